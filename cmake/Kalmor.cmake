@@ -1,0 +1,113 @@
+# The build lays out a runnable program folder: programs at its root and in
+# Programs/, shared libraries at its root, and the data folders beside them.
+set(KALMOR_DIST ${CMAKE_BINARY_DIR}/kalmor)
+set(KALMOR_DIST_PROGRAMS ${KALMOR_DIST}/Programs)
+set(KALMOR_DIST_ZEMO ${KALMOR_DIST}/Zemo)
+file(MAKE_DIRECTORY ${KALMOR_DIST} ${KALMOR_DIST_PROGRAMS} ${KALMOR_DIST_ZEMO})
+
+set(CMAKE_BUILD_WITH_INSTALL_RPATH OFF)
+set(CMAKE_SKIP_BUILD_RPATH OFF)
+
+find_package(Qt6 COMPONENTS Widgets PrintSupport Charts QUIET)
+
+# kalmor_library(name [STATIC] SOURCES ... [PUBLIC_INCLUDE dir] [LIBS ...])
+# Shared libraries land at the root of the program folder, where every
+# program of the suite finds them through its run path.
+function(kalmor_library name)
+  cmake_parse_arguments(A "STATIC;ZEMO" "" "SOURCES;PUBLIC_INCLUDE;LIBS;QT" ${ARGN})
+  if(A_STATIC)
+    add_library(${name} STATIC ${A_SOURCES})
+  else()
+    add_library(${name} SHARED ${A_SOURCES})
+    if(A_ZEMO)
+      set(out ${KALMOR_DIST_ZEMO})
+    else()
+      set(out ${KALMOR_DIST})
+    endif()
+    set_target_properties(${name} PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY ${out}
+      INSTALL_RPATH "$ORIGIN"
+      BUILD_RPATH "$ORIGIN;${KALMOR_DIST}")
+  endif()
+  if(A_PUBLIC_INCLUDE)
+    target_include_directories(${name} PUBLIC ${A_PUBLIC_INCLUDE})
+  endif()
+  if(A_LIBS)
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+  endif()
+  if(A_QT)
+    target_link_libraries(${name} PUBLIC ${A_QT})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+endfunction()
+
+# kalmor_program(name [ROOT] SOURCES ... [LIBS ...])
+# ROOT puts the program at the root of the program folder (the main program);
+# the others go to Programs/.
+function(kalmor_program name)
+  cmake_parse_arguments(A "ROOT;QTAPP" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  if(A_ROOT)
+    set(out ${KALMOR_DIST})
+    set(rp "$ORIGIN")
+  else()
+    set(out ${KALMOR_DIST_PROGRAMS})
+    set(rp "$ORIGIN/..")
+  endif()
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${out}
+    BUILD_RPATH "${rp};${KALMOR_DIST}")
+  if(A_QTAPP)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+endfunction()
+
+# kalmor_tests(LIBS ... [QT]): each tests/*.cpp of the calling folder is a
+# test program of its own, so one unfinished test file never blocks the others.
+function(kalmor_tests)
+  if(NOT KALMOR_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "QT" "PREFIX" "LIBS;EXTRA" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  get_filename_component(module ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(A_PREFIX)
+    set(module ${A_PREFIX})
+  endif()
+  foreach(src IN LISTS test_sources)
+    get_filename_component(stem ${src} NAME_WE)
+    set(t ${module}_${stem})
+    add_executable(${t} ${src} ${A_EXTRA})
+    target_link_libraries(${t} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${t} PRIVATE
+      KALMOR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+      KALMOR_DIST_DIR="${KALMOR_DIST}")
+    set_target_properties(${t} PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      BUILD_RPATH "${KALMOR_DIST}")
+    if(A_QT)
+      set_target_properties(${t} PROPERTIES AUTOMOC ON)
+    endif()
+    gtest_discover_tests(${t}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
+endfunction()
+
+# Copies the repository's data folders into the program folder.
+function(kalmor_layout_program_folder)
+  foreach(d system graphics help)
+    file(MAKE_DIRECTORY ${KALMOR_DIST}/${d})
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${d})
+      file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/${d} ${CMAKE_SOURCE_DIR}/${d}/*)
+      foreach(f IN LISTS files)
+        configure_file(${CMAKE_SOURCE_DIR}/${d}/${f} ${KALMOR_DIST}/${d}/${f} COPYONLY)
+      endforeach()
+    endif()
+  endforeach()
+  file(MAKE_DIRECTORY ${KALMOR_DIST}/samples/temp)
+endfunction()
+
+include(GoogleTest OPTIONAL)

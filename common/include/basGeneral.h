@@ -1,0 +1,38 @@
+// The general module: small shared procedures that every front-end program
+// of the suite compiles in, with identical behaviour everywhere. Paths are in
+// drive form ("D:\KALMOR\INIT\"); INI names are bare, so the files live in
+// the Windows directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+void WriteINI(const std::string& file, const std::string& section, const std::string& key,
+              const std::string& value);
+std::string ReadINI(const std::string& file, const std::string& section, const std::string& key);
+
+// Appends "\" to the caller's variable when missing (callers rely on it).
+bool DirExists(std::string& path);
+bool FileExists(const std::string& path);
+
+// Starts a program with an argument list (never a shell command line) and
+// waits for it without a time limit; a program that cannot be started makes
+// the call return at once, silently.
+void ShellAndWait(const std::string& program, const std::vector<std::string>& args = {});
+
+int CharPosFromEnd(const std::string& text, const std::string& ch);
+// Raises error 5 when FullName holds no "\" (Folder is then the whole name).
+void SplitPath(const std::string& fullName, std::string& folder, std::string& fileName);
+// parts[0] stays empty; returns n.
+int SplitPathParts(const std::string& path, std::vector<std::string>& parts);
+std::string AppPath();
+// fields[0] stays empty; returns n; raises error 9 at a 51st field.
+int Tokenize(std::vector<std::string>& fields, const std::string& line);
+std::string ReplaceFirst(const std::string& text, const std::string& find, const std::string& replacement);
+bool PrinterSetup(int& copies, int& fromPage, int& toPage);
+// A folder chooser; the folder ends in "\", empty on cancel.
+std::string OpenFileDialog(const std::string& initDir, const std::string& fileName, const std::string& title);
+// Returns 1 when *cancel turned true during the delay (and resets it), else 0.
+int Wait(long minutes, long seconds, bool* cancel = nullptr);
+std::string WindowsDir();
+std::string StripNull(const std::string& text);

@@ -1,0 +1,53 @@
+// File-system operations on drive-form (or native) paths. Failures raise
+// RtError with the suite's numbers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+enum class ListKind { Files, Dirs, All };
+
+// Windows wildcard match, case-insensitive: "*", "?", "*.*" matches every
+// name (also names without a dot), "SRV*.IDX", "*.99*".
+bool wildMatch(const std::string& pattern, const std::string& name);
+
+// The names (not paths) in the folder of `pattern` that match its last
+// component, sorted by upper-cased name in byte order. Dot-files are hidden
+// and never listed; "." and ".." are not listed. Dirs lists folders only,
+// Files plain files only. A missing folder gives an empty list.
+std::vector<std::string> listDir(const std::string& pattern, ListKind kind = ListKind::Files);
+
+bool exists(const std::string& path);
+bool isDir(const std::string& path);
+bool isFile(const std::string& path);
+
+void makeDir(const std::string& path);            // one level; raises 75 if it exists, 76 if the parent is missing
+void makeDirs(const std::string& path);           // all levels, no error if it exists
+void removeDir(const std::string& path);          // empty folder only
+void removeFile(const std::string& path);         // raises 53 when missing
+void renameFile(const std::string& from, const std::string& to);   // raises 58 when `to` exists
+void copyFile(const std::string& from, const std::string& to);     // overwrites `to`
+
+struct FileTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    bool operator==(const FileTime&) const = default;
+    auto operator<=>(const FileTime&) const = default;
+};
+FileTime fileTime(const std::string& path);       // local modification time
+std::int64_t fileSize(const std::string& path);
+FileTime now();
+
+// Reads / writes a whole file as bytes.
+std::string readFile(const std::string& path);
+// Writes through a temporary file renamed over the old one, so a failure
+// never leaves a half-written file; an existing file of another letter case
+// is the one replaced.
+void writeFileAtomic(const std::string& path, const std::string& bytes);
+
+// The working folder (native) of this process.
+std::string workingDirNative();
+
+} // namespace plat

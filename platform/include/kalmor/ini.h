@@ -1,0 +1,30 @@
+// Private-profile INI files. A bare file name lives in the Windows directory;
+// a name with a folder is used as it stands. Sections and keys compare
+// case-insensitively, the first match wins, anything missing reads as empty.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+// The value cut to its first `maxChars` characters (127: a 128-byte buffer).
+std::string iniRead(const std::string& file, const std::string& section,
+                    const std::string& key, size_t maxChars = 127);
+
+// Creates file, section and key as needed and replaces the value in place;
+// writes through a temporary file renamed over the old one. Returns false
+// when the file could not be written.
+bool iniWrite(const std::string& file, const std::string& section,
+              const std::string& key, const std::string& value);
+
+// Key=value pairs of a section in file order; empty when missing.
+std::vector<std::pair<std::string, std::string>> iniSection(const std::string& file,
+                                                            const std::string& section);
+std::vector<std::string> iniSectionNames(const std::string& file);
+
+// The native path an INI name resolves to.
+std::string iniPath(const std::string& file);
+
+} // namespace plat

@@ -1,0 +1,11 @@
+// The whole platform layer.
+#pragma once
+#include "kalmor/errors.h"
+#include "kalmor/format.h"
+#include "kalmor/fs.h"
+#include "kalmor/ini.h"
+#include "kalmor/instance.h"
+#include "kalmor/paths.h"
+#include "kalmor/process.h"
+#include "kalmor/textfile.h"
+#include "kalmor/ui.h"

@@ -1,0 +1,64 @@
+// Text files as the suite writes them: one byte one column (Latin-1), lines
+// ended by CR LF; CR LF, LF or a lone CR end a line when reading.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// All lines of a file without their ends. A last line without an end counts;
+// a final line end makes no extra empty line.
+std::vector<std::string> readLines(const std::string& path);
+
+// Writes lines with CR LF after each (atomically, see writeFileAtomic).
+void writeLines(const std::string& path, const std::vector<std::string>& lines);
+
+// Line-by-line reading with end-of-file tests as the programs use them.
+class TextReader {
+public:
+    explicit TextReader(const std::string& path);   // raises 53 / 76
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    bool eof() const;                 // true when no byte is left
+    std::string lineInput();          // raises 62 when read at end of file
+    int lineNumber() const { return line_; }   // lines read so far
+
+private:
+    std::string data_;
+    size_t pos_ = 0;
+    int line_ = 0;
+};
+
+// What print-to-column does when the current line already reaches the column.
+enum class TabRule {
+    NewLine,   // go on at that column of the next line (the classic rule)
+    OneBlank,  // write one blank so the field never touches the text before it
+};
+
+// Writes text with column placement; tracks the current column (1-based).
+class TextWriter {
+public:
+    enum Mode { Output, Append };
+    TextWriter(const std::string& path, Mode mode = Output);   // raises 76 / 70 / 75
+    ~TextWriter();                                              // closes, ignoring errors
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+
+    TextWriter& write(const std::string& text);
+    TextWriter& tab(int column, TabRule rule = TabRule::NewLine);   // move to column (1-based)
+    TextWriter& endLine();                                          // CR LF
+    TextWriter& line(const std::string& text) { return write(text).endLine(); }
+    int column() const { return col_; }
+    void close();                                                   // raises 61 / 57
+
+private:
+    std::FILE* f_ = nullptr;
+    int col_ = 1;
+    std::string path_;
+};
+
+} // namespace plat

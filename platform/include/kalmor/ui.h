@@ -1,0 +1,137 @@
+// Everything the user is asked or shown goes through one interface, so a
+// test scripts the answers. Programs with windows install the Qt one
+// (platform_qt); tests install ScriptedUi. A program started with
+// $KALMOR_UI_SCRIPT set uses a ScriptedUi on that file (one answer per line,
+// consumed as used, shared with the programs it starts) and appends what it
+// shows to $KALMOR_UI_TRANSCRIPT.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+enum class Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class Icon { None, Critical, Question, Exclamation, Information };
+// The numbers the classic message box returns.
+enum class Answer { None = 0, OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+std::string answerName(Answer a);                 // "OK", "Cancel", ...
+std::optional<Answer> answerFromName(const std::string& name);
+std::vector<Answer> answersOffered(Buttons b);
+std::string buttonsName(Buttons b);               // "RetryCancel", ...
+
+struct FileDialogRequest {
+    enum Kind { Open, Save } kind = Open;
+    std::string title;
+    std::string initDir;     // drive form
+    std::string fileName;    // proposed name
+    std::string filter;      // "Text (*.txt)|*.txt|All (*.*)|*.*"
+    int flags = 0;           // 256: the typed name is not validated
+};
+
+struct PrintJob {
+    std::string title;                 // document name
+    std::vector<std::string> lines;    // one printed line each; "\f" alone starts a page
+    std::string font = "Courier New";
+    int pointSize = 10;
+    int copies = 1;
+};
+
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+    virtual Answer msgBox(const std::string& text, const std::string& title,
+                          Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+                          bool help = false) = 0;
+    // nullopt on Cancel.
+    virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                                const std::string& defaultText = {}) = 0;
+    // The chosen file in drive form; empty on Cancel.
+    virtual std::string fileDialog(const FileDialogRequest& request) = 0;
+    // The chosen folder in drive form ending in "\"; empty on Cancel.
+    virtual std::string folderDialog(const std::string& title, const std::string& initDir) = 0;
+    // False on Cancel.
+    virtual bool printerSetup(int& copies, int& fromPage, int& toPage) = 0;
+    virtual bool printerPresent() = 0;
+    // Prints on the default printer; with $KALMOR_PRINT_PDF set (a folder),
+    // each job becomes a PDF file there. Raises RtError on failure.
+    virtual void print(const PrintJob& job) = 0;
+    // Opens a help page (a file under the program folder's help\) or a URL.
+    virtual void showHelp(const std::string& page) = 0;
+    // Hands control to pending user-interface events (a cancellable delay).
+    virtual void processEvents() {}
+};
+
+// The installed interface; when none is installed: a ScriptedUi if
+// $KALMOR_UI_SCRIPT is set, else a console one that prints and answers the
+// first button offered.
+UserInterface& ui();
+void setUi(UserInterface* ui);   // caller keeps ownership; nullptr restores the default
+
+// Answers from a script and records what was shown. An answer the box does
+// not offer, or a missing answer, throws ScriptError so the test fails
+// instead of guessing.
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class ScriptedUi : public UserInterface {
+public:
+    ScriptedUi() = default;
+    // File-backed: answers consumed from `scriptFile`, shown items appended to `transcriptFile`.
+    ScriptedUi(std::string scriptFile, std::string transcriptFile);
+
+    // In-memory script, one entry per question asked: a button name for a
+    // box ("Retry"), the text for an input box ("<cancel>" cancels), a path
+    // for a file or folder dialog ("" cancels), "ok"/"cancel" for printer set-up.
+    std::deque<std::string> script;
+
+    struct Shown {
+        std::string kind;      // "msgbox", "input", "file", "folder", "printer", "print", "help"
+        std::string title;
+        std::string text;      // message text, prompt, or printed lines joined by "\n"
+        std::string detail;    // buttons name, icon, dialog init dir ...
+        std::string answer;
+    };
+    std::vector<Shown> shown;
+
+    Answer msgBox(const std::string& text, const std::string& title, Buttons buttons,
+                  Icon icon, bool help) override;
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override;
+    std::string fileDialog(const FileDialogRequest& request) override;
+    std::string folderDialog(const std::string& title, const std::string& initDir) override;
+    bool printerSetup(int& copies, int& fromPage, int& toPage) override;
+    bool printerPresent() override { return printerAvailable; }
+    void print(const PrintJob& job) override;
+    void showHelp(const std::string& page) override;
+
+    bool printerAvailable = true;
+
+    // Messages shown so far whose text contains `fragment`.
+    size_t count(const std::string& kind, const std::string& fragment = {}) const;
+
+private:
+    std::string next(const std::string& what);
+    void record(Shown s);
+    std::string scriptFile_, transcriptFile_;
+};
+
+// Installs a UI for the life of a scope.
+class ScopedUi {
+public:
+    explicit ScopedUi(UserInterface* u);
+    ~ScopedUi();
+    ScopedUi(const ScopedUi&) = delete;
+    ScopedUi& operator=(const ScopedUi&) = delete;
+
+private:
+    UserInterface* previous_;
+};
+
+} // namespace plat
