@@ -1,0 +1,65 @@
+// The survey data folders as files: folder listing, the survey index, the
+// data-tree files of the Init folder and the tree model built from them, the
+// appenders that record new folders, and the empty point-database files of
+// a new location. Folders are drive-form paths ending in "\"; lists are
+// numbered from 1 with the count returned. Failures go to the error routine
+// with "<module>-<procedure>" as the procedures below name it.
+#pragma once
+
+#include "deskGlobals.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- basKalmor: folder and file listing -------------------------------
+// Plain files of Folder & Pattern, names upper case; 0 leaves Files as passed.
+int16_t GetFiles(std::vector<FileEntry>& Files, const std::string& Folder, const std::string& Pattern);
+// Sub-folder names of Folder as the file system gives them; 0 leaves Names as passed.
+int16_t GetDirectories(std::vector<std::string>& Names, const std::string& Folder);
+// True when Date2/Time2 is at least one second later than Date1/Time1.
+// Raises error 13 on a text that is no date or time.
+bool CompareFileDates(const std::string& Date1, const std::string& Time1,
+                      const std::string& Date2, const std::string& Time2);
+// The survey index of Folder (file name only), asking to create one when
+// there is none; empty when there is none to use.
+std::string GetSurveyIdxName(const std::string& Folder, bool& Created);
+
+// ---- survey index -------------------------------------------------------
+void WriteSrvNew(const std::string& Folder, const std::string& IdxName);
+void UpdateSrvIdx(const std::string& Folder, const std::string& IdxName, const std::string& Field1,
+                  const std::string& Field2, const std::string& Field3, const std::string& Field4);
+// Entries appended to Recs (entry 0 unused); -1 when the file does not exist.
+int16_t ReadSurveyIdxFile(std::vector<SurveyIdxRec>& Recs, const std::string& Folder,
+                          const std::string& IdxName);
+
+// ---- basRead: data-tree files ------------------------------------------
+using StructureSlots = std::array<StructureRec, 17>;   // slots 0..16
+using HistorySlots = std::array<HisRec, 17>;           // slots 0..16
+
+int16_t ReadChoiceFile(std::vector<ChoiceRec>& Choices, const std::string& Folder,
+                       const std::string& FileName);
+void ReadStrFile(StructureSlots& Lists, int16_t Index, const std::string& Folder,
+                 const std::string& FileName);
+void ReadCalibStrFile(StructureSlots& Lists, int16_t Index, const std::string& Folder,
+                      const std::string& FileName);
+// Sorted in memory: no scratch list is needed.
+int16_t ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const std::string& FileName);
+void ReadHisFile(HistorySlots& Histories, int16_t Index, const std::string& Folder,
+                 const std::string& FileName);
+// The data types of kd_datatype.ini; 0 leaves Types as passed.
+int16_t ReadIniDataTypes(std::vector<DataTypeRec>& Types);
+
+// ---- basTree: tree model and appenders ---------------------------------
+// Callers store the result in gTreeModelCount; 0 leaves Model as passed.
+int16_t GetExistingTree(std::vector<PthRec>& Model);
+void UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
+                      const std::string& Epoch);
+void UpdateCalibPthFileAdd(const std::string& Root, const std::string& CalibType,
+                           const std::string& CalibEpoch);
+void UpdateHisFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
+                      const std::string& Epoch, const std::string& Usage, const std::string& Date);
+
+// ---- basWrite: empty point database of a new location ------------------
+void WriteCoordNew(const std::string& Folder, const std::string& Name);
