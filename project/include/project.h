@@ -1,0 +1,265 @@
+// The network model of one adjustment run: settings, edit tables, listing
+// stream and the results of the last run.
+//
+// Every table the project releases is allocated with zeroalloc() and
+// released with zerofree() (calloc and free). The input reader allocates the
+// lump tables and the engine the run results with the same pair, since the
+// project frees them.
+#pragma once
+
+#include "Feedback.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+// Zero-filled table of n records; null when n is 0 or less, or when the
+// memory cannot be had.
+template <class T>
+T* zeroalloc(int n)
+{
+    if (n <= 0)
+        return nullptr;
+    return static_cast<T*>(std::calloc(static_cast<std::size_t>(n), sizeof(T)));
+}
+
+inline void zerofree(void* p)
+{
+    std::free(p);
+}
+
+struct model {
+    int typ;        // 0 plain, nonzero referred to xO, 2 mixed (heights on a sphere)
+    double r;       // sphere radius, metres
+    double xO[3];   // origin translation
+    double hO;      // height of the origin
+    double latO;    // latitude of the origin, degrees
+};
+
+struct edit_sta {
+    int typ;        // 0 angles only; positive also distances; 2 may share constants through ties
+    char nam[9];
+    int sel;        // 1 known, 2 approximate values wanted, <= 0 not used
+    double x[6];    // position, then orientation angles in radians
+    double sx[6];
+    int d[6];       // parameter codes: 1 estimated, 2 datum, 3 weighted, 4 fixed
+    int ilump;
+    int iprimary;   // 1 exported, 2 imported, 0 none
+    int ilevel;     // 1 levelled instrument
+};
+
+struct edit_tar {
+    char nam[9];
+    int sel;        // 1 known, 2 approximate wanted, +100 height only, <= 0 not used
+    double x[3];
+    double sx[3];
+    int d[3];
+    int ilump;
+    int iprimary;
+};
+
+// One scalar observation: distances, height differences, directions, azimuths.
+struct edit_mes {
+    int sel;        // kind code when used (1, 2, 3, 4, 5, 7), negated when not
+    char nam1[9];
+    double h1;
+    char nam2[9];
+    double h2;
+    double val;     // length in unit_len, or a reading in gons
+    double sval;
+    int itime;
+};
+
+struct edit_gps {
+    int sel;
+    char nam1[9];
+    char nam2[9];
+    double val[3];
+    double cov[6];  // xx, xy, xz, yy, yz, zz
+};
+
+// Instrument constants shared by several stations.
+struct edit_tie {
+    int typ;
+    char readerblock[12]; // the input reader's own; nothing else reads it
+    int d[3];
+    double x[3];
+    double sx[3];
+    int nsta;
+    int* ista;      // maxsta ints, owned
+};
+
+struct edit_pair {
+    char nam1[9];
+    char nam2[9];
+    double sdrel[3];
+    double major12, minor12, phi12;
+    double major13, minor13, phi13;
+    double major23, minor23, phi23;
+};
+
+struct edit_camera {
+    int sel;
+    char name[9];
+    int size_in_pixel[2];
+    double scale_of_pixel[2];
+    int d[10];
+    double par[10];
+    double spar[10];
+};
+
+struct edit_image {
+    int sel;        // 1 pixels from the corner, other positive centred world units
+    char fileuv[80];
+    char station[9];
+    char camera[9];
+};
+
+struct edit_lump {
+    int indx;
+    int ltype;
+    int tref;
+    int nepoch;     // rows of the tables below; tables exist only when positive
+    int* epoch;
+    int* d;
+    double* m;
+    double *t1, *t2, *t3;
+    double *r1, *r2, *r3;
+};
+
+// The results of one run, made by the engine and owned by the project from
+// the moment it hangs on runresults. Absent arrays are null.
+struct result {
+    int istat;
+    int dim;
+    int ntheo;
+    int nobj;
+    int* sel;
+    int *i1, *i2, *i3;
+    double *x01, *x02, *x03;
+    double *x1, *x2, *x3;
+    double *sx1, *sx2, *sx3;
+    double *rot1, *rot2, *rot3;
+    double *srot1, *srot2, *srot3;
+    int ndist, ndifh, ndir1, ndir2;
+    int* selobs;
+    double* resobs;
+    double* sresobs;
+    int *flagobs1, *flagobs2, *flagobs3, *flagobs4, *flagobs5;
+    int dof;
+    double s0;
+    double s0post;
+    int reschi2;
+    double s0dist, s0postdist;
+    int fitdist, noutdist, nindist, toutdist, tindist;
+    double s0difh, s0postdifh;
+    int fitdifh, noutdifh, nindifh, toutdifh, tindifh;
+    double s0dir1, s0postdir1;
+    int fitdir1, noutdir1, nindir1, toutdir1, tindir1;
+    double s0dir2, s0postdir2;
+    int fitdir2, noutdir2, nindir2, toutdir2, tindir2;
+    double s0az, s0postaz;
+    int fitaz, noutaz, ninaz, toutaz, tinaz;
+    double *major12, *minor12, *phi12;
+    double *major13, *minor13, *phi13;
+    double *major23, *minor23, *phi23;
+    int nlumptrans;
+    int *lindx, *ltime, *lref;
+    double *lt1, *lt2, *lt3;
+    double *lr1, *lr2, *lr3;
+    double* lm;
+    double *lsdt1, *lsdt2, *lsdt3;
+    double *lsdr1, *lsdr2, *lsdr3;
+    double* lsdm;
+};
+
+class project {
+public:
+    // The name is the run's input file; it is copied with a bound (127
+    // characters). A longer name is kept cut and projectalloc refuses it.
+    project(Feedback* pfb, const char* name);
+    ~project();
+    // The project owns its tables, listing and results: a copy would free
+    // them twice.
+    project(const project&) = delete;
+    project& operator=(const project&) = delete;
+
+    // Opens the listing <base>.out and allocates the tables. Counts in order:
+    // stations, targets, distances, height differences, horizontal
+    // directions, vertical directions, ties, point pairs, cameras, images,
+    // azimuths, GPS baselines. 0, or -1 ... -12 (-3 also: no listing).
+    int projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, int ndir2,
+                     int ntie, int npair, int ncam, int nimag, int naz, int ngps);
+
+    // Releases a result record and its arrays; runresults is left as it is.
+    void freerun(result* r);
+
+    // Summary of the edit tables in the listing.
+    void show_edit();
+
+    // Instrument readings (gons) to and from angles (radians). Kind 1 values,
+    // kind 2 a-priori sigmas (reading to angle) or sign reversal (angle to
+    // reading), any other kind plain scaling.
+    double rawtoh(int kind, double v);
+    double rawtov(int kind, double v);
+    double rawtoaz(int kind, double v);
+    double htoraw(int kind, double a);
+    double vtoraw(int kind, double a);
+    double aztoraw(int kind, double a);
+
+    Feedback* pfb;
+    char filename[128];
+    FILE* fout = nullptr;
+    int istat = 1;
+    int bug = 0;
+    int dim = 3;
+    model earth = {0, 6371000.0, {0.0, 0.0, 0.0}, 0.0, 37.43};
+    int itermax = 9;
+    double valstop = 5e-8;
+    edit_sta* sta = nullptr;
+    int maxsta = 0;
+    edit_tar* tar = nullptr;
+    int maxtar = 0;
+    edit_mes* alldist = nullptr;
+    int maxdist = 0;
+    edit_mes* alldifh = nullptr;
+    int maxdifh = 0;
+    edit_mes* alldir1 = nullptr;
+    int maxdir1 = 0;
+    edit_mes* alldir2 = nullptr;
+    int maxdir2 = 0;
+    edit_mes* allaz = nullptr;
+    int maxaz = 0;
+    edit_gps* allgps = nullptr;
+    int maxgps = 0;
+    int flag_gps = 0;
+    edit_tie* tie = nullptr;
+    int maxtie = 0;
+    int flag_photo = 0;
+    edit_camera* cam = nullptr;
+    int maxcam = 0;
+    edit_image* imag = nullptr;
+    int maximag = 0;
+    double sig0_obsuv = 1.0;
+    int unit_len = 0;
+    int ired_dist = 0;
+    double sig0_dist = 1.0;
+    double sig0_difh = 1.0;
+    double sig0_dir1 = 1.0;
+    double sig0_dir2 = 1.0;
+    double sig0_az = 1.0;
+    double sig0_gps = 1.0;
+    int lumpmethod = 0;
+    edit_lump* lumps = nullptr;
+    int maxlump = 0;
+    char filecon[128] = "";
+    edit_pair* pair = nullptr;
+    int maxpair = 0;
+    result* runresults = nullptr;
+    // 2-D runs keep azimuths without the 3-D check, so it starts at 0.
+    double az_datum = 0.0;
+    int idatum = -1;
+    double Pi;
+
+private:
+    bool filename_cut_ = false;
+};

@@ -1,0 +1,112 @@
+#include "project.h"
+#include "runnames.h"
+
+#include <cmath>
+#include <cstring>
+
+project::project(Feedback* pfb, const char* name) : pfb(pfb), Pi(4.0 * std::atan(1.0))
+{
+    std::size_t n = std::strlen(name);
+    filename_cut_ = n >= sizeof filename;
+    if (filename_cut_)
+        n = sizeof filename - 1;
+    std::memcpy(filename, name, n);
+    filename[n] = '\0';
+}
+
+int project::projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, int ndir2,
+                          int ntie, int npair, int ncam, int nimag, int naz, int ngps)
+{
+    char buf[160];
+    // A cut name, or one whose listing name would not fit, would put the
+    // listing somewhere else than beside the input: refuse it.
+    if (filename_cut_ || !runname(filename, ".out", filename, sizeof filename)
+        || (fout = std::fopen(filename, "w")) == nullptr) {
+        std::snprintf(buf, sizeof buf, "projectalloc: Cannot open %s file", filename);
+        pfb->feedback(buf);
+        return -3;
+    }
+    std::fprintf(fout, "\n\nFile: %s\n", filename);
+
+    maxsta = nsta > 0 ? nsta : 0;
+    maxtar = ntar > 0 ? ntar : 0;
+    maxdist = ndist > 0 ? ndist : 0;
+    maxdifh = ndifh > 0 ? ndifh : 0;
+    maxdir1 = ndir1 > 0 ? ndir1 : 0;
+    maxdir2 = ndir2 > 0 ? ndir2 : 0;
+    maxtie = ntie > 0 ? ntie : 0;
+    maxpair = npair > 0 ? npair : 0;
+    maxcam = ncam > 0 ? ncam : 0;
+    maximag = nimag > 0 ? nimag : 0;
+    maxaz = naz > 0 ? naz : 0;
+    maxgps = ngps > 0 ? ngps : 0;
+
+    if (maxsta && !(sta = zeroalloc<edit_sta>(maxsta)))
+        return -1;
+    if (maxtar && !(tar = zeroalloc<edit_tar>(maxtar)))
+        return -2;
+    if (maxdist && !(alldist = zeroalloc<edit_mes>(maxdist)))
+        return -3;
+    if (maxdifh && !(alldifh = zeroalloc<edit_mes>(maxdifh)))
+        return -4;
+    if (maxdir1 && !(alldir1 = zeroalloc<edit_mes>(maxdir1)))
+        return -5;
+    if (maxdir2 && !(alldir2 = zeroalloc<edit_mes>(maxdir2)))
+        return -6;
+    if (maxtie) {
+        if (!(tie = zeroalloc<edit_tie>(maxtie)))
+            return -7;
+        for (int i = 0; i < maxtie; ++i)
+            if (maxsta && !(tie[i].ista = zeroalloc<int>(maxsta)))
+                return -7;
+    }
+    if (maxpair && !(pair = zeroalloc<edit_pair>(maxpair)))
+        return -8;
+    if (maxcam && !(cam = zeroalloc<edit_camera>(maxcam)))
+        return -9;
+    if (maximag && !(imag = zeroalloc<edit_image>(maximag)))
+        return -10;
+    if (maxaz && !(allaz = zeroalloc<edit_mes>(maxaz)))
+        return -11;
+    if (maxgps) {
+        flag_gps = 1;
+        if (!(allgps = zeroalloc<edit_gps>(maxgps)))
+            return -12;
+    }
+    return 0;
+}
+
+project::~project()
+{
+    if (runresults)
+        freerun(runresults);
+    zerofree(sta);
+    zerofree(tar);
+    zerofree(alldist);
+    zerofree(alldifh);
+    zerofree(alldir1);
+    zerofree(alldir2);
+    zerofree(allaz);
+    zerofree(allgps);
+    if (lumps) {
+        for (int i = 0; i < maxlump; ++i) {
+            edit_lump& l = lumps[i];
+            if (l.nepoch > 0) {
+                for (void* p : {(void*)l.epoch, (void*)l.d, (void*)l.m, (void*)l.t1, (void*)l.t2,
+                                (void*)l.t3, (void*)l.r1, (void*)l.r2, (void*)l.r3})
+                    zerofree(p);
+            }
+        }
+        zerofree(lumps);
+    }
+    if (tie) {
+        for (int i = 0; i < maxtie; ++i)
+            zerofree(tie[i].ista);
+        zerofree(tie);
+    }
+    zerofree(pair);
+    zerofree(cam);
+    zerofree(imag);
+    if (fout)
+        std::fclose(fout);
+}

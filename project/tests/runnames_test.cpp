@@ -1,0 +1,40 @@
+#include "runnames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(RunNames, CutAtTheFirstDotOfTheLastComponent)
+{
+    struct Case { const char* path; const char* ext; const char* name; };
+    for (const Case& c : {
+             Case{"net.inp", ".out", "net.out"},
+             Case{"net", ".out", "net.out"},
+             Case{"a.b.inp", ".out", "a.out"},
+             Case{"old.data/net.inp", ".out", "old.data/net.out"},
+             Case{"/srv/old.data/net", ".out", "/srv/old.data/net.out"},
+             Case{"D:\\SURV.2019\\ADJUST\\net_v02.INP", ".PAR", "D:\\SURV.2019\\ADJUST\\net_v02.PAR"},
+             Case{"old.data/net.out", ".con", "old.data/net.con"},
+             Case{"old.data/", ".out", "old.data/.out"},
+             Case{"", ".out", ".out"},
+         }) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(runname(c.path, c.ext), c.name);
+    }
+}
+
+TEST(RunNames, BufferFormRefusesWhatDoesNotFitAndWorksInPlace)
+{
+    char buf[8];
+    std::strcpy(buf, "a.b.inp");
+    ASSERT_TRUE(runname(buf, ".out", buf, sizeof buf));
+    EXPECT_STREQ(buf, "a.out");
+
+    std::strcpy(buf, "abc.inp");
+    ASSERT_TRUE(runname(buf, ".out", buf, sizeof buf)); // 7 characters and the NUL
+    EXPECT_STREQ(buf, "abc.out");
+
+    std::strcpy(buf, "abcd");
+    EXPECT_FALSE(runname(buf, ".out", buf, sizeof buf));
+    EXPECT_STREQ(buf, "abcd");
+}
