@@ -1,0 +1,141 @@
+// The run-input files as read, before they become project records: the
+// adjustment input file (.INP) and the adjustment parameter file (.PAR).
+//
+// Names are read by column (they may hold blanks), numbers as blank-separated
+// tokens, so that a number that outgrew its field still reads. Anything the
+// reader cannot take is a ReadError naming the file, the line and what was
+// expected; nothing half-read is ever handed on.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace runinput {
+
+// Names fit the records' char[9].
+constexpr std::size_t kMaxName = 8;
+
+class ReadError : public std::runtime_error {
+public:
+    // line 0: the file as a whole (cannot be opened); ends true: the file
+    // ended where `expected` was still due.
+    ReadError(std::string file, int line, std::string expected, std::string found, bool ends = false);
+    const std::string& file() const { return file_; }
+    int line() const { return line_; }
+
+private:
+    std::string file_;
+    int line_;
+};
+
+// One entry of "Theodolite Stations" or "Object Points".
+struct PointEntry {
+    std::string name;
+    bool hasCoords = false;
+    double x[3] = {0, 0, 0};
+    // Orientation of a station in radians, about the first, second and third
+    // axis (roll, pitch, yaw), when its line gives one.
+    bool hasRotation = false;
+    double rot[3] = {0, 0, 0};
+    int line = 0;
+};
+
+struct Distance {
+    std::string from, to;
+    double value = 0, sigma = 0;
+    bool tracker = false;   // "   T" after the sigma
+    int line = 0;
+};
+
+struct HeightDifference {
+    std::string from, to;
+    double value = 0, sigma = 0;
+    int line = 0;
+};
+
+// A horizontal direction with its zenith angle, both in gons.
+struct Observation {
+    std::string from, to;
+    double direction = 0, zenith = 0;
+    double sdirection = 0, szenith = 0;
+    int line = 0;
+};
+
+// One name of "Fixed Coordinates": its coordinate line and, for a station,
+// the orientation line that follows with the same name.
+struct FixedEntry {
+    std::string name;
+    double x[3] = {0, 0, 0};
+    double mark[3] = {0, 0, 0};     // a-priori sigmas: 0 fixed, 9.99999 free, other weighted
+    bool hasRotation = false;
+    double rot[3] = {0, 0, 0};      // about axes 1, 2, 3 (roll, pitch, yaw), radians
+    double rotMark[3] = {0, 0, 0};  // in the same order
+    int line = 0;
+};
+
+struct PointPair {
+    std::string name1, name2;
+    int line = 0;
+};
+
+struct InputFile {
+    std::string path;
+    int dimension = 0;   // the "Dimension" header line; 0 when absent
+    std::vector<PointEntry> stations;
+    std::vector<PointEntry> points;
+    std::vector<Distance> distances;
+    std::vector<HeightDifference> heights;
+    std::vector<Observation> observations;
+    std::vector<FixedEntry> fixed;
+    std::vector<PointPair> pairs;
+};
+
+// The marks of a fixed line.
+constexpr double kFreeMark = 9.99999;
+enum class MarkKind { Fixed, Free, Weighted };
+MarkKind markKind(double mark);
+
+InputFile readInputFile(const std::string& path);
+InputFile parseInputFile(const std::string& path, const std::vector<std::string>& lines);
+
+struct StationGroup {
+    std::string id;
+    bool offset = false;   // additive constant estimated
+    bool scale = false;    // scale factor estimated
+    std::vector<std::string> stations;
+};
+
+struct DatumFlags {
+    std::string name;
+    bool notInDatum[3] = {false, false, false};
+};
+
+struct ParFile {
+    std::string path;
+    bool present = false;
+    bool hasItermax = false;
+    int itermax = 0;
+    bool hasValstop = false;
+    double valstop = 0;
+    int dimension = 0;   // 0 when absent
+    bool model = false;
+    int coord = 1;       // 1 cartesian, 2 mixed
+    double radius = 0, x1O = 0, x2O = 0, x3O = 0, hO = 0;
+    std::vector<DatumFlags> notInDatum;
+    // "Tacheo": Def1 offset, Def2 scale, Def3 both, each station its own;
+    // or sets of stations sharing their constants.
+    enum class Ties { None, Offset, Scale, Both } each = Ties::None;
+    std::vector<StationGroup> groups;
+};
+
+// The parameter file that belongs to an input file (<base>.PAR, or .par
+// when only that exists); present is false when there is none.
+std::string parFilePath(const std::string& inputPath);
+ParFile readParFile(const std::string& path);
+ParFile parseParFile(const std::string& path, const std::vector<std::string>& lines);
+
+// Lines of a text file without their ends (CR LF, LF or CR).
+std::vector<std::string> readTextLines(const std::string& path);
+
+} // namespace runinput

@@ -1,0 +1,321 @@
+#include "input.h"
+
+#include "project.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+using namespace runinput;
+
+namespace {
+
+void setName(char (&dst)[9], const std::string& name)
+{
+    std::memset(dst, 0, sizeof dst);
+    std::memcpy(dst, name.data(), std::min(name.size(), sizeof dst - 1));
+}
+
+bool sameNoCase(const std::string& a, const char* b)
+{
+    size_t n = std::strlen(b);
+    if (a.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// An observation part written with a negative sigma is switched off: it stays
+// in its table (directions keep their pairs by index) with its code negated.
+void setObservation(edit_mes& m, int kind, const std::string& from, const std::string& to,
+                    double value, double sigma)
+{
+    m.sel = sigma < 0 ? -kind : kind;
+    setName(m.nam1, from);
+    setName(m.nam2, to);
+    m.val = value;
+    m.sval = std::fabs(sigma);
+}
+
+// Applies one coordinate or angle of a fixed line: 0 fixes it, 9.99999
+// leaves it free, any other mark weights it with that sigma. True when the
+// value was taken.
+bool applyMark(double value, double mark, double& x, double& sx, int& d)
+{
+    switch (markKind(mark)) {
+    case MarkKind::Fixed:
+        x = value;
+        sx = 0.0;
+        d = 4;
+        return true;
+    case MarkKind::Weighted:
+        x = value;
+        sx = std::fabs(mark);
+        d = 3;
+        return true;
+    case MarkKind::Free:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+input::input(project* p) : p_(p), path_(p ? p->filename : "")
+{
+}
+
+input::~input() = default;
+
+void input::report(const std::string& message)
+{
+    // The sink writes to the standard output itself when no handler is
+    // installed; otherwise the line goes there too, for batch logs.
+    bool sink = p_ && p_->pfb;
+    if (sink)
+        p_->pfb->feedback(message.c_str());
+    if (!sink || feedbackHandler()) {
+        std::printf("%s\n", message.c_str());
+        std::fflush(stdout);
+    }
+}
+
+bool input::stationHasDistance(const std::string& name) const
+{
+    for (const Distance& d : inp_.distances)
+        if (d.from == name && d.sigma >= 0)
+            return true;
+    return false;
+}
+
+// Stations share their distance constants only when they measure distances:
+// for any other station the constant could not be determined.
+void input::planTies()
+{
+    ties_.clear();
+    const std::vector<PointEntry>& st = inp_.stations;
+    if (par_.each != ParFile::Ties::None) {
+        bool offset = par_.each != ParFile::Ties::Scale;
+        bool scale = par_.each != ParFile::Ties::Offset;
+        for (size_t i = 0; i < st.size(); ++i)
+            if (stationHasDistance(st[i].name))
+                ties_.push_back({st[i].name, offset, scale, {static_cast<int>(i)}});
+    }
+    for (const StationGroup& g : par_.groups) {
+        if (!g.offset && !g.scale)
+            continue;
+        TiePlan t{g.id, g.offset, g.scale, {}};
+        for (const std::string& name : g.stations)
+            for (size_t i = 0; i < st.size(); ++i)
+                if (sameNoCase(name, st[i].name.c_str())) {
+                    if (stationHasDistance(st[i].name))
+                        t.stations.push_back(static_cast<int>(i));
+                    break;
+                }
+        if (!t.stations.empty())
+            ties_.push_back(t);
+    }
+}
+
+int input::get_size()
+{
+    try {
+        inp_ = readInputFile(path_);
+        par_ = readParFile(parFilePath(path_));
+    } catch (const ReadError& e) {
+        report(e.what());
+        return -1;
+    }
+    planTies();
+    nsta = static_cast<int>(inp_.stations.size());
+    ntar = static_cast<int>(inp_.points.size());
+    ndist = static_cast<int>(inp_.distances.size());
+    ndifh = static_cast<int>(inp_.heights.size());
+    ndir1 = ndir2 = static_cast<int>(inp_.observations.size());
+    ntie = static_cast<int>(ties_.size());
+    ncam = nimag = naz = ngps = 0;
+    npair = static_cast<int>(inp_.pairs.size());
+    read_ = true;
+    return 0;
+}
+
+int input::get_edit()
+{
+    if (!read_ || !p_) {
+        report("input: get_edit called before the input file was read");
+        return -1;
+    }
+    project& p = *p_;
+    if (p.maxsta != nsta || p.maxtar != ntar || p.maxdist != ndist || p.maxdifh != ndifh ||
+        p.maxdir1 != ndir1 || p.maxdir2 != ndir2 || p.maxtie != ntie || p.maxpair != npair) {
+        report("input: the project is not sized for " + path_);
+        return -1;
+    }
+
+    // Run settings: the project's defaults, the input file's dimension, then
+    // the parameter file.
+    if (inp_.dimension)
+        p.dim = inp_.dimension;
+    if (par_.dimension)
+        p.dim = par_.dimension;
+    if (par_.hasItermax)
+        p.itermax = par_.itermax;
+    if (par_.hasValstop)
+        p.valstop = par_.valstop;
+    if (par_.model) {
+        p.earth.typ = par_.coord;
+        if (par_.radius > 0)
+            p.earth.r = par_.radius;
+        p.earth.xO[0] = par_.x1O;
+        p.earth.xO[1] = par_.x2O;
+        p.earth.xO[2] = par_.x3O;
+        p.earth.hO = par_.hO;
+    }
+
+    for (int i = 0; i < nsta; ++i) {
+        const PointEntry& e = inp_.stations[i];
+        edit_sta& s = p.sta[i];
+        setName(s.nam, e.name);
+        s.sel = e.hasCoords ? 1 : 2;
+        for (int k = 0; k < 3; ++k) {
+            s.x[k] = e.x[k];
+            s.x[3 + k] = e.hasRotation ? e.rot[k] : 0.0;
+        }
+        for (int k = 0; k < 6; ++k)
+            s.d[k] = 1;
+        bool distances = false, tracker = false, zenith = false;
+        for (const Distance& d : inp_.distances)
+            if (d.from == e.name && d.sigma >= 0) {
+                distances = true;
+                tracker = tracker || d.tracker;
+            }
+        for (const Observation& o : inp_.observations)
+            if (o.from == e.name && o.szenith >= 0)
+                zenith = true;
+        s.typ = distances ? 1 : 0;
+        // A theodolite or total station reading zenith angles stands levelled;
+        // a laser tracker, or a station given a tilt, does not.
+        bool tilted = e.hasRotation && (e.rot[0] != 0.0 || e.rot[1] != 0.0);
+        s.ilevel = zenith && !tracker && !tilted ? 1 : 0;
+    }
+    for (int i = 0; i < ntar; ++i) {
+        const PointEntry& e = inp_.points[i];
+        edit_tar& t = p.tar[i];
+        setName(t.nam, e.name);
+        t.sel = e.hasCoords ? 1 : 2;
+        for (int k = 0; k < 3; ++k) {
+            t.x[k] = e.x[k];
+            t.d[k] = 1;
+        }
+    }
+    for (int i = 0; i < ndist; ++i) {
+        const Distance& d = inp_.distances[i];
+        setObservation(p.alldist[i], 1, d.from, d.to, d.value, d.sigma);
+    }
+    for (int i = 0; i < ndifh; ++i) {
+        const HeightDifference& h = inp_.heights[i];
+        setObservation(p.alldifh[i], 3, h.from, h.to, h.value, h.sigma);
+    }
+    for (int i = 0; i < ndir1; ++i) {
+        const Observation& o = inp_.observations[i];
+        setObservation(p.alldir1[i], 4, o.from, o.to, o.direction, o.sdirection);
+        setObservation(p.alldir2[i], 5, o.from, o.to, o.zenith, o.szenith);
+    }
+    for (int i = 0; i < npair; ++i) {
+        setName(p.pair[i].nam1, inp_.pairs[i].name1);
+        setName(p.pair[i].nam2, inp_.pairs[i].name2);
+    }
+    return 0;
+}
+
+int input::modif_edit()
+{
+    if (!read_ || !p_) {
+        report("input: modif_edit called before the input file was read");
+        return -1;
+    }
+    project& p = *p_;
+
+    // Fixed and weighted coordinates; a station's second line its angles.
+    for (const FixedEntry& f : inp_.fixed) {
+        edit_sta* s = nullptr;
+        edit_tar* t = nullptr;
+        for (int i = 0; i < p.maxsta && !s; ++i)
+            if (f.name == p.sta[i].nam)
+                s = &p.sta[i];
+        for (int i = 0; i < p.maxtar && !s && !t; ++i)
+            if (f.name == p.tar[i].nam)
+                t = &p.tar[i];
+        if (!s && !t)
+            continue;   // names no point of this file
+        double* x = s ? s->x : t->x;
+        double* sx = s ? s->sx : t->sx;
+        int* d = s ? s->d : t->d;
+        int& sel = s ? s->sel : t->sel;
+        bool taken = false;
+        for (int k = 0; k < 3; ++k)
+            taken = applyMark(f.x[k], f.mark[k], x[k], sx[k], d[k]) || taken;
+        if (taken && sel == 2) {
+            // A point known only from the control lines takes its values there.
+            for (int k = 0; k < 3; ++k)
+                x[k] = f.x[k];
+            sel = 1;
+        }
+        if (s && f.hasRotation)
+            for (int k = 0; k < 3; ++k)
+                applyMark(f.rot[k], f.rotMark[k], s->x[3 + k], s->sx[3 + k], s->d[3 + k]);
+    }
+
+    // Points outside the datum of a free network; with control points the
+    // block does not apply (the parameter editor ignores it too).
+    if (inp_.fixed.empty()) {
+        for (const DatumFlags& f : par_.notInDatum) {
+            int* d = nullptr;
+            for (int i = 0; i < p.maxtar && !d; ++i)
+                if (sameNoCase(f.name, p.tar[i].nam))
+                    d = p.tar[i].d;
+            for (int i = 0; i < p.maxsta && !d; ++i)
+                if (sameNoCase(f.name, p.sta[i].nam))
+                    d = p.sta[i].d;
+            if (!d)
+                continue;
+            for (int k = 0; k < 3; ++k)
+                if (f.notInDatum[k] && d[k] == 1)
+                    d[k] = 2;
+        }
+    }
+
+    // Ties: the additive constant (6) and the scale factor (7) of the tied
+    // stations' distances; the vertical index correction (8) is never tied.
+    for (int i = 0; i < ntie; ++i) {
+        const TiePlan& plan = ties_[i];
+        edit_tie& t = p.tie[i];
+        t.typ = 0;
+        std::memset(t.readerblock, 0, sizeof t.readerblock);
+        std::memcpy(t.readerblock, plan.id.data(), std::min(plan.id.size(), sizeof t.readerblock - 1));
+        t.d[0] = plan.offset ? 1 : 4;
+        t.d[1] = plan.scale ? 1 : 4;
+        t.d[2] = 4;
+        t.x[0] = 0.0;
+        t.x[1] = 1.0;
+        t.x[2] = 0.0;
+        t.nsta = 0;
+        for (int k : plan.stations) {
+            if (t.ista && t.nsta < p.maxsta)
+                t.ista[t.nsta++] = k;
+            p.sta[k].typ = 2;
+            for (int m = 0; m < p.maxdist; ++m)
+                if (std::strcmp(p.alldist[m].nam1, p.sta[k].nam) == 0)
+                    p.alldist[m].sel = p.alldist[m].sel > 0 ? 2 : -2;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,688 @@
+#include "runinput.h"
+
+#include "runnames.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace runinput {
+
+namespace {
+
+std::string describe(const std::string& file, int line, const std::string& expected,
+                     const std::string& found, bool ends)
+{
+    std::string m = "input: file " + file;
+    if (ends && line <= 0)
+        return m + " is empty: expected " + expected;
+    if (line <= 0)
+        return m + ": " + expected;
+    if (ends)
+        return m + " ends at line " + std::to_string(line) + ": expected " + expected;
+    m += ", line " + std::to_string(line) + ": expected " + expected;
+    if (!found.empty())
+        m += ", found \"" + found + "\"";
+    return m;
+}
+
+bool isBlankChar(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string trim(const std::string& s)
+{
+    size_t a = 0, b = s.size();
+    while (a < b && isBlankChar(s[a]))
+        ++a;
+    while (b > a && isBlankChar(s[b - 1]))
+        --b;
+    return s.substr(a, b - a);
+}
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool isBlankLine(const std::string& s)
+{
+    return trim(s).empty();
+}
+
+std::vector<std::string> tokens(const std::string& s, bool commas)
+{
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : s) {
+        if (isBlankChar(c) || (commas && c == ',')) {
+            if (!cur.empty())
+                out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty())
+        out.push_back(cur);
+    return out;
+}
+
+bool toNumber(const std::string& tok, double& v)
+{
+    if (tok.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    v = std::strtod(tok.c_str(), &end);
+    return end == tok.c_str() + tok.size() && errno == 0 && std::isfinite(v);
+}
+
+// The lines of one file with the position of the reader.
+class Lines {
+public:
+    Lines(const std::string& path, const std::vector<std::string>& lines) : path_(path), lines_(lines) {}
+    bool atEnd() const { return i_ >= lines_.size(); }
+    const std::string& next() { return lines_[i_++]; }
+    int lineNo() const { return static_cast<int>(i_); }   // of the line last taken
+    [[noreturn]] void fail(const std::string& expected, const std::string& found) const
+    {
+        throw ReadError(path_, lineNo(), expected, found);
+    }
+    [[noreturn]] void failEnd(const std::string& expected) const
+    {
+        throw ReadError(path_, static_cast<int>(lines_.size()), expected, {}, true);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    const std::string& path_;
+    const std::vector<std::string>& lines_;
+    size_t i_ = 0;
+};
+
+// A name at 1-based column `col`, at most kMaxName characters; the columns
+// after it up to `nextCol` must be blank. Returns the name, trimmed.
+std::string nameAt(const Lines& in, const std::string& line, size_t col, size_t nextCol,
+                   const std::string& what)
+{
+    size_t start = col - 1;
+    std::string field = start < line.size() ? line.substr(start, kMaxName) : std::string();
+    size_t after = start + kMaxName;
+    // A ninth character right behind a full field: the name ran on.
+    if (field.size() == kMaxName && !isBlankChar(field.back()) && after < line.size() && !isBlankChar(line[after])) {
+        size_t e = after;
+        while (e < line.size() && !isBlankChar(line[e]))
+            ++e;
+        in.fail(what + " of at most 8 characters", trim(line.substr(start, e - start)));
+    }
+    size_t stop = std::min(line.size(), nextCol - 1);
+    for (size_t k = after; k < stop; ++k)
+        if (!isBlankChar(line[k]))
+            in.fail("blanks in columns " + std::to_string(after + 1) + "-" + std::to_string(nextCol - 1) + " after " +
+                        what,
+                    trim(line));
+    std::string name = trim(field);
+    if (name.empty())
+        in.fail(what + " at column " + std::to_string(col), trim(line));
+    return name;
+}
+
+std::string restFrom(const std::string& line, size_t col)
+{
+    return col - 1 < line.size() ? line.substr(col - 1) : std::string();
+}
+
+// The numbers of a text; fails naming the first token that is not one.
+std::vector<double> numbers(const Lines& in, const std::string& text, const std::string& what)
+{
+    std::vector<double> v;
+    for (const std::string& t : tokens(text, false)) {
+        double d;
+        if (!toNumber(t, d))
+            in.fail("a number (" + what + ")", t);
+        v.push_back(d);
+    }
+    return v;
+}
+
+enum class Sec { None, Stations, Points, Distances, Heights, Observations, Control, Fixed, Pairs };
+
+Sec heading(const std::string& line)
+{
+    std::string h = upper(trim(line));
+    if (h == "THEODOLITE STATIONS")
+        return Sec::Stations;
+    if (h == "OBJECT POINTS")
+        return Sec::Points;
+    if (h == "DISTANCES")
+        return Sec::Distances;
+    if (h == "HEIGHT DIFFERENCES")
+        return Sec::Heights;
+    if (h == "OBSERVATIONS")
+        return Sec::Observations;
+    if (h == "CONTROL INFORMATION")
+        return Sec::Control;
+    if (h == "FIXED COORDINATES")
+        return Sec::Fixed;
+    if (h == "RELATIVE ERROR POINT PAIRS")
+        return Sec::Pairs;
+    return Sec::None;
+}
+
+const char* title(Sec s)
+{
+    switch (s) {
+    case Sec::Stations: return "Theodolite Stations";
+    case Sec::Points: return "Object Points";
+    case Sec::Distances: return "Distances";
+    case Sec::Heights: return "Height differences";
+    case Sec::Observations: return "Observations";
+    case Sec::Control: return "Control Information";
+    case Sec::Fixed: return "Fixed Coordinates";
+    case Sec::Pairs: return "Relative error point pairs";
+    default: return "";
+    }
+}
+
+bool isEnd(const std::string& line)
+{
+    return upper(trim(line)) == "END";
+}
+
+// The next line of a section: false at its END. A heading or the end of the
+// file before END is a missing END.
+bool sectionLine(Lines& in, Sec s, std::string& line)
+{
+    if (in.atEnd())
+        in.failEnd(std::string("END of section \"") + title(s) + "\"");
+    line = in.next();
+    if (isEnd(line))
+        return false;
+    if (heading(line) != Sec::None)
+        in.fail(std::string("END of section \"") + title(s) + "\" before the next heading", trim(line));
+    return true;
+}
+
+void readEntries(Lines& in, Sec s, std::vector<PointEntry>& out)
+{
+    bool station = s == Sec::Stations;
+    const std::string what = station ? "station name" : "point name";
+    std::string line;
+    while (sectionLine(in, s, line)) {
+        if (isBlankLine(line))
+            continue;
+        PointEntry e;
+        e.line = in.lineNo();
+        e.name = nameAt(in, line, 1, 9, what);
+        std::vector<double> v = numbers(in, restFrom(line, 9), "coordinate of " + e.name);
+        if (v.size() == 3 || (station && v.size() == 6)) {
+            e.hasCoords = true;
+            for (int k = 0; k < 3; ++k)
+                e.x[k] = v[k];
+            if (v.size() == 6) {
+                e.hasRotation = true;
+                for (int k = 0; k < 3; ++k)
+                    e.rot[k] = v[3 + k];
+            }
+        } else if (!v.empty()) {
+            in.fail(station ? "3 coordinates, or 3 coordinates and 3 angles, after the name " + e.name
+                            : "3 coordinates after the name " + e.name,
+                    std::to_string(v.size()) + " numbers");
+        }
+        // The entry's second line: its a-priori sigmas, or empty.
+        std::string second;
+        if (!sectionLine(in, s, second))
+            in.fail("the a-priori line of " + e.name + " (empty or numbers) before END", "END");
+        numbers(in, second, "a-priori sigma of " + e.name);
+        out.push_back(e);
+    }
+}
+
+// The two names of an observation line: from at column 1, to at column 11;
+// the numbers follow from column 19.
+void obsNames(Lines& in, const std::string& line, std::string& from, std::string& to)
+{
+    from = nameAt(in, line, 1, 11, "from-name");
+    to = nameAt(in, line, 11, 19, "to-name");
+}
+
+void readDistances(Lines& in, InputFile& f)
+{
+    std::string line;
+    while (sectionLine(in, Sec::Distances, line)) {
+        if (isBlankLine(line))
+            continue;
+        Distance d;
+        d.line = in.lineNo();
+        obsNames(in, line, d.from, d.to);
+        std::vector<std::string> t = tokens(restFrom(line, 19), false);
+        if (!t.empty() && upper(t.back()) == "T") {
+            d.tracker = true;
+            t.pop_back();
+        }
+        std::string rest;
+        for (auto& s : t)
+            rest += s + " ";
+        std::vector<double> v = numbers(in, rest, "distance " + d.from + "-" + d.to);
+        if (v.size() != 2)
+            in.fail("a distance and its sigma after the names", std::to_string(v.size()) + " numbers");
+        d.value = v[0];
+        d.sigma = v[1];
+        f.distances.push_back(d);
+    }
+}
+
+void readHeights(Lines& in, InputFile& f)
+{
+    std::string line;
+    while (sectionLine(in, Sec::Heights, line)) {
+        if (isBlankLine(line))
+            continue;
+        HeightDifference h;
+        h.line = in.lineNo();
+        obsNames(in, line, h.from, h.to);
+        std::vector<double> v = numbers(in, restFrom(line, 19), "height difference " + h.from + "-" + h.to);
+        if (v.size() != 2)
+            in.fail("a height difference and its sigma after the names", std::to_string(v.size()) + " numbers");
+        h.value = v[0];
+        h.sigma = v[1];
+        f.heights.push_back(h);
+    }
+}
+
+void readObservations(Lines& in, InputFile& f)
+{
+    std::string line;
+    while (sectionLine(in, Sec::Observations, line)) {
+        if (isBlankLine(line))
+            continue;
+        Observation o;
+        o.line = in.lineNo();
+        obsNames(in, line, o.from, o.to);
+        std::vector<double> v = numbers(in, restFrom(line, 19), "observation " + o.from + "-" + o.to);
+        if (v.size() != 4)
+            in.fail("a direction, a zenith angle and their two sigmas after the names",
+                    std::to_string(v.size()) + " numbers");
+        o.direction = v[0];
+        o.zenith = v[1];
+        o.sdirection = v[2];
+        o.szenith = v[3];
+        f.observations.push_back(o);
+    }
+}
+
+struct FixedLine {
+    std::string name;
+    double v[6];
+    int line;
+};
+
+void readFixed(Lines& in, InputFile& f)
+{
+    std::vector<FixedLine> raw;
+    std::string line;
+    while (sectionLine(in, Sec::Fixed, line)) {
+        if (isBlankLine(line))
+            continue;
+        FixedLine r;
+        r.line = in.lineNo();
+        r.name = nameAt(in, line, 1, 9, "point name");
+        std::vector<double> v = numbers(in, restFrom(line, 9), "fixed value of " + r.name);
+        if (v.size() != 6)
+            in.fail("3 values and 3 marks after the name " + r.name, std::to_string(v.size()) + " numbers");
+        for (int k = 0; k < 6; ++k)
+            r.v[k] = v[k];
+        raw.push_back(r);
+    }
+    auto isStation = [&](const std::string& n) {
+        for (const PointEntry& s : f.stations)
+            if (s.name == n)
+                return true;
+        return false;
+    };
+    for (size_t i = 0; i < raw.size(); ++i) {
+        FixedEntry e;
+        e.name = raw[i].name;
+        e.line = raw[i].line;
+        for (int k = 0; k < 3; ++k) {
+            e.x[k] = raw[i].v[k];
+            e.mark[k] = raw[i].v[3 + k];
+        }
+        if (isStation(e.name) && i + 1 < raw.size() && raw[i + 1].name == e.name) {
+            // Values yaw, pitch, roll; marks roll, pitch, yaw.
+            const FixedLine& r = raw[++i];
+            e.hasRotation = true;
+            e.rot[0] = r.v[2];
+            e.rot[1] = r.v[1];
+            e.rot[2] = r.v[0];
+            for (int k = 0; k < 3; ++k)
+                e.rotMark[k] = r.v[3 + k];
+        }
+        f.fixed.push_back(e);
+    }
+}
+
+void readPairs(Lines& in, InputFile& f)
+{
+    std::string line;
+    while (sectionLine(in, Sec::Pairs, line)) {
+        if (isBlankLine(line))
+            continue;
+        PointPair p;
+        p.line = in.lineNo();
+        p.name1 = nameAt(in, line, 1, 9, "first name of the pair");
+        std::string second = trim(restFrom(line, 9));
+        if (second.empty())
+            in.fail("a second point name", trim(line));
+        if (second.size() > kMaxName)
+            in.fail("second name of the pair of at most 8 characters", second);
+        p.name2 = second;
+        f.pairs.push_back(p);
+    }
+}
+
+} // namespace
+
+ReadError::ReadError(std::string file, int line, std::string expected, std::string found, bool ends)
+    : std::runtime_error(describe(file, line, expected, found, ends)), file_(std::move(file)), line_(line)
+{
+}
+
+MarkKind markKind(double mark)
+{
+    if (mark == 0.0)
+        return MarkKind::Fixed;
+    if (std::fabs(mark - kFreeMark) < 5e-6)
+        return MarkKind::Free;
+    return MarkKind::Weighted;
+}
+
+std::vector<std::string> readTextLines(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        throw ReadError(path, 0, "a file that can be opened for reading", {});
+    std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<std::string> lines;
+    std::string cur;
+    for (size_t i = 0; i < data.size(); ++i) {
+        char c = data[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+            if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
+                ++i;
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty())
+        lines.push_back(cur);
+    return lines;
+}
+
+InputFile parseInputFile(const std::string& path, const std::vector<std::string>& lines)
+{
+    InputFile f;
+    f.path = path;
+    Lines in(f.path, lines);
+    if (in.atEnd())
+        in.failEnd("the title line");
+    in.next();   // the title line
+    bool seen[9] = {};
+    bool any = false;
+    while (!in.atEnd()) {
+        const std::string& line = in.next();
+        Sec s = heading(line);
+        if (s == Sec::None) {
+            if (isBlankLine(line))
+                continue;
+            if (!any) {
+                // Header lines; only the simulator's "Dimension" line is kept.
+                std::vector<std::string> t = tokens(line, false);
+                if (upper(t[0]) == "DIMENSION") {
+                    double d;
+                    if (t.size() < 2 || !toNumber(t[1], d) || (d != 1 && d != 2 && d != 3))
+                        in.fail("the dimension 1, 2 or 3 after \"Dimension\"", trim(line));
+                    f.dimension = static_cast<int>(d);
+                }
+                continue;
+            }
+            in.fail("a section heading or the end of the file", trim(line));
+        }
+        any = true;
+        if (seen[static_cast<int>(s)])
+            in.fail(std::string("section \"") + title(s) + "\" only once", trim(line));
+        seen[static_cast<int>(s)] = true;
+        switch (s) {
+        case Sec::Stations: readEntries(in, s, f.stations); break;
+        case Sec::Points: readEntries(in, s, f.points); break;
+        case Sec::Distances: readDistances(in, f); break;
+        case Sec::Heights: readHeights(in, f); break;
+        case Sec::Observations: readObservations(in, f); break;
+        case Sec::Control: break;   // heads the two control sections; no END of its own
+        case Sec::Fixed: readFixed(in, f); break;
+        case Sec::Pairs: readPairs(in, f); break;
+        default: break;
+        }
+    }
+    // A file cut short between two sections would read as a smaller network:
+    // every section but the height differences must be there.
+    for (Sec s : {Sec::Stations, Sec::Points, Sec::Distances, Sec::Observations, Sec::Fixed, Sec::Pairs})
+        if (!seen[static_cast<int>(s)])
+            in.failEnd(std::string("section \"") + title(s) + "\"");
+    return f;
+}
+
+InputFile readInputFile(const std::string& path)
+{
+    return parseInputFile(path, readTextLines(path));
+}
+
+// ---------------------------------------------------------------- .PAR
+
+namespace {
+
+bool flagValue(const std::string& t, bool& on)
+{
+    if (t == "1")
+        on = true;
+    else if (t == "0")
+        on = false;
+    else
+        return false;
+    return true;
+}
+
+// The text after the first word of a line (names may hold blanks).
+std::string afterKeyword(const std::string& line)
+{
+    size_t a = line.find_first_not_of(" \t");
+    size_t b = line.find_first_of(" \t,", a);
+    return b == std::string::npos ? std::string() : line.substr(b + 1);
+}
+
+// The next line of a block, failing when the file ends first.
+const std::string& blockLine(Lines& in, const std::string& block)
+{
+    if (in.atEnd())
+        in.failEnd("End of the \"" + block + "\" block");
+    return in.next();
+}
+
+double valueOf(Lines& in, const std::vector<std::string>& t, const std::string& line)
+{
+    double v;
+    if (t.size() < 2 || !toNumber(t[1], v))
+        in.fail("a number after \"" + t[0] + "\"", trim(line));
+    return v;
+}
+
+void readModel(Lines& in, ParFile& p)
+{
+    p.model = true;
+    for (;;) {
+        const std::string& line = blockLine(in, "Model");
+        std::vector<std::string> t = tokens(line, true);
+        if (t.empty())
+            continue;
+        std::string k = upper(t[0]);
+        if (k == "END")
+            return;
+        if (k == "COORD") {
+            double v = valueOf(in, t, line);
+            if (v != 1 && v != 2)
+                in.fail("coord 1 (cartesian) or 2 (mixed)", trim(line));
+            p.coord = static_cast<int>(v);
+        } else if (k == "RADIUS") {
+            p.radius = valueOf(in, t, line);
+        } else if (k == "X1O") {
+            p.x1O = valueOf(in, t, line);
+        } else if (k == "X2O") {
+            p.x2O = valueOf(in, t, line);
+        } else if (k == "X3O") {
+            p.x3O = valueOf(in, t, line);
+        } else if (k == "HO") {
+            p.hO = valueOf(in, t, line);
+        }
+    }
+}
+
+void readDatum(Lines& in, ParFile& p)
+{
+    for (;;) {
+        const std::string& line = blockLine(in, "Not in Datum");
+        if (isBlankLine(line))
+            continue;
+        if (isEnd(line))
+            return;
+        DatumFlags d;
+        d.name = nameAt(in, line, 1, 11, "point name");
+        std::vector<std::string> t = tokens(restFrom(line, 11), true);
+        if (t.size() != 3)
+            in.fail("three flags 0 or 1 after the name " + d.name, trim(restFrom(line, 11)));
+        for (int k = 0; k < 3; ++k)
+            if (!flagValue(t[k], d.notInDatum[k]))
+                in.fail("a flag 0 or 1 after the name " + d.name, t[k]);
+        p.notInDatum.push_back(d);
+    }
+}
+
+void readTacheo(Lines& in, ParFile& p)
+{
+    for (;;) {
+        const std::string& line = blockLine(in, "Tacheo");
+        std::vector<std::string> t = tokens(line, true);
+        if (t.empty())
+            continue;
+        std::string k = upper(t[0]);
+        if (k == "END")
+            return;
+        if (k == "DEF1")
+            p.each = ParFile::Ties::Offset;
+        else if (k == "DEF2")
+            p.each = ParFile::Ties::Scale;
+        else if (k == "DEF3")
+            p.each = ParFile::Ties::Both;
+        else if (k == "SET") {
+            StationGroup g;
+            for (;;) {
+                const std::string& sl = blockLine(in, "Set");
+                std::vector<std::string> st = tokens(sl, true);
+                if (st.empty())
+                    continue;
+                std::string sk = upper(st[0]);
+                if (sk == "END")
+                    break;
+                if (sk == "ID" || sk == "STATION") {
+                    std::string v = trim(afterKeyword(sl));
+                    if (v.empty())
+                        in.fail("a name after \"" + st[0] + "\"", trim(sl));
+                    if (v.size() > kMaxName)
+                        in.fail("a name of at most 8 characters after \"" + st[0] + "\"", v);
+                    if (sk == "ID")
+                        g.id = v;
+                    else
+                        g.stations.push_back(v);
+                } else if (sk == "OFFSET" || sk == "K") {
+                    std::string v = st.size() == 2 ? upper(st[1]) : std::string();
+                    if (v != "I" && v != "U")
+                        in.fail("i (estimated) or u (not estimated) after \"" + st[0] + "\"", trim(sl));
+                    (sk == "OFFSET" ? g.offset : g.scale) = v == "I";
+                }
+            }
+            p.groups.push_back(g);
+        }
+    }
+}
+
+} // namespace
+
+std::string parFilePath(const std::string& inputPath)
+{
+    std::string upperName = runname(inputPath.c_str(), ".PAR");
+    std::string lowerName = runname(inputPath.c_str(), ".par");
+    if (!std::ifstream(upperName) && std::ifstream(lowerName))
+        return lowerName;
+    return upperName;
+}
+
+ParFile parseParFile(const std::string& path, const std::vector<std::string>& lines)
+{
+    ParFile p;
+    p.path = path;
+    p.present = true;
+    Lines in(p.path, lines);
+    while (!in.atEnd()) {
+        const std::string& line = in.next();
+        std::vector<std::string> t = tokens(line, true);
+        if (t.empty())
+            continue;
+        std::string k = upper(t[0]);
+        if (k == "ITERMAX") {
+            double v = valueOf(in, t, line);
+            if (v < 1 || v != std::floor(v) || v > 1e6)
+                in.fail("a whole number of iterations of at least 1 after \"Itermax\"", trim(line));
+            p.hasItermax = true;
+            p.itermax = static_cast<int>(v);
+        } else if (k == "VALSTOP") {
+            double v = valueOf(in, t, line);
+            if (!(v > 0))
+                in.fail("a positive stop value after \"Valstop\"", trim(line));
+            p.hasValstop = true;
+            p.valstop = v;
+        } else if (k == "DIMENSION") {
+            double v = valueOf(in, t, line);
+            if (v != 1 && v != 2 && v != 3)
+                in.fail("the dimension 1, 2 or 3 after \"Dimension\"", trim(line));
+            p.dimension = static_cast<int>(v);
+        } else if (k == "MODEL") {
+            readModel(in, p);
+        } else if (k == "NOT") {
+            readDatum(in, p);
+        } else if (k == "TACHEO") {
+            readTacheo(in, p);
+        }
+    }
+    return p;
+}
+
+ParFile readParFile(const std::string& path)
+{
+    if (!std::ifstream(path)) {
+        ParFile p;
+        p.path = path;
+        return p;
+    }
+    return parseParFile(path, readTextLines(path));
+}
+
+} // namespace runinput

@@ -1,0 +1,322 @@
+#include "runinput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace runinput;
+
+namespace {
+
+// Places each text at its 1-based column, as the suite's writers do.
+std::string at(std::initializer_list<std::pair<int, std::string>> fields)
+{
+    std::string s;
+    for (const auto& [col, text] : fields) {
+        if (s.size() < static_cast<size_t>(col - 1))
+            s.resize(col - 1, ' ');
+        s += text;
+    }
+    return s;
+}
+
+std::string num(double v, int width)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%*.5f", width, v);
+    return b;
+}
+
+const std::string kSigmaLine = "                1.00E+03       1.00E+03       1.00E+03";
+
+// A file as the input builder writes it, with the control lines the
+// parameter editor adds.
+std::vector<std::string> builderFile()
+{
+    return {
+        "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE",
+        "",
+        "  PROJECT = Bridge",
+        "     TASK = Epoch 3",
+        "     DATE = 12/12/2026 14:00:00",
+        "",
+        "LISTING = STATS",
+        "",
+        "Theodolite Stations",
+        at({{1, "S1"}, {10, num(100, 14)}, {25, num(200, 14)}, {40, num(10.5, 14)}}),
+        kSigmaLine,
+        "S2",
+        "",
+        "END",
+        "Object Points",
+        at({{1, "P1"}, {10, num(150.12345, 14)}, {25, num(-250, 14)}, {40, num(11, 14)}}),
+        kSigmaLine,
+        "P2",
+        "",
+        "END",
+        "Distances ",
+        at({{1, "S1"}, {11, "P1"}, {21, num(70.71234, 13)}, {34, num(0.001, 10)}}),
+        at({{1, "S2"}, {11, "P2"}, {21, num(12.5, 13)}, {34, num(0.0005, 10)}, {44, "   T"}}),
+        "END",
+        "Height differences",
+        at({{1, "P1"}, {11, "P2"}, {20, num(-0.25, 13)}, {35, num(0.0002, 10)}}),
+        "END",
+        "Observations",
+        at({{1, "S1"}, {11, "P1"}, {21, num(50.1234, 9)}, {32, num(99.5, 9)}, {42, num(0.0003, 7)}, {49, num(0.0004, 8)}}),
+        at({{1, "S1"}, {11, "P2"}, {21, num(150, 9)}, {32, num(100.25, 9)}, {42, num(-0.0003, 7)}, {49, num(0.0004, 8)}}),
+        "END",
+        "Control Information",
+        "Fixed Coordinates",
+        at({{1, "S1"}, {9, num(100, 12)}, {21, num(200, 12)}, {33, num(10.5, 12)}, {45, " 0.00000 0.00000 9.99999"}}),
+        at({{1, "S1"}, {9, num(1.5, 12)}, {21, num(0.25, 12)}, {33, num(0.125, 12)}, {45, " 9.99999 0.00200 0.00000"}}),
+        at({{1, "P1"}, {9, num(150.12345, 12)}, {21, num(-250, 12)}, {33, num(11, 12)}, {45, " 0.01000 9.99999 0.00000"}}),
+        "END",
+        "Relative error point pairs",
+        "P1        P2",
+        "END",
+    };
+}
+
+} // namespace
+
+TEST(input_InpFile, ReadsTheBuilderLayout)
+{
+    InputFile f = parseInputFile("net.INP", builderFile());
+    EXPECT_EQ(f.dimension, 0);
+    ASSERT_EQ(f.stations.size(), 2u);
+    EXPECT_EQ(f.stations[0].name, "S1");
+    EXPECT_TRUE(f.stations[0].hasCoords);
+    EXPECT_DOUBLE_EQ(f.stations[0].x[2], 10.5);
+    EXPECT_FALSE(f.stations[1].hasCoords);
+    ASSERT_EQ(f.points.size(), 2u);
+    EXPECT_DOUBLE_EQ(f.points[0].x[0], 150.12345);
+    EXPECT_DOUBLE_EQ(f.points[0].x[1], -250.0);
+
+    ASSERT_EQ(f.distances.size(), 2u);
+    EXPECT_DOUBLE_EQ(f.distances[0].value, 70.71234);
+    EXPECT_FALSE(f.distances[0].tracker);
+    EXPECT_TRUE(f.distances[1].tracker);
+    EXPECT_DOUBLE_EQ(f.distances[1].sigma, 0.0005);
+    ASSERT_EQ(f.heights.size(), 1u);
+    EXPECT_DOUBLE_EQ(f.heights[0].value, -0.25);
+    EXPECT_DOUBLE_EQ(f.heights[0].sigma, 0.0002);
+    ASSERT_EQ(f.observations.size(), 2u);
+    EXPECT_EQ(f.observations[1].to, "P2");
+    EXPECT_DOUBLE_EQ(f.observations[0].direction, 50.1234);
+    EXPECT_DOUBLE_EQ(f.observations[0].zenith, 99.5);
+    EXPECT_DOUBLE_EQ(f.observations[1].sdirection, -0.0003);   // kept as written; the mapping switches it off
+
+    // The station's second fixed line: values yaw, pitch, roll; marks roll, pitch, yaw.
+    ASSERT_EQ(f.fixed.size(), 2u);
+    EXPECT_EQ(f.fixed[0].name, "S1");
+    EXPECT_TRUE(f.fixed[0].hasRotation);
+    const double rot[3] = {0.125, 0.25, 1.5}, rotMark[3] = {9.99999, 0.002, 0.0};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_DOUBLE_EQ(f.fixed[0].rot[k], rot[k]) << k;
+        EXPECT_DOUBLE_EQ(f.fixed[0].rotMark[k], rotMark[k]) << k;
+    }
+    EXPECT_EQ(markKind(f.fixed[0].mark[0]), MarkKind::Fixed);
+    EXPECT_EQ(markKind(f.fixed[0].mark[2]), MarkKind::Free);
+    EXPECT_FALSE(f.fixed[1].hasRotation);
+    EXPECT_EQ(markKind(f.fixed[1].mark[0]), MarkKind::Weighted);
+    ASSERT_EQ(f.pairs.size(), 1u);
+    EXPECT_EQ(f.pairs[0].name2, "P2");
+}
+
+TEST(input_InpFile, ReadsTheSimulatorVariant)
+{
+    std::vector<std::string> lines = {
+        "DOLN    8 H V N   -   ORIENTATION DATA CAPTURE (SIMULATION)",
+        "",
+        "  PROJECT = Sim",
+        "     TASK = t",
+        "     DATE = d",
+        "Dimension    2",
+        "LISTING   = STATS",
+        "",
+        "Theodolite Stations",
+        "1 2          10.00000      20.00000      30.00000     0.00000  0.00000  1.57080",
+        "               1.00E+04      1.00E+04      1.00E+04    1.0E-01  1.0E-01  1.0E-01",
+        "END",
+        "Object Points",
+        "ABL             1.00000        0.00000       -0.00000",
+        kSigmaLine,
+        "END",
+        "Distances",
+        "1 2       ABL             22.36068   0.00010",
+        "END",
+        "Observations",
+        "1 2       ABL        0.00000  100.00000 0.0003 0.0003",
+        "END",
+        "Control Information",
+        "Fixed Coordinates",
+        "1 2         10.00000    20.00000    30.00000 0.00000 0.00000 9.99999",
+        "1 2          0.00000     0.00000   100.00000 0.00000 0.00000 9.99999",
+        "END",
+        "Relative error point pairs",
+        "END",
+    };
+    InputFile f = parseInputFile("sim.INP", lines);
+    EXPECT_EQ(f.dimension, 2);
+    ASSERT_EQ(f.stations.size(), 1u);
+    EXPECT_EQ(f.stations[0].name, "1 2");
+    EXPECT_TRUE(f.stations[0].hasRotation);
+    EXPECT_DOUBLE_EQ(f.stations[0].rot[2], 1.5708);
+    EXPECT_TRUE(f.heights.empty());
+    ASSERT_EQ(f.distances.size(), 1u);
+    EXPECT_EQ(f.distances[0].from, "1 2");
+    EXPECT_DOUBLE_EQ(f.distances[0].value, 22.36068);
+    ASSERT_EQ(f.fixed.size(), 1u);
+    EXPECT_TRUE(f.fixed[0].hasRotation);
+}
+
+TEST(input_InpFile, NumberThatOutgrewItsFieldStillReads)
+{
+    std::vector<std::string> lines = builderFile();
+    // 14 characters in a 13-wide field push the sigma one column on.
+    lines[21] = at({{1, "S1"}, {11, "P1"}, {20, "12345678.12345"}, {34, " 0.00100"}});
+    InputFile f = parseInputFile("net.INP", lines);
+    EXPECT_DOUBLE_EQ(f.distances[0].value, 12345678.12345);
+    EXPECT_DOUBLE_EQ(f.distances[0].sigma, 0.001);
+}
+
+TEST(input_InpFile, MalformedFilesNameFileLineAndWhatWasExpected)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string message;
+    };
+    std::vector<std::string> good = builderFile();
+    auto cut = [&](size_t n) { return std::vector<std::string>(good.begin(), good.begin() + n); };
+    auto with = [&](size_t i, std::string line) {
+        std::vector<std::string> v = good;
+        v[i] = std::move(line);
+        return v;
+    };
+    auto without = [&](size_t i) {
+        std::vector<std::string> v = good;
+        v.erase(v.begin() + static_cast<long>(i));
+        return v;
+    };
+    std::vector<Case> cases = {
+        {"empty file", {}, "file bad.INP is empty: expected the title line"},
+        {"truncated inside a section", cut(29),
+         "file bad.INP ends at line 29: expected END of section \"Observations\""},
+        {"truncated between sections", cut(24),
+         "file bad.INP ends at line 24: expected section \"Observations\""},
+        {"missing END", without(26),
+         "file bad.INP, line 27: expected END of section \"Height differences\" before the next heading, found \"Observations\""},
+        {"letter in a number", with(21, at({{1, "S1"}, {11, "P1"}, {21, "     70.7l234"}, {34, num(0.001, 10)}})),
+         "file bad.INP, line 22: expected a number (distance S1-P1), found \"70.7l234\""},
+        {"over-long name", with(15, at({{1, "POINT0001"}, {10, num(1, 14)}, {25, num(2, 14)}, {40, num(3, 14)}})),
+         "file bad.INP, line 16: expected point name of at most 8 characters, found \"POINT0001\""},
+        {"over-long to-name", with(21, at({{1, "S1"}, {11, "TARGET0001"}, {21, num(70.71234, 13)}, {34, num(0.001, 10)}})),
+         "file bad.INP, line 22: expected to-name of at most 8 characters, found \"TARGET0001\""},
+        {"fixed line with too few values", with(35, at({{1, "P1"}, {9, num(150, 12)}, {21, num(-250, 12)}, {33, " 0.00000"}})),
+         "file bad.INP, line 36: expected 3 values and 3 marks after the name P1, found \"3 numbers\""},
+        {"observation without its sigmas", with(28, at({{1, "S1"}, {11, "P1"}, {21, num(50, 9)}, {32, num(99, 9)}})),
+         "file bad.INP, line 29: expected a direction, a zenith angle and their two sigmas after the names, found \"2 numbers\""},
+        {"two coordinates", with(9, at({{1, "S1"}, {10, num(100, 14)}, {25, num(200, 14)}})),
+         "file bad.INP, line 10: expected 3 coordinates, or 3 coordinates and 3 angles, after the name S1, found \"2 numbers\""},
+        {"text between sections", with(20, "Distances please"),
+         "file bad.INP, line 21: expected a section heading or the end of the file, found \"Distances please\""},
+        {"bad dimension", with(1, "Dimension 4"),
+         "file bad.INP, line 2: expected the dimension 1, 2 or 3 after \"Dimension\", found \"Dimension 4\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            parseInputFile("bad.INP", c.lines);
+            ADD_FAILURE() << c.what << ": read without complaint";
+        } catch (const ReadError& e) {
+            EXPECT_EQ(std::string(e.what()), "input: " + c.message) << c.what;
+        }
+    }
+}
+
+TEST(input_ParFile, ReadsEveryBlock)
+{
+    std::vector<std::string> lines = {
+        "Itermax       12",
+        "Valstop       0.00001",
+        "",
+        "Dimension     3",
+        "Model",
+        "coord         2",
+        "radius        6372508.025",
+        "x1O           100.5",
+        "x2O           -20",
+        "x3O           0.00000",
+        "hO            65.98600",
+        "End",
+        "Not in Datum",
+        "P1         1 0 1",
+        "S2         0 0 0",
+        "End",
+        "Tacheo",
+        "Def1",
+        "Set",
+        "  ID      G1",
+        "  offset  u",
+        "  k       i",
+        "  Station s1",
+        "  Station S2",
+        "End",
+        "End",
+    };
+    ParFile p = parseParFile("net.PAR", lines);
+    EXPECT_TRUE(p.present);
+    EXPECT_EQ(p.itermax, 12);
+    EXPECT_DOUBLE_EQ(p.valstop, 1e-5);
+    EXPECT_EQ(p.dimension, 3);
+    EXPECT_TRUE(p.model);
+    EXPECT_EQ(p.coord, 2);
+    EXPECT_DOUBLE_EQ(p.radius, 6372508.025);
+    EXPECT_DOUBLE_EQ(p.x1O, 100.5);
+    EXPECT_DOUBLE_EQ(p.x2O, -20.0);
+    EXPECT_DOUBLE_EQ(p.hO, 65.986);
+    ASSERT_EQ(p.notInDatum.size(), 2u);
+    EXPECT_TRUE(p.notInDatum[0].notInDatum[0]);
+    EXPECT_FALSE(p.notInDatum[0].notInDatum[1]);
+    EXPECT_TRUE(p.notInDatum[0].notInDatum[2]);
+    EXPECT_EQ(p.each, ParFile::Ties::Offset);
+    ASSERT_EQ(p.groups.size(), 1u);
+    EXPECT_EQ(p.groups[0].id, "G1");
+    EXPECT_FALSE(p.groups[0].offset);
+    EXPECT_TRUE(p.groups[0].scale);
+    EXPECT_EQ(p.groups[0].stations, (std::vector<std::string>{"s1", "S2"}));
+}
+
+TEST(input_ParFile, MalformedFilesNameFileLineAndWhatWasExpected)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {{"Itermax       ten"}, "file x.PAR, line 1: expected a number after \"Itermax\", found \"Itermax       ten\""},
+        {{"Itermax       0"}, "file x.PAR, line 1: expected a whole number of iterations of at least 1 after \"Itermax\", found \"Itermax       0\""},
+        {{"Dimension     5"}, "file x.PAR, line 1: expected the dimension 1, 2 or 3 after \"Dimension\", found \"Dimension     5\""},
+        {{"Model", "coord 1"}, "file x.PAR ends at line 2: expected End of the \"Model\" block"},
+        {{"Not in Datum", "P1         1 x 0", "End"}, "file x.PAR, line 2: expected a flag 0 or 1 after the name P1, found \"x\""},
+        {{"Tacheo", "Set", "  ID G1", "  Station S1"}, "file x.PAR ends at line 4: expected End of the \"Set\" block"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parseParFile("x.PAR", c.lines);
+            ADD_FAILURE() << c.message << ": read without complaint";
+        } catch (const ReadError& e) {
+            EXPECT_EQ(std::string(e.what()), "input: " + c.message);
+        }
+    }
+}
+
+TEST(input_ParFile, BesideTheInputByTheRunBase)
+{
+    EXPECT_EQ(parFilePath("/nowhere/old.data/net.INP"), "/nowhere/old.data/net.PAR");
+    EXPECT_EQ(parFilePath("/nowhere/net_v02.INP"), "/nowhere/net_v02.PAR");
+    EXPECT_FALSE(readParFile("/nowhere/net.PAR").present);
+}
