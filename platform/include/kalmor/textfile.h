@@ -59,6 +59,7 @@ private:
     std::FILE* f_ = nullptr;
     int col_ = 1;
     std::string path_;
+    std::string tmp_;   // Output: the temporary file renamed over path_ at close
 };
 
 } // namespace plat

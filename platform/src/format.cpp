@@ -1,0 +1,512 @@
+#include "kalmor/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+namespace plat {
+
+namespace {
+
+// A number rounded half away from zero to `decimals` places, as decimal
+// digits. The value is first taken to 15 significant digits, the precision
+// a double holds, so 2.675 rounds to 2.68 as a reader of the printed value
+// expects, not to the 2.67 its binary neighbour would give.
+struct Rounded {
+    bool negative = false;   // only when a non-zero digit remains
+    std::string intDigits;   // without leading zeros; empty for zero
+    std::string fracDigits;  // exactly `decimals` digits
+};
+
+Rounded roundDecimal(double v, int decimals)
+{
+    Rounded r;
+    if (decimals < 0)
+        decimals = 0;
+    std::string s;   // kept digits: the value times 10^decimals, as an integer
+    if (v != 0 && std::isfinite(v)) {
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+        std::string sci(buf, res.ptr);
+        auto e = sci.find('e');
+        int exp = std::atoi(sci.c_str() + e + 1);
+        std::string digits = sci.substr(0, 1) + sci.substr(2, e - 2);   // 15 digits
+        long keep = long(exp) + 1 + decimals;
+        if (keep >= 0) {
+            bool up = keep < long(digits.size()) && digits[size_t(keep)] >= '5';
+            if (keep <= long(digits.size()))
+                s = digits.substr(0, size_t(keep));
+            else
+                s = digits + std::string(size_t(keep) - digits.size(), '0');
+            if (up) {
+                int i = int(s.size()) - 1;
+                while (i >= 0 && s[size_t(i)] == '9')
+                    s[size_t(i--)] = '0';
+                if (i < 0)
+                    s.insert(s.begin(), '1');
+                else
+                    ++s[size_t(i)];
+            }
+        }
+    }
+    if (s.size() < size_t(decimals) + 1)
+        s.insert(0, size_t(decimals) + 1 - s.size(), '0');
+    r.fracDigits = s.substr(s.size() - size_t(decimals));
+    std::string in = s.substr(0, s.size() - size_t(decimals));
+    size_t nz = in.find_first_not_of('0');
+    r.intDigits = nz == std::string::npos ? "" : in.substr(nz);
+    r.negative = v < 0 && s.find_first_not_of('0') != std::string::npos;
+    return r;
+}
+
+// The value as the general number format writes it: up to 15 significant
+// digits, no trailing zeros, "1E+15" / "1E-05" outside the plain range.
+std::string general(double v)
+{
+    if (std::isnan(v))
+        return "NaN";
+    if (std::isinf(v))
+        return v < 0 ? "-Infinity" : "Infinity";
+    if (v == 0)
+        return "0";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    std::string sci(buf, res.ptr);
+    auto e = sci.find('e');
+    int exp = std::atoi(sci.c_str() + e + 1);
+    std::string digits = sci.substr(0, 1) + sci.substr(2, e - 2);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    std::string out;
+    if (exp >= 15 || exp < -5) {
+        out = digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
+        char eb[16];
+        std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
+        out += eb;
+    } else if (exp < 0) {
+        out = "0." + std::string(size_t(-exp - 1), '0') + digits;
+    } else if (size_t(exp) + 1 >= digits.size()) {
+        out = digits + std::string(size_t(exp) + 1 - digits.size(), '0');
+    } else {
+        out = digits.substr(0, size_t(exp) + 1) + "." + digits.substr(size_t(exp) + 1);
+    }
+    return (v < 0 ? "-" : "") + out;
+}
+
+bool isDigitPlace(char c) { return c == '0' || c == '#'; }
+
+std::string formatNumber(double value, const std::string& mask)
+{
+    size_t first = mask.find_first_of("0#.");
+    size_t last = mask.find_last_of("0#.");
+    if (first == std::string::npos)
+        return mask;
+    std::string prefix = mask.substr(0, first);
+    std::string suffix = mask.substr(last + 1);
+    std::string core = mask.substr(first, last - first + 1);
+    if (mask.find('%') != std::string::npos)
+        value *= 100;
+    size_t dot = core.find('.');
+    std::string intMask = core.substr(0, dot);
+    std::string fracMask = dot == std::string::npos ? "" : core.substr(dot + 1);
+    size_t firstZero = intMask.find('0');
+    int minInt = 0;
+    if (firstZero != std::string::npos)
+        for (size_t i = firstZero; i < intMask.size(); ++i)
+            minInt += isDigitPlace(intMask[i]);
+    bool grouping = intMask.find(',') != std::string::npos;
+    int decimals = 0, minFrac = 0;
+    for (char c : fracMask)
+        if (isDigitPlace(c)) {
+            ++decimals;
+            if (c == '0')
+                minFrac = decimals;
+        }
+    Rounded r = roundDecimal(value, decimals);
+    std::string in = r.intDigits;
+    if (int(in.size()) < minInt)
+        in.insert(0, size_t(minInt) - in.size(), '0');
+    if (grouping)
+        for (int i = int(in.size()) - 3; i > 0; i -= 3)
+            in.insert(size_t(i), ",");
+    std::string frac = r.fracDigits;
+    while (int(frac.size()) > minFrac && frac.back() == '0')
+        frac.pop_back();
+    std::string out = (r.negative ? "-" : "") + prefix + in;
+    if (dot != std::string::npos)
+        out += "." + frac;
+    return out + suffix;
+}
+
+} // namespace
+
+std::string formatMask(double value, const std::string& mask)
+{
+    if (mask.empty())
+        return general(value);
+    bool numeric = mask.find_first_of("0#") != std::string::npos;
+    if (!numeric && mask.find_first_of("@&") != std::string::npos)
+        return formatMask(general(value), mask);
+    if (!std::isfinite(value))
+        return general(value);
+    return formatNumber(value, mask);
+}
+
+std::string formatMask(const std::string& text, const std::string& mask)
+{
+    if (mask.find_first_of("@&") == std::string::npos) {
+        double v;
+        if (mask.find_first_of("0#") != std::string::npos && parseNumber(text, v))
+            return formatNumber(v, mask);
+        return mask.empty() ? text : mask;
+    }
+    std::string t = text;
+    std::string m;
+    bool leftToRight = false;
+    for (char c : mask) {
+        if (c == '<')
+            t = lower(t);
+        else if (c == '>')
+            t = upper(t);
+        else if (c == '!')
+            leftToRight = true;
+        else
+            m += c;
+    }
+    std::string out;
+    if (leftToRight) {
+        size_t ti = 0;
+        for (char c : m) {
+            if (c == '@' || c == '&') {
+                if (ti < t.size())
+                    out += t[ti++];
+                else if (c == '@')
+                    out += ' ';
+            } else {
+                out += c;
+            }
+        }
+        return out + t.substr(ti);
+    }
+    // Placeholders fill from the right; text longer than the mask is kept whole.
+    size_t ti = t.size();
+    for (size_t i = m.size(); i-- > 0;) {
+        char c = m[i];
+        if (c == '@' || c == '&') {
+            if (ti > 0)
+                out.insert(out.begin(), t[--ti]);
+            else if (c == '@')
+                out.insert(out.begin(), ' ');
+        } else {
+            out.insert(out.begin(), c);
+        }
+    }
+    return t.substr(0, ti) + out;
+}
+
+std::string fixed(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return general(value);
+    Rounded r = roundDecimal(value, decimals);
+    std::string out = (r.negative ? "-" : "") + (r.intDigits.empty() ? std::string("0") : r.intDigits);
+    if (decimals > 0)
+        out += "." + r.fracDigits;
+    return out;
+}
+
+std::string rightAlign(const std::string& text, size_t width)
+{
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string leftAlign(const std::string& text, size_t width)
+{
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+namespace {
+
+// Length of the decimal number at the start of s ("-12.5e3"), 0 when none.
+size_t numberLength(const std::string& s, size_t i)
+{
+    size_t start = i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+        ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        size_t ed = 0;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
+            ++j, ++ed;
+        if (ed)
+            i = j;
+    }
+    return i - start;
+}
+
+double toDouble(std::string s)
+{
+    for (auto& c : s)
+        if (c == 'd' || c == 'D')
+            c = 'e';
+    bool neg = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        neg = s[0] == '-';
+        s.erase(0, 1);
+    }
+    double v = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too large becomes infinity; too small becomes zero.
+        size_t e = s.find('e');
+        v = (e != std::string::npos && s[e + 1] == '-') ? 0.0 : HUGE_VAL;
+    }
+    return neg ? -v : v;
+}
+
+} // namespace
+
+double val(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+        ++i;
+    size_t n = numberLength(text, i);
+    return n ? toDouble(text.substr(i, n)) : 0.0;
+}
+
+bool parseNumber(const std::string& text, double& out)
+{
+    std::string t = trim(text);
+    size_t n = numberLength(t, 0);
+    if (n == 0 || n != t.size())
+        return false;
+    out = toDouble(t);
+    return std::isfinite(out);
+}
+
+std::string upper(std::string s)
+{
+    for (auto& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+    return s;
+}
+
+std::string lower(std::string s)
+{
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    return s;
+}
+
+std::string rtrim(const std::string& s)
+{
+    size_t e = s.find_last_not_of(' ');
+    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
+}
+
+std::string ltrim(const std::string& s)
+{
+    size_t b = s.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+std::string trim(const std::string& s)
+{
+    return ltrim(rtrim(s));
+}
+
+bool iequals(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = char(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = char(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+DateTime localNow()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+namespace {
+
+const char* const kMonths[] = {"January", "February", "March", "April", "May", "June", "July",
+                               "August", "September", "October", "November", "December"};
+const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+int weekday(int y, int m, int d)
+{
+    // Sakamoto's method: 0 = Sunday.
+    static const int t[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    if (m < 3)
+        y -= 1;
+    return (y + y / 4 - y / 100 + y / 400 + t[(m - 1) % 12] + d) % 7;
+}
+
+std::string two(int v)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+} // namespace
+
+std::string formatDateTime(const DateTime& t, const std::string& pattern)
+{
+    std::string out;
+    size_t i = 0;
+    auto run = [&](char c) {
+        size_t n = 0;
+        while (i + n < pattern.size() && pattern[i + n] == c)
+            ++n;
+        return n;
+    };
+    int month = (t.month >= 1 && t.month <= 12) ? t.month : 1;
+    while (i < pattern.size()) {
+        char c = pattern[i];
+        if (c == '\'') {   // quoted literal text
+            size_t e = pattern.find('\'', i + 1);
+            out += pattern.substr(i + 1, (e == std::string::npos ? pattern.size() : e) - i - 1);
+            i = e == std::string::npos ? pattern.size() : e + 1;
+            continue;
+        }
+        size_t n = run(c);
+        switch (c) {
+        case 'y':
+            if (n >= 4) {
+                out += std::to_string(t.year);
+            } else if (n >= 2) {
+                out += two(t.year % 100);
+            } else {
+                out += std::string(n, c);
+            }
+            break;
+        case 'M':
+            if (n >= 4)
+                out += kMonths[month - 1];
+            else if (n == 3)
+                out += std::string(kMonths[month - 1]).substr(0, 3);
+            else if (n == 2)
+                out += two(t.month);
+            else
+                out += std::to_string(t.month);
+            break;
+        case 'd':
+            if (n >= 4)
+                out += kDays[weekday(t.year, month, t.day)];
+            else if (n == 3)
+                out += std::string(kDays[weekday(t.year, month, t.day)]).substr(0, 3);
+            else if (n == 2)
+                out += two(t.day);
+            else
+                out += std::to_string(t.day);
+            break;
+        case 'H':
+            out += n >= 2 ? two(t.hour) : std::to_string(t.hour);
+            break;
+        case 'h': {
+            int h = t.hour % 12 == 0 ? 12 : t.hour % 12;
+            out += n >= 2 ? two(h) : std::to_string(h);
+            break;
+        }
+        case 'm':
+            out += n >= 2 ? two(t.minute) : std::to_string(t.minute);
+            break;
+        case 's':
+            out += n >= 2 ? two(t.second) : std::to_string(t.second);
+            break;
+        case 'A':
+        case 'a':
+            if (i + 1 < pattern.size() && (pattern[i + 1] == 'P' || pattern[i + 1] == 'p')) {
+                out += t.hour < 12 ? (c == 'A' ? "AM" : "am") : (c == 'A' ? "PM" : "pm");
+                n = 2;
+            } else {
+                out += std::string(n, c);
+            }
+            break;
+        default:
+            out += std::string(n, c);
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string latin1ToUtf8(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (unsigned char c : s) {
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string utf8ToLatin1(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += char(c);
+            ++i;
+            continue;
+        }
+        size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        unsigned cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : len == 4 ? (c & 0x07) : 0x3F;
+        bool ok = len > 1 && i + len <= s.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out += '?';   // a stray byte
+            ++i;
+            continue;
+        }
+        out += cp <= 0xFF ? char(cp) : '?';
+        i += len;
+    }
+    return out;
+}
+
+} // namespace plat

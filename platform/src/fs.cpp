@@ -1,0 +1,424 @@
+#include "kalmor/fs.h"
+
+#include "internal.h"
+#include "kalmor/errors.h"
+#include "kalmor/format.h"
+#include "kalmor/paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+using detail::up;
+
+namespace {
+
+bool matchFrom(const char* p, const char* n)
+{
+    // Iterative glob with one back-tracking point for the last "*".
+    const char* starP = nullptr;
+    const char* starN = nullptr;
+    while (*n) {
+        if (*p == '*') {
+            starP = p++;
+            starN = n;
+        } else if (*p == '?' || (*p && up(*p) == up(*n))) {
+            ++p;
+            ++n;
+        } else if (starP) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (*p == '*')
+        ++p;
+    // A pattern ending in ".*" or "." also matches a name without an extension.
+    if (p[0] == '.' && (p[1] == 0 || (p[1] == '*' && p[2] == 0)))
+        return true;
+    return *p == 0;
+}
+
+int closeQuietly(int fd) { return fd >= 0 ? ::close(fd) : 0; }
+
+mode_t currentUmask()
+{
+    static const mode_t mask = [] {
+        mode_t m = ::umask(022);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
+FileTime toFileTime(time_t t)
+{
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+struct stat statOrRaise(const std::string& path)
+{
+    std::string n = toNative(path);
+    struct stat st;
+    if (::stat(n.c_str(), &st) != 0)
+        detail::raiseFor(errno, n);
+    return st;
+}
+
+int writeAll(int fd, const char* data, size_t size)
+{
+    for (size_t off = 0; off < size;) {
+        ssize_t w = ::write(fd, data + off, size - off);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        off += size_t(w);
+    }
+    return 0;
+}
+
+// Fills a temporary file beside `target` through `fill` (which returns 0 or
+// an errno value) and renames it over `target`, so a failure never leaves a
+// half-written file.
+template <class Fill>
+void replaceWith(const std::string& target, mode_t mode, Fill fill)
+{
+    std::string tmp = detail::nativeParent(target) + "/.kalmor-" + detail::nativeLeaf(target) + ".XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0)
+        detail::raiseFor(errno, target);
+    int err = fill(fd);
+    if (!err && ::fchmod(fd, mode) != 0)
+        err = errno;
+    if (!err && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    if (!err && ::rename(tmp.c_str(), target.c_str()) != 0)
+        err = errno;
+    if (err) {
+        ::unlink(tmp.c_str());
+        raiseErrno(err, target);
+    }
+}
+
+mode_t modeFor(const std::string& native)
+{
+    struct stat st;
+    if (::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    return 0666 & ~currentUmask();
+}
+
+} // namespace
+
+namespace detail {
+
+void atomicWrite(const std::string& native, const std::string& bytes)
+{
+    if (nativeIsDir(native))
+        throw RtError(ErrPathFileAccess);
+    if (!nativeIsDir(nativeParent(native)))
+        throw RtError(ErrPathNotFound);
+    replaceWith(native, modeFor(native),
+                [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); });
+}
+
+} // namespace detail
+
+bool wildMatch(const std::string& pattern, const std::string& name)
+{
+    if (pattern == "*.*" || pattern == "*")
+        return true;
+    return matchFrom(pattern.c_str(), name.c_str());
+}
+
+std::vector<std::string> listDir(const std::string& pattern, ListKind kind)
+{
+    std::string folder, mask;
+    auto sep = pattern.find_last_of("\\/");
+    if (sep != std::string::npos) {
+        folder = pattern.substr(0, sep + 1);
+        mask = pattern.substr(sep + 1);
+    } else if (hasDrive(pattern)) {
+        folder = pattern.substr(0, 2) + "\\";
+        mask = pattern.substr(2);
+    } else {
+        folder = workingDirNative();
+        mask = pattern;
+    }
+    if (mask.empty())
+        mask = "*";
+    std::string dir = toNative(folder);
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return names;
+    auto wanted = [&](const std::string& n) {
+        struct stat st;
+        std::string full = (dir == "/" ? "" : dir) + "/" + n;
+        if (::stat(full.c_str(), &st) != 0)
+            return false;
+        bool isD = S_ISDIR(st.st_mode);
+        return kind == ListKind::All || (kind == ListKind::Dirs ? isD : !isD);
+    };
+    std::vector<std::string> all;
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (!n.empty() && n[0] != '.')
+            all.push_back(n);
+    }
+    ::closedir(d);
+    for (auto& n : all)
+        if (wildMatch(mask, n) && wanted(n))
+            names.push_back(n);
+    // "prog.exe" finds the program "prog" (the INI files name programs with ".exe").
+    if (names.empty() && mask.find_first_of("*?") == std::string::npos && mask.size() > 4 &&
+        iequals(mask.substr(mask.size() - 4), ".exe") && kind != ListKind::Dirs) {
+        std::string stem = mask.substr(0, mask.size() - 4);
+        for (auto& n : all)
+            if (iequals(n, stem) && wanted(n))
+                names.push_back(n);
+    }
+    auto key = [](const std::string& s) {
+        std::string u = s;
+        for (auto& c : u)
+            c = up(c);
+        return u;
+    };
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        std::string ka = key(a), kb = key(b);
+        return ka != kb ? ka < kb : a < b;
+    });
+    return names;
+}
+
+bool exists(const std::string& path)
+{
+    try {
+        return detail::nativeExists(toNative(path));
+    } catch (const RtError&) {
+        return false;
+    }
+}
+
+bool isDir(const std::string& path)
+{
+    try {
+        return detail::nativeIsDir(toNative(path));
+    } catch (const RtError&) {
+        return false;
+    }
+}
+
+bool isFile(const std::string& path)
+{
+    try {
+        struct stat st;
+        return ::stat(toNative(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    } catch (const RtError&) {
+        return false;
+    }
+}
+
+void makeDir(const std::string& path)
+{
+    std::string n = toNative(path);
+    if (::mkdir(n.c_str(), 0777) != 0) {
+        int e = errno;
+        if (e == EEXIST)
+            throw RtError(ErrPathFileAccess);
+        if (e == ENOENT || e == ENOTDIR)
+            throw RtError(ErrPathNotFound);
+        raiseErrno(e, n);
+    }
+}
+
+void makeDirs(const std::string& path)
+{
+    std::string n = toNative(path);
+    std::string cur;
+    size_t pos = 1;
+    while (pos <= n.size()) {
+        size_t next = n.find('/', pos);
+        if (next == std::string::npos)
+            next = n.size();
+        cur = n.substr(0, next);
+        pos = next + 1;
+        if (cur.empty() || detail::nativeIsDir(cur))
+            continue;
+        if (::mkdir(cur.c_str(), 0777) != 0 && !(errno == EEXIST && detail::nativeIsDir(cur))) {
+            int e = errno;
+            if (e == EEXIST)
+                throw RtError(ErrPathFileAccess);   // a file stands in the way
+            raiseErrno(e, cur, true);
+        }
+    }
+}
+
+void removeDir(const std::string& path)
+{
+    std::string n = toNative(path);
+    if (::rmdir(n.c_str()) != 0) {
+        int e = errno;
+        if (e == ENOENT || e == ENOTDIR)
+            throw RtError(ErrPathNotFound);
+        if (e == ENOTEMPTY || e == EEXIST || e == EBUSY)
+            throw RtError(ErrPathFileAccess);
+        raiseErrno(e, n, true);
+    }
+}
+
+void removeFile(const std::string& path)
+{
+    std::string n = toNative(path);
+    if (detail::nativeIsDir(n))
+        throw RtError(ErrFileNotFound);
+    if (::unlink(n.c_str()) != 0)
+        detail::raiseFor(errno, n);
+}
+
+void renameFile(const std::string& from, const std::string& to)
+{
+    std::string f = toNative(from);
+    std::string t = toNative(to);
+    struct stat sf, stt;
+    if (::lstat(f.c_str(), &sf) != 0)
+        detail::raiseFor(errno, f);
+    if (::lstat(t.c_str(), &stt) == 0) {
+        if (sf.st_dev == stt.st_dev && sf.st_ino == stt.st_ino) {
+            // Only the letter case changes: rename to the name as given.
+            auto sep = to.find_last_of("\\/");
+            std::string leaf = sep == std::string::npos ? to : to.substr(sep + 1);
+            std::string target = detail::nativeParent(t) + "/" + leaf;
+            if (target != f && ::rename(f.c_str(), target.c_str()) != 0)
+                raiseErrno(errno, target);
+            return;
+        }
+        throw RtError(ErrFileExists);
+    }
+    if (!detail::nativeIsDir(detail::nativeParent(t)))
+        throw RtError(ErrPathNotFound);
+    // link + unlink refuses to replace a file that appeared meanwhile.
+    if (!S_ISDIR(sf.st_mode) && ::link(f.c_str(), t.c_str()) == 0) {
+        ::unlink(f.c_str());
+        return;
+    }
+    int e = errno;
+    if (e == EEXIST)
+        throw RtError(ErrFileExists);
+    if (e == EXDEV && !S_ISDIR(sf.st_mode)) {
+        copyFile(f, t);
+        if (::unlink(f.c_str()) != 0)
+            raiseErrno(errno, f);
+        return;
+    }
+    if (::rename(f.c_str(), t.c_str()) != 0)
+        raiseErrno(errno, t);
+}
+
+void copyFile(const std::string& from, const std::string& to)
+{
+    std::string f = toNative(from);
+    std::string t = toNative(to);
+    if (detail::nativeIsDir(f))
+        throw RtError(ErrFileNotFound);
+    int in = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        detail::raiseFor(errno, f);
+    try {
+        if (detail::nativeIsDir(t))
+            throw RtError(ErrPathFileAccess);
+        if (!detail::nativeIsDir(detail::nativeParent(t)))
+            throw RtError(ErrPathNotFound);
+        struct stat st;
+        ::fstat(in, &st);
+        replaceWith(t, st.st_mode & 07777, [&](int fd) {
+            char buf[65536];
+            for (;;) {
+                ssize_t r = ::read(in, buf, sizeof buf);
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r < 0)
+                    return errno;
+                if (r == 0)
+                    return 0;
+                if (int e = writeAll(fd, buf, size_t(r)))
+                    return e;
+            }
+        });
+    } catch (...) {
+        closeQuietly(in);
+        throw;
+    }
+    closeQuietly(in);
+}
+
+FileTime fileTime(const std::string& path)
+{
+    return toFileTime(statOrRaise(path).st_mtime);
+}
+
+std::int64_t fileSize(const std::string& path)
+{
+    return statOrRaise(path).st_size;
+}
+
+FileTime now()
+{
+    return toFileTime(std::time(nullptr));
+}
+
+std::string readFile(const std::string& path)
+{
+    std::string n = toNative(path);
+    if (detail::nativeIsDir(n))
+        throw RtError(ErrPathFileAccess);
+    int fd = ::open(n.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        detail::raiseFor(errno, n);
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            int e = errno;
+            ::close(fd);
+            raiseErrno(e, n);
+        }
+        if (r == 0)
+            break;
+        out.append(buf, size_t(r));
+    }
+    ::close(fd);
+    return out;
+}
+
+void writeFileAtomic(const std::string& path, const std::string& bytes)
+{
+    detail::atomicWrite(toNative(path), bytes);
+}
+
+std::string workingDirNative()
+{
+    char buf[4096];
+    if (!::getcwd(buf, sizeof buf))
+        return "/";
+    return buf;
+}
+
+} // namespace plat

@@ -1,0 +1,192 @@
+#include "kalmor/ini.h"
+
+#include "internal.h"
+#include "kalmor/errors.h"
+#include "kalmor/format.h"
+#include "kalmor/fs.h"
+#include "kalmor/paths.h"
+
+namespace plat {
+
+namespace detail {
+
+namespace {
+
+// A quoted value loses its surrounding quotes, as the profile calls do.
+std::string unquote(std::string v)
+{
+    if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+bool sectionLine(const std::string& line, std::string& name)
+{
+    std::string t = ltrim(line);
+    if (t.empty() || t[0] != '[')
+        return false;
+    auto close = t.find(']');
+    name = trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return true;
+}
+
+bool keyLine(const std::string& line, std::string& key, std::string& value)
+{
+    std::string t = ltrim(line);
+    if (t.empty() || t[0] == ';')
+        return false;
+    auto eq = line.find('=');
+    if (eq == std::string::npos)
+        return false;
+    key = trim(line.substr(0, eq));
+    value = unquote(trim(line.substr(eq + 1)));
+    return true;
+}
+
+} // namespace
+
+std::vector<IniSection> parseIni(const std::string& bytes)
+{
+    std::vector<IniSection> out;
+    for (auto& line : splitLines(bytes)) {
+        std::string name, key, value;
+        if (sectionLine(line, name))
+            out.push_back({name, {}});
+        else if (!out.empty() && keyLine(line, key, value))
+            out.back().keys.emplace_back(key, value);
+    }
+    return out;
+}
+
+} // namespace detail
+
+namespace {
+
+std::string loadIni(const std::string& native)
+{
+    try {
+        return readFile(native);
+    } catch (const RtError&) {
+        return {};   // a missing or unreadable file reads as empty
+    }
+}
+
+const detail::IniSection* findSection(const std::vector<detail::IniSection>& secs,
+                                      const std::string& section)
+{
+    for (auto& s : secs)
+        if (iequals(s.name, section))
+            return &s;
+    return nullptr;
+}
+
+// Cuts a value at a line end, so a value can never add lines to the file.
+std::string oneLine(const std::string& v)
+{
+    return v.substr(0, v.find_first_of("\r\n"));
+}
+
+} // namespace
+
+std::string iniPath(const std::string& file)
+{
+    if (file.find_first_of("\\/") == std::string::npos && !hasDrive(file))
+        return toNative(windowsDirNative() + "/" + file);
+    return toNative(file);
+}
+
+std::string iniRead(const std::string& file, const std::string& section,
+                    const std::string& key, size_t maxChars)
+{
+    try {
+        auto secs = detail::parseIni(loadIni(iniPath(file)));
+        if (auto* s = findSection(secs, section))
+            for (auto& [k, v] : s->keys)
+                if (iequals(k, key))
+                    return v.substr(0, std::min(maxChars, v.find('\0')));
+    } catch (const RtError&) {
+    }
+    return {};
+}
+
+bool iniWrite(const std::string& file, const std::string& section,
+              const std::string& key, const std::string& value)
+{
+    try {
+        std::string native = iniPath(file);
+        auto lines = detail::splitLines(loadIni(native));
+        std::string val = oneLine(value);
+        std::string newLine = trim(oneLine(key)) + "=" + val;
+        bool inSection = false, done = false;
+        size_t lastInSection = 0;   // index after the section's last non-blank line
+        bool found = false;
+        for (size_t i = 0; i < lines.size() && !done; ++i) {
+            std::string name;
+            if (detail::sectionLine(lines[i], name)) {
+                if (inSection)
+                    break;   // end of the first matching section
+                inSection = iequals(name, section) && !found;
+                if (inSection) {
+                    found = true;
+                    lastInSection = i + 1;
+                }
+                continue;
+            }
+            if (!inSection)
+                continue;
+            std::string k, v;
+            if (detail::keyLine(lines[i], k, v) && iequals(k, key)) {
+                auto eq = lines[i].find('=');
+                lines[i] = lines[i].substr(0, eq) + "=" + val;   // keeps the key as written
+                done = true;
+            } else if (!trim(lines[i]).empty()) {
+                lastInSection = i + 1;
+            }
+        }
+        if (!done) {
+            if (found) {
+                lines.insert(lines.begin() + long(lastInSection), newLine);
+            } else {
+                lines.push_back("[" + trim(oneLine(section)) + "]");
+                lines.push_back(newLine);
+            }
+        }
+        std::string bytes;
+        for (auto& l : lines)
+            bytes += l + "\r\n";
+        writeFileAtomic(native, bytes);
+        return true;
+    } catch (const RtError&) {
+        return false;
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> iniSection(const std::string& file,
+                                                            const std::string& section)
+{
+    try {
+        auto secs = detail::parseIni(loadIni(iniPath(file)));
+        if (auto* s = findSection(secs, section))
+            return s->keys;
+    } catch (const RtError&) {
+    }
+    return {};
+}
+
+std::vector<std::string> iniSectionNames(const std::string& file)
+{
+    std::vector<std::string> names;
+    try {
+        for (auto& s : detail::parseIni(loadIni(iniPath(file)))) {
+            bool seen = false;
+            for (auto& n : names)
+                seen = seen || iequals(n, s.name);
+            if (!seen)
+                names.push_back(s.name);
+        }
+    } catch (const RtError&) {
+    }
+    return names;
+}
+
+} // namespace plat

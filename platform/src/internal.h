@@ -1,0 +1,40 @@
+// Helpers shared by the platform sources; not part of the public interface.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plat::detail {
+
+// One parsed INI file: sections in file order, each with its key lines.
+struct IniSection {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> keys;
+};
+std::vector<IniSection> parseIni(const std::string& bytes);
+
+// Splits text into lines at CR LF, LF or a lone CR; a final line end makes
+// no extra line; a final end-of-file mark (Ctrl-Z) is dropped.
+std::vector<std::string> splitLines(const std::string& bytes);
+
+bool nativeExists(const std::string& native);     // follows links
+bool nativeIsDir(const std::string& native);
+std::string nativeParent(const std::string& native);
+std::string nativeLeaf(const std::string& native);
+
+// The suite's error number for a failed open/create of `native`: a missing
+// parent folder is 76, a missing file 53.
+[[noreturn]] void raiseFor(int e, const std::string& native);
+
+// Writes `bytes` to a temporary file beside `native` and renames it over it
+// (keeping the replaced file's permissions).
+void atomicWrite(const std::string& native, const std::string& bytes);
+
+// The home folder of the user.
+std::string homeDir();
+
+// ASCII upper case of one byte.
+inline char up(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+
+} // namespace plat::detail

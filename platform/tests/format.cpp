@@ -1,0 +1,146 @@
+#include "kalmor/format.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+TEST(Format, NumberMasksRoundHalfAwayFromZero)
+{
+    struct Case {
+        double value;
+        const char* mask;
+        const char* text;
+    } cases[] = {
+        {3.14159265, "##0.00000", "3.14159"},
+        {2.5, "#####0", "3"},
+        {-2.5, "#####0", "-3"},
+        {12, "#####0", "12"},
+        {0.123456, ".000000", ".123456"},
+        {0, ".000000", ".000000"},
+        {0, "#####", ""},
+        {7, "#000.0", "007.0"},
+        {0.000005, "0.00000", "0.00001"},
+        {-0.000004, "0.00000", "0.00000"},    // no minus on a zero
+        {-0.000005, "0.00000", "-0.00001"},
+        {2.675, "0.00", "2.68"},              // 2.675 as written, not its binary neighbour
+        {1.005, "0.00", "1.01"},
+        {0.5, "#", "1"},
+        {0.45, "#.0", ".5"},
+        {9.9996, "##0.000", "10.000"},
+        {999999.5, "#####0", "1000000"},      // wider than the mask: all digits show
+        {1234567.891, "#,##0.00", "1,234,567.89"},
+        {-1234.5, "#,##0", "-1,235"},
+        {5, "#.##", "5."},
+        {5.1, "0.0#", "5.1"},
+        {5.125, "0.0#", "5.13"},
+        {0.25, "0%", "25%"},
+        {12345678.123456789, "########0.00000", "12345678.12346"},
+        {1e-20, "0.00000", "0.00000"},
+        {123.456, "", "123.456"},
+        {1e20, "", "1E+20"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(formatMask(c.value, c.mask), c.text) << c.value << " " << c.mask;
+}
+
+TEST(Format, FixedAgreesWithIndependentRounding)
+{
+    // Independent rule: values with an exact decimal half at the next place
+    // (k + 0.5) / 10^d, built from integers, round to the neighbour away from zero.
+    for (int d = 0; d <= 5; ++d)
+        for (long k : {0L, 1L, 2L, 7L, 12L, 999L, 123456L}) {
+            double scale = std::pow(10.0, d);
+            double v = (double(k) + 0.5) / scale;
+            std::string want = std::to_string(k + 1);
+            if (d > 0) {
+                while (int(want.size()) <= d)
+                    want.insert(0, "0");
+                want.insert(want.size() - size_t(d), ".");
+            }
+            EXPECT_EQ(fixed(v, d), want) << v << " d=" << d;
+            EXPECT_EQ(fixed(-v, d), "-" + want) << -v << " d=" << d;
+        }
+    EXPECT_EQ(fixed(0.0, 3), "0.000");
+    EXPECT_EQ(fixed(-0.0001, 3), "0.000");
+    EXPECT_EQ(fixed(0.5, 0), "1");
+}
+
+TEST(Format, TextMasksRightAlignInTheWidthOfTheAtSigns)
+{
+    struct Case {
+        std::string text;
+        const char* mask;
+        const char* out;
+    } cases[] = {
+        {"AB", "@@@@", "  AB"},
+        {"ABCDE", "@@@@", "ABCDE"},   // a longer text is kept whole
+        {"", "@@@", "   "},
+        {"ab", "!@@@@", "ab  "},
+        {"ab", ">@@@", " AB"},
+        {"12", "@-@@", " -12"},
+        {"PT1", "&&&&", "PT1"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(formatMask(c.text, c.mask), c.out) << c.text << " " << c.mask;
+    EXPECT_EQ(formatMask(3.5, "@@@@@"), "  3.5");
+    EXPECT_EQ(formatMask(std::string("2.345"), "0.00"), "2.35");
+    EXPECT_EQ(rightAlign("ab", 5), "   ab");
+    EXPECT_EQ(rightAlign("abcdef", 5), "abcdef");
+    EXPECT_EQ(leftAlign("ab", 4), "ab  ");
+}
+
+TEST(Format, ValReadsTheLeadingDecimalNumber)
+{
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"  12.5abc", 12.5}, {"abc", 0}, {"1e3", 1000}, {"-0.25", -0.25}, {"+7", 7},
+        {".5", 0.5}, {"5.", 5}, {"1D2", 100}, {"1e", 1}, {"&H10", 0}, {"\t3 4", 3},
+        {"", 0}, {"-", 0}, {"12,5", 12},
+    };
+    for (auto& c : cases)
+        EXPECT_DOUBLE_EQ(val(c.text), c.value) << c.text;
+    double v = 0;
+    EXPECT_TRUE(parseNumber(" 1.5e2 ", v));
+    EXPECT_DOUBLE_EQ(v, 150);
+    for (auto bad : {"1.5x", "", "x", "inf", "nan", "1e999", "1 2"})
+        EXPECT_FALSE(parseNumber(bad, v)) << bad;
+}
+
+TEST(Format, TextHelpers)
+{
+    EXPECT_EQ(upper("abc\xe9z"), "ABC\xe9Z");   // ASCII only: one byte one column
+    EXPECT_EQ(lower("ABC"), "abc");
+    EXPECT_EQ(trim("  a b  "), "a b");
+    EXPECT_EQ(ltrim("  a "), "a ");
+    EXPECT_EQ(rtrim("  a "), "  a");
+    EXPECT_EQ(trim("\ta\t"), "\ta\t");          // only blanks are trimmed
+    EXPECT_TRUE(iequals("Kalmor Info", "KALMOR INFO"));
+    EXPECT_FALSE(iequals("a", "ab"));
+    EXPECT_EQ(latin1ToUtf8("Z\xfcrich"), "Z\xc3\xbcrich");
+    EXPECT_EQ(utf8ToLatin1("Z\xc3\xbcrich \xe2\x82\xac"), "Z\xfcrich ?");
+}
+
+TEST(Format, DatesUseFixedEnglishFormats)
+{
+    DateTime t{2024, 2, 29, 13, 5, 7};
+    struct Case {
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {"MM/dd/yyyy", "02/29/2024"},
+        {"HH:mm:ss", "13:05:07"},
+        {"yyyy", "2024"},
+        {"dd-MMM-yy", "29-Feb-24"},
+        {"d MMMM yyyy", "29 February 2024"},
+        {"dddd", "Thursday"},
+        {"h:mm AP", "1:05 PM"},
+        {"'at' HH'h'", "at 13h"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(formatDateTime(t, c.pattern), c.text) << c.pattern;
+    EXPECT_EQ(formatDateTime({2000, 1, 1, 0, 0, 0}, "ddd h AP"), "Sat 12 AM");
+}

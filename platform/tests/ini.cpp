@@ -1,0 +1,78 @@
+#include "world.h"
+
+#include "kalmor/ini.h"
+
+using namespace plat;
+
+using Ini = World;
+
+TEST_F(Ini, ReadsFollowPrivateProfileRules)
+{
+    writeNative("/win/kd_test.ini",
+                "[Kalmor Info]\r\n"
+                "Data_path = D:\\KALMOR\\DATA\\ \r\n"
+                "path_type=2\n"
+                "PATH_TYPE=3\n"
+                "Quoted=\"a b\"\n"
+                "; note=x\n"
+                "Long=" + std::string(200, 'x') + "\n"
+                "[kalmor info]\n"
+                "Other=second section\n"
+                "[Empty]\n"
+                "Blank=\n");
+    struct Case {
+        const char *section, *key, *value;
+    } cases[] = {
+        {"Kalmor Info", "Data_path", "D:\\KALMOR\\DATA\\"},   // blanks around the value go
+        {"KALMOR INFO", "Path_Type", "2"},                     // the first match wins
+        {"Kalmor Info", "Quoted", "a b"},
+        {"Kalmor Info", "Other", ""},                          // only the first section is searched
+        {"Kalmor Info", "; note", ""},
+        {"Kalmor Info", "Missing", ""},
+        {"Missing", "Data_path", ""},
+        {"Empty", "Blank", ""},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(iniRead("kd_test.ini", c.section, c.key), c.value) << c.section << "/" << c.key;
+    EXPECT_EQ(iniRead("KD_TEST.INI", "kalmor info", "long"), std::string(127, 'x'));
+    EXPECT_EQ(iniRead("kd_test.ini", "kalmor info", "long", 300), std::string(200, 'x'));
+    EXPECT_EQ(iniRead("no_such.ini", "A", "B"), "");
+    EXPECT_EQ(iniSectionNames("kd_test.ini"), (std::vector<std::string>{"Kalmor Info", "Empty"}));
+    auto sec = iniSection("kd_test.ini", "empty");
+    ASSERT_EQ(sec.size(), 1u);
+    EXPECT_EQ(sec[0], (std::pair<std::string, std::string>{"Blank", ""}));
+}
+
+TEST_F(Ini, WritesCreateWhatIsMissingAndReplaceInPlace)
+{
+    struct Step {
+        const char *section, *key, *value;
+        std::string fileAfter;
+    } steps[] = {
+        {"Kalmor Info", "Path_type", "1", "[Kalmor Info]\r\nPath_type=1\r\n"},
+        {"Kalmor Info", "Data_path", "D:\\D\\", "[Kalmor Info]\r\nPath_type=1\r\nData_path=D:\\D\\\r\n"},
+        {"KALMOR INFO", "PATH_TYPE", "2", "[Kalmor Info]\r\nPath_type=2\r\nData_path=D:\\D\\\r\n"},
+        {"Last Path", "Tree", "C:\\", "[Kalmor Info]\r\nPath_type=2\r\nData_path=D:\\D\\\r\n[Last Path]\r\nTree=C:\\\r\n"},
+        {"kalmor info", "New", "a\r\nb", "[Kalmor Info]\r\nPath_type=2\r\nData_path=D:\\D\\\r\nNew=a\r\n[Last Path]\r\nTree=C:\\\r\n"},
+    };
+    for (auto& s : steps) {
+        EXPECT_TRUE(iniWrite("kd_kalmor.ini", s.section, s.key, s.value));
+        EXPECT_EQ(readNative("/win/kd_kalmor.ini"), s.fileAfter) << s.key;
+    }
+    EXPECT_EQ(iniRead("kd_kalmor.ini", "Kalmor Info", "Path_type"), "2");
+}
+
+TEST_F(Ini, NewKeyGoesBeforeBlankLinesEndingItsSection)
+{
+    writeNative("/win/x.ini", "[A]\nk=1\n\n[B]\nj=2\n");
+    EXPECT_TRUE(iniWrite("x.ini", "a", "m", "3"));
+    EXPECT_EQ(readNative("/win/x.ini"), "[A]\r\nk=1\r\nm=3\r\n\r\n[B]\r\nj=2\r\n");
+}
+
+TEST_F(Ini, NamesWithAFolderAreUsedAsTheyStand)
+{
+    EXPECT_TRUE(iniWrite("D:\\zemo.ini", "S", "k", "v"));
+    EXPECT_EQ(readNative("/d/zemo.ini"), "[S]\r\nk=v\r\n");
+    EXPECT_EQ(iniPath("kd_main.ini"), root + "/win/kd_main.ini");
+    EXPECT_FALSE(iniWrite("D:\\NODIR\\x.ini", "S", "k", "v"));   // reported, not thrown
+}
