@@ -1,0 +1,347 @@
+// Readers of the data-tree files of the Init folder and of the data-type list.
+//
+// The files are small and read whole; a file that ends where a line is still
+// due is reported with its name and line number, and no table is ever
+// filled past its last slot.
+#include "DataTree.h"
+#include "internal.h"
+
+#include "ErrorHandler.h"
+#include "basGeneral.h"
+#include "kalmor/errors.h"
+#include "kalmor/format.h"
+#include "kalmor/textfile.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxListEntries = 16;
+constexpr int kMaxHistories = 100;
+constexpr size_t kMaxCode = 8;
+constexpr size_t kSubFolderColumn = 50;
+
+std::string pastEnd(const std::string& path, size_t line)
+{
+    return plat::errorDescription(plat::ErrInputPastEnd) + ": " + path + ", line " + std::to_string(line);
+}
+
+bool load(const std::string& src, const std::string& path, std::vector<std::string>& lines)
+{
+    return Step(src, [&] { lines = plat::readLines(path); }) == StepOutcome::Done;
+}
+
+// Hands out the lines of a file one by one; a line asked for past the end is
+// reported, and then the reader stops.
+class LineSource {
+public:
+    LineSource(const std::string& src, const std::string& path, const std::vector<std::string>& lines)
+        : src_(src), path_(path), lines_(lines) {}
+    bool next(std::string& line)
+    {
+        auto outcome = Step(src_, [&] {
+            if (pos_ >= lines_.size())
+                plat::raise(plat::ErrInputPastEnd, pastEnd(path_, pos_ + 1));
+        });
+        if (outcome != StepOutcome::Done)
+            return false;
+        line = lines_[pos_++];
+        return true;
+    }
+    bool atEnd() const { return pos_ >= lines_.size(); }
+    size_t lineNumber() const { return pos_; }
+
+private:
+    const std::string& src_;
+    const std::string& path_;
+    const std::vector<std::string>& lines_;
+    size_t pos_ = 0;
+};
+
+// Stores one entry line of a .STR list; a 17th entry is reported and skipped.
+void addEntry(StructureGroup& group, int& count, const std::string& line, int groupNo, const LineSource& in,
+              const std::string& path, const std::string& src)
+{
+    if (count == kMaxListEntries) {
+        datatree::reportItem(plat::ErrSubscript,
+                             "More than 16 entries in list " + std::to_string(groupNo) + " of " + path +
+                                 ": line " + std::to_string(in.lineNumber()) + " (" +
+                                 datatree::textAt(line, 1, 8) + ") skipped",
+                             src);
+        return;
+    }
+    ++count;
+    group.Codes[count] = datatree::codeAt(line, 1, 8);
+    group.Texts[count] = datatree::textAt(line, 10, 29);
+}
+
+// A .STR list: title lines, then `groups` lists, each but the last ended by
+// an empty line, the last running to the end of the file.
+void readStructure(StructureSlots& Lists, int16_t Index, const std::string& Folder, const std::string& FileName,
+                   const std::string& src, int groups)
+{
+    const std::string path = Folder + FileName;
+    if (!FileExists(path))
+        return;
+    if (Index < 0 || Index >= static_cast<int>(Lists.size())) {
+        datatree::reportItem(plat::ErrSubscript, "No list slot " + std::to_string(Index) + " for " + path, src);
+        return;
+    }
+    std::vector<std::string> lines;
+    if (!load(src, path, lines))
+        return;
+    StructureRec& rec = Lists[Index];
+    LineSource in(src, path, lines);
+    std::string line;
+    if (!in.next(line))
+        return;
+    rec.Name = datatree::codeAt(line, 1, 8);
+    rec.Title = datatree::textAt(line, 10, 29);
+    if (!in.next(line))
+        return;
+    for (int g = 1; g < groups; ++g) {
+        int count = 0;
+        for (;;) {
+            if (!in.next(line))
+                return;
+            if (line.empty())
+                break;
+            addEntry(rec.Groups[g], count, line, g, in, path, src);
+        }
+        rec.Groups[g].EntryCount = static_cast<int16_t>(count);
+    }
+    int count = 0;
+    while (!in.atEnd()) {
+        in.next(line);
+        addEntry(rec.Groups[groups], count, line, groups, in, path, src);
+    }
+    rec.Groups[groups].EntryCount = static_cast<int16_t>(count);
+}
+
+struct PthLine {
+    std::string text;
+    size_t fileLine = 0;   // 0 for a line built from the folders on disk
+};
+
+void sortLines(std::vector<PthLine>& lines)
+{
+    std::stable_sort(lines.begin(), lines.end(), [](const PthLine& a, const PthLine& b) {
+        return plat::upper(a.text) < plat::upper(b.text);
+    });
+}
+
+// The sub-folders of `folder` whose names fit a code; longer ones are
+// reported and left out, so they never stand for a folder they are not.
+std::vector<std::string> codeFolders(const std::string& folder, const std::string& src)
+{
+    std::vector<std::string> names, fitting;
+    const int n = GetDirectories(names, folder);
+    for (int j = 1; j <= n; ++j) {
+        if (names[j].size() > kMaxCode) {
+            datatree::reportItem(plat::ErrInvalidCall,
+                                 "Folder name longer than 8 characters, not shown: " + folder + names[j], src);
+            continue;
+        }
+        fitting.push_back(names[j]);
+    }
+    return fitting;
+}
+
+} // namespace
+
+int16_t ReadChoiceFile(std::vector<ChoiceRec>& Choices, const std::string& Folder, const std::string& FileName)
+{
+    const std::string path = Folder + FileName;
+    if (!FileExists(path))
+        return 0;
+    std::vector<std::string> lines;
+    if (!load("basRead-ReadChoiceFile", path, lines))
+        return 0;
+    const int n = static_cast<int>(std::min<size_t>(lines.size(), INT16_MAX));
+    if (n == 0)
+        return 0;
+    Choices.resize(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        const std::string& line = lines[i - 1];
+        Choices[i].Name = datatree::codeAt(line, 1, 8);
+        Choices[i].Flag = static_cast<int16_t>(plat::val(datatree::cols(line, 10, 10)));
+        Choices[i].Text = datatree::textAt(line, 12, 31);
+    }
+    return static_cast<int16_t>(n);
+}
+
+void ReadStrFile(StructureSlots& Lists, int16_t Index, const std::string& Folder, const std::string& FileName)
+{
+    readStructure(Lists, Index, Folder, FileName, "basRead-ReadStrFile", 3);
+}
+
+void ReadCalibStrFile(StructureSlots& Lists, int16_t Index, const std::string& Folder, const std::string& FileName)
+{
+    readStructure(Lists, Index, Folder, FileName, "basRead-ReadCalibStrFile", 2);
+}
+
+int16_t ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const std::string& FileName)
+{
+    const std::string src = "basRead-ReadPthFile";
+    const std::string path = Folder + FileName;
+    if (!FileExists(path))
+        return 0;
+    std::vector<std::string> raw;
+    if (Step(src, [&] {
+            raw = plat::readLines(path);
+            if (raw.empty())
+                plat::raise(plat::ErrInputPastEnd, pastEnd(path, 1));
+        }) != StepOutcome::Done)
+        return 0;
+
+    std::vector<PthLine> lines;
+    for (size_t i = 0; i < raw.size(); ++i)
+        lines.push_back({raw[i], i + 1});
+    sortLines(lines);
+
+    if (datatree::codeAt(lines[0].text, 10, 17) != "CALIB") {
+        // Adjustment lines: the sub-folders of each location's ADJUST folder.
+        std::vector<PthLine> derived;
+        std::string previous;
+        for (const auto& l : lines) {
+            const std::string location = datatree::codeAt(l.text, 20, 27);
+            if (location == previous)
+                continue;
+            previous = location;
+            const std::string root = datatree::textAt(l.text, 10, 17);
+            const std::string own = datatree::textAt(l.text, 20, 27);
+            if (root.empty() || own.empty())
+                continue;
+            for (const auto& s : codeFolders(gDataDrive + root + "\\" + own + "\\ADJUST\\", src))
+                derived.push_back({" *       " + datatree::padTo(plat::upper(root), 10) +
+                                       datatree::padTo(location, 10) + "ADJUST    " + s,
+                                   0});
+        }
+        // Sub-folder lines of the file lines and the adjustment lines.
+        std::vector<PthLine> named = lines;
+        named.insert(named.end(), derived.begin(), derived.end());
+        for (const auto& l : named) {
+            const std::string c[4] = {datatree::textAt(l.text, 10, 17), datatree::textAt(l.text, 20, 27),
+                                      datatree::textAt(l.text, 30, 37), datatree::textAt(l.text, 40, 47)};
+            if (c[0].empty() || c[1].empty() || c[2].empty() || c[3].empty())
+                continue;   // no epoch folder is named
+            const std::string folder = gDataDrive + c[0] + "\\" + c[1] + "\\" + c[2] + "\\" + c[3] + "\\";
+            const auto subs = codeFolders(folder, src);
+            if (subs.empty())
+                continue;
+            const std::string base = plat::rtrim(l.text);
+            if (base.size() >= kSubFolderColumn) {
+                datatree::reportItem(plat::ErrInvalidCall,
+                                     "Line " + std::to_string(l.fileLine) + " of " + path +
+                                         " is longer than 49 characters; the sub-folders of " + folder +
+                                         " are not shown",
+                                     src);
+                continue;
+            }
+            for (const auto& s : subs)
+                derived.push_back({datatree::padTo(base, kSubFolderColumn - 1) + s, 0});
+        }
+        lines.insert(lines.end(), derived.begin(), derived.end());
+        sortLines(lines);
+    }
+
+    const int n = static_cast<int>(std::min<size_t>(lines.size(), INT16_MAX));
+    Entries.resize(n + 1);
+    for (int k = 1; k <= n; ++k) {
+        const std::string& t = lines[k - 1].text;
+        Entries[k].Root = datatree::codeAt(t, 10, 17);
+        Entries[k].Location = datatree::codeAt(t, 20, 27);
+        Entries[k].DataType = datatree::codeAt(t, 30, 37);
+        Entries[k].Epoch = datatree::codeAt(t, 40, 47);
+        Entries[k].SubFolder = datatree::codeAt(t, 50, 57);
+    }
+    return static_cast<int16_t>(n);
+}
+
+void ReadHisFile(HistorySlots& Histories, int16_t Index, const std::string& Folder, const std::string& FileName)
+{
+    const std::string src = "basRead-ReadHisFile";
+    const std::string path = Folder + FileName;
+    if (!FileExists(path))
+        return;
+    if (Index < 0 || Index >= static_cast<int>(Histories.size())) {
+        datatree::reportItem(plat::ErrSubscript, "No history slot " + std::to_string(Index) + " for " + path, src);
+        return;
+    }
+    std::vector<std::string> lines;
+    if (!load(src, path, lines))
+        return;
+    HisRec& his = Histories[Index];
+    for (auto* v : {&his.Paths, &his.Dates, &his.Usages})
+        if (v->size() <= kMaxHistories)
+            v->resize(501);
+
+    LineSource in(src, path, lines);
+    std::string line;
+    for (int i = 1; i <= 5; ++i)
+        if (!in.next(line))
+            return;   // the header is not complete
+    int k = 1;
+    for (;; ++k) {
+        his.Paths[k] = datatree::codeAt(line, 1, 40);
+        his.Dates[k].clear();
+        his.Usages[k].clear();
+        bool hasStatus = false;
+        for (;;) {
+            // A file may end after any status line; only an entry without
+            // one is cut short.
+            if (hasStatus && in.atEnd())
+                break;
+            if (!in.next(line)) {
+                his.EntryCount = static_cast<int16_t>(k - 1);   // the entries before it stand
+                return;
+            }
+            const std::string word = datatree::cols(line, 5, 11);
+            if (word == "Created") {
+                his.Dates[k] = datatree::textAt(line, 17, 24);
+                his.Usages[k] = datatree::cols(line, 31, 90);
+                hasStatus = true;
+            } else if (word == "Deleted") {
+                his.Dates[k] = datatree::textAt(line, 17, 24);
+                his.Usages[k] = "Deleted";
+                hasStatus = true;
+            } else if (line.empty() || line[0] != ' ') {
+                if (his.Usages[k] != "Deleted")
+                    break;   // this line starts the next entry
+                his.Paths[k] = datatree::codeAt(line, 1, 40);   // a deleted entry gives way
+                hasStatus = false;
+            }
+        }
+        if (in.atEnd() || k == kMaxHistories)
+            break;
+    }
+    if (his.Usages[k] == "Deleted")
+        --k;
+    his.EntryCount = static_cast<int16_t>(k);
+}
+
+int16_t ReadIniDataTypes(std::vector<DataTypeRec>& Types)
+{
+    const std::string src = "basRead-ReadIniDataTypes";
+    const std::string ini = "kd_datatype.ini";
+    std::vector<std::string> names;
+    int n = 0;
+    if (Step(src, [&] { n = Tokenize(names, ReadINI(ini, "Data Types", "Epochs")); }) != StepOutcome::Done ||
+        n == 0)
+        return 0;
+    Types.assign(n + 1, DataTypeRec{});
+    for (int i = 1; i <= n; ++i)
+        Types[i].Name = names[i];
+    for (int i = 1; i <= n; ++i) {
+        auto outcome = Step(src, [&] {
+            std::vector<std::string> ext;
+            const int m = Tokenize(ext, ReadINI(ini, Types[i].Name, "Extension"));
+            Types[i].ExtensionCount = static_cast<int16_t>(m);
+            if (m > 0)
+                Types[i].Extensions = std::move(ext);
+        });
+        if (outcome == StepOutcome::Leave)
+            break;
+    }
+    return static_cast<int16_t>(n);
+}

@@ -1,0 +1,177 @@
+// The data-tree model and the appenders that record a new folder in the
+// path and history files of its choice.
+#include "DataTree.h"
+#include "internal.h"
+
+#include "ErrorHandler.h"
+#include "basGeneral.h"
+#include "kalmor/errors.h"
+#include "kalmor/textfile.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int kMaxChoices = 16;
+
+std::string historyKey(const std::string& root, const std::string& location, const std::string& dataType,
+                       const std::string& epoch)
+{
+    return root + "\\" + location + "\\" + dataType + "\\" + epoch;
+}
+
+// Texts and history of each entry from the lists and histories of all
+// choices; the last match wins.
+void describe(std::vector<PthRec>& model, int choices, const StructureSlots& lists, const HistorySlots& histories)
+{
+    for (size_t i = 1; i < model.size(); ++i) {
+        PthRec& e = model[i];
+        for (int c = 1; c <= choices; ++c) {
+            const StructureRec& list = lists[c];
+            if (list.Name == e.Root)
+                e.RootTitle = list.Title;
+            const std::string* code[4] = {nullptr, &e.Location, &e.DataType, &e.Epoch};
+            std::string* text[4] = {nullptr, &e.LocationText, &e.DataTypeText, &e.EpochText};
+            for (int g = 1; g <= 3; ++g) {
+                const StructureGroup& group = list.Groups[g];
+                const int count = std::clamp<int>(group.EntryCount, 0, 16);
+                for (int j = 1; j <= count; ++j)
+                    if (group.Codes[j] == *code[g])
+                        *text[g] = group.Texts[j];
+            }
+        }
+        if (e.DataType == "ADJUST") {
+            e.DataTypeText = "Adjustment files";
+            e.HisDate = "?\?-?\?-?\?";
+            e.HisUsage = "Adjustment input files";
+            continue;
+        }
+        const std::string key = historyKey(e.Root, e.Location, e.DataType, e.Epoch);
+        for (int c = 1; c <= choices; ++c) {
+            const HisRec& his = histories[c];
+            const int count = std::clamp<int>(his.EntryCount, 0, static_cast<int>(his.Paths.size()) - 1);
+            for (int j = 1; j <= count; ++j)
+                if (his.Paths[j] == key) {
+                    e.HisDate = his.Dates[j];
+                    e.HisUsage = his.Usages[j];
+                }
+        }
+    }
+}
+
+} // namespace
+
+int16_t GetExistingTree(std::vector<PthRec>& Model)
+{
+    const std::string src = "basTree-GetExistingTree";
+    std::vector<ChoiceRec> choices;
+    const int count = ReadChoiceFile(choices, gInitPath, "CHOICES.SYS");
+    auto lists = std::make_unique<StructureSlots>();
+    auto histories = std::make_unique<HistorySlots>();
+    std::vector<PthRec> model;
+    int used = 0;
+    auto read = Step(src, [&] {
+        model.assign(1, PthRec{});
+        *lists = StructureSlots{};
+        *histories = HistorySlots{};
+        used = std::min(count, kMaxChoices);
+        for (int c = 1; c <= count; ++c) {
+            const ChoiceRec& choice = choices[c];
+            if (c > kMaxChoices) {
+                // The list and history tables hold 16 choices; the rest of
+                // the tree is still built.
+                datatree::reportItem(plat::ErrSubscript,
+                                     "More than 16 choices in " + gInitPath + "CHOICES.SYS: line " +
+                                         std::to_string(c) + " (" + choice.Name + ") skipped",
+                                     src);
+                continue;
+            }
+            if (choice.Flag == 1) {
+                std::vector<PthRec> entries;
+                const int n = ReadPthFile(entries, gInitPath, choice.Name + ".PTH");
+                const int room = INT16_MAX - static_cast<int>(model.size() - 1);
+                model.insert(model.end(), entries.begin() + 1, entries.begin() + 1 + std::min(n, room));
+            }
+            ReadStrFile(*lists, static_cast<int16_t>(c), gInitPath, choice.Name + ".STR");
+            ReadHisFile(*histories, static_cast<int16_t>(c), gInitPath, choice.Name + ".HIS");
+        }
+    });
+    if (read != StepOutcome::Done || model.size() <= 1)
+        return 0;
+    Step(src, [&] { describe(model, used, *lists, *histories); });
+    const int n = static_cast<int>(model.size() - 1);
+    Model = std::move(model);
+    return static_cast<int16_t>(n);
+}
+
+void UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
+                      const std::string& Epoch)
+{
+    std::string line;
+    datatree::placeAt(line, 2, "*");
+    datatree::placeAt(line, 10, Root);
+    datatree::placeAt(line, 20, Location);
+    datatree::placeAt(line, 30, DataType);
+    datatree::placeAt(line, 40, Epoch);
+    const std::string src = "basTree-UpdatePthFileAdd";
+    std::unique_ptr<plat::TextWriter> out;
+    if (Step(src, [&] { out = std::make_unique<plat::TextWriter>(gInitPath + Root + ".PTH", plat::TextWriter::Append); }) !=
+        StepOutcome::Done)
+        return;
+    Step(src, [&] {
+        out->line(line);
+        out->close();
+    });
+}
+
+void UpdateCalibPthFileAdd(const std::string& Root, const std::string& CalibType, const std::string& CalibEpoch)
+{
+    std::string line;
+    datatree::placeAt(line, 2, "*");
+    datatree::placeAt(line, 10, Root);
+    datatree::placeAt(line, 20, CalibType);
+    datatree::placeAt(line, 30, CalibEpoch);
+    const std::string src = "basTree-UpdateCalibPthFileAdd";
+    std::unique_ptr<plat::TextWriter> out;
+    if (Step(src, [&] { out = std::make_unique<plat::TextWriter>(gInitPath + Root + ".PTH", plat::TextWriter::Append); }) !=
+        StepOutcome::Done)
+        return;
+    Step(src, [&] {
+        out->line(line);
+        out->close();
+    });
+}
+
+void UpdateHisFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
+                      const std::string& Epoch, const std::string& Usage, const std::string& Date)
+{
+    const std::string src = "basTree-UpdateHisFileAdd";
+    const std::string path = gInitPath + Root + ".HIS";
+    const std::string key = historyKey(Root, Location, DataType, Epoch);
+    std::string status;
+    datatree::placeAt(status, 5, "Created");
+    datatree::placeAt(status, 17, Date);
+    datatree::placeAt(status, 31, Usage);
+
+    std::vector<std::string> lines;
+    if (!FileExists(path)) {
+        lines = {"             DATA FILESYSTEM HISTORY", "", "Subdirectory                  Usage",
+                 "----------------------        ---------------------------", key, status};
+    } else {
+        if (Step(src, [&] { lines = plat::readLines(path); }) != StepOutcome::Done)
+            return;
+        auto found = std::find(lines.rbegin(), lines.rend(), key);
+        if (found == lines.rend()) {
+            lines.push_back(key);
+            lines.push_back(status);
+        } else {
+            // After the last status line of the entry, before the next path line.
+            auto at = std::find_if(found.base(), lines.end(),
+                                   [](const std::string& l) { return l.empty() || l[0] != ' '; });
+            lines.insert(at, status);
+        }
+    }
+    // The history is replaced whole or not at all.
+    Step(src, [&] { plat::writeLines(path, lines); });
+}

@@ -1,0 +1,33 @@
+// Small helpers shared by the data-folder procedures.
+#pragma once
+
+#include "ErrorHandler.h"
+
+#include <string>
+
+namespace datatree {
+
+// Columns first..last (1-based) of a line, fewer when the line is shorter.
+std::string cols(const std::string& line, size_t first, size_t last);
+// A code field: trimmed and upper case.
+std::string codeAt(const std::string& line, size_t first, size_t last);
+// A description field: trimmed, letter case kept.
+std::string textAt(const std::string& line, size_t first, size_t last);
+// Blanks appended up to `width` characters; a longer text is kept whole.
+std::string padTo(std::string text, size_t width);
+
+// Print-to-column on a line being built: blanks up to `column` (1-based),
+// or one blank when the line already reaches it, so a field never touches
+// the text before it and never wraps to a line of its own.
+void placeAt(std::string& line, size_t column, const std::string& text);
+
+// Shows a problem with one item of the data (a folder, an entry) through
+// the error routine. The caller skips only that item, whatever the answer:
+// one bad name must never cost the rest of a list.
+void reportItem(int number, const std::string& description, const std::string& source);
+
+// The suite's date and time texts of a time stamp.
+constexpr const char* kDateFormat = "MM/dd/yyyy";
+constexpr const char* kTimeFormat = "HH:mm:ss";
+
+} // namespace datatree
