@@ -33,51 +33,10 @@ std::string num(double v, int width)
 const std::string kSigmaLine = "                1.00E+03       1.00E+03       1.00E+03";
 
 // A file as the input builder writes it, with the control lines the
-// parameter editor adds.
+// parameter editor adds (CR LF line ends).
 std::vector<std::string> builderFile()
 {
-    return {
-        "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE",
-        "",
-        "  PROJECT = Bridge",
-        "     TASK = Epoch 3",
-        "     DATE = 12/12/2026 14:00:00",
-        "",
-        "LISTING = STATS",
-        "",
-        "Theodolite Stations",
-        at({{1, "S1"}, {10, num(100, 14)}, {25, num(200, 14)}, {40, num(10.5, 14)}}),
-        kSigmaLine,
-        "S2",
-        "",
-        "END",
-        "Object Points",
-        at({{1, "P1"}, {10, num(150.12345, 14)}, {25, num(-250, 14)}, {40, num(11, 14)}}),
-        kSigmaLine,
-        "P2",
-        "",
-        "END",
-        "Distances ",
-        at({{1, "S1"}, {11, "P1"}, {21, num(70.71234, 13)}, {34, num(0.001, 10)}}),
-        at({{1, "S2"}, {11, "P2"}, {21, num(12.5, 13)}, {34, num(0.0005, 10)}, {44, "   T"}}),
-        "END",
-        "Height differences",
-        at({{1, "P1"}, {11, "P2"}, {20, num(-0.25, 13)}, {35, num(0.0002, 10)}}),
-        "END",
-        "Observations",
-        at({{1, "S1"}, {11, "P1"}, {21, num(50.1234, 9)}, {32, num(99.5, 9)}, {42, num(0.0003, 7)}, {49, num(0.0004, 8)}}),
-        at({{1, "S1"}, {11, "P2"}, {21, num(150, 9)}, {32, num(100.25, 9)}, {42, num(-0.0003, 7)}, {49, num(0.0004, 8)}}),
-        "END",
-        "Control Information",
-        "Fixed Coordinates",
-        at({{1, "S1"}, {9, num(100, 12)}, {21, num(200, 12)}, {33, num(10.5, 12)}, {45, " 0.00000 0.00000 9.99999"}}),
-        at({{1, "S1"}, {9, num(1.5, 12)}, {21, num(0.25, 12)}, {33, num(0.125, 12)}, {45, " 9.99999 0.00200 0.00000"}}),
-        at({{1, "P1"}, {9, num(150.12345, 12)}, {21, num(-250, 12)}, {33, num(11, 12)}, {45, " 0.01000 9.99999 0.00000"}}),
-        "END",
-        "Relative error point pairs",
-        "P1        P2",
-        "END",
-    };
+    return readTextLines(KALMOR_TEST_DATA "/bridge.INP");
 }
 
 } // namespace

@@ -1,0 +1,194 @@
+#include "input.h"
+#include "project.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReaderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("input_reader_" + std::to_string(::getpid()) + "_" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        inp = (dir / "bridge.INP").string();
+        fs::copy_file(KALMOR_TEST_DATA "/bridge.INP", inp, fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void writePar(const std::string& text) { std::ofstream(dir / "bridge.PAR") << text; }
+
+    // Replaces the lines [from, to) of the input file (0-based) by `lines`.
+    void editInput(size_t from, size_t to, const std::vector<std::string>& lines)
+    {
+        std::vector<std::string> all;
+        std::ifstream f(inp);
+        for (std::string l; std::getline(f, l);)
+            all.push_back(l);
+        all.erase(all.begin() + static_cast<long>(from), all.begin() + static_cast<long>(to));
+        all.insert(all.begin() + static_cast<long>(from), lines.begin(), lines.end());
+        std::ofstream o(inp);
+        for (auto& l : all)
+            o << l << "\n";
+    }
+
+    // The driver's sequence up to modif_edit.
+    void load(project& p)
+    {
+        input r(&p);
+        ASSERT_EQ(r.get_size(), 0);
+        ASSERT_EQ(p.projectalloc(r.nsta, r.ntar, r.ndist, r.ndifh, r.ndir1, r.ndir2, r.ntie, r.npair, r.ncam,
+                                 r.nimag, r.naz, r.ngps),
+                  0);
+        ASSERT_EQ(r.get_edit(), 0);
+        ASSERT_EQ(r.modif_edit(), 0);
+    }
+
+    fs::path dir;
+    std::string inp;
+    RecordingFeedback rec;
+    ScopedFeedbackHandler scope{&rec};
+    Feedback fb;
+};
+
+} // namespace
+
+TEST_F(ReaderTest, CountsComeInTheReadersOrder)
+{
+    writePar("Tacheo\r\nDef2\r\nEnd\r\n");
+    project p(&fb, inp.c_str());
+    input r(&p);
+    ASSERT_EQ(r.get_size(), 0);
+    // stations, targets, distances, height differences, directions (2),
+    // ties, cameras, images, point pairs, azimuths, GPS baselines
+    const int* counts = &r.nsta;
+    const int expected[12] = {2, 2, 2, 1, 2, 2, 2, 0, 0, 1, 0, 0};
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(counts[k], expected[k]) << k;
+    EXPECT_EQ(r.inputpath(), inp);
+}
+
+TEST_F(ReaderTest, FillsRecordsCodesAndSettings)
+{
+    writePar("Itermax       12\r\nValstop       0.000001\r\nDimension     3\r\n"
+             "Model\r\ncoord         2\r\nradius        6372508.025\r\nx1O           1\r\nx2O           2\r\n"
+             "x3O           3\r\nhO            65.986\r\nEnd\r\nTacheo\r\nDef2\r\nEnd\r\n");
+    project p(&fb, inp.c_str());
+    load(p);
+
+    EXPECT_EQ(p.itermax, 12);
+    EXPECT_DOUBLE_EQ(p.valstop, 1e-6);
+    EXPECT_EQ(p.dim, 3);
+    EXPECT_EQ(p.earth.typ, 2);
+    EXPECT_DOUBLE_EQ(p.earth.r, 6372508.025);
+    EXPECT_DOUBLE_EQ(p.earth.xO[1], 2.0);
+    EXPECT_DOUBLE_EQ(p.earth.hO, 65.986);
+
+    // S1: known, first two coordinates fixed; roll free, pitch weighted, yaw fixed.
+    const edit_sta& s1 = p.sta[0];
+    EXPECT_STREQ(s1.nam, "S1");
+    EXPECT_EQ(s1.sel, 1);
+    const int sd[6] = {4, 4, 1, 1, 3, 4};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(s1.d[k], sd[k]) << k;
+    EXPECT_DOUBLE_EQ(s1.x[4], 0.25);
+    EXPECT_DOUBLE_EQ(s1.sx[4], 0.002);
+    EXPECT_DOUBLE_EQ(s1.x[5], 1.5);
+    EXPECT_EQ(s1.ilevel, 1);   // reads zenith angles, no tracker
+    // S2: no coordinates; its tracker distance leaves it unlevelled.
+    EXPECT_EQ(p.sta[1].sel, 2);
+    EXPECT_EQ(p.sta[1].ilevel, 0);
+    // Both measure distances and share nothing but their own scale (Def2).
+    ASSERT_EQ(p.maxtie, 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(p.sta[i].typ, 2);
+        EXPECT_EQ(p.alldist[i].sel, 2);
+        EXPECT_EQ(p.tie[i].nsta, 1);
+        EXPECT_EQ(p.tie[i].ista[0], i);
+        EXPECT_EQ(p.tie[i].d[0], 4);
+        EXPECT_EQ(p.tie[i].d[1], 1);
+        EXPECT_EQ(p.tie[i].d[2], 4);
+        EXPECT_DOUBLE_EQ(p.tie[i].x[1], 1.0);
+    }
+
+    // P1 weighted in its first coordinate, fixed in its third.
+    const edit_tar& p1 = p.tar[0];
+    EXPECT_EQ(p1.sel, 1);
+    EXPECT_EQ(p1.d[0], 3);
+    EXPECT_DOUBLE_EQ(p1.sx[0], 0.01);
+    EXPECT_EQ(p1.d[1], 1);
+    EXPECT_EQ(p1.d[2], 4);
+    EXPECT_EQ(p.tar[1].sel, 2);
+
+    EXPECT_EQ(p.alldifh[0].sel, 3);
+    EXPECT_DOUBLE_EQ(p.alldifh[0].val, -0.25);
+    // The second direction is switched off (negative sigma); its zenith angle
+    // stays, paired by index.
+    EXPECT_EQ(p.alldir1[0].sel, 4);
+    EXPECT_EQ(p.alldir1[1].sel, -4);
+    EXPECT_DOUBLE_EQ(p.alldir1[1].sval, 0.0003);
+    EXPECT_EQ(p.alldir2[1].sel, 5);
+    EXPECT_STREQ(p.alldir2[1].nam2, "P2");
+    EXPECT_DOUBLE_EQ(p.alldir2[1].val, 100.25);
+    EXPECT_STREQ(p.pair[0].nam1, "P1");
+    EXPECT_STREQ(p.pair[0].nam2, "P2");
+}
+
+TEST_F(ReaderTest, FreeNetworkTakesPointsOutOfTheDatum)
+{
+    editInput(33, 36, {});   // no fixed lines
+    writePar("Not in Datum\r\nP1         1 0 1\r\ns2         0 1 0\r\nGHOST      1 1 1\r\nEnd\r\n");
+    project p(&fb, inp.c_str());
+    load(p);
+    const int td[3] = {2, 1, 2}, sd[3] = {1, 2, 1};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(p.tar[0].d[k], td[k]) << k;
+        EXPECT_EQ(p.sta[1].d[k], sd[k]) << k;
+    }
+    EXPECT_EQ(p.maxtie, 0);
+    EXPECT_EQ(p.sta[0].typ, 1);
+    EXPECT_EQ(p.alldist[0].sel, 1);
+}
+
+TEST_F(ReaderTest, MalformedFilesAreReportedThroughTheSinkAndStandardOutput)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> inpLines;   // replaces line 21 when not empty
+        std::string par;
+        std::string fragment;
+    };
+    const std::vector<Case> cases = {
+        {"letter in the input", {"S1        P1               7O.71234   0.00100"}, "",
+         "bridge.INP, line 22: expected a number (distance S1-P1), found \"7O.71234\""},
+        {"parameter block without End", {}, "Itermax 5\r\nModel\r\ncoord 1\r\n",
+         "bridge.PAR ends at line 3: expected End of the \"Model\" block"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (!c.inpLines.empty())
+            editInput(21, 22, c.inpLines);
+        if (!c.par.empty())
+            writePar(c.par);
+        rec.messages.clear();
+        project p(&fb, inp.c_str());
+        input r(&p);
+        testing::internal::CaptureStdout();
+        EXPECT_LT(r.get_size(), 0) << c.what;
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(rec.saw(c.fragment)) << c.what;
+        EXPECT_NE(out.find(c.fragment), std::string::npos) << c.what << ": " << out;
+        fs::remove(dir / "bridge.PAR");
+    }
+}
