@@ -19,12 +19,21 @@ int ErrorHandler(plat::RtError& err, const std::string& source);
 // The error log of this program (decided once per program: the program
 // folder, or the Windows directory when that folder cannot be written).
 std::string ErrorLogPath();
+// Puts this program's log elsewhere from now on (tests, a program whose
+// folder is known to be read-only); an empty path decides afresh.
+void SetErrorLogPath(const std::string& path);
 
 enum class StepOutcome { Done, Skipped, Leave };
 
 // Runs `step`; on a run-time error asks ErrorHandler: retry runs it again,
 // ignore (1) goes on after it, any other answer leaves.
 StepOutcome Step(const std::string& source, const std::function<void()>& step);
+
+// The same with another routine in place of ErrorHandler (a caller that
+// answers for the user, or a test giving the codes the boxes never offer).
+using ErrorRoutine = std::function<int(plat::RtError&, const std::string&)>;
+StepOutcome Step(const std::string& source, const std::function<void()>& step,
+                 const ErrorRoutine& routine);
 
 // Converts any exception to the RtError the handler shows.
 plat::RtError toRtError(std::exception_ptr e);

@@ -1,0 +1,257 @@
+// The "Program Error" box, its answer codes, ERROR.LOG, and the helpers
+// that give the answers their meaning.
+#include "ErrorHandler.h"
+#include "basGeneral.h"
+
+#include "kalmor/errors.h"
+#include "kalmor/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Records what the box offered besides what ScriptedUi records.
+struct BoxUi : plat::ScriptedUi {
+    struct Box { std::string text, title; plat::Buttons buttons; plat::Icon icon; bool help; };
+    std::vector<Box> boxes;
+    plat::Answer msgBox(const std::string& text, const std::string& title, plat::Buttons buttons,
+                        plat::Icon icon, bool help) override
+    {
+        boxes.push_back({text, title, buttons, icon, help});
+        return ScriptedUi::msgBox(text, title, buttons, icon, help);
+    }
+};
+
+class ErrorLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/kalmor_errlog_XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        log_ = dir_ / "ERROR.LOG";
+        SetErrorLogPath(log_.string());
+    }
+    void TearDown() override
+    {
+        SetErrorLogPath({});
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    // The log split at its CR LF line ends; a line end is required after
+    // the last line too.
+    std::vector<std::string> logLines() const
+    {
+        std::ifstream in(log_, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const std::string all = ss.str();
+        std::vector<std::string> lines;
+        size_t pos = 0;
+        for (size_t end; (end = all.find("\r\n", pos)) != std::string::npos; pos = end + 2)
+            lines.push_back(all.substr(pos, end - pos));
+        EXPECT_EQ(pos, all.size()) << "text after the last line end";
+        return lines;
+    }
+    fs::path dir_, log_;
+};
+
+const std::string kIndent(19, ' ');   // the log's fields start at column 20
+
+} // namespace
+
+TEST_F(ErrorLogTest, BoxTextsButtonsAnswersAndLogLines)
+{
+    struct Case {
+        int number;
+        const char* description;
+        const char* answer;
+        int code;
+        plat::Buttons buttons;
+        bool help;
+        const char* part;   // the text between the number and the source
+    };
+    const Case cases[] = {
+        {76, "Path not found", "Retry", 0, plat::Buttons::RetryCancel, true, "Path doesn't exist."},
+        {76, "Path not found", "Cancel", 2, plat::Buttons::RetryCancel, true, "Path doesn't exist."},
+        {61, "Disk full", "Yes", 0, plat::Buttons::YesNo, true, "Disk is full. Continue?"},
+        {61, "Disk full", "No", 2, plat::Buttons::YesNo, true, "Disk is full. Continue?"},
+        {9, "Subscript out of range", "OK", 3, plat::Buttons::OK, false, "Description : Subscript out of range"},
+        {54, "Bad file mode", "Retry", 0, plat::Buttons::RetryCancel, true,
+         "Can't open file for that type of access.  File may be Read Only."},
+        {62, "Input past end of file", "Cancel", 2, plat::Buttons::RetryCancel, true,
+         "File has a nonstandard end-of-file marker, or an attempt was made to read beyond the end-of-file marker."},
+        {13, "Type mismatch", "OK", 3, plat::Buttons::OK, false, "Description : Type mismatch"},
+    };
+    ASSERT_FALSE(fs::exists(log_));
+    const std::regex stamp(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)");
+    size_t expectedLines = 0;
+    for (const auto& c : cases) {
+        BoxUi ui;
+        plat::ScopedUi scope(&ui);
+        ui.script = {c.answer};
+        plat::RtError err(c.number, c.description, "KalmorDesk");
+        EXPECT_EQ(ErrorHandler(err, "basMain-InitializeGolbals"), c.code) << c.number << c.answer;
+
+        const std::string source = "KalmorDesk-basMain-InitializeGolbals";
+        EXPECT_EQ(err.source(), source);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text,
+                  "Error : " + std::to_string(c.number) + "\r\n\r\n" + c.part + "\r\n\r\nSource : " + source);
+        EXPECT_EQ(ui.boxes[0].title, "Program Error");
+        EXPECT_EQ(ui.boxes[0].buttons, c.buttons);
+        EXPECT_EQ(ui.boxes[0].icon, plat::Icon::Exclamation);
+        EXPECT_EQ(ui.boxes[0].help, c.help);
+
+        // Three lines per error; the description is logged for every number.
+        const auto lines = logLines();
+        expectedLines += 3;
+        ASSERT_EQ(lines.size(), expectedLines);
+        const std::string& first = lines[expectedLines - 3];
+        ASSERT_EQ(first.size(), 19 + std::string("Error : ").size() + std::to_string(c.number).size());
+        EXPECT_TRUE(std::regex_match(first.substr(0, 19), stamp)) << first;
+        EXPECT_EQ(first.substr(19), "Error : " + std::to_string(c.number));
+        EXPECT_EQ(lines[expectedLines - 2], kIndent + "Description : " + c.description);
+        EXPECT_EQ(lines[expectedLines - 1], kIndent + "Source : " + source);
+    }
+}
+
+TEST_F(ErrorLogTest, SourceGrowsWithEveryHandlerAndDefaultsToTheProgramName)
+{
+    BoxUi ui;
+    plat::ScopedUi scope(&ui);
+    ui.script = {"OK", "OK", "OK"};
+    plat::RtError err(5, "Invalid procedure call or argument", "Kalmor");
+    ErrorHandler(err, "basGeneral-SplitPath");
+    ErrorHandler(err, "frmTree-cmdOK");
+    EXPECT_EQ(err.source(), "Kalmor-basGeneral-SplitPath-frmTree-cmdOK");
+    EXPECT_NE(ui.boxes[1].text.find("Source : Kalmor-basGeneral-SplitPath-frmTree-cmdOK"), std::string::npos);
+
+    plat::setProgramName("quilldir");
+    plat::RtError own(9);   // raised by the program's own statement
+    ErrorHandler(own, "basMain-Main");
+    EXPECT_EQ(own.source(), "quilldir-basMain-Main");
+    // No description given: the standard one is shown and logged.
+    EXPECT_NE(ui.boxes[2].text.find("Description : " + plat::errorDescription(9)), std::string::npos);
+    EXPECT_EQ(logLines()[7], kIndent + "Description : " + plat::errorDescription(9));
+}
+
+TEST(ErrorLogPath, IsERRORLOGInTheProgramFolderWhenItCanBeWritten)
+{
+    SetErrorLogPath({});
+    EXPECT_EQ(ErrorLogPath(), AppPath() + "ERROR.LOG");
+    EXPECT_EQ(ErrorLogPath(), ErrorLogPath());   // decided once
+}
+
+TEST(ToRtError, MapsExceptionsToTheSuitesNumbers)
+{
+    struct Case { std::exception_ptr e; int number; };
+    const Case cases[] = {
+        {std::make_exception_ptr(plat::RtError(61, "Disk full", "X")), 61},
+        {std::make_exception_ptr(std::bad_alloc()), plat::ErrOutOfMemory},
+        {std::make_exception_ptr(std::out_of_range("vector")), plat::ErrSubscript},
+        {std::make_exception_ptr(std::invalid_argument("stod")), plat::ErrTypeMismatch},
+        {std::make_exception_ptr(std::overflow_error("big")), plat::ErrOverflow},
+        {std::make_exception_ptr(std::runtime_error("odd failure")), plat::ErrInvalidCall},
+        {std::make_exception_ptr(42), plat::ErrInvalidCall},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toRtError(c.e).number(), c.number);
+    EXPECT_EQ(toRtError(std::make_exception_ptr(std::runtime_error("odd failure"))).description(), "odd failure");
+    EXPECT_EQ(toRtError(std::make_exception_ptr(plat::RtError(61, "Disk full", "X"))).source(), "X");
+}
+
+TEST_F(ErrorLogTest, StepRetriesSkipsAndLeavesAsTheAnswerSays)
+{
+    // Retry: the step fails once, runs again and succeeds.
+    {
+        BoxUi ui;
+        plat::ScopedUi scope(&ui);
+        ui.script = {"Retry"};
+        int runs = 0;
+        EXPECT_EQ(Step("frmMain-mnuErrorLog", [&] {
+                      if (++runs == 1)
+                          plat::raise(plat::ErrPathNotFound);
+                  }),
+                  StepOutcome::Done);
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(ui.boxes.size(), 1u);
+    }
+    // Continue (code 1, which no box offers): the failing step is skipped
+    // and the procedure goes on after it.
+    {
+        int runs = 0, asked = 0;
+        std::vector<std::string> done;
+        auto procedure = [&] {
+            if (Step("basRead-ReadDir", [&] { ++runs; plat::raise(plat::ErrInputPastEnd); },
+                     [&](plat::RtError& e, const std::string& src) {
+                         ++asked;
+                         EXPECT_EQ(e.number(), plat::ErrInputPastEnd);
+                         EXPECT_EQ(src, "basRead-ReadDir");
+                         return 1;
+                     }) == StepOutcome::Leave)
+                return;
+            done.push_back("after");
+        };
+        procedure();
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(done, std::vector<std::string>{"after"});
+    }
+    // Leave: Cancel on a file error, OK on any other error.
+    for (auto [number, answer] : {std::pair{76, "Cancel"}, std::pair{9, "OK"}}) {
+        BoxUi ui;
+        plat::ScopedUi scope(&ui);
+        ui.script = {answer};
+        std::vector<std::string> done;
+        auto procedure = [&, n = number] {
+            if (Step("basMain-InitializeGolbals", [&] { plat::raise(n); }) == StepOutcome::Leave)
+                return;
+            done.push_back("after");
+        };
+        procedure();
+        EXPECT_TRUE(done.empty()) << number;
+        EXPECT_EQ(ui.boxes.size(), 1u);
+    }
+    // Any exception is a run-time error to the box.
+    {
+        BoxUi ui;
+        plat::ScopedUi scope(&ui);
+        ui.script = {"OK"};
+        EXPECT_EQ(Step("basForm-Load", [] { std::vector<int>().at(3); }), StepOutcome::Leave);
+        EXPECT_EQ(ui.boxes[0].text.substr(0, 9), "Error : 9");
+    }
+}
+
+TEST_F(ErrorLogTest, StepLetsAScriptThatRanDryFailTheTest)
+{
+    BoxUi ui;
+    plat::ScopedUi scope(&ui);
+    EXPECT_THROW(Step("basMain-Main", [] { plat::raise(plat::ErrPathNotFound); }), plat::ScriptError);
+}
+
+TEST_F(ErrorLogTest, RunGuardedShowsWhatNobodyTrappedAndReturnsTheFailCode)
+{
+    BoxUi ui;
+    plat::ScopedUi scope(&ui);
+    EXPECT_EQ(RunGuarded("basMain-Main", [] { return 0; }, 4), 0);
+    EXPECT_TRUE(ui.boxes.empty());
+
+    ui.script = {"Cancel"};
+    EXPECT_EQ(RunGuarded("basMain-Main", []() -> int { plat::raise(plat::ErrPathNotFound, "Path not found"); }, 4), 4);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("-basMain-Main"), std::string::npos);
+    EXPECT_EQ(logLines().size(), 3u);
+
+    // Not even the box can be shown: the program still ends in order.
+    EXPECT_EQ(RunGuarded("basMain-Main", []() -> int { throw 7; }, 4), 4);
+}

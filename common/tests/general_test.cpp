@@ -1,0 +1,386 @@
+// The general module's procedures on their own.
+#include "basGeneral.h"
+#include "ErrorHandler.h"
+
+#include "kalmor/errors.h"
+#include "kalmor/fs.h"
+#include "kalmor/paths.h"
+#include "kalmor/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test process gets a Windows directory of its own before anything
+// asks for it, so INI files never touch the user's.
+struct TempWindowsDir {
+    fs::path dir;
+    TempWindowsDir()
+    {
+        char tmpl[] = "/tmp/kalmor_common_XXXXXX";
+        dir = mkdtemp(tmpl);
+        fs::create_directories(dir / "windows");
+        setenv("KALMOR_WINDIR", (dir / "windows").c_str(), 1);
+        SetErrorLogPath((dir / "ERROR.LOG").string());
+    }
+    ~TempWindowsDir()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+} g_temp;
+
+std::string driveForm(const fs::path& p) { return plat::toDriveForm(p.string()); }
+
+void touch(const fs::path& p) { std::ofstream(p) << "x\r\n"; }
+
+int expectError(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const plat::RtError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(CharPosFromEnd, CountsFromTheLastCharacterOfTheTrimmedUpperCasedText)
+{
+    struct Case { const char* text; const char* ch; int pos; };
+    const Case cases[] = {
+        {"C:\\A\\B.TXT", "\\", 6},
+        {"ABC", "X", 0},
+        {"abc", "B", 2},          // both sides upper-cased
+        {"ABC", "c", 1},
+        {"  A.B  ", ".", 2},      // blanks at both ends do not count
+        {"ABC", "BC", 0},         // more than one character never matches
+        {"ABC", "", 0},
+        {"", "\\", 0},
+        {"\\A\\", "\\", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CharPosFromEnd(c.text, c.ch), c.pos) << c.text << " / " << c.ch;
+}
+
+TEST(SplitPath, CutsAfterTheLastBackslash)
+{
+    struct Case { const char* full; const char* folder; const char* file; };
+    const Case cases[] = {
+        {"D:\\KALMOR\\INIT\\X.PTH", "D:\\KALMOR\\INIT\\", "X.PTH"},
+        {"D:\\KALMOR\\", "D:\\KALMOR\\", ""},
+        {"\\X", "\\", "X"},
+        {"D:\\A B\\c d.txt", "D:\\A B\\", "c d.txt"},
+        {"D:\\A\\B.TXT  ", "D:\\A\\", "B.TXT  "},   // trailing blanks stay in the name
+    };
+    for (const auto& c : cases) {
+        std::string folder = "old", file = "old";
+        SplitPath(c.full, folder, file);
+        EXPECT_EQ(folder, c.folder) << c.full;
+        EXPECT_EQ(file, c.file) << c.full;
+    }
+}
+
+TEST(SplitPath, NameWithoutBackslashRaisesError5WithTheWholeNameAsFolder)
+{
+    std::string folder, file = "before";
+    EXPECT_EQ(expectError([&] { SplitPath("X.PTH", folder, file); }), plat::ErrInvalidCall);
+    EXPECT_EQ(folder, "X.PTH");
+    EXPECT_EQ(file, "before");
+}
+
+TEST(SplitPathParts, EmptyPositionZeroAndOneComponentPerBackslash)
+{
+    struct Case { const char* path; std::vector<std::string> parts; };
+    const Case cases[] = {
+        {"C:\\A\\B\\", {"C:", "A", "B"}},
+        {"C:\\A\\B", {"C:", "A", "B"}},
+        {"", {""}},
+        {"\\", {""}},
+        {"\\A", {"", "A"}},
+        {"A\\\\B", {"A", "", "B"}},
+        {"A\\\\", {"A", ""}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> parts = {"junk"};
+        const int n = SplitPathParts(c.path, parts);
+        std::vector<std::string> expected = {""};
+        expected.insert(expected.end(), c.parts.begin(), c.parts.end());
+        EXPECT_EQ(n, static_cast<int>(c.parts.size())) << c.path;
+        EXPECT_EQ(parts, expected) << c.path;
+    }
+}
+
+TEST(Tokenize, BlankCommaAndTabSeparateUpperCasedFields)
+{
+    struct Case { std::string line; std::vector<std::string> fields; };
+    const Case cases[] = {
+        {"  a, b\tc  ,,d ", {"A", "B", "C", "D"}},
+        {"", {}},
+        {" ,\t, ", {}},
+        {"x1,Y2", {"X1", "Y2"}},
+        {"one", {"ONE"}},
+        {"a;b", {"A;B"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> fields = {"junk", "junk"};
+        const int n = Tokenize(fields, c.line);
+        std::vector<std::string> expected = {""};
+        expected.insert(expected.end(), c.fields.begin(), c.fields.end());
+        EXPECT_EQ(n, static_cast<int>(c.fields.size())) << c.line;
+        EXPECT_EQ(fields, expected) << c.line;
+    }
+}
+
+TEST(Tokenize, FiftyFieldsFitAndTheFiftyFirstRaisesError9)
+{
+    std::string line;
+    for (int i = 1; i <= 50; ++i)
+        line += "w" + std::to_string(i) + (i % 2 ? " " : ",\t");
+    std::vector<std::string> fields;
+    EXPECT_EQ(Tokenize(fields, line), 50);
+    EXPECT_EQ(fields[50], "W50");
+
+    fields = {"kept"};
+    EXPECT_EQ(expectError([&] { Tokenize(fields, line + "w51"); }), plat::ErrSubscript);
+    EXPECT_EQ(fields, std::vector<std::string>{"kept"});
+    // Trailing separators after the 50th field start no 51st.
+    EXPECT_EQ(Tokenize(fields, line + " , "), 50);
+}
+
+TEST(ReplaceFirst, ReplacesOnlyTheFirstExactOccurrenceElseGivesEmpty)
+{
+    struct Case { const char* text; const char* find; const char* repl; const char* result; };
+    const Case cases[] = {
+        {"ABCD", "BC", "X", "AXD"},
+        {"ABC", "X", "Y", ""},
+        {"ABCB", "B", "", "ACB"},
+        {"ABC", "", "Y", ""},
+        {"abc", "B", "X", ""},     // case counts
+        {"AB", "AB", "Z", "Z"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplaceFirst(c.text, c.find, c.repl), c.result) << c.text;
+}
+
+TEST(StripNull, KeepsTheTextBeforeTheFirstNul)
+{
+    EXPECT_EQ(StripNull(std::string("AB\0CD", 5)), "AB");
+    EXPECT_EQ(StripNull("ABC"), "ABC");
+    EXPECT_EQ(StripNull(std::string("\0X", 2)), "");
+}
+
+TEST(Ini, BareNameLivesInTheWindowsDirectoryAndValuesAreCutTo127)
+{
+    const std::string longValue(200, 'v');
+    WriteINI("kc_general.ini", "Kalmor Info", "Long", longValue);
+    WriteINI("kc_general.ini", "Kalmor Info", "Short", "D:\\KALMOR\\INIT\\");
+    EXPECT_TRUE(fs::exists(g_temp.dir / "windows" / "kc_general.ini"));
+
+    EXPECT_EQ(ReadINI("kc_general.ini", "Kalmor Info", "Long"), longValue.substr(0, 127));
+    EXPECT_EQ(ReadINI("kc_general.ini", "kalmor info", "SHORT"), "D:\\KALMOR\\INIT\\");
+    EXPECT_EQ(ReadINI("kc_general.ini", "Kalmor Info", "Missing"), "");
+    EXPECT_EQ(ReadINI("kc_general.ini", "No Section", "Short"), "");
+    EXPECT_EQ(ReadINI("kc_missing.ini", "Kalmor Info", "Short"), "");
+}
+
+TEST(DirExists, AppendsTheBackslashToEveryNonEmptyPathItTests)
+{
+    const fs::path root = g_temp.dir / "dirs";
+    fs::create_directories(root / "Sub");
+    touch(root / "file.txt");
+    const std::string sub = driveForm(root / "Sub");
+
+    struct Case { std::string path; bool exists; std::string after; };
+    const Case cases[] = {
+        {sub, true, sub + "\\"},
+        {sub + "\\", true, sub + "\\"},
+        {"", false, ""},
+        {driveForm(root) + "\\Missing", false, driveForm(root) + "\\Missing\\"},
+        {driveForm(root / "file.txt"), false, driveForm(root / "file.txt") + "\\"},
+        {driveForm(root / "Sub") + "\\..\\Sub", true, sub + "\\..\\Sub\\"},
+    };
+    for (const auto& c : cases) {
+        std::string p = c.path;
+        EXPECT_EQ(DirExists(p), c.exists) << c.path;
+        EXPECT_EQ(p, c.after) << c.path;
+    }
+}
+
+TEST(DirExists, EmptyFolderExists)
+{
+    const fs::path empty = g_temp.dir / "emptyroot";
+    fs::create_directories(empty);
+    std::string p = driveForm(empty) + "\\";
+    EXPECT_TRUE(DirExists(p));
+}
+
+TEST(FileExists, PlainFilesAndPatternsButNoFolders)
+{
+    const fs::path root = g_temp.dir / "files";
+    fs::create_directories(root / "Folder");
+    touch(root / "SRV01.IDX");
+    touch(root / "notes.txt");
+    const std::string d = driveForm(root) + "\\";
+
+    struct Case { std::string path; bool exists; };
+    const Case cases[] = {
+        {d + "SRV01.IDX", true},
+        {d + "srv01.idx", true},
+        {d + "SRV*.IDX", true},
+        {d + "*.TXT", true},
+        {d + "*.ZZZ", false},
+        {d + "Folder", false},
+        {d + "missing.txt", false},
+        {d + "NoSuchFolder\\x.txt", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
+}
+
+TEST(AppPath, IsTheFolderOfTheRunningProgramWithABackslash)
+{
+    char buf[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", buf, sizeof buf - 1), 0);
+    const std::string app = AppPath();
+    ASSERT_FALSE(app.empty());
+    EXPECT_EQ(app.back(), '\\');
+    EXPECT_TRUE(fs::equivalent(plat::toNative(app), fs::path(buf).parent_path())) << app;
+}
+
+TEST(WindowsDir, IsTheConfiguredFolderWithABackslash)
+{
+    const std::string w = WindowsDir();
+    ASSERT_FALSE(w.empty());
+    EXPECT_EQ(w.back(), '\\');
+    EXPECT_TRUE(fs::equivalent(plat::toNative(w), g_temp.dir / "windows"));
+}
+
+TEST(ShellAndWait, WaitsForTheProgramAndKeepsEachArgumentWhole)
+{
+    const fs::path made = g_temp.dir / "made by child.txt";
+    ShellAndWait("/usr/bin/touch", {made.string()});
+    // The file is there the moment the call returns: the call waited.
+    EXPECT_TRUE(fs::exists(made));
+    // A program that cannot be started returns at once and silently.
+    ShellAndWait(driveForm(g_temp.dir) + "\\no_such_program.exe", {"x"});
+}
+
+namespace {
+// Sets the caller's cancel flag while the delay serves the events, as a
+// Cancel button's handler would.
+struct CancellingUi : plat::ScriptedUi {
+    bool* flag = nullptr;
+    int passes = 0;
+    void processEvents() override
+    {
+        if (++passes == 3)
+            *flag = true;
+    }
+};
+} // namespace
+
+TEST(Wait, CancelDuringTheDelayReturns1AndResetsTheFlag)
+{
+    CancellingUi ui;
+    plat::ScopedUi scope(&ui);
+    bool cancel = false;
+    ui.flag = &cancel;
+    EXPECT_EQ(Wait(5, 0, &cancel), 1);
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(ui.passes, 3);
+    // No time to wait: no pass, nothing to cancel.
+    cancel = true;
+    EXPECT_EQ(Wait(0, 0, &cancel), 0);
+    EXPECT_EQ(Wait(0, 0), 0);
+}
+
+namespace {
+struct DialogUi : plat::ScriptedUi {
+    plat::FileDialogRequest last;
+    std::vector<int> printerFailures;   // error numbers raised before answering
+    std::string fileDialog(const plat::FileDialogRequest& r) override
+    {
+        last = r;
+        return ScriptedUi::fileDialog(r);
+    }
+    bool printerSetup(int& copies, int& fromPage, int& toPage) override
+    {
+        if (!printerFailures.empty()) {
+            const int n = printerFailures.front();
+            printerFailures.erase(printerFailures.begin());
+            plat::raise(n);
+        }
+        return ScriptedUi::printerSetup(copies, fromPage, toPage);
+    }
+};
+} // namespace
+
+TEST(OpenFileDialog, ReturnsTheFolderOfTheChosenNameOrEmpty)
+{
+    struct Case { const char* answer; const char* folder; };
+    const Case cases[] = {
+        {"D:\\KALMOR\\INIT\\ReducePath", "D:\\KALMOR\\INIT\\"},
+        {"D:\\KALMOR\\DATA\\", "D:\\KALMOR\\DATA\\"},
+        {"", ""},              // cancelled
+        {"ReducePath", ""},    // no folder in the name
+    };
+    for (const auto& c : cases) {
+        DialogUi ui;
+        plat::ScopedUi scope(&ui);
+        ui.script = {c.answer};
+        EXPECT_EQ(OpenFileDialog("D:\\KALMOR\\", "ReducePath", "Data Reduction Folder Selection"), c.folder)
+            << c.answer;
+        EXPECT_EQ(ui.last.title, "Data Reduction Folder Selection");
+        EXPECT_EQ(ui.last.initDir, "D:\\KALMOR\\");
+        EXPECT_EQ(ui.last.fileName, "ReducePath");
+        EXPECT_EQ(ui.last.flags, 256);
+        EXPECT_EQ(ui.count("msgbox"), 0u);
+    }
+}
+
+TEST(PrinterSetup, CancelGivesFalseSilentlyAndOtherFailuresGoToTheErrorRoutine)
+{
+    {
+        DialogUi ui;
+        plat::ScopedUi scope(&ui);
+        ui.script = {"ok"};
+        int copies = 0, from = 0, to = 0;
+        EXPECT_TRUE(PrinterSetup(copies, from, to));
+        ui.script = {"cancel"};
+        EXPECT_FALSE(PrinterSetup(copies, from, to));
+        ui.printerFailures = {plat::ErrDialogCancel};
+        EXPECT_FALSE(PrinterSetup(copies, from, to));
+        EXPECT_EQ(ui.count("msgbox"), 0u);
+    }
+    {
+        // A device error: Retry shows the dialog again, which then works.
+        DialogUi ui;
+        plat::ScopedUi scope(&ui);
+        ui.printerFailures = {plat::ErrDeviceIO};
+        ui.script = {"Retry", "ok"};
+        int copies = 0, from = 0, to = 0;
+        EXPECT_TRUE(PrinterSetup(copies, from, to));
+        EXPECT_EQ(ui.count("msgbox", "basGeneral-PrinterSetup"), 1u);
+    }
+    {
+        DialogUi ui;
+        plat::ScopedUi scope(&ui);
+        ui.printerFailures = {plat::ErrDeviceIO};
+        ui.script = {"Cancel"};
+        int copies = 0, from = 0, to = 0;
+        EXPECT_FALSE(PrinterSetup(copies, from, to));
+        EXPECT_TRUE(ui.script.empty());
+    }
+}
