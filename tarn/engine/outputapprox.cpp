@@ -1,0 +1,6 @@
+#include "tarn.h"
+
+// Approximate values in the listing.
+void tarn::outputapprox()
+{
+}

@@ -1,0 +1,32 @@
+// The common run of a solver object: made on the engine's state, solve,
+// statistics when asked, destroyed. Included by the solver stages.
+#pragma once
+
+#include "method.h"
+#include "tarn.h"
+
+#include <new>
+
+// Solver is compact, jordan or simplex; slot is the engine's pointer to it,
+// set only while the solver lives. The code is -1 when it cannot be made,
+// else solve's and then stat's.
+template <class Solver>
+int tarn::runsolver(Solver*& slot, bool withstat)
+{
+    slot = new (std::nothrow)
+        Solver(pproject, points, dist, difh, dir1, dir2, ntheo, nobj, ndist, ndifh, ndir1, ndir2, nweight,
+               nheight, sig0_dist, sig0_difh, sig0_dir1, sig0_dir2, sig0, ia1, ired_dist, nunk1, nunk2,
+               nunk3, nunk, datum, nlump, lumps, icon, ncon, nimport, lcon, Qcon, naz, az, sig0_az, ngps,
+               gps, sig0_gps, nobsuv, obsu, obsv, sig0_obsuv, ncam, camera, temp_res);
+    int code = -1;
+    if (slot)
+        code = slot->solve();
+    std::fflush(fout);
+    if (code == 0 && withstat) {
+        code = slot->stat();
+        std::fflush(fout);
+    }
+    delete slot;
+    slot = nullptr;
+    return code;
+}

@@ -1,0 +1,6 @@
+#include "tarn.h"
+
+// Summary section of the loaded network in the listing.
+void tarn::summary()
+{
+}

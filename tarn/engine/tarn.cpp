@@ -1,0 +1,76 @@
+#include "tarn.h"
+
+#include <cmath>
+
+tarn::tarn(project* p)
+    : pproject(p), pfb(p->pfb), filename(p->filename), fout(p->fout), bug(p->bug), dim(p->dim),
+      istat(p->istat), earth(p->earth), itermax(p->itermax), valstop(p->valstop),
+      ired_dist(p->ired_dist), unit_len(p->unit_len), sta(p->sta), maxsta(p->maxsta), tar(p->tar),
+      maxtar(p->maxtar), alldist(p->alldist), maxdist(p->maxdist), alldifh(p->alldifh),
+      maxdifh(p->maxdifh), alldir1(p->alldir1), maxdir1(p->maxdir1), alldir2(p->alldir2),
+      maxdir2(p->maxdir2), Pi(4.0 * std::atan(1.0)), sig0_dist(p->sig0_dist),
+      sig0_difh(p->sig0_difh), sig0_dir1(p->sig0_dir1), sig0_dir2(p->sig0_dir2),
+      sig0_obsuv(p->sig0_obsuv), sig0_az(p->sig0_az), sig0_gps(p->sig0_gps)
+{
+    earth.latO *= Pi / 180.0;
+}
+
+tarn::~tarn()
+{
+    if (backtoproject() != 0)
+        pfb->feedback("backtoproject failed");
+    clean();
+}
+
+int tarn::tarnstart()
+{
+    if (fill_tarn() != 0) {
+        std::fflush(fout);
+        return -1;
+    }
+    trigapprox();
+    summary();
+    std::fflush(fout);
+    if (nlump != 0 && pproject->lumpmethod != 9 && lumpcheck() < 0)
+        return -2;
+    if (datumcheck() != 0) {
+        std::fflush(fout);
+        return -3;
+    }
+    if (istat != -2 && pproject->flag_photo == 0) {
+        if (tarnapprox() != 0)
+            return -4;
+    } else if (iapprox != 0) {
+        std::fprintf(fout, "\ntarnstart: for error propagation, need coordinates\n");
+        return -5;
+    }
+    set_prepare();
+    if ((icon == 2 || icon == 3) && set_connect() < 0)
+        return -6;
+    summary2();
+    outputapprox();
+    return 0;
+}
+
+int tarn::tarnL2()
+{
+    if (istat != -2 && !(temp_res = zeroalloc<passing>(1))) {
+        std::fprintf(fout, "tarnL2+: Cannot allocate temp_res\n");
+        return -1;
+    }
+    return solvecompact();
+}
+
+int tarn::tarnjordan()
+{
+    if (istat != -2 && !(temp_res = zeroalloc<passing>(1))) {
+        std::fprintf(fout, "tarnjordan: Cannot allocate temp_res\n");
+        return -1;
+    }
+    return solvejordan();
+}
+
+int tarn::tarnL1()
+{
+    return solvesimplex();
+}

@@ -1,0 +1,121 @@
+// The adjustment engine of one run, built on a filled and checked project.
+//
+// The run driver constructs it, calls tarnstart, then (only after a 0) one
+// of tarnL2, tarnjordan or tarnL1, and destroys it; the destructor hands the
+// results back into the project. Destroying it is valid at every stage.
+#pragma once
+
+#include "project.h"
+#include "tarnrecords.h"
+
+class approx;
+class simplex;
+class compact;
+class jordan;
+
+class tarn {
+public:
+    explicit tarn(project* pproject);
+    ~tarn();
+    // The engine shares the project's tables and owns its own: a copy would
+    // release them twice.
+    tarn(const tarn&) = delete;
+    tarn& operator=(const tarn&) = delete;
+
+    // Loads, checks and prepares the network: 0, or -1 ... -6 by stage.
+    int tarnstart();
+    // Least squares in profile storage; the solver's code, -1 without a
+    // statistics block.
+    int tarnL2();
+    // Least squares by Gauss-Jordan elimination; codes as tarnL2.
+    int tarnjordan();
+    // L1 norm; the solver's code. Never runs statistics.
+    int tarnL1();
+
+    project* pproject;
+    approx* papprox = nullptr;
+    simplex* psimplex = nullptr;
+    compact* pcompact = nullptr;
+    jordan* pjordan = nullptr;
+    Feedback* pfb;
+    char* filename;     // the project's buffer, not a copy
+    FILE* fout;
+    int bug;
+    int dim;
+    int istat;
+    model earth;        // latO in radians here
+    int itermax;
+    double valstop;
+    int ired_dist;
+    int unit_len;
+    int nlump = 0;
+    lump* lumps = nullptr;
+    int ncam = 0;
+    calib* camera = nullptr;
+    int icon = 0;
+    int ncon = 0;
+    int nimport = 0;
+    int* lcon = nullptr;
+    double* Qcon = nullptr;
+    edit_sta* sta;
+    int maxsta;
+    edit_tar* tar;
+    int maxtar;
+    edit_mes* alldist;
+    int maxdist;
+    edit_mes* alldifh;
+    int maxdifh;
+    edit_mes* alldir1;
+    int maxdir1;
+    edit_mes* alldir2;
+    int maxdir2;
+    double Pi;
+    int iapprox = 0;
+    stru_pt* points = nullptr;
+    int ntheo = 0, nobj = 0, npt = 0;
+    measure *dist = nullptr, *difh = nullptr, *dir1 = nullptr, *dir2 = nullptr;
+    int ndist = 0, ndifh = 0, ndir1 = 0, ndir2 = 0;
+    int nweight = 0;
+    int nheight = 0;
+    double sig0_dist, sig0_difh, sig0_dir1, sig0_dir2;
+    double sig0 = 0.0;
+    measure *obsu = nullptr, *obsv = nullptr;
+    int nobsuv = 0;
+    double sig0_obsuv;
+    measure* az = nullptr;
+    int naz = 0;
+    double sig0_az;
+    stru_gps* gps = nullptr;
+    int ngps = 0;
+    double sig0_gps;
+    int nhonly = 0;
+    int ia1[9] = {};
+    int nunk1 = 0, nunk2 = 0, nunk3 = 0, nunk = 0;
+    double datum[7] = {};
+    passing* temp_res = nullptr;
+
+private:
+    // Stages of tarnstart, each in its own source file.
+    int fill_tarn();
+    void trigapprox();
+    void summary();
+    int lumpcheck();
+    int datumcheck();
+    int tarnapprox();
+    void set_prepare();
+    int set_connect();
+    void summary2();
+    void outputapprox();
+
+    // The solver runs of the three public calls: create the solver on the
+    // engine's state, solve, add statistics when asked, destroy it.
+    int solvecompact();
+    int solvejordan();
+    int solvesimplex();
+    template <class Solver>
+    int runsolver(Solver*& slot, bool withstat);
+
+    // Results into the project (destructor), then release of the arrays.
+    int backtoproject();
+    void clean();
+};

@@ -1,0 +1,96 @@
+// The engine's own records: points, observations, baselines, cameras, lumps
+// and the statistics block shared with the solver. The engine allocates them
+// with zeroalloc() and releases them with zerofree().
+#pragma once
+
+#include "project.h"
+
+// One point of the adjustment: selected stations first, then targets.
+struct stru_pt {
+    char namept[9];
+    int typ;            // stations: 1 levelled instrument
+    double xpt[3];      // metres
+    double x0[3];       // approximate coordinates
+    double sxpt[3];
+    double h;           // height term of the coordinate model
+    int n0[3];          // 1 free, -1 fixed, 9/-9 still needing a value; then parameter index
+    double xex[6];      // rotations, additive constant, scale factor, index correction
+    double e0[6];
+    double sxex[6];
+    int n1[6];
+    int defdatum[8];    // 1 free, 0 datum, -1 weighted, -3 fixed height
+    int ntie;           // observations attached to the point
+    int ilump;          // position in the lump-index table plus 1; 0 none
+    double major[3], minor[3], phi[3];
+};
+
+// One scalar observation, in metres or radians.
+struct measure {
+    int typ;            // distances: 1 with station constants; image coordinates: camera index
+    stru_pt* pt1;
+    double hpt1;
+    stru_pt* pt2;
+    double hpt2;
+    double val;
+    double sval;
+    double res;
+    double sres;
+    int flag;           // histogram class, then the flag word of the outlier tests
+    int itime;
+};
+
+struct stru_gps {
+    stru_pt* pt1;
+    stru_pt* pt2;
+    double val[3];
+    double wgt[6];      // packed lower triangle of the inverse covariance
+    double res[3];
+    double sres[3];
+    int flag[3];
+};
+
+// One selected camera.
+struct calib {
+    char name[9];
+    double sx;
+    double tx;
+    double sy;
+    double ty;
+    int npar;
+    double par[10];
+    int n1[10];
+};
+
+// One lump: a rigid group of points with a transformation per non-reference
+// epoch; every array has ntime - 1 entries.
+struct lump {
+    int indx;
+    int ltyp;
+    int ntime;
+    int tref;
+    int* n1;
+    int* epoch;
+    double *t1, *t2, *t3;
+    double *r1, *r2, *r3;
+    double* m;
+    double *st1, *st2, *st3, *sr1, *sr2, *sr3, *sm;
+};
+
+// The statistics block the solver fills and the hand-back reads.
+struct passing {
+    int dof;
+    double s0post;
+    int reschi2;
+    double s0postdist;
+    int fitdist, noutdist, nindist, toutdist, tindist;
+    double s0postdifh;
+    int fitdifh, noutdifh, nindifh, toutdifh, tindifh;
+    double s0postdir1;
+    int fitdir1, noutdir1, nindir1, toutdir1, tindir1;
+    double s0postdir2;
+    int fitdir2, noutdir2, nindir2, toutdir2, tindir2;
+    double s0postaz;
+    int fitaz, noutaz, ninaz, toutaz, tinaz;
+    double s0postobsuv;
+    int fitobsuv, noutobsuv, ninobsuv, toutobsuv, tinobsuv;
+};

@@ -1,0 +1,133 @@
+// The abstract solver: everything the three solution methods share, and the
+// nine operations through which it reaches a method's normal equations.
+//
+// The engine makes one solver per run on a snapshot of its state, calls
+// solve and, for runs with statistics, stat, and deletes it. The solver works
+// on the engine's tables in place and frees only its own work arrays.
+#pragma once
+
+#include "project.h"
+#include "tarnrecords.h"
+
+#include <cmath>
+
+class catstat;
+
+class method {
+public:
+    method(project* pproject, stru_pt* points, measure* dist, measure* difh, measure* dir1,
+           measure* dir2, int ntheo, int nobj, int ndist, int ndifh, int ndir1, int ndir2, int nweight,
+           int nheight, double sig0_dist, double sig0_difh, double sig0_dir1, double sig0_dir2,
+           double sig0, int* ia1, int ired_dist, int nunk1, int nunk2, int nunk3, int nunk,
+           double* datum, int nlump, lump* lumps, int icon, int ncon, int nimport, int* lcon,
+           double* Qcon, int naz, measure* az, double sig0_az, int ngps, stru_gps* gps,
+           double sig0_gps, int nobsuv, measure* obsu, measure* obsv, double sig0_obsuv, int ncam,
+           calib* camera, passing* temp_res)
+        : pfb(pproject->pfb), pproject(pproject), filename(pproject->filename), fout(pproject->fout),
+          istat(pproject->istat), bug(pproject->bug), dim(pproject->dim), earth(pproject->earth),
+          itermax(pproject->itermax), valstop(pproject->valstop), Pi(4.0 * std::atan(1.0)),
+          points(points), dist(dist), difh(difh), dir1(dir1), dir2(dir2), ntheo(ntheo), nobj(nobj),
+          npt(ntheo + nobj), ndist(ndist), ndifh(ndifh), ndir1(ndir1), ndir2(ndir2), nweight(nweight),
+          nheight(nheight), sig0_dist(sig0_dist), sig0_difh(sig0_difh), sig0_dir1(sig0_dir1),
+          sig0_dir2(sig0_dir2), sig0(sig0), naz(naz), ngps(ngps), az(az), gps(gps), sig0_az(sig0_az),
+          sig0_gps(sig0_gps), ired_dist(ired_dist), nunk1(nunk1), nunk2(nunk2), nunk3(nunk3),
+          nunk(nunk), nlump(nlump), lumps(lumps), icon(icon), ncon(ncon), nimport(nimport), lcon(lcon),
+          Qcon(Qcon), nobsuv(nobsuv), obsu(obsu), obsv(obsv), sig0_obsuv(sig0_obsuv), ncam(ncam),
+          camera(camera), temp_res(temp_res)
+    {
+        for (int k = 0; k < 8; ++k)
+            this->ia1[k] = ia1[k];
+        for (int k = 0; k < 7; ++k)
+            this->datum[k] = datum[k];
+        earth.latO = earth.latO * Pi / 180.0;
+    }
+    // The subclass's clean has released the work arrays by then.
+    virtual ~method() = default;
+    method(const method&) = delete;
+    method& operator=(const method&) = delete;
+
+    // Iteration to convergence, and inversion with statistics.
+    int solve();
+    int stat();
+
+    // What each solution method implements.
+    virtual void clean() = 0;
+    virtual void titletype() = 0;
+    virtual void debugnormal() = 0;
+    virtual int prepare() = 0;
+    virtual void initialize() = 0;
+    virtual int resolution() = 0;
+    virtual void build(int n1, int n2, double l) = 0;
+    virtual void buildgps(int i, int* idx, double* l) = 0;
+    virtual int inverse() = 0;
+
+    Feedback* pfb;
+    project* pproject;
+    catstat* pcatstat = nullptr;
+    char* filename;     // the project's buffer, not a copy
+    FILE* fout;
+    int istat;
+    int bug;
+    int dim;
+    model earth;        // latO in radians here
+    int itermax;
+    double valstop;
+    double Pi;
+    stru_pt* points;
+    measure* dist;
+    measure* difh;
+    measure* dir1;
+    measure* dir2;
+    int ntheo;
+    int nobj;
+    int npt;
+    int ndist, ndifh, ndir1, ndir2;
+    int nweight;
+    int nheight;
+    double sig0_dist, sig0_difh, sig0_dir1, sig0_dir2;
+    double sig0;
+    int naz;
+    int ngps;
+    measure* az;
+    stru_gps* gps;
+    double sig0_az;
+    double sig0_gps;
+    int ired_dist;
+    int nunk1;
+    int nunk2;
+    int nunk3;
+    int nunk;
+    double datum[7];
+    double centroid[3] = {};
+    double rot3[3][3] = {};
+    double va1[8] = {};
+    double va2[18] = {};
+    int ia1[8];
+    int ia2[18] = {};
+    double* t = nullptr;
+    double* delta = nullptr;
+    double* inv = nullptr;
+    double percent = 95.0;
+    int nhisto = 10;
+    double xmaxhisto = 5.0;
+    double* xhisto = nullptr;
+    double* yhisto = nullptr;
+    int* table = nullptr;
+    int *tabdist = nullptr, *tabdifh = nullptr, *tabdir1 = nullptr, *tabdir2 = nullptr,
+        *tabaz = nullptr;
+    int *tabgps1 = nullptr, *tabgps2 = nullptr, *tabgps3 = nullptr;
+    int nlump;
+    lump* lumps;
+    int icon;
+    int ncon;
+    int nimport;
+    int* lcon;
+    double* Qcon;
+    int nobsuv;
+    measure* obsu;
+    measure* obsv;
+    double sig0_obsuv;
+    int ncam;
+    calib* camera;
+    passing* temp_res;
+};
