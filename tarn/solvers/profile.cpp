@@ -1,0 +1,148 @@
+#include "profile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// First stored column of row i.
+inline int first(const long* addr, int i)
+{
+    return static_cast<int>(i + 1 - (addr[i + 1] - addr[i]));
+}
+
+// Position of element (i, j), f(i) <= j <= i, is origin(i) + j.
+inline long origin(const long* addr, int i)
+{
+    return addr[i + 1] - 1 - i;
+}
+
+// The factorization of cvec and cmat: row by row, m right-hand sides.
+int factorize(int n, int m, double* a, long* addr, double* B, double* w)
+{
+    const double tol = profile::sigfig(n, a, addr);
+    for (int i = 0; i < n; ++i) {
+        const int f = first(addr, i);
+        const long oi = origin(addr, i);
+        double* bi = B + static_cast<long>(i) * m;
+        for (int j = f; j < i; ++j) {
+            const long oj = origin(addr, j);
+            double s = a[oi + j];
+            for (int k = std::max(first(addr, j), f); k < j; ++k) {
+                if (a[oj + k] != 0.0)
+                    s -= w[k] * a[oj + k];
+            }
+            w[j] = s;
+            a[oi + j] = s * a[oj + j];
+            if (s != 0.0) {
+                const double* bj = B + static_cast<long>(j) * m;
+                for (int r = 0; r < m; ++r)
+                    bi[r] -= s * bj[r];
+            }
+        }
+        double d = a[oi + i];
+        for (int k = f; k < i; ++k) {
+            if (a[oi + k] != 0.0)
+                d -= w[k] * a[oi + k];
+        }
+        w[i] = d;
+        // Only the magnitude counts: bordered systems have negative pivots.
+        if (!(std::fabs(d) >= tol))
+            return i + 1;
+        a[oi + i] = 1.0 / d;
+        for (int r = 0; r < m; ++r)
+            bi[r] /= d;
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        const long oi = origin(addr, i);
+        const double* bi = B + static_cast<long>(i) * m;
+        for (int k = first(addr, i); k < i; ++k) {
+            const double l = a[oi + k];
+            if (l == 0.0)
+                continue;
+            double* bk = B + static_cast<long>(k) * m;
+            for (int r = 0; r < m; ++r)
+                bk[r] -= l * bi[r];
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+double profile::sigfig(int n, double* a, long* addr)
+{
+    double g = 0.0;
+    for (int i = 0; i < n; ++i)
+        g = std::max(g, std::fabs(a[addr[i]]));
+    if (g < 1.0)
+        return 1e-18;
+    if (g < 10.0)
+        return 1e-17;
+    if (g < 100.0)
+        return 1e-16;
+    if (g < 1000.0)
+        return 1e-15;
+    return 1e-14;
+}
+
+int profile::cvec(int n, double* a, long* addr, double* b, double* w)
+{
+    return factorize(n, 1, a, addr, b, w);
+}
+
+int profile::cmat(int n, int m, double* a, long* addr, double* B, double* w)
+{
+    return factorize(n, m, a, addr, B, w);
+}
+
+int profile::exchange(int n, double* a, long* addr, double* t, double* w, int i, int j,
+                      std::FILE* listing)
+{
+    auto refuse = [&] {
+        if (listing)
+            std::fprintf(listing, "\nProblem in exchange between %d and %d\n", i, j);
+        return -1;
+    };
+    if (i >= j || i < 0 || j >= n)
+        return refuse();
+    // Rows that are read or written beyond their diagonal stretch must be
+    // full; a coupling that has no place in an in-between row would be lost.
+    if (first(addr, i) != 0 || first(addr, j) != 0)
+        return refuse();
+    for (int c = j + 1; c < n; ++c) {
+        if (first(addr, c) != 0)
+            return refuse();
+    }
+    const long oi = origin(addr, i);
+    const long oj = origin(addr, j);
+    for (int c = i + 1; c < j; ++c) {
+        if (first(addr, c) > i && a[oj + c] != 0.0)
+            return refuse();
+    }
+
+    for (int c = 0; c <= i; ++c) {
+        t[c] = a[oi + c];
+        w[c] = a[oj + c];
+    }
+    for (int c = i + 1; c <= j; ++c) {
+        t[c] = first(addr, c) <= i ? a[origin(addr, c) + i] : 0.0;
+        w[c] = a[oj + c];
+    }
+    for (int c = 0; c < i; ++c)
+        a[oi + c] = w[c];
+    a[oi + i] = w[j];
+    for (int c = i + 1; c < j; ++c) {
+        if (first(addr, c) <= i)
+            a[origin(addr, c) + i] = a[oj + c];
+    }
+    for (int c = 0; c < j; ++c)
+        a[oj + c] = t[c];
+    a[oj + i] = t[j];
+    a[oj + j] = t[i];
+    for (int c = j + 1; c < n; ++c) {
+        const long oc = origin(addr, c);
+        std::swap(a[oc + i], a[oc + j]);
+    }
+    return 0;
+}

@@ -1,0 +1,526 @@
+// Profile storage: factorization, solution, inverse and interchanges checked
+// against dense computations written here (an outer-product LDLᵀ, Gaussian
+// elimination with partial pivoting in extended precision).
+#include "profile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Dense = std::vector<std::vector<double>>;
+
+// Deterministic uniform numbers, independent of the library's distributions.
+struct Rng {
+    std::mt19937_64 gen;
+    explicit Rng(unsigned seed) : gen(seed) {}
+    double uniform(double lo, double hi) { return lo + (hi - lo) * ((gen() >> 11) * 0x1.0p-53); }
+    int index(int lo, int hi) { return lo + static_cast<int>(gen() % static_cast<unsigned>(hi - lo + 1)); }
+};
+
+// A dense symmetric matrix in profile storage, with the first stored
+// column of each row given.
+struct Profile {
+    int n = 0;
+    std::vector<long> addr;
+    std::vector<double> a;
+    std::vector<int> f;
+
+    Profile(const Dense& m, std::vector<int> firstCol) : n(static_cast<int>(m.size())), f(std::move(firstCol))
+    {
+        addr.push_back(0);
+        for (int i = 0; i < n; ++i) {
+            for (int j = f[i]; j <= i; ++j)
+                a.push_back(m[i][j]);
+            addr.push_back(static_cast<long>(a.size()));
+        }
+    }
+    double& at(int i, int j) { return a[addr[i] + j - f[i]]; }
+};
+
+// First coupled column of each row (the profile a matrix needs).
+std::vector<int> envelope(const Dense& m)
+{
+    std::vector<int> f(m.size());
+    for (size_t i = 0; i < m.size(); ++i) {
+        size_t j = 0;
+        while (j < i && m[i][j] == 0.0)
+            ++j;
+        f[i] = static_cast<int>(j);
+    }
+    return f;
+}
+
+// Dense LDLᵀ without pivoting, column by column (outer-product order).
+template <class T>
+struct DenseLdl {
+    std::vector<std::vector<T>> L;
+    std::vector<T> D;
+
+    explicit DenseLdl(const Dense& m)
+    {
+        const size_t n = m.size();
+        std::vector<std::vector<T>> s(n, std::vector<T>(n));
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = 0; j < n; ++j)
+                s[i][j] = m[i][j];
+        L.assign(n, std::vector<T>(n, T(0)));
+        D.assign(n, T(0));
+        for (size_t k = 0; k < n; ++k) {
+            D[k] = s[k][k];
+            L[k][k] = 1;
+            for (size_t i = k + 1; i < n; ++i)
+                L[i][k] = s[i][k] / D[k];
+            for (size_t i = k + 1; i < n; ++i)
+                for (size_t j = k + 1; j <= i; ++j)
+                    s[i][j] -= L[i][k] * D[k] * L[j][k];
+        }
+    }
+
+    std::vector<T> solve(const std::vector<double>& b) const
+    {
+        const size_t n = D.size();
+        std::vector<T> x(b.begin(), b.end());
+        for (size_t i = 0; i < n; ++i)
+            for (size_t k = 0; k < i; ++k)
+                x[i] -= L[i][k] * x[k];
+        for (size_t i = 0; i < n; ++i)
+            x[i] /= D[i];
+        for (size_t i = n; i-- > 0;)
+            for (size_t k = i + 1; k < n; ++k)
+                x[i] -= L[k][i] * x[k];
+        return x;
+    }
+};
+
+// Gaussian elimination with partial pivoting in extended precision.
+std::vector<long double> gaussSolve(const Dense& m, const std::vector<double>& b)
+{
+    const size_t n = m.size();
+    std::vector<std::vector<long double>> s(n, std::vector<long double>(n + 1));
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j < n; ++j)
+            s[i][j] = m[i][j];
+        s[i][n] = b[i];
+    }
+    for (size_t k = 0; k < n; ++k) {
+        size_t p = k;
+        for (size_t i = k + 1; i < n; ++i)
+            if (std::fabs(s[i][k]) > std::fabs(s[p][k]))
+                p = i;
+        std::swap(s[k], s[p]);
+        for (size_t i = k + 1; i < n; ++i) {
+            const long double q = s[i][k] / s[k][k];
+            for (size_t j = k; j <= n; ++j)
+                s[i][j] -= q * s[k][j];
+        }
+    }
+    std::vector<long double> x(n);
+    for (size_t i = n; i-- > 0;) {
+        long double v = s[i][n];
+        for (size_t j = i + 1; j < n; ++j)
+            v -= s[i][j] * x[j];
+        x[i] = v / s[i][i];
+    }
+    return x;
+}
+
+// Normal equations of random observations, each coupling a few parameters
+// close together (as a survey network numbered along its extent does),
+// square-root weights between 10 and 10000, and `conditions` differences of
+// two parameters held with the condition weight 1e8.
+struct System {
+    Dense N;
+    std::vector<double> b;
+};
+
+System normalEquations(int n, unsigned seed, int window, int conditions)
+{
+    Rng rng(seed);
+    System s{Dense(n, std::vector<double>(n, 0.0)), std::vector<double>(n, 0.0)};
+    auto add = [&](const std::vector<std::pair<int, double>>& row, double w, double l) {
+        for (auto [p, cp] : row) {
+            s.b[p] += w * cp * w * l;
+            for (auto [q, cq] : row)
+                s.N[p][q] += w * cp * w * cq;
+        }
+    };
+    for (int p = 0; p < n; ++p)
+        add({{p, 1.0}}, rng.uniform(10.0, 20.0), rng.uniform(-1, 1));
+    for (int o = 0; o < 3 * n; ++o) {
+        const int c = rng.index(0, n - 1);
+        std::vector<std::pair<int, double>> row;
+        for (int k = 0; k < 3; ++k) {
+            const int p = std::max(0, c - rng.index(0, window));
+            if (std::none_of(row.begin(), row.end(), [p](auto& e) { return e.first == p; }))
+                row.push_back({p, rng.uniform(-1, 1)});
+        }
+        add(row, std::pow(10.0, rng.uniform(1, 4)), rng.uniform(-1, 1));
+    }
+    for (int k = 0; k < conditions; ++k) {
+        const int q = rng.index(1, n - 1);
+        const int p = std::max(0, q - rng.index(1, window));
+        add({{p, 1.0}, {q, -1.0}}, 1e8, rng.uniform(-1e-3, 1e-3));
+    }
+    return s;
+}
+
+template <class T>
+double maxAbs(const std::vector<T>& v)
+{
+    double g = 0;
+    for (T x : v)
+        g = std::max(g, static_cast<double>(std::fabs(x)));
+    return g;
+}
+
+double maxAbs(const Dense& m)
+{
+    double g = 0;
+    for (auto& r : m)
+        for (double v : r)
+            g = std::max(g, std::fabs(v));
+    return g;
+}
+
+std::string readAll(std::FILE* fp)
+{
+    std::rewind(fp);
+    std::string s;
+    int c;
+    while ((c = std::fgetc(fp)) != EOF)
+        s += static_cast<char>(c);
+    return s;
+}
+
+// Compares the profile's factor with the dense one: multipliers inside the
+// profile, 1/D on the diagonal, and no fill-in left of the profile.
+void expectSameFactor(Profile& p, const DenseLdl<double>& ref, double tol)
+{
+    for (int i = 0; i < p.n; ++i) {
+        for (int j = 0; j < p.f[i]; ++j)
+            EXPECT_EQ(ref.L[i][j], 0.0) << "fill-in outside the profile at " << i << "," << j;
+        for (int j = p.f[i]; j < i; ++j)
+            EXPECT_NEAR(p.at(i, j), ref.L[i][j], tol * std::max(1.0, std::fabs(ref.L[i][j]))) << i << "," << j;
+        EXPECT_NEAR(p.at(i, i) * ref.D[i], 1.0, tol) << "pivot " << i;
+    }
+}
+
+TEST(ProfileFactorization, DiagonalMatrixHoldsReciprocalsAndSolvesRowByRow)
+{
+    const std::vector<double> d = {4.0, 0.25, -2.0, 1e6, 3.0};
+    Dense m(d.size(), std::vector<double>(d.size(), 0.0));
+    for (size_t i = 0; i < d.size(); ++i)
+        m[i][i] = d[i];
+    Profile p(m, envelope(m));
+    ASSERT_EQ(p.addr.back(), 5);
+    std::vector<double> b = {1.0, 2.0, 3.0, 4.0, 5.0}, w(5);
+    ASSERT_EQ(profile::cvec(p.n, p.a.data(), p.addr.data(), b.data(), w.data()), 0);
+    for (size_t i = 0; i < d.size(); ++i) {
+        EXPECT_DOUBLE_EQ(p.a[i], 1.0 / d[i]);
+        EXPECT_DOUBLE_EQ(b[i], (i + 1.0) / d[i]);
+        EXPECT_DOUBLE_EQ(w[i], d[i]);
+    }
+}
+
+struct RandomCase {
+    int n, window, conditions;
+    unsigned seed;
+};
+
+class ProfileRandomSystems : public ::testing::TestWithParam<RandomCase> {};
+
+// Weights of 1e8 on conditions cost any double-precision solver about six
+// digits against the exact solution (the dense factor loses them alike), so
+// the exact comparison is looser there.
+double exactTolerance(const RandomCase& c)
+{
+    return c.conditions ? 1e-5 : 1e-10;
+}
+
+// The factor equals the dense one position by position, and the solution
+// equals the dense one and the exact one: plain weights, and weights of 1e8
+// on conditions.
+TEST_P(ProfileRandomSystems, FactorAndSolutionAgreeWithDenseLdl)
+{
+    const RandomCase c = GetParam();
+    const System s = normalEquations(c.n, c.seed, c.window, c.conditions);
+    Profile p(s.N, envelope(s.N));
+    ASSERT_LT(p.addr.back(), static_cast<long>(c.n) * (c.n + 1) / 2) << "the test wants a real profile";
+
+    std::vector<double> x = s.b, w(c.n);
+    ASSERT_EQ(profile::cvec(p.n, p.a.data(), p.addr.data(), x.data(), w.data()), 0);
+    const DenseLdl<double> dense(s.N);
+    expectSameFactor(p, dense, 1e-10);
+
+    const std::vector<double> xd = dense.solve(s.b);
+    const std::vector<long double> exact = gaussSolve(s.N, s.b);
+    const double scale = maxAbs(exact);
+    for (int i = 0; i < c.n; ++i) {
+        EXPECT_NEAR(x[i], xd[i], 1e-8 * scale) << "x[" << i << "]";
+        EXPECT_NEAR(x[i], static_cast<double>(exact[i]), exactTolerance(c) * scale) << "x[" << i << "]";
+    }
+}
+
+// The inverse (identity as right-hand sides) and a few right-hand sides at
+// once, which tests the row-major layout when m differs from n.
+TEST_P(ProfileRandomSystems, SeveralRightHandSidesGiveInverseAndSolutions)
+{
+    const RandomCase c = GetParam();
+    const System s = normalEquations(c.n, c.seed, c.window, c.conditions);
+    for (int m : {c.n, 3}) {
+        Profile p(s.N, envelope(s.N));
+        std::vector<double> B(static_cast<size_t>(c.n) * m, 0.0), w(c.n);
+        Dense rhs(m, std::vector<double>(c.n));
+        for (int i = 0; i < c.n; ++i)
+            for (int r = 0; r < m; ++r)
+                B[i * m + r] = rhs[r][i] = (m == c.n) ? (i == r) : std::cos(1.0 + i + 7.0 * r) * s.b[i];
+        ASSERT_EQ(profile::cmat(p.n, m, p.a.data(), p.addr.data(), B.data(), w.data()), 0);
+        for (int r = 0; r < m; ++r) {
+            const std::vector<long double> exact = gaussSolve(s.N, rhs[r]);
+            const double scale = maxAbs(exact);
+            for (int i = 0; i < c.n; ++i)
+                ASSERT_NEAR(B[i * m + r], static_cast<double>(exact[i]), exactTolerance(c) * scale)
+                    << "m=" << m << " column " << r << " row " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, ProfileRandomSystems,
+                         ::testing::Values(RandomCase{12, 3, 0, 1}, RandomCase{40, 6, 0, 2},
+                                           RandomCase{60, 10, 0, 3}, RandomCase{30, 4, 5, 4},
+                                           RandomCase{60, 8, 12, 5}));
+
+// A free network bordered with datum conditions, laid out as the compact
+// solver does it: coordinates, further parameters, datum rows with a zero
+// diagonal. The datum rows are moved in front of the last coordinates, the
+// bordered system factorizes with negative pivots, and the solution swapped
+// back solves the original bordered system.
+struct BorderedCase {
+    int points, further, datum;
+    unsigned seed;
+};
+
+class ProfileBordered : public ::testing::TestWithParam<BorderedCase> {};
+
+TEST_P(ProfileBordered, InterchangedDatumRowsSolveTheBorderedSystem)
+{
+    const BorderedCase c = GetParam();
+    const int n1 = 2 * c.points, n2 = c.further, n3 = c.datum, n = n1 + n2 + n3;
+    Rng rng(c.seed);
+    Dense M(n, std::vector<double>(n, 0.0));
+    std::vector<double> b(n, 0.0);
+    // Observations of coordinate differences along x or y (so the network
+    // has no translation datum), some carrying a further parameter.
+    // The first 2·(points - 1) of them chain the points along both axes, so
+    // the translations are the only datum defect.
+    for (int o = 0; o < 6 * c.points; ++o) {
+        const bool chain = o < 2 * (c.points - 1);
+        const int q = chain ? o / 2 + 1 : rng.index(1, c.points - 1);
+        const int p = chain ? q - 1 : std::max(0, q - rng.index(1, 3));
+        const int axis = chain ? o % 2 : rng.index(0, 1);
+        std::vector<std::pair<int, double>> row = {{2 * p + axis, -1.0}, {2 * q + axis, 1.0}};
+        if (n2 > 0 && o % 3 == 0)
+            row.push_back({n1 + std::min(n2 - 1, q * n2 / c.points), rng.uniform(-1, 1)});
+        const double w = std::pow(10.0, rng.uniform(0, 3)), l = rng.uniform(-1, 1);
+        for (auto [i, ci] : row) {
+            b[i] += w * w * ci * l;
+            for (auto [j, cj] : row)
+                M[i][j] += w * w * ci * cj;
+        }
+    }
+    for (int k = 0; k < n3; ++k) {
+        const int R = n1 + n2 + k;
+        for (int pt = 0; pt < c.points; ++pt) {
+            const double x = rng.uniform(-100, 100), y = rng.uniform(-100, 100);
+            const double gx = k == 0 ? 1.0 : k == 1 ? 0.0 : -y, gy = k == 0 ? 0.0 : k == 1 ? 1.0 : x;
+            M[R][2 * pt] = M[2 * pt][R] = gx;
+            M[R][2 * pt + 1] = M[2 * pt + 1][R] = gy;
+        }
+    }
+    std::vector<int> f = envelope(M);
+    for (int i = n1 - n3; i < n1; ++i)
+        f[i] = 0;
+    for (int i = n1 + n2; i < n; ++i)
+        f[i] = 0;
+    Profile p(M, f);
+
+    std::vector<double> t(n), w(n), x = b;
+    Dense P = M;
+    for (int k = 0; k < n3; ++k) {
+        const int i = n1 - n3 + k, j = n1 + n2 + k;
+        ASSERT_EQ(profile::exchange(n, p.a.data(), p.addr.data(), t.data(), w.data(), i, j, nullptr), 0);
+        std::swap(P[i], P[j]);
+        for (auto& r : P)
+            std::swap(r[i], r[j]);
+        std::swap(x[i], x[j]);
+    }
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < p.f[i]; ++j)
+            ASSERT_EQ(P[i][j], 0.0) << "interchanged matrix leaves the profile at " << i << "," << j;
+        for (int j = p.f[i]; j <= i; ++j)
+            ASSERT_EQ(p.at(i, j), P[i][j]) << i << "," << j;
+    }
+
+    const DenseLdl<double> ref(P);
+    ASSERT_EQ(profile::cvec(n, p.a.data(), p.addr.data(), x.data(), w.data()), 0);
+    expectSameFactor(p, ref, 1e-9);
+    int negative = 0;
+    for (int i = 0; i < n; ++i)
+        negative += p.at(i, i) < 0.0;
+    EXPECT_EQ(negative, n3);
+
+    for (int k = 0; k < n3; ++k)
+        std::swap(x[n1 - n3 + k], x[n1 + n2 + k]);
+    const std::vector<long double> exact = gaussSolve(M, b);
+    const double scale = maxAbs(exact);
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(x[i], static_cast<double>(exact[i]), 1e-10 * scale) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeNetworks, ProfileBordered,
+                         ::testing::Values(BorderedCase{10, 0, 2, 11}, BorderedCase{15, 4, 3, 12},
+                                           BorderedCase{30, 6, 3, 13}));
+
+// Interchanging the last full rows of a positive definite system (as for
+// lump parameters) and back again: the inverse of the swapped matrix with
+// its rows and columns swapped back is the inverse of the original.
+TEST(ProfileExchange, InverseThroughInterchangedFullRows)
+{
+    const int n = 20, k = 4;
+    System s = normalEquations(n, 21, 4, 0);
+    for (int i = n - k; i < n; ++i)
+        for (int j = 0; j < i; ++j)
+            s.N[i][j] = s.N[j][i] = s.N[i][j] + 0.01 * std::sin(i * 3.0 + j);
+    std::vector<int> f = envelope(s.N);
+    for (int i = n - 2 * k; i < n; ++i)
+        f[i] = 0;
+    Profile p(s.N, f);
+    std::vector<double> t(n), w(n), inv(n * n, 0.0);
+    for (int r = 0; r < k; ++r)
+        ASSERT_EQ(profile::exchange(n, p.a.data(), p.addr.data(), t.data(), w.data(), n - 2 * k + r, n - k + r,
+                                    nullptr),
+                  0);
+    for (int i = 0; i < n; ++i)
+        inv[i * n + i] = 1.0;
+    ASSERT_EQ(profile::cmat(n, n, p.a.data(), p.addr.data(), inv.data(), w.data()), 0);
+    for (int r = 0; r < k; ++r) {
+        const int i = n - 2 * k + r, j = n - k + r;
+        for (int c = 0; c < n; ++c)
+            std::swap(inv[i * n + c], inv[j * n + c]);
+        for (int c = 0; c < n; ++c)
+            std::swap(inv[c * n + i], inv[c * n + j]);
+    }
+    // N·inv = I.
+    const double g = maxAbs(s.N);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            double v = 0;
+            for (int c = 0; c < n; ++c)
+                v += s.N[i][c] * inv[c * n + j];
+            ASSERT_NEAR(v, i == j ? 1.0 : 0.0, 1e-9 * g * 1e-3) << i << "," << j;
+        }
+}
+
+// A refused interchange leaves the matrix as it was and names the pair.
+TEST(ProfileExchange, RefusedInterchangesChangeNothing)
+{
+    // 0 1 2 3 4 full rows except row 2 (diagonal only) and row 3 (from 1);
+    // row 4 couples with column 2.
+    Dense m = {{5, 1, 0, 1, 1}, {1, 6, 0, 1, 1}, {0, 0, 7, 0, 2}, {1, 1, 0, 8, 1}, {1, 1, 2, 1, 9}};
+    std::vector<int> f = {0, 0, 2, 0, 0};
+    struct Case {
+        int i, j;
+        std::vector<int> f;
+        const char* why;
+    } cases[] = {
+        {3, 3, f, "same parameter"},
+        {4, 1, f, "i after j"},
+        {-1, 2, f, "outside the matrix"},
+        {1, 5, f, "outside the matrix"},
+        {2, 4, f, "row i not full"},
+        {0, 3, {0, 0, 0, 1, 0}, "row j not full"},
+        {0, 1, {0, 0, 0, 1, 0}, "a row after j not full"},
+        {1, 4, f, "row 4 couples with row 2, which does not reach column 1"},
+    };
+    for (const Case& c : cases) {
+        Profile p(m, c.f);
+        const std::vector<double> before = p.a;
+        std::vector<double> t(5), w(5);
+        std::FILE* listing = std::tmpfile();
+        ASSERT_NE(listing, nullptr);
+        EXPECT_EQ(profile::exchange(5, p.a.data(), p.addr.data(), t.data(), w.data(), c.i, c.j, listing), -1)
+            << c.why;
+        EXPECT_EQ(readAll(listing), "\nProblem in exchange between " + std::to_string(c.i) + " and " +
+                                        std::to_string(c.j) + "\n")
+            << c.why;
+        EXPECT_EQ(p.a, before) << c.why;
+        std::fclose(listing);
+    }
+}
+
+// The tolerance follows the largest first stored element of the rows; a
+// row that starts left of its diagonal contributes that element, not its
+// diagonal.
+TEST(ProfileTolerance, DecadeOfTheLargestFirstElement)
+{
+    struct Case {
+        double first, tol;
+    } cases[] = {{0.0, 1e-18}, {0.999, 1e-18}, {1.0, 1e-17}, {-9.99, 1e-17}, {10.0, 1e-16},
+                 {100.0, 1e-15}, {999.0, 1e-15}, {1000.0, 1e-14}, {-1e16, 1e-14}};
+    for (const Case& c : cases) {
+        // Row 0: diagonal 0.5; row 1 starts at column 0 with the value
+        // under test and has a large diagonal that must not count.
+        Dense m = {{0.5, c.first}, {c.first, 1e20}};
+        Profile p(m, {0, 0});
+        EXPECT_EQ(profile::sigfig(2, p.a.data(), p.addr.data()), c.first == 0.0 || std::fabs(c.first) < 0.5 ? 1e-18 : c.tol)
+            << c.first;
+    }
+    Dense diag = {{1000.0, 0.0}, {0.0, 2.0}};
+    Profile p(diag, {0, 1});
+    EXPECT_EQ(profile::sigfig(2, p.a.data(), p.addr.data()), 1e-14);
+}
+
+// A pivot below the tolerance, exactly zero or not a number stops the
+// factorization at its row: the row number plus one comes back, the pivot is
+// left in w and the rows before hold their factor.
+TEST(ProfileFactorization, SmallPivotIsReportedWithItsRow)
+{
+    const double nan = std::nan("");
+    struct Case {
+        Dense m;
+        int result;
+        double pivot;
+    } cases[] = {
+        {{{2, 1, 0}, {1, 0.5, 0}, {0, 0, 3}}, 2, 0.0},
+        {{{1e-19, 0}, {0, 1}}, 1, 1e-19},
+        {{{0.5, 0, 0}, {0, 0.5, 0}, {0, 0, 2e-19}}, 3, 2e-19},
+        {{{4, 2}, {2, nan}}, 2, nan},
+    };
+    for (const Case& c : cases) {
+        const int n = static_cast<int>(c.m.size());
+        Profile p(c.m, envelope(c.m));
+        std::vector<double> b(n, 1.0), w(n);
+        EXPECT_EQ(profile::cvec(n, p.a.data(), p.addr.data(), b.data(), w.data()), c.result);
+        const int row = c.result - 1;
+        if (std::isnan(c.pivot))
+            EXPECT_TRUE(std::isnan(w[row]));
+        else
+            EXPECT_DOUBLE_EQ(w[row], c.pivot);
+        if (row > 0) {
+            EXPECT_DOUBLE_EQ(p.at(0, 0), 1.0 / c.m[0][0]);
+        }
+        Profile q(c.m, envelope(c.m));
+        std::vector<double> B(2 * n, 1.0);
+        EXPECT_EQ(profile::cmat(n, 2, q.a.data(), q.addr.data(), B.data(), w.data()), c.result);
+    }
+}
+
+} // namespace
