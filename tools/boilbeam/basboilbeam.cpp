@@ -1,0 +1,240 @@
+#include "basboilbeam.h"
+
+#include "ErrorHandler.h"
+#include "basGeneral.h"
+#include "kalmor/format.h"
+#include "kalmor/textfile.h"
+#include "kalmor/ui.h"
+#include "reduction/textout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace red {
+
+const ProgramSpec kBoilbeam{"basboilbeam", "\\KALMOR\\PARAM\\TRAK.PRM", 3};
+
+namespace {
+
+const double kPi = 4 * std::atan(1.0);
+
+void warn(const std::string& text, const std::string& title)
+{
+    plat::ui().msgBox(text, title, plat::Buttons::OK, plat::Icon::Exclamation);
+}
+
+void formatProblem(const std::string& folder, const std::string& fileName)
+{
+    warn("Possible format problem in file " + folder + fileName + ".  Could be header or blank line.",
+         "Format Problem");
+}
+
+// The file name before its first ".": the station of a ZXY or DHZ file.
+std::string baseName(const std::string& fileName)
+{
+    return fileName.substr(0, fileName.find('.'));
+}
+
+// Reads a whole instrument file; false when the reader is to be left.
+bool readAll(const std::string& source, const std::string& path, std::vector<std::string>& lines)
+{
+    return Step(source, [&] { lines = plat::readLines(path); }) != StepOutcome::Leave;
+}
+
+// Runs `each` for every line with its fields; the first line with another
+// number of fields than four is reported, the others are skipped silently.
+template <class Each>
+bool forRecords(const std::string& source, const std::vector<std::string>& lines,
+                const std::string& folder, const std::string& reportedName, Each each)
+{
+    bool told = false;
+    for (const std::string& line : lines) {
+        std::vector<std::string> f;
+        int n = 0;
+        if (Step(source, [&] { n = Tokenize(f, line); }) == StepOutcome::Leave)
+            return false;
+        if (n != 4) {
+            if (!told)
+                formatProblem(folder, reportedName);
+            told = true;
+            continue;
+        }
+        if (Step(source, [&] { each(f); }) == StepOutcome::Leave)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+double ArcCos(double x)
+{
+    if (x >= 1)
+        return 0;
+    if (x <= -1)
+        return kPi;
+    return kPi / 2 - std::atan(x / std::sqrt(1 - x * x));
+}
+
+bool ZxyAngles(double z, double x, double y, double& horizontal, double& zenith, double& distance)
+{
+    distance = std::sqrt(z * z + x * x + y * y);
+    if (!(distance > 0) || !std::isfinite(distance))
+        return false;
+    zenith = ArcCos(y / distance) * 200 / kPi;
+    // The direction in every quadrant, the negative x axis (200 gon) included;
+    // a point straight above or below has none and gets 0.
+    horizontal = (z == 0 && x == 0) ? 0.0 : std::atan2(z, x) * 200 / kPi;
+    if (horizontal < 0)
+        horizontal += 400;
+    if (horizontal >= 400)
+        horizontal -= 400;
+    return true;
+}
+
+int ReadTrkFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& recs,
+                const std::string& angExt, const std::string& dstExt)
+{
+    const std::string src = kBoilbeam.module + "-ReadTrkFile";
+    recs.assign(1, TrkObsRec{});
+    const size_t dot = fileName.find('.');
+    const std::string stem = dot == std::string::npos ? fileName + "." : fileName.substr(0, dot + 1);
+    const std::string angName = stem + angExt, dstName = stem + dstExt;
+
+    std::vector<std::string> ang, dst;
+    if (!readAll(src, folder + angName, ang) || !readAll(src, folder + dstName, dst))
+        return recs.resize(1), 0;
+    if (!forRecords(src, ang, folder, fileName, [&](const std::vector<std::string>& f) {
+            TrkObsRec r;
+            r.Station = f[1];
+            r.Target = f[2];
+            r.Horizontal = plat::val(f[3]);
+            r.Zenith = plat::val(f[4]);
+            recs.push_back(std::move(r));
+        }))
+        return recs.resize(1), 0;
+
+    // Distance line r belongs to angle record r; a missing or extra line is
+    // as wrong as a mismatched name.
+    auto mismatch = [&] {
+        warn("Names in " + angName + " do not match " + dstName + ".  Can not read", "Name Mismatch");
+        recs.resize(1);
+        return 0;
+    };
+    const size_t count = recs.size() - 1;
+    for (size_t r = 1; r <= dst.size(); ++r) {
+        std::vector<std::string> f;
+        int n = 0;
+        if (Step(src, [&] { n = Tokenize(f, dst[r - 1]); }) == StepOutcome::Leave)
+            return recs.resize(1), 0;
+        if (r > count) {
+            if (n > 0)
+                return mismatch();
+            continue;   // blank lines after the last distance
+        }
+        if (n < 3 || f[1] != recs[r].Station || f[2] != recs[r].Target)
+            return mismatch();
+        recs[r].Distance = plat::val(f[3]);
+    }
+    if (dst.size() < count)
+        return mismatch();
+    return static_cast<int>(count);
+}
+
+int ReadZxyFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& recs)
+{
+    const std::string src = kBoilbeam.module + "-ReadZxyFile";
+    recs.assign(1, TrkObsRec{});
+    std::vector<std::string> lines;
+    if (!readAll(src, folder + fileName, lines))
+        return 0;
+    const bool done = forRecords(src, lines, folder, fileName, [&](const std::vector<std::string>& f) {
+        TrkObsRec r;
+        r.Station = baseName(fileName);
+        r.Target = f[1];
+        const double z = plat::val(f[2]), x = plat::val(f[3]), y = plat::val(f[4]);
+        if (!ZxyAngles(z, x, y, r.Horizontal, r.Zenith, r.Distance)) {
+            warn("Point " + r.Target + " in file " + folder + fileName +
+                     (r.Distance == 0 ? " lies at the tracker's origin.  Point skipped."
+                                      : " has coordinates that can not be used.  Point skipped."),
+                 "Point Skipped");
+            return;
+        }
+        recs.push_back(std::move(r));
+    });
+    if (!done)
+        recs.resize(1);
+    return static_cast<int>(recs.size() - 1);
+}
+
+int ReadDhzFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& recs)
+{
+    const std::string src = kBoilbeam.module + "-ReadDhzFile";
+    recs.assign(1, TrkObsRec{});
+    std::vector<std::string> lines;
+    if (!readAll(src, folder + fileName, lines))
+        return 0;
+    const bool done = forRecords(src, lines, folder, fileName, [&](const std::vector<std::string>& f) {
+        TrkObsRec r;
+        r.Station = baseName(fileName);
+        r.Target = f[1];
+        r.Horizontal = plat::val(f[2]);
+        r.Zenith = plat::val(f[3]);
+        r.Distance = plat::val(f[4]);
+        recs.push_back(std::move(r));
+    });
+    if (!done)
+        recs.resize(1);
+    return static_cast<int>(recs.size() - 1);
+}
+
+int GetTrkObs(const std::string& dataFolder, const std::string& indexName, std::vector<TrkObsRec>& obs,
+              const std::string& angExt, const std::string& dstExt, Progress& progress)
+{
+    obs.assign(1, TrkObsRec{});
+    ScanSpec spec{kBoilbeam.module, "GetTrkObs", {"TRK", "ZXY", "DHZ"}, false, true};
+    const int total = ScanIndex(spec, dataFolder, indexName, progress,
+                                [&](const std::string& name, const std::string& type) {
+        std::vector<TrkObsRec> recs;
+        int n = 0;
+        if (type == "TRK")
+            n = ReadTrkFile(dataFolder, name, recs, angExt, dstExt);
+        else if (type == "ZXY")
+            n = ReadZxyFile(dataFolder, name, recs);
+        else
+            n = ReadDhzFile(dataFolder, name, recs);
+        obs.insert(obs.end(), recs.begin() + 1, recs.begin() + 1 + n);
+        return n;
+    });
+    if (total < 1)
+        obs.resize(1);
+    return total;
+}
+
+void WriteTrkResFile(const std::vector<TrkObsRec>& obs, int count, const std::string& dataFolder,
+                     const std::string& resultName, const std::string& source)
+{
+    if (obs.empty())
+        return;
+    count = std::clamp(count, 0, static_cast<int>(obs.size()) - 1);
+    std::unique_ptr<plat::TextWriter> out;
+    if (Step(source, [&] { out = std::make_unique<plat::TextWriter>(dataFolder + resultName); }) ==
+        StepOutcome::Leave || !out)
+        return;
+    for (int i = 1; i <= count; ++i) {
+        const TrkObsRec& r = obs[static_cast<size_t>(i)];
+        if (Step(source, [&] {
+                out->write(r.Station);
+                WriteField(*out, 10, r.Target);
+                WriteField(*out, 20, Figure(r.Horizontal, "##0.00000", 9));
+                WriteField(*out, 30, Figure(r.Zenith, "##0.00000", 9));
+                WriteField(*out, 40, Figure(r.Distance, "###0.00000", 10));
+                out->endLine();
+            }) == StepOutcome::Leave)
+            return;
+    }
+    Step(source, [&] { out->close(); });
+}
+
+} // namespace red

@@ -1,0 +1,178 @@
+#include "basboilray.h"
+
+#include "ErrorHandler.h"
+#include "basGeneral.h"
+#include "kalmor/format.h"
+#include "kalmor/textfile.h"
+#include "kalmor/ui.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace red {
+
+const ProgramSpec kBoilray{"basboilray", "\\KALMOR\\PARAM\\TRAK.PRM", 3};
+
+namespace {
+
+void warn(const std::string& text, const std::string& title)
+{
+    plat::ui().msgBox(text, title, plat::Buttons::OK, plat::Icon::Exclamation);
+}
+
+// Brings h within 200 gon of ref, so a group straddling the zero direction
+// is averaged across it and not across the half circle.
+double near(double h, double ref)
+{
+    while (h - ref > 200)
+        h -= 400;
+    while (h - ref < -200)
+        h += 400;
+    return h;
+}
+
+} // namespace
+
+void FoldFace(double h, double v, double& fh, double& fv)
+{
+    if (v > 200) {
+        fv = 400 - v;
+        if (h >= 200)
+            fh = h - 200;
+        else if (h > 0)
+            fh = h + 200;
+        else if (h + 400 >= 200)
+            fh = h + 200;
+        else
+            fh = h + 600;
+    } else {
+        fv = v;
+        fh = h > 0 ? h : h + 400;
+    }
+}
+
+std::string GroupKey(const std::string& target)
+{
+    return target.size() > 3 ? target.substr(3) : std::string();
+}
+
+int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& raw)
+{
+    const std::string src = kBoilray.module + "-ReadLTDFile";
+    raw.assign(1, TrkObsRec{});
+    std::unique_ptr<plat::TextReader> in;
+    if (Step(src, [&] { in = std::make_unique<plat::TextReader>(folder + fileName); }) == StepOutcome::Leave ||
+        !in)
+        return 0;
+    const int cut = CharPosFromEnd(fileName, ".");
+    const std::string station =
+        cut > 0 ? fileName.substr(0, fileName.size() - static_cast<size_t>(cut)) : fileName;
+    bool told = false, first = true;
+    while (!in->eof()) {
+        std::string line;
+        std::vector<std::string> f;
+        int n = 0;
+        if (Step(src, [&] {
+                line = in->lineInput();
+                n = Tokenize(f, line);
+            }) == StepOutcome::Leave)
+            return raw.resize(1), 0;
+        if (first) {
+            first = false;
+            // The second line of the file is never a sighting.
+            if (Step(src, [&] { in->lineInput(); }) == StepOutcome::Leave)
+                return raw.resize(1), 0;
+        }
+        TrkObsRec r;
+        if (n == 4) {
+            r.Station = station;
+            r.Target = plat::upper(f[1]);
+            r.Horizontal = plat::val(f[2]);
+            r.Zenith = plat::val(f[3]);
+            r.Distance = plat::val(f[4]);
+        } else if (!told) {
+            told = true;
+            warn("Possible format problem in file " + folder + fileName + ".  Could be header or blank line.",
+                 "Format Problem");
+        }
+        raw.push_back(std::move(r));
+    }
+    return static_cast<int>(raw.size() - 1);
+}
+
+int MeanLTDObs(const std::vector<TrkObsRec>& raw, int rawCount, std::vector<TrkObsRec>& means,
+               const std::string& report)
+{
+    means.assign(1, TrkObsRec{});
+    const int last = std::min(rawCount, static_cast<int>(raw.size()) - 1);
+    std::vector<bool> used(static_cast<size_t>(last) + 1, false);
+    for (int i = 1; i <= last; ++i) {
+        if (used[i])
+            continue;
+        const TrkObsRec& s = raw[i];
+        const std::string key = GroupKey(s.Target);
+        if (key.empty()) {
+            // Without a key the sighting belongs to no target; empty slots of
+            // lines that were no records were reported when read.
+            if (!s.Target.empty() && !report.empty())
+                warn("Sighting " + s.Target + " in file " + report +
+                         " has no target name after its first three characters.  Left out.",
+                     "Format Problem");
+            continue;
+        }
+        double h0, v0;
+        FoldFace(s.Horizontal, s.Zenith, h0, v0);
+        double sh = h0, sv = v0, sd = s.Distance;
+        int c = 1;
+        for (int k = i + 1; k <= last; ++k) {
+            if (used[k] || GroupKey(raw[k].Target) != key)
+                continue;
+            used[k] = true;
+            double h, v;
+            FoldFace(raw[k].Horizontal, raw[k].Zenith, h, v);
+            sh += near(h, h0);
+            sv += v;
+            sd += raw[k].Distance;
+            ++c;
+        }
+        double mh = sh / c;
+        if (mh <= 0)
+            mh += 400;
+        else if (mh > 400)
+            mh -= 400;
+        TrkObsRec m;
+        m.Station = s.Station;
+        m.Target = key;
+        m.Horizontal = mh;
+        m.Zenith = sv / c;
+        m.Distance = sd / c;
+        means.push_back(std::move(m));
+    }
+    return static_cast<int>(means.size() - 1);
+}
+
+int GetLTDObs(const std::string& dataFolder, const std::string& indexName, std::vector<TrkObsRec>& obs,
+              Progress& progress)
+{
+    obs.assign(1, TrkObsRec{});
+    ScanSpec spec{kBoilray.module, "GetLTDObs", {"LTD"}, false, false};
+    const int total = ScanIndex(spec, dataFolder, indexName, progress,
+                                [&](const std::string& name, const std::string&) {
+        std::vector<TrkObsRec> raw, means;
+        const int slots = ReadLTDFile(dataFolder, name, raw);
+        const int m = MeanLTDObs(raw, slots, means, dataFolder + name);
+        obs.insert(obs.end(), means.begin() + 1, means.begin() + 1 + m);
+        return m;
+    });
+    if (total < 1)
+        obs.resize(1);
+    return total;
+}
+
+void WriteLTDResFile(const std::vector<TrkObsRec>& obs, int count, const std::string& dataFolder,
+                     const std::string& resultName)
+{
+    WriteTrkResFile(obs, count, dataFolder, resultName, kBoilray.module + "-WriteLTDResFile");
+}
+
+} // namespace red

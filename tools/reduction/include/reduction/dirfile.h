@@ -1,0 +1,40 @@
+// One direction file (.DIR) as read: header, targets, sets and the
+// reduction the field software computed.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace red {
+
+struct DirTargetRec {
+    std::string Name;
+    std::string Code;
+    std::array<double, 5> Direct{};         // slot s: set s (slot 0 unused)
+    std::array<double, 5> Reverse{};
+    std::array<double, 5> ReducedBySet{};
+    std::array<double, 5> DifferBySet{};    // mgon
+    double ReducedAllSets = 0;
+};
+
+struct DirFileRec {
+    bool HasZenith = false;
+    bool HasMore = false;
+    int SetCount = 0;
+    std::string ObsDate, StartTime, EndTime, Observer, Rman1, Rman2, Station, Theodolite;
+    double GrossErrorSigma = 0, IterationSigma = 0;
+    std::string Weather, Wind;
+    double MseOneSetHz = 0, MseAllSetsHz = 0, MseOneSetV = 0, MseAllSetsV = 0;
+    double IndexDeviation = 0;
+    std::vector<DirTargetRec> HzTargets;   // 1..n, entry 0 empty
+    std::vector<DirTargetRec> VzTargets;   // 1..n when HasZenith
+    // The file stopped at "QUIT" after its sets: it holds no means.
+    bool EndsAtQuit = false;
+};
+
+// Reads Folder & FileName into rec; the number of targets, or 0 when the
+// reading was left after an error.
+int ReadDirFile(const std::string& folder, const std::string& fileName, DirFileRec& rec);
+
+} // namespace red

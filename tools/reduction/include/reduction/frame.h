@@ -1,0 +1,73 @@
+// The skeleton the three reduction programs share: parameter file, survey
+// index scan, progress display and the hand-over to each program's writer.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace red {
+
+// What the frame shows while it works; the progress forms implement it and
+// tests record it.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    virtual void setMaximum(int maximum) = 0;
+    virtual void setValue(int value) = 0;
+    virtual void setProcessing(const std::string& caption) = 0;
+};
+
+struct ParamInfo {
+    std::string dataFolder;    // line 1 as read, ends with "\"
+    std::string indexName;     // file-name part of line 2
+    std::string result1;       // file-name part of line 3
+    std::string result2;       // file-name part of line 4 (direction sets only)
+};
+
+// Reads `lines` lines (3 or 4) of Folder & FileName; 1 when all were read, else 0.
+int GetParamInfo(const std::string& module, const std::string& folder, const std::string& fileName,
+                 int lines, ParamInfo& info);
+
+// How one program walks its survey index.
+struct ScanSpec {
+    std::string module;                 // "basboilarc"
+    std::string procedure;              // "GetDirObs"
+    std::vector<std::string> types;     // entry types read ("DIR")
+    bool progressForTypesOnly = false;  // bar and caption follow only the program's entries
+    bool eventTurnPerEntry = true;      // one event-loop turn after the caption changes
+};
+
+// Reads one entry's file, appends its observations and returns how many.
+using EntryReader = std::function<int(const std::string& fileName, const std::string& type)>;
+
+// The index scan: the total number of observations read, or 0 when the scan
+// was left after an error (the caller then writes nothing).
+int ScanIndex(const ScanSpec& spec, const std::string& dataFolder, const std::string& indexName,
+              Progress& progress, const EntryReader& read);
+
+// Lets the window repaint and animate between entries.
+void Pause();
+
+// What differs between the programs around the scan.
+struct ProgramSpec {
+    std::string module;          // error-source module word
+    std::string defaultParam;    // on the current drive
+    int paramLines = 3;
+};
+
+struct FrameHooks {
+    // Loads and shows the progress form; may return nullptr (then nothing is shown).
+    std::function<Progress*()> loadForm;
+    std::function<void()> unloadForm;
+    std::function<int(const ParamInfo&, Progress&)> scan;
+    std::function<void(const ParamInfo&)> write;
+};
+
+// The program's run from its argument text to the unloaded form.
+void RunReduction(const ProgramSpec& spec, const std::string& argument, const FrameHooks& hooks);
+
+// The argument text of a command line (the words after the program, joined by blanks).
+std::string ArgumentText(int argc, char** argv);
+
+} // namespace red

@@ -1,0 +1,95 @@
+#include "ReductionForm.h"
+
+#include "kalmor/format.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+
+namespace red {
+
+ReductionForm::ReductionForm(const FormKind& kind)
+    : kind_(kind),
+      animation_(new QLabel(this)),
+      lblProcessingTitle_(new QLabel(this)),
+      lblProcessing_(new QLabel(this)),
+      bar_(new QProgressBar(this))
+{
+    setObjectName(QString::fromStdString(kind.name));
+    setWindowTitle(QString::fromStdString(kind.caption));
+    animation_->setFrameShape(QFrame::StyledPanel);
+    bar_->setTextVisible(false);
+    // An index without entries of the program's kind has nothing to count:
+    // the bar then stays empty instead of showing a busy indicator.
+    bar_->setRange(0, 1);
+    bar_->setValue(0);
+}
+
+void ReductionForm::loadAndShow()
+{
+    LoadProgressForm(kind_, ClipPath(kind_), *this);
+    show();
+}
+
+void ReductionForm::setMaximum(int maximum)
+{
+    bar_->setRange(0, maximum > 0 ? maximum : 1);
+}
+
+void ReductionForm::setValue(int value)
+{
+    bar_->setValue(value);
+}
+
+void ReductionForm::setProcessing(const std::string& caption)
+{
+    lblProcessing_->setText(QString::fromStdString(plat::latin1ToUtf8(caption)));
+    lblProcessing_->adjustSize();
+}
+
+ScreenMetrics ReductionForm::metrics()
+{
+    ScreenMetrics m;
+    const double dpiX = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const double dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    m.twipsPerPixelX = 1440.0 / dpiX;
+    m.twipsPerPixelY = 1440.0 / dpiY;
+    m.letterHeight = QFontMetrics(font()).boundingRect(QStringLiteral("W")).height() * m.twipsPerPixelY;
+    m.borderWidth = 0;   // the window manager draws the frame outside the inner size
+    m.borderHeight = 0;
+    metrics_ = m;
+    return m;
+}
+
+void ReductionForm::openAnimation(const std::string&)
+{
+    // The toolkit offers no player for the clip format; the clip's place
+    // stays as a framed panel while the program works.
+}
+
+int ReductionForm::px(int twips, bool horizontal) const
+{
+    const double t = horizontal ? metrics_.twipsPerPixelX : metrics_.twipsPerPixelY;
+    return static_cast<int>(twips / t + 0.5);
+}
+
+void ReductionForm::applyLayout(const ProgressLayout& l, const std::string& caption)
+{
+    layout_ = l;
+    setFixedSize(px(l.innerWidth, true), px(l.innerHeight, false));
+    animation_->setGeometry(px(l.animLeft, true), px(l.animTop, false), px(l.animWidth, true),
+                            px(l.animHeight, false));
+    setWindowTitle(QString::fromStdString(caption));
+    lblProcessingTitle_->setText(QStringLiteral("Processing :"));
+    lblProcessingTitle_->adjustSize();
+    lblProcessingTitle_->move(px(l.titleLeft, true), px(l.titleTop, false));
+    lblProcessing_->setText(QStringLiteral(" "));
+    lblProcessing_->adjustSize();
+    lblProcessing_->move(px(l.processingLeft, true), px(l.processingTop, false));
+    bar_->setGeometry(px(l.barLeft, true), px(l.barTop, false), px(l.W, true), px(l.BH, false));
+}
+
+void ReductionForm::startAnimation() {}
+
+} // namespace red

@@ -1,0 +1,35 @@
+#include "ReductionMain.h"
+
+#include "ErrorHandler.h"
+#include "kalmor/errors.h"
+
+#include <QApplication>
+
+namespace red {
+
+int ReductionMain(int argc, char** argv, const char* programName, const ProgramSpec& spec,
+                  const std::function<std::unique_ptr<ReductionForm>()>& makeForm,
+                  const std::function<int(const ParamInfo&, Progress&)>& scan,
+                  const std::function<void(const ParamInfo&)>& write)
+{
+    plat::setProgramName(programName);
+    const std::string argument = ArgumentText(argc, argv);
+    QApplication app(argc, argv);
+    std::unique_ptr<ReductionForm> form;
+    FrameHooks hooks;
+    hooks.loadForm = [&]() -> Progress* {
+        form = makeForm();
+        form->loadAndShow();
+        return form.get();
+    };
+    hooks.unloadForm = [&] { form.reset(); };
+    hooks.scan = scan;
+    hooks.write = write;
+    RunGuarded(spec.module + "-Main", [&] {
+        RunReduction(spec, argument, hooks);
+        return 0;
+    });
+    return 0;   // the programs set no exit status
+}
+
+} // namespace red
