@@ -116,6 +116,10 @@ public:
     // Messages shown so far whose text contains `fragment`.
     size_t count(const std::string& kind, const std::string& fragment = {}) const;
 
+    // What a file-backed ScriptedUi (here or in a child program) appended to
+    // its transcript, one entry per item shown.
+    static std::vector<Shown> readTranscript(const std::string& transcriptFile);
+
 private:
     std::string next(const std::string& what);
     void record(Shown s);

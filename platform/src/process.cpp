@@ -1,0 +1,170 @@
+#include "kalmor/process.h"
+
+#include "internal.h"
+#include "kalmor/errors.h"
+#include "kalmor/format.h"
+#include "kalmor/paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace plat {
+
+namespace {
+
+bool isProgramFile(const std::string& native)
+{
+    struct stat st;
+    return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(native.c_str(), X_OK) == 0;
+}
+
+// The root of the program folder: the folder of the running program, or its
+// parent when the program runs from Programs\ or Zemo\.
+std::string programFolderRoot()
+{
+    std::string app = appPathNative();
+    std::string leaf = detail::nativeLeaf(app);
+    if (iequals(leaf, "Programs") || iequals(leaf, "Zemo"))
+        return detail::nativeParent(app);
+    return app;
+}
+
+// A program of the suite lives in the program folder, its Programs\ or Zemo\.
+bool isOurProgram(const std::string& native)
+{
+    std::string dir = detail::nativeParent(native);
+    std::string rootDir = programFolderRoot();
+    return dir == rootDir || dir == appPathNative() || dir == rootDir + "/Programs" || dir == rootDir + "/Zemo";
+}
+
+std::vector<std::string> childArgs(const std::string& native, const std::vector<std::string>& args)
+{
+    std::vector<std::string> out{native};
+    bool ours = isOurProgram(native);
+    for (auto& a : args) {
+        // Another program cannot read drive-form paths: it gets native ones.
+        if (!ours && hasDrive(a) && a.size() > 2 && (a[2] == '\\' || a[2] == '/')) {
+            try {
+                out.push_back(toNative(a));
+                continue;
+            } catch (const RtError&) {
+            }
+        }
+        out.push_back(a);
+    }
+    return out;
+}
+
+std::vector<std::string> childEnv()
+{
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, "KALMOR_CURDRIVE=", 16) != 0)
+            env.emplace_back(*e);
+    env.push_back(std::string("KALMOR_CURDRIVE=") + currentDrive());
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& v)
+{
+    std::vector<char*> p;
+    for (auto& s : v)
+        p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, bool detached)
+{
+    std::string native = findProgram(program);
+    if (native.empty())
+        return -1;
+    auto argv = childArgs(native, args);
+    auto env = childEnv();
+    auto argp = pointers(argv);
+    auto envp = pointers(env);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (detached)
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);   // outlives our terminal
+    pid_t pid = -1;
+    int rc = ::posix_spawn(&pid, native.c_str(), nullptr, &attr, argp.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
+    return rc == 0 ? pid : -1;
+}
+
+int waitFor(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return -1;
+}
+
+} // namespace
+
+std::string findProgram(const std::string& program)
+{
+    if (program.empty())
+        return {};
+    try {
+        if (program.find_first_of("\\/") != std::string::npos || hasDrive(program)) {
+            std::string n = toNative(program);
+            return isProgramFile(n) ? n : std::string();
+        }
+        std::vector<std::string> dirs{appPathNative(), appPathNative() + "/Programs"};
+        if (std::string r = programFolderRoot(); r != appPathNative()) {
+            dirs.push_back(r);
+            dirs.push_back(r + "/Programs");
+        }
+        if (const char* path = std::getenv("PATH")) {
+            std::string p = path;
+            size_t i = 0;
+            while (i <= p.size()) {
+                size_t j = p.find(':', i);
+                if (j == std::string::npos)
+                    j = p.size();
+                if (j > i && p[i] == '/')
+                    dirs.push_back(p.substr(i, j - i));
+                i = j + 1;
+            }
+        }
+        for (auto& d : dirs) {
+            std::string n = toNative(d + "/" + program);
+            if (isProgramFile(n))
+                return n;
+        }
+    } catch (const RtError&) {
+    }
+    return {};
+}
+
+int runAndWait(const std::string& program, const std::vector<std::string>& args)
+{
+    pid_t pid = spawn(program, args, false);
+    return pid < 0 ? -1 : waitFor(pid);
+}
+
+bool startDetached(const std::string& program, const std::vector<std::string>& args)
+{
+    pid_t pid = spawn(program, args, true);
+    if (pid < 0)
+        return false;
+    std::thread([pid] { waitFor(pid); }).detach();   // reaps it, so no zombie stays
+    return true;
+}
+
+} // namespace plat

@@ -1,0 +1,31 @@
+// A stand-in child program for the tests: records its arguments and the
+// current drive it inherited into $KALMOR_TEST_RECORD, asks one question
+// through the user interface, and exits with the answer's number.
+#include "kalmor/paths.h"
+#include "kalmor/textfile.h"
+#include "kalmor/ui.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> lines;
+    for (int i = 1; i < argc; ++i)
+        lines.push_back("arg=" + std::string(argv[i]));
+    lines.push_back(std::string("drive=") + plat::currentDrive());
+    try {
+        plat::Answer a = plat::ui().msgBox("Carry on?", "Recorder", plat::Buttons::YesNo,
+                                           plat::Icon::Question);
+        lines.push_back("answer=" + plat::answerName(a));
+        if (const char* f = std::getenv("KALMOR_TEST_RECORD"))
+            plat::writeLines(f, lines);
+        return int(a);
+    } catch (const std::exception& e) {
+        lines.push_back(std::string("error=") + e.what());
+        if (const char* f = std::getenv("KALMOR_TEST_RECORD"))
+            plat::writeLines(f, lines);
+        return 99;
+    }
+}

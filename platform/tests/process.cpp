@@ -1,0 +1,139 @@
+#include "world.h"
+
+#include "kalmor/instance.h"
+#include "kalmor/process.h"
+#include "kalmor/textfile.h"
+#include "kalmor/ui.h"
+
+#include <chrono>
+#include <thread>
+
+using namespace plat;
+
+namespace {
+
+class Process : public World {
+protected:
+    void SetUp() override
+    {
+        World::SetUp();
+        ::setenv("KALMOR_TEST_RECORD", (root + "/rec.txt").c_str(), 1);
+        ::setenv("KALMOR_UI_SCRIPT", (root + "/script.txt").c_str(), 1);
+        ::setenv("KALMOR_UI_TRANSCRIPT", (root + "/transcript.txt").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("KALMOR_TEST_RECORD");
+        ::unsetenv("KALMOR_UI_SCRIPT");
+        ::unsetenv("KALMOR_UI_TRANSCRIPT");
+        World::TearDown();
+    }
+    std::vector<std::string> record() { return readLines(root + "/rec.txt"); }
+};
+
+} // namespace
+
+TEST_F(Process, ChildGetsArgumentsUnchangedTheCurrentDriveAndAScriptedAnswer)
+{
+    writeNative("/script.txt", "Yes\n");
+    setCurrentDrive('E');
+    // No shell sees these: blanks, wildcards and shell syntax arrive as given.
+    std::vector<std::string> args{"a b", "D:\\X\\Y.INP", "", "*.*", "$HOME;rm -rf x", "\"q\""};
+    EXPECT_EQ(runAndWait(KALMOR_RECORDER, args), int(Answer::Yes));
+    std::vector<std::string> want;
+    for (auto& a : args)
+        want.push_back("arg=" + a);   // our own program takes drive-form paths
+    want.push_back("drive=E");
+    want.push_back("answer=Yes");
+    EXPECT_EQ(record(), want);
+    EXPECT_EQ(readNative("/script.txt"), "");   // the answer was consumed
+    auto shown = ScriptedUi::readTranscript(root + "/transcript.txt");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "msgbox");
+    EXPECT_EQ(shown[0].title, "Recorder");
+    EXPECT_EQ(shown[0].text, "Carry on?");
+    EXPECT_EQ(shown[0].detail, "YesNo,Question");
+    EXPECT_EQ(shown[0].answer, "Yes");
+}
+
+TEST_F(Process, ParentAndChildShareOneAnswerQueue)
+{
+    writeNative("/script.txt", "OK\r\nNo\r\nCancel\r\n");
+    ScriptedUi parent(root + "/script.txt", root + "/transcript.txt");
+    EXPECT_EQ(parent.msgBox("Before", "Parent", Buttons::OKCancel, Icon::None, false), Answer::OK);
+    EXPECT_EQ(runAndWait(KALMOR_RECORDER, {}), int(Answer::No));
+    EXPECT_EQ(parent.msgBox("After", "Parent", Buttons::OKCancel, Icon::None, false), Answer::Cancel);
+    auto shown = ScriptedUi::readTranscript(root + "/transcript.txt");
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, "Before");
+    EXPECT_EQ(shown[1].title, "Recorder");
+    EXPECT_EQ(shown[2].text, "After");
+}
+
+TEST_F(Process, ChildRefusesAnAnswerItsBoxDoesNotOffer)
+{
+    writeNative("/script.txt", "Retry\n");
+    EXPECT_EQ(runAndWait(KALMOR_RECORDER, {}), 99);
+    auto rec = record();
+    ASSERT_FALSE(rec.empty());
+    EXPECT_NE(rec.back().find("does not offer \"Retry\""), std::string::npos) << rec.back();
+}
+
+TEST_F(Process, ProgramsAreFoundIgnoringCaseAndExe)
+{
+    // A copy outside the program folder is another program: it gets native paths.
+    ::mkdir((root + "/d/Tools").c_str(), 0777);
+    copyFile(KALMOR_RECORDER, root + "/d/Tools/Recorder");
+    ::chmod((root + "/d/Tools/Recorder").c_str(), 0755);
+    writeNative("/script.txt", "No\n");
+    EXPECT_EQ(runAndWait("D:\\TOOLS\\RECORDER.EXE", {"D:\\KALMOR\\A.TXT", "plain"}), int(Answer::No));
+    auto rec = record();
+    ASSERT_GE(rec.size(), 2u);
+    EXPECT_EQ(rec[0], "arg=" + root + "/d/KALMOR/A.TXT");
+    EXPECT_EQ(rec[1], "arg=plain");
+
+    struct Case {
+        std::string program;
+        bool found;
+    } cases[] = {
+        {"D:\\tools\\recorder", true},
+        {"D:\\Tools\\Recorder.exe", true},
+        {"platform_recorder.exe", true},    // a bare name: the caller's own folder
+        {"PLATFORM_RECORDER", true},
+        {"sh", true},                       // then PATH
+        {"D:\\Tools\\Missing.exe", false},
+        {"D:\\Tools", false},               // a folder is no program
+        {"Q:\\x.exe", false},               // an unmapped drive
+        {"", false},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(!findProgram(c.program).empty(), c.found) << c.program;
+    EXPECT_EQ(runAndWait("D:\\Tools\\Missing.exe", {}), -1);
+    EXPECT_FALSE(startDetached("D:\\Tools\\Missing.exe", {}));
+}
+
+TEST_F(Process, DetachedChildRunsOnItsOwn)
+{
+    writeNative("/script.txt", "No\n");
+    ASSERT_TRUE(startDetached(KALMOR_RECORDER, {"detached"}));
+    // Wait for the child's record (bounded, so a broken start cannot hang the test).
+    for (int i = 0; i < 600 && !nativeExists("/rec.txt"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(record(), (std::vector<std::string>{"arg=detached", "drive=Z", "answer=No"}));
+}
+
+TEST_F(Process, OnlyOneInstanceHoldsTheLock)
+{
+    SingleInstance first("KalmorDesk");
+    EXPECT_TRUE(first.acquired());
+    {
+        SingleInstance second("KalmorDesk");
+        EXPECT_FALSE(second.acquired());
+        SingleInstance other("Utilities");
+        EXPECT_TRUE(other.acquired());
+    }
+    first.release();
+    SingleInstance third("KalmorDesk");
+    EXPECT_TRUE(third.acquired());
+    EXPECT_EQ(registryRead("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH"), "");
+}

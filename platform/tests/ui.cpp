@@ -1,0 +1,104 @@
+#include "world.h"
+
+#include "kalmor/errors.h"
+#include "kalmor/ui.h"
+
+using namespace plat;
+
+TEST(ScriptedUi, BoxesTakeOnlyTheAnswersTheyOffer)
+{
+    struct Case {
+        Buttons buttons;
+        std::string answer;
+        bool accepted;
+        Answer result;
+    } cases[] = {
+        {Buttons::OK, "OK", true, Answer::OK},
+        {Buttons::OK, "Cancel", false, Answer::None},
+        {Buttons::RetryCancel, "retry", true, Answer::Retry},
+        {Buttons::RetryCancel, "Ignore", false, Answer::None},
+        {Buttons::YesNo, "No", true, Answer::No},
+        {Buttons::YesNo, "Cancel", false, Answer::None},
+        {Buttons::YesNoCancel, "Cancel", true, Answer::Cancel},
+        {Buttons::AbortRetryIgnore, "Ignore", true, Answer::Ignore},
+        {Buttons::OKCancel, "Maybe", false, Answer::None},
+    };
+    for (auto& c : cases) {
+        ScriptedUi s;
+        s.script = {c.answer};
+        ScopedUi scope(&s);
+        if (c.accepted)
+            EXPECT_EQ(ui().msgBox("Text", "Title", c.buttons, Icon::Exclamation, true), c.result) << c.answer;
+        else
+            EXPECT_THROW(ui().msgBox("Text", "Title", c.buttons), ScriptError) << c.answer;
+        ASSERT_EQ(s.shown.size(), 1u);
+        EXPECT_EQ(s.shown[0].answer, c.answer);
+    }
+    ScriptedUi empty;
+    EXPECT_THROW(empty.msgBox("Where is my answer", "T", Buttons::OK, Icon::None, false), ScriptError);
+    EXPECT_EQ(empty.count("msgbox", "answer"), 1u);   // shown all the same
+}
+
+TEST(ScriptedUi, RecordsWhatWasShown)
+{
+    ScriptedUi s;
+    s.script = {"Retry", "typed", "<cancel>", "D:\\A\\B.TXT", "", "D:\\DATA", "ok 2 1 5", "cancel"};
+    EXPECT_EQ(s.msgBox("Error : 76", "Program Error", Buttons::RetryCancel, Icon::Exclamation, true),
+              Answer::Retry);
+    EXPECT_EQ(s.inputBox("Name?", "Ask", "def"), std::optional<std::string>("typed"));
+    EXPECT_EQ(s.inputBox("Name?", "Ask", ""), std::nullopt);
+    FileDialogRequest req;
+    req.title = "Open";
+    req.initDir = "D:\\A\\";
+    req.fileName = "ReducePath";
+    EXPECT_EQ(s.fileDialog(req), "D:\\A\\B.TXT");
+    EXPECT_EQ(s.fileDialog(req), "");
+    EXPECT_EQ(s.folderDialog("Folder", "C:\\"), "D:\\DATA\\");
+    int copies = 1, from = 0, to = 0;
+    EXPECT_TRUE(s.printerSetup(copies, from, to));
+    EXPECT_EQ(copies, 2);
+    EXPECT_EQ(from, 1);
+    EXPECT_EQ(to, 5);
+    EXPECT_FALSE(s.printerSetup(copies, from, to));
+    s.print({"Listing", {"line 1", "\f", "line 2"}});
+    s.showHelp("KalmorDeskHelp.chm");
+    ASSERT_EQ(s.shown.size(), 10u);
+    EXPECT_EQ(s.shown[0].detail, "RetryCancel,Exclamation,Help");
+    EXPECT_EQ(s.shown[1].detail, "def");
+    EXPECT_EQ(s.shown[3].detail, "Open|D:\\A\\|ReducePath|");
+    EXPECT_EQ(s.shown[8].text, "line 1\n\f\nline 2");
+    EXPECT_EQ(s.shown[8].detail, "Courier New 10 x1");
+    EXPECT_EQ(s.count("msgbox", "76"), 1u);
+    EXPECT_EQ(s.count("help"), 1u);
+    s.printerAvailable = false;
+    EXPECT_THROW(s.print({"x", {}}), RtError);
+}
+
+using DefaultUi = World;
+
+TEST_F(DefaultUi, ScriptNamedByTheEnvironmentAnswers)
+{
+    writeNative("/s.txt", "No\nmy text\n");
+    ::setenv("KALMOR_UI_SCRIPT", (root + "/s.txt").c_str(), 1);
+    ::setenv("KALMOR_UI_TRANSCRIPT", (root + "/t.txt").c_str(), 1);
+    EXPECT_EQ(ui().msgBox("Q\tA\\B\r\nline", "T", Buttons::YesNo), Answer::No);
+    EXPECT_EQ(ui().inputBox("P", "T"), std::optional<std::string>("my text"));
+    auto t = ScriptedUi::readTranscript(root + "/t.txt");
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].text, "Q\tA\\B\r\nline");   // escaped in the file, whole again when read
+    EXPECT_EQ(t[1].answer, "my text");
+    ::unsetenv("KALMOR_UI_SCRIPT");
+    ::unsetenv("KALMOR_UI_TRANSCRIPT");
+    // Without a script: the console interface answers the first button offered.
+    EXPECT_EQ(ui().msgBox("x", "y", Buttons::YesNoCancel), Answer::Yes);
+    EXPECT_FALSE(ui().printerPresent());
+}
+
+TEST(AnswerNames, RoundTrip)
+{
+    for (auto a : {Answer::OK, Answer::Cancel, Answer::Abort, Answer::Retry, Answer::Ignore, Answer::Yes, Answer::No})
+        EXPECT_EQ(answerFromName(answerName(a)), a);
+    EXPECT_EQ(answerFromName("nope"), std::nullopt);
+    EXPECT_EQ(int(Answer::Yes), 6);
+    EXPECT_EQ(buttonsName(Buttons::AbortRetryIgnore), "AbortRetryIgnore");
+}
