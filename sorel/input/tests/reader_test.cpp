@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ReaderTest : public testing::Test {
+class input_Reader : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -64,7 +64,7 @@ protected:
 
 } // namespace
 
-TEST_F(ReaderTest, CountsComeInTheReadersOrder)
+TEST_F(input_Reader, CountsComeInTheReadersOrder)
 {
     writePar("Tacheo\r\nDef2\r\nEnd\r\n");
     project p(&fb, inp.c_str());
@@ -79,7 +79,7 @@ TEST_F(ReaderTest, CountsComeInTheReadersOrder)
     EXPECT_EQ(r.inputpath(), inp);
 }
 
-TEST_F(ReaderTest, FillsRecordsCodesAndSettings)
+TEST_F(input_Reader, FillsRecordsCodesAndSettings)
 {
     writePar("Itermax       12\r\nValstop       0.000001\r\nDimension     3\r\n"
              "Model\r\ncoord         2\r\nradius        6372508.025\r\nx1O           1\r\nx2O           2\r\n"
@@ -145,7 +145,7 @@ TEST_F(ReaderTest, FillsRecordsCodesAndSettings)
     EXPECT_STREQ(p.pair[0].nam2, "P2");
 }
 
-TEST_F(ReaderTest, FreeNetworkTakesPointsOutOfTheDatum)
+TEST_F(input_Reader, FreeNetworkTakesPointsOutOfTheDatum)
 {
     editInput(33, 36, {});   // no fixed lines
     writePar("Not in Datum\r\nP1         1 0 1\r\ns2         0 1 0\r\nGHOST      1 1 1\r\nEnd\r\n");
@@ -161,7 +161,7 @@ TEST_F(ReaderTest, FreeNetworkTakesPointsOutOfTheDatum)
     EXPECT_EQ(p.alldist[0].sel, 1);
 }
 
-TEST_F(ReaderTest, MalformedFilesAreReportedThroughTheSinkAndStandardOutput)
+TEST_F(input_Reader, MalformedFilesAreReportedThroughTheSinkAndStandardOutput)
 {
     struct Case {
         const char* what;

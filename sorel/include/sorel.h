@@ -1,0 +1,33 @@
+// The run driver: one least-squares adjustment for the main program, in
+// three calls loaded by name at run time (dlopen of libsorel.so, dlsym of
+// the names below).
+//
+//   classic export   here                            result
+//   _start@4         int  sorel_start(char* path)    0, or -1 ... -4
+//   _go@4            int  sorel_go(int method)       0, -3 or -9
+//   _stop@0          void sorel_stop(void)
+//
+// sorel_start reads the run input file into a new network model (listing
+// <base>.out opened beside it), sorel_go runs one method on it (0 solution,
+// 1 with statistics, -2 error propagation, -1 L1 norm, 7 and 8 by
+// Gauss-Jordan), sorel_stop releases it and so completes the listing. Start
+// failures are written to the standard output; everything else reaches the
+// user through the message sink (Feedback) and the listing.
+#pragma once
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+__attribute__((visibility("default"))) int sorel_start(char* path);
+__attribute__((visibility("default"))) int sorel_go(int method);
+__attribute__((visibility("default"))) void sorel_stop(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+// The function types, for the caller's dlsym.
+typedef int (*sorel_start_fn)(char*);
+typedef int (*sorel_go_fn)(int);
+typedef void (*sorel_stop_fn)(void);

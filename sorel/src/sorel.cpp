@@ -1,0 +1,133 @@
+#include "sorel.h"
+#include "sorelstate.h"
+
+#include "Feedback.h"
+#include "input.h"
+#include "project.h"
+#include "tarn.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// One run at a time, called from one thread.
+Feedback* g_feedback = nullptr;
+project* g_project = nullptr;
+
+// The project keeps a pointer to the sink: release it first.
+void release()
+{
+    delete g_project;
+    g_project = nullptr;
+    delete g_feedback;
+    g_feedback = nullptr;
+}
+
+int startFailed(input* reader, const char* what, int code)
+{
+    std::printf("%s failed\n", what);
+    std::fflush(stdout);
+    delete reader;
+    release();
+    return code;
+}
+
+// The edit checks report through the sink and may ask questions; what they
+// find does not change the start's result. (Called only where the network
+// model provides them, so the driver builds while that library grows.)
+template <class P>
+void checkEdits(P* p)
+{
+    if constexpr (requires { p->check_edit(); })
+        p->check_edit();
+    if constexpr (requires { p->check_photo(); })
+        p->check_photo();
+}
+
+} // namespace
+
+namespace sorel {
+Feedback* currentFeedback() { return g_feedback; }
+project* currentProject() { return g_project; }
+}
+
+extern "C" int sorel_start(char* path)
+{
+    // A run still held would be lost without its listing being closed.
+    release();
+    // The project's name field holds 127 characters; a cut path would read
+    // (and write) another file.
+    if (!path || std::strlen(path) >= sizeof(project::filename)) {
+        std::printf("sorel_start: the input path must be 1 to %zu characters long\n",
+                    sizeof(project::filename) - 1);
+        std::printf("get_size failed\n");
+        std::fflush(stdout);
+        return -1;
+    }
+    g_feedback = new Feedback();
+    g_project = new project(g_feedback, path);
+    input* reader = new input(g_project);
+
+    if (reader->get_size() < 0)
+        return startFailed(reader, "get_size", -1);
+    // The reader's counts 1-7, then pairs, cameras, images, azimuths, GPS.
+    if (g_project->projectalloc(reader->nsta, reader->ntar, reader->ndist, reader->ndifh, reader->ndir1,
+                                reader->ndir2, reader->ntie, reader->npair, reader->ncam, reader->nimag,
+                                reader->naz, reader->ngps) < 0)
+        return startFailed(reader, "projectalloc", -2);
+    if (reader->get_edit() < 0)
+        return startFailed(reader, "get_edit", -3);
+    if (reader->modif_edit() < 0)
+        return startFailed(reader, "modif_edit", -4);
+    delete reader;
+    checkEdits(g_project);
+    return 0;
+}
+
+extern "C" int sorel_go(int method)
+{
+    char buf[128];
+    if (!g_project) {
+        std::printf("sorel_go: no run started\n");
+        std::fflush(stdout);
+        return -3;
+    }
+    g_project->istat = method == 7 ? 1 : method == 8 ? -2 : method;
+    tarn* engine = new tarn(g_project);
+
+    int code = engine->tarnstart();
+    if (code < 0) {
+        std::snprintf(buf, sizeof buf, "tarnstart failed with code %d", code);
+        g_feedback->feedback(buf);
+        delete engine;
+        return -3;
+    }
+
+    const char* label = nullptr;
+    int (tarn::*operation)() = nullptr;
+    switch (method) {
+    case 0: label = "tarnL2sol"; operation = &tarn::tarnL2; break;
+    case 1: label = "tarnL2tot"; operation = &tarn::tarnL2; break;
+    case -2: label = "tarnL2err"; operation = &tarn::tarnL2; break;
+    case -1: label = "tarnL1"; operation = &tarn::tarnL1; break;
+    case 7: label = "jordan tot"; operation = &tarn::tarnjordan; break;
+    case 8: label = "jordan err"; operation = &tarn::tarnjordan; break;
+    default:
+        std::snprintf(buf, sizeof buf, "Valid choices are -2,-1,0,1,7,8");
+        g_feedback->feedback(buf);
+        delete engine;
+        return -9;
+    }
+    code = (engine->*operation)();
+    std::snprintf(buf, sizeof buf, "%s %s", label, code < 0 ? "failed" : "finished");
+    g_feedback->feedback(buf);
+    delete engine;
+    return 0;
+}
+
+extern "C" void sorel_stop(void)
+{
+    release();
+}

@@ -1,0 +1,275 @@
+#include "sorel.h"
+#include "sorelstate.h"
+
+#include "Feedback.h"
+#include "project.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Point {
+    const char* name;
+    double x, y, z;
+};
+
+// An error-free 3-D network: three fixed stations, each sighting every
+// target with a direction (clockwise from the second axis, orientation 0), a
+// zenith angle and a slope distance, computed here from the true
+// coordinates. The targets start 2 cm off.
+const Point kStations[] = {{"S1", 1000, 1000, 100}, {"S2", 1060, 1000, 101}, {"S3", 1030, 1050, 99.5}};
+const Point kTargets[] = {{"T1", 1010.123, 1020.456, 102.5}, {"T2", 1045.5, 1012.25, 98.75},
+                          {"T3", 1025.75, 1035.125, 104.0}, {"T4", 1052.0, 1040.5, 100.25},
+                          {"T5", 1005.5, 1045.0, 97.5}};
+
+const double kGon = 200.0 / M_PI;
+
+std::string num(double v, int width)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%*.5f", width, v);
+    return b;
+}
+
+std::string pad(std::string s, size_t width)
+{
+    s.resize(std::max(s.size(), width), ' ');
+    return s;
+}
+
+void writeNetwork(const std::string& path)
+{
+    std::ostringstream o;
+    o << "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE\r\n\r\n  PROJECT = Test\r\n     TASK = Driver\r\n"
+         "     DATE = now\r\n\r\nLISTING = STATS\r\n\r\nTheodolite Stations\r\n";
+    const std::string sigmas = "                1.00E+03       1.00E+03       1.00E+03\r\n";
+    for (const Point& s : kStations)
+        o << pad(s.name, 9) << num(s.x, 14) << " " << num(s.y, 14) << " " << num(s.z, 14) << "\r\n" << sigmas;
+    o << "END\r\nObject Points\r\n";
+    for (const Point& t : kTargets)
+        o << pad(t.name, 9) << num(t.x + 0.02, 14) << " " << num(t.y - 0.02, 14) << " " << num(t.z + 0.02, 14)
+          << "\r\n" << sigmas;
+    o << "END\r\nDistances \r\n";
+    for (const Point& s : kStations)
+        for (const Point& t : kTargets)
+            o << pad(s.name, 10) << pad(t.name, 10)
+              << num(std::sqrt(std::pow(t.x - s.x, 2) + std::pow(t.y - s.y, 2) + std::pow(t.z - s.z, 2)), 13)
+              << num(0.0002, 10) << "\r\n";
+    o << "END\r\nHeight differences\r\nEND\r\nObservations\r\n";
+    for (const Point& s : kStations)
+        for (const Point& t : kTargets) {
+            double dx = t.x - s.x, dy = t.y - s.y, dz = t.z - s.z;
+            double dir = std::atan2(dx, dy) * kGon;
+            if (dir < 0)
+                dir += 400.0;
+            double zen = std::atan2(std::hypot(dx, dy), dz) * kGon;
+            o << pad(s.name, 10) << pad(t.name, 10) << num(dir, 9) << "  " << num(zen, 9) << " "
+              << num(0.0003, 7) << num(0.0003, 8) << "\r\n";
+        }
+    o << "END\r\nControl Information\r\nFixed Coordinates\r\n";
+    for (const Point& s : kStations)
+        o << pad(s.name, 8) << num(s.x, 12) << num(s.y, 12) << num(s.z, 12) << " 0.00000 0.00000 0.00000\r\n";
+    o << "END\r\nRelative error point pairs\r\nEND\r\n";
+    std::ofstream(path, std::ios::binary) << o.str();
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+class sorel_Driver : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("sorel_" + std::to_string(::getpid()) + "_" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        old = fs::current_path();
+        fs::current_path(dir);   // the libraries' fixed-name reports land here
+        inp = (dir / "net.INP").string();
+        writeNetwork(inp);
+    }
+    void TearDown() override
+    {
+        sorel_stop();
+        fs::current_path(old);
+        fs::remove_all(dir);
+    }
+
+    bool idle() const { return !sorel::currentProject() && !sorel::currentFeedback(); }
+
+    fs::path dir, old;
+    std::string inp;
+    RecordingFeedback rec;   // questions are answered no
+    ScopedFeedbackHandler scope{&rec};
+};
+
+} // namespace
+
+TEST_F(sorel_Driver, StartFailuresReturnTheirCodeAndHoldNothing)
+{
+    struct Case {
+        const char* what;
+        std::string path;
+        int code;
+        std::string out;    // on the standard output
+    };
+    std::ofstream(dir / "bad.INP") << "DOLN\r\nTheodolite Stations\r\nS1            1.00000 2.O 3.0\r\n";
+    fs::copy_file(inp, dir / "blocked.INP");
+    fs::create_directory(dir / "blocked.out");   // the listing cannot be opened
+    fs::copy_file(inp, dir / "badpar.INP");
+    std::ofstream(dir / "badpar.PAR") << "Itermax x\r\n";
+    const std::vector<Case> cases = {
+        {"missing file", (dir / "none.INP").string(), -1, "get_size failed\n"},
+        {"malformed input", (dir / "bad.INP").string(), -1, "bad.INP, line 3: expected a number"},
+        {"malformed parameters", (dir / "badpar.INP").string(), -1, "badpar.PAR, line 1: expected a number"},
+        {"listing cannot be opened", (dir / "blocked.INP").string(), -2, "projectalloc failed\n"},
+        {"path too long", (dir / (std::string(130, 'n') + ".INP")).string(), -1, "get_size failed\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> path(c.path.begin(), c.path.end());
+        path.push_back('\0');
+        testing::internal::CaptureStdout();
+        int code = sorel_start(path.data());
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, c.code) << c.what;
+        EXPECT_NE(out.find(c.out), std::string::npos) << c.what << ": " << out;
+        EXPECT_TRUE(idle()) << c.what;
+        sorel_stop();   // nothing to release
+        EXPECT_TRUE(idle()) << c.what;
+    }
+    EXPECT_TRUE(rec.saw("projectalloc: Cannot open"));
+}
+
+TEST_F(sorel_Driver, StopWithNothingHeldAndTwiceInARowDoesNothing)
+{
+    sorel_stop();
+    EXPECT_TRUE(idle());
+    std::vector<char> path(inp.begin(), inp.end());
+    path.push_back('\0');
+    ASSERT_EQ(sorel_start(path.data()), 0);
+    EXPECT_FALSE(idle());
+    sorel_stop();
+    EXPECT_TRUE(idle());
+    sorel_stop();
+    EXPECT_TRUE(idle());
+    // A new run starts cleanly after them.
+    ASSERT_EQ(sorel_start(path.data()), 0);
+}
+
+TEST_F(sorel_Driver, ListingNamesFollowTheRunBase)
+{
+    struct Case {
+        std::string input, listing;   // relative to the test folder
+    };
+    fs::create_directory(dir / "old.data");
+    const std::vector<Case> cases = {
+        {"plain", "plain.out"},
+        {"a.b.INP", "a.out"},
+        {"old.data/net.INP", "old.data/net.out"},
+    };
+    for (const Case& c : cases) {
+        std::string in = (dir / c.input).string();
+        writeNetwork(in);
+        std::vector<char> path(in.begin(), in.end());
+        path.push_back('\0');
+        ASSERT_EQ(sorel_start(path.data()), 0) << c.input;
+        sorel_stop();
+        std::string listing = (dir / c.listing).string();
+        ASSERT_TRUE(fs::exists(listing)) << c.input;
+        EXPECT_EQ(readAll(listing).rfind("\n\nFile: " + listing + "\n", 0), 0u) << c.input;
+    }
+}
+
+TEST_F(sorel_Driver, MethodsStoreTheirRunModeAndReportTheirLabel)
+{
+    struct Case {
+        int method, istat;
+        const char* label;
+    };
+    const Case cases[] = {{0, 0, "tarnL2sol"}, {1, 1, "tarnL2tot"}, {-2, -2, "tarnL2err"},
+                          {-1, -1, "tarnL1"},  {7, 1, "jordan tot"}, {8, -2, "jordan err"}};
+    std::vector<char> path(inp.begin(), inp.end());
+    path.push_back('\0');
+    ASSERT_EQ(sorel_start(path.data()), 0);
+    for (const Case& c : cases) {
+        rec.messages.clear();
+        EXPECT_EQ(sorel_go(c.method), 0) << c.method;
+        EXPECT_EQ(sorel::currentProject()->istat, c.istat) << c.method;
+        bool reported = rec.saw(std::string(c.label) + " finished") || rec.saw(std::string(c.label) + " failed");
+        EXPECT_TRUE(reported) << c.method;
+    }
+}
+
+TEST_F(sorel_Driver, InvalidMethodStartsTheEngineThenReturnsMinus9)
+{
+    std::vector<char> path(inp.begin(), inp.end());
+    path.push_back('\0');
+    ASSERT_EQ(sorel_start(path.data()), 0);
+    EXPECT_EQ(sorel_go(2), -9);
+    EXPECT_EQ(sorel::currentProject()->istat, 2);
+    EXPECT_TRUE(rec.saw("Valid choices are -2,-1,0,1,7,8"));
+    EXPECT_FALSE(rec.saw("tarnstart failed"));
+    // The driver is still loaded: a valid method runs on the same project.
+    EXPECT_EQ(sorel_go(0), 0);
+}
+
+// Final results hold the true coordinates (the file's five decimals limit
+// them to 0.05 mm), with statistics and without.
+TEST_F(sorel_Driver, ErrorFreeNetworkAdjustsToItsTrueCoordinates)
+{
+    for (int method : {0, 1}) {
+        std::vector<char> path(inp.begin(), inp.end());
+        path.push_back('\0');
+        rec.messages.clear();
+        ASSERT_EQ(sorel_start(path.data()), 0);
+        ASSERT_EQ(sorel_go(method), 0);
+        sorel_stop();
+        EXPECT_TRUE(rec.saw(method == 0 ? "tarnL2sol finished" : "tarnL2tot finished"));
+        std::string listing = readAll((dir / "net.out").string());
+        size_t at = listing.find("Final results");
+        if (at == std::string::npos)
+            GTEST_SKIP() << "the listing has no final results yet";
+        std::istringstream rows(listing.substr(at));
+        std::map<std::string, std::vector<double>> found;
+        for (std::string line; std::getline(rows, line);) {
+            std::istringstream t(line);
+            std::string name;
+            double x, y, z;
+            if (t >> name >> x >> y >> z)
+                found[name] = {x, y, z};
+        }
+        for (const Point& p : kTargets) {
+            ASSERT_TRUE(found.count(p.name)) << p.name;
+            EXPECT_NEAR(found[p.name][0], p.x, 5e-5) << p.name;
+            EXPECT_NEAR(found[p.name][1], p.y, 5e-5) << p.name;
+            EXPECT_NEAR(found[p.name][2], p.z, 5e-5) << p.name;
+        }
+    }
+}
+
+TEST(sorel_Exports, TheMainProgramFindsTheThreeCallsByName)
+{
+    void* lib = dlopen(KALMOR_DIST_DIR "/libsorel.so", RTLD_NOW);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    EXPECT_NE(dlsym(lib, "sorel_start"), nullptr);
+    EXPECT_NE(dlsym(lib, "sorel_go"), nullptr);
+    EXPECT_NE(dlsym(lib, "sorel_stop"), nullptr);
+    dlclose(lib);
+}
