@@ -1,0 +1,113 @@
+// A drive D of its own for each test: a temporary folder mapped through
+// drives.ini in a temporary Windows directory, optionally filled with a
+// fixture tree from tests/data, and a scripted user interface.
+#pragma once
+
+#include "DataTree.h"
+
+#include "kalmor/paths.h"
+#include "kalmor/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+class DataTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/kalmor_datatree_XXXXXX";
+        root_ = mkdtemp(tmpl);
+        fs::create_directories(root_ / "win");
+        fs::create_directories(root_ / "d");
+        setenv("KALMOR_WINDIR", (root_ / "win").c_str(), 1);
+        std::ofstream(root_ / "win" / "drives.ini") << "[Drives]\r\nD=" << (root_ / "d").string() << "\r\n";
+        plat::reloadDrives();
+        gDataDrive = "D:\\KALMOR\\";
+        gInitPath = "D:\\KALMOR\\INIT\\";
+        gCoordPath = "D:\\KALMOR\\COORD\\";
+        fs::create_directories(native(gInitPath));
+        fs::create_directories(native(gCoordPath));
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    // Copies tests/data/<name>/ onto drive D.
+    void useFixture(const std::string& name)
+    {
+        fs::copy(fs::path(KALMOR_TEST_DATA) / name, root_ / "d",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+
+    // Drive-form path (backslashes) to the native path under the test drive.
+    fs::path native(const std::string& drivePath) const
+    {
+        std::string rest = drivePath.substr(3);
+        for (auto& c : rest)
+            if (c == '\\')
+                c = '/';
+        return root_ / "d" / rest;
+    }
+
+    static std::string bytes(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void put(const fs::path& p, const std::string& text)
+    {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    static std::string expected(const std::string& relative)
+    {
+        return bytes(fs::path(KALMOR_TEST_DATA) / relative);
+    }
+    // Lines joined with CR LF after each.
+    static std::string crlf(const std::vector<std::string>& lines)
+    {
+        std::string s;
+        for (const auto& l : lines)
+            s += l + "\r\n";
+        return s;
+    }
+    // A text with LF line ends (as the fixture files are kept) in CR LF form.
+    static std::string toCrlf(const std::string& text)
+    {
+        std::string s;
+        for (char c : text) {
+            if (c == '\n')
+                s += '\r';
+            if (c != '\r')
+                s += c;
+        }
+        return s;
+    }
+
+    // Error boxes shown so far whose text mentions `fragment`.
+    size_t errors(const std::string& fragment = {}) const
+    {
+        size_t n = 0;
+        for (const auto& s : ui_.shown)
+            if (s.kind == "msgbox" && s.title == "Program Error" && s.text.find(fragment) != std::string::npos)
+                ++n;
+        return n;
+    }
+
+    fs::path root_;
+    plat::ScriptedUi ui_;
+    plat::ScopedUi scope_{&ui_};
+};
