@@ -371,6 +371,17 @@ std::string appPath()
     return withBackslash(toDriveForm(appPathNative()));
 }
 
+std::string programFolderNative()
+{
+    std::string app = appPathNative();
+    std::string leaf = detail::nativeLeaf(app);
+    for (auto& c : leaf)
+        c = up(c);
+    if (leaf == "PROGRAMS" || leaf == "ZEMO")
+        return detail::nativeParent(app);
+    return app;
+}
+
 std::vector<std::pair<char, std::string>> drives()
 {
     auto roots = currentRoots();

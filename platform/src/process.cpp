@@ -26,22 +26,11 @@ bool isProgramFile(const std::string& native)
     return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(native.c_str(), X_OK) == 0;
 }
 
-// The root of the program folder: the folder of the running program, or its
-// parent when the program runs from Programs\ or Zemo\.
-std::string programFolderRoot()
-{
-    std::string app = appPathNative();
-    std::string leaf = detail::nativeLeaf(app);
-    if (iequals(leaf, "Programs") || iequals(leaf, "Zemo"))
-        return detail::nativeParent(app);
-    return app;
-}
-
 // A program of the suite lives in the program folder, its Programs\ or Zemo\.
 bool isOurProgram(const std::string& native)
 {
     std::string dir = detail::nativeParent(native);
-    std::string rootDir = programFolderRoot();
+    std::string rootDir = programFolderNative();
     return dir == rootDir || dir == appPathNative() || dir == rootDir + "/Programs" || dir == rootDir + "/Zemo";
 }
 
@@ -126,7 +115,7 @@ std::string findProgram(const std::string& program)
             return isProgramFile(n) ? n : std::string();
         }
         std::vector<std::string> dirs{appPathNative(), appPathNative() + "/Programs"};
-        if (std::string r = programFolderRoot(); r != appPathNative()) {
+        if (std::string r = programFolderNative(); r != appPathNative()) {
             dirs.push_back(r);
             dirs.push_back(r + "/Programs");
         }

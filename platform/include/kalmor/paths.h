@@ -23,6 +23,10 @@ std::string windowsDirNative();
 std::string appPath();
 std::string appPathNative();
 
+// The root of the program folder (native): the folder of the running
+// executable, or its parent when that is Programs\ or Zemo\.
+std::string programFolderNative();
+
 // The mapped drives, sorted by letter: (letter, native root without a final "/").
 std::vector<std::pair<char, std::string>> drives();
 // Re-reads drives.ini (after a test or a program changed it).

@@ -1,0 +1,154 @@
+#include "kalmor/qtplat.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+namespace {
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "platform_qt_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+// Runs `act` on the modal dialog once it is shown.
+void whenShown(std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        act(w);
+    });
+}
+
+} // namespace
+
+TEST(QtUi, MessageBoxesShowTheButtonsAskedFor)
+{
+    app();
+    using SB = QMessageBox::StandardButton;
+    struct Case {
+        Buttons buttons;
+        Icon icon;
+        bool help;
+        std::vector<SB> shown;
+        SB click;
+        Answer answer;
+        QMessageBox::Icon qicon;
+    } cases[] = {
+        {Buttons::OK, Icon::Information, false, {QMessageBox::Ok}, QMessageBox::Ok, Answer::OK, QMessageBox::Information},
+        {Buttons::RetryCancel, Icon::Exclamation, true, {QMessageBox::Retry, QMessageBox::Cancel, QMessageBox::Help},
+         QMessageBox::Cancel, Answer::Cancel, QMessageBox::Warning},
+        {Buttons::YesNo, Icon::Question, true, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Help},
+         QMessageBox::Yes, Answer::Yes, QMessageBox::Question},
+        {Buttons::YesNoCancel, Icon::None, false, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+         QMessageBox::No, Answer::No, QMessageBox::NoIcon},
+        {Buttons::AbortRetryIgnore, Icon::Critical, false,
+         {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore}, QMessageBox::Ignore, Answer::Ignore,
+         QMessageBox::Critical},
+    };
+    QtUi ui;
+    for (auto& c : cases) {
+        std::vector<SB> seen;
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        whenShown([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            for (auto* b : box->buttons())
+                seen.push_back(box->standardButton(b));
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            box->button(c.click)->click();
+        });
+        EXPECT_EQ(ui.msgBox("Error : 76\r\n\r\nPath doesn't exist.", "Program \xc9rror", c.buttons, c.icon, c.help),
+                  c.answer);
+        std::sort(seen.begin(), seen.end());
+        auto want = c.shown;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(seen, want) << buttonsName(c.buttons);
+        EXPECT_EQ(title, QString::fromUtf8("Program \xc3\x89rror"));
+        EXPECT_TRUE(text.contains("Path doesn't exist."));
+        EXPECT_EQ(icon, c.qicon);
+    }
+}
+
+TEST(QtUi, InputBoxGivesTheTextOrNothingOnCancel)
+{
+    app();
+    QtUi ui;
+    whenShown([](QWidget* w) {
+        auto* d = qobject_cast<QInputDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->textValue(), "default");
+        d->setTextValue(QString::fromUtf8("Z\xc3\xbcrich"));
+        d->accept();
+    });
+    EXPECT_EQ(ui.inputBox("Name", "Ask", "default"), std::optional<std::string>("Z\xfcrich"));
+    whenShown([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_EQ(ui.inputBox("Name", "Ask"), std::nullopt);
+}
+
+TEST(QtUi, PrintingGoesToPdfFilesWhenAsked)
+{
+    app();
+    char tmpl[] = "/tmp/kalmor-pdf-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl;
+    ::setenv("KALMOR_PRINT_PDF", dir.c_str(), 1);
+    QtUi ui;
+    EXPECT_TRUE(ui.printerPresent());
+    PrintJob job;
+    job.title = "REDIR.RES";
+    job.lines = {"page one", "\f", "page two", "\f", "page three"};
+    ui.print(job);
+    ui.print(job);   // a second job never overwrites the first
+    for (const char* name : {"/REDIR.RES-001.pdf", "/REDIR.RES-002.pdf"}) {
+        QFile f(QString::fromStdString(dir + name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        QByteArray pdf = f.readAll();
+        EXPECT_TRUE(pdf.startsWith("%PDF"));
+        // Page objects, counted independently of how they were written.
+        EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") +
+                      pdf.count("/Type /Page ") + pdf.count("/Type /Page>"),
+                  3)
+            << name;
+    }
+    ::unsetenv("KALMOR_PRINT_PDF");
+    std::string cmd = "rm -rf '" + dir + "'";
+    (void)std::system(cmd.c_str());
+}
+
+TEST(QtText, Latin1OneByteOneColumn)
+{
+    std::string bytes = "A\xb0\xe9\xff";
+    EXPECT_EQ(toQ(bytes).size(), 4);
+    EXPECT_EQ(toQ(bytes), QString::fromUtf8("A\xc2\xb0\xc3\xa9\xc3\xbf"));
+    EXPECT_EQ(fromQ(toQ(bytes)), bytes);
+    EXPECT_EQ(fromQ(QString::fromUtf8("\xe2\x82\xac")), "?");
+}
+
+TEST(QtText, FiltersMatchEitherLetterCase)
+{
+    EXPECT_EQ(qtNameFilters("Input (*.inp)|*.inp|All (*.*)|*.*"),
+              (QStringList{"Input (*.[iI][nN][pP])", "All (*)"}));
+    EXPECT_EQ(qtNameFilters("Data|*.dat;*.99*"), (QStringList{"Data (*.[dD][aA][tT] *.99*)"}));
+    EXPECT_TRUE(qtNameFilters("").isEmpty());
+}
