@@ -1,0 +1,200 @@
+#include "netgen.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+namespace netgen {
+
+namespace {
+
+// splitmix64: small, fast and the same everywhere.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : s_(seed) {}
+    std::uint64_t next()
+    {
+        std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }   // [0, 1)
+    double uniform(double a, double b) { return a + (b - a) * uniform(); }
+    double normal()
+    {
+        double u = 1.0 - uniform();   // (0, 1]
+        return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * M_PI * uniform());
+    }
+
+private:
+    std::uint64_t s_;
+};
+
+const double kGon = 200.0 / M_PI;
+
+// Five decimals right-aligned in `width`, never "-0.00000".
+std::string num(double v, int width)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%.5f", v);
+    std::string s = b;
+    if (s == "-0.00000")
+        s = "0.00000";
+    if (s.size() < static_cast<size_t>(width))
+        s.insert(0, width - s.size(), ' ');
+    return s;
+}
+
+// Text at a 1-based column, one blank at least after what stands before.
+void at(std::string& line, size_t col, const std::string& text)
+{
+    if (line.size() < col - 1)
+        line.resize(col - 1, ' ');
+    else if (line.size() > col - 1)
+        line += ' ';
+    line += text;
+}
+
+std::string name(char prefix, int i, int digits)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "%c%0*d", prefix, digits, i);
+    return b;
+}
+
+} // namespace
+
+Network generate(const Options& o)
+{
+    Random rnd(o.seed);
+    Network n;
+    const double length = o.targets * o.lengthPerTarget;
+    for (int i = 0; i < o.targets; ++i) {
+        Point p;
+        p.name = name('T', i + 1, 5);
+        p.x[0] = rnd.uniform(0.0, length);
+        p.x[1] = rnd.uniform(-o.width / 2, o.width / 2);
+        p.x[2] = rnd.uniform(0.0, 5.0);
+        for (int k = 0; k < 3; ++k)
+            p.apx[k] = p.x[k] + rnd.uniform(-o.offset, o.offset);
+        n.targets.push_back(p);
+    }
+    const int nsta = std::max(2, static_cast<int>(std::ceil(length / o.stationSpacing)) + 1);
+    for (int i = 0; i < nsta; ++i) {
+        Point s;
+        s.name = name('S', i + 1, 4);
+        s.x[0] = i * o.stationSpacing;
+        s.x[1] = (i % 2 ? -1 : 1) * (o.width / 2 + 3.0);
+        s.x[2] = 1.6 + rnd.uniform(-0.1, 0.1);
+        for (int k = 0; k < 3; ++k)
+            s.apx[k] = s.x[k];
+        n.stations.push_back(s);
+    }
+    // Each station sights the targets within reach, in target order; the
+    // instruments are oriented to the second axis (orientation 0).
+    for (int s = 0; s < nsta; ++s)
+        for (int t = 0; t < o.targets; ++t) {
+            const double* a = n.stations[s].x;
+            const double* b = n.targets[t].x;
+            double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+            double hd = std::hypot(dx, dy);
+            if (hd > o.reach)
+                continue;
+            Sighting g;
+            g.station = s;
+            g.target = t;
+            g.distance = std::sqrt(hd * hd + dz * dz) + o.noise * o.sigmaDistance * rnd.normal();
+            g.direction = std::atan2(dx, dy) * kGon + o.noise * o.sigmaDirection * rnd.normal();
+            g.direction = std::fmod(g.direction + 400.0, 400.0);
+            g.zenith = std::atan2(hd, dz) * kGon + o.noise * o.sigmaZenith * rnd.normal();
+            n.sightings.push_back(g);
+        }
+    return n;
+}
+
+std::string inputFileText(const Network& n, const Options& o)
+{
+    std::string out;
+    auto line = [&](const std::string& l) { out += l + "\r\n"; };
+    line("DOLN   8 H V N   -   ORIENTATION DATA CAPTURE");
+    line("");
+    line("  PROJECT = Synthetic strip");
+    line("     TASK = " + std::to_string(n.targets.size()) + " targets, seed " + std::to_string(o.seed));
+    line("     DATE = 01/01/2026 00:00:00");
+    line("");
+    line("LISTING = STATS");
+    line("");
+    auto entries = [&](const char* title, const std::vector<Point>& pts) {
+        line(title);
+        for (const Point& p : pts) {
+            std::string l = p.name;
+            at(l, 10, num(p.apx[0], 14));
+            at(l, 25, num(p.apx[1], 14));
+            at(l, 40, num(p.apx[2], 14));
+            line(l);
+            line("                1.00E+03       1.00E+03       1.00E+03");
+        }
+        line("END");
+    };
+    entries("Theodolite Stations", n.stations);
+    entries("Object Points", n.targets);
+    line("Distances ");
+    for (const Sighting& g : n.sightings) {
+        std::string l = n.stations[g.station].name;
+        at(l, 11, n.targets[g.target].name);
+        at(l, 21, num(g.distance, 13));
+        at(l, 34, num(o.sigmaDistance, 10));
+        line(l);
+    }
+    line("END");
+    line("Height differences");
+    line("END");
+    line("Observations");
+    for (const Sighting& g : n.sightings) {
+        std::string l = n.stations[g.station].name;
+        at(l, 11, n.targets[g.target].name);
+        at(l, 21, num(g.direction, 9));
+        at(l, 32, num(g.zenith, 9));
+        at(l, 42, num(o.sigmaDirection, 7));
+        at(l, 49, num(o.sigmaZenith, 8));
+        line(l);
+    }
+    line("END");
+    line("Control Information");
+    line("Fixed Coordinates");
+    // The first two stations hold the datum: coordinates fixed, angles free.
+    for (int i = 0; i < 2 && i < static_cast<int>(n.stations.size()); ++i) {
+        const Point& s = n.stations[i];
+        std::string l = s.name;
+        at(l, 9, num(s.x[0], 12) + num(s.x[1], 12) + num(s.x[2], 12) + " 0.00000 0.00000 0.00000");
+        line(l);
+        l = s.name;
+        at(l, 9, num(0, 12) + num(0, 12) + num(0, 12) + " 9.99999 9.99999 9.99999");
+        line(l);
+    }
+    line("END");
+    line("Relative error point pairs");
+    line("END");
+    return out;
+}
+
+std::string parFileText()
+{
+    return "Itermax       10\r\n"
+           "Valstop       0.00001\r\n"
+           "Dimension     3\r\n";
+}
+
+bool writeFiles(const Network& n, const Options& o, const std::string& base)
+{
+    std::ofstream inp(base + ".INP", std::ios::binary);
+    inp << inputFileText(n, o);
+    std::ofstream par(base + ".PAR", std::ios::binary);
+    par << parFileText();
+    inp.close();
+    par.close();
+    return inp.good() && par.good();
+}
+
+} // namespace netgen

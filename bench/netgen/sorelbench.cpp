@@ -1,0 +1,133 @@
+// sorelbench: runs the driver's three calls on synthetic strip networks and
+// prints, per size and method, wall time, iterations, unknowns, the profile
+// size when the listing gives it, and the peak memory of the run.
+//
+//   sorelbench [--sizes 100,1000,...] [--methods 0,1,...] [--seed S]
+//              [--dir FOLDER] [--limit-gb G]
+//
+// Each run happens in a child process, so that its peak resident memory is
+// its own. Methods with a full inverse or a full matrix (1, -2, 7, 8) need
+// unknowns² doubles: they are skipped where that exceeds the limit (8 GB).
+#include "netgen.h"
+#include "sorel.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<long> list(const std::string& text)
+{
+    std::vector<long> v;
+    std::stringstream s(text);
+    for (std::string item; std::getline(s, item, ',');)
+        v.push_back(std::strtol(item.c_str(), nullptr, 10));
+    return v;
+}
+
+// The number after `key` on the first listing line holding it, or -1.
+long after(const std::string& listing, const std::string& key)
+{
+    size_t at = listing.find(key);
+    if (at == std::string::npos)
+        return -1;
+    return std::strtol(listing.c_str() + at + key.size(), nullptr, 10);
+}
+
+bool fullMatrix(long method)
+{
+    return method == 1 || method == -2 || method == 7 || method == 8;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<long> sizes = {100, 300, 1000, 3000, 10000, 20000};
+    std::vector<long> methods = {0, 1, -2, 7};
+    netgen::Options o;
+    std::string dir = "/tmp";
+    double limitGb = 8.0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--sizes")
+            sizes = list(argv[i + 1]);
+        else if (a == "--methods")
+            methods = list(argv[i + 1]);
+        else if (a == "--seed")
+            o.seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (a == "--dir")
+            dir = argv[i + 1];
+        else if (a == "--limit-gb")
+            limitGb = std::atof(argv[i + 1]);
+    }
+
+    std::printf("%8s %7s %10s %6s %9s %12s %10s %s\n", "targets", "method", "wall s", "iter", "unknowns",
+                "profile", "peak MB", "codes");
+    for (long size : sizes) {
+        o.targets = static_cast<int>(size);
+        netgen::Network n = netgen::generate(o);
+        std::string base = dir + "/strip_" + std::to_string(size);
+        if (!netgen::writeFiles(n, o, base)) {
+            std::fprintf(stderr, "sorelbench: cannot write %s.INP\n", base.c_str());
+            return 1;
+        }
+        double unknownsEstimate = 3.0 * (n.targets.size() + n.stations.size());
+        for (long method : methods) {
+            if (fullMatrix(method) && unknownsEstimate * unknownsEstimate * 8.0 > limitGb * 1e9) {
+                std::printf("%8ld %7ld %10s   (needs %.0f GB for its full matrix: not run)\n", size, method, "-",
+                            unknownsEstimate * unknownsEstimate * 8.0 / 1e9);
+                continue;
+            }
+            int fds[2];
+            if (pipe(fds) != 0)
+                return 1;
+            std::fflush(stdout);   // or the child repeats what is buffered
+            auto t0 = std::chrono::steady_clock::now();
+            pid_t pid = fork();
+            if (pid == 0) {
+                close(fds[0]);
+                if (!std::freopen("/dev/null", "w", stdout))
+                    _exit(3);
+                std::string path = base + ".INP";
+                int codes[2] = {sorel_start(path.data()), 0};
+                if (codes[0] == 0) {
+                    codes[1] = sorel_go(static_cast<int>(method));
+                    sorel_stop();
+                }
+                if (write(fds[1], codes, sizeof codes) != sizeof codes)
+                    _exit(4);
+                _exit(0);
+            }
+            close(fds[1]);
+            int codes[2] = {-99, -99};
+            if (read(fds[0], codes, sizeof codes) != sizeof codes)
+                codes[0] = -99;
+            close(fds[0]);
+            int status = 0;
+            struct rusage ru {};
+            wait4(pid, &status, 0, &ru);
+            double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+            std::ifstream f(base + ".out", std::ios::binary);
+            std::string listing((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+            long iter = after(listing, "Final results after ");
+            long u1 = after(listing, "number of coordinates unknowns"), u2 = after(listing, "number of nuisance parameters");
+            long unknowns = u1 < 0 ? -1 : u1 + (u2 > 0 ? u2 : 0);
+            long profile = after(listing, "profile size");
+            std::printf("%8ld %7ld %10.2f %6ld %9ld %12ld %10.1f start %d go %d\n", size, method, wall, iter,
+                        unknowns, profile, ru.ru_maxrss / 1024.0, codes[0], codes[1]);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include "netgen.h"
+#include "runinput.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> v;
+    std::istringstream s(text);
+    for (std::string l; std::getline(s, l);) {
+        if (!l.empty() && l.back() == '\r')
+            l.pop_back();
+        v.push_back(l);
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(sorel_Netgen, SameSeedSameFileOtherSeedOtherFile)
+{
+    netgen::Options o;
+    o.targets = 150;
+    o.noise = 1.0;
+    std::string a = netgen::inputFileText(netgen::generate(o), o);
+    EXPECT_EQ(a, netgen::inputFileText(netgen::generate(o), o));
+    o.seed = 2;
+    EXPECT_NE(a, netgen::inputFileText(netgen::generate(o), o));
+}
+
+// The file reads back through the run-input reader, and its observations
+// agree with the coordinates written beside them (recomputed here) to the
+// file's five decimals.
+TEST(sorel_Netgen, ErrorFreeNetworkReadsBackConsistent)
+{
+    for (int targets : {100, 2000}) {
+        netgen::Options o;
+        o.targets = targets;
+        o.offset = 0.0;
+        netgen::Network n = netgen::generate(o);
+        runinput::InputFile f = runinput::parseInputFile("strip.INP", lines(netgen::inputFileText(n, o)));
+        ASSERT_EQ(f.points.size(), static_cast<size_t>(targets));
+        ASSERT_EQ(f.stations.size(), n.stations.size());
+        ASSERT_EQ(f.distances.size(), n.sightings.size());
+        ASSERT_EQ(f.observations.size(), n.sightings.size());
+        ASSERT_EQ(f.fixed.size(), 2u);
+        EXPECT_TRUE(f.fixed[1].hasRotation);
+
+        std::map<std::string, const double*> xyz;
+        for (const auto& p : f.stations)
+            xyz[p.name] = p.x;
+        for (const auto& p : f.points)
+            xyz[p.name] = p.x;
+        std::map<std::string, int> seenBy;
+        for (size_t i = 0; i < f.distances.size(); ++i) {
+            const double* a = xyz.at(f.distances[i].from);
+            const double* b = xyz.at(f.distances[i].to);
+            double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+            EXPECT_NEAR(f.distances[i].value, std::sqrt(dx * dx + dy * dy + dz * dz), 2e-5);
+            double az = std::atan2(dx, dy) * 200.0 / M_PI;
+            double diff = std::remainder(f.observations[i].direction - az, 400.0);
+            // five decimals of a coordinate move a direction at least 5 m away by < 0.0002 gon
+            EXPECT_NEAR(diff, 0.0, 2e-4) << f.observations[i].from << " " << f.observations[i].to;
+            ++seenBy[f.distances[i].to];
+        }
+        for (const auto& p : f.points)
+            EXPECT_GE(seenBy[p.name], 2) << p.name;
+    }
+}
