@@ -1,0 +1,86 @@
+// Recording a new folder in the path and history files of its choice.
+#include "TestTree.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+TEST_F(DataTreeTest, PathLinesGoToTheirColumnsWithoutDuplicateCheck)
+{
+    UpdatePthFileAdd("SITEA", "L1", "TOTAL", "SRV3");
+    UpdatePthFileAdd("SITEA", "L1", "TOTAL", "SRV3");
+    UpdateCalibPthFileAdd("CALIB", "EDM", "CAL2025");
+    const std::string line = " *       SITEA     L1        TOTAL     SRV3\r\n";
+    EXPECT_EQ(bytes(native(gInitPath + "SITEA.PTH")), line + line);
+    EXPECT_EQ(bytes(native(gInitPath + "CALIB.PTH")), " *       CALIB     EDM       CAL2025\r\n");
+    // And they read back as the codes they were given.
+    std::vector<PthRec> e;
+    ASSERT_EQ(ReadPthFile(e, gInitPath, "SITEA.PTH"), 2);
+    EXPECT_EQ(e[2].Root + e[2].Location + e[2].DataType + e[2].Epoch, "SITEAL1TOTALSRV3");
+}
+
+TEST_F(DataTreeTest, NewHistoryFileGetsItsHeaderKeyAndStatusLine)
+{
+    UpdateHisFileAdd("SITEA", "L1", "TOTAL", "SRV3", "First", "12-12-26");
+    EXPECT_EQ(bytes(native(gInitPath + "SITEA.HIS")),
+              "             DATA FILESYSTEM HISTORY\r\n"
+              "\r\n"
+              "Subdirectory                  Usage\r\n"
+              "----------------------        ---------------------------\r\n"
+              "SITEA\\L1\\TOTAL\\SRV3\r\n"
+              "    Created     12-12-26      First\r\n");
+}
+
+TEST_F(DataTreeTest, HistoryStatusLineJoinsItsEntryOrANewOne)
+{
+    struct Case {
+        const char* epoch;
+        const char* location;
+        const char* usage;
+        const char* expectedFile;
+    };
+    const Case cases[] = {
+        {"SRV3", "L1", "New survey", "expected/his_new_epoch.HIS"},
+        {"SRV1", "L1", "Again", "expected/his_existing_epoch.HIS"},
+        {"SRV9", "L2", "Again", "expected/his_last_epoch.HIS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expectedFile);
+        useFixture("tree");
+        UpdateHisFileAdd("SITEA", c.location, "TOTAL", c.epoch, c.usage, "12-12-26");
+        EXPECT_EQ(bytes(native(gInitPath + "SITEA.HIS")), expected(c.expectedFile));
+    }
+    // The revived last entry now reads with its new status.
+    auto histories = std::make_unique<HistorySlots>();
+    ReadHisFile(*histories, 1, gInitPath, "SITEA.HIS");
+    const HisRec& h = (*histories)[1];
+    ASSERT_EQ(h.EntryCount, 4);
+    EXPECT_EQ(h.Paths[4], "SITEA\\L2\\TOTAL\\SRV9");
+    EXPECT_EQ(h.Dates[4], "12-12-26");
+    EXPECT_EQ(errors(), 0u);
+}
+
+// A rewrite that cannot be finished (the file-size limit stands in for a full
+// disk) is reported and leaves the old history whole.
+TEST_F(DataTreeTest, FailedHistoryRewriteLeavesTheOldFileWhole)
+{
+    useFixture("tree");
+    const auto path = native(gInitPath + "SITEA.HIS");
+    const std::string before = bytes(path);
+    ASSERT_GT(before.size(), 200u);
+    ui_.script = {"No"};   // "Disk is full. Continue?"
+
+    auto old = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    UpdateHisFileAdd("SITEA", "L1", "TOTAL", "SRV1", "Again", "12-12-26");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old);
+
+    EXPECT_EQ(errors("Disk is full"), 1u);
+    EXPECT_EQ(bytes(path), before);
+    for (const auto& f : fs::directory_iterator(path.parent_path()))
+        EXPECT_EQ(f.path().filename().string().find(".kalmor"), std::string::npos) << f.path();
+}
