@@ -72,6 +72,7 @@ TEST_F(Paths, EmptyValueUnmapsDefaultDrive)
 
 TEST_F(Paths, LeadingBackslashIsOnTheCurrentDrive)
 {
+    std::string before = workingDirNative();
     ASSERT_EQ(::chdir(root.c_str()), 0);   // under no drive but the default Z
     EXPECT_EQ(currentDrive(), 'Z');
     ASSERT_EQ(::chdir((root + "/e").c_str()), 0);
@@ -84,7 +85,7 @@ TEST_F(Paths, LeadingBackslashIsOnTheCurrentDrive)
     // A relative path is relative to the working folder.
     EXPECT_EQ(toNative("sub\\x.txt"), root + "/e/sub/x.txt");
     EXPECT_EQ(toDriveForm("sub/x.txt"), "E:\\sub\\x.txt");
-    ASSERT_EQ(::chdir("/"), 0);
+    ASSERT_EQ(::chdir(before.c_str()), 0);
 }
 
 TEST_F(Paths, NamesResolveIgnoringCaseWhenExactNameIsMissing)
