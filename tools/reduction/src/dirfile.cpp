@@ -60,7 +60,7 @@ const std::string& field(const std::vector<std::string>& f, int i)
     return f[static_cast<size_t>(i)];
 }
 
-int setCountFor(long long lines, long long n)
+int setCountFor(long long lines, long long n, bool endsAtQuit)
 {
     if (lines == 5 * n + 6)
         return 1;
@@ -70,6 +70,15 @@ int setCountFor(long long lines, long long n)
         return 3;
     if (lines == 17 * n + 7)
         return 4;
+    // A file the field software closed with "QUIT" right after its sets
+    // (3n lines a set, "MORE" before a fourth): its sets are still known.
+    if (endsAtQuit && n > 0) {
+        for (long long s = 1; s <= 3; ++s)
+            if (lines == 3 * n * s + 1)
+                return static_cast<int>(s);
+        if (lines == 12 * n + 2)
+            return 4;
+    }
     return 0;
 }
 
@@ -101,7 +110,15 @@ int ReadDirFile(const std::string& folder, const std::string& fileName, DirFileR
         if (!end)
             ++n;
     }
-    rec.SetCount = setCountFor(static_cast<long long>(in.left()), n);
+    const long long after = static_cast<long long>(in.left());
+    bool quitLast = false;
+    for (long long i = 0; i < after; ++i) {
+        std::string line;
+        if (!g([&] { line = in.next(); }))
+            return 0;
+        quitLast = plat::trim(line) == "QUIT";
+    }
+    rec.SetCount = setCountFor(after, n, quitLast);
 
     // Second pass.
     if (!g([&] { in.load(path); }))
