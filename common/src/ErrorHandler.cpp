@@ -45,9 +45,13 @@ bool writableFolder(const std::string& folder)
 
 std::string decideLogPath()
 {
-    const std::string app = AppPath();
-    if (!app.empty() && writableFolder(app))
-        return app + kLogName;
+    try {
+        const std::string app = AppPath();
+        if (!app.empty() && writableFolder(app))
+            return app + kLogName;
+    } catch (...) {
+        // A program folder under no drive: the Windows directory serves.
+    }
     return WindowsDir() + kLogName;
 }
 

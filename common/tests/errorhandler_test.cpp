@@ -10,10 +10,10 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <new>
-#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -67,6 +67,18 @@ protected:
 
 const std::string kIndent(19, ' ');   // the log's fields start at column 20
 
+// "MM/dd/yyyy HH:mm:ss": a digit wherever the shape has a 9.
+bool isStamp(const std::string& s)
+{
+    const std::string shape = "99/99/9999 99:99:99";
+    if (s.size() != shape.size())
+        return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (shape[i] == '9' ? !std::isdigit(static_cast<unsigned char>(s[i])) : s[i] != shape[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 TEST_F(ErrorLogTest, BoxTextsButtonsAnswersAndLogLines)
@@ -93,7 +105,6 @@ TEST_F(ErrorLogTest, BoxTextsButtonsAnswersAndLogLines)
         {13, "Type mismatch", "OK", 3, plat::Buttons::OK, false, "Description : Type mismatch"},
     };
     ASSERT_FALSE(fs::exists(log_));
-    const std::regex stamp(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)");
     size_t expectedLines = 0;
     for (const auto& c : cases) {
         BoxUi ui;
@@ -118,7 +129,7 @@ TEST_F(ErrorLogTest, BoxTextsButtonsAnswersAndLogLines)
         ASSERT_EQ(lines.size(), expectedLines);
         const std::string& first = lines[expectedLines - 3];
         ASSERT_EQ(first.size(), 19 + std::string("Error : ").size() + std::to_string(c.number).size());
-        EXPECT_TRUE(std::regex_match(first.substr(0, 19), stamp)) << first;
+        EXPECT_TRUE(isStamp(first.substr(0, 19))) << first;
         EXPECT_EQ(first.substr(19), "Error : " + std::to_string(c.number));
         EXPECT_EQ(lines[expectedLines - 2], kIndent + "Description : " + c.description);
         EXPECT_EQ(lines[expectedLines - 1], kIndent + "Source : " + source);
