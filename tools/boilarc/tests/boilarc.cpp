@@ -1,0 +1,165 @@
+// boilarc: direction files of a survey index reduced to REDIR.RES and ZENITH.RES.
+#include "../../reduction/testsupport/ReductionTest.h"
+#include "basboilarc.h"
+#include "kalmor/process.h"
+
+using namespace redtest;
+
+namespace {
+
+std::string pad(const std::string& name) { return name + std::string(14 - name.size(), ' '); }
+
+class boilarc_Reduce : public DriveTest {
+protected:
+    // The whole program without its window.
+    void run(const std::string& argument = {})
+    {
+        std::vector<red::DirObsRec> obs;
+        int count = 0;
+        red::FrameHooks h;
+        h.scan = [&](const red::ParamInfo& p, red::Progress& progress) {
+            return count = red::GetDirObs(p.dataFolder, p.indexName, obs, progress);
+        };
+        h.write = [&](const red::ParamInfo& p) {
+            red::WriteDirResFile(obs, count, p.dataFolder, p.result1, p.result2);
+        };
+        red::RunReduction(red::kBoilarc, argument, h);
+    }
+    // A survey folder T:\S\ of generated direction files, listed in its index.
+    void survey(const std::vector<DirSpec>& files)
+    {
+        std::vector<std::string> idx{"\\S", " "};
+        for (size_t i = 0; i < files.size(); ++i) {
+            const std::string base = "F" + std::to_string(i + 1);
+            writeBytes(drive / "S" / (base + ".DIR"), crlf(dirLines(files[i])));
+            idx.push_back(base + std::string(9 - base.size(), ' ') + "DIR");
+        }
+        writeBytes(drive / "S" / "SRV1.IDX", crlf(idx));
+        writeBytes(drive / "KALMOR" / "PARAM" / "DIRECT.PRM",
+                   crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\REDIR.RES", "T:\\S\\ZENITH.RES"}));
+    }
+    std::string result(const std::string& name) { return readBytes(drive / "S" / name); }
+};
+
+// Worked out from the fixture's mean lines: values rounded to five decimals
+// and right-aligned in columns 15 to 23; a 14-character name is followed by
+// one blank. The four-set file st4 (listed in lower case) is read as sets 1
+// to 3, "MORE" and set 4, so its means are the lines after the separator.
+const std::string kRedir = crlf({"ST1",
+                                 pad("A") + "  0.00000",              // 0
+                                 pad("B") + " 12.30000",              // 12.3
+                                 "BACKSIGHT_PT01 345.67891",          // 345.678912
+                                 "QUIT", "ST4",
+                                 pad("C") + " 50.12346",              // 50.123456
+                                 pad("D") + "250.40000",              // 250.4
+                                 "QUIT", "ST3",
+                                 pad("E") + "  0.00001",              // 0.00001
+                                 pad("F") + "400.00000",              // 399.999996
+                                 "QUIT"});
+const std::string kZenith = crlf({"ST1",
+                                  pad("A") + "100.12330",             // 100.1233
+                                  pad("B") + " 99.87654",             // 99.87654321
+                                  "BACKSIGHT_PT01 101.00000",         // 101.000004
+                                  "QUIT", "ST4",
+                                  pad("C") + " 98.76543",             // 98.765432
+                                  pad("D") + "101.20000",             // 101.2
+                                  "QUIT", "ST3",
+                                  pad("E") + "  0.00000",             // no vertical readings
+                                  pad("F") + "  0.00000",
+                                  "QUIT"});
+
+TEST_F(boilarc_Reduce, FixtureSurveyGivesLineParallelResultFiles)
+{
+    copyFixture(KALMOR_TEST_DATA, "");
+    ui.script = {"OK"};
+    run();
+    EXPECT_EQ(readBytes(drive / "S1" / "REDIR.RES"), kRedir);
+    EXPECT_EQ(readBytes(drive / "S1" / "ZENITH.RES"), kZenith);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "No Zenith Angles");
+    EXPECT_NE(ui.shown[0].text.find("T:\\S1\\ST3.DIR"), std::string::npos);
+}
+
+TEST_F(boilarc_Reduce, ZenithFileFollowsAnyFileWithVerticalReadings)
+{
+    // F1 horizontal only, F2 with vertical readings: the zenith file is still
+    // written, with 0 for F1. Generated means: target k 10 k + 0.5, vertical
+    // 100 + k / 10. Names of 15 characters keep one blank before the value.
+    DirSpec f1{"S1", {"A", "LONGTARGETNAME15"}, 1, false};
+    DirSpec f2{"S2", {"C"}, 2, true};
+    survey({f1, f2});
+    ui.script = {"OK"};
+    run();
+    EXPECT_EQ(result("REDIR.RES"), crlf({"S1", pad("A") + " 10.50000", "LONGTARGETNAME15  20.50000", "QUIT",
+                                         "S2", pad("C") + " 10.50000", "QUIT"}));
+    EXPECT_EQ(result("ZENITH.RES"), crlf({"S1", pad("A") + "  0.00000", "LONGTARGETNAME15   0.00000", "QUIT",
+                                          "S2", pad("C") + "100.10000", "QUIT"}));
+    EXPECT_EQ(shown("No Zenith Angles"), 1u);
+}
+
+TEST_F(boilarc_Reduce, StaleZenithFileGoesWhenNoFileHasVerticalReadings)
+{
+    survey({DirSpec{"S1", {"A"}, 3, false}});
+    writeBytes(drive / "S" / "ZENITH.RES", crlf({"OLD", "X 1.0", "QUIT"}));
+    run();
+    EXPECT_EQ(result("REDIR.RES"), crlf({"S1", pad("A") + " 10.50000", "QUIT"}));
+    EXPECT_FALSE(fs::exists(drive / "S" / "ZENITH.RES"));
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(boilarc_Reduce, FilesWithoutUsableSetsAreReportedAndLeftOut)
+{
+    DirSpec quit{"SQ", {"A", "B"}, 2, true, true};
+    DirSpec good{"SG", {"G"}, 1, true};
+    DirSpec uncounted{"SU", {"U"}, 1, true};
+    survey({quit, good, uncounted});
+    // One line less makes F3's length fit no rule.
+    auto lines = dirLines(uncounted);
+    lines.erase(lines.end() - 2);
+    writeBytes(drive / "S" / "F3.DIR", crlf(lines));
+    ui.script = {"OK", "OK"};
+    run();
+    EXPECT_EQ(result("REDIR.RES"), crlf({"SG", pad("G") + " 10.50000", "QUIT"}));
+    EXPECT_EQ(result("ZENITH.RES"), crlf({"SG", pad("G") + "100.10000", "QUIT"}));
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(shown("Format Problem"), 2u);
+    EXPECT_NE(ui.shown[0].text.find("F1.DIR"), std::string::npos);
+    EXPECT_NE(ui.shown[1].text.find("F3.DIR"), std::string::npos);
+}
+
+TEST_F(boilarc_Reduce, IndexWithoutDirectionFilesChangesNothing)
+{
+    writeBytes(drive / "S" / "SRV1.IDX", crlf({"\\S", " ", "P1       TRK", "P2       LTD"}));
+    writeBytes(drive / "S" / "REDIR.RES", "KEEP");
+    writeBytes(drive / "KALMOR" / "PARAM" / "DIRECT.PRM",
+               crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\REDIR.RES", "T:\\S\\ZENITH.RES"}));
+    run("T:\\KALMOR\\PARAM\\DIRECT.PRM");
+    EXPECT_EQ(result("REDIR.RES"), "KEEP");
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(boilarc_Reduce, ProgramStartedByAParentFindsTheDefaultParameterFile)
+{
+    const std::string program = std::string(KALMOR_DIST_DIR) + "/Programs/boilarc";
+    if (!fs::exists(program))
+        GTEST_SKIP() << "boilarc was not built (no Qt)";
+    copyFixture(KALMOR_TEST_DATA, "");
+    // The parent made T: current; the child inherits it and starts without an
+    // argument. Its answers: the box for a missing animation clip (when the
+    // clips are not installed) and the zenith note.
+    const fs::path script = root / "script.txt", transcript = root / "transcript.txt";
+    writeBytes(script, fs::exists(std::string(KALMOR_DIST_DIR) + "/graphics/reducetot.avi") ? "OK\n" : "OK\nOK\n");
+    ::setenv("KALMOR_UI_SCRIPT", script.c_str(), 1);
+    ::setenv("KALMOR_UI_TRANSCRIPT", transcript.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    plat::setCurrentDrive('T');
+    const int rc = plat::runAndWait(program, {});
+    ::unsetenv("KALMOR_UI_SCRIPT");
+    ::unsetenv("KALMOR_UI_TRANSCRIPT");
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(readBytes(drive / "S1" / "REDIR.RES"), kRedir) << readBytes(transcript);
+    EXPECT_EQ(readBytes(drive / "S1" / "ZENITH.RES"), kZenith);
+    EXPECT_EQ(readBytes(transcript).find("Param File"), std::string::npos);
+}
+
+} // namespace
