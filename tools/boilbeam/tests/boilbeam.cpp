@@ -1,0 +1,122 @@
+// boilbeam: TRK (with .ANG and .DST), ZXY and DHZ files into the tracker result file.
+#include "../../reduction/testsupport/ReductionTest.h"
+#include "basboilbeam.h"
+
+#include <cmath>
+
+using namespace redtest;
+
+namespace {
+
+class boilbeam_Reduce : public DriveTest {
+protected:
+    void run(const std::string& argument = {})
+    {
+        std::vector<red::TrkObsRec> obs;
+        int count = 0;
+        red::FrameHooks h;
+        h.scan = [&](const red::ParamInfo& p, red::Progress& progress) {
+            return count = red::GetTrkObs(p.dataFolder, p.indexName, obs, "ANG", "DST", progress);
+        };
+        h.write = [&](const red::ParamInfo& p) { red::WriteTrkResFile(obs, count, p.dataFolder, p.result1); };
+        red::RunReduction(red::kBoilbeam, argument, h);
+    }
+};
+
+TEST_F(boilbeam_Reduce, FixtureSurveyGivesTheTrackerResultFile)
+{
+    copyFixture(KALMOR_TEST_DATA, "");
+    ui.script = {"OK", "OK", "OK"};
+    run();
+    // Columns 1, 10, 20, 30, 40; angles "##0.00000" in 9, distances
+    // "###0.00000" in 10. A station of 9 or more characters or a target of 10
+    // or more is followed by one blank.
+    // ZXY (fields z, x, y): T1 (3, 4, 0): distance 5, zenith acos(0) = 100,
+    // direction 2 atan(1/3) = 0.6435011 rad = 40.96655 gon; T2 (-3, -4, 0)
+    // the opposite point, 40.96655 + 200 = 240.96655; T3 on the negative x
+    // axis 200; T4 / T5 straight up / down: zenith 0 / 200, direction 0;
+    // T6 at the origin is skipped; T7 (1, 1, sqrt 2): distance 2, zenith
+    // acos(sqrt 2 / 2) = 50, direction 50.
+    const std::string expected = crlf({
+        "TK1      T1         12.50000  99.80000   10.50000",
+        "TK1      T2        312.25000 101.37500   20.01250",
+        "TRACKERSTN T1       40.96655 100.00000    5.00000",
+        "TRACKERSTN T2      240.96655 100.00000    5.00000",
+        "TRACKERSTN T3      200.00000 100.00000    2.00000",
+        "TRACKERSTN T4        0.00000   0.00000    5.00000",
+        "TRACKERSTN T5        0.00000 200.00000    5.00000",
+        "TRACKERSTN T7       50.00000  50.00000    2.00000",
+        "STATION09 T7        12.50000  99.80000   20.12300",
+        "STATION09 TARGETNAME10 400.00000   0.50000 1234.50000",   // 399.999996 rounds up
+    });
+    EXPECT_EQ(readBytes(drive / "S2" / "TRACK.RES"), expected);
+    ASSERT_EQ(ui.shown.size(), 3u);
+    EXPECT_EQ(ui.shown[0].title, "Format Problem");
+    // The message names the entry's own file, not its angle file.
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S2\\P1.TRK.  Could be header or blank line.");
+    EXPECT_EQ(ui.shown[1].title, "Point Skipped");
+    EXPECT_EQ(ui.shown[1].text,
+              "Point T6 in file T:\\S2\\TRACKERSTN.ZXY lies at the tracker's origin.  Point skipped.");
+    EXPECT_EQ(ui.shown[2].text,
+              "Possible format problem in file T:\\S2\\STATION09.DHZ.  Could be header or blank line.");
+}
+
+TEST_F(boilbeam_Reduce, DistanceFileMustMatchTheAngleRecords)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> dst;
+        int records;
+    };
+    const std::vector<std::string> ang{"TK1 T1 10 100", "TK1 T2 20 100"};
+    for (const Case& c : {Case{"matching", {"TK1 T1 5", "TK1 T2 6", ""}, 2},
+                          Case{"other target", {"TK1 T1 5", "TK1 TX 6"}, 0},
+                          Case{"other station", {"TK9 T1 5", "TK1 T2 6"}, 0},
+                          Case{"short", {"TK1 T1 5"}, 0},
+                          Case{"extra line", {"TK1 T1 5", "TK1 T2 6", "TK1 T3 7"}, 0}}) {
+        ui.shown.clear();
+        writeBytes(drive / "S" / "P1.ANG", crlf(ang));
+        writeBytes(drive / "S" / "P1.DST", crlf(c.dst));
+        if (c.records == 0)
+            ui.script.push_back("OK");
+        std::vector<red::TrkObsRec> recs;
+        EXPECT_EQ(red::ReadTrkFile("T:\\S\\", "P1.TRK", recs, "ANG", "DST"), c.records) << c.what;
+        if (c.records == 0) {
+            ASSERT_EQ(ui.shown.size(), 1u) << c.what;
+            EXPECT_EQ(ui.shown[0].title, "Name Mismatch");
+            EXPECT_EQ(ui.shown[0].text, "Names in P1.ANG do not match P1.DST.  Can not read");
+        } else {
+            EXPECT_TRUE(ui.shown.empty());
+            EXPECT_DOUBLE_EQ(recs[2].Distance, 6);
+            EXPECT_DOUBLE_EQ(recs[2].Horizontal, 20);
+        }
+    }
+}
+
+TEST(boilbeam_Angles, ArcCosAgreesWithTheLibraryAndHoldsAtTheEnds)
+{
+    for (double x : {-1.0, -0.999999, -0.5, 0.0, 0.3, 0.7071067811865476, 0.999999, 1.0})
+        EXPECT_NEAR(red::ArcCos(x), std::acos(x), 1e-12) << x;
+    EXPECT_DOUBLE_EQ(red::ArcCos(1.0000000000000002), 0);
+}
+
+TEST(boilbeam_Angles, DirectionInEveryQuadrant)
+{
+    // (z, x): the direction is measured from +x towards +z.
+    struct Case {
+        double z, x, horizontal;
+    };
+    for (const Case& c : {Case{0, 1, 0}, Case{1, 1, 50}, Case{1, 0, 100}, Case{1, -1, 150}, Case{0, -1, 200},
+                          Case{-1, -1, 250}, Case{-1, 0, 300}, Case{-1, 1, 350}, Case{1e-9, -1, 200}}) {
+        double h, v, d;
+        ASSERT_TRUE(red::ZxyAngles(c.z, c.x, 0, h, v, d));
+        EXPECT_NEAR(h, c.horizontal, 1e-6) << c.z << " " << c.x;
+        EXPECT_NEAR(v, 100, 1e-12);
+        EXPECT_NEAR(d, std::sqrt(c.z * c.z + c.x * c.x), 1e-12);
+    }
+    double h, v, d;
+    EXPECT_FALSE(red::ZxyAngles(0, 0, 0, h, v, d));
+    EXPECT_FALSE(red::ZxyAngles(1e308, 1e308, 1e308, h, v, d));
+}
+
+} // namespace
