@@ -81,6 +81,7 @@ struct PointPair {
 
 struct InputFile {
     std::string path;
+    bool simulation = false;   // the simulator's export ("(SIMULATION)" in the title)
     int dimension = 0;   // the "Dimension" header line; 0 when absent
     std::vector<PointEntry> stations;
     std::vector<PointEntry> points;

@@ -357,14 +357,25 @@ void readFixed(Lines& in, InputFile& f)
             e.mark[k] = raw[i].v[3 + k];
         }
         if (isStation(e.name) && i + 1 < raw.size() && raw[i + 1].name == e.name) {
-            // Values yaw, pitch, roll; marks roll, pitch, yaw.
             const FixedLine& r = raw[++i];
             e.hasRotation = true;
-            e.rot[0] = r.v[2];
-            e.rot[1] = r.v[1];
-            e.rot[2] = r.v[0];
             for (int k = 0; k < 3; ++k)
                 e.rotMark[k] = r.v[3 + k];
+            if (f.simulation) {
+                // The simulator writes the angles about axes 1, 2, 3 and their
+                // sigmas in gons.
+                for (int k = 0; k < 3; ++k) {
+                    e.rot[k] = r.v[k] * M_PI / 200.0;
+                    if (markKind(e.rotMark[k]) == MarkKind::Weighted)
+                        e.rotMark[k] *= M_PI / 200.0;
+                }
+            } else {
+                // The parameter editor: values yaw, pitch, roll (radians, as
+                // the station entry gives them); marks roll, pitch, yaw.
+                e.rot[0] = r.v[2];
+                e.rot[1] = r.v[1];
+                e.rot[2] = r.v[0];
+            }
         }
         f.fixed.push_back(e);
     }
@@ -436,7 +447,8 @@ InputFile parseInputFile(const std::string& path, const std::vector<std::string>
     Lines in(f.path, lines);
     if (in.atEnd())
         in.failEnd("the title line");
-    in.next();   // the title line
+    if (heading(lines[0]) == Sec::None)   // the title line
+        f.simulation = upper(in.next()).find("(SIMULATION)") != std::string::npos;
     bool seen[9] = {};
     bool any = false;
     while (!in.atEnd()) {

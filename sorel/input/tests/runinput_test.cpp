@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -128,8 +129,13 @@ TEST(input_InpFile, ReadsTheSimulatorVariant)
     ASSERT_EQ(f.distances.size(), 1u);
     EXPECT_EQ(f.distances[0].from, "1 2");
     EXPECT_DOUBLE_EQ(f.distances[0].value, 22.36068);
+    // Its orientation line: angles about axes 1, 2, 3 in gons.
     ASSERT_EQ(f.fixed.size(), 1u);
     EXPECT_TRUE(f.fixed[0].hasRotation);
+    EXPECT_DOUBLE_EQ(f.fixed[0].rot[0], 0.0);
+    EXPECT_DOUBLE_EQ(f.fixed[0].rot[2], M_PI / 2);
+    EXPECT_EQ(markKind(f.fixed[0].rotMark[1]), MarkKind::Fixed);
+    EXPECT_EQ(markKind(f.fixed[0].rotMark[2]), MarkKind::Free);
 }
 
 TEST(input_InpFile, NumberThatOutgrewItsFieldStillReads)
