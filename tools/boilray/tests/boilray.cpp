@@ -1,0 +1,81 @@
+// boilray: LTD sightings folded to face left and averaged per target.
+#include "../../reduction/testsupport/ReductionTest.h"
+#include "basboilray.h"
+
+using namespace redtest;
+
+namespace {
+
+class boilray_Reduce : public DriveTest {
+protected:
+    void run()
+    {
+        std::vector<red::TrkObsRec> obs;
+        int count = 0;
+        red::FrameHooks h;
+        h.scan = [&](const red::ParamInfo& p, red::Progress& progress) {
+            return count = red::GetLTDObs(p.dataFolder, p.indexName, obs, progress);
+        };
+        h.write = [&](const red::ParamInfo& p) { red::WriteLTDResFile(obs, count, p.dataFolder, p.result1); };
+        red::RunReduction(red::kBoilray, "", h);
+    }
+};
+
+TEST_F(boilray_Reduce, FixtureSurveyGivesOneMeanPerTargetAndFile)
+{
+    copyFixture(KALMOR_TEST_DATA, "");
+    ui.script = {"OK", "OK"};
+    run();
+    // TK5.LTD: line 1 is a title (reported), line 2 is never read as a sighting.
+    // P01: FL (50, 95), FR (250.002, 305.004) folds to (50.002, 94.996):
+    //      means 50.001, 94.998, distance (10.001 + 10.003) / 2 = 10.002.
+    // P02: FR (150, 300) -> (350, 100); FL (350.002, 100.002): 350.001, 100.001, 5.001.
+    // P03: FL horizontal 0 -> 400.
+    // P04: FL 399.999, FR 200.003 -> 0.003: averaged across the zero
+    //      direction, 0.001 (not 200.001); zenith (98 + 98) / 2, distance 20.001.
+    // P5 has no name after its first three characters: reported, left out.
+    // P06: FR (-150, 250): -150 + 400 >= 200 -> -150 + 200 = 50, zenith 150.
+    // P07: FR (-250, 250): -250 + 400 < 200 -> -250 + 600 = 350.
+    // P08: FL -10 -> 390.
+    // LTDSTATION1.LTD: line 1 is a sighting; P01 (100, 100) and FR
+    // (300.004, 299.998) -> (100.004, 100.002): 100.002, 100.001, 2.001.
+    const std::string expected = crlf({
+        "TK5      P01        50.00100  94.99800   10.00200",
+        "TK5      P02       350.00100 100.00100    5.00100",
+        "TK5      P03       400.00000 100.00000    7.00000",
+        "TK5      P04         0.00100  98.00000   20.00100",
+        "TK5      P06        50.00000 150.00000    8.00000",
+        "TK5      P07       350.00000 150.00000    9.00000",
+        "TK5      P08       390.00000 100.00000    1.00000",
+        "LTDSTATION1 P01    100.00200 100.00100    2.00100",
+    });
+    EXPECT_EQ(readBytes(drive / "S3" / "TRACK.RES"), expected);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].title, "Format Problem");
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S3\\TK5.LTD.  Could be header or blank line.");
+    EXPECT_EQ(ui.shown[1].text,
+              "Sighting P5 in file T:\\S3\\TK5.LTD has no target name after its first three characters.  Left out.");
+}
+
+TEST(boilray_Fold, FaceRightSightingsFoldToFaceLeft)
+{
+    struct Case {
+        double h, v, fh, fv;
+    };
+    for (const Case& c : {Case{250, 300, 50, 100},      // V > 200, H >= 200: H - 200
+                          Case{200, 201, 0, 199},
+                          Case{150, 300, 350, 100},     // 0 < H < 200: H + 200
+                          Case{0, 300, 200, 100},       // H <= 0, H + 400 >= 200: H + 200
+                          Case{-200, 300, 0, 100},
+                          Case{-250, 300, 350, 100},    // H + 400 < 200: H + 600
+                          Case{120, 200, 120, 200},     // V <= 200: face left as it is
+                          Case{0, 100, 400, 100},       // H <= 0: H + 400
+                          Case{-30, 100, 370, 100}}) {
+        double fh, fv;
+        red::FoldFace(c.h, c.v, fh, fv);
+        EXPECT_DOUBLE_EQ(fh, c.fh) << c.h << " " << c.v;
+        EXPECT_DOUBLE_EQ(fv, c.fv) << c.h << " " << c.v;
+    }
+}
+
+} // namespace
