@@ -161,6 +161,9 @@ TEST_F(sorel_Driver, StopWithNothingHeldAndTwiceInARowDoesNothing)
 {
     sorel_stop();
     EXPECT_TRUE(idle());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(sorel_go(0), -3);   // nothing started: refused, not a crash
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("sorel_go: no run started"), std::string::npos);
     std::vector<char> path(inp.begin(), inp.end());
     path.push_back('\0');
     ASSERT_EQ(sorel_start(path.data()), 0);
@@ -171,6 +174,21 @@ TEST_F(sorel_Driver, StopWithNothingHeldAndTwiceInARowDoesNothing)
     EXPECT_TRUE(idle());
     // A new run starts cleanly after them.
     ASSERT_EQ(sorel_start(path.data()), 0);
+}
+
+TEST_F(sorel_Driver, StartWhileLoadedClosesTheHeldRunFirst)
+{
+    std::string second = (dir / "second.INP").string();
+    writeNetwork(second);
+    std::vector<char> a(inp.begin(), inp.end()), b(second.begin(), second.end());
+    a.push_back('\0');
+    b.push_back('\0');
+    ASSERT_EQ(sorel_start(a.data()), 0);
+    ASSERT_EQ(sorel_start(b.data()), 0);
+    // The first listing is complete (closed) while the second run is held.
+    std::string first = (dir / "net.out").string();
+    EXPECT_EQ(readAll(first).rfind("\n\nFile: " + first + "\n", 0), 0u);
+    EXPECT_STREQ(sorel::currentProject()->filename, (dir / "second.out").c_str());
 }
 
 TEST_F(sorel_Driver, ListingNamesFollowTheRunBase)
