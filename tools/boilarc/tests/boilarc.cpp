@@ -138,6 +138,18 @@ TEST_F(boilarc_Reduce, IndexWithoutDirectionFilesChangesNothing)
     EXPECT_TRUE(ui.shown.empty());
 }
 
+TEST_F(boilarc_Reduce, WriterErrorNamesItsProcedure)
+{
+    std::vector<red::DirObsRec> obs(2);
+    obs[1].Station = "S";
+    obs[1].Target = "A";
+    ui.script = {"Cancel"};
+    red::WriteDirResFile(obs, 1, "T:\\NOPE\\", "REDIR.RES", "ZENITH.RES");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_NE(ui.shown[0].text.find("basboilarc-WriteDirResFile"), std::string::npos) << ui.shown[0].text;
+}
+
 TEST_F(boilarc_Reduce, ProgramStartedByAParentFindsTheDefaultParameterFile)
 {
     const std::string program = std::string(KALMOR_DIST_DIR) + "/Programs/boilarc";

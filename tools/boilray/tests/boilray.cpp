@@ -57,6 +57,30 @@ TEST_F(boilray_Reduce, FixtureSurveyGivesOneMeanPerTargetAndFile)
               "Sighting P5 in file T:\\S3\\TK5.LTD has no target name after its first three characters.  Left out.");
 }
 
+class boilray_Write : public DriveTest {};
+
+TEST_F(boilray_Write, WriterErrorsNameTheirProcedure)
+{
+    std::vector<red::TrkObsRec> obs(2);
+    obs[1].Station = "S";
+    obs[1].Target = "T";
+    struct Case {
+        std::function<void()> write;
+        const char* source;
+    };
+    for (const Case& c : {Case{[&] { red::WriteTrkResFile(obs, 1, "T:\\NOPE\\", "TRACK.RES"); },
+                               "basWrite-WriteTrkResFile"},
+                          Case{[&] { red::WriteLTDResFile(obs, 1, "T:\\NOPE\\", "TRACK.RES"); },
+                               "basboilray-WriteLTDResFile"}}) {
+        ui.shown.clear();
+        ui.script = {"Cancel"};
+        c.write();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, "Program Error");
+        EXPECT_NE(ui.shown[0].text.find(c.source), std::string::npos) << ui.shown[0].text;
+    }
+}
+
 TEST(boilray_Fold, FaceRightSightingsFoldToFaceLeft)
 {
     struct Case {

@@ -2,8 +2,12 @@
 
 #include "ErrorHandler.h"
 #include "kalmor/errors.h"
+#include "kalmor/qtplat.h"
+#include "kalmor/ui.h"
 
 #include <QApplication>
+
+#include <cstdlib>
 
 namespace red {
 
@@ -15,6 +19,12 @@ int ReductionMain(int argc, char** argv, const char* programName, const ProgramS
     plat::setProgramName(programName);
     const std::string argument = ArgumentText(argc, argv);
     QApplication app(argc, argv);
+    // A run with a script answers from it (plat::ui() picks it up itself).
+    std::unique_ptr<plat::QtUi> qtUi;
+    if (!std::getenv("KALMOR_UI_SCRIPT")) {
+        qtUi = std::make_unique<plat::QtUi>();
+        plat::setUi(qtUi.get());
+    }
     std::unique_ptr<ReductionForm> form;
     FrameHooks hooks;
     hooks.loadForm = [&]() -> Progress* {
@@ -29,6 +39,7 @@ int ReductionMain(int argc, char** argv, const char* programName, const ProgramS
         RunReduction(spec, argument, hooks);
         return 0;
     });
+    plat::setUi(nullptr);
     return 0;   // the programs set no exit status
 }
 
