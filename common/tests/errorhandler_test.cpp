@@ -32,7 +32,7 @@ struct BoxUi : plat::ScriptedUi {
     }
 };
 
-class ErrorLogTest : public ::testing::Test {
+class common_ErrorLog : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -81,7 +81,7 @@ bool isStamp(const std::string& s)
 
 } // namespace
 
-TEST_F(ErrorLogTest, BoxTextsButtonsAnswersAndLogLines)
+TEST_F(common_ErrorLog, BoxTextsButtonsAnswersAndLogLines)
 {
     struct Case {
         int number;
@@ -136,7 +136,7 @@ TEST_F(ErrorLogTest, BoxTextsButtonsAnswersAndLogLines)
     }
 }
 
-TEST_F(ErrorLogTest, SourceGrowsWithEveryHandlerAndDefaultsToTheProgramName)
+TEST_F(common_ErrorLog, SourceGrowsWithEveryHandlerAndDefaultsToTheProgramName)
 {
     BoxUi ui;
     plat::ScopedUi scope(&ui);
@@ -156,14 +156,14 @@ TEST_F(ErrorLogTest, SourceGrowsWithEveryHandlerAndDefaultsToTheProgramName)
     EXPECT_EQ(logLines()[7], kIndent + "Description : " + plat::errorDescription(9));
 }
 
-TEST(ErrorLogPath, IsERRORLOGInTheProgramFolderWhenItCanBeWritten)
+TEST(common_ErrorLogPath, IsERRORLOGInTheProgramFolderWhenItCanBeWritten)
 {
     SetErrorLogPath({});
     EXPECT_EQ(ErrorLogPath(), AppPath() + "ERROR.LOG");
     EXPECT_EQ(ErrorLogPath(), ErrorLogPath());   // decided once
 }
 
-TEST(ToRtError, MapsExceptionsToTheSuitesNumbers)
+TEST(common_ToRtError, MapsExceptionsToTheSuitesNumbers)
 {
     struct Case { std::exception_ptr e; int number; };
     const Case cases[] = {
@@ -181,7 +181,7 @@ TEST(ToRtError, MapsExceptionsToTheSuitesNumbers)
     EXPECT_EQ(toRtError(std::make_exception_ptr(plat::RtError(61, "Disk full", "X"))).source(), "X");
 }
 
-TEST_F(ErrorLogTest, StepRetriesSkipsAndLeavesAsTheAnswerSays)
+TEST_F(common_ErrorLog, StepRetriesSkipsAndLeavesAsTheAnswerSays)
 {
     // Retry: the step fails once, runs again and succeeds.
     {
@@ -243,14 +243,14 @@ TEST_F(ErrorLogTest, StepRetriesSkipsAndLeavesAsTheAnswerSays)
     }
 }
 
-TEST_F(ErrorLogTest, StepLetsAScriptThatRanDryFailTheTest)
+TEST_F(common_ErrorLog, StepLetsAScriptThatRanDryFailTheTest)
 {
     BoxUi ui;
     plat::ScopedUi scope(&ui);
     EXPECT_THROW(Step("basMain-Main", [] { plat::raise(plat::ErrPathNotFound); }), plat::ScriptError);
 }
 
-TEST_F(ErrorLogTest, RunGuardedShowsWhatNobodyTrappedAndReturnsTheFailCode)
+TEST_F(common_ErrorLog, RunGuardedShowsWhatNobodyTrappedAndReturnsTheFailCode)
 {
     BoxUi ui;
     plat::ScopedUi scope(&ui);

@@ -55,7 +55,7 @@ int expectError(const std::function<void()>& f)
 
 } // namespace
 
-TEST(CharPosFromEnd, CountsFromTheLastCharacterOfTheTrimmedUpperCasedText)
+TEST(common_CharPosFromEnd, CountsFromTheLastCharacterOfTheTrimmedUpperCasedText)
 {
     struct Case { const char* text; const char* ch; int pos; };
     const Case cases[] = {
@@ -73,7 +73,7 @@ TEST(CharPosFromEnd, CountsFromTheLastCharacterOfTheTrimmedUpperCasedText)
         EXPECT_EQ(CharPosFromEnd(c.text, c.ch), c.pos) << c.text << " / " << c.ch;
 }
 
-TEST(SplitPath, CutsAfterTheLastBackslash)
+TEST(common_SplitPath, CutsAfterTheLastBackslash)
 {
     struct Case { const char* full; const char* folder; const char* file; };
     const Case cases[] = {
@@ -91,7 +91,7 @@ TEST(SplitPath, CutsAfterTheLastBackslash)
     }
 }
 
-TEST(SplitPath, NameWithoutBackslashRaisesError5WithTheWholeNameAsFolder)
+TEST(common_SplitPath, NameWithoutBackslashRaisesError5WithTheWholeNameAsFolder)
 {
     std::string folder, file = "before";
     EXPECT_EQ(expectError([&] { SplitPath("X.PTH", folder, file); }), plat::ErrInvalidCall);
@@ -99,7 +99,7 @@ TEST(SplitPath, NameWithoutBackslashRaisesError5WithTheWholeNameAsFolder)
     EXPECT_EQ(file, "before");
 }
 
-TEST(SplitPathParts, EmptyPositionZeroAndOneComponentPerBackslash)
+TEST(common_SplitPathParts, EmptyPositionZeroAndOneComponentPerBackslash)
 {
     struct Case { const char* path; std::vector<std::string> parts; };
     const Case cases[] = {
@@ -121,7 +121,7 @@ TEST(SplitPathParts, EmptyPositionZeroAndOneComponentPerBackslash)
     }
 }
 
-TEST(Tokenize, BlankCommaAndTabSeparateUpperCasedFields)
+TEST(common_Tokenize, BlankCommaAndTabSeparateUpperCasedFields)
 {
     struct Case { std::string line; std::vector<std::string> fields; };
     const Case cases[] = {
@@ -142,7 +142,7 @@ TEST(Tokenize, BlankCommaAndTabSeparateUpperCasedFields)
     }
 }
 
-TEST(Tokenize, FiftyFieldsFitAndTheFiftyFirstRaisesError9)
+TEST(common_Tokenize, FiftyFieldsFitAndTheFiftyFirstRaisesError9)
 {
     std::string line;
     for (int i = 1; i <= 50; ++i)
@@ -158,7 +158,7 @@ TEST(Tokenize, FiftyFieldsFitAndTheFiftyFirstRaisesError9)
     EXPECT_EQ(Tokenize(fields, line + " , "), 50);
 }
 
-TEST(ReplaceFirst, ReplacesOnlyTheFirstExactOccurrenceElseGivesEmpty)
+TEST(common_ReplaceFirst, ReplacesOnlyTheFirstExactOccurrenceElseGivesEmpty)
 {
     struct Case { const char* text; const char* find; const char* repl; const char* result; };
     const Case cases[] = {
@@ -173,14 +173,14 @@ TEST(ReplaceFirst, ReplacesOnlyTheFirstExactOccurrenceElseGivesEmpty)
         EXPECT_EQ(ReplaceFirst(c.text, c.find, c.repl), c.result) << c.text;
 }
 
-TEST(StripNull, KeepsTheTextBeforeTheFirstNul)
+TEST(common_StripNull, KeepsTheTextBeforeTheFirstNul)
 {
     EXPECT_EQ(StripNull(std::string("AB\0CD", 5)), "AB");
     EXPECT_EQ(StripNull("ABC"), "ABC");
     EXPECT_EQ(StripNull(std::string("\0X", 2)), "");
 }
 
-TEST(Ini, BareNameLivesInTheWindowsDirectoryAndValuesAreCutTo127)
+TEST(common_Ini, BareNameLivesInTheWindowsDirectoryAndValuesAreCutTo127)
 {
     const std::string longValue(200, 'v');
     WriteINI("kc_general.ini", "Kalmor Info", "Long", longValue);
@@ -194,7 +194,7 @@ TEST(Ini, BareNameLivesInTheWindowsDirectoryAndValuesAreCutTo127)
     EXPECT_EQ(ReadINI("kc_missing.ini", "Kalmor Info", "Short"), "");
 }
 
-TEST(DirExists, AppendsTheBackslashToEveryNonEmptyPathItTests)
+TEST(common_DirExists, AppendsTheBackslashToEveryNonEmptyPathItTests)
 {
     const fs::path root = g_temp.dir / "dirs";
     fs::create_directories(root / "Sub");
@@ -217,15 +217,26 @@ TEST(DirExists, AppendsTheBackslashToEveryNonEmptyPathItTests)
     }
 }
 
-TEST(DirExists, EmptyFolderExists)
+TEST(common_DirExists, EmptyDriveRootExistsOnEveryDrive)
 {
-    const fs::path empty = g_temp.dir / "emptyroot";
-    fs::create_directories(empty);
-    std::string p = driveForm(empty) + "\\";
-    EXPECT_TRUE(DirExists(p));
+    // Two drives mapped to empty folders: the root of each is an existing
+    // folder, whatever its letter.
+    const fs::path a = g_temp.dir / "driveA", q = g_temp.dir / "driveQ";
+    fs::create_directories(a);
+    fs::create_directories(q);
+    std::ofstream(g_temp.dir / "windows" / "drives.ini")
+        << "[Drives]\r\nA=" << a.string() << "\r\nQ=" << q.string() << "\r\n";
+    plat::reloadDrives();
+    for (std::string root : {"A:\\", "Q:\\", "Q:"}) {
+        const std::string given = root;
+        EXPECT_TRUE(DirExists(root)) << given;
+        EXPECT_EQ(root.back(), '\\');
+    }
+    std::string unmapped = "M:\\";
+    EXPECT_FALSE(DirExists(unmapped));
 }
 
-TEST(FileExists, PlainFilesAndPatternsButNoFolders)
+TEST(common_FileExists, PlainFilesAndPatternsButNoFolders)
 {
     const fs::path root = g_temp.dir / "files";
     fs::create_directories(root / "Folder");
@@ -249,7 +260,7 @@ TEST(FileExists, PlainFilesAndPatternsButNoFolders)
         EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
 }
 
-TEST(AppPath, IsTheFolderOfTheRunningProgramWithABackslash)
+TEST(common_AppPath, IsTheFolderOfTheRunningProgramWithABackslash)
 {
     char buf[PATH_MAX] = {};
     ASSERT_GT(readlink("/proc/self/exe", buf, sizeof buf - 1), 0);
@@ -259,7 +270,7 @@ TEST(AppPath, IsTheFolderOfTheRunningProgramWithABackslash)
     EXPECT_TRUE(fs::equivalent(plat::toNative(app), fs::path(buf).parent_path())) << app;
 }
 
-TEST(WindowsDir, IsTheConfiguredFolderWithABackslash)
+TEST(common_WindowsDir, IsTheConfiguredFolderWithABackslash)
 {
     const std::string w = WindowsDir();
     ASSERT_FALSE(w.empty());
@@ -267,7 +278,7 @@ TEST(WindowsDir, IsTheConfiguredFolderWithABackslash)
     EXPECT_TRUE(fs::equivalent(plat::toNative(w), g_temp.dir / "windows"));
 }
 
-TEST(ShellAndWait, WaitsForTheProgramAndKeepsEachArgumentWhole)
+TEST(common_ShellAndWait, WaitsForTheProgramAndKeepsEachArgumentWhole)
 {
     const fs::path made = g_temp.dir / "made by child.txt";
     ShellAndWait("/usr/bin/touch", {made.string()});
@@ -291,7 +302,7 @@ struct CancellingUi : plat::ScriptedUi {
 };
 } // namespace
 
-TEST(Wait, CancelDuringTheDelayReturns1AndResetsTheFlag)
+TEST(common_Wait, CancelDuringTheDelayReturns1AndResetsTheFlag)
 {
     CancellingUi ui;
     plat::ScopedUi scope(&ui);
@@ -327,7 +338,7 @@ struct DialogUi : plat::ScriptedUi {
 };
 } // namespace
 
-TEST(OpenFileDialog, ReturnsTheFolderOfTheChosenNameOrEmpty)
+TEST(common_OpenFileDialog, ReturnsTheFolderOfTheChosenNameOrEmpty)
 {
     struct Case { const char* answer; const char* folder; };
     const Case cases[] = {
@@ -350,7 +361,7 @@ TEST(OpenFileDialog, ReturnsTheFolderOfTheChosenNameOrEmpty)
     }
 }
 
-TEST(PrinterSetup, CancelGivesFalseSilentlyAndOtherFailuresGoToTheErrorRoutine)
+TEST(common_PrinterSetup, CancelGivesFalseSilentlyAndOtherFailuresGoToTheErrorRoutine)
 {
     {
         DialogUi ui;

@@ -49,7 +49,7 @@ GuardedApplication& app()
 
 } // namespace
 
-TEST(QtFeedback, MessagesInBoxesAndQuestionsAsYesNoUnderTheirTitles)
+TEST(common_QtFeedback, MessagesInBoxesAndQuestionsAsYesNoUnderTheirTitles)
 {
     BoxUi ui;
     plat::ScopedUi scopeUi(&ui);
@@ -73,7 +73,7 @@ TEST(QtFeedback, MessagesInBoxesAndQuestionsAsYesNoUnderTheirTitles)
     EXPECT_EQ(ui.boxes[2].title, "Simplex Choice");
 }
 
-TEST(GuardedApplication, UntrappedErrorInAHandlerReachesTheBoxAndTheProgramGoesOn)
+TEST(common_GuardedApplication, UntrappedErrorInAHandlerReachesTheBoxAndTheProgramGoesOn)
 {
     GuardedApplication& a = app();
     BoxUi ui;
@@ -96,7 +96,7 @@ TEST(GuardedApplication, UntrappedErrorInAHandlerReachesTheBoxAndTheProgramGoesO
     a.setAfterError({});
 }
 
-TEST(GuardedApplication, WithNoWindowLeftTheProgramEndsWithItsFailCode)
+TEST(common_GuardedApplication, WithNoWindowLeftTheProgramEndsWithItsFailCode)
 {
     GuardedApplication& a = app();
     BoxUi ui;
