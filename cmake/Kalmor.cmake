@@ -90,6 +90,7 @@ function(kalmor_tests)
       set_target_properties(${t} PROPERTIES AUTOMOC ON)
     endif()
     gtest_discover_tests(${t}
+      TEST_PREFIX "${t}."
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       DISCOVERY_TIMEOUT 60)
