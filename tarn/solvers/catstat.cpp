@@ -110,30 +110,33 @@ void catstat::gcf(double* gammcf, double a, double x, double* gln)
     *gammcf = std::exp(-x + a * std::log(x) - *gln) * gold;
 }
 
-double catstat::gammp(double a, double x)
+namespace {
+
+// P(a, x), or Q(a, x) when upper: the series below a + 1, the continued
+// fraction from there on.
+double incompleteGamma(double a, double x, bool upper, const char* invalid)
 {
     if (x < 0.0 || a <= 0.0)
-        nerror("Invalid arguments in routine GAMMP");
+        catstat::nerror(invalid);
     double value, gln;
     if (x < a + 1.0) {
-        gser(&value, a, x, &gln);
-        return value;
+        catstat::gser(&value, a, x, &gln);
+        return upper ? 1.0 - value : value;
     }
-    gcf(&value, a, x, &gln);
-    return 1.0 - value;
+    catstat::gcf(&value, a, x, &gln);
+    return upper ? value : 1.0 - value;
+}
+
+} // namespace
+
+double catstat::gammp(double a, double x)
+{
+    return incompleteGamma(a, x, false, "Invalid arguments in routine GAMMP");
 }
 
 double catstat::gammq(double a, double x)
 {
-    if (x < 0.0 || a <= 0.0)
-        nerror("Invalid arguments in routine GAMMQ");
-    double value, gln;
-    if (x < a + 1.0) {
-        gser(&value, a, x, &gln);
-        return 1.0 - value;
-    }
-    gcf(&value, a, x, &gln);
-    return value;
+    return incompleteGamma(a, x, true, "Invalid arguments in routine GAMMQ");
 }
 
 double catstat::erf(double x)
