@@ -32,8 +32,9 @@ public:
     static double Q_chi2(int n, double x);
     static double Q_fisher(int df1, int df2, double f);
 
+private:
     // Iteration limit of the series and continued fractions for the
-    // parameter a: 100, growing as 10·sqrt(a) beyond that, since the number
-    // of terms needed near the peak grows with sqrt(a).
+    // parameter a: 100 + 10·sqrt(a), since the number of terms needed with
+    // x near a grows with sqrt(a) (a fixed 100 fails from a = 389 on).
     static int itmax(double a);
 };
