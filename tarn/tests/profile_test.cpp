@@ -418,14 +418,15 @@ TEST(ProfileExchange, InverseThroughInterchangedFullRows)
         for (int c = 0; c < n; ++c)
             std::swap(inv[c * n + i], inv[c * n + j]);
     }
-    // N·inv = I.
+    // N·inv = I, to rounding: the smallest eigenvalue is above 100, so
+    // |inv| < 0.01 and the error stays far below 1e-12·|N|.
     const double g = maxAbs(s.N);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             double v = 0;
             for (int c = 0; c < n; ++c)
                 v += s.N[i][c] * inv[c * n + j];
-            ASSERT_NEAR(v, i == j ? 1.0 : 0.0, 1e-9 * g * 1e-3) << i << "," << j;
+            ASSERT_NEAR(v, i == j ? 1.0 : 0.0, 1e-12 * g) << i << "," << j;
         }
 }
 
@@ -480,8 +481,7 @@ TEST(ProfileTolerance, DecadeOfTheLargestFirstElement)
         // under test and has a large diagonal that must not count.
         Dense m = {{0.5, c.first}, {c.first, 1e20}};
         Profile p(m, {0, 0});
-        EXPECT_EQ(profile::sigfig(2, p.a.data(), p.addr.data()), c.first == 0.0 || std::fabs(c.first) < 0.5 ? 1e-18 : c.tol)
-            << c.first;
+        EXPECT_EQ(profile::sigfig(2, p.a.data(), p.addr.data()), c.tol) << c.first;
     }
     Dense diag = {{1000.0, 0.0}, {0.0, 2.0}};
     Profile p(diag, {0, 1});
