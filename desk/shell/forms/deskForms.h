@@ -1,0 +1,130 @@
+// The forms of the main program's shell. They only lay out controls and pass
+// events to the logic in deskShell.h.
+#pragma once
+
+#include "deskShell.h"
+
+#include <QDialog>
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <string>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMovie;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+namespace deskui {
+
+QString toQ(const std::string& s);
+std::string fromQ(const QString& s);
+// Runs a slot's work; an error nobody trapped goes to the error routine
+// instead of leaving through the event loop.
+void guarded(const std::string& source, const std::function<void()>& work);
+
+class frmSplash : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSplash(QWidget* parent = nullptr);
+    QFrame* fraSplash;
+    QLabel *imgLogo, *lblProduct, *lblPlatform, *lblVersion, *lblCompany, *lblWarning;
+    QTimer* tmrSplash;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override;
+    bool eventFilter(QObject*, QEvent*) override;
+};
+
+class frmAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAbout(QWidget* parent = nullptr);
+    QLabel *imgLogo, *lblTitle, *lblVersion, *lblAppDescrip, *lblDisclaimer;
+    QPushButton *cmdOK, *cmdSysInfo;
+};
+
+class frmConstruct : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmConstruct(QWidget* parent = nullptr);
+    QLabel* lblCaption;
+    QPushButton* cmdHome;
+};
+
+class frmInit : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmInit(QWidget* parent = nullptr);
+    QLabel *lblDescription, *lblMain, *lblLocal;
+    QComboBox *drvMain, *drvLocal;
+    QPushButton *cmdOK, *cmdCancel;
+    void cmdOK_Click();
+};
+
+// The progress dialogs: frmMoveMeter, frmCopyMeter, frmDeleteMeter, frmSearch.
+class frmMeter : public QDialog {
+    Q_OBJECT
+public:
+    enum Kind { Move, Copy, Delete, Search };
+    // `dataType`: the upload screen's data type, "" when it is not loaded.
+    explicit frmMeter(Kind kind, const std::string& dataType = {}, QWidget* parent = nullptr);
+    Kind kind;
+    QLabel* animation;                 // aniMoveMeter, aniCopyMeter, aniDeleteMeter, aniSearch
+    QLabel *lblFromTitle = nullptr, *lblFrom = nullptr, *lblToTitle = nullptr, *lblTo = nullptr;
+    QLabel *lblDeleteTitle = nullptr, *lblDelete = nullptr, *lblSearch = nullptr;
+    QProgressBar* progress = nullptr;  // pbrMoveMeter, prbCopyMeter, prbDeleteMeter
+    QMovie* movie = nullptr;
+    bool laidOut = false;
+    std::string picture;               // what the animation shows
+
+private:
+    void LoadForm(const std::string& dataType);
+    void SetMetrics();
+    void Init();
+    int margin_ = 5, lineHeight_ = 0;
+};
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    desk::HomeMenu menu;
+
+    std::array<QToolButton*, desk::kButtonCount> cmdMain{};
+    std::array<QLabel*, desk::kButtonCount> lblMain{};
+    std::array<QAction*, static_cast<int>(desk::Item::Count)> items{};
+    std::array<QLabel*, 4> sbrPanels{};
+    QTimer* timMain;
+    int MenuWidth = 0, MenuHeight = 0;
+
+    QAction* item(desk::Item i) const { return items[static_cast<int>(i)]; }
+    // The activation scan, also callable without a window manager.
+    bool Activated();
+    void cmdMain_Click(int index);
+    // Shows the window's state as the logic left it.
+    void refresh();
+    // Opens a screen that later work builds: the placeholder form for now.
+    std::function<void(const desk::ButtonAction&)> openScreen;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void buildMenus();
+    void SetMetrics();
+    void Init();
+    void Resize();
+    void onItem(desk::Item i);
+    void showPlaceholder(const desk::ButtonAction& a);
+    int MarginX = 10, MarginY = 10, ButtonWidth = 45, ButtonHeight = 42, LineHeight = 0, LabelWidth = 0;
+    frmMeter* search_ = nullptr;
+};
+
+} // namespace deskui

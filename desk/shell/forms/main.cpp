@@ -1,0 +1,46 @@
+// KalmorDesk: start-up, then the home menu until the last window closes.
+#include "deskForms.h"
+
+#include "ErrorHandler.h"
+#include "kalmor/errors.h"
+#include "kalmor/instance.h"
+#include "kalmor/qtplat.h"
+#include "kalmor/ui.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    plat::setProgramName("KalmorDesk");
+    // A run with a script answers from it (plat::ui() picks it up itself).
+    std::unique_ptr<plat::QtUi> qtUi;
+    if (!std::getenv("KALMOR_UI_SCRIPT")) {
+        qtUi = std::make_unique<plat::QtUi>();
+        plat::setUi(qtUi.get());
+    }
+
+    std::unique_ptr<plat::SingleInstance> lock;
+    desk::StartupForms forms;
+    forms.showSplash = [] {
+        deskui::frmSplash splash;
+        splash.exec();
+    };
+    forms.showInit = [] {
+        deskui::frmInit init;
+        init.exec();
+    };
+    forms.showHome = [] {
+        auto* home = new deskui::frmMain;
+        home->setAttribute(Qt::WA_DeleteOnClose);
+        home->show();
+    };
+    return RunGuarded("basMain-Main", [&] {
+        if (desk::Main(forms, lock) != desk::StartResult::HomeShown)
+            return 0;
+        return app.exec();
+    });
+}

@@ -1,0 +1,177 @@
+// The main program's start-up, folder set-up, home menu, printing and help,
+// as plain C++ that the forms call and the tests drive without a display.
+// Paths are in drive form; INI names are bare (Windows directory).
+#pragma once
+
+#include "deskGlobals.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plat { class SingleInstance; }
+
+namespace desk {
+
+// ---- basMain: start-up --------------------------------------------------
+
+// The suite's INI files in the order start-up installs them.
+const std::vector<std::string>& IniFileOrder();
+
+// One thing done to the Windows directory while installing.
+struct IniInstallStep {
+    std::string file;     // the prefixed name
+    std::string action;   // "renamed" (from the unprefixed name) or "copied"
+};
+
+// Installs the missing INI files into `windowsDir` from the "system\"
+// folder of `appPath`. Raises RtError 53 naming the master copy that is missing. The
+// steps done so far are appended to `done`, so a retry goes on where the
+// failure stopped.
+void InstallIniFiles(const std::string& windowsDir, const std::string& appPath,
+                     std::vector<IniInstallStep>& done);
+
+// Reads the eight paths and Path_type of [Kalmor Info] into the program-wide
+// variables; True when every folder exists.
+bool InitializeGolbals();
+
+// Puts the simulator's libraries under their working names in Zemo\:
+// lib<name>2.so becomes lib<name>.so when that one does not exist.
+void RenameZemoLibraries(const std::string& appPath);
+
+enum class StartResult { AlreadyRunning, Left, HomeShown };
+
+// What start-up asks of the windows.
+struct StartupForms {
+    std::function<void()> showSplash;   // modal; returns when it closed
+    std::function<void()> showInit;     // frmInit, modal
+    std::function<void()> showHome;     // frmMain, modeless
+};
+
+// The start-up sequence. `lock` receives the single-instance lock, which the
+// caller keeps for the life of the program.
+StartResult Main(const StartupForms& forms, std::unique_ptr<plat::SingleInstance>& lock);
+
+// The name of the single-instance lock.
+inline const char* kInstanceName = "KalmorDesk";
+
+// ---- frmInit: folder-structure set-up ------------------------------------
+
+// The drives the set-up offers: mapped drives whose folder exists and can
+// be written, never the file system's root.
+std::vector<std::pair<char, std::string>> InitDrives();
+// The drive the lists start at: the current drive when offered, else the first.
+char InitStartDrive(const std::vector<std::pair<char, std::string>>& drives);
+// OK: creates the structure and writes the eight keys. False when the error
+// routine's answer left it (the form stays open, gIniError stays set).
+bool InitCreateStructure(char dataDrive, char localDrive);
+// Cancel.
+void InitCancel();
+
+extern const char* const kInitDescription;
+
+// ---- frmSplash, frmAbout, frmConstruct -----------------------------------
+
+constexpr int kVersionMajor = 1, kVersionMinor = 0, kVersionRevision = 0;
+std::string VersionText(int major = kVersionMajor, int minor = kVersionMinor,
+                        int revision = kVersionRevision);
+extern const char* const kAppDescription;
+bool GetKeyValue(const std::string& root, const std::string& keyName, const std::string& valueName,
+                 std::string& text);
+// Starts the system information program, or says it is unavailable.
+void StartSysInfo();
+
+// ---- progress dialogs ------------------------------------------------------
+
+// The clip of the move and copy dialogs for a data type ("" when the upload
+// screen is not loaded).
+std::string CopyClip(const std::string& dataType);
+std::string DeleteClip();
+std::string SearchClip();
+// Raises 53 naming the clip when it does not exist; returns the picture Qt
+// shows for it: the same name as ".gif" (animated) or ".png" (still), or ""
+// when neither exists.
+std::string OpenClip(const std::string& clip);
+
+// ---- basPrint, basHtmlHelp -------------------------------------------------
+
+int16_t PrintGenFile(const std::string& folder, const std::string& fileName,
+                     const std::string& shownFolder);
+std::string HelpFileName(int16_t kind);
+void ShowHelpContents(void* owner, int16_t kind, const std::string& windowType);
+void ShowHelpIndex(void* owner, int16_t kind, const std::string& windowType);
+
+// ---- frmMain: home menu ----------------------------------------------------
+
+constexpr int kButtonCount = 10;
+
+enum class Item {
+    PrinterSetup, Exit, IniFiles, Configure, Calib, BiasValues, ErrorLog,
+    DataTypeINI, DownloadINI, KalmorINI, InputINI, MainINI,
+    PathType, Kalmor, Manual, HelpContents, HelpIndex, HelpSearch, About, Count
+};
+
+// What the window shows; the form mirrors it after every command.
+struct HomeState {
+    std::array<std::string, kButtonCount> titles, icons, tips;
+    std::array<bool, kButtonCount> buttonEnabled{};          // the labels follow
+    std::array<bool, static_cast<int>(Item::Count)> itemEnabled{};
+    bool kalmorChecked = false, manualChecked = false;
+    std::string panel1, panel2;
+    bool treeScanned = false;
+    int picturesSet = 0;   // buttons Init got through before it was left
+
+    bool enabled(Item i) const { return itemEnabled[static_cast<int>(i)]; }
+};
+
+// The screen a home button opens.
+enum class Screen { None, SysOption, Download, Upload, Tree, Reduce, Input, Tarn, DbOption, Exit };
+
+struct ButtonAction {
+    Screen screen = Screen::None;
+    bool modal = true;
+    std::string caption;   // frmTree's mode caption
+    std::string folder;    // lblTempDirectory / lblSelectedDirectory
+};
+
+class HomeMenu {
+public:
+    struct Hooks {
+        // Sets button `index`'s picture from the file; raises RtError when it
+        // is no loadable picture.
+        std::function<void(int index, const std::string& path)> setPicture;
+        // frmSearch with the hourglass: shown (true) and unloaded (false).
+        std::function<void(bool shown)> searching;
+    };
+    explicit HomeMenu(Hooks hooks = {});
+
+    HomeState state;
+
+    void Load();
+    // The activation scan; true when it ran.
+    bool Activate();
+    ButtonAction Click(int index);
+
+    void EditIniFile(Item item);     // DataTypeINI, DownloadINI, InputINI, MainINI
+    void EditErrorLog();
+    void RunListEditor(Item item);   // Configure, Calib, BiasValues
+    void KalmorIni();
+    void SetPathType(int16_t type);  // the Kalmor (1) and Manual (2) items
+    void PrinterSetupItem();
+
+private:
+    void Init();
+    void SetIniErrorState(bool error);
+    void ShowPathType(int16_t type);
+    void Scan();
+    bool StartEditor(const std::string& file, const std::string& source);
+    Hooks hooks_;
+};
+
+// The menu item names used in error sources ("mnuDataTypeINI").
+std::string ItemName(Item item);
+
+} // namespace desk

@@ -1,0 +1,302 @@
+// The home menu frmMain and its commands, offscreen with scripted answers.
+#include "shellTestSupport.h"
+#include "qtTestApp.h"
+
+#include "ErrorHandler.h"
+#include "deskForms.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QToolButton>
+
+#include <chrono>
+#include <thread>
+
+using namespace shelltest;
+using desk::Item;
+
+namespace {
+
+class HomeMenuTest : public Sandbox {
+protected:
+    void SetUp() override
+    {
+        Sandbox::SetUp();
+        std::vector<desk::IniInstallStep> done;
+        desk::InstallIniFiles(WindowsDir(), dist(), done);
+        SetErrorLogPath((root / "ERROR.LOG").string());
+    }
+
+    // Good paths, read as start-up reads them, with one active choice of
+    // two epoch folders in the data tree.
+    void goodStart()
+    {
+        writeGoodPaths();
+        spit(driveD / "KALMOR" / "INIT" / "CHOICES.SYS", "BRIDGE   1 Bridge\r\n");
+        spit(driveD / "KALMOR" / "INIT" / "BRIDGE.PTH",
+             " *       BRIDGE    NORTH     DIRECT    E1\r\n *       BRIDGE    NORTH     DIRECT    E2\r\n");
+        fs::create_directories(driveD / "KALMOR" / "BRIDGE" / "NORTH" / "DIRECT" / "E1");
+        fs::create_directories(driveD / "KALMOR" / "BRIDGE" / "NORTH" / "DIRECT" / "E2");
+        ASSERT_TRUE(desk::InitializeGolbals());
+        gIniError = false;
+    }
+
+    // A stand-in editor that writes each argument it gets on a line of its own.
+    std::string fakeEditor()
+    {
+        const fs::path dir = driveC / "my editor";
+        spit(dir / "edit.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (root / "args.tmp").string() +
+                                  "\"\nmv \"" + (root / "args.tmp").string() + "\" \"" +
+                                  (root / "args.txt").string() + "\"\n");
+        fs::permissions(dir / "edit.sh", fs::perms::owner_all);
+        WriteINI("kd_kalmor.ini", "General Editor", "Path", "C:\\my editor\\");
+        WriteINI("kd_kalmor.ini", "General Editor", "Name", "edit.sh");
+        return (root / "args.txt").string();
+    }
+
+    // The editor runs on its own; wait until it has written what it got.
+    static std::string editorArgs(const std::string& file)
+    {
+        for (int i = 0; i < 200 && !fs::exists(file); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return slurp(file);
+    }
+};
+
+TEST_F(HomeMenuTest, ShowsTitlesTipsAndPicturesOfKdMainIniInTwoColumns)
+{
+    std::string ini = "[Main Titles]\r\n";
+    for (int n = 1; n <= 10; ++n)
+        ini += "Title" + std::to_string(n) + "=Title number " + std::to_string(n) + "\r\n";
+    ini += "[Main Icons]\r\n";
+    for (int n = 1; n <= 10; ++n)
+        ini += "Icon" + std::to_string(n) + "=exit.png\r\n";
+    ini += "[Main Tips]\r\n";
+    for (int n = 1; n <= 10; ++n)
+        ini += "Tip" + std::to_string(n) + "=Tip " + std::to_string(n) + "\r\n";
+    spit(windows / "kd_main.ini", ini);
+
+    deskui::frmMain home;
+    EXPECT_EQ(home.windowTitle(), "Kalmor for Windows");
+    int widest = 0;
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(home.lblMain[k]->text().toStdString(), "Title number " + std::to_string(k + 1));
+        EXPECT_EQ(home.cmdMain[k]->toolTip().toStdString(), "Tip " + std::to_string(k + 1));
+        EXPECT_FALSE(home.cmdMain[k]->icon().isNull()) << k;
+        EXPECT_EQ(home.cmdMain[k]->size(), QSize(45, 42));
+        widest = std::max(widest, home.lblMain[k]->width());
+    }
+    // Even indices down the left column, odd down the right, in index order;
+    // each title centred on its button.
+    for (int k = 0; k < 10; ++k) {
+        const QPoint at = home.cmdMain[k]->pos();
+        EXPECT_EQ(at.x(), k % 2 == 0 ? 10 : 3 * 10 + 45 + widest) << k;
+        EXPECT_EQ(at.y(), 10 + (k / 2) * 52) << k;
+        EXPECT_EQ(home.lblMain[k]->x(), at.x() + 55);
+        EXPECT_EQ(home.lblMain[k]->y(), at.y() + (42 - home.lblMain[k]->height()) / 2) << k;
+    }
+    EXPECT_EQ(home.MenuWidth, 5 * 10 + 2 * 45 + 2 * widest);
+    EXPECT_EQ(home.sbrPanels[0]->text(), "Home Menu");
+    EXPECT_EQ(home.sbrPanels[1]->text(), "Kalmor");
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(HomeMenuTest, EmptySectionsGiveEmptyTitlesAndTipsInTheSamePlaces)
+{
+    spit(windows / "kd_main.ini", "[Main Icons]\r\nIcon1=exit.png\r\nIcon2=exit.png\r\nIcon3=exit.png\r\n"
+                                  "Icon4=exit.png\r\nIcon5=exit.png\r\nIcon6=exit.png\r\nIcon7=exit.png\r\n"
+                                  "Icon8=exit.png\r\nIcon9=exit.png\r\nIcon10=exit.png\r\n");
+    deskui::frmMain home;
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_TRUE(home.lblMain[k]->text().isEmpty());
+        EXPECT_TRUE(home.cmdMain[k]->toolTip().isEmpty());
+        EXPECT_EQ(home.cmdMain[k]->pos(), QPoint(k % 2 == 0 ? 10 : 3 * 10 + 45 + home.lblMain[0]->width(),
+                                                 10 + (k / 2) * 52));
+    }
+}
+
+TEST_F(HomeMenuTest, PictureThatCannotBeLoadedGoesToTheErrorRoutineFromInit)
+{
+    spit(windows / "kd_main.ini", "[Main Icons]\r\nIcon1=exit.png\r\nIcon2=nothing.png\r\n");
+    ui.script = {"OK"};
+    desk::HomeMenu menu;
+    menu.Load();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("frmMain-Init"), std::string::npos);
+    EXPECT_NE(ui.shown[0].text.find("nothing.png"), std::string::npos);
+    EXPECT_EQ(menu.state.picturesSet, 1);   // OK left Init at button 2
+}
+
+TEST_F(HomeMenuTest, FirstActivationScansOnceAndReturningHomeDoesNot)
+{
+    goodStart();
+    deskui::frmMain home;
+    EXPECT_TRUE(home.Activated());
+    EXPECT_EQ(gTreeModelCount, 2);
+    ASSERT_GE(gTreeModel.size(), 3u);
+    EXPECT_EQ(gTreeModel[2].Epoch, "E2");
+    EXPECT_FALSE(home.Activated());
+}
+
+TEST_F(HomeMenuTest, FailedPathEditorPutsTheWindowInTheIniErrorState)
+{
+    goodStart();
+    deskui::frmMain home;
+    home.Activated();
+    fs::remove_all(driveD / "LOCAL" / "TEMP");
+    // The path editor is not built here: it starts silently and changes nothing.
+    ui.script = {"OK"};
+    home.item(Item::KalmorINI)->trigger();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Paths Not Found");
+    EXPECT_EQ(ui.shown[0].text, "Some or all paths in Kalmor.ini invaild.  Please correct.");
+    EXPECT_TRUE(gIniError);
+    EXPECT_EQ(gTempPath, "");
+    for (int k : {0, 1, 2, 3, 4, 7, 8})
+        EXPECT_FALSE(home.cmdMain[k]->isEnabled()) << k;
+    for (int k : {5, 6, 9})
+        EXPECT_TRUE(home.cmdMain[k]->isEnabled()) << k;
+    EXPECT_FALSE(home.item(Item::Configure)->isEnabled());
+    EXPECT_FALSE(home.item(Item::MainINI)->isEnabled());
+    EXPECT_TRUE(home.item(Item::KalmorINI)->isEnabled());
+    EXPECT_EQ(home.sbrPanels[0]->text(), "Error in Kalmor.ini File");
+
+    // The list editors answer with the INI error when reached directly.
+    for (Item i : {Item::Configure, Item::Calib, Item::BiasValues}) {
+        ui.script = {"OK"};
+        home.menu.RunListEditor(i);
+        EXPECT_EQ(ui.shown.back().title, "INI File Error");
+        EXPECT_EQ(ui.shown.back().text, "Must fix Kalmor.ini file");
+    }
+
+    // Mended paths: everything usable again and the tree built at once.
+    fs::create_directories(driveD / "LOCAL" / "TEMP");
+    gTreeModelCount = 0;
+    home.item(Item::KalmorINI)->trigger();
+    EXPECT_FALSE(gIniError);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_TRUE(home.cmdMain[k]->isEnabled()) << k;
+    EXPECT_TRUE(home.item(Item::Configure)->isEnabled());
+    EXPECT_EQ(home.sbrPanels[0]->text(), "Home Menu");
+    EXPECT_EQ(gTreeModelCount, 2);
+    EXPECT_TRUE(home.Activated());   // the next activation scans once more
+}
+
+TEST_F(HomeMenuTest, EditorItemsCheckTheEditorAndTheLog)
+{
+    goodStart();
+    desk::HomeMenu menu;
+    menu.Load();
+    WriteINI("kd_kalmor.ini", "General Editor", "Path", "");
+    WriteINI("kd_kalmor.ini", "General Editor", "Name", "");
+    for (Item i : {Item::DataTypeINI, Item::DownloadINI, Item::InputINI, Item::MainINI}) {
+        ui.script = {"OK"};
+        menu.EditIniFile(i);
+        EXPECT_EQ(ui.shown.back().title, "Editor Not Found");
+        EXPECT_EQ(ui.shown.back().text, "Editor  does not exist.  Can not edit file(s).");
+    }
+    // Neither editor nor log: only the editor is reported.
+    ui.script = {"OK"};
+    const size_t before = ui.shown.size();
+    menu.EditErrorLog();
+    ASSERT_EQ(ui.shown.size(), before + 1);
+    EXPECT_EQ(ui.shown.back().title, "Editor Not Found");
+
+    fakeEditor();
+    ui.script = {"OK"};
+    menu.EditErrorLog();
+    EXPECT_EQ(ui.shown.back().title, "Error Log Not Found");
+    EXPECT_EQ(ui.shown.back().text, "Error log file does not exist.  Can not edit file.");
+}
+
+TEST_F(HomeMenuTest, EditorGetsTheFileAsOneNativeArgument)
+{
+    goodStart();
+    desk::HomeMenu menu;
+    menu.Load();
+    // A blank in the editor's folder and in the file's stays inside the path.
+    const std::string args = fakeEditor();
+    menu.EditIniFile(Item::MainINI);
+    EXPECT_EQ(editorArgs(args), (windows / "kd_main.ini").string() + "\n");
+    EXPECT_TRUE(ui.shown.empty());
+
+    fs::remove(args);
+    spit(root / "ERROR.LOG", "logged\r\n");
+    menu.EditErrorLog();
+    EXPECT_EQ(editorArgs(args), (root / "ERROR.LOG").string() + "\n");
+}
+
+TEST_F(HomeMenuTest, PathTypeItemsSwitchButtonThreeAtOnce)
+{
+    goodStart();
+    deskui::frmMain home;
+    std::vector<desk::ButtonAction> opened;
+    home.openScreen = [&](const desk::ButtonAction& a) { opened.push_back(a); };
+
+    home.cmdMain_Click(3);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].screen, desk::Screen::Tree);
+    EXPECT_EQ(opened[0].caption, "Data Reduction Directory Selection");
+
+    home.item(Item::Manual)->trigger();
+    EXPECT_EQ(ReadINI("kd_kalmor.ini", "Kalmor Info", "Path_type"), "2");
+    EXPECT_TRUE(home.item(Item::Manual)->isChecked());
+    EXPECT_FALSE(home.item(Item::Kalmor)->isChecked());
+    EXPECT_EQ(home.sbrPanels[1]->text(), "Manual");
+
+    // Cancelled dialog: nothing written, nothing opened.
+    ui.script = {""};
+    home.cmdMain_Click(3);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(ReadINI("kd_kalmor.ini", "Last Path", "Manual"), "");
+    ASSERT_EQ(ui.shown.back().kind, "file");
+
+    fs::create_directories(driveD / "SURVEY");
+    ui.script = {"D:\\SURVEY\\ReducePath"};
+    home.cmdMain_Click(3);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].screen, desk::Screen::Reduce);
+    EXPECT_EQ(opened[1].folder, "D:\\SURVEY\\");
+    EXPECT_EQ(ReadINI("kd_kalmor.ini", "Last Path", "Manual"), "D:\\SURVEY\\");
+
+    // Button 8 opens the tree in both path types.
+    home.cmdMain_Click(8);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[2].caption, "Access Subdirectories ...");
+
+    home.item(Item::Kalmor)->trigger();
+    EXPECT_EQ(ReadINI("kd_kalmor.ini", "Kalmor Info", "Path_type"), "1");
+    EXPECT_EQ(home.sbrPanels[1]->text(), "Kalmor");
+}
+
+TEST_F(HomeMenuTest, ButtonsOpenTheirScreensAndAMissingLauncherIsAnError)
+{
+    goodStart();
+    deskui::frmMain home;
+    std::vector<desk::ButtonAction> opened;
+    home.openScreen = [&](const desk::ButtonAction& a) { opened.push_back(a); };
+    struct Case { int index; desk::Screen screen; bool modal; };
+    for (const Case& c : {Case{0, desk::Screen::SysOption, true}, Case{1, desk::Screen::Download, false},
+                          Case{2, desk::Screen::Upload, false}, Case{4, desk::Screen::Input, true},
+                          Case{5, desk::Screen::Tarn, true}, Case{7, desk::Screen::DbOption, true}}) {
+        home.show();
+        home.cmdMain_Click(c.index);
+        ASSERT_FALSE(opened.empty());
+        EXPECT_EQ(opened.back().screen, c.screen) << c.index;
+        EXPECT_EQ(opened.back().modal, c.modal) << c.index;
+        EXPECT_FALSE(home.isVisible()) << c.index;
+    }
+    const size_t count = opened.size();
+    home.show();
+    ui.script = {"OK"};
+    home.cmdMain_Click(6);
+    EXPECT_EQ(opened.size(), count);
+    EXPECT_TRUE(home.isVisible());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_NE(ui.shown[0].text.find("frmMain-cmdMain"), std::string::npos);
+    EXPECT_NE(ui.shown[0].text.find("utilities.exe"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The folder-structure set-up form frmInit, offscreen.
+#include "shellTestSupport.h"
+#include "qtTestApp.h"
+
+#include "deskForms.h"
+#include "kalmor/instance.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QAction>
+
+using namespace shelltest;
+
+namespace {
+
+class InitFormTest : public Sandbox {
+protected:
+    void SetUp() override
+    {
+        Sandbox::SetUp();
+        // E is mapped to a folder that does not exist, F to one nobody may
+        // write, Z to the root: none of them is offered.
+        fs::create_directories(root / "locked");
+        mapDrives("E=" + (root / "gone").string() + "\r\nF=" + (root / "locked").string() + "\r\n");
+        fs::permissions(root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    }
+
+    static void choose(QComboBox* list, char letter)
+    {
+        const int i = list->findData(QChar(letter));
+        ASSERT_GE(i, 0) << letter;
+        list->setCurrentIndex(i);
+    }
+};
+
+const char* const kKeys[] = {"Data_drive", "Calib_path", "Coord_path", "Init_path",
+                             "Param_path", "Temp_path",  "Work_path",  "Download_path"};
+
+TEST_F(InitFormTest, DriveListsOfferOnlyWritableMappedDrivesStartingAtTheCurrentOne)
+{
+    plat::setCurrentDrive('D');
+    deskui::frmInit form;
+    for (QComboBox* list : {form.drvMain, form.drvLocal}) {
+        ASSERT_EQ(list->count(), ::geteuid() == 0 ? 3 : 2);   // root may write anywhere: F too
+        EXPECT_EQ(list->itemData(0).toChar(), QChar('C'));
+        EXPECT_EQ(list->itemData(1).toChar(), QChar('D'));
+        EXPECT_EQ(list->currentData().toChar(), QChar('D'));
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_NE(list->itemData(i).toChar(), QChar('Z'));
+    }
+    EXPECT_EQ(form.windowTitle(), "Initialization of KalmorDesk Directory Structure");
+}
+
+TEST_F(InitFormTest, OkCreatesBothStructuresWritesTheKeysAndTheNextStartGoesHome)
+{
+    struct Case { char data, local; };
+    for (const Case& c : {Case{'D', 'C'}, Case{'C', 'C'}}) {
+        fs::remove_all(driveC / "KALMOR");
+        fs::remove_all(driveD / "KALMOR");
+        fs::remove(windows / "kd_kalmor.ini");
+        // A folder that exists keeps its contents.
+        spit(driveC / "KALMOR" / "TEMP" / "keep.txt", "kept");
+        WriteINI("kd_kalmor.ini", "Kalmor Info", "Path_type", "2");
+        ASSERT_FALSE(desk::InitializeGolbals());
+
+        deskui::frmInit form;
+        choose(form.drvMain, c.data);
+        choose(form.drvLocal, c.local);
+        form.cmdOK->click();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_FALSE(gIniError);
+
+        const fs::path data = (c.data == 'D' ? driveD : driveC) / "KALMOR";
+        for (const char* sub : {"CALIB", "COORD", "INIT", "DOWNLOAD"})
+            EXPECT_TRUE(fs::is_directory(data / sub)) << sub;
+        for (const char* sub : {"PARAM", "TEMP", "WORK"})
+            EXPECT_TRUE(fs::is_directory(driveC / "KALMOR" / sub)) << sub;
+        EXPECT_EQ(slurp(driveC / "KALMOR" / "TEMP" / "keep.txt"), "kept");
+
+        const std::string d = std::string(1, c.data) + ":\\KALMOR\\";
+        const std::string expected[] = {d, d + "CALIB\\", d + "COORD\\", d + "INIT\\",
+                                        "C:\\KALMOR\\PARAM\\", "C:\\KALMOR\\TEMP\\", "C:\\KALMOR\\WORK\\",
+                                        d + "DOWNLOAD\\"};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(ReadINI("kd_kalmor.ini", "Kalmor Info", kKeys[i]), expected[i]) << kKeys[i];
+        EXPECT_EQ(ReadINI("kd_kalmor.ini", "Kalmor Info", "Path_type"), "2");
+        EXPECT_EQ(gInitPath, d + "INIT\\");
+        EXPECT_EQ(gWorkPath, "C:\\KALMOR\\WORK\\");
+
+        // The next start finds the folders and shows the home menu directly.
+        std::vector<desk::IniInstallStep> done;
+        desk::InstallIniFiles(WindowsDir(), dist(), done);
+        std::vector<std::string> calls;
+        desk::StartupForms forms{{}, [&] { calls.push_back("init"); }, [&] { calls.push_back("home"); }};
+        std::unique_ptr<plat::SingleInstance> lock;
+        EXPECT_EQ(desk::Main(forms, lock), desk::StartResult::HomeShown);
+        EXPECT_EQ(calls, std::vector<std::string>{"home"});
+    }
+}
+
+TEST_F(InitFormTest, CancelSetsTheIniErrorStateThatDisablesTheHomeMenu)
+{
+    std::vector<desk::IniInstallStep> done;
+    desk::InstallIniFiles(WindowsDir(), dist(), done);
+    ASSERT_FALSE(desk::InitializeGolbals());
+    {
+        deskui::frmInit form;
+        form.cmdCancel->click();
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(gIniError);
+    EXPECT_FALSE(fs::exists(driveC / "KALMOR"));
+    EXPECT_EQ(ReadINI("kd_kalmor.ini", "Kalmor Info", "Init_path"), "");
+
+    deskui::frmMain home;
+    for (int k = 0; k < desk::kButtonCount; ++k) {
+        const bool usable = k == 5 || k == 6 || k == 9;
+        EXPECT_EQ(home.cmdMain[k]->isEnabled(), usable) << k;
+        EXPECT_EQ(home.lblMain[k]->isEnabled(), usable) << k;
+    }
+    using desk::Item;
+    for (Item i : {Item::Configure, Item::Calib, Item::DataTypeINI, Item::DownloadINI, Item::InputINI,
+                   Item::MainINI, Item::ErrorLog, Item::BiasValues})
+        EXPECT_FALSE(home.item(i)->isEnabled()) << desk::ItemName(i);
+    for (Item i : {Item::KalmorINI, Item::Kalmor, Item::Manual, Item::Exit, Item::About})
+        EXPECT_TRUE(home.item(i)->isEnabled()) << desk::ItemName(i);
+    EXPECT_EQ(home.sbrPanels[0]->text(), "Error in Kalmor.ini File");
+    // No scan runs while the paths are unusable.
+    EXPECT_FALSE(home.Activated());
+}
+
+TEST_F(InitFormTest, FailedFolderCreationKeepsTheFormOpenWithTheErrorState)
+{
+    deskui::frmInit form;
+    choose(form.drvMain, 'D');
+    choose(form.drvLocal, 'C');
+    // D's folder disappears after the list was filled (a drive no longer ready).
+    fs::remove_all(driveD);
+    ui.script = {"Cancel"};
+    form.cmdOK_Click();
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(gIniError);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_NE(ui.shown[0].text.find("frmInit-cmdOK"), std::string::npos);
+    EXPECT_FALSE(fs::exists(driveC / "KALMOR"));
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// A sandbox for the main program's tests: a Windows directory of its own and
+// drives C and D mapped to fresh folders, Z to the file system's root, and a
+// scripted user interface.
+#pragma once
+
+#include "deskShell.h"
+
+#include "basGeneral.h"
+#include "kalmor/fs.h"
+#include "kalmor/paths.h"
+#include "kalmor/textfile.h"
+#include "kalmor/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace shelltest {
+
+namespace fs = std::filesystem;
+
+inline std::string slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void spit(const fs::path& p, const std::string& text)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// The program folder the build lays out (system\, graphics\, Programs\ ...).
+inline fs::path distDir() { return fs::path(KALMOR_DIST_DIR); }
+
+class Sandbox : public ::testing::Test {
+protected:
+    fs::path root, windows, driveC, driveD;
+    plat::ScriptedUi ui;
+    std::unique_ptr<plat::ScopedUi> scoped;
+
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("kalmor-shell-") + std::to_string(::getpid()) + "-" +
+                           info->test_suite_name() + "-" + info->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        root = fs::temp_directory_path() / name;
+        fs::remove_all(root);
+        windows = root / "windows";
+        driveC = root / "c";
+        driveD = root / "d";
+        fs::create_directories(windows);
+        fs::create_directories(driveC);
+        fs::create_directories(driveD);
+        mapDrives("");
+        scoped = std::make_unique<plat::ScopedUi>(&ui);
+        resetGlobals();
+    }
+
+    void TearDown() override
+    {
+        scoped.reset();
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(root);
+    }
+
+    // drives.ini with C, D, Z=/ and `extra` lines.
+    void mapDrives(const std::string& extra)
+    {
+        ::setenv("KALMOR_WINDIR", windows.c_str(), 1);
+        spit(windows / "drives.ini", "[Drives]\r\nC=" + driveC.string() + "\r\nD=" + driveD.string() +
+                                         "\r\nZ=/\r\n" + extra);
+        plat::reloadDrives();
+        plat::setCurrentDrive('C');
+    }
+
+    static void resetGlobals()
+    {
+        for (auto* p : {&gDataDrive, &gCalibPath, &gCoordPath, &gInitPath, &gParamPath, &gTempPath,
+                        &gWorkPath, &gDownloadPath})
+            p->clear();
+        gPathType = 1;
+        gIniError = false;
+        gPrinterPresent = true;
+        gTreeModel.clear();
+        gTreeModelCount = 0;
+    }
+
+    std::string winDir() const { return plat::toDriveForm(windows.string() + "/"); }
+    std::string dist() const { return plat::withBackslash(plat::toDriveForm(distDir().string())); }
+
+    // The eight [Kalmor Info] keys pointing at folders made under drive D.
+    void writeGoodPaths()
+    {
+        const char* keys[] = {"Data_drive", "Calib_path", "Coord_path", "Init_path",
+                              "Param_path", "Temp_path",  "Work_path",  "Download_path"};
+        const char* dirs[] = {"KALMOR", "KALMOR/CALIB", "KALMOR/COORD", "KALMOR/INIT",
+                              "LOCAL/PARAM", "LOCAL/TEMP", "LOCAL/WORK", "KALMOR/DOWNLOAD"};
+        for (int i = 0; i < 8; ++i) {
+            fs::create_directories(driveD / dirs[i]);
+            std::string drive = std::string("D:\\") + dirs[i] + "\\";
+            for (char& c : drive)
+                if (c == '/') c = '\\';
+            WriteINI("kd_kalmor.ini", "Kalmor Info", keys[i], drive);
+        }
+    }
+};
+
+} // namespace shelltest

@@ -1,0 +1,177 @@
+// Printing of text files, help, the progress dialogs, splash and about.
+#include "shellTestSupport.h"
+#include "qtTestApp.h"
+
+#include "ErrorHandler.h"
+#include "deskForms.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMovie>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+using namespace shelltest;
+
+namespace {
+
+class SmallFormsTest : public Sandbox {
+protected:
+    void SetUp() override
+    {
+        Sandbox::SetUp();
+        SetErrorLogPath((root / "ERROR.LOG").string());
+    }
+};
+
+TEST_F(SmallFormsTest, PrintGenFilePrintsAHeaderAndIndentsEveryLine)
+{
+    struct Case { std::string content; std::vector<std::string> body; };
+    for (const Case& c : {Case{"", {}}, Case{"A 1\r\n\r\n  B\r\n", {"     A 1", "     ", "       B"}}}) {
+        spit(driveD / "DATA" / "RUN.OUT", c.content);
+        ui.shown.clear();
+        EXPECT_EQ(desk::PrintGenFile("D:\\DATA\\", "RUN.OUT", "D:\\DATA\\"), 1);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].kind, "print");
+        std::string expected = "     \n     File Name : D:\\DATA\\RUN.OUT\n     ";
+        for (const auto& line : c.body)
+            expected += "\n" + line;
+        EXPECT_EQ(ui.shown[0].text, expected);
+    }
+}
+
+TEST_F(SmallFormsTest, PrintGenFileReportsMissingFilesAndReturnsZero)
+{
+    struct Case { const char* folder; const char* answer; const char* number; const char* buttons; };
+    for (const Case& c : {Case{"D:\\NOWHERE\\", "Cancel", "Error : 76", "RetryCancel"},
+                          Case{"D:\\", "OK", "Error : 53", "OK"}}) {
+        ui.shown.clear();
+        ui.script = {c.answer};
+        EXPECT_EQ(desk::PrintGenFile(c.folder, "MISSING.TXT", c.folder), 0) << c.folder;
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_NE(ui.shown[0].text.find(c.number), std::string::npos) << ui.shown[0].text;
+        EXPECT_NE(ui.shown[0].text.find("basPrint-PrintGenFile"), std::string::npos);
+        EXPECT_NE(ui.shown[0].detail.find(c.buttons), std::string::npos) << ui.shown[0].detail;
+    }
+    // Retry runs the read again.
+    ui.shown.clear();
+    ui.script = {"Retry", "Cancel"};
+    EXPECT_EQ(desk::PrintGenFile("D:\\NOWHERE\\", "MISSING.TXT", "D:\\NOWHERE\\"), 0);
+    EXPECT_EQ(ui.shown.size(), 2u);
+}
+
+TEST_F(SmallFormsTest, HelpOpensTheContentsAndIndexPages)
+{
+    desk::ShowHelpContents(nullptr, 1, "Main");
+    desk::ShowHelpIndex(nullptr, 1, "Main");
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].kind, "help");
+    EXPECT_EQ(ui.shown[0].text, AppPath() + "help\\index.html");
+    EXPECT_EQ(ui.shown[1].text, AppPath() + "help\\keywords.html");
+    EXPECT_EQ(desk::HelpFileName(1), AppPath() + "help\\index.html");
+    // The pages exist in the program folder the build lays out.
+    EXPECT_TRUE(fs::exists(distDir() / "help" / "index.html"));
+    EXPECT_TRUE(fs::exists(distDir() / "help" / "keywords.html"));
+}
+
+TEST_F(SmallFormsTest, CopyClipFollowsTheDataTypeOrFallsBack)
+{
+    fs::create_directories(windows);
+    spit(windows / "kd_datatype.ini", "[DIRECT]\r\nFileCopy=dircopy.avi\r\n[TRACKER]\r\nFileCopy=none.avi\r\n");
+    const std::string graphics = AppPath() + "graphics\\";
+    const bool hasDirClip = FileExists(graphics + "dircopy.avi");
+    struct Case { const char* dataType; std::string clip; };
+    for (const Case& c : {Case{"", graphics + "filecopy.avi"}, Case{"TRACKER", graphics + "filecopy.avi"},
+                          Case{"OTHER", graphics + "filecopy.avi"},
+                          Case{"DIRECT", graphics + (hasDirClip ? "dircopy.avi" : "filecopy.avi")}})
+        EXPECT_EQ(desk::CopyClip(c.dataType), c.clip) << c.dataType;
+}
+
+TEST_F(SmallFormsTest, ClipsPlayAsTheirAnimatedPictureAndAMissingClipIsError53)
+{
+    // The shipped clips exist, each with a picture of the same name.
+    for (const std::string& clip : {desk::CopyClip(""), desk::DeleteClip(), desk::SearchClip()}) {
+        const std::string shown = desk::OpenClip(clip);
+        EXPECT_EQ(shown.substr(0, shown.size() - 4), clip.substr(0, clip.size() - 4));
+        EXPECT_EQ(shown.substr(shown.size() - 4), ".gif");
+    }
+    try {
+        desk::OpenClip("D:\\none.avi");
+        ADD_FAILURE() << "no error";
+    } catch (const plat::RtError& e) {
+        EXPECT_EQ(e.number(), 53);
+        EXPECT_NE(e.description().find("D:\\none.avi"), std::string::npos);
+    }
+
+    struct Case { deskui::frmMeter::Kind kind; const char* name; const char* title; };
+    for (const Case& c : {Case{deskui::frmMeter::Move, "frmMoveMeter", ""},
+                          Case{deskui::frmMeter::Copy, "frmCopyMeter", "Uploading File"},
+                          Case{deskui::frmMeter::Delete, "frmDeleteMeter", "Deleting 999 Files"},
+                          Case{deskui::frmMeter::Search, "frmSearch", "Searching ..."}}) {
+        deskui::frmMeter form(c.kind);
+        EXPECT_EQ(form.objectName(), c.name);
+        EXPECT_EQ(form.windowTitle(), c.title);
+        EXPECT_TRUE(form.laidOut);
+        ASSERT_NE(form.movie, nullptr) << c.name;
+        EXPECT_TRUE(form.movie->isValid());
+        EXPECT_GT(form.movie->frameCount(), 1);
+        // The form is the animation's width plus two margins.
+        EXPECT_EQ(form.width(), form.animation->width() + 10);
+        EXPECT_EQ(form.progress == nullptr, c.kind == deskui::frmMeter::Search);
+    }
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(SmallFormsTest, DeleteMeterLabelsAndBar)
+{
+    deskui::frmMeter form(deskui::frmMeter::Delete);
+    EXPECT_EQ(form.lblDeleteTitle->text(), "Deleting ...");
+    EXPECT_EQ(form.lblDelete->text(), " ");
+    EXPECT_EQ(form.progress->objectName(), "prbDeleteMeter");
+    deskui::frmMeter copy(deskui::frmMeter::Copy);
+    EXPECT_EQ(copy.lblFromTitle->text(), "From");
+    EXPECT_EQ(copy.lblToTitle->text(), "To");
+}
+
+TEST_F(SmallFormsTest, SplashClosesOnKeyClickOrItsTimer)
+{
+    for (int how = 0; how < 3; ++how) {
+        deskui::frmSplash splash;
+        EXPECT_EQ(splash.tmrSplash->interval(), 20000);
+        EXPECT_TRUE(splash.tmrSplash->isActive());
+        EXPECT_EQ(splash.lblVersion->text(), "Version 1.0.0");
+        splash.show();
+        if (how == 0) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+            QApplication::sendEvent(&splash, &key);
+        } else if (how == 1) {
+            QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(splash.lblWarning, &click);
+        } else {
+            QMetaObject::invokeMethod(splash.tmrSplash, "timeout");
+        }
+        EXPECT_EQ(splash.result(), QDialog::Accepted) << how;
+        EXPECT_FALSE(splash.isVisible()) << how;
+    }
+}
+
+TEST_F(SmallFormsTest, AboutShowsVersionAndDescriptionAndNoSystemInformation)
+{
+    EXPECT_EQ(desk::VersionText(2, 1, 7), "Version 2.1.7");
+    auto* about = new deskui::frmAbout;
+    EXPECT_EQ(about->windowTitle(), "About KALMOR for Windows");
+    EXPECT_EQ(about->lblVersion->text().toStdString(), desk::VersionText());
+    EXPECT_EQ(about->lblAppDescrip->text().toStdString(), desk::kAppDescription);
+    ui.script = {"OK"};
+    about->cmdSysInfo->click();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "System Information Is Unavailable At This Time");
+    EXPECT_EQ(ui.shown[0].detail.find("OKCancel"), std::string::npos);
+    about->close();   // deletes itself
+}
+
+} // namespace
