@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -93,8 +94,9 @@ int writeAll(int fd, const char* data, size_t size)
 // an errno value) and renames it over `target`, so a failure never leaves a
 // half-written file.
 template <class Fill>
-void replaceWith(const std::string& target, mode_t mode, Fill fill)
+void replaceWith(const std::string& given, mode_t mode, Fill fill)
 {
+    std::string target = detail::linkTarget(given);
     std::string tmp = detail::nativeParent(target) + "/.kalmor-" + detail::nativeLeaf(target) + ".XXXXXX";
     int fd = ::mkstemp(tmp.data());
     if (fd < 0)
@@ -125,6 +127,19 @@ mode_t modeFor(const std::string& native)
 } // namespace
 
 namespace detail {
+
+std::string linkTarget(const std::string& native)
+{
+    struct stat lst;
+    if (::lstat(native.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        if (char* real = ::realpath(native.c_str(), nullptr)) {
+            std::string r = real;
+            std::free(real);
+            return r;
+        }
+    }
+    return native;
+}
 
 void atomicWrite(const std::string& native, const std::string& bytes)
 {

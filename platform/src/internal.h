@@ -27,6 +27,9 @@ std::string nativeLeaf(const std::string& native);
 // parent folder is 76, a missing file 53.
 [[noreturn]] void raiseFor(int e, const std::string& native);
 
+// A file replaced through a link is the file it points to, so the link stays.
+std::string linkTarget(const std::string& native);
+
 // Writes `bytes` to a temporary file beside `native` and renames it over it
 // (keeping the replaced file's permissions).
 void atomicWrite(const std::string& native, const std::string& bytes);

@@ -99,7 +99,7 @@ struct stat statOf(const std::string& native, bool& ok)
 
 TextWriter::TextWriter(const std::string& path, Mode mode)
 {
-    std::string native = toNative(path);
+    std::string native = detail::linkTarget(toNative(path));
     bool ok = false;
     struct stat st = statOf(native, ok);
     if (ok && S_ISDIR(st.st_mode))
