@@ -140,9 +140,14 @@ std::string inputFileText(const Network& n, const Options& o)
     entries("Theodolite Stations", n.stations);
     entries("Object Points", n.targets);
     line("Distances ");
-    for (const Sighting& g : n.sightings) {
+    // Every sighting gives a distance line and an observation line.
+    auto names = [&](const Sighting& g) {
         std::string l = n.stations[g.station].name;
         at(l, 11, n.targets[g.target].name);
+        return l;
+    };
+    for (const Sighting& g : n.sightings) {
+        std::string l = names(g);
         at(l, 21, num(g.distance, 13));
         at(l, 34, num(o.sigmaDistance, 10));
         line(l);
@@ -152,8 +157,7 @@ std::string inputFileText(const Network& n, const Options& o)
     line("END");
     line("Observations");
     for (const Sighting& g : n.sightings) {
-        std::string l = n.stations[g.station].name;
-        at(l, 11, n.targets[g.target].name);
+        std::string l = names(g);
         at(l, 21, num(g.direction, 9));
         at(l, 32, num(g.zenith, 9));
         at(l, 42, num(o.sigmaDirection, 7));

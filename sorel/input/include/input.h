@@ -54,6 +54,7 @@ private:
     };
 
     void report(const std::string& message);
+    bool ready(const char* call);
     bool stationHasDistance(const std::string& name) const;
     void planTies();
 

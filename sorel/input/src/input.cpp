@@ -147,12 +147,18 @@ int input::get_size()
     return 0;
 }
 
+bool input::ready(const char* call)
+{
+    if (read_ && p_)
+        return true;
+    report(std::string("input: ") + call + " called before the input file was read");
+    return false;
+}
+
 int input::get_edit()
 {
-    if (!read_ || !p_) {
-        report("input: get_edit called before the input file was read");
+    if (!ready("get_edit"))
         return -1;
-    }
     project& p = *p_;
     if (p.maxsta != nsta || p.maxtar != ntar || p.maxdist != ndist || p.maxdifh != ndifh ||
         p.maxdir1 != ndir1 || p.maxdir2 != ndir2 || p.maxtie != ntie || p.maxpair != npair) {
@@ -238,10 +244,8 @@ int input::get_edit()
 
 int input::modif_edit()
 {
-    if (!read_ || !p_) {
-        report("input: modif_edit called before the input file was read");
+    if (!ready("modif_edit"))
         return -1;
-    }
     project& p = *p_;
 
     // Fixed and weighted coordinates; a station's second line its angles.

@@ -211,14 +211,21 @@ bool sectionLine(Lines& in, Sec s, std::string& line)
     return true;
 }
 
+// The non-blank lines of a section up to its END.
+template <class F>
+void eachLine(Lines& in, Sec s, F take)
+{
+    std::string line;
+    while (sectionLine(in, s, line))
+        if (!isBlankLine(line))
+            take(line);
+}
+
 void readEntries(Lines& in, Sec s, std::vector<PointEntry>& out)
 {
     bool station = s == Sec::Stations;
     const std::string what = station ? "station name" : "point name";
-    std::string line;
-    while (sectionLine(in, s, line)) {
-        if (isBlankLine(line))
-            continue;
+    eachLine(in, s, [&](const std::string& line) {
         PointEntry e;
         e.line = in.lineNo();
         e.name = nameAt(in, line, 1, 9, what);
@@ -243,80 +250,59 @@ void readEntries(Lines& in, Sec s, std::vector<PointEntry>& out)
             in.fail("the a-priori line of " + e.name + " (empty or numbers) before END", "END");
         numbers(in, second, "a-priori sigma of " + e.name);
         out.push_back(e);
-    }
+    });
 }
 
-// The two names of an observation line: from at column 1, to at column 11;
-// the numbers follow from column 19.
-void obsNames(Lines& in, const std::string& line, std::string& from, std::string& to)
+// An observation line: from-name at column 1, to-name at column 11, then
+// `count` numbers from column 19 (a distance may end with "T").
+struct ObsLine {
+    std::string from, to;
+    std::vector<double> v;
+    bool tracker = false;
+    int line = 0;
+};
+
+ObsLine obsLine(Lines& in, const std::string& line, const std::string& kind, size_t count,
+                const std::string& expected)
 {
-    from = nameAt(in, line, 1, 11, "from-name");
-    to = nameAt(in, line, 11, 19, "to-name");
+    ObsLine o;
+    o.line = in.lineNo();
+    o.from = nameAt(in, line, 1, 11, "from-name");
+    o.to = nameAt(in, line, 11, 19, "to-name");
+    std::string rest = restFrom(line, 19);
+    std::vector<std::string> t = tokens(rest, false);
+    if (kind == "distance" && !t.empty() && upper(t.back()) == "T") {
+        o.tracker = true;
+        rest = rest.substr(0, rest.find_last_not_of(" \t"));   // drops the "T"
+    }
+    o.v = numbers(in, rest, kind + " " + o.from + "-" + o.to);
+    if (o.v.size() != count)
+        in.fail(expected + " after the names", std::to_string(o.v.size()) + " numbers");
+    return o;
 }
 
 void readDistances(Lines& in, InputFile& f)
 {
-    std::string line;
-    while (sectionLine(in, Sec::Distances, line)) {
-        if (isBlankLine(line))
-            continue;
-        Distance d;
-        d.line = in.lineNo();
-        obsNames(in, line, d.from, d.to);
-        std::vector<std::string> t = tokens(restFrom(line, 19), false);
-        if (!t.empty() && upper(t.back()) == "T") {
-            d.tracker = true;
-            t.pop_back();
-        }
-        std::string rest;
-        for (auto& s : t)
-            rest += s + " ";
-        std::vector<double> v = numbers(in, rest, "distance " + d.from + "-" + d.to);
-        if (v.size() != 2)
-            in.fail("a distance and its sigma after the names", std::to_string(v.size()) + " numbers");
-        d.value = v[0];
-        d.sigma = v[1];
-        f.distances.push_back(d);
-    }
+    eachLine(in, Sec::Distances, [&](const std::string& line) {
+        ObsLine o = obsLine(in, line, "distance", 2, "a distance and its sigma");
+        f.distances.push_back({o.from, o.to, o.v[0], o.v[1], o.tracker, o.line});
+    });
 }
 
 void readHeights(Lines& in, InputFile& f)
 {
-    std::string line;
-    while (sectionLine(in, Sec::Heights, line)) {
-        if (isBlankLine(line))
-            continue;
-        HeightDifference h;
-        h.line = in.lineNo();
-        obsNames(in, line, h.from, h.to);
-        std::vector<double> v = numbers(in, restFrom(line, 19), "height difference " + h.from + "-" + h.to);
-        if (v.size() != 2)
-            in.fail("a height difference and its sigma after the names", std::to_string(v.size()) + " numbers");
-        h.value = v[0];
-        h.sigma = v[1];
-        f.heights.push_back(h);
-    }
+    eachLine(in, Sec::Heights, [&](const std::string& line) {
+        ObsLine o = obsLine(in, line, "height difference", 2, "a height difference and its sigma");
+        f.heights.push_back({o.from, o.to, o.v[0], o.v[1], o.line});
+    });
 }
 
 void readObservations(Lines& in, InputFile& f)
 {
-    std::string line;
-    while (sectionLine(in, Sec::Observations, line)) {
-        if (isBlankLine(line))
-            continue;
-        Observation o;
-        o.line = in.lineNo();
-        obsNames(in, line, o.from, o.to);
-        std::vector<double> v = numbers(in, restFrom(line, 19), "observation " + o.from + "-" + o.to);
-        if (v.size() != 4)
-            in.fail("a direction, a zenith angle and their two sigmas after the names",
-                    std::to_string(v.size()) + " numbers");
-        o.direction = v[0];
-        o.zenith = v[1];
-        o.sdirection = v[2];
-        o.szenith = v[3];
-        f.observations.push_back(o);
-    }
+    eachLine(in, Sec::Observations, [&](const std::string& line) {
+        ObsLine o = obsLine(in, line, "observation", 4, "a direction, a zenith angle and their two sigmas");
+        f.observations.push_back({o.from, o.to, o.v[0], o.v[1], o.v[2], o.v[3], o.line});
+    });
 }
 
 struct FixedLine {
@@ -328,10 +314,7 @@ struct FixedLine {
 void readFixed(Lines& in, InputFile& f)
 {
     std::vector<FixedLine> raw;
-    std::string line;
-    while (sectionLine(in, Sec::Fixed, line)) {
-        if (isBlankLine(line))
-            continue;
+    eachLine(in, Sec::Fixed, [&](const std::string& line) {
         FixedLine r;
         r.line = in.lineNo();
         r.name = nameAt(in, line, 1, 9, "point name");
@@ -341,7 +324,7 @@ void readFixed(Lines& in, InputFile& f)
         for (int k = 0; k < 6; ++k)
             r.v[k] = v[k];
         raw.push_back(r);
-    }
+    });
     auto isStation = [&](const std::string& n) {
         for (const PointEntry& s : f.stations)
             if (s.name == n)
@@ -383,10 +366,7 @@ void readFixed(Lines& in, InputFile& f)
 
 void readPairs(Lines& in, InputFile& f)
 {
-    std::string line;
-    while (sectionLine(in, Sec::Pairs, line)) {
-        if (isBlankLine(line))
-            continue;
+    eachLine(in, Sec::Pairs, [&](const std::string& line) {
         PointPair p;
         p.line = in.lineNo();
         p.name1 = nameAt(in, line, 1, 9, "first name of the pair");
@@ -397,7 +377,7 @@ void readPairs(Lines& in, InputFile& f)
             in.fail("second name of the pair of at most 8 characters", second);
         p.name2 = second;
         f.pairs.push_back(p);
-    }
+    });
 }
 
 } // namespace
