@@ -1,0 +1,75 @@
+// Draws the home menu and the folder set-up form of a sample installation
+// into PNG files for the documentation:
+//   shell_screens SAMPLE_HOME OUT_DIR
+// SAMPLE_HOME is a tree laid out by samples/install.sh.
+#include "deskForms.h"
+
+#include "basGeneral.h"
+#include "kalmor/paths.h"
+#include "kalmor/ui.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The window's contents under a plain title bar with its caption, as the
+// offscreen grab has no window frame.
+bool save(QWidget& w, const std::string& file)
+{
+    const QPixmap inside = w.grab();
+    const int bar = 26;
+    QPixmap shot(inside.width() + 2, inside.height() + bar + 1);
+    shot.fill(QColor(16, 48, 112));
+    QPainter p(&shot);
+    QFont f = w.font();
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(8, 0, shot.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
+    p.drawPixmap(1, bar, inside);
+    p.end();
+    return shot.save(QString::fromStdString(file));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: shell_screens SAMPLE_HOME OUT_DIR\n");
+        return 2;
+    }
+    const std::string home = argv[1], out = argv[2];
+    ::setenv("KALMOR_WINDIR", (home + "/windows").c_str(), 1);
+    QApplication app(argc, argv);
+    plat::ScriptedUi ui;   // nothing may ask anything here
+    plat::ScopedUi scoped(&ui);
+    plat::reloadDrives();
+    plat::setCurrentDrive('D');
+
+    std::vector<desk::IniInstallStep> done;
+    desk::InstallIniFiles(WindowsDir(), AppPath(), done);
+    if (!desk::InitializeGolbals()) {
+        std::fprintf(stderr, "the sample paths are not usable\n");
+        return 1;
+    }
+    gIniError = false;
+
+    deskui::frmMain menu;
+    menu.show();
+    menu.Activated();
+    app.processEvents();
+    bool ok = save(menu, out + "/frmMain.png");
+
+    deskui::frmInit init;
+    init.show();
+    app.processEvents();
+    ok = save(init, out + "/frmInit.png") && ok;
+    return ok && ui.shown.empty() ? 0 : 1;
+}
