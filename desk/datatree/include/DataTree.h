@@ -30,7 +30,8 @@ std::string GetSurveyIdxName(const std::string& Folder, bool& Created);
 void WriteSrvNew(const std::string& Folder, const std::string& IdxName);
 void UpdateSrvIdx(const std::string& Folder, const std::string& IdxName, const std::string& Field1,
                   const std::string& Field2, const std::string& Field3, const std::string& Field4);
-// Entries appended to Recs (entry 0 unused); -1 when the file does not exist.
+// Recs resized to 0..n with the n entries at 1..n (left as passed for 0);
+// -1 when the file does not exist.
 int16_t ReadSurveyIdxFile(std::vector<SurveyIdxRec>& Recs, const std::string& Folder,
                           const std::string& IdxName);
 
