@@ -8,7 +8,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <exception>
+#include <memory>
 
 namespace {
 
@@ -25,11 +26,10 @@ void release()
     g_feedback = nullptr;
 }
 
-int startFailed(input* reader, const char* what, int code)
+int startFailed(const char* stage, int code)
 {
-    std::printf("%s failed\n", what);
+    std::printf("%s failed\n", stage);
     std::fflush(stdout);
-    delete reader;
     release();
     return code;
 }
@@ -66,24 +66,40 @@ extern "C" int sorel_start(char* path)
         std::fflush(stdout);
         return -1;
     }
-    g_feedback = new Feedback();
-    g_project = new project(g_feedback, path);
-    input* reader = new input(g_project);
-
-    if (reader->get_size() < 0)
-        return startFailed(reader, "get_size", -1);
-    // The reader's counts 1-7, then pairs, cameras, images, azimuths, GPS.
-    if (g_project->projectalloc(reader->nsta, reader->ntar, reader->ndist, reader->ndifh, reader->ndir1,
-                                reader->ndir2, reader->ntie, reader->npair, reader->ncam, reader->nimag,
-                                reader->naz, reader->ngps) < 0)
-        return startFailed(reader, "projectalloc", -2);
-    if (reader->get_edit() < 0)
-        return startFailed(reader, "get_edit", -3);
-    if (reader->modif_edit() < 0)
-        return startFailed(reader, "modif_edit", -4);
-    delete reader;
-    checkEdits(g_project);
-    return 0;
+    // Nothing may escape to the caller of a C export: an error thrown on the
+    // way (memory, mostly) fails the stage it happened in.
+    const char* stage = "get_size";
+    int code = -1;
+    std::unique_ptr<input> reader;
+    try {
+        g_feedback = new Feedback();
+        g_project = new project(g_feedback, path);
+        reader = std::make_unique<input>(g_project);
+        if (reader->get_size() < 0)
+            return startFailed(stage, code);
+        // The reader's counts 1-7, then pairs, cameras, images, azimuths, GPS.
+        stage = "projectalloc";
+        code = -2;
+        if (g_project->projectalloc(reader->nsta, reader->ntar, reader->ndist, reader->ndifh, reader->ndir1,
+                                    reader->ndir2, reader->ntie, reader->npair, reader->ncam, reader->nimag,
+                                    reader->naz, reader->ngps) < 0)
+            return startFailed(stage, code);
+        stage = "get_edit";
+        code = -3;
+        if (reader->get_edit() < 0)
+            return startFailed(stage, code);
+        stage = "modif_edit";
+        code = -4;
+        if (reader->modif_edit() < 0)
+            return startFailed(stage, code);
+        reader.reset();
+        checkEdits(g_project);
+        return 0;
+    } catch (const std::exception& e) {
+        std::printf("sorel_start: %s\n", e.what());
+        reader.reset();
+        return startFailed(stage, code);
+    }
 }
 
 extern "C" int sorel_go(int method)
@@ -95,36 +111,42 @@ extern "C" int sorel_go(int method)
         return -3;
     }
     g_project->istat = method == 7 ? 1 : method == 8 ? -2 : method;
-    tarn* engine = new tarn(g_project);
+    std::unique_ptr<tarn> engine;
+    try {
+        engine = std::make_unique<tarn>(g_project);
+        int code = engine->tarnstart();
+        if (code < 0) {
+            std::snprintf(buf, sizeof buf, "tarnstart failed with code %d", code);
+            g_feedback->feedback(buf);
+            return -3;
+        }
 
-    int code = engine->tarnstart();
-    if (code < 0) {
-        std::snprintf(buf, sizeof buf, "tarnstart failed with code %d", code);
+        const char* label = nullptr;
+        int (tarn::*operation)() = nullptr;
+        switch (method) {
+        case 0: label = "tarnL2sol"; operation = &tarn::tarnL2; break;
+        case 1: label = "tarnL2tot"; operation = &tarn::tarnL2; break;
+        case -2: label = "tarnL2err"; operation = &tarn::tarnL2; break;
+        case -1: label = "tarnL1"; operation = &tarn::tarnL1; break;
+        case 7: label = "jordan tot"; operation = &tarn::tarnjordan; break;
+        case 8: label = "jordan err"; operation = &tarn::tarnjordan; break;
+        default:
+            std::snprintf(buf, sizeof buf, "Valid choices are -2,-1,0,1,7,8");
+            g_feedback->feedback(buf);
+            return -9;
+        }
+        code = (engine.get()->*operation)();
+        std::snprintf(buf, sizeof buf, "%s %s", label, code < 0 ? "failed" : "finished");
         g_feedback->feedback(buf);
-        delete engine;
+        // Releasing the engine stores the run's results in the project.
+        engine.reset();
+        return 0;
+    } catch (const std::exception& e) {
+        std::snprintf(buf, sizeof buf, "sorel_go: %.100s", e.what());
+        g_feedback->feedback(buf);
+        engine.reset();
         return -3;
     }
-
-    const char* label = nullptr;
-    int (tarn::*operation)() = nullptr;
-    switch (method) {
-    case 0: label = "tarnL2sol"; operation = &tarn::tarnL2; break;
-    case 1: label = "tarnL2tot"; operation = &tarn::tarnL2; break;
-    case -2: label = "tarnL2err"; operation = &tarn::tarnL2; break;
-    case -1: label = "tarnL1"; operation = &tarn::tarnL1; break;
-    case 7: label = "jordan tot"; operation = &tarn::tarnjordan; break;
-    case 8: label = "jordan err"; operation = &tarn::tarnjordan; break;
-    default:
-        std::snprintf(buf, sizeof buf, "Valid choices are -2,-1,0,1,7,8");
-        g_feedback->feedback(buf);
-        delete engine;
-        return -9;
-    }
-    code = (engine->*operation)();
-    std::snprintf(buf, sizeof buf, "%s %s", label, code < 0 ? "failed" : "finished");
-    g_feedback->feedback(buf);
-    delete engine;
-    return 0;
 }
 
 extern "C" void sorel_stop(void)
