@@ -266,12 +266,16 @@ TEST_F(sorel_Driver, ErrorFreeNetworkAdjustsToItsTrueCoordinates)
             GTEST_SKIP() << "the listing has no final results yet";
         std::istringstream rows(listing.substr(at));
         std::map<std::string, std::vector<double>> found;
+        // Target rows (a name and three numbers) follow the station blocks;
+        // the first other line after them ends the section.
         for (std::string line; std::getline(rows, line);) {
             std::istringstream t(line);
             std::string name;
             double x, y, z;
             if (t >> name >> x >> y >> z)
                 found[name] = {x, y, z};
+            else if (!found.empty())
+                break;
         }
         for (const Point& p : kTargets) {
             ASSERT_TRUE(found.count(p.name)) << p.name;
