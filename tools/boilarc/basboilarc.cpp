@@ -15,15 +15,6 @@ namespace red {
 
 const ProgramSpec kBoilarc{"basboilarc", "\\KALMOR\\PARAM\\DIRECT.PRM", 4};
 
-namespace {
-
-void report(const std::string& text, const std::string& title)
-{
-    plat::ui().msgBox(text, title, plat::Buttons::OK, plat::Icon::Exclamation);
-}
-
-} // namespace
-
 int GetDirObs(const std::string& dataFolder, const std::string& indexName,
               std::vector<DirObsRec>& obs, Progress& progress)
 {
@@ -40,13 +31,13 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
         // Without counted sets or without means the file holds no reduced
         // directions: its targets would be written with values never observed.
         if (file.SetCount == 0) {
-            report("The sets of direction file " + dataFolder + name +
+            Warn("The sets of direction file " + dataFolder + name +
                        " can not be counted.  File not reduced.",
                    "Format Problem");
             return 0;
         }
         if (file.EndsAtQuit) {
-            report("Direction file " + dataFolder + name +
+            Warn("Direction file " + dataFolder + name +
                        " ends before its means.  File not reduced.",
                    "Format Problem");
             return 0;
@@ -120,7 +111,7 @@ void WriteDirResFile(const std::vector<DirObsRec>& obs, int count, const std::st
     for (int i = 1; i <= count; ++i) {
         const DirObsRec& r = obs[i];
         if (vz && !r.HasZenith && reported.insert(r.FileNo).second)
-            report("Direction file " + dataFolder + r.FileName +
+            Warn("Direction file " + dataFolder + r.FileName +
                        " has no vertical readings.  Its zenith angles are written as 0.",
                    "No Zenith Angles");
         if (left(Step(src, [&] {

@@ -19,17 +19,6 @@ namespace {
 
 const double kPi = 4 * std::atan(1.0);
 
-void warn(const std::string& text, const std::string& title)
-{
-    plat::ui().msgBox(text, title, plat::Buttons::OK, plat::Icon::Exclamation);
-}
-
-void formatProblem(const std::string& folder, const std::string& fileName)
-{
-    warn("Possible format problem in file " + folder + fileName + ".  Could be header or blank line.",
-         "Format Problem");
-}
-
 // The file name before its first ".": the station of a ZXY or DHZ file.
 std::string baseName(const std::string& fileName)
 {
@@ -56,7 +45,7 @@ bool forRecords(const std::string& source, const std::vector<std::string>& lines
             return false;
         if (n != 4) {
             if (!told)
-                formatProblem(folder, reportedName);
+                FormatProblem(folder, reportedName);
             told = true;
             continue;
         }
@@ -118,7 +107,7 @@ int ReadTrkFile(const std::string& folder, const std::string& fileName, std::vec
     // Distance line r belongs to angle record r; a missing or extra line is
     // as wrong as a mismatched name.
     auto mismatch = [&] {
-        warn("Names in " + angName + " do not match " + dstName + ".  Can not read", "Name Mismatch");
+        Warn("Names in " + angName + " do not match " + dstName + ".  Can not read", "Name Mismatch");
         recs.resize(1);
         return 0;
     };
@@ -142,9 +131,15 @@ int ReadTrkFile(const std::string& folder, const std::string& fileName, std::vec
     return static_cast<int>(count);
 }
 
-int ReadZxyFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& recs)
+namespace {
+
+// A file of one station (its name before the first "."), one sighting per
+// four-field line; `fill` sets the values and may refuse the line.
+template <class Fill>
+int readStationFile(const std::string& procedure, const std::string& folder, const std::string& fileName,
+                    std::vector<TrkObsRec>& recs, Fill fill)
 {
-    const std::string src = kBoilbeam.module + "-ReadZxyFile";
+    const std::string src = kBoilbeam.module + "-" + procedure;
     recs.assign(1, TrkObsRec{});
     std::vector<std::string> lines;
     if (!readAll(src, folder + fileName, lines))
@@ -153,40 +148,38 @@ int ReadZxyFile(const std::string& folder, const std::string& fileName, std::vec
         TrkObsRec r;
         r.Station = baseName(fileName);
         r.Target = f[1];
-        const double z = plat::val(f[2]), x = plat::val(f[3]), y = plat::val(f[4]);
-        if (!ZxyAngles(z, x, y, r.Horizontal, r.Zenith, r.Distance)) {
-            warn("Point " + r.Target + " in file " + folder + fileName +
-                     (r.Distance == 0 ? " lies at the tracker's origin.  Point skipped."
-                                      : " has coordinates that can not be used.  Point skipped."),
-                 "Point Skipped");
-            return;
-        }
-        recs.push_back(std::move(r));
+        if (fill(f, r))
+            recs.push_back(std::move(r));
     });
     if (!done)
         recs.resize(1);
     return static_cast<int>(recs.size() - 1);
 }
 
+} // namespace
+
+int ReadZxyFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& recs)
+{
+    return readStationFile("ReadZxyFile", folder, fileName, recs, [&](const std::vector<std::string>& f, TrkObsRec& r) {
+        const double z = plat::val(f[2]), x = plat::val(f[3]), y = plat::val(f[4]);
+        if (ZxyAngles(z, x, y, r.Horizontal, r.Zenith, r.Distance))
+            return true;
+        Warn("Point " + r.Target + " in file " + folder + fileName +
+                 (r.Distance == 0 ? " lies at the tracker's origin.  Point skipped."
+                                  : " has coordinates that can not be used.  Point skipped."),
+             "Point Skipped");
+        return false;
+    });
+}
+
 int ReadDhzFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& recs)
 {
-    const std::string src = kBoilbeam.module + "-ReadDhzFile";
-    recs.assign(1, TrkObsRec{});
-    std::vector<std::string> lines;
-    if (!readAll(src, folder + fileName, lines))
-        return 0;
-    const bool done = forRecords(src, lines, folder, fileName, [&](const std::vector<std::string>& f) {
-        TrkObsRec r;
-        r.Station = baseName(fileName);
-        r.Target = f[1];
+    return readStationFile("ReadDhzFile", folder, fileName, recs, [](const std::vector<std::string>& f, TrkObsRec& r) {
         r.Horizontal = plat::val(f[2]);
         r.Zenith = plat::val(f[3]);
         r.Distance = plat::val(f[4]);
-        recs.push_back(std::move(r));
+        return true;
     });
-    if (!done)
-        recs.resize(1);
-    return static_cast<int>(recs.size() - 1);
 }
 
 int GetTrkObs(const std::string& dataFolder, const std::string& indexName, std::vector<TrkObsRec>& obs,

@@ -15,11 +15,6 @@ const ProgramSpec kBoilray{"basboilray", "\\KALMOR\\PARAM\\TRAK.PRM", 3};
 
 namespace {
 
-void warn(const std::string& text, const std::string& title)
-{
-    plat::ui().msgBox(text, title, plat::Buttons::OK, plat::Icon::Exclamation);
-}
-
 // Brings h within 200 gon of ref, so a group straddling the zero direction
 // is averaged across it and not across the half circle.
 double near(double h, double ref)
@@ -92,8 +87,7 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
             r.Distance = plat::val(f[4]);
         } else if (!told) {
             told = true;
-            warn("Possible format problem in file " + folder + fileName + ".  Could be header or blank line.",
-                 "Format Problem");
+            FormatProblem(folder, fileName);
         }
         raw.push_back(std::move(r));
     }
@@ -115,7 +109,7 @@ int MeanLTDObs(const std::vector<TrkObsRec>& raw, int rawCount, std::vector<TrkO
             // Without a key the sighting belongs to no target; empty slots of
             // lines that were no records were reported when read.
             if (!s.Target.empty() && !report.empty())
-                warn("Sighting " + s.Target + " in file " + report +
+                Warn("Sighting " + s.Target + " in file " + report +
                          " has no target name after its first three characters.  Left out.",
                      "Format Problem");
             continue;

@@ -55,6 +55,17 @@ int GetParamInfo(const std::string& module, const std::string& folder, const std
     return 1;
 }
 
+void Warn(const std::string& text, const std::string& title)
+{
+    plat::ui().msgBox(text, title, plat::Buttons::OK, plat::Icon::Exclamation);
+}
+
+void FormatProblem(const std::string& folder, const std::string& fileName)
+{
+    Warn("Possible format problem in file " + folder + fileName + ".  Could be header or blank line.",
+         "Format Problem");
+}
+
 void Pause()
 {
     for (int i = 0; i < 10000; ++i)

@@ -46,6 +46,11 @@ using EntryReader = std::function<int(const std::string& fileName, const std::st
 int ScanIndex(const ScanSpec& spec, const std::string& dataFolder, const std::string& indexName,
               Progress& progress, const EntryReader& read);
 
+// A problem with the user's data: one box, exclamation icon, OK.
+void Warn(const std::string& text, const std::string& title);
+// The note on the first line of an instrument file that is no record.
+void FormatProblem(const std::string& folder, const std::string& fileName);
+
 // Lets the window repaint and animate between entries.
 void Pause();
 
