@@ -31,6 +31,21 @@ bool load(const std::string& src, const std::string& path, std::vector<std::stri
     return Step(src, [&] { lines = plat::readLines(path); }) == StepOutcome::Done;
 }
 
+// The lines of a file that fills slot `index` of a caller's table; false,
+// with nothing read, when the file is missing, the slot does not exist or
+// the file cannot be read.
+bool loadForSlot(const std::string& src, const std::string& path, int index, size_t slots,
+                 std::vector<std::string>& lines)
+{
+    if (!FileExists(path))
+        return false;
+    if (index < 0 || index >= static_cast<int>(slots)) {
+        datatree::reportItem(plat::ErrSubscript, "No table slot " + std::to_string(index) + " for " + path, src);
+        return false;
+    }
+    return load(src, path, lines);
+}
+
 // Hands out the lines of a file one by one; a line asked for past the end is
 // reported, and then the reader stops.
 class LineSource {
@@ -81,14 +96,8 @@ void readStructure(StructureSlots& Lists, int16_t Index, const std::string& Fold
                    const std::string& src, int groups)
 {
     const std::string path = Folder + FileName;
-    if (!FileExists(path))
-        return;
-    if (Index < 0 || Index >= static_cast<int>(Lists.size())) {
-        datatree::reportItem(plat::ErrSubscript, "No list slot " + std::to_string(Index) + " for " + path, src);
-        return;
-    }
     std::vector<std::string> lines;
-    if (!load(src, path, lines))
+    if (!loadForSlot(src, path, Index, Lists.size(), lines))
         return;
     StructureRec& rec = Lists[Index];
     LineSource in(src, path, lines);
@@ -262,14 +271,8 @@ void ReadHisFile(HistorySlots& Histories, int16_t Index, const std::string& Fold
 {
     const std::string src = "basRead-ReadHisFile";
     const std::string path = Folder + FileName;
-    if (!FileExists(path))
-        return;
-    if (Index < 0 || Index >= static_cast<int>(Histories.size())) {
-        datatree::reportItem(plat::ErrSubscript, "No history slot " + std::to_string(Index) + " for " + path, src);
-        return;
-    }
     std::vector<std::string> lines;
-    if (!load(src, path, lines))
+    if (!loadForSlot(src, path, Index, Histories.size(), lines))
         return;
     HisRec& his = Histories[Index];
     for (auto* v : {&his.Paths, &his.Dates, &his.Usages})

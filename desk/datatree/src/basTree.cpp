@@ -105,18 +105,21 @@ int16_t GetExistingTree(std::vector<PthRec>& Model)
     return static_cast<int16_t>(n);
 }
 
-void UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
-                      const std::string& Epoch)
+namespace {
+
+// Appends one path line: "*" at column 2, then the codes from column 10 on,
+// ten columns apart.
+void appendPathLine(const std::string& root, const std::vector<std::string>& codes, const std::string& src)
 {
     std::string line;
     datatree::placeAt(line, 2, "*");
-    datatree::placeAt(line, 10, Root);
-    datatree::placeAt(line, 20, Location);
-    datatree::placeAt(line, 30, DataType);
-    datatree::placeAt(line, 40, Epoch);
-    const std::string src = "basTree-UpdatePthFileAdd";
+    size_t column = 10;
+    for (const auto& code : codes) {
+        datatree::placeAt(line, column, code);
+        column += 10;
+    }
     std::unique_ptr<plat::TextWriter> out;
-    if (Step(src, [&] { out = std::make_unique<plat::TextWriter>(gInitPath + Root + ".PTH", plat::TextWriter::Append); }) !=
+    if (Step(src, [&] { out = std::make_unique<plat::TextWriter>(gInitPath + root + ".PTH", plat::TextWriter::Append); }) !=
         StepOutcome::Done)
         return;
     Step(src, [&] {
@@ -125,22 +128,17 @@ void UpdatePthFileAdd(const std::string& Root, const std::string& Location, cons
     });
 }
 
+} // namespace
+
+void UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
+                      const std::string& Epoch)
+{
+    appendPathLine(Root, {Root, Location, DataType, Epoch}, "basTree-UpdatePthFileAdd");
+}
+
 void UpdateCalibPthFileAdd(const std::string& Root, const std::string& CalibType, const std::string& CalibEpoch)
 {
-    std::string line;
-    datatree::placeAt(line, 2, "*");
-    datatree::placeAt(line, 10, Root);
-    datatree::placeAt(line, 20, CalibType);
-    datatree::placeAt(line, 30, CalibEpoch);
-    const std::string src = "basTree-UpdateCalibPthFileAdd";
-    std::unique_ptr<plat::TextWriter> out;
-    if (Step(src, [&] { out = std::make_unique<plat::TextWriter>(gInitPath + Root + ".PTH", plat::TextWriter::Append); }) !=
-        StepOutcome::Done)
-        return;
-    Step(src, [&] {
-        out->line(line);
-        out->close();
-    });
+    appendPathLine(Root, {Root, CalibType, CalibEpoch}, "basTree-UpdateCalibPthFileAdd");
 }
 
 void UpdateHisFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
