@@ -208,9 +208,19 @@ int input::get_edit()
                 zenith = true;
         s.typ = distances ? 1 : 0;
         // A theodolite or total station reading zenith angles stands levelled;
-        // a laser tracker, or a station given a tilt, does not.
+        // a laser tracker, or a station given a tilt, does not. A levelled
+        // instrument's axis is plumb: its tilts about the first two axes are
+        // held at 0 (which also levels the network); a fixed line may still
+        // weight them.
         bool tilted = e.hasRotation && (e.rot[0] != 0.0 || e.rot[1] != 0.0);
-        s.ilevel = zenith && !tracker && !tilted ? 1 : 0;
+        bool levelled = zenith && !tracker && !tilted;
+        if (levelled)
+            s.d[3] = s.d[4] = 4;
+        // The engine takes a levelled station's vertical as the normal of the
+        // earth model's sphere about the origin: right only when the
+        // parameter file places that sphere. With plain coordinates the
+        // verticals stay parallel to the third axis.
+        s.ilevel = levelled && p.earth.typ != 0 ? 1 : 0;
     }
     for (int i = 0; i < ntar; ++i) {
         const PointEntry& e = inp_.points[i];

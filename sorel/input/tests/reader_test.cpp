@@ -95,20 +95,24 @@ TEST_F(input_Reader, FillsRecordsCodesAndSettings)
     EXPECT_DOUBLE_EQ(p.earth.xO[1], 2.0);
     EXPECT_DOUBLE_EQ(p.earth.hO, 65.986);
 
-    // S1: known, first two coordinates fixed; roll free, pitch weighted, yaw fixed.
+    // S1: known, first two coordinates fixed; levelled, so roll held (its
+    // free mark keeps that), pitch weighted by its mark, yaw fixed.
     const edit_sta& s1 = p.sta[0];
     EXPECT_STREQ(s1.nam, "S1");
     EXPECT_EQ(s1.sel, 1);
-    const int sd[6] = {4, 4, 1, 1, 3, 4};
+    const int sd[6] = {4, 4, 1, 4, 3, 4};
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(s1.d[k], sd[k]) << k;
     EXPECT_DOUBLE_EQ(s1.x[4], 0.25);
     EXPECT_DOUBLE_EQ(s1.sx[4], 0.002);
     EXPECT_DOUBLE_EQ(s1.x[5], 1.5);
-    EXPECT_EQ(s1.ilevel, 1);   // reads zenith angles, no tracker
-    // S2: no coordinates; its tracker distance leaves it unlevelled.
+    EXPECT_EQ(s1.ilevel, 1);   // reads zenith angles, no tracker, earth model given
+    // S2: no coordinates; its tracker distance leaves it unlevelled, its
+    // tilt estimated.
     EXPECT_EQ(p.sta[1].sel, 2);
     EXPECT_EQ(p.sta[1].ilevel, 0);
+    EXPECT_EQ(p.sta[1].d[3], 1);
+    EXPECT_EQ(p.sta[1].d[4], 1);
     // Both measure distances and share nothing but their own scale (Def2).
     ASSERT_EQ(p.maxtie, 2);
     for (int i = 0; i < 2; ++i) {
@@ -158,6 +162,10 @@ TEST_F(input_Reader, FreeNetworkTakesPointsOutOfTheDatum)
     }
     EXPECT_EQ(p.maxtie, 0);
     EXPECT_EQ(p.sta[0].typ, 1);
+    // Without an earth model S1 keeps parallel verticals, its tilt still held.
+    EXPECT_EQ(p.sta[0].ilevel, 0);
+    EXPECT_EQ(p.sta[0].d[3], 4);
+    EXPECT_EQ(p.sta[0].d[4], 4);
     EXPECT_EQ(p.alldist[0].sel, 1);
 }
 
