@@ -6,7 +6,7 @@
 
 using namespace plat;
 
-TEST(Format, NumberMasksRoundHalfAwayFromZero)
+TEST(platform_Format, NumberMasksRoundHalfAwayFromZero)
 {
     struct Case {
         double value;
@@ -45,7 +45,7 @@ TEST(Format, NumberMasksRoundHalfAwayFromZero)
         EXPECT_EQ(formatMask(c.value, c.mask), c.text) << c.value << " " << c.mask;
 }
 
-TEST(Format, FixedAgreesWithIndependentRounding)
+TEST(platform_Format, FixedAgreesWithIndependentRounding)
 {
     // Independent rule: values with an exact decimal half at the next place
     // (k + 0.5) / 10^d, built from integers, round to the neighbour away from zero.
@@ -67,7 +67,7 @@ TEST(Format, FixedAgreesWithIndependentRounding)
     EXPECT_EQ(fixed(0.5, 0), "1");
 }
 
-TEST(Format, TextMasksRightAlignInTheWidthOfTheAtSigns)
+TEST(platform_Format, TextMasksRightAlignInTheWidthOfTheAtSigns)
 {
     struct Case {
         std::string text;
@@ -91,7 +91,7 @@ TEST(Format, TextMasksRightAlignInTheWidthOfTheAtSigns)
     EXPECT_EQ(leftAlign("ab", 4), "ab  ");
 }
 
-TEST(Format, ValReadsTheLeadingDecimalNumber)
+TEST(platform_Format, ValReadsTheLeadingDecimalNumber)
 {
     struct Case {
         const char* text;
@@ -110,7 +110,7 @@ TEST(Format, ValReadsTheLeadingDecimalNumber)
         EXPECT_FALSE(parseNumber(bad, v)) << bad;
 }
 
-TEST(Format, TextHelpers)
+TEST(platform_Format, TextHelpers)
 {
     EXPECT_EQ(upper("abc\xe9z"), "ABC\xe9Z");   // ASCII only: one byte one column
     EXPECT_EQ(lower("ABC"), "abc");
@@ -124,7 +124,7 @@ TEST(Format, TextHelpers)
     EXPECT_EQ(utf8ToLatin1("Z\xc3\xbcrich \xe2\x82\xac"), "Z\xfcrich ?");
 }
 
-TEST(Format, DatesUseFixedEnglishFormats)
+TEST(platform_Format, DatesUseFixedEnglishFormats)
 {
     DateTime t{2024, 2, 29, 13, 5, 7};
     struct Case {

@@ -4,9 +4,9 @@
 
 using namespace plat;
 
-using Ini = World;
+using platform_Ini = World;
 
-TEST_F(Ini, ReadsFollowPrivateProfileRules)
+TEST_F(platform_Ini, ReadsFollowPrivateProfileRules)
 {
     writeNative("/win/kd_test.ini",
                 "[Kalmor Info]\r\n"
@@ -43,7 +43,7 @@ TEST_F(Ini, ReadsFollowPrivateProfileRules)
     EXPECT_EQ(sec[0], (std::pair<std::string, std::string>{"Blank", ""}));
 }
 
-TEST_F(Ini, WritesCreateWhatIsMissingAndReplaceInPlace)
+TEST_F(platform_Ini, WritesCreateWhatIsMissingAndReplaceInPlace)
 {
     struct Step {
         const char *section, *key, *value;
@@ -62,14 +62,14 @@ TEST_F(Ini, WritesCreateWhatIsMissingAndReplaceInPlace)
     EXPECT_EQ(iniRead("kd_kalmor.ini", "Kalmor Info", "Path_type"), "2");
 }
 
-TEST_F(Ini, NewKeyGoesBeforeBlankLinesEndingItsSection)
+TEST_F(platform_Ini, NewKeyGoesBeforeBlankLinesEndingItsSection)
 {
     writeNative("/win/x.ini", "[A]\nk=1\n\n[B]\nj=2\n");
     EXPECT_TRUE(iniWrite("x.ini", "a", "m", "3"));
     EXPECT_EQ(readNative("/win/x.ini"), "[A]\r\nk=1\r\nm=3\r\n\r\n[B]\r\nj=2\r\n");
 }
 
-TEST_F(Ini, NamesWithAFolderAreUsedAsTheyStand)
+TEST_F(platform_Ini, NamesWithAFolderAreUsedAsTheyStand)
 {
     EXPECT_TRUE(iniWrite("D:\\zemo.ini", "S", "k", "v"));
     EXPECT_EQ(readNative("/d/zemo.ini"), "[S]\r\nk=v\r\n");

@@ -39,7 +39,7 @@ void whenShown(std::function<void(QWidget*)> act)
 
 } // namespace
 
-TEST(QtUi, MessageBoxesShowTheButtonsAskedFor)
+TEST(platform_QtUi, MessageBoxesShowTheButtonsAskedFor)
 {
     app();
     using SB = QMessageBox::StandardButton;
@@ -90,7 +90,7 @@ TEST(QtUi, MessageBoxesShowTheButtonsAskedFor)
     }
 }
 
-TEST(QtUi, InputBoxGivesTheTextOrNothingOnCancel)
+TEST(platform_QtUi, InputBoxGivesTheTextOrNothingOnCancel)
 {
     app();
     QtUi ui;
@@ -106,7 +106,7 @@ TEST(QtUi, InputBoxGivesTheTextOrNothingOnCancel)
     EXPECT_EQ(ui.inputBox("Name", "Ask"), std::nullopt);
 }
 
-TEST(QtUi, PrintingGoesToPdfFilesWhenAsked)
+TEST(platform_QtUi, PrintingGoesToPdfFilesWhenAsked)
 {
     app();
     char tmpl[] = "/tmp/kalmor-pdf-XXXXXX";
@@ -136,7 +136,7 @@ TEST(QtUi, PrintingGoesToPdfFilesWhenAsked)
     (void)std::system(cmd.c_str());
 }
 
-TEST(QtText, Latin1OneByteOneColumn)
+TEST(platform_QtText, Latin1OneByteOneColumn)
 {
     std::string bytes = "A\xb0\xe9\xff";
     EXPECT_EQ(toQ(bytes).size(), 4);
@@ -145,7 +145,7 @@ TEST(QtText, Latin1OneByteOneColumn)
     EXPECT_EQ(fromQ(QString::fromUtf8("\xe2\x82\xac")), "?");
 }
 
-TEST(QtText, FiltersMatchEitherLetterCase)
+TEST(platform_QtText, FiltersMatchEitherLetterCase)
 {
     EXPECT_EQ(qtNameFilters("Input (*.inp)|*.inp|All (*.*)|*.*"),
               (QStringList{"Input (*.[iI][nN][pP])", "All (*)"}));
