@@ -155,7 +155,9 @@ std::string GetSurveyIdxName(const std::string& Folder, bool& Created)
             }
             if (!FileExists(Folder + candidate))
                 WriteSrvNew(Folder, candidate);
-            result = candidate;
+            // An index that could not be made is none to use.
+            if (FileExists(Folder + candidate))
+                result = candidate;
         }
     });
     return outcome == StepOutcome::Done ? result : std::string();
