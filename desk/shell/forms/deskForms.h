@@ -3,6 +3,7 @@
 #pragma once
 
 #include "deskShell.h"
+#include "kalmor/qtplat.h"
 
 #include <QDialog>
 #include <QMainWindow>
@@ -23,8 +24,8 @@ class QToolButton;
 
 namespace deskui {
 
-QString toQ(const std::string& s);
-std::string fromQ(const QString& s);
+using plat::toQ;
+using plat::fromQ;
 // Runs a slot's work; an error nobody trapped goes to the error routine
 // instead of leaving through the event loop.
 void guarded(const std::string& source, const std::function<void()>& work);

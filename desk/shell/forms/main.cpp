@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     std::unique_ptr<plat::QtUi> qtUi;
     if (!std::getenv("KALMOR_UI_SCRIPT")) {
         qtUi = std::make_unique<plat::QtUi>();
+        qtUi->setHelpPage("index.html");
         plat::setUi(qtUi.get());
     }
 

@@ -22,9 +22,6 @@
 
 namespace deskui {
 
-QString toQ(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-std::string fromQ(const QString& s) { return s.toLatin1().toStdString(); }
-
 void guarded(const std::string& source, const std::function<void()>& work)
 {
     RunGuarded(source, [&] { work(); return 0; });

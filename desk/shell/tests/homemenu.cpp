@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <chrono>
@@ -297,6 +298,41 @@ TEST_F(HomeMenuTest, ButtonsOpenTheirScreensAndAMissingLauncherIsAnError)
     EXPECT_EQ(ui.shown[0].title, "Program Error");
     EXPECT_NE(ui.shown[0].text.find("frmMain-cmdMain"), std::string::npos);
     EXPECT_NE(ui.shown[0].text.find("utilities.exe"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HomeMenuTest, PlaceholderScreenReturnsHomeWithoutEndingTheProgram)
+{
+    goodStart();
+    deskui::frmMain home;
+    home.show();
+    int lastClosed = 0;
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&] { ++lastClosed; });
+    home.cmdMain_Click(1);   // download lists: modeless
+    EXPECT_FALSE(home.isVisible());
+    auto* screen = home.findChild<deskui::frmConstruct*>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(screen->lblCaption->text().left(26), "Option Under Construction:");
+    screen->cmdHome->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(home.isVisible());
+    EXPECT_EQ(lastClosed, 0);
+}
+
+TEST_F(HomeMenuTest, PrinterAndSearchItemsFollowTheirRules)
+{
+    goodStart();
+    for (bool printer : {true, false}) {
+        ui.printerAvailable = printer;
+        ASSERT_TRUE(desk::InitializeGolbals());
+        deskui::frmMain home;
+        EXPECT_EQ(home.item(Item::PrinterSetup)->isEnabled(), printer);
+        EXPECT_FALSE(home.item(Item::HelpSearch)->isEnabled());
+    }
 }
 
 } // namespace
