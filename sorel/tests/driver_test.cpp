@@ -130,14 +130,36 @@ TEST_F(sorel_Driver, StartFailuresReturnTheirCodeAndHoldNothing)
         int code;
         std::string out;    // on the standard output
     };
-    std::ofstream(dir / "bad.INP") << "DOLN\r\nTheodolite Stations\r\nS1            1.00000 2.O 3.0\r\n";
+    // The five kinds of malformed input files, made from a good one.
+    const std::string good = readAll(inp);
+    auto variant = [&](const std::string& name, const std::string& from, const std::string& to) {
+        std::string text = good;
+        size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << name;
+        text.replace(at, from.size(), to);
+        std::ofstream((dir / name).string(), std::ios::binary) << text;
+        return (dir / name).string();
+    };
+    auto truncated = [&]() {
+        std::string text = good.substr(0, good.rfind("\r\n", good.size() / 2) + 2);
+        std::ofstream((dir / "cut.INP").string(), std::ios::binary) << text;
+        return (dir / "cut.INP").string();
+    };
     fs::copy_file(inp, dir / "blocked.INP");
     fs::create_directory(dir / "blocked.out");   // the listing cannot be opened
     fs::copy_file(inp, dir / "badpar.INP");
     std::ofstream(dir / "badpar.PAR") << "Itermax x\r\n";
     const std::vector<Case> cases = {
         {"missing file", (dir / "none.INP").string(), -1, "get_size failed\n"},
-        {"malformed input", (dir / "bad.INP").string(), -1, "bad.INP, line 3: expected a number"},
+        {"truncated file", truncated(), -1, "cut.INP ends at line"},
+        {"missing END", variant("noend.INP", "END\r\nObject Points", "Object Points"), -1,
+         "noend.INP, line 16: expected END of section \"Theodolite Stations\""},
+        {"letter in a number", variant("letter.INP", "1000.00000", "1OOO.00000"), -1,
+         "letter.INP, line 10: expected a number (coordinate of S1), found \"1OOO.00000\""},
+        {"over-long name", variant("long.INP", "\r\nT1 ", "\r\nTARGET0001"), -1,
+         "long.INP, line 18: expected point name of at most 8 characters, found \"TARGET0001\""},
+        {"fixed line with too few values", variant("fixed.INP", " 0.00000 0.00000 0.00000\r\nEND", " 0.00000\r\nEND"),
+         -1, "fixed.INP, line 69: expected 3 values and 3 marks after the name S3"},
         {"malformed parameters", (dir / "badpar.INP").string(), -1, "badpar.PAR, line 1: expected a number"},
         {"listing cannot be opened", (dir / "blocked.INP").string(), -2, "projectalloc failed\n"},
         {"path too long", (dir / (std::string(130, 'n') + ".INP")).string(), -1, "get_size failed\n"},
