@@ -74,13 +74,28 @@ void raiseFor(int e, const std::string& native)
 
 namespace {
 
-// Lexically normalised native absolute path: no ".", "..", doubled "/" or final "/".
-std::string normaliseNative(const std::string& p)
+std::vector<std::string> splitComponents(const std::string& s, bool backslashToo)
+{
+    std::vector<std::string> out;
+    std::string c;
+    for (char ch : s) {
+        if (ch == '/' || (backslashToo && ch == '\\')) {
+            out.push_back(c);
+            c.clear();
+        } else {
+            c += ch;
+        }
+    }
+    out.push_back(c);
+    return out;
+}
+
+// Drops "." and empty components and lets ".." remove the one before it
+// (never going above the root).
+std::vector<std::string> collapseDots(const std::vector<std::string>& comps)
 {
     std::vector<std::string> parts;
-    std::stringstream ss(p);
-    std::string c;
-    while (std::getline(ss, c, '/')) {
+    for (auto& c : comps) {
         if (c.empty() || c == ".")
             continue;
         if (c == "..") {
@@ -90,8 +105,14 @@ std::string normaliseNative(const std::string& p)
         }
         parts.push_back(c);
     }
+    return parts;
+}
+
+// Lexically normalised native absolute path: no ".", "..", doubled "/" or final "/".
+std::string normaliseNative(const std::string& p)
+{
     std::string out;
-    for (auto& x : parts)
+    for (auto& x : collapseDots(splitComponents(p, false)))
         out += "/" + x;
     return out.empty() ? "/" : out;
 }
@@ -255,17 +276,7 @@ std::string matchInDir(const std::string& dir, const std::string& name, bool las
 // case against what exists.
 std::string resolveComponents(const std::string& root, const std::vector<std::string>& comps)
 {
-    std::vector<std::string> parts;
-    for (auto& c : comps) {
-        if (c.empty() || c == ".")
-            continue;
-        if (c == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-            continue;
-        }
-        parts.push_back(c);
-    }
+    std::vector<std::string> parts = collapseDots(comps);
     std::string cur = root;
     bool exists = true;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -280,22 +291,6 @@ std::string resolveComponents(const std::string& root, const std::vector<std::st
         cur = (cur == "/" ? "" : cur) + "/" + name;
     }
     return cur;
-}
-
-std::vector<std::string> splitComponents(const std::string& s, bool backslashToo)
-{
-    std::vector<std::string> out;
-    std::string c;
-    for (char ch : s) {
-        if (ch == '/' || (backslashToo && ch == '\\')) {
-            out.push_back(c);
-            c.clear();
-        } else {
-            c += ch;
-        }
-    }
-    out.push_back(c);
-    return out;
 }
 
 std::string rootOf(char letter)

@@ -40,7 +40,7 @@ public:
 
 private:
     QWidget* parent_;
-    std::string helpPage_ = "KalmorDeskHelp.chm";
+    std::string helpPage_ = "index.html";
     std::string printerName_;   // chosen in printer set-up; empty: the default printer
     int pdfCount_ = 0;
 };
