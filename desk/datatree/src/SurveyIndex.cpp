@@ -7,9 +7,12 @@
 
 #include "ErrorHandler.h"
 #include "basGeneral.h"
+#include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/textfile.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace {
@@ -78,21 +81,17 @@ int16_t ReadSurveyIdxFile(std::vector<SurveyIdxRec>& Recs, const std::string& Fo
     const std::string path = Folder + IdxName;
     if (!FileExists(path))
         return -1;
-    std::unique_ptr<plat::TextReader> in;
+    std::vector<std::string> lines;
     if (Step(src, [&] {
-            in = std::make_unique<plat::TextReader>(path);
-            in->lineInput();
-            in->lineInput();
+            lines = plat::readLines(path);
+            if (lines.size() < 2)
+                plat::raise(plat::ErrInputPastEnd, datatree::pastEnd(path, lines.size() + 1));
         }) != StepOutcome::Done)
         return 0;
-    int n = 0;
-    while (!in->eof()) {
-        std::string line;
-        if (Step(src, [&] { line = in->lineInput(); }) != StepOutcome::Done)
-            return 0;
-        ++n;
+    const int n = static_cast<int>(std::min<size_t>(lines.size() - 2, INT16_MAX));
+    if (n > 0)
         Recs.resize(n + 1);
-        Recs[n] = parseEntry(line);
-    }
+    for (int i = 1; i <= n; ++i)
+        Recs[i] = parseEntry(lines[i + 1]);
     return static_cast<int16_t>(n);
 }

@@ -21,11 +21,6 @@ constexpr int kMaxHistories = 100;
 constexpr size_t kMaxCode = 8;
 constexpr size_t kSubFolderColumn = 50;
 
-std::string pastEnd(const std::string& path, size_t line)
-{
-    return plat::errorDescription(plat::ErrInputPastEnd) + ": " + path + ", line " + std::to_string(line);
-}
-
 bool load(const std::string& src, const std::string& path, std::vector<std::string>& lines)
 {
     return Step(src, [&] { lines = plat::readLines(path); }) == StepOutcome::Done;
@@ -56,7 +51,7 @@ public:
     {
         auto outcome = Step(src_, [&] {
             if (pos_ >= lines_.size())
-                plat::raise(plat::ErrInputPastEnd, pastEnd(path_, pos_ + 1));
+                plat::raise(plat::ErrInputPastEnd, datatree::pastEnd(path_, pos_ + 1));
         });
         if (outcome != StepOutcome::Done)
             return false;
@@ -199,7 +194,7 @@ int16_t ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, con
     if (Step(src, [&] {
             raw = plat::readLines(path);
             if (raw.empty())
-                plat::raise(plat::ErrInputPastEnd, pastEnd(path, 1));
+                plat::raise(plat::ErrInputPastEnd, datatree::pastEnd(path, 1));
         }) != StepOutcome::Done)
         return 0;
 

@@ -38,6 +38,11 @@ void placeAt(std::string& line, size_t column, const std::string& text)
     line += text;
 }
 
+std::string pastEnd(const std::string& path, size_t line)
+{
+    return plat::errorDescription(plat::ErrInputPastEnd) + ": " + path + ", line " + std::to_string(line);
+}
+
 void reportItem(int number, const std::string& description, const std::string& source)
 {
     plat::RtError err(number, description, plat::programName());

@@ -21,6 +21,9 @@ std::string padTo(std::string text, size_t width);
 // the text before it and never wraps to a line of its own.
 void placeAt(std::string& line, size_t column, const std::string& text);
 
+// The description of a read past the end of a file, naming file and line.
+std::string pastEnd(const std::string& path, size_t line);
+
 // Shows a problem with one item of the data (a folder, an entry) through
 // the error routine. The caller skips only that item, whatever the answer:
 // one bad name must never cost the rest of a list.

@@ -1,6 +1,8 @@
 // Readers of the data-tree files and of the data-type list.
 #include "TestTree.h"
 
+#include "ErrorHandler.h"
+#include "kalmor/fs.h"
 #include "kalmor/ini.h"
 
 #include <memory>
@@ -213,6 +215,8 @@ TEST_F(DataTreeTest, HistoryCutInsideItsHeaderIsReported)
     ReadHisFile(*histories, 1, gInitPath, "X.HIS");
     EXPECT_EQ((*histories)[1].EntryCount, 0);
     EXPECT_EQ(errors("end-of-file"), 1u);
+    // The log names the file and the line that is missing.
+    EXPECT_NE(plat::readFile(ErrorLogPath()).find("X.HIS, line 3"), std::string::npos);
 }
 
 TEST_F(DataTreeTest, EmptyPathFileIsReportedAndGivesNoEntries)
