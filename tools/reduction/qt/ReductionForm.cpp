@@ -2,7 +2,9 @@
 
 #include "kalmor/format.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QMovie>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -19,6 +21,7 @@ ReductionForm::ReductionForm(const FormKind& kind)
     setObjectName(QString::fromStdString(kind.name));
     setWindowTitle(QString::fromStdString(kind.caption));
     animation_->setFrameShape(QFrame::StyledPanel);
+    animation_->setAlignment(Qt::AlignCenter);
     bar_->setTextVisible(false);
     // An index without entries of the program's kind has nothing to count:
     // the bar then stays empty instead of showing a busy indicator.
@@ -62,10 +65,14 @@ ScreenMetrics ReductionForm::metrics()
     return m;
 }
 
-void ReductionForm::openAnimation(const std::string&)
+void ReductionForm::openAnimation(const std::string& nativePath)
 {
-    // The toolkit offers no player for the clip format; the clip's place
-    // stays as a framed panel while the program works.
+    // The toolkit plays no AVI; the clip's GIF twin beside it is shown instead.
+    const QString gif = QString::fromStdString(nativePath.substr(0, nativePath.size() - 4) + ".gif");
+    if (!nativePath.ends_with(".avi") || !QFileInfo::exists(gif))
+        return;
+    movie_ = new QMovie(gif, {}, this);
+    animation_->setMovie(movie_);
 }
 
 int ReductionForm::px(int twips, bool horizontal) const
@@ -90,6 +97,10 @@ void ReductionForm::applyLayout(const ProgressLayout& l, const std::string& capt
     bar_->setGeometry(px(l.barLeft, true), px(l.barTop, false), px(l.W, true), px(l.BH, false));
 }
 
-void ReductionForm::startAnimation() {}
+void ReductionForm::startAnimation()
+{
+    if (movie_)
+        movie_->start();   // loops as the file says
+}
 
 } // namespace red

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLabel;
+class QMovie;
 class QProgressBar;
 
 namespace red {
@@ -36,6 +37,7 @@ private:
     QLabel* lblProcessingTitle_;
     QLabel* lblProcessing_;
     QProgressBar* bar_;
+    QMovie* movie_ = nullptr;
     ProgressLayout layout_;
     ScreenMetrics metrics_;
 };
