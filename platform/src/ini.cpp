@@ -6,6 +6,10 @@
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace plat {
 
 namespace detail {
@@ -80,6 +84,28 @@ const detail::IniSection* findSection(const std::vector<detail::IniSection>& sec
     return nullptr;
 }
 
+// An exclusive lock on a folder for the life of the object (none when the
+// folder cannot be opened: the write then reports its own failure).
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& dir)
+        : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX);
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
 // Cuts a value at a line end, so a value can never add lines to the file.
 std::string oneLine(const std::string& v)
 {
@@ -114,6 +140,9 @@ bool iniWrite(const std::string& file, const std::string& section,
 {
     try {
         std::string native = iniPath(file);
+        // Programs of the suite share the INI files: one read-change-write at
+        // a time, so no program's change is lost to another's.
+        FolderLock lock(detail::nativeParent(native));
         auto lines = detail::splitLines(loadIni(native));
         std::string val = oneLine(value);
         std::string newLine = trim(oneLine(key)) + "=" + val;

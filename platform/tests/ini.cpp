@@ -2,6 +2,9 @@
 
 #include "kalmor/ini.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace plat;
 
 using platform_Ini = World;
@@ -75,4 +78,28 @@ TEST_F(platform_Ini, NamesWithAFolderAreUsedAsTheyStand)
     EXPECT_EQ(readNative("/d/zemo.ini"), "[S]\r\nk=v\r\n");
     EXPECT_EQ(iniPath("kd_main.ini"), root + "/win/kd_main.ini");
     EXPECT_FALSE(iniWrite("D:\\NODIR\\x.ini", "S", "k", "v"));   // reported, not thrown
+}
+
+TEST_F(platform_Ini, WritesFromSeveralProcessesAreNeverLost)
+{
+    // Four processes each write their own keys into the same file at once.
+    const int procs = 4, keys = 25;
+    std::vector<pid_t> kids;
+    for (int p = 0; p < procs; ++p) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int k = 0; k < keys; ++k)
+                ok = iniWrite("shared.ini", "S", "p" + std::to_string(p) + "k" + std::to_string(k), "v") && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        kids.push_back(pid);
+    }
+    for (pid_t pid : kids) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(iniSection("shared.ini", "S").size(), size_t(procs * keys));
 }
