@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -622,7 +623,8 @@ std::string parFilePath(const std::string& inputPath)
 {
     std::string upperName = runname(inputPath.c_str(), ".PAR");
     std::string lowerName = runname(inputPath.c_str(), ".par");
-    if (!std::ifstream(upperName) && std::ifstream(lowerName))
+    std::error_code ec;
+    if (!std::filesystem::exists(upperName, ec) && std::filesystem::exists(lowerName, ec))
         return lowerName;
     return upperName;
 }
@@ -669,7 +671,10 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
 
 ParFile readParFile(const std::string& path)
 {
-    if (!std::ifstream(path)) {
+    // No parameter file: the defaults. One that exists but cannot be read
+    // is an error (readTextLines says so), not a silent default.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
         ParFile p;
         p.path = path;
         return p;
