@@ -161,7 +161,7 @@ std::string formatMask(const std::string& text, const std::string& mask)
         double v;
         if (mask.find_first_of("0#") != std::string::npos && parseNumber(text, v))
             return formatNumber(v, mask);
-        return mask.empty() ? text : mask;
+        return text;   // a text that is no number passes a number mask unchanged
     }
     std::string t = text;
     std::string m;

@@ -86,6 +86,7 @@ TEST(platform_Format, TextMasksRightAlignInTheWidthOfTheAtSigns)
         EXPECT_EQ(formatMask(c.text, c.mask), c.out) << c.text << " " << c.mask;
     EXPECT_EQ(formatMask(3.5, "@@@@@"), "  3.5");
     EXPECT_EQ(formatMask(std::string("2.345"), "0.00"), "2.35");
+    EXPECT_EQ(formatMask(std::string("PT12"), "0.00"), "PT12");
     EXPECT_EQ(rightAlign("ab", 5), "   ab");
     EXPECT_EQ(rightAlign("abcdef", 5), "abcdef");
     EXPECT_EQ(leftAlign("ab", 4), "ab  ");
