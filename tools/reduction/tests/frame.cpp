@@ -85,6 +85,15 @@ TEST_F(reduction_Frame, ThreeLineParameterFileFailsOnlyForFourLines)
     EXPECT_EQ(writes, 1);
 }
 
+TEST_F(reduction_Frame, ParameterFileNamedByItsNativePath)
+{
+    param("TRAK.PRM", {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TRACK.RES"});
+    run(kBeam, (drive / "KALMOR" / "PARAM" / "TRAK.PRM").string());
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(info.dataFolder, "T:\\S\\");
+    EXPECT_EQ(writes, 1);
+}
+
 TEST_F(reduction_Frame, NothingCollectedWritesNothing)
 {
     param("TRAK.PRM", {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TRACK.RES"});
