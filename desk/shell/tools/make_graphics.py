@@ -321,10 +321,51 @@ def icon_exit(cv):
     cv.tri([(2, 18), (10, 11), (10, 25)], RED)
 
 
+def icon_tracker(cv):
+    cv.ring(27, 18, 8, 3, RED)
+    cv.disc(27, 18, 2, RED)
+    cv.rect(4, 22, 12, 30, DARK)
+    cv.line(12, 24, 27, 18, RED)
+
+
+def icon_total(cv):
+    cv.rect(13, 5, 25, 15, DARK)
+    cv.disc(19, 10, 3, SKY)
+    for x in (6, 19, 32):
+        cv.line(19, 16, x, 33, (150, 100, 60), 2)
+
+
+def icon_height(cv):
+    cv.rect(16, 3, 22, 33, WHITE)
+    cv.frame(16, 3, 22, 33, DARK)
+    for y in range(5, 32, 6):
+        cv.rect(17, y, 21, y + 2, RED)
+    cv.line(2, 20, 14, 20, NAVY, 2)
+
+
+def icon_angle(cv):
+    cv.line(6, 30, 34, 30, NAVY, 2)
+    cv.line(6, 30, 28, 6, NAVY, 2)
+    cv.ring(6, 30, 14, 2, RED)
+    cv.rect(21, 16, 36, 29, (236, 236, 236))
+    cv.line(6, 30, 34, 30, NAVY, 2)
+    cv.line(6, 30, 28, 6, NAVY, 2)
+
+
+def icon_distance(cv):
+    cv.line(7, 18, 31, 18, NAVY, 2)
+    cv.tri([(2, 18), (9, 12), (9, 24)], NAVY)
+    cv.tri([(36, 18), (29, 12), (29, 24)], NAVY)
+    cv.rect(4, 26, 34, 29, YELLOW)
+
+
 ICONS = {
     "sysopt": icon_sysopt, "download": icon_download, "upload": icon_upload, "reduce": icon_reduce,
     "input": icon_input, "tarn": icon_tarn, "utilities": icon_utilities, "database": icon_database,
     "folders": icon_folders, "exit": icon_exit,
+    # the observation kinds of kd_input.ini
+    "tracker": icon_tracker, "total": icon_total, "height": icon_height, "angle": icon_angle,
+    "distance": icon_distance,
 }
 
 
@@ -341,41 +382,36 @@ def logo():
     return cv
 
 
-def clip_copy(n=8):
+def clip(draw, n=8):
+    """n frames of 96 x 48; draw(canvas, i, n) paints frame i."""
     frames = []
     for i in range(n):
         cv = Canvas(96, 48, WHITE)
-        folder(cv, 4, 20)
-        folder(cv, 76, 20)
-        page(cv, 16 + i * 7, 22 - int(14 * (1 - abs(2 * i / (n - 1) - 1))))
+        draw(cv, i, n)
         frames.append(cv)
     return frames
 
 
-def clip_delete(n=8):
-    frames = []
-    for i in range(n):
-        cv = Canvas(96, 48, WHITE)
-        folder(cv, 4, 20)
-        cv.rect(70, 22, 86, 44, GREY)
-        cv.frame(70, 22, 86, 44, DARK)
-        cv.rect(67, 19, 89, 21, DARK)
-        page(cv, 20 + i * 7, 6 + i * 2)
-        frames.append(cv)
-    return frames
+def copy_frame(cv, i, n):
+    folder(cv, 4, 20)
+    folder(cv, 76, 20)
+    page(cv, 16 + i * 7, 22 - int(14 * (1 - abs(2 * i / (n - 1) - 1))))
 
 
-def clip_search(n=8):
-    frames = []
-    for i in range(n):
-        cv = Canvas(96, 48, WHITE)
-        for k in range(4):
-            folder(cv, 4 + k * 23, 26)
-        x = 10 + i * 10
-        cv.ring(x, 14, 8, 3, NAVY)
-        cv.line(x + 6, 20, x + 11, 26, NAVY, 3)
-        frames.append(cv)
-    return frames
+def delete_frame(cv, i, n):
+    folder(cv, 4, 20)
+    cv.rect(70, 22, 86, 44, GREY)
+    cv.frame(70, 22, 86, 44, DARK)
+    cv.rect(67, 19, 89, 21, DARK)
+    page(cv, 20 + i * 7, 6 + i * 2)
+
+
+def search_frame(cv, i, n):
+    for k in range(4):
+        folder(cv, 4 + k * 23, 26)
+    x = 10 + i * 10
+    cv.ring(x, 14, 8, 3, NAVY)
+    cv.line(x + 6, 20, x + 11, 26, NAVY, 3)
 
 
 def main():
@@ -383,7 +419,8 @@ def main():
     for name, draw in ICONS.items():
         write_png(os.path.join(OUT, name + ".png"), button(draw))
     write_png(os.path.join(OUT, "kalmor.png"), logo())
-    for name, frames in (("filecopy", clip_copy()), ("filedelete", clip_delete()), ("typcom", clip_search())):
+    for name, frames in (("filecopy", clip(copy_frame)), ("filedelete", clip(delete_frame)),
+                         ("typcom", clip(search_frame))):
         write_avi(os.path.join(OUT, name + ".avi"), frames)
         write_gif(os.path.join(OUT, name + ".gif"), frames)
 
