@@ -6,7 +6,7 @@
 
 using namespace plat;
 
-TEST(platform_Format, NumberMasksRoundHalfAwayFromZero)
+TEST(Format, NumberMasksRoundHalfAwayFromZero)
 {
     struct Case {
         double value;
@@ -45,7 +45,7 @@ TEST(platform_Format, NumberMasksRoundHalfAwayFromZero)
         EXPECT_EQ(formatMask(c.value, c.mask), c.text) << c.value << " " << c.mask;
 }
 
-TEST(platform_Format, FixedAgreesWithIndependentRounding)
+TEST(Format, FixedAgreesWithIndependentRounding)
 {
     // Independent rule: values with an exact decimal half at the next place
     // (k + 0.5) / 10^d, built from integers, round to the neighbour away from zero.
@@ -67,7 +67,7 @@ TEST(platform_Format, FixedAgreesWithIndependentRounding)
     EXPECT_EQ(fixed(0.5, 0), "1");
 }
 
-TEST(platform_Format, TextMasksRightAlignInTheWidthOfTheAtSigns)
+TEST(Format, TextMasksRightAlignInTheWidthOfTheAtSigns)
 {
     struct Case {
         std::string text;
@@ -92,7 +92,7 @@ TEST(platform_Format, TextMasksRightAlignInTheWidthOfTheAtSigns)
     EXPECT_EQ(leftAlign("ab", 4), "ab  ");
 }
 
-TEST(platform_Format, ValReadsTheLeadingDecimalNumber)
+TEST(Format, ValReadsTheLeadingDecimalNumber)
 {
     struct Case {
         const char* text;
@@ -111,7 +111,7 @@ TEST(platform_Format, ValReadsTheLeadingDecimalNumber)
         EXPECT_FALSE(parseNumber(bad, v)) << bad;
 }
 
-TEST(platform_Format, TextHelpers)
+TEST(Format, TextHelpers)
 {
     EXPECT_EQ(upper("abc\xe9z"), "ABC\xe9Z");   // ASCII only: one byte one column
     EXPECT_EQ(lower("ABC"), "abc");
@@ -125,7 +125,7 @@ TEST(platform_Format, TextHelpers)
     EXPECT_EQ(utf8ToLatin1("Z\xc3\xbcrich \xe2\x82\xac"), "Z\xfcrich ?");
 }
 
-TEST(platform_Format, DatesUseFixedEnglishFormats)
+TEST(Format, DatesUseFixedEnglishFormats)
 {
     DateTime t{2024, 2, 29, 13, 5, 7};
     struct Case {

@@ -9,7 +9,7 @@
 
 using namespace plat;
 
-using platform_Fs = World;
+using Fs = World;
 
 namespace {
 int errorOf(const std::function<void()>& f)
@@ -23,7 +23,7 @@ int errorOf(const std::function<void()>& f)
 }
 } // namespace
 
-TEST(platform_Wildcards, WindowsRules)
+TEST(Wildcards, WindowsRules)
 {
     struct Case {
         const char* pattern;
@@ -52,7 +52,7 @@ TEST(platform_Wildcards, WindowsRules)
         EXPECT_EQ(wildMatch(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
 }
 
-TEST_F(platform_Fs, ListingIsSortedByUpperCaseBytesAndSkipsHiddenNames)
+TEST_F(Fs, ListingIsSortedByUpperCaseBytesAndSkipsHiddenNames)
 {
     for (auto n : {"b.txt", "A.TXT", "_x.txt", "Z.txt", "a1.txt", ".hidden.txt", "c.dat"})
         writeNative(std::string("/d/") + n, "");
@@ -68,14 +68,14 @@ TEST_F(platform_Fs, ListingIsSortedByUpperCaseBytesAndSkipsHiddenNames)
     EXPECT_TRUE(listDir("D:\\SUB\\*.*", ListKind::All).empty());
 }
 
-TEST_F(platform_Fs, ExeNameFindsProgramInListing)
+TEST_F(Fs, ExeNameFindsProgramInListing)
 {
     writeNative("/d/quillopt", "");
     EXPECT_EQ(listDir("D:\\QUILLOPT.EXE"), (std::vector<std::string>{"quillopt"}));
     EXPECT_TRUE(listDir("D:\\other.exe").empty());
 }
 
-TEST_F(platform_Fs, EmptyFolderExistsButItsListingIsEmpty)
+TEST_F(Fs, EmptyFolderExistsButItsListingIsEmpty)
 {
     ::mkdir((root + "/d/EMPTY").c_str(), 0777);
     EXPECT_TRUE(isDir("D:\\EMPTY\\"));
@@ -88,7 +88,7 @@ TEST_F(platform_Fs, EmptyFolderExistsButItsListingIsEmpty)
     EXPECT_FALSE(exists(""));
 }
 
-TEST_F(platform_Fs, FailuresCarryTheSuiteErrorNumbers)
+TEST_F(Fs, FailuresCarryTheSuiteErrorNumbers)
 {
     writeNative("/d/f.txt", "x");
     writeNative("/d/g.txt", "y");
@@ -117,7 +117,7 @@ TEST_F(platform_Fs, FailuresCarryTheSuiteErrorNumbers)
     EXPECT_EQ(readNative("/d/g.txt"), "y");   // the refused rename kept both files
 }
 
-TEST_F(platform_Fs, WriteReplacesExistingFileWhateverItsCase)
+TEST_F(Fs, WriteReplacesExistingFileWhateverItsCase)
 {
     writeNative("/d/Choices.Sys", "old");
     writeFileAtomic("D:\\CHOICES.SYS", "new");
@@ -140,7 +140,7 @@ TEST_F(platform_Fs, WriteReplacesExistingFileWhateverItsCase)
     EXPECT_EQ(readNative("/d/Choices.Sys"), "via link");
 }
 
-TEST_F(platform_Fs, MakeDirsAndTimes)
+TEST_F(Fs, MakeDirsAndTimes)
 {
     makeDirs("D:\\KALMOR\\INIT\\");
     makeDirs("D:\\KALMOR\\INIT");   // again: no error
@@ -160,7 +160,7 @@ TEST_F(platform_Fs, MakeDirsAndTimes)
     EXPECT_EQ(fileTime("D:\\KALMOR\\INIT\\X"), (FileTime{2024, 2, 29, 13, 5, 7}));
 }
 
-TEST(platform_ErrorNumbers, ErrnoMapsToSuiteNumbersAndDescriptions)
+TEST(ErrorNumbers, ErrnoMapsToSuiteNumbersAndDescriptions)
 {
     struct Case {
         int e;

@@ -7,9 +7,9 @@
 
 using namespace plat;
 
-using platform_Ini = World;
+using Ini = World;
 
-TEST_F(platform_Ini, ReadsFollowPrivateProfileRules)
+TEST_F(Ini, ReadsFollowPrivateProfileRules)
 {
     writeNative("/win/kd_test.ini",
                 "[Kalmor Info]\r\n"
@@ -46,7 +46,7 @@ TEST_F(platform_Ini, ReadsFollowPrivateProfileRules)
     EXPECT_EQ(sec[0], (std::pair<std::string, std::string>{"Blank", ""}));
 }
 
-TEST_F(platform_Ini, WritesCreateWhatIsMissingAndReplaceInPlace)
+TEST_F(Ini, WritesCreateWhatIsMissingAndReplaceInPlace)
 {
     struct Step {
         const char *section, *key, *value;
@@ -65,14 +65,14 @@ TEST_F(platform_Ini, WritesCreateWhatIsMissingAndReplaceInPlace)
     EXPECT_EQ(iniRead("kd_kalmor.ini", "Kalmor Info", "Path_type"), "2");
 }
 
-TEST_F(platform_Ini, NewKeyGoesBeforeBlankLinesEndingItsSection)
+TEST_F(Ini, NewKeyGoesBeforeBlankLinesEndingItsSection)
 {
     writeNative("/win/x.ini", "[A]\nk=1\n\n[B]\nj=2\n");
     EXPECT_TRUE(iniWrite("x.ini", "a", "m", "3"));
     EXPECT_EQ(readNative("/win/x.ini"), "[A]\r\nk=1\r\nm=3\r\n\r\n[B]\r\nj=2\r\n");
 }
 
-TEST_F(platform_Ini, NamesWithAFolderAreUsedAsTheyStand)
+TEST_F(Ini, NamesWithAFolderAreUsedAsTheyStand)
 {
     EXPECT_TRUE(iniWrite("D:\\zemo.ini", "S", "k", "v"));
     EXPECT_EQ(readNative("/d/zemo.ini"), "[S]\r\nk=v\r\n");
@@ -80,7 +80,7 @@ TEST_F(platform_Ini, NamesWithAFolderAreUsedAsTheyStand)
     EXPECT_FALSE(iniWrite("D:\\NODIR\\x.ini", "S", "k", "v"));   // reported, not thrown
 }
 
-TEST_F(platform_Ini, WritesFromSeveralProcessesAreNeverLost)
+TEST_F(Ini, WritesFromSeveralProcessesAreNeverLost)
 {
     // Four processes each write their own keys into the same file at once.
     const int procs = 4, keys = 25;

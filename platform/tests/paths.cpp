@@ -7,9 +7,9 @@
 
 using namespace plat;
 
-using platform_Paths = World;
+using Paths = World;
 
-TEST_F(platform_Paths, DriveFormMapsToNativeAndBack)
+TEST_F(Paths, DriveFormMapsToNativeAndBack)
 {
     struct Case {
         std::string drive, native;
@@ -32,7 +32,7 @@ TEST_F(platform_Paths, DriveFormMapsToNativeAndBack)
     EXPECT_EQ(toDriveForm(root + "/d/KALMOR/"), "D:\\KALMOR\\");
 }
 
-TEST_F(platform_Paths, DotDotIsResolvedInsideTheDrive)
+TEST_F(Paths, DotDotIsResolvedInsideTheDrive)
 {
     struct Case {
         std::string drive, native;
@@ -45,7 +45,7 @@ TEST_F(platform_Paths, DotDotIsResolvedInsideTheDrive)
         EXPECT_EQ(toNative(c.drive), root + c.native) << c.drive;
 }
 
-TEST_F(platform_Paths, UnmappedDriveIsError68)
+TEST_F(Paths, UnmappedDriveIsError68)
 {
     for (std::string p : {"Q:\\X", "Q:"}) {
         try {
@@ -58,7 +58,7 @@ TEST_F(platform_Paths, UnmappedDriveIsError68)
     EXPECT_THROW(setCurrentDrive('Q'), RtError);
 }
 
-TEST_F(platform_Paths, EmptyValueUnmapsDefaultDrive)
+TEST_F(Paths, EmptyValueUnmapsDefaultDrive)
 {
     writeNative("/win/drives.ini", "[drives]\nz=\nc:=" + root + "/c\n");
     reloadDrives();
@@ -70,7 +70,7 @@ TEST_F(platform_Paths, EmptyValueUnmapsDefaultDrive)
     EXPECT_THROW(toDriveForm("/usr"), RtError);
 }
 
-TEST_F(platform_Paths, LeadingBackslashIsOnTheCurrentDrive)
+TEST_F(Paths, LeadingBackslashIsOnTheCurrentDrive)
 {
     std::string before = workingDirNative();
     ASSERT_EQ(::chdir(root.c_str()), 0);   // under no drive but the default Z
@@ -88,7 +88,7 @@ TEST_F(platform_Paths, LeadingBackslashIsOnTheCurrentDrive)
     ASSERT_EQ(::chdir(before.c_str()), 0);
 }
 
-TEST_F(platform_Paths, NamesResolveIgnoringCaseWhenExactNameIsMissing)
+TEST_F(Paths, NamesResolveIgnoringCaseWhenExactNameIsMissing)
 {
     ASSERT_EQ(::mkdir((root + "/d/Kalmor").c_str(), 0777), 0);
     ASSERT_EQ(::mkdir((root + "/d/Kalmor/Init").c_str(), 0777), 0);
@@ -113,7 +113,7 @@ TEST_F(platform_Paths, NamesResolveIgnoringCaseWhenExactNameIsMissing)
     EXPECT_FALSE(isDir("D:\\KALMOR\\INIT\\QUILLOBS.EXE"));
 }
 
-TEST_F(platform_Paths, BadCharactersInNameAreError52)
+TEST_F(Paths, BadCharactersInNameAreError52)
 {
     for (std::string p : {"D:\\A|B", "D:\\A\\B:C", "D:\\A\"", ""}) {
         try {
@@ -125,7 +125,7 @@ TEST_F(platform_Paths, BadCharactersInNameAreError52)
     }
 }
 
-TEST_F(platform_Paths, WindowsDirAndAppPathAreDriveFormEndingInBackslash)
+TEST_F(Paths, WindowsDirAndAppPathAreDriveFormEndingInBackslash)
 {
     // A Windows directory that does not exist yet is created, and without a
     // drives.ini of its own the default drives apply: it lies on Z.
@@ -141,7 +141,7 @@ TEST_F(platform_Paths, WindowsDirAndAppPathAreDriveFormEndingInBackslash)
     EXPECT_EQ(toNative(app), appPathNative());
 }
 
-TEST(platform_PathText, WithBackslashAndDriveTests)
+TEST(PathText, WithBackslashAndDriveTests)
 {
     EXPECT_EQ(withBackslash(""), "");
     EXPECT_EQ(withBackslash("D:\\A"), "D:\\A\\");

@@ -12,7 +12,7 @@ using namespace plat;
 
 namespace {
 
-class platform_Process : public World {
+class Process : public World {
 protected:
     void SetUp() override
     {
@@ -33,7 +33,7 @@ protected:
 
 } // namespace
 
-TEST_F(platform_Process, ChildGetsArgumentsUnchangedTheCurrentDriveAndAScriptedAnswer)
+TEST_F(Process, ChildGetsArgumentsUnchangedTheCurrentDriveAndAScriptedAnswer)
 {
     writeNative("/script.txt", "Yes\n");
     setCurrentDrive('E');
@@ -56,7 +56,7 @@ TEST_F(platform_Process, ChildGetsArgumentsUnchangedTheCurrentDriveAndAScriptedA
     EXPECT_EQ(shown[0].answer, "Yes");
 }
 
-TEST_F(platform_Process, ParentAndChildShareOneAnswerQueue)
+TEST_F(Process, ParentAndChildShareOneAnswerQueue)
 {
     writeNative("/script.txt", "OK\r\nNo\r\nCancel\r\n");
     ScriptedUi parent(root + "/script.txt", root + "/transcript.txt");
@@ -70,7 +70,7 @@ TEST_F(platform_Process, ParentAndChildShareOneAnswerQueue)
     EXPECT_EQ(shown[2].text, "After");
 }
 
-TEST_F(platform_Process, ChildRefusesAnAnswerItsBoxDoesNotOffer)
+TEST_F(Process, ChildRefusesAnAnswerItsBoxDoesNotOffer)
 {
     writeNative("/script.txt", "Retry\n");
     EXPECT_EQ(runAndWait(KALMOR_RECORDER, {}), 99);
@@ -79,7 +79,7 @@ TEST_F(platform_Process, ChildRefusesAnAnswerItsBoxDoesNotOffer)
     EXPECT_NE(rec.back().find("does not offer \"Retry\""), std::string::npos) << rec.back();
 }
 
-TEST_F(platform_Process, ProgramsAreFoundIgnoringCaseAndExe)
+TEST_F(Process, ProgramsAreFoundIgnoringCaseAndExe)
 {
     // A copy outside the program folder is another program: it gets native paths.
     ::mkdir((root + "/d/Tools").c_str(), 0777);
@@ -112,7 +112,7 @@ TEST_F(platform_Process, ProgramsAreFoundIgnoringCaseAndExe)
     EXPECT_FALSE(startDetached("D:\\Tools\\Missing.exe", {}));
 }
 
-TEST_F(platform_Process, DetachedChildRunsOnItsOwn)
+TEST_F(Process, DetachedChildRunsOnItsOwn)
 {
     writeNative("/script.txt", "No\n");
     ASSERT_TRUE(startDetached(KALMOR_RECORDER, {"detached"}));
@@ -122,7 +122,7 @@ TEST_F(platform_Process, DetachedChildRunsOnItsOwn)
     EXPECT_EQ(record(), (std::vector<std::string>{"arg=detached", "drive=Z", "answer=No"}));
 }
 
-TEST_F(platform_Process, OnlyOneInstanceHoldsTheLock)
+TEST_F(Process, OnlyOneInstanceHoldsTheLock)
 {
     SingleInstance first("KalmorDesk");
     EXPECT_TRUE(first.acquired());

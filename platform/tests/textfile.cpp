@@ -5,9 +5,9 @@
 
 using namespace plat;
 
-using platform_TextFiles = World;
+using TextFiles = World;
 
-TEST_F(platform_TextFiles, LinesAreWrittenWithCrLf)
+TEST_F(TextFiles, LinesAreWrittenWithCrLf)
 {
     writeLines("D:\\a.txt", {"one", "", "thr\xe9"});
     EXPECT_EQ(readNative("/d/a.txt"), "one\r\n\r\nthr\xe9\r\n");
@@ -24,7 +24,7 @@ TEST_F(platform_TextFiles, LinesAreWrittenWithCrLf)
     EXPECT_EQ(readNative("/d/b.txt"), "x\r\ny\r\nz\r\n");
 }
 
-TEST_F(platform_TextFiles, AnyLineEndIsRead)
+TEST_F(TextFiles, AnyLineEndIsRead)
 {
     struct Case {
         std::string bytes;
@@ -52,7 +52,7 @@ TEST_F(platform_TextFiles, AnyLineEndIsRead)
     }
 }
 
-TEST_F(platform_TextFiles, ReadingPastTheEndIsError62)
+TEST_F(TextFiles, ReadingPastTheEndIsError62)
 {
     writeNative("/d/t.txt", "only\r\n");
     TextReader r("D:\\t.txt");
@@ -72,7 +72,7 @@ TEST_F(platform_TextFiles, ReadingPastTheEndIsError62)
     }
 }
 
-TEST_F(platform_TextFiles, FieldsArePlacedAtColumnsByEitherRule)
+TEST_F(TextFiles, FieldsArePlacedAtColumnsByEitherRule)
 {
     struct Case {
         std::string before;
@@ -99,7 +99,7 @@ TEST_F(platform_TextFiles, FieldsArePlacedAtColumnsByEitherRule)
     }
 }
 
-TEST_F(platform_TextFiles, OutputReplacesTheFileOnlyWhenClosed)
+TEST_F(TextFiles, OutputReplacesTheFileOnlyWhenClosed)
 {
     writeNative("/d/keep.txt", "old\r\n");
     {

@@ -5,7 +5,7 @@
 
 using namespace plat;
 
-TEST(platform_ScriptedUi, BoxesTakeOnlyTheAnswersTheyOffer)
+TEST(ScriptedUi, BoxesTakeOnlyTheAnswersTheyOffer)
 {
     struct Case {
         Buttons buttons;
@@ -39,7 +39,7 @@ TEST(platform_ScriptedUi, BoxesTakeOnlyTheAnswersTheyOffer)
     EXPECT_EQ(empty.count("msgbox", "answer"), 1u);   // shown all the same
 }
 
-TEST(platform_ScriptedUi, RecordsWhatWasShown)
+TEST(ScriptedUi, RecordsWhatWasShown)
 {
     ScriptedUi s;
     s.script = {"Retry", "typed", "<cancel>", "D:\\A\\B.TXT", "", "D:\\DATA", "ok 2 1 5", "cancel"};
@@ -74,9 +74,9 @@ TEST(platform_ScriptedUi, RecordsWhatWasShown)
     EXPECT_THROW(s.print({"x", {}}), RtError);
 }
 
-using platform_DefaultUi = World;
+using DefaultUi = World;
 
-TEST_F(platform_DefaultUi, ScriptNamedByTheEnvironmentAnswers)
+TEST_F(DefaultUi, ScriptNamedByTheEnvironmentAnswers)
 {
     writeNative("/s.txt", "No\nmy text\n");
     ::setenv("KALMOR_UI_SCRIPT", (root + "/s.txt").c_str(), 1);
@@ -94,7 +94,7 @@ TEST_F(platform_DefaultUi, ScriptNamedByTheEnvironmentAnswers)
     EXPECT_FALSE(ui().printerPresent());
 }
 
-TEST(platform_AnswerNames, RoundTrip)
+TEST(AnswerNames, RoundTrip)
 {
     for (auto a : {Answer::OK, Answer::Cancel, Answer::Abort, Answer::Retry, Answer::Ignore, Answer::Yes, Answer::No})
         EXPECT_EQ(answerFromName(answerName(a)), a);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -65,6 +66,19 @@ QMessageBox::StandardButton qtButton(Answer a)
     }
 }
 
+// File names on disk are bytes in the system's encoding, not Latin-1 text:
+// they cross to Qt and back unchanged this way.
+QString fileNameToQ(const std::string& native)
+{
+    return QFile::decodeName(QByteArray(native.data(), qsizetype(native.size())));
+}
+
+std::string fileNameFromQ(const QString& native)
+{
+    QByteArray b = QFile::encodeName(native);
+    return std::string(b.constData(), size_t(b.size()));
+}
+
 // A start folder in drive form, as a native folder the dialog can open.
 QString nativeDir(const std::string& dir)
 {
@@ -72,7 +86,7 @@ QString nativeDir(const std::string& dir)
         return {};
     try {
         std::string n = toNative(dir);
-        return isDir(n) ? toQ(n) : QString();
+        return isDir(n) ? fileNameToQ(n) : QString();
     } catch (const RtError&) {
         return {};
     }
@@ -82,7 +96,7 @@ QString nativeDir(const std::string& dir)
 // the choice is not lost.
 std::string driveForm(const QString& native)
 {
-    std::string n = fromQ(native);
+    std::string n = fileNameFromQ(native);
     try {
         return toDriveForm(n);
     } catch (const RtError&) {
@@ -303,7 +317,7 @@ void QtUi::showHelp(const std::string& page)
             QMessageBox::information(parent_, toQ("Help"), toQ("The help page " + page + " cannot be found."));
             return;
         }
-        url = QUrl::fromLocalFile(toQ(native));
+        url = QUrl::fromLocalFile(fileNameToQ(native));
     }
     QDesktopServices::openUrl(url);
 }

@@ -1,8 +1,10 @@
+#include "../../tests/world.h"
 #include "kalmor/qtplat.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -39,7 +41,7 @@ void whenShown(std::function<void(QWidget*)> act)
 
 } // namespace
 
-TEST(platform_QtUi, MessageBoxesShowTheButtonsAskedFor)
+TEST(QtUi, MessageBoxesShowTheButtonsAskedFor)
 {
     app();
     using SB = QMessageBox::StandardButton;
@@ -90,7 +92,7 @@ TEST(platform_QtUi, MessageBoxesShowTheButtonsAskedFor)
     }
 }
 
-TEST(platform_QtUi, InputBoxGivesTheTextOrNothingOnCancel)
+TEST(QtUi, InputBoxGivesTheTextOrNothingOnCancel)
 {
     app();
     QtUi ui;
@@ -99,14 +101,14 @@ TEST(platform_QtUi, InputBoxGivesTheTextOrNothingOnCancel)
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->textValue(), "default");
         d->setTextValue(QString::fromUtf8("Z\xc3\xbcrich"));
-        d->accept();
+        static_cast<QDialog*>(d)->accept();
     });
     EXPECT_EQ(ui.inputBox("Name", "Ask", "default"), std::optional<std::string>("Z\xfcrich"));
     whenShown([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_EQ(ui.inputBox("Name", "Ask"), std::nullopt);
 }
 
-TEST(platform_QtUi, PrintingGoesToPdfFilesWhenAsked)
+TEST(QtUi, PrintingGoesToPdfFilesWhenAsked)
 {
     app();
     char tmpl[] = "/tmp/kalmor-pdf-XXXXXX";
@@ -136,7 +138,7 @@ TEST(platform_QtUi, PrintingGoesToPdfFilesWhenAsked)
     (void)std::system(cmd.c_str());
 }
 
-TEST(platform_QtText, Latin1OneByteOneColumn)
+TEST(QtText, Latin1OneByteOneColumn)
 {
     std::string bytes = "A\xb0\xe9\xff";
     EXPECT_EQ(toQ(bytes).size(), 4);
@@ -145,10 +147,47 @@ TEST(platform_QtText, Latin1OneByteOneColumn)
     EXPECT_EQ(fromQ(QString::fromUtf8("\xe2\x82\xac")), "?");
 }
 
-TEST(platform_QtText, FiltersMatchEitherLetterCase)
+TEST(QtText, FiltersMatchEitherLetterCase)
 {
     EXPECT_EQ(qtNameFilters("Input (*.inp)|*.inp|All (*.*)|*.*"),
               (QStringList{"Input (*.[iI][nN][pP])", "All (*)"}));
     EXPECT_EQ(qtNameFilters("Data|*.dat;*.99*"), (QStringList{"Data (*.[dD][aA][tT] *.99*)"}));
     EXPECT_TRUE(qtNameFilters("").isEmpty());
+}
+
+using QtDialogs = World;
+
+TEST_F(QtDialogs, ChosenPathsComeBackInDriveFormWithTheirBytesIntact)
+{
+    app();
+    // A folder whose name is UTF-8 on disk, as the user's system writes it.
+    const std::string folder = "Z\xc3\xbcrich";
+    ASSERT_EQ(::mkdir((root + "/d/" + folder).c_str(), 0777), 0);
+    writeNative("/d/" + folder + "/NET.INP", "");
+    QtUi ui;
+    QString start;
+    whenShown([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        start = d->directory().absolutePath();
+        d->selectFile(d->directory().absoluteFilePath("NET.INP"));
+        static_cast<QDialog*>(d)->accept();
+    });
+    FileDialogRequest req;
+    req.title = "Input";
+    req.initDir = "D:\\" + folder + "\\";
+    req.filter = "Input (*.inp)|*.inp";
+    EXPECT_EQ(ui.fileDialog(req), "D:\\" + folder + "\\NET.INP");
+    EXPECT_EQ(start, QFile::decodeName(QByteArray::fromStdString(root + "/d/" + folder)));
+
+    whenShown([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        d->selectFile(QFile::decodeName(QByteArray::fromStdString(root + "/d/" + folder)));
+        static_cast<QDialog*>(d)->accept();
+    });
+    EXPECT_EQ(ui.folderDialog("Folder", "D:\\"), "D:\\" + folder + "\\");
+
+    whenShown([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_EQ(ui.fileDialog(req), "");
 }
