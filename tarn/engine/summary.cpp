@@ -3,4 +3,47 @@
 // Summary section of the loaded network in the listing.
 void tarn::summary()
 {
+    std::fprintf(fout, "\nSummary\n");
+    if (dim == 1)
+        std::fprintf(fout, "1D problem\n");
+    else if (dim == 2)
+        std::fprintf(fout, "2D problem\n");
+    else if (dim == 3 && earth.typ == 0)
+        std::fprintf(fout, "3D problem\n");
+    else if (dim == 3)
+        std::fprintf(fout, "3D problem with earth model and %s",
+                     earth.typ == 1 ? "using cartesian coordinates\n" : "using mixed coordinates\n");
+    const struct {
+        int count;
+        const char* line;
+    } counts[] = {
+        {ntheo, "number of instruments            %5d\n"},
+        {nobj, "number of points                 %5d\n"},
+        {ncam, "number of cameras                %5d\n"},
+    };
+    for (const auto& c : counts)
+        if (c.count > 0)
+            std::fprintf(fout, c.line, c.count);
+    if (ndist > 0) {
+        std::fprintf(fout, "number of distances              %5d", ndist);
+        if (ired_dist == 0 || ired_dist == 1)
+            std::fprintf(fout, "\n");
+        else
+            std::fprintf(fout, "  (reduced to horizontal with code %d)\n", ired_dist);
+    }
+    const struct {
+        int count;
+        const char* line;
+    } more[] = {
+        {ndifh, "number of height differences     %5d\n"},
+        {ndir1, "number of horizontal directions  %5d\n"},
+        {ndir2, "number of vertical angles        %5d\n"},
+        {naz, "number of azimuth angles         %5d\n"},
+        {ngps, "number of GPS baselines          %5d\n"},
+        {nheight, "number of fixed heights          %5d\n"},
+        {nobsuv, "number of photo coordinates pair %5d\n"},
+    };
+    for (const auto& c : more)
+        if (c.count > 0)
+            std::fprintf(fout, c.line, c.count);
 }

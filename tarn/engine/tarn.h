@@ -93,10 +93,50 @@ public:
     int nunk1 = 0, nunk2 = 0, nunk3 = 0, nunk = 0;
     double datum[7] = {};
     passing* temp_res = nullptr;
+    // Coordinates of the single fixed point of a mixed datum, taken off every
+    // point by the datum check and given back before the origin reduction.
+    double mixshift[3] = {};
+
+    // Debug dumps of the point and observation tables to the listing; the
+    // run itself never calls them.
+    void showpoints();
+    void showmeasures();
 
 private:
     // Stages of tarnstart, each in its own source file.
     int fill_tarn();
+    void chk_numbers(int* ilumtable, int* nss, int* nst);
+    int tarnallocate();
+    int tarnsearch(const char* name) const;
+    int searchnam(const char* name) const;
+    void fill_isplit(int** isplit, int nss, int nst, int ntimes, const int* itimetable);
+    void fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int ntimes);
+    void duplicate(int kind, int k, int n);
+    int selectm(int kind, int* itimetable);
+    int verif();
+    int checkm(int kind);
+    void deselall(int kind);
+    int fill_measure(int kind, int** isplit, int nss, int nst, int ntimes);
+    int fill_gps();
+    static void invers(double* a, int n);
+    // The project table, size, engine count and array of an observation kind
+    // (1, 3, 4, 5, 7), with the word that names it in messages.
+    struct kindref {
+        edit_mes* table;
+        int size;
+        int* count;
+        measure** arr;
+        const char* word;
+    };
+    kindref kindof(int kind);
+    // One line for the user: through the sink and into the listing.
+    void tell(const char* text);
+    // Photogrammetric input and the connected net: counted, read and set up
+    // by their own stages.
+    void count_photo();
+    int fill_photo();
+    int chk_connect();
+    void fill_connect();
     void trigapprox();
     void summary();
     int lumpcheck();

@@ -3,4 +3,23 @@
 // Marks the points and station parameters that still need approximate values.
 void tarn::trigapprox()
 {
+    for (int i = 0; iapprox == 0 && i < npt; ++i)
+        for (int a = 0; a < 3; ++a)
+            if (points[i].n0[a] == 9 || points[i].n0[a] == -9)
+                iapprox = 9;
+    if (iapprox != 9)
+        return;
+    for (int i = 0; i < ntheo; ++i) {
+        stru_pt& p = points[i];
+        bool marked = false;
+        if (p.n0[0] == -1 && p.n0[1] == 1) {
+            p.n0[1] = 9;
+            marked = true;
+        } else if (p.n0[0] == 1 && p.n0[1] == -1) {
+            p.n0[0] = 9;
+            marked = true;
+        }
+        if (marked && p.n1[2] == 1)
+            p.n1[2] = 9;
+    }
 }

@@ -1,0 +1,265 @@
+#include "tarn.h"
+
+#include <cstring>
+
+namespace {
+
+double length_factor(int unit_len)
+{
+    return unit_len == 1 ? 0.001 : unit_len == 2 ? 0.0254 : 1.0;
+}
+
+int nonzero_columns(const int* row, int ntimes)
+{
+    int n = 0;
+    for (int c = 1; c <= ntimes; ++c)
+        n += row[c] != 0;
+    return n;
+}
+
+// Marks in a row every epoch at which a horizontal direction reaches the point.
+void mark_epochs(int* row, const edit_mes* dir1, int maxdir1, const char* name, bool from,
+                 const int* itimetable, int ntimes)
+{
+    for (int j = 0; j < maxdir1; ++j) {
+        const edit_mes& m = dir1[j];
+        if (m.sel <= 0 || std::strncmp(from ? m.nam1 : m.nam2, name, 9) != 0)
+            continue;
+        for (int t = 0; t < ntimes; ++t)
+            if (itimetable[t] == m.itime)
+                row[t + 1] = m.itime;
+    }
+}
+
+} // namespace
+
+void tarn::fill_isplit(int** isplit, int nss, int nst, int ntimes, const int* itimetable)
+{
+    int r = 0;
+    for (int i = 0; i < maxsta && r < nss; ++i) {
+        if (sta[i].sel <= 0 || sta[i].ilump == 0)
+            continue;
+        isplit[r][0] = i;
+        mark_epochs(isplit[r], alldir1, maxdir1, sta[i].nam, true, itimetable, ntimes);
+        ++r;
+    }
+    for (int i = 0; i < maxtar && r < nss + nst; ++i) {
+        if (tar[i].sel <= 0 || tar[i].ilump == 0)
+            continue;
+        isplit[r][0] = i;
+        mark_epochs(isplit[r], alldir1, maxdir1, tar[i].nam, false, itimetable, ntimes);
+        ++r;
+    }
+    if (bug) {
+        std::fprintf(fout, "table for points dissociation\n");
+        for (int q = 0; q < nss + nst; ++q) {
+            std::fprintf(fout, "%s   ", q < nss ? sta[isplit[q][0]].nam : tar[isplit[q][0]].nam);
+            for (int c = 1; c <= ntimes; ++c)
+                std::fprintf(fout, "%3d ", isplit[q][c]);
+            std::fprintf(fout, "\n");
+        }
+    }
+    int add = -nss;
+    for (int q = 0; q < nss; ++q)
+        add += nonzero_columns(isplit[q], ntimes);
+    if (bug) {
+        std::fprintf(fout, "\nDissociation of points for lumps\n");
+        if (add > 0)
+            std::fprintf(fout, "Must add %d theodolites\n", add);
+    }
+    ntheo += add;
+    add = -nst;
+    for (int q = nss; q < nss + nst; ++q)
+        add += nonzero_columns(isplit[q], ntimes);
+    if (bug) {
+        std::fprintf(fout, "\nDissociation of points for lumps\n");
+        if (add > 0)
+            std::fprintf(fout, "Must add %d object points\n", add);
+    }
+    nobj += add;
+}
+
+void tarn::duplicate(int /*kind*/, int k, int n)
+{
+    const stru_pt& src = points[k];
+    for (int m = 1; m <= n; ++m) {
+        stru_pt& c = points[k + m];
+        std::memcpy(c.namept, src.namept, sizeof c.namept);
+        c.typ = src.typ;
+        for (int a = 0; a < 3; ++a)
+            c.n0[a] = 9;
+        for (int a = 0; a < 6; ++a)
+            c.n1[a] = src.n1[a];
+        for (int a = 0; a < 8; ++a)
+            c.defdatum[a] = src.defdatum[a];
+    }
+}
+
+void tarn::fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int ntimes)
+{
+    project& p = *pproject;
+    const double factor = length_factor(unit_len);
+    for (int& c : ia1)
+        c = 0;
+    const bool mixed = dim == 3 && earth.typ == 2;
+    int k = 0;
+    int j = 0;
+
+    // Position, sigma and code of each coordinate.
+    auto coordinates = [&](stru_pt& pt, int sel, const double* x, const double* sx, const int* d) {
+        for (int a = 0; a < 3; ++a) {
+            pt.xpt[a] = factor * x[a];
+            pt.sxpt[a] = factor * sx[a];
+            if (d[a] < 0)
+                pt.n0[a] = -1;
+            else if (d[a] == 4)
+                pt.n0[a] = sel == 2 ? -9 : -1;
+            else
+                pt.n0[a] = sel == 2 ? 9 : 1;
+            if (pt.n0[a] == -1 || pt.n0[a] == -9)
+                ++ia1[a];
+            if (d[a] == 2)
+                pt.defdatum[a] = 0;
+            else if (d[a] == 3) {
+                pt.defdatum[a] = -1;
+                ++nweight;
+            }
+        }
+        // A fixed height in mixed coordinates is held by a condition on the
+        // height above the sphere, so the coordinate itself stays estimated.
+        if (mixed && d[2] == 4) {
+            if (d[0] != 4 || d[1] != 4) {
+                if (pt.n0[2] == -1 || pt.n0[2] == -9)
+                    --ia1[2];
+                pt.n0[2] = sel == 2 ? 9 : 1;
+                pt.defdatum[2] = -3;
+                ++nheight;
+            }
+        }
+    };
+    // Lump position, import slot and epoch copies shared by stations and targets.
+    auto lump_and_import = [&](stru_pt& pt, int index, int ilump, int iprimary, int row0, int rows) {
+        int copies = 0;
+        if (ilump != 0) {
+            for (int q = 0; ilumtable && q < nlump; ++q)
+                if (ilumtable[q] == ilump) {
+                    pt.ilump = q + 1;
+                    break;
+                }
+            if (ntimes != 0)
+                for (int q = row0; q < row0 + rows; ++q)
+                    if (isplit[q][0] == index)
+                        copies = nonzero_columns(isplit[q], ntimes) - 1;
+        }
+        if (iprimary == 2 && lcon && nimport > 0) {
+            lcon[j] = k;
+            if (j < nimport - 1)
+                ++j;
+        }
+        return copies;
+    };
+
+    for (int i = 0; i < maxsta && k < ntheo; ++i) {
+        const edit_sta& s = sta[i];
+        if (s.sel <= 0)
+            continue;
+        stru_pt& pt = points[k];
+        std::memcpy(pt.namept, s.nam, sizeof pt.namept);
+        coordinates(pt, s.sel, s.x, s.sx, s.d);
+        for (int a = 0; a < 3; ++a) {
+            const int d = s.d[3 + a];
+            pt.xex[a] = s.x[3 + a];
+            pt.sxex[a] = s.sx[3 + a];
+            if (d >= 0 && d != 4) {
+                pt.n1[a] = 1;
+            } else {
+                pt.n1[a] = -1;
+                ++ia1[3 + a];
+            }
+            if (d == 3) {
+                pt.defdatum[3 + a] = -1;
+                ++nweight;
+            }
+        }
+        pt.n1[3] = pt.n1[4] = pt.n1[5] = -1;
+        pt.xex[3] = 0.0;
+        pt.xex[4] = 1.0;
+        pt.xex[5] = 0.0;
+        if (s.typ == 2) {
+            for (int t = 0; t < p.maxtie; ++t) {
+                edit_tie& tie = p.tie[t];
+                if (tie.typ < 0)
+                    continue;
+                bool listed = false;
+                for (int q = 0; q < tie.nsta && !listed; ++q)
+                    listed = tie.ista[q] == i;
+                if (!listed)
+                    continue;
+                for (int par = 6; par <= 8; ++par) {
+                    const int c = tie.d[par - 6];
+                    if (c < 0 || c == 4)
+                        continue;
+                    static const int without[3][4] = {{0, 7, 8, 15}, {0, 6, 8, 14}, {0, 6, 7, 13}};
+                    for (int w : without[par - 6])
+                        if (tie.typ == w) {
+                            tie.typ += par;
+                            break;
+                        }
+                    pt.n1[par - 3] = t;
+                    pt.xex[par - 3] = tie.x[par - 6];
+                    if (c == 3) {
+                        pt.n1[par - 3] = -1;
+                        pt.e0[par - 3] = tie.x[par - 6];
+                        pt.sxex[par - 3] = tie.sx[par - 6];
+                        ++nweight;
+                    }
+                }
+            }
+        }
+        const int copies = lump_and_import(pt, i, s.ilump, s.iprimary, 0, nss);
+        pt.typ = s.ilevel == 1 ? 1 : 0;
+        if (copies > 0) {
+            if (bug)
+                std::fprintf(fout, "fill_pt: must duplicate station %s %d times\n", s.nam, copies);
+            duplicate(1, k, copies);
+            k += copies;
+        }
+        ++k;
+    }
+
+    nhonly = 0;
+    for (int i = 0; i < maxtar && k < npt; ++i) {
+        const edit_tar& t = tar[i];
+        if (t.sel <= 0)
+            continue;
+        stru_pt& pt = points[k];
+        std::memcpy(pt.namept, t.nam, sizeof pt.namept);
+        nhonly += t.sel > 100;
+        coordinates(pt, t.sel, t.x, t.sx, t.d);
+        const int copies = lump_and_import(pt, i, t.ilump, t.iprimary, nss, nst);
+        if (copies > 0) {
+            if (bug)
+                std::fprintf(fout, "fill_pt: must duplicate target %s %d times\n", t.nam, copies);
+            duplicate(2, k, copies);
+            k += copies;
+        }
+        ++k;
+    }
+
+    if (mixed && nheight == 1) {
+        for (int i = 0; i < ntheo; ++i) {
+            stru_pt& pt = points[i];
+            if (pt.defdatum[0] != -1 || pt.defdatum[1] != -1 || pt.defdatum[2] != -3)
+                continue;
+            pt.defdatum[2] = -1;
+            nheight = 0;
+            std::fprintf(fout, "\n***** temporary test in fill_pt()***\n");
+            std::fprintf(fout, "%s\n", pt.namept);
+            std::fprintf(fout, "%15.6lf%15.6lf%15.6lf\n", pt.xpt[0], pt.xpt[1], pt.xpt[2]);
+            std::fprintf(fout, "%15.6lf%15.6lf%15.6lf\n", pt.x0[0], pt.x0[1], pt.x0[2]);
+            std::fprintf(fout, "h = %15.6lf\n", pt.h);
+            std::fprintf(fout, "\n*****                           ***\n");
+            break;
+        }
+    }
+}
