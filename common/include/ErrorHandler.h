@@ -19,6 +19,9 @@ int ErrorHandler(plat::RtError& err, const std::string& source);
 // The error log of this program (decided once per program: the program
 // folder, or the Windows directory when that folder cannot be written).
 std::string ErrorLogPath();
+// The choice ErrorLogPath makes: ERROR.LOG in programFolder when that
+// folder (and a log already in it) can be written, else in windowsDir.
+std::string ChooseErrorLogPath(const std::string& programFolder, const std::string& windowsDir);
 // Puts this program's log elsewhere from now on (tests, a program whose
 // folder is known to be read-only); an empty path decides afresh.
 void SetErrorLogPath(const std::string& path);

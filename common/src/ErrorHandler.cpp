@@ -43,18 +43,6 @@ bool writableFolder(const std::string& folder)
     }
 }
 
-std::string decideLogPath()
-{
-    try {
-        const std::string app = AppPath();
-        if (!app.empty() && writableFolder(app))
-            return app + kLogName;
-    } catch (...) {
-        // A program folder under no drive: the Windows directory serves.
-    }
-    return WindowsDir() + kLogName;
-}
-
 struct BoxKind {
     const char* text;    // nullptr: "Description : " and the error's own text
     plat::Buttons buttons;
@@ -133,10 +121,24 @@ void appendToLog(const plat::RtError& err)
 
 } // namespace
 
+std::string ChooseErrorLogPath(const std::string& programFolder, const std::string& windowsDir)
+{
+    if (!programFolder.empty() && writableFolder(programFolder))
+        return programFolder + kLogName;
+    return windowsDir + kLogName;
+}
+
 std::string ErrorLogPath()
 {
-    if (logPath().empty())
-        logPath() = decideLogPath();
+    if (logPath().empty()) {
+        std::string app;
+        try {
+            app = AppPath();
+        } catch (...) {
+            // A program folder under no drive: the Windows directory serves.
+        }
+        logPath() = ChooseErrorLogPath(app, WindowsDir());
+    }
     return logPath();
 }
 

@@ -161,6 +161,14 @@ TEST(common_ErrorLogPath, IsERRORLOGInTheProgramFolderWhenItCanBeWritten)
     SetErrorLogPath({});
     EXPECT_EQ(ErrorLogPath(), AppPath() + "ERROR.LOG");
     EXPECT_EQ(ErrorLogPath(), ErrorLogPath());   // decided once
+
+    char tmpl[] = "/tmp/kalmor_logplace_XXXXXX";
+    const fs::path dir = mkdtemp(tmpl);
+    const std::string folder = dir.string() + "/", windows = "/elsewhere/";
+    EXPECT_EQ(ChooseErrorLogPath(folder, windows), folder + "ERROR.LOG");
+    EXPECT_EQ(ChooseErrorLogPath(folder + "gone/", windows), windows + "ERROR.LOG");
+    EXPECT_EQ(ChooseErrorLogPath("", windows), windows + "ERROR.LOG");
+    fs::remove_all(dir);
 }
 
 TEST(common_ToRtError, MapsExceptionsToTheSuitesNumbers)
