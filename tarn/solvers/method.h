@@ -61,6 +61,58 @@ public:
     virtual void buildgps(int i, int* idx, double* l) = 0;
     virtual int inverse() = 0;
 
+    // Drivers of a run.
+    void normalize();
+    void update(int iter);
+    void writedeltas();
+    void writecoor(int iter);
+
+    // Distances and height differences. d is pt2 - pt1, R1/R2 the rotations
+    // and j1/j2 the epochs of the points' lump transformations (-1: none).
+    void norm_dist();
+    double distance(int i, double d[3], double R1[9], double R2[9], int& j1, int& j2);
+    void a1_dist(int i, double D, double w, const double d[3], const double R1[9], const double R2[9],
+                 int j1, int j2);
+    void a2_dist(int i, double& D, double w, const double d[3], const double R1[9], const double R2[9],
+                 int j1, int j2);
+    double red_dist(int i);
+    void norm_difh();
+    void a1_difh(int i, double dz, double w);
+
+    // Horizontal directions and vertical angles in the station's frame.
+    void matrot(int kind, int i, double& c1, double& s1, double& c2, double& s2, double& c3, double& s3);
+    void norm_dir1();
+    double h_direct(int i, double d[3], double l[2], double& q, double R1[9], double R2[9], int& j1,
+                    int& j2);
+    void a1_dir1(int i, double w, const double l[2], double q, double g[3], const double R1[9],
+                 const double R2[9], int j1, int j2);
+    void a2_dir1(int i, double w, const double d[3], const double l[2], double q, const double g[3],
+                 double c1, double s1, double c3, double s3, const double R1[9], const double R2[9],
+                 int j1, int j2);
+    double red_dir1(int i);
+    void norm_dir2();
+    double v_direct(int i, double d[3], double l[3], double& S, double& h, double R1[9], double R2[9],
+                    int& j1, int& j2);
+    void a1_dir2(int i, double w, const double d[3], const double l[3], double S, double h, double g[3],
+                 const double R1[9], const double R2[9], int j1, int j2);
+    void a2_dir2(int i, double w, const double d[3], double c1, double s1, double c2, double h,
+                 const double g[3], const double R1[9], const double R2[9], int j1, int j2);
+    double red_dir2(int i);
+    bool red_vect(int kind, int i, double n[3], double e[3], double m[3]);
+    // A direction whose target lies on the station's vertical axis has no
+    // defined value: it is left out of the assembly, and every later user
+    // of the same division (residuals, balancing) leaves it out too.
+    bool onaxis(int kind, int i);
+
+    // Fixed heights and weighted parameters.
+    void norm_height();
+    void norm_weight();
+
+    // Directions left out of the last assembly because they lie on their
+    // station's axis (horizontal, vertical).
+    int nskipdir1 = 0;
+    int nskipdir2 = 0;
+
     Feedback* pfb;
     project* pproject;
     catstat* pcatstat = nullptr;

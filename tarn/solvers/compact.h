@@ -1,0 +1,50 @@
+// Least squares with the normal matrix in profile storage: the profile is
+// fixed once from the observations, the datum defect of a free network is
+// removed by bordering with datum conditions that are moved in front of the
+// last coordinate parameters, and the full inverse serves the statistics.
+#pragma once
+
+#include "method.h"
+#include "profile.h"
+
+class compact : public method, public profile {
+public:
+    using method::method;
+
+    void clean() override;
+    void titletype() override;
+    void debugnormal() override;
+    int prepare() override;
+    void initialize() override;
+    int resolution() override;
+    void build(int count1, int count2, double r) override;
+    void buildgps(int k, int* idx, double* r) override;
+    int inverse() override;
+
+    int exchange(int i, int j);
+
+    // Lower the profile for one observation of each kind.
+    void env_dist(int i);
+    void env_difh(int i);
+    void env_dir(int kind, int i);
+    void env_az(int i);
+    void env_gps(int i);
+    void env_obsuv(int i);
+    // Rows of a fixed height condition (one point's coordinates).
+    void env_height(int i);
+
+    long* compadd = nullptr;
+    double* compval = nullptr;
+    double* extra = nullptr;
+
+private:
+    // Every parameter of one row (absolute indexes, -1 none) couples with
+    // the smallest of them: its rows start no later than that column.
+    void lower(const int* index, int n);
+    // The pairs (i, j) interchanged before a factorization; their count.
+    int pairs(int* pi, int* pj) const;
+    double& at(int i, int j) { return compval[compadd[i + 1] - 1 - i + j]; }
+    int first(int i) const { return static_cast<int>(i + 1 - (compadd[i + 1] - compadd[i])); }
+    // Couplings build found outside the profile (none when it is sized right).
+    long outside_ = 0;
+};

@@ -1,0 +1,481 @@
+// Observation equations: distances, height differences, horizontal
+// directions and vertical angles with their reductions, fixed heights and
+// weighted parameters. Each observation becomes one row, already multiplied
+// by the square root of its weight, handed to the solver's build.
+#include "method.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Square root of the weight: the kind's sigma of unit weight over the
+// observation's sigma; a sigma below 1e-7 makes the observation a condition.
+double rootweight(double sig0kind, double sval)
+{
+    return sval >= 1e-7 ? sig0kind / sval : 1e8;
+}
+
+// The station's rotation matrix from its three rotations.
+void rotation(const double* x, double R[3][3], double& c1, double& s1, double& c2, double& s2, double& c3,
+              double& s3)
+{
+    c1 = std::cos(x[0]);
+    s1 = std::sin(x[0]);
+    c2 = std::cos(x[1]);
+    s2 = std::sin(x[1]);
+    c3 = std::cos(x[2]);
+    s3 = std::sin(x[2]);
+    R[0][0] = c2 * c3;
+    R[0][1] = c2 * s3;
+    R[0][2] = -s2;
+    R[1][0] = s1 * s2 * c3 - c1 * s3;
+    R[1][1] = c1 * c3 + s1 * s2 * s3;
+    R[1][2] = s1 * c2;
+    R[2][0] = s1 * s3 + c1 * s2 * c3;
+    R[2][1] = c1 * s2 * s3 - s1 * c3;
+    R[2][2] = c1 * c2;
+}
+
+// asin of a value that rounding may carry just beyond ±1.
+double safeasin(double v)
+{
+    return std::asin(std::clamp(v, -1.0, 1.0));
+}
+
+double norm3(const double v[3])
+{
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// Appends one coefficient to a row buffer when the parameter is estimated.
+inline void put(int* ia, double* va, int index, double value)
+{
+    if (index == -1)
+        return;
+    const int n = ++ia[0];
+    ia[n] = index;
+    va[n] = value;
+}
+
+// Brings an angle difference into [-pi, pi] by one turn at most.
+inline double wrap(double v, double pi)
+{
+    if (v > pi)
+        return v - 2.0 * pi;
+    if (v < -pi)
+        return v + 2.0 * pi;
+    return v;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- distances
+
+double method::distance(int i, double d[3], double R1[9], double R2[9], int& j1, int& j2)
+{
+    const measure& o = dist[i];
+    j1 = j2 = -1;
+    for (int k = 0; k < 3; ++k)
+        d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
+    if (dim == 2 && ired_dist == 0)
+        d[2] = 0.0;
+    return norm3(d);
+}
+
+void method::a1_dist(int i, double D, double w, const double d[3], const double R1[9], const double R2[9],
+                     int j1, int j2)
+{
+    const measure& o = dist[i];
+    const double s = o.typ == 1 ? o.pt1->xex[4] : 1.0;
+    // Two points in one place give no direction to move them along.
+    const double f = D > 0.0 ? w * s / D : 0.0;
+    ia1[0] = 0;
+    for (int k = 0; k < 3; ++k) {
+        put(ia1, va1, o.pt1->n0[k], -f * d[k]);
+        put(ia1, va1, o.pt2->n0[k], f * d[k]);
+    }
+}
+
+void method::a2_dist(int i, double& D, double w, const double d[3], const double R1[9], const double R2[9],
+                     int j1, int j2)
+{
+    const measure& o = dist[i];
+    const double D0 = D;
+    ia2[0] = 0;
+    if (o.typ == 1) {
+        put(ia2, va2, o.pt1->n1[3], w);
+        put(ia2, va2, o.pt1->n1[4], w * D0);
+        D = o.pt1->xex[4] * D0 + o.pt1->xex[3];
+    }
+}
+
+double method::red_dist(int i)
+{
+    const measure& o = dist[i];
+    const double* p1 = o.pt1->xpt;
+    const double* p2 = o.pt2->xpt;
+    const double h1 = o.hpt1, h2 = o.hpt2, R = earth.r, H = earth.hO;
+    double red = 0.0;
+    bool listed = false;
+    if (ired_dist == 1) {
+        if (h1 == 0.0 && h2 == 0.0)
+            return 0.0;
+        const double P1[3] = {p1[0], p1[1], p1[2] + H + R};
+        const double P2[3] = {p2[0], p2[1], p2[2] + H + R};
+        const double L1 = norm3(P1), L2 = norm3(P2);
+        if (L1 > 0.0 && L2 > 0.0) {
+            double E[3], M[3];
+            for (int k = 0; k < 3; ++k) {
+                E[k] = (1.0 + h2 / L2) * P2[k] - (1.0 + h1 / L1) * P1[k];
+                M[k] = P2[k] - P1[k];
+            }
+            red = norm3(M) - norm3(E);
+        }
+        listed = true;
+    } else if (ired_dist == 2 || ired_dist == 9) {
+        const double D = o.val;
+        const double H1 = o.pt1->h + h1, H2 = o.pt2->h + h2;
+        const double mean = (H2 + H1) / 2.0 + R;
+        double delta;
+        if (ired_dist == 2) {
+            const double q = (p2[0] * p2[0] + p2[1] * p2[1]) - (p1[0] * p1[0] + p1[1] * p1[1]);
+            delta = mean != 0.0 ? (H2 - H1) - (q / 2.0) / mean : H2 - H1;
+        } else {
+            delta = H2 - H1;
+        }
+        // A distance shorter than its height difference is a blunder: its
+        // horizontal length is taken as 0, so the residual shows it.
+        double radicand = D * D - delta * delta;
+        if (radicand < 0.0) {
+            std::fprintf(fout, "red_dist: distance %s %s shorter than its height difference\n",
+                         o.pt1->namept, o.pt2->namept);
+            radicand = 0.0;
+        }
+        if (ired_dist == 2)
+            red = std::sqrt(radicand) - D;
+        else
+            red = mean != 0.0 ? (R + H) * std::sqrt(radicand) / mean - D : 0.0;
+        listed = true;
+    }
+    if (listed && bug != 0)
+        std::fprintf(fout, "%s (%9.6lf)  %s (%9.6lf)  %15.6lf %12.6lf\n", o.pt1->namept, h1, o.pt2->namept,
+                     h2, o.val, red);
+    return red;
+}
+
+void method::norm_dist()
+{
+    if (bug != 0)
+        std::fprintf(fout, "Reductions on distances\n");
+    double d[3], R1[9], R2[9];
+    int j1, j2;
+    for (int i = 0; i < ndist; ++i) {
+        const measure& o = dist[i];
+        const double w = rootweight(sig0_dist, o.sval);
+        double D = distance(i, d, R1, R2, j1, j2);
+        a1_dist(i, D, w, d, R1, R2, j1, j2);
+        ia2[0] = 0;
+        if (o.typ == 1 || j1 != -1 || j2 != -1)
+            a2_dist(i, D, w, d, R1, R2, j1, j2);
+        const double red = ired_dist != 0 ? red_dist(i) : 0.0;
+        build(ia1[0], ia2[0], (red + o.val - D) * w);
+    }
+}
+
+// ------------------------------------------------------- height differences
+
+void method::a1_difh(int i, double dz, double w)
+{
+    const measure& o = difh[i];
+    ia1[0] = 0;
+    put(ia1, va1, o.pt1->n0[2], -w);
+    put(ia1, va1, o.pt2->n0[2], w);
+}
+
+void method::norm_difh()
+{
+    for (int i = 0; i < ndifh; ++i) {
+        const measure& o = difh[i];
+        const double w = rootweight(sig0_difh, o.sval);
+        const double dz = o.pt2->xpt[2] - o.pt1->xpt[2];
+        double L = o.val - (o.hpt2 - o.hpt1);
+        if (dim == 3)
+            L -= (o.pt2->h - o.pt1->h) - dz;
+        a1_difh(i, dz, w);
+        build(ia1[0], 0, (L - dz) * w);
+    }
+}
+
+// ---------------------------------------------------------------- directions
+
+void method::matrot(int kind, int i, double& c1, double& s1, double& c2, double& s2, double& c3, double& s3)
+{
+    const measure* o = kind == 1 ? &dir1[i] : kind == 2 ? &dir2[i] : &obsu[i];
+    rotation(o->pt1->xex, rot3, c1, s1, c2, s2, c3, s3);
+}
+
+bool method::onaxis(int kind, int i)
+{
+    const measure& o = kind == 1 ? dir1[i] : dir2[i];
+    double R[3][3], c1, s1, c2, s2, c3, s3;
+    rotation(o.pt1->xex, R, c1, s1, c2, s2, c3, s3);
+    double d[3], l[3];
+    for (int k = 0; k < 3; ++k)
+        d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
+    for (int k = 0; k < 3; ++k)
+        l[k] = R[0][k] * d[0] + R[1][k] * d[1] + R[2][k] * d[2];
+    if (kind == 1)
+        return std::fabs(l[0] * l[0] + l[1] * l[1]) < 1e-7;
+    const double S = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    const double h = std::fabs(S) >= 1e-14 ? std::sqrt(l[0] * l[0] + l[1] * l[1]) : 0.0;
+    return std::fabs(h) < 1e-7;
+}
+
+double method::h_direct(int i, double d[3], double l[2], double& q, double R1[9], double R2[9], int& j1,
+                        int& j2)
+{
+    const measure& o = dir1[i];
+    j1 = j2 = -1;
+    for (int k = 0; k < 3; ++k)
+        d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
+    for (int k = 0; k < 2; ++k)
+        l[k] = rot3[0][k] * d[0] + rot3[1][k] * d[1] + rot3[2][k] * d[2];
+    q = l[0] * l[0] + l[1] * l[1];
+    return std::atan2(l[1], l[0]);
+}
+
+void method::a1_dir1(int i, double w, const double l[2], double q, double g[3], const double R1[9],
+                     const double R2[9], int j1, int j2)
+{
+    const measure& o = dir1[i];
+    for (int k = 0; k < 3; ++k)
+        g[k] = (rot3[k][0] * l[1] - rot3[k][1] * l[0]) / q;
+    ia1[0] = 0;
+    for (int k = 0; k < 3; ++k) {
+        put(ia1, va1, o.pt1->n0[k], w * g[k]);
+        put(ia1, va1, o.pt2->n0[k], -w * g[k]);
+    }
+}
+
+void method::a2_dir1(int i, double w, const double d[3], const double l[2], double q, const double g[3],
+                     double c1, double s1, double c3, double s3, const double R1[9], const double R2[9],
+                     int j1, int j2)
+{
+    const measure& o = dir1[i];
+    const int* n1 = o.pt1->n1;
+    ia2[0] = 0;
+    put(ia2, va2, n1[0], (g[1] * d[2] - g[2] * d[1]) * w);
+    put(ia2, va2, n1[1],
+        (-rot3[0][2] * (c3 * l[1] - s3 * l[0]) * d[0] / q - (s1 * d[1] + c1 * d[2]) * g[0]) * w);
+    put(ia2, va2, n1[2], w);
+}
+
+bool method::red_vect(int kind, int i, double n[3], double e[3], double m[3])
+{
+    const measure& o = kind == 1 ? dir1[i] : dir2[i];
+    const double* p1 = o.pt1->xpt;
+    const double* p2 = o.pt2->xpt;
+    const double C[3] = {0.0, 0.0, -(earth.hO + earth.r)};
+    double a[3], E1[3], E2[3], mm[3], ee[3];
+    for (int k = 0; k < 3; ++k) {
+        n[k] = p1[k] - C[k];
+        a[k] = p2[k] - C[k];
+    }
+    const double L1 = norm3(n), L2 = norm3(a);
+    if (L1 == 0.0 || L2 == 0.0)
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        E1[k] = (1.0 + o.hpt1 / L1) * n[k];
+        E2[k] = (1.0 + o.hpt2 / L2) * a[k];
+        n[k] /= L1;
+        mm[k] = p2[k] - p1[k];
+        ee[k] = E2[k] - E1[k];
+    }
+    const double Lm = norm3(mm), Le = norm3(ee);
+    // Station and target in one place, or raised onto one another.
+    if (Lm == 0.0 || Le == 0.0)
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        m[k] = mm[k] / Lm;
+        e[k] = ee[k] / Le;
+    }
+    return true;
+}
+
+double method::red_dir1(int i)
+{
+    const measure& o = dir1[i];
+    double n[3], e[3], m[3], r1 = 0.0, r2 = 0.0;
+    if (red_vect(1, i, n, e, m)) {
+        const double te = std::atan2(n[2] * e[1] - n[1] * e[2], n[2] * e[0] - n[0] * e[2]);
+        const double tm = std::atan2(m[1], m[0]);
+        const double t0 = std::atan2(e[1], e[0]);
+        r1 = wrap(tm - te, Pi);
+        r2 = wrap(tm - t0, Pi);
+    }
+    if (bug != 0)
+        std::fprintf(fout, "%s (%9.6lf)  %s (%9.6lf)  %15.6lf %12.6lf% 9.6lf\n", o.pt1->namept, o.hpt1,
+                     o.pt2->namept, o.hpt2, o.val, r1, r2);
+    return r1 + r2;
+}
+
+void method::norm_dir1()
+{
+    if (bug != 0)
+        std::fprintf(fout, "Reductions on horizontal directions (in radians)\n");
+    nskipdir1 = 0;
+    const stru_pt* station = nullptr;
+    double c1 = 1.0, s1 = 0.0, c2 = 1.0, s2 = 0.0, c3 = 1.0, s3 = 0.0;
+    double d[3], l[2], q, g[3], R1[9], R2[9];
+    int j1, j2;
+    for (int i = 0; i < ndir1; ++i) {
+        const measure& o = dir1[i];
+        const double w = rootweight(sig0_dir1, o.sval);
+        if (o.pt1 != station) {
+            matrot(1, i, c1, s1, c2, s2, c3, s3);
+            station = o.pt1;
+        }
+        const double theta = h_direct(i, d, l, q, R1, R2, j1, j2);
+        if (std::fabs(q) < 1e-7) {
+            // Only this observation has no value; the others still count.
+            std::fprintf(fout, "\nProblem with horizontal direction %d\n", i);
+            ++nskipdir1;
+            continue;
+        }
+        a1_dir1(i, w, l, q, g, R1, R2, j1, j2);
+        a2_dir1(i, w, d, l, q, g, c1, s1, c3, s3, R1, R2, j1, j2);
+        const double red = o.pt1->typ == 1 ? red_dir1(i) : 0.0;
+        build(ia1[0], ia2[0], wrap(red + o.val - theta, Pi) * w);
+    }
+}
+
+double method::v_direct(int i, double d[3], double l[3], double& S, double& h, double R1[9], double R2[9],
+                        int& j1, int& j2)
+{
+    const measure& o = dir2[i];
+    j1 = j2 = -1;
+    for (int k = 0; k < 3; ++k)
+        d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
+    S = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    for (int k = 0; k < 3; ++k)
+        l[k] = rot3[0][k] * d[0] + rot3[1][k] * d[1] + rot3[2][k] * d[2];
+    if (std::fabs(S) >= 1e-14) {
+        h = std::sqrt(l[0] * l[0] + l[1] * l[1]);
+        return safeasin(l[2] / std::sqrt(S));
+    }
+    h = 0.0;
+    return 0.0;
+}
+
+void method::a1_dir2(int i, double w, const double d[3], const double l[3], double S, double h, double g[3],
+                     const double R1[9], const double R2[9], int j1, int j2)
+{
+    const measure& o = dir2[i];
+    for (int k = 0; k < 3; ++k)
+        g[k] = ((l[2] / S) * d[k] - rot3[k][2]) / h;
+    ia1[0] = 0;
+    for (int k = 0; k < 3; ++k) {
+        put(ia1, va1, o.pt1->n0[k], w * g[k]);
+        put(ia1, va1, o.pt2->n0[k], -w * g[k]);
+    }
+}
+
+void method::a2_dir2(int i, double w, const double d[3], double c1, double s1, double c2, double h,
+                     const double g[3], const double R1[9], const double R2[9], int j1, int j2)
+{
+    const measure& o = dir2[i];
+    const int* n1 = o.pt1->n1;
+    ia2[0] = 0;
+    put(ia2, va2, n1[0], (rot3[2][2] * d[1] - rot3[1][2] * d[2]) * w / h);
+    put(ia2, va2, n1[1], ((s1 * d[1] + c1 * d[2]) * rot3[0][2] - c2 * d[0]) * w / h);
+    put(ia2, va2, n1[5], w);
+}
+
+double method::red_dir2(int i)
+{
+    const measure& o = dir2[i];
+    double n[3], e[3], m[3], red = 0.0;
+    if (red_vect(2, i, n, e, m))
+        red = safeasin(m[2]) - safeasin(n[0] * e[0] + n[1] * e[1] + n[2] * e[2]);
+    if (bug != 0)
+        std::fprintf(fout, "%s (%9.6lf)  %s (%9.6lf)  %15.6lf %12.6lf\n", o.pt1->namept, o.hpt1,
+                     o.pt2->namept, o.hpt2, o.val, red);
+    return red;
+}
+
+void method::norm_dir2()
+{
+    if (bug != 0)
+        std::fprintf(fout, "Reductions on vertical directions (in radians)\n");
+    nskipdir2 = 0;
+    const stru_pt* station = nullptr;
+    double c1 = 1.0, s1 = 0.0, c2 = 1.0, s2 = 0.0, c3 = 1.0, s3 = 0.0;
+    double d[3], l[3], S, h, g[3], R1[9], R2[9];
+    int j1, j2;
+    for (int i = 0; i < ndir2; ++i) {
+        const measure& o = dir2[i];
+        const double w = rootweight(sig0_dir2, o.sval);
+        if (o.pt1 != station) {
+            matrot(2, i, c1, s1, c2, s2, c3, s3);
+            station = o.pt1;
+        }
+        const double theta = v_direct(i, d, l, S, h, R1, R2, j1, j2);
+        if (std::fabs(h) < 1e-7) {
+            std::fprintf(fout, "\nProblem with vertical direction %d\n", i);
+            ++nskipdir2;
+            continue;
+        }
+        a1_dir2(i, w, d, l, S, h, g, R1, R2, j1, j2);
+        a2_dir2(i, w, d, c1, s1, c2, h, g, R1, R2, j1, j2);
+        const double red = o.pt1->typ == 1 ? red_dir2(i) : 0.0;
+        build(ia1[0], ia2[0], (red + o.val - theta) * w);
+    }
+}
+
+// ------------------------------------------- fixed heights, weighted values
+
+void method::norm_height()
+{
+    for (int i = 0; i < npt; ++i) {
+        const stru_pt& p = points[i];
+        if (p.defdatum[2] != -3)
+            continue;
+        const double den = earth.r + p.h;
+        const double F = den != 0.0 ? 1e8 / den : 0.0;
+        ia1[0] = 0;
+        put(ia1, va1, p.n0[0], F * p.xpt[0]);
+        put(ia1, va1, p.n0[1], F * p.xpt[1]);
+        put(ia1, va1, p.n0[2], 1e8);
+        build(ia1[0], 0, 0.0);
+    }
+}
+
+void method::norm_weight()
+{
+    auto w = [](double sigma) { return sigma >= 1e-7 ? 1.0 / sigma : 1e8; };
+    for (int i = 0; i < npt; ++i) {
+        stru_pt& p = points[i];
+        for (int k = 0; k < 3; ++k) {
+            if (p.defdatum[k] == -1 && p.n0[k] >= 0) {
+                const double wk = w(p.sxpt[k]);
+                ia1[1] = p.n0[k];
+                va1[1] = wk;
+                build(1, 0, (p.x0[k] - p.xpt[k]) * wk);
+            }
+            if (i < ntheo && p.defdatum[3 + k] == -1 && p.n1[k] >= 0) {
+                const double wk = w(p.sxex[k]);
+                ia2[1] = p.n1[k];
+                va2[1] = wk;
+                build(0, 1, (p.e0[k] - p.xex[k]) * wk);
+            }
+        }
+        if (i < ntheo && p.defdatum[6] == -1 && p.n1[3] >= 0) {
+            const double wk = w(p.sxex[3]);
+            ia2[1] = p.n1[3];
+            va2[1] = wk;
+            build(0, 1, (p.e0[3] - p.xex[3]) * wk);
+        }
+    }
+}

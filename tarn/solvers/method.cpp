@@ -1,0 +1,303 @@
+// The drivers of a run: iteration to convergence, inversion with the
+// statistics, assembly of the normal equations, update of the parameters and
+// the listings of corrections and final coordinates.
+#include "method.h"
+
+#include <cmath>
+#include <cstdio>
+
+int method::solve()
+{
+    char buf[256];
+    titletype();
+    if (prepare() != 0) {
+        std::fprintf(fout, "\nProgram stops in prepare\n");
+        clean();
+        return -2;
+    }
+    pfb->feedback("Start resolution...");
+    double bound = 1.0 / valstop;
+    if (bound < 1000000.0)
+        bound = 1000000.0;
+    if (istat == -2) {
+        // Error propagation only: the storage is ready for stat, no pass is made.
+        return 0;
+    }
+
+    int iter = 0;
+    for (;;) {
+        initialize();
+        normalize();
+        if (resolution() != 0) {
+            std::fprintf(fout, "\nProgram stops in resolution\n");
+            clean();
+            return -3;
+        }
+        update(iter);
+        double largest = 0.0;
+        if (istat >= 0) {
+            for (int k = 0; k < nunk1; ++k) {
+                const double a = std::fabs(delta[k]);
+                if (a > largest)
+                    largest = a;
+                // A correction that is not a number is no convergence either.
+                if (!(a <= bound)) {
+                    std::snprintf(buf, sizeof buf, "Problem at iteration %2d with delta[%d] %lf", iter, k,
+                                  delta[k]);
+                    pfb->feedback(buf);
+                    clean();
+                    return -4;
+                }
+            }
+            std::snprintf(buf, sizeof buf, "      Iteration %2d %22.7lf", iter, largest);
+            pfb->feedback(buf);
+        }
+        if (istat >= 0 && largest > valstop && iter < itermax)
+            ++iter;
+        else
+            break;
+    }
+    if (iter == itermax) {
+        std::fprintf(fout, "\nNo convergence after %d iterations\n", iter);
+        clean();
+        return -4;
+    }
+    if (istat >= 0)
+        pfb->feedback("The solution has converged");
+    writedeltas();
+    writecoor(iter);
+    if (istat == 0 || istat == -1)
+        clean();
+    return 0;
+}
+
+int method::stat()
+{
+    pfb->feedback("Start inversion...");
+    if (inverse() != 0) {
+        std::fprintf(fout, "\nProgram stops in inverse\n");
+        clean();
+        return -5;
+    }
+    if (istat != -2) {
+        // Baselines count as three observations, image pairs as two.
+        const double n = ndist + ndifh + ndir1 + ndir2 + naz + 3.0 * ngps + 2.0 * nobsuv;
+        const double sum = ndist * sig0_dist * sig0_dist + ndifh * sig0_difh * sig0_difh
+                           + ndir1 * sig0_dir1 * sig0_dir1 + ndir2 * sig0_dir2 * sig0_dir2
+                           + naz * sig0_az * sig0_az + 3.0 * ngps * sig0_gps * sig0_gps
+                           + 2.0 * nobsuv * sig0_obsuv * sig0_obsuv;
+        if (n > 0.0)
+            sig0 = std::sqrt(sum / n);
+    }
+    clean();
+    return 0;
+}
+
+void method::normalize()
+{
+    if (ndist > 0)
+        norm_dist();
+    if (ndifh > 0)
+        norm_difh();
+    if (ndir1 > 0)
+        norm_dir1();
+    if (ndir2 > 0)
+        norm_dir2();
+    if (nheight > 0)
+        norm_height();
+    // An imported connection brings its own weights through initialize.
+    if (nweight > 0 && icon < 2)
+        norm_weight();
+    if (bug == 9) {
+        std::fprintf(fout, "start debugnormal...\n");
+        debugnormal();
+        std::fprintf(fout, "end debugnormal!\n");
+    }
+}
+
+void method::update(int iter)
+{
+    if (bug != 0 && istat != -1) {
+        std::fprintf(fout, "\nSolution iteration # %d\n", iter);
+        for (int k = 0; k < nunk; ++k) {
+            if (k < nunk1)
+                std::fprintf(fout, "first unknown #%3d = %25.15lf\n", k, delta[k]);
+            else if (k < nunk1 + nunk2)
+                std::fprintf(fout, "other unknown #%3d = %25.15lf\n", k - nunk1, delta[k]);
+            else
+                std::fprintf(fout, "datum unknown #%3d = %25.15lf\n", k - nunk1 - nunk2, delta[k]);
+        }
+    }
+    for (int i = 0; i < npt; ++i) {
+        stru_pt& p = points[i];
+        for (int k = 0; k < 3; ++k) {
+            if (p.n0[k] != -1)
+                p.xpt[k] += delta[p.n0[k]];
+        }
+        if (i < ntheo) {
+            for (int k = 0; k < 6; ++k) {
+                if (p.n1[k] != -1)
+                    p.xex[k] += delta[nunk1 + p.n1[k]];
+            }
+        }
+    }
+    for (int c = 0; c < ncam; ++c) {
+        for (int k = 0; k < camera[c].npar && k < 10; ++k) {
+            if (camera[c].n1[k] != -1)
+                camera[c].par[k] += delta[nunk1 + camera[c].n1[k]];
+        }
+    }
+    for (int l = 0; l < nlump; ++l) {
+        lump& u = lumps[l];
+        for (int j = 0; j < u.ntime - 1; ++j) {
+            const double* c = delta + nunk1 + u.n1[j];
+            u.t1[j] += c[0];
+            u.t2[j] += c[1];
+            u.t3[j] += c[2];
+            u.r1[j] = std::fmod(u.r1[j] + c[3], 2.0 * Pi);
+            u.r2[j] = std::fmod(u.r2[j] + c[4], 2.0 * Pi);
+            u.r3[j] = std::fmod(u.r3[j] + c[5], 2.0 * Pi);
+            u.m[j] += c[6];
+        }
+    }
+    if (dim == 3 && earth.typ != 0) {
+        for (int i = 0; i < npt; ++i) {
+            stru_pt& p = points[i];
+            if (p.defdatum[2] == -3)
+                continue;
+            const double x = p.xpt[0], y = p.xpt[1], z = p.xpt[2];
+            const double den = 2.0 * (earth.r + earth.hO + z);
+            p.h = (den != 0.0 ? (x * x + y * y) / den : 0.0) + earth.hO + z;
+        }
+    }
+    if (nunk3 > 0 && istat != -1) {
+        static const int d1[] = {2};
+        static const int d23[] = {0, 1, 5};
+        static const int d24[] = {0, 1, 5, 6};
+        static const int d33[] = {0, 1, 2};
+        static const int d34[] = {0, 1, 2, 5};
+        static const int d35[] = {0, 1, 2, 5, 6};
+        static const int d36[] = {0, 1, 2, 3, 4, 5};
+        static const int d37[] = {0, 1, 2, 3, 4, 5, 6};
+        const int* order = nullptr;
+        int n = 0;
+        if (dim == 1) {
+            order = d1;
+            n = 1;
+        } else if (dim == 2 && nunk3 == 3) {
+            order = d23;
+            n = 3;
+        } else if (dim == 2 && nunk3 == 4) {
+            order = d24;
+            n = 4;
+        } else if (dim == 3 && nunk3 >= 3 && nunk3 <= 7) {
+            const int* tables[] = {d33, d34, d35, d36, d37};
+            order = tables[nunk3 - 3];
+            n = nunk3;
+        }
+        const int b = nunk1 + nunk2;
+        for (int k = 0; k < n; ++k)
+            datum[order[k]] += delta[b + k];
+    }
+}
+
+void method::writedeltas()
+{
+    std::fprintf(fout, "\n\nCorrections to coordinates\n\n");
+    for (int i = 0; i < npt; ++i) {
+        const stru_pt& p = points[i];
+        if (dim == 1)
+            std::fprintf(fout, "%s%22.6lf\n", p.namept, p.xpt[2] - p.x0[2]);
+        else if (dim == 2)
+            std::fprintf(fout, "%s%22.6lf %15.6lf\n", p.namept, p.xpt[0] - p.x0[0], p.xpt[1] - p.x0[1]);
+        else
+            std::fprintf(fout, "%s%22.6lf %15.6lf %15.6lf\n", p.namept, p.xpt[0] - p.x0[0],
+                         p.xpt[1] - p.x0[1], p.xpt[2] - p.x0[2]);
+    }
+    if (dim != 3 || nlump <= 0)
+        return;
+    std::fprintf(fout, "\n\nLumps information\n");
+    for (int l = 0; l < nlump; ++l) {
+        const lump& u = lumps[l];
+        std::fprintf(fout, "\nLump %d observed at %d epochs is made of:\n", u.indx, u.ntime);
+        for (int i = 0; i < npt; ++i) {
+            if (points[i].ilump == l + 1)
+                std::fprintf(fout, "     %s\n", points[i].namept);
+        }
+        for (int j = 0; j < u.ntime - 1; ++j) {
+            std::fprintf(fout, "\nEpoch %d versus %d\n", u.epoch[j], u.tref);
+            const double s = u.t1[j] * u.t1[j] + u.t2[j] * u.t2[j] + u.t3[j] * u.t3[j];
+            std::fprintf(fout, "translation%19.6lf%16.6lf%16.6lf%16.6lf\n", u.t1[j], u.t2[j], u.t3[j],
+                         s > 0.0 ? std::sqrt(s) : 0.0);
+            std::fprintf(fout, "rotation     %17.6lf %15.6lf %15.6lf\n", u.r1[j], u.r2[j], u.r3[j]);
+            std::fprintf(fout, "scale        %17.6lf\n", u.m[j]);
+        }
+    }
+}
+
+void method::writecoor(int iter)
+{
+    if (istat == -1)
+        std::fprintf(fout, "\n\nFinal results\n\n");
+    else
+        std::fprintf(fout, "\n\nFinal results after %d iterations\n\n", iter + 1);
+    auto X = [&](const stru_pt& p) { return p.xpt[0] + earth.xO[0]; };
+    auto Y = [&](const stru_pt& p) { return p.xpt[1] + earth.xO[1]; };
+    auto Z = [&](const stru_pt& p) { return (earth.typ == 2 ? p.h : p.xpt[2]) + earth.xO[2]; };
+    if (dim == 1) {
+        for (int i = 0; i < npt; ++i)
+            std::fprintf(fout, "%s%22.6lf\n", points[i].namept, points[i].xpt[2]);
+    } else if (dim == 2) {
+        for (int i = 0; i < npt; ++i) {
+            const stru_pt& p = points[i];
+            std::fprintf(fout, "%s%22.6lf  %15.6lf", p.namept, X(p), Y(p));
+            if (i < ntheo)
+                std::fprintf(fout, "%22.6lf\n", p.xex[2]);
+            else
+                std::fprintf(fout, "\n");
+        }
+    } else {
+        for (int i = 0; i < ntheo; ++i) {
+            const stru_pt& p = points[i];
+            std::fprintf(fout, "%s\n", p.namept);
+            if (p.n1[5] != -1)
+                std::fprintf(fout, "RxRyRz :%22.9lf %15.9lf %15.9lf %15.9lf\n", p.xex[0], p.xex[1], p.xex[2],
+                             p.xex[5]);
+            else
+                std::fprintf(fout, "RxRyRz :%22.9lf %15.9lf %15.9lf\n", p.xex[0], p.xex[1], p.xex[2]);
+            if (p.n1[3] != -1 || p.n1[4] != -1)
+                std::fprintf(fout, " xyz   :%22.6lf %15.6lf %15.6lf %15.6lf %13.7lf\n", X(p), Y(p), Z(p),
+                             p.xex[3], p.xex[4]);
+            else
+                std::fprintf(fout, " xyz   :%22.6lf %15.6lf %15.6lf\n", X(p), Y(p), Z(p));
+        }
+        std::fprintf(fout, "\n");
+        for (int i = ntheo; i < npt; ++i) {
+            const stru_pt& p = points[i];
+            std::fprintf(fout, "%s%22.6lf %15.6lf %15.6lf\n", p.namept, X(p), Y(p), Z(p));
+        }
+    }
+    if (nobsuv == 0)
+        return;
+    std::fprintf(fout, "\nCamera information\n");
+    for (int c = 0; c < ncam; ++c) {
+        const calib& k = camera[c];
+        std::fprintf(fout, "\n%-9s focal length %16.6lf\n", k.name, k.par[0]);
+        std::fprintf(fout, "%10sprincipal point %13.6lf%13.6lf\n", "", k.par[1], k.par[2]);
+        if (k.npar <= 3)
+            continue;
+        auto estimated = [&](int from, int to) {
+            for (int p = from; p <= to; ++p) {
+                if (k.n1[p] != -1)
+                    return true;
+            }
+            return false;
+        };
+        if (estimated(3, 4))
+            std::fprintf(fout, "%10saxis trans.  %16.2e%13.2e\n", "", k.par[3], k.par[4]);
+        if (estimated(5, 7))
+            std::fprintf(fout, "%10sradial dist. %16.2e%13.2e%13.2e\n", "", k.par[5], k.par[6], k.par[7]);
+        if (estimated(8, 9))
+            std::fprintf(fout, "%10sdecentering  %16.2e%13.2e\n", "", k.par[8], k.par[9]);
+    }
+}

@@ -1,0 +1,364 @@
+// A 3-D network of three stations and six targets, observed without error
+// from known coordinates, adjusted from a start 0.5 m off: fixed, weighted
+// and free datums, the stop codes of the iteration, the final listing and
+// the inverse of the normal matrix.
+#include "solver_fixture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+using namespace solvertest;
+
+namespace {
+
+struct Known {
+    const char* name;
+    double x, y, z, rz; // rz: stations only
+};
+
+const Known kStations[] = {
+    {"S1", 0.0, 0.0, 100.0, 0.3},
+    {"S2", 250.0, 30.0, 102.5, -1.2},
+    {"S3", 120.0, 210.0, 98.75, 2.5},
+};
+const Known kTargets[] = {
+    {"T1", 60.0, 80.0, 105.2, 0}, {"T2", 180.0, 90.0, 99.4, 0},  {"T3", 300.0, 160.0, 101.3, 0},
+    {"T4", 40.0, 170.0, 96.8, 0}, {"T5", 150.0, -60.0, 103.9, 0}, {"T6", 220.0, 240.0, 100.6, 0},
+};
+
+enum class Datum { Fixed, Weighted, Free };
+
+// Directions, elevation angles and distances from every station to every
+// target, computed here from the known coordinates: with the station level
+// (no rotation about the first two axes) a direction is the bearing from the
+// first axis plus the station's rotation about the third.
+Net network(Datum datum)
+{
+    Net n;
+    for (const Known& s : kStations)
+        n.station(s.name, s.x, s.y, s.z, s.rz);
+    for (const Known& t : kTargets)
+        n.target(t.name, t.x, t.y, t.z);
+    for (const Known& s : kStations) {
+        for (const Known& t : kTargets) {
+            const double dx = t.x - s.x, dy = t.y - s.y, dz = t.z - s.z;
+            double dir = std::atan2(dy, dx) + s.rz;
+            if (dir > std::numbers::pi)
+                dir -= 2 * std::numbers::pi;
+            n.add(n.dir1, s.name, t.name, dir, 0.0003);
+            n.add(n.dir2, s.name, t.name, std::atan2(dz, std::hypot(dx, dy)), 0.0003);
+            n.add(n.dist, s.name, t.name, std::sqrt(dx * dx + dy * dy + dz * dz), 0.001);
+        }
+    }
+    // The datum: the first two stations fixed or weighted, or nothing.
+    for (int i = 0; i < 2; ++i) {
+        stru_pt& s = n.pts[i];
+        for (int k = 0; k < 3; ++k) {
+            if (datum == Datum::Fixed)
+                s.n0[k] = -1;
+            if (datum == Datum::Weighted) {
+                s.defdatum[k] = -1;
+                s.sxpt[k] = 0.001;
+                ++n.nweight;
+            }
+        }
+    }
+    n.number();
+    // Start 0.5 m off on every estimated coordinate, in a pattern of signs,
+    // and 2 mrad off in every orientation.
+    int c = 0;
+    for (auto& p : n.pts) {
+        for (int k = 0; k < 3; ++k) {
+            if (p.n0[k] == -1 || p.defdatum[k] == -1)
+                continue;
+            p.xpt[k] += (c++ % 3 == 1 ? -0.5 : 0.5);
+            p.x0[k] = p.xpt[k];
+        }
+    }
+    for (int i = 0; i < n.ntheo; ++i)
+        n.pts[i].xex[2] += 0.002;
+    return n;
+}
+
+const Known& known(const stru_pt& p)
+{
+    for (const Known& k : kStations) {
+        if (std::string(k.name) == p.namept)
+            return k;
+    }
+    for (const Known& k : kTargets) {
+        if (std::string(k.name) == p.namept)
+            return k;
+    }
+    throw std::runtime_error("unknown point");
+}
+
+class Network : public SolverTest {};
+
+TEST_F(Network, FixedAndWeightedDatumsConvergeToTheKnownCoordinates)
+{
+    for (Datum d : {Datum::Fixed, Datum::Weighted}) {
+        SCOPED_TRACE(d == Datum::Fixed ? "fixed" : "weighted");
+        rec_.messages.clear();
+        Net n = network(d);
+        auto s = solver(n);
+        ASSERT_EQ(s->solve(), 0);
+        for (const stru_pt& p : n.pts) {
+            const Known& k = known(p);
+            EXPECT_NEAR(p.xpt[0], k.x, 1e-6) << p.namept;
+            EXPECT_NEAR(p.xpt[1], k.y, 1e-6) << p.namept;
+            EXPECT_NEAR(p.xpt[2], k.z, 1e-6) << p.namept;
+        }
+        for (int i = 0; i < n.ntheo; ++i)
+            EXPECT_NEAR(n.pts[i].xex[2], known(n.pts[i]).rz, 1e-9);
+        EXPECT_EQ(count("The solution has converged"), 1);
+        EXPECT_GE(count("      Iteration "), 2);
+        EXPECT_EQ(count("Start resolution..."), 1);
+        EXPECT_EQ(s->stat(), 0);
+        EXPECT_EQ(count("Start inversion..."), 1);
+    }
+}
+
+// Free network: the datum conditions keep the corrections from moving the
+// centroid, so the result is the known shape where the start put it.
+TEST_F(Network, FreeNetworkConvergesWithItsInnerConstraints)
+{
+    Net n = network(Datum::Free);
+    std::array<double, 3> start{};
+    for (const stru_pt& p : n.pts)
+        for (int k = 0; k < 3; ++k)
+            start[k] += p.xpt[k] / n.pts.size();
+    auto s = solver(n, 4);
+    ASSERT_EQ(s->solve(), 0);
+    EXPECT_EQ(s->nunk, n.nunk1 + n.nunk2 + 4);
+
+    std::array<double, 3> end{};
+    for (const stru_pt& p : n.pts)
+        for (int k = 0; k < 3; ++k)
+            end[k] += p.xpt[k] / n.pts.size();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(end[k], start[k], 1e-9);
+    // Same shape: every horizontal length and height difference as known.
+    for (size_t i = 0; i < n.pts.size(); ++i) {
+        for (size_t j = i + 1; j < n.pts.size(); ++j) {
+            const stru_pt &a = n.pts[i], &b = n.pts[j];
+            const Known &ka = known(a), &kb = known(b);
+            EXPECT_NEAR(std::hypot(b.xpt[0] - a.xpt[0], b.xpt[1] - a.xpt[1]), std::hypot(kb.x - ka.x, kb.y - ka.y),
+                        1e-6);
+            EXPECT_NEAR(b.xpt[2] - a.xpt[2], kb.z - ka.z, 1e-6);
+        }
+    }
+    // The network turned as a whole: every orientation by the same angle.
+    const double turn = n.pts[0].xex[2] - kStations[0].rz;
+    for (int i = 1; i < n.ntheo; ++i)
+        EXPECT_NEAR(n.pts[i].xex[2] - kStations[i].rz, turn, 1e-9);
+    EXPECT_EQ(s->stat(), 0);
+}
+
+// The pass numbered itermax ends the run without convergence, whatever its
+// largest correction; at most itermax + 1 passes are made.
+TEST_F(Network, IterationLimitStopsWithoutFinalResults)
+{
+    for (int itermax : {0, 1, 2}) {
+        SCOPED_TRACE(itermax);
+        rec_.messages.clear();
+        p_->itermax = itermax;
+        Net n = network(Datum::Fixed);
+        auto s = solver(n);
+        EXPECT_EQ(s->solve(), -4);
+        EXPECT_EQ(count("      Iteration "), itermax + 1);
+        EXPECT_EQ(count("The solution has converged"), 0);
+        const std::string text = listing();
+        EXPECT_NE(text.find("\nNo convergence after " + std::to_string(itermax) + " iterations\n"),
+                  std::string::npos);
+        EXPECT_EQ(text.find("Final results"), std::string::npos);
+        EXPECT_EQ(s->delta, nullptr) << "clean has run";
+    }
+}
+
+TEST_F(Network, DivergenceStopsAtTheFirstCorrectionAboveTheBound)
+{
+    struct Case {
+        double valstop;
+        double blunder; // added to the first distance
+        int code;
+    };
+    // The bound is 1/valstop, at least 1e6.
+    const Case cases[] = {{1e-3, 2e6, -4}, {1e-8, 2e6, 0}, {1e-8, 3e8, -4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blunder);
+        rec_.messages.clear();
+        p_->valstop = c.valstop;
+        p_->itermax = 0;
+        Net n;
+        n.station("S1", 0, 0, 0, 0.0).n1[2] = -1;
+        n.target("T1", 100, 0, 0);
+        n.pts[0].n0[0] = n.pts[0].n0[1] = n.pts[0].n0[2] = -1;
+        n.add(n.dist, "S1", "T1", 100.0 + c.blunder, 0.001);
+        n.add(n.dir1, "S1", "T1", 0.0, 0.0003);
+        n.add(n.dir2, "S1", "T1", 0.0, 0.0003);
+        n.number();
+        auto s = solver(n);
+        const int code = s->solve();
+        if (c.code == -4 && code == -4) {
+            EXPECT_EQ(count("Problem at iteration  0 with delta[0] "), 1);
+            EXPECT_EQ(count("      Iteration "), 0);
+        } else {
+            // Under the bound the pass is listed and the limit of 0 passes stops it.
+            EXPECT_EQ(code, -4);
+            EXPECT_EQ(count("Problem at iteration"), 0);
+            EXPECT_EQ(count("      Iteration "), 1);
+        }
+        EXPECT_NEAR(n.pts[1].xpt[0], 100.0 + c.blunder, 1e-3 * c.blunder) << "the pass's corrections stay applied";
+    }
+}
+
+// The final listing written from the known values: the text other programs
+// parse, so every blank counts.
+TEST_F(Network, FinalResultsBlockIsWrittenByteForByte)
+{
+    Net n = network(Datum::Fixed);
+    auto s = solver(n);
+    ASSERT_EQ(s->solve(), 0);
+    const int iterations = count("      Iteration ");
+
+    auto field = [](const std::string& digits, size_t width) {
+        return std::string(width > digits.size() ? width - digits.size() : 0, ' ') + digits;
+    };
+    std::string expected = "\n\nFinal results after " + std::to_string(iterations) + " iterations\n\n";
+    const char* rz[] = {"0.300000000", "-1.200000000", "2.500000000"};
+    const char* xyz[][3] = {{"0.000000", "0.000000", "100.000000"},
+                            {"250.000000", "30.000000", "102.500000"},
+                            {"120.000000", "210.000000", "98.750000"}};
+    for (int i = 0; i < 3; ++i) {
+        expected += std::string(kStations[i].name) + "\n";
+        expected += "RxRyRz :" + field("0.000000000", 22) + " " + field("0.000000000", 15) + " " + field(rz[i], 15) + "\n";
+        expected += " xyz   :" + field(xyz[i][0], 22) + " " + field(xyz[i][1], 15) + " " + field(xyz[i][2], 15) + "\n";
+    }
+    expected += "\n";
+    const char* targets[][4] = {{"T1", "60.000000", "80.000000", "105.200000"},
+                                {"T2", "180.000000", "90.000000", "99.400000"},
+                                {"T3", "300.000000", "160.000000", "101.300000"},
+                                {"T4", "40.000000", "170.000000", "96.800000"},
+                                {"T5", "150.000000", "-60.000000", "103.900000"},
+                                {"T6", "220.000000", "240.000000", "100.600000"}};
+    for (const auto& t : targets)
+        expected += std::string(t[0]) + field(t[1], 22) + " " + field(t[2], 15) + " " + field(t[3], 15) + "\n";
+
+    const std::string text = listing();
+    const size_t at = text.find("\n\nFinal results");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(text.substr(at), expected);
+    // The banner and the total corrections come before it.
+    EXPECT_NE(text.find("\n\nCompact storage solution\nVersion 0.0\n"), std::string::npos);
+    // The start was 0.5 m off on S3 in the signs + - +.
+    auto line = [&](const char* name, const char* x, const char* y, const char* z) {
+        return std::string(name) + field(x, 22) + " " + field(y, 15) + " " + field(z, 15) + "\n";
+    };
+    const std::string corrections = "\n\nCorrections to coordinates\n\n" + line("S1", "0.000000", "0.000000", "0.000000")
+                                    + line("S2", "0.000000", "0.000000", "0.000000")
+                                    + line("S3", "-0.500000", "0.500000", "-0.500000");
+    EXPECT_NE(text.find(corrections), std::string::npos);
+    s->clean();
+}
+
+// Error propagation only: the storage is prepared, no pass is made, nothing
+// is listed, and the inverse follows.
+TEST_F(Network, ErrorPropagationMakesNoPass)
+{
+    p_->istat = -2;
+    Net n = network(Datum::Fixed);
+    const double before = n.pts[2].xpt[0];
+    auto s = solver(n);
+    EXPECT_EQ(s->solve(), 0);
+    EXPECT_EQ(n.pts[2].xpt[0], before);
+    EXPECT_EQ(count("      Iteration "), 0);
+    EXPECT_EQ(listing().find("Final results"), std::string::npos);
+    EXPECT_EQ(s->stat(), 0);
+    EXPECT_EQ(s->delta, nullptr);
+}
+
+// Records every row the equations hand over, for a dense normal matrix.
+class Recorder : public compact {
+public:
+    using compact::compact;
+    struct Row {
+        std::vector<std::pair<int, double>> a;
+        double l;
+    };
+    std::vector<Row> rows;
+    void initialize() override
+    {
+        rows.clear();
+        compact::initialize();
+    }
+    void build(int c1, int c2, double l) override
+    {
+        Row r{{}, l};
+        for (int k = 1; k <= c1; ++k)
+            r.a.push_back({ia1[k], va1[k]});
+        for (int k = 1; k <= c2; ++k)
+            r.a.push_back({nunk1 + ia2[k], va2[k]});
+        rows.push_back(r);
+        compact::build(c1, c2, l);
+    }
+};
+
+// The inverse of the normal matrix (bordered with the datum conditions of a
+// free network) times the matrix is the identity.
+TEST_F(Network, InverseOfTheNormalMatrixWithAndWithoutDatumConditions)
+{
+    for (Datum d : {Datum::Fixed, Datum::Free}) {
+        SCOPED_TRACE(d == Datum::Fixed ? "fixed" : "free");
+        Net n = network(d);
+        const int nunk3 = d == Datum::Free ? 4 : 0;
+        std::array<double, 3> centroid{};
+        for (const stru_pt& p : n.pts)
+            for (int k = 0; k < 3; ++k)
+                centroid[k] += p.xpt[k] / n.pts.size();
+        auto s = solver<Recorder>(n, nunk3);
+        ASSERT_EQ(s->solve(), 0);
+        ASSERT_EQ(s->inverse(), 0);
+        const int N = s->nunk;
+        std::vector<double> M(static_cast<size_t>(N) * N, 0.0);
+        for (const auto& r : s->rows)
+            for (auto [i, a] : r.a)
+                for (auto [j, b] : r.a)
+                    M[i * N + j] += a * b;
+        // Datum conditions: translations, and the turn about the third axis
+        // around the start centroid, at the final coordinates.
+        const int R = n.nunk1 + n.nunk2;
+        for (const stru_pt& p : n.pts) {
+            if (nunk3 == 0)
+                break;
+            const int x = p.n0[0], y = p.n0[1], z = p.n0[2];
+            const double rows[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-(p.xpt[1] - centroid[1]), p.xpt[0] - centroid[0], 0}};
+            for (int k = 0; k < 4; ++k) {
+                const int cols[3] = {x, y, z};
+                for (int c = 0; c < 3; ++c) {
+                    M[(R + k) * N + cols[c]] = rows[k][c];
+                    M[cols[c] * N + R + k] = rows[k][c];
+                }
+            }
+        }
+        double worst = 0.0;
+        for (int i = 0; i < N; ++i) {
+            for (int j = 0; j < N; ++j) {
+                double v = 0.0;
+                for (int k = 0; k < N; ++k)
+                    v += s->inv[i * N + k] * M[k * N + j];
+                // Rows scale with the weights (up to 1e7 here): relative test.
+                double scale = 0.0;
+                for (int k = 0; k < N; ++k)
+                    scale = std::max(scale, std::fabs(s->inv[i * N + k] * M[k * N + j]));
+                worst = std::max(worst, std::fabs(v - (i == j ? 1.0 : 0.0)) / std::max(scale, 1.0));
+            }
+        }
+        EXPECT_LT(worst, 1e-9);
+        s->clean();
+    }
+}
+
+} // namespace
