@@ -55,7 +55,6 @@ private:
 
     void report(const std::string& message);
     bool ready(const char* call);
-    bool stationHasDistance(const std::string& name) const;
     void planTies();
 
     project* p_;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 using namespace runinput;
 
@@ -88,20 +90,17 @@ void input::report(const std::string& message)
     }
 }
 
-bool input::stationHasDistance(const std::string& name) const
-{
-    for (const Distance& d : inp_.distances)
-        if (d.from == name && d.sigma >= 0)
-            return true;
-    return false;
-}
-
 // Stations share their distance constants only when they measure distances:
 // for any other station the constant could not be determined.
 void input::planTies()
 {
     ties_.clear();
     const std::vector<PointEntry>& st = inp_.stations;
+    std::unordered_set<std::string> measuring;
+    for (const Distance& d : inp_.distances)
+        if (d.sigma >= 0)
+            measuring.insert(d.from);
+    auto stationHasDistance = [&](const std::string& name) { return measuring.count(name) != 0; };
     if (par_.each != ParFile::Ties::None) {
         bool offset = par_.each != ParFile::Ties::Scale;
         bool scale = par_.each != ParFile::Ties::Offset;
@@ -186,6 +185,24 @@ int input::get_edit()
         p.earth.hO = par_.hO;
     }
 
+    // What each station measures, in one pass over the observations.
+    std::unordered_map<std::string, int> stationIndex;
+    for (int i = 0; i < nsta; ++i)
+        stationIndex.emplace(inp_.stations[i].name, i);
+    std::vector<char> distances(nsta, 0), tracker(nsta, 0), zenith(nsta, 0);
+    for (const Distance& d : inp_.distances) {
+        auto it = stationIndex.find(d.from);
+        if (it != stationIndex.end() && d.sigma >= 0) {
+            distances[it->second] = 1;
+            tracker[it->second] |= d.tracker ? 1 : 0;
+        }
+    }
+    for (const Observation& o : inp_.observations) {
+        auto it = stationIndex.find(o.from);
+        if (it != stationIndex.end() && o.szenith >= 0)
+            zenith[it->second] = 1;
+    }
+
     for (int i = 0; i < nsta; ++i) {
         const PointEntry& e = inp_.stations[i];
         edit_sta& s = p.sta[i];
@@ -197,23 +214,14 @@ int input::get_edit()
         }
         for (int k = 0; k < 6; ++k)
             s.d[k] = 1;
-        bool distances = false, tracker = false, zenith = false;
-        for (const Distance& d : inp_.distances)
-            if (d.from == e.name && d.sigma >= 0) {
-                distances = true;
-                tracker = tracker || d.tracker;
-            }
-        for (const Observation& o : inp_.observations)
-            if (o.from == e.name && o.szenith >= 0)
-                zenith = true;
-        s.typ = distances ? 1 : 0;
+        s.typ = distances[i] ? 1 : 0;
         // A theodolite or total station reading zenith angles stands levelled;
         // a laser tracker, or a station given a tilt, does not. A levelled
         // instrument's axis is plumb: its tilts about the first two axes are
         // held at 0 (which also levels the network); a fixed line may still
         // weight them.
         bool tilted = e.hasRotation && (e.rot[0] != 0.0 || e.rot[1] != 0.0);
-        bool levelled = zenith && !tracker && !tilted;
+        bool levelled = zenith[i] && !tracker[i] && !tilted;
         if (levelled)
             s.d[3] = s.d[4] = 4;
         // The engine takes a levelled station's vertical as the normal of the

@@ -156,41 +156,32 @@ std::vector<double> numbers(const Lines& in, const std::string& text, const std:
 
 enum class Sec { None, Stations, Points, Distances, Heights, Observations, Control, Fixed, Pairs };
 
+struct SectionTitle {
+    Sec sec;
+    const char* text;
+};
+const SectionTitle kTitles[] = {
+    {Sec::Stations, "Theodolite Stations"}, {Sec::Points, "Object Points"},
+    {Sec::Distances, "Distances"},           {Sec::Heights, "Height differences"},
+    {Sec::Observations, "Observations"},     {Sec::Control, "Control Information"},
+    {Sec::Fixed, "Fixed Coordinates"},       {Sec::Pairs, "Relative error point pairs"},
+};
+
 Sec heading(const std::string& line)
 {
     std::string h = upper(trim(line));
-    if (h == "THEODOLITE STATIONS")
-        return Sec::Stations;
-    if (h == "OBJECT POINTS")
-        return Sec::Points;
-    if (h == "DISTANCES")
-        return Sec::Distances;
-    if (h == "HEIGHT DIFFERENCES")
-        return Sec::Heights;
-    if (h == "OBSERVATIONS")
-        return Sec::Observations;
-    if (h == "CONTROL INFORMATION")
-        return Sec::Control;
-    if (h == "FIXED COORDINATES")
-        return Sec::Fixed;
-    if (h == "RELATIVE ERROR POINT PAIRS")
-        return Sec::Pairs;
+    for (const SectionTitle& t : kTitles)
+        if (h == upper(t.text))
+            return t.sec;
     return Sec::None;
 }
 
 const char* title(Sec s)
 {
-    switch (s) {
-    case Sec::Stations: return "Theodolite Stations";
-    case Sec::Points: return "Object Points";
-    case Sec::Distances: return "Distances";
-    case Sec::Heights: return "Height differences";
-    case Sec::Observations: return "Observations";
-    case Sec::Control: return "Control Information";
-    case Sec::Fixed: return "Fixed Coordinates";
-    case Sec::Pairs: return "Relative error point pairs";
-    default: return "";
-    }
+    for (const SectionTitle& t : kTitles)
+        if (t.sec == s)
+            return t.text;
+    return "";
 }
 
 bool isEnd(const std::string& line)
