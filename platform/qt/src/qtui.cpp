@@ -66,6 +66,12 @@ QMessageBox::StandardButton qtButton(Answer a)
     }
 }
 
+// The suite's messages break lines with CR LF; a label wants LF alone.
+QString displayText(const std::string& s)
+{
+    return toQ(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+}
+
 // File names on disk are bytes in the system's encoding, not Latin-1 text:
 // they cross to Qt and back unchanged this way.
 QString fileNameToQ(const std::string& native)
@@ -154,7 +160,7 @@ QtUi::QtUi(QWidget* parent) : parent_(parent) {}
 Answer QtUi::msgBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
                     bool help)
 {
-    QMessageBox box(qtIcon(icon), toQ(title), toQ(text), QMessageBox::NoButton, parent_);
+    QMessageBox box(qtIcon(icon), toQ(title), displayText(text), QMessageBox::NoButton, parent_);
     auto offered = answersOffered(buttons);
     for (Answer a : offered)
         box.addButton(qtButton(a));
@@ -184,7 +190,7 @@ std::optional<std::string> QtUi::inputBox(const std::string& prompt, const std::
                                           const std::string& defaultText)
 {
     bool ok = false;
-    QString s = QInputDialog::getText(parent_, toQ(title), toQ(prompt), QLineEdit::Normal, toQ(defaultText), &ok);
+    QString s = QInputDialog::getText(parent_, toQ(title), displayText(prompt), QLineEdit::Normal, toQ(defaultText), &ok);
     if (!ok)
         return std::nullopt;
     return fromQ(s);

@@ -87,7 +87,7 @@ TEST(QtUi, MessageBoxesShowTheButtonsAskedFor)
         std::sort(want.begin(), want.end());
         EXPECT_EQ(seen, want) << buttonsName(c.buttons);
         EXPECT_EQ(title, QString::fromUtf8("Program \xc3\x89rror"));
-        EXPECT_TRUE(text.contains("Path doesn't exist."));
+        EXPECT_EQ(text, "Error : 76\n\nPath doesn't exist.");
         EXPECT_EQ(icon, c.qicon);
     }
 }
