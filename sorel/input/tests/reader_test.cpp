@@ -200,3 +200,25 @@ TEST_F(input_Reader, MalformedFilesAreReportedThroughTheSinkAndStandardOutput)
         fs::remove(dir / "bridge.PAR");
     }
 }
+
+TEST_F(input_Reader, StationsOfASetShareOneConstant)
+{
+    writePar("Tacheo\r\nSet\r\n  ID      G1\r\n  offset  i\r\n  k       u\r\n  Station s1\r\n"
+             "  Station S2\r\n  Station NOSUCH\r\nEnd\r\nEnd\r\n");
+    project p(&fb, inp.c_str());
+    load(p);
+    ASSERT_EQ(p.maxtie, 1);
+    const edit_tie& t = p.tie[0];
+    EXPECT_STREQ(t.readerblock, "G1");
+    EXPECT_EQ(t.typ, 0);
+    EXPECT_EQ(t.d[0], 1);   // the additive constant, shared
+    EXPECT_EQ(t.d[1], 4);
+    EXPECT_EQ(t.d[2], 4);
+    ASSERT_EQ(t.nsta, 2);
+    EXPECT_EQ(t.ista[0], 0);
+    EXPECT_EQ(t.ista[1], 1);
+    EXPECT_EQ(p.sta[0].typ, 2);
+    EXPECT_EQ(p.sta[1].typ, 2);
+    EXPECT_EQ(p.alldist[0].sel, 2);
+    EXPECT_EQ(p.alldist[1].sel, 2);
+}
