@@ -30,7 +30,23 @@ struct BoxUi : plat::ScriptedUi {
     }
 };
 
-// One application per test process; its error log kept out of the build.
+// The error log of this test process, kept out of the build's folder.
+struct TempLog {
+    std::filesystem::path dir;
+    TempLog()
+    {
+        char tmpl[] = "/tmp/kalmor_qtlog_XXXXXX";
+        dir = mkdtemp(tmpl);
+        SetErrorLogPath((dir / "ERROR.LOG").string());
+    }
+    ~TempLog()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+} g_log;
+
+// One application per test process.
 GuardedApplication& app()
 {
     static int argc = 1;
@@ -38,12 +54,6 @@ GuardedApplication& app()
     static char* argv[] = {name, nullptr};
     // Never destroyed: Qt wants its application alive until the process ends.
     static GuardedApplication& a = *new GuardedApplication(argc, argv, "basMain-Main", 5);
-    static const bool logSet = [] {
-        char tmpl[] = "/tmp/kalmor_qtlog_XXXXXX";
-        SetErrorLogPath((std::filesystem::path(mkdtemp(tmpl)) / "ERROR.LOG").string());
-        return true;
-    }();
-    (void)logSet;
     return a;
 }
 
