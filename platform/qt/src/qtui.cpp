@@ -240,8 +240,11 @@ bool QtUi::printerSetup(int& copies, int& fromPage, int& toPage)
         return false;
     printerName_ = fromQ(printer.printerName());
     copies = printer.copyCount();
-    fromPage = printer.fromPage();
-    toPage = printer.toPage();
+    // "All pages" keeps the range the caller proposed, as the classic dialog does.
+    if (printer.printRange() == QPrinter::PageRange) {
+        fromPage = printer.fromPage();
+        toPage = printer.toPage();
+    }
     return true;
 }
 

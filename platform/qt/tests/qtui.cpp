@@ -25,8 +25,9 @@ QApplication& app()
     static int argc = 1;
     static char name[] = "platform_qt_test";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: Qt's exit routines must not run after other statics are gone.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 // Runs `act` on the modal dialog once it is shown.
@@ -190,4 +191,19 @@ TEST_F(QtDialogs, ChosenPathsComeBackInDriveFormWithTheirBytesIntact)
 
     whenShown([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_EQ(ui.fileDialog(req), "");
+}
+
+TEST(QtUi, PrinterSetUpGivesCopiesAndPagesOrFalseOnCancel)
+{
+    app();
+    QtUi ui;
+    int copies = 2, from = 1, to = 3;
+    whenShown([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_FALSE(ui.printerSetup(copies, from, to));
+    EXPECT_EQ(copies, 2);   // untouched on Cancel
+    whenShown([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
+    EXPECT_TRUE(ui.printerSetup(copies, from, to));
+    EXPECT_EQ(copies, 2);
+    EXPECT_EQ(from, 1);
+    EXPECT_EQ(to, 3);
 }
