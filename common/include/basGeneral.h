@@ -17,10 +17,10 @@ bool FileExists(const std::string& path);
 
 // Starts a program with an argument list (never a shell command line) and
 // waits for it without a time limit; a program that cannot be started makes
-// the call return at once, silently. Callers that used to build one command
-// line ("<program> <path>") pass the program and the path apart: a path
-// with blanks stays one argument and nothing in it reaches a shell. The
-// user interface is not served while it waits.
+// the call return at once, silently. A screen that starts "<program> <path>"
+// passes the program and the path apart: a path with blanks stays one
+// argument and nothing in it reaches a shell. The user interface is not
+// served while it waits.
 void ShellAndWait(const std::string& program, const std::vector<std::string>& args = {});
 
 int CharPosFromEnd(const std::string& text, const std::string& ch);
