@@ -104,6 +104,43 @@ TEST_F(Loading, TheApproximationQuestionIsAskedOnceAndNoGoesOn)
     EXPECT_EQ(t_->iapprox, 0);
 }
 
+TEST_F(Loading, PointsStillWithoutCoordinatesAreMarkedForApproximation)
+{
+    sta[0].d[1] = 1; // S1 fixed in its first coordinate only
+    tar[0].sel = 2;
+    tar[0].d[2] = 4;
+    EXPECT_EQ(start(), -4);
+    EXPECT_EQ(t_->iapprox, 9);
+    EXPECT_TRUE(rec_.questions.empty());
+    const int t1[3] = {9, 9, -9}, s1[3] = {-1, 9, -1}, s2[3] = {-1, -1, -1};
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(point("T1").n0[a], t1[a]) << a;
+        EXPECT_EQ(point("S1").n0[a], s1[a]) << a;
+        EXPECT_EQ(point("S2").n0[a], s2[a]) << a;
+    }
+    EXPECT_EQ(point("S1").n1[2], 9);
+    EXPECT_EQ(point("S2").n1[2], 1);
+}
+
+TEST_F(Loading, ASingleFixedHeightInMixedCoordinatesBecomesWeighted)
+{
+    earthtyp = 2;
+    sta[1].d[0] = sta[1].d[1] = 3;
+    ASSERT_EQ(start(), 0);
+    EXPECT_NE(listing().find("\n***** temporary test in fill_pt()***\n"
+                             "S2\n"
+                             "     100.000000       0.000000       0.000000\n"
+                             "       0.000000       0.000000       0.000000\n"
+                             "h =        0.000000\n"
+                             "\n*****                           ***\n"),
+              std::string::npos)
+        << listing();
+    EXPECT_EQ(t_->nheight, 0);
+    EXPECT_EQ(point("S2").defdatum[2], -1);
+    EXPECT_GE(point("S2").n0[2], 0); // held by its weight, still estimated
+    EXPECT_EQ(point("S1").n0[2], -1);
+}
+
 TEST_F(Loading, LengthsComeInTheUnitOfTheRunAnglesInRadians)
 {
     struct Case {
