@@ -3,6 +3,7 @@
 #include "internal.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
+#include "kalmor/fs.h"
 #include "kalmor/paths.h"
 
 #include <algorithm>
@@ -250,15 +251,12 @@ void ScriptedUi::record(Shown s)
 std::vector<ScriptedUi::Shown> ScriptedUi::readTranscript(const std::string& file)
 {
     std::vector<Shown> out;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return out;
     std::string bytes;
-    char buf[4096];
-    ssize_t r;
-    while ((r = ::read(fd, buf, sizeof buf)) > 0)
-        bytes.append(buf, size_t(r));
-    ::close(fd);
+    try {
+        bytes = readFile(file);
+    } catch (const RtError&) {
+        return out;   // nothing shown yet
+    }
     std::stringstream ss(bytes);
     std::string line;
     while (std::getline(ss, line)) {
