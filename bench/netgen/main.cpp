@@ -1,6 +1,6 @@
 // netgen: writes a synthetic strip network as <base>.INP and <base>.PAR.
 //
-//   netgen [--targets N] [--seed S] [--noise K] [--offset M] BASE
+//   netgen [--targets N] [--seed S] [--noise K] [--offset M] [--shuffled] BASE
 #include "netgen.h"
 
 #include <cstdio>
@@ -22,15 +22,17 @@ int main(int argc, char** argv)
             o.noise = std::atof(argv[++i]);
         else if (a == "--offset" && hasValue)
             o.offset = std::atof(argv[++i]);
+        else if (a == "--shuffled")
+            o.shuffled = true;
         else if (!a.empty() && a[0] != '-' && base.empty())
             base = a;
         else {
-            std::fprintf(stderr, "usage: netgen [--targets N] [--seed S] [--noise K] [--offset M] BASE\n");
+            std::fprintf(stderr, "usage: netgen [--targets N] [--seed S] [--noise K] [--offset M] [--shuffled] BASE\n");
             return 2;
         }
     }
     if (base.empty() || o.targets < 1) {
-        std::fprintf(stderr, "usage: netgen [--targets N] [--seed S] [--noise K] [--offset M] BASE\n");
+        std::fprintf(stderr, "usage: netgen [--targets N] [--seed S] [--noise K] [--offset M] [--shuffled] BASE\n");
         return 2;
     }
     netgen::Network n = netgen::generate(o);

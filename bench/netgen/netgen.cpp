@@ -1,5 +1,6 @@
 #include "netgen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -72,7 +73,6 @@ Network generate(const Options& o)
     const double length = o.targets * o.lengthPerTarget;
     for (int i = 0; i < o.targets; ++i) {
         Point p;
-        p.name = name('T', i + 1, 5);
         p.x[0] = rnd.uniform(0.0, length);
         p.x[1] = rnd.uniform(-o.width / 2, o.width / 2);
         p.x[2] = rnd.uniform(0.0, 5.0);
@@ -80,6 +80,10 @@ Network generate(const Options& o)
             p.apx[k] = p.x[k] + rnd.uniform(-o.offset, o.offset);
         n.targets.push_back(p);
     }
+    if (!o.shuffled)
+        std::sort(n.targets.begin(), n.targets.end(), [](const Point& a, const Point& b) { return a.x[0] < b.x[0]; });
+    for (int i = 0; i < o.targets; ++i)
+        n.targets[i].name = name('T', i + 1, 5);
     const int nsta = std::max(2, static_cast<int>(std::ceil(length / o.stationSpacing)) + 1);
     for (int i = 0; i < nsta; ++i) {
         Point s;

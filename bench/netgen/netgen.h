@@ -18,6 +18,10 @@ struct Options {
     std::uint64_t seed = 1;
     double noise = 0.0;           // observation noise in units of the sigmas (0: error-free)
     double offset = 0.01;         // spread of the targets' approximate coordinates, metres
+    // Targets are listed (and so numbered) along the strip, as a surveyor
+    // numbers them; shuffled lists them in random order, which spreads every
+    // station's targets over the whole parameter numbering.
+    bool shuffled = false;
     // Geometry: targets in a strip `width` wide, `lengthPerTarget` metres of
     // strip per target; a station every `stationSpacing` metres, alternately
     // on either side, sighting every target within `reach` (horizontally).

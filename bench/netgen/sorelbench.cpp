@@ -3,7 +3,7 @@
 // size when the listing gives it, and the peak memory of the run.
 //
 //   sorelbench [--sizes 100,1000,...] [--methods 0,1,...] [--seed S]
-//              [--dir FOLDER] [--limit-gb G]
+//              [--dir FOLDER] [--limit-gb G] [--shuffled 0|1]
 //
 // Each run happens in a child process, so that its peak resident memory is
 // its own. Methods with a full inverse or a full matrix (1, -2, 7, 8) need
@@ -69,6 +69,8 @@ int main(int argc, char** argv)
             dir = argv[i + 1];
         else if (a == "--limit-gb")
             limitGb = std::atof(argv[i + 1]);
+        else if (a == "--shuffled")
+            o.shuffled = std::atoi(argv[i + 1]) != 0;
     }
 
     std::printf("%8s %7s %10s %6s %9s %12s %10s %s\n", "targets", "method", "wall s", "iter", "unknowns",
