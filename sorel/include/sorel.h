@@ -13,6 +13,12 @@
 // Gauss-Jordan), sorel_stop releases it and so completes the listing. Start
 // failures are written to the standard output; everything else reaches the
 // user through the message sink (Feedback) and the listing.
+//
+// Beyond the classic contract: a path of 128 characters or more fails the
+// start with -1 (it would not fit the model's name field); a start while a
+// run is held first releases that run (its listing is completed); go with no
+// run held returns -3 without doing anything; stop with nothing held does
+// nothing.
 #pragma once
 
 #ifdef __cplusplus
