@@ -71,6 +71,11 @@ inline double wrap(double v, double pi)
 
 } // namespace
 
+double method::height(const stru_pt& p) const
+{
+    return earth.typ != 0 ? p.h : p.xpt[2];
+}
+
 // ---------------------------------------------------------------- distances
 
 double method::distance(int i, double d[3], double R1[9], double R2[9], int& j1, int& j2)
@@ -136,7 +141,7 @@ double method::red_dist(int i)
         listed = true;
     } else if (ired_dist == 2 || ired_dist == 9) {
         const double D = o.val;
-        const double H1 = o.pt1->h + h1, H2 = o.pt2->h + h2;
+        const double H1 = height(*o.pt1) + h1, H2 = height(*o.pt2) + h2;
         const double mean = (H2 + H1) / 2.0 + R;
         double delta;
         if (ired_dist == 2) {
@@ -202,7 +207,7 @@ void method::norm_difh()
         const double dz = o.pt2->xpt[2] - o.pt1->xpt[2];
         double L = o.val - (o.hpt2 - o.hpt1);
         if (dim == 3)
-            L -= (o.pt2->h - o.pt1->h) - dz;
+            L -= (height(*o.pt2) - height(*o.pt1)) - dz;
         a1_difh(i, dz, w);
         build(ia1[0], 0, (L - dz) * w);
     }
@@ -363,7 +368,9 @@ double method::v_direct(int i, double d[3], double l[3], double& S, double& h, d
         l[k] = rot3[0][k] * d[0] + rot3[1][k] * d[1] + rot3[2][k] * d[2];
     if (std::fabs(S) >= 1e-14) {
         h = std::sqrt(l[0] * l[0] + l[1] * l[1]);
-        return safeasin(l[2] / std::sqrt(S));
+        // The index correction is a parameter of the row: the computed
+        // angle carries it, or every pass would estimate it afresh.
+        return safeasin(l[2] / std::sqrt(S)) + o.pt1->xex[5];
     }
     h = 0.0;
     return 0.0;

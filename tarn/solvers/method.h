@@ -104,6 +104,10 @@ public:
     // of the same division (residuals, balancing) leaves it out too.
     bool onaxis(int kind, int i);
 
+    // Height of a point above the reference: the height term of an earth
+    // model, the third coordinate in plain coordinates (which have none).
+    double height(const stru_pt& p) const;
+
     // Fixed heights and weighted parameters.
     void norm_height();
     void norm_weight();
@@ -182,4 +186,26 @@ public:
     int ncam;
     calib* camera;
     passing* temp_res;
+
+    // Residuals with their standard deviations and redundancy numbers, from
+    // the cofactor matrix left in inv: vᵀPv of all kinds is returned, the
+    // total redundancy added to *red and each kind's variance factor written
+    // to its f_ argument.
+    double residuals(double* red, double* f_dist, double* f_difh, double* f_dir1, double* f_dir2,
+                     double* f_az, double* f_gps, double* f_obsuv);
+    double res_dist(double* vpv, double* red);
+    double res_difh(double* vpv, double* red);
+    double res_dir1(double* vpv, double* red);
+    double res_dir2(double* vpv, double* red);
+    double res_gps(double* vpv, double* red);
+    // Cofactor of the residual of the row left in va1/ia1 and va2/ia2.
+    double varres(int n1, int n2, double w);
+    // Residuals without an inverse: Σ (w·res)² of one kind (0 distances,
+    // 1 height differences, 2 horizontal, 3 vertical directions), each
+    // residual's histogram class in its flag.
+    double justresiduals(int kind);
+    void justgps(double* sum);
+    int histoclass(double x);
+    // The residual report of a run without statistics.
+    int justout();
 };

@@ -110,6 +110,32 @@ T* data(std::vector<T>& v)
     return v.empty() ? nullptr : v.data();
 }
 
+// Records every row the equations hand over, for a dense normal matrix.
+class Recorder : public compact {
+public:
+    using compact::compact;
+    struct Row {
+        std::vector<std::pair<int, double>> a;
+        double l;
+    };
+    std::vector<Row> rows;
+    void initialize() override
+    {
+        rows.clear();
+        compact::initialize();
+    }
+    void build(int c1, int c2, double l) override
+    {
+        Row r{{}, l};
+        for (int k = 1; k <= c1; ++k)
+            r.a.push_back({ia1[k], va1[k]});
+        for (int k = 1; k <= c2; ++k)
+            r.a.push_back({nunk1 + ia2[k], va2[k]});
+        rows.push_back(r);
+        compact::build(c1, c2, l);
+    }
+};
+
 // A project with its listing in a private folder, and the solver on a net.
 class SolverTest : public testing::Test {
 protected:
@@ -141,7 +167,7 @@ protected:
         return std::make_unique<Solver>(
             p_.get(), n.pts.data(), data(n.dist), data(n.difh), data(n.dir1), data(n.dir2), ntheo, nobj,
             static_cast<int>(n.dist.size()), static_cast<int>(n.difh.size()), static_cast<int>(n.dir1.size()),
-            static_cast<int>(n.dir2.size()), n.nweight, n.nheight, 1.0, 1.0, 1.0, 1.0, 1.0, ia1, 0, n.nunk1,
+            static_cast<int>(n.dir2.size()), n.nweight, n.nheight, 1.0, 1.0, 1.0, 1.0, 1.0, ia1, ired_dist_, n.nunk1,
             n.nunk2, nunk3, n.nunk1 + n.nunk2, datum, 0, nullptr, 0, 0, 0, nullptr, nullptr,
             static_cast<int>(n.az.size()), data(n.az), 1.0, 0, nullptr, 1.0, 0, nullptr, nullptr, 1.0, 0,
             nullptr, p_->istat == -2 ? nullptr : &stats_);
@@ -169,6 +195,7 @@ protected:
     Feedback fb_;
     std::unique_ptr<project> p_;
     passing stats_{};
+    int ired_dist_ = 0;
     fs::path dir_;
     std::string listing_;
 };

@@ -280,32 +280,6 @@ TEST_F(Network, ErrorPropagationMakesNoPass)
     EXPECT_EQ(s->delta, nullptr);
 }
 
-// Records every row the equations hand over, for a dense normal matrix.
-class Recorder : public compact {
-public:
-    using compact::compact;
-    struct Row {
-        std::vector<std::pair<int, double>> a;
-        double l;
-    };
-    std::vector<Row> rows;
-    void initialize() override
-    {
-        rows.clear();
-        compact::initialize();
-    }
-    void build(int c1, int c2, double l) override
-    {
-        Row r{{}, l};
-        for (int k = 1; k <= c1; ++k)
-            r.a.push_back({ia1[k], va1[k]});
-        for (int k = 1; k <= c2; ++k)
-            r.a.push_back({nunk1 + ia2[k], va2[k]});
-        rows.push_back(r);
-        compact::build(c1, c2, l);
-    }
-};
-
 // The inverse of the normal matrix (bordered with the datum conditions of a
 // free network) times the matrix is the identity.
 TEST_F(Network, InverseOfTheNormalMatrixWithAndWithoutDatumConditions)

@@ -1,0 +1,170 @@
+// The observation rows: coefficients against central differences of the
+// rows' own reduced observations, directions on the station's axis left
+// out, reductions that would take the root of a negative number.
+#include "solver_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace solvertest;
+
+namespace {
+
+class Equations : public SolverTest {
+protected:
+    // Every row of one assembly.
+    std::vector<Recorder::Row> assemble(Recorder& s)
+    {
+        s.initialize();
+        s.normalize();
+        return s.rows;
+    }
+    // The value a parameter index stands for.
+    double& parameter(Net& n, int index)
+    {
+        for (auto& p : n.pts) {
+            for (int k = 0; k < 3; ++k) {
+                if (p.n0[k] == index)
+                    return p.xpt[k];
+            }
+        }
+        for (int i = 0; i < n.ntheo; ++i) {
+            for (int k = 0; k < 6; ++k) {
+                if (n.pts[i].n1[k] != -1 && n.nunk1 + n.pts[i].n1[k] == index)
+                    return n.pts[i].xex[k];
+            }
+        }
+        throw std::runtime_error("no such parameter");
+    }
+};
+
+// A row stands for w·(observed - computed); its coefficient of a parameter
+// is w·d(computed)/d(parameter), so it equals minus the derivative of the
+// row's reduced observation.
+TEST_F(Equations, CoefficientsAreTheDerivativesOfTheComputedObservations)
+{
+    struct Case {
+        const char* what;
+        double rx, ry, rz; // the station's rotations
+    };
+    const Case cases[] = {{"level", 0.0, 0.0, 0.7}, {"level, other quadrant", 0.0, 0.0, -2.9},
+                          {"tilted", 0.02, -0.03, 0.7}, {"strongly tilted", 0.3, 0.2, 1.4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Net n;
+        stru_pt& st = n.station("S", 10.0, -20.0, 5.0, c.rz);
+        st.xex[0] = c.rx;
+        st.xex[1] = c.ry;
+        for (int k = 0; k < 6; ++k)
+            st.n1[k] = 1;
+        st.xex[3] = 0.002;
+        st.xex[4] = 1.00003;
+        n.target("T", 60.0, 35.0, 12.0);
+        n.target("U", -40.0, 15.0, 1.0);
+        n.add(n.dist, "S", "T", 75.0, 0.001).typ = 1;
+        n.add(n.dist, "T", "U", 102.0, 0.002);
+        n.add(n.difh, "S", "T", 7.1, 0.0005);
+        n.add(n.dir1, "S", "T", 0.3, 0.0003);
+        n.add(n.dir1, "S", "U", 2.0, 0.0003);
+        n.add(n.dir2, "S", "T", 0.09, 0.0003);
+        n.add(n.dir2, "S", "U", -0.05, 0.0003);
+        n.number();
+        auto s = solver<Recorder>(n);
+        ASSERT_EQ(s->prepare(), 0);
+        const auto rows = assemble(*s);
+        ASSERT_EQ(rows.size(), 7u);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            SCOPED_TRACE(testing::Message() << "row " << r);
+            for (int p = 0; p < n.nunk1 + n.nunk2; ++p) {
+                double coefficient = 0.0;
+                for (auto [i, a] : rows[r].a)
+                    coefficient += i == p ? a : 0.0;
+                double& x = parameter(n, p);
+                const double h = p < n.nunk1 ? 1e-4 : 1e-6;
+                const double keep = x;
+                x = keep + h;
+                const double up = assemble(*s)[r].l;
+                x = keep - h;
+                const double down = assemble(*s)[r].l;
+                x = keep;
+                const double numeric = -(up - down) / (2 * h);
+                EXPECT_NEAR(coefficient, numeric, 1e-5 * std::max(1.0, std::fabs(numeric))) << "parameter " << p;
+            }
+        }
+        s->clean();
+    }
+}
+
+// A target straight above its station has no horizontal direction and no
+// defined vertical angle: those two rows are left out and listed, every
+// other observation of the pass is assembled.
+TEST_F(Equations, DirectionOnTheStationAxisIsLeftOutAlone)
+{
+    Net n;
+    n.station("S", 0.0, 0.0, 0.0, 0.1);
+    n.target("UP", 0.0, 0.0, 30.0);
+    n.target("T", 50.0, 10.0, 2.0);
+    n.target("U", -20.0, 40.0, 1.0);
+    for (const char* t : {"UP", "T", "U"}) {
+        n.add(n.dir1, "S", t, 0.5, 0.0003);
+        n.add(n.dir2, "S", t, 0.1, 0.0003);
+        n.add(n.dist, "S", t, 30.0, 0.001);
+    }
+    n.number();
+    auto s = solver<Recorder>(n);
+    ASSERT_EQ(s->prepare(), 0);
+    const auto rows = assemble(*s);
+    EXPECT_EQ(rows.size(), 7u);
+    EXPECT_EQ(s->nskipdir1, 1);
+    EXPECT_EQ(s->nskipdir2, 1);
+    EXPECT_TRUE(s->onaxis(1, 0));
+    EXPECT_TRUE(s->onaxis(2, 0));
+    EXPECT_FALSE(s->onaxis(1, 1));
+    EXPECT_FALSE(s->onaxis(2, 2));
+    for (const auto& r : rows)
+        EXPECT_TRUE(std::isfinite(r.l));
+    const std::string text = listing();
+    EXPECT_NE(text.find("\nProblem with horizontal direction 0\n"), std::string::npos);
+    EXPECT_NE(text.find("\nProblem with vertical direction 0\n"), std::string::npos);
+    s->clean();
+}
+
+// Horizontal lengths of distances: a distance shorter than its height
+// difference is a blunder; its horizontal length is taken as 0 and listed,
+// never the root of a negative number.
+TEST_F(Equations, DistanceReductionsToTheHorizontal)
+{
+    struct Case {
+        int code;
+        double val;      // observed slope distance
+        double expected; // reduction, computed by hand
+    };
+    // Points at (0,0,0) and (30,40,10) with heights h = z, instrument and
+    // target heights 0, radius R = 6371000, origin height 0.
+    const double R = 6371000.0;
+    const double q = 30.0 * 30.0 + 40.0 * 40.0;
+    const double dh2 = 10.0 - (q / 2.0) / (5.0 + R);
+    const double dh9 = 10.0;
+    const Case cases[] = {
+        {2, 60.0, std::sqrt(60.0 * 60.0 - dh2 * dh2) - 60.0},
+        {9, 60.0, R * std::sqrt(60.0 * 60.0 - dh9 * dh9) / (5.0 + R) - 60.0},
+        {2, 8.0, -8.0},
+        {9, 8.0, -8.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << ", distance " << c.val);
+        Net n;
+        n.station("S", 0.0, 0.0, 0.0, 0.0);
+        n.target("T", 30.0, 40.0, 10.0).h = 10.0;
+        n.add(n.dist, "S", "T", c.val, 0.001);
+        n.number();
+        ired_dist_ = c.code;
+        auto s = solver(n);
+        EXPECT_NEAR(s->red_dist(0), c.expected, 1e-9);
+        const bool listed = listing().find("red_dist: distance S T shorter than its height difference\n")
+                            != std::string::npos;
+        EXPECT_EQ(listed, c.val < 10.0);
+    }
+}
+
+} // namespace
