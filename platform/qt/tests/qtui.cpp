@@ -20,14 +20,27 @@ using namespace plat;
 
 namespace {
 
+QApplication* gApp = nullptr;
+
+// The application lives from the first test that needs it to the end of
+// the tests, and goes before the program's static objects do.
+struct QtAppEnvironment : ::testing::Environment {
+    void TearDown() override
+    {
+        delete gApp;
+        gApp = nullptr;
+    }
+};
+[[maybe_unused]] auto* const gEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+
 QApplication& app()
 {
     static int argc = 1;
     static char name[] = "platform_qt_test";
     static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's exit routines must not run after other statics are gone.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    if (!gApp)
+        gApp = new QApplication(argc, argv);
+    return *gApp;
 }
 
 // Runs `act` on the modal dialog once it is shown.
