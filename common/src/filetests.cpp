@@ -2,6 +2,8 @@
 // path that cannot be looked at simply does not exist for the caller.
 #include "basGeneral.h"
 
+#include <cctype>
+
 #include "kalmor/fs.h"
 
 bool DirExists(std::string& path)
@@ -12,8 +14,14 @@ bool DirExists(std::string& path)
     if (path.back() != '\\')
         path += '\\';
     try {
-        // An existing folder exists, an empty drive root included.
-        return plat::isDir(path);
+        if (!plat::isDir(path))
+            return false;
+        // A drive root is known by its listing; an empty one lists nothing
+        // and so does not count, except A:, whose empty disk still exists.
+        const bool root = path.size() == 3 && path[1] == ':';
+        if (root && std::toupper(static_cast<unsigned char>(path[0])) != 'A')
+            return !plat::listDir(path + "*.*", plat::ListKind::All).empty();
+        return true;
     } catch (...) {
         return false;
     }

@@ -217,21 +217,25 @@ TEST(common_DirExists, AppendsTheBackslashToEveryNonEmptyPathItTests)
     }
 }
 
-TEST(common_DirExists, EmptyDriveRootExistsOnEveryDrive)
+TEST(common_DirExists, EmptyDriveRootExistsOnlyOnA)
 {
-    // Two drives mapped to empty folders: the root of each is an existing
-    // folder, whatever its letter.
+    // Two drives mapped to empty folders: the empty root of A: exists, the
+    // empty root of any other drive does not until it holds something.
     const fs::path a = g_temp.dir / "driveA", q = g_temp.dir / "driveQ";
     fs::create_directories(a);
     fs::create_directories(q);
     std::ofstream(g_temp.dir / "windows" / "drives.ini")
         << "[Drives]\r\nA=" << a.string() << "\r\nQ=" << q.string() << "\r\n";
     plat::reloadDrives();
-    for (std::string root : {"A:\\", "Q:\\", "Q:"}) {
-        const std::string given = root;
-        EXPECT_TRUE(DirExists(root)) << given;
-        EXPECT_EQ(root.back(), '\\');
+    struct Case { std::string root; bool exists; };
+    for (Case c : {Case{"A:\\", true}, Case{"Q:\\", false}, Case{"Q:", false}}) {
+        const std::string given = c.root;
+        EXPECT_EQ(DirExists(c.root), c.exists) << given;
+        EXPECT_EQ(c.root.back(), '\\');
     }
+    fs::create_directories(q / "KALMOR");
+    std::string qroot = "Q:\\";
+    EXPECT_TRUE(DirExists(qroot));
     std::string unmapped = "M:\\";
     EXPECT_FALSE(DirExists(unmapped));
 }
