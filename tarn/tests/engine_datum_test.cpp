@@ -13,15 +13,7 @@ public:
     void SetUp() override
     {
         Net::SetUp();
-        sta = {station("S1", 0, 0, 0, {1, 1, 1, 1, 1, 1}), station("S2", 100, 0, 0, {1, 1, 1, 1, 1, 1})};
-        tar = {target("T1", 50, 80, 5, {1, 1, 1}), target("T2", 60, -70, 3, {1, 1, 1})};
-        for (const char* s : {"S1", "S2"})
-            for (const char* t : {"T1", "T2"}) {
-                obs.push_back({1, s, t, 90.0, 0.001});
-                obs.push_back({4, s, t, 50.0, 0.0003});
-                obs.push_back({5, s, t, 98.0, 0.0003});
-            }
-        obs.push_back({3, "S1", "T1", 5.0, 0.001});
+        square({1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1});
     }
     void without(int kind)
     {

@@ -9,15 +9,7 @@ public:
     void SetUp() override
     {
         Net::SetUp();
-        sta = {station("S1", 0, 0, 0, {4, 4, 4, 1, 1, 1}), station("S2", 100, 0, 0, {1, 1, 1, 1, 1, 1})};
-        tar = {target("T1", 50, 80, 5, {1, 1, 1}), target("T2", 60, -70, 3, {1, 1, 1})};
-        for (const char* s : {"S1", "S2"})
-            for (const char* t : {"T1", "T2"}) {
-                obs.push_back({1, s, t, 90.0, 0.001});
-                obs.push_back({4, s, t, 50.0, 0.0003});
-                obs.push_back({5, s, t, 98.0, 0.0003});
-            }
-        obs.push_back({3, "S1", "T1", 5.0, 0.001});
+        square({4, 4, 4, 1, 1, 1}, {1, 1, 1, 1, 1, 1});
     }
 };
 
@@ -42,33 +34,20 @@ TEST_F(Listing, SummaryCountsWhatWasLoaded)
 
 TEST_F(Listing, SummaryNamesTheProblemAndLeavesOutEmptyCounts)
 {
+    const std::string points = "number of instruments                2\n"
+                               "number of points                     2\n"
+                               "number of distances                  4\n";
+    const std::string heights = "number of height differences         1\n"
+                                "number of horizontal directions      4\n"
+                                "number of vertical angles            4\n";
     struct Case {
         int dim, earthtyp, ired;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
-        {2, 0, 1,
-         "\nSummary\n2D problem\n"
-         "number of instruments                2\n"
-         "number of points                     2\n"
-         "number of distances                  4\n"
-         "number of horizontal directions      4\n"},
-        {3, 1, 0,
-         "\nSummary\n3D problem with earth model and using cartesian coordinates\n"
-         "number of instruments                2\n"
-         "number of points                     2\n"
-         "number of distances                  4\n"
-         "number of height differences         1\n"
-         "number of horizontal directions      4\n"
-         "number of vertical angles            4\n"},
-        {3, 2, 0,
-         "\nSummary\n3D problem with earth model and using mixed coordinates\n"
-         "number of instruments                2\n"
-         "number of points                     2\n"
-         "number of distances                  4\n"
-         "number of height differences         1\n"
-         "number of horizontal directions      4\n"
-         "number of vertical angles            4\n"},
+        {2, 0, 1, "\nSummary\n2D problem\n" + points + "number of horizontal directions      4\n"},
+        {3, 1, 0, "\nSummary\n3D problem with earth model and using cartesian coordinates\n" + points + heights},
+        {3, 2, 0, "\nSummary\n3D problem with earth model and using mixed coordinates\n" + points + heights},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -79,8 +58,7 @@ TEST_F(Listing, SummaryNamesTheProblemAndLeavesOutEmptyCounts)
         load();
         p_->ired_dist = c.ired;
         ASSERT_EQ(start(), 0);
-        const std::string all = listing();
-        EXPECT_NE(all.find(c.text), std::string::npos) << all;
+        EXPECT_EQ(section("Summary", "number of coordinates"), c.text);
     }
 }
 

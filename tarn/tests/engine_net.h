@@ -62,6 +62,26 @@ struct Tie {
     std::vector<int> stations;
 };
 
+// Codes of a station: three coordinates, three rotations.
+inline Sta station(const std::string& name, double x, double y, double z, std::initializer_list<int> d,
+                   int sel = 1)
+{
+    Sta s{name, {x, y, z, 0.0, 0.0, 0.0}, {}, sel};
+    int k = 0;
+    for (int c : d)
+        s.d[k++] = c;
+    return s;
+}
+
+inline Tar target(const std::string& name, double x, double y, double z, std::initializer_list<int> d, int sel = 1)
+{
+    Tar t{name, {x, y, z}, {}, sel};
+    int k = 0;
+    for (int c : d)
+        t.d[k++] = c;
+    return t;
+}
+
 // The network, the project made of it and the engine on the project.
 class Net : public testing::Test {
 public:
@@ -97,6 +117,22 @@ public:
         p_ = nullptr;
         fs::current_path(old_);
         fs::remove_all(dir_);
+    }
+
+    // Two stations and two targets: each station sees each target by a
+    // distance and both directions; one height difference joins S1 and T1.
+    void square(std::initializer_list<int> s1, std::initializer_list<int> s2)
+    {
+        sta = {station("S1", 0, 0, 0, s1), station("S2", 100, 0, 0, s2)};
+        tar = {target("T1", 50, 80, 5, {1, 1, 1}), target("T2", 60, -70, 3, {1, 1, 1})};
+        obs.clear();
+        for (const char* s : {"S1", "S2"})
+            for (const char* t : {"T1", "T2"}) {
+                obs.push_back({1, s, t, 90.0, 0.001});
+                obs.push_back({4, s, t, 50.0, 0.0003});
+                obs.push_back({5, s, t, 98.0, 0.0003});
+            }
+        obs.push_back({3, "S1", "T1", 5.0, 0.001});
     }
 
     // Builds the project from the records, as the input reader leaves it.
@@ -244,25 +280,5 @@ public:
     tarn* t_ = nullptr;
     fs::path old_, dir_;
 };
-
-// Codes of a station: three coordinates, three rotations.
-inline Sta station(const std::string& name, double x, double y, double z, std::initializer_list<int> d,
-                   int sel = 1)
-{
-    Sta s{name, {x, y, z, 0.0, 0.0, 0.0}, {}, sel};
-    int k = 0;
-    for (int c : d)
-        s.d[k++] = c;
-    return s;
-}
-
-inline Tar target(const std::string& name, double x, double y, double z, std::initializer_list<int> d, int sel = 1)
-{
-    Tar t{name, {x, y, z}, {}, sel};
-    int k = 0;
-    for (int c : d)
-        t.d[k++] = c;
-    return t;
-}
 
 } // namespace enginetest
