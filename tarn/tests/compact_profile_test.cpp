@@ -1,0 +1,241 @@
+// The profile the compact solver builds: every coupling a row adds lies
+// inside it (including the rows whose coordinates are all fixed, direction
+// pairs that join other points, azimuths and fixed heights), the datum rows
+// and the rows they change places with are full, and the datum conditions
+// of 1-D and 2-D networks.
+#include "solver_fixture.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace solvertest;
+
+namespace {
+
+class Profile : public SolverTest {
+protected:
+    // Dense normal matrix of the recorded rows.
+    static std::vector<std::vector<double>> dense(const Recorder& s)
+    {
+        std::vector<std::vector<double>> N(s.nunk, std::vector<double>(s.nunk, 0.0));
+        for (const auto& r : s.rows)
+            for (auto [i, a] : r.a)
+                for (auto [j, b] : r.a)
+                    N[i][j] += a * b;
+        return N;
+    }
+    static int first(const compact& s, int i)
+    {
+        return static_cast<int>(i + 1 - (s.compadd[i + 1] - s.compadd[i]));
+    }
+    // The stored lower triangle equals the dense one, and the profile of
+    // each row starts no later than its first coupling.
+    void expectHolds(const Recorder& s)
+    {
+        const auto N = dense(s);
+        for (int i = 0; i < s.nunk1 + s.nunk2; ++i) {
+            int firstNonzero = i;
+            for (int j = 0; j < i; ++j) {
+                if (N[i][j] != 0.0) {
+                    firstNonzero = j;
+                    break;
+                }
+            }
+            EXPECT_LE(first(s, i), firstNonzero) << "row " << i;
+            for (int j = first(s, i); j <= i; ++j)
+                EXPECT_DOUBLE_EQ(s.compval[s.compadd[i + 1] - 1 - i + j], N[i][j]) << i << "," << j;
+        }
+        EXPECT_EQ(listing().find("outside the profile"), std::string::npos);
+    }
+};
+
+TEST_F(Profile, EveryRowKindThatReachesBuildFitsInTheProfile)
+{
+    enum Kind { FixedEnds, OtherPair, Azimuth, FixedHeight };
+    struct Case {
+        const char* what;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"distance between fixed points with both distance parameters", FixedEnds},
+        {"direction pair joining other points", OtherPair},
+        {"azimuth between points without other couplings", Azimuth},
+        {"fixed height of a point levelled from a fixed station", FixedHeight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Net n;
+        stru_pt& s1 = n.station("S1", 0, 0, 0, 0.1);
+        s1.n1[3] = s1.n1[4] = 1;
+        n.station("S2", 80, 10, 1, 0.4);
+        n.target("A", 30, 60, 2);
+        n.target("B", 90, 70, 3);
+        for (int k = 0; k < 3; ++k)
+            n.pts[0].n0[k] = -1;
+        switch (c.kind) {
+        case FixedEnds:
+            for (int k = 0; k < 3; ++k)
+                n.pts[1].n0[k] = -1;
+            n.add(n.dist, "S1", "S2", 80.6, 0.001).typ = 1;
+            break;
+        case OtherPair:
+            n.add(n.dir1, "S2", "A", 1.0, 0.0003);
+            n.add(n.dir2, "S1", "B", 0.02, 0.0003);
+            break;
+        case Azimuth:
+            n.add(n.dist, "S1", "A", 67.1, 0.001);
+            n.add(n.dist, "S2", "B", 60.0, 0.001);
+            n.add(n.az, "A", "B", 0.2, 0.0003);
+            break;
+        case FixedHeight:
+            n.pts[2].defdatum[2] = -3;
+            n.nheight = 1;
+            n.add(n.difh, "S1", "A", 2.0, 0.001);
+            break;
+        }
+        n.number();
+        auto s = solver<Recorder>(n);
+        ASSERT_EQ(s->prepare(), 0);
+        EXPECT_EQ(s->t, nullptr) << "no interchange without datum conditions";
+        s->initialize();
+        s->normalize();
+        if (c.kind == Azimuth) {
+            // The row of an azimuth: the plane coordinates of both points.
+            const stru_pt &a = n.pts[2], &b = n.pts[3];
+            const int idx[4] = {a.n0[0], b.n0[0], a.n0[1], b.n0[1]};
+            const double coef[4] = {0.01, -0.01, -0.02, 0.02};
+            for (int k = 0; k < 4; ++k) {
+                s->ia1[k + 1] = idx[k];
+                s->va1[k + 1] = coef[k];
+            }
+            s->build(4, 0, 0.5);
+        }
+        expectHolds(*s);
+        s->clean();
+    }
+}
+
+// Dimension 1: the datum row holds 1/s for every free height, s the
+// smallest height-difference sigma, at most 1 and at least 1e-5.
+TEST_F(Profile, HeightNetworkDatumRowFromTheSmallestSigma)
+{
+    struct Case {
+        double sigma;
+        double coefficient;
+    };
+    const Case cases[] = {{2.0, 1.0}, {0.25, 4.0}, {1e-7, 1e5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sigma);
+        p_->dim = 1;
+        Net n;
+        n.target("A", 0, 0, 10.0);
+        n.target("B", 0, 0, 12.0);
+        n.target("C", 0, 0, 11.0);
+        for (auto& p : n.pts)
+            p.n0[0] = p.n0[1] = -1;
+        n.add(n.difh, "A", "B", 2.01, 3.0);
+        n.add(n.difh, "B", "C", -0.99, c.sigma);
+        n.number();
+        auto s = solver(n, 1);
+        ASSERT_EQ(s->prepare(), 0);
+        ASSERT_EQ(s->nunk, 4);
+        s->initialize();
+        const long row = s->compadd[3];
+        ASSERT_EQ(s->compadd[4] - row, 4) << "the datum row is full";
+        for (int col = 0; col < 3; ++col)
+            EXPECT_DOUBLE_EQ(s->compval[row + col], c.coefficient);
+        EXPECT_EQ(s->compval[row + 3], 0.0);
+        s->clean();
+    }
+}
+
+// A free 2-D network: three datum rows after all parameters, full, as are
+// the last three coordinate rows they change places with; the solution
+// keeps the centroid and the shape.
+TEST_F(Profile, FreePlaneNetworkBorderedAndSolved)
+{
+    p_->dim = 2;
+    struct P {
+        const char* name;
+        double x, y;
+    };
+    const P stations[] = {{"S1", 0, 0}, {"S2", 200, 20}, {"S3", 90, 170}};
+    const P targets[] = {{"T1", 60, 70}, {"T2", 150, 110}, {"T3", 250, 150}};
+    Net n;
+    for (const P& s : stations)
+        n.station(s.name, s.x, s.y, 0, 0.5);
+    for (const P& t : targets)
+        n.target(t.name, t.x, t.y, 0);
+    for (const P& s : stations) {
+        for (const P& t : targets) {
+            n.add(n.dir1, s.name, t.name, std::atan2(t.y - s.y, t.x - s.x) + 0.5, 0.0003);
+            n.add(n.dist, s.name, t.name, std::hypot(t.x - s.x, t.y - s.y), 0.001);
+        }
+    }
+    for (auto& p : n.pts)
+        p.n0[2] = -1;
+    n.number();
+    int c = 0;
+    double cx = 0, cy = 0;
+    for (auto& p : n.pts) {
+        p.xpt[0] += c++ % 2 ? 0.3 : -0.3;
+        p.xpt[1] += c++ % 3 ? 0.2 : -0.4;
+        cx += p.xpt[0] / 6;
+        cy += p.xpt[1] / 6;
+    }
+    auto s = solver(n, 3);
+    ASSERT_EQ(s->prepare(), 0);
+    ASSERT_NE(s->t, nullptr);
+    const int nunk = n.nunk1 + n.nunk2 + 3;
+    ASSERT_EQ(s->nunk, nunk);
+    for (int i = n.nunk1 - 3; i < n.nunk1; ++i)
+        EXPECT_EQ(s->compadd[i + 1] - s->compadd[i], i + 1) << "row " << i;
+    for (int i = n.nunk1 + n.nunk2; i < nunk; ++i)
+        EXPECT_EQ(s->compadd[i + 1] - s->compadd[i], i + 1) << "row " << i;
+    s->clean();
+
+    auto run = solver(n, 3);
+    ASSERT_EQ(run->solve(), 0);
+    double ex = 0, ey = 0;
+    for (auto& p : n.pts) {
+        ex += p.xpt[0] / 6;
+        ey += p.xpt[1] / 6;
+    }
+    EXPECT_NEAR(ex, cx, 1e-9);
+    EXPECT_NEAR(ey, cy, 1e-9);
+    const P* all[] = {&stations[0], &stations[1], &stations[2], &targets[0], &targets[1], &targets[2]};
+    auto knownOf = [&](const stru_pt& p) {
+        for (const P* k : all)
+            if (std::string(k->name) == p.namept)
+                return *k;
+        return P{};
+    };
+    for (size_t i = 0; i < n.pts.size(); ++i)
+        for (size_t j = i + 1; j < n.pts.size(); ++j) {
+            const P a = knownOf(n.pts[i]), b = knownOf(n.pts[j]);
+            EXPECT_NEAR(std::hypot(n.pts[j].xpt[0] - n.pts[i].xpt[0], n.pts[j].xpt[1] - n.pts[i].xpt[1]),
+                        std::hypot(b.x - a.x, b.y - a.y), 1e-6);
+        }
+    run->clean();
+}
+
+// A singular system: a target seen by one direction only cannot be placed.
+// The pivot is named in the listing and the run stops in resolution.
+TEST_F(Profile, SmallPivotStopsTheRunInResolution)
+{
+    Net n;
+    n.station("S", 0, 0, 0, 0.0).n1[2] = -1;
+    n.target("T", 50, 50, 0);
+    for (int k = 0; k < 3; ++k)
+        n.pts[0].n0[k] = -1;
+    n.add(n.dir1, "S", "T", std::numbers::pi / 4, 0.0003);
+    n.number();
+    auto s = solver(n);
+    EXPECT_EQ(s->solve(), -3);
+    const std::string text = listing();
+    EXPECT_NE(text.find("\n*** Problem with routine cvec at line "), std::string::npos);
+    EXPECT_NE(text.find("\nProgram stops in resolution\n"), std::string::npos);
+    EXPECT_EQ(s->compval, nullptr) << "clean has run";
+}
+
+} // namespace
