@@ -133,6 +133,19 @@ TEST_F(Loading, ASingleFixedHeightInMixedCoordinatesBecomesWeighted)
     EXPECT_EQ(point("S1").n0[2], -1);
 }
 
+TEST_F(Loading, PhotogrammetricDataRunsInThreeDimensionsWithoutTheQuestion)
+{
+    dim = 2;
+    load();
+    p_->flag_photo = 1;
+    ASSERT_EQ(start(), 0);
+    EXPECT_EQ(t_->dim, 3);
+    EXPECT_TRUE(rec_.saw("fill_tarn: With photogrammetric data, dim=3"));
+    EXPECT_NE(listing().find("fill_tarn: With photogrammetric data, dim=3\n"), std::string::npos);
+    EXPECT_TRUE(rec_.questions.empty());
+    EXPECT_EQ(t_->ndir2, 4); // vertical angles kept
+}
+
 TEST_F(Loading, LengthsComeInTheUnitOfTheRunAnglesInRadians)
 {
     struct Case {
