@@ -142,14 +142,38 @@ std::string restFrom(const std::string& line, size_t col)
 }
 
 // The numbers of a text; fails naming the first token that is not one.
+// Numbers that filled their fields touch ("12345678.1234512345678.12345"):
+// each has five decimals, so the text splits after them. False when the
+// token is not such a run of numbers.
+bool splitTouching(const std::string& t, std::vector<double>& out)
+{
+    std::vector<double> parts;
+    size_t start = 0;
+    while (start < t.size()) {
+        size_t dot = t.find('.', start);
+        if (dot == std::string::npos || dot + 6 > t.size())
+            return false;
+        double d;
+        if (!toNumber(t.substr(start, dot + 6 - start), d))
+            return false;
+        parts.push_back(d);
+        start = dot + 6;
+    }
+    if (parts.size() < 2)
+        return false;
+    out.insert(out.end(), parts.begin(), parts.end());
+    return true;
+}
+
 std::vector<double> numbers(const Lines& in, const std::string& text, const std::string& what)
 {
     std::vector<double> v;
     for (const std::string& t : tokens(text, false)) {
         double d;
-        if (!toNumber(t, d))
+        if (toNumber(t, d))
+            v.push_back(d);
+        else if (!splitTouching(t, v))
             in.fail("a number (" + what + ")", t);
-        v.push_back(d);
     }
     return v;
 }

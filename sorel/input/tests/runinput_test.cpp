@@ -143,9 +143,14 @@ TEST(input_InpFile, NumberThatOutgrewItsFieldStillReads)
     std::vector<std::string> lines = builderFile();
     // 14 characters in a 13-wide field push the sigma one column on.
     lines[21] = at({{1, "S1"}, {11, "P1"}, {20, "12345678.12345"}, {34, " 0.00100"}});
+    // Fields that filled their width touch: five decimals each split them.
+    lines[9] = "S1      12345678.12345-2345678.12345      10.50000";
     InputFile f = parseInputFile("net.INP", lines);
     EXPECT_DOUBLE_EQ(f.distances[0].value, 12345678.12345);
     EXPECT_DOUBLE_EQ(f.distances[0].sigma, 0.001);
+    EXPECT_DOUBLE_EQ(f.stations[0].x[0], 12345678.12345);
+    EXPECT_DOUBLE_EQ(f.stations[0].x[1], -2345678.12345);
+    EXPECT_DOUBLE_EQ(f.stations[0].x[2], 10.5);
 }
 
 TEST(input_InpFile, MalformedFilesNameFileLineAndWhatWasExpected)
