@@ -1,4 +1,5 @@
 #include "tarn.h"
+#include "units.h"
 
 #include <cstring>
 
@@ -132,11 +133,6 @@ int tarn::verif()
 }
 
 namespace {
-
-double length_factor(int unit_len)
-{
-    return unit_len == 1 ? 0.001 : unit_len == 2 ? 0.0254 : 1.0;
-}
 
 // Moves a point index to the copy of the point for an epoch: row's columns
 // 1..ntimes hold the epochs at which the point was split.

@@ -1,13 +1,9 @@
 #include "tarn.h"
+#include "units.h"
 
 #include <cstring>
 
 namespace {
-
-double length_factor(int unit_len)
-{
-    return unit_len == 1 ? 0.001 : unit_len == 2 ? 0.0254 : 1.0;
-}
 
 int nonzero_columns(const int* row, int ntimes)
 {
