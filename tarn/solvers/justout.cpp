@@ -1,0 +1,140 @@
+// The short residual report of a run without statistics: degrees of
+// freedom, the test of the variance factor, sigma a priori and a posteriori,
+// and every residual with a mark for how far out it lies.
+#include "catstat.h"
+#include "method.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The mark of a histogram class; the later rule wins.
+char mark(int c, int nhisto, double xmaxhisto)
+{
+    char m = ' ';
+    if (c == 9999 || c == -9999)
+        m = '*';
+    if (c == 0 || c == nhisto - 1)
+        m = 'Q';
+    if (nhisto >= 10 && xmaxhisto > 4.9 && (c == 1 || c == 2 || c == nhisto - 2 || c == nhisto - 3))
+        m = 'q';
+    return m;
+}
+
+// Half a pixel is the tolerance of an image coordinate.
+char pixelmark(double r)
+{
+    return std::fabs(r) > 0.5 ? '*' : ' ';
+}
+
+} // namespace
+
+int method::justout()
+{
+    xhisto = static_cast<double*>(std::calloc(static_cast<std::size_t>(nhisto > 0 ? nhisto : 1), sizeof(double)));
+    if (!xhisto) {
+        clean();
+        return -6;
+    }
+    xhisto[0] = -xmaxhisto;
+    for (int i = 1; i < nhisto; ++i)
+        xhisto[i] = xhisto[i - 1] + 2.0 * xmaxhisto / nhisto;
+
+    double S = 0.0;
+    for (int kind = 0; kind <= 5; ++kind)
+        S += justresiduals(kind);
+    if (ngps > 0)
+        justgps(&S);
+
+    std::fprintf(fout, "\n\nSimple residuals analysis\n\n");
+    const int dof = ndist + ndifh + ndir1 + ndir2 + nheight + 2 * nobsuv + naz + 3 * ngps + nweight
+                    - (nunk1 + nunk2 - nunk3);
+    // L1 runs have no statistics block.
+    if (temp_res)
+        temp_res->dof = dof;
+    double s = 0.0;
+    if (dof >= 1) {
+        std::fprintf(fout, "degree of freedom =%7d\n", dof);
+        const double Q = catstat::Q_chi2(dof, S / (sig0 * sig0));
+        const int pass = Q > 1.0 - percent / 100.0 ? 1 : -1;
+        std::fprintf(fout, pass == 1 ? "Pass the one-tailed test on the estimated variance factor\n"
+                                     : "Fail the one-tailed test on the estimated variance factor\n");
+        if (temp_res)
+            temp_res->reschi2 = pass;
+        const double v = S / dof / sig0 / sig0;
+        std::fprintf(fout, "variance          =%14.6lf\n", v);
+        s = v > 0.0 ? std::sqrt(v) : 0.0;
+    }
+    if (temp_res)
+        temp_res->s0post = s;
+    std::fprintf(fout, "sig a priori      =%14.6lf\n", sig0);
+    std::fprintf(fout, "sig a posteriori  =%14.6lf\n", s);
+
+    auto list = [&](int n, const measure* obs, const char* heading, auto observed, auto residual) {
+        if (n <= 0)
+            return;
+        std::fprintf(fout, "%s", heading);
+        for (int i = 0; i < n; ++i) {
+            const measure& o = obs[i];
+            std::fprintf(fout, "%s %s %15.6lf %15.6lf         %c\n", o.pt1->namept, o.pt2->namept,
+                         observed(o.val), residual(o.res), mark(o.flag, nhisto, xmaxhisto));
+        }
+    };
+    project& p = *pproject;
+    const auto same = [](double v) { return v; };
+    list(ndist, dist, "\n\ndistance residuals\n", same, same);
+    list(ndifh, difh, "\n\nheight difference residuals\n", same, same);
+    list(ndir1, dir1, "\n\nhorizontal direction residuals\n", [&](double v) { return p.htoraw(1, v); },
+         [&](double v) { return p.htoraw(0, p.htoraw(2, v)); });
+    list(ndir2, dir2, "\n\nvertical angle residuals\n", [&](double v) { return p.vtoraw(1, v); },
+         [&](double v) { return p.vtoraw(0, p.vtoraw(2, v)); });
+    list(naz, az, "\n\nazimuth residuals\n", [&](double v) { return p.aztoraw(1, v); },
+         [&](double v) { return p.aztoraw(0, p.aztoraw(2, v)); });
+    if (ngps > 0) {
+        std::fprintf(fout, "\n\ngps baseline residuals\n");
+        for (int i = 0; i < ngps; ++i) {
+            const stru_gps& g = gps[i];
+            std::fprintf(fout, "%s %s %15.6lf %15.6lf         %c\n", g.pt1->namept, g.pt2->namept, g.val[0],
+                         g.res[0], mark(g.flag[0], nhisto, xmaxhisto));
+            for (int k = 1; k < 3; ++k)
+                std::fprintf(fout, "%33.6lf %15.6lf         %c\n", g.val[k], g.res[k],
+                             mark(g.flag[k], nhisto, xmaxhisto));
+        }
+    }
+
+    if (nobsuv > 0) {
+        // The listing part goes on when the file cannot be made.
+        FILE* rej = std::fopen("rejects", "w");
+        if (rej)
+            std::fprintf(rej, "%s\n", filename);
+        std::fprintf(fout, "\n\nphoto coordinates (pixel and 1/1000th unit)\n");
+        for (int i = 0; i < nobsuv; ++i) {
+            const measure& u = obsu[i];
+            const double ru = u.res, rv = obsv[i].res;
+            const char mu = pixelmark(ru), mv = pixelmark(rv);
+            if (rej && (mu == '*' || mv == '*'))
+                std::fprintf(rej, "%s %s %10.2lf%c %8.2lf%c\n", u.pt1->namept, u.pt2->namept, ru, mu, rv, mv);
+            const calib& c = camera[u.typ];
+            std::fprintf(fout, "%s %s %10.2lf%c %8.2lf%c %15.1lf %7.1lf\n", u.pt1->namept, u.pt2->namept, ru,
+                         mu, rv, mv, ru * c.sx * 1000.0, rv * c.sy * 1000.0);
+        }
+        if (rej) {
+            std::fprintf(rej, "\nCamera information\n");
+            for (int c = 0; c < ncam; ++c) {
+                const calib& k = camera[c];
+                std::fprintf(rej, "\n%-9s focal length %16.6lf\n", k.name, k.par[0]);
+                std::fprintf(rej, "%10sprincipal point %13.6lf%13.6lf\n", "", k.par[1], k.par[2]);
+                if (k.n1[3] != -1 || k.n1[4] != -1)
+                    std::fprintf(rej, "%10saxis trans.  %16.2e%13.2e\n", "", k.par[3], k.par[4]);
+                if (k.n1[5] != -1 || k.n1[6] != -1 || k.n1[7] != -1)
+                    std::fprintf(rej, "%10sradial dist. %16.2e%13.2e%13.2e\n", "", k.par[5], k.par[6], k.par[7]);
+                if (k.n1[8] != -1 || k.n1[9] != -1)
+                    std::fprintf(rej, "%10sdecentering  %16.2e%13.2e\n", "", k.par[8], k.par[9]);
+            }
+            std::fclose(rej);
+        }
+    }
+    return 0;
+}

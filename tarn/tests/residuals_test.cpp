@@ -1,0 +1,497 @@
+// Residuals after the adjustment: with covariances against an independent
+// dense computation (A by central differences of the observation models
+// written here, Aᵀ P A inverted here, Qvv = P⁻¹ − A Q Aᵀ), and without
+// them in the short residual report with its marks.
+#include "solver_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+using namespace solvertest;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+struct Known {
+    const char* name;
+    double x, y, z, rz;
+};
+
+const Known kStations[] = {
+    {"S1", 0.0, 0.0, 100.0, 0.3},
+    {"S2", 250.0, 30.0, 102.5, -1.2},
+    {"S3", 120.0, 210.0, 98.75, 2.5},
+};
+const Known kTargets[] = {
+    {"T1", 60.0, 80.0, 105.2, 0}, {"T2", 180.0, 90.0, 99.4, 0},  {"T3", 300.0, 160.0, 101.3, 0},
+    {"T4", 40.0, 170.0, 96.8, 0}, {"T5", 150.0, -60.0, 103.9, 0}, {"T6", 220.0, 240.0, 100.6, 0},
+};
+
+// The observation models, written from their geometric meaning: a level
+// station sees a direction as the bearing from the first axis plus its
+// rotation about the third, an elevation angle over the horizontal, a
+// slope distance, and a height difference of the third coordinates.
+enum Kind { Dist, Difh, Dir1, Dir2 };
+
+double model(Kind k, const stru_pt& a, const stru_pt& b)
+{
+    const double dx = b.xpt[0] - a.xpt[0], dy = b.xpt[1] - a.xpt[1], dz = b.xpt[2] - a.xpt[2];
+    switch (k) {
+    case Dist: return std::sqrt(dx * dx + dy * dy + dz * dz);
+    case Difh: return dz;
+    case Dir1: return std::atan2(dy, dx) + a.xex[2];
+    case Dir2: return std::atan2(dz, std::hypot(dx, dy));
+    }
+    return 0.0;
+}
+
+double wrapped(double v)
+{
+    while (v > kPi)
+        v -= 2 * kPi;
+    while (v < -kPi)
+        v += 2 * kPi;
+    return v;
+}
+
+struct Obs {
+    Kind kind;
+    measure* m;
+};
+
+// Seeded noise of half the a-priori sigma on exact observations of the
+// given kinds; the first two stations are fixed, everything else is
+// estimated.
+Net noisynet(std::vector<Obs>& obs, const std::vector<Kind>& kinds)
+{
+    Net n;
+    for (const Known& s : kStations)
+        n.station(s.name, s.x, s.y, s.z, s.rz);
+    for (const Known& t : kTargets)
+        n.target(t.name, t.x, t.y, t.z);
+    std::mt19937 gen(20261212);
+    std::normal_distribution<double> unit(0.0, 0.5);
+    const double sigma[] = {0.001, 0.002, 0.0003, 0.0004};
+    n.dist.reserve(64);
+    n.difh.reserve(64);
+    n.dir1.reserve(64);
+    n.dir2.reserve(64);
+    for (const Known& s : kStations) {
+        for (const Known& t : kTargets) {
+            const stru_pt& a = *n.find(s.name);
+            const stru_pt& b = *n.find(t.name);
+            for (Kind k : kinds) {
+                double v = model(k, a, b) + sigma[k] * unit(gen);
+                if (k == Dir1)
+                    v = wrapped(v);
+                auto& to = k == Dist ? n.dist : k == Difh ? n.difh : k == Dir1 ? n.dir1 : n.dir2;
+                obs.push_back({k, &n.add(to, s.name, t.name, v, sigma[k])});
+            }
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        for (int k = 0; k < 3; ++k)
+            n.pts[i].n0[k] = -1;
+        n.pts[i].n1[2] = -1;
+    }
+    n.number();
+    for (auto& p : n.pts) {
+        for (int k = 0; k < 3; ++k) {
+            if (p.n0[k] != -1)
+                p.xpt[k] += 0.3;
+        }
+    }
+    return n;
+}
+
+// Inverse of a symmetric positive definite matrix by Gauss-Jordan with
+// partial pivoting.
+std::vector<double> inverse(std::vector<double> a, int n)
+{
+    std::vector<double> b(n * n, 0.0);
+    for (int i = 0; i < n; ++i)
+        b[i * n + i] = 1.0;
+    for (int c = 0; c < n; ++c) {
+        int piv = c;
+        for (int r = c + 1; r < n; ++r) {
+            if (std::fabs(a[r * n + c]) > std::fabs(a[piv * n + c]))
+                piv = r;
+        }
+        for (int k = 0; k < n; ++k) {
+            std::swap(a[c * n + k], a[piv * n + k]);
+            std::swap(b[c * n + k], b[piv * n + k]);
+        }
+        const double d = a[c * n + c];
+        for (int k = 0; k < n; ++k) {
+            a[c * n + k] /= d;
+            b[c * n + k] /= d;
+        }
+        for (int r = 0; r < n; ++r) {
+            if (r == c)
+                continue;
+            const double f = a[r * n + c];
+            for (int k = 0; k < n; ++k) {
+                a[r * n + k] -= f * a[c * n + k];
+                b[r * n + k] -= f * b[c * n + k];
+            }
+        }
+    }
+    return b;
+}
+
+class Residuals : public SolverTest {
+protected:
+    void check(const std::vector<Kind>& kinds);
+};
+
+TEST_F(Residuals, AgreeWithADenseComputationOfTheCofactors)
+{
+    // A 3-D net of directions, angles and distances, and a levelling net.
+    struct Case {
+        int dim;
+        std::vector<Kind> kinds;
+    };
+    const Case cases[] = {{3, {Dir1, Dir2, Dist}}, {1, {Difh}}};
+    for (const Case& c : cases) {
+        SetUp();
+        p_->dim = c.dim;
+        check(c.kinds);
+        TearDown();
+    }
+}
+
+void Residuals::check(const std::vector<Kind>& kinds)
+{
+    SCOPED_TRACE(testing::Message() << "dimension " << p_->dim);
+    std::vector<Obs> obs;
+    Net n = noisynet(obs, kinds);
+    if (p_->dim == 1) {
+        // Only heights are parameters of a levelling net.
+        for (auto& p : n.pts) {
+            p.n0[0] = p.n0[1] = -1;
+            p.n1[2] = -1;
+        }
+        n.number();
+    }
+    auto s = solver(n);
+    ASSERT_EQ(s->solve(), 0);
+    ASSERT_EQ(s->inverse(), 0);
+    double red = 0.0, f[7] = {-1, -1, -1, -1, -1, -1, -1};
+    const double vpv = s->residuals(&red, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6]);
+
+    // The parameters: estimated coordinates, then estimated orientations.
+    struct Par {
+        double* value;
+    };
+    std::vector<Par> par;
+    for (auto& p : n.pts) {
+        for (int k = 0; k < 3; ++k) {
+            if (p.n0[k] != -1)
+                par.push_back({&p.xpt[k]});
+        }
+    }
+    for (int i = 0; i < n.ntheo; ++i) {
+        if (n.pts[i].n1[2] != -1)
+            par.push_back({&n.pts[i].xex[2]});
+    }
+    const int u = static_cast<int>(par.size());
+    const int m = static_cast<int>(obs.size());
+    ASSERT_EQ(u, n.nunk1 + n.nunk2);
+
+    std::vector<double> A(m * u), P(m), v(m);
+    for (int i = 0; i < m; ++i) {
+        const measure& o = *obs[i].m;
+        P[i] = 1.0 / (o.sval * o.sval);
+        const double c = model(obs[i].kind, *o.pt1, *o.pt2);
+        v[i] = obs[i].kind == Dir1 ? wrapped(o.val - c) : o.val - c;
+        for (int j = 0; j < u; ++j) {
+            const double h = 1e-5, keep = *par[j].value;
+            *par[j].value = keep + h;
+            const double up = model(obs[i].kind, *o.pt1, *o.pt2);
+            *par[j].value = keep - h;
+            const double down = model(obs[i].kind, *o.pt1, *o.pt2);
+            *par[j].value = keep;
+            A[i * u + j] = (obs[i].kind == Dir1 ? wrapped(up - down) : up - down) / (2 * h);
+        }
+    }
+    std::vector<double> N(u * u, 0.0);
+    for (int i = 0; i < m; ++i) {
+        for (int a = 0; a < u; ++a) {
+            for (int b = 0; b < u; ++b)
+                N[a * u + b] += A[i * u + a] * P[i] * A[i * u + b];
+        }
+    }
+    const std::vector<double> Q = inverse(N, u);
+
+    double dvpv = 0.0, dred = 0.0;
+    double kvpv[4] = {}, kred[4] = {};
+    for (int i = 0; i < m; ++i) {
+        double aqa = 0.0;
+        for (int a = 0; a < u; ++a) {
+            for (int b = 0; b < u; ++b)
+                aqa += A[i * u + a] * Q[a * u + b] * A[i * u + b];
+        }
+        const double qvv = 1.0 / P[i] - aqa;
+        const measure& o = *obs[i].m;
+        SCOPED_TRACE(testing::Message() << "observation " << i << " kind " << obs[i].kind);
+        EXPECT_NEAR(o.res, v[i], 1e-9 + 1e-6 * std::fabs(v[i]));
+        EXPECT_NEAR(o.sres, std::sqrt(qvv), 1e-6 * std::sqrt(1.0 / P[i]));
+        dvpv += v[i] * v[i] * P[i];
+        dred += qvv * P[i];
+        kvpv[obs[i].kind] += v[i] * v[i] * P[i];
+        kred[obs[i].kind] += qvv * P[i];
+    }
+    // The residuals are those of the least-squares solution: Aᵀ P v = 0.
+    for (int a = 0; a < u; ++a) {
+        double g = 0.0, scale = 0.0;
+        for (int i = 0; i < m; ++i) {
+            g += A[i * u + a] * P[i] * v[i];
+            scale += std::fabs(A[i * u + a] * P[i] * v[i]);
+        }
+        EXPECT_LE(std::fabs(g), 1e-5 * scale) << "parameter " << a;
+    }
+    EXPECT_NEAR(red, m - u, 1e-6);
+    EXPECT_NEAR(dred, m - u, 1e-6);
+    EXPECT_NEAR(vpv, dvpv, 1e-6 * dvpv);
+    for (int k = 0; k < 4; ++k) {
+        if (kred[k] > 0.0)
+            EXPECT_NEAR(f[k], kvpv[k] / kred[k], 1e-5 * kvpv[k] / kred[k]) << "kind " << k;
+        else
+            EXPECT_EQ(f[k], -1) << "kind " << k;
+    }
+    // Kinds without observations keep what they held.
+    EXPECT_EQ(f[4], -1);
+    EXPECT_EQ(f[5], -1);
+    EXPECT_EQ(f[6], -1);
+    s->clean();
+}
+
+// A baseline from a fixed point to a free one: the residual covariance is
+// the baseline's covariance less the free point's cofactor block.
+TEST_F(Residuals, BaselineFromAFixedPointSubtractsOnlyTheFreePointsBlock)
+{
+    struct Case {
+        double q; // cofactor of each free coordinate (diagonal block)
+        double sres; // expected deviation of each component
+    };
+    // Weight 1/0.0001 per component (covariance 1e-4, deviation 0.01).
+    const Case cases[] = {
+        {0.0, 0.01},
+        {0.36e-4, 0.008},
+        // A cofactor above the baseline's variance: rounding in a network
+        // that fixes the baseline; the deviation is zero, never a NaN.
+        {1.5e-4, 0.0},
+    };
+    for (const Case& c : cases) {
+        Net n;
+        n.target("A", 0, 0, 0);
+        n.target("B", 10, 20, 30);
+        for (int k = 0; k < 3; ++k)
+            n.pts[0].n0[k] = -1;
+        n.number();
+        stru_gps g{};
+        g.pt1 = &n.pts[0];
+        g.pt2 = &n.pts[1];
+        const double val[3] = {10.004, 19.997, 30.0};
+        for (int k = 0; k < 3; ++k)
+            g.val[k] = val[k];
+        g.wgt[0] = g.wgt[2] = g.wgt[5] = 1e4;
+        auto s = solver(n);
+        s->ngps = 1;
+        s->gps = &g;
+        std::vector<double> inv(9, 0.0);
+        for (int k = 0; k < 3; ++k)
+            inv[k * 3 + k] = c.q;
+        s->inv = inv.data();
+        double vpv = 0.0, red = 0.0;
+        s->res_gps(&vpv, &red);
+        s->inv = nullptr;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(g.res[k], val[k] - n.pts[1].xpt[k], 1e-12);
+            EXPECT_NEAR(g.sres[k], c.sres, 1e-12) << "q " << c.q;
+        }
+        EXPECT_NEAR(vpv, (0.004 * 0.004 + 0.003 * 0.003) * 1e4, 1e-9);
+        EXPECT_NEAR(red, 3 * (1e-4 - c.q) * 1e4, 1e-9);
+    }
+}
+
+// ---------------------------------------------------- short residual report
+
+// A height network in one dimension between fixed points: each residual is
+// its observed value, so a table of values lands on chosen normalized
+// residuals exactly.
+class Report : public SolverTest {
+protected:
+    std::string section()
+    {
+        const std::string all = listing();
+        const auto from = all.find("\n\nSimple residuals analysis\n\n");
+        return from == std::string::npos ? "" : all.substr(from);
+    }
+    std::unique_ptr<compact> heights(Net& n, const std::vector<double>& values)
+    {
+        p_->dim = 1;
+        p_->istat = 0;
+        n.target("A", 0, 0, 0);
+        n.target("B", 0, 0, 0);
+        for (auto& p : n.pts)
+            p.n0[0] = p.n0[1] = p.n0[2] = -1;
+        n.difh.reserve(values.size());
+        for (double v : values)
+            n.add(n.difh, "A", "B", v, 1.0);
+        n.number();
+        return solver(n);
+    }
+};
+
+TEST_F(Report, MarksFollowTheHistogramClassesOfTheNormalizedResiduals)
+{
+    struct Case {
+        double x;
+        char ten;  // mark with 10 classes over ±5
+        char nine; // mark with 9 classes
+    };
+    const Case cases[] = {
+        {-5.0, '*', '*'}, {-4.5, 'Q', 'Q'}, {-4.0, 'Q', 'Q'}, {-3.99, 'q', 'Q'}, {-2.0, 'q', ' '},
+        {-1.99, ' ', ' '}, {0.0, ' ', ' '},  {2.0, ' ', ' '},   {2.01, 'q', ' '},  {4.0, 'q', 'Q'},
+        {4.01, 'Q', 'Q'}, {5.0, 'Q', 'Q'},  {5.01, '*', '*'},
+    };
+    for (int nhisto : {10, 9}) {
+        SetUp();
+        Net n;
+        std::vector<double> values;
+        for (const Case& c : cases)
+            values.push_back(c.x);
+        auto s = heights(n, values);
+        s->nhisto = nhisto;
+        ASSERT_EQ(s->justout(), 0);
+        std::string expected = "\n\nheight difference residuals\n";
+        char line[128];
+        for (const Case& c : cases) {
+            std::snprintf(line, sizeof line, "A B %15.6lf %15.6lf         %c\n", c.x, c.x,
+                          nhisto == 10 ? c.ten : c.nine);
+            expected += line;
+        }
+        const std::string got = section();
+        EXPECT_NE(got.find(expected), std::string::npos) << "classes " << nhisto << "\n" << got;
+        s->clean();
+        TearDown();
+    }
+}
+
+TEST_F(Report, VarianceFactorTestAndItsStatistics)
+{
+    // Residuals ±1 with sigma 1: S = number of observations; 13 observations
+    // and no parameter give the variance 1 and pass; residuals of 3 fail.
+    for (double r : {1.0, 3.0}) {
+        SetUp();
+        Net n;
+        std::vector<double> values;
+        for (int i = 0; i < 13; ++i)
+            values.push_back(i % 2 ? r : -r);
+        auto s = heights(n, values);
+        ASSERT_EQ(s->justout(), 0);
+        char expect[512];
+        std::snprintf(expect, sizeof expect,
+                      "\n\nSimple residuals analysis\n\ndegree of freedom =%7d\n%s"
+                      "variance          =%14.6lf\nsig a priori      =%14.6lf\nsig a posteriori  =%14.6lf\n",
+                      13,
+                      r == 1.0 ? "Pass the one-tailed test on the estimated variance factor\n"
+                               : "Fail the one-tailed test on the estimated variance factor\n",
+                      r * r, 1.0, r);
+        EXPECT_EQ(section().rfind(expect, 0), 0u) << section();
+        EXPECT_EQ(stats_.dof, 13);
+        EXPECT_EQ(stats_.reschi2, r == 1.0 ? 1 : -1);
+        EXPECT_DOUBLE_EQ(stats_.s0post, r);
+        s->clean();
+        TearDown();
+    }
+}
+
+TEST_F(Report, WithoutDegreesOfFreedomNoTestLineIsWritten)
+{
+    Net n;
+    auto s = heights(n, {0.5, -0.5});
+    s->nunk1 = 2; // as many parameters as observations
+    stats_.reschi2 = 7;
+    ASSERT_EQ(s->justout(), 0);
+    const std::string got = section();
+    EXPECT_EQ(got.find("the one-tailed"), std::string::npos);
+    EXPECT_EQ(got.rfind("\n\nSimple residuals analysis\n\nsig a priori      =      1.000000\n"
+                        "sig a posteriori  =      0.000000\n",
+                        0),
+              0u)
+        << got;
+    EXPECT_EQ(stats_.dof, 0);
+    EXPECT_EQ(stats_.reschi2, 7);
+    EXPECT_EQ(stats_.s0post, 0.0);
+    s->clean();
+}
+
+TEST_F(Report, RejectsFileHoldsImageCoordinatesBeyondHalfAPixel)
+{
+    const fs::path old = fs::current_path();
+    fs::current_path(dir_);
+    {
+        // Without image coordinates an existing file stays as it is.
+        std::FILE* f = std::fopen("rejects", "w");
+        std::fputs("kept\n", f);
+        std::fclose(f);
+        Net n;
+        auto s = heights(n, {0.0, 0.0});
+        ASSERT_EQ(s->justout(), 0);
+        s->clean();
+        std::ifstream in("rejects");
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(text, "kept\n");
+    }
+    Net n;
+    auto s = heights(n, {0.0, 0.0});
+    measure u[2] = {}, v[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        u[i].pt1 = v[i].pt1 = &n.pts[0];
+        u[i].pt2 = v[i].pt2 = &n.pts[1];
+    }
+    u[0].res = 0.5;
+    v[0].res = -0.5;
+    u[1].res = 0.51;
+    v[1].res = 0.2;
+    calib cam{};
+    std::strcpy(cam.name, "CAM1");
+    cam.sx = cam.sy = 0.01;
+    cam.par[0] = 35.0;
+    cam.par[1] = 0.1;
+    cam.par[2] = -0.2;
+    for (int k = 0; k < 10; ++k)
+        cam.n1[k] = k >= 5 && k <= 7 ? 1 : -1;
+    cam.par[5] = 1.5e-5;
+    s->nobsuv = 2;
+    s->obsu = u;
+    s->obsv = v;
+    s->ncam = 1;
+    s->camera = &cam;
+    // Image coordinates take no part in this test's sums.
+    s->nunk1 = 4;
+    ASSERT_EQ(s->justout(), 0);
+    s->clean();
+    std::ifstream in("rejects");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, std::string(p_->filename) + "\n"
+                        "A B       0.51*     0.20 \n"
+                        "\nCamera information\n"
+                        "\nCAM1      focal length        35.000000\n"
+                        "          principal point      0.100000    -0.200000\n"
+                        "          radial dist.         1.50e-05     0.00e+00     0.00e+00\n");
+    const std::string got = section();
+    EXPECT_NE(got.find("\n\nphoto coordinates (pixel and 1/1000th unit)\n"
+                       "A B       0.50     -0.50              5.0    -5.0\n"
+                       "A B       0.51*     0.20              5.1     2.0\n"),
+              std::string::npos)
+        << got;
+    fs::current_path(old);
+}
+
+} // namespace
