@@ -8,6 +8,7 @@
 #include "kalmor/ui.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -38,6 +39,9 @@ int main(int argc, char** argv)
         auto* home = new deskui::frmMain;
         home->setAttribute(Qt::WA_DeleteOnClose);
         home->show();
+        // The scan belongs to the first activation; a display without a
+        // window manager may never activate the window, so ask once more.
+        QTimer::singleShot(0, home, [home] { home->Activated(); });
     };
     return RunGuarded("basMain-Main", [&] {
         if (desk::Main(forms, lock) != desk::StartResult::HomeShown)
