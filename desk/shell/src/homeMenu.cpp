@@ -10,6 +10,8 @@
 #include "kalmor/process.h"
 #include "kalmor/ui.h"
 
+#include <iterator>
+
 namespace desk {
 
 namespace {
@@ -35,6 +37,7 @@ std::string ItemName(Item item)
         "mnuBiasValues",   "mnuErrorLog",    "mnuDataTypeINI", "mnuDownloadINI", "mnuKalmorINI",
         "mnuInputINI",     "mnuMainINI",     "mnuPathType",    "mnuKalmor",      "mnuManual",
         "mnuHelpContents", "mnuHelpIndex",   "mnuHelpSearch",  "mnuAbout"};
+    static_assert(std::size(names) == static_cast<size_t>(Item::Count));
     return names[idx(item)];
 }
 
