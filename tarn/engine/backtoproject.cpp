@@ -1,7 +1,257 @@
+// The run's results into a new result record on the project, the adjusted
+// tie parameters into the project's ties, and the release of the connection
+// tables. Nothing is recomputed: the solver has left everything in the
+// engine's records.
 #include "tarn.h"
 
-// Hands the run's results back into the project's runresults.
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+// Allocates each array of a group; false when one of them could not be
+// had. An empty array is no failure: it stays null.
+template <class T>
+bool grab(int n, std::initializer_list<T**> arrays)
+{
+    bool ok = true;
+    for (T** a : arrays) {
+        *a = zeroalloc<T>(n);
+        ok = ok && (n <= 0 || *a);
+    }
+    return ok;
+}
+
+} // namespace
+
 int tarn::backtoproject()
 {
+    project& p = *pproject;
+    if (p.runresults) {
+        p.freerun(p.runresults);
+        p.runresults = nullptr;
+    }
+    result* r = zeroalloc<result>(1);
+    p.runresults = r;
+    if (!r) {
+        pfb->feedback("Create pproject->runresults failed");
+        std::fprintf(fout, "\nbacktoproject: Cannot allocate runresults\n");
+        return -1;
+    }
+    r->istat = istat;
+    r->dim = dim;
+    r->ndist = ndist;
+    r->ndifh = ndifh;
+    r->ndir1 = ndir1;
+    r->ndir2 = ndir2;
+
+    const int nobs = ndist + ndifh + ndir1 + ndir2;
+    if (nobs > 0)
+        fill_obs_stat();
+    bool ok = grab<int>(nobs, {&r->selobs}) && grab<double>(nobs, {&r->resobs});
+    if (ok && istat == 1)
+        ok = grab<double>(nobs, {&r->sresobs})
+             && grab<int>(nobs, {&r->flagobs1, &r->flagobs2, &r->flagobs3, &r->flagobs4, &r->flagobs5});
+    if (!ok) {
+        pfb->feedback("Allocation in pproject->runresults failed");
+        return -2;
+    }
+    if (fill_obs_res() != 0)
+        return -3;
+
+    // The back-transformation of lumps by epochs comes with the lump
+    // transformation between epochs.
+
+    const bool withsd = istat == 1 || istat == -2;
+    int nlt = 0;
+    for (int l = 0; l < nlump; ++l)
+        nlt += lumps[l].ntime - 1;
+    r->nlumptrans = nlt;
+    if (nlt > 0) {
+        if (!grab<int>(nlt, {&r->lindx, &r->ltime, &r->lref})
+            || !grab<double>(nlt, {&r->lt1, &r->lt2, &r->lt3, &r->lr1, &r->lr2, &r->lr3, &r->lm})) {
+            pfb->feedback("Allocation # 1 for lumps in runresults failed");
+            return -2;
+        }
+        if (withsd
+            && !grab<double>(nlt, {&r->lsdt1, &r->lsdt2, &r->lsdt3, &r->lsdr1, &r->lsdr2, &r->lsdr3, &r->lsdm})) {
+            pfb->feedback("Allocation # 2 for lumps in runresults failed");
+            return -2;
+        }
+        int row = 0;
+        for (int l = 0; l < nlump; ++l) {
+            const lump& u = lumps[l];
+            for (int j = 0; j < u.ntime - 1; ++j, ++row) {
+                r->lindx[row] = u.indx;
+                r->ltime[row] = u.epoch[j];
+                r->lref[row] = u.tref;
+                r->lt1[row] = u.t1[j];
+                r->lt2[row] = u.t2[j];
+                r->lt3[row] = u.t3[j];
+                r->lr1[row] = u.r1[j];
+                r->lr2[row] = u.r2[j];
+                r->lr3[row] = u.r3[j];
+                r->lm[row] = u.m[j];
+                if (p.lumpmethod == 1 && withsd) {
+                    r->lsdt1[row] = u.st1[j];
+                    r->lsdt2[row] = u.st2[j];
+                    r->lsdt3[row] = u.st3[j];
+                    r->lsdr1[row] = u.sr1[j];
+                    r->lsdr2[row] = u.sr2[j];
+                    r->lsdr3[row] = u.sr3[j];
+                    r->lsdm[row] = u.sm[j];
+                }
+            }
+        }
+    }
+
+    // A point observed at several epochs stands once per epoch in the point
+    // table, its copies in a row; the result counts it once. Only 3-D
+    // result rows skip copies, so only there are they counted.
+    const bool epochs = p.lumpmethod == 9 && dim == 3;
+    int stacopies = 0, tarcopies = 0;
+    if (epochs) {
+        auto copies = [&](int from, int to) {
+            int c = 0, last = from;
+            for (int i = from + 1; i < to; ++i) {
+                if (std::strcmp(points[i].namept, points[last].namept) == 0)
+                    ++c;
+                else
+                    last = i;
+            }
+            return c;
+        };
+        stacopies = copies(0, ntheo);
+        tarcopies = copies(ntheo, npt);
+    }
+    const int ntheo1 = ntheo - stacopies;
+    const int npt1 = npt - stacopies - tarcopies;
+    r->ntheo = ntheo1;
+    r->nobj = nobj - tarcopies;
+
+    if (withsd) {
+        const char* groups[] = {"Allocation for ell 1-2 in pproject->runresults failed",
+                                "Allocation for ell 1-3 in pproject->runresults failed",
+                                "Allocation for ell 2-3 in pproject->runresults failed"};
+        double** arrays[3][3] = {{&r->major12, &r->minor12, &r->phi12},
+                                 {&r->major13, &r->minor13, &r->phi13},
+                                 {&r->major23, &r->minor23, &r->phi23}};
+        for (int g = 0; g < 3; ++g) {
+            if (!grab<double>(npt1, {arrays[g][0], arrays[g][1], arrays[g][2]})) {
+                pfb->feedback(groups[g]);
+                return -2;
+            }
+        }
+    }
+
+    ok = grab<int>(npt1, {&r->sel});
+    const auto sizeproblem = [&]() {
+        pfb->feedback("Size problem in pproject->runresults");
+        return -3;
+    };
+    if (dim == 1 || dim == 2) {
+        if (dim == 1)
+            ok = grab<double>(npt, {&r->x03, &r->x3}) && grab<int>(npt, {&r->i3}) && ok;
+        else
+            ok = grab<double>(npt, {&r->x1, &r->x01, &r->x2, &r->x02}) && grab<int>(npt, {&r->i1, &r->i2})
+                 && ok;
+        if (!ok) {
+            pfb->feedback("Allocation in pproject->runresults failed");
+            return -2;
+        }
+        // The bound is tested before a row is written, so a count that
+        // disagrees never reaches past the tables.
+        int row = 0;
+        for (int i = 0; i < maxsta; ++i) {
+            if (sta[i].sel <= 0)
+                continue;
+            if (row >= ntheo)
+                return sizeproblem();
+            if (dim == 1)
+                fill_1D(row);
+            else
+                fill_sta2D(row);
+            r->sel[row++] = i;
+        }
+        for (int i = 0; i < maxtar; ++i) {
+            if (tar[i].sel <= 0)
+                continue;
+            if (row >= npt)
+                return sizeproblem();
+            if (dim == 1)
+                fill_1D(row);
+            else
+                fill_tar2D(row);
+            r->sel[row++] = ntheo + i;
+        }
+    } else if (dim == 3) {
+        ok = grab<double>(npt1, {&r->x1, &r->x01, &r->sx1, &r->x2, &r->x02, &r->sx2, &r->x3, &r->x03, &r->sx3})
+             && grab<int>(npt1, {&r->i1, &r->i2, &r->i3}) && ok;
+        if (ntheo1 > 0)
+            ok = grab<double>(ntheo1, {&r->rot1, &r->srot1, &r->rot2, &r->srot2, &r->rot3, &r->srot3}) && ok;
+        if (!ok) {
+            pfb->feedback("Allocation in pproject->runresults failed");
+            return -2;
+        }
+        // Skips the epoch copies of the point just filled.
+        auto skipcopies = [&](int& k, int to) {
+            while (epochs && k < to && std::strcmp(points[k].namept, points[k - 1].namept) == 0)
+                ++k;
+        };
+        int row = 0, k = 0;
+        for (int i = 0; i < maxsta; ++i) {
+            if (sta[i].sel <= 0)
+                continue;
+            if (row >= ntheo1 || k >= ntheo)
+                return sizeproblem();
+            fill_sta3D(row, k);
+            r->sel[row++] = i;
+            ++k;
+            skipcopies(k, ntheo);
+        }
+        k = ntheo;
+        for (int i = 0; i < maxtar; ++i) {
+            if (tar[i].sel <= 0)
+                continue;
+            if (row >= npt1 || k >= npt)
+                return sizeproblem();
+            fill_tar3D(row, k);
+            r->sel[row++] = ntheo1 + i;
+            ++k;
+            skipcopies(k, npt);
+        }
+    }
+
+    // The connection file comes with the connected net's export; the
+    // tables go here whatever the connection mode.
+    if (lcon) {
+        zerofree(Qcon);
+        Qcon = nullptr;
+        zerofree(lcon);
+        lcon = nullptr;
+    }
+
+    for (int t = 0; t < p.maxtie; ++t) {
+        edit_tie& tie = p.tie[t];
+        if (!tie.ista)
+            continue;
+        int n = 0;
+        for (int i = 0; i < maxsta; ++i) {
+            if (sta[i].sel <= 0)
+                continue;
+            if (i == tie.ista[0] && n < ntheo) {
+                const stru_pt& s = points[n];
+                for (int q = 0; q < 3; ++q) {
+                    if (s.n1[3 + q] >= 0) {
+                        tie.x[q] = s.xex[3 + q];
+                        tie.sx[q] = s.sxex[3 + q];
+                    }
+                }
+                break;
+            }
+            ++n;
+        }
+    }
     return 0;
 }

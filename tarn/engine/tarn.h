@@ -158,4 +158,14 @@ private:
     // Results into the project (destructor), then release of the arrays.
     int backtoproject();
     void clean();
+    // The parts of the hand-back: statistics, the observation list, one
+    // result row of a point, and the five flags of an outlier flag word.
+    void fill_obs_stat();
+    int fill_obs_res();
+    void fill_1D(int row);
+    void fill_sta2D(int row);
+    void fill_tar2D(int row);
+    void fill_sta3D(int row, int ipt);
+    void fill_tar3D(int row, int ipt);
+    static void flagdecode(int flag, int* f1, int* f2, int* f3, int* f4, int* f5);
 };
