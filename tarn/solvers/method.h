@@ -197,15 +197,37 @@ public:
     double res_difh(double* vpv, double* red);
     double res_dir1(double* vpv, double* red);
     double res_dir2(double* vpv, double* red);
+    double res_az(double* vpv, double* red);
     double res_gps(double* vpv, double* red);
     // Cofactor of the residual of the row left in va1/ia1 and va2/ia2.
     double varres(int n1, int n2, double w);
     // Residuals without an inverse: Σ (w·res)² of one kind (0 distances,
-    // 1 height differences, 2 horizontal, 3 vertical directions), each
-    // residual's histogram class in its flag.
+    // 1 height differences, 2 horizontal, 3 vertical directions, 5
+    // azimuths), each residual's histogram class in its flag.
     double justresiduals(int kind);
     void justgps(double* sum);
     int histoclass(double x);
     // The residual report of a run without statistics.
     int justout();
+
+    // Azimuths (coefficients from the plain coordinate differences) and GPS
+    // baselines, handed to the solver as 3 x 3 blocks.
+    void norm_az();
+    double az_direct(int i);
+    void norm_gps();
+
+    // The global test of the variance factor with the components per kind,
+    // and the class tables of the outlier tests.
+    double variances(double S, double dofc, double vdist, double vdifh, double vdir1, double vdir2,
+                     double vaz, double vgps, double vphoto);
+    int statalloc();
+    // Normal and tau tests of every residual, the flag words and histograms.
+    void outliers(double s, double dofc);
+    int individual(double r, double sr, double s, double xN, char* markN, double xN2, char* markN2,
+                   double xT, char* markT, double xT2, char* markT2, char* markH);
+    // Standard deviations, point and relative ellipses, parameter errors.
+    void writestats(double s);
+    void ellipse(double sxx, double syy, double sxy, double* a, double* b, double* phi);
+    int findpair(char* name);
+    void relell(int p, int i, int j, double s);
 };

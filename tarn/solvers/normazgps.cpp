@@ -1,0 +1,88 @@
+// Azimuths and GPS baselines: two more kinds of rows for the normal
+// equations, assembled after the directions.
+#include "method.h"
+
+#include <cmath>
+
+double method::az_direct(int i)
+{
+    const measure& o = az[i];
+    const double c = std::cos(pproject->az_datum), s = std::sin(pproject->az_datum);
+    const double* x1 = o.pt1->xpt;
+    const double* x2 = o.pt2->xpt;
+    const double R = earth.r, H = earth.hO;
+
+    // The plane is turned by the datum azimuth, so that north is the axis
+    // the observations refer to.
+    const double P1[3] = {x1[0] * c - x1[1] * s, x1[1] * c + x1[0] * s, x1[2]};
+    const double P2[3] = {x2[0] * c - x2[1] * s, x2[1] * c + x2[0] * s, x2[2]};
+    double u[3] = {P2[0] - P1[0], P2[1] - P1[1], P2[2] - P1[2]};
+    const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    if (lu > 0.0) {
+        for (double& e : u)
+            e /= lu;
+    }
+    // The vertical at the first point, from the centre of the sphere.
+    double n[3] = {P1[0], P1[1], x1[2] + R + H};
+    const double ln = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (ln > 0.0) {
+        for (double& e : n)
+            e /= ln;
+    }
+    const double B = std::atan2(n[2] * u[1] - n[1] * u[2], n[2] * u[0] - n[0] * u[2]);
+
+    // The row comes from the plain coordinate differences: the sphere and
+    // the datum rotation change it by far less than the observations' noise.
+    double dx = x2[0] - x1[0], dy = x2[1] - x1[1];
+    const double q = dx * dx + dy * dy;
+    if (q > 0.0) {
+        dx /= q;
+        dy /= q;
+    }
+    int k = 0;
+    auto entry = [&](int index, double a) {
+        if (index != -1) {
+            ++k;
+            ia1[k] = index;
+            va1[k] = a;
+        }
+    };
+    entry(o.pt1->n0[0], dy);
+    entry(o.pt2->n0[0], -dy);
+    entry(o.pt1->n0[1], -dx);
+    entry(o.pt2->n0[1], dx);
+    ia1[0] = k;
+    return B - std::tan(earth.latO) * P1[0] / (R + H);
+}
+
+void method::norm_az()
+{
+    for (int i = 0; i < naz; ++i) {
+        const measure& o = az[i];
+        const double w = o.sval >= 1e-7 ? sig0_az / o.sval : 1e8;
+        double v = o.val - az_direct(i);
+        if (v > Pi)
+            v -= 2.0 * Pi;
+        else if (v < -Pi)
+            v += 2.0 * Pi;
+        for (int k = 1; k <= ia1[0]; ++k)
+            va1[k] *= w;
+        ia2[0] = 0;
+        build(ia1[0], 0, v * w);
+    }
+}
+
+void method::norm_gps()
+{
+    for (int i = 0; i < ngps; ++i) {
+        const stru_gps& g = gps[i];
+        double r[3];
+        int idx[6];
+        for (int k = 0; k < 3; ++k) {
+            r[k] = g.val[k] - (g.pt2->xpt[k] - g.pt1->xpt[k]);
+            idx[k] = g.pt1->n0[k] < 0 ? -1 : g.pt1->n0[k];
+            idx[3 + k] = g.pt2->n0[k] < 0 ? -1 : g.pt2->n0[k];
+        }
+        buildgps(i, idx, r);
+    }
+}

@@ -1,0 +1,247 @@
+// Data snooping: every residual over its own standard deviation against the
+// normal distribution, and further over the a-posteriori sigma against the
+// tau distribution, each at the ordinary level and at the level shared out
+// over the redundancy; the histograms of the normalized residuals beside
+// the normal distribution's, with their goodness of fit.
+#include "catstat.h"
+#include "method.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The five marks of one residual, blank when its test passes.
+struct marks {
+    char H = ' ', N = ' ', N2 = ' ', T = ' ', T2 = ' ';
+    int word() const
+    {
+        return 10000 * (H != ' ') + 1000 * (N != ' ') + 100 * (N2 != ' ') + 10 * (T != ' ') + (T2 != ' ');
+    }
+};
+
+// The test limits of one run.
+struct limits {
+    double xN, xN2, xT, xT2;
+};
+
+// The test counts of one observation kind in the statistics block.
+struct counts {
+    int* nout;
+    int* nin;
+    int* tout;
+    int* tin;
+    void add(const marks& m) const
+    {
+        if (nout == nullptr)
+            return;
+        *nout += m.N != ' ';
+        *nin += m.N2 != ' ';
+        *tout += m.T != ' ';
+        *tin += m.T2 != ' ';
+    }
+};
+
+} // namespace
+
+int method::individual(double r, double sr, double s, double xN, char* markN, double xN2, char* markN2,
+                       double xT, char* markT, double xT2, char* markT2, char* markH)
+{
+    const int unset = -2;
+    int c = unset;
+    double x = 0.0, w = 0.0;
+    *markN = *markN2 = *markT = *markT2 = *markH = ' ';
+    if (sr > 1e-9) {
+        x = r / sr;
+        for (int i = 0; i < nhisto; ++i) {
+            if (x <= xhisto[i]) {
+                c = i - 1;
+                break;
+            }
+        }
+        x = std::fabs(x);
+    } else {
+        // A residual the network fixes completely passes and counts as zero.
+        c = (nhisto - 1) / 2;
+    }
+    if (s > 1e-9)
+        w = x / s;
+    if (x > xN)
+        *markN = 'N';
+    if (x > xN2)
+        *markN2 = '*';
+    if (w > xT)
+        *markT = 'T';
+    if (w > xT2)
+        *markT2 = '*';
+    if (c == -1) {
+        *markH = '*';
+        c = 0;
+    } else if (c == unset) {
+        c = nhisto - 1;
+        if (x > xmaxhisto)
+            *markH = '*';
+    }
+    return c;
+}
+
+void method::outliers(double s, double dofc)
+{
+    // Class bounds and the normal distribution's share of each class.
+    xhisto[0] = -xmaxhisto;
+    for (int i = 1; i < nhisto; ++i)
+        xhisto[i] = xhisto[i - 1] + 2.0 * xmaxhisto / nhisto;
+    yhisto[0] = catstat::Q_normal(xmaxhisto);
+    for (int i = 1; i < nhisto; ++i)
+        yhisto[i] = catstat::Q_normal(std::fabs(xhisto[i]));
+    for (int i = 0; i + 1 < nhisto; ++i) {
+        if (xhisto[i] * xhisto[i + 1] < 0.0)
+            yhisto[i] = 2.0 * (0.5 - yhisto[i]);
+        else
+            yhisto[i] = std::fabs(yhisto[i + 1] - yhisto[i]);
+    }
+    yhisto[nhisto - 1] = yhisto[0];
+
+    const double alpha = 1.0 - percent / 100.0;
+    const int n = static_cast<int>(dofc + 0.1);
+    const limits L{catstat::x_normal(alpha / 2.0), catstat::x_normal(alpha / (2.0 * dofc)),
+                   catstat::x_tau(n, alpha / 2.0), catstat::x_tau(n, alpha / (2.0 * dofc))};
+
+    auto test = [&](double r, double sr, marks& m) {
+        return individual(r, sr, s, L.xN, &m.N, L.xN2, &m.N2, L.xT, &m.T, L.xT2, &m.T2, &m.H);
+    };
+    auto line = [&](const char* n1, const char* n2, double val, double r, double sr, const marks& m) {
+        std::fprintf(fout, "%s %s %15.6lf %15.6lf %10.6lf    %c   %c %c   %c %c\n", n1, n2, val, r, sr, m.H, m.N,
+                     m.N2, m.T, m.T2);
+    };
+    // The goodness of fit of one histogram against the normal distribution's.
+    auto fit = [&](const int* tab, int total) {
+        double T = 0.0;
+        for (int i = 0; i < nhisto; ++i) {
+            std::fprintf(fout, " %3d", tab[i]);
+            if (yhisto[i] > 1e-5 && total > 0) {
+                const double d = static_cast<double>(tab[i]) / total - yhisto[i];
+                T += d * d / yhisto[i];
+            }
+        }
+        std::fprintf(fout, "\nhistogram of normal distribution\n");
+        for (int i = 0; i < nhisto; ++i)
+            std::fprintf(fout, " %3d", static_cast<int>(total * yhisto[i] + 0.5));
+        const bool pass = !(100.0 * catstat::Q_chi2(nhisto - 2, T) < percent);
+        std::fprintf(fout, "\n%s the Chi2 goodness of fit test\n", pass ? "Pass" : "Fail");
+        return pass ? 1 : -1;
+    };
+
+    passing* p = temp_res;
+    auto group = [&](int passing::*nout, int passing::*nin, int passing::*tout, int passing::*tin) {
+        return p ? counts{&(p->*nout), &(p->*nin), &(p->*tout), &(p->*tin)} : counts{};
+    };
+    // A scalar kind: lengths are listed as they are, angles through the
+    // kind's reading conversion (whose kind 2 turns the residual's sign).
+    struct scalar {
+        int count;
+        measure* obs;
+        int* tab;
+        counts cnt;
+        int* fitfield;
+        int angle; // 0 length, 1 horizontal, 2 vertical, 3 azimuth
+        const char* heading;
+        const char* histogram;
+    };
+    const scalar kinds[] = {
+        {ndist, dist, tabdist, group(&passing::noutdist, &passing::nindist, &passing::toutdist, &passing::tindist),
+         p ? &p->fitdist : nullptr, 0, "\n\ndistance residuals\n", "\nhistogram of distance residuals\n"},
+        {ndifh, difh, tabdifh, group(&passing::noutdifh, &passing::nindifh, &passing::toutdifh, &passing::tindifh),
+         p ? &p->fitdifh : nullptr, 0, "\n\nheight differences residuals\n",
+         "\nhistogram of height differences residuals\n"},
+        {ndir1, dir1, tabdir1, group(&passing::noutdir1, &passing::nindir1, &passing::toutdir1, &passing::tindir1),
+         p ? &p->fitdir1 : nullptr, 1, "\nhorizontal direction residuals\n",
+         "\nhistogram of horizontal direction residuals\n"},
+        {ndir2, dir2, tabdir2, group(&passing::noutdir2, &passing::nindir2, &passing::toutdir2, &passing::tindir2),
+         p ? &p->fitdir2 : nullptr, 2, "\nvertical direction residuals\n",
+         "\nhistogram of vertical direction residuals\n"},
+        {naz, az, tabaz, group(&passing::noutaz, &passing::ninaz, &passing::toutaz, &passing::tinaz),
+         p ? &p->fitaz : nullptr, 3, "\n\nazimuth residuals\n", "\nhistogram of azimuth residuals\n"},
+    };
+    auto conv = [&](int angle, int kind, double a) {
+        switch (angle) {
+        case 1: return pproject->htoraw(kind, a);
+        case 2: return pproject->vtoraw(kind, a);
+        case 3: return pproject->aztoraw(kind, a);
+        default: return a;
+        }
+    };
+
+    for (const scalar& k : kinds) {
+        if (k.count <= 0)
+            continue;
+        std::fprintf(fout, "%s", k.heading);
+        for (int i = 0; i < k.count; ++i) {
+            measure& o = k.obs[i];
+            const double r = k.angle == 0 ? o.res : conv(k.angle, 2, o.res);
+            marks m;
+            const int c = test(r, o.sres, m);
+            ++table[c];
+            ++k.tab[c];
+            o.flag = m.word();
+            k.cnt.add(m);
+            if (k.angle == 0)
+                line(o.pt1->namept, o.pt2->namept, o.val, r, o.sres, m);
+            else
+                line(o.pt1->namept, o.pt2->namept, conv(k.angle, 1, o.val), conv(k.angle, 0, r),
+                     conv(k.angle, 0, o.sres), m);
+        }
+        if (k.count > nhisto) {
+            std::fprintf(fout, "%s", k.histogram);
+            const int result = fit(k.tab, k.count);
+            if (k.fitfield != nullptr)
+                *k.fitfield = result;
+        }
+    }
+
+    if (ngps > 0) {
+        std::fprintf(fout, "\n\ngps baselines residuals\n");
+        for (int i = 0; i < ngps; ++i) {
+            stru_gps& g = gps[i];
+            for (int j = 0; j < 3; ++j) {
+                marks m;
+                const int c = test(g.res[j], g.sres[j], m);
+                ++table[c];
+                ++tabgps1[c];
+                g.flag[j] = m.word();
+                line(g.pt1->namept, g.pt2->namept, g.val[j], g.res[j], g.sres[j], m);
+            }
+        }
+        if (ngps > nhisto)
+            std::fprintf(fout, "\nhistogram of gps baselines residuals\n");
+    }
+
+    if (nobsuv > 0) {
+        const counts cnt =
+            group(&passing::noutobsuv, &passing::ninobsuv, &passing::toutobsuv, &passing::tinobsuv);
+        std::fprintf(fout, "\nphoto coordinates residuals in pixels\n");
+        for (int i = 0; i < nobsuv; ++i) {
+            measure& u = obsu[i];
+            measure& v = obsv[i];
+            marks mu, mv;
+            ++table[test(u.res, u.sres, mu)];
+            ++table[test(v.res, v.sres, mv)];
+            u.flag = mu.word();
+            v.flag = mv.word();
+            cnt.add(mu);
+            cnt.add(mv);
+            std::fprintf(fout, "%s %s %7.3lf %6.3lf  %c   %c %c   %c %c", u.pt1->namept, u.pt2->namept, u.res,
+                         u.sres, mu.H, mu.N, mu.N2, mu.T, mu.T2);
+            std::fprintf(fout, "  %7.3lf %6.3lf  %c   %c %c   %c %c\n", v.res, v.sres, mv.H, mv.N, mv.N2, mv.T,
+                         mv.T2);
+        }
+        if (nobsuv > nhisto)
+            std::fprintf(fout, "\nhistogram of photo coordinates residuals\n");
+    }
+
+    if (dim != 1) {
+        const int N = ndist + ndifh + ndir1 + ndir2 + naz + 3 * ngps + 2 * nobsuv;
+        std::fprintf(fout, "\nhistogram of all observations residuals\n");
+        fit(table, N);
+    }
+}

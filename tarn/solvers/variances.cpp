@@ -1,0 +1,133 @@
+// The global test of the estimated variance factor, the variance component
+// of each observation kind, and the class tables of the outlier tests.
+#include "catstat.h"
+#include "method.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// One observation kind in the component block: its listing lines and where
+// its a-posteriori sigma is kept (null: not kept).
+struct component {
+    int count;
+    double value;
+    double sigma;
+    const char* title;
+    const char* apriori;
+    const char* aposteriori;
+    double* stored;
+};
+
+template <class T>
+T* zeroed(int n)
+{
+    return static_cast<T*>(std::calloc(static_cast<std::size_t>(n > 0 ? n : 1), sizeof(T)));
+}
+
+} // namespace
+
+double method::variances(double S, double dofc, double vdist, double vdifh, double vdir1, double vdir2,
+                         double vaz, double vgps, double vphoto)
+{
+    // Weighted coordinates are no observations here: they only tie
+    // parameters to their a-priori values.
+    const int dof = ndist + ndifh + ndir1 + ndir2 + naz + 3 * ngps + nheight + 2 * nobsuv
+                    - (nunk1 + nunk2 - nunk3);
+    if (dof <= 0) {
+        std::fprintf(fout, "\n\nvariances: no degree of freedom -> no use of statistics\n");
+        return -1.0;
+    }
+    if (bug > 1 && std::fabs(dofc - dof) > 1.0) {
+        std::fprintf(fout, "\nvariances: dofc = %7.1lf\n", dofc);
+        std::fprintf(fout, "             nu = %d\n", dof);
+    }
+    const double Q = catstat::Q_chi2(dof, S / sig0 / sig0);
+    const double alpha = 1.0 - percent / 100.0;
+
+    std::fprintf(fout, "\n\n");
+    const bool one = Q > alpha;
+    std::fprintf(fout, "%s the one-tailed test on the estimated variance factor\n", one ? "Pass" : "Fail");
+    const bool two = alpha / 2.0 < Q && Q < 1.0 - alpha / 2.0;
+    std::fprintf(fout, "%s the two-tailed test on the estimated variance factor\n", two ? "Pass" : "Fail");
+    if (temp_res != nullptr)
+        temp_res->reschi2 = one ? 1 : -1;
+
+    const double v = S / dof;
+    std::fprintf(fout, "degree of freedom =%7d\n", dof);
+    std::fprintf(fout, "variance          =%14.6lf\n", v);
+    const double s = std::sqrt(v);
+    std::fprintf(fout, "sig a priori      =%14.6lf\n", sig0);
+    std::fprintf(fout, "sig a posteriori  =%14.6lf\n", s);
+    if (temp_res != nullptr) {
+        temp_res->dof = dof;
+        temp_res->s0post = s;
+    }
+
+    passing* r = temp_res;
+    const char* apriori = "sigma a priori                    %15.6lf\n";
+    const component kinds[] = {
+        {ndist, vdist, sig0_dist, "\nvariance component for distances  %15.6lf\n", apriori,
+         "sigma a posteriori for distances  %15.6lf\n", r ? &r->s0postdist : nullptr},
+        {ndifh, vdifh, sig0_difh, "\nvariance component for height dif %15.6lf\n", apriori,
+         "sigma a posteriori for height dif %15.6lf\n", r ? &r->s0postdifh : nullptr},
+        {ndir1, vdir1, sig0_dir1, "\nvariance component for horizontal %15.6lf\n", apriori,
+         "sigma a posteriori for horizontal %15.6lf\n", r ? &r->s0postdir1 : nullptr},
+        {ndir2, vdir2, sig0_dir2, "\nvariance component for vertical   %15.6lf\n", apriori,
+         "sigma a posteriori for vertical   %15.6lf\n", r ? &r->s0postdir2 : nullptr},
+        {naz, vaz, sig0_az, "\nvariance component for azimuth    %15.6lf\n", apriori,
+         "sigma a posteriori for azimuth    %15.6lf\n", r ? &r->s0postaz : nullptr},
+        {ngps, vgps, sig0_gps, "\nvariance component for gps baseline   %15.6lf\n",
+         "sigma a priori                        %15.6lf\n", "sigma a posteriori for gps baseline   %15.6lf\n",
+         nullptr},
+        {nobsuv, vphoto, sig0_obsuv, "\nvariance component for photo      %15.6lf\n", apriori,
+         "sigma a posteriori for photo      %15.6lf\n", r ? &r->s0postobsuv : nullptr},
+    };
+    for (const component& k : kinds) {
+        if (k.count <= 0)
+            continue;
+        // A negative component is rounding of a kind without redundancy.
+        const double sc = k.value > 0.0 ? std::sqrt(k.value) : 0.0;
+        std::fprintf(fout, k.title, k.value);
+        if (k.stored != nullptr)
+            *k.stored = sc;
+        std::fprintf(fout, k.apriori, k.sigma);
+        std::fprintf(fout, k.aposteriori, sc);
+    }
+    return s;
+}
+
+int method::statalloc()
+{
+    xhisto = zeroed<double>(nhisto);
+    yhisto = zeroed<double>(nhisto);
+    table = zeroed<int>(nhisto);
+    if (xhisto == nullptr || yhisto == nullptr || table == nullptr) {
+        clean();
+        return -6;
+    }
+    int** perkind[] = {&tabdist, &tabdifh, &tabdir1, &tabdir2};
+    const int counts[] = {ndist, ndifh, ndir1, ndir2};
+    for (int k = 0; k < 4; ++k) {
+        if (counts[k] > 0 && (*perkind[k] = zeroed<int>(nhisto)) == nullptr) {
+            clean();
+            return -6;
+        }
+    }
+    if (naz > 0 && (tabaz = zeroed<int>(nhisto)) == nullptr) {
+        clean();
+        return -7;
+    }
+    if (ngps > 0) {
+        tabgps1 = zeroed<int>(nhisto);
+        tabgps2 = zeroed<int>(nhisto);
+        tabgps3 = zeroed<int>(nhisto);
+        if (tabgps1 == nullptr || tabgps2 == nullptr || tabgps3 == nullptr) {
+            clean();
+            return -8;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,488 @@
+// Statistics of the adjustment on hand-filled tables: the variance block,
+// the outlier tests with their flag words and histograms, and the standard
+// deviations with point and relative ellipses from a cofactor matrix set
+// here. Expected values come from computations written in this file.
+#include "catstat.h"
+#include "solver_fixture.h"
+
+#include <cstdlib>
+#include <numbers>
+#include <random>
+
+using namespace solvertest;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Eigenvalues of a symmetric 2 x 2 matrix by one Jacobi rotation, with the
+// unit eigenvector of the larger one.
+struct Eigen2 {
+    double major2, minor2, ux, uy;
+};
+Eigen2 eigen2(double a, double c, double b)
+{
+    if (b == 0.0)
+        return a >= c ? Eigen2{a, c, 1.0, 0.0} : Eigen2{c, a, 0.0, 1.0};
+    const double theta = (c - a) / (2.0 * b);
+    const double t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+    const double cs = 1.0 / std::sqrt(t * t + 1.0), sn = t * cs;
+    const double la = a - t * b, lc = c + t * b;
+    return la >= lc ? Eigen2{la, lc, cs, -sn} : Eigen2{lc, la, sn, cs};
+}
+
+// The orientation printed is measured clockwise from the first axis and
+// lies in (0, Pi]: the major axis runs along (cos phi, -sin phi).
+void expectEllipse(double sxx, double syy, double sxy, double a, double b, double phi, double scale = 1.0)
+{
+    const Eigen2 e = eigen2(sxx, syy, sxy);
+    EXPECT_NEAR(a, scale * std::sqrt(e.major2), 1e-9 * (1.0 + a));
+    EXPECT_NEAR(b, scale * std::sqrt(std::max(e.minor2, 0.0)), 1e-7 * (1.0 + a));
+    EXPECT_GT(phi, 0.0);
+    EXPECT_LE(phi, kPi);
+    if (e.major2 - e.minor2 > 1e-9 * e.major2)
+        EXPECT_NEAR(std::fabs(std::cos(phi) * e.ux - std::sin(phi) * e.uy), 1.0, 1e-9);
+}
+
+class StatsTest : public SolverTest {
+protected:
+    // Four targets (T3 fixed, T4 with a fixed height) and one station with
+    // its rotation about z as a parameter.
+    Net net()
+    {
+        Net n;
+        n.station("S", 0, 0, 0, 0.1);
+        n.target("T1", 10, 0, 0);
+        n.target("T2", 0, 10, 0);
+        stru_pt& t3 = n.target("T3", 5, 5, 5);
+        t3.n0[0] = t3.n0[1] = t3.n0[2] = -1;
+        n.target("T4", 7, 3, 1).n0[2] = -1;
+        return n;
+    }
+    // A random symmetric positive definite cofactor matrix for the solver.
+    static std::vector<double> cofactors(int n, unsigned seed)
+    {
+        std::mt19937 g(seed);
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        std::vector<double> B(n * n), M(n * n);
+        for (double& b : B)
+            b = u(g);
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                double s = i == j ? 0.5 : 0.0;
+                for (int k = 0; k < n; ++k)
+                    s += B[i * n + k] * B[j * n + k];
+                M[i * n + j] = s * 1e-4;
+            }
+        }
+        return M;
+    }
+    static void fill(compact& s, const std::vector<double>& M)
+    {
+        s.inv = static_cast<double*>(std::calloc(M.size(), sizeof(double)));
+        std::copy(M.begin(), M.end(), s.inv);
+    }
+};
+
+TEST(EllipseTest, AxesAndOrientationMatchAnEigenDecomposition)
+{
+    struct Case {
+        double sxx, syy, sxy;
+    } cases[] = {{4, 1, 0.5}, {1, 4, -0.5}, {2, 3, 1.2}, {3, 2, -1.2}, {1e-6, 3e-6, 1e-6}, {5, 5, 2}};
+    RecordingFeedback rec;
+    ScopedFeedbackHandler scope(&rec);
+    Feedback fb;
+    project p(&fb, "net.inp");
+    stru_pt pt = point("P", 0, 0, 0);
+    int ia1[9] = {};
+    double datum[7] = {};
+    compact s(&p, &pt, nullptr, nullptr, nullptr, nullptr, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, ia1, 0, 0, 0, 0, 0,
+              datum, 0, nullptr, 0, 0, 0, nullptr, nullptr, 0, nullptr, 1, 0, nullptr, 1, 0, nullptr, nullptr, 1, 0,
+              nullptr, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sxx << " " << c.syy << " " << c.sxy);
+        double a, b, phi;
+        s.ellipse(c.sxx, c.syy, c.sxy, &a, &b, &phi);
+        expectEllipse(c.sxx, c.syy, c.sxy, a, b, phi);
+    }
+    // Axis-parallel ellipses, a circle and a singular block.
+    struct Edge {
+        double sxx, syy, sxy, a, b, phi;
+    } edges[] = {{4, 1, 0, 2, 1, kPi}, {1, 4, 0, 2, 1, kPi / 2}, {2, 2, 0, std::sqrt(2.0), std::sqrt(2.0), kPi},
+                 {1, 1, 1, std::sqrt(2.0), 0, kPi * 0.75}};
+    for (const Edge& e : edges) {
+        double a, b, phi;
+        s.ellipse(e.sxx, e.syy, e.sxy, &a, &b, &phi);
+        EXPECT_NEAR(a, e.a, 1e-12);
+        EXPECT_NEAR(b, e.b, 1e-12);
+        EXPECT_NEAR(phi, e.phi, 1e-12);
+    }
+}
+
+// Survival function of the chi-square distribution for even degrees of
+// freedom: e^(-x/2) Σ (x/2)^k / k!, k < n/2.
+double chi2even(int n, double x)
+{
+    double term = 1.0, sum = 0.0;
+    for (int k = 0; k < n / 2; ++k) {
+        sum += term;
+        term *= x / 2.0 / (k + 1);
+    }
+    return std::exp(-x / 2.0) * sum;
+}
+
+TEST_F(StatsTest, VarianceFactorTestsAndComponents)
+{
+    // dof = 5 distances + 3 vertical angles + 2 azimuths - 6 parameters = 4.
+    struct Case {
+        double S;
+        bool one, two;
+    } cases[] = {{8.0, true, true}, {0.1, true, false}, {20.0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.S);
+        ASSERT_EQ(std::freopen(listing_.c_str(), "w", p_->fout), p_->fout);
+        stats_ = passing{};
+        Net n = net();
+        n.number();
+        auto s = solver(n);
+        s->ndist = 5;
+        s->ndir2 = 3;
+        s->naz = 2;
+        s->nunk1 = 6;
+        s->nunk2 = 0;
+        s->sig0 = 2.0;
+        s->sig0_dist = 1.5;
+        const double sq = s->variances(c.S * 4.0, 4.2, 0.81, 0.0, 0.0, 1.96, 1.44, 0.0, 0.0);
+        const double v = c.S * 4.0 / 4.0;
+        EXPECT_NEAR(sq, std::sqrt(v), 1e-12);
+        const double Q = chi2even(4, c.S);
+        EXPECT_EQ(Q > 0.05, c.one);
+        EXPECT_EQ(stats_.reschi2, c.one ? 1 : -1);
+        EXPECT_EQ(stats_.dof, 4);
+        EXPECT_NEAR(stats_.s0post, std::sqrt(v), 1e-12);
+        EXPECT_NEAR(stats_.s0postdist, 0.9, 1e-12);
+        EXPECT_NEAR(stats_.s0postdir2, 1.4, 1e-12);
+        EXPECT_NEAR(stats_.s0postaz, 1.2, 1e-12);
+        EXPECT_EQ(stats_.s0postdifh, 0.0);
+        char expect[1024];
+        std::snprintf(expect, sizeof expect,
+                      "\n\n%s the one-tailed test on the estimated variance factor\n"
+                      "%s the two-tailed test on the estimated variance factor\n"
+                      "degree of freedom =      4\n"
+                      "variance          =%14.6lf\n"
+                      "sig a priori      =      2.000000\n"
+                      "sig a posteriori  =%14.6lf\n"
+                      "\nvariance component for distances         0.810000\n"
+                      "sigma a priori                           1.500000\n"
+                      "sigma a posteriori for distances         0.900000\n"
+                      "\nvariance component for vertical          1.960000\n"
+                      "sigma a priori                           1.000000\n"
+                      "sigma a posteriori for vertical          1.400000\n"
+                      "\nvariance component for azimuth           1.440000\n"
+                      "sigma a priori                           1.000000\n"
+                      "sigma a posteriori for azimuth           1.200000\n",
+                      c.one ? "Pass" : "Fail", c.two ? "Pass" : "Fail", v, std::sqrt(v));
+        EXPECT_EQ(listing(), expect);
+    }
+}
+
+TEST_F(StatsTest, VarianceEdgesOfOneDegreeOfFreedomGpsAndDebug)
+{
+    Net n = net();
+    n.number();
+    auto s = solver(n);
+    s->nunk1 = 1;
+    s->nunk2 = 0;
+    s->ndist = 1;
+    s->ngps = 0;
+    s->naz = 1;
+    s->sig0 = 1.0;
+    // One degree of freedom: the 5 % point of chi-square is 3.8415 (erfc).
+    EXPECT_GT(std::erfc(std::sqrt(3.841 / 2)), 0.05);
+    EXPECT_LT(std::erfc(std::sqrt(3.8415 / 2)), 0.05);
+    s->variances(3.841, 1.0, 1, 0, 0, 0, 1, 0, 0);
+    EXPECT_EQ(stats_.reschi2, 1);
+    s->variances(3.8415, 1.0, 1, 0, 0, 0, 1, 0, 0);
+    EXPECT_EQ(stats_.reschi2, -1);
+    EXPECT_EQ(listing().find("dofc"), std::string::npos);
+
+    // Baselines count three times and are listed, but stored nowhere;
+    // the debug lines come only above level 1.
+    stats_ = passing{};
+    s->ndist = 0;
+    s->naz = 0;
+    s->ngps = 1;
+    s->sig0_gps = 0.5;
+    s->bug = 2;
+    ASSERT_EQ(std::freopen(listing_.c_str(), "w", p_->fout), p_->fout);
+    EXPECT_NEAR(s->variances(2.0, 3.5, 0, 0, 0, 0, 0, 0.25, 0), 1.0, 1e-12);
+    const std::string out = listing();
+    EXPECT_NE(out.find("\nvariances: dofc =     3.5\n             nu = 2\n"), std::string::npos);
+    EXPECT_NE(out.find("\nvariance component for gps baseline          0.250000\n"
+                       "sigma a priori                               0.500000\n"
+                       "sigma a posteriori for gps baseline          0.500000\n"),
+              std::string::npos);
+    EXPECT_EQ(stats_.s0postdist + stats_.s0postdifh + stats_.s0postdir1 + stats_.s0postdir2 + stats_.s0postaz
+                  + stats_.s0postobsuv,
+              0.0);
+
+    // Three baselines against nine parameters leave nothing to test.
+    s->nunk1 = 3;
+    ASSERT_EQ(std::freopen(listing_.c_str(), "w", p_->fout), p_->fout);
+    stats_ = passing{};
+    EXPECT_EQ(s->variances(2.0, 0.0, 0, 0, 0, 0, 0, 1, 0), -1.0);
+    EXPECT_EQ(listing(), "\n\nvariances: no degree of freedom -> no use of statistics\n");
+    EXPECT_EQ(stats_.dof, 0);
+}
+
+TEST_F(StatsTest, StatallocGivesEachObservedKindItsTable)
+{
+    Net n = net();
+    n.number();
+    auto s = solver(n);
+    s->ndist = 2;
+    s->ndir1 = 0;
+    s->naz = 1;
+    s->ngps = 1;
+    s->nhisto = 4;
+    ASSERT_EQ(s->statalloc(), 0);
+    EXPECT_NE(s->xhisto, nullptr);
+    EXPECT_NE(s->table, nullptr);
+    EXPECT_NE(s->tabdist, nullptr);
+    EXPECT_EQ(s->tabdir1, nullptr);
+    EXPECT_NE(s->tabaz, nullptr);
+    EXPECT_NE(s->tabgps3, nullptr);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(s->table[k] + s->tabdist[k] + s->xhisto[k], 0);
+    s->clean();
+}
+
+TEST_F(StatsTest, IndividualTestsMarkAndClassEachResidual)
+{
+    Net n = net();
+    n.number();
+    auto s = solver(n);
+    ASSERT_EQ(s->statalloc(), 0);
+    for (int i = 0; i < 10; ++i)
+        s->xhisto[i] = -5.0 + i;
+    // Limits as for 50 degrees of freedom at 95 %.
+    const double xN = 1.96, xN2 = 3.29, xT = 1.95, xT2 = 3.16;
+    struct Case {
+        double r, sr, s;
+        int cls;
+        const char* marks; // H N N2 T T2
+        int flag;
+    } cases[] = {
+        {-5.0, 1.0, 1.0, 0, "*N*T*", 11111}, {5.0, 1.0, 1.0, 9, " N*T*", 1111},
+        {5.01, 1.0, 1.0, 9, "*N*T*", 11111}, {2.5, 1.0, 1.0, 7, " N T ", 1010},
+        {2.5, 1.0, 2.0, 7, " N   ", 1000},   {-0.2, 0.1, 0.5, 2, " N T*", 1011},
+        {3.0, 0.0, 1.0, 4, "     ", 0},      {0.5, 1.0, 0.0, 5, "     ", 0},
+        {-9.0, 1.0, 100.0, 0, "*N*  ", 11100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.r << " " << c.sr << " " << c.s);
+        char m[6] = {};
+        const int cls = s->individual(c.r, c.sr, c.s, xN, &m[1], xN2, &m[2], xT, &m[3], xT2, &m[4], &m[0]);
+        EXPECT_EQ(cls, c.cls);
+        EXPECT_STREQ(m, c.marks);
+    }
+    s->clean();
+}
+
+TEST_F(StatsTest, OutliersListFlagCountAndTestHistograms)
+{
+    Net n = net();
+    // Twelve distances with known normalized residuals, three directions.
+    const double z[12] = {-5.5, -2.4, -1.5, -0.7, -0.3, 0.0, 0.2, 0.6, 1.1, 1.7, 2.2, 4.5};
+    for (int i = 0; i < 12; ++i) {
+        measure& m = n.add(n.dist, "S", "T1", 10.0 + i, 0.001);
+        m.res = z[i] * 0.002;
+        m.sres = 0.002;
+    }
+    for (double r : {0.00035, -0.0001, 0.0}) {
+        measure& m = n.add(n.dir1, "S", "T2", 1.0, 0.0001);
+        m.res = r;
+        m.sres = 0.0001;
+    }
+    n.number();
+    auto s = solver(n);
+    s->nunk1 = 5;
+    ASSERT_EQ(s->statalloc(), 0);
+    const double dofc = 10.0, sigma = 1.0;
+    s->outliers(sigma, dofc);
+
+    const double xN = catstat::x_normal(0.025), xN2 = catstat::x_normal(0.0025);
+    const double xT = catstat::x_tau(10, 0.025), xT2 = catstat::x_tau(10, 0.0025);
+    ASSERT_NEAR(xN, 1.96, 1e-3);
+    ASSERT_NEAR(xN2, 2.807, 2e-3);
+    int nout = 0, nin = 0, tout = 0, tin = 0;
+    int counts[10] = {};
+    for (int i = 0; i < 12; ++i) {
+        const double x = std::fabs(z[i]);
+        const int flag = 10000 * (z[i] <= -5 || z[i] > 5) + 1000 * (x > xN) + 100 * (x > xN2) + 10 * (x > xT)
+                         + (x > xT2);
+        EXPECT_EQ(n.dist[i].flag, flag) << i;
+        nout += x > xN;
+        nin += x > xN2;
+        tout += x > xT;
+        tin += x > xT2;
+        counts[std::clamp(static_cast<int>(std::ceil(z[i] + 5.0)) - 1, 0, 9)]++;
+    }
+    EXPECT_EQ(stats_.noutdist, nout);
+    EXPECT_EQ(stats_.nindist, nin);
+    EXPECT_EQ(stats_.toutdist, tout);
+    EXPECT_EQ(stats_.tindist, tin);
+    // Directions are tested with the sign turned: +3.5 lands in (-4, -3].
+    EXPECT_EQ(n.dir1[0].flag, 1000 * (3.5 > xN) + 100 * (3.5 > xN2) + 10 * (3.5 > xT) + (3.5 > xT2));
+    EXPECT_EQ(stats_.noutdir1, 1);
+    EXPECT_EQ(s->tabdir1[1], 1);
+    EXPECT_EQ(s->tabdir1[5], 1);
+    EXPECT_EQ(s->tabdir1[4], 1);
+
+    // The goodness of fit on relative frequencies against the normal
+    // probabilities of the classes (from erfc here).
+    auto P = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+    double T = 0.0;
+    std::string hist, normal;
+    for (int k = 0; k < 10; ++k) {
+        const double y = P(k - 4.0) - P(k - 5.0);
+        EXPECT_NEAR(s->yhisto[k], y, 2e-6);
+        EXPECT_EQ(s->tabdist[k], counts[k]);
+        T += (counts[k] / 12.0 - y) * (counts[k] / 12.0 - y) / y;
+        char b[16];
+        std::snprintf(b, sizeof b, " %3d", counts[k]);
+        hist += b;
+        std::snprintf(b, sizeof b, " %3d", static_cast<int>(12 * s->yhisto[k] + 0.5));
+        normal += b;
+    }
+    const bool pass = chi2even(8, T) >= 0.95;
+    EXPECT_EQ(stats_.fitdist, pass ? 1 : -1);
+    EXPECT_EQ(stats_.fitdir1, 0);
+
+    const std::string out = listing();
+    EXPECT_NE(out.find("\nhistogram of distance residuals\n" + hist + "\nhistogram of normal distribution\n" + normal
+                       + (pass ? "\nPass" : "\nFail") + " the Chi2 goodness of fit test\n"),
+              std::string::npos);
+    char first[160];
+    std::snprintf(first, sizeof first, "\n\ndistance residuals\nS T1 %15.6lf %15.6lf %10.6lf    *   N *   T *\n", 10.0,
+                  -0.011, 0.002);
+    EXPECT_EQ(out.rfind(first, 0), 0u) << out.substr(0, 200);
+    std::snprintf(first, sizeof first, "\nhorizontal direction residuals\nS T2 %15.6lf %15.6lf %10.6lf    ",
+                  (2 * kPi - 1.0) * 200 / kPi, -0.00035 * 200 / kPi, 0.0001 * 200 / kPi);
+    EXPECT_NE(out.find(first), std::string::npos);
+    EXPECT_EQ(out.find("histogram of horizontal"), std::string::npos);
+    EXPECT_NE(out.find("\nhistogram of all observations residuals\n"), std::string::npos);
+    s->clean();
+}
+
+TEST_F(StatsTest, StandardDeviationsEllipsesAndStationErrorsFromTheCofactors)
+{
+    Net n = net();
+    n.number();
+    auto s = solver(n);
+    const int nu = 12;
+    ASSERT_EQ(s->nunk, nu);
+    const std::vector<double> M = cofactors(nu, 7);
+    fill(*s, M);
+    p_->maxpair = 4;
+    p_->pair = zeroalloc<edit_pair>(4);
+    const char* names[4][2] = {{"T1", "T2"}, {"XX", "T1"}, {"T1", "T3"}, {"T1", "T4"}};
+    for (int k = 0; k < 4; ++k) {
+        std::strcpy(p_->pair[k].nam1, names[k][0]);
+        std::strcpy(p_->pair[k].nam2, names[k][1]);
+    }
+    const double sig = 1.5;
+    s->writestats(sig);
+
+    auto Q = [&](int a, int b) { return a < 0 || b < 0 ? 0.0 : M[a * nu + b]; };
+    std::string expect = "\nStandard deviations (sigma a posteriori    1.500)\nStandard point confidence ellipse\n\n";
+    for (const stru_pt& p : n.pts) {
+        SCOPED_TRACE(p.namept);
+        const int* i = p.n0;
+        double sd[3];
+        for (int k = 0; k < 3; ++k) {
+            sd[k] = i[k] < 0 ? 0.0 : sig * std::sqrt(Q(i[k], i[k]));
+            EXPECT_NEAR(p.sxpt[k], sd[k], 1e-12);
+        }
+        const int planes[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+        for (int m = 0; m < 3; ++m) {
+            const int k = planes[m][0], l = planes[m][1];
+            if (i[k] < 0 && i[l] < 0) {
+                EXPECT_EQ(p.major[m] + p.minor[m] + p.phi[m], 0.0);
+                continue;
+            }
+            expectEllipse(Q(i[k], i[k]), Q(i[l], i[l]), Q(i[k], i[l]), p.major[m], p.minor[m], p.phi[m], sig);
+        }
+        char b[200];
+        std::snprintf(b, sizeof b, "%s%15.6lf%15.6lf%15.6lf\n%8s%15.6lf%15.6lf%10.1lf\n\n", p.namept, sd[0], sd[1],
+                      sd[2], "", p.major[0], p.minor[0], p.phi[0] * 200 / kPi);
+        expect += b;
+    }
+    // The station's rotation about z is its only parameter.
+    const stru_pt& S = n.pts[0];
+    const double srz = sig * std::sqrt(Q(n.nunk1 + S.n1[2], n.nunk1 + S.n1[2]));
+    EXPECT_NEAR(S.sxex[2], srz, 1e-15);
+    EXPECT_EQ(S.sxex[0] + S.sxex[3], 0.0);
+    char b[300];
+    std::snprintf(b, sizeof b, "\nStandard error on stations parameters\n\nS   %15.9lf%15.9lf%15.9lf\n%8s   %12.6lf %15.7lf  %15.9lf\n\n",
+                  0.0, 0.0, srz, "", 0.0, 0.0, 0.0);
+    expect += b;
+
+    // Pair T1-T2: the covariance of the coordinate difference.
+    const stru_pt& A = *n.find("T1");
+    const stru_pt& B = *n.find("T2");
+    double D[3][3];
+    for (int k = 0; k < 3; ++k) {
+        for (int l = 0; l < 3; ++l)
+            D[k][l] = Q(A.n0[k], A.n0[l]) + Q(B.n0[k], B.n0[l]) - Q(A.n0[k], B.n0[l]) - Q(B.n0[k], A.n0[l]);
+    }
+    const edit_pair& e = p_->pair[0];
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(e.sdrel[k], sig * std::sqrt(D[k][k]), 1e-12);
+    expectEllipse(D[0][0], D[1][1], D[0][1], e.major12, e.minor12, e.phi12, sig);
+    expectEllipse(D[0][0], D[2][2], D[0][2], e.major13, e.minor13, e.phi13, sig);
+    expectEllipse(D[1][1], D[2][2], D[1][2], e.major23, e.minor23, e.phi23, sig);
+    std::snprintf(b, sizeof b, "\nRelative Standard ellipse (sigma a posteriori    1.500)\n\nT1 T2%15.6lf%15.6lf%15.6lf\n%17s%15.6lf%15.6lf%10.1lf\n",
+                  e.sdrel[0], e.sdrel[1], e.sdrel[2], "", e.major12, e.minor12, e.phi12 * 200 / kPi);
+    expect += b;
+    // An unknown name, a fixed point, a point with a fixed height.
+    expect += "\nXX T1pb with XX\n\nT1 T3pb with T3\n\nT1 T4";
+    EXPECT_EQ(listing(), expect);
+    EXPECT_EQ(p_->pair[3].major12, 0.0);
+    s->clean();
+}
+
+TEST_F(StatsTest, LevellingAndErrorPropagationLayouts)
+{
+    Net n = net();
+    n.number();
+    auto s = solver(n);
+    const int nu = 12;
+    const std::vector<double> M = cofactors(nu, 11);
+    fill(*s, M);
+    s->dim = 1;
+    s->istat = -2;
+    s->writestats(1.0);
+    std::string expect = "\nStandard deviations (sigma a posteriori    1.000)\n";
+    for (const stru_pt& p : n.pts) {
+        const double sd = p.n0[2] < 0 ? 0.0 : std::sqrt(M[p.n0[2] * (nu + 1)]);
+        EXPECT_NEAR(p.major[1], sd, 1e-15);
+        EXPECT_EQ(p.major[2], p.major[1]);
+        char b[64];
+        std::snprintf(b, sizeof b, "%s%15.6lf\n", p.namept, sd);
+        expect += b;
+    }
+    EXPECT_EQ(listing(), expect);
+
+    // Error propagation in space: no station block.
+    ASSERT_EQ(std::freopen(listing_.c_str(), "w", p_->fout), p_->fout);
+    s->dim = 3;
+    s->writestats(1.0);
+    EXPECT_EQ(listing().find("stations parameters"), std::string::npos);
+    char b[128];
+    std::snprintf(b, sizeof b, "T3%15.6lf%15.6lf%15.6lf\n%8s%15.6lf%15.6lf%10.1lf\n\n", 0.0, 0.0, 0.0, "", 0.0, 0.0, 0.0);
+    EXPECT_NE(listing().find(b), std::string::npos);
+    s->clean();
+}
+
+} // namespace
