@@ -40,6 +40,11 @@ void compact::lower(const int* index, int n)
 {
     int m = -1;
     for (int k = 0; k < n; ++k) {
+        // Tables that were never numbered would send build outside the matrix.
+        if (index[k] < -1 || index[k] >= nunk) {
+            ++unnumbered_;
+            return;
+        }
         if (index[k] >= 0 && (m < 0 || index[k] < m))
             m = index[k];
     }
@@ -245,11 +250,22 @@ int compact::prepare()
         }
     }
 
+    if (unnumbered_ > 0) {
+        std::fprintf(fout, "\n*** prepare: %ld observations name parameters outside the %d unknowns ***\n",
+                     unnumbered_, nunk);
+        return -1;
+    }
+
     // Lump transformation parameters couple with everything: full rows.
     for (int l = 0; l < nlump; ++l) {
         for (int j = 0; j < lumps[l].ntime - 1; ++j) {
+            const int b = nunk1 + lumps[l].n1[j];
+            if (lumps[l].n1[j] < 0 || b + 7 > nunk) {
+                std::fprintf(fout, "\n*** prepare: lump %d has no place for its parameters ***\n", lumps[l].indx);
+                return -1;
+            }
             for (int p = 0; p < 7; ++p)
-                compadd[nunk1 + lumps[l].n1[j] + p] = 0;
+                compadd[b + p] = 0;
         }
     }
 

@@ -47,4 +47,7 @@ private:
     int first(int i) const { return static_cast<int>(i + 1 - (compadd[i + 1] - compadd[i])); }
     // Couplings build found outside the profile (none when it is sized right).
     long outside_ = 0;
+    // Rows whose parameter indexes lie outside the matrix (tables the
+    // preparation never numbered).
+    long unnumbered_ = 0;
 };
