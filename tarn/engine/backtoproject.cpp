@@ -150,65 +150,44 @@ int tarn::backtoproject()
         pfb->feedback("Size problem in pproject->runresults");
         return -3;
     };
-    if (dim == 1 || dim == 2) {
-        if (dim == 1)
-            ok = grab<double>(npt, {&r->x03, &r->x3}) && grab<int>(npt, {&r->i3}) && ok;
-        else
-            ok = grab<double>(npt, {&r->x1, &r->x01, &r->x2, &r->x02}) && grab<int>(npt, {&r->i1, &r->i2})
-                 && ok;
-        if (!ok) {
-            pfb->feedback("Allocation in pproject->runresults failed");
-            return -2;
-        }
-        // The bound is tested before a row is written, so a count that
-        // disagrees never reaches past the tables.
-        int row = 0;
-        for (int i = 0; i < maxsta; ++i) {
-            if (sta[i].sel <= 0)
-                continue;
-            if (row >= ntheo)
-                return sizeproblem();
-            if (dim == 1)
-                fill_1D(row);
-            else
-                fill_sta2D(row);
-            r->sel[row++] = i;
-        }
-        for (int i = 0; i < maxtar; ++i) {
-            if (tar[i].sel <= 0)
-                continue;
-            if (row >= npt)
-                return sizeproblem();
-            if (dim == 1)
-                fill_1D(row);
-            else
-                fill_tar2D(row);
-            r->sel[row++] = ntheo + i;
-        }
-    } else if (dim == 3) {
+    if (dim == 1)
+        ok = grab<double>(npt, {&r->x03, &r->x3}) && grab<int>(npt, {&r->i3}) && ok;
+    else if (dim == 2)
+        ok = grab<double>(npt, {&r->x1, &r->x01, &r->x2, &r->x02}) && grab<int>(npt, {&r->i1, &r->i2}) && ok;
+    else if (dim == 3) {
         ok = grab<double>(npt1, {&r->x1, &r->x01, &r->sx1, &r->x2, &r->x02, &r->sx2, &r->x3, &r->x03, &r->sx3})
              && grab<int>(npt1, {&r->i1, &r->i2, &r->i3}) && ok;
         if (ntheo1 > 0)
             ok = grab<double>(ntheo1, {&r->rot1, &r->srot1, &r->rot2, &r->srot2, &r->rot3, &r->srot3}) && ok;
+    }
+    if (dim >= 1 && dim <= 3) {
         if (!ok) {
             pfb->feedback("Allocation in pproject->runresults failed");
             return -2;
         }
-        // Skips the epoch copies of the point just filled.
-        auto skipcopies = [&](int& k, int to) {
-            while (epochs && k < to && std::strcmp(points[k].namept, points[k - 1].namept) == 0)
-                ++k;
+        // Row `row` of the record from point k; in 1-D and 2-D the row
+        // number is also the point's.
+        auto fill = [&](bool station, int row, int k) {
+            if (dim == 1)
+                fill_1D(row);
+            else if (dim == 2)
+                station ? fill_sta2D(row) : fill_tar2D(row);
+            else
+                station ? fill_sta3D(row, k) : fill_tar3D(row, k);
         };
+        // The bounds are tested before a row is written, so counts that
+        // disagree never reach past the tables. After each point its epoch
+        // copies are skipped.
         int row = 0, k = 0;
         for (int i = 0; i < maxsta; ++i) {
             if (sta[i].sel <= 0)
                 continue;
             if (row >= ntheo1 || k >= ntheo)
                 return sizeproblem();
-            fill_sta3D(row, k);
+            fill(true, row, k);
             r->sel[row++] = i;
-            ++k;
-            skipcopies(k, ntheo);
+            for (++k; epochs && k < ntheo && std::strcmp(points[k].namept, points[k - 1].namept) == 0;)
+                ++k;
         }
         k = ntheo;
         for (int i = 0; i < maxtar; ++i) {
@@ -216,10 +195,10 @@ int tarn::backtoproject()
                 continue;
             if (row >= npt1 || k >= npt)
                 return sizeproblem();
-            fill_tar3D(row, k);
+            fill(false, row, k);
             r->sel[row++] = ntheo1 + i;
-            ++k;
-            skipcopies(k, npt);
+            for (++k; epochs && k < npt && std::strcmp(points[k].namept, points[k - 1].namept) == 0;)
+                ++k;
         }
     }
 
