@@ -3,6 +3,7 @@
 // and free datums, the stop codes of the iteration, the final listing and
 // the inverse of the normal matrix.
 #include "solver_fixture.h"
+#include "tarn.h"
 
 #include <algorithm>
 #include <array>
@@ -333,6 +334,81 @@ TEST_F(Network, InverseOfTheNormalMatrixWithAndWithoutDatumConditions)
         EXPECT_LT(worst, 1e-9);
         s->clean();
     }
+}
+
+// The same network as the input reader leaves it in the project: readings in
+// gons (clockwise directions, zenith angles), loaded, numbered and adjusted by
+// the engine with this solver.
+TEST_F(Network, EngineLoadsAndAdjustsTheNetworkFromTheProjectTables)
+{
+    project pr(&fb_, (dir_ / "e2e.inp").string().c_str());
+    ASSERT_EQ(pr.projectalloc(3, 6, 18, 0, 18, 18, 0, 0, 0, 0, 0, 0), 0);
+    pr.dim = 3;
+    pr.istat = 1;
+    const double gon = 200.0 / std::numbers::pi;
+    const double off[3] = {0.5, -0.5, 0.5};
+    for (int i = 0; i < 3; ++i) {
+        const Known& k = kStations[i];
+        edit_sta& s = pr.sta[i];
+        s.typ = 1;
+        std::strcpy(s.nam, k.name);
+        s.sel = 1;
+        const bool fixed = i < 2;
+        const double start[3] = {k.x, k.y, k.z};
+        for (int a = 0; a < 3; ++a) {
+            s.x[a] = start[a] + (fixed ? 0.0 : off[a]);
+            s.d[a] = fixed ? 4 : 1;
+        }
+        s.x[5] = k.rz + 0.002;
+        s.d[3] = s.d[4] = 4;
+        s.d[5] = 1;
+    }
+    for (int i = 0; i < 6; ++i) {
+        const Known& k = kTargets[i];
+        edit_tar& t = pr.tar[i];
+        std::strcpy(t.nam, k.name);
+        t.sel = 1;
+        const double start[3] = {k.x, k.y, k.z};
+        for (int a = 0; a < 3; ++a) {
+            t.x[a] = start[a] + off[(a + i) % 3];
+            t.d[a] = 1;
+        }
+    }
+    int m = 0;
+    for (const Known& s : kStations) {
+        for (const Known& t : kTargets) {
+            const double dx = t.x - s.x, dy = t.y - s.y, dz = t.z - s.z;
+            auto observe = [&](edit_mes& e, int kind, double val, double sval) {
+                e.sel = kind;
+                std::strcpy(e.nam1, s.name);
+                std::strcpy(e.nam2, t.name);
+                e.val = val;
+                e.sval = sval;
+            };
+            // A clockwise reading of the counter-clockwise direction.
+            const double reading = std::fmod(-(std::atan2(dy, dx) + s.rz) * gon + 800.0, 400.0);
+            observe(pr.alldir1[m], 4, reading, 0.0003 * gon);
+            observe(pr.alldir2[m], 5, 100.0 - std::atan2(dz, std::hypot(dx, dy)) * gon, 0.0003 * gon);
+            observe(pr.alldist[m], 1, std::sqrt(dx * dx + dy * dy + dz * dz), 0.001);
+            ++m;
+        }
+    }
+    rec_.messages.clear();
+    tarn* t = new tarn(&pr);
+    ASSERT_EQ(t->tarnstart(), 0);
+    ASSERT_EQ(t->tarnL2(), 0);
+    EXPECT_EQ(count("The solution has converged"), 1);
+    ASSERT_EQ(t->npt, 9);
+    for (int i = 0; i < t->npt; ++i) {
+        const stru_pt& p = t->points[i];
+        const Known& k = known(p);
+        EXPECT_NEAR(p.xpt[0], k.x, 1e-6) << p.namept;
+        EXPECT_NEAR(p.xpt[1], k.y, 1e-6) << p.namept;
+        EXPECT_NEAR(p.xpt[2], k.z, 1e-6) << p.namept;
+        if (i < t->ntheo)
+            EXPECT_NEAR(p.xex[2], k.rz, 1e-9) << p.namept;
+    }
+    delete t;
 }
 
 } // namespace
