@@ -66,10 +66,11 @@ TEST_F(Listing, ApproximateValuesCarryTheirFlags)
 {
     struct Case {
         int dim;
+        int earthtyp;
         const char* text;
     };
     const Case cases[] = {
-        {3,
+        {3, 0,
          "\nApproximate values\n\n"
          "S1              0.000000f       0.000000f       0.000000f\n"
          "                      0.000000        0.000000        0.000000 \n"
@@ -77,26 +78,39 @@ TEST_F(Listing, ApproximateValuesCarryTheirFlags)
          "                      0.100000w       0.000000        1.500000f\n"
          "T1             50.000000w      80.000000        5.000000 \n"
          "T2             60.000000      -70.000000o       3.000000 \n"},
-        {2,
+        {2, 0,
          "\nApproximate values\n\n"
          "S1              0.000000f       0.000000f              0.000000f\n"
          "S2            100.000000        0.000000               1.500000 \n"
          "T1             50.000000       80.000000 \n"
          "T2             60.000000      -70.000000 \n"},
-        {1,
+        {1, 0,
          "\nApproximate values\n\n"
          "S1              0.000000f\n"
          "S2              0.000000 \n"
          "T1              5.000000 \n"
          "T2              3.000000 \n"},
+        // Heights on the sphere come back as given; fixed heights carry 'h'.
+        {3, 2,
+         "\nApproximate values\n\n"
+         "S1              0.000000f       0.000000f       0.000000f\n"
+         "                      0.000000        0.000000        0.000000f\n"
+         "S2            100.000000        0.000000        0.000000h\n"
+         "                      0.000000        0.000000        1.500000 \n"
+         "T1             50.000000       80.000000        5.000000h\n"
+         "T2             60.000000      -70.000000        3.000000 \n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.dim);
+        SCOPED_TRACE(testing::Message() << c.dim << " " << c.earthtyp);
         TearDown();
         SetUp();
         dim = c.dim;
+        earthtyp = c.earthtyp;
         sta[1].x[5] = 1.5;
-        if (dim == 3) {
+        if (earthtyp == 2) {
+            sta[1].d[2] = 4;
+            tar[0].d[2] = 4;
+        } else if (dim == 3) {
             sta[1].x[3] = 0.1;
             sta[1].d[3] = 3; // weighted
             sta[1].d[5] = 4; // fixed
