@@ -5,6 +5,7 @@
 // of 1-D and 2-D networks.
 #include "solver_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -236,6 +237,72 @@ TEST_F(Profile, SmallPivotStopsTheRunInResolution)
     EXPECT_NE(text.find("\n*** Problem with routine cvec at line "), std::string::npos);
     EXPECT_NE(text.find("\nProgram stops in resolution\n"), std::string::npos);
     EXPECT_EQ(s->compval, nullptr) << "clean has run";
+}
+
+// A baseline between two free points adds its weight W as the block
+// [W -W; -W W] and the right-hand side (-W r, W r).
+TEST_F(Profile, BaselineAddsItsWeightBlock)
+{
+    Net n;
+    n.target("A", 0, 0, 0);
+    n.target("B", 10, 20, 30);
+    n.number();
+    stru_gps g{};
+    g.pt1 = &n.pts[0];
+    g.pt2 = &n.pts[1];
+    // W = [4 1 0.5; 1 3 0.25; 0.5 0.25 2], packed (1,1) (2,1) (2,2) (3,1) (3,2) (3,3).
+    const double W[3][3] = {{4, 1, 0.5}, {1, 3, 0.25}, {0.5, 0.25, 2}};
+    const double packed[6] = {4, 1, 3, 0.5, 0.25, 2};
+    std::copy(packed, packed + 6, g.wgt);
+    auto s = solver(n);
+    s->ngps = 1;
+    s->gps = &g;
+    ASSERT_EQ(s->prepare(), 0);
+    s->initialize();
+    int idx[6] = {0, 1, 2, 3, 4, 5};
+    double r[3] = {0.1, -0.2, 0.3};
+    s->buildgps(0, idx, r);
+    for (int i = 0; i < 6; ++i) {
+        const double sign = i < 3 ? -1.0 : 1.0;
+        const double wr = W[i % 3][0] * r[0] + W[i % 3][1] * r[1] + W[i % 3][2] * r[2];
+        EXPECT_DOUBLE_EQ(s->delta[i], sign * wr) << i;
+        for (int j = first(*s, i); j <= i; ++j) {
+            const double block = (i < 3) == (j < 3) ? W[i % 3][j % 3] : -W[i % 3][j % 3];
+            EXPECT_DOUBLE_EQ(s->compval[s->compadd[i + 1] - 1 - i + j], block) << i << "," << j;
+        }
+        EXPECT_EQ(first(*s, i), 0) << "the baseline couples all six coordinates";
+    }
+    s->clean();
+}
+
+// With the debug level 9 the listing shows the observations, every
+// assembled normal matrix and its right-hand side.
+TEST_F(Profile, DebugLevelNineDumpsTheNormalEquations)
+{
+    p_->bug = 9;
+    Net n;
+    n.station("S", 0, 0, 0, 0.0);
+    n.target("T", 30, 40, 0);
+    for (int k = 0; k < 3; ++k)
+        n.pts[0].n0[k] = -1;
+    n.add(n.dist, "S", "T", 50.0, 0.001);
+    n.add(n.dir1, "S", "T", std::atan2(40.0, 30.0), 0.0003);
+    n.add(n.dir2, "S", "T", 0.0, 0.0003);
+    n.number();
+    auto s = solver(n);
+    ASSERT_EQ(s->solve(), 0);
+    const std::string text = listing();
+    // Names in 8 columns, value in 22, sigma in 15, then the type.
+    const std::string distanceLine = "       S         T" + std::string(14, ' ') + "50.00000" + std::string(8, ' ')
+                                     + "0.00100    0\n";
+    const std::vector<std::string> parts = {"distances\n", distanceLine,
+                             "directions\n", "Reductions on distances\n", "start debugnormal...\n",
+                             "\nNormal matrix line by line\ntype 1\nline 0   delta ", "type 2\n", "type 3\n",
+                             "\nRHS to check \nfirst RHS     #  0 = ", "other RHS     #  0 = ", "end debugnormal!\n",
+                             "\nSolution iteration # 0\nfirst unknown #  0 = "};
+    for (const std::string& part : parts)
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    s->clean();
 }
 
 } // namespace
