@@ -88,9 +88,16 @@ int method::individual(double r, double sr, double s, double xN, char* markN, do
 void method::outliers(double s, double dofc)
 {
     // Class bounds and the normal distribution's share of each class.
+    // A bound that rounding left next to zero is zero: otherwise the class
+    // beside it would count as the one that holds zero inside it, and be
+    // given nearly twice its probability.
+    const double step = 2.0 * xmaxhisto / nhisto;
     xhisto[0] = -xmaxhisto;
-    for (int i = 1; i < nhisto; ++i)
-        xhisto[i] = xhisto[i - 1] + 2.0 * xmaxhisto / nhisto;
+    for (int i = 1; i < nhisto; ++i) {
+        xhisto[i] = xhisto[i - 1] + step;
+        if (std::fabs(xhisto[i]) < 1e-9 * step)
+            xhisto[i] = 0.0;
+    }
     yhisto[0] = catstat::Q_normal(xmaxhisto);
     for (int i = 1; i < nhisto; ++i)
         yhisto[i] = catstat::Q_normal(std::fabs(xhisto[i]));

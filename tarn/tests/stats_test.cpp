@@ -375,6 +375,24 @@ TEST_F(StatsTest, OutliersListFlagCountAndTestHistograms)
     s->clean();
 }
 
+TEST_F(StatsTest, ClassProbabilitiesAreThoseOfTheNormalDistribution)
+{
+    auto P = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+    for (int classes : {3, 6, 7, 10, 12}) {
+        SCOPED_TRACE(classes);
+        Net n = net();
+        n.number();
+        auto s = solver(n);
+        s->nhisto = classes;
+        ASSERT_EQ(s->statalloc(), 0);
+        s->outliers(1.0, 20.0);
+        const double w = 10.0 / classes;
+        for (int k = 0; k < classes; ++k)
+            EXPECT_NEAR(s->yhisto[k], P(-5.0 + (k + 1) * w) - P(-5.0 + k * w), 2e-6) << k;
+        s->clean();
+    }
+}
+
 TEST_F(StatsTest, StandardDeviationsEllipsesAndStationErrorsFromTheCofactors)
 {
     Net n = net();

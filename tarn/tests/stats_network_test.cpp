@@ -1,0 +1,523 @@
+// Statistics of whole adjustments: a seeded noisy network adjusted in
+// profile storage, its variance factor, standard deviations and ellipses
+// against a dense least-squares computation written here; a planted
+// blunder; error propagation from the a-priori sigmas; and the azimuth and
+// baseline rows against finite differences of their observation functions.
+#include "solver_fixture.h"
+
+#include <algorithm>
+#include <numbers>
+#include <random>
+
+using namespace solvertest;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Inverse of a symmetric positive definite matrix by Cholesky: L Lᵀ = A,
+// then the columns of A⁻¹ by forward and back substitution.
+std::vector<double> spdinverse(const std::vector<double>& A, int n)
+{
+    std::vector<double> L(n * n, 0.0), X(n * n, 0.0);
+    for (int j = 0; j < n; ++j) {
+        double d = A[j * n + j];
+        for (int k = 0; k < j; ++k)
+            d -= L[j * n + k] * L[j * n + k];
+        L[j * n + j] = std::sqrt(d);
+        for (int i = j + 1; i < n; ++i) {
+            double s = A[i * n + j];
+            for (int k = 0; k < j; ++k)
+                s -= L[i * n + k] * L[j * n + k];
+            L[i * n + j] = s / L[j * n + j];
+        }
+    }
+    for (int c = 0; c < n; ++c) {
+        std::vector<double> y(n);
+        for (int i = 0; i < n; ++i) {
+            double s = i == c ? 1.0 : 0.0;
+            for (int k = 0; k < i; ++k)
+                s -= L[i * n + k] * y[k];
+            y[i] = s / L[i * n + i];
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            double s = y[i];
+            for (int k = i + 1; k < n; ++k)
+                s -= L[k * n + i] * X[k * n + c];
+            X[i * n + c] = s / L[i * n + i];
+        }
+    }
+    return X;
+}
+
+// Semi-axes of the standard ellipse of a 2 x 2 covariance by one Jacobi
+// rotation.
+std::pair<double, double> axes(double a, double c, double b)
+{
+    double l1 = a, l2 = c;
+    if (b != 0.0) {
+        const double theta = (c - a) / (2.0 * b);
+        const double t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+        l1 = a - t * b;
+        l2 = c + t * b;
+    }
+    return {std::sqrt(std::max(l1, l2)), std::sqrt(std::max(std::min(l1, l2), 0.0))};
+}
+
+struct Known {
+    const char* name;
+    double x, y, z;
+};
+// Four control points around three new points, in space.
+const Known kControl[] = {{"C1", 0, 0, 0}, {"C2", 200, 10, 15}, {"C3", 90, 180, -10}, {"C4", 120, 70, 60}};
+const Known kNew[] = {{"N1", 60, 50, 20}, {"N2", 140, 40, 5}, {"N3", 100, 120, 30}};
+constexpr double kSigma = 0.002;
+
+class StatsNetworkTest : public SolverTest {
+protected:
+    // Distances from every control point to every new point and between the
+    // new points, with seeded noise of the a-priori sigma; the new points
+    // start 0.2 m off.
+    Net noisy(unsigned seed, int blunder = -1, double size = 0.0)
+    {
+        Net n;
+        for (const Known& c : kControl) {
+            stru_pt& p = n.target(c.name, c.x, c.y, c.z);
+            p.n0[0] = p.n0[1] = p.n0[2] = -1;
+        }
+        for (const Known& c : kNew)
+            n.target(c.name, c.x, c.y, c.z);
+        std::mt19937 gen(seed);
+        std::normal_distribution<double> noise(0.0, kSigma);
+        n.dist.reserve(32);
+        auto observe = [&](const Known& a, const Known& b) {
+            const double d = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+            double v = d + noise(gen);
+            if (static_cast<int>(n.dist.size()) == blunder)
+                v += size;
+            n.add(n.dist, a.name, b.name, v, kSigma);
+        };
+        for (const Known& c : kControl) {
+            for (const Known& m : kNew)
+                observe(c, m);
+        }
+        observe(kNew[0], kNew[1]);
+        observe(kNew[1], kNew[2]);
+        observe(kNew[0], kNew[2]);
+        n.number();
+        for (auto& p : n.pts) {
+            for (int k = 0; k < 3; ++k) {
+                if (p.n0[k] != -1)
+                    p.xpt[k] += 0.2;
+            }
+        }
+        return n;
+    }
+
+    // Normal matrix and residuals of the distances at the present
+    // coordinates, with the weights (sig0 / sigma)².
+    struct Dense {
+        std::vector<double> Q;
+        double vpv = 0.0;
+        int dof = 0;
+        double gradient = 0.0; // largest |Aᵀ P v|
+    };
+    static Dense dense(const Net& n)
+    {
+        const int u = n.nunk1;
+        std::vector<double> N(u * u, 0.0), g(u, 0.0);
+        Dense d;
+        for (const measure& m : n.dist) {
+            double e[3], len = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                e[k] = m.pt2->xpt[k] - m.pt1->xpt[k];
+                len += e[k] * e[k];
+            }
+            len = std::sqrt(len);
+            std::vector<std::pair<int, double>> row;
+            for (int k = 0; k < 3; ++k) {
+                if (m.pt1->n0[k] >= 0)
+                    row.push_back({m.pt1->n0[k], -e[k] / len});
+                if (m.pt2->n0[k] >= 0)
+                    row.push_back({m.pt2->n0[k], e[k] / len});
+            }
+            const double p = 1.0 / (m.sval * m.sval), v = m.val - len;
+            d.vpv += p * v * v;
+            for (auto [i, a] : row) {
+                g[i] += a * p * v;
+                for (auto [j, b] : row)
+                    N[i * u + j] += a * p * b;
+            }
+        }
+        d.Q = spdinverse(N, u);
+        d.dof = static_cast<int>(n.dist.size()) - u;
+        for (double x : g)
+            d.gradient = std::max(d.gradient, std::fabs(x));
+        return d;
+    }
+
+    // The statistics of a run, in the order its driver makes them.
+    double statistics(compact& s)
+    {
+        EXPECT_EQ(s.inverse(), 0);
+        double red = 0.0, f[7] = {};
+        const double vpv = s.residuals(&red, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6]);
+        const double s0 = s.variances(vpv, red, f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
+        s.nhisto = std::max(std::min(s.nhisto, static_cast<int>(red + 0.1)), 3);
+        EXPECT_EQ(s.statalloc(), 0);
+        s.outliers(s0, red);
+        s.writestats(s0);
+        s.clean();
+        return s0;
+    }
+};
+
+TEST_F(StatsNetworkTest, VarianceFactorDeviationsAndEllipsesAgreeWithADenseAdjustment)
+{
+    Net n = noisy(4711);
+    auto s = solver(n);
+    ASSERT_EQ(s->solve(), 0);
+    const double s0 = statistics(*s);
+
+    const Dense d = dense(n);
+    EXPECT_LT(d.gradient * kSigma, 1e-6);
+    EXPECT_EQ(stats_.dof, d.dof);
+    const double expect = std::sqrt(d.vpv / d.dof);
+    EXPECT_NEAR(s0, expect, 1e-9);
+    EXPECT_NEAR(stats_.s0post, expect, 1e-9);
+    EXPECT_NEAR(stats_.s0postdist, expect, 1e-6);
+    const int u = n.nunk1;
+    for (const stru_pt& p : n.pts) {
+        SCOPED_TRACE(p.namept);
+        const int* i = p.n0;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(p.sxpt[k], i[k] < 0 ? 0.0 : s0 * std::sqrt(d.Q[i[k] * u + i[k]]), 1e-9);
+        if (i[0] < 0)
+            continue;
+        const int planes[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+        for (int m = 0; m < 3; ++m) {
+            const int k = i[planes[m][0]], l = i[planes[m][1]];
+            const auto [a, b] = axes(d.Q[k * u + k], d.Q[l * u + l], d.Q[k * u + l]);
+            EXPECT_NEAR(p.major[m], s0 * a, 1e-9);
+            EXPECT_NEAR(p.minor[m], s0 * b, 1e-9);
+        }
+    }
+
+    // The sections in the order of the run, with their titles.
+    const std::string out = listing();
+    const char* titles[] = {"the one-tailed test on the estimated variance factor\n",
+                            "\nsig a posteriori  =",
+                            "\nvariance component for distances  ",
+                            "\n\ndistance residuals\n",
+                            "\nhistogram of distance residuals\n",
+                            "\nhistogram of all observations residuals\n",
+                            "\nStandard deviations (sigma a posteriori",
+                            "Standard point confidence ellipse\n\n"};
+    size_t at = 0;
+    for (const char* t : titles) {
+        const size_t next = out.find(t, at);
+        EXPECT_NE(next, std::string::npos) << t;
+        if (next != std::string::npos)
+            at = next;
+    }
+}
+
+TEST_F(StatsNetworkTest, APlantedBlunderIsFlaggedByTheNormalTests)
+{
+    const int bad = 5;
+    Net n = noisy(4711, bad, 20 * kSigma);
+    auto s = solver(n);
+    ASSERT_EQ(s->solve(), 0);
+    statistics(*s);
+    // Its normalized residual is the largest, beyond both normal limits.
+    const measure& b = n.dist[bad];
+    EXPECT_EQ(b.flag / 1000 % 10, 1) << b.flag;
+    EXPECT_EQ(b.flag / 100 % 10, 1) << b.flag;
+    for (const measure& m : n.dist)
+        EXPECT_LE(std::fabs(m.res / m.sres), std::fabs(b.res / b.sres) + 1e-12);
+    EXPECT_GE(stats_.noutdist, 1);
+    EXPECT_GE(stats_.nindist, 1);
+    EXPECT_NE(listing().find("N *"), std::string::npos);
+
+    // The clean network flags nothing at the strict level.
+    stats_ = passing{};
+    Net c = noisy(4711);
+    auto t = solver(c);
+    ASSERT_EQ(t->solve(), 0);
+    statistics(*t);
+    EXPECT_EQ(stats_.nindist, 0);
+}
+
+TEST_F(StatsNetworkTest, ErrorPropagationUsesTheAprioriSigmasWithoutIterating)
+{
+    p_->istat = -2;
+    Net n = noisy(99);
+    const std::vector<stru_pt> before = n.pts;
+    auto s = solver(n);
+    ASSERT_EQ(s->solve(), 0);
+    ASSERT_EQ(s->inverse(), 0);
+    s->writestats(1.0);
+    s->clean();
+    const Dense d = dense(n);
+    const int u = n.nunk1;
+    for (size_t i = 0; i < n.pts.size(); ++i) {
+        const stru_pt& p = n.pts[i];
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(p.xpt[k], before[i].xpt[k]);
+            EXPECT_NEAR(p.sxpt[k], p.n0[k] < 0 ? 0.0 : std::sqrt(d.Q[p.n0[k] * u + p.n0[k]]), 1e-12);
+        }
+        if (p.n0[0] >= 0) {
+            const auto [a, b] = axes(d.Q[p.n0[0] * u + p.n0[0]], d.Q[p.n0[1] * u + p.n0[1]], d.Q[p.n0[0] * u + p.n0[1]]);
+            EXPECT_NEAR(p.major[0], a, 1e-12);
+            EXPECT_NEAR(p.minor[0], b, 1e-12);
+        }
+    }
+    const std::string out = listing();
+    EXPECT_NE(out.find("\nStandard deviations (sigma a posteriori    1.000)\nStandard point confidence ellipse\n\n"),
+              std::string::npos);
+    EXPECT_EQ(out.find("Final results"), std::string::npos);
+}
+
+// The azimuth observation function, written from its geometry: the line
+// turned by the datum azimuth, seen in the horizon of the first point on a
+// sphere, less the meridian convergence.
+double azimuth(const double x1[3], const double x2[3], double az0, double R, double H, double lat)
+{
+    const double c = std::cos(az0), s = std::sin(az0);
+    const double p1[3] = {x1[0] * c - x1[1] * s, x1[0] * s + x1[1] * c, x1[2]};
+    const double p2[3] = {x2[0] * c - x2[1] * s, x2[0] * s + x2[1] * c, x2[2]};
+    const double d[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
+    const double up[3] = {p1[0], p1[1], p1[2] + R + H};
+    // Components of the line along the horizon's two axes: the first axis
+    // turned into the horizon about the second, and the second likewise.
+    const double east = up[2] * d[1] - up[1] * d[2];
+    const double north = up[2] * d[0] - up[0] * d[2];
+    return std::atan2(east, north) - std::tan(lat) * p1[0] / (R + H);
+}
+
+class AzGpsTest : public SolverTest {
+protected:
+    // A plane network seen by azimuths, baselines and distances: P1 fixed,
+    // P2..P4 free.
+    void SetUp() override
+    {
+        SolverTest::SetUp();
+        p_->earth.r = 6378000.0;
+        p_->earth.hO = 250.0;
+        p_->earth.latO = 30.0;
+        p_->az_datum = 0.3;
+        const Known pts[] = {{"P1", 0, 0, 0}, {"P2", 150, 20, 4}, {"P3", 60, 130, -3}, {"P4", 180, 160, 8}};
+        for (const Known& k : pts)
+            truth_.push_back(k);
+        for (const Known& k : pts)
+            net_.target(k.name, k.x, k.y, k.z);
+        net_.pts[0].n0[0] = net_.pts[0].n0[1] = net_.pts[0].n0[2] = -1;
+        net_.az.reserve(8);
+        net_.dist.reserve(8);
+        const int lines[][2] = {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {3, 0}};
+        for (auto [a, b] : lines) {
+            const double* x1 = net_.pts[a].xpt;
+            const double* x2 = net_.pts[b].xpt;
+            net_.add(net_.az, pts[a].name, pts[b].name, azimuth(x1, x2, 0.3, 6378000.0, 250.0, kPi / 6), 1e-5);
+            net_.add(net_.dist, pts[a].name, pts[b].name,
+                     std::sqrt((x2[0] - x1[0]) * (x2[0] - x1[0]) + (x2[1] - x1[1]) * (x2[1] - x1[1])
+                               + (x2[2] - x1[2]) * (x2[2] - x1[2])),
+                     0.001);
+        }
+        // Baselines with a full weight: the inverse of a covariance.
+        const int base[][2] = {{0, 1}, {1, 2}, {0, 3}};
+        for (auto [a, b] : base) {
+            stru_gps g{};
+            g.pt1 = &net_.pts[a];
+            g.pt2 = &net_.pts[b];
+            for (int k = 0; k < 3; ++k)
+                g.val[k] = net_.pts[b].xpt[k] - net_.pts[a].xpt[k];
+            // Covariance [[4,1,0],[1,4,1],[0,1,9]] mm², inverted by cofactors.
+            const double C[3][3] = {{4e-6, 1e-6, 0}, {1e-6, 4e-6, 1e-6}, {0, 1e-6, 9e-6}};
+            const double det = C[0][0] * (C[1][1] * C[2][2] - C[1][2] * C[2][1])
+                               - C[0][1] * (C[1][0] * C[2][2] - C[1][2] * C[2][0])
+                               + C[0][2] * (C[1][0] * C[2][1] - C[1][1] * C[2][0]);
+            g.wgt[0] = (C[1][1] * C[2][2] - C[1][2] * C[1][2]) / det;
+            g.wgt[1] = (C[0][2] * C[1][2] - C[0][1] * C[2][2]) / det;
+            g.wgt[2] = (C[0][0] * C[2][2] - C[0][2] * C[0][2]) / det;
+            g.wgt[3] = (C[0][1] * C[1][2] - C[0][2] * C[1][1]) / det;
+            g.wgt[4] = (C[0][2] * C[0][1] - C[0][0] * C[1][2]) / det;
+            g.wgt[5] = (C[0][0] * C[1][1] - C[0][1] * C[0][1]) / det;
+            gps_.push_back(g);
+        }
+        net_.number();
+    }
+
+    // The solver with the baselines, which the shared fixture leaves out.
+    template <class Solver>
+    std::unique_ptr<Solver> make()
+    {
+        int ia1[9] = {};
+        double datum[7] = {};
+        Net& n = net_;
+        return std::make_unique<Solver>(
+            p_.get(), n.pts.data(), data(n.dist), nullptr, nullptr, nullptr, 0, static_cast<int>(n.pts.size()),
+            static_cast<int>(n.dist.size()), 0, 0, 0, 0, 0, 1.0, 1.0, 1.0, 1.0, 1.0, ia1, 0, n.nunk1, 0, 0, n.nunk1,
+            datum, 0, nullptr, 0, 0, 0, nullptr, nullptr, static_cast<int>(n.az.size()), data(n.az), 1.0,
+            static_cast<int>(gps_.size()), gps_.data(), 1.0, 0, nullptr, nullptr, 1.0, 0, nullptr, &stats_);
+    }
+
+    std::vector<Known> truth_;
+    Net net_;
+    std::vector<stru_gps> gps_;
+};
+
+// Records the baseline blocks handed to the solver.
+class GpsRecorder : public compact {
+public:
+    using compact::compact;
+    struct Block {
+        int i;
+        int idx[6];
+        double r[3];
+    };
+    std::vector<Block> blocks;
+    int rows = 0;
+    void build(int c1, int c2, double l) override
+    {
+        ++rows;
+        compact::build(c1, c2, l);
+    }
+    void buildgps(int i, int* idx, double* r) override
+    {
+        Block b{i, {}, {}};
+        std::copy(idx, idx + 6, b.idx);
+        std::copy(r, r + 3, b.r);
+        blocks.push_back(b);
+        compact::buildgps(i, idx, r);
+    }
+    // One assembly with the azimuths and baselines, whether or not the
+    // driver's assembly already takes them.
+    void assemble()
+    {
+        rows = 0;
+        blocks.clear();
+        initialize();
+        normalize();
+        if (rows == ndist)
+            norm_az();
+        if (blocks.empty())
+            norm_gps();
+    }
+};
+
+TEST_F(AzGpsTest, AzimuthRowsAgreeWithCentralDifferences)
+{
+    auto s = make<compact>();
+    const double h = 1e-4;
+    for (int i = 0; i < static_cast<int>(net_.az.size()); ++i) {
+        SCOPED_TRACE(i);
+        measure& o = net_.az[i];
+        const double A = s->az_direct(i);
+        EXPECT_NEAR(A, azimuth(o.pt1->xpt, o.pt2->xpt, 0.3, 6378000.0, 250.0, kPi / 6), 1e-12);
+        std::vector<std::pair<int, double>> row;
+        for (int k = 1; k <= s->ia1[0]; ++k)
+            row.push_back({s->ia1[k], s->va1[k]});
+        double largest = 0.0;
+        for (auto [p, a] : row)
+            largest = std::max(largest, std::fabs(a));
+        for (stru_pt* pt : {o.pt1, o.pt2}) {
+            for (int k = 0; k < 2; ++k) {
+                if (pt->n0[k] < 0)
+                    continue;
+                const double keep = pt->xpt[k];
+                pt->xpt[k] = keep + h;
+                const double up = s->az_direct(i);
+                pt->xpt[k] = keep - h;
+                const double down = s->az_direct(i);
+                pt->xpt[k] = keep;
+                const double fd = (up - down) / (2 * h);
+                double coef = 0.0;
+                for (auto [p, a] : row) {
+                    if (p == pt->n0[k])
+                        coef = a;
+                }
+                // The row leaves out the convergence term, known exactly.
+                double conv = 0.0;
+                if (pt == o.pt1)
+                    conv = std::tan(kPi / 6) / (6378000.0 + 250.0) * (k == 0 ? -std::cos(0.3) : std::sin(0.3));
+                EXPECT_NEAR(coef + conv, fd, 1e-5 * largest) << pt->namept << " " << k;
+            }
+        }
+        s->az_direct(i);
+        EXPECT_EQ(s->ia1[0], static_cast<int>(row.size()));
+    }
+}
+
+TEST_F(AzGpsTest, BaselineBlocksAgreeWithCentralDifferences)
+{
+    auto s = make<GpsRecorder>();
+    // A baseline between fixed points still reaches the solver.
+    stru_pt fixed = net_.pts[0];
+    gps_.push_back(gps_[0]);
+    gps_.back().pt2 = &fixed;
+    s->ngps = static_cast<int>(gps_.size());
+    s->gps = gps_.data();
+    for (int k = 0; k < 3; ++k)
+        net_.pts[2].xpt[k] += 0.01 * (k + 1);
+    ASSERT_EQ(s->prepare(), 0);
+    s->initialize();
+    s->norm_gps();
+    ASSERT_EQ(s->blocks.size(), gps_.size());
+    const double h = 1e-3;
+    for (const auto& b : s->blocks) {
+        SCOPED_TRACE(b.i);
+        stru_gps& g = gps_[b.i];
+        stru_pt* ends[2] = {g.pt1, g.pt2};
+        for (int e = 0; e < 2; ++e) {
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(b.idx[3 * e + k], ends[e]->n0[k] < 0 ? -1 : ends[e]->n0[k]);
+                // Observed minus computed falls as the design block -I / +I says.
+                const double keep = ends[e]->xpt[k];
+                ends[e]->xpt[k] = keep + h;
+                const double up = g.val[k] - (g.pt2->xpt[k] - g.pt1->xpt[k]);
+                ends[e]->xpt[k] = keep - h;
+                const double down = g.val[k] - (g.pt2->xpt[k] - g.pt1->xpt[k]);
+                ends[e]->xpt[k] = keep;
+                EXPECT_NEAR(-(up - down) / (2 * h), e == 0 ? -1.0 : 1.0, 1e-9);
+                EXPECT_NEAR(b.r[k], g.val[k] - (g.pt2->xpt[k] - g.pt1->xpt[k]), 1e-15);
+            }
+        }
+    }
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(s->blocks.back().idx[k], -1);
+    s->clean();
+}
+
+TEST_F(AzGpsTest, NetworksWithAzimuthsAndBaselinesConverge)
+{
+    auto s = make<GpsRecorder>();
+    for (auto& p : net_.pts) {
+        for (int k = 0; k < 3; ++k) {
+            if (p.n0[k] >= 0)
+                p.xpt[k] += 0.5 - 0.3 * k;
+        }
+    }
+    ASSERT_EQ(s->prepare(), 0);
+    double largest = 1.0;
+    int iter = 0;
+    for (; iter < 10 && largest > 1e-9; ++iter) {
+        s->assemble();
+        ASSERT_EQ(s->resolution(), 0);
+        s->update(iter);
+        largest = 0.0;
+        for (int k = 0; k < s->nunk1; ++k)
+            largest = std::max(largest, std::fabs(s->delta[k]));
+    }
+    EXPECT_LE(largest, 1e-9);
+    EXPECT_LT(iter, 10);
+    // Exact observations: back on the true points.
+    for (size_t i = 0; i < truth_.size(); ++i) {
+        EXPECT_NEAR(net_.pts[i].xpt[0], truth_[i].x, 1e-6);
+        EXPECT_NEAR(net_.pts[i].xpt[1], truth_[i].y, 1e-6);
+        EXPECT_NEAR(net_.pts[i].xpt[2], truth_[i].z, 1e-6);
+    }
+    s->clean();
+}
+
+} // namespace
