@@ -470,6 +470,52 @@ TEST_F(StatsTest, StandardDeviationsEllipsesAndStationErrorsFromTheCofactors)
     s->clean();
 }
 
+TEST_F(StatsTest, LumpParameterErrorsPerEpoch)
+{
+    Net n = net();
+    n.number();
+    auto s = solver(n);
+    // One lump seen at three epochs: seven parameters for each of the two
+    // epochs other than the reference, after the station's rotation.
+    const int nu = s->nunk + 14;
+    s->nunk = nu;
+    s->nunk2 += 14;
+    const std::vector<double> M = cofactors(nu, 5);
+    fill(*s, M);
+    int n1[2] = {1, 8}, epoch[2] = {4, 6};
+    double st[7][2] = {};
+    lump u{};
+    u.indx = 3;
+    u.ntime = 3;
+    u.tref = 2;
+    u.n1 = n1;
+    u.epoch = epoch;
+    u.st1 = st[0], u.st2 = st[1], u.st3 = st[2], u.sr1 = st[3], u.sr2 = st[4], u.sr3 = st[5], u.sm = st[6];
+    s->nlump = 1;
+    s->lumps = &u;
+    const double sig = 0.5;
+    s->writestats(sig);
+    std::string expect = "\nStandard error on lumps parameters\n";
+    for (int j = 0; j < 2; ++j) {
+        double e[7];
+        for (int k = 0; k < 7; ++k) {
+            const int m = s->nunk1 + n1[j] + k;
+            e[k] = sig * std::sqrt(M[m * nu + m]);
+            EXPECT_NEAR(st[k][j], e[k], 1e-15) << j << " " << k;
+        }
+        char b[300];
+        std::snprintf(b, sizeof b,
+                      "\nLump 3 : epoch %d versus 2\n\ntranslation %15.6lf%15.6lf%15.6lf\n"
+                      "rotation    %15.6lf%15.6lf%15.6lf\nscale       %15.6lf\n",
+                      epoch[j], e[0], e[1], e[2], e[3], e[4], e[5], e[6]);
+        expect += b;
+    }
+    const std::string out = listing();
+    ASSERT_GE(out.size(), expect.size());
+    EXPECT_EQ(out.substr(out.size() - expect.size()), expect);
+    s->clean();
+}
+
 TEST_F(StatsTest, LevellingAndErrorPropagationLayouts)
 {
     Net n = net();
