@@ -126,8 +126,10 @@ int main(int argc, char** argv)
             long u1 = after(listing, "number of coordinates unknowns"), u2 = after(listing, "number of nuisance parameters");
             long unknowns = u1 < 0 ? -1 : u1 + (u2 > 0 ? u2 : 0);
             long profile = after(listing, "profile size");
-            std::printf("%8ld %7ld %10.2f %6ld %9ld %12ld %10.1f start %d go %d\n", size, method, wall, iter,
-                        unknowns, profile, ru.ru_maxrss / 1024.0, codes[0], codes[1]);
+            auto shown = [](long v) { return v < 0 ? std::string("-") : std::to_string(v); };
+            std::printf("%8ld %7ld %10.2f %6s %9s %12s %10.1f start %d go %d\n", size, method, wall,
+                        shown(iter).c_str(), shown(unknowns).c_str(), shown(profile).c_str(), ru.ru_maxrss / 1024.0,
+                        codes[0], codes[1]);
             std::fflush(stdout);
         }
     }
