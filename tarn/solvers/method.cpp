@@ -3,6 +3,7 @@
 // the listings of corrections and final coordinates.
 #include "method.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -59,6 +60,8 @@ int method::solve()
     }
     if (iter == itermax) {
         std::fprintf(fout, "\nNo convergence after %d iterations\n", iter);
+        if (justout() != 0)
+            pfb->feedback("Pb with justout()");
         clean();
         return -4;
     }
@@ -66,6 +69,8 @@ int method::solve()
         pfb->feedback("The solution has converged");
     writedeltas();
     writecoor(iter);
+    if (istat == 0 && justout() != 0)
+        pfb->feedback("Pb with justout()");
     if (istat == 0 || istat == -1)
         clean();
     return 0;
@@ -79,6 +84,7 @@ int method::stat()
         clean();
         return -5;
     }
+    double s0post = 1.0;
     if (istat != -2) {
         // Baselines count as three observations, image pairs as two.
         const double n = ndist + ndifh + ndir1 + ndir2 + naz + 3.0 * ngps + 2.0 * nobsuv;
@@ -88,7 +94,29 @@ int method::stat()
                            + 2.0 * nobsuv * sig0_obsuv * sig0_obsuv;
         if (n > 0.0)
             sig0 = std::sqrt(sum / n);
+
+        double red = 0.0, fdist = 0.0, fdifh = 0.0, fdir1 = 0.0, fdir2 = 0.0, faz = 0.0, fgps = 0.0, fobsuv = 0.0;
+        const double vpv = residuals(&red, &fdist, &fdifh, &fdir1, &fdir2, &faz, &fgps, &fobsuv);
+        s0post = variances(vpv, red, fdist, fdifh, fdir1, fdir2, faz, fgps, fobsuv);
+        if (s0post == -1.0) {
+            pfb->feedback("      No degree of freedom -> no use of statistics");
+            writestats(1.0);
+            clean();
+            return 0;
+        }
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "      Sigma a posteriori %16.7lf", s0post);
+        pfb->feedback(buf);
+        const int k = static_cast<int>(red + 0.1);
+        nhisto = std::max(std::min(nhisto, k), 3);
+        if (statalloc() < 0) {
+            pfb->feedback("statalloc () - memory allocation failed");
+            clean();
+            return -1;
+        }
+        outliers(s0post, red);
     }
+    writestats(s0post);
     clean();
     return 0;
 }
@@ -103,6 +131,10 @@ void method::normalize()
         norm_dir1();
     if (ndir2 > 0)
         norm_dir2();
+    if (naz > 0)
+        norm_az();
+    if (ngps > 0)
+        norm_gps();
     if (nheight > 0)
         norm_height();
     // An imported connection brings its own weights through initialize.

@@ -119,6 +119,7 @@ TEST_F(Network, FixedAndWeightedDatumsConvergeToTheKnownCoordinates)
         EXPECT_EQ(count("Start resolution..."), 1);
         EXPECT_EQ(s->stat(), 0);
         EXPECT_EQ(count("Start inversion..."), 1);
+        EXPECT_EQ(count("      Sigma a posteriori "), 1);
     }
 }
 
