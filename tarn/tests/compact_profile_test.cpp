@@ -305,4 +305,39 @@ TEST_F(Profile, DebugLevelNineDumpsTheNormalEquations)
     s->clean();
 }
 
+// An imported point brings its weight matrix as a pseudo-observation of its
+// coordinates: the block Q and the right-hand side Q·(x0 - x).
+TEST_F(Profile, ImportedConnectionAddsItsWeights)
+{
+    Net n;
+    n.target("A", 0, 0, 0);
+    n.target("B", 5, 6, 7);
+    n.pts[1].x0[0] = 5.1;
+    n.pts[1].x0[1] = 5.8;
+    n.pts[1].x0[2] = 7.05;
+    n.number();
+    // Q = [2 0.5 0.1; 0.5 3 0.2; 0.1 0.2 4], packed by rows of the lower triangle.
+    const double Q[3][3] = {{2, 0.5, 0.1}, {0.5, 3, 0.2}, {0.1, 0.2, 4}};
+    double packed[6] = {2, 0.5, 3, 0.1, 0.2, 4};
+    int lcon[1] = {n.pts[1].n0[0]};
+    auto s = solver(n);
+    s->icon = 2;
+    s->nimport = 1;
+    s->lcon = lcon;
+    s->Qcon = packed;
+    ASSERT_EQ(s->prepare(), 0);
+    s->initialize();
+    const double dx[3] = {0.1, -0.2, 0.05};
+    for (int a = 0; a < 3; ++a) {
+        const int i = lcon[0] + a;
+        EXPECT_NEAR(s->delta[i], Q[a][0] * dx[0] + Q[a][1] * dx[1] + Q[a][2] * dx[2], 1e-12) << a;
+        ASSERT_LE(first(*s, i), lcon[0]);
+        for (int b = 0; b <= a; ++b)
+            EXPECT_DOUBLE_EQ(s->compval[s->compadd[i + 1] - 1 - i + lcon[0] + b], Q[a][b]) << a << "," << b;
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(s->delta[i], 0.0) << "the other point takes nothing";
+    s->clean();
+}
+
 } // namespace
