@@ -2,12 +2,13 @@
 #include "deskForms.h"
 
 #include "ErrorHandler.h"
+#include "GuardedApplication.h"
+#include "QtFeedback.h"
 #include "kalmor/errors.h"
 #include "kalmor/instance.h"
 #include "kalmor/qtplat.h"
 #include "kalmor/ui.h"
 
-#include <QApplication>
 #include <QTimer>
 
 #include <cstdlib>
@@ -15,8 +16,18 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // Every event handler runs under the program's top-level catch: an error
+    // nobody trapped is shown, then the home menu comes back.
+    GuardedApplication app(argc, argv, "basMain-Main");
+    app.setAfterError([] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<deskui::frmMain*>(w))
+                w->show();
+    });
     plat::setProgramName("KalmorDesk");
+    // The adjustment libraries talk to the user through this handler.
+    QtFeedback feedbackHandler("Kalmor");
+    setFeedbackHandler(&feedbackHandler);
     // A run with a script answers from it (plat::ui() picks it up itself).
     std::unique_ptr<plat::QtUi> qtUi;
     if (!std::getenv("KALMOR_UI_SCRIPT")) {
