@@ -58,7 +58,7 @@ protected:
                 s.d[k] = k < 3 ? 4 : 1;
             edit_tar& t = p_->tar[i];
             name(t.nam, targets[i]);
-            t.sel = 2;
+            t.sel = 1;
             t.x[0] = 40.0 + 20.0 * i;
             t.x[1] = 90.0;
             t.x[2] = 12.0;
