@@ -167,4 +167,84 @@ TEST_F(Equations, DistanceReductionsToTheHorizontal)
     }
 }
 
+// Weighted values tie a parameter to its a-priori value with 1/sigma (1e8
+// for a sigma below 1e-7); a fixed height ties the position to the sphere
+// even when the height itself is not a parameter.
+TEST_F(Equations, WeightedParametersAndFixedHeights)
+{
+    Net n;
+    stru_pt& st = n.station("S", 100.0, 200.0, 30.0, 0.4);
+    st.defdatum[0] = -1;
+    st.sxpt[0] = 0.0;   // a condition
+    st.x0[0] = 100.25;
+    st.defdatum[3 + 2] = -1;
+    st.sxex[2] = 0.002;
+    st.e0[2] = 0.41;
+    stru_pt& p = n.target("P", 300.0, 400.0, 12.0);
+    p.defdatum[2] = -3;
+    p.n0[2] = -1;
+    p.h = 629.0;
+    n.nweight = 2;
+    n.nheight = 1;
+    n.number();
+    auto s = solver<Recorder>(n);
+    ASSERT_EQ(s->prepare(), 0);
+    const auto rows = assemble(*s);
+    ASSERT_EQ(rows.size(), 3u);
+    const stru_pt& S = n.pts[0];
+    const stru_pt& P = n.pts[1];
+    // Height condition first: F = 1e8 / (R + h) on x and y, nothing else.
+    const double F = 1e8 / (6371000.0 + 629.0);
+    ASSERT_EQ(rows[0].a.size(), 2u);
+    EXPECT_EQ(rows[0].a[0].first, P.n0[0]);
+    EXPECT_NEAR(rows[0].a[0].second, 300.0 * F, 1e-9);
+    EXPECT_EQ(rows[0].a[1].first, P.n0[1]);
+    EXPECT_NEAR(rows[0].a[1].second, 400.0 * F, 1e-9);
+    EXPECT_EQ(rows[0].l, 0.0);
+    // The weighted coordinate, then the weighted rotation.
+    ASSERT_EQ(rows[1].a.size(), 1u);
+    EXPECT_EQ(rows[1].a[0].first, S.n0[0]);
+    EXPECT_EQ(rows[1].a[0].second, 1e8);
+    EXPECT_NEAR(rows[1].l, 0.25 * 1e8, 1e-6);
+    ASSERT_EQ(rows[2].a.size(), 1u);
+    EXPECT_EQ(rows[2].a[0].first, n.nunk1 + S.n1[2]);
+    EXPECT_NEAR(rows[2].a[0].second, 500.0, 1e-9);
+    EXPECT_NEAR(rows[2].l, 0.01 * 500.0, 1e-9);
+    s->clean();
+}
+
+// One pass's corrections: coordinates, station parameters, the datum
+// parameters in the order of the free datum, and the heights of an earth
+// model (a point 1000 m from the origin lies 1000²/2R above the plane).
+TEST_F(Equations, UpdateAppliesOnePass)
+{
+    p_->earth.typ = 1;
+    Net n;
+    n.station("S", 0.0, 0.0, 0.0, 0.1);
+    n.target("P", 999.5, 0.0, 0.0);
+    stru_pt& q = n.target("Q", 10.0, 0.0, 0.0);
+    q.defdatum[2] = -3;
+    q.h = 7.0;
+    n.number();
+    auto s = solver(n, 4);
+    ASSERT_EQ(s->prepare(), 0);
+    for (int i = 0; i < s->nunk; ++i)
+        s->delta[i] = 0.0;
+    s->delta[n.pts[1].n0[0]] = 0.5;
+    s->delta[n.nunk1 + n.pts[0].n1[2]] = -0.05;
+    const int b = n.nunk1 + n.nunk2;
+    const double datum[4] = {1.0, 2.0, 3.0, 0.25};
+    for (int k = 0; k < 4; ++k)
+        s->delta[b + k] = datum[k];
+    s->update(0);
+    EXPECT_EQ(n.pts[1].xpt[0], 1000.0);
+    EXPECT_NEAR(n.pts[0].xex[2], 0.05, 1e-15);
+    EXPECT_NEAR(n.pts[1].h, 1000.0 * 1000.0 / (2.0 * 6371000.0), 1e-12);
+    EXPECT_EQ(n.pts[2].h, 7.0) << "a fixed height keeps its value";
+    const double expected[7] = {1.0, 2.0, 3.0, 0.0, 0.0, 0.25, 0.0};
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(s->datum[k], expected[k]) << k;
+    s->clean();
+}
+
 } // namespace
