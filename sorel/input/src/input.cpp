@@ -35,6 +35,19 @@ bool sameNoCase(const std::string& a, const char* b)
     return true;
 }
 
+// A station or target entry: known when it has coordinates (else
+// approximate values are wanted), its coordinates estimated.
+template <class Record>
+void setPoint(Record& r, const PointEntry& e)
+{
+    setName(r.nam, e.name);
+    r.sel = e.hasCoords ? 1 : 2;
+    for (int k = 0; k < 3; ++k) {
+        r.x[k] = e.x[k];
+        r.d[k] = 1;
+    }
+}
+
 // An observation part written with a negative sigma is switched off: it stays
 // in its table (directions keep their pairs by index) with its code negated.
 void setObservation(edit_mes& m, int kind, const std::string& from, const std::string& to,
@@ -206,14 +219,11 @@ int input::get_edit()
     for (int i = 0; i < nsta; ++i) {
         const PointEntry& e = inp_.stations[i];
         edit_sta& s = p.sta[i];
-        setName(s.nam, e.name);
-        s.sel = e.hasCoords ? 1 : 2;
+        setPoint(s, e);
         for (int k = 0; k < 3; ++k) {
-            s.x[k] = e.x[k];
             s.x[3 + k] = e.hasRotation ? e.rot[k] : 0.0;
+            s.d[3 + k] = 1;
         }
-        for (int k = 0; k < 6; ++k)
-            s.d[k] = 1;
         s.typ = distances[i] ? 1 : 0;
         // A theodolite or total station reading zenith angles stands levelled;
         // a laser tracker, or a station given a tilt, does not. A levelled
@@ -230,16 +240,8 @@ int input::get_edit()
         // verticals stay parallel to the third axis.
         s.ilevel = levelled && p.earth.typ != 0 ? 1 : 0;
     }
-    for (int i = 0; i < ntar; ++i) {
-        const PointEntry& e = inp_.points[i];
-        edit_tar& t = p.tar[i];
-        setName(t.nam, e.name);
-        t.sel = e.hasCoords ? 1 : 2;
-        for (int k = 0; k < 3; ++k) {
-            t.x[k] = e.x[k];
-            t.d[k] = 1;
-        }
-    }
+    for (int i = 0; i < ntar; ++i)
+        setPoint(p.tar[i], inp_.points[i]);
     for (int i = 0; i < ndist; ++i) {
         const Distance& d = inp_.distances[i];
         setObservation(p.alldist[i], 1, d.from, d.to, d.value, d.sigma);

@@ -534,17 +534,27 @@ double valueOf(Lines& in, const std::vector<std::string>& t, const std::string& 
     return v;
 }
 
-void readModel(Lines& in, ParFile& p)
+// The lines of a block up to its End, as tokens, with the upper-cased
+// keyword; blank lines are passed over.
+template <class F>
+void eachBlockLine(Lines& in, const std::string& block, F take)
 {
-    p.model = true;
     for (;;) {
-        const std::string& line = blockLine(in, "Model");
+        const std::string& line = blockLine(in, block);
         std::vector<std::string> t = tokens(line, true);
         if (t.empty())
             continue;
         std::string k = upper(t[0]);
         if (k == "END")
             return;
+        take(line, t, k);
+    }
+}
+
+void readModel(Lines& in, ParFile& p)
+{
+    p.model = true;
+    eachBlockLine(in, "Model", [&](const std::string& line, const std::vector<std::string>& t, const std::string& k) {
         if (k == "COORD") {
             double v = valueOf(in, t, line);
             if (v != 1 && v != 2)
@@ -561,17 +571,12 @@ void readModel(Lines& in, ParFile& p)
         } else if (k == "HO") {
             p.hO = valueOf(in, t, line);
         }
-    }
+    });
 }
 
 void readDatum(Lines& in, ParFile& p)
 {
-    for (;;) {
-        const std::string& line = blockLine(in, "Not in Datum");
-        if (isBlankLine(line))
-            continue;
-        if (isEnd(line))
-            return;
+    eachBlockLine(in, "Not in Datum", [&](const std::string& line, const std::vector<std::string>&, const std::string&) {
         DatumFlags d;
         d.name = nameAt(in, line, 1, 11, "point name");
         std::vector<std::string> t = tokens(restFrom(line, 11), true);
@@ -581,55 +586,45 @@ void readDatum(Lines& in, ParFile& p)
             if (!flagValue(t[k], d.notInDatum[k]))
                 in.fail("a flag 0 or 1 after the name " + d.name, t[k]);
         p.notInDatum.push_back(d);
-    }
+    });
+}
+
+void readSet(Lines& in, ParFile& p)
+{
+    StationGroup g;
+    eachBlockLine(in, "Set", [&](const std::string& line, const std::vector<std::string>& t, const std::string& k) {
+        if (k == "ID" || k == "STATION") {
+            std::string v = trim(afterKeyword(line));
+            if (v.empty())
+                in.fail("a name after \"" + t[0] + "\"", trim(line));
+            if (v.size() > kMaxName)
+                in.fail("a name of at most 8 characters after \"" + t[0] + "\"", v);
+            if (k == "ID")
+                g.id = v;
+            else
+                g.stations.push_back(v);
+        } else if (k == "OFFSET" || k == "K") {
+            std::string v = t.size() == 2 ? upper(t[1]) : std::string();
+            if (v != "I" && v != "U")
+                in.fail("i (estimated) or u (not estimated) after \"" + t[0] + "\"", trim(line));
+            (k == "OFFSET" ? g.offset : g.scale) = v == "I";
+        }
+    });
+    p.groups.push_back(g);
 }
 
 void readTacheo(Lines& in, ParFile& p)
 {
-    for (;;) {
-        const std::string& line = blockLine(in, "Tacheo");
-        std::vector<std::string> t = tokens(line, true);
-        if (t.empty())
-            continue;
-        std::string k = upper(t[0]);
-        if (k == "END")
-            return;
+    eachBlockLine(in, "Tacheo", [&](const std::string&, const std::vector<std::string>&, const std::string& k) {
         if (k == "DEF1")
             p.each = ParFile::Ties::Offset;
         else if (k == "DEF2")
             p.each = ParFile::Ties::Scale;
         else if (k == "DEF3")
             p.each = ParFile::Ties::Both;
-        else if (k == "SET") {
-            StationGroup g;
-            for (;;) {
-                const std::string& sl = blockLine(in, "Set");
-                std::vector<std::string> st = tokens(sl, true);
-                if (st.empty())
-                    continue;
-                std::string sk = upper(st[0]);
-                if (sk == "END")
-                    break;
-                if (sk == "ID" || sk == "STATION") {
-                    std::string v = trim(afterKeyword(sl));
-                    if (v.empty())
-                        in.fail("a name after \"" + st[0] + "\"", trim(sl));
-                    if (v.size() > kMaxName)
-                        in.fail("a name of at most 8 characters after \"" + st[0] + "\"", v);
-                    if (sk == "ID")
-                        g.id = v;
-                    else
-                        g.stations.push_back(v);
-                } else if (sk == "OFFSET" || sk == "K") {
-                    std::string v = st.size() == 2 ? upper(st[1]) : std::string();
-                    if (v != "I" && v != "U")
-                        in.fail("i (estimated) or u (not estimated) after \"" + st[0] + "\"", trim(sl));
-                    (sk == "OFFSET" ? g.offset : g.scale) = v == "I";
-                }
-            }
-            p.groups.push_back(g);
-        }
-    }
+        else if (k == "SET")
+            readSet(in, p);
+    });
 }
 
 } // namespace
