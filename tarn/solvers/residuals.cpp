@@ -64,6 +64,24 @@ inline int packed(int k, int l)
     return k >= l ? k * (k + 1) / 2 + l : l * (l + 1) / 2 + k;
 }
 
+// Closes one observation of the covariance pass from its residual and the
+// row left in the buffers: residual, weighted square, redundancy number and
+// the deviation of the residual. message names the kind in debug runs.
+void closeobs(method& m, measure& o, double r, double w, int n2, const char* message, int i, double& vk,
+              double& rk)
+{
+    o.res = r;
+    vk += (r * w) * (r * w);
+    double q = m.varres(m.ia1[0], n2, w);
+    if (q < tinycofactor) {
+        q = 0.0;
+        if (message && m.bug != 0)
+            std::fprintf(m.fout, message, i);
+    }
+    rk += q * w * w;
+    o.sres = std::sqrt(q);
+}
+
 } // namespace
 
 double method::varres(int n1, int n2, double w)
@@ -91,8 +109,7 @@ double method::varres(int n1, int n2, double w)
 double method::residuals(double* red, double* f_dist, double* f_difh, double* f_dir1, double* f_dir2,
                          double* f_az, double* f_gps, double* f_obsuv)
 {
-    // Azimuths and image coordinates join with their observation equations.
-    (void)f_az;
+    // Image coordinates join with their observation equations.
     (void)f_obsuv;
     double vpv = 0.0;
     if (ndist > 0)
@@ -103,6 +120,8 @@ double method::residuals(double* red, double* f_dist, double* f_difh, double* f_
         *f_dir1 = res_dir1(&vpv, red);
     if (ndir2 > 0)
         *f_dir2 = res_dir2(&vpv, red);
+    if (naz > 0)
+        *f_az = res_az(&vpv, red);
     if (ngps > 0)
         *f_gps = res_gps(&vpv, red);
     return vpv;
@@ -122,17 +141,8 @@ double method::res_dist(double* vpv, double* red)
         if (o.typ == 1 || j1 != -1 || j2 != -1)
             a2_dist(i, D, w, d, R1, R2, j1, j2);
         const double reduction = ired_dist != 0 ? red_dist(i) : 0.0;
-        const double r = reduction + o.val - D;
-        o.res = r;
-        vk += (r * w) * (r * w);
-        double q = varres(ia1[0], ia2[0], w);
-        if (q < tinycofactor) {
-            q = 0.0;
-            if (bug != 0)
-                std::fprintf(fout, "\nProblem with covariance of distance residual %d\n", i);
-        }
-        rk += q * w * w;
-        o.sres = std::sqrt(q);
+        closeobs(*this, o, reduction + o.val - D, w, ia2[0], "\nProblem with covariance of distance residual %d\n", i,
+                 vk, rk);
     }
     return closekind(vk, rk, vpv, red);
 }
@@ -148,17 +158,7 @@ double method::res_difh(double* vpv, double* red)
         if (dim == 3)
             computed += o.pt2->h - o.pt1->h - dz;
         a1_difh(i, dz, w);
-        const double r = o.val - computed;
-        o.res = r;
-        vk += (r * w) * (r * w);
-        double q = varres(ia1[0], 0, w);
-        if (q < tinycofactor) {
-            q = 0.0;
-            if (bug != 0)
-                std::fprintf(fout, "\nProblem with covariance of height d. residual %d\n", i);
-        }
-        rk += q * w * w;
-        o.sres = std::sqrt(q);
+        closeobs(*this, o, o.val - computed, w, 0, "\nProblem with covariance of height d. residual %d\n", i, vk, rk);
     }
     return closekind(vk, rk, vpv, red);
 }
@@ -184,17 +184,8 @@ double method::res_dir1(double* vpv, double* red)
         a1_dir1(i, w, l, q2, g, R1, R2, j1, j2);
         a2_dir1(i, w, d, l, q2, g, c1, s1, c3, s3, R1, R2, j1, j2);
         const double reduction = o.pt1->typ == 1 ? red_dir1(i) : 0.0;
-        const double r = halfturn(reduction + o.val - theta, Pi);
-        o.res = r;
-        vk += (r * w) * (r * w);
-        double q = varres(ia1[0], ia2[0], w);
-        if (q < tinycofactor) {
-            q = 0.0;
-            if (bug != 0)
-                std::fprintf(fout, "\nProblem with covariance of horizontal residual %d\n", i);
-        }
-        rk += q * w * w;
-        o.sres = std::sqrt(q);
+        closeobs(*this, o, halfturn(reduction + o.val - theta, Pi), w, ia2[0],
+                 "\nProblem with covariance of horizontal residual %d\n", i, vk, rk);
     }
     return closekind(vk, rk, vpv, red);
 }
@@ -219,17 +210,22 @@ double method::res_dir2(double* vpv, double* red)
         a1_dir2(i, w, d, l, S, h, g, R1, R2, j1, j2);
         a2_dir2(i, w, d, c1, s1, c2, h, g, R1, R2, j1, j2);
         const double reduction = o.pt1->typ == 1 ? red_dir2(i) : 0.0;
-        const double r = reduction + o.val - theta;
-        o.res = r;
-        vk += (r * w) * (r * w);
-        double q = varres(ia1[0], ia2[0], w);
-        if (q < tinycofactor) {
-            q = 0.0;
-            if (bug != 0)
-                std::fprintf(fout, "\nProblem with covariance of vertical residual %d\n", i);
-        }
-        rk += q * w * w;
-        o.sres = std::sqrt(q);
+        closeobs(*this, o, reduction + o.val - theta, w, ia2[0], "\nProblem with covariance of vertical residual %d\n", i,
+                 vk, rk);
+    }
+    return closekind(vk, rk, vpv, red);
+}
+
+double method::res_az(double* vpv, double* red)
+{
+    double vk = 0.0, rk = 0.0;
+    for (int i = 0; i < naz; ++i) {
+        measure& o = az[i];
+        const double w = covweight(sig0_az, o.sval);
+        const double r = halfturn(o.val - az_direct(i), Pi);
+        for (int k = 1; k <= ia1[0]; ++k)
+            va1[k] *= w;
+        closeobs(*this, o, r, w, 0, nullptr, i, vk, rk);
     }
     return closekind(vk, rk, vpv, red);
 }
@@ -294,7 +290,8 @@ double method::justresiduals(int kind)
     case 1: obs = difh; n = ndifh; sig0k = sig0_difh; break;
     case 2: obs = dir1; n = ndir1; sig0k = sig0_dir1; break;
     case 3: obs = dir2; n = ndir2; sig0k = sig0_dir2; break;
-    // Image coordinates and azimuths join with their observation equations.
+    case 5: obs = az; n = naz; sig0k = sig0_az; break;
+    // Image coordinates join with their observation equations.
     default: return 0.0;
     }
     double sum = 0.0;
@@ -316,6 +313,8 @@ double method::justresiduals(int kind)
             if (dim == 3)
                 computed += o.pt2->h - o.pt1->h - dz;
             r = o.val - computed;
+        } else if (kind == 5) {
+            r = halfturn(o.val - az_direct(i), Pi);
         } else {
             if (o.pt1 != station) {
                 matrot(kind - 1, i, c1, s1, c2, s2, c3, s3);

@@ -411,6 +411,35 @@ TEST_F(Report, VarianceFactorTestAndItsStatistics)
     }
 }
 
+TEST_F(Report, BaselineComponentsAreMarkedByTheirPlainResiduals)
+{
+    Net n;
+    auto s = heights(n, {});
+    stru_gps g{};
+    g.pt1 = &n.pts[0];
+    g.pt2 = &n.pts[1];
+    // Both points at the origin: the residuals are the observed values.
+    const double val[3] = {0.5, -2.5, 4.5};
+    for (int k = 0; k < 3; ++k)
+        g.val[k] = val[k];
+    g.wgt[0] = g.wgt[2] = g.wgt[5] = 1.0;
+    s->ngps = 1;
+    s->gps = &g;
+    ASSERT_EQ(s->justout(), 0);
+    s->clean();
+    char variance[64];
+    std::snprintf(variance, sizeof variance, "variance          =%14.6lf\n", (0.25 + 6.25 + 20.25) / 3);
+    const std::string got = section();
+    EXPECT_NE(got.find("degree of freedom =      3\n"), std::string::npos) << got;
+    EXPECT_NE(got.find(variance), std::string::npos) << got;
+    EXPECT_NE(got.find("\n\ngps baseline residuals\n"
+                       "A B        0.500000        0.500000          \n"
+                       "                        -2.500000       -2.500000         q\n"
+                       "                         4.500000        4.500000         Q\n"),
+              std::string::npos)
+        << got;
+}
+
 TEST_F(Report, WithoutDegreesOfFreedomNoTestLineIsWritten)
 {
     Net n;

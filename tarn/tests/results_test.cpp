@@ -440,3 +440,34 @@ TEST_F(Results, RunWithoutObservationsLeavesTheStatisticsZero)
 }
 
 } // namespace
+
+namespace {
+
+// Destroying the engine is valid at every stage: before its tables exist
+// (right after construction, or when loading stopped after counting) the
+// record holds the run mode and dimension only, and nothing is reported.
+TEST_F(Results, EngineWithoutItsTablesHandsBackAnEmptyRecord)
+{
+    for (bool counted : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "counted " << counted);
+        project3();
+        t_ = new tarn(p_);
+        if (counted) {
+            t_->ntheo = 2;
+            t_->npt = 4;
+            t_->ndist = 1;
+            t_->ndir1 = 2;
+        }
+        const result& r = hand_back();
+        EXPECT_EQ(r.istat, 1);
+        EXPECT_EQ(r.dim, 3);
+        EXPECT_EQ(r.ndist + r.ndir1 + r.ntheo, 0);
+        EXPECT_EQ(r.selobs, nullptr);
+        EXPECT_EQ(r.sel, nullptr);
+        EXPECT_TRUE(rec_.messages.empty());
+        TearDown();
+        SetUp();
+    }
+}
+
+} // namespace
