@@ -156,19 +156,11 @@ protected:
         return d;
     }
 
-    // The statistics of a run, in the order its driver makes them.
+    // The statistics of a run: its a-posteriori sigma.
     double statistics(compact& s)
     {
-        EXPECT_EQ(s.inverse(), 0);
-        double red = 0.0, f[7] = {};
-        const double vpv = s.residuals(&red, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6]);
-        const double s0 = s.variances(vpv, red, f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
-        s.nhisto = std::max(std::min(s.nhisto, static_cast<int>(red + 0.1)), 3);
-        EXPECT_EQ(s.statalloc(), 0);
-        s.outliers(s0, red);
-        s.writestats(s0);
-        s.clean();
-        return s0;
+        EXPECT_EQ(s.stat(), 0);
+        return stats_.s0post;
     }
 };
 
@@ -255,9 +247,8 @@ TEST_F(StatsNetworkTest, ErrorPropagationUsesTheAprioriSigmasWithoutIterating)
     const std::vector<stru_pt> before = n.pts;
     auto s = solver(n);
     ASSERT_EQ(s->solve(), 0);
-    ASSERT_EQ(s->inverse(), 0);
-    s->writestats(1.0);
-    s->clean();
+    ASSERT_EQ(s->stat(), 0);
+    EXPECT_EQ(count("Iteration"), 0);
     const Dense d = dense(n);
     const int u = n.nunk1;
     for (size_t i = 0; i < n.pts.size(); ++i) {
@@ -276,6 +267,86 @@ TEST_F(StatsNetworkTest, ErrorPropagationUsesTheAprioriSigmasWithoutIterating)
     EXPECT_NE(out.find("\nStandard deviations (sigma a posteriori    1.000)\nStandard point confidence ellipse\n\n"),
               std::string::npos);
     EXPECT_EQ(out.find("Final results"), std::string::npos);
+}
+
+TEST_F(StatsNetworkTest, EveryKindIsListedInTheOrderOfTheRun)
+{
+    // Three stations (the first two fixed) see six targets by distances,
+    // height differences, horizontal directions and vertical angles.
+    const Known stations[] = {{"S1", 0, 0, 100}, {"S2", 250, 30, 102.5}, {"S3", 120, 210, 98.75}};
+    const Known targets[] = {{"T1", 60, 80, 105.2}, {"T2", 180, 90, 99.4},  {"T3", 300, 160, 101.3},
+                             {"T4", 40, 170, 96.8}, {"T5", 150, -60, 103.9}, {"T6", 220, 240, 100.6}};
+    const double rz[] = {0.3, -1.2, 2.5};
+    Net n;
+    for (int i = 0; i < 3; ++i)
+        n.station(stations[i].name, stations[i].x, stations[i].y, stations[i].z, rz[i]);
+    for (const Known& t : targets)
+        n.target(t.name, t.x, t.y, t.z);
+    for (auto& p : n.pts)
+        p.h = p.xpt[2];
+    std::mt19937 gen(77);
+    std::normal_distribution<double> unit(0.0, 0.5);
+    for (auto* v : {&n.dist, &n.difh, &n.dir1, &n.dir2})
+        v->reserve(18);
+    for (int i = 0; i < 3; ++i) {
+        for (const Known& t : targets) {
+            const Known& a = stations[i];
+            const double dx = t.x - a.x, dy = t.y - a.y, dz = t.z - a.z;
+            n.add(n.dist, a.name, t.name, std::sqrt(dx * dx + dy * dy + dz * dz) + 0.001 * unit(gen), 0.001);
+            n.add(n.difh, a.name, t.name, dz, 0.002);
+            double h = std::atan2(dy, dx) + rz[i] + 0.0003 * unit(gen);
+            h = h > kPi ? h - 2 * kPi : h < -kPi ? h + 2 * kPi : h;
+            n.add(n.dir1, a.name, t.name, h, 0.0003);
+            n.add(n.dir2, a.name, t.name, std::atan2(dz, std::hypot(dx, dy)) + 0.0004 * unit(gen), 0.0004);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        n.pts[i].n0[0] = n.pts[i].n0[1] = n.pts[i].n0[2] = -1;
+        n.pts[i].n1[2] = -1;
+    }
+    n.number();
+    auto s = solver(n);
+    ASSERT_EQ(s->solve(), 0);
+    ASSERT_EQ(s->stat(), 0);
+    EXPECT_EQ(count("      Sigma a posteriori"), 1);
+    EXPECT_GT(stats_.dof, 0);
+
+    const std::string out = listing();
+    const char* titles[] = {"\nFinal results after ",
+                            " the one-tailed test on the estimated variance factor\n",
+                            "\nvariance component for distances  ",
+                            "\nvariance component for height dif ",
+                            "\nvariance component for horizontal ",
+                            "\nvariance component for vertical   ",
+                            "\n\ndistance residuals\n",
+                            "\nhistogram of distance residuals\n",
+                            "\n\nheight differences residuals\n",
+                            "\nhorizontal direction residuals\n",
+                            "\nvertical direction residuals\n",
+                            "\nhistogram of all observations residuals\n",
+                            "\nStandard deviations (sigma a posteriori",
+                            "Standard point confidence ellipse\n\n",
+                            "\nStandard error on stations parameters\n\n"};
+    size_t at = 0;
+    for (const char* t : titles) {
+        const size_t next = out.find(t, at);
+        EXPECT_NE(next, std::string::npos) << t;
+        if (next != std::string::npos)
+            at = next;
+    }
+    // One line per observation under each residual title.
+    for (const char* t : {"\n\ndistance residuals\n", "\n\nheight differences residuals\n",
+                          "\nhorizontal direction residuals\n", "\nvertical direction residuals\n"}) {
+        size_t p = out.find(t);
+        ASSERT_NE(p, std::string::npos);
+        p += std::strlen(t);
+        int lines = 0;
+        while (p < out.size() && out[p] == 'S') {
+            ++lines;
+            p = out.find('\n', p) + 1;
+        }
+        EXPECT_EQ(lines, 18) << t;
+    }
 }
 
 // The azimuth observation function, written from its geometry: the line
@@ -518,6 +589,52 @@ TEST_F(AzGpsTest, NetworksWithAzimuthsAndBaselinesConverge)
         EXPECT_NEAR(net_.pts[i].xpt[2], truth_[i].z, 1e-6);
     }
     s->clean();
+}
+
+TEST_F(AzGpsTest, AzimuthAndBaselineResidualsJoinTheStatistics)
+{
+    // A little noise on the azimuths, so that there is something to test.
+    const double noise[] = {2e-6, -1e-5, 4e-6, 8e-6, -3e-6};
+    for (size_t i = 0; i < net_.az.size(); ++i)
+        net_.az[i].val += noise[i];
+    for (auto& p : net_.pts) {
+        for (int k = 0; k < 3; ++k) {
+            if (p.n0[k] >= 0)
+                p.xpt[k] += 0.05;
+        }
+    }
+    p_->itermax = 10;
+    p_->valstop = 1e-7;
+    auto s = make<compact>();
+    ASSERT_EQ(s->solve(), 0);
+    ASSERT_EQ(s->stat(), 0);
+    EXPECT_GT(stats_.s0postaz, 0.0);
+    const std::string out = listing();
+    const char* titles[] = {"\nvariance component for azimuth    ", "\nvariance component for gps baseline   ",
+                            "\n\nazimuth residuals\n", "\n\ngps baselines residuals\n",
+                            "\nStandard deviations (sigma a posteriori"};
+    size_t at = 0;
+    for (const char* t : titles) {
+        const size_t next = out.find(t, at);
+        EXPECT_NE(next, std::string::npos) << t;
+        if (next != std::string::npos)
+            at = next;
+    }
+    // Azimuths are listed in gons with the sign of the tested residual.
+    const measure& a = net_.az[1];
+    char line[200];
+    std::snprintf(line, sizeof line, "P1 P3 %15.6lf %15.6lf %10.6lf ", p_->aztoraw(1, a.val), p_->aztoraw(0, -a.res),
+                  p_->aztoraw(0, a.sres));
+    EXPECT_NE(out.find(line), std::string::npos) << line;
+    // Three lines per baseline, one per component.
+    const char* heading = "\n\ngps baselines residuals\n";
+    const size_t g = out.find(heading);
+    ASSERT_NE(g, std::string::npos);
+    const std::string tail = out.substr(g + std::strlen(heading));
+    int lines = 0;
+    for (size_t p = 0; p < tail.size() && tail[p] == 'P'; p = tail.find('\n', p) + 1)
+        ++lines;
+    EXPECT_EQ(lines, 9);
 }
 
 } // namespace
