@@ -448,12 +448,6 @@ public:
         double r[3];
     };
     std::vector<Block> blocks;
-    int rows = 0;
-    void build(int c1, int c2, double l) override
-    {
-        ++rows;
-        compact::build(c1, c2, l);
-    }
     void buildgps(int i, int* idx, double* r) override
     {
         Block b{i, {}, {}};
@@ -461,19 +455,6 @@ public:
         std::copy(r, r + 3, b.r);
         blocks.push_back(b);
         compact::buildgps(i, idx, r);
-    }
-    // One assembly with the azimuths and baselines, whether or not the
-    // driver's assembly already takes them.
-    void assemble()
-    {
-        rows = 0;
-        blocks.clear();
-        initialize();
-        normalize();
-        if (rows == ndist)
-            norm_az();
-        if (blocks.empty())
-            norm_gps();
     }
 };
 
@@ -562,33 +543,27 @@ TEST_F(AzGpsTest, BaselineBlocksAgreeWithCentralDifferences)
 
 TEST_F(AzGpsTest, NetworksWithAzimuthsAndBaselinesConverge)
 {
-    auto s = make<GpsRecorder>();
     for (auto& p : net_.pts) {
         for (int k = 0; k < 3; ++k) {
             if (p.n0[k] >= 0)
                 p.xpt[k] += 0.5 - 0.3 * k;
         }
     }
-    ASSERT_EQ(s->prepare(), 0);
-    double largest = 1.0;
-    int iter = 0;
-    for (; iter < 10 && largest > 1e-9; ++iter) {
-        s->assemble();
-        ASSERT_EQ(s->resolution(), 0);
-        s->update(iter);
-        largest = 0.0;
-        for (int k = 0; k < s->nunk1; ++k)
-            largest = std::max(largest, std::fabs(s->delta[k]));
-    }
-    EXPECT_LE(largest, 1e-9);
-    EXPECT_LT(iter, 10);
+    p_->itermax = 10;
+    p_->valstop = 1e-9;
+    p_->istat = 0;
+    auto s = make<GpsRecorder>();
+    ASSERT_EQ(s->solve(), 0);
+    EXPECT_EQ(count("The solution has converged"), 1);
+    // Every pass hands over every baseline.
+    EXPECT_FALSE(s->blocks.empty());
+    EXPECT_EQ(s->blocks.size() % gps_.size(), 0u);
     // Exact observations: back on the true points.
     for (size_t i = 0; i < truth_.size(); ++i) {
         EXPECT_NEAR(net_.pts[i].xpt[0], truth_[i].x, 1e-6);
         EXPECT_NEAR(net_.pts[i].xpt[1], truth_[i].y, 1e-6);
         EXPECT_NEAR(net_.pts[i].xpt[2], truth_[i].z, 1e-6);
     }
-    s->clean();
 }
 
 TEST_F(AzGpsTest, AzimuthAndBaselineResidualsJoinTheStatistics)
