@@ -375,6 +375,87 @@ TEST_F(StatsTest, OutliersListFlagCountAndTestHistograms)
     s->clean();
 }
 
+TEST_F(StatsTest, BaselineAndImageResidualsAreTestedPerComponent)
+{
+    Net n = net();
+    n.number();
+    stru_gps g{};
+    g.pt1 = n.find("S");
+    g.pt2 = n.find("T1");
+    const double gres[3] = {0.004, -0.0005, 0.0};
+    for (int k = 0; k < 3; ++k) {
+        g.val[k] = 10.0 * k;
+        g.res[k] = gres[k];
+        g.sres[k] = 0.001;
+    }
+    std::vector<measure> u(2), v(2);
+    const double ures[2] = {-0.8, 0.1}, vres[2] = {0.2, 3.0};
+    for (int i = 0; i < 2; ++i) {
+        u[i].pt1 = v[i].pt1 = n.find("S");
+        u[i].pt2 = v[i].pt2 = n.find("T2");
+        u[i].res = ures[i];
+        v[i].res = vres[i];
+        u[i].sres = v[i].sres = 0.25;
+    }
+    auto s = solver(n);
+    s->ngps = 1;
+    s->gps = &g;
+    s->nobsuv = 2;
+    s->obsu = u.data();
+    s->obsv = v.data();
+    ASSERT_EQ(s->statalloc(), 0);
+    const double dofc = 20.0;
+    s->outliers(1.0, dofc);
+
+    const double xN = catstat::x_normal(0.025), xN2 = catstat::x_normal(0.025 / dofc);
+    const double xT = catstat::x_tau(20, 0.025), xT2 = catstat::x_tau(20, 0.025 / dofc);
+    auto word = [&](double x) {
+        x = std::fabs(x);
+        return 10000 * (x > 5) + 1000 * (x > xN) + 100 * (x > xN2) + 10 * (x > xT) + (x > xT2);
+    };
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(g.flag[k], word(gres[k] / 0.001)) << k;
+    int nout = 0;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(u[i].flag, word(ures[i] / 0.25));
+        EXPECT_EQ(v[i].flag, word(vres[i] / 0.25));
+        nout += (std::fabs(ures[i] / 0.25) > xN) + (std::fabs(vres[i] / 0.25) > xN);
+    }
+    // Image coordinates count in their own group, baselines in none.
+    EXPECT_EQ(stats_.noutobsuv, nout);
+    EXPECT_EQ(stats_.noutdist + stats_.noutdifh + stats_.noutdir1 + stats_.noutdir2 + stats_.noutaz, 0);
+    int total = 0;
+    for (int k = 0; k < s->nhisto; ++k) {
+        total += s->table[k];
+        EXPECT_EQ(s->tabgps1[k], (k == 8) + (k == 4) + (k == 4)) << k;
+    }
+    EXPECT_EQ(total, 7);
+
+    auto marks = [&](double x) {
+        const int w = word(x);
+        char b[16];
+        std::snprintf(b, sizeof b, "%c   %c %c   %c %c", w / 10000 % 10 ? '*' : ' ', w / 1000 % 10 ? 'N' : ' ',
+                      w / 100 % 10 ? '*' : ' ', w / 10 % 10 ? 'T' : ' ', w % 10 ? '*' : ' ');
+        return std::string(b);
+    };
+    std::string expect = "\n\ngps baselines residuals\n";
+    char b[200];
+    for (int k = 0; k < 3; ++k) {
+        std::snprintf(b, sizeof b, "S T1 %15.6lf %15.6lf %10.6lf    ", 10.0 * k, gres[k], 0.001);
+        expect += b + marks(gres[k] / 0.001) + "\n";
+    }
+    expect += "\nphoto coordinates residuals in pixels\n";
+    for (int i = 0; i < 2; ++i) {
+        std::snprintf(b, sizeof b, "S T2 %7.3lf %6.3lf  ", ures[i], 0.25);
+        expect += b + marks(ures[i] / 0.25);
+        std::snprintf(b, sizeof b, "  %7.3lf %6.3lf  ", vres[i], 0.25);
+        expect += b + marks(vres[i] / 0.25) + "\n";
+    }
+    expect += "\nhistogram of all observations residuals\n";
+    EXPECT_EQ(listing().substr(0, expect.size()), expect);
+    s->clean();
+}
+
 TEST_F(StatsTest, ClassProbabilitiesAreThoseOfTheNormalDistribution)
 {
     auto P = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
