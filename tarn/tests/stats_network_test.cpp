@@ -64,6 +64,31 @@ std::pair<double, double> axes(double a, double c, double b)
     return {std::sqrt(std::max(l1, l2)), std::sqrt(std::max(std::min(l1, l2), 0.0))};
 }
 
+// Each text found in the listing after the one before it.
+template <size_t N>
+void expectInOrder(const std::string& out, const char* (&texts)[N])
+{
+    size_t at = 0;
+    for (const char* t : texts) {
+        const size_t next = out.find(t, at);
+        EXPECT_NE(next, std::string::npos) << t;
+        if (next != std::string::npos)
+            at = next;
+    }
+}
+
+// The number of lines right under a heading that start with the letter.
+int linesUnder(const std::string& out, const char* heading, char first)
+{
+    size_t p = out.find(heading);
+    if (p == std::string::npos)
+        return -1;
+    int lines = 0;
+    for (p += std::strlen(heading); p < out.size() && out[p] == first; p = out.find('\n', p) + 1)
+        ++lines;
+    return lines;
+}
+
 struct Known {
     const char* name;
     double x, y, z;
@@ -205,13 +230,7 @@ TEST_F(StatsNetworkTest, VarianceFactorDeviationsAndEllipsesAgreeWithADenseAdjus
                             "\nhistogram of all observations residuals\n",
                             "\nStandard deviations (sigma a posteriori",
                             "Standard point confidence ellipse\n\n"};
-    size_t at = 0;
-    for (const char* t : titles) {
-        const size_t next = out.find(t, at);
-        EXPECT_NE(next, std::string::npos) << t;
-        if (next != std::string::npos)
-            at = next;
-    }
+    expectInOrder(out, titles);
 }
 
 TEST_F(StatsNetworkTest, APlantedBlunderIsFlaggedByTheNormalTests)
@@ -327,26 +346,11 @@ TEST_F(StatsNetworkTest, EveryKindIsListedInTheOrderOfTheRun)
                             "\nStandard deviations (sigma a posteriori",
                             "Standard point confidence ellipse\n\n",
                             "\nStandard error on stations parameters\n\n"};
-    size_t at = 0;
-    for (const char* t : titles) {
-        const size_t next = out.find(t, at);
-        EXPECT_NE(next, std::string::npos) << t;
-        if (next != std::string::npos)
-            at = next;
-    }
+    expectInOrder(out, titles);
     // One line per observation under each residual title.
     for (const char* t : {"\n\ndistance residuals\n", "\n\nheight differences residuals\n",
-                          "\nhorizontal direction residuals\n", "\nvertical direction residuals\n"}) {
-        size_t p = out.find(t);
-        ASSERT_NE(p, std::string::npos);
-        p += std::strlen(t);
-        int lines = 0;
-        while (p < out.size() && out[p] == 'S') {
-            ++lines;
-            p = out.find('\n', p) + 1;
-        }
-        EXPECT_EQ(lines, 18) << t;
-    }
+                          "\nhorizontal direction residuals\n", "\nvertical direction residuals\n"})
+        EXPECT_EQ(linesUnder(out, t, 'S'), 18) << t;
 }
 
 // The azimuth observation function, written from its geometry: the line
@@ -588,13 +592,7 @@ TEST_F(AzGpsTest, AzimuthAndBaselineResidualsJoinTheStatistics)
     const char* titles[] = {"\nvariance component for azimuth    ", "\nvariance component for gps baseline   ",
                             "\n\nazimuth residuals\n", "\n\ngps baselines residuals\n",
                             "\nStandard deviations (sigma a posteriori"};
-    size_t at = 0;
-    for (const char* t : titles) {
-        const size_t next = out.find(t, at);
-        EXPECT_NE(next, std::string::npos) << t;
-        if (next != std::string::npos)
-            at = next;
-    }
+    expectInOrder(out, titles);
     // Azimuths are listed in gons with the sign of the tested residual.
     const measure& a = net_.az[1];
     char line[200];
@@ -602,14 +600,7 @@ TEST_F(AzGpsTest, AzimuthAndBaselineResidualsJoinTheStatistics)
                   p_->aztoraw(0, a.sres));
     EXPECT_NE(out.find(line), std::string::npos) << line;
     // Three lines per baseline, one per component.
-    const char* heading = "\n\ngps baselines residuals\n";
-    const size_t g = out.find(heading);
-    ASSERT_NE(g, std::string::npos);
-    const std::string tail = out.substr(g + std::strlen(heading));
-    int lines = 0;
-    for (size_t p = 0; p < tail.size() && tail[p] == 'P'; p = tail.find('\n', p) + 1)
-        ++lines;
-    EXPECT_EQ(lines, 9);
+    EXPECT_EQ(linesUnder(out, "\n\ngps baselines residuals\n", 'P'), 9);
 }
 
 } // namespace
