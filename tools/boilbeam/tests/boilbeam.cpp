@@ -93,6 +93,35 @@ TEST_F(boilbeam_Reduce, DistanceFileMustMatchTheAngleRecords)
     }
 }
 
+TEST_F(boilbeam_Reduce, MissingFilesGoToTheErrorRoutineAndTheScanGoesOn)
+{
+    // Each missing file is one error box under its reader's name; the entry
+    // gives nothing and the good DHZ entry after them is still written.
+    writeBytes(drive / "S" / "SRV1.IDX", crlf({"\\S", " ", "P1       TRK", "Z1       ZXY", "D1       DHZ",
+                                              "D2       DHZ"}));
+    writeBytes(drive / "S" / "D2.DHZ", crlf({"T1 1 2 3"}));
+    writeBytes(drive / "KALMOR" / "PARAM" / "TRAK.PRM", crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TRACK.RES"}));
+    ui.script = {"OK", "OK", "OK"};
+    run();
+    EXPECT_EQ(readBytes(drive / "S" / "TRACK.RES"), crlf({"D2       T1          1.00000   2.00000    3.00000"}));
+    ASSERT_EQ(ui.shown.size(), 3u);
+    const char* sources[] = {"basboilbeam-ReadTrkFile", "basboilbeam-ReadZxyFile", "basboilbeam-ReadDhzFile"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(ui.shown[i].title, "Program Error");
+        EXPECT_NE(ui.shown[i].text.find(sources[i]), std::string::npos) << ui.shown[i].text;
+    }
+
+    // Without its index the scan itself reports and nothing is written.
+    fs::remove(drive / "S" / "SRV1.IDX");
+    fs::remove(drive / "S" / "TRACK.RES");
+    ui.shown.clear();
+    ui.script = {"OK"};
+    run();
+    EXPECT_FALSE(fs::exists(drive / "S" / "TRACK.RES"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("basboilbeam-GetTrkObs"), std::string::npos) << ui.shown[0].text;
+}
+
 TEST(boilbeam_Angles, ArcCosAgreesWithTheLibraryAndHoldsAtTheEnds)
 {
     for (double x : {-1.0, -0.999999, -0.5, 0.0, 0.3, 0.7071067811865476, 0.999999, 1.0})

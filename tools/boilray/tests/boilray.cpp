@@ -57,6 +57,20 @@ TEST_F(boilray_Reduce, FixtureSurveyGivesOneMeanPerTargetAndFile)
               "Sighting P5 in file T:\\S3\\TK5.LTD has no target name after its first three characters.  Left out.");
 }
 
+TEST_F(boilray_Reduce, MissingFileGoesToTheErrorRoutineAndTheScanGoesOn)
+{
+    // The single sighting of G.LTD (line 1; line 2 is dropped) is written.
+    writeBytes(drive / "S" / "SRV1.IDX", crlf({"\\S", " ", "M        LTD", "G        LTD"}));
+    writeBytes(drive / "S" / "G.LTD", crlf({"FL_P1 10 100 2", "TITLE"}));
+    writeBytes(drive / "KALMOR" / "PARAM" / "TRAK.PRM", crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TRACK.RES"}));
+    ui.script = {"OK"};
+    run();
+    EXPECT_EQ(readBytes(drive / "S" / "TRACK.RES"), crlf({"G        P1         10.00000 100.00000    2.00000"}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_NE(ui.shown[0].text.find("basboilray-ReadLTDFile"), std::string::npos) << ui.shown[0].text;
+}
+
 class boilray_Write : public DriveTest {};
 
 TEST_F(boilray_Write, WriterErrorsNameTheirProcedure)
