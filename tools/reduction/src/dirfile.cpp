@@ -62,6 +62,17 @@ const std::string& field(const std::vector<std::string>& f, int i)
 
 int setCountFor(long long lines, long long n, bool endsAtQuit)
 {
+    // A file the field software closed with "QUIT" right after its sets
+    // (3n lines a set, "MORE" before a fourth): its sets are still known. Its
+    // length may also fit a rule below (two sets of five targets: 31 lines),
+    // which would take readings for means, so a file ending in "QUIT" is
+    // counted by these rules only.
+    if (endsAtQuit) {
+        for (long long s = 1; n > 0 && s <= 3; ++s)
+            if (lines == 3 * n * s + 1)
+                return static_cast<int>(s);
+        return n > 0 && lines == 12 * n + 2 ? 4 : 0;
+    }
     if (lines == 5 * n + 6)
         return 1;
     if (lines == 9 * n + 6)
@@ -70,15 +81,6 @@ int setCountFor(long long lines, long long n, bool endsAtQuit)
         return 3;
     if (lines == 17 * n + 7)
         return 4;
-    // A file the field software closed with "QUIT" right after its sets
-    // (3n lines a set, "MORE" before a fourth): its sets are still known.
-    if (endsAtQuit && n > 0) {
-        for (long long s = 1; s <= 3; ++s)
-            if (lines == 3 * n * s + 1)
-                return static_cast<int>(s);
-        if (lines == 12 * n + 2)
-            return 4;
-    }
     return 0;
 }
 

@@ -139,6 +139,16 @@ TEST_F(reduction_DirFile, QuitSeparatorEndsTheFileWithoutMeans)
     EXPECT_DOUBLE_EQ(rec.HzTargets[1].DifferBySet[1], 0);
     EXPECT_DOUBLE_EQ(rec.MseOneSetHz, 4);
     EXPECT_EQ(rec.EndTime, "EARLIER");
+
+    // Two sets of five targets and "QUIT" make 31 lines, which is also 5n + 6:
+    // the file is still read as two sets ending at "QUIT", not as one set
+    // whose means would be taken from the readings of the second.
+    d.targets = {"A", "B", "C", "D", "E"};
+    ASSERT_EQ(read(dirLines(d), rec), 5);
+    EXPECT_EQ(rec.SetCount, 2);
+    EXPECT_TRUE(rec.EndsAtQuit);
+    EXPECT_DOUBLE_EQ(rec.HzTargets[5].Direct[2], 205.1);
+    EXPECT_DOUBLE_EQ(rec.HzTargets[1].ReducedAllSets, 0);
 }
 
 TEST_F(reduction_DirFile, ErrorsGoToTheErrorRoutineAndGiveZero)
