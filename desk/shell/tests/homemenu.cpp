@@ -4,6 +4,7 @@
 
 #include "ErrorHandler.h"
 #include "deskForms.h"
+#include "kalmor/process.h"
 
 #include <QAction>
 #include <QApplication>
@@ -333,6 +334,52 @@ TEST_F(HomeMenuTest, PrinterAndSearchItemsFollowTheirRules)
         EXPECT_EQ(home.item(Item::PrinterSetup)->isEnabled(), printer);
         EXPECT_FALSE(home.item(Item::HelpSearch)->isEnabled());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The sample installation that the run script lays out starts the program
+// straight to the home menu with the shipped buttons and scans its tree.
+TEST_F(HomeMenuTest, SampleInstallationStartsStraightToTheHomeMenu)
+{
+    const fs::path sample = root / "sample";
+    const fs::path script = (fs::path(KALMOR_TEST_DATA) / "../../../../samples/install.sh").lexically_normal();
+    ASSERT_EQ(plat::runAndWait("/bin/bash", {script.string(), sample.string()}), 0);
+    ::setenv("KALMOR_WINDIR", (sample / "windows").c_str(), 1);
+    plat::reloadDrives();
+    plat::setCurrentDrive('C');
+
+    // The steps of start-up after the splash, with the build's program folder.
+    std::vector<desk::IniInstallStep> done;
+    desk::InstallIniFiles(WindowsDir(), dist(), done);
+    EXPECT_EQ(done.size(), 5u);   // kd_kalmor.ini comes with the sample
+    ASSERT_TRUE(desk::InitializeGolbals());
+    EXPECT_EQ(gInitPath, "D:\\KALMOR\\INIT\\");
+    EXPECT_EQ(gTempPath, "C:\\KALMOR\\TEMP\\");
+
+    deskui::frmMain home;
+    EXPECT_TRUE(home.Activated());
+    for (int k = 0; k < desk::kButtonCount; ++k) {
+        const std::string n = std::to_string(k + 1);
+        const std::string title = ReadINI("kd_main.ini", "Main Titles", "Title" + n);
+        EXPECT_FALSE(title.empty()) << n;
+        EXPECT_EQ(home.lblMain[k]->text().toStdString(), title);
+        EXPECT_EQ(home.cmdMain[k]->toolTip().toStdString(), ReadINI("kd_main.ini", "Main Tips", "Tip" + n));
+        EXPECT_FALSE(home.cmdMain[k]->icon().isNull()) << n;
+        EXPECT_TRUE(home.cmdMain[k]->isEnabled()) << n;
+    }
+    EXPECT_EQ(home.sbrPanels[0]->text(), "Home Menu");
+    // Every line of the sample's path file is in the tree.
+    for (const auto& [location, epoch] : {std::pair{"NORTH", "E2026A"}, std::pair{"NORTH", "E2026B"},
+                                          std::pair{"SOUTH", "E2026A"}}) {
+        bool found = false;
+        for (int i = 1; i <= gTreeModelCount; ++i)
+            found = found || (gTreeModel[i].Location == location && gTreeModel[i].Epoch == epoch);
+        EXPECT_TRUE(found) << location << " " << epoch;
+    }
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 } // namespace
