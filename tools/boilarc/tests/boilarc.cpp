@@ -136,6 +136,14 @@ TEST_F(boilarc_Reduce, IndexWithoutDirectionFilesChangesNothing)
     run("T:\\KALMOR\\PARAM\\DIRECT.PRM");
     EXPECT_EQ(result("REDIR.RES"), "KEEP");
     EXPECT_TRUE(ui.shown.empty());
+
+    // Without the index the scan reports under its own name; still nothing changes.
+    fs::remove(drive / "S" / "SRV1.IDX");
+    ui.script = {"OK"};
+    run();
+    EXPECT_EQ(result("REDIR.RES"), "KEEP");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("basboilarc-GetDirObs"), std::string::npos) << ui.shown[0].text;
 }
 
 TEST_F(boilarc_Reduce, WriterErrorNamesItsProcedure)
