@@ -91,7 +91,8 @@ int16_t GetExistingTree(std::vector<PthRec>& Model)
                 std::vector<PthRec> entries;
                 const int n = ReadPthFile(entries, gInitPath, choice.Name + ".PTH");
                 const int room = INT16_MAX - static_cast<int>(model.size() - 1);
-                model.insert(model.end(), entries.begin() + 1, entries.begin() + 1 + std::min(n, room));
+                if (n > 0)   // a missing or empty path file leaves `entries` without slot 0
+                    model.insert(model.end(), entries.begin() + 1, entries.begin() + 1 + std::min(n, room));
             }
             ReadStrFile(*lists, static_cast<int16_t>(c), gInitPath, choice.Name + ".STR");
             ReadHisFile(*histories, static_cast<int16_t>(c), gInitPath, choice.Name + ".HIS");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DataTree.h"
+#include "ErrorHandler.h"
 
 #include "kalmor/paths.h"
 #include "kalmor/ui.h"
@@ -38,9 +39,12 @@ protected:
         gCoordPath = "D:\\KALMOR\\COORD\\";
         fs::create_directories(native(gInitPath));
         fs::create_directories(native(gCoordPath));
+        // A log of this test's own, so a report is found only when it was made.
+        SetErrorLogPath((root_ / "ERROR.LOG").string());
     }
     void TearDown() override
     {
+        SetErrorLogPath({});
         std::error_code ec;
         fs::remove_all(root_, ec);
     }

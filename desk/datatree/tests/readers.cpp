@@ -114,15 +114,17 @@ TEST_F(DataTreeTest, StructureListLimitsAndEarlyEndsAreReportedAndNeverOverrun)
         std::vector<std::string> answers;   // to the error boxes, in order
         int counts[4];                      // EntryCount of lists 1..3 (-1: untouched, stays 99)
         const char* lastEpoch;              // code of the last epoch read, or null
+        const char* missing = nullptr;      // "file, line" the log names for an early end
     };
     const Case cases[] = {
         {"epoch list ending in an empty line", crlf({"A        T", "", "L1       x", "", "D1       y", "", "E1       z", ""}),
          {}, {0, 1, 1, 2}, ""},
         {"seventeenth location skipped, rest read", crlf(seventeen), {"OK"}, {0, 16, 1, 1}, "SRV1"},
-        {"ends inside the location list", crlf({"A        T", "", "L1       x"}), {"Cancel"}, {0, 99, 99, 99}, nullptr},
+        {"ends inside the location list", crlf({"A        T", "", "L1       x"}), {"Cancel"}, {0, 99, 99, 99}, nullptr,
+         "X.STR, line 4"},
         {"ends inside the data-type list", crlf({"A        T", "", "L1       x", "", "D1       y"}), {"Cancel"},
-         {0, 1, 99, 99}, nullptr},
-        {"no second line", crlf({"A        T"}), {"Cancel"}, {0, 99, 99, 99}, nullptr},
+         {0, 1, 99, 99}, nullptr, "X.STR, line 6"},
+        {"no second line", crlf({"A        T"}), {"Cancel"}, {0, 99, 99, 99}, nullptr, "X.STR, line 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +142,9 @@ TEST_F(DataTreeTest, StructureListLimitsAndEarlyEndsAreReportedAndNeverOverrun)
         }
         EXPECT_EQ(errors(), c.answers.size());
         EXPECT_TRUE(ui_.script.empty());
+        if (c.missing) {
+            EXPECT_NE(plat::readFile(ErrorLogPath()).find(c.missing), std::string::npos);
+        }
     }
     // The skipped entry is named in the report.
     put(native(gInitPath + "X.STR"), crlf(seventeen));
@@ -226,6 +231,7 @@ TEST_F(DataTreeTest, EmptyPathFileIsReportedAndGivesNoEntries)
     std::vector<PthRec> entries;
     EXPECT_EQ(ReadPthFile(entries, gInitPath, "X.PTH"), 0);
     EXPECT_EQ(errors("end-of-file"), 1u);
+    EXPECT_NE(plat::readFile(ErrorLogPath()).find("X.PTH, line 1"), std::string::npos);
 }
 
 TEST_F(DataTreeTest, EpochSubFoldersFollowTheirEpochAndLongNamesAreReportedAndSkipped)

@@ -52,6 +52,23 @@ TEST_F(DataTreeTest, NoActiveChoiceLeavesTheModelAsItWas)
     EXPECT_EQ(model[2].Root, "OLD");
 }
 
+// An active choice whose path file is missing, or empty (reported), adds
+// nothing; the choices after it still do.
+TEST_F(DataTreeTest, ActiveChoiceWithoutPathLinesAddsNoEntries)
+{
+    useFixture("tree");
+    put(native(gInitPath + "CHOICES.SYS"),
+        crlf({"SITEA    1 North site", "NOPTH    1 No path file", "EMPTY    1 Empty path file", "SITEB    1 South site"}));
+    put(native(gInitPath + "EMPTY.PTH"), "");
+    ui_.script = {"OK", "Cancel"};   // the over-long ADJUST folder, the empty path file
+    std::vector<PthRec> model;
+    ASSERT_EQ(GetExistingTree(model), 9);
+    EXPECT_EQ(model[8].Root, "SITEA");
+    EXPECT_EQ(model[9].Root, "SITEB");
+    EXPECT_EQ(errors("end-of-file"), 1u);
+    EXPECT_EQ(errors(), 2u);
+}
+
 TEST_F(DataTreeTest, ChoicesPastSixteenAreReportedAndTheOthersStillBuilt)
 {
     std::vector<std::string> choices;
