@@ -210,6 +210,20 @@ TEST_F(HomeMenuTest, EditorItemsCheckTheEditorAndTheLog)
     menu.EditErrorLog();
     EXPECT_EQ(ui.shown.back().title, "Error Log Not Found");
     EXPECT_EQ(ui.shown.back().text, "Error log file does not exist.  Can not edit file.");
+
+    // An editor that exists but cannot be started goes to the error routine
+    // with the item's name as the source.
+    spit(driveC / "notes.txt", "not a program");
+    WriteINI("kd_kalmor.ini", "General Editor", "Path", "C:\\");
+    WriteINI("kd_kalmor.ini", "General Editor", "Name", "notes.txt");
+    struct Case { Item item; const char* source; };
+    for (const Case& c : {Case{Item::DataTypeINI, "frmMain-mnuDataTypeINI"},
+                          Case{Item::MainINI, "frmMain-mnuMainINI"}}) {
+        ui.script = {"OK"};
+        menu.EditIniFile(c.item);
+        EXPECT_EQ(ui.shown.back().title, "Program Error");
+        EXPECT_NE(ui.shown.back().text.find(c.source), std::string::npos) << ui.shown.back().text;
+    }
 }
 
 TEST_F(HomeMenuTest, EditorGetsTheFileAsOneNativeArgument)
