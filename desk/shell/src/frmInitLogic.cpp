@@ -3,7 +3,9 @@
 
 #include "ErrorHandler.h"
 #include "basGeneral.h"
+#include "kalmor/errors.h"
 #include "kalmor/fs.h"
+#include "kalmor/ini.h"
 #include "kalmor/paths.h"
 
 #include <cctype>
@@ -85,8 +87,17 @@ bool InitCreateStructure(char dataDrive, char localDrive)
         {"Data_drive", &gDataDrive}, {"Calib_path", &gCalibPath}, {"Coord_path", &gCoordPath},
         {"Init_path", &gInitPath},   {"Param_path", &gParamPath}, {"Temp_path", &gTempPath},
         {"Work_path", &gWorkPath},   {"Download_path", &gDownloadPath}};
-    for (const auto& [key, var] : keys)
-        WriteINI("kd_kalmor.ini", "Kalmor Info", key, *var);
+    // The keys are what the next start finds: a write that failed is an
+    // error of OK, not a finished set-up.
+    for (const auto& [key, var] : keys) {
+        const auto outcome = Step("frmInit-cmdOK", [&] {
+            if (!plat::iniWrite("kd_kalmor.ini", "Kalmor Info", key, *var))
+                plat::raise(plat::ErrPathFileAccess, plat::errorDescription(plat::ErrPathFileAccess) +
+                                                         ": " + plat::iniPath("kd_kalmor.ini"));
+        });
+        if (outcome == StepOutcome::Leave)
+            return false;
+    }
     gIniError = false;
     return true;
 }

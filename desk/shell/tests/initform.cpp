@@ -150,3 +150,26 @@ TEST_F(InitFormTest, FailedFolderCreationKeepsTheFormOpenWithTheErrorState)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InitFormTest, KeysThatCannotBeWrittenKeepTheFormOpenWithTheErrorState)
+{
+    // kd_kalmor.ini stands where no file can be written.
+    fs::create_directories(windows / "kd_kalmor.ini");
+    deskui::frmInit form;
+    choose(form.drvMain, 'D');
+    choose(form.drvLocal, 'C');
+    ui.script = {"OK"};
+    form.cmdOK_Click();
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(gIniError);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_NE(ui.shown[0].text.find("frmInit-cmdOK"), std::string::npos);
+    EXPECT_NE(ui.shown[0].text.find("kd_kalmor.ini"), std::string::npos) << ui.shown[0].text;
+    // The folders made before the failure stay.
+    EXPECT_TRUE(fs::is_directory(driveD / "KALMOR" / "INIT"));
+}
+
+} // namespace
