@@ -156,7 +156,7 @@ double method::res_difh(double* vpv, double* red)
         const double dz = o.pt2->xpt[2] - o.pt1->xpt[2];
         double computed = dz + (o.hpt2 - o.hpt1);
         if (dim == 3)
-            computed += o.pt2->h - o.pt1->h - dz;
+            computed += height(*o.pt2) - height(*o.pt1) - dz;
         a1_difh(i, dz, w);
         closeobs(*this, o, o.val - computed, w, 0, "\nProblem with covariance of height d. residual %d\n", i, vk, rk);
     }
@@ -311,7 +311,7 @@ double method::justresiduals(int kind)
             const double dz = o.pt2->xpt[2] - o.pt1->xpt[2];
             double computed = dz + (o.hpt2 - o.hpt1);
             if (dim == 3)
-                computed += o.pt2->h - o.pt1->h - dz;
+                computed += height(*o.pt2) - height(*o.pt1) - dz;
             r = o.val - computed;
         } else if (kind == 5) {
             r = halfturn(o.val - az_direct(i), Pi);

@@ -180,4 +180,23 @@ TEST_F(Run, StatisticsAndErrorPropagationRecords)
     }
 }
 
+TEST_F(Run, HeightDifferenceResidualInPlainCoordinatesUsesTheThirdCoordinate)
+{
+    // Without an earth model the height of a point is its third coordinate:
+    // the residual of a height difference is observed minus (z2 - z1).
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        network(mode);
+        obs.push_back({3, "S1", "T2", kTargets[1].z - kStations[0].z + 0.0004, 0.001});
+        const result& r = run();
+        ASSERT_NE(r.resobs, nullptr);
+        // The distances come first, then the height difference.
+        const edit_mes& m = p_->alldifh[r.selobs[8]];
+        EXPECT_NEAR(r.resobs[8], m.val - (r.x3[3] - r.x3[0]), 1e-6);
+        EXPECT_LT(std::fabs(r.resobs[8]), 0.001);
+        TearDown();
+        SetUp();
+    }
+}
+
 } // namespace

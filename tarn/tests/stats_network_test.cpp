@@ -301,8 +301,6 @@ TEST_F(StatsNetworkTest, EveryKindIsListedInTheOrderOfTheRun)
         n.station(stations[i].name, stations[i].x, stations[i].y, stations[i].z, rz[i]);
     for (const Known& t : targets)
         n.target(t.name, t.x, t.y, t.z);
-    for (auto& p : n.pts)
-        p.h = p.xpt[2];
     std::mt19937 gen(77);
     std::normal_distribution<double> unit(0.0, 0.5);
     for (auto* v : {&n.dist, &n.difh, &n.dir1, &n.dir2})
