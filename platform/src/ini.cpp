@@ -143,7 +143,16 @@ bool iniWrite(const std::string& file, const std::string& section,
         // Programs of the suite share the INI files: one read-change-write at
         // a time, so no program's change is lost to another's.
         FolderLock lock(detail::nativeParent(native));
-        auto lines = detail::splitLines(loadIni(native));
+        // Only a missing file starts empty: a file that is there but cannot
+        // be read would otherwise be replaced by the one key written now.
+        std::string old;
+        try {
+            old = readFile(native);
+        } catch (const RtError& e) {
+            if (e.number() != ErrFileNotFound)
+                return false;
+        }
+        auto lines = detail::splitLines(old);
         std::string val = oneLine(value);
         std::string newLine = trim(oneLine(key)) + "=" + val;
         bool inSection = false, done = false;

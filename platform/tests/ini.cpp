@@ -103,3 +103,27 @@ TEST_F(Ini, WritesFromSeveralProcessesAreNeverLost)
     }
     EXPECT_EQ(iniSection("shared.ini", "S").size(), size_t(procs * keys));
 }
+
+TEST_F(Ini, AFileThatCannotBeReadIsNotReplacedByAWrite)
+{
+    // The file is there but its reader may not read it (nor write it); the
+    // folder lets anybody replace files. The write must fail, not leave a
+    // file holding only its own key.
+    const std::string before = "[A]\r\nx=1\r\ny=2\r\n";
+    writeNative("/win/kd_locked.ini", before);
+    ::chmod((root + "/win/kd_locked.ini").c_str(), 0200);
+    ::chmod(root.c_str(), 0755);
+    ::chmod((root + "/win").c_str(), 0777);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Permissions do not hold for root: write as an ordinary user.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        ::_exit(iniWrite("kd_locked.ini", "A", "z", "3") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readNative("/win/kd_locked.ini"), before);
+}
