@@ -157,6 +157,10 @@ bool wildMatch(const std::string& pattern, const std::string& name)
 {
     if (pattern == "*.*" || pattern == "*")
         return true;
+    // A final "." as the pattern's only dot stands for "no extension": a "*"
+    // before it must not swallow the name's own extension.
+    if (!pattern.empty() && pattern.find('.') == pattern.size() - 1 && name.find('.') != std::string::npos)
+        return false;
     return matchFrom(pattern.c_str(), name.c_str());
 }
 

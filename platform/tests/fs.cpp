@@ -44,6 +44,9 @@ TEST(Wildcards, WindowsRules)
         {"?.TXT", "ab.txt", false},
         {"A*.*", "ABC", true},          // ".*" at the end may match nothing
         {"*.", "NOEXT", true},
+        {"*.", "A.B", false},            // a final "." means no extension
+        {"SRV*.", "SRV1.IDX", false},
+        {"SRV*.", "SRV1", true},
         {"*.TXT", "a.txt.bak", false},
         {"*A*B", "xxAyyB", true},
         {"*A*B", "xxAyyBz", false},
