@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -249,6 +250,22 @@ TEST_F(common_ErrorLog, StepRetriesSkipsAndLeavesAsTheAnswerSays)
         EXPECT_EQ(Step("basForm-Load", [] { std::vector<int>().at(3); }), StepOutcome::Leave);
         EXPECT_EQ(ui.boxes[0].text.substr(0, 9), "Error : 9");
     }
+}
+
+TEST_F(common_ErrorLog, StepInAProgramWithoutWindowsLeavesInsteadOfRetryingForever)
+{
+    // No interface installed and no script: nobody can answer the box.
+    ASSERT_EQ(std::getenv("KALMOR_UI_SCRIPT"), nullptr);
+    for (int number : {76, 61}) {   // boxes whose first button would retry
+        int runs = 0;
+        const StepOutcome outcome = Step("basRead-ReadDir", [&] {
+            if (++runs < 5)   // a retry loop would end here rather than hang
+                plat::raise(number);
+        });
+        EXPECT_EQ(outcome, StepOutcome::Leave) << number;
+        EXPECT_EQ(runs, 1) << number;
+    }
+    EXPECT_EQ(logLines().size(), 6u);
 }
 
 TEST_F(common_ErrorLog, StepLetsAScriptThatRanDryFailTheTest)

@@ -101,13 +101,23 @@ std::optional<std::string> takeLine(const std::string& file)
 }
 
 // With no interface installed and no script, a program on a console prints
-// what it would show and takes the first button offered.
+// what it would show and takes the cautious answer, as nobody is there to
+// give another: Retry or Yes would make a failing step run again forever.
+Answer cautiousAnswer(Buttons buttons)
+{
+    const std::vector<Answer> offered = answersOffered(buttons);
+    for (Answer a : {Answer::Cancel, Answer::No, Answer::Abort})
+        if (std::find(offered.begin(), offered.end(), a) != offered.end())
+            return a;
+    return offered.front();
+}
+
 class ConsoleUi : public UserInterface {
 public:
     Answer msgBox(const std::string& text, const std::string& title, Buttons buttons, Icon,
                   bool) override
     {
-        Answer a = answersOffered(buttons).front();
+        Answer a = cautiousAnswer(buttons);
         std::cerr << "[" << latin1ToUtf8(title) << "] " << latin1ToUtf8(text) << " -> " << answerName(a)
                   << std::endl;
         return a;

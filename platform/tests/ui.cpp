@@ -89,8 +89,15 @@ TEST_F(DefaultUi, ScriptNamedByTheEnvironmentAnswers)
     EXPECT_EQ(t[1].answer, "my text");
     ::unsetenv("KALMOR_UI_SCRIPT");
     ::unsetenv("KALMOR_UI_TRANSCRIPT");
-    // Without a script: the console interface answers the first button offered.
-    EXPECT_EQ(ui().msgBox("x", "y", Buttons::YesNoCancel), Answer::Yes);
+    // Without a script nobody can answer: the console takes the cautious
+    // answer, never one that runs a failing step again.
+    const std::pair<Buttons, Answer> cautious[] = {
+        {Buttons::YesNoCancel, Answer::Cancel}, {Buttons::RetryCancel, Answer::Cancel},
+        {Buttons::YesNo, Answer::No},           {Buttons::AbortRetryIgnore, Answer::Abort},
+        {Buttons::OKCancel, Answer::Cancel},    {Buttons::OK, Answer::OK},
+    };
+    for (auto [buttons, answer] : cautious)
+        EXPECT_EQ(ui().msgBox("x", "y", buttons), answer) << buttonsName(buttons);
     EXPECT_FALSE(ui().printerPresent());
 }
 

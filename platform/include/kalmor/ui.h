@@ -68,8 +68,8 @@ public:
 };
 
 // The installed interface; when none is installed: a ScriptedUi if
-// $KALMOR_UI_SCRIPT is set, else a console one that prints and answers the
-// first button offered.
+// $KALMOR_UI_SCRIPT is set, else a console one that prints and gives the
+// cautious answer (Cancel, else No, else Abort, else OK).
 UserInterface& ui();
 void setUi(UserInterface* ui);   // caller keeps ownership; nullptr restores the default
 
