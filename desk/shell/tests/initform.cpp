@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QAction>
 
+#include <functional>
+
 using namespace shelltest;
 
 namespace {
@@ -132,44 +134,40 @@ TEST_F(InitFormTest, CancelSetsTheIniErrorStateThatDisablesTheHomeMenu)
     EXPECT_FALSE(home.Activated());
 }
 
-TEST_F(InitFormTest, FailedFolderCreationKeepsTheFormOpenWithTheErrorState)
+TEST_F(InitFormTest, OkThatFailsKeepsTheFormOpenWithTheErrorState)
 {
-    deskui::frmInit form;
-    choose(form.drvMain, 'D');
-    choose(form.drvLocal, 'C');
-    // D's folder disappears after the list was filled (a drive no longer ready).
-    fs::remove_all(driveD);
-    ui.script = {"Cancel"};
-    form.cmdOK_Click();
-    EXPECT_NE(form.result(), QDialog::Accepted);
-    EXPECT_TRUE(gIniError);
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].title, "Program Error");
-    EXPECT_NE(ui.shown[0].text.find("frmInit-cmdOK"), std::string::npos);
-    EXPECT_FALSE(fs::exists(driveC / "KALMOR"));
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(InitFormTest, KeysThatCannotBeWrittenKeepTheFormOpenWithTheErrorState)
-{
-    // kd_kalmor.ini stands where no file can be written.
-    fs::create_directories(windows / "kd_kalmor.ini");
-    deskui::frmInit form;
-    choose(form.drvMain, 'D');
-    choose(form.drvLocal, 'C');
-    ui.script = {"OK"};
-    form.cmdOK_Click();
-    EXPECT_NE(form.result(), QDialog::Accepted);
-    EXPECT_TRUE(gIniError);
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].title, "Program Error");
-    EXPECT_NE(ui.shown[0].text.find("frmInit-cmdOK"), std::string::npos);
-    EXPECT_NE(ui.shown[0].text.find("kd_kalmor.ini"), std::string::npos) << ui.shown[0].text;
-    // The folders made before the failure stay.
-    EXPECT_TRUE(fs::is_directory(driveD / "KALMOR" / "INIT"));
+    struct Case {
+        std::function<void()> breakIt;
+        const char* answer;
+        const char* named;   // in the error's text besides the source
+        fs::path made;       // whether OK got this far
+        bool madeExists;
+    };
+    const Case cases[] = {
+        // D's folder disappears after the list was filled (a drive no longer ready).
+        {[&] { fs::remove_all(driveD); }, "Cancel", "Error : 76", driveC / "KALMOR", false},
+        // kd_kalmor.ini stands where no file can be written; the folders
+        // made before the failure stay.
+        {[&] { fs::create_directories(windows / "kd_kalmor.ini"); }, "OK", "kd_kalmor.ini",
+         driveC / "KALMOR" / "WORK", true},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(driveD);
+        deskui::frmInit form;
+        choose(form.drvMain, 'D');
+        choose(form.drvLocal, 'C');
+        c.breakIt();
+        ui.shown.clear();
+        ui.script = {c.answer};
+        form.cmdOK_Click();
+        EXPECT_NE(form.result(), QDialog::Accepted) << c.named;
+        EXPECT_TRUE(gIniError);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, "Program Error");
+        EXPECT_NE(ui.shown[0].text.find("frmInit-cmdOK"), std::string::npos);
+        EXPECT_NE(ui.shown[0].text.find(c.named), std::string::npos) << ui.shown[0].text;
+        EXPECT_EQ(fs::exists(c.made), c.madeExists) << c.named;
+    }
 }
 
 } // namespace
