@@ -1,6 +1,8 @@
 #include "engine_net.h"
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 using namespace enginetest;
 
@@ -209,6 +211,57 @@ TEST_F(Datum, MixedDatumLeavesCoordinatesInTheProjectFrame)
     p_->sta[0].d[0] = p_->sta[0].d[1] = p_->sta[0].d[2] = 4;
     ASSERT_EQ(start(), 0);
     EXPECT_EQ(p_->idatum, -1);
+}
+
+TEST_F(Datum, MixedDatumRunEndsWithCoordinatesInTheProjectFrame)
+{
+    // Exact observations of four points far from the origin; only T1 is
+    // fixed, so the datum is mixed around it.
+    const char* names[4] = {"S1", "S2", "T1", "T2"};
+    const double x[4][3] = {{650000, 200000, 400}, {650100, 200000, 401},
+                            {650050, 200080, 405}, {650060, 199930, 403}};
+    // Levelled instruments: only their orientation is estimated.
+    sta = {station("S1", x[0][0], x[0][1], x[0][2], {1, 1, 1, 4, 4, 1}),
+           station("S2", x[1][0], x[1][1], x[1][2], {1, 1, 1, 4, 4, 1})};
+    tar = {target("T1", x[2][0], x[2][1], x[2][2], {4, 4, 4}), target("T2", x[3][0], x[3][1], x[3][2], {1, 1, 1})};
+    obs.clear();
+    for (int s = 0; s < 2; ++s)
+        for (int t = 2; t < 4; ++t) {
+            const double dx = x[t][0] - x[s][0], dy = x[t][1] - x[s][1], dz = x[t][2] - x[s][2];
+            const double g = 200.0 / std::numbers::pi;
+            double h = -std::atan2(dy, dx) * g; // clockwise reading
+            if (h < 0)
+                h += 400.0;
+            obs.push_back({1, names[s], names[t], std::sqrt(dx * dx + dy * dy + dz * dz), 0.001});
+            obs.push_back({4, names[s], names[t], h, 0.0003});
+            obs.push_back({5, names[s], names[t], 100.0 - std::atan2(dz, std::hypot(dx, dy)) * g, 0.0003});
+        }
+    obs.push_back({3, "S1", "T1", x[2][2] - x[0][2], 0.001});
+    // The free points start shifted along the line from the centroid to T1:
+    // a start the rotation conditions of the datum leave unrotated.
+    double c[3] = {};
+    for (int a = 0; a < 3; ++a)
+        c[a] = (x[0][a] + x[1][a] + x[2][a] + x[3][a]) / 4.0;
+    for (int a = 0; a < 3; ++a) {
+        const double off = 0.002 * (x[2][a] - c[a]);
+        sta[0].x[a] += off;
+        sta[1].x[a] += off;
+        tar[1].x[a] += off;
+    }
+    istat = 0;
+    load();
+    p_->itermax = 10;
+    p_->valstop = 1e-7;
+    ASSERT_EQ(start(), 0) << listing();
+    ASSERT_EQ(p_->idatum, 2);
+    EXPECT_EQ(t_->tarnL2(), 0) << listing();
+    // The fixed point stays where the project has it and no point is left
+    // shifted by its coordinates.
+    for (int a = 0; a < 3; ++a)
+        EXPECT_EQ(point("T1").xpt[a], x[2][a]) << a;
+    for (int i = 0; i < 4; ++i)
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(point(names[i]).xpt[a], x[i][a], 1e-6) << names[i] << " " << a;
 }
 
 TEST_F(Datum, EccentricDirectionsNeedALevelledInstrument)
