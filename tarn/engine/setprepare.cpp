@@ -1,15 +1,24 @@
 #include "tarn.h"
 
+// Undoes the mixed datum's shift: equations, results and the hand-back all
+// work in the project's frame.
+void tarn::unshift()
+{
+    if (mixshift[0] == 0.0 && mixshift[1] == 0.0 && mixshift[2] == 0.0)
+        return;
+    for (int i = 0; points && i < npt; ++i)
+        for (int a = 0; a < 3; ++a) {
+            points[i].xpt[a] += mixshift[a];
+            points[i].x0[a] += mixshift[a];
+        }
+    for (double& s : mixshift)
+        s = 0.0;
+}
+
 // Reduces the coordinates to the model and numbers the estimated parameters.
 void tarn::set_prepare()
 {
-    // Undo the mixed datum's shift: equations, results and the hand-back all
-    // work in the project's frame.
-    for (int i = 0; i < npt; ++i)
-        for (int a = 0; a < 3; ++a)
-            points[i].xpt[a] += mixshift[a];
-    for (double& s : mixshift)
-        s = 0.0;
+    unshift();
 
     const model& e = earth;
     for (int i = 0; i < npt; ++i) {

@@ -17,6 +17,8 @@ tarn::tarn(project* p)
 
 tarn::~tarn()
 {
+    // A start that stopped after a mixed datum still holds shifted points.
+    unshift();
     if (backtoproject() != 0)
         pfb->feedback("backtoproject failed");
     clean();

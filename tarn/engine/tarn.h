@@ -94,7 +94,8 @@ public:
     double datum[7] = {};
     passing* temp_res = nullptr;
     // Coordinates of the single fixed point of a mixed datum, taken off every
-    // point by the datum check and given back before the origin reduction.
+    // point by the datum check and given back before the origin reduction,
+    // or before the hand-back when the start stops earlier.
     double mixshift[3] = {};
 
     // Debug dumps of the point and observation tables to the listing; the
@@ -143,6 +144,8 @@ private:
     int datumcheck();
     int tarnapprox();
     void set_prepare();
+    // Gives back the mixed datum's shift to every point, once.
+    void unshift();
     int set_connect();
     void summary2();
     void outputapprox();

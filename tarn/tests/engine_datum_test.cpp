@@ -213,6 +213,28 @@ TEST_F(Datum, MixedDatumLeavesCoordinatesInTheProjectFrame)
     EXPECT_EQ(p_->idatum, -1);
 }
 
+TEST_F(Datum, MixedDatumStartThatStopsHandsBackTheProjectFrame)
+{
+    tar[0] = target("T1", 650050, 200080, 405, {4, 4, 4});
+    tar[1].sel = 2; // needs approximate values: the start stops after the datum check
+    ASSERT_EQ(start(), -4);
+    ASSERT_EQ(p_->idatum, 2);
+    delete t_;
+    t_ = nullptr;
+    const result* r = p_->runresults;
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->x1, nullptr);
+    // Rows: S1, S2, T1, T2.
+    const double expect[4][3] = {{0, 0, 0}, {100, 0, 0}, {650050, 200080, 405}, {60, -70, 3}};
+    const double* x[3] = {r->x1, r->x2, r->x3};
+    const double* x0[3] = {r->x01, r->x02, r->x03};
+    for (int i = 0; i < 4; ++i)
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(x[a][i], expect[i][a]) << i << " " << a;
+            EXPECT_EQ(x0[a][i], expect[i][a]) << i << " " << a;
+        }
+}
+
 TEST_F(Datum, MixedDatumRunEndsWithCoordinatesInTheProjectFrame)
 {
     // Exact observations of four points far from the origin; only T1 is
