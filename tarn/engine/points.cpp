@@ -1,6 +1,7 @@
 #include "tarn.h"
 #include "units.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -55,9 +56,11 @@ void tarn::fill_isplit(int** isplit, int nss, int nst, int ntimes, const int* it
             std::fprintf(fout, "\n");
         }
     }
+    // A split point that no horizontal direction reaches at any epoch still
+    // stands once: counting it as no record would drop the last point.
     int add = -nss;
     for (int q = 0; q < nss; ++q)
-        add += nonzero_columns(isplit[q], ntimes);
+        add += std::max(nonzero_columns(isplit[q], ntimes), 1);
     if (bug) {
         std::fprintf(fout, "\nDissociation of points for lumps\n");
         if (add > 0)
@@ -66,7 +69,7 @@ void tarn::fill_isplit(int** isplit, int nss, int nst, int ntimes, const int* it
     ntheo += add;
     add = -nst;
     for (int q = nss; q < nss + nst; ++q)
-        add += nonzero_columns(isplit[q], ntimes);
+        add += std::max(nonzero_columns(isplit[q], ntimes), 1);
     if (bug) {
         std::fprintf(fout, "\nDissociation of points for lumps\n");
         if (add > 0)

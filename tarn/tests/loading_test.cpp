@@ -309,6 +309,26 @@ TEST_F(Loading, PointsObservedAtSeveralEpochsAreSplitByEpoch)
         EXPECT_EQ(t_->points[i].ilump, 0);
 }
 
+TEST_F(Loading, ALumpPointWithoutHorizontalDirectionsIsKeptOnce)
+{
+    lumpmethod = 9;
+    tar[0].ilump = 1;
+    tar[1].ilump = 2;
+    obs.clear();
+    obs.push_back({4, "S1", "T1", 10.0, 0.0003, 3});
+    obs.push_back({4, "S2", "T1", 20.0, 0.0003, 5});
+    obs.push_back({1, "S1", "T2", 80.0, 0.001, 3}); // T2: distances only
+    obs.push_back({1, "S2", "T2", 80.0, 0.001, 5});
+    EXPECT_EQ(start(), -4); // T1's copy still needs approximate coordinates
+    ASSERT_EQ(t_->npt, 5);
+    const char* names[5] = {"S1", "S2", "T1", "T1", "T2"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_STREQ(t_->points[i].namept, names[i]) << i;
+    EXPECT_EQ(t_->points[4].xpt[1], -70.0);
+    EXPECT_EQ(t_->dist[0].pt2, &t_->points[4]);
+    EXPECT_EQ(t_->dist[1].pt2, &t_->points[4]);
+}
+
 TEST_F(Loading, LumpsWithoutAnyLumpIndexPutTheMethodologyBack)
 {
     lumpmethod = 1;
