@@ -50,7 +50,7 @@ int method::justout()
 
     std::fprintf(fout, "\n\nSimple residuals analysis\n\n");
     const int dof = ndist + ndifh + ndir1 + ndir2 + nheight + 2 * nobsuv + naz + 3 * ngps + nweight
-                    - (nunk1 + nunk2 - nunk3);
+                    - (nunk1 + nunk2 - nunk3) - (nskipdir1 + nskipdir2);
     // L1 runs have no statistics block.
     if (temp_res)
         temp_res->dof = dof;
@@ -72,11 +72,15 @@ int method::justout()
     std::fprintf(fout, "sig a priori      =%14.6lf\n", sig0);
     std::fprintf(fout, "sig a posteriori  =%14.6lf\n", s);
 
-    auto list = [&](int n, const measure* obs, const char* heading, auto observed, auto residual) {
+    // axis: 1 or 2 for directions, whose targets on the station's axis have
+    // no residual.
+    auto list = [&](int n, const measure* obs, int axis, const char* heading, auto observed, auto residual) {
         if (n <= 0)
             return;
         std::fprintf(fout, "%s", heading);
         for (int i = 0; i < n; ++i) {
+            if (axis != 0 && onaxis(axis, i))
+                continue;
             const measure& o = obs[i];
             std::fprintf(fout, "%s %s %15.6lf %15.6lf         %c\n", o.pt1->namept, o.pt2->namept,
                          observed(o.val), residual(o.res), mark(o.flag, nhisto, xmaxhisto));
@@ -84,13 +88,13 @@ int method::justout()
     };
     project& p = *pproject;
     const auto same = [](double v) { return v; };
-    list(ndist, dist, "\n\ndistance residuals\n", same, same);
-    list(ndifh, difh, "\n\nheight difference residuals\n", same, same);
-    list(ndir1, dir1, "\n\nhorizontal direction residuals\n", [&](double v) { return p.htoraw(1, v); },
+    list(ndist, dist, 0, "\n\ndistance residuals\n", same, same);
+    list(ndifh, difh, 0, "\n\nheight difference residuals\n", same, same);
+    list(ndir1, dir1, 1, "\n\nhorizontal direction residuals\n", [&](double v) { return p.htoraw(1, v); },
          [&](double v) { return p.htoraw(0, p.htoraw(2, v)); });
-    list(ndir2, dir2, "\n\nvertical angle residuals\n", [&](double v) { return p.vtoraw(1, v); },
+    list(ndir2, dir2, 2, "\n\nvertical angle residuals\n", [&](double v) { return p.vtoraw(1, v); },
          [&](double v) { return p.vtoraw(0, p.vtoraw(2, v)); });
-    list(naz, az, "\n\nazimuth residuals\n", [&](double v) { return p.aztoraw(1, v); },
+    list(naz, az, 0, "\n\nazimuth residuals\n", [&](double v) { return p.aztoraw(1, v); },
          [&](double v) { return p.aztoraw(0, p.aztoraw(2, v)); });
     if (ngps > 0) {
         std::fprintf(fout, "\n\ngps baseline residuals\n");

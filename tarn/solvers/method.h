@@ -112,8 +112,9 @@ public:
     void norm_height();
     void norm_weight();
 
-    // Directions left out of the last assembly because they lie on their
-    // station's axis (horizontal, vertical).
+    // Directions left out of the last assembly or residual pass because they
+    // lie on their station's axis (horizontal, vertical); they count in no
+    // degree of freedom.
     int nskipdir1 = 0;
     int nskipdir2 = 0;
 

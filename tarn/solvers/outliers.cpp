@@ -183,7 +183,12 @@ void method::outliers(double s, double dofc)
         if (k.count <= 0)
             continue;
         std::fprintf(fout, "%s", k.heading);
+        int listed = 0;
         for (int i = 0; i < k.count; ++i) {
+            // A direction to a target on its station's axis has no residual.
+            if ((k.angle == 1 || k.angle == 2) && onaxis(k.angle, i))
+                continue;
+            ++listed;
             measure& o = k.obs[i];
             const double r = k.angle == 0 ? o.res : conv(k.angle, 2, o.res);
             marks m;
@@ -198,9 +203,9 @@ void method::outliers(double s, double dofc)
                 line(o.pt1->namept, o.pt2->namept, conv(k.angle, 1, o.val), conv(k.angle, 0, r),
                      conv(k.angle, 0, o.sres), m);
         }
-        if (k.count > nhisto) {
+        if (listed > nhisto) {
             std::fprintf(fout, "%s", k.histogram);
-            const int result = fit(k.tab, k.count);
+            const int result = fit(k.tab, listed);
             if (k.fitfield != nullptr)
                 *k.fitfield = result;
         }
@@ -247,7 +252,7 @@ void method::outliers(double s, double dofc)
     }
 
     if (dim != 1) {
-        const int N = ndist + ndifh + ndir1 + ndir2 + naz + 3 * ngps + 2 * nobsuv;
+        const int N = ndist + ndifh + ndir1 + ndir2 + naz + 3 * ngps + 2 * nobsuv - (nskipdir1 + nskipdir2);
         std::fprintf(fout, "\nhistogram of all observations residuals\n");
         fit(table, N);
     }

@@ -170,6 +170,7 @@ double method::res_dir1(double* vpv, double* red)
     double c1 = 1.0, s1 = 0.0, c2 = 1.0, s2 = 0.0, c3 = 1.0, s3 = 0.0;
     double d[3], l[2], q2, g[3], R1[9], R2[9];
     int j1, j2;
+    nskipdir1 = 0;
     for (int i = 0; i < ndir1; ++i) {
         measure& o = dir1[i];
         const double w = covweight(sig0_dir1, o.sval);
@@ -179,8 +180,10 @@ double method::res_dir1(double* vpv, double* red)
         }
         const double theta = h_direct(i, d, l, q2, R1, R2, j1, j2);
         // Left out of the assembly: it has no row to take a residual from.
-        if (std::fabs(q2) < 1e-7)
+        if (std::fabs(q2) < 1e-7) {
+            ++nskipdir1;
             continue;
+        }
         a1_dir1(i, w, l, q2, g, R1, R2, j1, j2);
         a2_dir1(i, w, d, l, q2, g, c1, s1, c3, s3, R1, R2, j1, j2);
         const double reduction = o.pt1->typ == 1 ? red_dir1(i) : 0.0;
@@ -197,6 +200,7 @@ double method::res_dir2(double* vpv, double* red)
     double c1 = 1.0, s1 = 0.0, c2 = 1.0, s2 = 0.0, c3 = 1.0, s3 = 0.0;
     double d[3], l[3], S, h, g[3], R1[9], R2[9];
     int j1, j2;
+    nskipdir2 = 0;
     for (int i = 0; i < ndir2; ++i) {
         measure& o = dir2[i];
         const double w = covweight(sig0_dir2, o.sval);
@@ -205,8 +209,10 @@ double method::res_dir2(double* vpv, double* red)
             station = o.pt1;
         }
         const double theta = v_direct(i, d, l, S, h, R1, R2, j1, j2);
-        if (std::fabs(h) < 1e-7)
+        if (std::fabs(h) < 1e-7) {
+            ++nskipdir2;
             continue;
+        }
         a1_dir2(i, w, d, l, S, h, g, R1, R2, j1, j2);
         a2_dir2(i, w, d, c1, s1, c2, h, g, R1, R2, j1, j2);
         const double reduction = o.pt1->typ == 1 ? red_dir2(i) : 0.0;
@@ -299,6 +305,10 @@ double method::justresiduals(int kind)
     double c1, s1, c2, s2, c3, s3;
     double d[3], l[3], q, S, h, R1[9], R2[9];
     int j1, j2;
+    if (kind == 2)
+        nskipdir1 = 0;
+    if (kind == 3)
+        nskipdir2 = 0;
     for (int i = 0; i < n; ++i) {
         measure& o = obs[i];
         double r = 0.0;
@@ -321,8 +331,10 @@ double method::justresiduals(int kind)
                 station = o.pt1;
             }
             // A direction left out of the assembly is left out here too.
-            if (onaxis(kind - 1, i))
+            if (onaxis(kind - 1, i)) {
+                ++(kind == 2 ? nskipdir1 : nskipdir2);
                 continue;
+            }
             const double reduction = o.pt1->typ == 1 ? (kind == 2 ? red_dir1(i) : red_dir2(i)) : 0.0;
             if (kind == 2)
                 r = halfturn(reduction + o.val - h_direct(i, d, l, q, R1, R2, j1, j2), Pi);

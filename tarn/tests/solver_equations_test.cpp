@@ -129,6 +129,54 @@ TEST_F(Equations, DirectionOnTheStationAxisIsLeftOutAlone)
     s->clean();
 }
 
+// The directions left out have no residual to list and no degree of
+// freedom, in the short report and in the statistics alike: nine
+// observations less two on the axis less the station's orientation.
+TEST_F(Equations, DirectionOnTheStationAxisCountsInNoDegreeOfFreedom)
+{
+    for (int istat : {0, 1}) {
+        SCOPED_TRACE(istat);
+        SetUp();
+        p_->istat = istat;
+        Net n;
+        n.station("S", 0.0, 0.0, 0.0, 0.1);
+        n.target("UP", 0.0, 0.0, 30.0);
+        n.target("T", 50.0, 10.0, 2.0);
+        n.target("U", -20.0, 40.0, 1.0);
+        for (const char* t : {"UP", "T", "U"}) {
+            n.add(n.dir1, "S", t, 0.5, 0.0003);
+            n.add(n.dir2, "S", t, 0.1, 0.0003);
+            n.add(n.dist, "S", t, 30.0, 0.001);
+        }
+        for (auto& p : n.pts)
+            p.n0[0] = p.n0[1] = p.n0[2] = -1;
+        n.number();
+        auto s = solver(n);
+        ASSERT_EQ(s->prepare(), 0);
+        if (istat == 0) {
+            s->initialize();
+            s->normalize();
+            ASSERT_EQ(s->justout(), 0);
+            s->clean();
+        } else {
+            ASSERT_EQ(s->stat(), 0);
+        }
+        EXPECT_EQ(stats_.dof, 6);
+        const std::string text = listing();
+        EXPECT_NE(text.find("degree of freedom =      6\n"), std::string::npos) << text;
+        // Each target's distance is listed, only T's and U's directions.
+        auto lines = [&](const std::string& start) {
+            int c = 0;
+            for (size_t at = text.find("\n" + start); at != std::string::npos; at = text.find("\n" + start, at + 1))
+                ++c;
+            return c;
+        };
+        EXPECT_EQ(lines("S UP "), 1) << text;
+        EXPECT_EQ(lines("S T "), 3) << text;
+        TearDown();
+    }
+}
+
 // Horizontal lengths of distances: a distance shorter than its height
 // difference is a blunder; its horizontal length is taken as 0 and listed,
 // never the root of a negative number.
