@@ -284,8 +284,7 @@ TEST_F(sorel_Driver, ErrorFreeNetworkAdjustsToItsTrueCoordinates)
         EXPECT_TRUE(rec.saw(method == 0 ? "tarnL2sol finished" : "tarnL2tot finished"));
         std::string listing = readAll((dir / "net.out").string());
         size_t at = listing.find("Final results");
-        if (at == std::string::npos)
-            GTEST_SKIP() << "the listing has no final results yet";
+        ASSERT_NE(at, std::string::npos) << "method " << method << ": no final results";
         std::istringstream rows(listing.substr(at));
         std::map<std::string, std::vector<double>> found;
         // Target rows (a name and three numbers) follow the station blocks;
@@ -306,6 +305,18 @@ TEST_F(sorel_Driver, ErrorFreeNetworkAdjustsToItsTrueCoordinates)
             EXPECT_NEAR(found[p.name][2], p.z, 5e-5) << p.name;
         }
     }
+}
+
+TEST_F(sorel_Driver, SolutionThatDoesNotConvergeIsReportedButReturnsZero)
+{
+    // The targets start 2 cm off: one iteration cannot meet the stop value.
+    std::ofstream(dir / "net.PAR") << "Itermax       1\r\nValstop       0.00001\r\n";
+    std::vector<char> path(inp.begin(), inp.end());
+    path.push_back('\0');
+    ASSERT_EQ(sorel_start(path.data()), 0);
+    EXPECT_EQ(sorel_go(1), 0);
+    EXPECT_TRUE(rec.saw("tarnL2tot failed"));
+    EXPECT_FALSE(rec.saw("tarnL2tot finished"));
 }
 
 TEST(sorel_Exports, TheMainProgramFindsTheThreeCallsByName)

@@ -333,8 +333,24 @@ void readFixed(Lines& in, InputFile& f)
     eachLine(in, Sec::Fixed, [&](const std::string& line) {
         FixedLine r;
         r.line = in.lineNo();
-        r.name = nameAt(in, line, 1, 9, "point name");
-        std::vector<double> v = numbers(in, restFrom(line, 9), "fixed value of " + r.name);
+        std::vector<double> v;
+        // The first value's 12 columns start at column 9, right behind the
+        // name: a value that fills them (123456.78900) touches an
+        // 8-character name. Six numbers from column 9 read as such a line;
+        // anything else that runs on from the name is a name too long.
+        bool touches = line.size() > kMaxName && !isBlankChar(line[kMaxName - 1]) && !isBlankChar(line[kMaxName]);
+        if (touches) {
+            r.name = trim(line.substr(0, kMaxName));
+            try {
+                v = numbers(in, restFrom(line, 9), "fixed value of " + r.name);
+            } catch (const ReadError&) {
+                v.clear();
+            }
+        }
+        if (!touches || v.size() != 6) {
+            r.name = nameAt(in, line, 1, 9, "point name");
+            v = numbers(in, restFrom(line, 9), "fixed value of " + r.name);
+        }
         if (v.size() != 6)
             in.fail("3 values and 3 marks after the name " + r.name, std::to_string(v.size()) + " numbers");
         for (int k = 0; k < 6; ++k)

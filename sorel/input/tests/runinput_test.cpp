@@ -153,6 +153,18 @@ TEST(input_InpFile, NumberThatOutgrewItsFieldStillReads)
     EXPECT_DOUBLE_EQ(f.stations[0].x[2], 10.5);
 }
 
+TEST(input_InpFile, FixedValueFillingItsFieldMayTouchAnEightCharacterName)
+{
+    std::vector<std::string> lines = builderFile();
+    lines[35] = "POINT001" + num(123456.789, 12) + num(-12345.5, 12) + num(11, 12) + " 0.00000 9.99999 0.00000";
+    InputFile f = parseInputFile("net.INP", lines);
+    ASSERT_EQ(f.fixed.size(), 2u);
+    EXPECT_EQ(f.fixed[1].name, "POINT001");
+    EXPECT_DOUBLE_EQ(f.fixed[1].x[0], 123456.789);
+    EXPECT_DOUBLE_EQ(f.fixed[1].x[1], -12345.5);
+    EXPECT_EQ(markKind(f.fixed[1].mark[1]), MarkKind::Free);
+}
+
 TEST(input_InpFile, MalformedFilesNameFileLineAndWhatWasExpected)
 {
     struct Case {
@@ -186,6 +198,8 @@ TEST(input_InpFile, MalformedFilesNameFileLineAndWhatWasExpected)
          "file bad.INP, line 16: expected point name of at most 8 characters, found \"POINT0001\""},
         {"over-long to-name", with(21, at({{1, "S1"}, {11, "TARGET0001"}, {21, num(70.71234, 13)}, {34, num(0.001, 10)}})),
          "file bad.INP, line 22: expected to-name of at most 8 characters, found \"TARGET0001\""},
+        {"over-long fixed name", with(35, at({{1, "POINT0001"}, {10, num(150, 12)}, {22, num(-250, 12)}, {34, num(11, 12)}, {46, "0.00000 0.00000 0.00000"}})),
+         "file bad.INP, line 36: expected point name of at most 8 characters, found \"POINT0001\""},
         {"fixed line with too few values", with(35, at({{1, "P1"}, {9, num(150, 12)}, {21, num(-250, 12)}, {33, " 0.00000"}})),
          "file bad.INP, line 36: expected 3 values and 3 marks after the name P1, found \"3 numbers\""},
         {"observation without its sigmas", with(28, at({{1, "S1"}, {11, "P1"}, {21, num(50, 9)}, {32, num(99, 9)}})),
