@@ -95,10 +95,9 @@ TEST_F(Equations, CoefficientsAreTheDerivativesOfTheComputedObservations)
     }
 }
 
-// A target straight above its station has no horizontal direction and no
-// defined vertical angle: those two rows are left out and listed, every
-// other observation of the pass is assembled.
-TEST_F(Equations, DirectionOnTheStationAxisIsLeftOutAlone)
+// A station with one target straight above it and two beside it, each
+// observed by direction, vertical angle and distance (not yet numbered).
+Net onAxis()
 {
     Net n;
     n.station("S", 0.0, 0.0, 0.0, 0.1);
@@ -110,6 +109,15 @@ TEST_F(Equations, DirectionOnTheStationAxisIsLeftOutAlone)
         n.add(n.dir2, "S", t, 0.1, 0.0003);
         n.add(n.dist, "S", t, 30.0, 0.001);
     }
+    return n;
+}
+
+// A target straight above its station has no horizontal direction and no
+// defined vertical angle: those two rows are left out and listed, every
+// other observation of the pass is assembled.
+TEST_F(Equations, DirectionOnTheStationAxisIsLeftOutAlone)
+{
+    Net n = onAxis();
     n.number();
     auto s = solver<Recorder>(n);
     ASSERT_EQ(s->prepare(), 0);
@@ -138,16 +146,7 @@ TEST_F(Equations, DirectionOnTheStationAxisCountsInNoDegreeOfFreedom)
         SCOPED_TRACE(istat);
         SetUp();
         p_->istat = istat;
-        Net n;
-        n.station("S", 0.0, 0.0, 0.0, 0.1);
-        n.target("UP", 0.0, 0.0, 30.0);
-        n.target("T", 50.0, 10.0, 2.0);
-        n.target("U", -20.0, 40.0, 1.0);
-        for (const char* t : {"UP", "T", "U"}) {
-            n.add(n.dir1, "S", t, 0.5, 0.0003);
-            n.add(n.dir2, "S", t, 0.1, 0.0003);
-            n.add(n.dist, "S", t, 30.0, 0.001);
-        }
+        Net n = onAxis();
         for (auto& p : n.pts)
             p.n0[0] = p.n0[1] = p.n0[2] = -1;
         n.number();
