@@ -171,7 +171,8 @@ int tarn::datumcheck()
                     if (pproject->idatum == -1)
                         return -22;
                     // The fixed point becomes the origin; set_prepare gives the
-                    // coordinates back before anything is solved or reported.
+                    // coordinates back before anything is solved or reported,
+                    // the destructor when the start stops before it.
                     const stru_pt& o = points[pproject->idatum];
                     for (int a = 0; a < 3; ++a)
                         mixshift[a] = o.xpt[a];
