@@ -19,6 +19,17 @@ public:
         Net::SetUp();
         square({4, 4, 4, 1, 1, 1}, {4, 4, 4, 1, 1, 1});
     }
+    // Lumps by epochs, T1 and T2 each in its own lump; T1 is seen by a
+    // horizontal direction at epochs 3 and 5.
+    void lumpsByEpochs()
+    {
+        lumpmethod = 9;
+        tar[0].ilump = 1;
+        tar[1].ilump = 2;
+        obs.clear();
+        obs.push_back({4, "S1", "T1", 10.0, 0.0003, 3});
+        obs.push_back({4, "S2", "T1", 20.0, 0.0003, 5});
+    }
 };
 
 TEST_F(Loading, StartReturnsTheCodeOfTheStageThatStops)
@@ -273,13 +284,8 @@ TEST_F(Loading, WithoutCountedObservationsTheOverallSigmaIsUnitWeight)
 
 TEST_F(Loading, PointsObservedAtSeveralEpochsAreSplitByEpoch)
 {
-    lumpmethod = 9;
     bug = 1;
-    tar[0].ilump = 1;
-    tar[1].ilump = 2;
-    obs.clear();
-    obs.push_back({4, "S1", "T1", 10.0, 0.0003, 3});
-    obs.push_back({4, "S2", "T1", 20.0, 0.0003, 5});
+    lumpsByEpochs();
     obs.push_back({4, "S1", "T2", 30.0, 0.0003, 0}); // no epoch: T2 leaves its lump
     obs.push_back({4, "S2", "T2", 40.0, 0.0003, 7});
     obs.push_back({1, "S2", "T1", 80.0, 0.001, 5});
@@ -311,12 +317,7 @@ TEST_F(Loading, PointsObservedAtSeveralEpochsAreSplitByEpoch)
 
 TEST_F(Loading, ALumpPointWithoutHorizontalDirectionsIsKeptOnce)
 {
-    lumpmethod = 9;
-    tar[0].ilump = 1;
-    tar[1].ilump = 2;
-    obs.clear();
-    obs.push_back({4, "S1", "T1", 10.0, 0.0003, 3});
-    obs.push_back({4, "S2", "T1", 20.0, 0.0003, 5});
+    lumpsByEpochs();
     obs.push_back({1, "S1", "T2", 80.0, 0.001, 3}); // T2: distances only
     obs.push_back({1, "S2", "T2", 80.0, 0.001, 5});
     EXPECT_EQ(start(), -4); // T1's copy still needs approximate coordinates
