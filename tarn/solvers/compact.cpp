@@ -339,6 +339,7 @@ int compact::prepare()
 
 void compact::initialize()
 {
+    outside_ = 0;
     std::fill(delta, delta + nunk, 0.0);
     std::fill(compval, compval + compadd[nunk], 0.0);
 
@@ -516,8 +517,20 @@ void compact::buildgps(int k, int* idx, double* r)
 
 // ----------------------------------------------------------------- solution
 
+// A coupling that found no place leaves a different system: solving it
+// would pass a wrong result for a right one.
+bool compact::lost() const
+{
+    if (outside_ == 0)
+        return false;
+    std::fprintf(fout, "\n*** build: %ld couplings outside the profile ***\n", outside_);
+    return true;
+}
+
 int compact::resolution()
 {
+    if (lost())
+        return -2;
     int pi[7], pj[7];
     const int np = pairs(pi, pj);
     for (int k = 0; k < np; ++k) {
@@ -543,6 +556,8 @@ int compact::inverse()
 {
     initialize();
     normalize();
+    if (lost())
+        return -2;
     const long n = nunk;
     inv = zeroed<double>(n * n);
     if (!inv) {

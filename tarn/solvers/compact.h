@@ -45,8 +45,10 @@ private:
     int pairs(int* pi, int* pj) const;
     double& at(int i, int j) { return compval[compadd[i + 1] - 1 - i + j]; }
     int first(int i) const { return static_cast<int>(i + 1 - (compadd[i + 1] - compadd[i])); }
-    // Couplings build found outside the profile (none when it is sized right).
+    // Couplings build found outside the profile in this assembly (none when
+    // it is sized right), and the refusal to solve with them.
     long outside_ = 0;
+    bool lost() const;
     // Rows whose parameter indexes lie outside the matrix (tables the
     // preparation never numbered).
     long unnumbered_ = 0;

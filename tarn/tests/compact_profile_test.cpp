@@ -239,6 +239,64 @@ TEST_F(Profile, SmallPivotStopsTheRunInResolution)
     EXPECT_EQ(s->compval, nullptr) << "clean has run";
 }
 
+// A row coupling two points that no observation joins: no profile has a
+// place for it, and the run stops instead of solving another system.
+class Leaky : public compact {
+public:
+    using compact::compact;
+    int a = -1, b = -1;
+    void initialize() override
+    {
+        compact::initialize();
+        ia1[0] = 2;
+        ia1[1] = a;
+        va1[1] = 1.0;
+        ia1[2] = b;
+        va1[2] = -1.0;
+        build(2, 0, 0.0);
+    }
+};
+
+TEST_F(Profile, CouplingOutsideTheProfileStopsTheRun)
+{
+    struct Case {
+        int istat;
+        const char* stop;
+    };
+    const Case cases[] = {{0, "\nProgram stops in resolution\n"}, {-2, "\nProgram stops in inverse\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.istat);
+        SetUp();
+        p_->istat = c.istat;
+        Net n;
+        n.station("S", 0, 0, 0, 0.0).n1[2] = -1;
+        n.target("A", 50, 0, 0);
+        n.target("B", 0, 50, 0);
+        // Only A's first and B's second coordinate are free: each distance
+        // fixes one of them, so the system is regular.
+        for (int k = 0; k < 3; ++k)
+            n.pts[0].n0[k] = -1;
+        n.pts[1].n0[1] = n.pts[1].n0[2] = -1;
+        n.pts[2].n0[0] = n.pts[2].n0[2] = -1;
+        n.add(n.dist, "S", "A", 50.0, 0.001);
+        n.add(n.dist, "S", "B", 50.0, 0.001);
+        n.number();
+        auto s = solver<Leaky>(n);
+        s->a = n.pts[1].n0[0];
+        s->b = n.pts[2].n0[1];
+        if (c.istat == 0) {
+            EXPECT_EQ(s->solve(), -3);
+        } else {
+            ASSERT_EQ(s->solve(), 0);
+            EXPECT_EQ(s->stat(), -5);
+        }
+        const std::string text = listing();
+        EXPECT_NE(text.find("outside the profile"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.stop), std::string::npos) << text;
+        TearDown();
+    }
+}
+
 // A baseline between two free points adds its weight W as the block
 // [W -W; -W W] and the right-hand side (-W r, W r).
 TEST_F(Profile, BaselineAddsItsWeightBlock)
