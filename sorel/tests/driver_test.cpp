@@ -172,6 +172,11 @@ TEST_F(sorel_Driver, StartFailuresReturnTheirCodeAndHoldNothing)
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(code, c.code) << c.what;
         EXPECT_NE(out.find(c.out), std::string::npos) << c.what << ": " << out;
+        if (c.code == -1)
+            EXPECT_NE(out.find("get_size failed\n"), std::string::npos) << c.what;
+        // The reader's own messages reach the user through the sink too.
+        if (c.out.rfind(" failed\n") == std::string::npos)
+            EXPECT_TRUE(rec.saw(c.out)) << c.what;
         EXPECT_TRUE(idle()) << c.what;
         sorel_stop();   // nothing to release
         EXPECT_TRUE(idle()) << c.what;
@@ -274,6 +279,8 @@ TEST_F(sorel_Driver, InvalidMethodStartsTheEngineThenReturnsMinus9)
 // them to 0.05 mm), with statistics and without.
 TEST_F(sorel_Driver, ErrorFreeNetworkAdjustsToItsTrueCoordinates)
 {
+    // The run settings as the parameter editor writes them.
+    std::ofstream(dir / "net.PAR") << "Itermax       10\r\nValstop       0.00001\r\nDimension     3\r\n";
     for (int method : {0, 1}) {
         std::vector<char> path(inp.begin(), inp.end());
         path.push_back('\0');
