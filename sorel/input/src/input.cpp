@@ -270,14 +270,19 @@ int input::modif_edit()
 
     // Fixed and weighted coordinates; a station's second line its angles.
     for (const FixedEntry& f : inp_.fixed) {
+        // The parameter editor writes these names in upper case: an exact
+        // match first, then one without regard to case.
         edit_sta* s = nullptr;
         edit_tar* t = nullptr;
-        for (int i = 0; i < p.maxsta && !s; ++i)
-            if (f.name == p.sta[i].nam)
-                s = &p.sta[i];
-        for (int i = 0; i < p.maxtar && !s && !t; ++i)
-            if (f.name == p.tar[i].nam)
-                t = &p.tar[i];
+        for (bool exact : {true, false}) {
+            auto same = [&](const char* nam) { return exact ? f.name == nam : sameNoCase(f.name, nam); };
+            for (int i = 0; i < p.maxsta && !s && !t; ++i)
+                if (same(p.sta[i].nam))
+                    s = &p.sta[i];
+            for (int i = 0; i < p.maxtar && !s && !t; ++i)
+                if (same(p.tar[i].nam))
+                    t = &p.tar[i];
+        }
         if (!s && !t)
             continue;   // names no point of this file
         double* x = s ? s->x : t->x;

@@ -357,9 +357,11 @@ void readFixed(Lines& in, InputFile& f)
             r.v[k] = v[k];
         raw.push_back(r);
     });
+    // Names compared without regard to case, as the parameter editor writes
+    // them in upper case.
     auto isStation = [&](const std::string& n) {
         for (const PointEntry& s : f.stations)
-            if (s.name == n)
+            if (upper(s.name) == upper(n))
                 return true;
         return false;
     };

@@ -222,3 +222,17 @@ TEST_F(input_Reader, StationsOfASetShareOneConstant)
     EXPECT_EQ(p.alldist[0].sel, 2);
     EXPECT_EQ(p.alldist[1].sel, 2);
 }
+
+TEST_F(input_Reader, FixedLinesInUpperCaseFindLowerCaseNames)
+{
+    // The parameter editor writes the fixed lines' names in upper case.
+    editInput(9, 10, {"s1            100.00000      200.00000       10.50000"});
+    editInput(15, 16, {"p1            150.12345     -250.00000       11.00000"});
+    project p(&fb, inp.c_str());
+    load(p);
+    const int sd[6] = {4, 4, 1, 1, 3, 4}, td[3] = {3, 1, 4};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(p.sta[0].d[k], sd[k]) << k;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(p.tar[0].d[k], td[k]) << k;
+}
