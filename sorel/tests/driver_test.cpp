@@ -326,6 +326,22 @@ TEST_F(sorel_Driver, SolutionThatDoesNotConvergeIsReportedButReturnsZero)
     EXPECT_FALSE(rec.saw("tarnL2tot finished"));
 }
 
+TEST_F(sorel_Driver, ObservationsOfUnknownPointsAreLeftToTheEngine)
+{
+    std::string text = readAll(inp);
+    const std::string obs = "END\r\nControl Information";
+    size_t at = text.find(obs);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, pad("S1", 10) + pad("GHOST", 10) + num(12.5, 9) + "  " + num(99.5, 9) + " " + num(0.0003, 7) +
+                        num(0.0003, 8) + "\r\n");
+    std::ofstream(inp, std::ios::binary) << text;
+    std::vector<char> path(inp.begin(), inp.end());
+    path.push_back('\0');
+    ASSERT_EQ(sorel_start(path.data()), 0);
+    EXPECT_EQ(sorel_go(0), 0);
+    EXPECT_TRUE(rec.saw("tarnL2sol finished"));
+}
+
 TEST(sorel_Exports, TheMainProgramFindsTheThreeCallsByName)
 {
     void* lib = dlopen(KALMOR_DIST_DIR "/libsorel.so", RTLD_NOW);
