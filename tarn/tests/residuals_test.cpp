@@ -15,20 +15,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-struct Known {
-    const char* name;
-    double x, y, z, rz;
-};
-
-const Known kStations[] = {
-    {"S1", 0.0, 0.0, 100.0, 0.3},
-    {"S2", 250.0, 30.0, 102.5, -1.2},
-    {"S3", 120.0, 210.0, 98.75, 2.5},
-};
-const Known kTargets[] = {
-    {"T1", 60.0, 80.0, 105.2, 0}, {"T2", 180.0, 90.0, 99.4, 0},  {"T3", 300.0, 160.0, 101.3, 0},
-    {"T4", 40.0, 170.0, 96.8, 0}, {"T5", 150.0, -60.0, 103.9, 0}, {"T6", 220.0, 240.0, 100.6, 0},
-};
 
 // The observation models, written from their geometric meaning: a level
 // station sees a direction as the bearing from the first axis plus its
@@ -68,9 +54,9 @@ struct Obs {
 Net noisynet(std::vector<Obs>& obs, const std::vector<Kind>& kinds)
 {
     Net n;
-    for (const Known& s : kStations)
+    for (const KnownPoint& s : kStations)
         n.station(s.name, s.x, s.y, s.z, s.rz);
-    for (const Known& t : kTargets)
+    for (const KnownPoint& t : kTargets)
         n.target(t.name, t.x, t.y, t.z);
     std::mt19937 gen(20261212);
     std::normal_distribution<double> unit(0.0, 0.5);
@@ -79,8 +65,8 @@ Net noisynet(std::vector<Obs>& obs, const std::vector<Kind>& kinds)
     n.difh.reserve(64);
     n.dir1.reserve(64);
     n.dir2.reserve(64);
-    for (const Known& s : kStations) {
-        for (const Known& t : kTargets) {
+    for (const KnownPoint& s : kStations) {
+        for (const KnownPoint& t : kTargets) {
             const stru_pt& a = *n.find(s.name);
             const stru_pt& b = *n.find(t.name);
             for (Kind k : kinds) {

@@ -23,6 +23,23 @@ namespace solvertest {
 
 namespace fs = std::filesystem;
 
+// The three-station, six-target network of the solver tests: known plain
+// coordinates in metres; rz is a station's rotation about the third axis.
+struct KnownPoint {
+    const char* name;
+    double x, y, z, rz;
+};
+
+inline constexpr KnownPoint kStations[] = {
+    {"S1", 0.0, 0.0, 100.0, 0.3},
+    {"S2", 250.0, 30.0, 102.5, -1.2},
+    {"S3", 120.0, 210.0, 98.75, 2.5},
+};
+inline constexpr KnownPoint kTargets[] = {
+    {"T1", 60.0, 80.0, 105.2, 0}, {"T2", 180.0, 90.0, 99.4, 0},  {"T3", 300.0, 160.0, 101.3, 0},
+    {"T4", 40.0, 170.0, 96.8, 0}, {"T5", 150.0, -60.0, 103.9, 0}, {"T6", 220.0, 240.0, 100.6, 0},
+};
+
 inline stru_pt point(const char* name, double x, double y, double z)
 {
     stru_pt p{};

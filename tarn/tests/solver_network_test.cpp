@@ -14,20 +14,6 @@ using namespace solvertest;
 
 namespace {
 
-struct Known {
-    const char* name;
-    double x, y, z, rz; // rz: stations only
-};
-
-const Known kStations[] = {
-    {"S1", 0.0, 0.0, 100.0, 0.3},
-    {"S2", 250.0, 30.0, 102.5, -1.2},
-    {"S3", 120.0, 210.0, 98.75, 2.5},
-};
-const Known kTargets[] = {
-    {"T1", 60.0, 80.0, 105.2, 0}, {"T2", 180.0, 90.0, 99.4, 0},  {"T3", 300.0, 160.0, 101.3, 0},
-    {"T4", 40.0, 170.0, 96.8, 0}, {"T5", 150.0, -60.0, 103.9, 0}, {"T6", 220.0, 240.0, 100.6, 0},
-};
 
 enum class Datum { Fixed, Weighted, Free };
 
@@ -38,12 +24,12 @@ enum class Datum { Fixed, Weighted, Free };
 Net network(Datum datum)
 {
     Net n;
-    for (const Known& s : kStations)
+    for (const KnownPoint& s : kStations)
         n.station(s.name, s.x, s.y, s.z, s.rz);
-    for (const Known& t : kTargets)
+    for (const KnownPoint& t : kTargets)
         n.target(t.name, t.x, t.y, t.z);
-    for (const Known& s : kStations) {
-        for (const Known& t : kTargets) {
+    for (const KnownPoint& s : kStations) {
+        for (const KnownPoint& t : kTargets) {
             const double dx = t.x - s.x, dy = t.y - s.y, dz = t.z - s.z;
             double dir = std::atan2(dy, dx) + s.rz;
             if (dir > std::numbers::pi)
@@ -83,13 +69,13 @@ Net network(Datum datum)
     return n;
 }
 
-const Known& known(const stru_pt& p)
+const KnownPoint& known(const stru_pt& p)
 {
-    for (const Known& k : kStations) {
+    for (const KnownPoint& k : kStations) {
         if (std::string(k.name) == p.namept)
             return k;
     }
-    for (const Known& k : kTargets) {
+    for (const KnownPoint& k : kTargets) {
         if (std::string(k.name) == p.namept)
             return k;
     }
@@ -107,7 +93,7 @@ TEST_F(Network, FixedAndWeightedDatumsConvergeToTheKnownCoordinates)
         auto s = solver(n);
         ASSERT_EQ(s->solve(), 0);
         for (const stru_pt& p : n.pts) {
-            const Known& k = known(p);
+            const KnownPoint& k = known(p);
             EXPECT_NEAR(p.xpt[0], k.x, 1e-6) << p.namept;
             EXPECT_NEAR(p.xpt[1], k.y, 1e-6) << p.namept;
             EXPECT_NEAR(p.xpt[2], k.z, 1e-6) << p.namept;
@@ -146,7 +132,7 @@ TEST_F(Network, FreeNetworkConvergesWithItsInnerConstraints)
     for (size_t i = 0; i < n.pts.size(); ++i) {
         for (size_t j = i + 1; j < n.pts.size(); ++j) {
             const stru_pt &a = n.pts[i], &b = n.pts[j];
-            const Known &ka = known(a), &kb = known(b);
+            const KnownPoint &ka = known(a), &kb = known(b);
             EXPECT_NEAR(std::hypot(b.xpt[0] - a.xpt[0], b.xpt[1] - a.xpt[1]), std::hypot(kb.x - ka.x, kb.y - ka.y),
                         1e-6);
             EXPECT_NEAR(b.xpt[2] - a.xpt[2], kb.z - ka.z, 1e-6);
@@ -349,7 +335,7 @@ TEST_F(Network, EngineLoadsAndAdjustsTheNetworkFromTheProjectTables)
     const double gon = 200.0 / std::numbers::pi;
     const double off[3] = {0.5, -0.5, 0.5};
     for (int i = 0; i < 3; ++i) {
-        const Known& k = kStations[i];
+        const KnownPoint& k = kStations[i];
         edit_sta& s = pr.sta[i];
         s.typ = 1;
         std::strcpy(s.nam, k.name);
@@ -365,7 +351,7 @@ TEST_F(Network, EngineLoadsAndAdjustsTheNetworkFromTheProjectTables)
         s.d[5] = 1;
     }
     for (int i = 0; i < 6; ++i) {
-        const Known& k = kTargets[i];
+        const KnownPoint& k = kTargets[i];
         edit_tar& t = pr.tar[i];
         std::strcpy(t.nam, k.name);
         t.sel = 1;
@@ -376,8 +362,8 @@ TEST_F(Network, EngineLoadsAndAdjustsTheNetworkFromTheProjectTables)
         }
     }
     int m = 0;
-    for (const Known& s : kStations) {
-        for (const Known& t : kTargets) {
+    for (const KnownPoint& s : kStations) {
+        for (const KnownPoint& t : kTargets) {
             const double dx = t.x - s.x, dy = t.y - s.y, dz = t.z - s.z;
             auto observe = [&](edit_mes& e, int kind, double val, double sval) {
                 e.sel = kind;
@@ -402,7 +388,7 @@ TEST_F(Network, EngineLoadsAndAdjustsTheNetworkFromTheProjectTables)
     ASSERT_EQ(t->npt, 9);
     for (int i = 0; i < t->npt; ++i) {
         const stru_pt& p = t->points[i];
-        const Known& k = known(p);
+        const KnownPoint& k = known(p);
         EXPECT_NEAR(p.xpt[0], k.x, 1e-6) << p.namept;
         EXPECT_NEAR(p.xpt[1], k.y, 1e-6) << p.namept;
         EXPECT_NEAR(p.xpt[2], k.z, 1e-6) << p.namept;
