@@ -4,6 +4,7 @@
 #include "Feedback.h"
 #include "input.h"
 #include "project.h"
+#include "runnames.h"
 #include "tarn.h"
 
 #include <cstdio>
@@ -57,14 +58,22 @@ extern "C" int sorel_start(char* path)
 {
     // A run still held would be lost without its listing being closed.
     release();
-    // The project's name field holds 127 characters; a cut path would read
-    // (and write) another file.
-    if (!path || std::strlen(path) >= sizeof(project::filename)) {
-        std::printf("sorel_start: the input path must be 1 to %zu characters long\n",
-                    sizeof(project::filename) - 1);
+    if (!path || !*path) {
+        std::printf("sorel_start: no input path\n");
         std::printf("get_size failed\n");
         std::fflush(stdout);
         return -1;
+    }
+    // The project's name field holds 127 characters; a cut path would read
+    // (and write) another file, so a path whose listing name would not fit
+    // is refused before anything is made, as a listing that cannot be opened.
+    char listing[sizeof(project::filename)];
+    if (std::strlen(path) >= sizeof(project::filename) || !runname(path, ".out", listing, sizeof listing)) {
+        std::printf("sorel_start: the listing of %s would not fit in %zu characters\n", path,
+                    sizeof(project::filename) - 1);
+        std::printf("projectalloc failed\n");
+        std::fflush(stdout);
+        return -2;
     }
     // Nothing may escape to the caller of a C export: an error thrown on the
     // way (memory, mostly) fails the stage it happened in.

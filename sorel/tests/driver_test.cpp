@@ -38,6 +38,14 @@ const Point kTargets[] = {{"T1", 1010.123, 1020.456, 102.5}, {"T2", 1045.5, 1012
 
 const double kGon = 200.0 / M_PI;
 
+// `prefix` filled up with `fill` to `length` characters.
+std::string withLength(std::string prefix, std::size_t length, char fill)
+{
+    if (prefix.size() < length)
+        prefix.append(length - prefix.size(), fill);
+    return prefix;
+}
+
 std::string num(double v, int width)
 {
     char b[64];
@@ -162,7 +170,11 @@ TEST_F(sorel_Driver, StartFailuresReturnTheirCodeAndHoldNothing)
          -1, "fixed.INP, line 69: expected 3 values and 3 marks after the name S3"},
         {"malformed parameters", (dir / "badpar.INP").string(), -1, "badpar.PAR, line 1: expected a number"},
         {"listing cannot be opened", (dir / "blocked.INP").string(), -2, "projectalloc failed\n"},
-        {"path too long", (dir / (std::string(130, 'n') + ".INP")).string(), -1, "get_size failed\n"},
+        {"path too long", (dir / (std::string(130, 'n') + ".INP")).string(), -2,
+         "would not fit in 127 characters\nprojectalloc failed\n"},
+        // Short enough itself, but its listing name ("...n.out") is not.
+        {"listing name too long", withLength(dir.string() + "/", 125, 'n'), -2,
+         "would not fit in 127 characters\nprojectalloc failed\n"},
     };
     for (const Case& c : cases) {
         std::vector<char> path(c.path.begin(), c.path.end());
