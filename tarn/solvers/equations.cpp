@@ -3,19 +3,13 @@
 // weighted parameters. Each observation becomes one row, already multiplied
 // by the square root of its weight, handed to the solver's build.
 #include "method.h"
+#include "obsweights.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-// Square root of the weight: the kind's sigma of unit weight over the
-// observation's sigma; a sigma below 1e-7 makes the observation a condition.
-double rootweight(double sig0kind, double sval)
-{
-    return sval >= 1e-7 ? sig0kind / sval : 1e8;
-}
 
 // The station's rotation matrix from its three rotations.
 void rotation(const double* x, double R[3][3], double& c1, double& s1, double& c2, double& s2, double& c3,
@@ -57,16 +51,6 @@ inline void put(int* ia, double* va, int index, double value)
     const int n = ++ia[0];
     ia[n] = index;
     va[n] = value;
-}
-
-// Brings an angle difference into [-pi, pi] by one turn at most.
-inline double wrap(double v, double pi)
-{
-    if (v > pi)
-        return v - 2.0 * pi;
-    if (v < -pi)
-        return v + 2.0 * pi;
-    return v;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Azimuths and GPS baselines: two more kinds of rows for the normal
 // equations, assembled after the directions.
 #include "method.h"
+#include "obsweights.h"
 
 #include <cmath>
 
@@ -59,12 +60,8 @@ void method::norm_az()
 {
     for (int i = 0; i < naz; ++i) {
         const measure& o = az[i];
-        const double w = o.sval >= 1e-7 ? sig0_az / o.sval : 1e8;
-        double v = o.val - az_direct(i);
-        if (v > Pi)
-            v -= 2.0 * Pi;
-        else if (v < -Pi)
-            v += 2.0 * Pi;
+        const double w = rootweight(sig0_az, o.sval);
+        const double v = wrap(o.val - az_direct(i), Pi);
         for (int k = 1; k <= ia1[0]; ++k)
             va1[k] *= w;
         ia2[0] = 0;

@@ -3,29 +3,13 @@
 // without it (plain residuals and their histogram classes, for the short
 // report of a run without statistics).
 #include "method.h"
+#include "obsweights.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-// Square root of a weight for the covariance pass: a sigma below 1e-7 makes
-// the observation a condition, as in the assembly.
-double covweight(double sig0kind, double sval)
-{
-    return sval < 1e-7 ? 1e8 : sig0kind / sval;
-}
-
-// Observed minus computed directions lie within half a turn.
-double halfturn(double v, double pi)
-{
-    if (v > pi)
-        return v - 2.0 * pi;
-    if (v < -pi)
-        return v + 2.0 * pi;
-    return v;
-}
 
 // A cofactor below (1e-7)² is rounding noise of a residual that the
 // network fixes completely.
@@ -134,7 +118,7 @@ double method::res_dist(double* vpv, double* red)
     int j1, j2;
     for (int i = 0; i < ndist; ++i) {
         measure& o = dist[i];
-        const double w = covweight(sig0_dist, o.sval);
+        const double w = rootweight(sig0_dist, o.sval);
         double D = distance(i, d, R1, R2, j1, j2);
         a1_dist(i, D, w, d, R1, R2, j1, j2);
         ia2[0] = 0;
@@ -152,7 +136,7 @@ double method::res_difh(double* vpv, double* red)
     double vk = 0.0, rk = 0.0;
     for (int i = 0; i < ndifh; ++i) {
         measure& o = difh[i];
-        const double w = covweight(sig0_difh, o.sval);
+        const double w = rootweight(sig0_difh, o.sval);
         const double dz = o.pt2->xpt[2] - o.pt1->xpt[2];
         double computed = dz + (o.hpt2 - o.hpt1);
         if (dim == 3)
@@ -173,7 +157,7 @@ double method::res_dir1(double* vpv, double* red)
     nskipdir1 = 0;
     for (int i = 0; i < ndir1; ++i) {
         measure& o = dir1[i];
-        const double w = covweight(sig0_dir1, o.sval);
+        const double w = rootweight(sig0_dir1, o.sval);
         if (o.pt1 != station) {
             matrot(1, i, c1, s1, c2, s2, c3, s3);
             station = o.pt1;
@@ -187,7 +171,7 @@ double method::res_dir1(double* vpv, double* red)
         a1_dir1(i, w, l, q2, g, R1, R2, j1, j2);
         a2_dir1(i, w, d, l, q2, g, c1, s1, c3, s3, R1, R2, j1, j2);
         const double reduction = o.pt1->typ == 1 ? red_dir1(i) : 0.0;
-        closeobs(*this, o, halfturn(reduction + o.val - theta, Pi), w, ia2[0],
+        closeobs(*this, o, wrap(reduction + o.val - theta, Pi), w, ia2[0],
                  "\nProblem with covariance of horizontal residual %d\n", i, vk, rk);
     }
     return closekind(vk, rk, vpv, red);
@@ -203,7 +187,7 @@ double method::res_dir2(double* vpv, double* red)
     nskipdir2 = 0;
     for (int i = 0; i < ndir2; ++i) {
         measure& o = dir2[i];
-        const double w = covweight(sig0_dir2, o.sval);
+        const double w = rootweight(sig0_dir2, o.sval);
         if (o.pt1 != station) {
             matrot(2, i, c1, s1, c2, s2, c3, s3);
             station = o.pt1;
@@ -227,8 +211,8 @@ double method::res_az(double* vpv, double* red)
     double vk = 0.0, rk = 0.0;
     for (int i = 0; i < naz; ++i) {
         measure& o = az[i];
-        const double w = covweight(sig0_az, o.sval);
-        const double r = halfturn(o.val - az_direct(i), Pi);
+        const double w = rootweight(sig0_az, o.sval);
+        const double r = wrap(o.val - az_direct(i), Pi);
         for (int k = 1; k <= ia1[0]; ++k)
             va1[k] *= w;
         closeobs(*this, o, r, w, 0, nullptr, i, vk, rk);
@@ -324,7 +308,7 @@ double method::justresiduals(int kind)
                 computed += height(*o.pt2) - height(*o.pt1) - dz;
             r = o.val - computed;
         } else if (kind == 5) {
-            r = halfturn(o.val - az_direct(i), Pi);
+            r = wrap(o.val - az_direct(i), Pi);
         } else {
             if (o.pt1 != station) {
                 matrot(kind - 1, i, c1, s1, c2, s2, c3, s3);
@@ -337,7 +321,7 @@ double method::justresiduals(int kind)
             }
             const double reduction = o.pt1->typ == 1 ? (kind == 2 ? red_dir1(i) : red_dir2(i)) : 0.0;
             if (kind == 2)
-                r = halfturn(reduction + o.val - h_direct(i, d, l, q, R1, R2, j1, j2), Pi);
+                r = wrap(reduction + o.val - h_direct(i, d, l, q, R1, R2, j1, j2), Pi);
             else
                 r = reduction + o.val - v_direct(i, d, l, S, h, R1, R2, j1, j2);
         }
