@@ -36,7 +36,7 @@ inline void writeBytes(const fs::path& p, const std::string& bytes)
 }
 
 // Lines ended by CR LF, as the result files are written.
-inline std::string crlf(std::initializer_list<std::string> lines)
+inline std::string crlf(const std::vector<std::string>& lines)
 {
     std::string s;
     for (const auto& l : lines)
@@ -44,12 +44,9 @@ inline std::string crlf(std::initializer_list<std::string> lines)
     return s;
 }
 
-inline std::string crlf(const std::vector<std::string>& lines)
+inline std::string crlf(std::initializer_list<std::string> lines)
 {
-    std::string s;
-    for (const auto& l : lines)
-        s += l + "\r\n";
-    return s;
+    return crlf(std::vector<std::string>(lines));
 }
 
 // Maps T: to a fresh folder and installs a scripted user interface.
