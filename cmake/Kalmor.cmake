@@ -112,3 +112,31 @@ function(kalmor_layout_program_folder)
 endfunction()
 
 include(GoogleTest OPTIONAL)
+
+# kalmor_fuzz(name SOURCES ... [LIBS ...]): a harness defining
+# LLVMFuzzerTestOneInput. In the ordinary build it is linked with a replay
+# driver and CTest feeds it every file of fuzz/<name>/corpus; with
+# KALMOR_FUZZ=ON (clang) it is a libFuzzer program for scripts/fuzz.sh.
+function(kalmor_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT KALMOR_TESTS AND NOT KALMOR_FUZZ)
+    return()
+  endif()
+  set(t fuzz_${name})
+  if(KALMOR_FUZZ)
+    add_executable(${t} ${A_SOURCES})
+    target_link_options(${t} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${t} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+  endif()
+  target_link_libraries(${t} PRIVATE ${A_LIBS})
+  target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
+  set_target_properties(${t} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
+    BUILD_RPATH "${KALMOR_DIST}")
+  if(KALMOR_TESTS AND NOT KALMOR_FUZZ)
+    set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${name}/corpus)
+    add_test(NAME ${t}.replay COMMAND ${t} ${corpus}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  endif()
+endfunction()
