@@ -1,0 +1,143 @@
+// What every module's tests share: a scratch folder that cleans up after
+// itself, a private Windows directory with mapped drives (so no test touches
+// the user's configuration), and byte-exact file I/O.
+#pragma once
+
+#include "kalmor/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+inline std::string readBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Creates the parent folders as needed.
+inline void writeBytes(const fs::path& p, const std::string& bytes)
+{
+    if (p.has_parent_path())
+        fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Lines ended by CR LF, as the suite writes its text files.
+inline std::string crlf(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const auto& l : lines)
+        s += l + "\r\n";
+    return s;
+}
+
+inline std::string crlf(std::initializer_list<std::string> lines)
+{
+    return crlf(std::vector<std::string>(lines));
+}
+
+// A fresh folder below the system's temporary folder, removed with the
+// object (write bits are given back first, for tests that take them away).
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& prefix = "kalmor-test")
+    {
+        std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (!::mkdtemp(tmpl.data()))
+            throw std::runtime_error("cannot create a scratch folder");
+        path_ = tmpl;
+    }
+    ~ScratchDir()
+    {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(path_, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const fs::path& rel) const { return path_ / rel; }
+
+private:
+    fs::path path_;
+};
+
+// Runs the test inside its scratch folder, for code that writes files by bare
+// name into the working folder; the old working folder comes back afterwards.
+class WorkingDir {
+public:
+    explicit WorkingDir(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+    ~WorkingDir()
+    {
+        std::error_code ec;
+        fs::current_path(old_, ec);
+    }
+    WorkingDir(const WorkingDir&) = delete;
+    WorkingDir& operator=(const WorkingDir&) = delete;
+
+private:
+    fs::path old_;
+};
+
+// A private Windows directory <scratch>/windows and drives mapped to folders
+// of the scratch folder, named by letter: mapDrives({{'C', "c"}, {'T', "t"}}).
+class Sandbox {
+public:
+    explicit Sandbox(const std::string& prefix = "kalmor-test") : scratch_(prefix)
+    {
+        windows_ = scratch_ / "windows";
+        fs::create_directories(windows_);
+        ::setenv("KALMOR_WINDIR", windows_.c_str(), 1);
+        ::unsetenv("KALMOR_CURDRIVE");
+        ::unsetenv("KALMOR_UI_SCRIPT");
+        ::unsetenv("KALMOR_UI_TRANSCRIPT");
+        mapDrives({});
+    }
+    ~Sandbox()
+    {
+        ::unsetenv("KALMOR_CURDRIVE");
+        ::unsetenv("KALMOR_WINDIR");
+        plat::reloadDrives();
+    }
+
+    const fs::path& root() const { return scratch_.path(); }
+    const fs::path& windows() const { return windows_; }
+    fs::path drive(char letter) const { return root() / std::string(1, static_cast<char>(std::tolower(letter))); }
+
+    // Writes drives.ini: each letter to its folder below the scratch folder
+    // (created), plus `extra` lines as given (e.g. "Z=/\r\n").
+    void mapDrives(std::initializer_list<char> letters, const std::string& extra = "")
+    {
+        std::string ini = "[Drives]\r\n";
+        for (char l : letters) {
+            fs::create_directories(drive(l));
+            ini += std::string(1, l) + "=" + drive(l).string() + "\r\n";
+        }
+        writeBytes(windows_ / "drives.ini", ini + extra);
+        plat::reloadDrives();
+    }
+
+private:
+    ScratchDir scratch_;
+    fs::path windows_;
+};
+
+} // namespace testsupport
