@@ -39,6 +39,19 @@ void addrow(const obsrow& row, double* norm, double* t);
 // system.
 int packinvert(double* a, int n);
 
+// Unit vector of a direction hz and an elevation v in the instrument frame.
+void unitvec(double hz, double v, double u[3]);
+
+// Orthonormal frame e[0], e[1], e[2] of three points: e[0] along p1 - p0,
+// e[1] in their plane. False when they do not span a plane, with "norm of v1
+// too small" or "norm of v2 too small" written to msg.
+bool triad(const double p0[3], const double p1[3], const double p2[3], double e[3][3], FILE* msg);
+
+// The solution block of a solver's log: position, its standard deviations
+// (variances below floor count as 0 and are set to 0 in q) and the
+// horizontal error ellipse. q is the packed inverse, position first.
+void log_position(FILE* flog, const char* name, const double x[3], double* q, double floor);
+
 // Semi-axes a >= b and the direction phi of the major axis, clockwise from
 // the first axis, in (0, pi].
 void errellipse(double sxx, double syy, double sxy, double* a, double* b, double* phi);
@@ -152,6 +165,8 @@ public:
     double tol = 0.001;         // convergence threshold on the position
 
 private:
+    // pickthree from 0, 1, 2, with the choice in the log.
+    void pick(int p[3], const char* method);
     void approx_track();
     int approx_delambre();
     int iteration(int i, double* last);

@@ -76,43 +76,6 @@ double dist2(const double* a, const double* b)
     return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]);
 }
 
-// Orthonormal triad on three points; false (with the message) when they do
-// not span a plane.
-bool triad(FILE* flog, const double* p1, const double* p2, const double* p3, double e[3][3])
-{
-    double n = 0.0;
-    for (int c = 0; c < 3; ++c) {
-        e[0][c] = p2[c] - p1[c];
-        n += e[0][c] * e[0][c];
-    }
-    if (n < 1e-12) {
-        std::fprintf(flog, "norm of v1 too small\n");
-        return false;
-    }
-    n = std::sqrt(n);
-    double dot = 0.0;
-    for (int c = 0; c < 3; ++c) {
-        e[0][c] /= n;
-        dot += (p3[c] - p1[c]) * e[0][c];
-    }
-    n = 0.0;
-    for (int c = 0; c < 3; ++c) {
-        e[1][c] = p3[c] - p1[c] - dot * e[0][c];
-        n += e[1][c] * e[1][c];
-    }
-    if (n < 1e-12) {
-        std::fprintf(flog, "norm of v2 too small\n");
-        return false;
-    }
-    n = std::sqrt(n);
-    for (int c = 0; c < 3; ++c)
-        e[1][c] /= n;
-    e[2][0] = e[0][1] * e[1][2] - e[0][2] * e[1][1];
-    e[2][1] = e[0][2] * e[1][0] - e[0][0] * e[1][2];
-    e[2][2] = e[0][0] * e[1][1] - e[0][1] * e[1][0];
-    return true;
-}
-
 } // namespace
 
 int closephoto::runphoto()
@@ -264,7 +227,7 @@ int closephoto::munjy(double f, const double p1[5], const double p2[5], const do
         const double Q3[3] = {x3 * l3 / f, y3 * l3 / f, l3};
         const double s = std::sqrt(dist2(Q1, Q2) / D12);
         double e[3][3], E[3][3];
-        if (!triad(flog, Q1, Q2, Q3, e) || !triad(flog, p1, p2, p3, E))
+        if (!triad(Q1, Q2, Q3, e, flog) || !triad(p1, p2, p3, E, flog))
             return 1;
         double M[3][3];
         for (int i = 0; i < 3; ++i)

@@ -71,19 +71,23 @@ void project::count_known(int i, int* nt, int* ns)
 
 int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
 {
+    // The points the origin reduction moves: known stations, known targets
+    // and known height-only targets.
+    auto each_known = [this](auto f) {
+        for (int i = 0; i < maxsta; ++i)
+            if (sta[i].sel == 1)
+                f(sta[i].x);
+        for (int k = 0; k < maxtar; ++k)
+            if (tar[k].sel == 1 || tar[k].sel == 101)
+                f(tar[k].x);
+    };
     bool reduced = false;
     int mode = 0;
     if (nsta_known != 0 || ntar_known != 0) {
         reduced = true;
         mode = nsta_known >= 1 ? 1 : ntar_known > 2 ? 2 : 0;
-        if (earth.typ != 0) {
-            for (int i = 0; i < maxsta; ++i)
-                if (sta[i].sel == 1)
-                    reduce_origin(sta[i].x);
-            for (int k = 0; k < maxtar; ++k)
-                if (tar[k].sel == 1 || tar[k].sel == 101)
-                    reduce_origin(tar[k].x);
-        }
+        if (earth.typ != 0)
+            each_known([this](double* x) { reduce_origin(x); });
     }
     if (mode == 0 && maxsta > 0) {
         // The first station, with the values it has, carries the datum.
@@ -161,12 +165,7 @@ int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
                 chg_datum(first_level);
         }
     } else if (earth.typ != 0) {
-        for (int i = 0; i < maxsta; ++i)
-            if (sta[i].sel == 1)
-                restore_origin(sta[i].x);
-        for (int k = 0; k < maxtar; ++k)
-            if (tar[k].sel == 1 || tar[k].sel == 101)
-                restore_origin(tar[k].x);
+        each_known([this](double* x) { restore_origin(x); });
     }
 
     for (int i = 0; i < maxsta; ++i)

@@ -7,14 +7,6 @@
 
 namespace {
 
-// Unit vector of a direction and an elevation in the instrument frame.
-void unitvec(double hz, double v, double u[3])
-{
-    u[0] = std::cos(v) * std::cos(hz);
-    u[1] = std::cos(v) * std::sin(hz);
-    u[2] = std::sin(v);
-}
-
 bool finite3(const double x[3])
 {
     return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]);
@@ -332,18 +324,7 @@ int interplus::iteration(int it, double* last)
 void interplus::listing()
 {
     const int nsta = ntracker + ntheodolite;
-    std::fprintf(flog, "\nSolution for %s %15.6lf%15.6lf%15.6lf\n", name, x[0], x[1], x[2]);
-    double sd[3];
-    for (int c = 0; c < 3; ++c) {
-        double& q = norm[packindex(c, c)];
-        if (q < tiny)
-            q = 0.0;
-        sd[c] = std::sqrt(q);
-    }
-    std::fprintf(flog, "%37.5lf%15.6lf%15.6lf\n", sd[0], sd[1], sd[2]);
-    double a, b, phi;
-    errellipse(norm[packindex(0, 0)], norm[packindex(1, 1)], norm[packindex(0, 1)], &a, &b, &phi);
-    std::fprintf(flog, "%37.5lf%15.6lf%15.1lf\n", a, b, phi * 180.0 / Pi);
+    log_position(flog, name, x, norm, tiny);
     std::fprintf(flog, "\nResiduals (gons-gons-length unit)\n");
     for (int k = 0; k < nsta; ++k) {
         geom g;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 void rotation_matrix(double a1, double a2, double a3, double R[3][3])
 {
@@ -105,4 +106,63 @@ void errellipse(double sxx, double syy, double sxy, double* a, double* b, double
     const double b2 = (sxx + syy - r) / 2.0;
     *a = a2 <= 1e-14 ? 0.0 : std::sqrt(a2);
     *b = b2 <= 1e-14 ? 0.0 : std::sqrt(b2);
+}
+
+void unitvec(double hz, double v, double u[3])
+{
+    u[0] = std::cos(v) * std::cos(hz);
+    u[1] = std::cos(v) * std::sin(hz);
+    u[2] = std::sin(v);
+}
+
+bool triad(const double p0[3], const double p1[3], const double p2[3], double e[3][3], FILE* msg)
+{
+    double n = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        e[0][c] = p1[c] - p0[c];
+        n += e[0][c] * e[0][c];
+    }
+    if (n < 1e-12) {
+        std::fprintf(msg, "norm of v1 too small\n");
+        return false;
+    }
+    n = std::sqrt(n);
+    double dot = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        e[0][c] /= n;
+        dot += (p2[c] - p0[c]) * e[0][c];
+    }
+    n = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        e[1][c] = p2[c] - p0[c] - dot * e[0][c];
+        n += e[1][c] * e[1][c];
+    }
+    if (n < 1e-12) {
+        std::fprintf(msg, "norm of v2 too small\n");
+        return false;
+    }
+    n = std::sqrt(n);
+    for (int c = 0; c < 3; ++c)
+        e[1][c] /= n;
+    e[2][0] = e[0][1] * e[1][2] - e[0][2] * e[1][1];
+    e[2][1] = e[0][2] * e[1][0] - e[0][0] * e[1][2];
+    e[2][2] = e[0][0] * e[1][1] - e[0][1] * e[1][0];
+    return true;
+}
+
+void log_position(FILE* flog, const char* name, const double x[3], double* q, double floor)
+{
+    const double Pi = 4.0 * std::atan(1.0);
+    std::fprintf(flog, "\nSolution for %s %15.6lf%15.6lf%15.6lf\n", name, x[0], x[1], x[2]);
+    double sd[3];
+    for (int c = 0; c < 3; ++c) {
+        double& v = q[packindex(c, c)];
+        if (v < floor)
+            v = 0.0;
+        sd[c] = std::sqrt(v);
+    }
+    std::fprintf(flog, "%37.5lf%15.6lf%15.6lf\n", sd[0], sd[1], sd[2]);
+    double a, b, phi;
+    errellipse(q[packindex(0, 0)], q[packindex(1, 1)], q[packindex(0, 1)], &a, &b, &phi);
+    std::fprintf(flog, "%37.5lf%15.6lf%15.1lf\n", a, b, phi * 180.0 / Pi);
 }

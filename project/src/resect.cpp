@@ -6,13 +6,6 @@
 
 namespace {
 
-void unitvec(double hz, double v, double u[3])
-{
-    u[0] = std::cos(v) * std::cos(hz);
-    u[1] = std::cos(v) * std::sin(hz);
-    u[2] = std::sin(v);
-}
-
 double reduce(double a, double Pi)
 {
     if (a > Pi)
@@ -22,43 +15,13 @@ double reduce(double a, double Pi)
     return a;
 }
 
-// Orthonormal triad from three points: e1 along p1 - p0, e2 in their plane.
-// False when the points do not span a plane (messages on the standard output).
-bool triad(const double p0[3], const double p1[3], const double p2[3], double e[3][3])
+// A point P seen from the station at S: d = P - S and l = R^T d.
+void seen(const double R[3][3], const double P[3], const double S[3], double d[3], double l[3])
 {
-    double n = 0.0;
-    for (int c = 0; c < 3; ++c) {
-        e[0][c] = p1[c] - p0[c];
-        n += e[0][c] * e[0][c];
-    }
-    if (n < 1e-12) {
-        std::printf("norm of v1 too small\n");
-        return false;
-    }
-    n = std::sqrt(n);
     for (int c = 0; c < 3; ++c)
-        e[0][c] /= n;
-    double v[3], dot = 0.0;
-    for (int c = 0; c < 3; ++c) {
-        v[c] = p2[c] - p0[c];
-        dot += v[c] * e[0][c];
-    }
-    n = 0.0;
-    for (int c = 0; c < 3; ++c) {
-        e[1][c] = v[c] - dot * e[0][c];
-        n += e[1][c] * e[1][c];
-    }
-    if (n < 1e-12) {
-        std::printf("norm of v2 too small\n");
-        return false;
-    }
-    n = std::sqrt(n);
+        d[c] = P[c] - S[c];
     for (int c = 0; c < 3; ++c)
-        e[1][c] /= n;
-    e[2][0] = e[0][1] * e[1][2] - e[0][2] * e[1][1];
-    e[2][1] = e[0][2] * e[1][0] - e[0][0] * e[1][2];
-    e[2][2] = e[0][0] * e[1][1] - e[0][1] * e[1][0];
-    return true;
+        l[c] = R[0][c] * d[0] + R[1][c] * d[1] + R[2][c] * d[2];
 }
 
 } // namespace
@@ -118,11 +81,19 @@ void resect::pickthree(int p[3]) const
             }
 }
 
+void resect::pick(int p[3], const char* method)
+{
+    p[0] = 0;
+    p[1] = 1;
+    p[2] = 2;
+    pickthree(p);
+    std::fprintf(flog, "\nUse %s on points: %d,%d,%d", method, p[0], p[1], p[2]);
+}
+
 void resect::approx_track()
 {
-    int p[3] = {0, 1, 2};
-    pickthree(p);
-    std::fprintf(flog, "\nUse new technic on points: %d,%d,%d", p[0], p[1], p[2]);
+    int p[3];
+    pick(p, "new technic");
     double L[3][3], P[3][3];
     for (int k = 0; k < 3; ++k) {
         const resect_tar& r = tar_obs[p[k]];
@@ -133,7 +104,7 @@ void resect::approx_track()
         }
     }
     double e[3][3], E[3][3];
-    if (!triad(L[0], L[1], L[2], e) || !triad(P[0], P[1], P[2], E))
+    if (!triad(L[0], L[1], L[2], e, stdout) || !triad(P[0], P[1], P[2], E, stdout))
         return;
     // M = B A^T with the triads as columns: instrument vectors to world vectors.
     double M[3][3];
@@ -154,9 +125,8 @@ void resect::approx_track()
 
 int resect::approx_delambre()
 {
-    int p[3] = {0, 1, 2};
-    pickthree(p);
-    std::fprintf(flog, "\nUse Delambre formula on points: %d,%d,%d", p[0], p[1], p[2]);
+    int p[3];
+    pick(p, "Delambre formula");
     const resect_tar& r0 = tar_obs[p[0]];
     double alp[3] = {0.0, 0.0, 0.0}, xk[3] = {0.0, 0.0, 0.0}, yk[3] = {0.0, 0.0, 0.0};
     for (int k = 1; k < 3; ++k) {
@@ -228,10 +198,7 @@ int resect::runresect()
     rotation_matrix(rot[0], rot[1], rot[2], R);
     for (int k = 0; k < npoints; ++k) {
         double d[3], l[3];
-        for (int c = 0; c < 3; ++c)
-            d[c] = tar_obs[k].x[c] - x[c];
-        for (int c = 0; c < 3; ++c)
-            l[c] = R[0][c] * d[0] + R[1][c] * d[1] + R[2][c] * d[2];
+        seen(R, tar_obs[k].x, x, d, l);
         if (std::sqrt(l[0] * l[0] + l[1] * l[1]) < 1e-9) {
             std::fprintf(flog, "%s is too close from point %s\n", name, tar_obs[k].name);
             return 2;
@@ -279,10 +246,7 @@ int resect::iteration(int it, double* last)
     for (int k = 0; k < npoints; ++k) {
         const resect_tar& r = tar_obs[k];
         double d[3], l[3];
-        for (int c = 0; c < 3; ++c)
-            d[c] = r.x[c] - x[c];
-        for (int c = 0; c < 3; ++c)
-            l[c] = R[0][c] * d[0] + R[1][c] * d[1] + R[2][c] * d[2];
+        seen(R, r.x, x, d, l);
         const double dh = std::sqrt(l[0] * l[0] + l[1] * l[1]);
         const double ds = std::sqrt(dh * dh + l[2] * l[2]);
         const double dh2 = dh * dh;
@@ -356,30 +320,23 @@ int resect::iteration(int it, double* last)
 
 void resect::listing()
 {
-    std::fprintf(flog, "\nSolution for %s %15.6lf%15.6lf%15.6lf\n", name, x[0], x[1], x[2]);
-    double sd[6];
-    for (int c = 0; c < 6; ++c) {
-        double& q = norm[packindex(c, c)];
+    log_position(flog, name, x, norm, 1e-11);
+    double sd[3];
+    for (int c = 0; c < 3; ++c) {
+        double& q = norm[packindex(3 + c, 3 + c)];
         if (q < 1e-11)
             q = 0.0;
         sd[c] = std::sqrt(q);
     }
-    std::fprintf(flog, "%37.5lf%15.6lf%15.6lf\n", sd[0], sd[1], sd[2]);
-    double a, b, phi;
-    errellipse(norm[packindex(0, 0)], norm[packindex(1, 1)], norm[packindex(0, 1)], &a, &b, &phi);
-    std::fprintf(flog, "%37.5lf%15.6lf%15.1lf\n", a, b, phi * 180.0 / Pi);
     std::fprintf(flog, "\n%37.5lf%15.6lf%15.6lf\n", rot[0], rot[1], rot[2]);
-    std::fprintf(flog, "%37.5lf%15.6lf%15.6lf\n", sd[3], sd[4], sd[5]);
+    std::fprintf(flog, "%37.5lf%15.6lf%15.6lf\n", sd[0], sd[1], sd[2]);
     std::fprintf(flog, "\nResiduals (gons-gons-length unit)\n");
     double R[3][3];
     rotation_matrix(rot[0], rot[1], rot[2], R);
     for (int k = 0; k < npoints; ++k) {
         const resect_tar& r = tar_obs[k];
         double d[3], l[3];
-        for (int c = 0; c < 3; ++c)
-            d[c] = r.x[c] - x[c];
-        for (int c = 0; c < 3; ++c)
-            l[c] = R[0][c] * d[0] + R[1][c] * d[1] + R[2][c] * d[2];
+        seen(R, r.x, x, d, l);
         const double ds = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
         const double rh = r.hz - std::atan2(l[1], l[0]);
         const double rv = r.v - std::asin(l[2] / ds);

@@ -1,7 +1,5 @@
-#include "project.h"
+#include "editcheck_support.h"
 #include "solvers.h"
-
-#include "kalmor/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -151,37 +149,26 @@ TEST(ClosePhotoMath, QuarticRootsAndAngles)
 
 namespace {
 
-class CheckPhoto : public testing::Test {
+// Two stations, one known and one to compute, a camera and three images.
+class CheckPhoto : public editnet::Network {
 protected:
-    testsupport::ScratchDir dir{"kalmor-checkphoto"};
-    testsupport::WorkingDir cwd{dir.path()};
-    RecordingFeedback rec;
-    ScopedFeedbackHandler scope{&rec};
-    Feedback fb;
-    project p{&fb, "net.inp"};
-
     void SetUp() override
     {
-        ASSERT_EQ(p.projectalloc(2, 0, 0, 0, 0, 0, 0, 0, 1, 3, 0, 0), 0);
-        std::strcpy(p.sta[0].nam, "KNOWN");
-        p.sta[0].sel = 1;
-        std::strcpy(p.sta[1].nam, "NEW");
-        p.sta[1].sel = 2;
-        std::strcpy(p.cam[0].name, "CAM");
-        p.cam[0].sel = 1;
+        p = std::make_unique<project>(&fb, "net.inp");
+        ASSERT_EQ(p->projectalloc(2, 0, 0, 0, 0, 0, 0, 0, 1, 3, 0, 0), 0);
+        std::strcpy(p->sta[0].nam, "KNOWN");
+        p->sta[0].sel = 1;
+        std::strcpy(p->sta[1].nam, "NEW");
+        p->sta[1].sel = 2;
+        std::strcpy(p->cam[0].name, "CAM");
+        p->cam[0].sel = 1;
         const char* st[] = {"KNOWN", "NEW", "GONE"};
         for (int i = 0; i < 3; ++i) {
-            p.imag[i].sel = 1;
-            std::strcpy(p.imag[i].station, st[i]);
-            std::strcpy(p.imag[i].camera, "CAM");
-            std::snprintf(p.imag[i].fileuv, sizeof p.imag[i].fileuv, "img%d.uv", i);
+            p->imag[i].sel = 1;
+            std::strcpy(p->imag[i].station, st[i]);
+            std::strcpy(p->imag[i].camera, "CAM");
+            std::snprintf(p->imag[i].fileuv, sizeof p->imag[i].fileuv, "img%d.uv", i);
         }
-    }
-
-    std::string listing()
-    {
-        std::fflush(p.fout);
-        return testsupport::readBytes(dir / "net.out");
     }
 };
 
@@ -191,7 +178,7 @@ TEST_F(CheckPhoto, NothingWithoutPhotogrammetry)
 {
     const std::size_t before = listing().size();
     testing::internal::CaptureStdout();
-    p.check_photo();
+    p->check_photo();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(listing().size(), before);
     EXPECT_FALSE(std::filesystem::exists(dir / "closephoto.out"));
@@ -199,10 +186,10 @@ TEST_F(CheckPhoto, NothingWithoutPhotogrammetry)
 
 TEST_F(CheckPhoto, ListsImagesAndComputesOnlyForStationsToCompute)
 {
-    p.flag_photo = 1;
-    std::strcpy(p.imag[2].camera, "NOCAM");
+    p->flag_photo = 1;
+    std::strcpy(p->imag[2].camera, "NOCAM");
     testing::internal::CaptureStdout();
-    p.check_photo();
+    p->check_photo();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\ncheck_photo: TO DO\nmust compute approx for station: NEW\n");
     const std::string text = listing();
     EXPECT_NE(text.find("image 0  with station KNOWN  and camera CAM\nfile: img0.uv with coordinate system is 1\n"),
@@ -213,5 +200,5 @@ TEST_F(CheckPhoto, ListsImagesAndComputesOnlyForStationsToCompute)
     EXPECT_EQ(rec.messages.size(), 2u);
     // The solver ran, found no input and left the project as it was.
     EXPECT_EQ(testsupport::readBytes(dir / "closephoto.out"), "No input file\n");
-    EXPECT_EQ(p.sta[1].sel, 2);
+    EXPECT_EQ(p->sta[1].sel, 2);
 }

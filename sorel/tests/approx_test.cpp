@@ -2,6 +2,7 @@
 // them by resection before the engine runs, unless the user skips it.
 #include "sorel.h"
 #include "sorelstate.h"
+#include "inpfile.h"
 
 #include "Feedback.h"
 #include "project.h"
@@ -31,18 +32,8 @@ const Point kTargets[] = {{"T1", 1010.123, 1020.456, 102.5}, {"T2", 1045.5, 1012
                           {"T3", 1025.75, 1035.125, 104.0}, {"T4", 1052.0, 1040.5, 100.25},
                           {"T5", 1005.5, 1045.0, 97.5}};
 
-std::string num(double v, int width)
-{
-    char b[64];
-    std::snprintf(b, sizeof b, "%*.5f", width, v);
-    return b;
-}
-
-std::string pad(std::string s, std::size_t width)
-{
-    s.resize(std::max(s.size(), width), ' ');
-    return s;
-}
+using inpfile::num;
+using inpfile::pad;
 
 // A level station whose third angle is a sees a point at its plane angle
 // (counter-clockwise from the first axis) plus a; readings are clockwise in
@@ -62,9 +53,7 @@ std::string network()
     o << "END\r\nDistances \r\n";
     for (const Point& s : kStations)
         for (const Point& t : kTargets)
-            o << pad(s.name, 10) << pad(t.name, 10)
-              << num(std::sqrt(std::pow(t.x - s.x, 2) + std::pow(t.y - s.y, 2) + std::pow(t.z - s.z, 2)), 13)
-              << num(0.0002, 10) << "\r\n";
+            o << inpfile::distanceLine(s.name, t.name, t.x - s.x, t.y - s.y, t.z - s.z, 0.0002);
     o << "END\r\nHeight differences\r\nEND\r\nObservations\r\n";
     for (int i = 0; i < 3; ++i) {
         const Point& s = kStations[i];
