@@ -236,3 +236,31 @@ TEST_F(EditApp, DoAzChoosesTheAzimuthByTheDistanceOfItsStart)
         EXPECT_NE(text.find(line), std::string::npos) << text;
     }
 }
+
+TEST_F(EditApp, NothingKnownWithALevelledStationMovesTheDatumIntoIt)
+{
+    // S3 stands level: the datum moves into its frame, so it ends at the
+    // origin with no rotation and every target is seen as from S3.
+    stations[0].given = true;
+    stations[2].ilevel = 1;
+    shootAll("S1");
+    shootAll("S2");
+    for (int k = 0; k < 3; ++k)
+        shoot("S3", targets[k].name);
+    build();
+    EXPECT_EQ(project_probe::edit_app(*p, 3, 0, 5, 0), 0);
+    EXPECT_NE(listing().find("\nedit_app: Use the first theodolite to level the datum\n"), std::string::npos);
+    const auto R = sightings::frameRotation(stations[2].rot[0], stations[2].rot[1], stations[2].rot[2]);
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(targets[k].name);
+        for (int c = 0; c < 3; ++c) {
+            double want = 0.0;
+            for (int r = 0; r < 3; ++r)
+                want += R[r][c] * (targets[k].x[r] - stations[2].x[r]);
+            EXPECT_NEAR(p->tar[k].x[c], want, 1e-4);
+        }
+    }
+    EXPECT_EQ(p->sta[2].sel, 1);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_NEAR(p->sta[2].x[c], 0.0, 1e-4) << c;
+}
