@@ -90,8 +90,6 @@ extern "C" int sorel_start(char* path)
         if (reader->modif_edit() < 0)
             return startFailed(stage, code);
         reader.reset();
-        // The edit checks report through the sink and may ask questions;
-        // what they find does not change the start's result.
         g_project->check_edit();
         g_project->check_photo();
         return 0;
