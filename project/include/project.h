@@ -196,6 +196,19 @@ public:
     // Summary of the edit tables in the listing.
     void show_edit();
 
+    // The checks run after the input is read: unique names, shot counts,
+    // targets nothing observes, height-only targets, GPS-only networks, the
+    // approximate values the user does not decline, the datum azimuth and
+    // targets far from the origin.
+    void check_edit();
+    // Lists the images and computes a camera for each image whose station
+    // still wants approximate values.
+    void check_photo();
+    // Diagnostic for tracker networks: keeps one shot per target, computes
+    // approximate values from them and lists how far each other shot's
+    // distance disagrees. The shots it sets aside stay deselected.
+    void check_blunder();
+
     // Instrument readings (gons) to and from angles (radians). Kind 1 values,
     // kind 2 a-priori sigmas (reading to angle) or sign reversal (angle to
     // reading), any other kind plain scaling.
@@ -261,5 +274,29 @@ public:
     double Pi;
 
 private:
+    void check_name();
+    void check_edit1D();
+    void check_edit3D();
+    void write_chk(const int (*stacount)[4], const int (*tarcount)[4]);
+
+    int edit_app(int nsta, int nsta_known, int ntar, int ntar_known);
+    int do_resect(int i, int nt, int ns);
+    int do_inter(int t, int ntr, int nth);
+    void chg_datum(int k);
+    double lev_datum(int n, double* a, double* b);
+    double chk_lev_datum(int n, double a, double b);
+    double do_az();
+    double azim(const double* a, const double* b);
+    // Known targets and stations seen by a station's selected horizontal
+    // directions (targets first, stations only while fewer than 3 targets).
+    void count_known(int i, int* nt, int* ns);
+    void reduce_origin(double* x);
+    void restore_origin(double* x);
+    // The first selected target or station of a name, or null.
+    edit_tar* find_tar(const char* name, int sel);
+    edit_sta* find_sta(const char* name, int sel);
+
     bool filename_cut_ = false;
+
+    friend class project_probe; // tests reach the private steps through it
 };

@@ -35,18 +35,6 @@ int startFailed(const char* stage, int code)
     return code;
 }
 
-// The edit checks report through the sink and may ask questions; what they
-// find does not change the start's result. (Called only where the network
-// model provides them, so the driver builds while that library grows.)
-template <class P>
-void checkEdits(P* p)
-{
-    if constexpr (requires { p->check_edit(); })
-        p->check_edit();
-    if constexpr (requires { p->check_photo(); })
-        p->check_photo();
-}
-
 } // namespace
 
 namespace sorel {
@@ -102,7 +90,8 @@ extern "C" int sorel_start(char* path)
         if (reader->modif_edit() < 0)
             return startFailed(stage, code);
         reader.reset();
-        checkEdits(g_project);
+        g_project->check_edit();
+        g_project->check_photo();
         return 0;
     } catch (const std::exception& e) {
         std::printf("sorel_start: %s\n", e.what());

@@ -1,5 +1,6 @@
 #include "sorel.h"
 #include "sorelstate.h"
+#include "inpfile.h"
 
 #include "Feedback.h"
 #include "project.h"
@@ -46,18 +47,8 @@ std::string withLength(std::string prefix, std::size_t length, char fill)
     return prefix;
 }
 
-std::string num(double v, int width)
-{
-    char b[64];
-    std::snprintf(b, sizeof b, "%*.5f", width, v);
-    return b;
-}
-
-std::string pad(std::string s, size_t width)
-{
-    s.resize(std::max(s.size(), width), ' ');
-    return s;
-}
+using inpfile::num;
+using inpfile::pad;
 
 void writeNetwork(const std::string& path)
 {
@@ -74,9 +65,7 @@ void writeNetwork(const std::string& path)
     o << "END\r\nDistances \r\n";
     for (const Point& s : kStations)
         for (const Point& t : kTargets)
-            o << pad(s.name, 10) << pad(t.name, 10)
-              << num(std::sqrt(std::pow(t.x - s.x, 2) + std::pow(t.y - s.y, 2) + std::pow(t.z - s.z, 2)), 13)
-              << num(0.0002, 10) << "\r\n";
+            o << inpfile::distanceLine(s.name, t.name, t.x - s.x, t.y - s.y, t.z - s.z, 0.0002);
     o << "END\r\nHeight differences\r\nEND\r\nObservations\r\n";
     for (const Point& s : kStations)
         for (const Point& t : kTargets) {
@@ -184,11 +173,13 @@ TEST_F(sorel_Driver, StartFailuresReturnTheirCodeAndHoldNothing)
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(code, c.code) << c.what;
         EXPECT_NE(out.find(c.out), std::string::npos) << c.what << ": " << out;
-        if (c.code == -1)
+        if (c.code == -1) {
             EXPECT_NE(out.find("get_size failed\n"), std::string::npos) << c.what;
+        }
         // The reader's own messages reach the user through the sink too.
-        if (c.out.rfind(" failed\n") == std::string::npos)
+        if (c.out.rfind(" failed\n") == std::string::npos) {
             EXPECT_TRUE(rec.saw(c.out)) << c.what;
+        }
         EXPECT_TRUE(idle()) << c.what;
         sorel_stop();   // nothing to release
         EXPECT_TRUE(idle()) << c.what;

@@ -1,0 +1,444 @@
+// Approximate values computed in the project before the engine runs: stations
+// resected from known points, targets intersected from known stations, the
+// datum levelled and oriented.
+#include "project.h"
+#include "solvers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool same(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+void copyname(char dst[9], const char* src)
+{
+    std::snprintf(dst, 9, "%s", src);
+}
+
+} // namespace
+
+edit_tar* project::find_tar(const char* name, int sel)
+{
+    for (int k = 0; k < maxtar; ++k)
+        if (tar[k].sel == sel && same(tar[k].nam, name))
+            return &tar[k];
+    return nullptr;
+}
+
+edit_sta* project::find_sta(const char* name, int sel)
+{
+    for (int k = 0; k < maxsta; ++k)
+        if (sta[k].sel == sel && same(sta[k].nam, name))
+            return &sta[k];
+    return nullptr;
+}
+
+void project::reduce_origin(double* x)
+{
+    for (int c = 0; c < 3; ++c)
+        x[c] -= earth.xO[c];
+    if (earth.typ == 2)
+        x[2] -= (x[0] * x[0] + x[1] * x[1] + earth.hO) / (2.0 * (earth.r + x[2]));
+}
+
+void project::restore_origin(double* x)
+{
+    if (earth.typ == 2)
+        x[2] += (x[0] * x[0] + x[1] * x[1] + earth.hO) / (2.0 * (earth.r + x[2]));
+    for (int c = 0; c < 3; ++c)
+        x[c] += earth.xO[c];
+}
+
+void project::count_known(int i, int* nt, int* ns)
+{
+    *nt = 0;
+    *ns = 0;
+    for (int k = 0; k < maxdir1; ++k) {
+        const edit_mes& m = alldir1[k];
+        if (m.sel <= 0 || !same(m.nam1, sta[i].nam))
+            continue;
+        if (find_tar(m.nam2, 1))
+            ++*nt;
+        if (*nt < 3 && find_sta(m.nam2, 1))
+            ++*ns;
+    }
+}
+
+int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
+{
+    // The points the origin reduction moves: known stations, known targets
+    // and known height-only targets.
+    auto each_known = [this](auto f) {
+        for (int i = 0; i < maxsta; ++i)
+            if (sta[i].sel == 1)
+                f(sta[i].x);
+        for (int k = 0; k < maxtar; ++k)
+            if (tar[k].sel == 1 || tar[k].sel == 101)
+                f(tar[k].x);
+    };
+    bool reduced = false;
+    int mode = 0;
+    if (nsta_known != 0 || ntar_known != 0) {
+        reduced = true;
+        mode = nsta_known >= 1 ? 1 : ntar_known > 2 ? 2 : 0;
+        if (earth.typ != 0)
+            each_known([this](double* x) { reduce_origin(x); });
+    }
+    if (mode == 0 && maxsta > 0) {
+        // The first station, with the values it has, carries the datum.
+        sta[0].sel = 1;
+        nsta_known = 1;
+    }
+
+    bool progress = true;
+    while (progress) {
+        progress = false;
+        if (nsta_known != nsta && mode == 2) {
+            for (int i = 0; i < maxsta; ++i) {
+                if (sta[i].sel != 2 || sta[i].typ <= 0)
+                    continue;
+                int count = 0;
+                for (int k = 0; k < maxdir1; ++k)
+                    if (alldir1[k].sel > 0 && same(alldir1[k].nam1, sta[i].nam) && find_tar(alldir1[k].nam2, 1))
+                        ++count;
+                if (count > 2 && do_resect(i, count, 0) == 0 && sta[i].sel == 1) {
+                    ++nsta_known;
+                    progress = true;
+                }
+            }
+        }
+        mode = 2;
+        if (ntar_known != ntar) {
+            for (int t = 0; t < maxtar; ++t) {
+                if (tar[t].sel != 2)
+                    continue;
+                int ntr = 0, nth = 0;
+                for (int k = 0; k < maxdir1; ++k) {
+                    if (!same(alldir1[k].nam2, tar[t].nam))
+                        continue;
+                    if (const edit_sta* s = find_sta(alldir1[k].nam1, 1))
+                        ++(s->typ > 0 ? ntr : nth);
+                }
+                if (ntr + nth > 0 && do_inter(t, ntr, nth) == 0 && tar[t].sel == 1) {
+                    ++ntar_known;
+                    progress = true;
+                }
+            }
+        }
+    }
+
+    for (int i = 0; i < maxsta; ++i) {
+        if (sta[i].sel != 2)
+            continue;
+        int nt, ns;
+        count_known(i, &nt, &ns);
+        if (nt + ns > 2)
+            do_resect(i, nt, ns);
+    }
+
+    if (!reduced) {
+        int first_level = -1;
+        for (int i = 0; i < maxsta && first_level < 0; ++i)
+            if (sta[i].sel > 0 && sta[i].ilevel == 1)
+                first_level = i;
+        if (first_level < 0) {
+            int ndifh = 0;
+            for (int k = 0; k < maxdifh; ++k)
+                if (alldifh[k].sel > 0)
+                    ++ndifh;
+            if (ndifh > 1 && maxsta > 0) {
+                std::fprintf(fout, "\nedit_app: Use height differences to level the datum\n");
+                double a = 0.0, b = 0.0;
+                lev_datum(ndifh, &a, &b);
+                const double x0[6] = {0.0, 0.0, 0.0, -b, a, 0.0};
+                std::memcpy(sta[0].x, x0, sizeof x0);
+                chg_datum(0);
+            }
+        } else {
+            std::fprintf(fout, "\nedit_app: Use the first theodolite to level the datum\n");
+            if (first_level != 0)
+                chg_datum(first_level);
+        }
+    } else if (earth.typ != 0) {
+        each_known([this](double* x) { restore_origin(x); });
+    }
+
+    for (int i = 0; i < maxsta; ++i)
+        if (sta[i].sel > 0 && sta[i].ilevel == 1)
+            sta[i].x[3] = sta[i].x[4] = 0.0;
+    return 0;
+}
+
+int project::do_resect(int i, int nt, int ns)
+{
+    char buf[128];
+    resect solver(nt + ns);
+    if (!solver.tar_obs) {
+        pfb->feedback("do_resect: Could not allocate tar_obs");
+        return -1;
+    }
+    edit_sta& st = sta[i];
+    copyname(solver.name, st.nam);
+    solver.kind = st.typ > 0 ? 1 : 2;
+    int n = 0;
+    auto fill = [&](const char* nam, const double* x, const edit_mes& dir) {
+        resect_tar& r = solver.tar_obs[n++];
+        copyname(r.name, nam);
+        std::memcpy(r.x, x, sizeof r.x);
+        r.hz = rawtoh(1, dir.val);
+        r.shz = rawtoh(0, dir.sval);
+        for (int k = 0; k < maxdir2; ++k)
+            if (alldir2[k].sel > 0 && same(alldir2[k].nam1, st.nam) && same(alldir2[k].nam2, nam)) {
+                r.v = rawtov(1, alldir2[k].val);
+                r.sv = rawtov(0, alldir2[k].sval);
+                break;
+            }
+        if (solver.kind == 1)
+            for (int k = 0; k < maxdist; ++k)
+                if (alldist[k].sel > 0 && same(alldist[k].nam1, st.nam) && same(alldist[k].nam2, nam)) {
+                    r.dist = alldist[k].val;
+                    r.sdist = alldist[k].sval;
+                    break;
+                }
+    };
+    for (int k = 0; k < maxdir1 && n < nt + ns; ++k) {
+        const edit_mes& m = alldir1[k];
+        if (m.sel <= 0 || !same(m.nam1, st.nam))
+            continue;
+        for (int j = 0; j < maxtar && n < nt + ns; ++j)
+            if (tar[j].sel == 1 && same(tar[j].nam, m.nam2))
+                fill(tar[j].nam, tar[j].x, m);
+        if (ns > 0)
+            for (int j = 0; j < maxsta && n < nt + ns; ++j)
+                if (sta[j].sel == 1 && same(sta[j].nam, m.nam2))
+                    fill(sta[j].nam, sta[j].x, m);
+    }
+    if (n <= 2)
+        return 0;
+    solver.npoints = n;
+    const int code = solver.runresect();
+    if (code == 0) {
+        std::memcpy(st.x, solver.x, 3 * sizeof(double));
+        std::memcpy(st.x + 3, solver.rot, 3 * sizeof(double));
+        st.sel = 1;
+    } else {
+        std::snprintf(buf, sizeof buf, "do_resect: Error in runresect with code %d\n", code);
+        pfb->feedback(buf);
+    }
+    return code;
+}
+
+int project::do_inter(int t, int ntr, int nth)
+{
+    char buf[128];
+    interplus solver(ntr, nth, 0, 0, 0);
+    if (!solver.sta_obs) {
+        pfb->feedback("do_inter: Could not allocate sta_obs");
+        return -1;
+    }
+    edit_tar& tg = tar[t];
+    copyname(solver.name, tg.nam);
+    int n = 0;
+    // Trackers first, then theodolites, each in the order of the directions.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int limit = pass == 0 ? ntr : ntr + nth;
+        for (int k = 0; k < maxdir1 && n < limit; ++k) {
+            const edit_mes& m = alldir1[k];
+            if (!same(m.nam2, tg.nam))
+                continue;
+            for (int j = 0; j < maxsta && n < limit; ++j) {
+                const edit_sta& s = sta[j];
+                if (s.sel != 1 || (pass == 0) != (s.typ > 0) || !same(s.nam, m.nam1))
+                    continue;
+                inter_sta& r = solver.sta_obs[n++];
+                copyname(r.name, s.nam);
+                std::memcpy(r.x, s.x, 3 * sizeof(double));
+                std::memcpy(r.rot, s.x + 3, 3 * sizeof(double));
+                r.hz = rawtoh(1, m.val);
+                r.shz = rawtoh(0, m.sval);
+                for (int q = 0; q < maxdir2; ++q)
+                    if (same(alldir2[q].nam1, s.nam) && same(alldir2[q].nam2, tg.nam)) {
+                        r.v = rawtov(1, alldir2[q].val);
+                        r.sv = rawtov(0, alldir2[q].sval);
+                        break;
+                    }
+                if (pass == 0)
+                    for (int q = 0; q < maxdist; ++q)
+                        if (same(alldist[q].nam1, s.nam) && same(alldist[q].nam2, tg.nam)) {
+                            r.dist = alldist[q].val;
+                            r.sdist = alldist[q].sval;
+                            break;
+                        }
+            }
+        }
+        if (pass == 0 && n < ntr)
+            return 0; // the counts and the records disagree: compute nothing
+    }
+    if (n < ntr + nth || (ntr < 1 && nth < 2))
+        return 0;
+    const int code = solver.runinter();
+    if (code == 0) {
+        std::memcpy(tg.x, solver.x, sizeof tg.x);
+        tg.sel = 1;
+    } else {
+        std::snprintf(buf, sizeof buf, "do_inter: Error in runinter for %s with code %d\n", tg.nam, code);
+        pfb->feedback(buf);
+    }
+    return code;
+}
+
+void project::chg_datum(int k)
+{
+    double R[3][3];
+    const double S[3] = {sta[k].x[0], sta[k].x[1], sta[k].x[2]};
+    rotation_matrix(sta[k].x[3], sta[k].x[4], sta[k].x[5], R);
+    for (int t = 0; t < maxtar; ++t) {
+        if (tar[t].sel <= 0)
+            continue;
+        double d[3];
+        for (int c = 0; c < 3; ++c)
+            d[c] = tar[t].x[c] - S[c];
+        for (int c = 0; c < 3; ++c)
+            tar[t].x[c] = R[0][c] * d[0] + R[1][c] * d[1] + R[2][c] * d[2];
+    }
+    for (int i = 0; i < maxsta; ++i) {
+        if (sta[i].sel <= 0)
+            continue;
+        int nt, ns;
+        count_known(i, &nt, &ns);
+        if (nt + ns > 2)
+            do_resect(i, nt, ns);
+    }
+}
+
+namespace {
+
+// Calls f(dx, dy, m) for every selected height difference whose two points
+// are found (targets before stations): the horizontal offset of its end from
+// its start and its misclosure.
+template <class F>
+void each_difh(const project& p, F f)
+{
+    auto height = [&p](const double* x) {
+        return x[2] + (x[0] * x[0] + x[1] * x[1]) / (2.0 * (p.earth.r + p.earth.hO + x[2])) + p.earth.hO;
+    };
+    auto point = [&p](const char* name) -> const double* {
+        for (int k = 0; k < p.maxtar; ++k)
+            if (same(p.tar[k].nam, name))
+                return p.tar[k].x;
+        for (int k = 0; k < p.maxsta; ++k)
+            if (same(p.sta[k].nam, name))
+                return p.sta[k].x;
+        return nullptr;
+    };
+    for (int k = 0; k < p.maxdifh; ++k) {
+        const edit_mes& m = p.alldifh[k];
+        if (m.sel <= 0)
+            continue;
+        const double* A = point(m.nam1);
+        const double* B = point(m.nam2);
+        if (A && B)
+            f(B[0] - A[0], B[1] - A[1], height(B) - height(A) - m.val);
+    }
+}
+
+} // namespace
+
+double project::lev_datum(int n, double* a, double* b)
+{
+    double Sxx = 0, Sxy = 0, Syy = 0, Sxm = 0, Sym = 0, Smm = 0;
+    each_difh(*this, [&](double dx, double dy, double mis) {
+        Sxx += dx * dx;
+        Sxy += dx * dy;
+        Syy += dy * dy;
+        Sxm += dx * mis;
+        Sym += dy * mis;
+        Smm += mis * mis;
+    });
+    *a = *b = 0.0;
+    const double det = Sxy * Sxy - Sxx * Syy;
+    if (std::fabs(det) > 1e-8) {
+        *a = (Sxy * Sym - Syy * Sxm) / det;
+        *b = (Sxy * Sxm - Sxx * Sym) / det;
+    }
+    return std::sqrt(Smm) / n;
+}
+
+double project::chk_lev_datum(int n, double a, double b)
+{
+    double s = 0.0;
+    each_difh(*this, [&](double dx, double dy, double mis) {
+        const double r = mis - a * dx - b * dy;
+        s += r * r;
+    });
+    return std::sqrt(s) / n;
+}
+
+double project::azim(const double* a, const double* b)
+{
+    return std::atan2(b[1] - a[1], b[0] - a[0]);
+}
+
+double project::do_az()
+{
+    bool any = false, near = false;
+    double chosen = 0.0, last = 0.0, sum = 0.0;
+    int count = 0;
+    const edit_mes* near_az = nullptr;
+    auto point = [this](const char* name, double* x) {
+        const double* found = nullptr;
+        for (int k = 0; k < maxtar && !found; ++k)
+            if (same(tar[k].nam, name))
+                found = tar[k].x;
+        for (int k = 0; k < maxsta; ++k)
+            if (same(sta[k].nam, name)) {
+                found = sta[k].x;
+                break;
+            }
+        if (!found)
+            return false;
+        for (int c = 0; c < 3; ++c)
+            x[c] = found[c] - earth.xO[c];
+        return true;
+    };
+    for (int k = 0; k < maxaz; ++k) {
+        const edit_mes& m = allaz[k];
+        if (m.sel <= 0)
+            continue;
+        double A[3], B[3];
+        if (!point(m.nam1, A) || !point(m.nam2, B))
+            continue;
+        const double delta = rawtoaz(1, m.val) - azim(A, B);
+        const double L = std::sqrt(A[0] * A[0] + A[1] * A[1] + A[2] * A[2]);
+        any = true;
+        last = delta;
+        if (L < 1.0) {
+            near = true;
+            chosen = delta;
+            near_az = &m;
+        }
+        if (L < 100000.0) {
+            sum += delta;
+            ++count;
+        }
+    }
+    // No azimuth to use: the datum keeps the orientation it has.
+    if (!any)
+        return 0.0;
+    if (near) {
+        std::fprintf(fout, "do_az: Use azimuth %s-> %s to orient the datum with: %15.6lf\n", near_az->nam1,
+                     near_az->nam2, chosen);
+    } else if (count > 0) {
+        chosen = sum / count;
+        std::fprintf(fout, "do_az: Use average on %d azimuth(s) to orient the datum with: %15.6lf\n", count, chosen);
+    } else {
+        chosen = last;
+        std::fprintf(fout, "do_az: Use last azimuth to orient the datum with: %15.6lf\n", chosen);
+    }
+    return chosen;
+}
