@@ -53,11 +53,11 @@ public:
     bool clickFile(const std::string& name);
     // Shows the logic's state.
     void refresh();
+    void reject() override;   // Esc and the window's close box: Home
 
 protected:
     bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void reject() override;   // Esc and the window's close box: Home
 
 private:
     void SetMetrics();
