@@ -386,8 +386,8 @@ TEST_F(HomeMenuTest, SampleInstallationStartsStraightToTheHomeMenu)
     }
     EXPECT_EQ(home.sbrPanels[0]->text(), "Home Menu");
     // Every line of the sample's path file is in the tree.
-    for (const auto& [location, epoch] : {std::pair{"NORTH", "E2026A"}, std::pair{"NORTH", "E2026B"},
-                                          std::pair{"SOUTH", "E2026A"}}) {
+    for (const auto& [location, epoch] : {std::pair{"NORTH", "SRV001"}, std::pair{"NORTH", "SRV002"},
+                                          std::pair{"SOUTH", "SRV001"}}) {
         bool found = false;
         for (int i = 1; i <= gTreeModelCount; ++i)
             found = found || (gTreeModel[i].Location == location && gTreeModel[i].Epoch == epoch);
