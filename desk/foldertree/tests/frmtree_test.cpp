@@ -39,6 +39,14 @@ protected:
         scan();
     }
 
+    // Browse mode at the first epoch, as the home menu opens it.
+    void browse(deskui::frmTree& tree) const
+    {
+        tree.setMode("Access Subdirectories ...");
+        tree.setTempDirectory(srv1);
+        tree.Activated();
+    }
+
     std::set<std::string> shownButtons(const deskui::frmTree& t) const
     {
         std::set<std::string> s;
@@ -188,9 +196,7 @@ TEST_F(FrmTreeTest, ReductionFolderWithoutUpperCaseSrvIsRefused)
 TEST_F(FrmTreeTest, CopyGoesToANewFileAndNeverOverAnExistingOneAnsweredNo)
 {
     deskui::frmTree tree;
-    tree.setMode("Access Subdirectories ...");
-    tree.setTempDirectory(srv1);
-    tree.Activated();
+    browse(tree);
     ASSERT_TRUE(tree.clickFile("P1.INP"));
 
     ui.script = {"D:\\LOCAL\\TEMP\\COPY.INP"};
@@ -233,9 +239,7 @@ TEST_F(FrmTreeTest, PrintRunsTheTypesPrintProgramOrPrintsPlainText)
     spit(windows / "kd_datatype.ini", "[File Types]\r\nB.TC2_Print=" + name + "\r\nINP_Print=GENERIC\r\n");
 
     deskui::frmTree tree;
-    tree.setMode("Access Subdirectories ...");
-    tree.setTempDirectory(srv1);
-    tree.Activated();
+    browse(tree);
     // The extension is everything after the first dot.
     ASSERT_TRUE(tree.clickFile("A.B.TC2"));
     ui.script = {"OK"};
@@ -280,9 +284,7 @@ TEST_F(FrmTreeTest, EditStartsTheEditorWithTheFileAsOneNativePath)
     WriteINI("kd_kalmor.ini", "General Editor", "Name", "edit.sh");
 
     deskui::frmTree tree;
-    tree.setMode("Access Subdirectories ...");
-    tree.setTempDirectory(srv1);
-    tree.Activated();
+    browse(tree);
     ASSERT_TRUE(tree.clickFile("MY NOTES.TXT"));
     tree.button(TreeButton::Edit)->click();
     for (int i = 0; i < 200 && !fs::exists(record); ++i)
@@ -311,9 +313,7 @@ TEST_F(FrmTreeTest, EditStartsTheEditorWithTheFileAsOneNativePath)
 TEST_F(FrmTreeTest, ArchiveDeleteAndRemoveOnlyAnnounceTheirFutureAndChangeNothing)
 {
     deskui::frmTree tree;
-    tree.setMode("Access Subdirectories ...");
-    tree.setTempDirectory(srv1);
-    tree.Activated();
+    browse(tree);
     ASSERT_TRUE(tree.clickFile("NOTES"));
     const std::pair<TreeButton, std::string> table[] = {
         {TreeButton::Archive, "Archive Subsystem"},
@@ -345,6 +345,37 @@ TEST_F(FrmTreeTest, PrinterSetupIsOffWithoutAPrinterAndACancelSaysNothing)
     tree.mnuPrinterSetup->trigger();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].kind, "printer");
+}
+
+TEST_F(FrmTreeTest, SystemOptionsOpenTheTreeToAddFoldersOrGoElsewhere)
+{
+    // No folder chosen yet: the tree opens on the data folder.
+    ASSERT_EQ(lastPath(), "");
+    std::string seen;
+    {
+        deskui::frmSysOption options;
+        EXPECT_EQ(options.windowTitle(), "System Configuration Options");
+        EXPECT_EQ(options.lblData->text(), "Data Configuration");
+        EXPECT_EQ(options.lblCalib->text(), "Calibration Configuration");
+        options.show();
+        whenModal<deskui::frmTree>([&](deskui::frmTree* t) {
+            seen = t->windowTitle().toStdString() + "|" + t->lblDirectory->text().toStdString();
+            EXPECT_TRUE(t->button(TreeButton::Add)->isVisibleTo(t));
+            t->button(TreeButton::Home)->click();
+        });
+        options.cmdData->click();
+        EXPECT_FALSE(options.isVisible());
+    }
+    EXPECT_EQ(seen, "System Configuration ...|D:\\KALMOR\\");
+    for (auto [pick, expected] : {std::pair{&deskui::frmSysOption::cmdCalib, "calibration"},
+                                  std::pair{&deskui::frmSysOption::cmdHome, "home"}}) {
+        handed.log.clear();
+        deskui::frmSysOption options;
+        options.show();
+        (options.*pick)->click();
+        EXPECT_EQ(handed.log, std::vector<std::string>{expected});
+        EXPECT_FALSE(options.isVisible());
+    }
 }
 
 TEST_F(FrmTreeTest, ControlsKeepTheirPlacesAtEverySize)
