@@ -11,6 +11,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -68,6 +69,7 @@ private:
     QIcon picture(const std::string& key) const;
     desk::TreeMetrics metrics_;
     int shownTree_ = -1;
+    std::vector<std::string> shownFiles_;
     std::map<std::string, QIcon> pictures_;
 };
 

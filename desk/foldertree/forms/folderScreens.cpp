@@ -40,14 +40,25 @@ QToolButton* pictureButton(const char* name, const QIcon& icon, const QString& t
     return b;
 }
 
+// Shows `codes` with `current` marked; the items are made anew only when
+// the codes changed, so a click never deletes the item it came from.
 void fill(QListWidget* l, const std::vector<std::string>& codes, const std::string& current)
 {
-    l->clear();
-    for (const auto& c : codes) {
-        auto* item = new QListWidgetItem(toQ(c), l);
-        if (c == current)
-            l->setCurrentItem(item);
+    bool same = l->count() == static_cast<int>(codes.size());
+    for (int i = 0; same && i < l->count(); ++i)
+        same = fromQ(l->item(i)->text()) == codes[static_cast<size_t>(i)];
+    if (!same) {
+        l->clear();
+        for (const auto& c : codes)
+            new QListWidgetItem(toQ(c), l);
     }
+    if (l->selectionMode() == QAbstractItemView::MultiSelection)
+        return;
+    l->setCurrentItem(nullptr);
+    l->clearSelection();
+    for (int i = 0; i < l->count(); ++i)
+        if (fromQ(l->item(i)->text()) == current)
+            l->setCurrentItem(l->item(i));
 }
 
 // Twips of the designed layout to pixels.

@@ -350,12 +350,23 @@ void frmTree::refresh()
     }
     trvDirectory->blockSignals(false);
 
-    lsvFiles->clear();
-    for (const auto& f : form.files) {
-        auto* item = new QListWidgetItem(picture(f.picture), toQ(f.name), lsvFiles);
-        if (f.name == form.lblFile)
-            lsvFiles->setCurrentItem(item);
+    // The list is made anew only when the folder's files changed: a click
+    // on an item must not delete the item it came from.
+    std::vector<std::string> names;
+    for (const auto& f : form.files)
+        names.push_back(f.picture + "|" + f.name);
+    if (names != shownFiles_) {
+        lsvFiles->clear();
+        for (const auto& f : form.files)
+            new QListWidgetItem(picture(f.picture), toQ(f.name), lsvFiles);
+        shownFiles_ = names;
     }
+    lsvFiles->blockSignals(true);
+    lsvFiles->setCurrentItem(nullptr);
+    for (int i = 0; i < lsvFiles->count(); ++i)
+        if (fromQ(lsvFiles->item(i)->text()) == form.lblFile)
+            lsvFiles->setCurrentItem(lsvFiles->item(i));
+    lsvFiles->blockSignals(false);
     lblDirectory->setText(toQ(form.lblDirectory));
     lblFile->setText(toQ(form.lblFile));
     lblCreationDate->setText(toQ(form.lblCreationDate));
