@@ -71,11 +71,13 @@ frmTree::frmTree(QWidget* parent)
               }
           },
           [this](const std::string& start) {
-              hide();
+              // Hidden as a plain window: hiding the dialog itself would end
+              // the modal show its opener is waiting in.
+              QWidget::setVisible(false);
               frmAddSurvey dialog(*this);
               dialog.setDirectory(start);
               dialog.exec();
-              show();
+              QWidget::setVisible(true);
           },
           [this](bool shown) {
               static frmMeter* search = nullptr;

@@ -63,7 +63,12 @@ TEST_F(FolderTreeTest, SampleTreeFromTheHomeMenuToTheReductionScreen)
             });
             t->button(TreeButton::Add)->click();
             EXPECT_NE(t->form.tree.find("D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV003\\"), 0);
-            t->button(TreeButton::Home)->click();
+            // The tree is still the open screen; Home leaves it.
+            QTimer::singleShot(50, t, [t] {
+                EXPECT_EQ(QApplication::activeModalWidget(), t);
+                EXPECT_TRUE(t->isVisible());
+                t->button(TreeButton::Home)->click();
+            });
         });
         s->cmdData->click();
     });
