@@ -359,11 +359,7 @@ namespace {
 TEST_F(HomeMenuTest, SampleInstallationStartsStraightToTheHomeMenu)
 {
     const fs::path sample = root / "sample";
-    const fs::path script = (fs::path(KALMOR_TEST_DATA) / "../../../../samples/install.sh").lexically_normal();
-    ASSERT_EQ(plat::runAndWait("/bin/bash", {script.string(), sample.string()}), 0);
-    ::setenv("KALMOR_WINDIR", (sample / "windows").c_str(), 1);
-    plat::reloadDrives();
-    plat::setCurrentDrive('C');
+    ASSERT_TRUE(useSample(sample));
 
     // The steps of start-up after the splash, with the build's program folder.
     std::vector<desk::IniInstallStep> done;
