@@ -1,5 +1,6 @@
 // KalmorDesk: start-up, then the home menu until the last window closes.
 #include "deskForms.h"
+#include "folderForms.h"
 
 #include "ErrorHandler.h"
 #include "GuardedApplication.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     forms.showHome = [] {
         auto* home = new deskui::frmMain;
         home->setAttribute(Qt::WA_DeleteOnClose);
+        deskui::InstallFolderScreens(*home);
         home->show();
         // The scan belongs to the first activation; a display without a
         // window manager may never activate the window, so ask once more.

@@ -359,11 +359,7 @@ namespace {
 TEST_F(HomeMenuTest, SampleInstallationStartsStraightToTheHomeMenu)
 {
     const fs::path sample = root / "sample";
-    const fs::path script = (fs::path(KALMOR_TEST_DATA) / "../../../../samples/install.sh").lexically_normal();
-    ASSERT_EQ(plat::runAndWait("/bin/bash", {script.string(), sample.string()}), 0);
-    ::setenv("KALMOR_WINDIR", (sample / "windows").c_str(), 1);
-    plat::reloadDrives();
-    plat::setCurrentDrive('C');
+    ASSERT_TRUE(useSample(sample));
 
     // The steps of start-up after the splash, with the build's program folder.
     std::vector<desk::IniInstallStep> done;
@@ -386,8 +382,8 @@ TEST_F(HomeMenuTest, SampleInstallationStartsStraightToTheHomeMenu)
     }
     EXPECT_EQ(home.sbrPanels[0]->text(), "Home Menu");
     // Every line of the sample's path file is in the tree.
-    for (const auto& [location, epoch] : {std::pair{"NORTH", "E2026A"}, std::pair{"NORTH", "E2026B"},
-                                          std::pair{"SOUTH", "E2026A"}}) {
+    for (const auto& [location, epoch] : {std::pair{"NORTH", "SRV001"}, std::pair{"NORTH", "SRV002"},
+                                          std::pair{"SOUTH", "SRV001"}}) {
         bool found = false;
         for (int i = 1; i <= gTreeModelCount; ++i)
             found = found || (gTreeModel[i].Location == location && gTreeModel[i].Epoch == epoch);

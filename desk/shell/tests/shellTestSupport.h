@@ -8,6 +8,7 @@
 #include "basGeneral.h"
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
+#include "kalmor/process.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
@@ -96,6 +97,20 @@ protected:
         gPrinterPresent = true;
         gTreeModel.clear();
         gTreeModelCount = 0;
+    }
+
+    // Lays out the run script's sample installation in `sample` and makes
+    // its Windows directory and drives this test's (current drive C).
+    // False when the script failed.
+    bool useSample(const fs::path& sample)
+    {
+        const fs::path script = (fs::path(KALMOR_TEST_DATA) / "../../../../samples/install.sh").lexically_normal();
+        if (plat::runAndWait("/bin/bash", {script.string(), sample.string()}) != 0)
+            return false;
+        ::setenv("KALMOR_WINDIR", (sample / "windows").c_str(), 1);
+        plat::reloadDrives();
+        plat::setCurrentDrive('C');
+        return true;
     }
 
     std::string winDir() const { return plat::toDriveForm(windows.string() + "/"); }

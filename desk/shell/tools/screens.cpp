@@ -1,8 +1,9 @@
-// Draws the home menu and the folder set-up form of a sample installation
+// Draws the home menu, the folder set-up form and the folder tree of a sample installation
 // into PNG files for the documentation:
 //   shell_screens SAMPLE_HOME OUT_DIR
 // SAMPLE_HOME is a tree laid out by samples/install.sh.
 #include "deskForms.h"
+#include "folderForms.h"
 
 #include "basGeneral.h"
 #include "kalmor/paths.h"
@@ -71,5 +72,14 @@ int main(int argc, char** argv)
     init.show();
     app.processEvents();
     ok = save(init, out + "/frmInit.png") && ok;
+
+    deskui::frmTree tree;
+    tree.setMode("Access Subdirectories ...");
+    tree.setTempDirectory(ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"));
+    tree.show();
+    tree.Activated();
+    tree.clickFile(tree.form.files.empty() ? std::string() : tree.form.files.front().name);
+    app.processEvents();
+    ok = save(tree, out + "/frmTree.png") && ok;
     return ok && ui.shown.empty() ? 0 : 1;
 }

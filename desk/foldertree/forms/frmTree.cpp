@@ -1,0 +1,425 @@
+// The folder-tree window.
+#include "folderForms.h"
+
+#include "basGeneral.h"
+#include "kalmor/format.h"
+#include "kalmor/paths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace deskui {
+
+using desk::TreeButton;
+
+namespace {
+
+QLabel* label(const char* name, const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QIcon graphic(const char* file, QStyle::StandardPixmap fallback, const QWidget* w)
+{
+    try {
+        const std::string path = AppPath() + "graphics\\" + file;
+        if (FileExists(path)) {
+            QIcon icon(toQ(plat::toNative(path)));
+            if (!icon.isNull())
+                return icon;
+        }
+    } catch (const std::exception&) {
+    }
+    return w->style()->standardIcon(fallback);
+}
+
+} // namespace
+
+frmTree::frmTree(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      form(desk::TreeForm::Hooks{
+          [this](bool shown, const std::string& from, const std::string& to) {
+              static frmMeter* meter = nullptr;
+              if (shown) {
+                  meter = new frmMeter(frmMeter::Copy, {}, this);
+                  meter->setWindowTitle("Copying File ...");
+                  meter->lblFrom->setText(toQ(from));
+                  meter->lblTo->setText(toQ(to));
+                  meter->progress->setValue(0);
+                  meter->show();
+                  meter->progress->setMaximum(1);
+                  QApplication::processEvents();
+              } else if (meter) {
+                  meter->progress->setValue(1);
+                  delete meter;
+                  meter = nullptr;
+              }
+          },
+          [this](const std::string& start) {
+              // Hidden as a plain window: hiding the dialog itself would end
+              // the modal show its opener is waiting in.
+              QWidget::setVisible(false);
+              frmAddSurvey dialog(*this);
+              dialog.setDirectory(start);
+              dialog.exec();
+              QWidget::setVisible(true);
+          },
+          [this](bool shown) {
+              static frmMeter* search = nullptr;
+              if (shown) {
+                  QApplication::setOverrideCursor(Qt::WaitCursor);
+                  search = new frmMeter(frmMeter::Search, {}, this);
+                  search->lblSearch->setText("Updating Kalmor data folders.");
+                  search->show();
+                  QApplication::processEvents();
+              } else {
+                  delete search;
+                  search = nullptr;
+                  QApplication::restoreOverrideCursor();
+              }
+          },
+          [this](const std::string& caption, const std::string& text) {
+              auto* f = new frmConstruct(this);
+              f->setWindowTitle(toQ(caption));
+              f->lblCaption->setText(toQ(text));
+              f->exec();
+          }})
+{
+    setObjectName("frmTree");
+    setWindowTitle("KALMOR Data Directory Tree");
+    menu = new QMenuBar(this);
+    QMenu* file = menu->addMenu("&File");
+    file->setObjectName("mnuFile");
+    mnuPrinterSetup = file->addAction("&Printer Setup");
+    mnuPrinterSetup->setObjectName("mnuPrinterSetup");
+    file->addSeparator()->setObjectName("mnuJunk1");
+    mnuGoHome = file->addAction("&Go Home");
+    mnuGoHome->setObjectName("mnuGoHome");
+
+    trvDirectory = new QTreeWidget(this);
+    trvDirectory->setObjectName("trvDirectory");
+    trvDirectory->setHeaderHidden(true);
+    trvDirectory->setRootIsDecorated(true);
+    trvDirectory->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lsvFiles = new QListWidget(this);
+    lsvFiles->setObjectName("lsvFiles");
+    lblDirectoryTitle = label("lblDirectoryTitle", "Directory :", this);
+    lblDirectory = label("lblDirectory", {}, this);
+    lblFileTitle = label("lblFileTitle", "File :", this);
+    lblFile = label("lblFile", {}, this);
+    lblCreatDateTitle = label("lblCreatDateTitle", "Created :", this);
+    lblCreationDate = label("lblCreationDate", {}, this);
+    lblHistoryTitle = label("lblHistoryTitle", "History :", this);
+    lblHistory = label("lblHistory", {}, this);
+    for (QLabel* l : {lblDirectory, lblFile}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    }
+    static const char* const tips[] = {"Go Home", "OK continue", "", "Copy File", "Edit File",
+                                       "Print File", "", "Delete File", "Add Directory", "Remove Directory"};
+    const QIcon icons[] = {graphic("exit.png", QStyle::SP_ArrowBack, this),
+                           style()->standardIcon(QStyle::SP_DialogOkButton),
+                           style()->standardIcon(QStyle::SP_DialogCancelButton),
+                           style()->standardIcon(QStyle::SP_DialogSaveButton),
+                           style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                           graphic("download.png", QStyle::SP_FileIcon, this),
+                           style()->standardIcon(QStyle::SP_DriveHDIcon),
+                           style()->standardIcon(QStyle::SP_TrashIcon),
+                           style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+                           style()->standardIcon(QStyle::SP_DialogDiscardButton)};
+    for (int b = 0; b < desk::kTreeButtons; ++b) {
+        buttons[b] = new QToolButton(this);
+        buttons[b]->setObjectName(desk::TreeButtonName(static_cast<TreeButton>(b)));
+        buttons[b]->setToolTip(tips[b]);
+        buttons[b]->setIcon(icons[b]);
+    }
+    sbrTree = new QStatusBar(this);
+    sbrTree->setObjectName("sbrTree");
+    sbrTree->setSizeGripEnabled(false);
+    for (int p = 0; p < 3; ++p) {
+        sbrPanels[p] = new QLabel(this);
+        sbrPanels[p]->setObjectName(QString("sbrTree_%1").arg(p + 1));
+        if (p == 0) {
+            sbrTree->addWidget(sbrPanels[p], 1);
+        } else {
+            sbrPanels[p]->setAlignment(Qt::AlignCenter);
+            sbrPanels[p]->setMinimumWidth(4);
+            sbrTree->addPermanentWidget(sbrPanels[p]);
+        }
+    }
+    const auto now = plat::localNow();
+    sbrPanels[1]->setText(toQ(plat::formatDateTime(now, "MM/dd/yyyy")));
+    sbrPanels[2]->setText(toQ(plat::formatDateTime(now, "HH:mm")));
+
+    connect(trvDirectory, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        form.NodeClick(item->data(0, Qt::UserRole).toInt());
+        refresh();
+    });
+    auto expand = [this](QTreeWidgetItem* item, bool on) {
+        const int index = item->data(0, Qt::UserRole).toInt();
+        if (index >= 1 && index <= form.tree.count())
+            form.tree[index].expanded = on;
+        item->setIcon(0, picture(on ? "opnfolder" : "clsfolder"));
+    };
+    connect(trvDirectory, &QTreeWidget::itemExpanded, this, [expand](QTreeWidgetItem* i) { expand(i, true); });
+    connect(trvDirectory, &QTreeWidget::itemCollapsed, this, [expand](QTreeWidgetItem* i) { expand(i, false); });
+    connect(lsvFiles, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        form.ItemClick(fromQ(item->text()));
+        refresh();
+    });
+    auto on = [this](TreeButton b, std::function<void()> work) {
+        connect(button(b), &QToolButton::clicked, this, [this, work] {
+            work();
+            refresh();
+        });
+    };
+    on(TreeButton::OK, [this] { exitBy(form.OK()); });
+    on(TreeButton::Cancel, [this] { exitBy(form.Cancel()); });
+    on(TreeButton::Home, [this] { exitBy(form.Home()); });
+    on(TreeButton::Copy, [this] { form.Copy(); Activated(); });
+    on(TreeButton::Print, [this] { form.Print(); });
+    on(TreeButton::Edit, [this] { form.Edit(); });
+    on(TreeButton::Archive, [this] { form.Archive(); Activated(); });
+    on(TreeButton::Delete, [this] { form.Delete(); Activated(); });
+    on(TreeButton::Remove, [this] { form.Remove(); Activated(); });
+    on(TreeButton::Add, [this] {
+        form.Add();
+        Activated();
+    });
+    connect(mnuPrinterSetup, &QAction::triggered, this, [this] { form.PrinterSetupItem(); });
+    connect(mnuGoHome, &QAction::triggered, this, [this] { exitBy(form.GoHome()); });
+
+    // Load.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QApplication::processEvents();
+    SetMetrics();
+    guarded("frmTree-Init", [this] { Init(); });
+    resize(553, 425 + menu->sizeHint().height());
+    guarded("frmTree-Resize", [this] { Resize(); });
+    form.Load();
+    refresh();
+    QApplication::restoreOverrideCursor();
+}
+
+QIcon frmTree::picture(const std::string& key) const
+{
+    auto& cache = const_cast<std::map<std::string, QIcon>&>(pictures_);
+    auto found = cache.find(key);
+    if (found != cache.end())
+        return found->second;
+    static const std::map<std::string, std::pair<const char*, QStyle::StandardPixmap>> files = {
+        {"clsfolder", {"", QStyle::SP_DirClosedIcon}}, {"opnfolder", {"", QStyle::SP_DirOpenIcon}},
+        {"direct", {"angle.png", QStyle::SP_FileIcon}},  {"dist", {"distance.png", QStyle::SP_FileIcon}},
+        {"level", {"height.png", QStyle::SP_FileIcon}},  {"input", {"input.png", QStyle::SP_FileIcon}},
+        {"reduce", {"reduce.png", QStyle::SP_FileIcon}}, {"form", {"", QStyle::SP_FileIcon}}};
+    const auto& [file, fallback] = files.count(key) ? files.at(key) : files.at("form");
+    const QIcon icon = *file ? graphic(file, fallback, this) : style()->standardIcon(fallback);
+    cache[key] = icon;
+    return icon;
+}
+
+void frmTree::SetMetrics()
+{
+    // Pixels are the window's unit here.
+    metrics_ = desk::TreeMetrics{};
+    metrics_.lh = static_cast<int>(std::lround(1.5 * fontMetrics().height()));
+}
+
+void frmTree::Init()
+{
+    for (QToolButton* b : buttons) {
+        b->setFixedSize(metrics_.bw, metrics_.bh);
+        b->setIconSize(QSize(metrics_.bw - 8, metrics_.bh - 8));
+    }
+    for (QLabel* l : {lblDirectoryTitle, lblDirectory, lblFileTitle, lblFile, lblCreatDateTitle, lblCreationDate,
+                      lblHistoryTitle, lblHistory})
+        l->setFixedHeight(metrics_.lh);
+    for (QLabel* l : {lblDirectoryTitle, lblFileTitle, lblCreatDateTitle, lblHistoryTitle})
+        l->adjustSize();
+    sbrTree->setFixedHeight(metrics_.lh);
+    sbrPanels[0]->setText("");
+    for (int p = 1; p < 3; ++p)
+        sbrPanels[p]->setMinimumWidth(std::max(4, sbrPanels[p]->sizeHint().width()));
+    const auto l = desk::LayoutTree(metrics_, 0, 0, metrics_.lh, lblCreatDateTitle->width());
+    setMinimumSize(l.minWidth, l.minHeight + menu->sizeHint().height());
+}
+
+void frmTree::Resize()
+{
+    if (isMinimized() || isMaximized())
+        return;
+    const int top = menu->sizeHint().height();
+    menu->setGeometry(0, 0, width(), top);
+    const int W = width(), H = height() - top, S = sbrTree->height();
+    const auto l = desk::LayoutTree(metrics_, W, H, S, lblCreatDateTitle->width());
+    auto place = [top](QWidget* w, const desk::Rect& r) { w->setGeometry(r.x, r.y + top, r.w, r.h); };
+    const int m = metrics_.my, lh = metrics_.lh;
+    lblDirectoryTitle->move(l.directory.x, m + top);
+    place(lblDirectory, l.directory);
+    place(trvDirectory, l.tree);
+    lblFileTitle->move(l.rightX, m + top);
+    place(lblFile, l.file);
+    place(lsvFiles, l.files);
+    lblCreatDateTitle->move(l.rightX, l.createdTitleY + top);
+    place(lblCreationDate, l.created);
+    lblHistoryTitle->move(l.rightX, l.historyTitleY + top);
+    place(lblHistory, l.history);
+    for (int b = 0; b < desk::kTreeButtons; ++b)
+        place(buttons[b], l.buttons[b]);
+    sbrTree->setGeometry(0, height() - S, W, lh);
+}
+
+void frmTree::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    guarded("frmTree-Resize", [this] { Resize(); });
+}
+
+bool frmTree::event(QEvent* e)
+{
+    const bool handled = QDialog::event(e);
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
+        QTimer::singleShot(0, this, [this] { Activated(); });
+    return handled;
+}
+
+void frmTree::Activated()
+{
+    guarded("frmTree-ActivateForm", [this] { form.Activate(); });
+    refresh();
+}
+
+void frmTree::setMode(const std::string& caption)
+{
+    form.caption = caption;
+    setWindowTitle(toQ(caption));
+    refresh();
+}
+
+void frmTree::setTempDirectory(const std::string& folder)
+{
+    form.SetTempDirectory(folder);
+    refresh();
+}
+
+void frmTree::rebuildTree()
+{
+    trvDirectory->blockSignals(true);
+    trvDirectory->clear();
+    std::vector<QTreeWidgetItem*> items(static_cast<size_t>(form.tree.count()) + 1, nullptr);
+    for (int i = 1; i <= form.tree.count(); ++i) {
+        const desk::TreeNode& n = form.tree[i];
+        QTreeWidgetItem* item = n.parent ? new QTreeWidgetItem(items[static_cast<size_t>(n.parent)])
+                                         : new QTreeWidgetItem(trvDirectory);
+        item->setText(0, toQ(n.text));
+        item->setData(0, Qt::UserRole, i);
+        item->setIcon(0, picture("clsfolder"));
+        items[static_cast<size_t>(i)] = item;
+    }
+    trvDirectory->blockSignals(false);
+    shownTree_ = form.treeVersion;
+}
+
+void frmTree::refresh()
+{
+    if (shownTree_ != form.treeVersion)
+        rebuildTree();
+    trvDirectory->blockSignals(true);
+    for (QTreeWidgetItemIterator it(trvDirectory); *it; ++it) {
+        const int index = (*it)->data(0, Qt::UserRole).toInt();
+        const bool open = form.tree[index].expanded;
+        (*it)->setExpanded(open);
+        (*it)->setIcon(0, picture(open ? "opnfolder" : "clsfolder"));
+        if (index == form.selected)
+            trvDirectory->setCurrentItem(*it);
+    }
+    trvDirectory->blockSignals(false);
+
+    // The list is made anew only when the folder's files changed: a click
+    // on an item must not delete the item it came from.
+    std::vector<std::string> names;
+    for (const auto& f : form.files)
+        names.push_back(f.picture + "|" + f.name);
+    if (names != shownFiles_) {
+        lsvFiles->clear();
+        for (const auto& f : form.files)
+            new QListWidgetItem(picture(f.picture), toQ(f.name), lsvFiles);
+        shownFiles_ = names;
+    }
+    lsvFiles->blockSignals(true);
+    lsvFiles->setCurrentItem(nullptr);
+    for (int i = 0; i < lsvFiles->count(); ++i)
+        if (fromQ(lsvFiles->item(i)->text()) == form.lblFile)
+            lsvFiles->setCurrentItem(lsvFiles->item(i));
+    lsvFiles->blockSignals(false);
+    lblDirectory->setText(toQ(form.lblDirectory));
+    lblFile->setText(toQ(form.lblFile));
+    lblCreationDate->setText(toQ(form.lblCreationDate));
+    lblHistory->setText(toQ(form.lblHistory));
+    sbrPanels[0]->setText(toQ(form.panel1));
+    for (int b = 0; b < desk::kTreeButtons; ++b) {
+        buttons[b]->setVisible(form.visible[b]);
+        buttons[b]->setEnabled(form.enabled[b]);
+    }
+    mnuPrinterSetup->setEnabled(form.printerSetupEnabled);
+}
+
+bool frmTree::clickNode(const std::string& key)
+{
+    for (QTreeWidgetItemIterator it(trvDirectory); *it; ++it)
+        if (form.tree[(*it)->data(0, Qt::UserRole).toInt()].key == key) {
+            emit trvDirectory->itemClicked(*it, 0);
+            return true;
+        }
+    return false;
+}
+
+bool frmTree::clickFile(const std::string& name)
+{
+    for (int i = 0; i < lsvFiles->count(); ++i)
+        if (fromQ(lsvFiles->item(i)->text()) == name) {
+            emit lsvFiles->itemClicked(lsvFiles->item(i));
+            return true;
+        }
+    return false;
+}
+
+void frmTree::reject()
+{
+    exitBy(form.Home());
+}
+
+void frmTree::exitBy(bool leave)
+{
+    if (!leave)
+        return;
+    done(Accepted);
+    const auto& links = desk::screenLinks();
+    const std::string folder = form.handedOver;
+    switch (form.exit) {
+    case desk::TreeForm::Exit::Home: if (links.home) links.home(); break;
+    case desk::TreeForm::Exit::Reduce: if (links.reduce) links.reduce(folder); break;
+    case desk::TreeForm::Exit::Upload: if (links.upload) links.upload(folder); break;
+    case desk::TreeForm::Exit::Input: if (links.input) links.input(folder); break;
+    case desk::TreeForm::Exit::Stay: break;
+    }
+}
+
+} // namespace deskui

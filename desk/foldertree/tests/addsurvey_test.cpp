@@ -1,0 +1,306 @@
+// Adding a survey folder set through the survey-choice dialog, and the
+// tree view's set-up, offscreen with scripted answers.
+#include "folderTreeFixture.h"
+
+#include "kalmor/format.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+
+#include <sys/stat.h>
+
+using namespace foldertest;
+using desk::TreeButton;
+
+namespace {
+
+class AddTest : public FolderTreeTest {
+protected:
+    // Picks in the dialog as a user would: a root, a location, types, an epoch.
+    static void pick(deskui::frmAddSurvey* d, const std::string& root, const std::string& location,
+                     const std::vector<std::string>& types, const std::string& epoch, const std::string& history)
+    {
+        auto click = [](QListWidget* l, const std::string& code) {
+            const auto found = l->findItems(QString::fromStdString(code), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << code;
+            emit l->itemClicked(found[0]);
+        };
+        if (!root.empty())
+            click(d->lstRoot, root);
+        if (!location.empty())
+            click(d->lstLocation, location);
+        for (const auto& t : types) {
+            const auto found = d->lstTypeMulti->findItems(QString::fromStdString(t), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << t;
+            found[0]->setSelected(true);
+        }
+        if (!epoch.empty())
+            click(d->lstEpoch, epoch);
+        d->txtHistory->setText(QString::fromStdString(history));
+    }
+
+    // Runs Add on a configuration-mode tree with `act` answering the dialog.
+    void add(deskui::frmTree& tree, std::function<void(deskui::frmAddSurvey*)> act)
+    {
+        whenModal<deskui::frmAddSurvey>(act);
+        tree.button(TreeButton::Add)->click();
+    }
+
+    std::string today() const { return plat::formatDateTime(plat::localNow(), "MM-dd-yy"); }
+
+    std::vector<std::string> foldersBelow(const fs::path& top) const
+    {
+        std::vector<std::string> out;
+        for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator(); ++it)
+            out.push_back(fs::relative(it->path(), top).generic_string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(AddTest, NewRootOnAnEmptyDataDriveMakesExactlyItsFoldersFilesAndLines)
+{
+    writeChoice({});
+    scan();
+    deskui::frmTree tree;
+    tree.setMode("System Configuration ...");
+    tree.setTempDirectory("");
+    tree.Activated();
+    std::string start;
+    add(tree, [&](deskui::frmAddSurvey* d) {
+        start = d->lblDirectory->text().toStdString();
+        EXPECT_EQ(d->windowTitle(), "Select Survey to Add");
+        pick(d, "P", "SITE1", {"ANGLE", "DIST"}, "SRV003", "New bridge survey");
+        d->cmdOK->click();
+    });
+    EXPECT_EQ(start, "D:\\KALMOR\\");
+    const std::vector<std::string> made = {
+        "P", "P/SITE1", "P/SITE1/ADJUST", "P/SITE1/ADJUST/SRV003", "P/SITE1/ANGLE", "P/SITE1/ANGLE/SRV003",
+        "P/SITE1/ANGLE/SRV003/SRV003.IDX", "P/SITE1/DIST", "P/SITE1/DIST/SRV003", "P/SITE1/DIST/SRV003/SRV003.IDX"};
+    EXPECT_EQ(foldersBelow(data / "P").size() + 1, made.size());
+    for (const auto& f : made)
+        EXPECT_TRUE(fs::exists(data / f)) << f;
+    const std::vector<std::string> coord = {"3DIM.DAT", "3DIM.IDX", "3DIM.LST", "BNCHMARK.DAT", "BNCHMARK.IDX",
+                                            "BNCHMARK.LST", "IDEAL.DAT", "IDEAL.IDX", "IDEAL.LST", "MONUMENT.DAT",
+                                            "MONUMENT.IDX", "MONUMENT.LST", "SITE1.REF"};
+    EXPECT_EQ(foldersBelow(data / "COORD" / "SITE1"), coord);
+    EXPECT_EQ(slurp(init / "P.PTH"), " *       P         SITE1     ANGLE     SRV003\r\n"
+                                     " *       P         SITE1     DIST      SRV003\r\n");
+    const std::string his = slurp(init / "P.HIS");
+    const std::string created = "    Created     " + today() + "      New bridge survey\r\n";
+    EXPECT_NE(his.find("P\\SITE1\\ANGLE\\SRV003\r\n" + created + "P\\SITE1\\DIST\\SRV003\r\n" + created),
+              std::string::npos)
+        << his;
+    // The tree shows the new nodes; the selected folder stays.
+    for (const char* key : {"D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV003\\", "D:\\KALMOR\\P\\SITE1\\DIST\\SRV003\\",
+                            "D:\\KALMOR\\P\\SITE1\\ADJUST\\SRV003\\"})
+        EXPECT_NE(tree.form.tree.find(key), 0) << key;
+    EXPECT_EQ(tree.form.lblDirectory, "D:\\KALMOR\\");
+    EXPECT_TRUE(tree.isVisible());
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(AddTest, SecondEpochExistingIndexAndCancel)
+{
+    writeChoice({"SITE1 ANGLE SRV001"});
+    spit(data / "COORD" / "SITE1" / "KEEP", "");
+    spit(data / "P" / "SITE1" / "ANGLE" / "SRV002" / "SRV002.IDX", "made by hand");
+    scan();
+    deskui::frmTree tree;
+    tree.setMode("System Configuration ...");
+    tree.setTempDirectory("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV001\\");
+    tree.Activated();
+    // Cancel: nothing changes and the tree is not rebuilt.
+    const int version = tree.form.treeVersion;
+    add(tree, [](deskui::frmAddSurvey* d) {
+        EXPECT_EQ(d->lblRoot->text(), "P");
+        EXPECT_EQ(d->lblLocation->text(), "SITE1");
+        d->cmdCancel->click();
+    });
+    EXPECT_EQ(tree.form.treeVersion, version);
+    EXPECT_TRUE(tree.isVisible());
+    EXPECT_EQ(slurp(init / "P.PTH"), " *       P         SITE1     ANGLE     SRV001\r\n");
+
+    // The root and location come pre-selected from the start folder; the
+    // epoch in use for ANGLE is not offered.
+    ui.script = {"No"};
+    add(tree, [](deskui::frmAddSurvey* d) {
+        pick(d, "", "", {"ANGLE"}, "", "");
+        std::vector<std::string> offered;
+        for (int i = 0; i < d->lstEpoch->count(); ++i)
+            offered.push_back(d->lstEpoch->item(i)->text().toStdString());
+        EXPECT_EQ(offered, (std::vector<std::string>{"SRV002", "SRV003"}));
+        pick(d, "", "", {}, "SRV002", "");
+        d->cmdOK->click();
+    });
+    EXPECT_EQ(slurp(data / "P" / "SITE1" / "ANGLE" / "SRV002" / "SRV002.IDX"), "made by hand");
+    EXPECT_TRUE(fs::exists(data / "P" / "SITE1" / "ADJUST" / "SRV002"));
+    EXPECT_EQ(foldersBelow(data / "COORD" / "SITE1"), std::vector<std::string>{"KEEP"});
+    EXPECT_EQ(slurp(init / "P.PTH"), " *       P         SITE1     ANGLE     SRV001\r\n"
+                                     " *       P         SITE1     ANGLE     SRV002\r\n");
+    // An empty history was asked about once, answered No, and written empty.
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "No History Information");
+    const std::string his = slurp(init / "P.HIS");
+    const std::string entry = "P\\SITE1\\ANGLE\\SRV002\r\n    Created     " + today();
+    const auto at = his.find(entry);
+    ASSERT_NE(at, std::string::npos) << his;
+    const auto end = his.find("\r\n", at + entry.size());
+    EXPECT_EQ(his.substr(at + entry.size(), end - at - entry.size()).find_first_not_of(' '), std::string::npos);
+    EXPECT_NE(tree.form.tree.find("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV002\\"), 0);
+}
+
+TEST_F(AddTest, FolderThatCannotBeMadeIsReportedAndNamedByNoLine)
+{
+    writeChoice({"SITE1 ANGLE SRV001"});
+    scan();
+    const fs::path location = data / "P" / "SITE1";
+    // A read-only parent, or (for the super-user, who writes anywhere) a
+    // file standing where the folder goes.
+    const bool readOnly = ::geteuid() != 0;
+    if (readOnly)
+        fs::permissions(location, fs::perms::owner_read | fs::perms::owner_exec);
+    else
+        spit(location / "DIST", "in the way");
+    deskui::frmTree tree;
+    tree.setMode("System Configuration ...");
+    tree.Activated();
+    ui.script = {"OK", "OK", "OK"};
+    add(tree, [](deskui::frmAddSurvey* d) {
+        pick(d, "P", "SITE1", {"DIST"}, "SRV002", "x");
+        d->cmdOK->click();
+    });
+    fs::permissions(location, fs::perms::owner_all);
+    EXPECT_EQ(ui.count("msgbox", "frmTree-cmdAdd"), 1u);
+    EXPECT_FALSE(fs::is_directory(location / "DIST"));
+    EXPECT_EQ(slurp(init / "P.PTH"), " *       P         SITE1     ANGLE     SRV001\r\n");
+    EXPECT_EQ(slurp(init / "P.HIS").find("DIST"), std::string::npos);
+    // The folders that could be made stay; the tree was read again.
+    EXPECT_EQ(fs::is_directory(location / "ADJUST" / "SRV002"), !readOnly);
+    EXPECT_NE(tree.form.tree.find("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV001\\"), 0);
+}
+
+TEST_F(AddTest, DialogOffersTheFreeEpochsAndAsksForWhatIsMissing)
+{
+    writeChoice({"SITE1 ANGLE SRV001", "SITE1 DIST SRV002"});
+    scan();
+    desk::AddSurvey d;
+    d.SetDirectory("D:\\KALMOR\\P\\SITE1\\");
+    EXPECT_EQ(d.roots, std::vector<std::string>{"P"});
+    EXPECT_EQ(d.lblRoot, "P");
+    EXPECT_EQ(d.lblLocation, "SITE1");
+    auto type = [&](const std::string& code) {
+        return static_cast<int>(std::find(d.types.begin(), d.types.end(), code) - d.types.begin());
+    };
+    using V = std::vector<std::string>;
+    EXPECT_TRUE(d.epochs.empty());
+    d.SelectType(type("ANGLE"), true);
+    EXPECT_EQ(d.epochs, (V{"SRV002", "SRV003"}));
+    d.ClickEpoch("SRV002");
+    d.SelectType(type("DIST"), true);
+    EXPECT_EQ(d.epochs, (V{"SRV003"}));
+    EXPECT_TRUE(d.lblEpoch.empty());   // a changed selection drops the epoch
+    d.SelectType(type("ANGLE"), false);
+    d.SelectType(type("DIST"), false);
+    EXPECT_EQ(d.epochs, (V{"SRV001", "SRV002", "SRV003"}));
+
+    desk::TreeForm tree;
+    ui.script = {"OK"};
+    EXPECT_FALSE(d.OK(tree));
+    EXPECT_EQ(ui.shown.back().title, "Missing Information");
+    EXPECT_EQ(ui.shown.back().text, "All entries must be full to add direcotory.");
+    d.ClickEpoch("SRV003");
+    d.SelectType(type("DIST"), true);
+    d.SelectType(type("ANGLE"), true);
+    d.ClickEpoch("SRV003");
+    d.txtHistory = "h";
+    EXPECT_TRUE(d.OK(tree));
+    EXPECT_EQ(tree.lblTypeMulti, "ANGLE DIST ");   // list order, each with its blank
+    EXPECT_EQ(tree.lblNewHistory, "h");
+
+    // Start folders: a missing one, the data folder, an epoch's sub-folder.
+    for (const char* start : {"D:\\KALMOR\\NOWHERE\\", "D:\\KALMOR\\", ""}) {
+        d.SetDirectory(start);
+        EXPECT_EQ(d.roots, V{"P"}) << start;
+        EXPECT_TRUE(d.lblRoot.empty()) << start;
+        EXPECT_TRUE(d.locations.empty()) << start;
+    }
+    EXPECT_TRUE(d.lblDirectory.empty());
+    fs::create_directories(data / "P" / "SITE1" / "ANGLE" / "SRV001" / "RAW");
+    d.SetDirectory("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV001\\RAW\\");
+    EXPECT_EQ(d.roots, V{"P"});
+    EXPECT_TRUE(d.lblRoot.empty());
+}
+
+TEST_F(AddTest, ChoiceListedTwiceStillGivesTheWholeTreeWithOneReport)
+{
+    writeChoice({"SITE1 ANGLE SRV001", "SITE1 DIST SRV002"}, "P        1 Pier\r\nP        1 Pier\r\n");
+    scan();
+    ASSERT_GE(gTreeModelCount, 4);
+    ui.script = {"OK"};
+    desk::TreeNodes nodes;
+    desk::KalmorTreeSetup(gTreeModel, gTreeModelCount, nodes);
+    EXPECT_EQ(ui.count("msgbox", "more than once"), 1u);
+    EXPECT_EQ(nodes.count(), 7);   // Data Drive, P, SITE1, ANGLE, SRV001, DIST, SRV002
+    for (const char* key : {"D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV001\\", "D:\\KALMOR\\P\\SITE1\\DIST\\SRV002\\"})
+        EXPECT_NE(nodes.find(key), 0) << key;
+}
+
+TEST(TreeSetup, BuildsOneNodePerFolderUnderItsParent)
+{
+    gDataDrive = "D:\\KALMOR\\";
+    auto entry = [](const char* epoch, const char* sub) {
+        PthRec e;
+        e.Root = "P";
+        e.RootTitle = "Pier";
+        e.Location = "L";
+        e.DataType = "T";
+        e.Epoch = epoch;
+        e.EpochText = std::string("text ") + epoch;
+        e.SubFolder = sub;
+        return e;
+    };
+    desk::TreeNodes empty;
+    desk::KalmorTreeSetup({PthRec{}}, 0, empty);
+    ASSERT_EQ(empty.count(), 1);
+    EXPECT_EQ(empty[1].text, "Data Drive");
+    EXPECT_TRUE(empty[1].expanded);
+
+    const std::vector<PthRec> model = {PthRec{}, entry("E1", ""), entry("E1", "RAW"), entry("E1", "RED"),
+                                       entry("E2", ""), entry("E2", "")};
+    desk::TreeNodes nodes;
+    desk::KalmorTreeSetup(model, 5, nodes);
+    std::vector<std::string> keys;
+    for (int i = 1; i <= nodes.count(); ++i)
+        keys.push_back(nodes[i].key + "|" + nodes[i].text + "|" + nodes[nodes[i].parent].key);
+    const std::vector<std::string> expected = {
+        "D:\\KALMOR\\|Data Drive|",
+        "D:\\KALMOR\\P\\|Pier|D:\\KALMOR\\",
+        "D:\\KALMOR\\P\\L\\||D:\\KALMOR\\P\\",
+        "D:\\KALMOR\\P\\L\\T\\||D:\\KALMOR\\P\\L\\",
+        "D:\\KALMOR\\P\\L\\T\\E1\\|text E1|D:\\KALMOR\\P\\L\\T\\",
+        "D:\\KALMOR\\P\\L\\T\\E1\\RAW\\|RAW|D:\\KALMOR\\P\\L\\T\\E1\\",
+        "D:\\KALMOR\\P\\L\\T\\E1\\RED\\|RED|D:\\KALMOR\\P\\L\\T\\E1\\",
+        "D:\\KALMOR\\P\\L\\T\\E2\\|text E2|D:\\KALMOR\\P\\L\\T\\",
+    };
+    EXPECT_EQ(keys, expected);
+    gDataDrive.clear();
+}
+
+TEST(TreeRules, PicturesAndStartFolderChain)
+{
+    const std::tuple<const char*, const char*, const char*> pictures[] = {
+        {"STN1.001", "D:\\K\\P\\L\\DIRECT\\S\\", "direct"}, {"STN1.001", "D:\\K\\P\\L\\DIST\\S\\", "dist"},
+        {"X.TC2", "D:\\K\\", "dist"},   {"X.DST", "D:\\K\\", "dist"},   {"X.IVL", "D:\\K\\", "level"},
+        {"X.1", "D:\\K\\", "input"},    {"X.INP", "D:\\K\\", "input"},  {"NOEXT", "D:\\K\\DIRECT\\", "form"},
+        {"A.DIR", "D:\\K\\", "direct"}, {"R.RES", "D:\\K\\", "reduce"}, {"X.01A", "D:\\K\\DIRECT\\", "form"}};
+    for (const auto& [name, folder, picture] : pictures)
+        EXPECT_EQ(desk::FilePicture(name, folder), picture) << name << " in " << folder;
+    EXPECT_EQ(desk::FolderChain("D:\\DATA\\A\\B\\"),
+              (std::vector<std::string>{"D:\\DATA\\A\\B\\", "D:\\DATA\\A\\", "D:\\DATA\\", "D:\\"}));
+    EXPECT_EQ(desk::FolderChain("D:\\DATA\\A"), (std::vector<std::string>{"D:\\DATA\\A", "D:\\DATA\\", "D:\\"}));
+}
+
+} // namespace

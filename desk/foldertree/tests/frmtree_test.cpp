@@ -1,0 +1,404 @@
+// The folder-tree window: its modes, the start folder, the exits and the
+// file commands, offscreen with scripted answers.
+#include "folderTreeFixture.h"
+
+#include "kalmor/paths.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <set>
+#include <thread>
+#include <unistd.h>
+
+using namespace foldertest;
+using desk::TreeButton;
+
+namespace {
+
+class FrmTreeTest : public FolderTreeTest {
+protected:
+    const std::string srv1 = "D:\\KALMOR\\P\\SITE1\\DIRECT\\SRV001\\";
+
+    void SetUp() override
+    {
+        FolderTreeTest::SetUp();
+        writeChoice({"SITE1 DIRECT SRV001", "SITE1 DIRECT SRV002", "SITE1 DIST SRV001"});
+        spit(init / "P.HIS", "             DATA FILESYSTEM HISTORY\r\n\r\nSubdirectory                  Usage\r\n"
+                             "----------------------        ---------------------------\r\n"
+                             "P\\SITE1\\DIRECT\\SRV001\r\n    Created     04-14-26      First epoch\r\n");
+        const fs::path epoch = data / "P" / "SITE1" / "DIRECT" / "SRV001";
+        for (const char* f : {"STN1.001", "REDIR.RES", "P1.INP", "NOTES", "MY NOTES.TXT", "A.B.TC2"})
+            spit(epoch / f, "line one\r\nline two\r\n");
+        scan();
+    }
+
+    // Browse mode at the first epoch, as the home menu opens it.
+    void browse(deskui::frmTree& tree) const
+    {
+        tree.setMode("Access Subdirectories ...");
+        tree.setTempDirectory(srv1);
+        tree.Activated();
+    }
+
+    std::set<std::string> shownButtons(const deskui::frmTree& t) const
+    {
+        std::set<std::string> s;
+        for (int b = 0; b < desk::kTreeButtons; ++b)
+            if (t.form.visible[b])
+                s.insert(desk::TreeButtonName(static_cast<TreeButton>(b)));
+        return s;
+    }
+};
+
+TEST_F(FrmTreeTest, EachModeShowsItsButtons)
+{
+    const std::pair<const char*, std::set<std::string>> table[] = {
+        {"Access Subdirectories ...", {"cmdHome", "cmdCopy", "cmdEdit", "cmdArchive", "cmdPrint", "cmdDelete"}},
+        {"System Configuration ...", {"cmdHome", "cmdAdd", "cmdRemove"}},
+        {"Data Reduction Directory Selection", {"cmdHome", "cmdOK"}},
+        {"Upload Data To", {"cmdHome", "cmdOK"}},
+        {"Input DIRECT field data from", {"cmdCancel", "cmdOK"}},
+        {"TARN input file location", {"cmdCancel", "cmdOK"}},
+        {"input DIRECT field data from", {"cmdHome", "cmdOK"}},   // the tests are case-sensitive
+    };
+    for (const auto& [caption, buttons] : table) {
+        deskui::frmTree tree;
+        tree.setMode(caption);
+        tree.Activated();
+        EXPECT_EQ(shownButtons(tree), buttons) << caption;
+        EXPECT_EQ(tree.windowTitle().toStdString(), caption);
+        for (int b = 0; b < desk::kTreeButtons; ++b)
+            EXPECT_EQ(tree.buttons[b]->isVisibleTo(&tree), tree.form.visible[b]) << caption << " " << b;
+    }
+}
+
+TEST_F(FrmTreeTest, StartFolderOpensTheTreeDownToItWithFilesPicturesDateAndHistory)
+{
+    deskui::frmTree tree;
+    EXPECT_EQ(tree.lblDirectory->text().toStdString(), "D:\\KALMOR\\");
+    tree.setMode("Access Subdirectories ...");
+    tree.setTempDirectory(srv1);
+    tree.Activated();
+    EXPECT_EQ(tree.lblDirectory->text().toStdString(), srv1);
+    for (const char* key : {"D:\\KALMOR\\", "D:\\KALMOR\\P\\", "D:\\KALMOR\\P\\SITE1\\", "D:\\KALMOR\\P\\SITE1\\DIRECT\\",
+                            "D:\\KALMOR\\P\\SITE1\\DIRECT\\SRV001\\"})
+        EXPECT_TRUE(tree.form.tree[tree.form.tree.find(key)].expanded) << key;
+    EXPECT_FALSE(tree.form.tree[tree.form.tree.find("D:\\KALMOR\\P\\SITE1\\DIST\\")].expanded);
+    ASSERT_NE(tree.trvDirectory->currentItem(), nullptr);
+    EXPECT_EQ(tree.trvDirectory->currentItem()->text(0), "Spring");
+    std::map<std::string, std::string> pictures;
+    for (const auto& f : tree.form.files)
+        pictures[f.name] = f.picture;
+    const std::map<std::string, std::string> expected = {{"STN1.001", "direct"}, {"REDIR.RES", "reduce"},
+                                                         {"P1.INP", "input"},    {"NOTES", "form"},
+                                                         {"MY NOTES.TXT", "form"}, {"A.B.TC2", "dist"}};
+    EXPECT_EQ(pictures, expected);
+    EXPECT_EQ(tree.lsvFiles->count(), 6);
+    EXPECT_EQ(tree.lblCreationDate->text(), "04-14-26");
+    EXPECT_EQ(tree.lblHistory->text(), "First epoch");
+    // No file chosen yet: the file buttons wait for one.
+    EXPECT_FALSE(tree.button(TreeButton::Copy)->isEnabled());
+    ASSERT_TRUE(tree.clickFile("P1.INP"));
+    EXPECT_EQ(tree.lblFile->text(), "P1.INP");
+    for (TreeButton b : {TreeButton::Copy, TreeButton::Edit, TreeButton::Print, TreeButton::Archive, TreeButton::Delete})
+        EXPECT_TRUE(tree.button(b)->isEnabled()) << desk::TreeButtonName(b);
+    tree.Activated();   // a dialog closed: the file stays chosen
+    EXPECT_TRUE(tree.button(TreeButton::Copy)->isEnabled());
+    // Another folder: empty list, cleared information, no file.
+    ASSERT_TRUE(tree.clickNode("D:\\KALMOR\\P\\SITE1\\DIRECT\\SRV002\\"));
+    EXPECT_EQ(tree.lsvFiles->count(), 0);
+    EXPECT_TRUE(tree.lblFile->text().isEmpty());
+    EXPECT_TRUE(tree.lblCreationDate->text().isEmpty());
+    EXPECT_FALSE(tree.button(TreeButton::Copy)->isEnabled());
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(FrmTreeTest, StartFolderWithoutClosingBackslashOpensItsParent)
+{
+    deskui::frmTree tree;
+    tree.setMode("Access Subdirectories ...");
+    tree.setTempDirectory("D:\\KALMOR\\P\\SITE1\\DIRECT\\SRV001");
+    EXPECT_EQ(tree.form.lblDirectory, "D:\\KALMOR\\P\\SITE1\\DIRECT\\");
+    tree.setTempDirectory("Q:\\NOWHERE\\");
+    EXPECT_EQ(tree.form.lblDirectory, "Q:\\NOWHERE\\");
+}
+
+TEST_F(FrmTreeTest, EachExitHandsTheFolderOverAndWritesLastPathAsItsTableSays)
+{
+    struct Case {
+        const char* caption;
+        const char* start;
+        std::string (*act)(deskui::frmTree&);
+        std::vector<std::string> handed;
+        bool lastPathWritten;
+        bool closed;
+    };
+    auto ok = [](deskui::frmTree& t) { t.button(TreeButton::OK)->click(); return std::string(); };
+    auto cancel = [](deskui::frmTree& t) { t.button(TreeButton::Cancel)->click(); return std::string(); };
+    auto home = [](deskui::frmTree& t) { t.button(TreeButton::Home)->click(); return std::string(); };
+    auto goHome = [](deskui::frmTree& t) { t.mnuGoHome->trigger(); return std::string(); };
+    auto esc = [](deskui::frmTree& t) { t.reject(); return std::string(); };
+    const std::string srv = srv1, type = "D:\\KALMOR\\P\\SITE1\\DIRECT\\";
+    const Case cases[] = {
+        {"Data Reduction Directory Selection", srv1.c_str(), ok, {"reduce " + srv}, true, true},
+        {"Data Reduction Directory Selection", type.c_str(), ok, {}, true, false},
+        {"Upload Data To", type.c_str(), ok, {"upload " + type}, true, true},
+        {"Input DIRECT field data from", type.c_str(), ok, {"input " + type}, true, true},
+        {"TARN input file location", type.c_str(), cancel, {"input "}, false, true},
+        {"TARN input file location", type.c_str(), goHome, {"input " + type}, true, true},
+        {"Access Subdirectories ...", type.c_str(), goHome, {"home"}, true, true},
+        {"Access Subdirectories ...", type.c_str(), home, {"home"}, true, true},
+        {"System Configuration ...", type.c_str(), esc, {"home"}, true, true},
+        {"Some other caption", type.c_str(), ok, {}, true, false},
+    };
+    for (const auto& c : cases) {
+        WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", "before");
+        handed.log.clear();
+        ui.shown.clear();
+        deskui::frmTree tree;
+        tree.setMode(c.caption);
+        tree.setTempDirectory(c.start);
+        tree.show();
+        tree.Activated();
+        ui.script = {"OK"};
+        c.act(tree);
+        ui.script.clear();
+        const std::string what = std::string(c.caption) + " from " + c.start;
+        EXPECT_EQ(handed.log, c.handed) << what;
+        EXPECT_EQ(lastPath(), c.lastPathWritten ? std::string(c.start) : "before") << what;
+        EXPECT_EQ(tree.isVisible(), !c.closed) << what;
+    }
+}
+
+TEST_F(FrmTreeTest, ReductionFolderWithoutUpperCaseSrvIsRefused)
+{
+    fs::create_directories(data / "P" / "SITE1" / "DIRECT" / "srv9");
+    deskui::frmTree tree;
+    tree.setMode("Data Reduction Directory Selection");
+    tree.form.lblDirectory = "D:\\KALMOR\\P\\SITE1\\DIRECT\\srv9\\";
+    ui.script = {"OK"};
+    tree.button(TreeButton::OK)->click();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Incomplete Selection");
+    EXPECT_EQ(ui.shown[0].text, "The directory selected must contain the data to be reduced.  In the old KALMOR "
+                                "structure only the SRV? directories contain data.  Please correct.");
+    EXPECT_TRUE(handed.log.empty());
+    EXPECT_EQ(lastPath(), "D:\\KALMOR\\P\\SITE1\\DIRECT\\srv9\\");
+}
+
+TEST_F(FrmTreeTest, CopyGoesToANewFileAndNeverOverAnExistingOneAnsweredNo)
+{
+    deskui::frmTree tree;
+    browse(tree);
+    ASSERT_TRUE(tree.clickFile("P1.INP"));
+
+    ui.script = {"D:\\LOCAL\\TEMP\\COPY.INP"};
+    tree.button(TreeButton::Copy)->click();
+    EXPECT_EQ(slurp(driveD / "LOCAL" / "TEMP" / "COPY.INP"), "line one\r\nline two\r\n");
+    EXPECT_EQ(tree.sbrPanels[0]->text(), "D:\\LOCAL\\TEMP\\COPY.INP copied");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].kind, "file");
+    EXPECT_EQ(ui.shown[0].detail, "Save|D:\\LOCAL\\TEMP\\||All Files (*.*)|*.*");
+
+    spit(driveD / "LOCAL" / "TEMP" / "OLD.TXT", "keep me");
+    ui.shown.clear();
+    ui.script = {"D:\\LOCAL\\TEMP\\OLD.TXT", "No"};
+    tree.button(TreeButton::Copy)->click();
+    EXPECT_EQ(slurp(driveD / "LOCAL" / "TEMP" / "OLD.TXT"), "keep me");
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1].title, "File Already Exists");
+    EXPECT_EQ(ui.shown[1].text, "File D:\\LOCAL\\TEMP\\OLD.TXT already exists.  Do you wish to overwrite?");
+    EXPECT_EQ(tree.findChild<deskui::frmMeter*>(), nullptr);
+
+    ui.shown.clear();
+    ui.script = {""};   // the save-as dialog cancelled: not a word
+    tree.button(TreeButton::Copy)->click();
+    EXPECT_EQ(ui.shown.size(), 1u);
+}
+
+TEST_F(FrmTreeTest, PrintRunsTheTypesPrintProgramOrPrintsPlainText)
+{
+    // A stand-in print program in the program folder's Programs\, recording
+    // each argument on a line.
+    const fs::path programs = fs::path(plat::appPathNative()) / "Programs";
+    const std::string name = "printrec" + std::to_string(::getpid()) + ".sh";
+    const fs::path record = root / "printed.txt";
+    spit(programs / name, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.string() + "\"\n");
+    fs::permissions(programs / name, fs::perms::owner_all);
+    struct Remove {
+        fs::path p;
+        ~Remove() { fs::remove(p); }
+    } cleanup{programs / name};
+    spit(windows / "kd_datatype.ini", "[File Types]\r\nB.TC2_Print=" + name + "\r\nINP_Print=GENERIC\r\n");
+
+    deskui::frmTree tree;
+    browse(tree);
+    // The extension is everything after the first dot.
+    ASSERT_TRUE(tree.clickFile("A.B.TC2"));
+    ui.script = {"OK"};
+    tree.button(TreeButton::Print)->click();
+    EXPECT_EQ(slurp(record), srv1 + "A.B.TC2\n");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Printing Complete");
+    EXPECT_EQ(ui.shown[0].text, "File " + srv1 + "A.B.TC2 sent to selected printer.");
+
+    // GENERIC names no program: plain text with the folder in the header.
+    ui.shown.clear();
+    ASSERT_TRUE(tree.clickFile("P1.INP"));
+    ui.script = {"OK"};
+    tree.button(TreeButton::Print)->click();
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].kind, "print");
+    EXPECT_NE(ui.shown[0].text.find("     File Name : " + srv1 + "P1.INP"), std::string::npos);
+    EXPECT_NE(ui.shown[0].text.find("     line two"), std::string::npos);
+    EXPECT_EQ(ui.shown[1].title, "Printing Complete");
+
+    // No printer: the button stays off, and a print that fails is never
+    // announced as done.
+    gPrinterPresent = false;
+    tree.Activated();
+    EXPECT_FALSE(tree.button(TreeButton::Print)->isEnabled());
+    ui.shown.clear();
+    ui.printerAvailable = false;
+    ui.script = {"OK"};
+    tree.form.Print();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+}
+
+TEST_F(FrmTreeTest, EditStartsTheEditorWithTheFileAsOneNativePath)
+{
+    const fs::path dir = driveC / "my editor";
+    const fs::path record = root / "args.txt";
+    spit(dir / "edit.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.string() + ".tmp\"\nmv \"" +
+                              record.string() + ".tmp\" \"" + record.string() + "\"\n");
+    fs::permissions(dir / "edit.sh", fs::perms::owner_all);
+    WriteINI("kd_kalmor.ini", "General Editor", "Path", "C:\\my editor\\");
+    WriteINI("kd_kalmor.ini", "General Editor", "Name", "edit.sh");
+
+    deskui::frmTree tree;
+    browse(tree);
+    ASSERT_TRUE(tree.clickFile("MY NOTES.TXT"));
+    tree.button(TreeButton::Edit)->click();
+    for (int i = 0; i < 200 && !fs::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(slurp(record), plat::toNative(srv1 + "MY NOTES.TXT") + "\n");
+    EXPECT_TRUE(ui.shown.empty());
+
+    // A Path without a Name: no editor.
+    WriteINI("kd_kalmor.ini", "General Editor", "Name", "");
+    ui.script = {"OK"};
+    tree.button(TreeButton::Edit)->click();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Editor Not Found");
+    EXPECT_EQ(ui.shown[0].text, "Editor not found in INI file.  Can not edit file.");
+
+    // An editor that cannot be started is reported and the screen goes on.
+    WriteINI("kd_kalmor.ini", "General Editor", "Name", "missing-editor");
+    ui.shown.clear();
+    ui.script = {"OK"};
+    tree.button(TreeButton::Edit)->click();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_NE(ui.shown[0].text.find("frmTree-cmdEdit"), std::string::npos);
+}
+
+TEST_F(FrmTreeTest, ArchiveDeleteAndRemoveOnlyAnnounceTheirFutureAndChangeNothing)
+{
+    deskui::frmTree tree;
+    browse(tree);
+    ASSERT_TRUE(tree.clickFile("NOTES"));
+    const std::pair<TreeButton, std::string> table[] = {
+        {TreeButton::Archive, "Archive Subsystem"},
+        {TreeButton::Delete, "Delete File Button"},
+        {TreeButton::Remove, "Remove Folder Button"}};
+    for (const auto& [b, caption] : table) {
+        std::string seen;
+        whenModal<deskui::frmConstruct>([&seen](deskui::frmConstruct* f) {
+            seen = f->windowTitle().toStdString() + "|" + f->lblCaption->text().left(26).toStdString();
+            f->cmdHome->click();
+        });
+        tree.button(b)->click();
+        EXPECT_EQ(seen, caption + "|Option Under Construction:");
+    }
+    EXPECT_TRUE(fs::exists(data / "P" / "SITE1" / "DIRECT" / "SRV001" / "NOTES"));
+}
+
+TEST_F(FrmTreeTest, PrinterSetupIsOffWithoutAPrinterAndACancelSaysNothing)
+{
+    gPrinterPresent = false;
+    {
+        deskui::frmTree tree;
+        EXPECT_FALSE(tree.mnuPrinterSetup->isEnabled());
+    }
+    gPrinterPresent = true;
+    deskui::frmTree tree;
+    EXPECT_TRUE(tree.mnuPrinterSetup->isEnabled());
+    ui.script = {"cancel"};
+    tree.mnuPrinterSetup->trigger();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].kind, "printer");
+}
+
+TEST_F(FrmTreeTest, SystemOptionsOpenTheTreeToAddFoldersOrGoElsewhere)
+{
+    // No folder chosen yet: the tree opens on the data folder.
+    ASSERT_EQ(lastPath(), "");
+    std::string seen;
+    {
+        deskui::frmSysOption options;
+        EXPECT_EQ(options.windowTitle(), "System Configuration Options");
+        EXPECT_EQ(options.lblData->text(), "Data Configuration");
+        EXPECT_EQ(options.lblCalib->text(), "Calibration Configuration");
+        options.show();
+        whenModal<deskui::frmTree>([&](deskui::frmTree* t) {
+            seen = t->windowTitle().toStdString() + "|" + t->lblDirectory->text().toStdString();
+            EXPECT_TRUE(t->button(TreeButton::Add)->isVisibleTo(t));
+            t->button(TreeButton::Home)->click();
+        });
+        options.cmdData->click();
+        EXPECT_FALSE(options.isVisible());
+    }
+    EXPECT_EQ(seen, "System Configuration ...|D:\\KALMOR\\");
+    for (auto [pick, expected] : {std::pair{&deskui::frmSysOption::cmdCalib, "calibration"},
+                                  std::pair{&deskui::frmSysOption::cmdHome, "home"}}) {
+        handed.log.clear();
+        deskui::frmSysOption options;
+        options.show();
+        (options.*pick)->click();
+        EXPECT_EQ(handed.log, std::vector<std::string>{expected});
+        EXPECT_FALSE(options.isVisible());
+    }
+}
+
+TEST_F(FrmTreeTest, ControlsKeepTheirPlacesAtEverySize)
+{
+    deskui::frmTree tree;
+    tree.setMode("Access Subdirectories ...");
+    tree.show();
+    tree.resize(900, 700);
+    QApplication::processEvents();
+    const auto* home = tree.button(TreeButton::Home);
+    const auto* ok = tree.button(TreeButton::OK);
+    // Home at the left margin, OK five gaps and buttons to the right, Add halfway.
+    EXPECT_EQ(home->x(), 20);
+    EXPECT_EQ(tree.button(TreeButton::Delete)->x(), ok->x());
+    EXPECT_EQ(tree.button(TreeButton::Add)->x(), (home->x() + ok->x()) / 2);
+    EXPECT_EQ(ok->x() + ok->width(), 900 - 20 - (900 - 40 - 6 * 67) % 5);
+    EXPECT_EQ(tree.trvDirectory->x(), 20);
+    EXPECT_EQ(tree.lsvFiles->x(), 40 + tree.trvDirectory->width());
+    EXPECT_EQ(tree.trvDirectory->width(), static_cast<int>((900 - 60) / 1.75));
+    EXPECT_EQ(tree.lsvFiles->width(), static_cast<int>(0.75 * tree.trvDirectory->width()));
+    tree.resize(10, 10);
+    QApplication::processEvents();
+    EXPECT_GE(tree.width(), 8 * 10 + 5 * 67);
+}
+
+} // namespace

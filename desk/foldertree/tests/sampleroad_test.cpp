@@ -1,0 +1,96 @@
+// The road a user takes on the sample installation: the home menu opens
+// the tree at the last folder, adds an epoch through the system options,
+// and hands an SRV folder to the reduction screen.
+#include "folderTreeFixture.h"
+
+#include "kalmor/process.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace foldertest;
+using desk::TreeButton;
+
+namespace {
+
+TEST_F(FolderTreeTest, SampleTreeFromTheHomeMenuToTheReductionScreen)
+{
+    const fs::path sample = root / "sample";
+    ASSERT_TRUE(useSample(sample));
+    std::vector<desk::IniInstallStep> done;
+    desk::InstallIniFiles(WindowsDir(), dist(), done);
+    ASSERT_TRUE(desk::InitializeGolbals());
+    gIniError = false;
+    const fs::path bridge = sample / "drive-d" / "KALMOR" / "BRIDGE";
+    const std::string last = "D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001\\";
+    EXPECT_EQ(ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"), last);
+
+    deskui::frmMain home;
+    deskui::InstallFolderScreens(home);
+    home.show();
+    EXPECT_TRUE(home.Activated());
+
+    // Button 8: the tree at the last folder, with its index listed.
+    std::string opened;
+    whenModal<deskui::frmTree>([&](deskui::frmTree* t) {
+        opened = t->windowTitle().toStdString() + "|" + t->lblDirectory->text().toStdString() + "|" +
+                 (t->lsvFiles->count() ? t->lsvFiles->item(0)->text().toStdString() : "");
+        t->button(TreeButton::Home)->click();
+    });
+    home.cmdMain_Click(8);
+    EXPECT_EQ(opened, "Access Subdirectories ...|" + last + "|SRV001.IDX");
+    EXPECT_TRUE(home.isVisible());
+
+    // Button 0, Data Configuration, Add: epoch SRV003 under BRIDGE\NORTH\DIRECT.
+    whenModal<deskui::frmSysOption>([&](deskui::frmSysOption* s) {
+        whenModal<deskui::frmTree>([&](deskui::frmTree* t) {
+            EXPECT_EQ(t->windowTitle(), "System Configuration ...");
+            whenModal<deskui::frmAddSurvey>([](deskui::frmAddSurvey* d) {
+                EXPECT_EQ(d->lblRoot->text(), "BRIDGE");
+                EXPECT_EQ(d->lblLocation->text(), "NORTH");
+                d->lstTypeMulti->item(0)->setSelected(true);
+                ASSERT_EQ(d->lstEpoch->count(), 1);   // SRV001 and SRV002 are in use
+                emit d->lstEpoch->itemClicked(d->lstEpoch->item(0));
+                d->txtHistory->setText("Third epoch");
+                d->cmdOK->click();
+            });
+            t->button(TreeButton::Add)->click();
+            EXPECT_NE(t->form.tree.find("D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV003\\"), 0);
+            // The tree is still the open screen; Home leaves it.
+            QTimer::singleShot(50, t, [t] {
+                EXPECT_EQ(QApplication::activeModalWidget(), t);
+                EXPECT_TRUE(t->isVisible());
+                t->button(TreeButton::Home)->click();
+            });
+        });
+        s->cmdData->click();
+    });
+    home.cmdMain_Click(0);
+    EXPECT_TRUE(fs::exists(bridge / "NORTH" / "DIRECT" / "SRV003" / "SRV003.IDX"));
+    EXPECT_TRUE(fs::is_directory(bridge / "NORTH" / "ADJUST" / "SRV003"));
+    EXPECT_NE(slurp(sample / "drive-d" / "KALMOR" / "INIT" / "BRIDGE.PTH").find("NORTH     DIRECT    SRV003"),
+              std::string::npos);
+    EXPECT_TRUE(home.isVisible());
+
+    // Button 3 in path type 1: the SRV folder goes to the reduction screen's
+    // stand-in, which names it and goes home.
+    std::string reduction;
+    whenModal<deskui::frmTree>([&](deskui::frmTree* t) {
+        EXPECT_EQ(t->windowTitle(), "Data Reduction Directory Selection");
+        whenModal<deskui::frmConstruct>([&](deskui::frmConstruct* c) {
+            reduction = c->windowTitle().toStdString() + "|" + c->lblCaption->text().toStdString();
+            c->cmdHome->click();
+        });
+        t->button(TreeButton::OK)->click();
+    });
+    home.cmdMain_Click(3);
+    EXPECT_NE(reduction.find("Data Reduction|"), std::string::npos) << reduction;
+    EXPECT_NE(reduction.find("Folder: " + last), std::string::npos) << reduction;
+    EXPECT_TRUE(home.isVisible());
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+} // namespace
