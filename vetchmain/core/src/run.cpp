@@ -47,6 +47,24 @@ private:
     std::string last_;
 };
 
+// Appends three fixed fields, `between` separating them.
+void fields(std::string& line, const double* v, int width, int decimals, const char* between)
+{
+    for (int k = 0; k < 3; ++k) {
+        if (k)
+            line.append(between);
+        line.append(fmtF(v[k], width, decimals));
+    }
+}
+
+// A row that starts with a blank and the point's name.
+std::string named(const std::string& name)
+{
+    std::string l(1, ' ');
+    l.append(name8(name));
+    return l;
+}
+
 void commonPoints(Report& rep, const CommonPoints& c)
 {
     rep.empty(2);
@@ -55,12 +73,10 @@ void commonPoints(Report& rep, const CommonPoints& c)
     rep(" name          U          V          W            X          Y          Z");
     rep.empty();
     for (int p = 0; p < c.count(); ++p) {
-        std::string l = " " + c.names[p];
-        for (int k = 0; k < 3; ++k)
-            l += (k ? " " : "") + fmtF(c.u[3 * p + k], 10, 3);
-        l += "   ";
-        for (int k = 0; k < 3; ++k)
-            l += (k ? " " : "") + fmtF(c.x[3 * p + k], 10, 3);
+        std::string l = named(c.names[p]);
+        fields(l, &c.u[3 * p], 10, 3, " ");
+        l.append("   ");
+        fields(l, &c.x[3 * p], 10, 3, " ");
         rep(l);
     }
 }
@@ -78,12 +94,11 @@ void statistics(Report& rep, const CommonPoints& c, const AdjustResult& a)
     rep.empty();
     // RES
     for (int p = 0; p < c.count(); ++p) {
-        std::string l = " " + c.names[p] + "  ";
-        for (int k = 0; k < 3; ++k)
-            l += (k ? " " : "") + fmtF(a.resU[3 * p + k], 10, 5);
-        l += "  ";
-        for (int k = 0; k < 3; ++k)
-            l += (k ? " " : "") + fmtF(a.resX[3 * p + k], 10, 5);
+        std::string l = named(c.names[p]);
+        l.append("  ");
+        fields(l, &a.resU[3 * p], 10, 5, " ");
+        l.append("  ");
+        fields(l, &a.resX[3 * p], 10, 5, " ");
         rep(l);
     }
     rep.empty(2);
@@ -112,11 +127,11 @@ void result(Report& rep, const CommonPoints& c, const AdjustResult& a, const Set
     rep.empty();
     for (int p = 0; p < c.count(); ++p) {
         const auto xtr = transform(y, r, &c.u[3 * p]);
-        std::string l = " " + c.names[p];
-        for (int k = 0; k < 3; ++k)
-            l += (k ? " " : "") + fmtF(xtr[k], 12, 5);
-        for (int k = 0; k < 3; ++k)
-            l += " " + fmtF(xtr[k] - c.x[3 * p + k], 9, 5);
+        const double dx[3] = {xtr[0] - c.x[3 * p], xtr[1] - c.x[3 * p + 1], xtr[2] - c.x[3 * p + 2]};
+        std::string l = named(c.names[p]);
+        fields(l, xtr.data(), 12, 5, " ");
+        l.append(" ");
+        fields(l, dx, 9, 5, " ");
         rep(l);
     }
     rep("\f");
@@ -146,8 +161,11 @@ void result(Report& rep, const CommonPoints& c, const AdjustResult& a, const Set
     rep.empty(3);
     rep(" ROTATION matrix");
     rep.empty(2);
-    for (int i = 0; i < 3; ++i)
-        rep(" " + fmtF(r[i][0], 16, 13) + "  " + fmtF(r[i][1], 16, 13) + "  " + fmtF(r[i][2], 16, 13));
+    for (int i = 0; i < 3; ++i) {
+        std::string l(1, ' ');
+        fields(l, r[i].data(), 16, 13, "  ");
+        rep(l);
+    }
 }
 
 void newPoints(Report& rep, const RunInput& in, const PointList& u, const AdjustResult& a, char sep)
@@ -174,8 +192,10 @@ void newPoints(Report& rep, const RunInput& in, const PointList& u, const Adjust
         for (int k = 0; k < 3; ++k)
             uvw[k] = k + 1 < static_cast<int>(words.size()) ? chreal(words[1 + k], sink) : 0.0;
         const auto xtr = transform(a.y, r, uvw);
-        rep(" " + name8(words.empty() ? std::string() : words[0]) + "  " + fmtF(xtr[0], 12, 5) + "  " +
-            fmtF(xtr[1], 12, 5) + "  " + fmtF(xtr[2], 12, 5));
+        std::string l = named(words.empty() ? std::string() : words[0]);
+        l.append("  ");
+        fields(l, xtr.data(), 12, 5, "  ");
+        rep(l);
     }
 }
 

@@ -15,6 +15,23 @@ struct Mat {
     double& operator()(int i, int j) const { return a[i + j * ns]; }   // 0-based
 };
 
+// Σ a[k]·b[k] for k in [from, to), in four running sums so that the
+// products of one pass do not wait for each other.
+double dot(const double* a, const double* b, int from, int to)
+{
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int k = from;
+    for (; k + 3 < to; k += 4) {
+        s0 += a[k] * b[k];
+        s1 += a[k + 1] * b[k + 1];
+        s2 += a[k + 2] * b[k + 2];
+        s3 += a[k + 3] * b[k + 3];
+    }
+    for (; k < to; ++k)
+        s0 += a[k] * b[k];
+    return (s0 + s1) + (s2 + s3);
+}
+
 } // namespace
 
 void gauss(double* a, int n, int ns, double* b, const LineSink& report)
@@ -91,17 +108,12 @@ void chinv2(double* a, int n, int ns)
     }
     for (int i = 1; i < n; ++i) {
         const double* rowI = &A(0, i);   // L(i, k) for k < i
-        double s = A(i, i);
-        for (int k = 0; k < i; ++k)
-            s -= rowI[k] * rowI[k];
+        const double s = A(i, i) - dot(rowI, rowI, 0, i);
         c = s > kSmall ? 1.0 / std::sqrt(s) : 0.0;
         A(i, i) = s * c;
         for (int j = i + 1; j < n; ++j) {
             const double* rowJ = &A(0, j);
-            double t = A(j, i);
-            for (int k = 0; k < i; ++k)
-                t -= rowI[k] * rowJ[k];
-            A(j, i) = t * c;
+            A(j, i) = (A(j, i) - dot(rowI, rowJ, 0, i)) * c;
             A(i, j) = A(j, i);
         }
     }
@@ -117,10 +129,8 @@ void chinv2(double* a, int n, int ns)
             double s = 0.0;
             if (j == i && std::fabs(A(i, i)) > kSmall)
                 s = 1.0 / A(i, i);
-            for (int k = j + 1; k <= i; ++k)
-                s -= lj[k] * colI[k];
-            for (int k = i + 1; k < n; ++k)
-                s -= lj[k] * rowInv[k];
+            s -= dot(lj, colI, j + 1, i + 1);
+            s -= dot(lj, rowInv.data(), i + 1, n);
             A(j, i) = std::fabs(A(j, j)) > kSmall ? s / A(j, j) : 0.0;
         }
     }
