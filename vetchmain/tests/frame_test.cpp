@@ -2,6 +2,7 @@
 
 #include "kalmor/testsupport.h"
 #include "kalmor/ui.h"
+#include "vetch/net1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,21 +29,8 @@ private:
 };
 ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new QtApp);
 
-const std::vector<std::string> kInu = {
-    "P1        1000.00000     2000.00000      100.00000",
-    "P2        1500.00000     2000.00000      105.00000",
-    "P3        1500.00000     2500.00000      110.00000",
-    "P4        1000.00000     2500.00000       95.00000",
-    "P5        1250.00000     2250.00000      130.00000",
-    "P9        1060.00000     1990.00000      100.40000",
-};
-const std::vector<std::string> kInx = {
-    "P1        1101.00000     1948.00000      120.05000",
-    "P2        1601.50000     1948.00000      125.05250",
-    "P3        1601.50000     2447.50000      130.05500",
-    "P4        1101.00000     2447.50000      115.04750",
-    "P5        1351.25000     2197.75000      150.06500",
-};
+const std::vector<std::string>& kInu = vetch::net1::kInu;
+const std::vector<std::string>& kInx = vetch::net1::kInx;
 
 class Frame : public ::testing::Test {
 protected:

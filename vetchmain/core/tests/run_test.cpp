@@ -1,3 +1,4 @@
+#include "vetch/net1.h"
 #include "vetch/run.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,9 @@ using namespace vetch;
 
 namespace {
 
-// The sample run: five common points and P9, the X file an exact
-// transformation (shifts 100, -50, 20; scales 1.001, 0.999, 1.0005; no rotation).
-const std::vector<std::string> kInu = {
-    "P1        1000.00000     2000.00000      100.00000",
-    "P2        1500.00000     2000.00000      105.00000",
-    "P3        1500.00000     2500.00000      110.00000",
-    "P4        1000.00000     2500.00000       95.00000",
-    "P9        1060.00000     1990.00000      100.40000",
-    "P5        1250.00000     2250.00000      130.00000",
-};
-const std::vector<std::string> kInx = {
-    "P5        1351.25000     2197.75000      150.06500",
-    "P1        1101.00000     1948.00000      120.05000",
-    "P2        1601.50000     1948.00000      125.05250",
-    "P3        1601.50000     2447.50000      130.05500",
-    "P4        1101.00000     2447.50000      115.04750",
-};
+// The sample run: five common points and P9.
+const std::vector<std::string>& kInu = net1::kInu;
+const std::vector<std::string>& kInx = net1::kInx;
 
 struct Recorded {
     std::vector<std::string> report, status, scroll;
