@@ -1,0 +1,44 @@
+// The nine-parameter adjustment: shifts T, rotations (α, β, γ) and scales m
+// carry U into X as X = T + R·diag(m)·U, with residuals on both point lists
+// and up to ten weighted linear constraints on the parameters.
+#pragma once
+
+#include "vetch/control.h"
+#include "vetch/points.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace vetch {
+
+using Params = std::array<double, 9>;   // Tx, Ty, Tz, α, β, γ, m1, m2, m3
+using Mat3 = std::array<std::array<double, 3>, 3>;
+
+// R = R3(γ)·R2(β)·R1(α).
+Mat3 rot(const Params& y);
+
+// X computed from one U point.
+std::array<double, 3> transform(const Params& y, const Mat3& r, const double* u);
+
+struct AdjustResult {
+    bool converged = false;
+    int iter = 0;
+    Params y{};                       // final parameters
+    Mat3 r{};                         // rotation matrix of the last iteration
+    std::array<double, 81> qdxdx{};   // cofactor matrix of the parameters (column-major)
+    std::vector<double> resU, resX;   // residuals, 3 per common point
+    double sig0p = 1.0;
+    bool redundancy = false;
+};
+
+// The start values: no shift, no rotation, unit scales.
+Params startValues();
+
+// Runs the iteration and the final pass. `iteration` is told each solution's
+// count; the report gets the solver's singular-matrix lines and, on failure,
+// the no-convergence line.
+AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& report,
+                    const std::function<void(int)>& iteration);
+
+} // namespace vetch

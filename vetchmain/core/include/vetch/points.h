@@ -1,0 +1,46 @@
+// The two point lists (U and X) and the common points paired from them.
+#pragma once
+
+#include "vetch/text.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace vetch {
+
+constexpr int kMaxPoints = 1000;   // points read from one point file at most
+
+struct Point {
+    std::string name;                 // 8 characters, blank-padded
+    std::array<double, 3> xyz{};
+    std::array<double, 3> cof{};      // cofactors of the three coordinates
+    bool paired = false;
+};
+
+struct PointList {
+    std::vector<Point> points;
+};
+
+// The common points, in the order of the U file.
+struct CommonPoints {
+    std::vector<std::string> names;          // 8 characters each
+    std::vector<double> u, x;                // 3 per point
+    std::vector<double> equ, eqx;            // cofactors, 3 per point
+    std::vector<std::array<bool, 3>> fixedU, fixedX;   // coordinates given the class FIX
+    int count() const { return static_cast<int>(names.size()); }
+};
+
+enum class ReadResult { Ok, TooFewWords, TooManyPoints };
+
+// Reads one point file's lines ('U' or 'X' names the system in the report
+// lines). A line of 7 words carries the point's cofactors; other points get
+// `defaultCofactor`. Stops at the first line of fewer than 4 words.
+ReadResult readPoints(const std::vector<std::string>& lines, char sep, char system,
+                      double defaultCofactor, PointList& list, const LineSink& report);
+
+// Pairs each U point with the first unpaired X point of the same 8-character
+// name (case-sensitive) and marks both paired.
+CommonPoints matchPoints(PointList& u, PointList& x);
+
+} // namespace vetch

@@ -1,0 +1,39 @@
+// One transformation run from the lines of the point files and the control
+// file to the lines of the report. The caller reads and writes the files;
+// the run talks back through three callbacks.
+#pragma once
+
+#include "vetch/text.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vetch {
+
+struct RunInput {
+    std::vector<std::string> u;                          // lines of <base>.INU
+    std::vector<std::string> x;                          // lines of <base>.INX
+    std::optional<std::vector<std::string>> control;     // lines of <base>.PAR, when it exists
+};
+
+struct RunCallbacks {
+    LineSink report;                                     // one report line, no trailing blanks
+    std::function<void(const std::string&)> status;      // the status text
+    LineSink scroll;                                     // a line of the scrolling text
+};
+
+struct RunOutcome {
+    bool stopped = false;
+    // The report's last diagnostic line of a stop, for the scrolling text
+    // (empty when the scrolling text already tells the cause).
+    std::string stopLine;
+};
+
+// The report's first lines.
+std::vector<std::string> reportHeading();
+
+RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb);
+
+} // namespace vetch

@@ -1,0 +1,263 @@
+#include "vetch/adjust.h"
+
+#include "vetch/solver.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace vetch {
+
+Params startValues() { return {0, 0, 0, 0, 0, 0, 1, 1, 1}; }
+
+Mat3 rot(const Params& y)
+{
+    const double ca = std::cos(y[3]), sa = std::sin(y[3]);
+    const double cb = std::cos(y[4]), sb = std::sin(y[4]);
+    const double cg = std::cos(y[5]), sg = std::sin(y[5]);
+    return {{{cb * cg, sa * sb * cg + ca * sg, -ca * sb * cg + sa * sg},
+             {-cb * sg, -sa * sb * sg + ca * cg, ca * sb * sg + sa * cg},
+             {sb, -sa * cb, ca * cb}}};
+}
+
+std::array<double, 3> transform(const Params& y, const Mat3& r, const double* u)
+{
+    std::array<double, 3> x{};
+    for (int i = 0; i < 3; ++i) {
+        x[i] = y[i];
+        for (int l = 0; l < 3; ++l)
+            x[i] += r[i][l] * y[6 + l] * u[l];
+    }
+    return x;
+}
+
+namespace {
+
+// The closure sum weighs the three partial sums of every coordinate.
+double closureSum(const CommonPoints& c, const Params& y, const Mat3& r, std::vector<double>& xtk)
+{
+    double sum = 0.0;
+    for (int p = 0; p < c.count(); ++p)
+        for (int i = 0; i < 3; ++i) {
+            double v = y[i];
+            for (int l = 0; l < 3; ++l) {
+                v += r[i][l] * y[6 + l] * c.u[3 * p + l];
+                sum += v - c.x[3 * p + i];
+            }
+            xtk[3 * p + i] = v;
+        }
+    return sum;
+}
+
+// The bordered system [M B; Bᵀ 0] of order 3N + D + 9, column-major.
+struct System {
+    int n3, imoy, itot;
+    std::vector<double> big, w;
+    double& at(int i, int j) { return big[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * itot]; }
+};
+
+void build(System& sys, const CommonPoints& c, const Settings& s, const Params& y, const Mat3& r,
+           const std::vector<double>& xtk)
+{
+    std::fill(sys.big.begin(), sys.big.end(), 0.0);
+    std::fill(sys.w.begin(), sys.w.end(), 0.0);
+    const double ca = std::cos(y[3]), sa = std::sin(y[3]);
+    const double cb = std::cos(y[4]), sb = std::sin(y[4]);
+    const double cg = std::cos(y[5]), sg = std::sin(y[5]);
+    const double m1 = y[6], m2 = y[7], m3 = y[8];
+    double a[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int l = 0; l < 3; ++l)
+            a[i][l] = r[i][l] * y[6 + l];
+    const double ba[3][3] = {{0, -r[0][2] * m2, r[0][1] * m3},
+                             {0, -r[1][2] * m2, r[1][1] * m3},
+                             {0, -r[2][2] * m2, r[2][1] * m3}};
+    const double bb[3][3] = {{-sb * cg * m1, sa * cb * cg * m2, -ca * cb * cg * m3},
+                             {sb * sg * m1, -sa * cb * sg * m2, ca * cb * sg * m3},
+                             {cb * m1, sa * sb * m2, -ca * sb * m3}};
+    const double bg[3][3] = {{r[1][0] * m1, r[1][1] * m2, r[1][2] * m3},
+                             {-r[0][0] * m1, -r[0][1] * m2, -r[0][2] * m3},
+                             {0, 0, 0}};
+    for (int p = 0; p < c.count(); ++p) {
+        const double* u = &c.u[3 * p];
+        const double* qu = &c.equ[3 * p];
+        for (int i = 0; i < 3; ++i) {
+            const int row = 3 * p + i;
+            for (int j = 0; j < 3; ++j) {
+                double v = 0.0;
+                for (int l = 0; l < 3; ++l)
+                    v += qu[l] * a[i][l] * a[j][l];
+                if (i == j)
+                    v += c.eqx[row];
+                sys.at(row, 3 * p + j) = v;
+            }
+            double b[9] = {};
+            b[i] = 1.0;
+            for (int l = 0; l < 3; ++l) {
+                b[3] += ba[i][l] * u[l];
+                b[4] += bb[i][l] * u[l];
+                b[5] += bg[i][l] * u[l];
+            }
+            for (int k = 6; k < 9; ++k)
+                b[k] = r[i][k - 6] * u[k - 6];
+            for (int k = 0; k < 9; ++k)
+                sys.at(row, sys.imoy + k) = sys.at(sys.imoy + k, row) = b[k];
+            sys.w[row] = c.x[row] - xtk[row];
+        }
+    }
+    for (int k = 0; k < s.d; ++k) {
+        const int row = sys.n3 + k;
+        sys.at(row, row) = s.pz[k];
+        double computed = 0.0;
+        for (int j = 0; j < 9; ++j) {
+            sys.at(row, sys.imoy + j) = sys.at(sys.imoy + j, row) = s.ctrans[k][j];
+            computed += s.ctrans[k][j] * y[j];
+        }
+        // Required minus computed, as on the point rows, so that the
+        // iteration moves towards the constraint.
+        sys.w[row] = s.z[k] - computed;
+    }
+}
+
+} // namespace
+
+AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& report,
+                    const std::function<void(int)>& iteration)
+{
+    AdjustResult res;
+    System sys;
+    sys.n3 = 3 * c.count();
+    sys.imoy = sys.n3 + s.d;
+    sys.itot = sys.imoy + 9;
+    sys.big.assign(static_cast<std::size_t>(sys.itot) * sys.itot, 0.0);
+    sys.w.assign(sys.itot, 0.0);
+    std::vector<double> xtk(sys.n3);
+
+    Params y = startValues();
+    Mat3 r = rot(y);
+    double previous = closureSum(c, y, r, xtk);
+    bool converged = false;
+    int iter = 0;
+    for (;;) {
+        build(sys, c, s, y, r, xtk);
+        if (converged)
+            break;
+        gauss(sys.big.data(), sys.itot, sys.itot, sys.w.data(), report);
+        for (int k = 0; k < 9; ++k)
+            y[k] += sys.w[sys.imoy + k];
+        r = rot(y);
+        const double sum = closureSum(c, y, r, xtk);
+        // A previous sum of exactly 0 is never divided by.
+        if (previous == 0.0)
+            converged = sum == 0.0;
+        else
+            converged = std::fabs((previous - sum) / previous) < 1e-4;
+        previous = sum;
+        ++iter;
+        if (iteration)
+            iteration(iter);
+        if (iter > s.itermax) {
+            report("");
+            report(" no convergence after " + fmtI(s.itermax, 2) + " iterations");
+            res.iter = iter;
+            res.y = y;
+            res.r = r;
+            return res;
+        }
+    }
+    res.converged = true;
+    res.iter = iter;
+
+    // Final pass.
+    const int imoy = sys.imoy;
+    chinv2(sys.big.data(), imoy, sys.itot);
+    auto minv = [&](int i, int j) { return sys.at(i, j); };
+    auto bcol = [&](int l, int j) { return sys.at(sys.imoy + j, l); };   // B(l, j)
+
+    // Bᵀ·M⁻¹·B, through M⁻¹·B.
+    std::vector<double> mb(static_cast<std::size_t>(imoy) * 9, 0.0);
+    for (int j = 0; j < 9; ++j)
+        for (int m = 0; m < imoy; ++m) {
+            const double bmj = bcol(m, j);
+            if (bmj == 0.0)
+                continue;
+            for (int l = 0; l < imoy; ++l)
+                mb[l + static_cast<std::size_t>(j) * imoy] += minv(l, m) * bmj;
+        }
+    auto& q = res.qdxdx;
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) {
+            double v = 0.0;
+            for (int l = 0; l < imoy; ++l)
+                v += bcol(l, i) * mb[l + static_cast<std::size_t>(j) * imoy];
+            q[i + 9 * j] = v;
+        }
+    chinv2(q.data(), 9, 9);
+
+    // Final correction.
+    std::vector<double> t(imoy, 0.0);
+    for (int m = 0; m < imoy; ++m) {
+        const double wm = sys.w[m];
+        for (int l = 0; l < imoy; ++l) {
+            const double term = minv(l, m) * wm;
+            if (std::fabs(term) > kSmall)
+                t[l] += term;
+        }
+    }
+    double g[9] = {};
+    for (int j = 0; j < 9; ++j)
+        for (int l = 0; l < imoy; ++l)
+            g[j] += bcol(l, j) * t[l];
+    double dx[9] = {};
+    for (int i = 0; i < 9; ++i) {
+        for (int j = 0; j < 9; ++j)
+            dx[i] += q[i + 9 * j] * g[j];
+        y[i] += dx[i];
+    }
+
+    // Correlates.
+    std::vector<double> e(imoy), k(imoy, 0.0);
+    for (int l = 0; l < imoy; ++l) {
+        double v = sys.w[l];
+        for (int j = 0; j < 9; ++j)
+            v -= bcol(l, j) * dx[j];
+        e[l] = std::fabs(v) > kSmall ? v : 0.0;
+    }
+    for (int l = 0; l < imoy; ++l) {
+        if (e[l] == 0.0)
+            continue;
+        for (int i = 0; i < imoy; ++i)
+            k[i] += minv(i, l) * e[l];
+    }
+
+    // Residuals: v_X = q_X·k and v_U = q_U·Aᵀ·k, with A = R·diag(m) of the
+    // model X = T + A·U (A's row index is the axis of X).
+    res.resU.assign(sys.n3, 0.0);
+    res.resX.assign(sys.n3, 0.0);
+    double sum = 0.0;
+    for (int p = 0; p < c.count(); ++p)
+        for (int col = 0; col < 3; ++col) {
+            const int idx = 3 * p + col;
+            double atk = 0.0;
+            for (int row = 0; row < 3; ++row)
+                atk += r[row][col] * y[6 + col] * k[3 * p + row];
+            const double qu = c.equ[idx], qx = c.eqx[idx];
+            // A cofactor of 0 holds its coordinate: no residual, no term.
+            if (qu != 0.0) {
+                res.resU[idx] = qu * atk;
+                sum += res.resU[idx] * res.resU[idx] / qu;
+            }
+            if (qx != 0.0) {
+                res.resX[idx] = qx * k[idx];
+                sum += res.resX[idx] * res.resX[idx] / qx;
+            }
+        }
+    for (int cc = 0; cc < s.d; ++cc)
+        sum += k[sys.n3 + cc] * k[sys.n3 + cc] * s.pz[cc];
+    res.redundancy = imoy >= 10;
+    res.sig0p = res.redundancy ? std::sqrt(sum / (imoy - 9)) : 1.0;
+    res.y = y;
+    res.r = r;
+    return res;
+}
+
+} // namespace vetch

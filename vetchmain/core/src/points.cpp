@@ -1,0 +1,58 @@
+#include "vetch/points.h"
+
+namespace vetch {
+
+ReadResult readPoints(const std::vector<std::string>& lines, char sep, char system,
+                      double defaultCofactor, PointList& list, const LineSink& report)
+{
+    const std::string which = system == 'U' ? "U" : "X";
+    list.points.clear();
+    const std::size_t count = std::min<std::size_t>(lines.size(), kMaxPoints);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto words = cut(lines[i], sep, kMaxWords, report);
+        if (words.size() < 4) {
+            report("");
+            report(" check the input file for the " + which + " coordinates system");
+            return ReadResult::TooFewWords;
+        }
+        Point p;
+        p.name = name8(words[0]);
+        for (int k = 0; k < 3; ++k)
+            p.xyz[k] = chreal(words[1 + k], report);
+        p.cof = {defaultCofactor, defaultCofactor, defaultCofactor};
+        if (words.size() == 7)
+            for (int k = 0; k < 3; ++k)
+                p.cof[k] = chreal(words[4 + k], report);
+        list.points.push_back(p);
+    }
+    // Points beyond the limit would be lost without a word.
+    if (lines.size() > kMaxPoints) {
+        report("");
+        report(" more than 1000 points in the input file for the " + which + " coordinates system");
+        return ReadResult::TooManyPoints;
+    }
+    return ReadResult::Ok;
+}
+
+CommonPoints matchPoints(PointList& u, PointList& x)
+{
+    CommonPoints c;
+    for (Point& pu : u.points) {
+        for (Point& px : x.points) {
+            if (px.paired || px.name != pu.name)
+                continue;
+            pu.paired = px.paired = true;
+            c.names.push_back(pu.name);
+            c.u.insert(c.u.end(), pu.xyz.begin(), pu.xyz.end());
+            c.x.insert(c.x.end(), px.xyz.begin(), px.xyz.end());
+            c.equ.insert(c.equ.end(), pu.cof.begin(), pu.cof.end());
+            c.eqx.insert(c.eqx.end(), px.cof.begin(), px.cof.end());
+            c.fixedU.push_back({false, false, false});
+            c.fixedX.push_back({false, false, false});
+            break;
+        }
+    }
+    return c;
+}
+
+} // namespace vetch

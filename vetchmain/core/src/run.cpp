@@ -1,0 +1,270 @@
+#include "vetch/run.h"
+
+#include "vetch/adjust.h"
+#include "vetch/control.h"
+#include "vetch/points.h"
+
+#include <cmath>
+
+namespace vetch {
+
+namespace {
+
+std::string rtrim(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+// A text followed by blanks up to (not including) the 1-based column.
+std::string padTo(std::string s, std::size_t column)
+{
+    s.resize(std::max(s.size(), column - 1), ' ');
+    return s;
+}
+
+class Report {
+public:
+    explicit Report(const LineSink& out) : out_(out) {}
+    void operator()(const std::string& line)
+    {
+        std::string l = rtrim(line);
+        if (!l.empty())
+            last_ = l;
+        out_(l);
+    }
+    void empty(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            (*this)("");
+    }
+    LineSink sink() { return [this](const std::string& l) { (*this)(l); }; }
+    const std::string& last() const { return last_; }
+
+private:
+    const LineSink& out_;
+    std::string last_;
+};
+
+// Appends three fixed fields, `between` separating them.
+void fields(std::string& line, const double* v, int width, int decimals, const char* between)
+{
+    for (int k = 0; k < 3; ++k) {
+        if (k)
+            line.append(between);
+        line.append(fmtF(v[k], width, decimals));
+    }
+}
+
+// A row that starts with a blank and the point's name.
+std::string named(const std::string& name)
+{
+    std::string l(1, ' ');
+    l.append(name8(name));
+    return l;
+}
+
+void commonPoints(Report& rep, const CommonPoints& c)
+{
+    rep.empty(2);
+    rep(" COMMON points");
+    rep.empty();
+    rep(" name          U          V          W            X          Y          Z");
+    rep.empty();
+    for (int p = 0; p < c.count(); ++p) {
+        std::string l = named(c.names[p]);
+        fields(l, &c.u[3 * p], 10, 3, " ");
+        l.append("   ");
+        fields(l, &c.x[3 * p], 10, 3, " ");
+        rep(l);
+    }
+}
+
+void statistics(Report& rep, const CommonPoints& c, const AdjustResult& a)
+{
+    rep("\f");
+    rep.empty(3);
+    rep(" STATISTICS");
+    rep.empty(2);
+    rep(padTo(" number of iterations", 34) + ":" + fmtI(a.iter, 4));
+    rep.empty(2);
+    rep(" residuals on:");
+    rep(" name          U          V          W           X          Y          Z");
+    rep.empty();
+    // RES
+    for (int p = 0; p < c.count(); ++p) {
+        std::string l = named(c.names[p]);
+        l.append("  ");
+        fields(l, &a.resU[3 * p], 10, 5, " ");
+        l.append("  ");
+        fields(l, &a.resX[3 * p], 10, 5, " ");
+        rep(l);
+    }
+    rep.empty(2);
+    if (!a.redundancy)
+        rep(" no redundancy");
+    else
+        rep(padTo(" a posteriori standard deviation", 34) + ":" + fmtF(a.sig0p, 13, 9));
+}
+
+void parameterLine(Report& rep, const std::string& label, double value, double sigma, int decimals,
+                   const std::string& pm)
+{
+    rep(padTo(" " + label, 25) + ":" + fmtF(value, 16, decimals) + pm + fmtF(sigma, 16, decimals));
+}
+
+// RESULT: the transformed common points, the parameters and the rotation matrix.
+void result(Report& rep, const CommonPoints& c, const AdjustResult& a, const Settings& s)
+{
+    const Params& y = a.y;
+    const Mat3 r = rot(y);
+    rep("\f");
+    rep.empty(2);
+    rep(" TRANSFORMED coordinates");
+    rep.empty();
+    rep(" name          XTR         YTR          ZTR        DX        DY        DZ");
+    rep.empty();
+    for (int p = 0; p < c.count(); ++p) {
+        const auto xtr = transform(y, r, &c.u[3 * p]);
+        const double dx[3] = {xtr[0] - c.x[3 * p], xtr[1] - c.x[3 * p + 1], xtr[2] - c.x[3 * p + 2]};
+        std::string l = named(c.names[p]);
+        fields(l, xtr.data(), 12, 5, " ");
+        l.append(" ");
+        fields(l, dx, 9, 5, " ");
+        rep(l);
+    }
+    rep("\f");
+    rep.empty(3);
+    rep(" TRANSFORMATION parameters");
+    rep.empty(2);
+    const double pi = 4.0 * std::atan(1.0);
+    const double deg = 180.0 / pi;
+    auto sd = [&](int i) { return std::sqrt(a.qdxdx[i + 9 * i]) * a.sig0p; };
+    const char* axis[3] = {"X", "Y", "Z"};
+    for (int i = 0; i < 3; ++i)
+        parameterLine(rep, std::string("shift in ") + axis[i] + " direction", y[i], sd(i), 6, "   +/-");
+    rep.empty();
+    for (int i = 0; i < 3; ++i)
+        parameterLine(rep, std::string("rotation around ") + axis[i] + " axis", y[3 + i] * deg,
+                      sd(3 + i) * deg, 11, "   +/-");
+    rep.empty();
+    if (s.codc == "1SCA") {
+        const double q = a.qdxdx[6 + 9 * 6] + a.qdxdx[7 + 9 * 7] + a.qdxdx[8 + 9 * 8];
+        parameterLine(rep, "scale factor", (y[6] + y[7] + y[8]) / 3.0, std::sqrt(q) * a.sig0p / 3.0, 9,
+                      "   +/-");
+    } else {
+        for (int i = 0; i < 3; ++i)
+            parameterLine(rep, std::string("scale along ") + axis[i] + " axis", y[6 + i], sd(6 + i), 9,
+                          "   +/-");
+    }
+    rep.empty(3);
+    rep(" ROTATION matrix");
+    rep.empty(2);
+    for (int i = 0; i < 3; ++i) {
+        std::string l(1, ' ');
+        fields(l, r[i].data(), 16, 13, "  ");
+        rep(l);
+    }
+}
+
+void newPoints(Report& rep, const RunInput& in, const PointList& u, const AdjustResult& a, char sep)
+{
+    int count = 0;
+    for (const Point& p : u.points)
+        count += p.paired ? 0 : 1;
+    if (count == 0)
+        return;
+    rep("\f");
+    rep.empty(3);
+    rep(fmtI(count, 3) + " new transformed points");
+    rep.empty(4);
+    rep(" name           XTR           YTR           ZTR");
+    rep.empty();
+    const Mat3 r = rot(a.y);
+    const LineSink sink = rep.sink();
+    // The U file read again: its words are split and converted once more.
+    for (std::size_t i = 0; i < u.points.size(); ++i) {
+        if (u.points[i].paired)
+            continue;
+        const auto words = cut(in.u[i], sep, kMaxWords, sink);
+        double uvw[3] = {};
+        for (int k = 0; k < 3; ++k)
+            uvw[k] = k + 1 < static_cast<int>(words.size()) ? chreal(words[1 + k], sink) : 0.0;
+        const auto xtr = transform(a.y, r, uvw);
+        std::string l = named(words.empty() ? std::string() : words[0]);
+        l.append("  ");
+        fields(l, xtr.data(), 12, 5, "  ");
+        rep(l);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> reportHeading()
+{
+    return {"", "", " 9 PARAMETERS TRANSFORMATION", " algorithm published in AVN 4/1989", "", ""};
+}
+
+RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
+{
+    Report rep(cb.report);
+    const LineSink sink = rep.sink();
+    auto stop = [&](bool tellScroll) {
+        return RunOutcome{true, tellScroll ? rep.last() : std::string()};
+    };
+    for (const auto& l : reportHeading())
+        rep(l);
+
+    Settings s;
+    cb.status("Reading Input file(s) ...");
+    if (in.control)
+        firstPass(*in.control, s, sink);
+    PointList u, x;
+    if (readPoints(in.u, s.sep, 'U', 1.0, u, sink) != ReadResult::Ok)
+        return stop(true);
+    if (readPoints(in.x, s.sep, 'X', s.defaultXCofactor(), x, sink) != ReadResult::Ok)
+        return stop(true);
+    CommonPoints common = matchPoints(u, x);
+    rep.empty();
+    rep(" transformation based on " + fmtI(common.count(), 2) + " points");
+    // The closure sum would divide by the number of points.
+    if (common.count() == 0) {
+        rep(" no common points");
+        return stop(true);
+    }
+
+    if (in.control) {
+        lecpar(*in.control, common, s, sink);
+        if (s.codc == "ERR ")
+            return stop(true);
+        for (int p = 0; p < common.count(); ++p) {
+            bool fixed = true;
+            for (int k = 0; k < 3; ++k)
+                fixed = fixed && common.fixedU[p][k] && common.fixedX[p][k];
+            if (fixed)
+                rep(" point fixed: " + common.names[p]);
+        }
+    }
+
+    rep.empty(2);
+    rep(std::string(80, '*'));
+    commonPoints(rep, common);
+    cb.status("Starting Computations ...");
+
+    const AdjustResult a = adjust(common, s, sink, [&](int iter) {
+        const std::string text = "Iteration :" + fmtI(iter, 2);
+        cb.status(text);
+        cb.scroll(text);
+    });
+    if (!a.converged) {
+        cb.scroll("No convergence after " + fmtI(s.itermax, 2) + " iterations");
+        return stop(false);
+    }
+    statistics(rep, common, a);
+    result(rep, common, a, s);
+    newPoints(rep, in, u, a, s.sep);
+    return {};
+}
+
+} // namespace vetch

@@ -1,0 +1,177 @@
+#include "vetch/text.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace vetch {
+
+std::string fixedLine(const std::string& line)
+{
+    std::string s = line.substr(0, kLineLength);
+    s.resize(kLineLength, ' ');
+    return s;
+}
+
+bool check(const std::string& text, std::size_t length, std::size_t& first, std::size_t& last)
+{
+    length = std::min(length, text.size());
+    std::size_t a = 0;
+    while (a < length && text[a] == ' ')
+        ++a;
+    if (a == length)
+        return false;
+    std::size_t b = length - 1;
+    while (text[b] == ' ')
+        --b;
+    first = a;
+    last = b;
+    return true;
+}
+
+namespace {
+
+// Trims the collected characters and appends what is left as a word.
+bool store(const std::string& collected, std::vector<std::string>& words)
+{
+    std::size_t first = 0, last = 0;
+    if (!check(collected, collected.size(), first, last))
+        return false;
+    words.push_back(collected.substr(first, last - first + 1));
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> cut(const std::string& line, char sep, int limit, const LineSink& report)
+{
+    const std::string text = fixedLine(line);
+    std::vector<std::string> words;
+    std::string collected;
+    for (char c : text) {
+        if (c != sep) {
+            collected += c;
+            continue;
+        }
+        if (!collected.empty() && store(collected, words) &&
+            static_cast<int>(words.size()) >= limit) {
+            report(" number of words limited to" + fmtI(limit, 12));
+            return words;
+        }
+        collected.clear();
+    }
+    if (!collected.empty())
+        store(collected, words);
+    return words;
+}
+
+double chreal(const std::string& word, const LineSink& report)
+{
+    const std::size_t n = word.size();
+    const bool negative = n > 0 && word[0] == '-';
+    const std::size_t start = negative ? 1 : 0;
+    std::size_t points = 0, p = n;
+    for (std::size_t i = start; i < n; ++i)
+        if (word[i] == '.') {
+            ++points;
+            p = i;
+        }
+    bool bad = points >= 2;
+    for (std::size_t i = start; i < n && !bad; ++i)
+        if (word[i] != '.' && (word[i] < '0' || word[i] > '9'))
+            bad = true;
+    if (bad) {
+        report(" not a real:" + word);
+        return 0.0;
+    }
+    double value = 0.0;
+    for (std::size_t i = start; i < n; ++i) {
+        if (i == p)
+            continue;
+        const double digit = word[i] - '0';
+        if (i < p)
+            value += digit * std::pow(10.0, static_cast<double>(p - i - 1));
+        else
+            value += digit / std::pow(10.0, static_cast<double>(i - p));
+    }
+    return negative ? -value : value;
+}
+
+int chint(const std::string& word, const LineSink& report)
+{
+    const bool negative = !word.empty() && word[0] == '-';
+    const std::string digits = word.substr(negative ? 1 : 0);
+    if (digits.size() > 10) {
+        report(" too big for an integer:" + word);
+        return 0;
+    }
+    for (char c : digits)
+        if (c < '0' || c > '9') {
+            report(" not an integer:" + word);
+            return 0;
+        }
+    long long value = 0;
+    for (char c : digits)
+        value = value * 10 + (c - '0');
+    if (value > 2147483647LL) {
+        report(" too big for an integer:" + word);
+        return 0;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+double wexp(const std::string& word, const LineSink& report)
+{
+    // Of a word holding both letters, the first one splits it.
+    const std::size_t letter = word.find_first_of("DE");
+    if (letter == std::string::npos) {
+        report(" not in exponential form:" + word);
+        return 0.0;
+    }
+    const std::string mantissaText = word.substr(0, letter);
+    std::string exponentText = word.substr(letter + 1);
+    bool down = false;
+    if (!exponentText.empty() && (exponentText[0] == '+' || exponentText[0] == '-')) {
+        down = exponentText[0] == '-';
+        exponentText.erase(0, 1);
+    }
+    const bool digits = exponentText.find_first_not_of("0123456789") == std::string::npos;
+    if (exponentText.empty() || exponentText.size() > 3 || !digits) {
+        report(" not in exponential form:" + word);
+        return 0.0;
+    }
+    const double mantissa = mantissaText.empty() ? 0.0 : chreal(mantissaText, report);
+    const double power = std::pow(10.0, chint(exponentText, report));
+    return down ? mantissa / power : mantissa * power;
+}
+
+std::string fmtF(double value, int width, int decimals)
+{
+    const std::string stars(static_cast<std::size_t>(width), '*');
+    if (!std::isfinite(value) || std::fabs(value) >= 1e30)
+        return stars;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    std::string s = buf;
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos)
+        s.erase(0, 1);   // a value that rounds to zero has no sign
+    if (static_cast<int>(s.size()) > width)
+        return stars;
+    return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+std::string fmtI(long long value, int width)
+{
+    std::string s = std::to_string(value);
+    if (static_cast<int>(s.size()) > width)
+        return std::string(static_cast<std::size_t>(width), '*');
+    return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+std::string name8(const std::string& word)
+{
+    std::string s = word.substr(0, kNameLength);
+    s.resize(kNameLength, ' ');
+    return s;
+}
+
+} // namespace vetch

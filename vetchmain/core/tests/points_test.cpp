@@ -1,0 +1,102 @@
+#include "vetch/points.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vetch;
+
+namespace {
+
+struct Lines {
+    std::vector<std::string> lines;
+    LineSink sink() { return [this](const std::string& l) { lines.push_back(l); }; }
+};
+
+PointList read(const std::vector<std::string>& text, char system, Lines& r, char sep = ' ')
+{
+    PointList list;
+    EXPECT_EQ(readPoints(text, sep, system, system == 'U' ? 1.0 : 1e-10, list, r.sink()), ReadResult::Ok);
+    return list;
+}
+
+} // namespace
+
+TEST(Matching, PairsEachNameOnceInFileOrder)
+{
+    Lines r;
+    PointList u = read({"P1 100.0 200.0 300.0", "P1 101.0 201.0 301.0", "ABCDEFGH1 1 2 3",
+                        "ABCDEFGH2 4 5 6", "p2 7 8 9"},
+                       'U', r);
+    PointList x = read({"ABCDEFGH 10 20 30", "P1 0.5 0.5 0.5", "ABCDEFGH 40 50 60", "P2 1 1 1"}, 'X', r);
+    const CommonPoints c = matchPoints(u, x);
+    ASSERT_EQ(c.count(), 3);
+    EXPECT_EQ(c.names, (std::vector<std::string>{"P1      ", "ABCDEFGH", "ABCDEFGH"}));
+    EXPECT_EQ(c.u, (std::vector<double>{100, 200, 300, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(c.x, (std::vector<double>{0.5, 0.5, 0.5, 10, 20, 30, 40, 50, 60}));
+    // The second P1 and the lower-case p2 stay new points.
+    EXPECT_FALSE(u.points[1].paired);
+    EXPECT_FALSE(u.points[4].paired);
+    EXPECT_TRUE(r.lines.empty());
+}
+
+TEST(Matching, APointNamedOKPairsLikeAnyOther)
+{
+    Lines r;
+    PointList u = read({"OK 1 2 3", "P1 4 5 6"}, 'U', r);
+    PointList x = read({"P1 4 5 6", "OK 7 8 9"}, 'X', r);
+    const CommonPoints c = matchPoints(u, x);
+    EXPECT_EQ(c.names, (std::vector<std::string>{"OK      ", "P1      "}));
+    EXPECT_EQ(c.x[0], 7);
+}
+
+TEST(PointFile, SevenWordsCarryCofactors)
+{
+    Lines r;
+    PointList u = read({"P7 1.5 2.5 3.5 0.25 0.25 4.0", "P8 1.5 2.5 3.5 0.25 0.25 4.0 9", "P9 1 2 3 5"}, 'U', r);
+    EXPECT_EQ(u.points[0].cof, (std::array<double, 3>{0.25, 0.25, 4.0}));
+    EXPECT_EQ(u.points[1].cof, (std::array<double, 3>{1, 1, 1}));
+    EXPECT_EQ(u.points[2].cof, (std::array<double, 3>{1, 1, 1}));
+    PointList x = read({"P7 1 2 3"}, 'X', r);
+    EXPECT_EQ(x.points[0].cof, (std::array<double, 3>{1e-10, 1e-10, 1e-10}));
+}
+
+TEST(PointFile, ConversionErrorGivesZeroAndReadingGoesOn)
+{
+    Lines r;
+    PointList u = read({"P1 12,5 2 3"}, 'U', r);
+    EXPECT_EQ(u.points[0].xyz, (std::array<double, 3>{0, 2, 3}));
+    EXPECT_EQ(r.lines, std::vector<std::string>{" not a real:12,5"});
+    Lines r2;
+    PointList s = read({"P2;1.0; 2.0 ;3.0"}, 'U', r2, ';');
+    EXPECT_EQ(s.points[0].name, "P2      ");
+    EXPECT_EQ(s.points[0].xyz, (std::array<double, 3>{1, 2, 3}));
+}
+
+TEST(PointFile, ALineOfFewerThanFourWordsStopsTheRun)
+{
+    for (char system : {'U', 'X'}) {
+        Lines r;
+        PointList list;
+        EXPECT_EQ(readPoints({"P1 1 2 3", ""}, ' ', system, 1.0, list, r.sink()), ReadResult::TooFewWords);
+        EXPECT_EQ(r.lines, (std::vector<std::string>{
+                               "", std::string(" check the input file for the ") + system +
+                                       " coordinates system"}));
+    }
+}
+
+TEST(PointFile, MoreThanAThousandPointsAreReportedNotDropped)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1000; ++i)
+        lines.push_back("P" + std::to_string(i) + " 1 2 3");
+    Lines r;
+    PointList list;
+    EXPECT_EQ(readPoints(lines, ' ', 'X', 1.0, list, r.sink()), ReadResult::Ok);
+    EXPECT_EQ(list.points.size(), 1000u);
+    lines.push_back("P1000 1 2 3");
+    EXPECT_EQ(readPoints(lines, ' ', 'X', 1.0, list, r.sink()), ReadResult::TooManyPoints);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{
+                           "", " more than 1000 points in the input file for the X coordinates system"}));
+}

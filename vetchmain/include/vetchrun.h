@@ -1,0 +1,36 @@
+// The run of the transformation program as its window drives it: the input
+// path from the command line or the open dialog, the names derived from it,
+// the report written whole or not at all, and the menu commands.
+#pragma once
+
+#include <string>
+
+namespace vetch {
+
+constexpr int kIdmExit = 16385;   // File > Exit
+constexpr int kIdmAbout = 20;     // Help > About
+
+// What the run needs of its window.
+class Frame {
+public:
+    virtual ~Frame() = default;
+    // The status text; the status bar is shown and the window repainted at once.
+    virtual void setStatus(const std::string& text) = 0;
+    virtual void writeScrollLine(const std::string& text) = 0;
+};
+
+enum class RunEnd { Complete, Stopped };
+
+// Everything before the message loop: one whole run. `cmdln` is the
+// command-line tail (a drive-form or native path, never cut), empty for the
+// open dialog.
+RunEnd rwMain(const std::string& cmdln, Frame& frame);
+
+// A menu command: true when handled here, false when the window acts itself
+// (Exit ends the program).
+bool rwControl(int command);
+
+// The command-line tail: the arguments joined by blanks, without trailing blanks.
+std::string commandLineTail(int argc, char** argv);
+
+} // namespace vetch

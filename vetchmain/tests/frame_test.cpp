@@ -1,0 +1,171 @@
+#include "frmVetch.h"
+
+#include "kalmor/testsupport.h"
+#include "kalmor/ui.h"
+#include "vetch/net1.h"
+
+#include <QAction>
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::crlf;
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+class QtApp : public ::testing::Environment {
+public:
+    void SetUp() override { app_ = new QApplication(argc_, argv_); }
+    void TearDown() override { delete app_; }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "vetchmain_test";
+    char* argv_[2] = {name_, nullptr};
+    QApplication* app_ = nullptr;
+};
+::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new QtApp);
+
+const std::vector<std::string>& kInu = vetch::net1::kInu;
+const std::vector<std::string>& kInx = vetch::net1::kInx;
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override { sandbox.mapDrives({'D'}); }
+
+    // Writes NET1.INU and NET1.INX (CR LF) into folder `dir` of drive D.
+    fs::path files(const std::string& dir, const std::string& name = "NET1.INU")
+    {
+        const fs::path folder = sandbox.drive('D') / dir;
+        writeBytes(folder / name, crlf(kInu));
+        writeBytes(folder / "NET1.INX", crlf(kInx));
+        return folder;
+    }
+
+    testsupport::Sandbox sandbox;
+    plat::ScriptedUi ui;
+    plat::ScopedUi scoped{&ui};
+    frmVetch window;
+};
+
+QStringList lines(std::initializer_list<const char*> l)
+{
+    QStringList s;
+    for (const char* t : l)
+        s << t;
+    return s;
+}
+
+} // namespace
+
+TEST_F(Frame, RunsFromTheCommandLineAndWritesTheReport)
+{
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Vetchel v3.0 for Windows");
+    EXPECT_EQ(window.statusText(), "Starting Vetchel ...");
+    const fs::path folder = files("NET");
+    EXPECT_EQ(vetch::rwMain((folder / "NET1.INU").string(), window), vetch::RunEnd::Complete);
+    EXPECT_EQ(window.scrollLines(), lines({"Iteration : 1", "Iteration : 2"}));
+    EXPECT_EQ(window.statusText(), "Computations Complete ...");
+    EXPECT_TRUE(ui.shown.empty());
+    const std::string report = readBytes(folder / "NET1.VTR");
+    EXPECT_EQ(report.rfind("\r\n\r\n 9 PARAMETERS TRANSFORMATION\r\n algorithm published in AVN 4/1989\r\n", 0),
+              0u);
+    EXPECT_NE(report.find(" transformation based on  5 points\r\n"), std::string::npos);
+    EXPECT_NE(report.find(" P9          1161.06000    1938.01000     120.45020\r\n"), std::string::npos);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(Frame, DriveFormPathsAndFoldersWithADot)
+{
+    files("V1.2");
+    EXPECT_EQ(vetch::rwMain("D:\\V1.2\\NET1.INU", window), vetch::RunEnd::Complete);
+    EXPECT_TRUE(fs::exists(sandbox.drive('D') / "V1.2" / "NET1.VTR"));
+    // A name without a "." is its own base.
+    files("PLAIN", "NET1");
+    EXPECT_EQ(vetch::rwMain("D:\\PLAIN\\NET1", window), vetch::RunEnd::Complete);
+    EXPECT_TRUE(fs::exists(sandbox.drive('D') / "PLAIN" / "NET1.VTR"));
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(Frame, CancelledOpenDialogShowsOneBoxThenTheIdleWindow)
+{
+    window.show();
+    ui.script = {"", "OK"};
+    EXPECT_EQ(vetch::rwMain("", window), vetch::RunEnd::Stopped);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].kind, "file");
+    EXPECT_EQ(ui.shown[1].kind, "msgbox");
+    EXPECT_EQ(ui.shown[1].title, "Missing Input File");
+    EXPECT_EQ(ui.shown[1].text,
+              "Input file required not in command line of selected by user!  Can not continue.");
+    EXPECT_EQ(ui.shown[1].detail, "OK,Critical");
+    EXPECT_EQ(window.statusText(), "Computations Stopped ...");
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(Frame, OpenDialogChoosesTheFile)
+{
+    files("NET");
+    ui.script = {"D:\\NET\\NET1.INU"};
+    EXPECT_EQ(vetch::rwMain("", window), vetch::RunEnd::Complete);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].kind, "file");
+    EXPECT_TRUE(fs::exists(sandbox.drive('D') / "NET" / "NET1.VTR"));
+}
+
+TEST_F(Frame, MissingFilesGiveTheirBoxes)
+{
+    ui.script = {"OK", "OK"};
+    EXPECT_EQ(vetch::rwMain("D:\\NOWHERE\\NET1.INU", window), vetch::RunEnd::Stopped);
+    const fs::path folder = sandbox.drive('D') / "ONLYU";
+    writeBytes(folder / "NET1.INU", crlf(kInu));
+    EXPECT_EQ(vetch::rwMain("D:\\ONLYU\\NET1.INU", window), vetch::RunEnd::Stopped);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].text,
+              "Input file required not in command line of selected by user!  Can not continue.");
+    EXPECT_EQ(ui.shown[1].text, "Input file *.INX does not exist!  Can not continue.");
+    EXPECT_EQ(ui.shown[1].title, "Missing Input File");
+    EXPECT_FALSE(fs::exists(folder / "NET1.VTR"));
+    EXPECT_EQ(window.statusText(), "Computations Stopped ...");
+}
+
+TEST_F(Frame, AStoppedRunSaysSoAndShowsWhy)
+{
+    const fs::path folder = files("BAD");
+    writeBytes(folder / "NET1.INU", crlf({"P1 1000.0 2000.0"}));
+    EXPECT_EQ(vetch::rwMain("D:\\BAD\\NET1.INU", window), vetch::RunEnd::Stopped);
+    EXPECT_EQ(window.statusText(), "Computations Stopped ...");
+    EXPECT_EQ(window.scrollLines(), lines({" check the input file for the U coordinates system"}));
+    const std::string report = readBytes(folder / "NET1.VTR");
+    EXPECT_NE(report.find("\r\n\r\n check the input file for the U coordinates system\r\n"), std::string::npos);
+}
+
+TEST_F(Frame, MenuCommandsAfterTheRun)
+{
+    window.show();
+    files("NET");
+    vetch::rwMain("D:\\NET\\NET1.INU", window);
+    ui.script = {"OK", "OK"};
+    window.aboutAction()->trigger();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "About Vetchel Program");
+    EXPECT_EQ(ui.shown[0].text, "Vetchel is a 9 parameter coordinate transformation program.");
+    EXPECT_TRUE(vetch::rwControl(77));
+    EXPECT_EQ(ui.shown.back().title, "default");
+    EXPECT_EQ(ui.shown.back().text, "Command not implemented");
+    EXPECT_TRUE(window.isVisible());
+    window.exitAction()->trigger();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(CommandLine, ArgumentsJoinedWithoutTrailingBlanks)
+{
+    char a0[] = "Vetchmain", a1[] = "D:\\MY", a2[] = "NET\\NET1.INU ";
+    char* argv[] = {a0, a1, a2, nullptr};
+    EXPECT_EQ(vetch::commandLineTail(3, argv), "D:\\MY NET\\NET1.INU");
+    EXPECT_EQ(vetch::commandLineTail(1, argv), "");
+}
