@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-namespace marlbank::testing {
+namespace marlbank::testhook {
 
 using WriteHook = std::function<void(int number, const std::string& step)>;
 
 // An empty hook removes it. Setting a hook starts the numbering again.
 void setWriteHook(WriteHook hook);
 
-} // namespace marlbank::testing
+} // namespace marlbank::testhook

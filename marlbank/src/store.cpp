@@ -19,7 +19,7 @@
 #include <set>
 #include <utility>
 
-namespace marlbank::testing {
+namespace marlbank::testhook {
 
 namespace {
 WriteHook& hook()
@@ -40,7 +40,7 @@ void setWriteHook(WriteHook h)
     hookCount() = 0;
 }
 
-} // namespace marlbank::testing
+} // namespace marlbank::testhook
 
 namespace marlbank::detail {
 
@@ -56,9 +56,9 @@ constexpr const char* kRecordEnd = "end";
 
 void step(const std::string& what)
 {
-    auto& h = testing::hook();
+    auto& h = testhook::hook();
     if (h)
-        h(++testing::hookCount(), what);
+        h(++testhook::hookCount(), what);
 }
 
 // Folders this process holds locked: a second lock of the same folder from
