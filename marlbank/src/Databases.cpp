@@ -185,6 +185,8 @@ void Databases::Update(const std::string& strPathName, Dimension eType, const st
             if (prev < 0 || prev >= d || entry.offset != size_t(entry.line - 1) * kIdxLength ||
                 entry.length != kIdxLength - 2)
                 raise(ErrOverflow);
+            // A new record on a damaged chain could never be read back.
+            ReadHistory(s, kind, prev);
             overwrite(idx, entry.offset, idxEntry);
         } else {
             const int32_t c = GetIdxCount(s, kind.base);
