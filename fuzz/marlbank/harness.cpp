@@ -9,6 +9,7 @@
 
 #include "marlbank.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,6 +27,15 @@ std::map<std::string, std::string> contents(const fs::path& dir)
         files[e.path().filename().string()] = fuzz::readFile(e.path());
     return files;
 }
+
+// Every change flushes its files to disk; a folder in memory keeps the
+// fuzzer fast (unless the caller chose a temporary folder).
+[[maybe_unused]] const bool inMemory = [] {
+    std::error_code ec;
+    if (fs::is_directory("/dev/shm", ec))
+        ::setenv("TMPDIR", "/dev/shm", 0);
+    return true;
+}();
 
 template <class F>
 bool refused(F f)
