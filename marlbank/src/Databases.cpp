@@ -28,6 +28,19 @@ void appendLine(std::string& bytes, const std::string& line)
     bytes += line + "\r\n";
 }
 
+// An index is searched line by line and rewritten by 16-byte entry: the two
+// agree only while every entry is a whole line of 14 characters.
+bool wholeEntries(const std::string& idx)
+{
+    if (idx.size() % kIdxLength)
+        return false;
+    for (size_t at = 0; at < idx.size(); at += kIdxLength)
+        if (std::string_view(idx).substr(at, kIdxLength - 2).find_first_of("\r\n") != std::string_view::npos ||
+            idx.compare(at + kIdxLength - 2, 2, "\r\n") != 0)
+            return false;
+    return true;
+}
+
 // A field's text in its width; a text that does not fit is refused (6).
 std::string fieldText(const std::string& text, size_t width)
 {
@@ -178,6 +191,8 @@ void Databases::Update(const std::string& strPathName, Dimension eType, const st
         if (d < 1 || d + 1 >= kCountLimit || dat.size() != size_t(d) * len)
             raise(ErrOverflow);
         std::string idx = s.read(kind.base + ".IDX");
+        if (!wholeEntries(idx))
+            raise(ErrOverflow);
         const std::string idxEntry = alignLeft(upper(name), kNameWidth) + alignRight(formatNumber(d, "#####0"), 6);
         int32_t prev = 0;
         if (entry.line) {
