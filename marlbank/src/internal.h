@@ -28,6 +28,9 @@ enum : int {
 // Maps an errno value; `folder` tells a missing folder (76) from a file (53).
 [[noreturn]] void raiseErrno(int e, bool folder = false);
 
+// Writes all of `bytes` to an open file; 0 or the errno value.
+int writeAll(int fd, const std::string& bytes);
+
 // ---- texts ----------------------------------------------------------------
 std::string upper(std::string s);
 std::string trim(std::string_view s);   // blanks only

@@ -101,16 +101,7 @@ void writeListingFile(const std::string& path, const std::string& bytes)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         raiseErrno(errno, errno == ENOENT);
-    int err = 0;
-    for (size_t off = 0; off < bytes.size() && !err;) {
-        const ssize_t w = ::write(fd, bytes.data() + off, bytes.size() - off);
-        if (w < 0) {
-            if (errno != EINTR)
-                err = errno;
-        } else {
-            off += size_t(w);
-        }
-    }
+    int err = writeAll(fd, bytes);
     if (::close(fd) != 0 && !err)
         err = errno;
     if (err)

@@ -44,6 +44,20 @@ void setWriteHook(WriteHook h)
 
 namespace marlbank::detail {
 
+int writeAll(int fd, const std::string& bytes)
+{
+    for (size_t off = 0; off < bytes.size();) {
+        const ssize_t w = ::write(fd, bytes.data() + off, bytes.size() - off);
+        if (w < 0) {
+            if (errno != EINTR)
+                return errno;
+        } else {
+            off += size_t(w);
+        }
+    }
+    return 0;
+}
+
 namespace {
 
 // Names of our own working files start with "." so that no listing of the
@@ -87,16 +101,7 @@ void writeDurable(int dir, const std::string& name, const std::string& bytes, mo
     const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         raiseErrno(errno);
-    int err = 0;
-    for (size_t off = 0; off < bytes.size() && !err;) {
-        const ssize_t w = ::write(fd, bytes.data() + off, bytes.size() - off);
-        if (w < 0) {
-            if (errno != EINTR)
-                err = errno;
-        } else {
-            off += size_t(w);
-        }
-    }
+    int err = writeAll(fd, bytes);
     if (!err && mode != 0 && ::fchmod(fd, mode) != 0)
         err = errno;
     if (!err && ::fsync(fd) != 0)
