@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <set>
 #include <thread>
@@ -222,4 +223,36 @@ TEST_F(DbTest, TwoProcessesUpdatingOneFolderBothLandWhole)
     for (int k = 1; k <= 2 * kRounds; ++k)
         refs.insert(db.Item("COMMON  " + std::to_string(k))->UpdateRef);
     EXPECT_EQ(refs.size(), size_t(2 * kRounds));
+}
+
+// A reader that comes while another process has a unit open waits for it
+// and sees the unit's content whole.
+TEST_F(DbTest, AReaderWaitsForAnOpenUnitOfAnotherProcess)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Databases db;
+        db.BeginUnit(folder_);
+        db.Update(folder_, dbDim1, "BM9", "1/1/99", 0, 0, 9.0);
+        (void)!write(ready[1], "x", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        db.AddToRef(folder_, "A1", "1/1/99", "A1", "S");
+        db.CommitUnit();
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    Databases db;
+    const auto rec = db.Find(folder_, dbDim1, "BM9");
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->Elevation, 9.0);
+    EXPECT_EQ(file("A1.REF").substr(0, 33), refHeader(2));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(ready[0]);
+    close(ready[1]);
 }
