@@ -63,16 +63,18 @@ TEST_F(ListingTest, NewestRecordsInMetresInchesAndFeet)
         Units units;
         const char* unitText;
         const char* ending;
-        std::string z, x, y;   // P1's converted coordinates
-        std::string qz;        // Q2's
+        std::string z, x, y;      // P1's converted coordinates
+        std::string qz, qx, qy;   // Q2's
     };
     const Case cases[] = {
-        {dbMeters, "meters", " included", "1.02540", "2.05080", "3.07620", "-1.50000"},
-        // (1.0254 - 1) / 0.0254 = 1; (2.0508 - 2) / 0.0254 = 2; (3.0762 - 3) / 0.0254 = 3
-        {dbInches, "inches", " not included", "1.00000", "2.00000", "3.00000", "-98.42520"},
-        // one twelfth of the inches; (-1.5 - 1) / 0.0254 / 12 = -8.20210
-        {dbFeet, "feet", " not included", "0.08333", "0.16667", "0.25000", "-8.20210"},
-        {Units(9), "", " not included", "1.02540", "2.05080", "3.07620", "-1.50000"},
+        {dbMeters, "meters", " included", "1.02540", "2.05080", "3.07620", "-1.50000", "0.00000", "0.00000"},
+        // (1.0254 - 1) / 0.0254 = 1; (2.0508 - 2) / 0.0254 = 2; (3.0762 - 3) / 0.0254 = 3;
+        // (-1.5 - 1) / 0.0254 = -98.42520; -2 / 0.0254 = -78.74016; -3 / 0.0254 = -118.11024
+        {dbInches, "inches", " not included", "1.00000", "2.00000", "3.00000", "-98.42520", "-78.74016",
+         "-118.11024"},
+        // one twelfth of the inches
+        {dbFeet, "feet", " not included", "0.08333", "0.16667", "0.25000", "-8.20210", "-6.56168", "-9.84252"},
+        {Units(9), "", " not included", "1.02540", "2.05080", "3.07620", "-1.50000", "0.00000", "0.00000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unitText);
@@ -89,9 +91,9 @@ TEST_F(ListingTest, NewestRecordsInMetresInchesAndFeet)
             row({{1, "P1"}, {10, right("3/2/99", 6)}, {17, right(c.z, 11)}, {29, right(c.x, 11)},
                  {41, right(c.y, 11)}, {53, right("45.3", 5)}, {59, right("0.00100", 7)}, {67, right("0.00200", 7)},
                  {75, right(".00123", 6)}}) +
-            row({{1, "Q2"}, {10, right("3/2/99", 6)}, {17, right(c.qz, 11)}, {29, right(c.units == dbMeters || c.units == Units(9) ? "0.00000" : c.units == dbInches ? "-78.74016" : "-6.56168", 11)},
-                 {41, right(c.units == dbMeters || c.units == Units(9) ? "0.00000" : c.units == dbInches ? "-118.11024" : "-9.84252", 11)},
-                 {53, right("0.0", 5)}, {59, right("0.00000", 7)}, {67, right("0.00000", 7)}, {75, right(".00000", 6)}});
+            row({{1, "Q2"}, {10, right("3/2/99", 6)}, {17, right(c.qz, 11)}, {29, right(c.qx, 11)},
+                 {41, right(c.qy, 11)}, {53, right("0.0", 5)}, {59, right("0.00000", 7)}, {67, right("0.00000", 7)},
+                 {75, right(".00000", 6)}});
         EXPECT_EQ(listing(), want);
     }
 }
