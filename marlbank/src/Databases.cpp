@@ -214,7 +214,10 @@ void Databases::Update(const std::string& strPathName, Dimension eType, const st
         overwrite(dat, 0, countHeader(kind.recordLength, d + 1, len - 2));
         dat += record + "\r\n";
 
-        if (!entry.line) {
+        // A name listed before without an index entry (an update cut short
+        // by an older program) is not listed twice.
+        const bool listed = s.exists(kind.base + ".LST") && FindInList(s, kind.base, name);
+        if (!entry.line && !listed) {
             std::string lst = s.exists(kind.base + ".LST") ? s.read(kind.base + ".LST") : std::string();
             appendLine(lst, name);
             s.put(kind.base + ".LST", std::move(lst));

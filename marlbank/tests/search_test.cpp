@@ -146,6 +146,13 @@ TEST_F(SearchTest, AListedNameWithoutAnIndexEntryIsNotFound)
     EXPECT_EQ(notFound, (std::vector<std::string>{"1", "GHOST"}));
     db.GetAll(folder_, dbDim1);
     EXPECT_EQ(db.Count(), 4);
+    // Storing it gives it its entry; the list keeps one line for it.
+    const std::string lst = file("BNCHMARK.LST");
+    storeBench("ghost");
+    EXPECT_EQ(file("BNCHMARK.LST"), lst);
+    db.GetAll(folder_, dbDim1);
+    EXPECT_EQ(db.Count(), 5);
+    EXPECT_EQ(db.Item("GHOST   1")->Elevation, 12.3456);
 }
 
 TEST_F(SearchTest, DamagedChainsEndWithOverflow)
