@@ -3,6 +3,8 @@
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 
+#include "DbError.h"
+
 #include "kalmor/format.h"
 #include "kalmor/paths.h"
 #include "kalmor/textfile.h"
@@ -168,6 +170,9 @@ plat::RtError toRtError(std::exception_ptr e)
             std::rethrow_exception(e);
     } catch (const plat::RtError& r) {
         return r;
+    } catch (const marlbank::DbError& d) {
+        // The point database's own number and text, with the library as source.
+        return plat::RtError(d.number(), d.description(), "marlbank");
     } catch (const std::bad_alloc&) {
         return plat::RtError(plat::ErrOutOfMemory, {}, plat::programName());
     } catch (const std::out_of_range&) {

@@ -1,0 +1,171 @@
+// What the parts of the library share: texts and numbers in the files'
+// masks, the kinds of point, and a folder's files as one operation sees them.
+#pragma once
+
+#include "DbError.h"
+#include "marlbank.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlbank::detail {
+
+// ---- errors -------------------------------------------------------------
+enum : int {
+    ErrInvalidCall = 5,
+    ErrOverflow = 6,
+    ErrSubscript = 9,
+    ErrBadFileName = 52,
+    ErrFileNotFound = 53,
+    ErrInputPastEnd = 62,
+    ErrPermissionDenied = 70,
+    ErrPathNotFound = 76,
+    ErrKeyUsed = 457,
+};
+[[noreturn]] void raise(int number);
+// Maps an errno value; `folder` tells a missing folder (76) from a file (53).
+[[noreturn]] void raiseErrno(int e, bool folder = false);
+
+// Writes all of `bytes` to an open file; 0 or the errno value.
+int writeAll(int fd, const std::string& bytes);
+
+// ---- texts ----------------------------------------------------------------
+std::string upper(std::string s);
+std::string trim(std::string_view s);   // blanks only
+// A name as every lookup compares it: trimmed and upper-cased.
+std::string nameKey(std::string_view s);
+
+// A number mask of the files ("#####0.00000", ".00000", "###0" ...): the value
+// rounded half away from zero on its 15 significant digits.
+std::string formatNumber(double v, std::string_view mask);
+// "@@@@" masks: right-aligned in `width`, a longer text whole.
+std::string alignRight(const std::string& text, size_t width);
+// "!@@@@@@@@": left-aligned in 8, a longer text whole.
+std::string alignLeft(const std::string& text, size_t width);
+// The number a field holds, blanks ignored; 0 when it holds none. A number
+// beyond a double raises 6.
+double val(std::string_view text);
+// val rounded to the nearest whole number that fits 32 bits, else 6.
+int32_t valLong(std::string_view text);
+
+// ---- kinds ----------------------------------------------------------------
+struct Field {
+    double DBRecord::*member;   // nullptr for the date
+    size_t column;              // 1-based
+    size_t width;
+    const char* mask;           // number mask
+    size_t alignWidth;          // width of the "@" mask
+};
+
+struct Kind {
+    std::string base;           // empty for an unknown kind
+    int recordLength = 0;       // with CR LF
+    std::vector<Field> fields;  // the Doubles the kind stores
+};
+
+// The kind's base name, record length and stored fields.
+Kind GetFileBase(Dimension eType);
+
+// Record text columns shared by every kind.
+constexpr size_t kNameWidth = 8;
+constexpr size_t kDateColumn = 9, kDateWidth = 7;
+constexpr size_t kIdxLength = 16;
+constexpr int32_t kCountLimit = 100000;   // the header's count field reads 5 digits
+
+// ---- a folder's files during one operation ---------------------------------
+class Store {
+public:
+    // Locks the folder (exclusively for writing, shared for reading) and
+    // completes or discards what an interrupted operation left behind.
+    Store(const std::string& folder, bool forWriting);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    const std::string& folder() const { return folder_; }
+    bool forWriting() const { return writing_; }
+    bool sameFolder(const std::string& folder) const;
+
+    // The file's bytes as this operation left them; 53 when it is missing.
+    const std::string& read(const std::string& name);
+    bool exists(const std::string& name);
+    // Replaces the file's bytes in this operation (creating it when missing).
+    void put(const std::string& name, std::string bytes);
+
+    // Puts every changed file in place as one; afterwards the store is empty.
+    void commit();
+    // Forgets every change.
+    void discard();
+
+private:
+    struct File {
+        std::string actual;   // the name on disk (an existing name of any case)
+        bool present = false;
+        bool changed = false;
+        std::string bytes;
+    };
+    File& load(const std::string& name);
+    std::string resolve(const std::string& name) const;
+
+    std::string folder_;
+    bool writing_;
+    int fd_ = -1;
+    unsigned long long dev_ = 0, ino_ = 0;
+    bool ownsLock_ = false;
+    std::map<std::string, File> files_;
+};
+
+// ---- the file routines --------------------------------------------------
+struct Lookup {
+    long line = 0;          // line number of the entry, 0 when not found
+    int32_t record = 0;     // the point's newest record
+    size_t offset = 0;      // where the line starts
+    size_t length = 0;      // its text without the line end
+};
+
+int32_t GetDatCount(Store& s, const std::string& base);
+int32_t GetIdxCount(Store& s, const std::string& base);
+int32_t GetRefCount(Store& s, const std::string& fileName);
+bool FindInList(Store& s, const std::string& base, const std::string& name);
+std::vector<std::string> ReadList(Store& s, const std::string& base);
+Lookup FindIndex(Store& s, const std::string& base, const std::string& name);
+// The record texts of a point's chain, newest first (without CR LF).
+std::vector<std::string> ReadHistory(Store& s, const Kind& kind, int32_t newest);
+// A record text made into a DBRecord; `withRefs` sets UpdateRef and PrevRecord.
+DBRecordPtr toRecord(const Kind& kind, const std::string& text, bool withRefs);
+
+// The count header text (without its final "0" for .REF).
+std::string countHeader(int recordLength, int32_t count, size_t width);
+// The folder name of a path: its last component.
+std::string folderName(const std::string& path);
+
+} // namespace marlbank::detail
+
+namespace marlbank {
+
+// An operation on a folder of an open unit works in the unit; any other
+// locks the folder for itself (a change lands when the operation ends).
+
+template <class Op>
+auto Databases::read(const std::string& path, Op op)
+{
+    if (unit_ && unit_->sameFolder(path))
+        return op(*unit_);
+    detail::Store s(path, false);
+    return op(s);
+}
+
+template <class Op>
+auto Databases::write(const std::string& path, Op op)
+{
+    if (unit_ && unit_->sameFolder(path))
+        return op(*unit_);
+    detail::Store s(path, true);
+    auto result = op(s);
+    s.commit();
+    return result;
+}
+
+} // namespace marlbank

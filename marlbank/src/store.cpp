@@ -1,0 +1,412 @@
+// A folder's files during one operation, and how changes land: every changed
+// file is written in full beside the old one, then a commit record naming
+// them is put in place, then each is renamed over its old file. Whoever next
+// locks the folder finishes a commit whose record exists and throws away
+// files staged without one, so the folder always holds the old or the new
+// content. docs/point-database.md describes the scheme.
+#include "internal.h"
+#include "marlbankTesting.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <utility>
+
+namespace marlbank::testhook {
+
+namespace {
+WriteHook& hook()
+{
+    static WriteHook h;
+    return h;
+}
+int& hookCount()
+{
+    static int n = 0;
+    return n;
+}
+} // namespace
+
+void setWriteHook(WriteHook h)
+{
+    hook() = std::move(h);
+    hookCount() = 0;
+}
+
+} // namespace marlbank::testhook
+
+namespace marlbank::detail {
+
+int writeAll(int fd, const std::string& bytes)
+{
+    for (size_t off = 0; off < bytes.size();) {
+        const ssize_t w = ::write(fd, bytes.data() + off, bytes.size() - off);
+        if (w < 0) {
+            if (errno != EINTR)
+                return errno;
+        } else {
+            off += size_t(w);
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// Names of our own working files start with "." so that no listing of the
+// folder shows them.
+constexpr const char* kPrefix = ".marlbank-";
+constexpr const char* kStaged = ".marlbank-new-";
+constexpr const char* kRecord = ".marlbank-commit";
+constexpr const char* kRecordTmp = ".marlbank-commit-tmp";
+constexpr const char* kRecordEnd = "end";
+
+void step(const std::string& what)
+{
+    auto& h = testhook::hook();
+    if (h)
+        h(++testhook::hookCount(), what);
+}
+
+// Folders this process holds locked: a second lock of the same folder from
+// this process would wait for itself.
+std::set<std::pair<unsigned long long, unsigned long long>>& heldFolders()
+{
+    static std::set<std::pair<unsigned long long, unsigned long long>> held;
+    return held;
+}
+
+bool existsAt(int dir, const std::string& name)
+{
+    struct stat st;
+    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+void syncDir(int dir)
+{
+    if (::fsync(dir) != 0 && errno != EINVAL)
+        raiseErrno(errno);
+}
+
+// Writes `bytes` to a new file `name` in the folder and flushes it to disk.
+void writeDurable(int dir, const std::string& name, const std::string& bytes, mode_t mode)
+{
+    const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        raiseErrno(errno);
+    int err = writeAll(fd, bytes);
+    if (!err && mode != 0 && ::fchmod(fd, mode) != 0)
+        err = errno;
+    if (!err && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    if (err)
+        raiseErrno(err);
+}
+
+std::string readAt(int dir, const std::string& name, bool& present)
+{
+    present = false;
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return {};
+        raiseErrno(errno);
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = errno;
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        raiseErrno(folder ? EISDIR : e);
+    }
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        const ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            const int e = errno;
+            ::close(fd);
+            raiseErrno(e);
+        }
+        if (r == 0)
+            break;
+        bytes.append(buf, size_t(r));
+    }
+    ::close(fd);
+    present = true;
+    return bytes;
+}
+
+std::vector<std::string> entries(int dir)
+{
+    std::vector<std::string> names;
+    const int fd = ::dup(dir);
+    if (fd < 0)
+        raiseErrno(errno);
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        raiseErrno(errno);
+    }
+    ::rewinddir(d);
+    while (dirent* e = ::readdir(d))
+        names.emplace_back(e->d_name);
+    ::closedir(d);
+    return names;
+}
+
+bool ours(const std::string& name) { return name.rfind(kPrefix, 0) == 0; }
+
+// The names a complete commit record lists; empty when it is not complete.
+std::vector<std::string> recordNames(const std::string& record, bool& complete)
+{
+    std::vector<std::string> names;
+    complete = false;
+    size_t pos = 0;
+    while (pos < record.size()) {
+        const size_t nl = record.find('\n', pos);
+        if (nl == std::string::npos)
+            return {};
+        const std::string line = record.substr(pos, nl - pos);
+        pos = nl + 1;
+        if (line == kRecordEnd) {
+            complete = pos == record.size();
+            return complete ? names : std::vector<std::string>{};
+        }
+        if (line.empty() || line[0] == '.' || line.find('/') != std::string::npos)
+            return {};
+        names.push_back(line);
+    }
+    return {};
+}
+
+// Renames every staged file of the record over its target (those already
+// renamed are gone), then drops the record.
+void install(int dir, const std::vector<std::string>& names, bool hooked)
+{
+    for (const auto& n : names) {
+        if (hooked)
+            step("install " + n);
+        const std::string staged = kStaged + n;
+        if (::renameat(dir, staged.c_str(), dir, n.c_str()) != 0 && errno != ENOENT)
+            raiseErrno(errno);
+    }
+    syncDir(dir);
+    if (hooked)
+        step("finish");
+    if (::unlinkat(dir, kRecord, 0) != 0 && errno != ENOENT)
+        raiseErrno(errno);
+    syncDir(dir);
+}
+
+// Finishes a committed change and throws away anything staged without a
+// record. Throws when a committed change cannot be finished.
+void recover(int dir)
+{
+    bool present = false;
+    const std::string record = readAt(dir, kRecord, present);
+    if (present) {
+        bool complete = false;
+        const auto names = recordNames(record, complete);
+        if (complete)
+            install(dir, names, false);
+        else if (::unlinkat(dir, kRecord, 0) != 0 && errno != ENOENT)
+            raiseErrno(errno);
+    }
+    for (const auto& n : entries(dir))
+        if (ours(n))
+            ::unlinkat(dir, n.c_str(), 0);   // a leftover that cannot go does no harm
+}
+
+bool needsRecovery(int dir)
+{
+    for (const auto& n : entries(dir))
+        if (ours(n))
+            return true;
+    return false;
+}
+
+} // namespace
+
+Store::Store(const std::string& folder, bool forWriting) : folder_(folder), writing_(forWriting)
+{
+    if (folder_.empty())
+        raise(ErrPathNotFound);
+    if (folder_.back() == '\\')
+        folder_.back() = '/';
+    else if (folder_.back() != '/')
+        folder_ += '/';
+    fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0)
+        raiseErrno(errno == ENOENT ? ENOTDIR : errno, true);
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+        ::close(fd_);
+        raiseErrno(errno, true);
+    }
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    if (heldFolders().count({dev_, ino_})) {
+        // This process changes the folder right now (an open unit). A writer
+        // would wait for itself; a reader sees the files as they are, since a
+        // unit changes nothing before its commit.
+        if (writing_) {
+            ::close(fd_);
+            raise(ErrPermissionDenied);
+        }
+        return;
+    }
+    try {
+        if (writing_) {
+            while (::flock(fd_, LOCK_EX) != 0)
+                if (errno != EINTR)
+                    raiseErrno(errno);
+            recover(fd_);
+        } else {
+            while (::flock(fd_, LOCK_SH) != 0)
+                if (errno != EINTR)
+                    raiseErrno(errno);
+            if (needsRecovery(fd_)) {
+                while (::flock(fd_, LOCK_EX) != 0)
+                    if (errno != EINTR)
+                        raiseErrno(errno);
+                recover(fd_);
+                ::flock(fd_, LOCK_SH);
+            }
+        }
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+    ownsLock_ = true;
+    heldFolders().insert({dev_, ino_});
+}
+
+Store::~Store()
+{
+    if (ownsLock_)
+        heldFolders().erase({dev_, ino_});
+    ::close(fd_);   // releases the lock
+}
+
+bool Store::sameFolder(const std::string& folder) const
+{
+    std::string p = folder;
+    if (!p.empty() && p.back() == '\\')
+        p.pop_back();
+    struct stat st;
+    return !p.empty() && ::stat(p.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
+}
+
+// Each name resolves to the existing file of that name in any letter case
+// (the first in byte order), as every path of the suite does.
+std::string Store::resolve(const std::string& name) const
+{
+    if (existsAt(fd_, name))
+        return name;
+    std::string best;
+    const std::string want = upper(name);
+    for (const auto& n : entries(fd_))
+        if (!n.empty() && n[0] != '.' && upper(n) == want && (best.empty() || n < best))
+            best = n;
+    return best.empty() ? name : best;
+}
+
+Store::File& Store::load(const std::string& name)
+{
+    auto it = files_.find(name);
+    if (it != files_.end())
+        return it->second;
+    File f;
+    f.actual = resolve(name);
+    f.bytes = readAt(fd_, f.actual, f.present);
+    return files_.emplace(name, std::move(f)).first->second;
+}
+
+const std::string& Store::read(const std::string& name)
+{
+    // A name without a base (an unknown kind) names no file of a database.
+    if (name.empty() || name[0] == '.')
+        raise(ErrFileNotFound);
+    File& f = load(name);
+    if (!f.present)
+        raise(ErrFileNotFound);
+    return f.bytes;
+}
+
+bool Store::exists(const std::string& name)
+{
+    if (name.empty() || name[0] == '.')
+        return false;
+    return load(name).present;
+}
+
+void Store::put(const std::string& name, std::string bytes)
+{
+    if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos)
+        raise(ErrBadFileName);
+    File& f = load(name);
+    f.bytes = std::move(bytes);
+    f.present = true;
+    f.changed = true;
+}
+
+void Store::discard() { files_.clear(); }
+
+void Store::commit()
+{
+    std::vector<std::pair<std::string, const File*>> changed;
+    for (const auto& [name, f] : files_)
+        if (f.changed)
+            changed.emplace_back(f.actual, &f);
+    if (changed.empty()) {
+        files_.clear();
+        return;
+    }
+    std::string record;
+    try {
+        for (const auto& [actual, f] : changed) {
+            step("stage " + actual);
+            struct stat st;
+            const mode_t mode = ::fstatat(fd_, actual.c_str(), &st, 0) == 0 ? (st.st_mode & 07777) : 0;
+            writeDurable(fd_, kStaged + actual, f->bytes, mode);
+            record += actual + "\n";
+        }
+        record += std::string(kRecordEnd) + "\n";
+        step("record");
+        writeDurable(fd_, kRecordTmp, record, 0);
+        step("commit");
+        if (::renameat(fd_, kRecordTmp, fd_, kRecord) != 0)
+            raiseErrno(errno);
+    } catch (...) {
+        for (const auto& [actual, f] : changed)
+            ::unlinkat(fd_, (kStaged + actual).c_str(), 0);
+        ::unlinkat(fd_, kRecordTmp, 0);
+        files_.clear();
+        throw;
+    }
+    files_.clear();
+    // The change has happened. Putting it in place may still fail (a full
+    // disk, a kill): the next operation on the folder then finishes it.
+    std::vector<std::string> names;
+    for (const auto& c : changed)
+        names.push_back(c.first);
+    try {
+        syncDir(fd_);
+        install(fd_, names, true);
+    } catch (const DbError&) {
+    }
+}
+
+} // namespace marlbank::detail

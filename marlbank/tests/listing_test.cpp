@@ -1,0 +1,203 @@
+// The retrieval listings, line for line.
+#include "TestDb.h"
+
+#include <ctime>
+
+namespace {
+
+std::string today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+    return buf;
+}
+
+// Places each item at its 1-based column.
+std::string row(std::initializer_list<std::pair<size_t, std::string>> items)
+{
+    std::string line;
+    for (const auto& [col, text] : items)
+        line = left(line, col - 1) + text;
+    return line + "\r\n";
+}
+
+const std::string five = blanks(5) + "\r\n";
+
+} // namespace
+
+class ListingTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        out_ = (box_.root() / "temp").string() + "/";
+        fs::create_directories(out_);
+        Databases db;
+        // P1: z 1.0254, x 2.0508, y 3.0762, phi 45.25, errors .001, .002, .00123.
+        db.Update(folder_, dbDim3, "P1", "1/2/99", 1.0254, 2.0508, 3.0762, 45.25, 0.001, 0.002, 0.00123);
+        db.Update(folder_, dbDim3, "P1", "2/2/99", 1.0, 2.0, 3.0, 1.5, 0.01, 0.02, 0.03);
+        db.Update(folder_, dbDim3, "P1", "3/2/99", 1.0254, 2.0508, 3.0762, 45.25, 0.001, 0.002, 0.00123);
+        db.Update(folder_, dbDim3, "Q2", "3/2/99", -1.5, 0, 0, 0, 0, 0, 0);
+    }
+    std::string header(const std::string& units, const std::string& bias, const std::string& columns) const
+    {
+        return "       Output for " + folder_ + "3DIM.DAT in units " + units + "\r\n" +
+               "     Retrieval date: " + today() + "\r\n" + five + bias + "\r\n" + std::string(80, '-') +
+               "\r\n" + five + columns + "\r\n" + five;
+    }
+    std::string listing() const { return testsupport::readBytes(out_ + "3DIM.OUT"); }
+
+    std::string out_;
+    const std::string metresColumns =
+        "  Name    date     z+Zbias     x+Xbias    y+Ybias    phi     A       B      my";
+    const std::string otherColumns =
+        "  Name    date       z           x          y        phi     A       B      my";
+};
+
+TEST_F(ListingTest, NewestRecordsInMetresInchesAndFeet)
+{
+    struct Case {
+        Units units;
+        const char* unitText;
+        const char* ending;
+        std::string z, x, y;      // P1's converted coordinates
+        std::string qz, qx, qy;   // Q2's
+    };
+    const Case cases[] = {
+        {dbMeters, "meters", " included", "1.02540", "2.05080", "3.07620", "-1.50000", "0.00000", "0.00000"},
+        // (1.0254 - 1) / 0.0254 = 1; (2.0508 - 2) / 0.0254 = 2; (3.0762 - 3) / 0.0254 = 3;
+        // (-1.5 - 1) / 0.0254 = -98.42520; -2 / 0.0254 = -78.74016; -3 / 0.0254 = -118.11024
+        {dbInches, "inches", " not included", "1.00000", "2.00000", "3.00000", "-98.42520", "-78.74016",
+         "-118.11024"},
+        // one twelfth of the inches
+        {dbFeet, "feet", " not included", "0.08333", "0.16667", "0.25000", "-8.20210", "-6.56168", "-9.84252"},
+        {Units(9), "", " not included", "1.02540", "2.05080", "3.07620", "-1.50000", "0.00000", "0.00000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unitText);
+        std::vector<std::string> notFound{"keep"};
+        int32_t notFoundCount = -1;
+        Databases db;
+        db.WriteList(folder_, dbDim3, {"", "p1", "XX9", "Q2"}, 3, notFound, notFoundCount, out_, {0, 1, 2, 3},
+                     c.units);
+        EXPECT_EQ(notFoundCount, 1);
+        EXPECT_EQ(notFound, (std::vector<std::string>{"keep", "XX9"}));
+        const std::string bias = "     Bias constants z= 1.00000 x= 2.00000 y= 3.00000" + std::string(c.ending);
+        const std::string want =
+            header(c.unitText, bias, c.units == dbMeters ? metresColumns : otherColumns) +
+            row({{1, "P1"}, {10, right("3/2/99", 6)}, {17, right(c.z, 11)}, {29, right(c.x, 11)},
+                 {41, right(c.y, 11)}, {53, right("45.3", 5)}, {59, right("0.00100", 7)}, {67, right("0.00200", 7)},
+                 {75, right(".00123", 6)}}) +
+            row({{1, "Q2"}, {10, right("3/2/99", 6)}, {17, right(c.qz, 11)}, {29, right(c.qx, 11)},
+                 {41, right(c.qy, 11)}, {53, right("0.0", 5)}, {59, right("0.00000", 7)}, {67, right("0.00000", 7)},
+                 {75, right(".00000", 6)}});
+        EXPECT_EQ(listing(), want);
+    }
+}
+
+TEST_F(ListingTest, HistoryListsEveryRecordNewestFirstWithABlankLineAfterEachPoint)
+{
+    std::vector<std::string> notFound;
+    int32_t notFoundCount = -1;
+    Databases db;
+    db.Add("KEPT", "", 0, 0);
+    db.WriteHistoryList(folder_, dbDim3, {"2", "P1", "Q2"}, 2, notFound, notFoundCount, out_, {0, 0, 0, 0},
+                        dbMeters);
+    EXPECT_EQ(notFoundCount, 0);
+    EXPECT_TRUE(notFound.empty());
+    EXPECT_EQ(db.Count(), 1);
+    const std::string text = listing();
+    const std::string head =
+        header("meters", "     Bias constants z= 0.00000 x= 0.00000 y= 0.00000 included", metresColumns);
+    ASSERT_EQ(text.substr(0, head.size()), head);
+    std::vector<std::string> rows;
+    for (size_t p = head.size(); p < text.size();) {
+        const size_t e = text.find("\r\n", p);
+        rows.push_back(text.substr(p, e - p).substr(0, 15));
+        p = e + 2;
+    }
+    auto start = [](const std::string& name, const std::string& date) {
+        return row({{1, name}, {10, right(date, 6)}}).substr(0, 15);
+    };
+    EXPECT_EQ(rows, (std::vector<std::string>{start("P1", "3/2/99"), start("P1", "2/2/99"), start("P1", "1/2/99"),
+                                              "     ", start("Q2", "3/2/99"), "     "}));
+}
+
+TEST_F(ListingTest, EachKindHasItsHeaderBiasLineAndColumns)
+{
+    Databases db;
+    db.Update(folder_, dbDim1, "LONGNAME", "12/1/99", 0, 0, 123.456789, 0, 0, 0, 0.5);
+    db.Update(folder_, dbDim2, "M1", "1/1/99", 1.5, -2.5, 0, 99.95, 0.1, 0.2);
+    db.Update(folder_, dbDimI, "I1", "1/1/99", 1, 2, 3, 0, 0, 0, 0, 1.23456789, -0.5);
+    std::vector<std::string> nf;
+    int32_t n = 0;
+    const std::vector<double> bias{0, 1, 2, 3};
+
+    db.WriteList(folder_, dbDim1, {"", "LONGNAME"}, 1, nf, n, out_, bias, dbMeters);
+    const std::string bench = testsupport::readBytes(out_ + "BNCHMARK.OUT");
+    EXPECT_NE(bench.find("\r\n     Bias constants h= 3.00000 included\r\n"), std::string::npos);
+    EXPECT_NE(bench.find("\r\n  Name       date         h+Ybias      mh (mm)\r\n"), std::string::npos);
+    EXPECT_NE(bench.find(row({{1, "LONGNAME"}, {13, right("12/1/99", 6)}, {25, right("123.45679", 11)},
+                              {40, right("0.50000", 7)}})),
+              std::string::npos);
+
+    db.WriteList(folder_, dbDim2, {"", "M1"}, 1, nf, n, out_, bias, dbFeet);
+    const std::string mon = testsupport::readBytes(out_ + "MONUMENT.OUT");
+    EXPECT_NE(mon.find("\r\n     Bias constants z= 1.00000 x= 2.00000 not included\r\n"), std::string::npos);
+    EXPECT_NE(mon.find("\r\n  Name    date       z           x       phi     A       B\r\n"), std::string::npos);
+    // (1.5 - 1) / 0.0254 / 12 = 1.64042; (-2.5 - 2) / 0.0254 / 12 = -14.76378
+    EXPECT_NE(mon.find(row({{1, "M1"}, {10, right("1/1/99", 6)}, {17, right("1.64042", 11)},
+                            {29, right("-14.76378", 11)}, {41, right("100.0", 5)}, {47, right("0.10000", 7)},
+                            {55, right("0.20000", 7)}})),
+              std::string::npos);
+
+    db.WriteList(folder_, dbDimI, {"", "I1"}, 1, nf, n, out_, bias, dbMeters);
+    const std::string ideal = testsupport::readBytes(out_ + "IDEAL.OUT");
+    EXPECT_NE(ideal.find("\r\n  Name    date     z+Zbias     x+Xbias    y+Ybias       yaw            pitch\r\n"),
+              std::string::npos);
+    // Yaw and pitch are stored with five decimals.
+    EXPECT_NE(ideal.find(row({{1, "I1"}, {10, right("1/1/99", 6)}, {17, right("1.00000", 11)},
+                              {29, right("2.00000", 11)}, {41, right("3.00000", 11)}, {53, right("1.234570000", 13)},
+                              {68, right("-0.500000000", 13)}})),
+              std::string::npos);
+}
+
+TEST_F(ListingTest, AnItemWhoseColumnIsTakenStartsThereOnANewLine)
+{
+    std::vector<std::string> nf;
+    int32_t n = 0;
+    Databases db;
+    db.Update(folder_, dbDim3, "W", "1/1/99", 99999.5, 0, 0, 0, 0, 0, 0);
+    db.WriteList(folder_, dbDim3, {"", "W"}, 1, nf, n, out_, {0, 0, 0, 0}, dbInches);
+    // 99999.5 / 0.0254 = 3936988.18898 inches, 13 characters from column 17
+    // up to column 29, where x would start.
+    const std::string text = listing();
+    const std::string want = row({{1, "W"}, {10, right("1/1/99", 6)}, {17, "3936988.18898"}}) + blanks(28) +
+                             right("0.00000", 11) + right("0.00000", 12);
+    EXPECT_NE(text.find(want), std::string::npos) << text;
+}
+
+TEST_F(ListingTest, EmptyListsAndFailures)
+{
+    std::vector<std::string> nf;
+    int32_t n = 7;
+    Databases db;
+    db.WriteList(folder_, dbDim3, {""}, 0, nf, n, out_, {0, 1, 2, 3}, dbMeters);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(listing(), header("meters", "     Bias constants z= 1.00000 x= 2.00000 y= 3.00000 included",
+                                metresColumns));
+    EXPECT_EQ(errorOf([&] { db.WriteList(folder_, dbDim3, {"", "P1"}, 1, nf, n, out_ + "NONE/", {0, 1, 2, 3},
+                                         dbMeters); }),
+              76);
+    EXPECT_EQ(errorOf([&] { db.WriteList(folder_, dbDim3, {"", "P1"}, 2, nf, n, out_, {0, 1, 2, 3}, dbMeters); }),
+              9);
+    EXPECT_EQ(errorOf([&] { db.WriteList(folder_, dbDim3, {"", "P1"}, 1, nf, n, out_, {0, 1}, dbMeters); }), 9);
+    fs::remove(folder_ + "3DIM.LST");
+    fs::remove(out_ + "3DIM.OUT");
+    EXPECT_EQ(errorOf([&] { db.WriteList(folder_, dbDim3, {"", "P1"}, 1, nf, n, out_, {0, 1, 2, 3}, dbMeters); }),
+              53);
+    EXPECT_FALSE(fs::exists(out_ + "3DIM.OUT"));
+}

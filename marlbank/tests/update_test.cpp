@@ -1,0 +1,196 @@
+// Storing records: the exact bytes each file gets, and what is refused.
+#include "TestDb.h"
+
+#include "ErrorHandler.h"
+
+#include <cmath>
+#include <functional>
+
+TEST_F(DbTest, FirstAndSecondUpdateOfABenchmark)
+{
+    auto empty = snapshot();
+    storeBench("BM1");
+    EXPECT_EQ(file("BNCHMARK.LST"), "BM1\r\n");
+    EXPECT_EQ(file("BNCHMARK.IDX"), idxHeader(1) + idxEntry("BM1", 1));
+    EXPECT_EQ(file("BNCHMARK.DAT"), datHeader(45, 2) + benchRecord("BM1", "1/2/99", "12.34560", "0.500", 1, 0));
+
+    Databases().AddToRef(folder_, "A1", "01/02/99", "A1", "S1");
+    EXPECT_EQ(file("A1.REF"), refHeader(2) + refEntry("1", "01/02/99", "A1", "S1"));
+
+    Databases().Update(folder_, dbDim1, "BM1", "2/3/99", 9, 9, 12.5, 9, 9, 9, 0.25, 9, 9);
+    EXPECT_EQ(file("BNCHMARK.LST"), "BM1\r\n");
+    EXPECT_EQ(file("BNCHMARK.IDX"), idxHeader(1) + idxEntry("BM1", 2));
+    EXPECT_EQ(file("BNCHMARK.DAT"), datHeader(45, 3) + benchRecord("BM1", "1/2/99", "12.34560", "0.500", 1, 0) +
+                                        benchRecord("BM1", "2/3/99", "12.50000", "0.250", 2, 1));
+    // Only the benchmark files and the references changed.
+    auto now = snapshot();
+    for (const auto* name : {"BNCHMARK.LST", "BNCHMARK.IDX", "BNCHMARK.DAT", "A1.REF"})
+        now.erase(name), empty.erase(name);
+    EXPECT_EQ(now, empty);
+}
+
+// Each kind's record, column for column.
+TEST_F(DbTest, EachKindStoresItsOwnFieldsInItsLayout)
+{
+    struct Case {
+        Dimension kind;
+        const char* base;
+        int length;
+        std::string data;   // after name and date, before reference and previous record
+    };
+    const Case cases[] = {
+        {dbDim1, "BNCHMARK", 45, right("-3.14159", 12) + right("0.123", 6)},
+        {dbDim2, "MONUMENT", 73,
+         right("1.00000", 12) + right("2.00000", 12) + right("4.0", 6) + right("5.00000", 8) + right("6.00000", 8)},
+        {dbDim3, "3DIM", 93,
+         right("1.00000", 12) + right("2.00000", 12) + right("-3.14159", 12) + right("4.0", 6) +
+             right("5.00000", 8) + right("6.00000", 8) + right("0.12346", 8)},
+        {dbDimI, "IDEAL", 97,
+         right("1.00000", 12) + right("2.00000", 12) + right("-3.14159", 12) + left(right("8.00000", 8), 17) +
+             left(right("9.00000", 8), 17)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        // ZCoord 1, XCoord 2, Elevation -3.14159265, Phi 4, ZError 5, XError 6,
+        // ElevError 0.123456, Yaw 8, Pitch 9.
+        Databases().Update(folder_, c.kind, " p7 ", "1/31/98", 1, 2, -3.14159265, 4, 5, 6, 0.123456, 8, 9);
+        const std::string record = left("P7", 8) + right("1/31/98", 7) + c.data + right("1", 4) + right("0", 6);
+        ASSERT_EQ(record.size(), size_t(c.length - 2));
+        EXPECT_EQ(file(std::string(c.base) + ".DAT"), datHeader(c.length, 2) + record + "\r\n");
+        EXPECT_EQ(file(std::string(c.base) + ".LST"), "p7\r\n");
+        EXPECT_EQ(file(std::string(c.base) + ".IDX"), idxHeader(1) + idxEntry("P7", 1));
+    }
+}
+
+TEST_F(DbTest, AddToRefOnCountOneGivesNumberOneAndAnOverlongTextShiftsTheLine)
+{
+    EXPECT_EQ(Databases().AddToRef(folder_, "A1", "12/31/1998", "LOC", "SURVEY"), 1);
+    EXPECT_EQ(Databases().AddToRef(folder_, "A1", "D", "L", "S"), 1);
+    EXPECT_EQ(file("A1.REF"), refHeader(3) + ("  1" + std::string("12/31/1998") + right("LOC", 9) + right("SURVEY", 9).substr(0, 8)) +
+                                  "\r\n" + refEntry("2", "D", "L", "S"));
+}
+
+// Below 100 entries the header's first eight characters read "16".
+TEST_F(DbTest, APointNamed16GetsItsOwnEntryAndTheHeaderKeepsItsCount)
+{
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        storeBench(name);
+    const std::string idx = file("BNCHMARK.IDX");
+    storeBench("16");
+    EXPECT_EQ(file("BNCHMARK.IDX"), idxHeader(6) + idx.substr(16) + idxEntry("16", 6));
+    storeBench("16", 1.0);
+    EXPECT_EQ(file("BNCHMARK.IDX"), idxHeader(6) + idx.substr(16) + idxEntry("16", 7));
+    Databases db;
+    ASSERT_TRUE(db.Find(folder_, dbDim1, "16"));
+    EXPECT_EQ(db.Item(1)->Elevation, 1.0);
+}
+
+TEST_F(DbTest, NamesDifferingInCaseOrBlanksAreOnePointAndTheListKeepsTheFirstSpelling)
+{
+    storeBench("bm1");
+    storeBench(" BM1  ", 13.0);
+    EXPECT_EQ(file("BNCHMARK.LST"), "bm1\r\n");
+    EXPECT_EQ(file("BNCHMARK.IDX"), idxHeader(1) + idxEntry("BM1", 2));
+    Databases db;
+    auto rec = db.Find(folder_, dbDim1, "Bm1");
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->PointName, "BM1     ");
+    EXPECT_EQ(rec->Elevation, 13.0);
+}
+
+// Refused before anything is written: a name that would be cut, a value
+// whose text does not fit its field, a count or reference beyond its field.
+TEST_F(DbTest, ValuesThatDoNotFitAreRefusedAndNoFileChanges)
+{
+    storeBench("BM1");
+    struct Case {
+        const char* what;
+        int error;
+        std::function<void()> run;
+    };
+    const std::string f = folder_;
+    const Case cases[] = {
+        {"nine-character name", 5, [&] { storeBench("ABCDEFGHI"); }},
+        {"empty name", 5, [&] { storeBench("   "); }},
+        {"name with a line end", 5, [&] { storeBench("A\r\nB"); }},
+        {"elevation of 1,000,000 m", 6, [&] { storeBench("BM2", 1000000.0); }},
+        {"elevation error of 100", 6, [&] { storeBench("BM2", 1.0, 100.0); }},
+        {"date of eight characters", 6, [&] { Databases().Update(f, dbDim1, "BM2", "12/31/98"); }},
+        {"3-D elevation error of 100", 6,
+         [&] { Databases().Update(f, dbDim3, "P1", "1/1/99", 0, 0, 0, 0, 0, 0, 100.0); }},
+        {"yaw not a number", 6,
+         [&] { Databases().Update(f, dbDimI, "P1", "1/1/99", 0, 0, 0, 0, 0, 0, 0, std::nan("")); }},
+        {"unknown kind", 53, [&] { Databases().Update(f, Dimension(7), "P1", "1/1/99"); }},
+    };
+    const auto before = snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(errorOf(c.run), c.error);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(DbTest, CountsAndReferencesBeyondTheirFieldsAreRefused)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"update reference 10000", "A1.REF", refHeader(10000)},
+        {"record count reaching 100,000", "BNCHMARK.DAT", datHeader(45, 99999)},
+        {"index count reaching 100,000", "BNCHMARK.IDX", idxHeader(99999)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto saved = file(c.file);
+        put(c.file, c.bytes);
+        const auto before = snapshot();
+        EXPECT_EQ(errorOf([&] { storeBench("BM1"); }), 6);
+        EXPECT_EQ(snapshot(), before);
+        put(c.file, saved);
+    }
+    put("A1.REF", refHeader(99999));
+    EXPECT_EQ(errorOf([&] { Databases().AddToRef(folder_, "A1", "D", "L", "S"); }), 6);
+}
+
+TEST_F(DbTest, MissingFilesFailWithFileNotFoundBeforeAnythingIsWritten)
+{
+    for (const char* missing : {"A1.REF", "BNCHMARK.IDX", "BNCHMARK.DAT"}) {
+        SCOPED_TRACE(missing);
+        const auto saved = file(missing);
+        fs::remove(folder_ + missing);
+        const auto before = snapshot();
+        EXPECT_EQ(errorOf([&] { storeBench("BM1"); }), 53);
+        EXPECT_EQ(snapshot(), before);
+        put(missing, saved);
+    }
+    fs::remove(folder_ + "A1.REF");
+    EXPECT_EQ(errorOf([&] { Databases().AddToRef(folder_, "A1", "D", "L", "S"); }), 53);
+    EXPECT_EQ(errorOf([&] { Databases().AddToRef(folder_, "../A1", "D", "L", "S"); }), 52);
+    EXPECT_EQ(errorOf([&] { storeBench("BM1"); }), 53);
+    EXPECT_EQ(errorOf([&] { Databases().Update(folder_ + "NONE/", dbDim1, "BM1", "D"); }), 76);
+}
+
+// A name listed in any letter case resolves to the file on disk.
+TEST_F(DbTest, FilesAreFoundWhateverTheirLetterCase)
+{
+    fs::rename(folder_ + "BNCHMARK.DAT", folder_ + "bnchmark.dat");
+    storeBench("BM1");
+    EXPECT_FALSE(fs::exists(folder_ + "BNCHMARK.DAT"));
+    EXPECT_EQ(file("bnchmark.dat"), datHeader(45, 2) + benchRecord("BM1", "1/2/99", "12.34560", "0.500", 1, 0));
+}
+
+TEST_F(DbTest, TheErrorRoutineShowsTheDatabasesNumberAndDescription)
+{
+    try {
+        storeBench("ABCDEFGHI");
+        FAIL();
+    } catch (...) {
+        const plat::RtError e = toRtError(std::current_exception());
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_EQ(e.description(), "Invalid procedure call or argument");
+        EXPECT_EQ(e.source(), "marlbank");
+    }
+}
