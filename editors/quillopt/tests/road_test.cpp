@@ -175,3 +175,29 @@ TEST_F(Road, QuilloptFixesOneMorePointAndTheNextRunReadsIt)
     EXPECT_GE(n, 1);
     EXPECT_LE(n, 5);
 }
+
+TEST_F(Road, AnInputFileThatEndsInsideItsFixedSectionReachesMainsTrap)
+{
+    std::vector<std::string> lines = sampleNetwork();
+    lines.resize(lines.size() - 4);   // ends after the last fixed line
+    write("CUT.INP", lines);
+    const fs::path answers = box.root() / "answers.txt";
+    const fs::path transcript = box.root() / "shown.txt";
+    writeBytes(answers, "Retry\nCancel\n");   // the load runs again, then the user gives up
+    ::setenv("KALMOR_UI_SCRIPT", answers.c_str(), 1);
+    ::setenv("KALMOR_UI_TRANSCRIPT", transcript.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const int status = plat::runAndWait(programPath(), {Folder + "CUT.INP"});
+    ::unsetenv("KALMOR_UI_SCRIPT");
+    ::unsetenv("KALMOR_UI_TRANSCRIPT");
+    EXPECT_EQ(status, 0);
+    const auto shown = plat::ScriptedUi::readTranscript(transcript.string());
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& s : shown) {
+        EXPECT_EQ(s.title, "Program Error");
+        EXPECT_NE(s.text.find("Error : 62"), std::string::npos) << s.text;
+        EXPECT_NE(s.text.find("basquillopt-Main"), std::string::npos) << s.text;
+    }
+    EXPECT_EQ(read("CUT.INP"), crlf(lines));
+    EXPECT_FALSE(fs::exists(native("CUT.PAR")));
+}

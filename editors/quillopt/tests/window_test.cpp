@@ -365,3 +365,28 @@ TEST_F(Window, TheTextBoxesSelectTheirWholeTextOnFocus)
     QLabel label;
     HighlightText(&label);   // not a text box: nothing happens
 }
+
+TEST_F(Window, TheGroupColumnOfTheScaleOffsetGridHasAnInPlaceEditor)
+{
+    write("NET.INP", network({}));
+    open();
+    auto* tabs = child<QTabWidget>("sstabPar");
+    auto* grid = child<QTableWidget>("flxScaleOffset");
+    auto* edit = child<QLineEdit>("txtEdit");
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Group");
+    EXPECT_EQ(grid->item(1, 0)->text(), "Default");
+    // The tab stays disabled for the form's life; opened here to reach the grid.
+    tabs->setTabEnabled(2, true);
+    tabs->setCurrentIndex(2);
+    grid->setFocusPolicy(Qt::StrongFocus);
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);   // "Scale": a key does nothing
+    scriptedinput::typeText("g");
+    EXPECT_FALSE(edit->isVisible());
+    grid->setCurrentCell(1, 0);
+    scriptedinput::typeText("G2");
+    EXPECT_TRUE(edit->isVisible());
+    scriptedinput::pressKey(Qt::Key_Return, "\r");
+    EXPECT_EQ(grid->item(1, 0)->text(), "G2");
+    EXPECT_EQ(form->state.lists.Stations[1].Group, "Default");   // the grid only
+}
