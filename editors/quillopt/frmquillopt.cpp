@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
+
 using quillopt::frmquilloptState;
 using quillopt::ScaleOffset;
 
@@ -150,6 +152,9 @@ void setHeaders(QTableWidget* grid, QLabel* corner, const std::string* texts, in
         labels << plat::toQ(texts[c]);
     grid->setHorizontalHeaderLabels(labels);
     corner->setText(plat::toQ(texts[0]));
+    // Column 0 is wide enough for its heading.
+    grid->verticalHeader()->setMinimumWidth(corner->fontMetrics().horizontalAdvance(corner->text()) + 10);
+    corner->resize(grid->verticalHeader()->width(), grid->horizontalHeader()->height());
     for (int c = 0; c < grid->columnCount(); ++c)
         if (QTableWidgetItem* h = grid->horizontalHeaderItem(c))
             h->setTextAlignment(Qt::AlignCenter);
@@ -180,9 +185,21 @@ void frmquillopt::build()
     setWindowTitle("TARN Par File Editor");
     setWindowIcon(formIcon());
     setFixedSize(9690 / 15, 8655 / 15);
+    // The places are those of a small dialog font; a larger one would clip the labels.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
     auto label = [](QWidget* parent, const char* name, const char* text, QRect r, bool right = false) {
         auto* l = new QLabel(text, parent);
         l->setObjectName(name);
+        // A text the place cannot hold grows away from its aligned edge.
+        const int needed = l->fontMetrics().horizontalAdvance(l->text()) + 2;
+        if (needed > r.width()) {
+            if (right)
+                r.setLeft(std::max(0, r.right() - needed));
+            else
+                r.setWidth(needed);
+        }
         l->setGeometry(r);
         if (right)
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -197,6 +214,7 @@ void frmquillopt::build()
     auto option = [](QWidget* parent, const char* name, const char* text, QRect r) {
         auto* o = new QRadioButton(text, parent);
         o->setObjectName(name);
+        r.setWidth(std::max(r.width(), o->sizeHint().width()));
         o->setGeometry(r);
         return o;
     };
