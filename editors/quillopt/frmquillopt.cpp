@@ -218,6 +218,12 @@ void frmquillopt::build()
         o->setGeometry(r);
         return o;
     };
+    auto checkBox = [](QWidget* parent, const char* name, const char* text, QRect r) {
+        auto* c = new QCheckBox(text, parent);
+        c->setObjectName(name);
+        c->setGeometry(r);
+        return c;
+    };
     auto frame = [](QWidget* parent, const char* name, const char* text, QRect r) {
         auto* f = new QGroupBox(text, parent);
         f->setObjectName(name);
@@ -256,9 +262,7 @@ void frmquillopt::build()
     optFree->setChecked(true);
 
     fraModel = frame(this, "fraModel", "Earth Model", tw(120, 2760, 3615, 4095));
-    chkEarthModel = new QCheckBox("Update Earth Model", fraModel);
-    chkEarthModel->setObjectName("chkEarthModel");
-    chkEarthModel->setGeometry(tw(240, 360, 2295, 255));
+    chkEarthModel = checkBox(fraModel, "chkEarthModel", "Update Earth Model", tw(240, 360, 2295, 255));
     Shape1 = shape(fraModel, "Shape1", tw(120, 720, 3375, 2535));
     struct Row {
         QLabel** title;
@@ -286,9 +290,7 @@ void frmquillopt::build()
     optCartesian->setChecked(true);
 
     fraScaleOffset = frame(this, "fraScaleOffset", "Station Scale/Offset", tw(120, 7080, 3615, 1455));
-    chkIndividual = new QCheckBox("Group Stations Together", fraScaleOffset);
-    chkIndividual->setObjectName("chkIndividual");
-    chkIndividual->setGeometry(tw(240, 240, 3135, 255));
+    chkIndividual = checkBox(fraScaleOffset, "chkIndividual", "Group Stations Together", tw(240, 240, 3135, 255));
     shpScaleOffset = shape(fraScaleOffset, "shpScaleOffset", tw(120, 600, 3375, 735));
     optNone = option(fraScaleOffset, "optNone", "None", tw(240, 720, 1095, 255));
     optScale = option(fraScaleOffset, "optScale", "All Scale Only", tw(240, 960, 1335, 255));

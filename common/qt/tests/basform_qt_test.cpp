@@ -1,5 +1,6 @@
 // In-place cell editing on a real table and line edit, offscreen, with keys
 // and clicks sent as the user's would be.
+#include "QtTestApp.h"
 #include "basFormQt.h"
 
 #include <QApplication>
@@ -14,26 +15,6 @@
 #include <memory>
 
 namespace {
-
-// One application for the test program, made before the first test and
-// deleted after the last one (Qt's registries are gone at exit).
-class QtApp : public ::testing::Environment {
-public:
-    void SetUp() override { app_ = new QApplication(argc_, argv_); }
-    void TearDown() override
-    {
-        delete app_;
-        app_ = nullptr;
-    }
-
-private:
-    int argc_ = 1;
-    char name_[24] = "common_basform_qt_test";
-    char* argv_[2] = {name_, nullptr};
-    QApplication* app_ = nullptr;
-};
-
-::testing::Environment* const kQtApp = ::testing::AddGlobalTestEnvironment(new QtApp);
 
 struct Window {
     QWidget form;

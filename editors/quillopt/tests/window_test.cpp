@@ -2,6 +2,7 @@
 // the flag grids, OK and Cancel, with scripted boxes and real events.
 #include "quilloptTestSupport.h"
 
+#include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillopt.h"
 
@@ -24,26 +25,6 @@ using namespace qotest;
 using Grid = quillopt::frmquilloptState::Grid;
 
 namespace {
-
-// One application for the test program, made before the first test and
-// deleted after the last one.
-class QtApp : public ::testing::Environment {
-public:
-    void SetUp() override { app_ = new QApplication(argc_, argv_); }
-    void TearDown() override
-    {
-        delete app_;
-        app_ = nullptr;
-    }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "quillopt_window";
-    char* argv_[2] = {name_, nullptr};
-    QApplication* app_ = nullptr;
-};
-
-::testing::Environment* const kQtApp = ::testing::AddGlobalTestEnvironment(new QtApp);
 
 // Three stations and three points, nothing fixed.
 std::vector<std::string> network(const std::vector<std::string>& fixed)
