@@ -43,28 +43,30 @@ DatumPointEntry* findPoint(Lists& l, const std::string& name)
     return nullptr;
 }
 
-// The lines of the input file as ReadInputFile walks them.
+// The lines of the input file as the reader walks them.
 class InputLines {
 public:
-    explicit InputLines(const std::string& path) : in_(path) {}
+    explicit InputLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
     const std::string& next()
     {
-        line_ = in_.lineInput();   // raises 62 at the end of the file
-        return line_;
+        if (at_ >= lines_.size())
+            plat::raise(plat::ErrInputPastEnd);
+        return lines_[at_++];
     }
     // The tokens of the current line, which must hold a record.
     int record(std::vector<std::string>& t)
     {
-        const int n = Tokenize(t, line_);
+        const int n = Tokenize(t, line());
         if (n == 0)
-            throw EmptyRecord{in_.lineNumber()};
+            throw EmptyRecord{lineNumber()};
         return n;
     }
-    const std::string& line() const { return line_; }
+    const std::string& line() const { return lines_.at(at_ - 1); }
+    int lineNumber() const { return static_cast<int>(at_); }   // of the current line, from 1
 
 private:
-    plat::TextReader in_;
-    std::string line_;
+    std::vector<std::string> lines_;
+    size_t at_ = 0;
 };
 
 void readStations(InputLines& in, Lists& lists)
@@ -164,6 +166,29 @@ void readFixed(InputLines& in, Lists& lists)
     }
 }
 
+// From the title line to the fixed section's title line, which is then the
+// current line; the stations and points on the way go into the lists.
+void walkToFixed(InputLines& in, Lists& lists)
+{
+    std::vector<std::string> t;
+    in.next();   // the title line
+    for (int header = 0; header < 4;) {
+        if (Tokenize(t, in.next()) > 0 &&
+            (t[1] == "PROJECT" || t[1] == "TASK" || t[1] == "DATE" || t[1] == "LISTING"))
+            ++header;
+    }
+    while (Tokenize(t, in.next()) == 0) {
+    }
+    in.next();   // after the stations' title line
+    readStations(in, lists);
+    in.next();   // the points' title line
+    in.next();
+    readPoints(in, lists);
+    while (!(Tokenize(t, in.next()) > 0 && t[1] == "CONTROL")) {
+    }
+    in.next();   // the fixed section's title line
+}
+
 // The fixed lines of one entry: values, then a blank before each mark.
 std::string fixedLine(const std::string& name, double a, double b, double c, bool m1, bool m2, bool m3)
 {
@@ -249,25 +274,9 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, Lists
     lists.Stations.clear();
     lists.Points.clear();
     lists.HasFixed = false;
-    InputLines in(Folder + FileName);
-    std::vector<std::string> t;
+    InputLines in(plat::readLines(Folder + FileName));
     try {
-        in.next();   // the title line
-        for (int header = 0; header < 4;) {
-            if (Tokenize(t, in.next()) > 0 &&
-                (t[1] == "PROJECT" || t[1] == "TASK" || t[1] == "DATE" || t[1] == "LISTING"))
-                ++header;
-        }
-        while (Tokenize(t, in.next()) == 0) {
-        }
-        in.next();   // after the stations' title line
-        readStations(in, lists);
-        in.next();   // the points' title line
-        in.next();
-        readPoints(in, lists);
-        while (!(Tokenize(t, in.next()) > 0 && t[1] == "CONTROL")) {
-        }
-        in.next();   // the fixed section's title line
+        walkToFixed(in, lists);
         readFixed(in, lists);
     } catch (const EmptyRecord& e) {
         if (problem)
@@ -283,14 +292,29 @@ bool RewriteFixedSection(const std::string& Folder, const std::string& FileName,
     bool written = false;
     const StepOutcome outcome = Step("basquillopt-RewriteFixedSection", [&] {
         const std::vector<std::string> lines = plat::readLines(path);
+        // The section is found as the reader finds it, never by a line
+        // that only looks like its title (a station named "FIXED1").
         size_t f = 0;
-        while (f < lines.size() && plat::upper(lines[f].substr(0, 5)) != "FIXED")
-            ++f;
+        try {
+            InputLines in(lines);
+            Lists seen;
+            walkToFixed(in, seen);
+            f = static_cast<size_t>(in.lineNumber() - 1);
+        } catch (const EmptyRecord&) {
+            return;   // no section to rewrite: the file stays as it is
+        } catch (const plat::RtError& e) {
+            if (e.number() != plat::ErrInputPastEnd)
+                throw;
+            return;
+        }
+        if (plat::upper(lines[f].substr(0, 5)) != "FIXED")
+            return;
+        std::vector<std::string> t;
         size_t e = f + 1;
-        while (e < lines.size() && plat::upper(lines[e].substr(0, 3)) != "END")
+        while (e < lines.size() && !(Tokenize(t, lines[e]) > 0 && t[1] == "END"))
             ++e;
         if (e >= lines.size())
-            return;   // no section to rewrite: the file stays as it is
+            return;
         std::vector<std::string> out(lines.begin(), lines.begin() + f + 1);
         if (optFix) {
             for (const DatumStationEntry& s : lists.Stations) {

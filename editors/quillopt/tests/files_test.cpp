@@ -162,16 +162,36 @@ TEST_F(Files, RewriteFixedSectionReplacesOnlyTheSection)
 
 TEST_F(Files, RewriteFixedSectionLeavesAFileWithoutTheSectionAlone)
 {
-    Lists l;
-    const std::vector<std::vector<std::string>> files = {
-        {"Theodolite Stations", "END", "Control Information", "END"},   // no "FIXED" line
-        {"Control Information", "Fixed Coordinates", "S1 1 2 3"},        // no "END" after it
-    };
-    for (const auto& lines : files) {
+    write("NET.INP", inputLines({}));
+    Lists l = readInput();
+    l.Stations[0].Flag[kZ] = true;
+    std::vector<std::string> noTitle = inputLines({});
+    noTitle.erase(noTitle.begin() + 29);   // "Fixed Coordinates"
+    std::vector<std::string> noEnd = inputLines({});
+    noEnd.resize(30);   // ends with "Fixed Coordinates"
+    for (const auto& lines : {noTitle, noEnd}) {
         write("ODD.INP", lines);
         EXPECT_FALSE(RewriteFixedSection(Folder, "ODD.INP", l, true));
         EXPECT_EQ(read("ODD.INP"), crlf(lines));
     }
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(Files, AStationNamedLikeTheSectionTitleIsNoSection)
+{
+    // The section is the one after "Control Information", as the reader
+    // finds it, not the first line that starts with "FIXED".
+    std::vector<std::string> lines = inputLines({});
+    lines[11] = "FIXED1";
+    write("NET.INP", lines);
+    Lists l = readInput();
+    ASSERT_EQ(l.Stations[1].Name, "FIXED1");
+    l.Stations[1].Flag[kZ] = true;
+    ASSERT_TRUE(RewriteFixedSection(Folder, "NET.INP", l, true));
+    std::vector<std::string> want = lines;
+    want.insert(want.begin() + 30, {"FIXED1       0.00000     0.00000     0.00000 0.00000 9.99999 9.99999",
+                                    "FIXED1       0.00000     0.00000     0.00000 9.99999 9.99999 9.99999"});
+    EXPECT_EQ(read("NET.INP"), crlf(want));
 }
 
 TEST_F(Files, ValuesThatFillTheirFieldAndLongNamesKeepABlankBeforeThem)
