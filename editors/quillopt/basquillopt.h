@@ -1,0 +1,161 @@
+// quillopt: the editor of an adjustment's parameter file (<base>.PAR) and of
+// the fixed-coordinates section of its input file (.INP).
+//
+// Everything the editor decides lives here, in plain C++: the records read
+// from the input file, the readers and writers of both files, and the form's
+// state with its handlers (frmquilloptState). The window (frmquillopt) only
+// shows that state and passes the user's actions on.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace quillopt {
+
+// Flags of a station: stations grid columns 1 to 6.
+enum FlagIndex { kZ = 0, kX, kY, kYaw, kPitch, kRoll };
+
+struct DatumStationEntry {
+    std::string Name;   // upper case
+    double Z = 0, X = 0, Y = 0;
+    double Yaw = 0, Pitch = 0, Roll = 0;
+    // On: fixed (zero a-priori value) in the fixed section, "1" in the
+    // parameter file's "Not in Datum" block.
+    std::array<bool, 6> Flag{};   // Z, X, Y, Yaw, Pitch, Roll
+    std::string Group;
+};
+
+struct DatumPointEntry {
+    std::string Name;
+    double Z = 0, X = 0, Y = 0;
+    std::array<bool, 3> Flag{};   // Z, X, Y
+};
+
+struct StationGroupEntry {
+    std::string Name;
+    bool Scale = false;    // the group's scale factor is estimated
+    bool Offset = false;   // the group's offset is estimated
+};
+
+// The editor's data: the lists of the input file and the parameter file.
+struct Lists {
+    std::vector<DatumStationEntry> Stations;
+    std::vector<DatumPointEntry> Points;
+    std::vector<StationGroupEntry> Groups;
+    bool HasFixed = false;   // the fixed section holds at least one line
+};
+
+// The controls that carry the parameter file's values, as the form holds
+// them until OK.
+enum class ScaleOffset { Unset, None, Scale, Offset, Both };
+
+struct Controls {
+    std::string txtIteration, txtValStop;
+    int vsbIteration = -1;   // minus the iteration count, -100 .. -1
+    int imcDimension = 0;    // the selected item's index 1..3; 0 none
+    bool chkEarthModel = false;
+    bool optCartesian = true;   // else optMixed
+    std::string txtRadius, txtZbias, txtXbias, txtYbias, txtHeight;
+    bool optFree = true;        // else optFix
+    bool chkIndividual = false;
+    ScaleOffset scaleOffset = ScaleOffset::Unset;
+};
+
+class frmquilloptState;
+
+// The input file's stations, points and fixed flags. False when the file
+// does not exist (after the "File Not Found" box) or a record line is empty
+// (`problem` then names the line). A file that ends before the fixed
+// section's END raises error 62.
+bool ReadInputFile(const std::string& Folder, const std::string& FileName, Lists& lists,
+                   std::string* problem = nullptr);
+
+// The fixed section of the input file rewritten from the lists (empty for
+// a free network), every other line kept. The file is replaced only when
+// complete. False, with the file unchanged, when it has no "FIXED" line or
+// no "END" after it, or when it could not be read or written (after the
+// error box).
+bool RewriteFixedSection(const std::string& Folder, const std::string& FileName, const Lists& lists,
+                         bool optFix);
+
+// The parameter file's lines as WriteParFile writes them.
+std::vector<std::string> ParFileLines(const Lists& lists, const Controls& form);
+// False when it could not be written (after the error box).
+bool WriteParFile(const std::string& Folder, const std::string& ParFileName, const Lists& lists,
+                  const Controls& form);
+// Sets the form's controls through its handlers, the lists' flags and
+// groups. False when the file ends inside a block.
+bool ReadParFile(const std::string& Folder, const std::string& ParFileName, Lists& lists,
+                 frmquilloptState& form, bool& AnyNotInDatum);
+
+// The text placed so that it starts at `column` (1-based), the line filled
+// with blanks up to it; a field that would touch the text before it gets
+// one blank instead, so every field stays a token of its own.
+void PlaceAt(std::string& line, int column, const std::string& text);
+// The same for a field right-aligned to end at `lastColumn`.
+void PlaceEndingAt(std::string& line, int lastColumn, const std::string& text);
+
+// The parameter file's name beside an input file named FileName: "<base>.PAR"
+// as the adjustment's reader names it ("A.B.INP" gives "A.PAR").
+std::string ParFileNameFor(const std::string& FileName);
+
+// Main's checks of the command line, with their boxes; true when the
+// editor may open.
+bool CheckArgument(const std::string& InputPath);
+// The command line as one path: the arguments joined by blanks, as a
+// shell splits a path with blanks.
+std::string CommandLine(int argc, char** argv);
+
+// The form frmquillopt without its widgets.
+class frmquilloptState {
+public:
+    // The form's load; InputPath is the command line.
+    void Form_Load(const std::string& InputPath);
+
+    // Headers of the stations grid (columns 0 to 6) and the points grid (0 to 3).
+    void SetGridHeaders();
+
+    // The handlers; setting a value from code raises them as the user's
+    // action would.
+    void chkEarthModel_Click(bool checked);
+    void chkIndividual_Click(bool checked);
+    void optFix_Click();
+    void optFree_Click();
+    void optMixed_Click();
+    void optCartesian_Click();
+    void vsbIteration_Change(int value);
+    void SetDimension(int index);
+    void SetScaleOffset(ScaleOffset choice);
+
+    enum class Grid { Stations, Points };
+    // A double-click: the selection's anchor (R, C) and far corner (RS, CS).
+    // Returns true when flags changed; the grid's current cell is left
+    // where the handler leaves it (currentRow, currentCol).
+    bool FlagDblClick(Grid grid, int R, int C, int RS, int CS);
+    bool FlagOf(Grid grid, int row, int col) const;
+
+    // OK: the fixed section, then the parameter file; both run even when
+    // one fails. Returns after the boxes; the form is then unloaded.
+    void cmdOk_Click();
+
+    // Form-level data.
+    std::string FileName, ParFileName, Folder;
+    Lists lists;
+    Controls controls;
+    int EditRow = 0, EditCol = 0;
+
+    // What the window shows beyond the controls' values.
+    bool loaded = false;          // the input file was read: OK may write
+    std::string lblFileNameTitle = "File Name";
+    bool fileLabelRed = false;
+    bool earthModelEnabled = true;      // the 17 earth-model controls
+    bool scaleOffsetTabEnabled = true;  // the third tab and its grid
+    bool scaleOptionsEnabled = true;
+    std::array<std::string, 7> stationHeaders{};
+    std::array<std::string, 4> pointHeaders{};
+    bool dimensionItems = false;   // the three items were added
+    int currentRow = 0, currentCol = 0;   // after a double-click
+};
+
+} // namespace quillopt

@@ -1,0 +1,592 @@
+// The input file's fixed section and the parameter file: reading, writing,
+// and what the adjustment's own reader makes of the files written.
+#include "quilloptTestSupport.h"
+
+#include "basquillopt.h"
+#include "runinput.h"
+
+#include "kalmor/errors.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+using namespace qotest;
+using namespace quillopt;
+
+namespace {
+
+class Files : public QuilloptTest {
+protected:
+    Lists readInput(const std::string& name = "NET.INP")
+    {
+        Lists l;
+        std::string problem;
+        EXPECT_TRUE(ReadInputFile(Folder, name, l, &problem)) << problem;
+        return l;
+    }
+};
+
+const DatumStationEntry& station(const Lists& l, const std::string& name)
+{
+    for (const auto& s : l.Stations)
+        if (s.Name == name)
+            return s;
+    throw std::runtime_error("no station " + name);
+}
+
+using Six = std::array<bool, 6>;
+using Three = std::array<bool, 3>;
+
+} // namespace
+
+TEST_F(Files, ReadInputFileTakesTheEntriesAndTheFixedMarks)
+{
+    write("NET.INP", inputLines({
+                         "S1         100.00000   200.00000    10.50000 0.00000 9.99999 0.00000",
+                         "S1           1.50000     0.25000     0.12500 9.99999 0.00000 0.00000",
+                         "P1         150.12345  -250.00000    11.00000 9.99999 0.00000 9.99999",
+                         "NOWHERE      1.00000     2.00000     3.00000 0.00000 0.00000 0.00000",
+                     }));
+    Lists l = readInput();
+    ASSERT_EQ(l.Stations.size(), 2u);
+    ASSERT_EQ(l.Points.size(), 2u);
+    EXPECT_TRUE(l.HasFixed);
+    const DatumStationEntry& s1 = l.Stations[0];
+    EXPECT_EQ(s1.Name, "S1");
+    EXPECT_DOUBLE_EQ(s1.Z, 100.0);
+    EXPECT_DOUBLE_EQ(s1.X, 200.0);
+    EXPECT_DOUBLE_EQ(s1.Y, 10.5);
+    EXPECT_EQ(s1.Group, "Default");
+    // Marks of the second line belong to roll, pitch and yaw.
+    EXPECT_EQ(s1.Flag, (Six{true, false, true, true, true, false}));
+    EXPECT_EQ(l.Stations[1].Name, "S2");   // "s2" in the file
+    EXPECT_EQ(l.Stations[1].Flag, Six{});
+    EXPECT_EQ(l.Points[0].Name, "P1");
+    EXPECT_DOUBLE_EQ(l.Points[0].Z, 150.12345);
+    EXPECT_EQ(l.Points[0].Flag, (Three{false, true, false}));
+    EXPECT_EQ(l.Points[1].Flag, Three{});
+}
+
+TEST_F(Files, ReadInputFileEdgeCases)
+{
+    // An empty section: nothing fixed.
+    write("NET.INP", inputLines({}));
+    Lists l = readInput();
+    EXPECT_FALSE(l.HasFixed);
+    EXPECT_EQ(l.Stations[0].Flag, Six{});
+
+    // A station line of 5 tokens and a point line of 7 are not taken.
+    std::vector<std::string> lines = inputLines({});
+    lines[11] = "S3 1 2 3 4";
+    lines[17] = "P3 1 2 3 4 5 6";
+    write("ODD.INP", lines);
+    l = readInput("ODD.INP");
+    ASSERT_EQ(l.Stations.size(), 1u);
+    ASSERT_EQ(l.Points.size(), 1u);
+    EXPECT_EQ(l.Points[0].Name, "P1");
+
+    // A station's first fixed line without 7 tokens sets nothing; the line
+    // after it is looked up among the points.
+    write("NET.INP", inputLines({"S1 100 200 10.5", "P1 150 -250 11 0.00000 0.00000 0.00000"}));
+    l = readInput();
+    EXPECT_EQ(l.Stations[0].Flag, Six{});
+    EXPECT_EQ(l.Points[0].Flag, (Three{true, true, true}));
+}
+
+TEST_F(Files, ReadInputFileFailures)
+{
+    // An empty line where a record is due fails with its line number.
+    std::vector<std::string> lines = inputLines({});
+    lines.insert(lines.begin() + 11, "");   // between S1's a-priori line and S2
+    write("GAP.INP", lines);
+    Lists l;
+    std::string problem;
+    EXPECT_FALSE(ReadInputFile(Folder, "GAP.INP", l, &problem));
+    EXPECT_NE(problem.find("Line 12"), std::string::npos) << problem;
+
+    // A file that ends inside the fixed section: error 62.
+    lines = inputLines({"S1 100 200 10.5 0.00000 0.00000 0.00000"});
+    lines.resize(lines.size() - 4);
+    write("CUT.INP", lines);
+    try {
+        ReadInputFile(Folder, "CUT.INP", l, &problem);
+        ADD_FAILURE() << "no error";
+    } catch (const plat::RtError& e) {
+        EXPECT_EQ(e.number(), plat::ErrInputPastEnd);
+    }
+
+    // A missing file: the box, and false.
+    ui.script = {"OK"};
+    EXPECT_FALSE(ReadInputFile(Folder, "NONE.INP", l, &problem));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "File Not Found");
+    EXPECT_EQ(ui.shown[0].text, "File D:\\JOBS\\NONE.INP does not exist!");
+    EXPECT_EQ(ui.shown[0].detail, "OK,Critical");
+}
+
+TEST_F(Files, RewriteFixedSectionReplacesOnlyTheSection)
+{
+    write("NET.INP", inputLines({"OLD LINE", "S1 1 2 3 0.00000 0.00000 0.00000"}));
+    Lists l = readInput();
+    for (auto& s : l.Stations)
+        s.Flag = {};
+    for (auto& p : l.Points)
+        p.Flag = {};
+    l.Stations[0].Flag = {true, true, false, false, false, true};   // Z, X and roll
+    l.Stations[1].Flag[kYaw] = true;                                 // only yaw
+    l.Points[1].Flag[kZ] = true;
+    ASSERT_TRUE(RewriteFixedSection(Folder, "NET.INP", l, true));
+    // Columns: name 1-8, values right-aligned in 9-20, 21-32, 33-44, then a
+    // blank before each mark; the second line holds yaw, pitch and roll
+    // with the marks of roll, pitch and yaw.
+    EXPECT_EQ(read("NET.INP"),
+              crlf(inputLines({
+                  "S1         100.00000   200.00000    10.50000 0.00000 0.00000 9.99999",
+                  "S1           0.00000     0.00000     0.00000 0.00000 9.99999 9.99999",
+                  "S2           0.00000     0.00000     0.00000 9.99999 9.99999 9.99999",
+                  "S2           0.00000     0.00000     0.00000 9.99999 9.99999 0.00000",
+                  "P2           0.00000     0.00000     0.00000 0.00000 9.99999 9.99999",
+              })));
+    // What was written reads back.
+    Lists back = readInput();
+    for (size_t i = 0; i < l.Stations.size(); ++i)
+        EXPECT_EQ(back.Stations[i].Flag, l.Stations[i].Flag) << i;
+    for (size_t i = 0; i < l.Points.size(); ++i)
+        EXPECT_EQ(back.Points[i].Flag, l.Points[i].Flag) << i;
+
+    // A free network: the section is emptied.
+    ASSERT_TRUE(RewriteFixedSection(Folder, "NET.INP", l, false));
+    EXPECT_EQ(read("NET.INP"), crlf(inputLines({})));
+}
+
+TEST_F(Files, RewriteFixedSectionLeavesAFileWithoutTheSectionAlone)
+{
+    write("NET.INP", inputLines({}));
+    Lists l = readInput();
+    l.Stations[0].Flag[kZ] = true;
+    std::vector<std::string> noTitle = inputLines({});
+    noTitle.erase(noTitle.begin() + 29);   // "Fixed Coordinates"
+    std::vector<std::string> noEnd = inputLines({});
+    noEnd.resize(30);   // ends with "Fixed Coordinates"
+    for (const auto& lines : {noTitle, noEnd}) {
+        write("ODD.INP", lines);
+        EXPECT_FALSE(RewriteFixedSection(Folder, "ODD.INP", l, true));
+        EXPECT_EQ(read("ODD.INP"), crlf(lines));
+    }
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(Files, AStationNamedLikeTheSectionTitleIsNoSection)
+{
+    // The section is the one after "Control Information", as the reader
+    // finds it, not the first line that starts with "FIXED".
+    std::vector<std::string> lines = inputLines({});
+    lines[11] = "FIXED1";
+    write("NET.INP", lines);
+    Lists l = readInput();
+    ASSERT_EQ(l.Stations[1].Name, "FIXED1");
+    l.Stations[1].Flag[kZ] = true;
+    ASSERT_TRUE(RewriteFixedSection(Folder, "NET.INP", l, true));
+    std::vector<std::string> want = lines;
+    want.insert(want.begin() + 30, {"FIXED1       0.00000     0.00000     0.00000 0.00000 9.99999 9.99999",
+                                    "FIXED1       0.00000     0.00000     0.00000 9.99999 9.99999 9.99999"});
+    EXPECT_EQ(read("NET.INP"), crlf(want));
+}
+
+TEST_F(Files, ValuesThatFillTheirFieldAndLongNamesKeepABlankBeforeThem)
+{
+    std::vector<std::string> lines = inputLines({});
+    lines[11] = "STATION0001";
+    write("WIDE.INP", lines);
+    Lists l = readInput("WIDE.INP");
+    ASSERT_EQ(l.Stations[1].Name, "STATION0001");
+    DatumStationEntry& s = l.Stations[1];
+    s.Z = 1234567.891;
+    s.X = -20000;
+    s.Y = 5;
+    s.Flag[kZ] = true;
+    DatumPointEntry& p = l.Points[0];
+    p.Z = -20000;
+    p.X = 1234567.891;
+    p.Y = 11;
+    p.Flag = {true, true, true};
+    ASSERT_TRUE(RewriteFixedSection(Folder, "WIDE.INP", l, true));
+    // A value that fits keeps its columns; one that fills its field, or
+    // would touch the text before it, gets one blank instead.
+    EXPECT_EQ(read("WIDE.INP"), crlf([&] {
+                  std::vector<std::string> w = lines;
+                  w.insert(w.begin() + 30,
+                           {"STATION0001 1234567.89100 -20000.00000 5.00000 0.00000 9.99999 9.99999",
+                            "STATION0001  0.00000     0.00000     0.00000 9.99999 9.99999 9.99999",
+                            "P1      -20000.00000 1234567.89100  11.00000 0.00000 0.00000 0.00000"});
+                  return w;
+              }()));
+    Lists back = readInput("WIDE.INP");
+    EXPECT_EQ(back.Stations[1].Flag, s.Flag);
+    EXPECT_EQ(back.Points[0].Flag, p.Flag);
+    EXPECT_EQ(back.Stations[0].Flag, Six{});
+}
+
+TEST_F(Files, AWriteThatFailsHalfWayLeavesTheOldInputFileWhole)
+{
+    write("NET.INP", inputLines({}));
+    const std::string before = read("NET.INP");
+    Lists l = readInput();
+    l.Stations[0].Flag = {true, true, true, true, true, true};
+    // The file system takes no more than 100 bytes of the new file; the
+    // user gives up at "Disk is full. Continue?".
+    ui.script = {"No"};
+    struct FileSizeLimit {
+        struct rlimit old {};
+        void (*handler)(int) = nullptr;
+        FileSizeLimit()
+        {
+            getrlimit(RLIMIT_FSIZE, &old);
+            handler = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit small = old;
+            small.rlim_cur = 100;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~FileSizeLimit()
+        {
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, handler);
+        }
+    };
+    bool ok = true;
+    {
+        FileSizeLimit limit;
+        ok = RewriteFixedSection(Folder, "NET.INP", l, true);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(read("NET.INP"), before);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_NE(ui.shown[0].text.find("basquillopt-RewriteFixedSection"), std::string::npos);
+    // Nothing half-written is left beside it either.
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(native("")))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(Files, TheParameterFileIsWrittenInItsLayout)
+{
+    write("NET.INP", inputLines({}));
+    Lists l = readInput();
+    l.Stations[0].Flag = {true, false, true, true, true, true};   // angle flags are not written
+    l.Points[1].Flag = {false, false, true};
+    Controls c;
+    c.txtIteration = "5";
+    c.txtValStop = "0.00001";
+    c.imcDimension = 3;
+    c.chkEarthModel = true;
+    c.optCartesian = false;
+    c.txtRadius = "6372508.025";
+    c.txtZbias = c.txtXbias = c.txtYbias = "0.00000";
+    c.txtHeight = "65.98600";
+    c.optFree = true;
+    c.scaleOffset = ScaleOffset::Scale;
+    ASSERT_TRUE(WriteParFile(Folder, "NET.PAR", l, c));
+    // Values at column 15; datum flags at columns 12, 14 and 16.
+    EXPECT_EQ(read("NET.PAR"), crlf({
+                                   "Itermax       5",
+                                   "Valstop       0.00001",
+                                   "Dimension     3",
+                                   "Model",
+                                   "coord         2",
+                                   "radius        6372508.025",
+                                   "x1O           0.00000",
+                                   "x2O           0.00000",
+                                   "x3O           0.00000",
+                                   "hO            65.98600",
+                                   "End",
+                                   "Not in Datum",
+                                   "S1         1 0 1",
+                                   "S2         0 0 0",
+                                   "P1         0 0 0",
+                                   "P2         0 0 1",
+                                   "End",
+                                   "Tacheo",
+                                   "Def2",
+                                   "End",
+                               }));
+
+    // A fixed network without earth model and ties: the three lines.
+    c.chkEarthModel = false;
+    c.optFree = false;
+    c.scaleOffset = ScaleOffset::None;
+    c.imcDimension = 2;
+    ASSERT_TRUE(WriteParFile(Folder, "NET.PAR", l, c));
+    EXPECT_EQ(read("NET.PAR"), crlf({"Itermax       5", "Valstop       0.00001", "Dimension     2"}));
+
+    // An eleven-character name keeps a blank before its flags; sets are
+    // written in their own layout (ID, offset, k and Station at 3, values at 11).
+    l.Stations[1].Name = "STATION0001";
+    l.Stations[1].Group = "G1";
+    l.Groups = {{"G1", false, true}};
+    c.optFree = true;
+    c.scaleOffset = ScaleOffset::Offset;
+    ASSERT_TRUE(WriteParFile(Folder, "NET.PAR", l, c));
+    EXPECT_EQ(read("NET.PAR"), crlf({
+                                   "Itermax       5",
+                                   "Valstop       0.00001",
+                                   "Dimension     2",
+                                   "Not in Datum",
+                                   "S1         1 0 1",
+                                   "STATION0001 0 0 0",
+                                   "P1         0 0 0",
+                                   "P2         0 0 1",
+                                   "End",
+                                   "Tacheo",
+                                   "Def1",
+                                   "Set",
+                                   "  ID      G1",
+                                   "  offset  i",
+                                   "  k       u",
+                                   "  Station STATION0001",
+                                   "End",
+                                   "End",
+                               }));
+}
+
+TEST_F(Files, WrittenFilesReadBackWithTheSameSettings)
+{
+    // Names of up to 8 characters, so the adjustment's reader takes them too.
+    std::vector<std::string> lines = inputLines({});
+    lines[11] = "STATION8";
+    write("NET.INP", lines);
+    struct Case {
+        bool free, model, cartesian;
+        ScaleOffset ties;
+        int dimension;
+        const char* iterations;
+    };
+    const Case cases[] = {
+        {true, true, false, ScaleOffset::Both, 3, "7"},
+        {true, false, true, ScaleOffset::Offset, 2, "12"},
+        {false, true, true, ScaleOffset::Scale, 1, "100"},
+        {false, false, true, ScaleOffset::None, 3, "1"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.iterations);
+        write("NET.INP", lines);
+        Lists l = readInput();
+        l.Stations[0].Flag = {true, false, true, false, true, false};
+        l.Stations[1].Z = 1234567.891;
+        l.Stations[1].X = -20000;
+        l.Stations[1].Flag = {false, true, false, false, false, false};
+        l.Points[0].Flag = {true, true, true};
+        Controls c;
+        c.txtIteration = k.iterations;
+        c.txtValStop = "0.00002";
+        c.imcDimension = k.dimension;
+        c.chkEarthModel = k.model;
+        c.optCartesian = k.cartesian;
+        c.txtRadius = "6370000.5";
+        c.txtZbias = "1.5";
+        c.txtXbias = "-2.25";
+        c.txtYbias = "3.125";
+        c.txtHeight = "40.5";
+        c.optFree = k.free;
+        c.scaleOffset = k.ties;
+        ASSERT_TRUE(RewriteFixedSection(Folder, "NET.INP", l, !k.free));
+        ASSERT_TRUE(WriteParFile(Folder, "NET.PAR", l, c));
+
+        // This program's readers, through the form's load.
+        if (k.model && !k.cartesian)
+            ui.script = {"OK"};   // the "Mixed Coordinates" message
+        frmquilloptState f;
+        f.Form_Load(Folder + "NET.INP");
+        ASSERT_TRUE(f.loaded);
+        EXPECT_EQ(f.controls.txtIteration, k.iterations);
+        EXPECT_EQ(f.controls.vsbIteration, -std::stoi(k.iterations));
+        EXPECT_EQ(f.controls.txtValStop, "0.00002");
+        EXPECT_EQ(f.controls.imcDimension, k.dimension);
+        EXPECT_EQ(f.controls.chkEarthModel, k.model);
+        EXPECT_EQ(f.controls.optCartesian, !k.model || k.cartesian);
+        if (k.model) {
+            EXPECT_EQ(f.controls.txtXbias, "-2.25");
+        }
+        EXPECT_EQ(f.controls.scaleOffset, k.ties);
+        EXPECT_EQ(f.controls.optFree, k.free);
+        for (size_t i = 0; i < l.Stations.size(); ++i) {
+            // Under the free adjustment only the coordinate flags travel.
+            Six want = l.Stations[i].Flag;
+            if (k.free)
+                want[kYaw] = want[kPitch] = want[kRoll] = false;
+            EXPECT_EQ(f.lists.Stations[i].Flag, want) << i;
+        }
+        for (size_t i = 0; i < l.Points.size(); ++i)
+            EXPECT_EQ(f.lists.Points[i].Flag, l.Points[i].Flag) << i;
+
+        // The adjustment's reader.
+        const std::string inp = native("NET.INP").string();
+        runinput::InputFile in = runinput::readInputFile(inp);
+        runinput::ParFile par = runinput::readParFile(runinput::parFilePath(inp));
+        EXPECT_EQ(par.itermax, std::stoi(k.iterations));
+        EXPECT_DOUBLE_EQ(par.valstop, 0.00002);
+        EXPECT_EQ(par.dimension, k.dimension);
+        EXPECT_EQ(par.model, k.model);
+        if (k.model) {
+            EXPECT_EQ(par.coord, k.cartesian ? 1 : 2);
+            EXPECT_DOUBLE_EQ(par.radius, 6370000.5);
+            EXPECT_DOUBLE_EQ(par.x1O, 1.5);
+            EXPECT_DOUBLE_EQ(par.x2O, -2.25);
+            EXPECT_DOUBLE_EQ(par.x3O, 3.125);
+            EXPECT_DOUBLE_EQ(par.hO, 40.5);
+        }
+        const runinput::ParFile::Ties ties[] = {runinput::ParFile::Ties::None, runinput::ParFile::Ties::None,
+                                                runinput::ParFile::Ties::Scale, runinput::ParFile::Ties::Offset,
+                                                runinput::ParFile::Ties::Both};
+        EXPECT_EQ(par.each, ties[static_cast<int>(k.ties)]);
+        if (k.free) {
+            EXPECT_TRUE(in.fixed.empty());
+            ASSERT_EQ(par.notInDatum.size(), 4u);
+            EXPECT_EQ(par.notInDatum[0].name, "S1");
+            EXPECT_EQ(par.notInDatum[1].name, "STATION8");
+            EXPECT_TRUE(par.notInDatum[1].notInDatum[1]);
+            EXPECT_FALSE(par.notInDatum[1].notInDatum[0]);
+            EXPECT_TRUE(par.notInDatum[2].notInDatum[2]);
+        } else {
+            EXPECT_TRUE(par.notInDatum.empty());
+            ASSERT_EQ(in.fixed.size(), 3u);
+            const runinput::FixedEntry& s1 = in.fixed[0];
+            EXPECT_EQ(s1.name, "S1");
+            EXPECT_EQ(runinput::markKind(s1.mark[0]), runinput::MarkKind::Fixed);
+            EXPECT_EQ(runinput::markKind(s1.mark[1]), runinput::MarkKind::Free);
+            EXPECT_EQ(runinput::markKind(s1.mark[2]), runinput::MarkKind::Fixed);
+            ASSERT_TRUE(s1.hasRotation);
+            // Roll, pitch, yaw marks: pitch fixed.
+            EXPECT_EQ(runinput::markKind(s1.rotMark[0]), runinput::MarkKind::Free);
+            EXPECT_EQ(runinput::markKind(s1.rotMark[1]), runinput::MarkKind::Fixed);
+            EXPECT_EQ(runinput::markKind(s1.rotMark[2]), runinput::MarkKind::Free);
+            const runinput::FixedEntry& s8 = in.fixed[1];
+            EXPECT_EQ(s8.name, "STATION8");
+            EXPECT_DOUBLE_EQ(s8.x[0], 1234567.891);
+            EXPECT_DOUBLE_EQ(s8.x[1], -20000);
+            EXPECT_EQ(runinput::markKind(s8.mark[1]), runinput::MarkKind::Fixed);
+            EXPECT_EQ(in.fixed[2].name, "P1");
+        }
+    }
+}
+
+TEST_F(Files, ReadParFileRules)
+{
+    write("NET.INP", inputLines({}));
+    struct Case {
+        const char* what;
+        std::vector<std::string> par;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"three lines, the last read too", {"Itermax 7", "Valstop 1e-6", "Dimension 2"}, true},
+        {"blank lines are passed over", {"Itermax 7", "", "Valstop 1e-6", "", "Dimension 2"}, true},
+        {"a keyword without its value", {"Itermax", "Itermax 7", "Valstop 1e-6", "Dimension", "Dimension 2"}, true},
+        {"cut off after Model", {"Itermax 7", "Valstop 1e-6", "Dimension 2", "Model"}, false},
+        {"cut off inside a set", {"Itermax 7", "Valstop 1e-6", "Dimension 2", "Tacheo", "Set", "  ID G1"}, false},
+    };
+    for (const Case& k : cases) {
+        write("NET.PAR", k.par);
+        if (!k.ok)
+            ui.script = {"OK"};   // "Error in Par File" from the load
+        frmquilloptState f;
+        f.Form_Load(Folder + "NET.INP");
+        Lists& l = f.lists;
+        bool any = true;
+        EXPECT_EQ(ReadParFile(Folder, "NET.PAR", l, f, any), k.ok) << k.what;
+        EXPECT_EQ(f.controls.txtIteration, "7") << k.what;
+        EXPECT_EQ(f.controls.vsbIteration, -7) << k.what;
+        EXPECT_EQ(f.controls.txtValStop, "1E-6") << k.what;   // upper-cased by the splitting
+        EXPECT_EQ(f.controls.imcDimension, 2) << k.what;
+        EXPECT_FALSE(any);
+        EXPECT_TRUE(ui.script.empty()) << k.what;
+    }
+    EXPECT_EQ(ui.count("msgbox", "Error reading D:\\JOBS\\NET.PAR.  Some values may not be accurate."), 2u);
+    EXPECT_EQ(ui.count("msgbox"), 2u);
+}
+
+TEST_F(Files, ReadParFileBlocks)
+{
+    write("NET.INP", inputLines({}));
+    write("NET.PAR", {
+                         "Itermax 250",   // beyond the scroll bar: the text stays
+                         "Model",
+                         "coord 1",
+                         "radius 6000000",
+                         "End",
+                         "Not in Datum",
+                         "S1  0 1 1",
+                         "P1  1 1 1",
+                         "End",
+                         "Tacheo",
+                         "Def3",
+                         "Set",
+                         "  ID G1",
+                         "  offset i",
+                         "  k u",
+                         "  Station s2",
+                         "End",
+                         "Set",   // without its ID: the next lines are one position early
+                         "  offset u",
+                         "  k i",
+                         "  Station S2",   // in the third fixed position: passed over
+                         "  Station S1",
+                         "End",
+                         "End",
+                     });
+    frmquilloptState f;
+    f.Form_Load(Folder + "NET.INP");
+    EXPECT_EQ(f.controls.txtIteration, "250");
+    EXPECT_EQ(f.controls.vsbIteration, -10);
+    EXPECT_TRUE(f.controls.chkEarthModel);
+    EXPECT_TRUE(f.earthModelEnabled);
+    EXPECT_TRUE(f.controls.optCartesian);   // coord 1 changes nothing
+    EXPECT_EQ(f.controls.txtRadius, "6000000");
+    EXPECT_EQ(f.controls.scaleOffset, ScaleOffset::Both);
+    // The datum flags as the block gives them, both ways; the others
+    // keep theirs (any "1" means the defaults do not apply).
+    EXPECT_EQ(station(f.lists, "S1").Flag, (Six{false, true, true, false, false, false}));
+    EXPECT_EQ(f.lists.Points[0].Flag, (Three{true, true, true}));
+    EXPECT_EQ(f.lists.Points[1].Flag, Three{});
+    ASSERT_EQ(f.lists.Groups.size(), 1u);
+    EXPECT_EQ(f.lists.Groups[0].Name, "G1");
+    EXPECT_TRUE(f.lists.Groups[0].Offset);
+    EXPECT_FALSE(f.lists.Groups[0].Scale);
+    EXPECT_EQ(station(f.lists, "S2").Group, "G1");
+    EXPECT_EQ(station(f.lists, "S1").Group, "G1");   // read as a member of the last group
+    EXPECT_TRUE(ui.shown.empty());
+
+    // "coord 2" selects the mixed coordinates, with its message.
+    write("NET.PAR", {"Model", "coord 2", "End"});
+    ui.script = {"OK"};
+    frmquilloptState g;
+    g.Form_Load(Folder + "NET.INP");
+    EXPECT_FALSE(g.controls.optCartesian);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Mixed Coordinates");
+    EXPECT_EQ(ui.shown[0].text, "The mixed coordinate option is for a special coordinate type used at DOLN.  If "
+                                "any doubts do not use it.");
+    EXPECT_EQ(ui.shown[0].detail, "OK,Information");
+}
+
+TEST_F(Files, TheDatumBlockIsIgnoredWhenTheInputFileHasFixedLines)
+{
+    write("NET.INP", inputLines({"S1         100.00000   200.00000    10.50000 0.00000 9.99999 9.99999",
+                                 "S1           0.00000     0.00000     0.00000 9.99999 9.99999 9.99999"}));
+    write("NET.PAR", {"Not in Datum", "S1         0 1 1", "P1         1 1 1", "End"});
+    frmquilloptState f;
+    f.Form_Load(Folder + "NET.INP");
+    EXPECT_FALSE(f.controls.optFree);
+    EXPECT_EQ(f.lists.Stations[0].Flag, (Six{true, false, false, false, false, false}));
+    EXPECT_EQ(f.lists.Points[0].Flag, Three{});
+}
+
+TEST_F(Files, TheParameterFileIsNamedAsTheAdjustmentLooksForIt)
+{
+    EXPECT_EQ(ParFileNameFor("NET.INP"), "NET.PAR");
+    EXPECT_EQ(ParFileNameFor("A.B.INP"), "A.PAR");
+    EXPECT_EQ(ParFileNameFor("NET"), "NET.PAR");
+    EXPECT_EQ(ParFileNameFor("net_v02.INP"), "net_v02.PAR");
+}

@@ -1,0 +1,373 @@
+// The window, offscreen: what it shows after loading, the double-clicks on
+// the flag grids, OK and Cancel, with scripted boxes and real events.
+#include "quilloptTestSupport.h"
+
+#include "QtTestApp.h"
+#include "ScriptedInput.h"
+#include "frmquillopt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <memory>
+
+using namespace qotest;
+using Grid = quillopt::frmquilloptState::Grid;
+
+namespace {
+
+// Three stations and three points, nothing fixed.
+std::vector<std::string> network(const std::vector<std::string>& fixed)
+{
+    std::vector<std::string> l = inputLines(fixed);
+    l.insert(l.begin() + 13, {"S3", ""});
+    l.insert(l.begin() + 21, {"P3            160.00000     -240.00000       12.00000",
+                              "                1.00E+03       1.00E+03       1.00E+03"});
+    return l;
+}
+
+class Window : public QuilloptTest {
+protected:
+    frmquillopt& open(const std::string& name = "NET.INP")
+    {
+        form = std::make_unique<frmquillopt>(Folder + name);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QApplication::processEvents();
+        return *form;
+    }
+    template <class T>
+    T* child(const char* name)
+    {
+        T* w = form->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QTableWidget* stations() { return child<QTableWidget>("flxStations"); }
+    QTableWidget* points() { return child<QTableWidget>("flxPoints"); }
+    QStringList headers(QTableWidget* g)
+    {
+        QStringList l;
+        for (int c = 0; c < g->columnCount(); ++c)
+            l << g->horizontalHeaderItem(c)->text();
+        return l;
+    }
+    // The flags of a grid column as the cells show them.
+    std::vector<bool> column(QTableWidget* g, int col)
+    {
+        std::vector<bool> v;
+        for (int r = 1; r <= g->rowCount(); ++r)
+            v.push_back(frmquillopt::shownFlag(g, r, col));
+        return v;
+    }
+    std::vector<bool> row(QTableWidget* g, int r)
+    {
+        std::vector<bool> v;
+        for (int c = 1; c <= g->columnCount(); ++c)
+            v.push_back(frmquillopt::shownFlag(g, r, c));
+        return v;
+    }
+    void dbl(QTableWidget* g, int r, int c) { scriptedinput::doubleClickCell(g, r, c); }
+    void click(const char* name) { scriptedinput::clickWidget(child<QWidget>(name)); }
+
+    std::unique_ptr<frmquillopt> form;
+};
+
+} // namespace
+
+TEST_F(Window, AnInputFileWithFixedLinesAndNoParameterFileOpensFixed)
+{
+    write("NET.INP", network({"S1         100.00000   200.00000    10.50000 0.00000 9.99999 9.99999",
+                              "S1           0.00000     0.00000     0.00000 9.99999 9.99999 0.00000"}));
+    open();
+    EXPECT_EQ(form->windowTitle(), "TARN Par File Editor");
+    EXPECT_TRUE(child<QRadioButton>("optFix")->isChecked());
+    EXPECT_EQ(headers(stations()), QStringList({"Fix Z", "Fix X", "Fix Y", "Fix Yaw", "Fix Pitch", "Fix Roll"}));
+    EXPECT_EQ(headers(points()), QStringList({"Fix Z", "Fix X", "Fix Y"}));
+    EXPECT_EQ(stations()->verticalHeaderItem(0)->text(), "S1");
+    auto* label = child<QLabel>("lblFileNameTitle");
+    EXPECT_EQ(label->text(), "Par File = D:\\JOBS\\NET.PAR");
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // Nothing defaulted: the flags as the section gives them (yaw from the roll/pitch/yaw marks).
+    EXPECT_EQ(row(stations(), 1), (std::vector<bool>{true, false, false, true, false, false}));
+    EXPECT_EQ(column(points(), 1), (std::vector<bool>{false, false, false}));
+    // The load's defaults.
+    EXPECT_EQ(child<QLineEdit>("txtIteration")->text(), "10");
+    EXPECT_EQ(child<QScrollBar>("vsbIteration")->value(), -10);
+    EXPECT_EQ(child<QLineEdit>("txtValStop")->text(), "0.00001");
+    EXPECT_EQ(child<QLineEdit>("txtRadius")->text(), "6372508.025");
+    EXPECT_EQ(child<QLineEdit>("txtHeight")->text(), "65.98600");
+    EXPECT_EQ(child<QComboBox>("imcDimension")->currentText(), "3 Dimension");
+    EXPECT_FALSE(child<QLineEdit>("txtRadius")->isEnabled());
+    EXPECT_FALSE(child<QRadioButton>("optMixed")->isEnabled());
+    EXPECT_TRUE(child<QRadioButton>("optNone")->isChecked());
+    EXPECT_FALSE(child<QTabWidget>("sstabPar")->isTabEnabled(2));
+    EXPECT_TRUE(child<QPushButton>("cmdOk")->isEnabled());
+    EXPECT_TRUE(ui.shown.empty());
+    // The pictures of the installation are there to show.
+    EXPECT_FALSE(QPixmap(QString(KALMOR_DIST_DIR) + "/graphics/check.bmp").isNull());
+    EXPECT_FALSE(QPixmap(QString(KALMOR_DIST_DIR) + "/graphics/x.bmp").isNull());
+}
+
+TEST_F(Window, AFreeNetworkWithoutParameterFileUsesEveryCoordinate)
+{
+    write("NET.INP", network({}));
+    open();
+    EXPECT_TRUE(child<QRadioButton>("optFree")->isChecked());
+    EXPECT_EQ(headers(stations()), QStringList({"Use Z", "Use X", "Use Y", "N/A Yaw", "N/A Pitch", "N/A Roll"}));
+    EXPECT_EQ(row(stations(), 2), (std::vector<bool>{true, true, true, false, false, false}));
+    EXPECT_EQ(row(points(), 3), (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(Window, ColumnRowAndCellDoubleClicksToggleTheFlags)
+{
+    write("NET.INP", network({}));
+    write("NET.PAR", {"Not in Datum", "S1         1 1 1", "P2         1 0 0", "P3         1 0 0", "End"});
+    open();
+    // Free: the "Use Z" heading, decided by row 1 (off): all on, then all off.
+    ASSERT_EQ(column(points(), 1), (std::vector<bool>{false, true, true}));
+    dbl(points(), 0, 1);
+    EXPECT_EQ(column(points(), 1), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(points()->currentRow(), 2);   // left on the last row
+    dbl(points(), 0, 1);
+    EXPECT_EQ(column(points(), 1), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(form->state.lists.Points[1].Flag[0], false);
+
+    // Free: the "N/A Yaw" column cannot change; under "Fixed" it toggles.
+    dbl(stations(), 1, 4);
+    EXPECT_FALSE(frmquillopt::shownFlag(stations(), 1, 4));
+    click("optFix");
+    EXPECT_EQ(headers(stations())[3], "Fix Yaw");
+    EXPECT_EQ(row(stations(), 1), (std::vector<bool>{true, true, true, false, false, false}));
+    dbl(stations(), 1, 4);
+    EXPECT_TRUE(frmquillopt::shownFlag(stations(), 1, 4));
+    EXPECT_TRUE(form->state.lists.Stations[0].Flag[3]);
+
+    // Fixed, all six on: the name clears all six.
+    dbl(stations(), 1, 5);
+    dbl(stations(), 1, 6);
+    ASSERT_EQ(row(stations(), 1), std::vector<bool>(6, true));
+    dbl(stations(), 1, 0);
+    EXPECT_EQ(row(stations(), 1), std::vector<bool>(6, false));
+    // Free: the name switches the coordinates only, the angle pictures stay.
+    dbl(stations(), 1, 0);   // all six on again
+    click("optFree");
+    EXPECT_EQ(headers(stations())[3], "N/A Yaw");
+    dbl(stations(), 1, 0);
+    EXPECT_EQ(row(stations(), 1), (std::vector<bool>{false, false, false, true, true, true}));
+
+    // The corner: column 1 of every row, decided by row 1 (off).
+    dbl(stations(), 0, 0);
+    EXPECT_EQ(column(stations(), 1), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(column(stations(), 2), (std::vector<bool>{false, false, false}));
+    // A single cell.
+    dbl(stations(), 2, 3);
+    EXPECT_EQ(row(stations(), 2), (std::vector<bool>{true, false, true, false, false, false}));
+}
+
+TEST_F(Window, WithOneStationAHeadingToggelsThatOneCell)
+{
+    std::vector<std::string> lines = inputLines({});
+    lines.erase(lines.begin() + 11, lines.begin() + 13);   // S2 goes
+    write("NET.INP", lines);
+    open();
+    ASSERT_EQ(stations()->rowCount(), 1);
+    dbl(stations(), 0, 2);
+    EXPECT_EQ(row(stations(), 1), (std::vector<bool>{true, false, true, false, false, false}));
+}
+
+TEST_F(Window, OkWritesTheInputFileAndTheParameterFile)
+{
+    const std::vector<std::string> before =
+        network({"S1         100.00000   200.00000    10.50000 0.00000 0.00000 0.00000",
+                 "S1           0.00000     0.00000     0.00000 9.99999 9.99999 9.99999"});
+    write("NET.INP", before);
+    open();
+    dbl(points(), 1, 0);   // P1: fix all three
+    auto* vsb = child<QScrollBar>("vsbIteration");
+    for (int i = 0; i < 5; ++i)   // five clicks on the down arrow: 10 -> 5
+        vsb->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(child<QLineEdit>("txtIteration")->text(), "5");
+    click("optOffset");
+    click("cmdOk");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(read("NET.INP"),
+              crlf(network({
+                  "S1         100.00000   200.00000    10.50000 0.00000 0.00000 0.00000",
+                  "S1           0.00000     0.00000     0.00000 9.99999 9.99999 9.99999",
+                  "P1         150.12345  -250.00000    11.00000 0.00000 0.00000 0.00000",
+              })));
+    EXPECT_EQ(read("NET.PAR"), crlf({
+                                   "Itermax       5",
+                                   "Valstop       0.00001",
+                                   "Dimension     3",
+                                   "Tacheo",
+                                   "Def1",
+                                   "End",
+                               }));
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(Window, TheIterationScrollBarStaysBetweenOneAndAHundredAndTypedTextIsWrittenAsTyped)
+{
+    write("NET.INP", network({}));
+    open();
+    auto* vsb = child<QScrollBar>("vsbIteration");
+    auto* txt = child<QLineEdit>("txtIteration");
+    vsb->setValue(-100);
+    vsb->triggerAction(QAbstractSlider::SliderSingleStepSub);   // the up arrow
+    EXPECT_EQ(txt->text(), "100");
+    vsb->setValue(-1);
+    vsb->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(txt->text(), "1");
+    txt->setFocus();
+    txt->selectAll();
+    scriptedinput::typeText("250");
+    EXPECT_EQ(vsb->value(), -1);
+    click("cmdOk");
+    EXPECT_EQ(read("NET.PAR").substr(0, 19), "Itermax       250\r\n");
+}
+
+TEST_F(Window, GroupStationsTogetherIsNotAvailable)
+{
+    write("NET.INP", network({}));
+    open();
+    ui.script = {"OK"};
+    click("chkIndividual");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Not Available");
+    EXPECT_EQ(ui.shown[0].text, "This option not yet available");
+    EXPECT_EQ(ui.shown[0].detail, "OK,Information");
+    EXPECT_FALSE(child<QCheckBox>("chkIndividual")->isChecked());
+    for (const char* o : {"optNone", "optScale", "optOffset", "optBoth"})
+        EXPECT_TRUE(child<QRadioButton>(o)->isEnabled()) << o;
+    EXPECT_FALSE(child<QTabWidget>("sstabPar")->isTabEnabled(2));
+}
+
+TEST_F(Window, SetsOfAParameterFileAreKeptAfterOk)
+{
+    write("NET.INP", network({}));
+    const std::vector<std::string> par = {
+        "Itermax       9",
+        "Valstop       0.00001",
+        "Dimension     3",
+        "Not in Datum",
+        "S1         1 1 1",
+        "S2         1 1 1",
+        "S3         0 0 0",
+        "P1         1 1 1",
+        "P2         1 1 1",
+        "P3         1 1 1",
+        "End",
+        "Tacheo",
+        "Set",
+        "  ID      G1",
+        "  offset  i",
+        "  k       u",
+        "  Station S1",
+        "  Station S3",
+        "End",
+        "End",
+    };
+    write("NET.PAR", par);
+    open();
+    click("cmdOk");
+    EXPECT_EQ(read("NET.PAR"), crlf(par));
+    EXPECT_EQ(read("NET.INP"), crlf(network({})));
+}
+
+TEST_F(Window, AParameterFileCutOffAfterModelIsReported)
+{
+    write("NET.INP", network({}));
+    write("NET.PAR", {"Itermax 4", "Model"});
+    ui.script = {"OK"};
+    open();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Error in Par File");
+    EXPECT_EQ(ui.shown[0].text, "Error reading D:\\JOBS\\NET.PAR.  Some values may not be accurate.");
+    EXPECT_EQ(ui.shown[0].detail, "OK,Exclamation");
+    EXPECT_EQ(child<QLineEdit>("txtIteration")->text(), "4");   // what was read before stays
+}
+
+TEST_F(Window, AnUnreadableInputFileLeavesTheFormEmptyAndOkDisabled)
+{
+    std::vector<std::string> lines = network({});
+    lines.insert(lines.begin() + 11, "");
+    write("NET.INP", lines);
+    ui.script = {"OK"};
+    open();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Input File Error");
+    EXPECT_EQ(ui.shown[0].text.rfind("Error reading input file D:\\JOBS\\NET.INP.  Can not setup Par file", 0), 0u);
+    EXPECT_FALSE(child<QPushButton>("cmdOk")->isEnabled());
+    EXPECT_EQ(stations()->rowCount(), 0);
+    EXPECT_TRUE(child<QLineEdit>("txtIteration")->text().isEmpty());
+    click("cmdCancel");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(read("NET.INP"), crlf(lines));
+}
+
+TEST_F(Window, OkStillWritesTheParameterFileWhenTheInputFileCannotBeRewritten)
+{
+    write("NET.INP", network({}));
+    open();
+    // The section is gone by the time OK is pressed.
+    std::vector<std::string> changed = network({});
+    changed.erase(changed.begin() + 33, changed.begin() + 35);   // "Fixed Coordinates" and its END
+    write("NET.INP", changed);
+    ui.script = {"OK"};
+    click("cmdOk");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Error in Input File");
+    EXPECT_EQ(ui.shown[0].text, "Error re-writing D:\\JOBS\\NET.INP.  Some values may not be accurate.");
+    EXPECT_EQ(read("NET.INP"), crlf(changed));
+    EXPECT_TRUE(fs::exists(native("NET.PAR")));
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Window, TheTextBoxesSelectTheirWholeTextOnFocus)
+{
+    write("NET.INP", network({}));
+    open();
+    auto* box = child<QLineEdit>("txtValStop");
+    box->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(box->selectedText(), "0.00001");
+    QLabel label;
+    HighlightText(&label);   // not a text box: nothing happens
+}
+
+TEST_F(Window, TheGroupColumnOfTheScaleOffsetGridHasAnInPlaceEditor)
+{
+    write("NET.INP", network({}));
+    open();
+    auto* tabs = child<QTabWidget>("sstabPar");
+    auto* grid = child<QTableWidget>("flxScaleOffset");
+    auto* edit = child<QLineEdit>("txtEdit");
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Group");
+    EXPECT_EQ(grid->item(1, 0)->text(), "Default");
+    // The tab stays disabled for the form's life; opened here to reach the grid.
+    tabs->setTabEnabled(2, true);
+    tabs->setCurrentIndex(2);
+    grid->setFocusPolicy(Qt::StrongFocus);
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);   // "Scale": a key does nothing
+    scriptedinput::typeText("g");
+    EXPECT_FALSE(edit->isVisible());
+    grid->setCurrentCell(1, 0);
+    scriptedinput::typeText("G2");
+    EXPECT_TRUE(edit->isVisible());
+    scriptedinput::pressKey(Qt::Key_Return, "\r");
+    EXPECT_EQ(grid->item(1, 0)->text(), "G2");
+    EXPECT_EQ(form->state.lists.Stations[1].Group, "Default");   // the grid only
+}
