@@ -26,7 +26,7 @@ if [ "$xvfb" != 1 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] &&
   exit 1
 fi
 bash "$here/scripts/setup.sh"
-build=${KALMOR_BUILD_DIR:-$here/build}
+build=$(realpath -m "${KALMOR_BUILD_DIR:-$here/build}")
 bash "$here/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DKALMOR_TESTS=OFF
 sample="$build/sample-home"
 bash "$here/samples/install.sh" "$sample"

@@ -22,5 +22,6 @@ if find "$p" -name 'libinput.so*' | grep -q .; then
   echo "a library named like a system library was installed" >&2
   exit 1
 fi
+desktop-file-validate "$p/share/applications/kalmor.desktop"
 bash "$here/check_rpaths.sh" "$p"
 bash "$here/start_home.sh" "$p/lib/kalmor"
