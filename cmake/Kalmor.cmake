@@ -7,6 +7,17 @@ file(MAKE_DIRECTORY ${KALMOR_DIST} ${KALMOR_DIST_PROGRAMS} ${KALMOR_DIST_ZEMO})
 
 set(CMAKE_BUILD_WITH_INSTALL_RPATH OFF)
 set(CMAKE_SKIP_BUILD_RPATH OFF)
+# Run paths name folders relative to the binary ($ORIGIN), in the build's
+# program folder and in an installed one alike, so the folder can be moved.
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+set(CMAKE_INSTALL_RPATH_USE_LINK_PATH OFF)
+
+# The installed program folder, below the install prefix.
+include(GNUInstallDirs)
+set(KALMOR_INSTALL_DIR lib/kalmor)
+# The suite's shared libraries are named libkalmor-<name>.so, so none of them
+# can meet a system library of the same name (libinput.so is a common one).
+set(KALMOR_LIBRARY_PREFIX "kalmor-")
 
 find_package(Qt6 COMPONENTS Widgets PrintSupport Charts QUIET)
 
@@ -21,13 +32,19 @@ function(kalmor_library name)
     add_library(${name} SHARED ${A_SOURCES})
     if(A_ZEMO)
       set(out ${KALMOR_DIST_ZEMO})
+      set(dest ${KALMOR_INSTALL_DIR}/Zemo)
+      set(rp "$ORIGIN;$ORIGIN/..")
     else()
       set(out ${KALMOR_DIST})
+      set(dest ${KALMOR_INSTALL_DIR})
+      set(rp "$ORIGIN")
     endif()
     set_target_properties(${name} PROPERTIES
+      OUTPUT_NAME ${KALMOR_LIBRARY_PREFIX}${name}
       LIBRARY_OUTPUT_DIRECTORY ${out}
-      INSTALL_RPATH "$ORIGIN"
-      BUILD_RPATH "$ORIGIN;${KALMOR_DIST}")
+      INSTALL_RPATH "${rp}"
+      BUILD_RPATH "${rp}")
+    install(TARGETS ${name} LIBRARY DESTINATION ${dest} COMPONENT suite)
   endif()
   if(A_PUBLIC_INCLUDE)
     target_include_directories(${name} PUBLIC ${A_PUBLIC_INCLUDE})
@@ -49,14 +66,18 @@ function(kalmor_program name)
   add_executable(${name} ${A_SOURCES})
   if(A_ROOT)
     set(out ${KALMOR_DIST})
+    set(dest ${KALMOR_INSTALL_DIR})
     set(rp "$ORIGIN")
   else()
     set(out ${KALMOR_DIST_PROGRAMS})
+    set(dest ${KALMOR_INSTALL_DIR}/Programs)
     set(rp "$ORIGIN/..")
   endif()
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${out}
-    BUILD_RPATH "${rp};${KALMOR_DIST}")
+    INSTALL_RPATH "${rp}"
+    BUILD_RPATH "${rp}")
+  install(TARGETS ${name} RUNTIME DESTINATION ${dest} COMPONENT suite)
   if(A_QTAPP)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
   endif()
@@ -109,6 +130,13 @@ function(kalmor_layout_program_folder)
     endif()
   endforeach()
   file(MAKE_DIRECTORY ${KALMOR_DIST}/samples/temp)
+  # The data folders as the build laid them out (modules add files of their
+  # own to graphics\ and system\), and the program folders even when empty.
+  install(DIRECTORY ${KALMOR_DIST}/system ${KALMOR_DIST}/graphics ${KALMOR_DIST}/help
+                    ${KALMOR_DIST}/samples
+          DESTINATION ${KALMOR_INSTALL_DIR} COMPONENT suite)
+  install(DIRECTORY DESTINATION ${KALMOR_INSTALL_DIR}/Programs COMPONENT suite)
+  install(DIRECTORY DESTINATION ${KALMOR_INSTALL_DIR}/Zemo COMPONENT suite)
 endfunction()
 
 include(GoogleTest OPTIONAL)

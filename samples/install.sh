@@ -3,7 +3,7 @@
 # user's own configuration: a Windows directory of its own and two drives.
 set -euo pipefail
 src=$(cd "$(dirname "$0")" && pwd)
-target=$1
+target=$(realpath -m "$1")
 mkdir -p "$target/windows" "$target/drive-c" "$target/drive-d"
 if [ -d "$src/tree" ]; then
   cp -rn "$src/tree/." "$target/"

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs; skips those already installed.
+# Installs the Debian packages the build, the tests and the programs need;
+# skips those already installed.
 set -euo pipefail
 pkgs=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-base-dev qt6-charts-dev libgl-dev xvfb xauth)
+      qt6-base-dev qt6-charts-dev libgl-dev xvfb xauth
+      # help pages, the user's editor and folders open through xdg-open
+      xdg-utils shared-mime-info
+      # the tests: PDF text, desktop entry, the Debian package
+      poppler-utils desktop-file-utils dpkg-dev file)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

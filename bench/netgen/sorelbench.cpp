@@ -5,15 +5,20 @@
 //   sorelbench [--sizes 100,1000,...] [--methods 0,1,...] [--seed S]
 //              [--dir FOLDER] [--limit-gb G] [--shuffled 0|1]
 //
+// The generated networks and their listings go to FOLDER (default
+// "sorelbench-runs" in the current folder), created when missing.
+//
 // Each run happens in a child process, so that its peak resident memory is
 // its own. Methods with a full inverse or a full matrix (1, -2, 7, 8) need
 // unknowns² doubles: they are skipped where that exceeds the limit (8 GB).
 #include "netgen.h"
 #include "sorel.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,13 +30,47 @@
 
 namespace {
 
-std::vector<long> list(const std::string& text)
+const char* const kUsage =
+    "usage: sorelbench [--sizes N,N,...] [--methods M,M,...] [--seed S] [--dir FOLDER]\n"
+    "                  [--limit-gb G] [--shuffled 0|1]\n"
+    "Adjusts synthetic strip networks of N targets (default 100,300,1000,3000,10000,20000)\n"
+    "with each method M (default 0,1,-2,7) through the run driver, one child process per\n"
+    "run, and prints wall time, iterations, unknowns, profile size and peak memory.\n"
+    "  --seed S        seed of the network generator\n"
+    "  --dir FOLDER    where the input files and listings go (default: sorelbench-runs\n"
+    "                  in the current folder; created when missing)\n"
+    "  --limit-gb G    skip full-matrix methods needing more than G GB (default 8)\n"
+    "  --shuffled 0|1  number the points in random order\n"
+    "  --help          this text\n";
+
+// A whole number, or nothing when `text` is not one.
+bool whole(const std::string& text, long long& out)
 {
-    std::vector<long> v;
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+bool list(const std::string& text, std::vector<long>& v)
+{
+    v.clear();
     std::stringstream s(text);
-    for (std::string item; std::getline(s, item, ',');)
-        v.push_back(std::strtol(item.c_str(), nullptr, 10));
-    return v;
+    for (std::string item; std::getline(s, item, ',');) {
+        long long n = 0;
+        if (!whole(item, n))
+            return false;
+        v.push_back(static_cast<long>(n));
+    }
+    return !v.empty() && text.back() != ',';
+}
+
+int refuse(const std::string& message)
+{
+    std::fprintf(stderr, "sorelbench: %s (sorelbench --help shows the options)\n", message.c_str());
+    return 2;
 }
 
 // The number after `key` on the first listing line holding it, or -1.
@@ -55,22 +94,49 @@ int main(int argc, char** argv)
     std::vector<long> sizes = {100, 300, 1000, 3000, 10000, 20000};
     std::vector<long> methods = {0, 1, -2, 7};
     netgen::Options o;
-    std::string dir = "/tmp";
+    std::string dir = "sorelbench-runs";
     double limitGb = 8.0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i];
-        if (a == "--sizes")
-            sizes = list(argv[i + 1]);
-        else if (a == "--methods")
-            methods = list(argv[i + 1]);
-        else if (a == "--seed")
-            o.seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (a == "--dir")
-            dir = argv[i + 1];
-        else if (a == "--limit-gb")
-            limitGb = std::atof(argv[i + 1]);
-        else if (a == "--shuffled")
-            o.shuffled = std::atoi(argv[i + 1]) != 0;
+    for (int i = 1; i < argc; i += 2) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a != "--sizes" && a != "--methods" && a != "--seed" && a != "--dir" && a != "--limit-gb" &&
+            a != "--shuffled")
+            return refuse("unknown option " + a);
+        if (i + 1 >= argc || std::string(argv[i + 1]).empty())
+            return refuse(a + " needs a value");
+        const std::string v = argv[i + 1];
+        long long n = 0;
+        bool ok = true;
+        if (a == "--sizes") {
+            ok = list(v, sizes);
+            for (long size : sizes)
+                ok = ok && size > 0;
+        } else if (a == "--methods") {
+            ok = list(v, methods);
+        } else if (a == "--seed") {
+            ok = whole(v, n) && n >= 0;
+            o.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--dir") {
+            dir = v;
+        } else if (a == "--limit-gb") {
+            char* end = nullptr;
+            limitGb = std::strtod(v.c_str(), &end);
+            ok = *end == '\0' && limitGb > 0;
+        } else {
+            ok = v == "0" || v == "1";
+            o.shuffled = v == "1";
+        }
+        if (!ok)
+            return refuse("bad value for " + a + ": " + v);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "sorelbench: cannot make the folder %s: %s\n", dir.c_str(), ec.message().c_str());
+        return 1;
     }
 
     std::printf("%8s %7s %10s %6s %9s %12s %10s %s\n", "targets", "method", "wall s", "iter", "unknowns",

@@ -377,6 +377,11 @@ std::string programFolderNative()
     return app;
 }
 
+std::string libraryFileName(const std::string& name)
+{
+    return "lib" KALMOR_LIBRARY_PREFIX + name + ".so";
+}
+
 std::vector<std::pair<char, std::string>> drives()
 {
     auto roots = currentRoots();

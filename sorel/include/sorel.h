@@ -1,5 +1,5 @@
 // The run driver: one least-squares adjustment for the main program, in
-// three calls loaded by name at run time (dlopen of libsorel.so, dlsym of
+// three calls loaded by name at run time (dlopen of libkalmor-sorel.so, dlsym of
 // the names below).
 //
 //   classic export   here                            result

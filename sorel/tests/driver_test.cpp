@@ -347,7 +347,7 @@ TEST_F(sorel_Driver, ObservationsOfUnknownPointsAreLeftToTheEngine)
 
 TEST(sorel_Exports, TheMainProgramFindsTheThreeCallsByName)
 {
-    void* lib = dlopen(KALMOR_DIST_DIR "/libsorel.so", RTLD_NOW);
+    void* lib = dlopen(KALMOR_DIST_DIR "/libkalmor-sorel.so", RTLD_NOW);
     ASSERT_NE(lib, nullptr) << dlerror();
     EXPECT_NE(dlsym(lib, "sorel_start"), nullptr);
     EXPECT_NE(dlsym(lib, "sorel_go"), nullptr);

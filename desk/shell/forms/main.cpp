@@ -10,10 +10,31 @@
 #include "kalmor/qtplat.h"
 #include "kalmor/ui.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QTimer>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+
+namespace {
+
+// A check of an installation ($KALMOR_HOME_REPORT names a file): once the
+// home menu is up, its title, whether it carries the suite's icon and the
+// button captions go to that file, and the program ends.
+void reportHomeAndQuit(deskui::frmMain* home, const char* file)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << "title: " << plat::fromQ(home->windowTitle()) << "\n"
+        << "icon: " << (home->windowIcon().isNull() ? "none" : "suite") << "\n";
+    for (QLabel* l : home->lblMain)
+        out << "button: " << plat::fromQ(l->text()) << "\n";
+    out.close();
+    QApplication::exit(out ? 0 : 1);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -54,7 +75,11 @@ int main(int argc, char** argv)
         home->show();
         // The scan belongs to the first activation; a display without a
         // window manager may never activate the window, so ask once more.
-        QTimer::singleShot(0, home, [home] { home->Activated(); });
+        QTimer::singleShot(0, home, [home] {
+            home->Activated();
+            if (const char* report = std::getenv("KALMOR_HOME_REPORT"); report && *report)
+                reportHomeAndQuit(home, report);
+        });
     };
     return RunGuarded("basMain-Main", [&] {
         if (desk::Main(forms, lock) != desk::StartResult::HomeShown)

@@ -39,7 +39,8 @@ void InstallIniFiles(const std::string& windowsDir, const std::string& appPath,
 bool InitializeGolbals();
 
 // Puts the simulator's libraries under their working names in Zemo\:
-// lib<name>2.so becomes lib<name>.so when that one does not exist.
+// the file of library <name>2 (plat::libraryFileName) takes the name of
+// library <name> when that one does not exist.
 void RenameZemoLibraries(const std::string& appPath);
 
 enum class StartResult { AlreadyRunning, Left, HomeShown };

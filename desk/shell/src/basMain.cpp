@@ -7,6 +7,7 @@
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
 #include "kalmor/instance.h"
+#include "kalmor/paths.h"
 #include "kalmor/ui.h"
 
 #include <algorithm>
@@ -75,8 +76,8 @@ bool InitializeGolbals()
 void RenameZemoLibraries(const std::string& appPath)
 {
     for (const char* name : {"feedback", "tarn", "project"}) {
-        const std::string from = appPath + "Zemo\\lib" + name + "2.so";
-        const std::string to = appPath + "Zemo\\lib" + name + ".so";
+        const std::string from = appPath + "Zemo\\" + plat::libraryFileName(std::string(name) + "2");
+        const std::string to = appPath + "Zemo\\" + plat::libraryFileName(name);
         if (FileExists(from) && !FileExists(to))
             plat::renameFile(from, to);
     }

@@ -85,13 +85,20 @@ int16_t PrintGenFile(const std::string& folder, const std::string& fileName,
     job.title = fileName;
     job.font = "Courier";
     job.pointSize = 12;
+    bool cancelled = false;
     const auto outcome = Step("basPrint-PrintGenFile", [&] {
         job.lines = {"     ", "     File Name : " + shownFolder + fileName, "     "};
         for (const auto& line : plat::readLines(folder + fileName))
             job.lines.push_back("     " + line);
-        plat::ui().print(job);
+        try {
+            plat::ui().print(job);
+        } catch (const plat::RtError& e) {
+            if (e.number() != plat::ErrDialogCancel)
+                throw;
+            cancelled = true;   // no file chosen for the PDF: the user's answer, not an error
+        }
     });
-    return outcome == StepOutcome::Done ? 1 : 0;
+    return outcome == StepOutcome::Done && !cancelled ? 1 : 0;
 }
 
 std::string HelpFileName(int16_t kind)

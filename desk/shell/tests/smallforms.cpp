@@ -12,7 +12,11 @@
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPrinterInfo>
 #include <QTimer>
+
+#include "kalmor/errors.h"
+#include "kalmor/process.h"
 
 using namespace shelltest;
 
@@ -41,6 +45,42 @@ TEST_F(SmallFormsTest, PrintGenFilePrintsAHeaderAndIndentsEveryLine)
             expected += "\n" + line;
         EXPECT_EQ(ui.shown[0].text, expected);
     }
+}
+
+// The program's own printing (Qt's) with the file dialog answered by the script.
+struct QtPrinting : plat::ScriptedUi {
+    plat::QtUi qt;
+    bool printerPresent() override { return qt.printerPresent(); }
+    void print(const plat::PrintJob& job) override { qt.print(job); }
+};
+
+TEST_F(SmallFormsTest, WithoutAPrinterPrintGenFileWritesThePdfTheUserNames)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    ::unsetenv("KALMOR_PRINT_PDF");
+    QtPrinting printing;
+    plat::ScopedUi scoped(&printing);
+    spit(driveD / "DATA" / "RUN.OUT", "Final results\r\n  P1   100.0000\r\n");
+    fs::create_directories(driveC / "pdf");
+
+    printing.script = {"C:\\pdf\\RUN.pdf"};
+    EXPECT_EQ(desk::PrintGenFile("D:\\DATA\\", "RUN.OUT", "D:\\DATA\\"), 1);
+    const fs::path pdf = driveC / "pdf" / "RUN.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    ASSERT_EQ(plat::runAndWait("pdftotext", {"-layout", pdf.string(), (root / "RUN.txt").string()}), 0);
+    std::string text;   // runs of blanks made one: gap widths follow the font's metrics
+    for (char c : slurp(root / "RUN.txt"))
+        if (c != ' ' || text.empty() || text.back() != ' ')
+            text += c;
+    EXPECT_NE(text.find("File Name : D:\\DATA\\RUN.OUT"), std::string::npos) << text;
+    EXPECT_NE(text.find("Final results"), std::string::npos) << text;
+    EXPECT_NE(text.find("P1 100.0000"), std::string::npos) << text;
+
+    // No file chosen: nothing printed, no error box, and the caller hears 0.
+    printing.script = {""};
+    EXPECT_EQ(desk::PrintGenFile("D:\\DATA\\", "RUN.OUT", "D:\\DATA\\"), 0);
+    EXPECT_EQ(printing.count("msgbox"), 0u);
 }
 
 TEST_F(SmallFormsTest, PrintGenFileReportsMissingFilesAndReturnsZero)

@@ -109,15 +109,15 @@ TEST_F(StartupTest, SimulatorLibrariesGetTheirWorkingNames)
 {
     const fs::path app = driveC / "prog";
     const fs::path zemo = app / "Zemo";
-    spit(zemo / "libfeedback2.so", "f2");
-    spit(zemo / "libtarn2.so", "t2");
-    spit(zemo / "libtarn.so", "t");   // both present: both stay
+    spit(zemo / "libkalmor-feedback2.so", "f2");
+    spit(zemo / "libkalmor-tarn2.so", "t2");
+    spit(zemo / "libkalmor-tarn.so", "t");   // both present: both stay
     desk::RenameZemoLibraries("C:\\prog\\");
-    EXPECT_EQ(slurp(zemo / "libfeedback.so"), "f2");
-    EXPECT_FALSE(fs::exists(zemo / "libfeedback2.so"));
-    EXPECT_EQ(slurp(zemo / "libtarn2.so"), "t2");
-    EXPECT_EQ(slurp(zemo / "libtarn.so"), "t");
-    EXPECT_FALSE(fs::exists(zemo / "libproject.so"));
+    EXPECT_EQ(slurp(zemo / "libkalmor-feedback.so"), "f2");
+    EXPECT_FALSE(fs::exists(zemo / "libkalmor-feedback2.so"));
+    EXPECT_EQ(slurp(zemo / "libkalmor-tarn2.so"), "t2");
+    EXPECT_EQ(slurp(zemo / "libkalmor-tarn.so"), "t");
+    EXPECT_FALSE(fs::exists(zemo / "libkalmor-project.so"));
 }
 
 TEST_F(StartupTest, GoodPathsGoStraightToTheHomeMenu)

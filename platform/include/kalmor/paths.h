@@ -27,6 +27,11 @@ std::string appPathNative();
 // executable, or its parent when that is Programs\ or Zemo\.
 std::string programFolderNative();
 
+// The file name of the suite's shared library `name` ("sorel" ->
+// "libkalmor-sorel.so"): what a program that loads one by name looks for in
+// the program folder (or in Zemo\).
+std::string libraryFileName(const std::string& name);
+
 // The mapped drives, sorted by letter: (letter, native root without a final "/").
 std::vector<std::pair<char, std::string>> drives();
 // Re-reads drives.ini (after a test or a program changed it).

@@ -57,8 +57,11 @@ public:
     virtual std::string folderDialog(const std::string& title, const std::string& initDir) = 0;
     // False on Cancel.
     virtual bool printerSetup(int& copies, int& fromPage, int& toPage) = 0;
+    // Whether print jobs can be printed (with windows: always, to a PDF file at least).
     virtual bool printerPresent() = 0;
-    // Prints on the default printer; with $KALMOR_PRINT_PDF set (a folder),
+    // Prints on the chosen or default printer; without a printer of the
+    // system, to a PDF file the user names in a file dialog (a cancelled
+    // choice raises ErrDialogCancel); with $KALMOR_PRINT_PDF set (a folder),
     // each job becomes a PDF file there. Raises RtError on failure.
     virtual void print(const PrintJob& job) = 0;
     // Opens a help page (a file under the program folder's help\) or a URL.

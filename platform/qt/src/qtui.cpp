@@ -15,6 +15,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPainter>
@@ -124,17 +125,56 @@ QString anyCase(const QString& pattern)
     return out;
 }
 
-QString pdfName(const std::string& title, int n)
+// A job's title as a file name: anything but letters, digits, "-", "_" and
+// "." becomes "_".
+QString fileNameOf(const std::string& title)
 {
     QString base;
     for (QChar c : toQ(title))
         base += (c.isLetterOrNumber() || c == '-' || c == '_' || c == '.') ? c : QChar('_');
-    if (base.isEmpty())
-        base = QStringLiteral("print");
-    return base + QStringLiteral("-%1.pdf").arg(n, 3, 10, QChar('0'));
+    return base.isEmpty() ? QStringLiteral("print") : base;
+}
+
+QString pdfName(const std::string& title, int n)
+{
+    return fileNameOf(title) + QStringLiteral("-%1.pdf").arg(n, 3, 10, QChar('0'));
+}
+
+// Without a printer of the system a job goes to a PDF file the user names;
+// a cancelled choice is the dialog's cancel error, which callers end quietly.
+QString askPdfFile(const std::string& title)
+{
+    FileDialogRequest r;
+    r.kind = FileDialogRequest::Save;
+    r.title = "Print to PDF File";
+    r.fileName = fromQ(fileNameOf(title)) + ".pdf";
+    r.filter = "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*";
+    const std::string chosen = ui().fileDialog(r);
+    if (chosen.empty())
+        throw RtError(ErrDialogCancel, errorDescription(ErrDialogCancel));
+    return fileNameToQ(toNative(chosen));
+}
+
+// Runs when a program's application object is made (or at once when this
+// library is loaded later): its windows then carry the suite's icon without
+// each program asking for it.
+void giveWindowsTheSuiteIcon()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setWindowIcon(suiteIcon());
 }
 
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(giveWindowsTheSuiteIcon)
+
+QIcon suiteIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/kalmor/kalmor-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 QStringList qtNameFilters(const std::string& filter)
 {
@@ -250,9 +290,8 @@ bool QtUi::printerSetup(int& copies, int& fromPage, int& toPage)
 
 bool QtUi::printerPresent()
 {
-    if (const char* pdf = std::getenv("KALMOR_PRINT_PDF"); pdf && *pdf)
-        return true;
-    return !QPrinterInfo::availablePrinters().isEmpty();
+    // Printing is always possible: without a printer of the system, to a PDF file.
+    return true;
 }
 
 void QtUi::print(const PrintJob& job)
@@ -270,11 +309,11 @@ void QtUi::print(const PrintJob& job)
         while (QFileInfo::exists(file));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
-    } else {
-        if (QPrinterInfo::availablePrinters().isEmpty())
-            throw RtError(482, "Printer error");
-        if (!printerName_.empty())
-            printer.setPrinterName(toQ(printerName_));
+    } else if (QPrinterInfo::availablePrinters().isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(askPdfFile(job.title));
+    } else if (!printerName_.empty()) {
+        printer.setPrinterName(toQ(printerName_));
     }
     // Columns must line up: a fixed-pitch font, the system's one when the
     // named font is not installed.

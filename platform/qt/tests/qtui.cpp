@@ -1,5 +1,8 @@
 #include "../../tests/world.h"
+#include "kalmor/errors.h"
+#include "kalmor/process.h"
 #include "kalmor/qtplat.h"
+#include "kalmor/testsupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -7,7 +10,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace plat;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -150,6 +156,70 @@ TEST(QtUi, PrintingGoesToPdfFilesWhenAsked)
     ::unsetenv("KALMOR_PRINT_PDF");
     std::string cmd = "rm -rf '" + dir + "'";
     (void)std::system(cmd.c_str());
+}
+
+// The text pdftotext reads from a PDF file, runs of blanks made one (how
+// wide a gap comes out depends on the font's metrics).
+std::string pdfText(const std::string& pdf)
+{
+    const std::string txt = pdf + ".txt";
+    if (runAndWait("pdftotext", {"-layout", pdf, txt}) != 0)
+        return "<pdftotext failed on " + pdf + ">";
+    std::string out;
+    for (char c : testsupport::readBytes(txt))
+        if (c != ' ' || out.empty() || out.back() != ' ')
+            out += c;
+    return out;
+}
+
+TEST(QtUi, WithoutAPrinterAJobGoesToThePdfFileTheUserNames)
+{
+    app();
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    ::unsetenv("KALMOR_PRINT_PDF");
+    testsupport::Sandbox box;
+    box.mapDrives({'D'});
+    ScriptedUi answers;
+    ScopedUi scoped(&answers);
+    QtUi ui;
+    EXPECT_TRUE(ui.printerPresent());   // print commands stay enabled
+    PrintJob job;
+    job.title = "RUN 1.OUT";
+    job.lines = {"first page line", "\f", "Final results  P1  100.0000"};
+
+    answers.script = {"D:\\listings\\run one.pdf"};
+    fs::create_directories(box.drive('D') / "listings");
+    ui.print(job);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].kind, "file");
+    EXPECT_EQ(answers.shown[0].title, "Print to PDF File");
+    const std::string text = pdfText((box.drive('D') / "listings" / "run one.pdf").string());
+    EXPECT_NE(text.find("first page line"), std::string::npos) << text;
+    EXPECT_NE(text.find("Final results P1 100.0000"), std::string::npos) << text;
+    EXPECT_NE(text.find('\f'), std::string::npos) << "two pages expected";
+
+    // Cancelling the file choice prints nothing and says so with the dialog's cancel error.
+    answers.script = {""};
+    try {
+        ui.print(job);
+        ADD_FAILURE() << "a cancelled choice must not count as printed";
+    } catch (const RtError& e) {
+        EXPECT_EQ(e.number(), ErrDialogCancel);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(box.drive('D') / "listings"), fs::directory_iterator()), 2);
+}
+
+TEST(QtUi, EveryWindowCarriesTheSuiteIcon)
+{
+    app();
+    const QIcon icon = suiteIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (int size : {16, 32, 48, 256})
+        EXPECT_EQ(icon.pixmap(size, size).width(), size) << size;
+    QWidget window;
+    EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_EQ(window.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
 }
 
 TEST(QtText, Latin1OneByteOneColumn)

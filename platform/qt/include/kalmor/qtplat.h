@@ -4,6 +4,7 @@
 
 #include "kalmor/ui.h"
 
+#include <QIcon>
 #include <QString>
 #include <string>
 
@@ -44,6 +45,10 @@ private:
     std::string printerName_;   // chosen in printer set-up; empty: the default printer
     int pdfCount_ = 0;
 };
+
+// The suite's icon in its usual sizes. Every program linking this library
+// gets it as the icon of all its windows as soon as its QApplication exists.
+QIcon suiteIcon();
 
 // Qt name filters from the "Text (*.txt)|*.txt|All (*.*)|*.*" form, with
 // patterns matching either letter case.

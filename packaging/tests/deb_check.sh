@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# deb_check.sh PACKAGE.deb: lists the package, validates its desktop entry,
+# unpacks it into a scratch folder and starts the main program from there.
+set -euo pipefail
+deb=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+dpkg-deb -c "$deb" >"$work/list.txt"
+for f in ./usr/bin/kalmor ./usr/share/applications/kalmor.desktop \
+         ./usr/share/icons/hicolor/scalable/apps/kalmor.svg ./usr/share/icons/hicolor/256x256/apps/kalmor.png \
+         ./usr/lib/kalmor/KalmorDesk ./usr/lib/kalmor/system/kd_main.ini ./usr/lib/kalmor/Programs/; do
+  grep -q " $f\$" "$work/list.txt" || { echo "$deb does not hold $f" >&2; exit 1; }
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for d in xdg-utils libqt6widgets6 libqt6printsupport6; do
+  case "$depends" in *"$d"*) ;; *) echo "$deb does not depend on $d: $depends" >&2; exit 1 ;; esac
+done
+dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/kalmor.desktop"
+bash "$here/check_rpaths.sh" "$work/root/usr"
+bash "$here/start_home.sh" "$work/root/usr/lib/kalmor"
+echo "$deb: package checked"
