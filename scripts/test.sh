@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test; then makes the Release
-# build's Debian package and checks it, and starts the program the README's
-# way on a virtual display.
+# UndefinedBehaviorSanitizer, makes the Release build's Debian package and
+# checks it, starts the program the README's way on a virtual display, and
+# runs every test.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
 dir="$here/build-test"
 bash "$here/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DKALMOR_SANITIZE=ON
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-(cd "$dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
 
-unset ASAN_OPTIONS UBSAN_OPTIONS
+# The package checks come first, so the test runner's summary closes the run.
 deb=$(bash "$here/scripts/package.sh" "$here/build-release")
 bash "$here/packaging/tests/deb_check.sh" "$deb"
 bash "$here/packaging/tests/run_xvfb_test.sh" "$here/build-release"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cd "$dir"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600
