@@ -15,4 +15,24 @@ void WriteField(plat::TextWriter& out, int column, const std::string& text);
 // (a longer text is kept whole).
 std::string Figure(double value, const std::string& mask, size_t width);
 
+// A result column: the pattern of its values and the characters they may take.
+struct Column {
+    std::string mask;
+    size_t width;
+};
+extern const Column kAngleColumn;      // gons, "##0.00000" in 9
+extern const Column kDistanceColumn;   // metres, "###0.00000" in 10
+
+std::string Figure(double value, const Column& column);
+
+// A result the next program can read from its column: finite, not negative
+// and no wider than the column.
+bool Fits(double value, const Column& column);
+// A reading that may become such a result: finite and, either side of zero,
+// no wider than the column.
+bool ReadingFits(double value, const Column& column);
+// A field of an instrument file as a reading: one clean number (blanks
+// aside) that fits `column`; false for "3OO.004", "abc", "1e999".
+bool ReadReading(const std::string& field, const Column& column, double& value);
+
 } // namespace red

@@ -1,5 +1,5 @@
 // boilray: LTD sightings folded to face left and averaged per target.
-#include "../../reduction/testsupport/ReductionTest.h"
+#include "reduction/testsupport.h"
 #include "basboilray.h"
 
 using namespace redtest;
@@ -10,14 +10,7 @@ class boilray_Reduce : public DriveTest {
 protected:
     void run()
     {
-        std::vector<red::TrkObsRec> obs;
-        int count = 0;
-        red::FrameHooks h;
-        h.scan = [&](const red::ParamInfo& p, red::Progress& progress) {
-            return count = red::GetLTDObs(p.dataFolder, p.indexName, obs, progress);
-        };
-        h.write = [&](const red::ParamInfo& p) { red::WriteLTDResFile(obs, count, p.dataFolder, p.result1); };
-        red::RunReduction(red::kBoilray, "", h);
+        red::RunBoilray("");
     }
 };
 

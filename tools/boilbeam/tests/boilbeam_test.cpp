@@ -1,5 +1,5 @@
 // boilbeam: TRK (with .ANG and .DST), ZXY and DHZ files into the tracker result file.
-#include "../../reduction/testsupport/ReductionTest.h"
+#include "reduction/testsupport.h"
 #include "basboilbeam.h"
 
 #include <cmath>
@@ -12,14 +12,7 @@ class boilbeam_Reduce : public DriveTest {
 protected:
     void run(const std::string& argument = {})
     {
-        std::vector<red::TrkObsRec> obs;
-        int count = 0;
-        red::FrameHooks h;
-        h.scan = [&](const red::ParamInfo& p, red::Progress& progress) {
-            return count = red::GetTrkObs(p.dataFolder, p.indexName, obs, "ANG", "DST", progress);
-        };
-        h.write = [&](const red::ParamInfo& p) { red::WriteTrkResFile(obs, count, p.dataFolder, p.result1); };
-        red::RunReduction(red::kBoilbeam, argument, h);
+        red::RunBoilbeam(argument);
     }
 };
 

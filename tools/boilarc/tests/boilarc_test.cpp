@@ -1,5 +1,5 @@
 // boilarc: direction files of a survey index reduced to REDIR.RES and ZENITH.RES.
-#include "../../reduction/testsupport/ReductionTest.h"
+#include "reduction/testsupport.h"
 #include "basboilarc.h"
 #include "kalmor/process.h"
 
@@ -14,16 +14,7 @@ protected:
     // The whole program without its window.
     void run(const std::string& argument = {})
     {
-        std::vector<red::DirObsRec> obs;
-        int count = 0;
-        red::FrameHooks h;
-        h.scan = [&](const red::ParamInfo& p, red::Progress& progress) {
-            return count = red::GetDirObs(p.dataFolder, p.indexName, obs, progress);
-        };
-        h.write = [&](const red::ParamInfo& p) {
-            red::WriteDirResFile(obs, count, p.dataFolder, p.result1, p.result2);
-        };
-        red::RunReduction(red::kBoilarc, argument, h);
+        red::RunBoilarc(argument);
     }
     // A survey folder T:\S\ of generated direction files, listed in its index.
     void survey(const std::vector<DirSpec>& files)
