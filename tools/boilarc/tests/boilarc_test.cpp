@@ -30,6 +30,7 @@ protected:
                    crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\REDIR.RES", "T:\\S\\ZENITH.RES"}));
     }
     std::string result(const std::string& name) { return readBytes(drive / "S" / name); }
+    std::string result1(const std::string& folder, const std::string& name) { return readBytes(drive / folder / name); }
 };
 
 // Worked out from the fixture's mean lines: values rounded to five decimals
@@ -116,6 +117,39 @@ TEST_F(boilarc_Reduce, FilesWithoutUsableSetsAreReportedAndLeftOut)
     EXPECT_EQ(shown("Format Problem"), 2u);
     EXPECT_NE(ui.shown[0].text.find("F1.DIR"), std::string::npos);
     EXPECT_NE(ui.shown[1].text.find("F3.DIR"), std::string::npos);
+}
+
+TEST_F(boilarc_Reduce, NonFiniteAndNegativeMeansAreLeftOutWithOneNote)
+{
+    // Means 1e999 (infinity) for A and -7e300 for B once went into the
+    // results as "Infinity" and a 300-digit figure; BACKSIGHT_PT01 stands.
+    copyRepro("nonfinite");
+    ui.script = {"OK"};
+    run("T:\\KALMOR\\PARAM\\DIRECT.PRM");
+    EXPECT_EQ(result1("S1", "REDIR.RES"), crlf({"ST1", "BACKSIGHT_PT01 345.67891", "QUIT"}));
+    EXPECT_EQ(result1("S1", "ZENITH.RES"), crlf({"ST1", "BACKSIGHT_PT01 101.00000", "QUIT"}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S1\\ST1.DIR.  Could be header or blank line.");
+}
+
+TEST_F(boilarc_Reduce, GarbledReadingsLeaveTheirTargetOut)
+{
+    // "12.3OO" (letters O) in a reading of B, "abc" for C's mean: both targets
+    // go, A stays, and the file is noted once.
+    DirSpec d{"S1", {"A", "B", "C"}, 1, true};
+    survey({d});
+    auto lines = dirLines(d);
+    const size_t firstSet = 11 + 3 + 1;   // header, names, "END"
+    lines[firstSet + 3] = "12.3OO 100.2";   // B's direct reading in set 1
+    // From the end: time, separator, index line, three differences, then C's mean.
+    lines[lines.size() - 7] = "abc 100.3";
+    writeBytes(drive / "S" / "F1.DIR", crlf(lines));
+    ui.script = {"OK"};
+    run();
+    EXPECT_EQ(result("REDIR.RES"), crlf({"S1", pad("A") + " 10.50000", "QUIT"}));
+    EXPECT_EQ(result("ZENITH.RES"), crlf({"S1", pad("A") + "100.10000", "QUIT"}));
+    EXPECT_EQ(shown("Format Problem"), 1u);
+    EXPECT_EQ(ui.shown.size(), 1u);
 }
 
 TEST_F(boilarc_Reduce, IndexWithoutDirectionFilesChangesNothing)

@@ -44,6 +44,9 @@ protected:
         fs::copy(from, drive / to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
+    // Copies a survey of bad field files (tests/repro/<name>) to the root of T:.
+    void copyRepro(const std::string& name) { copyFixture(fs::path(REDUCTION_REPRO_DIR) / name, ""); }
+
     size_t shown(const std::string& title) const
     {
         size_t n = 0;
