@@ -181,7 +181,8 @@ int createTemp(const std::string& target, std::string& tmp)
     const std::string folder = nativeParent(target), leaf = nativeLeaf(target);
     removeLeftovers(folder, leaf);
     tmp = folder + "/.kalmor-" + leaf + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
+    // Not inherited by programs started meanwhile, which would hold its lock.
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
         raiseFor(errno, target);
     // Held until the descriptor closes: the sign that this writer still runs.
