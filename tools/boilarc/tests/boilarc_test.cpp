@@ -1,6 +1,8 @@
 // boilarc: direction files of a survey index reduced to REDIR.RES and ZENITH.RES.
 #include "reduction/testsupport.h"
 #include "basboilarc.h"
+#include "basGeneral.h"
+#include "kalmor/ini.h"
 #include "kalmor/process.h"
 
 using namespace redtest;
@@ -70,6 +72,51 @@ TEST_F(boilarc_Reduce, FixtureSurveyGivesLineParallelResultFiles)
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "No Zenith Angles");
     EXPECT_NE(ui.shown[0].text.find("T:\\S1\\ST3.DIR"), std::string::npos);
+}
+
+// The reduction parameter file as the reduction screen writes it: lines 1
+// and 2 the folder and its index, then by the kind of `<EXT>_Param`.
+std::vector<std::string> screenParamLines(const std::string& folder, const std::string& index,
+                                          const std::vector<std::string>& param,
+                                          const std::vector<std::string>& reduce)
+{
+    std::vector<std::string> lines{folder, folder + index};
+    if (param[1] == "ANGLE") {
+        lines.push_back(folder + reduce[2]);
+        lines.push_back(folder + reduce[3]);
+    } else if (param[1] == "TOTAL") {
+        lines.push_back(folder + reduce[2]);
+    }
+    return lines;
+}
+
+TEST_F(boilarc_Reduce, ParameterFileTheScreenWritesFromTheShippedKindsReduces)
+{
+    const std::string ini = std::string(KALMOR_DIST_DIR) + "/system/kd_datatype.ini";
+    auto tokens = [&](const std::string& key) {
+        std::vector<std::string> f;
+        Tokenize(f, plat::iniRead(ini, "File Types", key));
+        return f;
+    };
+    // The tracker kinds give the three lines their programs read.
+    for (const char* ext : {"TRK", "LTD"}) {
+        const auto param = tokens(std::string(ext) + "_Param");
+        ASSERT_GE(param.size(), 3u) << ext;
+        EXPECT_EQ(param[1], "TOTAL") << ext;
+        EXPECT_EQ(param[2], "TRAK.PRM") << ext;
+        EXPECT_EQ(screenParamLines("T:\\S\\", "SRV1.IDX", param, tokens(std::string(ext) + "_Reduce")).size(), 3u);
+    }
+    const auto param = tokens("DIR_Param"), reduce = tokens("DIR_Reduce");
+    ASSERT_GE(param.size(), 3u);
+    ASSERT_GE(reduce.size(), 4u);
+    copyFixture(KALMOR_TEST_DATA, "");
+    fs::remove(drive / "KALMOR" / "PARAM" / "DIRECT.PRM");
+    writeBytes(drive / "KALMOR" / "PARAM" / param[2], crlf(screenParamLines("T:\\S1\\", "SRV1.IDX", param, reduce)));
+    ui.script = {"OK"};
+    run();   // no argument, as the screen starts it
+    EXPECT_EQ(readBytes(drive / "S1" / "REDIR.RES"), kRedir);
+    EXPECT_EQ(readBytes(drive / "S1" / "ZENITH.RES"), kZenith);
+    EXPECT_EQ(shown("Param File Error"), 0u);
 }
 
 TEST_F(boilarc_Reduce, ZenithFileFollowsAnyFileWithVerticalReadings)
