@@ -33,11 +33,13 @@ inline std::vector<std::string> lines(const std::string& bytes)
     return out;
 }
 
-// A value as written: "##0.00000" in 9 or "###0.00000" in 10.
-inline bool cleanValue(const std::string& text, size_t width)
+// A value as written: "##0.00000" in 9 or "###0.00000" in 10; only
+// horizontal directions may carry a sign.
+inline bool cleanValue(const std::string& text, size_t width, bool signedOk = false)
 {
     double v = 0;
-    return plat::parseNumber(text, v) && v >= 0 && text.size() <= width && text.find('.') != std::string::npos;
+    return plat::parseNumber(text, v) && (v >= 0 || signedOk) && text.size() <= width &&
+           text.find('.') != std::string::npos;
 }
 
 // The tracker result file: station, target, horizontal, zenith, distance.
@@ -48,7 +50,7 @@ inline void checkTrackResults(const std::filesystem::path& file)
     for (const auto& l : lines(readFile(file))) {
         const auto w = words(l);
         FUZZ_CHECK(w.size() >= 5);
-        FUZZ_CHECK(cleanValue(w[w.size() - 3], 9));
+        FUZZ_CHECK(cleanValue(w[w.size() - 3], 9, true));
         FUZZ_CHECK(cleanValue(w[w.size() - 2], 9));
         FUZZ_CHECK(cleanValue(w[w.size() - 1], 10));
     }

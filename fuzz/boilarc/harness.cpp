@@ -9,7 +9,7 @@
 namespace {
 
 // Station, target lines, "QUIT", ...: each target line ends in its value.
-size_t checkDirectionResults(const std::filesystem::path& file)
+size_t checkDirectionResults(const std::filesystem::path& file, bool directions)
 {
     if (!std::filesystem::exists(file))
         return 0;
@@ -26,7 +26,7 @@ size_t checkDirectionResults(const std::filesystem::path& file)
         }
         const auto w = fuzz::words(l);
         FUZZ_CHECK(w.size() >= 2);
-        FUZZ_CHECK(fuzz::cleanValue(w.back(), 9));
+        FUZZ_CHECK(fuzz::cleanValue(w.back(), 9, directions));
     }
     return all.size();
 }
@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     plat::setUi(&ui);
     red::RunBoilarc("");
     plat::setUi(nullptr);
-    const size_t hz = checkDirectionResults(t / "S" / "REDIR.RES");
-    const size_t vz = checkDirectionResults(t / "S" / "ZENITH.RES");
+    const size_t hz = checkDirectionResults(t / "S" / "REDIR.RES", true);
+    const size_t vz = checkDirectionResults(t / "S" / "ZENITH.RES", false);
     FUZZ_CHECK(vz == 0 || vz == hz);
     FUZZ_CHECK(ui.formatNotes <= 1);
     return 0;

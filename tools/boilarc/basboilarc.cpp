@@ -50,7 +50,7 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
         for (int m = 1; m <= n; ++m) {
             const DirTargetRec& hz = file.HzTargets[m];
             const DirTargetRec* vz = file.HasZenith ? &file.VzTargets[m] : nullptr;
-            if (hz.Garbled || !Fits(hz.ReducedAllSets, kAngleColumn) ||
+            if (hz.Garbled || !Fits(hz.ReducedAllSets, kDirectionColumn) ||
                 (vz && (vz->Garbled || !Fits(vz->ReducedAllSets, kAngleColumn)))) {
                 problem = true;
                 continue;
@@ -99,7 +99,7 @@ void WriteDirResFile(const std::vector<DirObsRec>& obs, int count, const std::st
     };
     auto targetLine = [&](plat::TextWriter& out, const DirObsRec& r, double value) {
         out.write(r.Target);
-        WriteField(out, 15, Figure(value, kAngleColumn));
+        WriteField(out, 15, Figure(value, kDirectionColumn));
         out.endLine();
     };
 

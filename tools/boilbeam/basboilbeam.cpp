@@ -54,7 +54,7 @@ bool forRecords(const std::string& source, const std::vector<std::string>& lines
 // Values the tracker result file can hold in its columns.
 bool resultFits(const TrkObsRec& r)
 {
-    return Fits(r.Horizontal, kAngleColumn) && Fits(r.Zenith, kAngleColumn) && Fits(r.Distance, kDistanceColumn);
+    return Fits(r.Horizontal, kDirectionColumn) && Fits(r.Zenith, kAngleColumn) && Fits(r.Distance, kDistanceColumn);
 }
 
 } // namespace
@@ -104,7 +104,7 @@ int ReadTrkFile(const std::string& folder, const std::string& fileName, std::vec
             TrkObsRec r;
             r.Station = f[1];
             r.Target = f[2];
-            bad.push_back(!ReadReading(f[3], kAngleColumn, r.Horizontal) ||
+            bad.push_back(!ReadReading(f[3], kDirectionColumn, r.Horizontal) ||
                           !ReadReading(f[4], kAngleColumn, r.Zenith));
             recs.push_back(std::move(r));
         }))
@@ -200,7 +200,7 @@ int ReadZxyFile(const std::string& folder, const std::string& fileName, std::vec
 int ReadDhzFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& recs)
 {
     return readStationFile("ReadDhzFile", folder, fileName, recs, [](const std::vector<std::string>& f, TrkObsRec& r) {
-        if (!ReadReading(f[2], kAngleColumn, r.Horizontal) || !ReadReading(f[3], kAngleColumn, r.Zenith) ||
+        if (!ReadReading(f[2], kDirectionColumn, r.Horizontal) || !ReadReading(f[3], kAngleColumn, r.Zenith) ||
             !ReadReading(f[4], kDistanceColumn, r.Distance))
             r.Distance = -1;   // not usable: the note of the file says so
         return true;
@@ -247,7 +247,7 @@ void WriteTrkResFile(const std::vector<TrkObsRec>& obs, int count, const std::st
         if (Step(source, [&] {
                 out->write(r.Station);
                 WriteField(*out, 10, r.Target);
-                WriteField(*out, 20, Figure(r.Horizontal, kAngleColumn));
+                WriteField(*out, 20, Figure(r.Horizontal, kDirectionColumn));
                 WriteField(*out, 30, Figure(r.Zenith, kAngleColumn));
                 WriteField(*out, 40, Figure(r.Distance, kDistanceColumn));
                 out->endLine();

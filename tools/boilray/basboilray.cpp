@@ -89,7 +89,7 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
         // A line that is no record, or whose values are garbled or absurd,
         // leaves its slot empty: the sighting is not averaged in.
         TrkObsRec r;
-        if (n == 4 && ReadReading(f[2], kAngleColumn, r.Horizontal) && ReadReading(f[3], kAngleColumn, r.Zenith) &&
+        if (n == 4 && ReadReading(f[2], kDirectionColumn, r.Horizontal) && ReadReading(f[3], kAngleColumn, r.Zenith) &&
             ReadReading(f[4], kDistanceColumn, r.Distance)) {
             r.Station = station;
             r.Target = plat::upper(f[1]);
@@ -149,7 +149,7 @@ int MeanLTDObs(const std::vector<TrkObsRec>& raw, int rawCount, std::vector<TrkO
         m.Zenith = sv / c;
         m.Distance = sd / c;
         // A mean the result columns can not hold is left out with the file's note.
-        if (!Fits(m.Horizontal, kAngleColumn) || !Fits(m.Zenith, kAngleColumn) || !Fits(m.Distance, kDistanceColumn)) {
+        if (!Fits(m.Horizontal, kDirectionColumn) || !Fits(m.Zenith, kAngleColumn) || !Fits(m.Distance, kDistanceColumn)) {
             if (note)
                 (*note)();
             continue;

@@ -20,6 +20,7 @@ std::string Figure(double value, const std::string& mask, size_t width)
     return plat::rightAlign(plat::formatMask(value, mask), width);
 }
 
+const Column kDirectionColumn{"##0.00000", 9, true};
 const Column kAngleColumn{"##0.00000", 9};
 const Column kDistanceColumn{"###0.00000", 10};
 
@@ -30,12 +31,15 @@ std::string Figure(double value, const Column& column)
 
 bool Fits(double value, const Column& column)
 {
-    return std::isfinite(value) && value >= 0 && Figure(value, column).size() <= column.width;
+    return std::isfinite(value) && (value >= 0 || column.signedValues) &&
+           Figure(value, column).size() <= column.width;
 }
 
 bool ReadingFits(double value, const Column& column)
 {
-    return std::isfinite(value) && Fits(std::fabs(value), column);
+    Column unsigned_ = column;
+    unsigned_.signedValues = false;
+    return std::isfinite(value) && Fits(std::fabs(value), unsigned_);
 }
 
 bool ReadReading(const std::string& field, const Column& column, double& value)
