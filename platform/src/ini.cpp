@@ -50,7 +50,9 @@ bool keyLine(const std::string& line, std::string& key, std::string& value)
 std::vector<IniSection> parseIni(const std::string& bytes)
 {
     std::vector<IniSection> out;
-    for (auto& line : splitLines(bytes)) {
+    // A byte-order mark before the first line would hide the first section
+    // (drives.ini's too).
+    for (auto& line : splitLines(withoutBom(bytes))) {
         std::string name, key, value;
         if (sectionLine(line, name))
             out.push_back({name, {}});
@@ -67,7 +69,7 @@ namespace {
 std::string loadIni(const std::string& native)
 {
     try {
-        return detail::withoutBom(readFile(native));
+        return readFile(native);
     } catch (const RtError&) {
         return {};   // a missing or unreadable file reads as empty
     }

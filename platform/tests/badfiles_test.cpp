@@ -47,6 +47,12 @@ TEST(ByteOrderMark, IsSkippedByEveryTextReader)
     plat::TextReader in(text);
     EXPECT_EQ(in.lineInput(), "line 1");
 
+    // The drive table is an INI file too.
+    testsupport::Sandbox box;
+    testsupport::writeBytes(box.windows() / "drives.ini", kBom + "[Drives]\r\nQ=" + dir.path().string() + "\r\n");
+    plat::reloadDrives();
+    EXPECT_EQ(plat::toNative("Q:\\bom.txt"), text);
+
     // Only a leading mark is one; the same bytes inside a line are text.
     writeBytes(text, "a" + kBom + "\r\n");
     EXPECT_EQ(plat::readLines(text), (std::vector<std::string>{"a" + kBom}));
