@@ -12,6 +12,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,10 +98,10 @@ template <class Fill>
 void replaceWith(const std::string& given, mode_t mode, Fill fill)
 {
     std::string target = detail::linkTarget(given);
-    std::string tmp = detail::nativeParent(target) + "/.kalmor-" + detail::nativeLeaf(target) + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        detail::raiseFor(errno, target);
+    if (detail::readOnlyTarget(target))
+        throw RtError(ErrPermissionDenied);
+    std::string tmp;
+    int fd = detail::createTemp(target, tmp);
     int err = fill(fd);
     if (!err && ::fchmod(fd, mode) != 0)
         err = errno;
@@ -124,9 +125,70 @@ mode_t modeFor(const std::string& native)
     return 0666 & ~currentUmask();
 }
 
+// A temporary file older than this whose lock is free belongs to a writer
+// that died; a younger one may be a writer between creating and locking it.
+constexpr time_t kLeftoverAge = 2;
+
+// Removes ".kalmor-<leaf>.XXXXXX" files beside the target that no running
+// writer holds.
+void removeLeftovers(const std::string& folder, const std::string& leaf)
+{
+    const std::string prefix = ".kalmor-" + leaf + ".";
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> found;
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() == prefix.size() + 6 && n.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(folder + "/" + n);
+    }
+    ::closedir(d);
+    const time_t now = std::time(nullptr);
+    for (const auto& path : found) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= kLeftoverAge &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 namespace detail {
+
+std::string withoutBom(std::string bytes)
+{
+    if (bytes.compare(0, 3, kBom) == 0)
+        bytes.erase(0, 3);
+    return bytes;
+}
+
+bool readOnlyTarget(const std::string& native)
+{
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return (st.st_mode & 0222) == 0 || ::access(native.c_str(), W_OK) != 0;
+}
+
+int createTemp(const std::string& target, std::string& tmp)
+{
+    const std::string folder = nativeParent(target), leaf = nativeLeaf(target);
+    removeLeftovers(folder, leaf);
+    tmp = folder + "/.kalmor-" + leaf + ".XXXXXX";
+    // Not inherited by programs started meanwhile, which would hold its lock.
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0)
+        raiseFor(errno, target);
+    // Held until the descriptor closes: the sign that this writer still runs.
+    ::flock(fd, LOCK_EX);
+    return fd;
+}
 
 std::string linkTarget(const std::string& native)
 {
@@ -430,6 +492,25 @@ std::string readFile(const std::string& path)
 void writeFileAtomic(const std::string& path, const std::string& bytes)
 {
     detail::atomicWrite(toNative(path), bytes);
+}
+
+FolderLock::FolderLock(const std::string& file)
+{
+    const std::string folder = detail::nativeParent(toNative(file));
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0)
+        throw RtError(ErrPermissionDenied, "The folder " + folder + " can not be locked for the update.");
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno == EINTR)
+            continue;
+        ::close(fd_);
+        throw RtError(ErrPermissionDenied, "The folder " + folder + " can not be locked for the update.");
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    ::close(fd_);
 }
 
 std::string workingDirNative()

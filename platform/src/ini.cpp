@@ -6,9 +6,7 @@
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <unordered_set>
 
 namespace plat {
 
@@ -52,7 +50,9 @@ bool keyLine(const std::string& line, std::string& key, std::string& value)
 std::vector<IniSection> parseIni(const std::string& bytes)
 {
     std::vector<IniSection> out;
-    for (auto& line : splitLines(bytes)) {
+    // A byte-order mark before the first line would hide the first section
+    // (drives.ini's too).
+    for (auto& line : splitLines(withoutBom(bytes))) {
         std::string name, key, value;
         if (sectionLine(line, name))
             out.push_back({name, {}});
@@ -83,28 +83,6 @@ const detail::IniSection* findSection(const std::vector<detail::IniSection>& sec
             return &s;
     return nullptr;
 }
-
-// An exclusive lock on a folder for the life of the object (none when the
-// folder cannot be opened: the write then reports its own failure).
-class FolderLock {
-public:
-    explicit FolderLock(const std::string& dir)
-        : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_EX);
-    }
-    ~FolderLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    int fd_;
-};
 
 // Cuts a value at a line end, so a value can never add lines to the file.
 std::string oneLine(const std::string& v)
@@ -142,12 +120,17 @@ bool iniWrite(const std::string& file, const std::string& section,
         std::string native = iniPath(file);
         // Programs of the suite share the INI files: one read-change-write at
         // a time, so no program's change is lost to another's.
-        FolderLock lock(detail::nativeParent(native));
+        FolderLock lock(native);
         // Only a missing file starts empty: a file that is there but cannot
         // be read would otherwise be replaced by the one key written now.
-        std::string old;
+        std::string old, bom;
         try {
             old = readFile(native);
+            // A byte-order mark stays where it was, before the first line.
+            if (old.compare(0, 3, detail::kBom) == 0) {
+                bom = detail::kBom;
+                old.erase(0, 3);
+            }
         } catch (const RtError& e) {
             if (e.number() != ErrFileNotFound)
                 return false;
@@ -189,7 +172,7 @@ bool iniWrite(const std::string& file, const std::string& section,
                 lines.push_back(newLine);
             }
         }
-        std::string bytes;
+        std::string bytes = bom;
         for (auto& l : lines)
             bytes += l + "\r\n";
         writeFileAtomic(native, bytes);
@@ -215,13 +198,10 @@ std::vector<std::string> iniSectionNames(const std::string& file)
 {
     std::vector<std::string> names;
     try {
-        for (auto& s : detail::parseIni(loadIni(iniPath(file)))) {
-            bool seen = false;
-            for (auto& n : names)
-                seen = seen || iequals(n, s.name);
-            if (!seen)
+        std::unordered_set<std::string> seen;
+        for (auto& s : detail::parseIni(loadIni(iniPath(file))))
+            if (seen.insert(upper(s.name)).second)
                 names.push_back(s.name);
-        }
     } catch (const RtError&) {
     }
     return names;

@@ -27,6 +27,21 @@ std::string nativeLeaf(const std::string& native);
 // parent folder is 76, a missing file 53.
 [[noreturn]] void raiseFor(int e, const std::string& native);
 
+// The UTF-8 byte-order mark some editors put before a text file's first line.
+inline constexpr const char* kBom = "\xEF\xBB\xBF";
+// Bytes of text without a leading byte-order mark.
+std::string withoutBom(std::string bytes);
+
+// True when a file that is there may not be replaced: no write permission,
+// or no write bit at all (a read-only file stays read-only even for root).
+bool readOnlyTarget(const std::string& native);
+
+// Creates the temporary file a writer fills before renaming it over `target`
+// (".kalmor-<leaf>.XXXXXX" beside it), locked for as long as the descriptor
+// is open, after removing the leftovers of writers that no longer run.
+// Returns the descriptor and sets `tmp`; raises as an open of `target` would.
+int createTemp(const std::string& target, std::string& tmp);
+
 // A file replaced through a link is the file it points to, so the link stays.
 std::string linkTarget(const std::string& native);
 

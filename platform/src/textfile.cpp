@@ -40,7 +40,7 @@ std::vector<std::string> splitLines(const std::string& bytes)
 
 std::vector<std::string> readLines(const std::string& path)
 {
-    return detail::splitLines(readFile(path));
+    return detail::splitLines(detail::withoutBom(readFile(path)));
 }
 
 void writeLines(const std::string& path, const std::vector<std::string>& lines)
@@ -53,7 +53,7 @@ void writeLines(const std::string& path, const std::vector<std::string>& lines)
     writeFileAtomic(path, bytes);
 }
 
-TextReader::TextReader(const std::string& path) : data_(readFile(path))
+TextReader::TextReader(const std::string& path) : data_(detail::withoutBom(readFile(path)))
 {
     if (!data_.empty() && data_.back() == '\x1a')
         data_.pop_back();
@@ -106,6 +106,8 @@ TextWriter::TextWriter(const std::string& path, Mode mode)
         throw RtError(ErrPathFileAccess);
     if (!detail::nativeIsDir(detail::nativeParent(native)))
         throw RtError(ErrPathNotFound);
+    if (ok && detail::readOnlyTarget(native))
+        throw RtError(ErrPermissionDenied);
     if (mode == Append) {
         f_ = std::fopen(native.c_str(), "ab");
         if (!f_)
@@ -113,12 +115,8 @@ TextWriter::TextWriter(const std::string& path, Mode mode)
         path_ = native;
         return;
     }
-    if (ok && ::access(native.c_str(), W_OK) != 0)
-        throw RtError(ErrPermissionDenied);
-    std::string tmp = detail::nativeParent(native) + "/.kalmor-" + detail::nativeLeaf(native) + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        detail::raiseFor(errno, native);
+    std::string tmp;
+    int fd = detail::createTemp(native, tmp);
     mode_t m;
     if (ok) {
         m = st.st_mode & 07777;

@@ -245,6 +245,41 @@ TEST_F(sorel_Driver, ListingNamesFollowTheRunBase)
     }
 }
 
+TEST_F(sorel_Driver, ListingThatWouldReplaceAFileTheRunReadsIsRefusedFirst)
+{
+    // "NET.out" as input once had its listing written over it, and the run
+    // said it succeeded. Any letter case of the extension, and a parameter
+    // file reached through a link named like the listing, are refused too.
+    fs::create_directory(dir / "link");
+    writeNetwork((dir / "link" / "LNK.INP").string());
+    std::ofstream(dir / "link" / "LNK.PAR", std::ios::binary) << "Itermax 5\r\n";
+    fs::create_symlink("LNK.PAR", dir / "link" / "LNK.out");
+    struct Case {
+        std::string input, replaced;
+    } cases[] = {
+        {"NET.out", "NET.out"},
+        {"net.OUT", "net.OUT"},
+        {"link/LNK.INP", "link/LNK.PAR"},
+    };
+    for (const Case& c : cases) {
+        const std::string in = (dir / c.input).string();
+        if (!fs::exists(in))
+            writeNetwork(in);
+        const std::string before = readAll(in), parBefore = readAll((dir / "link" / "LNK.PAR").string());
+        std::vector<char> path(in.begin(), in.end());
+        path.push_back('\0');
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(sorel_start(path.data()), -2) << c.input;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("would replace " + (dir / c.replaced).string() + ", which the run reads"),
+                  std::string::npos) << out;
+        EXPECT_NE(out.find("projectalloc failed"), std::string::npos) << out;
+        EXPECT_EQ(readAll(in), before) << c.input;
+        EXPECT_EQ(readAll((dir / "link" / "LNK.PAR").string()), parBefore);
+        EXPECT_TRUE(idle());
+    }
+}
+
 TEST_F(sorel_Driver, MethodsStoreTheirRunModeAndReportTheirLabel)
 {
     struct Case {

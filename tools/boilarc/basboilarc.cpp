@@ -13,7 +13,7 @@
 
 namespace red {
 
-const ProgramSpec kBoilarc{"basboilarc", "\\KALMOR\\PARAM\\DIRECT.PRM", 4};
+const ReductionProgram kBoilarc{"basboilarc", "\\KALMOR\\PARAM\\DIRECT.PRM", 4};
 
 int GetDirObs(const std::string& dataFolder, const std::string& indexName,
               std::vector<DirObsRec>& obs, Progress& progress)
@@ -21,7 +21,7 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
     obs.assign(1, DirObsRec{});
     DirFileRec file;   // one record serves every file of the run
     int fileNo = 0;
-    ScanSpec spec{kBoilarc.module, "GetDirObs", {"DIR"}, true, true};
+    IndexScanRules spec{kBoilarc.module, "GetDirObs", {"DIR"}, true, true};
     const int total = ScanIndex(spec, dataFolder, indexName, progress,
                                 [&](const std::string& name, const std::string&) {
         ++fileNo;
@@ -42,19 +42,34 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
                    "Format Problem");
             return 0;
         }
+        // A target whose fields were garbled, or whose mean the result
+        // columns can not hold, is a format problem of its file: reported
+        // once and the target left out.
+        bool problem = file.HasGarbledField;
+        int kept = 0;
         for (int m = 1; m <= n; ++m) {
+            const DirTargetRec& hz = file.HzTargets[m];
+            const DirTargetRec* vz = file.HasZenith ? &file.VzTargets[m] : nullptr;
+            if (hz.Garbled || !Fits(hz.ReducedAllSets, kDirectionColumn) ||
+                (vz && (vz->Garbled || !Fits(vz->ReducedAllSets, kAngleColumn)))) {
+                problem = true;
+                continue;
+            }
             DirObsRec r;
             r.Station = file.Station;
-            r.Target = file.HzTargets[m].Name;
-            r.Horizontal = file.HzTargets[m].ReducedAllSets;
+            r.Target = hz.Name;
+            r.Horizontal = hz.ReducedAllSets;
             r.HasZenith = file.HasZenith;
-            if (file.HasZenith)
-                r.Zenith = file.VzTargets[m].ReducedAllSets;
+            if (vz)
+                r.Zenith = vz->ReducedAllSets;
             r.FileNo = fileNo;
             r.FileName = name;
             obs.push_back(std::move(r));
+            ++kept;
         }
-        return n;
+        if (problem)
+            FormatProblem(dataFolder, name);
+        return kept;
     });
     if (total < 1)
         obs.resize(1);
@@ -84,7 +99,7 @@ void WriteDirResFile(const std::vector<DirObsRec>& obs, int count, const std::st
     };
     auto targetLine = [&](plat::TextWriter& out, const DirObsRec& r, double value) {
         out.write(r.Target);
-        WriteField(out, 15, Figure(value, "##0.00000", 9));
+        WriteField(out, 15, Figure(value, kDirectionColumn));
         out.endLine();
     };
 
@@ -135,6 +150,18 @@ void WriteDirResFile(const std::vector<DirObsRec>& obs, int count, const std::st
                 vz->close();
         })))
         return;
+}
+
+void RunBoilarc(const std::string& argument, const FrameHooks& form)
+{
+    std::vector<DirObsRec> obs;
+    int count = 0;
+    FrameHooks hooks = form;
+    hooks.scan = [&](const ParamInfo& p, Progress& progress) {
+        return count = GetDirObs(p.dataFolder, p.indexName, obs, progress);
+    };
+    hooks.write = [&](const ParamInfo& p) { WriteDirResFile(obs, count, p.dataFolder, p.result1, p.result2); };
+    RunReduction(kBoilarc, argument, hooks);
 }
 
 } // namespace red

@@ -19,7 +19,7 @@ struct DirObsRec {
     std::string FileName;    // the direction file, for messages
 };
 
-extern const ProgramSpec kBoilarc;
+extern const ReductionProgram kBoilarc;
 
 // The index scan for "DIR" entries; obs is indexed from 1 (entry 0 empty).
 int GetDirObs(const std::string& dataFolder, const std::string& indexName,
@@ -29,5 +29,10 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
 // DataFolder & Result2, line for line with the first.
 void WriteDirResFile(const std::vector<DirObsRec>& obs, int count, const std::string& dataFolder,
                      const std::string& result1, const std::string& result2);
+
+// The whole program from its argument text, as main runs it: the frame with
+// this program's scan and writer; `form` loads and unloads the progress
+// form (empty hooks: none is shown).
+void RunBoilarc(const std::string& argument, const FrameHooks& form = {});
 
 } // namespace red

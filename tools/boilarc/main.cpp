@@ -5,14 +5,6 @@
 
 int main(int argc, char** argv)
 {
-    std::vector<red::DirObsRec> obs;
-    int count = 0;
-    return red::ReductionMain(
-        argc, argv, "boilarc", red::kBoilarc, [] { return std::make_unique<frmboilarc>(); },
-        [&](const red::ParamInfo& p, red::Progress& progress) {
-            return count = red::GetDirObs(p.dataFolder, p.indexName, obs, progress);
-        },
-        [&](const red::ParamInfo& p) {
-            red::WriteDirResFile(obs, count, p.dataFolder, p.result1, p.result2);
-        });
+    return red::ReductionMain(argc, argv, "boilarc", red::kBoilarc, [] { return std::make_unique<frmboilarc>(); },
+                              red::RunBoilarc);
 }

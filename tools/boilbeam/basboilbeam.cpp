@@ -13,7 +13,7 @@
 
 namespace red {
 
-const ProgramSpec kBoilbeam{"basboilbeam", "\\KALMOR\\PARAM\\TRAK.PRM", 3};
+const ReductionProgram kBoilbeam{"basboilbeam", "\\KALMOR\\PARAM\\TRAK.PRM", 3};
 
 namespace {
 
@@ -31,28 +31,30 @@ bool readAll(const std::string& source, const std::string& path, std::vector<std
     return Step(source, [&] { lines = plat::readLines(path); }) != StepOutcome::Leave;
 }
 
-// Runs `each` for every line with its fields; the first line with another
-// number of fields than four is reported, the others are skipped silently.
+// Runs `each` for every line with its fields; lines with another number of
+// fields than four are skipped, the file noted once.
 template <class Each>
-bool forRecords(const std::string& source, const std::vector<std::string>& lines,
-                const std::string& folder, const std::string& reportedName, Each each)
+bool forRecords(const std::string& source, const std::vector<std::string>& lines, FormatNote& note, Each each)
 {
-    bool told = false;
     for (const std::string& line : lines) {
         std::vector<std::string> f;
         int n = 0;
         if (Step(source, [&] { n = Tokenize(f, line); }) == StepOutcome::Leave)
             return false;
         if (n != 4) {
-            if (!told)
-                FormatProblem(folder, reportedName);
-            told = true;
+            note();
             continue;
         }
         if (Step(source, [&] { each(f); }) == StepOutcome::Leave)
             return false;
     }
     return true;
+}
+
+// Values the tracker result file can hold in its columns.
+bool resultFits(const TrkObsRec& r)
+{
+    return Fits(r.Horizontal, kDirectionColumn) && Fits(r.Zenith, kAngleColumn) && Fits(r.Distance, kDistanceColumn);
 }
 
 } // namespace
@@ -94,12 +96,16 @@ int ReadTrkFile(const std::string& folder, const std::string& fileName, std::vec
     std::vector<std::string> ang, dst;
     if (!readAll(src, folder + angName, ang) || !readAll(src, folder + dstName, dst))
         return recs.resize(1), 0;
-    if (!forRecords(src, ang, folder, fileName, [&](const std::vector<std::string>& f) {
+    // A record with a garbled or absurd value keeps its place, so the
+    // distance lines still pair with the angle lines, and goes at the end.
+    FormatNote note(folder, fileName);
+    std::vector<bool> bad(1, false);
+    if (!forRecords(src, ang, note, [&](const std::vector<std::string>& f) {
             TrkObsRec r;
             r.Station = f[1];
             r.Target = f[2];
-            r.Horizontal = plat::val(f[3]);
-            r.Zenith = plat::val(f[4]);
+            bad.push_back(!ReadReading(f[3], kDirectionColumn, r.Horizontal) ||
+                          !ReadReading(f[4], kAngleColumn, r.Zenith));
             recs.push_back(std::move(r));
         }))
         return recs.resize(1), 0;
@@ -124,11 +130,20 @@ int ReadTrkFile(const std::string& folder, const std::string& fileName, std::vec
         }
         if (n < 3 || f[1] != recs[r].Station || f[2] != recs[r].Target)
             return mismatch();
-        recs[r].Distance = plat::val(f[3]);
+        if (!ReadReading(f[3], kDistanceColumn, recs[r].Distance))
+            bad[r] = true;
     }
     if (dst.size() < count)
         return mismatch();
-    return static_cast<int>(count);
+    std::vector<TrkObsRec> kept(1);
+    for (size_t r = 1; r <= count; ++r) {
+        if (bad[r] || !resultFits(recs[r]))
+            note();
+        else
+            kept.push_back(std::move(recs[r]));
+    }
+    recs = std::move(kept);
+    return static_cast<int>(recs.size() - 1);
 }
 
 namespace {
@@ -144,12 +159,17 @@ int readStationFile(const std::string& procedure, const std::string& folder, con
     std::vector<std::string> lines;
     if (!readAll(src, folder + fileName, lines))
         return 0;
-    const bool done = forRecords(src, lines, folder, fileName, [&](const std::vector<std::string>& f) {
+    FormatNote note(folder, fileName);
+    const bool done = forRecords(src, lines, note, [&](const std::vector<std::string>& f) {
         TrkObsRec r;
         r.Station = baseName(fileName);
         r.Target = f[1];
-        if (fill(f, r))
+        if (!fill(f, r))
+            return;
+        if (resultFits(r))
             recs.push_back(std::move(r));
+        else
+            note();
     });
     if (!done)
         recs.resize(1);
@@ -161,7 +181,12 @@ int readStationFile(const std::string& procedure, const std::string& folder, con
 int ReadZxyFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& recs)
 {
     return readStationFile("ReadZxyFile", folder, fileName, recs, [&](const std::vector<std::string>& f, TrkObsRec& r) {
-        const double z = plat::val(f[2]), x = plat::val(f[3]), y = plat::val(f[4]);
+        double z = 0, x = 0, y = 0;
+        if (!ReadReading(f[2], kDistanceColumn, z) || !ReadReading(f[3], kDistanceColumn, x) ||
+            !ReadReading(f[4], kDistanceColumn, y)) {
+            r.Distance = -1;   // not usable: the note of the file says so
+            return true;
+        }
         if (ZxyAngles(z, x, y, r.Horizontal, r.Zenith, r.Distance))
             return true;
         Warn("Point " + r.Target + " in file " + folder + fileName +
@@ -175,9 +200,9 @@ int ReadZxyFile(const std::string& folder, const std::string& fileName, std::vec
 int ReadDhzFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& recs)
 {
     return readStationFile("ReadDhzFile", folder, fileName, recs, [](const std::vector<std::string>& f, TrkObsRec& r) {
-        r.Horizontal = plat::val(f[2]);
-        r.Zenith = plat::val(f[3]);
-        r.Distance = plat::val(f[4]);
+        if (!ReadReading(f[2], kDirectionColumn, r.Horizontal) || !ReadReading(f[3], kAngleColumn, r.Zenith) ||
+            !ReadReading(f[4], kDistanceColumn, r.Distance))
+            r.Distance = -1;   // not usable: the note of the file says so
         return true;
     });
 }
@@ -186,7 +211,7 @@ int GetTrkObs(const std::string& dataFolder, const std::string& indexName, std::
               const std::string& angExt, const std::string& dstExt, Progress& progress)
 {
     obs.assign(1, TrkObsRec{});
-    ScanSpec spec{kBoilbeam.module, "GetTrkObs", {"TRK", "ZXY", "DHZ"}, false, true};
+    IndexScanRules spec{kBoilbeam.module, "GetTrkObs", {"TRK", "ZXY", "DHZ"}, false, true};
     const int total = ScanIndex(spec, dataFolder, indexName, progress,
                                 [&](const std::string& name, const std::string& type) {
         std::vector<TrkObsRec> recs;
@@ -217,17 +242,31 @@ void WriteTrkResFile(const std::vector<TrkObsRec>& obs, int count, const std::st
         return;
     for (int i = 1; i <= count; ++i) {
         const TrkObsRec& r = obs[static_cast<size_t>(i)];
+        if (!resultFits(r))
+            continue;   // the readers leave such values out; none is ever written
         if (Step(source, [&] {
                 out->write(r.Station);
                 WriteField(*out, 10, r.Target);
-                WriteField(*out, 20, Figure(r.Horizontal, "##0.00000", 9));
-                WriteField(*out, 30, Figure(r.Zenith, "##0.00000", 9));
-                WriteField(*out, 40, Figure(r.Distance, "###0.00000", 10));
+                WriteField(*out, 20, Figure(r.Horizontal, kDirectionColumn));
+                WriteField(*out, 30, Figure(r.Zenith, kAngleColumn));
+                WriteField(*out, 40, Figure(r.Distance, kDistanceColumn));
                 out->endLine();
             }) == StepOutcome::Leave)
             return;
     }
     Step(source, [&] { out->close(); });
+}
+
+void RunBoilbeam(const std::string& argument, const FrameHooks& form)
+{
+    std::vector<TrkObsRec> obs;
+    int count = 0;
+    FrameHooks hooks = form;
+    hooks.scan = [&](const ParamInfo& p, Progress& progress) {
+        return count = GetTrkObs(p.dataFolder, p.indexName, obs, "ANG", "DST", progress);
+    };
+    hooks.write = [&](const ParamInfo& p) { WriteTrkResFile(obs, count, p.dataFolder, p.result1); };
+    RunReduction(kBoilbeam, argument, hooks);
 }
 
 } // namespace red

@@ -17,7 +17,7 @@ struct TrkObsRec {
     double Distance = 0;
 };
 
-extern const ProgramSpec kBoilbeam;
+extern const ReductionProgram kBoilbeam;
 
 // The lists are indexed from 1; entry 0 stays empty.
 int GetTrkObs(const std::string& dataFolder, const std::string& indexName, std::vector<TrkObsRec>& obs,
@@ -36,5 +36,10 @@ bool ZxyAngles(double z, double x, double y, double& horizontal, double& zenith,
 
 void WriteTrkResFile(const std::vector<TrkObsRec>& obs, int count, const std::string& dataFolder,
                      const std::string& resultName, const std::string& source = "basWrite-WriteTrkResFile");
+
+// The whole program from its argument text, as main runs it: the frame with
+// this program's scan and writer; `form` loads and unloads the progress
+// form (empty hooks: none is shown).
+void RunBoilbeam(const std::string& argument, const FrameHooks& form = {});
 
 } // namespace red

@@ -6,24 +6,29 @@
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
+#include "reduction/textout.h"
+
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace red {
 
-const ProgramSpec kBoilray{"basboilray", "\\KALMOR\\PARAM\\TRAK.PRM", 3};
+const ReductionProgram kBoilray{"basboilray", "\\KALMOR\\PARAM\\TRAK.PRM", 3};
 
 namespace {
 
 // Brings h within 200 gon of ref, so a group straddling the zero direction
-// is averaged across it and not across the half circle.
+// is averaged across it and not across the half circle. Whole turns are
+// taken off at once, whatever the size of the difference.
 double near(double h, double ref)
 {
-    while (h - ref > 200)
-        h -= 400;
-    while (h - ref < -200)
-        h += 400;
-    return h;
+    double d = std::fmod(h - ref, 400.0);
+    if (d > 200)
+        d -= 400;
+    else if (d < -200)
+        d += 400;
+    return h - std::round((h - ref - d) / 400.0) * 400.0;
 }
 
 } // namespace
@@ -51,7 +56,8 @@ std::string GroupKey(const std::string& target)
     return target.size() > 3 ? target.substr(3) : std::string();
 }
 
-int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& raw)
+int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& raw,
+                FormatNote* shared)
 {
     const std::string src = kBoilray.module + "-ReadLTDFile";
     raw.assign(1, TrkObsRec{});
@@ -62,7 +68,9 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
     const int cut = CharPosFromEnd(fileName, ".");
     const std::string station =
         cut > 0 ? fileName.substr(0, fileName.size() - static_cast<size_t>(cut)) : fileName;
-    bool told = false, first = true;
+    FormatNote own(folder, fileName);
+    FormatNote& note = shared ? *shared : own;
+    bool first = true;
     while (!in->eof()) {
         std::string line;
         std::vector<std::string> f;
@@ -78,16 +86,16 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
             if (Step(src, [&] { in->lineInput(); }) == StepOutcome::Leave)
                 return raw.resize(1), 0;
         }
+        // A line that is no record, or whose values are garbled or absurd,
+        // leaves its slot empty: the sighting is not averaged in.
         TrkObsRec r;
-        if (n == 4) {
+        if (n == 4 && ReadReading(f[2], kDirectionColumn, r.Horizontal) && ReadReading(f[3], kAngleColumn, r.Zenith) &&
+            ReadReading(f[4], kDistanceColumn, r.Distance)) {
             r.Station = station;
             r.Target = plat::upper(f[1]);
-            r.Horizontal = plat::val(f[2]);
-            r.Zenith = plat::val(f[3]);
-            r.Distance = plat::val(f[4]);
-        } else if (!told) {
-            told = true;
-            FormatProblem(folder, fileName);
+        } else {
+            r = TrkObsRec{};
+            note();
         }
         raw.push_back(std::move(r));
     }
@@ -95,7 +103,7 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
 }
 
 int MeanLTDObs(const std::vector<TrkObsRec>& raw, int rawCount, std::vector<TrkObsRec>& means,
-               const std::string& report)
+               const std::string& report, FormatNote* note)
 {
     means.assign(1, TrkObsRec{});
     const int last = std::min(rawCount, static_cast<int>(raw.size()) - 1);
@@ -140,6 +148,12 @@ int MeanLTDObs(const std::vector<TrkObsRec>& raw, int rawCount, std::vector<TrkO
         m.Horizontal = mh;
         m.Zenith = sv / c;
         m.Distance = sd / c;
+        // A mean the result columns can not hold is left out with the file's note.
+        if (!Fits(m.Horizontal, kDirectionColumn) || !Fits(m.Zenith, kAngleColumn) || !Fits(m.Distance, kDistanceColumn)) {
+            if (note)
+                (*note)();
+            continue;
+        }
         means.push_back(std::move(m));
     }
     return static_cast<int>(means.size() - 1);
@@ -149,12 +163,13 @@ int GetLTDObs(const std::string& dataFolder, const std::string& indexName, std::
               Progress& progress)
 {
     obs.assign(1, TrkObsRec{});
-    ScanSpec spec{kBoilray.module, "GetLTDObs", {"LTD"}, false, false};
+    IndexScanRules spec{kBoilray.module, "GetLTDObs", {"LTD"}, false, false};
     const int total = ScanIndex(spec, dataFolder, indexName, progress,
                                 [&](const std::string& name, const std::string&) {
         std::vector<TrkObsRec> raw, means;
-        const int slots = ReadLTDFile(dataFolder, name, raw);
-        const int m = MeanLTDObs(raw, slots, means, dataFolder + name);
+        FormatNote note(dataFolder, name);
+        const int slots = ReadLTDFile(dataFolder, name, raw, &note);
+        const int m = MeanLTDObs(raw, slots, means, dataFolder + name, &note);
         obs.insert(obs.end(), means.begin() + 1, means.begin() + 1 + m);
         return m;
     });
@@ -167,6 +182,18 @@ void WriteLTDResFile(const std::vector<TrkObsRec>& obs, int count, const std::st
                      const std::string& resultName)
 {
     WriteTrkResFile(obs, count, dataFolder, resultName, kBoilray.module + "-WriteLTDResFile");
+}
+
+void RunBoilray(const std::string& argument, const FrameHooks& form)
+{
+    std::vector<TrkObsRec> obs;
+    int count = 0;
+    FrameHooks hooks = form;
+    hooks.scan = [&](const ParamInfo& p, Progress& progress) {
+        return count = GetLTDObs(p.dataFolder, p.indexName, obs, progress);
+    };
+    hooks.write = [&](const ParamInfo& p) { WriteLTDResFile(obs, count, p.dataFolder, p.result1); };
+    RunReduction(kBoilray, argument, hooks);
 }
 
 } // namespace red

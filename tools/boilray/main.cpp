@@ -5,12 +5,6 @@
 
 int main(int argc, char** argv)
 {
-    std::vector<red::TrkObsRec> obs;
-    int count = 0;
-    return red::ReductionMain(
-        argc, argv, "boilray", red::kBoilray, [] { return std::make_unique<frmboilray>(); },
-        [&](const red::ParamInfo& p, red::Progress& progress) {
-            return count = red::GetLTDObs(p.dataFolder, p.indexName, obs, progress);
-        },
-        [&](const red::ParamInfo& p) { red::WriteLTDResFile(obs, count, p.dataFolder, p.result1); });
+    return red::ReductionMain(argc, argv, "boilray", red::kBoilray, [] { return std::make_unique<frmboilray>(); },
+                              red::RunBoilray);
 }

@@ -15,9 +15,9 @@
 
 // ---- basKalmor: folder and file listing -------------------------------
 // Plain files of Folder & Pattern, names upper case; 0 leaves Files as passed.
-int16_t GetFiles(std::vector<FileEntry>& Files, const std::string& Folder, const std::string& Pattern);
+int GetFiles(std::vector<FileEntry>& Files, const std::string& Folder, const std::string& Pattern);
 // Sub-folder names of Folder as the file system gives them; 0 leaves Names as passed.
-int16_t GetDirectories(std::vector<std::string>& Names, const std::string& Folder);
+int GetDirectories(std::vector<std::string>& Names, const std::string& Folder);
 // True when Date2/Time2 is at least one second later than Date1/Time1.
 // Raises error 13 on a text that is no date or time.
 bool CompareFileDates(const std::string& Date1, const std::string& Time1,
@@ -32,29 +32,29 @@ void UpdateSrvIdx(const std::string& Folder, const std::string& IdxName, const s
                   const std::string& Field2, const std::string& Field3, const std::string& Field4);
 // Recs resized to 0..n with the n entries at 1..n (left as passed for 0);
 // -1 when the file does not exist.
-int16_t ReadSurveyIdxFile(std::vector<SurveyIdxRec>& Recs, const std::string& Folder,
+int ReadSurveyIdxFile(std::vector<SurveyIdxRec>& Recs, const std::string& Folder,
                           const std::string& IdxName);
 
 // ---- basRead: data-tree files ------------------------------------------
 using StructureSlots = std::array<StructureRec, 17>;   // slots 0..16
 using HistorySlots = std::array<HisRec, 17>;           // slots 0..16
 
-int16_t ReadChoiceFile(std::vector<ChoiceRec>& Choices, const std::string& Folder,
+int ReadChoiceFile(std::vector<ChoiceRec>& Choices, const std::string& Folder,
                        const std::string& FileName);
-void ReadStrFile(StructureSlots& Lists, int16_t Index, const std::string& Folder,
+void ReadStrFile(StructureSlots& Lists, int Index, const std::string& Folder,
                  const std::string& FileName);
-void ReadCalibStrFile(StructureSlots& Lists, int16_t Index, const std::string& Folder,
+void ReadCalibStrFile(StructureSlots& Lists, int Index, const std::string& Folder,
                       const std::string& FileName);
 // Sorted in memory: no scratch list is needed.
-int16_t ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const std::string& FileName);
-void ReadHisFile(HistorySlots& Histories, int16_t Index, const std::string& Folder,
+int ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const std::string& FileName);
+void ReadHisFile(HistorySlots& Histories, int Index, const std::string& Folder,
                  const std::string& FileName);
 // The data types of kd_datatype.ini; 0 leaves Types as passed.
-int16_t ReadIniDataTypes(std::vector<DataTypeRec>& Types);
+int ReadIniDataTypes(std::vector<DataTypeRec>& Types);
 
 // ---- basTree: tree model and appenders ---------------------------------
 // Callers store the result in gTreeModelCount; 0 leaves Model as passed.
-int16_t GetExistingTree(std::vector<PthRec>& Model);
+int GetExistingTree(std::vector<PthRec>& Model);
 void UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
                       const std::string& Epoch);
 void UpdateCalibPthFileAdd(const std::string& Root, const std::string& CalibType,

@@ -22,7 +22,7 @@ struct ChoiceRec {
 struct StructureGroup {
   std::array<std::string, 17> Codes{};
   std::array<std::string, 17> Texts{};
-  int16_t EntryCount = 0;
+  int EntryCount = 0;
 };
 
 // One structure list. Groups[1] locations (calibration types), Groups[2] data
@@ -38,7 +38,7 @@ struct HisRec {
   std::vector<std::string> Paths = std::vector<std::string>(501);
   std::vector<std::string> Dates = std::vector<std::string>(501);
   std::vector<std::string> Usages = std::vector<std::string>(501);
-  int16_t EntryCount = 0;
+  int EntryCount = 0;
 };
 
 // One entry of the data-tree model.
@@ -60,7 +60,7 @@ struct PthRec {
 struct DataTypeRec {
   std::string Name;
   std::vector<std::string> Extensions;
-  int16_t ExtensionCount = 0;
+  int ExtensionCount = 0;
 };
 
 // One listed file.
@@ -93,4 +93,4 @@ extern bool gPrinterPresent;    // at least one printer is installed
 
 // The data-tree model: entries 1..gTreeModelCount.
 extern std::vector<PthRec> gTreeModel;
-extern int16_t gTreeModelCount;
+extern int gTreeModelCount;

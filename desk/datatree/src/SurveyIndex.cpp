@@ -17,6 +17,21 @@
 
 namespace {
 
+// A line in the fixed columns whose name fills all nine of them, so the type
+// follows it without a blank ("ABCDEFGHIDIR"): its first word ends in the
+// type columns (10 to 13) and nothing else starts before column 20. A
+// longer name written by UpdateSrvIdx is followed by a blank and its type.
+bool nineCharacterName(const std::string& line)
+{
+    if (line.size() < 10 || line[8] == ' ' || line[9] == ' ')
+        return false;
+    const size_t end = std::min(line.find(' '), line.size());
+    if (end > 13)
+        return false;
+    const size_t next = line.find_first_not_of(' ', end);
+    return next == std::string::npos || next >= 19;
+}
+
 // Name and type of an entry line. Names of up to 8 characters leave column 9
 // blank and the fixed columns apply; a longer name pushes the type one blank
 // past its end, so the name then runs to that blank and the type is the
@@ -24,7 +39,7 @@ namespace {
 SurveyIdxRec parseEntry(const std::string& line)
 {
     SurveyIdxRec rec;
-    if (line.size() < 9 || line[8] == ' ') {
+    if (line.size() < 9 || line[8] == ' ' || nineCharacterName(line)) {
         rec.Name = datatree::codeAt(line, 1, 9);
         rec.Type = datatree::codeAt(line, 10, 13);
         return rec;
@@ -75,7 +90,7 @@ void UpdateSrvIdx(const std::string& Folder, const std::string& IdxName, const s
     });
 }
 
-int16_t ReadSurveyIdxFile(std::vector<SurveyIdxRec>& Recs, const std::string& Folder, const std::string& IdxName)
+int ReadSurveyIdxFile(std::vector<SurveyIdxRec>& Recs, const std::string& Folder, const std::string& IdxName)
 {
     const std::string src = "basRead-ReadSurveyIdxFile";
     const std::string path = Folder + IdxName;
@@ -88,10 +103,10 @@ int16_t ReadSurveyIdxFile(std::vector<SurveyIdxRec>& Recs, const std::string& Fo
                 plat::raise(plat::ErrInputPastEnd, datatree::pastEnd(path, lines.size() + 1));
         }) != StepOutcome::Done)
         return 0;
-    const int n = static_cast<int>(std::min<size_t>(lines.size() - 2, INT16_MAX));
+    const int n = static_cast<int>(std::min<size_t>(lines.size() - 2, INT_MAX - 1));
     if (n > 0)
         Recs.resize(n + 1);
     for (int i = 1; i <= n; ++i)
         Recs[i] = parseEntry(lines[i + 1]);
-    return static_cast<int16_t>(n);
+    return n;
 }

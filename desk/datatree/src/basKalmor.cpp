@@ -74,7 +74,7 @@ long long instantOf(const std::string& dateText, const std::string& timeText)
 
 } // namespace
 
-int16_t GetFiles(std::vector<FileEntry>& Files, const std::string& Folder, const std::string& Pattern)
+int GetFiles(std::vector<FileEntry>& Files, const std::string& Folder, const std::string& Pattern)
 {
     const std::string src = "basKalmor-GetFiles";
     std::vector<std::string> names;
@@ -101,10 +101,10 @@ int16_t GetFiles(std::vector<FileEntry>& Files, const std::string& Folder, const
             Files.assign(1, FileEntry{});
         Files.push_back(std::move(entry));
     }
-    return static_cast<int16_t>(count);
+    return count;
 }
 
-int16_t GetDirectories(std::vector<std::string>& Names, const std::string& Folder)
+int GetDirectories(std::vector<std::string>& Names, const std::string& Folder)
 {
     std::vector<std::string> found;
     if (Step("basKalmor-GetDirectories", [&] { found = plat::listDir(Folder + "*", plat::ListKind::Dirs); }) !=
@@ -114,7 +114,7 @@ int16_t GetDirectories(std::vector<std::string>& Names, const std::string& Folde
         return 0;
     Names.resize(1);
     Names.insert(Names.end(), found.begin(), found.end());
-    return static_cast<int16_t>(found.size());
+    return static_cast<int>(found.size());
 }
 
 bool CompareFileDates(const std::string& Date1, const std::string& Time1, const std::string& Date2,
@@ -128,7 +128,7 @@ std::string GetSurveyIdxName(const std::string& Folder, bool& Created)
     Created = false;
     std::string result;
     std::vector<FileEntry> files;
-    const int16_t n = GetFiles(files, Folder, "SRV*.IDX");
+    const int n = GetFiles(files, Folder, "SRV*.IDX");
     auto outcome = Step("basKalmor-GetSurveyIdxName", [&] {
         if (n == 1) {
             result = files[1].Name;

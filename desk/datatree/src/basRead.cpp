@@ -13,6 +13,7 @@
 #include "kalmor/textfile.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -68,16 +69,14 @@ private:
     size_t pos_ = 0;
 };
 
-// Stores one entry line of a .STR list; a 17th entry is reported and skipped.
+// Stores one entry line of a .STR list; a 17th entry and those after it
+// are skipped and noted in `surplus`.
 void addEntry(StructureGroup& group, int& count, const std::string& line, int groupNo, const LineSource& in,
-              const std::string& path, const std::string& src)
+              const std::string& path, datatree::SurplusReport& surplus)
 {
     if (count == kMaxListEntries) {
-        datatree::reportItem(plat::ErrSubscript,
-                             "More than 16 entries in list " + std::to_string(groupNo) + " of " + path +
-                                 ": line " + std::to_string(in.lineNumber()) + " (" +
-                                 datatree::textAt(line, 1, 8) + ") skipped",
-                             src);
+        surplus.add("More than 16 entries in list " + std::to_string(groupNo) + " of " + path + ": line " +
+                    std::to_string(in.lineNumber()) + " (" + datatree::textAt(line, 1, 8) + ") skipped");
         return;
     }
     ++count;
@@ -87,7 +86,7 @@ void addEntry(StructureGroup& group, int& count, const std::string& line, int gr
 
 // A .STR list: title lines, then `groups` lists, each but the last ended by
 // an empty line, the last running to the end of the file.
-void readStructure(StructureSlots& Lists, int16_t Index, const std::string& Folder, const std::string& FileName,
+void readStructure(StructureSlots& Lists, int Index, const std::string& Folder, const std::string& FileName,
                    const std::string& src, int groups)
 {
     const std::string path = Folder + FileName;
@@ -96,6 +95,7 @@ void readStructure(StructureSlots& Lists, int16_t Index, const std::string& Fold
         return;
     StructureRec& rec = Lists[Index];
     LineSource in(src, path, lines);
+    datatree::SurplusReport surplus(plat::ErrSubscript, src);
     std::string line;
     if (!in.next(line))
         return;
@@ -110,16 +110,16 @@ void readStructure(StructureSlots& Lists, int16_t Index, const std::string& Fold
                 return;
             if (line.empty())
                 break;
-            addEntry(rec.Groups[g], count, line, g, in, path, src);
+            addEntry(rec.Groups[g], count, line, g, in, path, surplus);
         }
-        rec.Groups[g].EntryCount = static_cast<int16_t>(count);
+        rec.Groups[g].EntryCount = count;
     }
     int count = 0;
     while (!in.atEnd()) {
         in.next(line);
-        addEntry(rec.Groups[groups], count, line, groups, in, path, src);
+        addEntry(rec.Groups[groups], count, line, groups, in, path, surplus);
     }
-    rec.Groups[groups].EntryCount = static_cast<int16_t>(count);
+    rec.Groups[groups].EntryCount = count;
 }
 
 struct PthLine {
@@ -140,10 +140,10 @@ std::vector<std::string> codeFolders(const std::string& folder, const std::strin
 {
     std::vector<std::string> names, fitting;
     const int n = GetDirectories(names, folder);
+    datatree::SurplusReport tooLong(plat::ErrInvalidCall, src);
     for (int j = 1; j <= n; ++j) {
         if (names[j].size() > kMaxCode) {
-            datatree::reportItem(plat::ErrInvalidCall,
-                                 "Folder name longer than 8 characters, not shown: " + folder + names[j], src);
+            tooLong.add("Folder name longer than 8 characters, not shown: " + folder + names[j]);
             continue;
         }
         fitting.push_back(names[j]);
@@ -153,7 +153,7 @@ std::vector<std::string> codeFolders(const std::string& folder, const std::strin
 
 } // namespace
 
-int16_t ReadChoiceFile(std::vector<ChoiceRec>& Choices, const std::string& Folder, const std::string& FileName)
+int ReadChoiceFile(std::vector<ChoiceRec>& Choices, const std::string& Folder, const std::string& FileName)
 {
     const std::string path = Folder + FileName;
     if (!FileExists(path))
@@ -161,7 +161,8 @@ int16_t ReadChoiceFile(std::vector<ChoiceRec>& Choices, const std::string& Folde
     std::vector<std::string> lines;
     if (!load("basRead-ReadChoiceFile", path, lines))
         return 0;
-    const int n = static_cast<int>(std::min<size_t>(lines.size(), INT16_MAX));
+    // The whole file: its readers decide what a surplus of choices means.
+    const int n = static_cast<int>(std::min<size_t>(lines.size(), INT_MAX - 1));
     if (n == 0)
         return 0;
     Choices.resize(n + 1);
@@ -171,20 +172,20 @@ int16_t ReadChoiceFile(std::vector<ChoiceRec>& Choices, const std::string& Folde
         Choices[i].Flag = static_cast<int16_t>(plat::val(datatree::cols(line, 10, 10)));
         Choices[i].Text = datatree::textAt(line, 12, 31);
     }
-    return static_cast<int16_t>(n);
+    return n;
 }
 
-void ReadStrFile(StructureSlots& Lists, int16_t Index, const std::string& Folder, const std::string& FileName)
+void ReadStrFile(StructureSlots& Lists, int Index, const std::string& Folder, const std::string& FileName)
 {
     readStructure(Lists, Index, Folder, FileName, "basRead-ReadStrFile", 3);
 }
 
-void ReadCalibStrFile(StructureSlots& Lists, int16_t Index, const std::string& Folder, const std::string& FileName)
+void ReadCalibStrFile(StructureSlots& Lists, int Index, const std::string& Folder, const std::string& FileName)
 {
     readStructure(Lists, Index, Folder, FileName, "basRead-ReadCalibStrFile", 2);
 }
 
-int16_t ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const std::string& FileName)
+int ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const std::string& FileName)
 {
     const std::string src = "basRead-ReadPthFile";
     const std::string path = Folder + FileName;
@@ -223,6 +224,7 @@ int16_t ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, con
         }
         // Sub-folder lines of the file lines and the adjustment lines.
         std::vector<PthLine> named = lines;
+        datatree::SurplusReport longLines(plat::ErrInvalidCall, src);
         named.insert(named.end(), derived.begin(), derived.end());
         for (const auto& l : named) {
             const std::string c[4] = {datatree::textAt(l.text, 10, 17), datatree::textAt(l.text, 20, 27),
@@ -235,11 +237,8 @@ int16_t ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, con
                 continue;
             const std::string base = plat::rtrim(l.text);
             if (base.size() >= kSubFolderColumn) {
-                datatree::reportItem(plat::ErrInvalidCall,
-                                     "Line " + std::to_string(l.fileLine) + " of " + path +
-                                         " is longer than 49 characters; the sub-folders of " + folder +
-                                         " are not shown",
-                                     src);
+                longLines.add("Line " + std::to_string(l.fileLine) + " of " + path +
+                              " is longer than 49 characters; the sub-folders of " + folder + " are not shown");
                 continue;
             }
             for (const auto& s : subs)
@@ -249,7 +248,7 @@ int16_t ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, con
         sortLines(lines);
     }
 
-    const int n = static_cast<int>(std::min<size_t>(lines.size(), INT16_MAX));
+    const int n = static_cast<int>(std::min<size_t>(lines.size(), INT_MAX - 1));
     Entries.resize(n + 1);
     for (int k = 1; k <= n; ++k) {
         const std::string& t = lines[k - 1].text;
@@ -259,10 +258,10 @@ int16_t ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, con
         Entries[k].Epoch = datatree::codeAt(t, 40, 47);
         Entries[k].SubFolder = datatree::codeAt(t, 50, 57);
     }
-    return static_cast<int16_t>(n);
+    return n;
 }
 
-void ReadHisFile(HistorySlots& Histories, int16_t Index, const std::string& Folder, const std::string& FileName)
+void ReadHisFile(HistorySlots& Histories, int Index, const std::string& Folder, const std::string& FileName)
 {
     const std::string src = "basRead-ReadHisFile";
     const std::string path = Folder + FileName;
@@ -291,7 +290,7 @@ void ReadHisFile(HistorySlots& Histories, int16_t Index, const std::string& Fold
             if (hasStatus && in.atEnd())
                 break;
             if (!in.next(line)) {
-                his.EntryCount = static_cast<int16_t>(k - 1);   // the entries before it stand
+                his.EntryCount = k - 1;   // the entries before it stand
                 return;
             }
             const std::string word = datatree::cols(line, 5, 11);
@@ -315,10 +314,10 @@ void ReadHisFile(HistorySlots& Histories, int16_t Index, const std::string& Fold
     }
     if (his.Usages[k] == "Deleted")
         --k;
-    his.EntryCount = static_cast<int16_t>(k);
+    his.EntryCount = k;
 }
 
-int16_t ReadIniDataTypes(std::vector<DataTypeRec>& Types)
+int ReadIniDataTypes(std::vector<DataTypeRec>& Types)
 {
     const std::string src = "basRead-ReadIniDataTypes";
     const std::string ini = "kd_datatype.ini";
@@ -334,12 +333,12 @@ int16_t ReadIniDataTypes(std::vector<DataTypeRec>& Types)
         auto outcome = Step(src, [&] {
             std::vector<std::string> ext;
             const int m = Tokenize(ext, ReadINI(ini, Types[i].Name, "Extension"));
-            Types[i].ExtensionCount = static_cast<int16_t>(m);
+            Types[i].ExtensionCount = m;
             if (m > 0)
                 Types[i].Extensions = std::move(ext);
         });
         if (outcome == StepOutcome::Leave)
             break;
     }
-    return static_cast<int16_t>(n);
+    return n;
 }

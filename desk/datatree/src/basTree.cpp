@@ -6,6 +6,7 @@
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "kalmor/errors.h"
+#include "kalmor/fs.h"
 #include "kalmor/textfile.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ void describe(std::vector<PthRec>& model, int choices, const StructureSlots& lis
 
 } // namespace
 
-int16_t GetExistingTree(std::vector<PthRec>& Model)
+int GetExistingTree(std::vector<PthRec>& Model)
 {
     const std::string src = "basTree-GetExistingTree";
     std::vector<ChoiceRec> choices;
@@ -72,6 +73,7 @@ int16_t GetExistingTree(std::vector<PthRec>& Model)
     std::vector<PthRec> model;
     int used = 0;
     auto read = Step(src, [&] {
+        datatree::SurplusReport surplus(plat::ErrSubscript, src);
         model.assign(1, PthRec{});
         *lists = StructureSlots{};
         *histories = HistorySlots{};
@@ -81,21 +83,18 @@ int16_t GetExistingTree(std::vector<PthRec>& Model)
             if (c > kMaxChoices) {
                 // The list and history tables hold 16 choices; the rest of
                 // the tree is still built.
-                datatree::reportItem(plat::ErrSubscript,
-                                     "More than 16 choices in " + gInitPath + "CHOICES.SYS: line " +
-                                         std::to_string(c) + " (" + choice.Name + ") skipped",
-                                     src);
+                surplus.add("More than 16 choices in " + gInitPath + "CHOICES.SYS: line " + std::to_string(c) +
+                            " (" + choice.Name + ") skipped");
                 continue;
             }
             if (choice.Flag == 1) {
                 std::vector<PthRec> entries;
                 const int n = ReadPthFile(entries, gInitPath, choice.Name + ".PTH");
-                const int room = INT16_MAX - static_cast<int>(model.size() - 1);
                 if (n > 0)   // a missing or empty path file leaves `entries` without slot 0
-                    model.insert(model.end(), entries.begin() + 1, entries.begin() + 1 + std::min(n, room));
+                    model.insert(model.end(), entries.begin() + 1, entries.begin() + 1 + n);
             }
-            ReadStrFile(*lists, static_cast<int16_t>(c), gInitPath, choice.Name + ".STR");
-            ReadHisFile(*histories, static_cast<int16_t>(c), gInitPath, choice.Name + ".HIS");
+            ReadStrFile(*lists, c, gInitPath, choice.Name + ".STR");
+            ReadHisFile(*histories, c, gInitPath, choice.Name + ".HIS");
         }
     });
     if (read != StepOutcome::Done || model.size() <= 1)
@@ -103,7 +102,7 @@ int16_t GetExistingTree(std::vector<PthRec>& Model)
     Step(src, [&] { describe(model, used, *lists, *histories); });
     const int n = static_cast<int>(model.size() - 1);
     Model = std::move(model);
-    return static_cast<int16_t>(n);
+    return n;
 }
 
 namespace {
@@ -153,6 +152,11 @@ void UpdateHisFileAdd(const std::string& Root, const std::string& Location, cons
     datatree::placeAt(status, 17, Date);
     datatree::placeAt(status, 31, Usage);
 
+    // The programs that add history lines share the INI engine's lock, so
+    // two additions at once never lose one; without the lock nothing is written.
+    std::unique_ptr<plat::FolderLock> lock;
+    if (Step(src, [&] { lock = std::make_unique<plat::FolderLock>(path); }) != StepOutcome::Done)
+        return;
     std::vector<std::string> lines;
     if (!FileExists(path)) {
         lines = {"             DATA FILESYSTEM HISTORY", "", "Subdirectory                  Usage",
@@ -171,6 +175,6 @@ void UpdateHisFileAdd(const std::string& Root, const std::string& Location, cons
             lines.insert(at, status);
         }
     }
-    // The history is replaced whole or not at all.
+    // The history is replaced whole or not at all; a read-only one is refused.
     Step(src, [&] { plat::writeLines(path, lines); });
 }

@@ -14,4 +14,4 @@ bool gIniError = false;
 bool gPrinterPresent = false;
 
 std::vector<PthRec> gTreeModel;
-int16_t gTreeModelCount = 0;
+int gTreeModelCount = 0;

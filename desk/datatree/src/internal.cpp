@@ -49,4 +49,18 @@ void reportItem(int number, const std::string& description, const std::string& s
     ErrorHandler(err, source);
 }
 
+SurplusReport::~SurplusReport()
+{
+    if (count_ == 0)
+        return;
+    std::string text = first_;
+    if (count_ > 1)
+        text += "; " + std::to_string(count_ - 1) + " more of the same kind";
+    try {
+        reportItem(number_, text, source_);
+    } catch (...) {
+        // A report is never worth more than the reading it closes.
+    }
+}
+
 } // namespace datatree

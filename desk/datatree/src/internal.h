@@ -29,6 +29,28 @@ std::string pastEnd(const std::string& path, size_t line);
 // one bad name must never cost the rest of a list.
 void reportItem(int number, const std::string& description, const std::string& source);
 
+// One kind of surplus in one file (entries past a table's end, names too
+// long): reported once, when the reading is done, by its first item and
+// how many more there were, so a corrupt file never asks for one answer
+// per line.
+class SurplusReport {
+public:
+    SurplusReport(int number, std::string source) : number_(number), source_(std::move(source)) {}
+    ~SurplusReport();
+    SurplusReport(const SurplusReport&) = delete;
+    SurplusReport& operator=(const SurplusReport&) = delete;
+    void add(const std::string& description)
+    {
+        if (count_++ == 0)
+            first_ = description;
+    }
+
+private:
+    int number_;
+    std::string source_, first_;
+    long long count_ = 0;
+};
+
 // The suite's date and time texts of a time stamp.
 constexpr const char* kDateFormat = "MM/dd/yyyy";
 constexpr const char* kTimeFormat = "HH:mm:ss";

@@ -1,8 +1,13 @@
 // Recording a new folder in the path and history files of its choice.
 #include "TestTree.h"
 
+#include "kalmor/fs.h"
+
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST_F(DataTreeTest, PathLinesGoToTheirColumnsWithoutDuplicateCheck)
 {
@@ -83,4 +88,45 @@ TEST_F(DataTreeTest, FailedHistoryRewriteLeavesTheOldFileWhole)
     EXPECT_EQ(bytes(path), before);
     for (const auto& f : fs::directory_iterator(path.parent_path()))
         EXPECT_EQ(f.path().filename().string().find(".kalmor"), std::string::npos) << f.path();
+}
+
+TEST_F(DataTreeTest, ReadOnlyHistoryIsRefusedAndLeftWhole)
+{
+    useFixture("tree");
+    const auto path = native(gInitPath + "SITEA.HIS");
+    const std::string before = bytes(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ui_.script = {"OK"};
+    UpdateHisFileAdd("SITEA", "L1", "TOTAL", "SRV1", "Again", "12-12-26");
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(bytes(path), before);
+    EXPECT_EQ(errors("Permission denied"), 1u);
+}
+
+// The history appender waits for the lock the INI engine takes on the
+// folder: another program holds it, and marks when it lets go.
+TEST_F(DataTreeTest, HistoryAdditionWaitsForTheSharedLock)
+{
+    useFixture("tree");
+    const auto path = native(gInitPath + "SITEA.HIS");
+    const auto marker = root_ / "released";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        plat::FolderLock lock(path.string());
+        (void)!::write(ready[1], "x", 1);
+        ::usleep(300 * 1000);
+        std::ofstream(marker) << "x";
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    UpdateHisFileAdd("SITEA", "L1", "TOTAL", "SRV1", "Again", "12-12-26");
+    EXPECT_TRUE(fs::exists(marker));   // the addition ran only after the other program let go
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(bytes(path), expected("expected/his_existing_epoch.HIS"));
 }

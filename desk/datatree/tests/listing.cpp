@@ -85,6 +85,25 @@ TEST_F(DataTreeTest, SubFoldersAreListedAsTheyAreNamed)
     EXPECT_EQ(GetDirectories(names, "D:\\NOWHERE\\"), 0);
 }
 
+// Counts once held in 16 bits: 40,000 entries read as a negative number,
+// so the folder looked empty.
+TEST_F(DataTreeTest, FolderOfFortyThousandEntriesListsThemAll)
+{
+    const fs::path dir = native("D:\\BIG\\");
+    fs::create_directories(dir);
+    for (int i = 0; i < 40000; ++i)
+        std::ofstream(dir / ("F" + std::to_string(i) + ".DAT"));
+    std::vector<FileEntry> files;
+    EXPECT_EQ(GetFiles(files, "D:\\BIG\\", "*.DAT"), 40000);
+    EXPECT_EQ(files.size(), 40001u);
+
+    const fs::path dirs = native("D:\\MANY\\");
+    for (int i = 0; i < 40000; ++i)
+        fs::create_directories(dirs / ("D" + std::to_string(i)));
+    std::vector<std::string> names;
+    EXPECT_EQ(GetDirectories(names, "D:\\MANY\\"), 40000);
+}
+
 TEST_F(DataTreeTest, SecondTimeStampMustBeAtLeastOneSecondLater)
 {
     struct Case {

@@ -68,6 +68,24 @@ TEST_F(DataTreeTest, IndexEntriesKeepTheirFieldsApartAndReadBack)
     EXPECT_EQ(errors(), 0u);
 }
 
+// Indexes written in the fixed columns alone: a nine-character name runs
+// straight into its type.
+TEST_F(DataTreeTest, NineCharacterNameTouchingItsTypeReadsApart)
+{
+    fs::create_directories(native(kFolder));
+    put(native(kFolder + "SRV3.IDX"), kHeader + "ABCDEFGHIDIR\r\n"
+                                                        "ABCDEFGHIRAW       ABCDEFGHI           12/10/2026\r\n"
+                                                        "ABCDEFGHIJ DIR     ABCDEFGHIJ          12/10/2026\r\n");
+    std::vector<SurveyIdxRec> recs;
+    ASSERT_EQ(ReadSurveyIdxFile(recs, kFolder, "SRV3.IDX"), 3);
+    EXPECT_EQ(recs[1].Name, "ABCDEFGHI");
+    EXPECT_EQ(recs[1].Type, "DIR");
+    EXPECT_EQ(recs[2].Name, "ABCDEFGHI");
+    EXPECT_EQ(recs[2].Type, "RAW");
+    EXPECT_EQ(recs[3].Name, "ABCDEFGHIJ");   // a long name with its blank, as UpdateSrvIdx writes it
+    EXPECT_EQ(recs[3].Type, "DIR");
+}
+
 TEST_F(DataTreeTest, AppendingToAMissingIndexStartsItWithItsHeader)
 {
     fs::create_directories(native(kFolder));

@@ -78,8 +78,14 @@ TEST_F(DataTreeTest, ChoicesPastSixteenAreReportedAndTheOthersStillBuilt)
         put(native(gInitPath + name + ".PTH"), crlf({pthLine(name, "L1", "TOTAL", "SRV1")}));
         put(native(gInitPath + name + ".STR"), crlf({name + std::string(9 - name.size(), ' ') + "Title " + name, "", "L1       At " + name, "", ""}));
     }
+    // A corrupt file of 40,000 lines: every line is read, and the surplus
+    // asks for one answer, not one per line.
+    for (int c = 19; c <= 40000; ++c)
+        choices.push_back("X" + std::to_string(c));
     put(native(gInitPath + "CHOICES.SYS"), crlf(choices));
-    ui_.script = {"OK", "OK"};
+    std::vector<ChoiceRec> read;
+    EXPECT_EQ(ReadChoiceFile(read, gInitPath, "CHOICES.SYS"), 40000);
+    ui_.script = {"OK"};
     std::vector<PthRec> model;
     ASSERT_EQ(GetExistingTree(model), 16);
     EXPECT_EQ(model[1].Root, "C1");
@@ -87,6 +93,6 @@ TEST_F(DataTreeTest, ChoicesPastSixteenAreReportedAndTheOthersStillBuilt)
     EXPECT_EQ(model[16].Root, "C16");
     // The lists of the skipped choices give no text either.
     EXPECT_EQ(model[1].LocationText, "At C16");
-    EXPECT_EQ(errors("C17"), 1u);
-    EXPECT_EQ(errors("C18"), 1u);
+    EXPECT_EQ(errors(), 1u);
+    EXPECT_EQ(errors("line 17 (C17) skipped; 39983 more of the same kind"), 1u);
 }

@@ -74,8 +74,8 @@ frmMain::frmMain(QWidget* parent)
     auto* clock = new QTimer(this);
     auto tick = [this] {
         const auto now = plat::localNow();
-        sbrPanels[2]->setText(toQ(plat::formatDateTime(now, "MM/dd/yyyy")));
-        sbrPanels[3]->setText(toQ(plat::formatDateTime(now, "HH:mm")));
+        sbrPanels[2]->setText(toQ(desk::HomeMenu::DatePanel(now)));
+        sbrPanels[3]->setText(toQ(desk::HomeMenu::TimePanel(now)));
     };
     connect(clock, &QTimer::timeout, this, tick);
     tick();

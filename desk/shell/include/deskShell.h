@@ -4,6 +4,7 @@
 #pragma once
 
 #include "deskGlobals.h"
+#include "kalmor/format.h"
 
 #include <array>
 #include <functional>
@@ -152,6 +153,10 @@ public:
     HomeState state;
 
     void Load();
+    // The texts of the status bar's date and time panels (short date; long
+    // time, with seconds) for a moment.
+    static std::string DatePanel(const plat::DateTime& t);
+    static std::string TimePanel(const plat::DateTime& t);
     // The activation scan; true when it ran.
     bool Activate();
     ButtonAction Click(int index);

@@ -75,6 +75,16 @@ void HomeMenu::SetIniErrorState(bool error)
         state.itemEnabled[idx(i)] = !error;
 }
 
+std::string HomeMenu::DatePanel(const plat::DateTime& t)
+{
+    return plat::formatDateTime(t, "MM/dd/yyyy");
+}
+
+std::string HomeMenu::TimePanel(const plat::DateTime& t)
+{
+    return plat::formatDateTime(t, "HH:mm:ss");
+}
+
 void HomeMenu::Load()
 {
     state.buttonEnabled.fill(true);

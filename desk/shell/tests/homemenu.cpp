@@ -104,6 +104,13 @@ TEST_F(HomeMenuTest, ShowsTitlesTipsAndPicturesOfKdMainIniInTwoColumns)
     EXPECT_TRUE(ui.shown.empty());
 }
 
+TEST(HomeMenuPanels, DateAndLongTimeWithSeconds)
+{
+    const plat::DateTime t{2026, 3, 4, 17, 5, 9};
+    EXPECT_EQ(desk::HomeMenu::DatePanel(t), "03/04/2026");
+    EXPECT_EQ(desk::HomeMenu::TimePanel(t), "17:05:09");
+}
+
 TEST_F(HomeMenuTest, EmptySectionsGiveEmptyTitlesAndTipsInTheSamePlaces)
 {
     spit(windows / "kd_main.ini", "[Main Icons]\r\nIcon1=exit.png\r\nIcon2=exit.png\r\nIcon3=exit.png\r\n"

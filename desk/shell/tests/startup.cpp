@@ -2,6 +2,8 @@
 #include "shellTestSupport.h"
 
 #include "ErrorHandler.h"
+#include "kalmor/ini.h"
+#include "kalmor/fs.h"
 #include "kalmor/instance.h"
 #include "kalmor/process.h"
 
@@ -21,6 +23,22 @@ std::vector<std::string> files(const std::vector<desk::IniInstallStep>& steps, c
         if (s.action == action)
             out.push_back(s.file);
     return out;
+}
+
+// The launcher's list as shipped: a count it can read, and each entry's
+// icon a picture of the program folder, named by a full path.
+TEST_F(StartupTest, ShippedLauncherListCountsItsEntriesAndNamesTheirIcons)
+{
+    plat::reloadDrives();   // drive Z is the root
+    const std::string ini = (distDir() / "system" / "kd_special.ini").string();
+    const std::string number = plat::iniRead(ini, "Programs", "Number");
+    ASSERT_FALSE(number.empty());
+    for (int i = 1; i <= std::stoi(number); ++i) {
+        const std::string icon = plat::iniRead(ini, "Programs", "Icon" + std::to_string(i));
+        ASSERT_FALSE(icon.empty()) << i;
+        EXPECT_TRUE(plat::isFile(icon)) << icon;
+        EXPECT_FALSE(plat::iniRead(ini, "Programs", "Program" + std::to_string(i)).empty()) << i;
+    }
 }
 
 TEST_F(StartupTest, FreshOrMissingWindowsDirectoryGetsTheSixFilesInOrder)

@@ -44,8 +44,23 @@ FileTime now();
 std::string readFile(const std::string& path);
 // Writes through a temporary file renamed over the old one, so a failure
 // never leaves a half-written file; an existing file of another letter case
-// is the one replaced.
+// is the one replaced. A read-only file is refused (70) and left as it is.
 void writeFileAtomic(const std::string& path, const std::string& bytes);
+
+// The lock the programs of the suite share while they read, change and
+// write a file (INI files, histories): an exclusive lock on the file's
+// folder for the life of the object. Raises 70 when the folder can not be
+// locked, so no update runs unlocked.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& file);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 // The working folder (native) of this process.
 std::string workingDirNative();

@@ -432,10 +432,21 @@ MarkKind markKind(double mark)
 
 std::vector<std::string> readTextLines(const std::string& path)
 {
+    // A folder, a pipe or a device is refused before it is opened: opening a
+    // pipe would wait for a writer for ever.
+    std::error_code ec;
+    const auto kind = std::filesystem::status(path, ec).type();
+    if (kind == std::filesystem::file_type::directory)
+        throw ReadError(path, 0, "a folder, not a file to read", {});
+    if (!ec && kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::not_found)
+        throw ReadError(path, 0, "a pipe or a device, not a file to read", {});
     std::ifstream f(path, std::ios::binary);
     if (!f)
         throw ReadError(path, 0, "a file that can be opened for reading", {});
     std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // Some editors put a UTF-8 byte-order mark before the first line.
+    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        data.erase(0, 3);
     std::vector<std::string> lines;
     std::string cur;
     for (size_t i = 0; i < data.size(); ++i) {

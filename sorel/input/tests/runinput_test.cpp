@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -303,4 +309,66 @@ TEST(input_ParFile, BesideTheInputByTheRunBase)
     EXPECT_EQ(parFilePath("/nowhere/old.data/net.INP"), "/nowhere/old.data/net.PAR");
     EXPECT_EQ(parFilePath("/nowhere/net_v02.INP"), "/nowhere/net_v02.PAR");
     EXPECT_FALSE(readParFile("/nowhere/net.PAR").present);
+}
+
+namespace {
+
+std::string scratchFolder()
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kalmor-input-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data()))
+        throw std::runtime_error("no scratch folder");
+    return tmpl;
+}
+
+std::string withoutFirstBytes(const std::string& path, size_t n)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return s.substr(n);
+}
+
+} // namespace
+
+TEST(input_ByteOrderMark, FilesStartingWithOneReadAsWithout)
+{
+    const std::string dir = scratchFolder();
+    // The parameter file's first line is "Dimension 1": a mark before it once hid it.
+    ParFile p = readParFile(KALMOR_TEST_DATA "/BOM.PAR");
+    EXPECT_EQ(p.dimension, 1);
+    EXPECT_EQ(p.itermax, 20);
+
+    InputFile marked = readInputFile(KALMOR_TEST_DATA "/BOM.INP");
+    std::ofstream(dir + "/plain.INP", std::ios::binary) << withoutFirstBytes(KALMOR_TEST_DATA "/BOM.INP", 3);
+    InputFile plain = readInputFile(dir + "/plain.INP");
+    EXPECT_EQ(marked.simulation, plain.simulation);
+    ASSERT_EQ(marked.stations.size(), plain.stations.size());
+    ASSERT_FALSE(marked.stations.empty());
+    EXPECT_EQ(marked.stations[0].name, plain.stations[0].name);
+    EXPECT_EQ(marked.points.size(), plain.points.size());
+    EXPECT_EQ(marked.observations.size(), plain.observations.size());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(input_OddFiles, FolderAndPipeAreRefusedAtOnce)
+{
+    const std::string dir = scratchFolder();
+    std::filesystem::create_directory(dir + "/folder.INP");
+    ASSERT_EQ(::mkfifo((dir + "/pipe.INP").c_str(), 0600), 0);
+    struct Case {
+        std::string path, message;
+    } cases[] = {
+        {dir + "/folder.INP", "input: file " + dir + "/folder.INP: a folder, not a file to read"},
+        // Opened, a pipe without a writer would block the reader for ever.
+        {dir + "/pipe.INP", "input: file " + dir + "/pipe.INP: a pipe or a device, not a file to read"},
+    };
+    for (const auto& c : cases) {
+        try {
+            readInputFile(c.path);
+            ADD_FAILURE() << c.path << " was read";
+        } catch (const ReadError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    std::filesystem::remove_all(dir);
 }

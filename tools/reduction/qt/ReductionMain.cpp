@@ -11,10 +11,9 @@
 
 namespace red {
 
-int ReductionMain(int argc, char** argv, const char* programName, const ProgramSpec& spec,
+int ReductionMain(int argc, char** argv, const char* programName, const ReductionProgram& spec,
                   const std::function<std::unique_ptr<ReductionForm>()>& makeForm,
-                  const std::function<int(const ParamInfo&, Progress&)>& scan,
-                  const std::function<void(const ParamInfo&)>& write)
+                  const std::function<void(const std::string&, const FrameHooks&)>& run)
 {
     plat::setProgramName(programName);
     const std::string argument = ArgumentText(argc, argv);
@@ -33,10 +32,8 @@ int ReductionMain(int argc, char** argv, const char* programName, const ProgramS
         return form.get();
     };
     hooks.unloadForm = [&] { form.reset(); };
-    hooks.scan = scan;
-    hooks.write = write;
     RunGuarded(spec.module + "-Main", [&] {
-        RunReduction(spec, argument, hooks);
+        run(argument, hooks);
         return 0;
     });
     plat::setUi(nullptr);

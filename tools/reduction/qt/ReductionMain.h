@@ -10,9 +10,10 @@
 
 namespace red {
 
-int ReductionMain(int argc, char** argv, const char* programName, const ProgramSpec& spec,
+// `run` is the program's own run (RunBoilarc, ...), given the argument text
+// and the hooks that load and unload the progress form.
+int ReductionMain(int argc, char** argv, const char* programName, const ReductionProgram& spec,
                   const std::function<std::unique_ptr<ReductionForm>()>& makeForm,
-                  const std::function<int(const ParamInfo&, Progress&)>& scan,
-                  const std::function<void(const ParamInfo&)>& write);
+                  const std::function<void(const std::string&, const FrameHooks&)>& run);
 
 } // namespace red

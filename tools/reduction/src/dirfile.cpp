@@ -84,186 +84,246 @@ int setCountFor(long long lines, long long n, bool endsAtQuit)
     return 0;
 }
 
+// One reading of the file: the statements of the reader, each under the
+// error routine, in the order the file is laid out.
+class DirReader {
+public:
+    DirReader(const std::string& path, DirFileRec& rec) : path_(path), rec_(rec) {}
+
+    // The number of targets, or -1 when the reading was left.
+    int read()
+    {
+        rec_.HasZenith = false;
+        rec_.HasMore = false;
+        rec_.EndsAtQuit = false;
+        rec_.HasGarbledField = false;
+        if (!countSets() || !readHeader() || !readTargetNames() || !readFirstSet())
+            return -1;
+        std::string line;
+        if (!readFourthSet(line))
+            return -1;
+        if (line == "QUIT") {
+            // No means follow; the rebuilt target lists hold 0 for them.
+            rec_.EndsAtQuit = true;
+            return n_;
+        }
+        return readMeans() ? n_ : -1;
+    }
+
+private:
+    // First pass: the number of targets and of the lines after "END" give the set count.
+    bool countSets()
+    {
+        if (!g_([&] { in_.load(path_); }))
+            return false;
+        for (int i = 0; i < 11; ++i)
+            if (!g_([&] { in_.next(); }))
+                return false;
+        for (bool end = false; !end;) {
+            if (!g_([&] { end = plat::upper(plat::trim(in_.next())) == "END"; }))
+                return false;
+            if (!end)
+                ++n_;
+        }
+        const size_t after = in_.left();
+        bool quitLast = false;
+        for (size_t i = 0; i < after; ++i) {
+            std::string line;
+            if (!g_([&] { line = in_.next(); }))
+                return false;
+            quitLast = plat::trim(line) == "QUIT";
+        }
+        rec_.SetCount = setCountFor(static_cast<long long>(after), n_, quitLast);
+        return true;
+    }
+
+    // Second pass from here: the header lines.
+    bool readHeader()
+    {
+        if (!g_([&] { in_.load(path_); }))
+            return false;
+        std::string* texts[] = {&rec_.ObsDate, &rec_.StartTime, &rec_.Observer, &rec_.Rman1,
+                                &rec_.Rman2, &rec_.Station, &rec_.Theodolite};
+        for (std::string* t : texts)
+            if (!g_([&] { *t = plat::trim(in_.next()); }))
+                return false;
+        return g_([&] { rec_.GrossErrorSigma = headerNumber(in_.next()); }) &&
+               g_([&] { rec_.IterationSigma = headerNumber(in_.next()); }) &&
+               g_([&] { rec_.Weather = plat::trim(in_.next()); }) &&
+               g_([&] { rec_.Wind = plat::trim(in_.next()); });
+    }
+
+    bool readTargetNames()
+    {
+        rec_.HzTargets.assign(static_cast<size_t>(n_) + 1, DirTargetRec{});
+        for (int k = 1; k <= n_; ++k) {
+            if (!g_([&] {
+                    std::vector<std::string> f;
+                    const int c = Tokenize(f, in_.next());
+                    rec_.HzTargets[k].Name = field(f, 1);
+                    if (c == 2)
+                        rec_.HzTargets[k].Code = f[2];
+                }))
+                return false;
+        }
+        return g_([&] { in_.next(); });   // "END"
+    }
+
+    // The first observation line tells whether the file has vertical
+    // readings; then the sets laid out before "MORE".
+    bool readFirstSet()
+    {
+        if (!g_([&] {
+                std::vector<std::string> f;
+                if (Tokenize(f, in_.next()) == 2) {
+                    rec_.HasZenith = true;
+                    rec_.VzTargets.assign(rec_.HzTargets.size(), DirTargetRec{});
+                    for (size_t k = 1; k < rec_.HzTargets.size(); ++k) {
+                        rec_.VzTargets[k].Name = rec_.HzTargets[k].Name;
+                        rec_.VzTargets[k].Code = rec_.HzTargets[k].Code;
+                    }
+                }
+                pair(f, 1, [](DirTargetRec& t) -> double& { return t.Direct[1]; });
+            }))
+            return false;
+        for (int part = 1; part < 3; ++part)
+            if (!readPart(1, 1, part))
+                return false;
+        // A four-set file holds sets 1 to 3, then "MORE" and the fourth set.
+        const int blockSets = rec_.SetCount == 4 ? 3 : rec_.SetCount;
+        for (int s = 1; s <= blockSets; ++s)
+            for (int k = (s == 1 ? 2 : 1); k <= n_; ++k)
+                if (!readSet(s, k))
+                    return false;
+        return true;
+    }
+
+    // The line after the sets, and the fourth set when it is "MORE"; `line`
+    // is left holding the separator that follows.
+    bool readFourthSet(std::string& line)
+    {
+        if (!g_([&] { line = plat::trim(in_.next()); }))
+            return false;
+        if (line == "MORE") {
+            rec_.HasMore = true;
+            for (int k = 1; k <= n_; ++k)
+                if (!readSet(4, k))
+                    return false;
+            return g_([&] { line = plat::trim(in_.next()); });
+        }
+        if (rec_.SetCount == 4)
+            rec_.SetCount = 0;   // counted as four sets but laid out otherwise: the sets are not known
+        return true;
+    }
+
+    bool readMeans()
+    {
+        double* mse[][2] = {{&rec_.MseOneSetHz, &rec_.MseOneSetV}, {&rec_.MseAllSetsHz, &rec_.MseAllSetsV}};
+        for (auto& m : mse)
+            if (!g_([&] {
+                    std::vector<std::string> f;
+                    Tokenize(f, in_.next());
+                    *m[0] = headerNumber(field(f, 1));
+                    if (rec_.HasZenith)
+                        *m[1] = headerNumber(field(f, 2));
+                }))
+                return false;
+        for (int k = 1; k <= n_; ++k)
+            if (!readLine(k, [](DirTargetRec& t) -> double& { return t.ReducedAllSets; }))
+                return false;
+        for (int s = 1; s <= rec_.SetCount; ++s)
+            for (int k = 1; k <= n_; ++k)
+                if (!readLine(k, [s](DirTargetRec& t) -> double& { return t.DifferBySet[s]; }))
+                    return false;
+        return g_([&] {
+                   std::vector<std::string> f;
+                   Tokenize(f, in_.next());
+                   if (rec_.HasZenith)
+                       rec_.IndexDeviation = headerNumber(field(f, 2));
+               }) &&
+               g_([&] { in_.next(); }) && g_([&] { rec_.EndTime = plat::trim(in_.next()); });
+    }
+
+    DirTargetRec& target(std::vector<DirTargetRec>& list, int k)
+    {
+        if (k < 1 || static_cast<size_t>(k) >= list.size())
+            plat::raise(plat::ErrSubscript);
+        return list[static_cast<size_t>(k)];
+    }
+
+    // A reading of target t: a field that holds no clean number marks the
+    // target (and the file), so it is left out rather than read as 0 or as
+    // the digits before the garble.
+    void reading(const std::string& text, DirTargetRec& t, double& slot)
+    {
+        if (!plat::parseNumber(text, slot)) {
+            slot = 0;
+            t.Garbled = true;
+            rec_.HasGarbledField = true;
+        }
+    }
+
+    double headerNumber(const std::string& text)
+    {
+        double v = 0;
+        if (!plat::parseNumber(text, v)) {
+            rec_.HasGarbledField = true;
+            v = 0;
+        }
+        return v;
+    }
+
+    // A value pair of target k: field 1 horizontal, field 2 vertical when the file has them.
+    template <class Slot>
+    void pair(const std::vector<std::string>& f, int k, Slot slot)
+    {
+        DirTargetRec& h = target(rec_.HzTargets, k);
+        reading(field(f, 1), h, slot(h));
+        if (rec_.HasZenith) {
+            DirTargetRec& v = target(rec_.VzTargets, k);
+            reading(field(f, 2), v, slot(v));
+        }
+    }
+
+    template <class Slot>
+    bool readLine(int k, Slot slot)
+    {
+        return g_([&] {
+            std::vector<std::string> f;
+            Tokenize(f, in_.next());
+            pair(f, k, slot);
+        });
+    }
+
+    // Direct (0), reverse (1) or reduced (2) reading of target k in set slot s.
+    bool readPart(int s, int k, int part)
+    {
+        return readLine(k, [s, part](DirTargetRec& t) -> double& {
+            return part == 0 ? t.Direct[s] : part == 1 ? t.Reverse[s] : t.ReducedBySet[s];
+        });
+    }
+
+    bool readSet(int s, int k)
+    {
+        for (int part = 0; part < 3; ++part)
+            if (!readPart(s, k, part))
+                return false;
+        return true;
+    }
+
+    std::string path_;
+    DirFileRec& rec_;
+    Guard g_;
+    Lines in_;
+    int n_ = 0;
+};
+
 } // namespace
 
 int ReadDirFile(const std::string& folder, const std::string& fileName, DirFileRec& rec)
 {
-    const std::string path = folder + fileName;
-    rec.HasZenith = false;
-    rec.HasMore = false;
-    rec.EndsAtQuit = false;
-    Guard g;
-    Lines in;
-    int n = 0;
-
-    // First pass: the number of targets and of the lines after "END" give the set count.
-    if (!g([&] { in.load(path); }))
-        return 0;
-    for (int i = 0; i < 11; ++i)
-        if (!g([&] { in.next(); }))
-            return 0;
-    for (bool end = false; !end;) {
-        std::string line;
-        if (!g([&] {
-                line = in.next();
-                end = plat::upper(plat::trim(line)) == "END";
-            }))
-            return 0;
-        if (!end)
-            ++n;
-    }
-    const long long after = static_cast<long long>(in.left());
-    bool quitLast = false;
-    for (long long i = 0; i < after; ++i) {
-        std::string line;
-        if (!g([&] { line = in.next(); }))
-            return 0;
-        quitLast = plat::trim(line) == "QUIT";
-    }
-    rec.SetCount = setCountFor(after, n, quitLast);
-
-    // Second pass.
-    if (!g([&] { in.load(path); }))
-        return 0;
-    std::string* texts[] = {&rec.ObsDate, &rec.StartTime, &rec.Observer, &rec.Rman1,
-                            &rec.Rman2, &rec.Station, &rec.Theodolite};
-    for (std::string* t : texts)
-        if (!g([&] { *t = plat::trim(in.next()); }))
-            return 0;
-    if (!g([&] { rec.GrossErrorSigma = plat::val(in.next()); }) ||
-        !g([&] { rec.IterationSigma = plat::val(in.next()); }) ||
-        !g([&] { rec.Weather = plat::trim(in.next()); }) ||
-        !g([&] { rec.Wind = plat::trim(in.next()); }))
-        return 0;
-
-    rec.HzTargets.assign(static_cast<size_t>(n) + 1, DirTargetRec{});
-    for (int k = 1; k <= n; ++k) {
-        if (!g([&] {
-                std::vector<std::string> f;
-                const int c = Tokenize(f, in.next());
-                rec.HzTargets[k].Name = field(f, 1);
-                if (c == 2)
-                    rec.HzTargets[k].Code = f[2];
-            }))
-            return 0;
-    }
-    if (!g([&] { in.next(); }))   // "END"
-        return 0;
-
-    auto target = [&](std::vector<DirTargetRec>& list, int k) -> DirTargetRec& {
-        if (k < 1 || static_cast<size_t>(k) >= list.size())
-            plat::raise(plat::ErrSubscript);
-        return list[static_cast<size_t>(k)];
-    };
-    // A value pair: field 1 horizontal, field 2 vertical when the file has them.
-    auto pair = [&](const std::vector<std::string>& f, double& hz, double* vz) {
-        hz = plat::val(field(f, 1));
-        if (rec.HasZenith && vz)
-            *vz = plat::val(field(f, 2));
-    };
-    auto readPair = [&](double& hz, double* vz) {
-        std::vector<std::string> f;
-        Tokenize(f, in.next());
-        pair(f, hz, vz);
-    };
-    auto vz = [&](int k) -> DirTargetRec* { return rec.HasZenith ? &target(rec.VzTargets, k) : nullptr; };
-    // Direct, reverse and reduced reading of target k in set slot s.
-    auto readSet = [&](int s, int k) {
-        for (int part = 0; part < 3; ++part) {
-            if (!g([&] {
-                    DirTargetRec& h = target(rec.HzTargets, k);
-                    DirTargetRec* v = vz(k);
-                    auto slot = [&](DirTargetRec& t) -> double& {
-                        return part == 0 ? t.Direct[s] : part == 1 ? t.Reverse[s] : t.ReducedBySet[s];
-                    };
-                    readPair(slot(h), v ? &slot(*v) : nullptr);
-                }))
-                return false;
-        }
-        return true;
-    };
-
-    // The first observation line tells whether the file has vertical readings.
-    if (!g([&] {
-            std::vector<std::string> f;
-            const int c = Tokenize(f, in.next());
-            if (c == 2) {
-                rec.HasZenith = true;
-                rec.VzTargets.assign(rec.HzTargets.size(), DirTargetRec{});
-                for (size_t k = 1; k < rec.HzTargets.size(); ++k) {
-                    rec.VzTargets[k].Name = rec.HzTargets[k].Name;
-                    rec.VzTargets[k].Code = rec.HzTargets[k].Code;
-                }
-            }
-            DirTargetRec* v = vz(1);
-            pair(f, target(rec.HzTargets, 1).Direct[1], v ? &v->Direct[1] : nullptr);
-        }))
-        return 0;
-    for (int part = 1; part < 3; ++part) {
-        if (!g([&] {
-                DirTargetRec& h = target(rec.HzTargets, 1);
-                DirTargetRec* v = vz(1);
-                if (part == 1)
-                    readPair(h.Reverse[1], v ? &v->Reverse[1] : nullptr);
-                else
-                    readPair(h.ReducedBySet[1], v ? &v->ReducedBySet[1] : nullptr);
-            }))
-            return 0;
-    }
-
-    // A four-set file holds sets 1 to 3, then "MORE" and the fourth set.
-    const int blockSets = rec.SetCount == 4 ? 3 : rec.SetCount;
-    for (int s = 1; s <= blockSets; ++s)
-        for (int k = (s == 1 ? 2 : 1); k <= n; ++k)
-            if (!readSet(s, k))
-                return 0;
-
-    std::string line;
-    if (!g([&] { line = plat::trim(in.next()); }))
-        return 0;
-    if (line == "MORE") {
-        rec.HasMore = true;
-        for (int k = 1; k <= n; ++k)
-            if (!readSet(4, k))
-                return 0;
-        if (!g([&] { line = plat::trim(in.next()); }))
-            return 0;
-    } else if (rec.SetCount == 4) {
-        // Counted as four sets but laid out otherwise: the sets are not known.
-        rec.SetCount = 0;
-    }
-
-    if (line == "QUIT") {
-        // No means follow; the rebuilt target lists hold 0 for them.
-        rec.EndsAtQuit = true;
-        return n;
-    }
-    if (!g([&] { readPair(rec.MseOneSetHz, &rec.MseOneSetV); }) ||
-        !g([&] { readPair(rec.MseAllSetsHz, &rec.MseAllSetsV); }))
-        return 0;
-    for (int k = 1; k <= n; ++k)
-        if (!g([&] {
-                DirTargetRec* v = vz(k);
-                readPair(target(rec.HzTargets, k).ReducedAllSets, v ? &v->ReducedAllSets : nullptr);
-            }))
-            return 0;
-    for (int s = 1; s <= rec.SetCount; ++s)
-        for (int k = 1; k <= n; ++k)
-            if (!g([&] {
-                    DirTargetRec* v = vz(k);
-                    readPair(target(rec.HzTargets, k).DifferBySet[s], v ? &v->DifferBySet[s] : nullptr);
-                }))
-                return 0;
-    if (!g([&] {
-            std::vector<std::string> f;
-            Tokenize(f, in.next());
-            if (rec.HasZenith)
-                rec.IndexDeviation = plat::val(field(f, 2));
-        }) ||
-        !g([&] { in.next(); }) ||
-        !g([&] { rec.EndTime = plat::trim(in.next()); }))
-        return 0;
-    return n;
+    const int n = DirReader(folder + fileName, rec).read();
+    return n < 0 ? 0 : n;
 }
 
 } // namespace red

@@ -72,7 +72,7 @@ void Pause()
         plat::ui().processEvents();
 }
 
-int ScanIndex(const ScanSpec& spec, const std::string& dataFolder, const std::string& indexName,
+int ScanIndex(const IndexScanRules& spec, const std::string& dataFolder, const std::string& indexName,
               Progress& progress, const EntryReader& read)
 {
     const std::string src = spec.module + "-" + spec.procedure;
@@ -127,7 +127,7 @@ int ScanIndex(const ScanSpec& spec, const std::string& dataFolder, const std::st
     return total;
 }
 
-void RunReduction(const ProgramSpec& spec, const std::string& argument, const FrameHooks& hooks)
+void RunReduction(const ReductionProgram& spec, const std::string& argument, const FrameHooks& hooks)
 {
     const std::string src = spec.module + "-Main";
     bool loaded = false;

@@ -16,6 +16,9 @@ struct DirTargetRec {
     std::array<double, 5> ReducedBySet{};
     std::array<double, 5> DifferBySet{};    // mgon
     double ReducedAllSets = 0;
+    // A field of this target held no clean number (letters in it, or
+    // nothing but text): its readings are not to be used.
+    bool Garbled = false;
 };
 
 struct DirFileRec {
@@ -31,6 +34,8 @@ struct DirFileRec {
     std::vector<DirTargetRec> VzTargets;   // 1..n when HasZenith
     // The file stopped at "QUIT" after its sets: it holds no means.
     bool EndsAtQuit = false;
+    // Some field of the file held no clean number where one belongs.
+    bool HasGarbledField = false;
 };
 
 // Reads Folder & FileName into rec; the number of targets, or 0 when the

@@ -30,7 +30,7 @@ int GetParamInfo(const std::string& module, const std::string& folder, const std
                  int lines, ParamInfo& info);
 
 // How one program walks its survey index.
-struct ScanSpec {
+struct IndexScanRules {
     std::string module;                 // "basboilarc"
     std::string procedure;              // "GetDirObs"
     std::vector<std::string> types;     // entry types read ("DIR")
@@ -43,7 +43,7 @@ using EntryReader = std::function<int(const std::string& fileName, const std::st
 
 // The index scan: the total number of observations read, or 0 when the scan
 // was left after an error (the caller then writes nothing).
-int ScanIndex(const ScanSpec& spec, const std::string& dataFolder, const std::string& indexName,
+int ScanIndex(const IndexScanRules& spec, const std::string& dataFolder, const std::string& indexName,
               Progress& progress, const EntryReader& read);
 
 // A problem with the user's data: one box, exclamation icon, OK.
@@ -51,11 +51,30 @@ void Warn(const std::string& text, const std::string& title);
 // The note on the first line of an instrument file that is no record.
 void FormatProblem(const std::string& folder, const std::string& fileName);
 
+// The format note of one file, shown at most once however many of its lines
+// are wrong and in whatever way.
+class FormatNote {
+public:
+    FormatNote(std::string folder, std::string fileName)
+        : folder_(std::move(folder)), fileName_(std::move(fileName)) {}
+    void operator()()
+    {
+        if (!told_)
+            FormatProblem(folder_, fileName_);
+        told_ = true;
+    }
+    bool told() const { return told_; }
+
+private:
+    std::string folder_, fileName_;
+    bool told_ = false;
+};
+
 // Lets the window repaint and animate between entries.
 void Pause();
 
 // What differs between the programs around the scan.
-struct ProgramSpec {
+struct ReductionProgram {
     std::string module;          // error-source module word
     std::string defaultParam;    // on the current drive
     int paramLines = 3;
@@ -70,7 +89,7 @@ struct FrameHooks {
 };
 
 // The program's run from its argument text to the unloaded form.
-void RunReduction(const ProgramSpec& spec, const std::string& argument, const FrameHooks& hooks);
+void RunReduction(const ReductionProgram& spec, const std::string& argument, const FrameHooks& hooks);
 
 // The argument text of a command line (the words after the program, joined by blanks).
 std::string ArgumentText(int argc, char** argv);

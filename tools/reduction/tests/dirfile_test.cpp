@@ -1,5 +1,5 @@
 // The direction file reader on files built from rules (see DirSpec).
-#include "../testsupport/ReductionTest.h"
+#include "reduction/testsupport.h"
 #include "reduction/dirfile.h"
 
 using namespace redtest;

@@ -1,5 +1,5 @@
 // boilbeam: TRK (with .ANG and .DST), ZXY and DHZ files into the tracker result file.
-#include "../../reduction/testsupport/ReductionTest.h"
+#include "reduction/testsupport.h"
 #include "basboilbeam.h"
 
 #include <cmath>
@@ -12,14 +12,7 @@ class boilbeam_Reduce : public DriveTest {
 protected:
     void run(const std::string& argument = {})
     {
-        std::vector<red::TrkObsRec> obs;
-        int count = 0;
-        red::FrameHooks h;
-        h.scan = [&](const red::ParamInfo& p, red::Progress& progress) {
-            return count = red::GetTrkObs(p.dataFolder, p.indexName, obs, "ANG", "DST", progress);
-        };
-        h.write = [&](const red::ParamInfo& p) { red::WriteTrkResFile(obs, count, p.dataFolder, p.result1); };
-        red::RunReduction(red::kBoilbeam, argument, h);
+        red::RunBoilbeam(argument);
     }
 };
 
@@ -59,6 +52,40 @@ TEST_F(boilbeam_Reduce, FixtureSurveyGivesTheTrackerResultFile)
               "Point T6 in file T:\\S2\\TRACKERSTN.ZXY lies at the tracker's origin.  Point skipped.");
     EXPECT_EQ(ui.shown[2].text,
               "Possible format problem in file T:\\S2\\STATION09.DHZ.  Could be header or blank line.");
+}
+
+TEST_F(boilbeam_Reduce, BadValuesAreLeftOutWithOneNotePerFile)
+{
+    // S9.DHZ of the survey holds 1e999 (infinity), 1e400 and a negative
+    // zenith angle and distance: nothing is left to write.
+    copyRepro("nonfinite");
+    writeBytes(drive / "S2" / "TRACK.RES", "KEEP");
+    ui.script = {"OK"};
+    run();
+    EXPECT_EQ(readBytes(drive / "S2" / "TRACK.RES"), "KEEP");
+    EXPECT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(shown("Format Problem"), 1u);
+
+    // Every reader: a good line stands beside garbled, absurd and negative ones.
+    writeBytes(drive / "S" / "SRV1.IDX", crlf({"\\S", " ", "D        DHZ", "Z        ZXY", "P1       TRK"}));
+    writeBytes(drive / "S" / "D.DHZ", crlf({"G 10 100 5", "B1 3OO.004 100 5", "B2 abc 100 5", "B3 10 -1 5",
+                                            "B4 10 100 -5", "B5 10 100 12345.5"}));
+    writeBytes(drive / "S" / "Z.ZXY", crlf({"G 3 4 0", "B1 3 4x 0", "B2 1e999 0 0", "B3 9000 9000 0"}));
+    writeBytes(drive / "S" / "P1.ANG", crlf({"TK1 G 10 100", "TK1 B1 1e9 100", "TK1 B2 10 100"}));
+    writeBytes(drive / "S" / "P1.DST", crlf({"TK1 G 5", "TK1 B1 5", "TK1 B2 nan"}));
+    writeBytes(drive / "KALMOR" / "PARAM" / "TRAK.PRM", crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TRACK.RES"}));
+    ui.shown.clear();
+    ui.script = {"OK", "OK", "OK"};
+    run();
+    EXPECT_EQ(readBytes(drive / "S" / "TRACK.RES"), crlf({
+        "D        G          10.00000 100.00000    5.00000",
+        "Z        G          40.96655 100.00000    5.00000",   // as the fixture's T1
+        "TK1      G          10.00000 100.00000    5.00000",
+    }));
+    ASSERT_EQ(ui.shown.size(), 3u);
+    EXPECT_NE(ui.shown[0].text.find("D.DHZ"), std::string::npos);
+    EXPECT_NE(ui.shown[1].text.find("Z.ZXY"), std::string::npos);
+    EXPECT_NE(ui.shown[2].text.find("P1.TRK"), std::string::npos);
 }
 
 TEST_F(boilbeam_Reduce, DistanceFileMustMatchTheAngleRecords)

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""Draws the progress clips of the reduction programs into this folder.
+"""Draws the progress clips of the reduction programs into tools/reduction/graphics/.
 
 Uses the main program's drawing and clip writers. Run from anywhere:
-    python3 tools/reduction/graphics/make_clips.py
+    python3 scripts/pictures/make_clips.py
 """
 import math
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "desk", "shell", "tools"))
+sys.path.insert(0, HERE)
+OUT = os.path.join(HERE, "..", "..", "tools", "reduction", "graphics")
 from make_graphics import Canvas, write_avi, write_gif  # noqa: E402
 
 WHITE = (255, 255, 255)
@@ -58,8 +59,8 @@ def clip_beam(n=8, reflector=False):
 def main():
     for name, frames in (("reducetot", clip_directions()), ("boilbeam", clip_beam()),
                          ("boilray", clip_beam(reflector=True))):
-        write_avi(os.path.join(HERE, name + ".avi"), frames)
-        write_gif(os.path.join(HERE, name + ".gif"), frames)
+        write_avi(os.path.join(OUT, name + ".avi"), frames)
+        write_gif(os.path.join(OUT, name + ".gif"), frames)
 
 
 if __name__ == "__main__":

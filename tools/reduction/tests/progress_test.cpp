@@ -1,5 +1,5 @@
 // The progress window's sizes and its load handler.
-#include "../testsupport/ReductionTest.h"
+#include "reduction/testsupport.h"
 #include "reduction/progress.h"
 
 using namespace redtest;

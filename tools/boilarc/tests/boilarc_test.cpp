@@ -1,6 +1,8 @@
 // boilarc: direction files of a survey index reduced to REDIR.RES and ZENITH.RES.
-#include "../../reduction/testsupport/ReductionTest.h"
+#include "reduction/testsupport.h"
 #include "basboilarc.h"
+#include "basGeneral.h"
+#include "kalmor/ini.h"
 #include "kalmor/process.h"
 
 using namespace redtest;
@@ -14,16 +16,7 @@ protected:
     // The whole program without its window.
     void run(const std::string& argument = {})
     {
-        std::vector<red::DirObsRec> obs;
-        int count = 0;
-        red::FrameHooks h;
-        h.scan = [&](const red::ParamInfo& p, red::Progress& progress) {
-            return count = red::GetDirObs(p.dataFolder, p.indexName, obs, progress);
-        };
-        h.write = [&](const red::ParamInfo& p) {
-            red::WriteDirResFile(obs, count, p.dataFolder, p.result1, p.result2);
-        };
-        red::RunReduction(red::kBoilarc, argument, h);
+        red::RunBoilarc(argument);
     }
     // A survey folder T:\S\ of generated direction files, listed in its index.
     void survey(const std::vector<DirSpec>& files)
@@ -39,6 +32,7 @@ protected:
                    crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\REDIR.RES", "T:\\S\\ZENITH.RES"}));
     }
     std::string result(const std::string& name) { return readBytes(drive / "S" / name); }
+    std::string result1(const std::string& folder, const std::string& name) { return readBytes(drive / folder / name); }
 };
 
 // Worked out from the fixture's mean lines: values rounded to five decimals
@@ -78,6 +72,51 @@ TEST_F(boilarc_Reduce, FixtureSurveyGivesLineParallelResultFiles)
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "No Zenith Angles");
     EXPECT_NE(ui.shown[0].text.find("T:\\S1\\ST3.DIR"), std::string::npos);
+}
+
+// The reduction parameter file as the reduction screen writes it: lines 1
+// and 2 the folder and its index, then by the kind of `<EXT>_Param`.
+std::vector<std::string> screenParamLines(const std::string& folder, const std::string& index,
+                                          const std::vector<std::string>& param,
+                                          const std::vector<std::string>& reduce)
+{
+    std::vector<std::string> lines{folder, folder + index};
+    if (param[1] == "ANGLE") {
+        lines.push_back(folder + reduce[2]);
+        lines.push_back(folder + reduce[3]);
+    } else if (param[1] == "TOTAL") {
+        lines.push_back(folder + reduce[2]);
+    }
+    return lines;
+}
+
+TEST_F(boilarc_Reduce, ParameterFileTheScreenWritesFromTheShippedKindsReduces)
+{
+    const std::string ini = std::string(KALMOR_DIST_DIR) + "/system/kd_datatype.ini";
+    auto tokens = [&](const std::string& key) {
+        std::vector<std::string> f;
+        Tokenize(f, plat::iniRead(ini, "File Types", key));
+        return f;
+    };
+    // The tracker kinds give the three lines their programs read.
+    for (const char* ext : {"TRK", "LTD"}) {
+        const auto param = tokens(std::string(ext) + "_Param");
+        ASSERT_GE(param.size(), 3u) << ext;
+        EXPECT_EQ(param[1], "TOTAL") << ext;
+        EXPECT_EQ(param[2], "TRAK.PRM") << ext;
+        EXPECT_EQ(screenParamLines("T:\\S\\", "SRV1.IDX", param, tokens(std::string(ext) + "_Reduce")).size(), 3u);
+    }
+    const auto param = tokens("DIR_Param"), reduce = tokens("DIR_Reduce");
+    ASSERT_GE(param.size(), 3u);
+    ASSERT_GE(reduce.size(), 4u);
+    copyFixture(KALMOR_TEST_DATA, "");
+    fs::remove(drive / "KALMOR" / "PARAM" / "DIRECT.PRM");
+    writeBytes(drive / "KALMOR" / "PARAM" / param[2], crlf(screenParamLines("T:\\S1\\", "SRV1.IDX", param, reduce)));
+    ui.script = {"OK"};
+    run();   // no argument, as the screen starts it
+    EXPECT_EQ(readBytes(drive / "S1" / "REDIR.RES"), kRedir);
+    EXPECT_EQ(readBytes(drive / "S1" / "ZENITH.RES"), kZenith);
+    EXPECT_EQ(shown("Param File Error"), 0u);
 }
 
 TEST_F(boilarc_Reduce, ZenithFileFollowsAnyFileWithVerticalReadings)
@@ -125,6 +164,39 @@ TEST_F(boilarc_Reduce, FilesWithoutUsableSetsAreReportedAndLeftOut)
     EXPECT_EQ(shown("Format Problem"), 2u);
     EXPECT_NE(ui.shown[0].text.find("F1.DIR"), std::string::npos);
     EXPECT_NE(ui.shown[1].text.find("F3.DIR"), std::string::npos);
+}
+
+TEST_F(boilarc_Reduce, NonFiniteAndNegativeMeansAreLeftOutWithOneNote)
+{
+    // Means 1e999 (infinity) for A and -7e300 for B once went into the
+    // results as "Infinity" and a 300-digit figure; BACKSIGHT_PT01 stands.
+    copyRepro("nonfinite");
+    ui.script = {"OK"};
+    run("T:\\KALMOR\\PARAM\\DIRECT.PRM");
+    EXPECT_EQ(result1("S1", "REDIR.RES"), crlf({"ST1", "BACKSIGHT_PT01 345.67891", "QUIT"}));
+    EXPECT_EQ(result1("S1", "ZENITH.RES"), crlf({"ST1", "BACKSIGHT_PT01 101.00000", "QUIT"}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S1\\ST1.DIR.  Could be header or blank line.");
+}
+
+TEST_F(boilarc_Reduce, GarbledReadingsLeaveTheirTargetOut)
+{
+    // "12.3OO" (letters O) in a reading of B, "abc" for C's mean: both targets
+    // go, A stays, and the file is noted once.
+    DirSpec d{"S1", {"A", "B", "C"}, 1, true};
+    survey({d});
+    auto lines = dirLines(d);
+    const size_t firstSet = 11 + 3 + 1;   // header, names, "END"
+    lines[firstSet + 3] = "12.3OO 100.2";   // B's direct reading in set 1
+    // From the end: time, separator, index line, three differences, then C's mean.
+    lines[lines.size() - 7] = "abc 100.3";
+    writeBytes(drive / "S" / "F1.DIR", crlf(lines));
+    ui.script = {"OK"};
+    run();
+    EXPECT_EQ(result("REDIR.RES"), crlf({"S1", pad("A") + " 10.50000", "QUIT"}));
+    EXPECT_EQ(result("ZENITH.RES"), crlf({"S1", pad("A") + "100.10000", "QUIT"}));
+    EXPECT_EQ(shown("Format Problem"), 1u);
+    EXPECT_EQ(ui.shown.size(), 1u);
 }
 
 TEST_F(boilarc_Reduce, IndexWithoutDirectionFilesChangesNothing)

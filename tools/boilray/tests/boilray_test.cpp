@@ -1,5 +1,5 @@
 // boilray: LTD sightings folded to face left and averaged per target.
-#include "../../reduction/testsupport/ReductionTest.h"
+#include "reduction/testsupport.h"
 #include "basboilray.h"
 
 using namespace redtest;
@@ -10,14 +10,7 @@ class boilray_Reduce : public DriveTest {
 protected:
     void run()
     {
-        std::vector<red::TrkObsRec> obs;
-        int count = 0;
-        red::FrameHooks h;
-        h.scan = [&](const red::ParamInfo& p, red::Progress& progress) {
-            return count = red::GetLTDObs(p.dataFolder, p.indexName, obs, progress);
-        };
-        h.write = [&](const red::ParamInfo& p) { red::WriteLTDResFile(obs, count, p.dataFolder, p.result1); };
-        red::RunReduction(red::kBoilray, "", h);
+        red::RunBoilray("");
     }
 };
 
@@ -55,6 +48,51 @@ TEST_F(boilray_Reduce, FixtureSurveyGivesOneMeanPerTargetAndFile)
     EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S3\\TK5.LTD.  Could be header or blank line.");
     EXPECT_EQ(ui.shown[1].text,
               "Sighting P5 in file T:\\S3\\TK5.LTD has no target name after its first three characters.  Left out.");
+}
+
+TEST_F(boilray_Reduce, HugeReadingEndsAtOnceWithTheFilesFormatNote)
+{
+    // A horizontal reading of 1e300 once made the wrap toward the group's
+    // first reading loop for ever. P00 (1, 100, 2) stands; the FR sighting of
+    // P01 (300, 299.998) folds to (100, 100.002); its FL twin is left out.
+    copyRepro("ltd-huge-reading");
+    ui.script = {"OK"};
+    run();
+    EXPECT_EQ(readBytes(drive / "S3" / "TRACK.RES"), crlf({
+        "TK5      P00         1.00000 100.00000    2.00000",
+        "TK5      P01       100.00000 100.00200    2.00200",
+    }));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S3\\TK5.LTD.  Could be header or blank line.");
+}
+
+TEST_F(boilray_Reduce, GarbledNumbersAreReportedOnceAndLeftOutOfTheMeans)
+{
+    // FR_P01 "3OO.004" (letters O) once read as 3 and FR_P02 "x y z" as 0;
+    // each mean is now its FL sighting alone. The title line "LTD" and the
+    // garbled lines make one note for the file.
+    copyRepro("garbled");
+    ui.script = {"OK"};
+    run();
+    EXPECT_EQ(readBytes(drive / "S3" / "TRACK.RES"), crlf({
+        "TK5      P01       100.00000 100.00000    2.00000",
+        "TK5      P02        50.00000 100.00000    4.00000",
+    }));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Format Problem");
+}
+
+TEST(boilray_Fold, WrapTowardTheFirstReadingTakesWholeTurnsAtOnce)
+{
+    // Readings far from the first one of their group, given directly: the
+    // mean of 10 and 10 + k turns is 10 whatever k (the old loop needed k steps).
+    for (double turns : {1.0, -3.0, 1e6, 1e12}) {
+        std::vector<red::TrkObsRec> raw(3), means;
+        raw[1] = {"S", "FL_P1", 10, 100, 5};
+        raw[2] = {"S", "FL_P1", 10 + 400 * turns, 100, 5};
+        ASSERT_EQ(red::MeanLTDObs(raw, 2, means), 1) << turns;
+        EXPECT_NEAR(means[1].Horizontal, 10, 1e-3) << turns;
+    }
 }
 
 TEST_F(boilray_Reduce, MissingFileGoesToTheErrorRoutineAndTheScanGoesOn)

@@ -1,18 +1,18 @@
-// Test helpers of the reduction programs: a scratch drive T: with its own
-// Windows directory, scripted answers, and byte-exact file comparison.
+// What the reduction programs' tests add to the shared test support: a
+// drive T: of their own with scripted answers, the progress they show, and
+// direction files built from rules.
 #pragma once
 
 #include "ErrorHandler.h"
 #include "kalmor/paths.h"
+#include "kalmor/testsupport.h"
 #include "kalmor/ui.h"
 #include "reduction/frame.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,57 +20,22 @@
 namespace redtest {
 
 namespace fs = std::filesystem;
+using testsupport::crlf;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
-inline std::string readBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void writeBytes(const fs::path& p, const std::string& bytes)
-{
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
-// Lines ended by CR LF, as the result files are written.
-inline std::string crlf(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const auto& l : lines)
-        s += l + "\r\n";
-    return s;
-}
-
-inline std::string crlf(std::initializer_list<std::string> lines)
-{
-    return crlf(std::vector<std::string>(lines));
-}
-
-// Maps T: to a fresh folder and installs a scripted user interface.
+// Maps T: to a folder of a private sandbox and installs a scripted user interface.
 class DriveTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/kalmor-red-XXXXXX";
-        root = mkdtemp(tmpl);
-        drive = root / "t";
-        fs::create_directories(drive);
-        fs::create_directories(root / "win");
-        ::setenv("KALMOR_WINDIR", (root / "win").c_str(), 1);
-        writeBytes(root / "win" / "drives.ini", "[Drives]\r\nT=" + drive.string() + "\r\n");
-        plat::reloadDrives();
+        sandbox.mapDrives({'T'});
+        root = sandbox.root();
+        drive = sandbox.drive('T');
         plat::setCurrentDrive('T');
         SetErrorLogPath((root / "ERROR.LOG").string());
     }
-    void TearDown() override
-    {
-        SetErrorLogPath("");
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { SetErrorLogPath(""); }
 
     // Copies a fixture folder of tests/data to T:\<to>.
     void copyFixture(const fs::path& from, const std::string& to)
@@ -78,6 +43,9 @@ protected:
         fs::create_directories(drive / to);
         fs::copy(from, drive / to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
+
+    // Copies a survey of bad field files (tests/repro/<name>) to the root of T:.
+    void copyRepro(const std::string& name) { copyFixture(fs::path(REDUCTION_REPRO_DIR) / name, ""); }
 
     size_t shown(const std::string& title) const
     {
@@ -87,6 +55,7 @@ protected:
         return n;
     }
 
+    testsupport::Sandbox sandbox{"kalmor-red"};
     fs::path root, drive;
     plat::ScriptedUi ui;
     plat::ScopedUi scope{&ui};

@@ -1,18 +1,18 @@
 // The reduction program frame: parameter file, index scan and run.
-#include "../testsupport/ReductionTest.h"
+#include "reduction/testsupport.h"
 #include "reduction/frame.h"
 
 using namespace redtest;
 
 namespace {
 
-const red::ProgramSpec kArc{"basboilarc", "\\KALMOR\\PARAM\\DIRECT.PRM", 4};
-const red::ProgramSpec kBeam{"basboilbeam", "\\KALMOR\\PARAM\\TRAK.PRM", 3};
+const red::ReductionProgram kArc{"basboilarc", "\\KALMOR\\PARAM\\DIRECT.PRM", 4};
+const red::ReductionProgram kBeam{"basboilbeam", "\\KALMOR\\PARAM\\TRAK.PRM", 3};
 
 class reduction_Frame : public DriveTest {
 protected:
     // Runs the frame with hooks that record what happened.
-    void run(const red::ProgramSpec& spec, const std::string& argument, int scanResult = 1)
+    void run(const red::ReductionProgram& spec, const std::string& argument, int scanResult = 1)
     {
         red::FrameHooks h;
         h.loadForm = [&]() -> red::Progress* {
@@ -133,7 +133,7 @@ TEST_F(reduction_Scan, ProgramEntriesAreReadInIndexOrder)
                           Case{false, 3, {1, 2, 3}, {"T:\\S\\P12.DIR", "T:\\S\\P13.TC2", "T:\\S\\P14.DIR"}}}) {
         read.clear();
         RecordingProgress p;
-        red::ScanSpec spec{"basboilarc", "GetDirObs", {"DIR"}, c.typesOnly, true};
+        red::IndexScanRules spec{"basboilarc", "GetDirObs", {"DIR"}, c.typesOnly, true};
         const int total = red::ScanIndex(spec, "T:\\S\\", "SRV1.IDX", p,
                                          [&](const std::string& n, const std::string& t) { return reader(n, t); });
         EXPECT_EQ(total, 4);
@@ -148,7 +148,7 @@ TEST_F(reduction_Scan, MissingIndexGoesToTheErrorRoutine)
 {
     ui.script = {"OK"};
     RecordingProgress p;
-    red::ScanSpec spec{"basboilray", "GetLTDObs", {"LTD"}, false, false};
+    red::IndexScanRules spec{"basboilray", "GetLTDObs", {"LTD"}, false, false};
     EXPECT_EQ(red::ScanIndex(spec, "T:\\S\\", "SRV9.IDX", p,
                              [&](const std::string& n, const std::string& t) { return reader(n, t); }),
               0);

@@ -3,13 +3,13 @@
 
 Standard library only: PNG (zlib), animated GIF (LZW) and uncompressed AVI
 writers, and a few drawing primitives. Run from anywhere:
-    python3 desk/shell/tools/make_graphics.py
+    python3 scripts/pictures/make_graphics.py
 """
 import os
 import struct
 import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "graphics")
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "graphics")
 
 # ---- canvas -------------------------------------------------------------
 

@@ -1,0 +1,179 @@
+// Files as users and odd file systems leave them: byte-order marks,
+// read-only targets, folders that can not be locked, writers that died.
+#include "kalmor/errors.h"
+#include "kalmor/fs.h"
+#include "kalmor/ini.h"
+#include "kalmor/textfile.h"
+#include "kalmor/testsupport.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+int errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const plat::RtError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(ByteOrderMark, IsSkippedByEveryTextReader)
+{
+    testsupport::ScratchDir dir;
+    const std::string ini = (dir / "bom.ini").string();
+    writeBytes(ini, kBom + "[First]\r\nKey=one\r\n[Second]\r\nKey=two\r\n");
+    EXPECT_EQ(plat::iniRead(ini, "First", "Key"), "one");
+    EXPECT_EQ(plat::iniSectionNames(ini), (std::vector<std::string>{"First", "Second"}));
+
+    // A write keeps the mark before the first line and adds no section twice.
+    ASSERT_TRUE(plat::iniWrite(ini, "First", "Key", "new"));
+    EXPECT_EQ(readBytes(ini), kBom + "[First]\r\nKey=new\r\n[Second]\r\nKey=two\r\n");
+
+    const std::string text = (dir / "bom.txt").string();
+    writeBytes(text, kBom + "line 1\r\nline 2\r\n");
+    EXPECT_EQ(plat::readLines(text), (std::vector<std::string>{"line 1", "line 2"}));
+    plat::TextReader in(text);
+    EXPECT_EQ(in.lineInput(), "line 1");
+
+    // The drive table is an INI file too.
+    testsupport::Sandbox box;
+    testsupport::writeBytes(box.windows() / "drives.ini", kBom + "[Drives]\r\nQ=" + dir.path().string() + "\r\n");
+    plat::reloadDrives();
+    EXPECT_EQ(plat::toNative("Q:\\bom.txt"), text);
+
+    // Only a leading mark is one; the same bytes inside a line are text.
+    writeBytes(text, "a" + kBom + "\r\n");
+    EXPECT_EQ(plat::readLines(text), (std::vector<std::string>{"a" + kBom}));
+}
+
+TEST(ReadOnlyTarget, EveryWriterRefusesItAndLeavesItWhole)
+{
+    testsupport::ScratchDir dir;
+    const std::string path = (dir / "ro.ini").string();
+    const std::string before = "[Set]\r\nKey=old\r\n";
+    auto reset = [&] {
+        if (fs::exists(path))
+            fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+        writeBytes(path, before);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    };
+    reset();
+    EXPECT_FALSE(plat::iniWrite(path, "Set", "Key", "new"));
+    EXPECT_EQ(readBytes(path), before);
+
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        {"writeLines", [&] { plat::writeLines(path, {"x"}); }},
+        {"writeFileAtomic", [&] { plat::writeFileAtomic(path, "x"); }},
+        {"TextWriter", [&] { plat::TextWriter(path).line("x"); }},
+        {"TextWriter append", [&] { plat::TextWriter(path, plat::TextWriter::Append).line("x"); }},
+        {"copyFile", [&] {
+             writeBytes(dir / "src.txt", "x");
+             plat::copyFile((dir / "src.txt").string(), path);
+         }},
+    };
+    for (auto& c : cases) {
+        reset();
+        EXPECT_EQ(errorOf(c.write), plat::ErrPermissionDenied) << c.what;
+        EXPECT_EQ(readBytes(path), before) << c.what;
+    }
+}
+
+// Runs `f` in a child process without root's rights (when the tests run as
+// root); its exit status is the child's answer.
+int asPlainUser(const std::function<int()>& f)
+{
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(99);
+        ::_exit(f());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+TEST(FolderLock, AnUpdateThatCanNotLockFailsAndSaysSo)
+{
+    testsupport::ScratchDir dir;
+    const fs::path folder = dir / "shared";
+    fs::create_directories(folder);
+    const std::string ini = (folder / "kd.ini").string();
+    writeBytes(ini, "[Set]\r\nKey=old\r\n");
+    fs::permissions(ini, fs::perms::all);
+    // Files can be made and read in the folder, but the folder can not be opened.
+    fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                                fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec);
+    fs::permissions(dir.path(), fs::perms::all);
+    const int answer = asPlainUser([&] {
+        if (plat::iniWrite(ini, "Set", "Key", "new"))
+            return 1;
+        return errorOf([&] { plat::FolderLock lock(ini); }) == plat::ErrPermissionDenied ? 0 : 2;
+    });
+    EXPECT_EQ(answer, 0);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(readBytes(ini), "[Set]\r\nKey=old\r\n");
+}
+
+std::vector<std::string> hiddenFiles(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string()[0] == '.')
+            names.push_back(e.path().filename().string());
+    return names;
+}
+
+TEST(LeftoverTemporaryFiles, TheNextWriteRemovesThoseOfDeadWriters)
+{
+    testsupport::ScratchDir dir;
+    const std::string ini = (dir / "kd.ini").string();
+    // A writer killed between creating its temporary file and the rename.
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        plat::TextWriter out(ini);
+        out.line("never finished");
+        std::fflush(nullptr);
+        ::_exit(0);   // no close, no rename
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    auto left = hiddenFiles(dir.path());
+    ASSERT_EQ(left.size(), 1u);
+    fs::last_write_time(dir / left[0], fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    // A leftover of another file stays: it is not this write's business.
+    writeBytes(dir / ".kalmor-other.ini.abcdef", "x");
+    fs::last_write_time(dir / ".kalmor-other.ini.abcdef",
+                        fs::file_time_type::clock::now() - std::chrono::minutes(1));
+
+    // A running writer's temporary file stays while the leftover goes.
+    plat::TextWriter running((dir / "kd.ini").string());
+    running.line("still writing");
+    ASSERT_TRUE(plat::iniWrite(ini, "Set", "Key", "value"));
+    EXPECT_EQ(hiddenFiles(dir.path()).size(), 2u);   // the running writer's and the other file's
+    running.close();
+    EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{".kalmor-other.ini.abcdef"});
+
+    // The same for the line writers.
+    writeBytes(dir / ".kalmor-kd.ini.Zz9xQ1", "x");
+    fs::last_write_time(dir / ".kalmor-kd.ini.Zz9xQ1", fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    plat::writeLines(ini, {"a"});
+    EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{".kalmor-other.ini.abcdef"});
+}
+
+} // namespace
