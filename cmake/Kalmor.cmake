@@ -144,6 +144,14 @@ function(kalmor_layout_program_folder)
           DESTINATION ${KALMOR_INSTALL_DIR} COMPONENT suite)
   install(DIRECTORY DESTINATION ${KALMOR_INSTALL_DIR}/Programs COMPONENT suite)
   install(DIRECTORY DESTINATION ${KALMOR_INSTALL_DIR}/Zemo COMPONENT suite)
+  # The launcher list names its icons by full path: point them at the
+  # installed graphics\, not the build's.
+  install(CODE "
+    set(dir \"\${CMAKE_INSTALL_PREFIX}/${KALMOR_INSTALL_DIR}\")
+    string(REPLACE \"/\" \"\\\\\" KALMOR_GRAPHICS_ZPATH \"Z:\${dir}/graphics\")
+    configure_file(\"${CMAKE_SOURCE_DIR}/system/kd_special.ini\"
+                   \"\$ENV{DESTDIR}\${dir}/system/kd_special.ini\" @ONLY NEWLINE_STYLE CRLF)
+  " COMPONENT suite)
 endfunction()
 
 include(GoogleTest OPTIONAL)
