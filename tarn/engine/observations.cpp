@@ -96,11 +96,17 @@ int tarn::verif()
         }
     };
     if (dim == 1) {
+        // Only heights are unknowns: plane coordinates and rotations are held.
         for (int i = 0; i < maxtar; ++i)
             if (tar[i].sel > 0)
                 for (int a = 0; a < 2; ++a)
                     if (tar[i].d[a] > 0)
                         tar[i].d[a] = -tar[i].d[a];
+        for (int i = 0; i < maxsta; ++i)
+            if (sta[i].sel > 0)
+                for (int a : {0, 1, 3, 4, 5})
+                    if (sta[i].d[a] > 0)
+                        sta[i].d[a] = -sta[i].d[a];
         for (int kind : {1, 4, 5, 7})
             if (*kindof(kind).count != 0)
                 deselall(kind);

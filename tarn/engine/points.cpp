@@ -184,7 +184,8 @@ void tarn::fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int nti
         pt.xex[3] = 0.0;
         pt.xex[4] = 1.0;
         pt.xex[5] = 0.0;
-        if (s.typ == 2) {
+        // Ties join distance constants, which a levelling run does not have.
+        if (s.typ == 2 && dim != 1) {
             for (int t = 0; t < p.maxtie; ++t) {
                 edit_tie& tie = p.tie[t];
                 if (tie.typ < 0)
