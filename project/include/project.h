@@ -172,6 +172,17 @@ struct result {
     double* lsdm;
 };
 
+// What the engine does to an observed distance before comparing it with the
+// computed one (`ired_dist`). Whenever it is reduced to the horizontal, the
+// computed distance is horizontal too.
+enum distreduction {
+    red_none = 0,        // as observed (horizontal already in 2-D)
+    red_marks = 1,       // from the instrument and target heights down to the marks
+    red_curved = 2,      // to the horizontal, with the earth's curvature
+    red_plain = 3,       // to the horizontal by the height difference of its ends alone
+    red_origin = 9,      // to the horizontal, scaled to the height of the origin
+};
+
 class project {
 public:
     // The name is the run's input file; it is copied with a bound (127
@@ -241,6 +252,7 @@ public:
     int maximag = 0;
     double sig0_obsuv = 1.0;
     int unit_len = 0;
+    // Reduction of the observed distances, one of `distreduction`.
     int ired_dist = 0;
     double sig0_dist = 1.0;
     double sig0_difh = 1.0;

@@ -68,7 +68,9 @@ double method::distance(int i, double d[3], double R1[9], double R2[9], int& j1,
     j1 = j2 = -1;
     for (int k = 0; k < 3; ++k)
         d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
-    if (dim == 2 && ired_dist == 0)
+    // An observation reduced to the horizontal is compared with a horizontal
+    // computed distance; so is every distance of a plane run.
+    if (reduced_horizontal() || (dim == 2 && ired_dist == red_none))
         d[2] = 0.0;
     return norm3(d);
 }
@@ -100,6 +102,11 @@ void method::a2_dist(int i, double& D, double w, const double d[3], const double
     }
 }
 
+bool method::reduced_horizontal() const
+{
+    return ired_dist == red_curved || ired_dist == red_plain || ired_dist == red_origin;
+}
+
 double method::red_dist(int i)
 {
     const measure& o = dist[i];
@@ -108,7 +115,7 @@ double method::red_dist(int i)
     const double h1 = o.hpt1, h2 = o.hpt2, R = earth.r, H = earth.hO;
     double red = 0.0;
     bool listed = false;
-    if (ired_dist == 1) {
+    if (ired_dist == red_marks) {
         if (h1 == 0.0 && h2 == 0.0)
             return 0.0;
         const double P1[3] = {p1[0], p1[1], p1[2] + H + R};
@@ -123,12 +130,12 @@ double method::red_dist(int i)
             red = norm3(M) - norm3(E);
         }
         listed = true;
-    } else if (ired_dist == 2 || ired_dist == 9) {
+    } else if (reduced_horizontal()) {
         const double D = o.val;
         const double H1 = height(*o.pt1) + h1, H2 = height(*o.pt2) + h2;
         const double mean = (H2 + H1) / 2.0 + R;
         double delta;
-        if (ired_dist == 2) {
+        if (ired_dist == red_curved) {
             const double q = (p2[0] * p2[0] + p2[1] * p2[1]) - (p1[0] * p1[0] + p1[1] * p1[1]);
             delta = mean != 0.0 ? (H2 - H1) - (q / 2.0) / mean : H2 - H1;
         } else {
@@ -142,10 +149,10 @@ double method::red_dist(int i)
                          o.pt1->namept, o.pt2->namept);
             radicand = 0.0;
         }
-        if (ired_dist == 2)
-            red = std::sqrt(radicand) - D;
-        else
+        if (ired_dist == red_origin)
             red = mean != 0.0 ? (R + H) * std::sqrt(radicand) / mean - D : 0.0;
+        else
+            red = std::sqrt(radicand) - D;
         listed = true;
     }
     if (listed && bug != 0)

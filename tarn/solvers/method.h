@@ -76,6 +76,8 @@ public:
     void a2_dist(int i, double& D, double w, const double d[3], const double R1[9], const double R2[9],
                  int j1, int j2);
     double red_dist(int i);
+    // True when distances are reduced to the horizontal (codes 2, 3 and 9).
+    bool reduced_horizontal() const;
     void norm_difh();
     void a1_difh(int i, double dz, double w);
 
