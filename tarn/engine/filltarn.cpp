@@ -9,6 +9,13 @@ void tarn::tell(const char* text)
     std::fprintf(fout, "%s\n", text);
 }
 
+int tarn::refuse(const char* text, int code)
+{
+    tell(text);
+    refused = true;
+    return code;
+}
+
 int tarn::tarnsearch(const char* name) const
 {
     for (int i = 0; i < npt; ++i)

@@ -164,10 +164,11 @@ TEST_F(TarnObject, OneObjectPerSolutionCallRunsAndIsDestroyedAtEveryStage)
         int istat;
         Call call;
         bool statsblock; // only modes with iteration get a statistics block
+        int code;        // the solvers not built yet refuse
     };
     const Case cases[] = {
-        {0, Call::L2, true},     {1, Call::L2, true},      {-2, Call::L2, false},
-        {1, Call::Jordan, true}, {-2, Call::Jordan, false}, {-1, Call::L1, false},
+        {0, Call::L2, true, 0},      {1, Call::L2, true, 0},       {-2, Call::L2, false, 0},
+        {1, Call::Jordan, true, -1}, {-2, Call::Jordan, false, -1}, {-1, Call::L1, false, -1},
     };
     for (const Case& c : cases) {
         // Stage 0: destroyed right after construction; 1: after tarnstart; 2: after the call.
@@ -180,7 +181,7 @@ TEST_F(TarnObject, OneObjectPerSolutionCallRunsAndIsDestroyedAtEveryStage)
             }
             if (stage >= 2) {
                 int code = c.call == Call::L2 ? t->tarnL2() : c.call == Call::Jordan ? t->tarnjordan() : t->tarnL1();
-                EXPECT_EQ(code, 0);
+                EXPECT_EQ(code, c.code);
                 EXPECT_EQ(t->temp_res != nullptr, c.statsblock);
             }
             delete t;
