@@ -2,7 +2,7 @@
 // a write of one key reads back while every other section stays as it was.
 #include "fuzz_support.h"
 
-#include <kalmor/ini.h>
+#include "kalmor/ini.h"
 
 #include <algorithm>
 #include <cctype>
