@@ -35,6 +35,39 @@ struct model {
     double latO;    // latitude of the origin, degrees
 };
 
+// Parameter codes of the editing records (`d` of stations and targets, of
+// ties): a negative code is held as well.
+enum editcode {
+    edit_free = 1,       // estimated
+    edit_outdatum = 2,   // estimated, kept out of a free network's datum
+    edit_weighted = 3,   // tied to its value with its a-priori sigma
+    edit_fixed = 4,      // held at its value
+};
+
+// `sel` of a station or target (<= 0: not used).
+enum pointsel {
+    sel_known = 1,         // has coordinates
+    sel_wanted = 2,        // approximate coordinates still to be computed
+    sel_height_only = 100, // added by the 3-D check to a target observed by height differences alone
+};
+
+// `sel` of an observation: its kind, negated when not used.
+enum obskind {
+    obs_dist = 1,
+    obs_tied_dist = 2,     // a distance of a tied station
+    obs_difh = 3,
+    obs_dir1 = 4,          // horizontal direction
+    obs_dir2 = 5,          // vertical angle
+    obs_az = 7,            // azimuth
+};
+
+// `typ` of a station.
+enum statyp {
+    sta_angles = 0,        // measures angles only
+    sta_distances = 1,     // measures distances too
+    sta_tied = 2,          // shares distance constants through ties
+};
+
 struct edit_sta {
     int typ;        // 0 angles only; positive also distances; 2 may share constants through ties
     char nam[9];

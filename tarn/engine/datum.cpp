@@ -4,7 +4,7 @@ namespace {
 
 int fixed_codes(const stru_pt& p)
 {
-    return (p.n0[0] == -1) + (p.n0[1] == -1) + (p.n0[2] == -1);
+    return (p.n0[0] == par_held) + (p.n0[1] == par_held) + (p.n0[2] == par_held);
 }
 
 } // namespace
@@ -18,7 +18,7 @@ int tarn::datumcheck()
         for (int i = 0; i < npt; ++i)
             for (int q = 0; q < naxes; ++q) {
                 const int a = axes[q];
-                if (points[i].defdatum[a] == 1)
+                if (points[i].defdatum[a] == datum_in)
                     continue;
                 ++c[a];
                 if (bug) {
@@ -31,7 +31,7 @@ int tarn::datumcheck()
         for (int q = 0; q < naxes; ++q) {
             const int a = axes[q];
             if (c[a] > npt - margin) {
-                std::fprintf(fout, "datumcheck: not enough coordinate # %d to define the datum\n", dim == 1 ? ia1[2] : a);
+                std::fprintf(fout, "datumcheck: not enough coordinate # %d to define the datum\n", dim == 1 ? ia1[held_x3] : a);
                 return -1;
             }
         }
@@ -40,7 +40,7 @@ int tarn::datumcheck()
 
     pproject->idatum = -1;
     if (dim == 1) {
-        if (ia1[2] == 0 && nweight != npt) {
+        if (ia1[held_x3] == 0 && nweight != npt) {
             if (bug)
                 std::fprintf(fout, "\ndatumcheck: Free network..\n");
             nunk3 = 1;
@@ -48,31 +48,31 @@ int tarn::datumcheck()
             static const int axes[] = {2};
             if (excluded(1, axes, 1) < 0)
                 return -1;
-        } else if (ia1[2] == 0) {
+        } else if (ia1[held_x3] == 0) {
             if (bug)
                 std::fprintf(fout, "\ndatumcheck: Weighted network..\n");
             nunk3 = 0;
         } else if (bug) {
-            std::fprintf(fout, "\nTo define the datum, %d coordonates fixed\n\n", ia1[2]);
+            std::fprintf(fout, "\nTo define the datum, %d coordonates fixed\n\n", ia1[held_x3]);
         }
     } else if (dim == 2) {
-        const int n = ia1[0] + ia1[1] + ia1[5];
+        const int n = ia1[held_x1] + ia1[held_x2] + ia1[held_rot3];
         if (n > 0) {
-            if (ia1[0] == 1 && ia1[1] == 1 && ia1[5] == 0) {
+            if (ia1[held_x1] == 1 && ia1[held_x2] == 1 && ia1[held_rot3] == 0) {
                 for (int i = 0; i < ntheo; ++i)
-                    if (points[i].n0[0] == -1 && points[i].n0[1] == -1) {
-                        points[i].n1[2] = -1;
-                        ia1[5] = 1;
+                    if (points[i].n0[0] == par_held && points[i].n0[1] == par_held) {
+                        points[i].n1[2] = par_held;
+                        ia1[held_rot3] = 1;
                         break;
                     }
             }
-            const int k = (ia1[5] > 0) + (ia1[0] > 0) + (ia1[0] > 1) + (ia1[1] > 0) + (ia1[1] > 1);
+            const int k = (ia1[held_rot3] > 0) + (ia1[held_x1] > 0) + (ia1[held_x1] > 1) + (ia1[held_x2] > 0) + (ia1[held_x2] > 1);
             const int s = ndist > 0 ? 1 : 0;
             if (k + s < 4) {
                 std::fprintf(fout, "datumcheck: Not enough information to define a datum\n");
-                std::fprintf(fout, "\nTo define the datum, %d x1 fixed\n", ia1[0]);
-                std::fprintf(fout, "                     %d x2 \n", ia1[1]);
-                std::fprintf(fout, "                     %d rotations \n", ia1[5]);
+                std::fprintf(fout, "\nTo define the datum, %d x1 fixed\n", ia1[held_x1]);
+                std::fprintf(fout, "                     %d x2 \n", ia1[held_x2]);
+                std::fprintf(fout, "                     %d rotations \n", ia1[held_rot3]);
                 std::fprintf(fout, "                     %d distances \n\n", ndist);
                 return -22;
             }
@@ -106,62 +106,63 @@ int tarn::datumcheck()
                 m.hpt1 = m.hpt2 = 0.0;
             }
         }
-        const int n = ia1[0] + ia1[1] + ia1[2] + ia1[5] + nheight - 2 * nhonly;
+        const int n = ia1[held_x1] + ia1[held_x2] + ia1[held_x3] + ia1[held_rot3] + nheight - 2 * nhonly;
         if (n != 0) {
-            if (ia1[0] == 1 && ia1[1] == 1 && (ia1[2] == 1 || nheight == 1)) {
+            if (ia1[held_x1] == 1 && ia1[held_x2] == 1 && (ia1[held_x3] == 1 || nheight == 1)) {
                 for (int i = 0; i < ntheo; ++i) {
                     stru_pt& p = points[i];
-                    if (p.n0[0] != -1 || p.n0[1] != -1 || (p.n0[2] != -1 && p.defdatum[2] != -3))
+                    if (p.n0[0] != par_held || p.n0[1] != par_held
+                        || (p.n0[2] != par_held && p.defdatum[2] != datum_height))
                         continue;
-                    if (ia1[3] == 0 && ndifh < 1) {
-                        p.n1[0] = -1;
-                        ia1[3] = 1;
+                    if (ia1[held_rot1] == 0 && ndifh < 1) {
+                        p.n1[0] = par_held;
+                        ia1[held_rot1] = 1;
                     }
-                    if (ia1[4] == 0 && ndifh < 1) {
-                        p.n1[1] = -1;
-                        ia1[4] = 1;
+                    if (ia1[held_rot2] == 0 && ndifh < 1) {
+                        p.n1[1] = par_held;
+                        ia1[held_rot2] = 1;
                     }
-                    if (ia1[5] == 0) {
-                        p.n1[2] = -1;
-                        ia1[5] = 1;
+                    if (ia1[held_rot3] == 0) {
+                        p.n1[2] = par_held;
+                        ia1[held_rot3] = 1;
                     }
                     break;
                 }
             }
-            int k = (ia1[0] > 0) + (ia1[0] > 1) + (ia1[0] > 2) + (ia1[1] > 0) + (ia1[1] > 1) + (ia1[1] > 2);
+            int k = (ia1[held_x1] > 0) + (ia1[held_x1] > 1) + (ia1[held_x1] > 2) + (ia1[held_x2] > 0) + (ia1[held_x2] > 1) + (ia1[held_x2] > 2);
             for (int j = 1; j <= 3; ++j)
-                k += ia1[2] >= j || nheight >= j;
-            k += ia1[3] >= 1 || ndifh >= 1;
-            k += ia1[4] >= 1 || ndifh >= 1;
-            k += ia1[5] > 0;
+                k += ia1[held_x3] >= j || nheight >= j;
+            k += ia1[held_rot1] >= 1 || ndifh >= 1;
+            k += ia1[held_rot2] >= 1 || ndifh >= 1;
+            k += ia1[held_rot3] > 0;
             int s = ndist > 0 ? 1 : 0;
             if (pproject->flag_gps == 1 || pproject->flag_gps == 9) {
                 s = 1;
-                k += ia1[3] == 0 && ndifh == 0;
-                k += ia1[4] == 0 || ndifh == 0;
-                k += ia1[5] == 0;
+                k += ia1[held_rot1] == 0 && ndifh == 0;
+                k += ia1[held_rot2] == 0 || ndifh == 0;
+                k += ia1[held_rot3] == 0;
             }
             if (k + s >= 7) {
-                if (k == 6 && s == 1 && ia1[5] == 1 && naz >= 1) {
+                if (k == 6 && s == 1 && ia1[held_rot3] == 1 && naz >= 1) {
                     // The azimuths orient the network.
                     for (int i = 0; i < ntheo; ++i)
-                        if (points[i].n1[2] == -1)
+                        if (points[i].n1[2] == par_held)
                             points[i].n1[2] = 1;
-                    ia1[5] = 0;
+                    ia1[held_rot3] = 0;
                 }
             } else {
                 int nx3 = 0;
                 for (int i = 0; i < npt; ++i)
-                    nx3 += points[i].n0[2] == -1 || points[i].defdatum[2] == -3;
+                    nx3 += points[i].n0[2] == par_held || points[i].defdatum[2] == datum_height;
                 std::fprintf(fout, "datumcheck: Not enough information to define a datum\n");
-                std::fprintf(fout, "\nTo define the datum, %d x1 fixed\n", ia1[0]);
-                std::fprintf(fout, "                     %d x2 \n", ia1[1]);
+                std::fprintf(fout, "\nTo define the datum, %d x1 fixed\n", ia1[held_x1]);
+                std::fprintf(fout, "                     %d x2 \n", ia1[held_x2]);
                 std::fprintf(fout, "                     %d x3 \n", nx3);
-                std::fprintf(fout, "                     %d Rx1 \n", ia1[3]);
-                std::fprintf(fout, "                     %d Rx2 \n", ia1[4]);
-                std::fprintf(fout, "                     %d Rx3 \n", ia1[5]);
+                std::fprintf(fout, "                     %d Rx1 \n", ia1[held_rot1]);
+                std::fprintf(fout, "                     %d Rx2 \n", ia1[held_rot2]);
+                std::fprintf(fout, "                     %d Rx3 \n", ia1[held_rot3]);
                 std::fprintf(fout, "                     %d distances \n\n", ndist);
-                if (ia1[0] == 1 && ia1[1] == 1 && ia1[2] == 1 && ndist >= 1) {
+                if (ia1[held_x1] == 1 && ia1[held_x2] == 1 && ia1[held_x3] == 1 && ndist >= 1) {
                     for (int i = 0; i < npt; ++i)
                         if (fixed_codes(points[i]) == 3) {
                             std::fprintf(fout, "\nOnly %s fixed, experiment with mixed datum\n", points[i].namept);
@@ -193,7 +194,7 @@ int tarn::datumcheck()
             datum[0] = datum[1] = datum[2] = 0.0;
             nunk3 = 3;
             if (naz < 1) {
-                if (ia1[5] != 0) {
+                if (ia1[held_rot3] != 0) {
                     std::fprintf(fout, "\ndatumcheck: Strange...\nSome Rx3 fixed\n");
                     return -3;
                 }
@@ -201,15 +202,15 @@ int tarn::datumcheck()
                 nunk3 += 1;
             }
             if (ndifh < 1) {
-                if (ia1[3] == 0) {
-                    if (ia1[4] != 0) {
-                        std::fprintf(fout, "\ndatumcheck: Strange...\nNo Rx1 fixed but %d Rx2 fixed\n", ia1[4]);
+                if (ia1[held_rot1] == 0) {
+                    if (ia1[held_rot2] != 0) {
+                        std::fprintf(fout, "\ndatumcheck: Strange...\nNo Rx1 fixed but %d Rx2 fixed\n", ia1[held_rot2]);
                         return -3;
                     }
                     datum[3] = datum[4] = 0.0;
                     nunk3 = 6;
-                } else if (ia1[4] == 0) {
-                    std::fprintf(fout, "\ndatumcheck: Strange...\nNo Rx2 fixed but %d Rx1 fixed\n", ia1[3]);
+                } else if (ia1[held_rot2] == 0) {
+                    std::fprintf(fout, "\ndatumcheck: Strange...\nNo Rx2 fixed but %d Rx1 fixed\n", ia1[held_rot1]);
                     return -3;
                 }
             }
@@ -241,7 +242,7 @@ int tarn::datumcheck()
         if (p.ntie >= m)
             continue;
         std::fprintf(fout, "\ndatumcheck: Not enough observations for %s\n", p.namept);
-        if (ndifh > 0 && p.defdatum[0] == -1 && p.defdatum[1] == -1) {
+        if (ndifh > 0 && p.defdatum[0] == datum_weighted && p.defdatum[1] == datum_weighted) {
             int count = 0;
             for (int j = 0; j < ndifh; ++j)
                 count += (difh[j].pt1 == &p) + (difh[j].pt2 == &p);

@@ -198,11 +198,11 @@ int tarn::fill_tarn()
         p.lumpmethod = 0;
         nlump = 0;
     }
-    ndist = selectm(1, itimetable);
-    ndifh = selectm(3, itimetable);
-    ndir1 = selectm(4, itimetable);
-    ndir2 = selectm(5, itimetable);
-    naz = selectm(7, itimetable);
+    ndist = selectm(obs_dist, itimetable);
+    ndifh = selectm(obs_difh, itimetable);
+    ndir1 = selectm(obs_dir1, itimetable);
+    ndir2 = selectm(obs_dir2, itimetable);
+    naz = selectm(obs_az, itimetable);
     if (p.flag_gps != 0)
         for (int i = 0; i < p.maxgps; ++i)
             ngps += p.allgps[i].sel > 0;
@@ -269,13 +269,14 @@ int tarn::fill_tarn()
     fill_pt(ilumtable, isplit, nss, nst, ntimes);
     for (int i = 0; i < p.maxtie; ++i) {
         const int t = p.tie[i].typ;
-        ia1[6] += t == 6 || t == 13 || t == 14 || t == 21;
-        ia1[7] += t == 7 || t == 13 || t == 15 || t == 21;
-        ia1[8] += t == 8 || t == 14 || t == 15 || t == 21;
+        ia1[tied_offset] += t == 6 || t == 13 || t == 14 || t == 21;
+        ia1[tied_scale] += t == 7 || t == 13 || t == 15 || t == 21;
+        ia1[tied_index] += t == 8 || t == 14 || t == 15 || t == 21;
     }
     const struct {
         int kind, count, code;
-    } stages[] = {{1, ndist, -4}, {3, ndifh, -5}, {4, ndir1, -6}, {5, ndir2, -7}, {7, naz, -9}};
+    } stages[] = {{obs_dist, ndist, -4}, {obs_difh, ndifh, -5}, {obs_dir1, ndir1, -6}, {obs_dir2, ndir2, -7},
+                  {obs_az, naz, -9}};
     for (const auto& s : stages) {
         if (s.count > 0 && fill_measure(s.kind, isplit, nss, nst, ntimes) != 0) {
             clean_templump();

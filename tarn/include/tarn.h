@@ -89,7 +89,7 @@ public:
     int ngps = 0;
     double sig0_gps;
     int nhonly = 0;
-    int ia1[9] = {};
+    int ia1[ndatumcounts] = {};   // the datum counts, indexed by datumcount
     int nunk1 = 0, nunk2 = 0, nunk3 = 0, nunk = 0;
     double datum[7] = {};
     passing* temp_res = nullptr;

@@ -161,6 +161,9 @@ public:
     double rot3[3][3] = {};
     double va1[8] = {};
     double va2[18] = {};
+    // The row-index buffer of one observation row (count, then the indexes of
+    // va1), not the engine's datum counts that share the name: it starts as a
+    // copy of their first eight and is overwritten by the first row.
     int ia1[8];
     int ia2[18] = {};
     double* t = nullptr;
