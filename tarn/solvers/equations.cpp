@@ -161,22 +161,42 @@ double method::red_dist(int i)
     return red;
 }
 
+bool method::row_dist(int i, double& r, double& w)
+{
+    const measure& o = dist[i];
+    double d[3], R1[9], R2[9];
+    int j1, j2;
+    w = rootweight(sig0_dist, o.sval);
+    double D = distance(i, d, R1, R2, j1, j2);
+    a1_dist(i, D, w, d, R1, R2, j1, j2);
+    ia2[0] = 0;
+    if (o.typ == 1 || j1 != -1 || j2 != -1)
+        a2_dist(i, D, w, d, R1, R2, j1, j2);
+    const double red = ired_dist != 0 ? red_dist(i) : 0.0;
+    r = red + o.val - D;
+    return true;
+}
+
 void method::norm_dist()
 {
     if (bug != 0)
         std::fprintf(fout, "Reductions on distances\n");
-    double d[3], R1[9], R2[9];
-    int j1, j2;
+    double r, w;
     for (int i = 0; i < ndist; ++i) {
-        const measure& o = dist[i];
-        const double w = rootweight(sig0_dist, o.sval);
-        double D = distance(i, d, R1, R2, j1, j2);
-        a1_dist(i, D, w, d, R1, R2, j1, j2);
-        ia2[0] = 0;
-        if (o.typ == 1 || j1 != -1 || j2 != -1)
-            a2_dist(i, D, w, d, R1, R2, j1, j2);
-        const double red = ired_dist != 0 ? red_dist(i) : 0.0;
-        build(ia1[0], ia2[0], (red + o.val - D) * w);
+        row_dist(i, r, w);
+        build(ia1[0], ia2[0], r * w);
+    }
+}
+
+bool method::row(int kind, int i, stationframe& f, double& r, double& w)
+{
+    switch (kind) {
+    case row_kind_dist: return row_dist(i, r, w);
+    case row_kind_difh: return row_difh(i, r, w);
+    case row_kind_dir1: return row_dir1(i, f, r, w);
+    case row_kind_dir2: return row_dir2(i, f, r, w);
+    case row_kind_az: return row_az(i, r, w);
+    default: return false;
     }
 }
 
@@ -190,17 +210,26 @@ void method::a1_difh(int i, double dz, double w)
     put(ia1, va1, o.pt2->n0[2], w);
 }
 
+bool method::row_difh(int i, double& r, double& w)
+{
+    const measure& o = difh[i];
+    w = rootweight(sig0_difh, o.sval);
+    const double dz = o.pt2->xpt[2] - o.pt1->xpt[2];
+    double L = o.val - (o.hpt2 - o.hpt1);
+    if (dim == 3)
+        L -= (height(*o.pt2) - height(*o.pt1)) - dz;
+    a1_difh(i, dz, w);
+    ia2[0] = 0;
+    r = L - dz;
+    return true;
+}
+
 void method::norm_difh()
 {
+    double r, w;
     for (int i = 0; i < ndifh; ++i) {
-        const measure& o = difh[i];
-        const double w = rootweight(sig0_difh, o.sval);
-        const double dz = o.pt2->xpt[2] - o.pt1->xpt[2];
-        double L = o.val - (o.hpt2 - o.hpt1);
-        if (dim == 3)
-            L -= (height(*o.pt2) - height(*o.pt1)) - dz;
-        a1_difh(i, dz, w);
-        build(ia1[0], 0, (L - dz) * w);
+        row_difh(i, r, w);
+        build(ia1[0], 0, r * w);
     }
 }
 
@@ -317,33 +346,42 @@ double method::red_dir1(int i)
     return r1 + r2;
 }
 
+bool method::row_dir1(int i, stationframe& f, double& r, double& w)
+{
+    const measure& o = dir1[i];
+    w = rootweight(sig0_dir1, o.sval);
+    if (o.pt1 != f.station) {
+        matrot(1, i, f.c1, f.s1, f.c2, f.s2, f.c3, f.s3);
+        f.station = o.pt1;
+    }
+    double d[3], l[2], q, g[3], R1[9], R2[9];
+    int j1, j2;
+    const double theta = h_direct(i, d, l, q, R1, R2, j1, j2);
+    if (std::fabs(q) < 1e-7) {
+        ++nskipdir1;
+        return false;
+    }
+    a1_dir1(i, w, l, q, g, R1, R2, j1, j2);
+    a2_dir1(i, w, d, l, q, g, f.c1, f.s1, f.c3, f.s3, R1, R2, j1, j2);
+    const double red = o.pt1->typ == 1 ? red_dir1(i) : 0.0;
+    r = wrap(red + o.val - theta, Pi);
+    return true;
+}
+
 void method::norm_dir1()
 {
     if (bug != 0)
         std::fprintf(fout, "Reductions on horizontal directions (in radians)\n");
     nskipdir1 = 0;
-    const stru_pt* station = nullptr;
-    double c1 = 1.0, s1 = 0.0, c2 = 1.0, s2 = 0.0, c3 = 1.0, s3 = 0.0;
-    double d[3], l[2], q, g[3], R1[9], R2[9];
-    int j1, j2;
+    stationframe f;
+    double r, w;
     for (int i = 0; i < ndir1; ++i) {
-        const measure& o = dir1[i];
-        const double w = rootweight(sig0_dir1, o.sval);
-        if (o.pt1 != station) {
-            matrot(1, i, c1, s1, c2, s2, c3, s3);
-            station = o.pt1;
-        }
-        const double theta = h_direct(i, d, l, q, R1, R2, j1, j2);
-        if (std::fabs(q) < 1e-7) {
+        if (!row_dir1(i, f, r, w)) {
             // Only this observation has no value; the others still count.
             std::fprintf(fout, "\nProblem with horizontal direction %d\n", i);
-            ++nskipdir1;
             continue;
         }
-        a1_dir1(i, w, l, q, g, R1, R2, j1, j2);
-        a2_dir1(i, w, d, l, q, g, c1, s1, c3, s3, R1, R2, j1, j2);
-        const double red = o.pt1->typ == 1 ? red_dir1(i) : 0.0;
-        build(ia1[0], ia2[0], wrap(red + o.val - theta, Pi) * w);
+        build(ia1[0], ia2[0], r * w);
     }
 }
 
@@ -403,32 +441,41 @@ double method::red_dir2(int i)
     return red;
 }
 
+bool method::row_dir2(int i, stationframe& f, double& r, double& w)
+{
+    const measure& o = dir2[i];
+    w = rootweight(sig0_dir2, o.sval);
+    if (o.pt1 != f.station) {
+        matrot(2, i, f.c1, f.s1, f.c2, f.s2, f.c3, f.s3);
+        f.station = o.pt1;
+    }
+    double d[3], l[3], S, h, g[3], R1[9], R2[9];
+    int j1, j2;
+    const double theta = v_direct(i, d, l, S, h, R1, R2, j1, j2);
+    if (std::fabs(h) < 1e-7) {
+        ++nskipdir2;
+        return false;
+    }
+    a1_dir2(i, w, d, l, S, h, g, R1, R2, j1, j2);
+    a2_dir2(i, w, d, f.c1, f.s1, f.c2, h, g, R1, R2, j1, j2);
+    const double red = o.pt1->typ == 1 ? red_dir2(i) : 0.0;
+    r = red + o.val - theta;
+    return true;
+}
+
 void method::norm_dir2()
 {
     if (bug != 0)
         std::fprintf(fout, "Reductions on vertical directions (in radians)\n");
     nskipdir2 = 0;
-    const stru_pt* station = nullptr;
-    double c1 = 1.0, s1 = 0.0, c2 = 1.0, s2 = 0.0, c3 = 1.0, s3 = 0.0;
-    double d[3], l[3], S, h, g[3], R1[9], R2[9];
-    int j1, j2;
+    stationframe f;
+    double r, w;
     for (int i = 0; i < ndir2; ++i) {
-        const measure& o = dir2[i];
-        const double w = rootweight(sig0_dir2, o.sval);
-        if (o.pt1 != station) {
-            matrot(2, i, c1, s1, c2, s2, c3, s3);
-            station = o.pt1;
-        }
-        const double theta = v_direct(i, d, l, S, h, R1, R2, j1, j2);
-        if (std::fabs(h) < 1e-7) {
+        if (!row_dir2(i, f, r, w)) {
             std::fprintf(fout, "\nProblem with vertical direction %d\n", i);
-            ++nskipdir2;
             continue;
         }
-        a1_dir2(i, w, d, l, S, h, g, R1, R2, j1, j2);
-        a2_dir2(i, w, d, c1, s1, c2, h, g, R1, R2, j1, j2);
-        const double red = o.pt1->typ == 1 ? red_dir2(i) : 0.0;
-        build(ia1[0], ia2[0], (red + o.val - theta) * w);
+        build(ia1[0], ia2[0], r * w);
     }
 }
 

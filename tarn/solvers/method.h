@@ -67,6 +67,28 @@ public:
     void writedeltas();
     void writecoor(int iter);
 
+    // One row per observation kind. row_<kind>(i, ...) leaves the row of
+    // observation i in ia1/va1 and ia2/va2, already multiplied by w, the
+    // square root of its weight, and gives its misclosure r (observed, with
+    // its reductions, minus computed); false when the observation has no row
+    // (a direction along its station's axis: counted in nskipdir1/2). The
+    // assembly (norm_<kind>), the covariance residual pass (res_<kind>) and
+    // the plain one (justresiduals) all take their rows from here.
+    // The frame of the station a run of directions is read from: its
+    // rotation is made again only when the station changes.
+    struct stationframe {
+        const stru_pt* station = nullptr;
+        double c1 = 1.0, s1 = 0.0, c2 = 1.0, s2 = 0.0, c3 = 1.0, s3 = 0.0;
+    };
+    // The kinds as the residual passes number them.
+    enum rowkind { row_kind_dist = 0, row_kind_difh = 1, row_kind_dir1 = 2, row_kind_dir2 = 3, row_kind_az = 5 };
+    bool row_dist(int i, double& r, double& w);
+    bool row_difh(int i, double& r, double& w);
+    bool row_dir1(int i, stationframe& f, double& r, double& w);
+    bool row_dir2(int i, stationframe& f, double& r, double& w);
+    bool row_az(int i, double& r, double& w);
+    bool row(int kind, int i, stationframe& f, double& r, double& w);
+
     // Distances and height differences. d is pt2 - pt1, R1/R2 the rotations
     // and j1/j2 the epochs of the points' lump transformations (-1: none).
     void norm_dist();
@@ -199,6 +221,8 @@ public:
     // to its f_ argument.
     double residuals(double* red, double* f_dist, double* f_difh, double* f_dir1, double* f_dir2,
                      double* f_az, double* f_gps, double* f_obsuv);
+    // The covariance pass of one kind (a rowkind) over its n observations.
+    double res_kind(int kind, measure* obs, int n, const char* message, double* vpv, double* red);
     double res_dist(double* vpv, double* red);
     double res_difh(double* vpv, double* red);
     double res_dir1(double* vpv, double* red);
