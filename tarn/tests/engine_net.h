@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -80,6 +82,24 @@ inline Tar target(const std::string& name, double x, double y, double z, std::in
     for (int c : d)
         t.d[k++] = c;
     return t;
+}
+
+// Readings in gons of a direction (counter-clockwise from the first axis,
+// radians) and of an elevation: a horizontal direction is read clockwise,
+// the vertical one from the zenith.
+inline double hreading(double angle)
+{
+    constexpr double pi = std::numbers::pi;
+    double a = std::fmod(2 * pi - angle, 2 * pi);
+    if (a < 0)
+        a += 2 * pi;
+    return a * 200 / pi;
+}
+
+inline double zreading(double elevation)
+{
+    constexpr double pi = std::numbers::pi;
+    return (pi / 2 - elevation) * 200 / pi;
 }
 
 // The network, the project made of it and the engine on the project.

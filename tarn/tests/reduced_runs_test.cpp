@@ -12,7 +12,6 @@ using namespace enginetest;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 struct Truth {
     const char* name;
@@ -21,19 +20,6 @@ struct Truth {
 const Truth kStations[] = {{"S1", 0.0, 0.0, 100.0}, {"S2", 250.0, 30.0, 112.5}};
 const Truth kTargets[] = {
     {"T1", 60.0, 80.0, 125.2}, {"T2", 180.0, 90.0, 89.4}, {"T3", 300.0, 160.0, 131.3}, {"T4", 150.0, -60.0, 93.9}};
-
-double hreading(double angle)
-{
-    double a = std::fmod(2 * kPi - angle, 2 * kPi);
-    if (a < 0)
-        a += 2 * kPi;
-    return a * 200 / kPi;
-}
-
-double zreading(double elevation)
-{
-    return (kPi / 2 - elevation) * 200 / kPi;
-}
 
 class ReducedRun : public Net {
 protected:
