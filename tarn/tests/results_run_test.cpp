@@ -11,7 +11,6 @@ using namespace enginetest;
 
 namespace {
 
-
 struct Truth {
     const char* name;
     double x, y, z;
