@@ -146,6 +146,17 @@ private:
     void summary();
     int lumpcheck();
     int datumcheck();
+    // The parts of datumcheck: one per dimension, the spatial one in its
+    // held and free forms, and the check of each point's observations.
+    int datum_excluded(int naxes, const int* axes, int margin);
+    int datum1d();
+    int datum2d();
+    int datum3d();
+    void drop_unlevelled_reductions();
+    int datum3d_held();
+    int mixed_datum();
+    int datum3d_free();
+    int datum_observations();
     int tarnapprox();
     void set_prepare();
     // Gives back the mixed datum's shift to every point, once.
