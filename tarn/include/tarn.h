@@ -112,6 +112,9 @@ private:
     int searchnam(const char* name) const;
     void fill_isplit(int** isplit, int nss, int nst, int ntimes, const int* itimetable);
     void fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int ntimes);
+    void pt_coordinates(stru_pt& pt, int sel, const double* x, const double* sx, const int* d, bool mixed);
+    void station_parameters(stru_pt& pt, const edit_sta& s, int i);
+    void single_mixed_height();
     void duplicate(int kind, int k, int n);
     int selectm(int kind, int* itimetable);
     int verif();
