@@ -178,6 +178,9 @@ private:
 
     // Results into the project (destructor), then release of the arrays.
     int backtoproject();
+    int hand_back_lumps(result* r, bool withsd);
+    int hand_back_points(result* r, bool withsd);
+    void hand_back_ties();
     void clean();
     // The parts of the hand-back: statistics, the observation list, one
     // result row of a point, and the five flags of an outlier flag word.
