@@ -253,6 +253,25 @@ public:
     int statalloc();
     // Normal and tau tests of every residual, the flag words and histograms.
     void outliers(double s, double dofc);
+    // The five marks of one residual, blank when its test passes.
+    struct marks {
+        char H = ' ', N = ' ', N2 = ' ', T = ' ', T2 = ' ';
+        int word() const
+        {
+            return 10000 * (H != ' ') + 1000 * (N != ' ') + 100 * (N2 != ' ') + 10 * (T != ' ') + (T2 != ' ');
+        }
+    };
+    // The test limits of one run.
+    struct limits {
+        double xN, xN2, xT, xT2;
+    };
+    // The parts of outliers: histogram classes, the goodness of fit of one
+    // histogram, the tests of one residual, the baselines and image points.
+    void histogram_classes();
+    int histogram_fit(const int* tab, int total);
+    int snoop(double r, double sr, double s, const limits& L, marks& m);
+    void list_gps(double s, const limits& L, int* table);
+    void list_photo(double s, const limits& L, int* table);
     int individual(double r, double sr, double s, double xN, char* markN, double xN2, char* markN2,
                    double xT, char* markT, double xT2, char* markT2, char* markH);
     // Standard deviations, point and relative ellipses, parameter errors.
