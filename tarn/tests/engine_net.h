@@ -4,6 +4,8 @@
 
 #include "tarn.h"
 
+#include "kalmor/testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +16,6 @@
 #include <numbers>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace enginetest {
@@ -121,13 +122,8 @@ public:
         lumpmethod = 0;
         bug = 0;
         rec_ = RecordingFeedback();
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("tarn_engine_" + std::to_string(getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
+        dir_ = std::make_unique<testsupport::ScratchDir>("tarn-engine");
+        cwd_ = std::make_unique<testsupport::WorkingDir>(dir_->path());
     }
     void TearDown() override
     {
@@ -135,8 +131,8 @@ public:
         t_ = nullptr;
         delete p_;
         p_ = nullptr;
-        fs::current_path(old_);
-        fs::remove_all(dir_);
+        cwd_.reset();
+        dir_.reset();
     }
 
     // Two stations and two targets: each station sees each target by a
@@ -249,7 +245,7 @@ public:
     std::string listing() const
     {
         std::fflush(p_->fout);
-        std::ifstream in(dir_ / "net.out", std::ios::binary);
+        std::ifstream in(*dir_ / "net.out", std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
@@ -298,7 +294,8 @@ public:
     Feedback fb_;
     project* p_ = nullptr;
     tarn* t_ = nullptr;
-    fs::path old_, dir_;
+    std::unique_ptr<testsupport::ScratchDir> dir_;
+    std::unique_ptr<testsupport::WorkingDir> cwd_;
 };
 
 } // namespace enginetest

@@ -1,5 +1,7 @@
 #include "tarn.h"
 
+#include "kalmor/testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <numbers>
 #include <string>
 #include <type_traits>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -37,11 +38,8 @@ class TarnObject : public testing::Test {
 protected:
     void SetUp() override
     {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("tarn_object_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
+        dir_ = std::make_unique<testsupport::ScratchDir>("tarn-object");
+        cwd_ = std::make_unique<testsupport::WorkingDir>(dir_->path());
 
         p_ = new project(&fb_, "net.inp");
         ASSERT_EQ(p_->projectalloc(2, 2, 2, 1, 4, 2, 0, 0, 0, 0, 1, 0), 0);
@@ -98,15 +96,16 @@ protected:
     void TearDown() override
     {
         delete p_;
-        fs::current_path(old_);
-        fs::remove_all(dir_);
+        cwd_.reset();
+        dir_.reset();
     }
 
     RecordingFeedback rec_;
     ScopedFeedbackHandler scope_{&rec_};
     Feedback fb_;
     project* p_ = nullptr;
-    fs::path old_, dir_;
+    std::unique_ptr<testsupport::ScratchDir> dir_;
+    std::unique_ptr<testsupport::WorkingDir> cwd_;
 };
 
 TEST_F(TarnObject, ConstructorCopiesTheRunSettingsAndBorrowsTheTables)
