@@ -4,6 +4,8 @@
 #include "Feedback.h"
 #include "project.h"
 
+#include "kalmor/testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +18,6 @@
 #include <vector>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -139,24 +140,20 @@ class sorel_Driver : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("sorel_" + std::to_string(::getpid()) + "_" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        old = fs::current_path();
-        fs::current_path(dir);   // the libraries' fixed-name reports land here
+        dir = scratch.path();
         inp = (dir / "net.INP").string();
         writeNetwork(inp);
     }
     void TearDown() override
     {
         sorel_stop();
-        fs::current_path(old);
-        fs::remove_all(dir);
     }
 
     bool idle() const { return !sorel::currentProject() && !sorel::currentFeedback(); }
 
-    fs::path dir, old;
+    testsupport::ScratchDir scratch{"sorel"};
+    testsupport::WorkingDir cwd{scratch.path()};   // the libraries' fixed-name reports land here
+    fs::path dir;
     std::string inp;
     RecordingFeedback rec;   // questions are answered no
     ScopedFeedbackHandler scope{&rec};
