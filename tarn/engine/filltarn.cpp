@@ -171,6 +171,40 @@ int tarn::tarnallocate()
     return code;
 }
 
+// Counts the selected observations of every kind; the number of epochs of
+// lumps by epochs, whose table it fills.
+int tarn::count_observations(int* itimetable)
+{
+    project& p = *pproject;
+    int ntimes = 0;
+    ndist = selectm(obs_dist, itimetable);
+    ndifh = selectm(obs_difh, itimetable);
+    ndir1 = selectm(obs_dir1, itimetable);
+    ndir2 = selectm(obs_dir2, itimetable);
+    naz = selectm(obs_az, itimetable);
+    if (p.flag_gps != 0)
+        for (int i = 0; i < p.maxgps; ++i)
+            ngps += p.allgps[i].sel > 0;
+    if (p.lumpmethod == 9 && itimetable)
+        while (ntimes < maxdir1 && itimetable[ntimes] != 0)
+            ++ntimes;
+    if (p.flag_photo == 1)
+        count_photo();
+    return ntimes;
+}
+
+// The a-priori sigma of unit weight pooled over all observations.
+void tarn::pooled_sigma()
+{
+    const int nobs = ndist + ndifh + ndir1 + ndir2 + 2 * nobsuv + naz + ngps;
+    const double sumsq = ndist * sig0_dist * sig0_dist + ndifh * sig0_difh * sig0_difh +
+                         ndir1 * sig0_dir1 * sig0_dir1 + ndir2 * sig0_dir2 * sig0_dir2 +
+                         2 * nobsuv * sig0_obsuv * sig0_obsuv + naz * sig0_az * sig0_az +
+                         ngps * sig0_gps * sig0_gps;
+    // Without any observation the overall sigma falls back to unit weight.
+    sig0 = nobs > 0 ? std::sqrt(sumsq / nobs) : 1.0;
+}
+
 int tarn::fill_tarn()
 {
     project& p = *pproject;
@@ -191,26 +225,13 @@ int tarn::fill_tarn()
         tell("fill_tarn: Stop in chk_connect");
         return -1;
     }
-    int ntimes = 0;
     int* itimetable = nullptr;
     if (p.lumpmethod == 9 && !grab(itimetable, maxdir1)) {
         pfb->feedback("fill_tarn: Could not allocate itimetable=> no lumps");
         p.lumpmethod = 0;
         nlump = 0;
     }
-    ndist = selectm(obs_dist, itimetable);
-    ndifh = selectm(obs_difh, itimetable);
-    ndir1 = selectm(obs_dir1, itimetable);
-    ndir2 = selectm(obs_dir2, itimetable);
-    naz = selectm(obs_az, itimetable);
-    if (p.flag_gps != 0)
-        for (int i = 0; i < p.maxgps; ++i)
-            ngps += p.allgps[i].sel > 0;
-    if (p.lumpmethod == 9 && itimetable)
-        while (ntimes < maxdir1 && itimetable[ntimes] != 0)
-            ++ntimes;
-    if (p.flag_photo == 1)
-        count_photo();
+    int ntimes = count_observations(itimetable);
 
     // Every early return from here on releases the temporary tables.
     int** isplit = nullptr;
@@ -230,13 +251,7 @@ int tarn::fill_tarn()
         tell("fill_tarn: Stop in verif");
         return -2;
     }
-    const int nobs = ndist + ndifh + ndir1 + ndir2 + 2 * nobsuv + naz + ngps;
-    const double sumsq = ndist * sig0_dist * sig0_dist + ndifh * sig0_difh * sig0_difh +
-                         ndir1 * sig0_dir1 * sig0_dir1 + ndir2 * sig0_dir2 * sig0_dir2 +
-                         2 * nobsuv * sig0_obsuv * sig0_obsuv + naz * sig0_az * sig0_az +
-                         ngps * sig0_gps * sig0_gps;
-    // Without any observation the overall sigma falls back to unit weight.
-    sig0 = nobs > 0 ? std::sqrt(sumsq / nobs) : 1.0;
+    pooled_sigma();
 
     if (ntimes != 0 && nss + nst > 0) {
         isplit = zeroalloc<int*>(nss + nst);

@@ -106,6 +106,8 @@ public:
 private:
     // Stages of tarnstart, each in its own source file.
     int fill_tarn();
+    int count_observations(int* itimetable);
+    void pooled_sigma();
     void chk_numbers(int* ilumtable, int* nss, int* nst);
     int tarnallocate();
     int tarnsearch(const char* name) const;
