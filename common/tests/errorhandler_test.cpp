@@ -4,6 +4,7 @@
 #include "basGeneral.h"
 
 #include "kalmor/errors.h"
+#include "kalmor/testsupport.h"
 #include "kalmor/ui.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <sstream>
 
@@ -37,16 +39,14 @@ class common_ErrorLog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/kalmor_errlog_XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        log_ = dir_ / "ERROR.LOG";
+        scratch_ = std::make_unique<testsupport::ScratchDir>("kalmor-errlog");
+        log_ = *scratch_ / "ERROR.LOG";
         SetErrorLogPath(log_.string());
     }
     void TearDown() override
     {
         SetErrorLogPath({});
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        scratch_.reset();
     }
     // The log split at its CR LF line ends; a line end is required after
     // the last line too.
@@ -63,7 +63,8 @@ protected:
         EXPECT_EQ(pos, all.size()) << "text after the last line end";
         return lines;
     }
-    fs::path dir_, log_;
+    std::unique_ptr<testsupport::ScratchDir> scratch_;
+    fs::path log_;
 };
 
 const std::string kIndent(19, ' ');   // the log's fields start at column 20
@@ -163,13 +164,11 @@ TEST(common_ErrorLogPath, IsERRORLOGInTheProgramFolderWhenItCanBeWritten)
     EXPECT_EQ(ErrorLogPath(), AppPath() + "ERROR.LOG");
     EXPECT_EQ(ErrorLogPath(), ErrorLogPath());   // decided once
 
-    char tmpl[] = "/tmp/kalmor_logplace_XXXXXX";
-    const fs::path dir = mkdtemp(tmpl);
-    const std::string folder = dir.string() + "/", windows = "/elsewhere/";
+    const testsupport::ScratchDir dir("kalmor-logplace");
+    const std::string folder = dir.path().string() + "/", windows = "/elsewhere/";
     EXPECT_EQ(ChooseErrorLogPath(folder, windows), folder + "ERROR.LOG");
     EXPECT_EQ(ChooseErrorLogPath(folder + "gone/", windows), windows + "ERROR.LOG");
     EXPECT_EQ(ChooseErrorLogPath("", windows), windows + "ERROR.LOG");
-    fs::remove_all(dir);
 }
 
 TEST(common_ToRtError, MapsExceptionsToTheSuitesNumbers)

@@ -3,6 +3,7 @@
 #include "ErrorHandler.h"
 
 #include "kalmor/errors.h"
+#include "kalmor/testsupport.h"
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
 #include "kalmor/ui.h"
@@ -23,19 +24,13 @@ namespace {
 // Each test process gets a Windows directory of its own before anything
 // asks for it, so INI files never touch the user's.
 struct TempWindowsDir {
-    fs::path dir;
+    testsupport::ScratchDir scratch{"kalmor-common"};
+    fs::path dir = scratch.path();
     TempWindowsDir()
     {
-        char tmpl[] = "/tmp/kalmor_common_XXXXXX";
-        dir = mkdtemp(tmpl);
         fs::create_directories(dir / "windows");
         setenv("KALMOR_WINDIR", (dir / "windows").c_str(), 1);
         SetErrorLogPath((dir / "ERROR.LOG").string());
-    }
-    ~TempWindowsDir()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 } g_temp;
 

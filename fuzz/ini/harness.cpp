@@ -3,7 +3,7 @@
 // other section stays as it was, and a read-only file is refused untouched.
 #include "fuzz_support.h"
 
-#include <kalmor/ini.h>
+#include "kalmor/ini.h"
 
 #include <algorithm>
 #include <cctype>

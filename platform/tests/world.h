@@ -1,15 +1,16 @@
 // A private world for one test: its own Windows directory and drives, so no
-// test touches the user's real configuration or home folder.
+// test touches the user's real configuration or home folder. The folders
+// live in a testsupport scratch folder.
 #pragma once
 
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
+#include "kalmor/testsupport.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
+#include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,10 @@ protected:
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/kalmor-plat-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root = tmpl;
+        scratch_ = std::make_unique<testsupport::ScratchDir>("kalmor-plat");
+        root = scratch_->path().string();
         for (auto d : {"/win", "/c", "/d", "/d/deep", "/e"})
-            ::mkdir((root + d).c_str(), 0777);
+            std::filesystem::create_directories(root + d);
         ::setenv("KALMOR_WINDIR", (root + "/win").c_str(), 1);
         ::unsetenv("KALMOR_CURDRIVE");
         ::unsetenv("KALMOR_UI_SCRIPT");
@@ -36,25 +36,16 @@ protected:
 
     void TearDown() override
     {
-        std::string cmd = "rm -rf '" + root + "'";
-        (void)std::system(cmd.c_str());
+        scratch_.reset();
         ::unsetenv("KALMOR_CURDRIVE");
     }
 
-    void writeNative(const std::string& rel, const std::string& bytes)
-    {
-        std::ofstream(root + rel, std::ios::binary) << bytes;
-    }
+    void writeNative(const std::string& rel, const std::string& bytes) { testsupport::writeBytes(root + rel, bytes); }
 
-    std::string readNative(const std::string& rel)
-    {
-        std::ifstream in(root + rel, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string readNative(const std::string& rel) { return testsupport::readBytes(root + rel); }
 
-    bool nativeExists(const std::string& rel)
-    {
-        struct stat st;
-        return ::stat((root + rel).c_str(), &st) == 0;
-    }
+    bool nativeExists(const std::string& rel) { return std::filesystem::exists(root + rel); }
+
+private:
+    std::unique_ptr<testsupport::ScratchDir> scratch_;
 };

@@ -35,6 +35,39 @@ struct model {
     double latO;    // latitude of the origin, degrees
 };
 
+// Parameter codes of the editing records (`d` of stations and targets, of
+// ties): a negative code is held as well.
+enum editcode {
+    edit_free = 1,       // estimated
+    edit_outdatum = 2,   // estimated, kept out of a free network's datum
+    edit_weighted = 3,   // tied to its value with its a-priori sigma
+    edit_fixed = 4,      // held at its value
+};
+
+// `sel` of a station or target (<= 0: not used).
+enum pointsel {
+    sel_known = 1,         // has coordinates
+    sel_wanted = 2,        // approximate coordinates still to be computed
+    sel_height_only = 100, // added by the 3-D check to a target observed by height differences alone
+};
+
+// `sel` of an observation: its kind, negated when not used.
+enum obskind {
+    obs_dist = 1,
+    obs_tied_dist = 2,     // a distance of a tied station
+    obs_difh = 3,
+    obs_dir1 = 4,          // horizontal direction
+    obs_dir2 = 5,          // vertical angle
+    obs_az = 7,            // azimuth
+};
+
+// `typ` of a station.
+enum statyp {
+    sta_angles = 0,        // measures angles only
+    sta_distances = 1,     // measures distances too
+    sta_tied = 2,          // shares distance constants through ties
+};
+
 struct edit_sta {
     int typ;        // 0 angles only; positive also distances; 2 may share constants through ties
     char nam[9];
@@ -172,6 +205,17 @@ struct result {
     double* lsdm;
 };
 
+// What the engine does to an observed distance before comparing it with the
+// computed one (`ired_dist`). Whenever it is reduced to the horizontal, the
+// computed distance is horizontal too.
+enum distreduction {
+    red_none = 0,        // as observed (horizontal already in 2-D)
+    red_marks = 1,       // from the instrument and target heights down to the marks
+    red_curved = 2,      // to the horizontal, with the earth's curvature
+    red_plain = 3,       // to the horizontal by the height difference of its ends alone
+    red_origin = 9,      // to the horizontal, scaled to the height of the origin
+};
+
 class project {
 public:
     // The name is the run's input file; it is copied with a bound (127
@@ -254,6 +298,7 @@ public:
     int maximag = 0;
     double sig0_obsuv = 1.0;
     int unit_len = 0;
+    // Reduction of the observed distances, one of `distreduction`.
     int ired_dist = 0;
     double sig0_dist = 1.0;
     double sig0_difh = 1.0;

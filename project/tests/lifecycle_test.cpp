@@ -1,5 +1,7 @@
 #include "project.h"
 
+#include "kalmor/testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -17,19 +18,6 @@ namespace {
 // the input name.
 class ProjectLifecycle : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("project_lifecycle_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override
-    {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
     static std::string slurp(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -41,7 +29,8 @@ protected:
     RecordingFeedback rec_;
     ScopedFeedbackHandler scope_{&rec_};
     Feedback fb_;
-    fs::path old_, dir_;
+    testsupport::ScratchDir scratch_{"project-lifecycle"};
+    testsupport::WorkingDir cwd_{scratch_.path()};
 };
 
 static_assert(!std::is_copy_constructible_v<project> && !std::is_copy_assignable_v<project>,

@@ -14,8 +14,9 @@
 // failures are written to the standard output; everything else reaches the
 // user through the message sink (Feedback) and the listing.
 //
-// Beyond the classic contract: a path of 128 characters or more fails the
-// start with -1 (it would not fit the model's name field); a start while a
+// Beyond the classic contract: a path of 128 characters or more, or one
+// whose listing name would not fit the model's 127-character name field,
+// fails the start with -2, as a listing that cannot be opened; a start while a
 // run is held first releases that run (its listing is completed); go with no
 // run held returns -3 without doing anything; stop with nothing held does
 // nothing.

@@ -5,6 +5,8 @@
 #include "Feedback.h"
 #include "project.h"
 
+#include "kalmor/testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +19,6 @@
 #include <vector>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -50,26 +51,33 @@ std::string withLength(std::string prefix, std::size_t length, char fill)
 using inpfile::num;
 using inpfile::pad;
 
-void writeNetwork(const std::string& path)
+// How the file gives the heights: the targets' 2 cm off like their plane
+// coordinates (a 3-D run estimates them), true (a plane run holds them), or
+// every point at the height 100.
+enum class Heights { Off, True, Flat };
+
+void writeNetwork(const std::string& path, Heights heights = Heights::Off)
 {
+    const auto height = [heights](const Point& p) { return heights == Heights::Flat ? 100.0 : p.z; };
+    const double heightOff = heights == Heights::Off ? 0.02 : 0.0;
     std::ostringstream o;
     o << "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE\r\n\r\n  PROJECT = Test\r\n     TASK = Driver\r\n"
          "     DATE = now\r\n\r\nLISTING = STATS\r\n\r\nTheodolite Stations\r\n";
     const std::string sigmas = "                1.00E+03       1.00E+03       1.00E+03\r\n";
     for (const Point& s : kStations)
-        o << pad(s.name, 9) << num(s.x, 14) << " " << num(s.y, 14) << " " << num(s.z, 14) << "\r\n" << sigmas;
+        o << pad(s.name, 9) << num(s.x, 14) << " " << num(s.y, 14) << " " << num(height(s), 14) << "\r\n" << sigmas;
     o << "END\r\nObject Points\r\n";
     for (const Point& t : kTargets)
-        o << pad(t.name, 9) << num(t.x + 0.02, 14) << " " << num(t.y - 0.02, 14) << " " << num(t.z + 0.02, 14)
+        o << pad(t.name, 9) << num(t.x + 0.02, 14) << " " << num(t.y - 0.02, 14) << " " << num(height(t) + heightOff, 14)
           << "\r\n" << sigmas;
     o << "END\r\nDistances \r\n";
     for (const Point& s : kStations)
         for (const Point& t : kTargets)
-            o << inpfile::distanceLine(s.name, t.name, t.x - s.x, t.y - s.y, t.z - s.z, 0.0002);
+            o << inpfile::distanceLine(s.name, t.name, t.x - s.x, t.y - s.y, height(t) - height(s), 0.0002);
     o << "END\r\nHeight differences\r\nEND\r\nObservations\r\n";
     for (const Point& s : kStations)
         for (const Point& t : kTargets) {
-            double dx = t.x - s.x, dy = t.y - s.y, dz = t.z - s.z;
+            double dx = t.x - s.x, dy = t.y - s.y, dz = height(t) - height(s);
             double dir = std::atan2(dx, dy) * kGon;
             if (dir < 0)
                 dir += 400.0;
@@ -79,7 +87,7 @@ void writeNetwork(const std::string& path)
         }
     o << "END\r\nControl Information\r\nFixed Coordinates\r\n";
     for (const Point& s : kStations)
-        o << pad(s.name, 8) << num(s.x, 12) << num(s.y, 12) << num(s.z, 12) << " 0.00000 0.00000 0.00000\r\n";
+        o << pad(s.name, 8) << num(s.x, 12) << num(s.y, 12) << num(height(s), 12) << " 0.00000 0.00000 0.00000\r\n";
     o << "END\r\nRelative error point pairs\r\nEND\r\n";
     std::ofstream(path, std::ios::binary) << o.str();
 }
@@ -90,28 +98,51 @@ std::string readAll(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+// The target rows of the listing's final results: a name and `dim`
+// numbers. They follow the station blocks; the first other line after them
+// ends the section.
+std::map<std::string, std::vector<double>> finalTargets(const std::string& listingPath, int dim)
+{
+    std::map<std::string, std::vector<double>> found;
+    const std::string listing = readAll(listingPath);
+    const size_t at = listing.find("Final results");
+    if (at == std::string::npos)
+        return found;
+    std::istringstream rows(listing.substr(at));
+    for (std::string line; std::getline(rows, line);) {
+        std::istringstream t(line);
+        std::string name;
+        std::vector<double> x(dim);
+        bool ok = static_cast<bool>(t >> name);
+        for (double& v : x)
+            ok = ok && static_cast<bool>(t >> v);
+        std::string more;
+        if (ok && !(t >> more))
+            found[name] = x;
+        else if (!found.empty())
+            break;
+    }
+    return found;
+}
+
 class sorel_Driver : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("sorel_" + std::to_string(::getpid()) + "_" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        old = fs::current_path();
-        fs::current_path(dir);   // the libraries' fixed-name reports land here
+        dir = scratch.path();
         inp = (dir / "net.INP").string();
         writeNetwork(inp);
     }
     void TearDown() override
     {
         sorel_stop();
-        fs::current_path(old);
-        fs::remove_all(dir);
     }
 
     bool idle() const { return !sorel::currentProject() && !sorel::currentFeedback(); }
 
-    fs::path dir, old;
+    testsupport::ScratchDir scratch{"sorel"};
+    testsupport::WorkingDir cwd{scratch.path()};   // the libraries' fixed-name reports land here
+    fs::path dir;
     std::string inp;
     RecordingFeedback rec;   // questions are answered no
     ScopedFeedbackHandler scope{&rec};
@@ -285,9 +316,16 @@ TEST_F(sorel_Driver, MethodsStoreTheirRunModeAndReportTheirLabel)
     struct Case {
         int method, istat;
         const char* label;
+        const char* missing;   // the solvers not built yet refuse with this
     };
-    const Case cases[] = {{0, 0, "tarnL2sol"}, {1, 1, "tarnL2tot"}, {-2, -2, "tarnL2err"},
-                          {-1, -1, "tarnL1"},  {7, 1, "jordan tot"}, {8, -2, "jordan err"}};
+    const Case cases[] = {
+        {0, 0, "tarnL2sol", nullptr},
+        {1, 1, "tarnL2tot", nullptr},
+        {-2, -2, "tarnL2err", nullptr},
+        {-1, -1, "tarnL1", "tarnL1: the L1 adjustment (method -1) is not available in this build"},
+        {7, 1, "jordan tot", "tarnjordan: the Gauss-Jordan solver (methods 7 and 8) is not available in this build"},
+        {8, -2, "jordan err", "tarnjordan: the Gauss-Jordan solver (methods 7 and 8) is not available in this build"},
+    };
     std::vector<char> path(inp.begin(), inp.end());
     path.push_back('\0');
     ASSERT_EQ(sorel_start(path.data()), 0);
@@ -295,8 +333,16 @@ TEST_F(sorel_Driver, MethodsStoreTheirRunModeAndReportTheirLabel)
         rec.messages.clear();
         EXPECT_EQ(sorel_go(c.method), 0) << c.method;
         EXPECT_EQ(sorel::currentProject()->istat, c.istat) << c.method;
-        bool reported = rec.saw(std::string(c.label) + " finished") || rec.saw(std::string(c.label) + " failed");
-        EXPECT_TRUE(reported) << c.method;
+        const result* r = sorel::currentProject()->runresults;
+        ASSERT_NE(r, nullptr) << c.method;
+        if (c.missing) {
+            EXPECT_TRUE(rec.saw(c.missing)) << c.method;
+            EXPECT_TRUE(rec.saw(std::string(c.label) + " failed")) << c.method;
+            EXPECT_EQ(r->ntheo + r->nobj, 0) << c.method << ": nothing handed back as adjusted";
+        } else {
+            EXPECT_TRUE(rec.saw(std::string(c.label) + " finished")) << c.method;
+            EXPECT_EQ(r->nobj, 5) << c.method;
+        }
     }
 }
 
@@ -327,28 +373,44 @@ TEST_F(sorel_Driver, ErrorFreeNetworkAdjustsToItsTrueCoordinates)
         ASSERT_EQ(sorel_go(method), 0);
         sorel_stop();
         EXPECT_TRUE(rec.saw(method == 0 ? "tarnL2sol finished" : "tarnL2tot finished"));
-        std::string listing = readAll((dir / "net.out").string());
-        size_t at = listing.find("Final results");
-        ASSERT_NE(at, std::string::npos) << "method " << method << ": no final results";
-        std::istringstream rows(listing.substr(at));
-        std::map<std::string, std::vector<double>> found;
-        // Target rows (a name and three numbers) follow the station blocks;
-        // the first other line after them ends the section.
-        for (std::string line; std::getline(rows, line);) {
-            std::istringstream t(line);
-            std::string name;
-            double x, y, z;
-            if (t >> name >> x >> y >> z)
-                found[name] = {x, y, z};
-            else if (!found.empty())
-                break;
-        }
+        std::map<std::string, std::vector<double>> found = finalTargets((dir / "net.out").string(), 3);
+        ASSERT_FALSE(found.empty()) << "method " << method << ": no final results";
         for (const Point& p : kTargets) {
             ASSERT_TRUE(found.count(p.name)) << p.name;
             EXPECT_NEAR(found[p.name][0], p.x, 5e-5) << p.name;
             EXPECT_NEAR(found[p.name][1], p.y, 5e-5) << p.name;
             EXPECT_NEAR(found[p.name][2], p.z, 5e-5) << p.name;
         }
+    }
+}
+
+// A plane run from a file: the file's slope distances are reduced to the
+// horizontal by the heights of their ends, so the plane coordinates come out
+// true whether the heights vary or not.
+TEST_F(sorel_Driver, ErrorFreePlaneRunFromAFileAdjustsToItsTruePlaneCoordinates)
+{
+    for (Heights heights : {Heights::True, Heights::Flat}) {
+        SCOPED_TRACE(heights == Heights::Flat ? "all at one height" : "heights vary");
+        writeNetwork(inp, heights);
+        std::ofstream(dir / "net.PAR") << "Itermax       10\r\nValstop       0.00001\r\nDimension     2\r\n";
+        std::vector<char> path(inp.begin(), inp.end());
+        path.push_back('\0');
+        rec.messages.clear();
+        ASSERT_EQ(sorel_start(path.data()), 0);
+        EXPECT_EQ(sorel::currentProject()->ired_dist, red_plain);
+        ASSERT_EQ(sorel_go(1), 0);
+        const result r = *sorel::currentProject()->runresults;
+        const double s0post = r.s0post;
+        sorel_stop();
+        EXPECT_TRUE(rec.saw("tarnL2tot finished"));
+        std::map<std::string, std::vector<double>> found = finalTargets((dir / "net.out").string(), 2);
+        for (const Point& p : kTargets) {
+            ASSERT_TRUE(found.count(p.name)) << p.name;
+            EXPECT_NEAR(found[p.name][0], p.x, 1e-5) << p.name;
+            EXPECT_NEAR(found[p.name][1], p.y, 1e-5) << p.name;
+        }
+        // The file's five decimals are a few hundredths of the sigmas.
+        EXPECT_LT(s0post, 0.2);
     }
 }
 

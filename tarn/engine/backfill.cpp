@@ -32,41 +32,40 @@ void tarn::fill_obs_stat()
     r.reschi2 = s.reschi2;
     if (istat != 1)
         return;
-    r.s0dist = sig0_dist;
-    r.s0postdist = s.s0postdist;
-    r.fitdist = s.fitdist;
-    r.noutdist = s.noutdist;
-    r.nindist = s.nindist;
-    r.toutdist = s.toutdist;
-    r.tindist = s.tindist;
-    r.s0difh = sig0_difh;
-    r.s0postdifh = s.s0postdifh;
-    r.fitdifh = s.fitdifh;
-    r.noutdifh = s.noutdifh;
-    r.nindifh = s.nindifh;
-    r.toutdifh = s.toutdifh;
-    r.tindifh = s.tindifh;
-    r.s0dir1 = sig0_dir1;
-    r.s0postdir1 = s.s0postdir1;
-    r.fitdir1 = s.fitdir1;
-    r.noutdir1 = s.noutdir1;
-    r.nindir1 = s.nindir1;
-    r.toutdir1 = s.toutdir1;
-    r.tindir1 = s.tindir1;
-    r.s0dir2 = sig0_dir2;
-    r.s0postdir2 = s.s0postdir2;
-    r.fitdir2 = s.fitdir2;
-    r.noutdir2 = s.noutdir2;
-    r.nindir2 = s.nindir2;
-    r.toutdir2 = s.toutdir2;
-    r.tindir2 = s.tindir2;
-    r.s0az = sig0_az;
-    r.s0postaz = s.s0postaz;
-    r.fitaz = s.fitaz;
-    r.noutaz = s.noutaz;
-    r.ninaz = s.ninaz;
-    r.toutaz = s.toutaz;
-    r.tinaz = s.tinaz;
+    // One row per observation kind: the a-priori sigma, then the fields of
+    // the statistics block and of the result record that hold the same
+    // figures (sigma a posteriori, goodness of fit, outlier counts).
+    struct kindstats {
+        double sig0kind;
+        double result::*s0;
+        double passing::*post;
+        double result::*rpost;
+        int passing::*counts[5];
+        int result::*rcounts[5];
+    };
+    const kindstats kinds[] = {
+        {sig0_dist, &result::s0dist, &passing::s0postdist, &result::s0postdist,
+         {&passing::fitdist, &passing::noutdist, &passing::nindist, &passing::toutdist, &passing::tindist},
+         {&result::fitdist, &result::noutdist, &result::nindist, &result::toutdist, &result::tindist}},
+        {sig0_difh, &result::s0difh, &passing::s0postdifh, &result::s0postdifh,
+         {&passing::fitdifh, &passing::noutdifh, &passing::nindifh, &passing::toutdifh, &passing::tindifh},
+         {&result::fitdifh, &result::noutdifh, &result::nindifh, &result::toutdifh, &result::tindifh}},
+        {sig0_dir1, &result::s0dir1, &passing::s0postdir1, &result::s0postdir1,
+         {&passing::fitdir1, &passing::noutdir1, &passing::nindir1, &passing::toutdir1, &passing::tindir1},
+         {&result::fitdir1, &result::noutdir1, &result::nindir1, &result::toutdir1, &result::tindir1}},
+        {sig0_dir2, &result::s0dir2, &passing::s0postdir2, &result::s0postdir2,
+         {&passing::fitdir2, &passing::noutdir2, &passing::nindir2, &passing::toutdir2, &passing::tindir2},
+         {&result::fitdir2, &result::noutdir2, &result::nindir2, &result::toutdir2, &result::tindir2}},
+        {sig0_az, &result::s0az, &passing::s0postaz, &result::s0postaz,
+         {&passing::fitaz, &passing::noutaz, &passing::ninaz, &passing::toutaz, &passing::tinaz},
+         {&result::fitaz, &result::noutaz, &result::ninaz, &result::toutaz, &result::tinaz}},
+    };
+    for (const kindstats& k : kinds) {
+        r.*k.s0 = k.sig0kind;
+        r.*k.rpost = s.*k.post;
+        for (int c = 0; c < 5; ++c)
+            r.*k.rcounts[c] = s.*k.counts[c];
+    }
 }
 
 void tarn::flagdecode(int flag, int* f1, int* f2, int* f3, int* f4, int* f5)

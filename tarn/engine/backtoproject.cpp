@@ -25,94 +25,56 @@ bool grab(int n, std::initializer_list<T**> arrays)
 
 } // namespace
 
-int tarn::backtoproject()
+// The lump transformations between epochs, with their deviations when the
+// run has them.
+int tarn::hand_back_lumps(result* r, bool withsd)
 {
-    project& p = *pproject;
-    if (p.runresults) {
-        p.freerun(p.runresults);
-        p.runresults = nullptr;
-    }
-    result* r = zeroalloc<result>(1);
-    p.runresults = r;
-    if (!r) {
-        pfb->feedback("Create pproject->runresults failed");
-        std::fprintf(fout, "\nbacktoproject: Cannot allocate runresults\n");
-        return -1;
-    }
-    r->istat = istat;
-    r->dim = dim;
-    // An engine destroyed before its tables were loaded (right after
-    // construction, or when loading stopped) has nothing to hand back: its
-    // counts may already be set while the arrays they count are not.
-    const bool loaded = points && (ndist == 0 || dist) && (ndifh == 0 || difh) && (ndir1 == 0 || dir1)
-                        && (ndir2 == 0 || dir2);
-    if (!loaded)
-        return 0;
-    r->ndist = ndist;
-    r->ndifh = ndifh;
-    r->ndir1 = ndir1;
-    r->ndir2 = ndir2;
-
-    const int nobs = ndist + ndifh + ndir1 + ndir2;
-    if (nobs > 0)
-        fill_obs_stat();
-    bool ok = grab<int>(nobs, {&r->selobs}) && grab<double>(nobs, {&r->resobs});
-    if (ok && istat == 1)
-        ok = grab<double>(nobs, {&r->sresobs})
-             && grab<int>(nobs, {&r->flagobs1, &r->flagobs2, &r->flagobs3, &r->flagobs4, &r->flagobs5});
-    if (!ok) {
-        pfb->feedback("Allocation in pproject->runresults failed");
+    const project& p = *pproject;
+    const int nlt = r->nlumptrans;
+    if (!grab<int>(nlt, {&r->lindx, &r->ltime, &r->lref})
+        || !grab<double>(nlt, {&r->lt1, &r->lt2, &r->lt3, &r->lr1, &r->lr2, &r->lr3, &r->lm})) {
+        pfb->feedback("Allocation # 1 for lumps in runresults failed");
         return -2;
     }
-    if (fill_obs_res() != 0)
-        return -3;
-
-    // The back-transformation of lumps by epochs comes with the lump
-    // transformation between epochs.
-
-    const bool withsd = istat == 1 || istat == -2;
-    int nlt = 0;
-    for (int l = 0; l < nlump; ++l)
-        nlt += lumps[l].ntime - 1;
-    r->nlumptrans = nlt;
-    if (nlt > 0) {
-        if (!grab<int>(nlt, {&r->lindx, &r->ltime, &r->lref})
-            || !grab<double>(nlt, {&r->lt1, &r->lt2, &r->lt3, &r->lr1, &r->lr2, &r->lr3, &r->lm})) {
-            pfb->feedback("Allocation # 1 for lumps in runresults failed");
-            return -2;
-        }
-        if (withsd
-            && !grab<double>(nlt, {&r->lsdt1, &r->lsdt2, &r->lsdt3, &r->lsdr1, &r->lsdr2, &r->lsdr3, &r->lsdm})) {
-            pfb->feedback("Allocation # 2 for lumps in runresults failed");
-            return -2;
-        }
-        int row = 0;
-        for (int l = 0; l < nlump; ++l) {
-            const lump& u = lumps[l];
-            for (int j = 0; j < u.ntime - 1; ++j, ++row) {
-                r->lindx[row] = u.indx;
-                r->ltime[row] = u.epoch[j];
-                r->lref[row] = u.tref;
-                r->lt1[row] = u.t1[j];
-                r->lt2[row] = u.t2[j];
-                r->lt3[row] = u.t3[j];
-                r->lr1[row] = u.r1[j];
-                r->lr2[row] = u.r2[j];
-                r->lr3[row] = u.r3[j];
-                r->lm[row] = u.m[j];
-                if (p.lumpmethod == 1 && withsd) {
-                    r->lsdt1[row] = u.st1[j];
-                    r->lsdt2[row] = u.st2[j];
-                    r->lsdt3[row] = u.st3[j];
-                    r->lsdr1[row] = u.sr1[j];
-                    r->lsdr2[row] = u.sr2[j];
-                    r->lsdr3[row] = u.sr3[j];
-                    r->lsdm[row] = u.sm[j];
-                }
+    if (withsd
+        && !grab<double>(nlt, {&r->lsdt1, &r->lsdt2, &r->lsdt3, &r->lsdr1, &r->lsdr2, &r->lsdr3, &r->lsdm})) {
+        pfb->feedback("Allocation # 2 for lumps in runresults failed");
+        return -2;
+    }
+    int row = 0;
+    for (int l = 0; l < nlump; ++l) {
+        const lump& u = lumps[l];
+        for (int j = 0; j < u.ntime - 1; ++j, ++row) {
+            r->lindx[row] = u.indx;
+            r->ltime[row] = u.epoch[j];
+            r->lref[row] = u.tref;
+            r->lt1[row] = u.t1[j];
+            r->lt2[row] = u.t2[j];
+            r->lt3[row] = u.t3[j];
+            r->lr1[row] = u.r1[j];
+            r->lr2[row] = u.r2[j];
+            r->lr3[row] = u.r3[j];
+            r->lm[row] = u.m[j];
+            if (p.lumpmethod == 1 && withsd) {
+                r->lsdt1[row] = u.st1[j];
+                r->lsdt2[row] = u.st2[j];
+                r->lsdt3[row] = u.st3[j];
+                r->lsdr1[row] = u.sr1[j];
+                r->lsdr2[row] = u.sr2[j];
+                r->lsdr3[row] = u.sr3[j];
+                r->lsdm[row] = u.sm[j];
             }
         }
     }
+    return 0;
+}
 
+// One result row per station and target (epoch copies once), with the
+// ellipse arrays when the run has deviations.
+int tarn::hand_back_points(result* r, bool withsd)
+{
+    const project& p = *pproject;
+    bool ok = true;
     // A point observed at several epochs stands once per epoch in the point
     // table, its copies in a row; the result counts it once. Only 3-D
     // result rows skip copies, so only there are they counted.
@@ -208,16 +170,13 @@ int tarn::backtoproject()
                 ++k;
         }
     }
+    return 0;
+}
 
-    // The connection file comes with the connected net's export; the
-    // tables go here whatever the connection mode.
-    if (lcon) {
-        zerofree(Qcon);
-        Qcon = nullptr;
-        zerofree(lcon);
-        lcon = nullptr;
-    }
-
+// The adjusted tie constants into the project's ties.
+void tarn::hand_back_ties()
+{
+    project& p = *pproject;
     for (int t = 0; t < p.maxtie; ++t) {
         edit_tie& tie = p.tie[t];
         if (!tie.ista)
@@ -239,5 +198,77 @@ int tarn::backtoproject()
             ++n;
         }
     }
+}
+
+int tarn::backtoproject()
+{
+    project& p = *pproject;
+    if (p.runresults) {
+        p.freerun(p.runresults);
+        p.runresults = nullptr;
+    }
+    result* r = zeroalloc<result>(1);
+    p.runresults = r;
+    if (!r) {
+        pfb->feedback("Create pproject->runresults failed");
+        std::fprintf(fout, "\nbacktoproject: Cannot allocate runresults\n");
+        return -1;
+    }
+    r->istat = istat;
+    r->dim = dim;
+    // A run refused by a stage this build does not have, or an engine
+    // destroyed before its tables were loaded (right after construction, or
+    // when loading stopped) has nothing to hand back: its
+    // counts may already be set while the arrays they count are not.
+    if (refused)
+        return 0;
+    const bool loaded = points && (ndist == 0 || dist) && (ndifh == 0 || difh) && (ndir1 == 0 || dir1)
+                        && (ndir2 == 0 || dir2);
+    if (!loaded)
+        return 0;
+    r->ndist = ndist;
+    r->ndifh = ndifh;
+    r->ndir1 = ndir1;
+    r->ndir2 = ndir2;
+
+    const int nobs = ndist + ndifh + ndir1 + ndir2;
+    if (nobs > 0)
+        fill_obs_stat();
+    bool ok = grab<int>(nobs, {&r->selobs}) && grab<double>(nobs, {&r->resobs});
+    if (ok && istat == 1)
+        ok = grab<double>(nobs, {&r->sresobs})
+             && grab<int>(nobs, {&r->flagobs1, &r->flagobs2, &r->flagobs3, &r->flagobs4, &r->flagobs5});
+    if (!ok) {
+        pfb->feedback("Allocation in pproject->runresults failed");
+        return -2;
+    }
+    if (fill_obs_res() != 0)
+        return -3;
+
+    // The back-transformation of lumps by epochs comes with the lump
+    // transformation between epochs.
+
+    const bool withsd = istat == 1 || istat == -2;
+    int nlt = 0;
+    for (int l = 0; l < nlump; ++l)
+        nlt += lumps[l].ntime - 1;
+    r->nlumptrans = nlt;
+    if (nlt > 0 && hand_back_lumps(r, withsd) != 0)
+        return -2;
+
+    const int code = hand_back_points(r, withsd);
+    if (code != 0)
+        return code;
+
+    // The connection file comes with the connected net's export; the
+    // tables go here whatever the connection mode.
+    if (lcon) {
+        zerofree(Qcon);
+        Qcon = nullptr;
+        zerofree(lcon);
+        lcon = nullptr;
+    }
+
+    hand_back_ties();
     return 0;
 }

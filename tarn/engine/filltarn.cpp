@@ -9,6 +9,13 @@ void tarn::tell(const char* text)
     std::fprintf(fout, "%s\n", text);
 }
 
+int tarn::refuse(const char* text, int code)
+{
+    tell(text);
+    refused = true;
+    return code;
+}
+
 int tarn::tarnsearch(const char* name) const
 {
     for (int i = 0; i < npt; ++i)
@@ -164,6 +171,40 @@ int tarn::tarnallocate()
     return code;
 }
 
+// Counts the selected observations of every kind; the number of epochs of
+// lumps by epochs, whose table it fills.
+int tarn::count_observations(int* itimetable)
+{
+    project& p = *pproject;
+    int ntimes = 0;
+    ndist = selectm(obs_dist, itimetable);
+    ndifh = selectm(obs_difh, itimetable);
+    ndir1 = selectm(obs_dir1, itimetable);
+    ndir2 = selectm(obs_dir2, itimetable);
+    naz = selectm(obs_az, itimetable);
+    if (p.flag_gps != 0)
+        for (int i = 0; i < p.maxgps; ++i)
+            ngps += p.allgps[i].sel > 0;
+    if (p.lumpmethod == 9 && itimetable)
+        while (ntimes < maxdir1 && itimetable[ntimes] != 0)
+            ++ntimes;
+    if (p.flag_photo == 1)
+        count_photo();
+    return ntimes;
+}
+
+// The a-priori sigma of unit weight pooled over all observations.
+void tarn::pooled_sigma()
+{
+    const int nobs = ndist + ndifh + ndir1 + ndir2 + 2 * nobsuv + naz + ngps;
+    const double sumsq = ndist * sig0_dist * sig0_dist + ndifh * sig0_difh * sig0_difh +
+                         ndir1 * sig0_dir1 * sig0_dir1 + ndir2 * sig0_dir2 * sig0_dir2 +
+                         2 * nobsuv * sig0_obsuv * sig0_obsuv + naz * sig0_az * sig0_az +
+                         ngps * sig0_gps * sig0_gps;
+    // Without any observation the overall sigma falls back to unit weight.
+    sig0 = nobs > 0 ? std::sqrt(sumsq / nobs) : 1.0;
+}
+
 int tarn::fill_tarn()
 {
     project& p = *pproject;
@@ -184,26 +225,13 @@ int tarn::fill_tarn()
         tell("fill_tarn: Stop in chk_connect");
         return -1;
     }
-    int ntimes = 0;
     int* itimetable = nullptr;
     if (p.lumpmethod == 9 && !grab(itimetable, maxdir1)) {
         pfb->feedback("fill_tarn: Could not allocate itimetable=> no lumps");
         p.lumpmethod = 0;
         nlump = 0;
     }
-    ndist = selectm(1, itimetable);
-    ndifh = selectm(3, itimetable);
-    ndir1 = selectm(4, itimetable);
-    ndir2 = selectm(5, itimetable);
-    naz = selectm(7, itimetable);
-    if (p.flag_gps != 0)
-        for (int i = 0; i < p.maxgps; ++i)
-            ngps += p.allgps[i].sel > 0;
-    if (p.lumpmethod == 9 && itimetable)
-        while (ntimes < maxdir1 && itimetable[ntimes] != 0)
-            ++ntimes;
-    if (p.flag_photo == 1)
-        count_photo();
+    int ntimes = count_observations(itimetable);
 
     // Every early return from here on releases the temporary tables.
     int** isplit = nullptr;
@@ -223,13 +251,7 @@ int tarn::fill_tarn()
         tell("fill_tarn: Stop in verif");
         return -2;
     }
-    const int nobs = ndist + ndifh + ndir1 + ndir2 + 2 * nobsuv + naz + ngps;
-    const double sumsq = ndist * sig0_dist * sig0_dist + ndifh * sig0_difh * sig0_difh +
-                         ndir1 * sig0_dir1 * sig0_dir1 + ndir2 * sig0_dir2 * sig0_dir2 +
-                         2 * nobsuv * sig0_obsuv * sig0_obsuv + naz * sig0_az * sig0_az +
-                         ngps * sig0_gps * sig0_gps;
-    // Without any observation the overall sigma falls back to unit weight.
-    sig0 = nobs > 0 ? std::sqrt(sumsq / nobs) : 1.0;
+    pooled_sigma();
 
     if (ntimes != 0 && nss + nst > 0) {
         isplit = zeroalloc<int*>(nss + nst);
@@ -262,13 +284,14 @@ int tarn::fill_tarn()
     fill_pt(ilumtable, isplit, nss, nst, ntimes);
     for (int i = 0; i < p.maxtie; ++i) {
         const int t = p.tie[i].typ;
-        ia1[6] += t == 6 || t == 13 || t == 14 || t == 21;
-        ia1[7] += t == 7 || t == 13 || t == 15 || t == 21;
-        ia1[8] += t == 8 || t == 14 || t == 15 || t == 21;
+        ia1[tied_offset] += t == 6 || t == 13 || t == 14 || t == 21;
+        ia1[tied_scale] += t == 7 || t == 13 || t == 15 || t == 21;
+        ia1[tied_index] += t == 8 || t == 14 || t == 15 || t == 21;
     }
     const struct {
         int kind, count, code;
-    } stages[] = {{1, ndist, -4}, {3, ndifh, -5}, {4, ndir1, -6}, {5, ndir2, -7}, {7, naz, -9}};
+    } stages[] = {{obs_dist, ndist, -4}, {obs_difh, ndifh, -5}, {obs_dir1, ndir1, -6}, {obs_dir2, ndir2, -7},
+                  {obs_az, naz, -9}};
     for (const auto& s : stages) {
         if (s.count > 0 && fill_measure(s.kind, isplit, nss, nst, ntimes) != 0) {
             clean_templump();

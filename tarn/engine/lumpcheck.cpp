@@ -1,7 +1,14 @@
 #include "tarn.h"
 
-// Checks the lumps and builds their records.
+#include <cstdio>
+
+// Checks the lumps and builds their records. Until that is built, a run with
+// lumps refuses: without their records the lumps have no table to use.
 int tarn::lumpcheck()
 {
-    return 0;
+    char text[128];
+    std::snprintf(text, sizeof text, "lumpcheck: lumps (lump methodology %d) are not available in this build",
+                  pproject->lumpmethod);
+    nlump = 0;
+    return refuse(text, -1);
 }

@@ -96,16 +96,22 @@ int tarn::verif()
         }
     };
     if (dim == 1) {
+        // Only heights are unknowns: plane coordinates and rotations are held.
         for (int i = 0; i < maxtar; ++i)
             if (tar[i].sel > 0)
                 for (int a = 0; a < 2; ++a)
                     if (tar[i].d[a] > 0)
                         tar[i].d[a] = -tar[i].d[a];
-        for (int kind : {1, 4, 5, 7})
+        for (int i = 0; i < maxsta; ++i)
+            if (sta[i].sel > 0)
+                for (int a : {0, 1, 3, 4, 5})   // x1, x2 and the three rotations
+                    if (sta[i].d[a] > 0)
+                        sta[i].d[a] = -sta[i].d[a];
+        for (int kind : {obs_dist, obs_dir1, obs_dir2, obs_az})
             if (*kindof(kind).count != 0)
                 deselall(kind);
         if (ndifh > 0)
-            ndifh -= checkm(3);
+            ndifh -= checkm(obs_difh);
         return ndifh < 1 ? -1 : 0;
     }
     if (dim == 2) {
@@ -117,14 +123,14 @@ int tarn::verif()
         for (int i = 0; i < maxtar; ++i)
             if (tar[i].sel > 0 && tar[i].d[2] > 0)
                 tar[i].d[2] = -tar[i].d[2];
-        for (int kind : {3, 5})
+        for (int kind : {obs_difh, obs_dir2})
             if (*kindof(kind).count != 0)
                 deselall(kind);
-        for (int kind : {1, 4, 7})
+        for (int kind : {obs_dist, obs_dir1, obs_az})
             lower(kind);
         return ndist == 0 && ndir1 == 0 && naz == 0 ? -2 : 0;
     }
-    for (int kind : {1, 3, 4, 5, 7})
+    for (int kind : {obs_dist, obs_difh, obs_dir1, obs_dir2, obs_az})
         lower(kind);
     if (ndist == 0 && ndifh == 0 && ndir1 == 0 && ndir2 == 0 && naz == 0 && pproject->flag_photo == 0 &&
         pproject->flag_gps == 0)

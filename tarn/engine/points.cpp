@@ -94,48 +94,127 @@ void tarn::duplicate(int /*kind*/, int k, int n)
     }
 }
 
-void tarn::fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int ntimes)
+// Position, sigma and code of each coordinate of a station or target.
+void tarn::pt_coordinates(stru_pt& pt, int sel, const double* x, const double* sx, const int* d, bool mixed)
+{
+    const double factor = length_factor(unit_len);
+    for (int a = 0; a < 3; ++a) {
+        pt.xpt[a] = factor * x[a];
+        pt.sxpt[a] = factor * sx[a];
+        if (d[a] < 0)
+            pt.n0[a] = par_held;
+        else if (d[a] == edit_fixed)
+            pt.n0[a] = sel == sel_wanted ? par_wanted_held : par_held;
+        else
+            pt.n0[a] = sel == sel_wanted ? par_wanted : par_free;
+        if (pt.n0[a] == par_held || pt.n0[a] == par_wanted_held)
+            ++ia1[held_x1 + a];
+        if (d[a] == edit_outdatum)
+            pt.defdatum[a] = datum_out;
+        else if (d[a] == edit_weighted) {
+            pt.defdatum[a] = datum_weighted;
+            ++nweight;
+        }
+    }
+    // A fixed height in mixed coordinates is held by a condition on the
+    // height above the sphere, so the coordinate itself stays estimated.
+    if (mixed && d[2] == edit_fixed) {
+        if (d[0] != edit_fixed || d[1] != edit_fixed) {
+            if (pt.n0[2] == par_held || pt.n0[2] == par_wanted_held)
+                --ia1[held_x3];
+            pt.n0[2] = sel == sel_wanted ? par_wanted : par_free;
+            pt.defdatum[2] = datum_height;
+            ++nheight;
+        }
+    }
+}
+
+// A station's rotations, its distance constants and the ties it shares them by.
+void tarn::station_parameters(stru_pt& pt, const edit_sta& s, int i)
 {
     project& p = *pproject;
-    const double factor = length_factor(unit_len);
+    for (int a = 0; a < 3; ++a) {
+        const int d = s.d[3 + a];
+        pt.xex[a] = s.x[3 + a];
+        pt.sxex[a] = s.sx[3 + a];
+        if (d >= 0 && d != edit_fixed) {
+            pt.n1[a] = par_free;
+        } else {
+            pt.n1[a] = par_held;
+            ++ia1[held_rot1 + a];
+        }
+        if (d == edit_weighted) {
+            pt.defdatum[3 + a] = datum_weighted;
+            ++nweight;
+        }
+    }
+    pt.n1[3] = pt.n1[4] = pt.n1[5] = par_held;
+    pt.xex[3] = 0.0;
+    pt.xex[4] = 1.0;
+    pt.xex[5] = 0.0;
+    // Ties join distance constants, which a levelling run does not have.
+    if (s.typ == sta_tied && dim != 1) {
+        for (int t = 0; t < p.maxtie; ++t) {
+            edit_tie& tie = p.tie[t];
+            if (tie.typ < 0)
+                continue;
+            bool listed = false;
+            for (int q = 0; q < tie.nsta && !listed; ++q)
+                listed = tie.ista[q] == i;
+            if (!listed)
+                continue;
+            for (int par = 6; par <= 8; ++par) {
+                const int c = tie.d[par - 6];
+                if (c < 0 || c == edit_fixed)
+                    continue;
+                static const int without[3][4] = {{0, 7, 8, 15}, {0, 6, 8, 14}, {0, 6, 7, 13}};
+                for (int w : without[par - 6])
+                    if (tie.typ == w) {
+                        tie.typ += par;
+                        break;
+                    }
+                pt.n1[par - 3] = t;
+                pt.xex[par - 3] = tie.x[par - 6];
+                if (c == edit_weighted) {
+                    pt.n1[par - 3] = par_held;
+                    pt.e0[par - 3] = tie.x[par - 6];
+                    pt.sxex[par - 3] = tie.sx[par - 6];
+                    ++nweight;
+                }
+            }
+        }
+    }
+}
+
+// A single fixed height in mixed coordinates is weighted instead of held
+// by a condition.
+void tarn::single_mixed_height()
+{
+    for (int i = 0; i < ntheo; ++i) {
+        stru_pt& pt = points[i];
+        if (pt.defdatum[0] != datum_weighted || pt.defdatum[1] != datum_weighted
+            || pt.defdatum[2] != datum_height)
+            continue;
+        pt.defdatum[2] = datum_weighted;
+        nheight = 0;
+        std::fprintf(fout, "\n***** temporary test in fill_pt()***\n");
+        std::fprintf(fout, "%s\n", pt.namept);
+        std::fprintf(fout, "%15.6lf%15.6lf%15.6lf\n", pt.xpt[0], pt.xpt[1], pt.xpt[2]);
+        std::fprintf(fout, "%15.6lf%15.6lf%15.6lf\n", pt.x0[0], pt.x0[1], pt.x0[2]);
+        std::fprintf(fout, "h = %15.6lf\n", pt.h);
+        std::fprintf(fout, "\n*****                           ***\n");
+        break;
+    }
+}
+
+void tarn::fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int ntimes)
+{
     for (int& c : ia1)
         c = 0;
     const bool mixed = dim == 3 && earth.typ == 2;
     int k = 0;
     int j = 0;
 
-    // Position, sigma and code of each coordinate.
-    auto coordinates = [&](stru_pt& pt, int sel, const double* x, const double* sx, const int* d) {
-        for (int a = 0; a < 3; ++a) {
-            pt.xpt[a] = factor * x[a];
-            pt.sxpt[a] = factor * sx[a];
-            if (d[a] < 0)
-                pt.n0[a] = -1;
-            else if (d[a] == 4)
-                pt.n0[a] = sel == 2 ? -9 : -1;
-            else
-                pt.n0[a] = sel == 2 ? 9 : 1;
-            if (pt.n0[a] == -1 || pt.n0[a] == -9)
-                ++ia1[a];
-            if (d[a] == 2)
-                pt.defdatum[a] = 0;
-            else if (d[a] == 3) {
-                pt.defdatum[a] = -1;
-                ++nweight;
-            }
-        }
-        // A fixed height in mixed coordinates is held by a condition on the
-        // height above the sphere, so the coordinate itself stays estimated.
-        if (mixed && d[2] == 4) {
-            if (d[0] != 4 || d[1] != 4) {
-                if (pt.n0[2] == -1 || pt.n0[2] == -9)
-                    --ia1[2];
-                pt.n0[2] = sel == 2 ? 9 : 1;
-                pt.defdatum[2] = -3;
-                ++nheight;
-            }
-        }
-    };
     // Lump position, import slot and epoch copies shared by stations and targets.
     auto lump_and_import = [&](stru_pt& pt, int index, int ilump, int iprimary, int row0, int rows) {
         int copies = 0;
@@ -164,57 +243,8 @@ void tarn::fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int nti
             continue;
         stru_pt& pt = points[k];
         std::memcpy(pt.namept, s.nam, sizeof pt.namept);
-        coordinates(pt, s.sel, s.x, s.sx, s.d);
-        for (int a = 0; a < 3; ++a) {
-            const int d = s.d[3 + a];
-            pt.xex[a] = s.x[3 + a];
-            pt.sxex[a] = s.sx[3 + a];
-            if (d >= 0 && d != 4) {
-                pt.n1[a] = 1;
-            } else {
-                pt.n1[a] = -1;
-                ++ia1[3 + a];
-            }
-            if (d == 3) {
-                pt.defdatum[3 + a] = -1;
-                ++nweight;
-            }
-        }
-        pt.n1[3] = pt.n1[4] = pt.n1[5] = -1;
-        pt.xex[3] = 0.0;
-        pt.xex[4] = 1.0;
-        pt.xex[5] = 0.0;
-        if (s.typ == 2) {
-            for (int t = 0; t < p.maxtie; ++t) {
-                edit_tie& tie = p.tie[t];
-                if (tie.typ < 0)
-                    continue;
-                bool listed = false;
-                for (int q = 0; q < tie.nsta && !listed; ++q)
-                    listed = tie.ista[q] == i;
-                if (!listed)
-                    continue;
-                for (int par = 6; par <= 8; ++par) {
-                    const int c = tie.d[par - 6];
-                    if (c < 0 || c == 4)
-                        continue;
-                    static const int without[3][4] = {{0, 7, 8, 15}, {0, 6, 8, 14}, {0, 6, 7, 13}};
-                    for (int w : without[par - 6])
-                        if (tie.typ == w) {
-                            tie.typ += par;
-                            break;
-                        }
-                    pt.n1[par - 3] = t;
-                    pt.xex[par - 3] = tie.x[par - 6];
-                    if (c == 3) {
-                        pt.n1[par - 3] = -1;
-                        pt.e0[par - 3] = tie.x[par - 6];
-                        pt.sxex[par - 3] = tie.sx[par - 6];
-                        ++nweight;
-                    }
-                }
-            }
-        }
+        pt_coordinates(pt, s.sel, s.x, s.sx, s.d, mixed);
+        station_parameters(pt, s, i);
         const int copies = lump_and_import(pt, i, s.ilump, s.iprimary, 0, nss);
         pt.typ = s.ilevel == 1 ? 1 : 0;
         if (copies > 0) {
@@ -233,8 +263,8 @@ void tarn::fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int nti
             continue;
         stru_pt& pt = points[k];
         std::memcpy(pt.namept, t.nam, sizeof pt.namept);
-        nhonly += t.sel > 100;
-        coordinates(pt, t.sel, t.x, t.sx, t.d);
+        nhonly += t.sel > sel_height_only;
+        pt_coordinates(pt, t.sel, t.x, t.sx, t.d, mixed);
         const int copies = lump_and_import(pt, i, t.ilump, t.iprimary, nss, nst);
         if (copies > 0) {
             if (bug)
@@ -245,20 +275,6 @@ void tarn::fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int nti
         ++k;
     }
 
-    if (mixed && nheight == 1) {
-        for (int i = 0; i < ntheo; ++i) {
-            stru_pt& pt = points[i];
-            if (pt.defdatum[0] != -1 || pt.defdatum[1] != -1 || pt.defdatum[2] != -3)
-                continue;
-            pt.defdatum[2] = -1;
-            nheight = 0;
-            std::fprintf(fout, "\n***** temporary test in fill_pt()***\n");
-            std::fprintf(fout, "%s\n", pt.namept);
-            std::fprintf(fout, "%15.6lf%15.6lf%15.6lf\n", pt.xpt[0], pt.xpt[1], pt.xpt[2]);
-            std::fprintf(fout, "%15.6lf%15.6lf%15.6lf\n", pt.x0[0], pt.x0[1], pt.x0[2]);
-            std::fprintf(fout, "h = %15.6lf\n", pt.h);
-            std::fprintf(fout, "\n*****                           ***\n");
-            break;
-        }
-    }
+    if (mixed && nheight == 1)
+        single_mixed_height();
 }

@@ -49,7 +49,7 @@ void tarn::set_prepare()
     int next = 0;
     auto number = [&](stru_pt& p) {
         for (int& n : p.n0)
-            n = (n == -1 || n == -9) ? -1 : next++;
+            n = (n == par_held || n == par_wanted_held) ? par_held : next++;
     };
     for (int i = ntheo; i < npt; ++i)
         number(points[i]);
@@ -64,11 +64,11 @@ void tarn::set_prepare()
     for (int i = 0; i < ntheo; ++i) {
         stru_pt& p = points[i];
         for (int a = 0; a < 3; ++a)
-            p.n1[a] = p.n1[a] == -1 ? -1 : rot++;
+            p.n1[a] = p.n1[a] == par_held ? par_held : rot++;
         for (int a = 0; a < 3; ++a) {
             if (tied)
                 tied[3 * i + a] = p.n1[3 + a];
-            p.n1[3 + a] = -1;
+            p.n1[3 + a] = par_held;
         }
     }
     for (int t = 0; tied && t < pproject->maxtie; ++t)

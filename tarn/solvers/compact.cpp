@@ -147,21 +147,9 @@ int compact::pairs(int* pi, int* pj) const
     return 0;
 }
 
-int compact::prepare()
+// The first column of every row, lowered by each observation's parameters.
+void compact::envelope_rows()
 {
-    // The interchanges need as many coordinate parameters as they move.
-    if ((nunk3 > 0 && nunk1 < nunk3) || (nunk3 == 0 && nlump > 0 && nunk1 < 7)) {
-        std::fprintf(fout, "\n*** Not enough coordinate parameters for the interchanges ***\n");
-        return -1;
-    }
-    compadd = zeroed<long>(static_cast<long>(nunk) + nunk3 + 1);
-    if (!compadd) {
-        std::fprintf(fout, "\n*** pb with allocation of compadd ***\n");
-        return -1;
-    }
-    for (int i = 0; i <= nunk; ++i)
-        compadd[i] = i;
-
     // Every kind of row that can reach build lowers the profile, so every
     // coupling build adds has its place.
     if (ndist > 0 && bug != 0)
@@ -249,13 +237,12 @@ int compact::prepare()
                 env_height(i);
         }
     }
+}
 
-    if (unnumbered_ > 0) {
-        std::fprintf(fout, "\n*** prepare: %ld observations name parameters outside the %d unknowns ***\n",
-                     unnumbered_, nunk);
-        return -1;
-    }
-
+// Lump parameters and imported points couple with many others; -1 when a
+// lump has no place for its parameters.
+int compact::coupled_rows()
+{
     // Lump transformation parameters couple with everything: full rows.
     for (int l = 0; l < nlump; ++l) {
         for (int j = 0; j < lumps[l].ntime - 1; ++j) {
@@ -281,7 +268,13 @@ int compact::prepare()
             }
         }
     }
+    return 0;
+}
 
+// Addresses from first columns, full rows for the interchanges and the
+// datum conditions; the number of interchanges.
+int compact::addresses()
+{
     // First columns become addresses.
     long total = 0;
     for (int i = 0; i < nunk; ++i) {
@@ -320,6 +313,34 @@ int compact::prepare()
         }
         nunk += nunk3;
     }
+    return np;
+}
+
+int compact::prepare()
+{
+    // The interchanges need as many coordinate parameters as they move.
+    if ((nunk3 > 0 && nunk1 < nunk3) || (nunk3 == 0 && nlump > 0 && nunk1 < 7)) {
+        std::fprintf(fout, "\n*** Not enough coordinate parameters for the interchanges ***\n");
+        return -1;
+    }
+    compadd = zeroed<long>(static_cast<long>(nunk) + nunk3 + 1);
+    if (!compadd) {
+        std::fprintf(fout, "\n*** pb with allocation of compadd ***\n");
+        return -1;
+    }
+    for (int i = 0; i <= nunk; ++i)
+        compadd[i] = i;
+
+    envelope_rows();
+    if (unnumbered_ > 0) {
+        std::fprintf(fout, "\n*** prepare: %ld observations name parameters outside the %d unknowns ***\n",
+                     unnumbered_, nunk);
+        return -1;
+    }
+
+    if (coupled_rows() != 0)
+        return -1;
+    const int np = addresses();
 
     if (np > 0 && !(t = zeroed<double>(nunk))) {
         std::fprintf(fout, "\n*** pb with allocation of t ***\n");

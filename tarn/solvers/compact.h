@@ -15,6 +15,11 @@ public:
     void titletype() override;
     void debugnormal() override;
     int prepare() override;
+    // The parts of prepare: the profile of the observations, the rows that
+    // couple with many, the addresses and full rows.
+    void envelope_rows();
+    int coupled_rows();
+    int addresses();
     void initialize() override;
     int resolution() override;
     void build(int count1, int count2, double r) override;

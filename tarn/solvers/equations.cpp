@@ -68,7 +68,9 @@ double method::distance(int i, double d[3], double R1[9], double R2[9], int& j1,
     j1 = j2 = -1;
     for (int k = 0; k < 3; ++k)
         d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
-    if (dim == 2 && ired_dist == 0)
+    // An observation reduced to the horizontal is compared with a horizontal
+    // computed distance; so is every distance of a plane run.
+    if (reduced_horizontal() || (dim == 2 && ired_dist == red_none))
         d[2] = 0.0;
     return norm3(d);
 }
@@ -100,6 +102,11 @@ void method::a2_dist(int i, double& D, double w, const double d[3], const double
     }
 }
 
+bool method::reduced_horizontal() const
+{
+    return ired_dist == red_curved || ired_dist == red_plain || ired_dist == red_origin;
+}
+
 double method::red_dist(int i)
 {
     const measure& o = dist[i];
@@ -108,7 +115,7 @@ double method::red_dist(int i)
     const double h1 = o.hpt1, h2 = o.hpt2, R = earth.r, H = earth.hO;
     double red = 0.0;
     bool listed = false;
-    if (ired_dist == 1) {
+    if (ired_dist == red_marks) {
         if (h1 == 0.0 && h2 == 0.0)
             return 0.0;
         const double P1[3] = {p1[0], p1[1], p1[2] + H + R};
@@ -123,12 +130,12 @@ double method::red_dist(int i)
             red = norm3(M) - norm3(E);
         }
         listed = true;
-    } else if (ired_dist == 2 || ired_dist == 9) {
+    } else if (reduced_horizontal()) {
         const double D = o.val;
         const double H1 = height(*o.pt1) + h1, H2 = height(*o.pt2) + h2;
         const double mean = (H2 + H1) / 2.0 + R;
         double delta;
-        if (ired_dist == 2) {
+        if (ired_dist == red_curved) {
             const double q = (p2[0] * p2[0] + p2[1] * p2[1]) - (p1[0] * p1[0] + p1[1] * p1[1]);
             delta = mean != 0.0 ? (H2 - H1) - (q / 2.0) / mean : H2 - H1;
         } else {
@@ -142,10 +149,10 @@ double method::red_dist(int i)
                          o.pt1->namept, o.pt2->namept);
             radicand = 0.0;
         }
-        if (ired_dist == 2)
-            red = std::sqrt(radicand) - D;
-        else
+        if (ired_dist == red_origin)
             red = mean != 0.0 ? (R + H) * std::sqrt(radicand) / mean - D : 0.0;
+        else
+            red = std::sqrt(radicand) - D;
         listed = true;
     }
     if (listed && bug != 0)
@@ -154,22 +161,42 @@ double method::red_dist(int i)
     return red;
 }
 
+bool method::row_dist(int i, double& r, double& w)
+{
+    const measure& o = dist[i];
+    double d[3], R1[9], R2[9];
+    int j1, j2;
+    w = rootweight(sig0_dist, o.sval);
+    double D = distance(i, d, R1, R2, j1, j2);
+    a1_dist(i, D, w, d, R1, R2, j1, j2);
+    ia2[0] = 0;
+    if (o.typ == 1 || j1 != -1 || j2 != -1)
+        a2_dist(i, D, w, d, R1, R2, j1, j2);
+    const double red = ired_dist != 0 ? red_dist(i) : 0.0;
+    r = red + o.val - D;
+    return true;
+}
+
 void method::norm_dist()
 {
     if (bug != 0)
         std::fprintf(fout, "Reductions on distances\n");
-    double d[3], R1[9], R2[9];
-    int j1, j2;
+    double r, w;
     for (int i = 0; i < ndist; ++i) {
-        const measure& o = dist[i];
-        const double w = rootweight(sig0_dist, o.sval);
-        double D = distance(i, d, R1, R2, j1, j2);
-        a1_dist(i, D, w, d, R1, R2, j1, j2);
-        ia2[0] = 0;
-        if (o.typ == 1 || j1 != -1 || j2 != -1)
-            a2_dist(i, D, w, d, R1, R2, j1, j2);
-        const double red = ired_dist != 0 ? red_dist(i) : 0.0;
-        build(ia1[0], ia2[0], (red + o.val - D) * w);
+        row_dist(i, r, w);
+        build(ia1[0], ia2[0], r * w);
+    }
+}
+
+bool method::row(int kind, int i, stationframe& f, double& r, double& w)
+{
+    switch (kind) {
+    case row_kind_dist: return row_dist(i, r, w);
+    case row_kind_difh: return row_difh(i, r, w);
+    case row_kind_dir1: return row_dir1(i, f, r, w);
+    case row_kind_dir2: return row_dir2(i, f, r, w);
+    case row_kind_az: return row_az(i, r, w);
+    default: return false;
     }
 }
 
@@ -183,17 +210,26 @@ void method::a1_difh(int i, double dz, double w)
     put(ia1, va1, o.pt2->n0[2], w);
 }
 
+bool method::row_difh(int i, double& r, double& w)
+{
+    const measure& o = difh[i];
+    w = rootweight(sig0_difh, o.sval);
+    const double dz = o.pt2->xpt[2] - o.pt1->xpt[2];
+    double L = o.val - (o.hpt2 - o.hpt1);
+    if (dim == 3)
+        L -= (height(*o.pt2) - height(*o.pt1)) - dz;
+    a1_difh(i, dz, w);
+    ia2[0] = 0;
+    r = L - dz;
+    return true;
+}
+
 void method::norm_difh()
 {
+    double r, w;
     for (int i = 0; i < ndifh; ++i) {
-        const measure& o = difh[i];
-        const double w = rootweight(sig0_difh, o.sval);
-        const double dz = o.pt2->xpt[2] - o.pt1->xpt[2];
-        double L = o.val - (o.hpt2 - o.hpt1);
-        if (dim == 3)
-            L -= (height(*o.pt2) - height(*o.pt1)) - dz;
-        a1_difh(i, dz, w);
-        build(ia1[0], 0, (L - dz) * w);
+        row_difh(i, r, w);
+        build(ia1[0], 0, r * w);
     }
 }
 
@@ -310,33 +346,42 @@ double method::red_dir1(int i)
     return r1 + r2;
 }
 
+bool method::row_dir1(int i, stationframe& f, double& r, double& w)
+{
+    const measure& o = dir1[i];
+    w = rootweight(sig0_dir1, o.sval);
+    if (o.pt1 != f.station) {
+        matrot(1, i, f.c1, f.s1, f.c2, f.s2, f.c3, f.s3);
+        f.station = o.pt1;
+    }
+    double d[3], l[2], q, g[3], R1[9], R2[9];
+    int j1, j2;
+    const double theta = h_direct(i, d, l, q, R1, R2, j1, j2);
+    if (std::fabs(q) < 1e-7) {
+        ++nskipdir1;
+        return false;
+    }
+    a1_dir1(i, w, l, q, g, R1, R2, j1, j2);
+    a2_dir1(i, w, d, l, q, g, f.c1, f.s1, f.c3, f.s3, R1, R2, j1, j2);
+    const double red = o.pt1->typ == 1 ? red_dir1(i) : 0.0;
+    r = wrap(red + o.val - theta, Pi);
+    return true;
+}
+
 void method::norm_dir1()
 {
     if (bug != 0)
         std::fprintf(fout, "Reductions on horizontal directions (in radians)\n");
     nskipdir1 = 0;
-    const stru_pt* station = nullptr;
-    double c1 = 1.0, s1 = 0.0, c2 = 1.0, s2 = 0.0, c3 = 1.0, s3 = 0.0;
-    double d[3], l[2], q, g[3], R1[9], R2[9];
-    int j1, j2;
+    stationframe f;
+    double r, w;
     for (int i = 0; i < ndir1; ++i) {
-        const measure& o = dir1[i];
-        const double w = rootweight(sig0_dir1, o.sval);
-        if (o.pt1 != station) {
-            matrot(1, i, c1, s1, c2, s2, c3, s3);
-            station = o.pt1;
-        }
-        const double theta = h_direct(i, d, l, q, R1, R2, j1, j2);
-        if (std::fabs(q) < 1e-7) {
+        if (!row_dir1(i, f, r, w)) {
             // Only this observation has no value; the others still count.
             std::fprintf(fout, "\nProblem with horizontal direction %d\n", i);
-            ++nskipdir1;
             continue;
         }
-        a1_dir1(i, w, l, q, g, R1, R2, j1, j2);
-        a2_dir1(i, w, d, l, q, g, c1, s1, c3, s3, R1, R2, j1, j2);
-        const double red = o.pt1->typ == 1 ? red_dir1(i) : 0.0;
-        build(ia1[0], ia2[0], wrap(red + o.val - theta, Pi) * w);
+        build(ia1[0], ia2[0], r * w);
     }
 }
 
@@ -396,32 +441,41 @@ double method::red_dir2(int i)
     return red;
 }
 
+bool method::row_dir2(int i, stationframe& f, double& r, double& w)
+{
+    const measure& o = dir2[i];
+    w = rootweight(sig0_dir2, o.sval);
+    if (o.pt1 != f.station) {
+        matrot(2, i, f.c1, f.s1, f.c2, f.s2, f.c3, f.s3);
+        f.station = o.pt1;
+    }
+    double d[3], l[3], S, h, g[3], R1[9], R2[9];
+    int j1, j2;
+    const double theta = v_direct(i, d, l, S, h, R1, R2, j1, j2);
+    if (std::fabs(h) < 1e-7) {
+        ++nskipdir2;
+        return false;
+    }
+    a1_dir2(i, w, d, l, S, h, g, R1, R2, j1, j2);
+    a2_dir2(i, w, d, f.c1, f.s1, f.c2, h, g, R1, R2, j1, j2);
+    const double red = o.pt1->typ == 1 ? red_dir2(i) : 0.0;
+    r = red + o.val - theta;
+    return true;
+}
+
 void method::norm_dir2()
 {
     if (bug != 0)
         std::fprintf(fout, "Reductions on vertical directions (in radians)\n");
     nskipdir2 = 0;
-    const stru_pt* station = nullptr;
-    double c1 = 1.0, s1 = 0.0, c2 = 1.0, s2 = 0.0, c3 = 1.0, s3 = 0.0;
-    double d[3], l[3], S, h, g[3], R1[9], R2[9];
-    int j1, j2;
+    stationframe f;
+    double r, w;
     for (int i = 0; i < ndir2; ++i) {
-        const measure& o = dir2[i];
-        const double w = rootweight(sig0_dir2, o.sval);
-        if (o.pt1 != station) {
-            matrot(2, i, c1, s1, c2, s2, c3, s3);
-            station = o.pt1;
-        }
-        const double theta = v_direct(i, d, l, S, h, R1, R2, j1, j2);
-        if (std::fabs(h) < 1e-7) {
+        if (!row_dir2(i, f, r, w)) {
             std::fprintf(fout, "\nProblem with vertical direction %d\n", i);
-            ++nskipdir2;
             continue;
         }
-        a1_dir2(i, w, d, l, S, h, g, R1, R2, j1, j2);
-        a2_dir2(i, w, d, c1, s1, c2, h, g, R1, R2, j1, j2);
-        const double red = o.pt1->typ == 1 ? red_dir2(i) : 0.0;
-        build(ia1[0], ia2[0], (red + o.val - theta) * w);
+        build(ia1[0], ia2[0], r * w);
     }
 }
 

@@ -67,6 +67,28 @@ public:
     void writedeltas();
     void writecoor(int iter);
 
+    // One row per observation kind. row_<kind>(i, ...) leaves the row of
+    // observation i in ia1/va1 and ia2/va2, already multiplied by w, the
+    // square root of its weight, and gives its misclosure r (observed, with
+    // its reductions, minus computed); false when the observation has no row
+    // (a direction along its station's axis: counted in nskipdir1/2). The
+    // assembly (norm_<kind>), the covariance residual pass (res_<kind>) and
+    // the plain one (justresiduals) all take their rows from here.
+    // The frame of the station a run of directions is read from: its
+    // rotation is made again only when the station changes.
+    struct stationframe {
+        const stru_pt* station = nullptr;
+        double c1 = 1.0, s1 = 0.0, c2 = 1.0, s2 = 0.0, c3 = 1.0, s3 = 0.0;
+    };
+    // The kinds as the residual passes number them.
+    enum rowkind { row_kind_dist = 0, row_kind_difh = 1, row_kind_dir1 = 2, row_kind_dir2 = 3, row_kind_az = 5 };
+    bool row_dist(int i, double& r, double& w);
+    bool row_difh(int i, double& r, double& w);
+    bool row_dir1(int i, stationframe& f, double& r, double& w);
+    bool row_dir2(int i, stationframe& f, double& r, double& w);
+    bool row_az(int i, double& r, double& w);
+    bool row(int kind, int i, stationframe& f, double& r, double& w);
+
     // Distances and height differences. d is pt2 - pt1, R1/R2 the rotations
     // and j1/j2 the epochs of the points' lump transformations (-1: none).
     void norm_dist();
@@ -76,6 +98,8 @@ public:
     void a2_dist(int i, double& D, double w, const double d[3], const double R1[9], const double R2[9],
                  int j1, int j2);
     double red_dist(int i);
+    // True when distances are reduced to the horizontal (codes 2, 3 and 9).
+    bool reduced_horizontal() const;
     void norm_difh();
     void a1_difh(int i, double dz, double w);
 
@@ -159,6 +183,9 @@ public:
     double rot3[3][3] = {};
     double va1[8] = {};
     double va2[18] = {};
+    // The row-index buffer of one observation row (count, then the indexes of
+    // va1), not the engine's datum counts that share the name: it starts as a
+    // copy of their first eight and is overwritten by the first row.
     int ia1[8];
     int ia2[18] = {};
     double* t = nullptr;
@@ -194,6 +221,8 @@ public:
     // to its f_ argument.
     double residuals(double* red, double* f_dist, double* f_difh, double* f_dir1, double* f_dir2,
                      double* f_az, double* f_gps, double* f_obsuv);
+    // The covariance pass of one kind (a rowkind) over its n observations.
+    double res_kind(int kind, measure* obs, int n, const char* message, double* vpv, double* red);
     double res_dist(double* vpv, double* red);
     double res_difh(double* vpv, double* red);
     double res_dir1(double* vpv, double* red);
@@ -224,6 +253,25 @@ public:
     int statalloc();
     // Normal and tau tests of every residual, the flag words and histograms.
     void outliers(double s, double dofc);
+    // The five marks of one residual, blank when its test passes.
+    struct marks {
+        char H = ' ', N = ' ', N2 = ' ', T = ' ', T2 = ' ';
+        int word() const
+        {
+            return 10000 * (H != ' ') + 1000 * (N != ' ') + 100 * (N2 != ' ') + 10 * (T != ' ') + (T2 != ' ');
+        }
+    };
+    // The test limits of one run.
+    struct limits {
+        double xN, xN2, xT, xT2;
+    };
+    // The parts of outliers: histogram classes, the goodness of fit of one
+    // histogram, the tests of one residual, the baselines and image points.
+    void histogram_classes();
+    int histogram_fit(const int* tab, int total);
+    int snoop(double r, double sr, double s, const limits& L, marks& m);
+    void list_gps(double s, const limits& L, int* table);
+    void list_photo(double s, const limits& L, int* table);
     int individual(double r, double sr, double s, double xN, char* markN, double xN2, char* markN2,
                    double xT, char* markT, double xT2, char* markT2, char* markH);
     // Standard deviations, point and relative ellipses, parameter errors.

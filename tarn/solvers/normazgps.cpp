@@ -56,16 +56,23 @@ double method::az_direct(int i)
     return B - std::tan(earth.latO) * P1[0] / (R + H);
 }
 
+bool method::row_az(int i, double& r, double& w)
+{
+    const measure& o = az[i];
+    w = rootweight(sig0_az, o.sval);
+    r = wrap(o.val - az_direct(i), Pi);
+    for (int k = 1; k <= ia1[0]; ++k)
+        va1[k] *= w;
+    ia2[0] = 0;
+    return true;
+}
+
 void method::norm_az()
 {
+    double r, w;
     for (int i = 0; i < naz; ++i) {
-        const measure& o = az[i];
-        const double w = rootweight(sig0_az, o.sval);
-        const double v = wrap(o.val - az_direct(i), Pi);
-        for (int k = 1; k <= ia1[0]; ++k)
-            va1[k] *= w;
-        ia2[0] = 0;
-        build(ia1[0], 0, v * w);
+        row_az(i, r, w);
+        build(ia1[0], 0, r * w);
     }
 }
 

@@ -11,27 +11,13 @@
 
 namespace {
 
-// The five marks of one residual, blank when its test passes.
-struct marks {
-    char H = ' ', N = ' ', N2 = ' ', T = ' ', T2 = ' ';
-    int word() const
-    {
-        return 10000 * (H != ' ') + 1000 * (N != ' ') + 100 * (N2 != ' ') + 10 * (T != ' ') + (T2 != ' ');
-    }
-};
-
-// The test limits of one run.
-struct limits {
-    double xN, xN2, xT, xT2;
-};
-
 // The test counts of one observation kind in the statistics block.
 struct counts {
     int* nout;
     int* nin;
     int* tout;
     int* tin;
-    void add(const marks& m) const
+    void add(const method::marks& m) const
     {
         if (nout == nullptr)
             return;
@@ -41,6 +27,20 @@ struct counts {
         *tin += m.T2 != ' ';
     }
 };
+
+// The test counts of one kind in the statistics block, none without one.
+counts group(passing* p, int passing::*nout, int passing::*nin, int passing::*tout, int passing::*tin)
+{
+    return p ? counts{&(p->*nout), &(p->*nin), &(p->*tout), &(p->*tin)} : counts{};
+}
+
+// One listed residual: the two names, the observation, the residual, its
+// deviation and the five marks.
+void line(FILE* fout, const char* n1, const char* n2, double val, double r, double sr, const method::marks& m)
+{
+    std::fprintf(fout, "%s %s %15.6lf %15.6lf %10.6lf    %c   %c %c   %c %c\n", n1, n2, val, r, sr, m.H, m.N, m.N2,
+                 m.T, m.T2);
+}
 
 } // namespace
 
@@ -85,12 +85,12 @@ int method::individual(double r, double sr, double s, double xN, char* markN, do
     return c;
 }
 
-void method::outliers(double s, double dofc)
+// Class bounds and the normal distribution's share of each class.
+// A bound that rounding left next to zero is zero: otherwise the class
+// beside it would count as the one that holds zero inside it, and be
+// given nearly twice its probability.
+void method::histogram_classes()
 {
-    // Class bounds and the normal distribution's share of each class.
-    // A bound that rounding left next to zero is zero: otherwise the class
-    // beside it would count as the one that holds zero inside it, and be
-    // given nearly twice its probability.
     const double step = 2.0 * xmaxhisto / nhisto;
     xhisto[0] = -xmaxhisto;
     for (int i = 1; i < nhisto; ++i) {
@@ -108,41 +108,88 @@ void method::outliers(double s, double dofc)
             yhisto[i] = std::fabs(yhisto[i + 1] - yhisto[i]);
     }
     yhisto[nhisto - 1] = yhisto[0];
+}
+
+// The goodness of fit of one histogram against the normal distribution's.
+int method::histogram_fit(const int* tab, int total)
+{
+    double T = 0.0;
+    for (int i = 0; i < nhisto; ++i) {
+        std::fprintf(fout, " %3d", tab[i]);
+        if (yhisto[i] > 1e-5 && total > 0) {
+            const double d = static_cast<double>(tab[i]) / total - yhisto[i];
+            T += d * d / yhisto[i];
+        }
+    }
+    std::fprintf(fout, "\nhistogram of normal distribution\n");
+    for (int i = 0; i < nhisto; ++i)
+        std::fprintf(fout, " %3d", static_cast<int>(total * yhisto[i] + 0.5));
+    const bool pass = !(100.0 * catstat::Q_chi2(nhisto - 2, T) < percent);
+    std::fprintf(fout, "\n%s the Chi2 goodness of fit test\n", pass ? "Pass" : "Fail");
+    return pass ? 1 : -1;
+}
+
+int method::snoop(double r, double sr, double s, const limits& L, marks& m)
+{
+    return individual(r, sr, s, L.xN, &m.N, L.xN2, &m.N2, L.xT, &m.T, L.xT2, &m.T2, &m.H);
+}
+
+// The three components of every baseline's residual.
+void method::list_gps(double s, const limits& L, int* table)
+{
+    std::fprintf(fout, "\n\ngps baselines residuals\n");
+    for (int i = 0; i < ngps; ++i) {
+        stru_gps& g = gps[i];
+        for (int j = 0; j < 3; ++j) {
+            marks m;
+            const int c = snoop(g.res[j], g.sres[j], s, L, m);
+            ++table[c];
+            ++tabgps1[c];
+            g.flag[j] = m.word();
+            line(fout, g.pt1->namept, g.pt2->namept, g.val[j], g.res[j], g.sres[j], m);
+        }
+    }
+    if (ngps > nhisto)
+        std::fprintf(fout, "\nhistogram of gps baselines residuals\n");
+}
+
+// The two image coordinates of every image point.
+void method::list_photo(double s, const limits& L, int* table)
+{
+    const counts cnt =
+        group(temp_res, &passing::noutobsuv, &passing::ninobsuv, &passing::toutobsuv, &passing::tinobsuv);
+    std::fprintf(fout, "\nphoto coordinates residuals in pixels\n");
+    for (int i = 0; i < nobsuv; ++i) {
+        measure& u = obsu[i];
+        measure& v = obsv[i];
+        marks mu, mv;
+        ++table[snoop(u.res, u.sres, s, L, mu)];
+        ++table[snoop(v.res, v.sres, s, L, mv)];
+        u.flag = mu.word();
+        v.flag = mv.word();
+        cnt.add(mu);
+        cnt.add(mv);
+        std::fprintf(fout, "%s %s %7.3lf %6.3lf  %c   %c %c   %c %c", u.pt1->namept, u.pt2->namept, u.res,
+                     u.sres, mu.H, mu.N, mu.N2, mu.T, mu.T2);
+        std::fprintf(fout, "  %7.3lf %6.3lf  %c   %c %c   %c %c\n", v.res, v.sres, mv.H, mv.N, mv.N2, mv.T,
+                     mv.T2);
+    }
+    if (nobsuv > nhisto)
+        std::fprintf(fout, "\nhistogram of photo coordinates residuals\n");
+}
+
+void method::outliers(double s, double dofc)
+{
+    histogram_classes();
 
     const double alpha = 1.0 - percent / 100.0;
     const int n = static_cast<int>(dofc + 0.1);
     const limits L{catstat::x_normal(alpha / 2.0), catstat::x_normal(alpha / (2.0 * dofc)),
                    catstat::x_tau(n, alpha / 2.0), catstat::x_tau(n, alpha / (2.0 * dofc))};
 
-    auto test = [&](double r, double sr, marks& m) {
-        return individual(r, sr, s, L.xN, &m.N, L.xN2, &m.N2, L.xT, &m.T, L.xT2, &m.T2, &m.H);
-    };
-    auto line = [&](const char* n1, const char* n2, double val, double r, double sr, const marks& m) {
-        std::fprintf(fout, "%s %s %15.6lf %15.6lf %10.6lf    %c   %c %c   %c %c\n", n1, n2, val, r, sr, m.H, m.N,
-                     m.N2, m.T, m.T2);
-    };
-    // The goodness of fit of one histogram against the normal distribution's.
-    auto fit = [&](const int* tab, int total) {
-        double T = 0.0;
-        for (int i = 0; i < nhisto; ++i) {
-            std::fprintf(fout, " %3d", tab[i]);
-            if (yhisto[i] > 1e-5 && total > 0) {
-                const double d = static_cast<double>(tab[i]) / total - yhisto[i];
-                T += d * d / yhisto[i];
-            }
-        }
-        std::fprintf(fout, "\nhistogram of normal distribution\n");
-        for (int i = 0; i < nhisto; ++i)
-            std::fprintf(fout, " %3d", static_cast<int>(total * yhisto[i] + 0.5));
-        const bool pass = !(100.0 * catstat::Q_chi2(nhisto - 2, T) < percent);
-        std::fprintf(fout, "\n%s the Chi2 goodness of fit test\n", pass ? "Pass" : "Fail");
-        return pass ? 1 : -1;
-    };
+    auto test = [&](double r, double sr, marks& m) { return snoop(r, sr, s, L, m); };
 
     passing* p = temp_res;
-    auto group = [&](int passing::*nout, int passing::*nin, int passing::*tout, int passing::*tin) {
-        return p ? counts{&(p->*nout), &(p->*nin), &(p->*tout), &(p->*tin)} : counts{};
-    };
     // A scalar kind: lengths are listed as they are, angles through the
     // kind's reading conversion (whose kind 2 turns the residual's sign).
     struct scalar {
@@ -156,18 +203,18 @@ void method::outliers(double s, double dofc)
         const char* histogram;
     };
     const scalar kinds[] = {
-        {ndist, dist, tabdist, group(&passing::noutdist, &passing::nindist, &passing::toutdist, &passing::tindist),
+        {ndist, dist, tabdist, group(p, &passing::noutdist, &passing::nindist, &passing::toutdist, &passing::tindist),
          p ? &p->fitdist : nullptr, 0, "\n\ndistance residuals\n", "\nhistogram of distance residuals\n"},
-        {ndifh, difh, tabdifh, group(&passing::noutdifh, &passing::nindifh, &passing::toutdifh, &passing::tindifh),
+        {ndifh, difh, tabdifh, group(p, &passing::noutdifh, &passing::nindifh, &passing::toutdifh, &passing::tindifh),
          p ? &p->fitdifh : nullptr, 0, "\n\nheight differences residuals\n",
          "\nhistogram of height differences residuals\n"},
-        {ndir1, dir1, tabdir1, group(&passing::noutdir1, &passing::nindir1, &passing::toutdir1, &passing::tindir1),
+        {ndir1, dir1, tabdir1, group(p, &passing::noutdir1, &passing::nindir1, &passing::toutdir1, &passing::tindir1),
          p ? &p->fitdir1 : nullptr, 1, "\nhorizontal direction residuals\n",
          "\nhistogram of horizontal direction residuals\n"},
-        {ndir2, dir2, tabdir2, group(&passing::noutdir2, &passing::nindir2, &passing::toutdir2, &passing::tindir2),
+        {ndir2, dir2, tabdir2, group(p, &passing::noutdir2, &passing::nindir2, &passing::toutdir2, &passing::tindir2),
          p ? &p->fitdir2 : nullptr, 2, "\nvertical direction residuals\n",
          "\nhistogram of vertical direction residuals\n"},
-        {naz, az, tabaz, group(&passing::noutaz, &passing::ninaz, &passing::toutaz, &passing::tinaz),
+        {naz, az, tabaz, group(p, &passing::noutaz, &passing::ninaz, &passing::toutaz, &passing::tinaz),
          p ? &p->fitaz : nullptr, 3, "\n\nazimuth residuals\n", "\nhistogram of azimuth residuals\n"},
     };
     auto conv = [&](int angle, int kind, double a) {
@@ -198,62 +245,27 @@ void method::outliers(double s, double dofc)
             o.flag = m.word();
             k.cnt.add(m);
             if (k.angle == 0)
-                line(o.pt1->namept, o.pt2->namept, o.val, r, o.sres, m);
+                line(fout, o.pt1->namept, o.pt2->namept, o.val, r, o.sres, m);
             else
-                line(o.pt1->namept, o.pt2->namept, conv(k.angle, 1, o.val), conv(k.angle, 0, r),
+                line(fout, o.pt1->namept, o.pt2->namept, conv(k.angle, 1, o.val), conv(k.angle, 0, r),
                      conv(k.angle, 0, o.sres), m);
         }
         if (listed > nhisto) {
             std::fprintf(fout, "%s", k.histogram);
-            const int result = fit(k.tab, listed);
+            const int result = histogram_fit(k.tab, listed);
             if (k.fitfield != nullptr)
                 *k.fitfield = result;
         }
     }
 
-    if (ngps > 0) {
-        std::fprintf(fout, "\n\ngps baselines residuals\n");
-        for (int i = 0; i < ngps; ++i) {
-            stru_gps& g = gps[i];
-            for (int j = 0; j < 3; ++j) {
-                marks m;
-                const int c = test(g.res[j], g.sres[j], m);
-                ++table[c];
-                ++tabgps1[c];
-                g.flag[j] = m.word();
-                line(g.pt1->namept, g.pt2->namept, g.val[j], g.res[j], g.sres[j], m);
-            }
-        }
-        if (ngps > nhisto)
-            std::fprintf(fout, "\nhistogram of gps baselines residuals\n");
-    }
-
-    if (nobsuv > 0) {
-        const counts cnt =
-            group(&passing::noutobsuv, &passing::ninobsuv, &passing::toutobsuv, &passing::tinobsuv);
-        std::fprintf(fout, "\nphoto coordinates residuals in pixels\n");
-        for (int i = 0; i < nobsuv; ++i) {
-            measure& u = obsu[i];
-            measure& v = obsv[i];
-            marks mu, mv;
-            ++table[test(u.res, u.sres, mu)];
-            ++table[test(v.res, v.sres, mv)];
-            u.flag = mu.word();
-            v.flag = mv.word();
-            cnt.add(mu);
-            cnt.add(mv);
-            std::fprintf(fout, "%s %s %7.3lf %6.3lf  %c   %c %c   %c %c", u.pt1->namept, u.pt2->namept, u.res,
-                         u.sres, mu.H, mu.N, mu.N2, mu.T, mu.T2);
-            std::fprintf(fout, "  %7.3lf %6.3lf  %c   %c %c   %c %c\n", v.res, v.sres, mv.H, mv.N, mv.N2, mv.T,
-                         mv.T2);
-        }
-        if (nobsuv > nhisto)
-            std::fprintf(fout, "\nhistogram of photo coordinates residuals\n");
-    }
+    if (ngps > 0)
+        list_gps(s, L, table);
+    if (nobsuv > 0)
+        list_photo(s, L, table);
 
     if (dim != 1) {
         const int N = ndist + ndifh + ndir1 + ndir2 + naz + 3 * ngps + 2 * nobsuv - (nskipdir1 + nskipdir2);
         std::fprintf(fout, "\nhistogram of all observations residuals\n");
-        fit(table, N);
+        histogram_fit(table, N);
     }
 }

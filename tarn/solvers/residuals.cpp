@@ -111,113 +111,44 @@ double method::residuals(double* red, double* f_dist, double* f_difh, double* f_
     return vpv;
 }
 
-double method::res_dist(double* vpv, double* red)
+double method::res_kind(int kind, measure* obs, int n, const char* message, double* vpv, double* red)
 {
-    double vk = 0.0, rk = 0.0;
-    double d[3], R1[9], R2[9];
-    int j1, j2;
-    for (int i = 0; i < ndist; ++i) {
-        measure& o = dist[i];
-        const double w = rootweight(sig0_dist, o.sval);
-        double D = distance(i, d, R1, R2, j1, j2);
-        a1_dist(i, D, w, d, R1, R2, j1, j2);
-        ia2[0] = 0;
-        if (o.typ == 1 || j1 != -1 || j2 != -1)
-            a2_dist(i, D, w, d, R1, R2, j1, j2);
-        const double reduction = ired_dist != 0 ? red_dist(i) : 0.0;
-        closeobs(*this, o, reduction + o.val - D, w, ia2[0], "\nProblem with covariance of distance residual %d\n", i,
-                 vk, rk);
+    double vk = 0.0, rk = 0.0, r, w;
+    stationframe f;
+    for (int i = 0; i < n; ++i) {
+        // An observation left out of the assembly has no row to take a
+        // residual from.
+        if (row(kind, i, f, r, w))
+            closeobs(*this, obs[i], r, w, ia2[0], message, i, vk, rk);
     }
     return closekind(vk, rk, vpv, red);
+}
+
+double method::res_dist(double* vpv, double* red)
+{
+    return res_kind(row_kind_dist, dist, ndist, "\nProblem with covariance of distance residual %d\n", vpv, red);
 }
 
 double method::res_difh(double* vpv, double* red)
 {
-    double vk = 0.0, rk = 0.0;
-    for (int i = 0; i < ndifh; ++i) {
-        measure& o = difh[i];
-        const double w = rootweight(sig0_difh, o.sval);
-        const double dz = o.pt2->xpt[2] - o.pt1->xpt[2];
-        double computed = dz + (o.hpt2 - o.hpt1);
-        if (dim == 3)
-            computed += height(*o.pt2) - height(*o.pt1) - dz;
-        a1_difh(i, dz, w);
-        closeobs(*this, o, o.val - computed, w, 0, "\nProblem with covariance of height d. residual %d\n", i, vk, rk);
-    }
-    return closekind(vk, rk, vpv, red);
+    return res_kind(row_kind_difh, difh, ndifh, "\nProblem with covariance of height d. residual %d\n", vpv, red);
 }
 
 double method::res_dir1(double* vpv, double* red)
 {
-    double vk = 0.0, rk = 0.0;
-    const stru_pt* station = nullptr;
-    double c1 = 1.0, s1 = 0.0, c2 = 1.0, s2 = 0.0, c3 = 1.0, s3 = 0.0;
-    double d[3], l[2], q2, g[3], R1[9], R2[9];
-    int j1, j2;
     nskipdir1 = 0;
-    for (int i = 0; i < ndir1; ++i) {
-        measure& o = dir1[i];
-        const double w = rootweight(sig0_dir1, o.sval);
-        if (o.pt1 != station) {
-            matrot(1, i, c1, s1, c2, s2, c3, s3);
-            station = o.pt1;
-        }
-        const double theta = h_direct(i, d, l, q2, R1, R2, j1, j2);
-        // Left out of the assembly: it has no row to take a residual from.
-        if (std::fabs(q2) < 1e-7) {
-            ++nskipdir1;
-            continue;
-        }
-        a1_dir1(i, w, l, q2, g, R1, R2, j1, j2);
-        a2_dir1(i, w, d, l, q2, g, c1, s1, c3, s3, R1, R2, j1, j2);
-        const double reduction = o.pt1->typ == 1 ? red_dir1(i) : 0.0;
-        closeobs(*this, o, wrap(reduction + o.val - theta, Pi), w, ia2[0],
-                 "\nProblem with covariance of horizontal residual %d\n", i, vk, rk);
-    }
-    return closekind(vk, rk, vpv, red);
+    return res_kind(row_kind_dir1, dir1, ndir1, "\nProblem with covariance of horizontal residual %d\n", vpv, red);
 }
 
 double method::res_dir2(double* vpv, double* red)
 {
-    double vk = 0.0, rk = 0.0;
-    const stru_pt* station = nullptr;
-    double c1 = 1.0, s1 = 0.0, c2 = 1.0, s2 = 0.0, c3 = 1.0, s3 = 0.0;
-    double d[3], l[3], S, h, g[3], R1[9], R2[9];
-    int j1, j2;
     nskipdir2 = 0;
-    for (int i = 0; i < ndir2; ++i) {
-        measure& o = dir2[i];
-        const double w = rootweight(sig0_dir2, o.sval);
-        if (o.pt1 != station) {
-            matrot(2, i, c1, s1, c2, s2, c3, s3);
-            station = o.pt1;
-        }
-        const double theta = v_direct(i, d, l, S, h, R1, R2, j1, j2);
-        if (std::fabs(h) < 1e-7) {
-            ++nskipdir2;
-            continue;
-        }
-        a1_dir2(i, w, d, l, S, h, g, R1, R2, j1, j2);
-        a2_dir2(i, w, d, c1, s1, c2, h, g, R1, R2, j1, j2);
-        const double reduction = o.pt1->typ == 1 ? red_dir2(i) : 0.0;
-        closeobs(*this, o, reduction + o.val - theta, w, ia2[0], "\nProblem with covariance of vertical residual %d\n", i,
-                 vk, rk);
-    }
-    return closekind(vk, rk, vpv, red);
+    return res_kind(row_kind_dir2, dir2, ndir2, "\nProblem with covariance of vertical residual %d\n", vpv, red);
 }
 
 double method::res_az(double* vpv, double* red)
 {
-    double vk = 0.0, rk = 0.0;
-    for (int i = 0; i < naz; ++i) {
-        measure& o = az[i];
-        const double w = rootweight(sig0_az, o.sval);
-        const double r = wrap(o.val - az_direct(i), Pi);
-        for (int k = 1; k <= ia1[0]; ++k)
-            va1[k] *= w;
-        closeobs(*this, o, r, w, 0, nullptr, i, vk, rk);
-    }
-    return closekind(vk, rk, vpv, red);
+    return res_kind(row_kind_az, az, naz, nullptr, vpv, red);
 }
 
 double method::res_gps(double* vpv, double* red)
@@ -276,55 +207,25 @@ double method::justresiduals(int kind)
     int n = 0;
     double sig0k = 0.0;
     switch (kind) {
-    case 0: obs = dist; n = ndist; sig0k = sig0_dist; break;
-    case 1: obs = difh; n = ndifh; sig0k = sig0_difh; break;
-    case 2: obs = dir1; n = ndir1; sig0k = sig0_dir1; break;
-    case 3: obs = dir2; n = ndir2; sig0k = sig0_dir2; break;
-    case 5: obs = az; n = naz; sig0k = sig0_az; break;
+    case row_kind_dist: obs = dist; n = ndist; sig0k = sig0_dist; break;
+    case row_kind_difh: obs = difh; n = ndifh; sig0k = sig0_difh; break;
+    case row_kind_dir1: obs = dir1; n = ndir1; sig0k = sig0_dir1; break;
+    case row_kind_dir2: obs = dir2; n = ndir2; sig0k = sig0_dir2; break;
+    case row_kind_az: obs = az; n = naz; sig0k = sig0_az; break;
     // Image coordinates join with their observation equations.
     default: return 0.0;
     }
-    double sum = 0.0;
-    const stru_pt* station = nullptr;
-    double c1, s1, c2, s2, c3, s3;
-    double d[3], l[3], q, S, h, R1[9], R2[9];
-    int j1, j2;
-    if (kind == 2)
+    if (kind == row_kind_dir1)
         nskipdir1 = 0;
-    if (kind == 3)
+    if (kind == row_kind_dir2)
         nskipdir2 = 0;
+    double sum = 0.0, r, wrow;
+    stationframe f;
     for (int i = 0; i < n; ++i) {
+        // A direction left out of the assembly is left out here too.
+        if (!row(kind, i, f, r, wrow))
+            continue;
         measure& o = obs[i];
-        double r = 0.0;
-        if (kind == 0) {
-            double D = distance(i, d, R1, R2, j1, j2);
-            if (o.typ == 1)
-                D = D * o.pt1->xex[4] + o.pt1->xex[3];
-            r = (ired_dist != 0 ? red_dist(i) : 0.0) + o.val - D;
-        } else if (kind == 1) {
-            const double dz = o.pt2->xpt[2] - o.pt1->xpt[2];
-            double computed = dz + (o.hpt2 - o.hpt1);
-            if (dim == 3)
-                computed += height(*o.pt2) - height(*o.pt1) - dz;
-            r = o.val - computed;
-        } else if (kind == 5) {
-            r = wrap(o.val - az_direct(i), Pi);
-        } else {
-            if (o.pt1 != station) {
-                matrot(kind - 1, i, c1, s1, c2, s2, c3, s3);
-                station = o.pt1;
-            }
-            // A direction left out of the assembly is left out here too.
-            if (onaxis(kind - 1, i)) {
-                ++(kind == 2 ? nskipdir1 : nskipdir2);
-                continue;
-            }
-            const double reduction = o.pt1->typ == 1 ? (kind == 2 ? red_dir1(i) : red_dir2(i)) : 0.0;
-            if (kind == 2)
-                r = wrap(reduction + o.val - h_direct(i, d, l, q, R1, R2, j1, j2), Pi);
-            else
-                r = reduction + o.val - v_direct(i, d, l, S, h, R1, R2, j1, j2);
-        }
         o.res = r;
         double x = 0.0, w = 1e8;
         if (o.sval > 1e-7) {

@@ -4,15 +4,18 @@
 
 #include "tarn.h"
 
+#include "kalmor/testsupport.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <numbers>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace enginetest {
@@ -82,6 +85,24 @@ inline Tar target(const std::string& name, double x, double y, double z, std::in
     return t;
 }
 
+// Readings in gons of a direction (counter-clockwise from the first axis,
+// radians) and of an elevation: a horizontal direction is read clockwise,
+// the vertical one from the zenith.
+inline double hreading(double angle)
+{
+    constexpr double pi = std::numbers::pi;
+    double a = std::fmod(2 * pi - angle, 2 * pi);
+    if (a < 0)
+        a += 2 * pi;
+    return a * 200 / pi;
+}
+
+inline double zreading(double elevation)
+{
+    constexpr double pi = std::numbers::pi;
+    return (pi / 2 - elevation) * 200 / pi;
+}
+
 // The network, the project made of it and the engine on the project.
 class Net : public testing::Test {
 public:
@@ -101,13 +122,8 @@ public:
         lumpmethod = 0;
         bug = 0;
         rec_ = RecordingFeedback();
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("tarn_engine_" + std::to_string(getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
+        dir_ = std::make_unique<testsupport::ScratchDir>("tarn-engine");
+        cwd_ = std::make_unique<testsupport::WorkingDir>(dir_->path());
     }
     void TearDown() override
     {
@@ -115,8 +131,8 @@ public:
         t_ = nullptr;
         delete p_;
         p_ = nullptr;
-        fs::current_path(old_);
-        fs::remove_all(dir_);
+        cwd_.reset();
+        dir_.reset();
     }
 
     // Two stations and two targets: each station sees each target by a
@@ -229,7 +245,7 @@ public:
     std::string listing() const
     {
         std::fflush(p_->fout);
-        std::ifstream in(dir_ / "net.out", std::ios::binary);
+        std::ifstream in(*dir_ / "net.out", std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
@@ -278,7 +294,8 @@ public:
     Feedback fb_;
     project* p_ = nullptr;
     tarn* t_ = nullptr;
-    fs::path old_, dir_;
+    std::unique_ptr<testsupport::ScratchDir> dir_;
+    std::unique_ptr<testsupport::WorkingDir> cwd_;
 };
 
 } // namespace enginetest

@@ -3,6 +3,8 @@
 // elimination with partial pivoting in extended precision).
 #include "profile.h"
 
+#include "kalmor/denselsq.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,37 +102,7 @@ struct DenseLdl {
     }
 };
 
-// Gaussian elimination with partial pivoting in extended precision.
-std::vector<long double> gaussSolve(const Dense& m, const std::vector<double>& b)
-{
-    const size_t n = m.size();
-    std::vector<std::vector<long double>> s(n, std::vector<long double>(n + 1));
-    for (size_t i = 0; i < n; ++i) {
-        for (size_t j = 0; j < n; ++j)
-            s[i][j] = m[i][j];
-        s[i][n] = b[i];
-    }
-    for (size_t k = 0; k < n; ++k) {
-        size_t p = k;
-        for (size_t i = k + 1; i < n; ++i)
-            if (std::fabs(s[i][k]) > std::fabs(s[p][k]))
-                p = i;
-        std::swap(s[k], s[p]);
-        for (size_t i = k + 1; i < n; ++i) {
-            const long double q = s[i][k] / s[k][k];
-            for (size_t j = k; j <= n; ++j)
-                s[i][j] -= q * s[k][j];
-        }
-    }
-    std::vector<long double> x(n);
-    for (size_t i = n; i-- > 0;) {
-        long double v = s[i][n];
-        for (size_t j = i + 1; j < n; ++j)
-            v -= s[i][j] * x[j];
-        x[i] = v / s[i][i];
-    }
-    return x;
-}
+using testsupport::denseSolve;
 
 // Normal equations of random observations, each coupling a few parameters
 // close together (as a survey network numbered along its extent does),
@@ -261,7 +233,7 @@ TEST_P(ProfileRandomSystems, FactorAndSolutionAgreeWithDenseLdl)
     expectSameFactor(p, dense, 1e-10);
 
     const std::vector<double> xd = dense.solve(s.b);
-    const std::vector<long double> exact = gaussSolve(s.N, s.b);
+    const std::vector<long double> exact = denseSolve(s.N, s.b);
     const double scale = maxAbs(exact);
     for (int i = 0; i < c.n; ++i) {
         EXPECT_NEAR(x[i], xd[i], 1e-8 * scale) << "x[" << i << "]";
@@ -284,7 +256,7 @@ TEST_P(ProfileRandomSystems, SeveralRightHandSidesGiveInverseAndSolutions)
                 B[i * m + r] = rhs[r][i] = (m == c.n) ? (i == r) : std::cos(1.0 + i + 7.0 * r) * s.b[i];
         ASSERT_EQ(profile::cmat(p.n, m, p.a.data(), p.addr.data(), B.data(), w.data()), 0);
         for (int r = 0; r < m; ++r) {
-            const std::vector<long double> exact = gaussSolve(s.N, rhs[r]);
+            const std::vector<long double> exact = denseSolve(s.N, rhs[r]);
             const double scale = maxAbs(exact);
             for (int i = 0; i < c.n; ++i)
                 ASSERT_NEAR(B[i * m + r], static_cast<double>(exact[i]), exactTolerance(c) * scale)
@@ -379,7 +351,7 @@ TEST_P(ProfileBordered, InterchangedDatumRowsSolveTheBorderedSystem)
 
     for (int k = 0; k < n3; ++k)
         std::swap(x[n1 - n3 + k], x[n1 + n2 + k]);
-    const std::vector<long double> exact = gaussSolve(M, b);
+    const std::vector<long double> exact = denseSolve(M, b);
     const double scale = maxAbs(exact);
     for (int i = 0; i < n; ++i)
         EXPECT_NEAR(x[i], static_cast<double>(exact[i]), 1e-10 * scale) << i;

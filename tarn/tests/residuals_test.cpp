@@ -4,6 +4,8 @@
 // them in the short residual report with its marks.
 #include "solver_fixture.h"
 
+#include "kalmor/denselsq.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -93,40 +95,6 @@ Net noisynet(std::vector<Obs>& obs, const std::vector<Kind>& kinds)
     return n;
 }
 
-// Inverse of a symmetric positive definite matrix by Gauss-Jordan with
-// partial pivoting.
-std::vector<double> inverse(std::vector<double> a, int n)
-{
-    std::vector<double> b(n * n, 0.0);
-    for (int i = 0; i < n; ++i)
-        b[i * n + i] = 1.0;
-    for (int c = 0; c < n; ++c) {
-        int piv = c;
-        for (int r = c + 1; r < n; ++r) {
-            if (std::fabs(a[r * n + c]) > std::fabs(a[piv * n + c]))
-                piv = r;
-        }
-        for (int k = 0; k < n; ++k) {
-            std::swap(a[c * n + k], a[piv * n + k]);
-            std::swap(b[c * n + k], b[piv * n + k]);
-        }
-        const double d = a[c * n + c];
-        for (int k = 0; k < n; ++k) {
-            a[c * n + k] /= d;
-            b[c * n + k] /= d;
-        }
-        for (int r = 0; r < n; ++r) {
-            if (r == c)
-                continue;
-            const double f = a[r * n + c];
-            for (int k = 0; k < n; ++k) {
-                a[r * n + k] -= f * a[c * n + k];
-                b[r * n + k] -= f * b[c * n + k];
-            }
-        }
-    }
-    return b;
-}
 
 class Residuals : public SolverTest {
 protected:
@@ -210,7 +178,7 @@ void Residuals::check(const std::vector<Kind>& kinds)
                 N[a * u + b] += A[i * u + a] * P[i] * A[i * u + b];
         }
     }
-    const std::vector<double> Q = inverse(N, u);
+    const std::vector<double> Q = testsupport::denseInverse(N, u);
 
     double dvpv = 0.0, dred = 0.0;
     double kvpv[4] = {}, kred[4] = {};
@@ -448,8 +416,7 @@ TEST_F(Report, WithoutDegreesOfFreedomNoTestLineIsWritten)
 
 TEST_F(Report, RejectsFileHoldsImageCoordinatesBeyondHalfAPixel)
 {
-    const fs::path old = fs::current_path();
-    fs::current_path(dir_);
+    testsupport::WorkingDir cwd(dir_->path());
     {
         // Without image coordinates an existing file stays as it is.
         std::FILE* f = std::fopen("rejects", "w");
@@ -506,7 +473,6 @@ TEST_F(Report, RejectsFileHoldsImageCoordinatesBeyondHalfAPixel)
                        "A B       0.51*     0.20              5.1     2.0\n"),
               std::string::npos)
         << got;
-    fs::current_path(old);
 }
 
 } // namespace

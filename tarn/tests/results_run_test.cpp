@@ -11,8 +11,6 @@ using namespace enginetest;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 struct Truth {
     const char* name;
     double x, y, z;
@@ -21,21 +19,6 @@ const Truth kStations[] = {{"S1", 0.0, 0.0, 100.0}, {"S2", 250.0, 30.0, 102.5}};
 const double kRz[] = {0.3, -1.2};
 const Truth kTargets[] = {
     {"T1", 60.0, 80.0, 105.2}, {"T2", 180.0, 90.0, 99.4}, {"T3", 300.0, 160.0, 101.3}, {"T4", 150.0, -60.0, 103.9}};
-
-// Readings in gons: a horizontal direction is read clockwise, the vertical
-// one from the zenith.
-double hreading(double angle)
-{
-    double a = std::fmod(2 * kPi - angle, 2 * kPi);
-    if (a < 0)
-        a += 2 * kPi;
-    return a * 200 / kPi;
-}
-
-double zreading(double elevation)
-{
-    return (kPi / 2 - elevation) * 200 / kPi;
-}
 
 class Run : public Net {
 protected:

@@ -6,6 +6,8 @@
 
 #include "compact.h"
 
+#include "kalmor/testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +18,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace solvertest {
@@ -158,10 +159,9 @@ class SolverTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("kalmor_solver_" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-        listing_ = (dir_ / "net.out").string();
-        p_ = std::make_unique<project>(&fb_, (dir_ / "net.inp").string().c_str());
+        dir_ = std::make_unique<testsupport::ScratchDir>("kalmor-solver");
+        listing_ = (*dir_ / "net.out").string();
+        p_ = std::make_unique<project>(&fb_, (*dir_ / "net.inp").string().c_str());
         p_->fout = std::fopen(listing_.c_str(), "w");
         ASSERT_NE(p_->fout, nullptr);
         p_->dim = 3;
@@ -171,7 +171,7 @@ protected:
     void TearDown() override
     {
         p_.reset();
-        fs::remove_all(dir_);
+        dir_.reset();
     }
 
     template <class Solver = compact>
@@ -213,7 +213,7 @@ protected:
     std::unique_ptr<project> p_;
     passing stats_{};
     int ired_dist_ = 0;
-    fs::path dir_;
+    std::unique_ptr<testsupport::ScratchDir> dir_;
     std::string listing_;
 };
 

@@ -328,7 +328,7 @@ TEST_F(Network, InverseOfTheNormalMatrixWithAndWithoutDatumConditions)
 // the engine with this solver.
 TEST_F(Network, EngineLoadsAndAdjustsTheNetworkFromTheProjectTables)
 {
-    project pr(&fb_, (dir_ / "e2e.inp").string().c_str());
+    project pr(&fb_, (*dir_ / "e2e.inp").string().c_str());
     ASSERT_EQ(pr.projectalloc(3, 6, 18, 0, 18, 18, 0, 0, 0, 0, 0, 0), 0);
     pr.dim = 3;
     pr.istat = 1;

@@ -5,6 +5,8 @@
 // baseline rows against finite differences of their observation functions.
 #include "solver_fixture.h"
 
+#include "kalmor/denselsq.h"
+
 #include <algorithm>
 #include <numbers>
 #include <random>
@@ -15,40 +17,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// Inverse of a symmetric positive definite matrix by Cholesky: L Lᵀ = A,
-// then the columns of A⁻¹ by forward and back substitution.
-std::vector<double> spdinverse(const std::vector<double>& A, int n)
-{
-    std::vector<double> L(n * n, 0.0), X(n * n, 0.0);
-    for (int j = 0; j < n; ++j) {
-        double d = A[j * n + j];
-        for (int k = 0; k < j; ++k)
-            d -= L[j * n + k] * L[j * n + k];
-        L[j * n + j] = std::sqrt(d);
-        for (int i = j + 1; i < n; ++i) {
-            double s = A[i * n + j];
-            for (int k = 0; k < j; ++k)
-                s -= L[i * n + k] * L[j * n + k];
-            L[i * n + j] = s / L[j * n + j];
-        }
-    }
-    for (int c = 0; c < n; ++c) {
-        std::vector<double> y(n);
-        for (int i = 0; i < n; ++i) {
-            double s = i == c ? 1.0 : 0.0;
-            for (int k = 0; k < i; ++k)
-                s -= L[i * n + k] * y[k];
-            y[i] = s / L[i * n + i];
-        }
-        for (int i = n - 1; i >= 0; --i) {
-            double s = y[i];
-            for (int k = i + 1; k < n; ++k)
-                s -= L[k * n + i] * X[k * n + c];
-            X[i * n + c] = s / L[i * n + i];
-        }
-    }
-    return X;
-}
 
 // Semi-axes of the standard ellipse of a 2 x 2 covariance by one Jacobi
 // rotation.
@@ -174,7 +142,7 @@ protected:
                     N[i * u + j] += a * p * b;
             }
         }
-        d.Q = spdinverse(N, u);
+        d.Q = testsupport::denseInverse(N, u);
         d.dof = static_cast<int>(n.dist.size()) - u;
         for (double x : g)
             d.gradient = std::max(d.gradient, std::fabs(x));

@@ -7,6 +7,7 @@
 #include "ErrorHandler.h"
 
 #include "kalmor/paths.h"
+#include "kalmor/testsupport.h"
 #include "kalmor/ui.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,8 +29,8 @@ class DataTreeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/kalmor_datatree_XXXXXX";
-        root_ = mkdtemp(tmpl);
+        scratch_ = std::make_unique<testsupport::ScratchDir>("kalmor-datatree");
+        root_ = scratch_->path();
         fs::create_directories(root_ / "win");
         fs::create_directories(root_ / "d");
         setenv("KALMOR_WINDIR", (root_ / "win").c_str(), 1);
@@ -45,8 +47,7 @@ protected:
     void TearDown() override
     {
         SetErrorLogPath({});
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        scratch_.reset();
     }
 
     // Copies tests/data/<name>/ onto drive D.
@@ -111,6 +112,7 @@ protected:
         return n;
     }
 
+    std::unique_ptr<testsupport::ScratchDir> scratch_;
     fs::path root_;
     plat::ScriptedUi ui_;
     plat::ScopedUi scope_{&ui_};

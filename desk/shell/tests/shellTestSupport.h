@@ -9,6 +9,7 @@
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
 #include "kalmor/process.h"
+#include "kalmor/testsupport.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
@@ -45,20 +46,15 @@ inline fs::path distDir() { return fs::path(KALMOR_DIST_DIR); }
 
 class Sandbox : public ::testing::Test {
 protected:
+    std::unique_ptr<testsupport::ScratchDir> scratch;
     fs::path root, windows, driveC, driveD;
     plat::ScriptedUi ui;
     std::unique_ptr<plat::ScopedUi> scoped;
 
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("kalmor-shell-") + std::to_string(::getpid()) + "-" +
-                           info->test_suite_name() + "-" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        root = fs::temp_directory_path() / name;
-        fs::remove_all(root);
+        scratch = std::make_unique<testsupport::ScratchDir>("kalmor-shell");
+        root = scratch->path();
         windows = root / "windows";
         driveC = root / "c";
         driveD = root / "d";
@@ -73,8 +69,7 @@ protected:
     void TearDown() override
     {
         scoped.reset();
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(root);
+        scratch.reset();
     }
 
     // drives.ini with C, D, Z=/ and `extra` lines.

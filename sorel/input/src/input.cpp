@@ -197,6 +197,11 @@ int input::get_edit()
         p.earth.xO[2] = par_.x3O;
         p.earth.hO = par_.hO;
     }
+    // The file's distances are slope distances: a plane run compares them
+    // reduced to the horizontal, by the height difference of their ends, and
+    // with the earth's curvature when there is an earth model to give it.
+    if (p.dim == 2)
+        p.ired_dist = p.earth.typ != 0 ? red_curved : red_plain;
 
     // What each station measures, in one pass over the observations.
     std::unordered_map<std::string, int> stationIndex;

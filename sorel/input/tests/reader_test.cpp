@@ -1,6 +1,8 @@
 #include "input.h"
 #include "project.h"
 
+#include "kalmor/testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,8 +10,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -19,13 +19,10 @@ class input_Reader : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("input_reader_" + std::to_string(::getpid()) + "_" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = scratch.path();
         inp = (dir / "bridge.INP").string();
         fs::copy_file(KALMOR_TEST_DATA "/bridge.INP", inp, fs::copy_options::overwrite_existing);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void writePar(const std::string& text) { std::ofstream(dir / "bridge.PAR") << text; }
 
@@ -55,6 +52,7 @@ protected:
         ASSERT_EQ(r.modif_edit(), 0);
     }
 
+    testsupport::ScratchDir scratch{"input-reader"};
     fs::path dir;
     std::string inp;
     RecordingFeedback rec;

@@ -5,6 +5,33 @@
 
 #include "project.h"
 
+// Codes of a coordinate in `n0` (and of a station parameter in `n1`) until
+// set_prepare numbers the parameters: then each estimated one holds its
+// parameter index and each held one par_held.
+enum parcode {
+    par_held = -1,
+    par_free = 1,
+    par_wanted = 9,        // estimated, still needing an approximate value
+    par_wanted_held = -9,  // held, still needing a value
+};
+
+// `defdatum` of a point's coordinates and parameters.
+enum datumcode {
+    datum_out = 0,         // kept out of a free network's datum
+    datum_in = 1,
+    datum_weighted = -1,   // tied to its a-priori value
+    datum_height = -3,     // a fixed height held by a condition (mixed coordinates)
+};
+
+// The engine's datum counts (`tarn::ia1`): held coordinates and rotations per
+// axis, then stations tied by each distance constant.
+enum datumcount {
+    held_x1, held_x2, held_x3,
+    held_rot1, held_rot2, held_rot3,
+    tied_offset, tied_scale, tied_index,
+    ndatumcounts,
+};
+
 // One point of the adjustment: selected stations first, then targets.
 struct stru_pt {
     char namept[9];
@@ -13,12 +40,12 @@ struct stru_pt {
     double x0[3];       // approximate coordinates
     double sxpt[3];
     double h;           // height term of the coordinate model
-    int n0[3];          // 1 free, -1 fixed, 9/-9 still needing a value; then parameter index
+    int n0[3];          // a parcode; then the parameter index, or par_held
     double xex[6];      // rotations, additive constant, scale factor, index correction
     double e0[6];
     double sxex[6];
     int n1[6];
-    int defdatum[8];    // 1 free, 0 datum, -1 weighted, -3 fixed height
+    int defdatum[8];    // a datumcode
     int ntie;           // observations attached to the point
     int ilump;          // position in the lump-index table plus 1; 0 none
     double major[3], minor[3], phi[3];

@@ -89,7 +89,7 @@ public:
     int ngps = 0;
     double sig0_gps;
     int nhonly = 0;
-    int ia1[9] = {};
+    int ia1[ndatumcounts] = {};   // the datum counts, indexed by datumcount
     int nunk1 = 0, nunk2 = 0, nunk3 = 0, nunk = 0;
     double datum[7] = {};
     passing* temp_res = nullptr;
@@ -106,12 +106,17 @@ public:
 private:
     // Stages of tarnstart, each in its own source file.
     int fill_tarn();
+    int count_observations(int* itimetable);
+    void pooled_sigma();
     void chk_numbers(int* ilumtable, int* nss, int* nst);
     int tarnallocate();
     int tarnsearch(const char* name) const;
     int searchnam(const char* name) const;
     void fill_isplit(int** isplit, int nss, int nst, int ntimes, const int* itimetable);
     void fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int ntimes);
+    void pt_coordinates(stru_pt& pt, int sel, const double* x, const double* sx, const int* d, bool mixed);
+    void station_parameters(stru_pt& pt, const edit_sta& s, int i);
+    void single_mixed_height();
     void duplicate(int kind, int k, int n);
     int selectm(int kind, int* itimetable);
     int verif();
@@ -132,6 +137,10 @@ private:
     kindref kindof(int kind);
     // One line for the user: through the sink and into the listing.
     void tell(const char* text);
+    // A stage this build does not have: tells what is not available, marks
+    // the run so that nothing is handed back as adjusted, and gives `code`.
+    int refuse(const char* text, int code);
+    bool refused = false;
     // Photogrammetric input and the connected net: counted, read and set up
     // by their own stages.
     void count_photo();
@@ -142,6 +151,17 @@ private:
     void summary();
     int lumpcheck();
     int datumcheck();
+    // The parts of datumcheck: one per dimension, the spatial one in its
+    // held and free forms, and the check of each point's observations.
+    int datum_excluded(int naxes, const int* axes, int margin);
+    int datum1d();
+    int datum2d();
+    int datum3d();
+    void drop_unlevelled_reductions();
+    int datum3d_held();
+    int mixed_datum();
+    int datum3d_free();
+    int datum_observations();
     int tarnapprox();
     void set_prepare();
     // Gives back the mixed datum's shift to every point, once.
@@ -160,6 +180,9 @@ private:
 
     // Results into the project (destructor), then release of the arrays.
     int backtoproject();
+    int hand_back_lumps(result* r, bool withsd);
+    int hand_back_points(result* r, bool withsd);
+    void hand_back_ties();
     void clean();
     // The parts of the hand-back: statistics, the observation list, one
     // result row of a point, and the five flags of an outlier flag word.
