@@ -2,6 +2,7 @@
 #include "runnerForms.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -61,6 +62,7 @@ frmOpenInput::frmOpenInput(QWidget* parent)
         auto* l = new QListWidget(fraRemovedData);
         l->setObjectName(listNames[k]);
         l->setGeometry(x, y + 18, listW, listH);
+        l->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));   // entries are laid out by column
         lists[static_cast<size_t>(k)] = l;
     }
     cmdOK = new QToolButton(this);

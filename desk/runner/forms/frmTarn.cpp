@@ -26,8 +26,10 @@ using desk::FileBox;
 
 namespace {
 
-// Twips of the designed layout to pixels.
-int px(int twips) { return twips / 15; }
+// Twips of the designed layout to pixels, a quarter larger than the
+// design's own scale: the toolkit's fonts are wider than the ones it was
+// laid out for.
+int px(int twips) { return twips / 12; }
 
 QLabel* label(const char* name, const QString& text, QWidget* parent, int left, int top, int width = 0,
               bool bordered = false)
@@ -135,13 +137,13 @@ frmTarn::frmTarn(QWidget* parent)
     cmbVersion->setGeometry(px(120), px(1080), px(1935), px(315));
     cmdViewVersion = pictureButton("cmdViewVersion", style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                    "Veiw version notes", client, 2280, 960, 615, 615);
-    cmdEdit = pictureButton("cmdEdit", style()->standardIcon(QStyle::SP_FileDialogDetailedView), {}, client, 120,
-                            1440, 615, 615);
-    cmdPrint = pictureButton("cmdPrint", style()->standardIcon(QStyle::SP_DialogSaveButton), {}, client, 960, 1440,
-                             615, 615);
     fraOptions = new QGroupBox(client);
     fraOptions->setObjectName("fraOptions");
     fraOptions->setGeometry(px(4920), px(1080), px(1695), px(2175));
+    cmdEdit = pictureButton("cmdEdit", style()->standardIcon(QStyle::SP_FileDialogDetailedView), {}, fraOptions,
+                            120, 1440, 615, 615);
+    cmdPrint = pictureButton("cmdPrint", style()->standardIcon(QStyle::SP_DialogSaveButton), {}, fraOptions,
+                             960, 1440, 615, 615);
     chkInputFile = new QCheckBox("Input File", fraOptions);
     chkParFile = new QCheckBox("Parameter File", fraOptions);
     chkOutputFile = new QCheckBox("OutputFile", fraOptions);
@@ -168,9 +170,9 @@ frmTarn::frmTarn(QWidget* parent)
     lblStartReturn = label("lblStartReturn", {}, client, 3360, 3000, 435, true);
     lblGo = label("lblGo", "Go", client, 3840, 3000);
     lblGoReturn = label("lblGoReturn", {}, client, 4320, 3000, 435, true);
-    cmdHome = pictureButton("cmdHome", graphic("exit.png", QStyle::SP_ArrowBack, this), "Go Home", client, 1560,
+    cmdHome = pictureButton("cmdHome", graphic("exit.png", QStyle::SP_ArrowBack, this), {}, client, 1560,
                             3600, 975, 615);
-    cmdTarn = pictureButton("cmdTarn", graphic("tarn.png", QStyle::SP_MediaPlay, this), "Run Tarn", client, 4560,
+    cmdTarn = pictureButton("cmdTarn", graphic("tarn.png", QStyle::SP_MediaPlay, this), {}, client, 4560,
                             3600, 615, 615);
     aniTarn = new QLabel(client);
     aniTarn->setObjectName("aniTarn");
