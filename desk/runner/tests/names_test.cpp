@@ -225,3 +225,20 @@ TEST_F(RunnerTest, ViewerShowsTheVersionFileBySection)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunnerTest, HomeKeepsAFolderTypedInTheInputBoxOnly)
+{
+    WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", "D:\\OLD\\");
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    form.Home();   // an input file is no folder
+    EXPECT_EQ(ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"), "D:\\OLD\\");
+    form.SetInput("D:\\SURV\\ADJUST");
+    form.Home();
+    EXPECT_EQ(ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"), "D:\\SURV\\ADJUST\\");
+}
+
+} // namespace
