@@ -5,6 +5,7 @@ Standard library only: PNG (zlib), animated GIF (LZW) and uncompressed AVI
 writers, and a few drawing primitives. Run from anywhere:
     python3 scripts/pictures/make_graphics.py
 """
+import math
 import os
 import struct
 import zlib
@@ -414,13 +415,29 @@ def search_frame(cv, i, n):
     cv.line(x + 6, 20, x + 11, 26, NAVY, 3)
 
 
+def gear(cv, cx, cy, r, phase, c):
+    """A gear of radius r with eight teeth, turned by phase (radians)."""
+    for k in range(8):
+        a = phase + k * math.pi / 4
+        cv.line(int(cx + (r - 2) * math.cos(a)), int(cy + (r - 2) * math.sin(a)),
+                int(cx + (r + 3) * math.cos(a)), int(cy + (r + 3) * math.sin(a)), c, 3)
+    cv.ring(cx, cy, r, 3, c)
+    cv.disc(cx, cy, 2, c)
+
+
+def gears_frame(cv, i, n):
+    step = 2 * math.pi / 8 / n
+    gear(cv, 34, 24, 13, i * step, NAVY)
+    gear(cv, 61, 24, 10, -i * step * 1.3 + 0.2, DARK)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, draw in ICONS.items():
         write_png(os.path.join(OUT, name + ".png"), button(draw))
     write_png(os.path.join(OUT, "kalmor.png"), logo())
     for name, frames in (("filecopy", clip(copy_frame)), ("filedelete", clip(delete_frame)),
-                         ("typcom", clip(search_frame))):
+                         ("typcom", clip(search_frame)), ("gears", clip(gears_frame))):
         write_avi(os.path.join(OUT, name + ".avi"), frames)
         write_gif(os.path.join(OUT, name + ".gif"), frames)
 

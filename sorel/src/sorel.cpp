@@ -30,6 +30,21 @@ void release()
     g_feedback = nullptr;
 }
 
+// A refusal of the driver's own: on the standard output as the stage
+// messages, and through a sink too, so the user of a program with windows
+// learns why the run did not start.
+void refuse(const char* text)
+{
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+    if (g_feedback) {
+        g_feedback->feedback(text);
+    } else {
+        Feedback sink;
+        sink.feedback(text);
+    }
+}
+
 int startFailed(const char* stage, int code)
 {
     std::printf("%s failed\n", stage);
@@ -73,7 +88,7 @@ extern "C" int sorel_start(char* path)
     // A run still held would be lost without its listing being closed.
     release();
     if (!path || !*path) {
-        std::printf("sorel_start: no input path\n");
+        refuse("sorel_start: no input path");
         std::printf("get_size failed\n");
         std::fflush(stdout);
         return -1;
@@ -83,8 +98,9 @@ extern "C" int sorel_start(char* path)
     // is refused before anything is made, as a listing that cannot be opened.
     char listing[sizeof(project::filename)];
     if (std::strlen(path) >= sizeof(project::filename) || !runname(path, ".out", listing, sizeof listing)) {
-        std::printf("sorel_start: the listing of %s would not fit in %zu characters\n", path,
-                    sizeof(project::filename) - 1);
+        refuse(("sorel_start: the listing of " + std::string(path) + " would not fit in " +
+                std::to_string(sizeof(project::filename) - 1) + " characters")
+                   .c_str());
         std::printf("projectalloc failed\n");
         std::fflush(stdout);
         return -2;
@@ -128,7 +144,7 @@ extern "C" int sorel_start(char* path)
         g_project->check_photo();
         return 0;
     } catch (const std::exception& e) {
-        std::printf("sorel_start: %s\n", e.what());
+        refuse((std::string("sorel_start: ") + e.what()).c_str());
         reader.reset();
         return startFailed(stage, code);
     }

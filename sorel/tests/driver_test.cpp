@@ -216,6 +216,8 @@ TEST_F(sorel_Driver, StartFailuresReturnTheirCodeAndHoldNothing)
         EXPECT_TRUE(idle()) << c.what;
     }
     EXPECT_TRUE(rec.saw("projectalloc: Cannot open"));
+    // The driver's own refusal reaches the user through the sink as well.
+    EXPECT_TRUE(rec.saw("would not fit in 127 characters"));
 }
 
 TEST_F(sorel_Driver, StopWithNothingHeldAndTwiceInARowDoesNothing)

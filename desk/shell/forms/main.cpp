@@ -1,6 +1,7 @@
 // KalmorDesk: start-up, then the home menu until the last window closes.
 #include "deskForms.h"
 #include "folderForms.h"
+#include "runnerForms.h"
 
 #include "ErrorHandler.h"
 #include "GuardedApplication.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
         auto* home = new deskui::frmMain;
         home->setAttribute(Qt::WA_DeleteOnClose);
         deskui::InstallFolderScreens(*home);
+        deskui::InstallRunnerScreens(*home);
         home->show();
         // The scan belongs to the first activation; a display without a
         // window manager may never activate the window, so ask once more.

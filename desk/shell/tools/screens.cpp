@@ -1,9 +1,10 @@
-// Draws the home menu, the folder set-up form and the folder tree of a sample installation
-// into PNG files for the documentation:
+// Draws the home menu, the folder set-up form, the folder tree, the runner and the
+// version viewer of a sample installation into PNG files for the documentation:
 //   shell_screens SAMPLE_HOME OUT_DIR
 // SAMPLE_HOME is a tree laid out by samples/install.sh.
 #include "deskForms.h"
 #include "folderForms.h"
+#include "runnerForms.h"
 
 #include "basGeneral.h"
 #include "kalmor/paths.h"
@@ -81,5 +82,21 @@ int main(int argc, char** argv)
     tree.clickFile(tree.form.files.empty() ? std::string() : tree.form.files.front().name);
     app.processEvents();
     ok = save(tree, out + "/frmTree.png") && ok;
+
+    // The runner on the sample network with its version 01, and the viewer.
+    const std::string net = "D:\\KALMOR\\BRIDGE\\NORTH\\ADJUST\\NET1\\NET.INP";
+    deskui::frmTarn runner;
+    runner.setInput(net);
+    runner.form.SelectVersion(1);
+    runner.refresh();
+    runner.show();
+    app.processEvents();
+    ok = save(runner, out + "/frmTarn.png") && ok;
+    deskui::frmOpenInput viewer;
+    viewer.setVersion("Version 01");
+    viewer.setDirectory(net);
+    viewer.show();
+    app.processEvents();
+    ok = save(viewer, out + "/frmOpenInput.png") && ok;
     return ok && ui.shown.empty() ? 0 : 1;
 }

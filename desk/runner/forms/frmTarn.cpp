@@ -1,0 +1,330 @@
+// The runner window.
+#include "runnerForms.h"
+
+#include "basGeneral.h"
+#include "folderTree.h"
+#include "kalmor/paths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMovie>
+#include <QPointer>
+#include <QStyle>
+#include <QToolButton>
+
+namespace deskui {
+
+using desk::Export;
+using desk::FileBox;
+
+namespace {
+
+// Twips of the designed layout to pixels, a quarter larger than the
+// design's own scale: the toolkit's fonts are wider than the ones it was
+// laid out for.
+int px(int twips) { return twips / 12; }
+
+QLabel* label(const char* name, const QString& text, QWidget* parent, int left, int top, int width = 0,
+              bool bordered = false)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    if (bordered)
+        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    l->move(px(left), px(top));
+    if (width)
+        l->resize(px(width), bordered ? px(285) : l->sizeHint().height());
+    else
+        l->adjustSize();
+    return l;
+}
+
+QIcon graphic(const char* file, QStyle::StandardPixmap fallback, const QWidget* w)
+{
+    try {
+        const std::string path = AppPath() + "graphics\\" + file;
+        if (FileExists(path)) {
+            QIcon icon(toQ(plat::toNative(path)));
+            if (!icon.isNull())
+                return icon;
+        }
+    } catch (const std::exception&) {
+    }
+    return w->style()->standardIcon(fallback);
+}
+
+QToolButton* pictureButton(const char* name, const QIcon& icon, const QString& tip, QWidget* parent, int left,
+                           int top, int width, int height)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(icon);
+    b->setToolTip(tip);
+    b->setGeometry(px(left), px(top), px(width), px(height));
+    b->setIconSize(QSize(px(width) - 8, px(height) - 8));
+    return b;
+}
+
+} // namespace
+
+frmTarn::frmTarn(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      form(desk::TarnForm::Hooks{
+          [this](const std::string& picture) { animate(picture); },
+          [](bool busy) {
+              if (busy)
+                  QApplication::setOverrideCursor(Qt::WaitCursor);
+              else
+                  QApplication::restoreOverrideCursor();
+          },
+          [this](const std::string& input, const std::string& version) {
+              hide();
+              frmOpenInput viewer(parentWidget());
+              viewer.setVersion(version);
+              viewer.setDirectory(input);
+              viewer.exec();
+              show();
+          }})
+{
+    setObjectName("frmTarn");
+    setWindowTitle(desk::kRunTitle);
+    menu = new QMenuBar(this);
+    QMenu* file = menu->addMenu("&File");
+    mnuPrinterSetup = file->addAction("&Printer Setup");
+    file->addSeparator();
+    mnuGoHome = file->addAction("&Go Home");
+    QMenu* options = menu->addMenu("&Options");
+    QMenu* editorType = options->addMenu("Editor Type");
+    mnuKalmorEditor = editorType->addAction("Kalmor Editor");
+    mnuTextEditor = editorType->addAction("Text Editor");
+    QMenu* exports = menu->addMenu("&Export");
+    const char* exportCaptions[] = {"&DBS File", "&XYZ File", "&INU File", "&Zemo TRG File", "&STA File",
+                                    "&Acad (SCR File)"};
+    for (int e = 0; e < 6; ++e) {
+        mnuExport[static_cast<size_t>(e)] = exports->addAction(exportCaptions[e]);
+        mnuExport[static_cast<size_t>(e)]->setObjectName(desk::ExportName(static_cast<Export>(e)));
+        mnuExport[static_cast<size_t>(e)]->setCheckable(true);
+    }
+    mnuPrinterSetup->setObjectName("mnuPrinterSetup");
+    mnuGoHome->setObjectName("mnuGoHome");
+    mnuKalmorEditor->setObjectName("mnuKalmorEditor");
+    mnuTextEditor->setObjectName("mnuTextEditor");
+    mnuKalmorEditor->setCheckable(true);
+    mnuTextEditor->setCheckable(true);
+
+    auto* client = new QWidget(this);
+    const int top = menu->sizeHint().height();
+    client->setGeometry(0, top, px(6780), px(4485));
+    setFixedSize(px(6780), top + px(4485));
+    menu->setGeometry(0, 0, px(6780), top);
+
+    lblInputTitle = label("lblInputTitle", "Master Input File :", client, 120, 120);
+    txtInput = new QLineEdit(client);
+    txtInput->setObjectName("txtInput");
+    txtInput->setGeometry(px(120), px(360), px(4575), px(375));
+    cmdBrowse = pictureButton("cmdBrowse", style()->standardIcon(QStyle::SP_DirOpenIcon), "Browse for Input File",
+                              client, 4920, 240, 1095, 615);
+    lblVersionTitle = label("lblVersionTitle", "Version :", client, 120, 840);
+    cmbVersion = new QComboBox(client);
+    cmbVersion->setObjectName("cmbVersion");
+    cmbVersion->setGeometry(px(120), px(1080), px(1935), px(315));
+    cmdViewVersion = pictureButton("cmdViewVersion", style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                   "Veiw version notes", client, 2280, 960, 615, 615);
+    fraOptions = new QGroupBox(client);
+    fraOptions->setObjectName("fraOptions");
+    fraOptions->setGeometry(px(4920), px(1080), px(1695), px(2175));
+    cmdEdit = pictureButton("cmdEdit", style()->standardIcon(QStyle::SP_FileDialogDetailedView), {}, fraOptions,
+                            120, 1440, 615, 615);
+    cmdPrint = pictureButton("cmdPrint", style()->standardIcon(QStyle::SP_DialogSaveButton), {}, fraOptions,
+                             960, 1440, 615, 615);
+    chkInputFile = new QCheckBox("Input File", fraOptions);
+    chkParFile = new QCheckBox("Parameter File", fraOptions);
+    chkOutputFile = new QCheckBox("OutputFile", fraOptions);
+    int row = 360;
+    for (QCheckBox* c : {chkInputFile, chkParFile, chkOutputFile}) {
+        c->move(px(120), px(row));
+        c->adjustSize();
+        row += 360;
+    }
+    chkInputFile->setObjectName("chkInputFile");
+    chkParFile->setObjectName("chkParFile");
+    chkOutputFile->setObjectName("chkOutputFile");
+    lblParTitle = label("lblParTitle", "Parameter File :", client, 120, 1560);
+    lblPar = label("lblPar", {}, client, 120, 1800, 4575, true);
+    lblOutputTitle = label("lblOutputTitle", "Output File :", client, 120, 2160);
+    lblOutput = label("lblOutput", {}, client, 120, 2400, 4575, true);
+    lblTarnTitle = label("lblTarnTitle", "Adjustment Type :", client, 120, 2760);
+    cmbTarn = new QComboBox(client);
+    cmbTarn->setObjectName("cmbTarn");
+    cmbTarn->setGeometry(px(120), px(3000), px(2655), px(315));
+    for (const auto& m : desk::kMethods)
+        cmbTarn->addItem(m.text);
+    lblStart = label("lblStart", "Start", client, 2880, 3000);
+    lblStartReturn = label("lblStartReturn", {}, client, 3360, 3000, 435, true);
+    lblGo = label("lblGo", "Go", client, 3840, 3000);
+    lblGoReturn = label("lblGoReturn", {}, client, 4320, 3000, 435, true);
+    cmdHome = pictureButton("cmdHome", graphic("exit.png", QStyle::SP_ArrowBack, this), {}, client, 1560,
+                            3600, 975, 615);
+    cmdTarn = pictureButton("cmdTarn", graphic("tarn.png", QStyle::SP_MediaPlay, this), {}, client, 4560,
+                            3600, 615, 615);
+    aniTarn = new QLabel(client);
+    aniTarn->setObjectName("aniTarn");
+    aniTarn->setGeometry(px(2880), px(1560), px(1455), px(1335));
+    aniTarn->setAlignment(Qt::AlignCenter);
+    aniTarn->hide();
+
+    auto on = [this](auto* sender, auto signal, const char* source, auto work) {
+        connect(sender, signal, this, [this, source, work] {
+            guarded(std::string("frmTarn-") + source, work);
+            refresh();
+        });
+    };
+    connect(txtInput, &QLineEdit::textChanged, this, [this](const QString& t) {
+        guarded("frmTarn-txtInput", [&] { form.SetInput(fromQ(t)); });
+        refresh();
+    });
+    connect(cmbVersion, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        guarded("frmTarn-cmbVersion", [&] { form.SelectVersion(i); });
+        refresh();
+    });
+    on(cmdBrowse, &QToolButton::clicked, "cmdBrowse", [this] { form.Browse(); });
+    on(cmdTarn, &QToolButton::clicked, "cmdTarn", [this] {
+        form.methodIndex = cmbTarn->currentIndex();
+        form.Run();
+    });
+    on(cmdViewVersion, &QToolButton::clicked, "cmdViewVersion", [this] { form.ViewVersion(); });
+    on(cmdEdit, &QToolButton::clicked, "cmdEdit", [this] { form.Edit(); });
+    on(cmdPrint, &QToolButton::clicked, "cmdPrint", [this] { form.Print(); });
+    for (FileBox b : {FileBox::Input, FileBox::Par, FileBox::Output})
+        connect(check(b), &QCheckBox::clicked, this, [this, b](bool ticked) {
+            form.ClickBox(b, ticked);
+            refresh();
+        });
+    on(mnuKalmorEditor, &QAction::triggered, "mnuKalmorEditor", [this] { form.ChooseEditor(false); });
+    on(mnuTextEditor, &QAction::triggered, "mnuTextEditor", [this] { form.ChooseEditor(true); });
+    on(mnuPrinterSetup, &QAction::triggered, "mnuPrinterSetup", [this] { form.PrinterSetupItem(); });
+    connect(cmdHome, &QToolButton::clicked, this, [this] { goHome(true); });
+    connect(mnuGoHome, &QAction::triggered, this, [this] { goHome(false); });
+    for (int e = 0; e < 6; ++e)
+        on(mnuExport[static_cast<size_t>(e)], &QAction::triggered, desk::ExportName(static_cast<Export>(e)),
+           [this, e] { form.ExportFile(static_cast<Export>(e)); });
+
+    guarded("frmTarn-LoadForm", [this] { form.Load(); });
+    refresh();
+}
+
+QCheckBox* frmTarn::check(FileBox b) const
+{
+    return b == FileBox::Input ? chkInputFile : b == FileBox::Par ? chkParFile : chkOutputFile;
+}
+
+void frmTarn::setInput(const std::string& path) { txtInput->setText(toQ(path)); }
+
+void frmTarn::refresh()
+{
+    const QSignalBlocker b1(txtInput), b2(cmbVersion), b3(cmbTarn);
+    if (fromQ(txtInput->text()) != form.txtInput)
+        txtInput->setText(toQ(form.txtInput));
+    QStringList entries;
+    for (const auto& v : form.versions)
+        entries << toQ(v);
+    QStringList shown;
+    for (int i = 0; i < cmbVersion->count(); ++i)
+        shown << cmbVersion->itemText(i);
+    if (shown != entries) {
+        cmbVersion->clear();
+        cmbVersion->addItems(entries);
+    }
+    cmbVersion->setCurrentIndex(form.versionIndex);
+    cmbVersion->setEnabled(form.cmbVersionEnabled);
+    cmdViewVersion->setEnabled(form.cmdViewVersionEnabled);
+    auto colour = [](QLabel* l, const std::string& text, bool red) {
+        l->setText(toQ(text));
+        l->setStyleSheet(red ? "color: rgb(255, 0, 0);" : "color: rgb(0, 0, 0);");
+    };
+    colour(lblPar, form.lblPar, form.parRed);
+    colour(lblOutput, form.lblOutput, form.outputRed);
+    for (FileBox b : {FileBox::Input, FileBox::Par, FileBox::Output}) {
+        check(b)->setEnabled(form.box(b).enabled);
+        check(b)->setChecked(form.box(b).ticked);
+    }
+    cmbTarn->setCurrentIndex(form.methodIndex);
+    lblStartReturn->setText(toQ(form.lblStartReturn));
+    lblGoReturn->setText(toQ(form.lblGoReturn));
+    mnuKalmorEditor->setChecked(form.kalmorEditor);
+    mnuTextEditor->setChecked(!form.kalmorEditor);
+    fraOptions->setTitle(toQ(form.frameCaption));
+    for (int e = 0; e < 6; ++e) {
+        mnuExport[static_cast<size_t>(e)]->setEnabled(form.exports[static_cast<size_t>(e)].enabled);
+        mnuExport[static_cast<size_t>(e)]->setChecked(form.exports[static_cast<size_t>(e)].checked);
+    }
+    mnuPrinterSetup->setEnabled(form.printerSetupEnabled);
+    cmdPrint->setEnabled(form.printEnabled);
+}
+
+void frmTarn::animate(const std::string& picture)
+{
+    if (movie) {
+        movie->stop();
+        delete movie;
+        movie = nullptr;
+    }
+    if (picture.empty()) {
+        aniTarn->clear();
+        aniTarn->hide();
+        return;
+    }
+    const QString file = toQ(plat::toNative(picture));
+    if (file.endsWith(".gif", Qt::CaseInsensitive)) {
+        movie = new QMovie(file, {}, this);
+        aniTarn->setMovie(movie);
+        movie->start();
+    } else {
+        aniTarn->setPixmap(QPixmap(file));
+    }
+    aniTarn->show();
+    // The run blocks the thread: let the clip appear before it starts.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmTarn::goHome(bool writeLastPath)
+{
+    if (writeLastPath)
+        guarded("frmTarn-cmdHome", [this] { form.Home(); });
+    done(Accepted);
+    if (desk::screenLinks().home)
+        desk::screenLinks().home();
+}
+
+void frmTarn::reject() { goHome(false); }
+
+// ---- the home menu's way in ---------------------------------------------------------
+
+void OpenRunner(QWidget* parent, const std::string& input)
+{
+    frmTarn runner(parent);
+    if (!input.empty())
+        runner.setInput(input);
+    runner.exec();
+}
+
+void InstallRunnerScreens(frmMain& home)
+{
+    QPointer<frmMain> menu(&home);
+    auto previous = home.openScreen;
+    home.openScreen = [menu, previous](const desk::ButtonAction& a) {
+        if (a.screen == desk::Screen::Tarn)
+            OpenRunner(menu, {});
+        else if (previous)
+            previous(a);
+    };
+}
+
+} // namespace deskui

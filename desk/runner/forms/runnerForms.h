@@ -1,0 +1,83 @@
+// The runner screen and the version viewer. They lay out controls, pass
+// events to the logic in tarnRunner.h and show what it left.
+#pragma once
+
+#include "deskForms.h"
+#include "tarnRunner.h"
+
+#include <QDialog>
+
+#include <array>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenuBar;
+class QMovie;
+class QToolButton;
+
+namespace deskui {
+
+class frmTarn : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmTarn(QWidget* parent = nullptr);
+    desk::TarnForm form;
+
+    QLabel *lblInputTitle, *lblVersionTitle, *lblParTitle, *lblPar, *lblOutputTitle, *lblOutput;
+    QLabel *lblTarnTitle, *lblStart, *lblStartReturn, *lblGo, *lblGoReturn, *aniTarn;
+    QLineEdit* txtInput;
+    QComboBox *cmbVersion, *cmbTarn;
+    QToolButton *cmdBrowse, *cmdViewVersion, *cmdEdit, *cmdPrint, *cmdHome, *cmdTarn;
+    QGroupBox* fraOptions;
+    QCheckBox *chkInputFile, *chkParFile, *chkOutputFile;
+    QMenuBar* menu;
+    QAction *mnuPrinterSetup, *mnuGoHome, *mnuKalmorEditor, *mnuTextEditor;
+    std::array<QAction*, 6> mnuExport{};   // by desk::Export
+    QMovie* movie = nullptr;
+
+    QAction* exportItem(desk::Export e) const { return mnuExport[static_cast<size_t>(e)]; }
+    QCheckBox* check(desk::FileBox b) const;
+    // The opener's hand-over: the input box's text (its change handler runs).
+    void setInput(const std::string& path);
+    // Shows the logic's state.
+    void refresh();
+    void reject() override;   // Esc and the close box: Go Home
+
+private:
+    void goHome(bool writeLastPath);
+    void animate(const std::string& picture);
+};
+
+class frmOpenInput : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmOpenInput(QWidget* parent = nullptr);
+    desk::OpenInputForm form;
+
+    QToolButton* cmdOK;
+    QLabel *lblPathTitle, *lblPath, *lblMasterTitle, *lblMaster, *lblVersionTitle, *lblCommentTitle, *lblComment;
+    QLabel *lblVersion, *lblDirectory;
+    QComboBox* cmbVersion;
+    QGroupBox* fraRemovedData;
+    std::array<QLabel*, desk::kVersionSections> titles{};
+    std::array<QListWidget*, desk::kVersionSections> lists{};   // lstStations ... lstGyro
+
+    // The runner's hand-over, in this order.
+    void setVersion(const std::string& text);
+    void setDirectory(const std::string& path);
+    void refresh();
+};
+
+// Makes the home menu's runner button open frmTarn (other screens go on to
+// the opener installed before).
+void InstallRunnerScreens(frmMain& home);
+// Opens the runner modally with an input path ("" from the home menu).
+void OpenRunner(QWidget* parent, const std::string& input);
+
+} // namespace deskui

@@ -1,0 +1,509 @@
+// The runner screen and the version viewer, as plain logic.
+#include "tarnRunner.h"
+
+#include "ErrorHandler.h"
+#include "Feedback.h"
+#include "basGeneral.h"
+#include "deskGlobals.h"
+#include "deskShell.h"
+#include "kalmor/errors.h"
+#include "kalmor/format.h"
+#include "kalmor/paths.h"
+#include "kalmor/process.h"
+#include "kalmor/textfile.h"
+#include "kalmor/ui.h"
+#include "runnames.h"
+
+#include <cstdio>
+
+namespace desk {
+
+const char* const kRunTitle = "Run Tarn";
+const char* const kAnimationClip = "graphics\\gears.avi";
+
+const char* BoxName(FileBox b)
+{
+    return b == FileBox::Input ? "chkInputFile" : b == FileBox::Par ? "chkParFile" : "chkOutputFile";
+}
+
+const char* ExportName(Export e)
+{
+    static const char* names[] = {"mnuDbs", "mnuXyz", "mnuInu", "mnuZemo", "MnuSta", "mnuAcad"};
+    return names[static_cast<int>(e)];
+}
+
+std::string& SuiteProgramFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+namespace {
+
+const char* const kIni = "kd_kalmor.ini";
+
+void tell(const std::string& text, const std::string& title, plat::Icon icon)
+{
+    plat::ui().msgBox(text, title, plat::Buttons::OK, icon);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Passes the libraries' messages on to the program's handler and notes
+// whether the chosen method reported its failure.
+class RunWatch : public FeedbackHandler {
+public:
+    explicit RunWatch(std::string failed) : failed_(std::move(failed)), next_(feedbackHandler()) {}
+    void message(const char* text) override
+    {
+        if (failed_ == text)
+            methodFailed = true;
+        if (next_) {
+            next_->message(text);
+        } else {
+            std::fputs(text, stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        }
+    }
+    int question(const char* question, const char* title) override
+    {
+        return next_ ? next_->question(question, title) : 0;
+    }
+    bool methodFailed = false;
+
+private:
+    std::string failed_;
+    FeedbackHandler* next_;
+};
+
+} // namespace
+
+// ---- frmTarn ----------------------------------------------------------------------
+
+TarnForm::TarnForm(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+CheckState& TarnForm::box(FileBox b)
+{
+    return b == FileBox::Input ? chkInputFile : b == FileBox::Par ? chkParFile : chkOutputFile;
+}
+
+void TarnForm::Load()
+{
+    kalmorEditor = ReadINI(kIni, "Kalmor Info", "Editor_type") != "0";
+    frameCaption = kalmorEditor ? "File Options (Kalmor)" : "File Options (Text)";
+    methodIndex = 1;
+    chkInputFile = chkParFile = chkOutputFile = {};
+    cmdViewVersionEnabled = cmbVersionEnabled = false;
+    versions.clear();
+    versionIndex = -1;
+    exports = {};
+    for (Export e : {Export::Xyz, Export::Inu, Export::Zemo, Export::Acad})
+        exportEntry(e).enabled = false;
+    printerSetupEnabled = printEnabled = gPrinterPresent;
+    txtInput.clear();
+    lblPar.clear();
+    lblOutput.clear();
+    parRed = outputRed = false;
+    lblStartReturn.clear();
+    lblGoReturn.clear();
+}
+
+void TarnForm::SetInput(const std::string& text)
+{
+    txtInput = text;
+    Step("frmTarn-txtInput", [&] {
+        exportEntry(Export::Xyz).checked = false;
+        exportEntry(Export::Inu).checked = false;
+        const bool present = !text.empty() && FileExists(text);
+        if (!present) {
+            chkInputFile.enabled = cmdViewVersionEnabled = chkOutputFile.enabled = false;
+            versions.clear();
+            versionIndex = -1;
+            cmbVersionEnabled = false;
+            lblPar.clear();
+            lblOutput.clear();
+            parRed = outputRed = false;
+            if (!text.empty())
+                for (Export e : {Export::Xyz, Export::Inu, Export::Zemo})
+                    exportEntry(e).enabled = false;
+            return;
+        }
+        lblPar = RunFile(text, "PAR");
+        lblOutput = RunFile(text, "OUT");
+        chkInputFile.enabled = cmdViewVersionEnabled = cmbVersionEnabled = true;
+        FillVersions(0);
+    });
+}
+
+void TarnForm::FillVersions(int select)
+{
+    std::vector<std::string> list;
+    if (ListVersions(txtInput, list) < 1)
+        return;
+    versions.assign(list.begin() + 1, list.end());
+    versionIndex = -1;
+    if (select >= static_cast<int>(versions.size()))
+        throw plat::RtError(380, "Invalid property value");
+    SelectVersion(select);
+}
+
+void TarnForm::SelectVersion(int index)
+{
+    versionIndex = index;
+    if (index < 0 || index >= static_cast<int>(versions.size()))
+        return;
+    const std::string& entry = versions[static_cast<size_t>(index)];
+    std::string par, listing, nn;
+    if (entry == "Master") {
+        par = lblPar;
+        listing = lblOutput;
+    } else if (VersionNumber(entry, nn)) {
+        par = VersionOf(lblPar, nn);
+        listing = VersionOf(lblOutput, nn);
+    } else {
+        return;
+    }
+    chkParFile.enabled = true;
+    parRed = !FileExists(par);
+    ListingState(listing);
+}
+
+void TarnForm::ListingState(const std::string& listing)
+{
+    const bool exists = FileExists(listing);
+    chkOutputFile.enabled = exists;
+    outputRed = !exists;
+    for (Export e : {Export::Xyz, Export::Inu, Export::Zemo})
+        exportEntry(e).enabled = exists;
+}
+
+std::string TarnForm::RunInput() const
+{
+    std::string nn;
+    if (versionIndex >= 0 && versionIndex < static_cast<int>(versions.size()) &&
+        VersionNumber(versions[static_cast<size_t>(versionIndex)], nn))
+        return VersionOf(RunFile(txtInput, "INP"), nn);
+    return txtInput;
+}
+
+std::string TarnForm::RunListing() const
+{
+    const std::string input = RunInput();
+    return input == txtInput ? lblOutput : RunFile(input, "OUT");
+}
+
+void TarnForm::Browse()
+{
+    Step("frmTarn-cmdBrowse", [&] {
+        plat::FileDialogRequest request;
+        request.kind = plat::FileDialogRequest::Open;
+        request.title = "Open";
+        request.filter = "All Files (*.*)|*.*|Input Files(*.inp)|*.inp|Master Files(*.org)|*.org|";
+        request.flags = 4;
+        std::string folder = folderOf(txtInput);
+        if (!txtInput.empty() && !folder.empty() && DirExists(folder)) {
+            request.initDir = folder;
+        } else {
+            std::string last = ReadINI(kIni, "Last Path", "Kalmor");
+            if (DirExists(last))
+                request.initDir = last;
+        }
+        const std::string chosen = plat::ui().fileDialog(request);
+        if (chosen.empty())
+            return;
+        std::string name;
+        SplitPath(chosen, folder, name);
+        std::string input, master;
+        if (plat::upper(name).find(".ORG") != std::string::npos) {
+            input = RunFile(name, "INP");
+            if (!FileExists(folder + input)) {
+                tell("No *.INP file exists for this master file " + chosen + ".  Please correct.", "Input File Error",
+                    plat::Icon::Exclamation);
+                return;
+            }
+        } else if (IsVersionName(name, &master)) {
+            input = master;
+            if (!FileExists(folder + input)) {
+                tell("No *.INP master file exists for this version file " + chosen + ".  Please correct.",
+                    "Input File Error", plat::Icon::Exclamation);
+                return;
+            }
+        } else {
+            input = name;
+        }
+        SetInput(folder + input);
+        WriteINI(kIni, "Last Path", "Kalmor", folder);
+    });
+}
+
+int TarnForm::Run()
+{
+    const std::string input = RunInput(), listing = RunListing();
+    const Method& method = kMethods[static_cast<size_t>(methodIndex < 0 || methodIndex > 3 ? 1 : methodIndex)];
+    auto busy = [&](bool on) {
+        if (hooks_.busy)
+            hooks_.busy(on);
+    };
+    bool playing = false;
+    auto animation = [&](const std::string& picture) {
+        if (hooks_.animation && playing != !picture.empty())
+            hooks_.animation(picture);
+        playing = !picture.empty();
+    };
+    busy(true);
+    // A missing clip is reported; the run goes on without it.
+    std::string picture;
+    Step("frmTarn-aniTarn", [&] { picture = OpenClip(AppPath() + kAnimationClip); });
+    if (!picture.empty())
+        animation(picture);
+    auto finish = [&] {
+        animation({});
+        busy(false);
+    };
+
+    std::shared_ptr<RunDriver> driver;
+    if (Step("frmTarn-cmdTarn", [&] { driver = BindDriver(DriverLibrary()); }) != StepOutcome::Done || !driver) {
+        finish();
+        return 1;
+    }
+    RunWatch watch(std::string(method.label) + " failed");
+    ScopedFeedbackHandler scope(&watch);
+    std::string native = input;
+    try {
+        native = plat::toNative(input);
+    } catch (const plat::RtError&) {
+        // The driver refuses the path it cannot open, with its own code.
+    }
+    const int start = driver->start(native);
+    lblStartReturn = std::to_string(start);
+    int result = start;
+    if (start == 0) {
+        const int go = driver->go(method.mode);
+        lblGoReturn = std::to_string(go);
+        driver->stop();
+        result = go;
+    } else {
+        lblGoReturn.clear();
+    }
+    Step("frmTarn-cmdTarn", [&] { ListingState(listing); });
+
+    if (result == 0 && !watch.methodFailed) {
+        // The run succeeded even when its listing could not get the banner.
+        Step("basTarn-WriteOutputBanner", [&] { WriteOutputBanner(input, listing); });
+        animation({});
+        tell("Tarn completed successfully!", "Tarn Successful", plat::Icon::Information);
+    } else {
+        animation({});
+        if (result == 0) {
+            result = 1;
+            tell(std::string("Tarn completed.  ") + method.label + " failed.", "Tarn Error", plat::Icon::Information);
+        } else {
+            tell("Tarn completed.  Error " + std::to_string(result) + " returned.", "Tarn Error",
+                plat::Icon::Information);
+        }
+    }
+    finish();
+    return result;
+}
+
+void TarnForm::Home()
+{
+    std::string text = txtInput;
+    if (DirExists(text))
+        WriteINI(kIni, "Last Path", "Kalmor", text);
+}
+
+void TarnForm::GoHome() {}
+
+void TarnForm::ViewVersion()
+{
+    if (hooks_.viewer)
+        hooks_.viewer(txtInput, versionIndex >= 0 && versionIndex < static_cast<int>(versions.size())
+                                    ? versions[static_cast<size_t>(versionIndex)]
+                                    : std::string());
+}
+
+// ---- editing and printing ------------------------------------------------------------
+
+void TarnForm::ClickBox(FileBox b, bool ticked)
+{
+    box(b).ticked = ticked;
+    if (!ticked)
+        return;
+    for (FileBox other : {FileBox::Input, FileBox::Par, FileBox::Output})
+        if (other != b)
+            box(other).ticked = false;
+}
+
+void TarnForm::ChooseEditor(bool textEditor)
+{
+    kalmorEditor = !textEditor;
+    frameCaption = textEditor ? "File Options (Text)" : "File Options (Kalmor)";
+    WriteINI(kIni, "Kalmor Info", "Editor_type", textEditor ? "0" : "1");
+}
+
+std::string TarnForm::ForEdit(const std::string& name) const
+{
+    std::string nn;
+    if (!name.empty() && versionIndex >= 0 && versionIndex < static_cast<int>(versions.size()) &&
+        VersionNumber(versions[static_cast<size_t>(versionIndex)], nn))
+        return VersionOf(name, nn);
+    return name;
+}
+
+void TarnForm::StartTextEditor(const std::string& file)
+{
+    const std::string editor =
+        ReadINI(kIni, "General Editor", "Path") + ReadINI(kIni, "General Editor", "Name");
+    std::string native = file;
+    try {
+        native = plat::toNative(file);
+    } catch (const plat::RtError&) {
+    }
+    if (!plat::startDetached(editor, {native}))
+        throw plat::RtError(53, plat::errorDescription(53) + ": " + editor);
+}
+
+void TarnForm::RunSuiteEditor(const std::string& program, const std::string& file)
+{
+    const std::string folder = SuiteProgramFolder().empty() ? AppPath() + "Programs\\" : SuiteProgramFolder();
+    if (!FileExists(folder + program))
+        throw plat::RtError(53, plat::errorDescription(53) + ": " + folder + program);
+    ShellAndWait(folder + program, {file});
+}
+
+void TarnForm::Edit()
+{
+    const bool text = !kalmorEditor;
+    // The text editor is tested only when it is the program to start: the
+    // listing always opens in it, the input and parameter files only when
+    // it is chosen.
+    const bool needText = chkOutputFile.ticked || (text && (chkInputFile.ticked || chkParFile.ticked));
+    if (needText) {
+        const std::string editor =
+            ReadINI(kIni, "General Editor", "Path") + ReadINI(kIni, "General Editor", "Name");
+        if (!FileExists(editor)) {
+            tell("Editor " + editor + " does not exitst.  Can not edit file(s).", "Editor Not Found",
+                plat::Icon::Exclamation);
+            return;
+        }
+    }
+    const std::string source = "frmTarn-cmdEdit";
+    if (chkInputFile.ticked) {
+        const std::string file = ForEdit(txtInput);
+        if (!file.empty()) {
+            if (text) {
+                if (Step(source, [&] { StartTextEditor(file); }) == StepOutcome::Leave)
+                    return;
+            } else {
+                if (Step(source, [&] { RunSuiteEditor("quillobs.exe", file); }) == StepOutcome::Leave)
+                    return;
+                const int remembered = versionIndex;
+                if (Step(source, [&] { FillVersions(remembered); }) == StepOutcome::Leave)
+                    return;
+            }
+        }
+    }
+    if (chkParFile.ticked) {
+        const std::string file = ForEdit(txtInput);
+        if (!file.empty()) {
+            const std::string par = RunFile(file, "PAR");
+            if (Step(source, [&] {
+                    if (text)
+                        StartTextEditor(par);
+                    else
+                        RunSuiteEditor("quillopt.exe", file);
+                }) == StepOutcome::Leave)
+                return;
+            parRed = !FileExists(par);
+        }
+    }
+    if (chkOutputFile.ticked) {
+        const std::string file = ForEdit(lblOutput);
+        if (!file.empty())
+            Step(source, [&] { StartTextEditor(file); });
+    }
+}
+
+void TarnForm::Print()
+{
+    Step("frmTarn-cmdPrint", [&] {
+        const std::pair<const CheckState*, const std::string*> files[] = {
+            {&chkInputFile, &txtInput}, {&chkParFile, &lblPar}, {&chkOutputFile, &lblOutput}};
+        for (const auto& [check, name] : files) {
+            if (!check->ticked)
+                continue;
+            const size_t slash = name->find_last_of('\\');
+            if (slash == std::string::npos)
+                continue;
+            const std::string folder = name->substr(0, slash + 1), file = name->substr(slash + 1);
+            if (!folder.empty() && !file.empty())
+                PrintGenFile(folder, file, folder);
+        }
+    });
+}
+
+void TarnForm::PrinterSetupItem()
+{
+    Step("frmTarn-mnuPrinterSetup", [] {
+        int copies = 1, from = 0, to = 0;
+        PrinterSetup(copies, from, to);
+    });
+}
+
+int TarnForm::ExportFile(Export e)
+{
+    static const char* kinds[] = {"DBS", "XYZ", "INU", "TRG", "STA", "SCR"};
+    if (e == Export::Acad)
+        return -1;
+    tell(std::string("Writing ") + kinds[static_cast<int>(e)] +
+            " files from the listing is not available in this build.  Nothing was written.",
+        "Export", plat::Icon::Exclamation);
+    return -1;
+}
+
+// ---- frmOpenInput -------------------------------------------------------------------------
+
+void OpenInputForm::Load()
+{
+    for (auto& l : lists)
+        l.clear();
+}
+
+void OpenInputForm::SetVersion(const std::string& text) { lblVersion = text; }
+
+void OpenInputForm::SetDirectory(const std::string& path)
+{
+    lblDirectory = path;
+    SplitPath(path, lblPath, lblMaster);
+    std::vector<std::string> list;
+    ListVersions(lblDirectory, list);
+    versions.assign(list.begin() + 1, list.end());
+    versionIndex = -1;
+    for (int i = static_cast<int>(versions.size()) - 1; i >= 0; --i)
+        if (versions[static_cast<size_t>(i)] == lblVersion) {
+            SelectVersion(i);
+            break;
+        }
+}
+
+void OpenInputForm::SelectVersion(int index)
+{
+    Load();
+    versionIndex = index;
+    if (index < 0 || index >= static_cast<int>(versions.size()))
+        return;
+    const std::string name = VersionFileName(lblMaster, versions[static_cast<size_t>(index)]);
+    if (!name.empty() && FileExists(lblPath + name))
+        lists = ReadVersionFile(lblPath, name);
+    else
+        tell("Version file does not exists.  Can not display version differences.", "Version File Not Found",
+            plat::Icon::Information);
+}
+
+} // namespace desk

@@ -1,0 +1,201 @@
+// The run through the driver's three calls, with a stand-in driver that
+// returns chosen codes, sends chosen messages and writes a canned listing.
+#include "runnerFixture.h"
+
+#include "Feedback.h"
+
+#include <sys/resource.h>
+#include <csignal>
+
+using namespace runnertest;
+
+namespace {
+
+const std::string kListing = "  listing line 1\n\n  Final results after 2 iterations\n  last line without end";
+
+TEST_F(RunnerTest, SuccessfulRunPutsTheBannerBeforeTheListingAndSaysSo)
+{
+    spit(root / "canned.out", kListing);
+    driverDoes("go 0\nmsg tarnL2tot finished\nlisting " + (root / "canned.out").string() + "\n");
+    std::vector<std::string> pictures;
+    desk::TarnForm form({[&](const std::string& p) { pictures.push_back(p); }, {}, {}});
+    form.Load();
+    form.SetInput(input);
+    EXPECT_EQ(form.lblOutput, "D:\\SURV\\ADJUST\\NET.OUT");
+    EXPECT_TRUE(form.outputRed);
+    ui.script = {"OK"};
+    EXPECT_EQ(form.Run(), 0);
+
+    EXPECT_EQ(calls(), (std::vector<std::string>{"start " + (adjust / "NET.INP").string(), "go 1", "stop"}));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Successful|Tarn completed successfully!"});
+    EXPECT_EQ(ui.shown.back().detail, "OK,Information");
+    EXPECT_EQ(form.lblStartReturn, "0");
+    EXPECT_EQ(form.lblGoReturn, "0");
+    // The listing the driver wrote (net.out) carries the banner now.
+    const std::string text = slurp(adjust / "NET.out");
+    const auto shown = lines(text);
+    ASSERT_GE(shown.size(), 24u);
+    EXPECT_EQ(shown[13], "                TARN Adjustment Output");
+    EXPECT_EQ(shown[16], "  Project  =  NET1");
+    EXPECT_EQ(shown[18], "  Task     =  ALIGN");
+    size_t at = 0;
+    for (int i = 0; i < 24; ++i)
+        at = text.find('\n', at) + 1;
+    EXPECT_EQ(text.substr(at), kListing);   // byte for byte
+    EXPECT_FALSE(form.outputRed);
+    EXPECT_TRUE(form.chkOutputFile.enabled);
+    EXPECT_TRUE(form.exportEntry(desk::Export::Xyz).enabled);
+    // The clip played during the run and was taken down after it.
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_NE(pictures[0].find("gears."), std::string::npos);
+    EXPECT_EQ(pictures[1], "");
+}
+
+TEST_F(RunnerTest, MethodThatFailedIsReportedAsAnErrorWithoutBanner)
+{
+    spit(root / "canned.out", kListing);
+    driverDoes("go 0\nmsg tarnL2tot failed\nlisting " + (root / "canned.out").string() + "\n");
+    RecordingFeedback seen;
+    ScopedFeedbackHandler scope(&seen);
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    ui.script = {"OK"};
+    EXPECT_NE(form.Run(), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|Tarn completed.  tarnL2tot failed."});
+    // The program's own handler still got the library's message.
+    EXPECT_EQ(seen.messages, std::vector<std::string>{"tarnL2tot failed"});
+    EXPECT_EQ(slurp(adjust / "NET.out"), kListing);
+    EXPECT_EQ(form.lblGoReturn, "0");
+}
+
+TEST_F(RunnerTest, FailedStartShowsItsCodeAndCallsNeitherGoNorStop)
+{
+    driverDoes("start -3\n");
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    form.lblGoReturn = "0";   // from an earlier run
+    ui.script = {"OK"};
+    EXPECT_EQ(form.Run(), -3);
+    EXPECT_EQ(calls(), std::vector<std::string>{"start " + (adjust / "NET.INP").string()});
+    EXPECT_EQ(form.lblStartReturn, "-3");
+    EXPECT_EQ(form.lblGoReturn, "");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|Tarn completed.  Error -3 returned."});
+    EXPECT_FALSE(fs::exists(adjust / "NET.out"));
+}
+
+TEST_F(RunnerTest, EachMethodEntryPassesItsMode)
+{
+    const std::pair<int, std::string> table[] = {{0, "go 0"}, {1, "go 1"}, {2, "go -1"}, {3, "go 7"}};
+    desk::TarnForm form;
+    form.Load();
+    EXPECT_EQ(form.methodIndex, 1);
+    form.SetInput(input);
+    for (const auto& [index, call] : table) {
+        driverDoes("go -9\n");
+        form.methodIndex = index;
+        ui.script = {"OK"};
+        EXPECT_EQ(form.Run(), -9);
+        EXPECT_EQ(calls().at(1), call) << index;
+    }
+}
+
+TEST_F(RunnerTest, MissingLibraryIsReportedAndTheNextRunStillWorks)
+{
+    desk::DriverLibrary() = (root / "libnone.so").string();
+    driverDoes("");
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    ui.script = {"OK"};
+    EXPECT_EQ(form.Run(), 1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_NE(ui.shown[0].text.find("48"), std::string::npos) << ui.shown[0].text;
+    EXPECT_NE(slurp(root / "ERROR.LOG").find("libnone.so"), std::string::npos);
+    EXPECT_FALSE(fs::exists(log));
+
+    // A library without the three names is refused the same way.
+    desk::DriverLibrary() = std::string(KALMOR_DIST_DIR "/") + plat::libraryFileName("feedback");
+    ui.shown.clear();
+    ui.script = {"OK"};
+    EXPECT_EQ(form.Run(), 1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(slurp(root / "ERROR.LOG").find("sorel_start"), std::string::npos);
+
+    ui.shown.clear();
+    desk::DriverLibrary() = STANDIN_LIBRARY;
+    spit(root / "canned.out", kListing);
+    driverDoes("listing " + (root / "canned.out").string() + "\n");
+    ui.script = {"OK"};
+    EXPECT_EQ(form.Run(), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Successful|Tarn completed successfully!"});
+}
+
+TEST_F(RunnerTest, StartRefusalsOfTheDriverReachTheUser)
+{
+    // The real driver: a path whose listing name would not fit.
+    desk::DriverLibrary() = SOREL_LIBRARY;
+    const fs::path deep = adjust / std::string(120, 'n');
+    fs::create_directories(deep);
+    spit(deep / "NET.INP", "x\r\n");
+    RecordingFeedback seen;
+    ScopedFeedbackHandler scope(&seen);
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(plat::toDriveForm((deep / "NET.INP").string()));
+    ui.script = {"OK"};
+    EXPECT_EQ(form.Run(), -2);
+    EXPECT_TRUE(seen.saw("would not fit in 127 characters"));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|Tarn completed.  Error -2 returned."});
+}
+
+TEST_F(RunnerTest, VersionRunUsesTheVersionsInputAndListing)
+{
+    spit(adjust / "NET_v03.INP", "v\r\n");
+    spit(adjust / "NET_v03.OUT", "old\r\n");
+    driverDoes("start -1\n");
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    ASSERT_EQ(form.versions, (std::vector<std::string>{"Master", "Version 03"}));
+    EXPECT_TRUE(form.outputRed);   // NET.OUT does not exist
+    form.SelectVersion(1);
+    EXPECT_EQ(form.lblOutput, "D:\\SURV\\ADJUST\\NET.OUT");
+    EXPECT_FALSE(form.outputRed);  // NET_v03.OUT does
+    EXPECT_TRUE(form.chkOutputFile.enabled);
+    EXPECT_EQ(form.RunInput(), "D:\\SURV\\ADJUST\\NET_v03.INP");
+    EXPECT_EQ(form.RunListing(), "D:\\SURV\\ADJUST\\NET_v03.OUT");
+    ui.script = {"OK"};
+    form.Run();
+    EXPECT_EQ(calls(), std::vector<std::string>{"start " + (adjust / "NET_v03.INP").string()});
+}
+
+// A banner that cannot be written leaves the listing as it was.
+TEST_F(RunnerTest, BannerThatCannotBeWrittenLeavesTheListingWhole)
+{
+    std::string listing;
+    for (int i = 1; i <= 3000; ++i)
+        listing += "line " + std::to_string(i) + "\r\n";
+    spit(adjust / "NET.OUT", listing);
+    desk::WriteOutputBanner(input, "D:\\SURV\\ADJUST\\NET.OUT");
+    const auto after = lines(slurp(adjust / "NET.OUT"));
+    ASSERT_EQ(after.size(), 3024u);
+    EXPECT_EQ(after[24], "line 1");
+    EXPECT_EQ(after[3023], "line 3000");
+
+    spit(adjust / "NET.OUT", listing);
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_THROW(desk::WriteOutputBanner(input, "D:\\SURV\\ADJUST\\NET.OUT"), plat::RtError);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(slurp(adjust / "NET.OUT"), listing);
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// The runner as a user reaches it: the home menu's runner button, Browse
+// to the sample network, a run with the build's own driver library, and the
+// version viewer.
+#include "runnerFixture.h"
+#include "folderTreeFixture.h"
+
+#include "QtFeedback.h"
+#include "runnerForms.h"
+#include "kalmor/testsupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+
+#include <map>
+#include <sstream>
+
+using namespace runnertest;
+using foldertest::whenModal;
+using plat::fromQ;
+
+namespace {
+
+// The true coordinates of the sample network's targets.
+const std::map<std::string, std::vector<double>> kTargets = {
+    {"T1", {1010.123, 1020.456, 102.5}}, {"T2", {1045.5, 1012.25, 98.75}}, {"T3", {1025.75, 1035.125, 104.0}},
+    {"T4", {1052.0, 1040.5, 100.25}},    {"T5", {1005.5, 1045.0, 97.5}}};
+
+// The target rows of "Final results": a name and three numbers.
+std::map<std::string, std::vector<double>> finalResults(const std::string& listing)
+{
+    std::map<std::string, std::vector<double>> found;
+    const size_t at = listing.find("Final results");
+    if (at == std::string::npos)
+        return found;
+    std::istringstream rows(listing.substr(at));
+    for (std::string line; std::getline(rows, line);) {
+        std::istringstream t(line);
+        std::string name;
+        double x, y, z;
+        if (t >> name >> x >> y >> z)
+            found[name] = {x, y, z};
+        else if (!found.empty())
+            break;
+    }
+    return found;
+}
+
+class RunnerWindowTest : public RunnerTest {
+protected:
+    QtFeedback sink{"Kalmor"};
+    std::unique_ptr<ScopedFeedbackHandler> scope;
+
+    void SetUp() override
+    {
+        RunnerTest::SetUp();
+        scope = std::make_unique<ScopedFeedbackHandler>(&sink);
+        desk::DriverLibrary() = std::string(KALMOR_DIST_DIR "/") + plat::libraryFileName("sorel");
+    }
+    void TearDown() override
+    {
+        scope.reset();
+        desk::screenLinks() = {};
+        RunnerTest::TearDown();
+    }
+};
+
+TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
+{
+    // A short root: the driver refuses paths of 128 characters or more.
+    testsupport::ScratchDir scratch("kr");
+    const fs::path sample = scratch / "sample";
+    ASSERT_TRUE(useSample(sample));
+    testsupport::WorkingDir here(sample / "drive-c");   // the libraries' fixed-name reports
+    std::vector<desk::IniInstallStep> done;
+    desk::InstallIniFiles(WindowsDir(), dist(), done);
+    ASSERT_TRUE(desk::InitializeGolbals());
+    gIniError = false;
+    const fs::path folder = sample / "drive-d" / "KALMOR" / "BRIDGE" / "NORTH" / "ADJUST" / "NET1";
+    const std::string net = "D:\\KALMOR\\BRIDGE\\NORTH\\ADJUST\\NET1\\";
+    // The same network with a letter in a number.
+    std::string bad = slurp(folder / "NET.INP");
+    bad.replace(bad.find("1000.00000"), 10, "1OOO.00000");
+    spit(folder / "BAD.INP", bad);
+
+    deskui::frmMain home;
+    deskui::InstallFolderScreens(home);
+    deskui::InstallRunnerScreens(home);
+    home.show();
+
+    std::string title, startBox, goBox, frame;
+    bool redBefore = false;
+    whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
+        title = fromQ(t->windowTitle());
+        frame = fromQ(t->fraOptions->title());
+        EXPECT_EQ(t->cmbTarn->currentIndex(), 1);
+        EXPECT_FALSE(t->exportItem(desk::Export::Xyz)->isEnabled());
+        ui.script = {net + "NET.INP"};
+        t->cmdBrowse->click();
+        EXPECT_EQ(fromQ(t->txtInput->text()), net + "NET.INP");
+        EXPECT_EQ(fromQ(t->lblOutput->text()), net + "NET.OUT");
+        redBefore = t->lblOutput->styleSheet().contains("255, 0, 0");
+        EXPECT_TRUE(redBefore) << fromQ(t->lblOutput->styleSheet());
+        // No to the check report and to new approximate values; each of
+        // the libraries' messages is a box.
+        ui.script = {"No", "No"};
+        ui.script.insert(ui.script.end(), 60, "OK");
+        t->cmdTarn->click();
+        startBox = fromQ(t->lblStartReturn->text());
+        goBox = fromQ(t->lblGoReturn->text());
+        EXPECT_TRUE(t->exportItem(desk::Export::Xyz)->isEnabled());
+        EXPECT_FALSE(t->lblOutput->styleSheet().contains("255, 0, 0"));
+        EXPECT_TRUE(t->aniTarn->isHidden());
+        t->cmdHome->click();
+    });
+    home.cmdMain_Click(5);
+    EXPECT_EQ(title, "Run Tarn");
+    EXPECT_EQ(frame, "File Options (Kalmor)");
+    EXPECT_TRUE(redBefore);
+    EXPECT_EQ(startBox, "0");
+    EXPECT_EQ(goBox, "0");
+    EXPECT_TRUE(home.isVisible());
+    const auto shown = boxes();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "Tarn Successful|Tarn completed successfully!");
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Kalmor|tarnL2tot finished"), shown.end());
+    const std::string listing = slurp(folder / "NET.out");
+    EXPECT_EQ(lines(listing).at(13), "                TARN Adjustment Output");
+    EXPECT_EQ(lines(listing).at(16), "  Project  =  Bridge North");
+    const auto found = finalResults(listing);
+    for (const auto& [name, xyz] : kTargets) {
+        ASSERT_TRUE(found.count(name)) << name;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(found.at(name)[static_cast<size_t>(k)], xyz[static_cast<size_t>(k)], 5e-5) << name;
+    }
+
+    // The malformed file: the reader names file and line, then the code.
+    ui.shown.clear();
+    whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
+        ui.script = {net + "BAD.INP"};
+        ui.script.insert(ui.script.end(), 10, "OK");
+        t->cmdBrowse->click();
+        t->cmdTarn->click();
+        startBox = fromQ(t->lblStartReturn->text());
+        goBox = fromQ(t->lblGoReturn->text());
+        t->mnuGoHome->trigger();
+    });
+    home.cmdMain_Click(5);
+    EXPECT_EQ(startBox, "-1");
+    EXPECT_EQ(goBox, "");
+    const auto bad2 = boxes();
+    ASSERT_GE(bad2.size(), 2u);
+    EXPECT_EQ(bad2.back(), "Tarn Error|Tarn completed.  Error -1 returned.");
+    EXPECT_NE(bad2[bad2.size() - 2].find("BAD.INP, line 10"), std::string::npos) << bad2[bad2.size() - 2];
+    EXPECT_FALSE(fs::exists(folder / "BAD.out"));
+}
+
+TEST_F(RunnerWindowTest, ViewerOpensOnTheChosenVersionAndTheRunnerComesBack)
+{
+    spit(adjust / "NET_v02.INP", "x\r\n");
+    spit(adjust / "NET_v02.VER", "[Stations]\r\n[Points]\r\nP4\r\n[Tracker]\r\n[Total]\r\n[Angle]\r\n[Distance]\r\n"
+                                 "[Height]\r\n[Gyro]\r\nS1 G2\r\n");
+    deskui::frmTarn runner;
+    runner.show();
+    runner.setInput(input);
+    ASSERT_EQ(runner.cmbVersion->count(), 2);
+    runner.cmbVersion->setCurrentIndex(1);
+    emit runner.cmbVersion->activated(1);
+    std::vector<std::string> points, gyro;
+    std::string path, master, caption;
+    whenModal<deskui::frmOpenInput>([&](deskui::frmOpenInput* v) {
+        caption = fromQ(v->windowTitle());
+        path = fromQ(v->lblPath->text());
+        master = fromQ(v->lblMaster->text());
+        for (int i = 0; i < v->lists[1]->count(); ++i)
+            points.push_back(fromQ(v->lists[1]->item(i)->text()));
+        for (int i = 0; i < v->lists[7]->count(); ++i)
+            gyro.push_back(fromQ(v->lists[7]->item(i)->text()));
+        EXPECT_FALSE(runner.isVisible());
+        v->cmdOK->click();
+    });
+    runner.cmdViewVersion->click();
+    EXPECT_EQ(caption, "TARN Input File Versions");
+    EXPECT_EQ(path, "D:\\SURV\\ADJUST\\");
+    EXPECT_EQ(master, "NET.INP");
+    EXPECT_EQ(points, std::vector<std::string>{"P4"});
+    EXPECT_EQ(gyro, std::vector<std::string>{"S1 G2"});
+    EXPECT_TRUE(runner.isVisible());
+
+    // The check boxes: one tick at a time.
+    runner.chkInputFile->click();
+    runner.chkParFile->click();
+    EXPECT_FALSE(runner.chkInputFile->isChecked());
+    EXPECT_TRUE(runner.chkParFile->isChecked());
+    runner.mnuTextEditor->trigger();
+    EXPECT_EQ(fromQ(runner.fraOptions->title()), "File Options (Text)");
+    EXPECT_FALSE(runner.mnuKalmorEditor->isChecked());
+}
+
+} // namespace
