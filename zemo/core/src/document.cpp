@@ -391,152 +391,137 @@ void zemoMDIClient::DelPtHeight(int a, int b, int index)
     freePair(heightList, nMaxHeights, nNumHeights, a, b, index);
 }
 
-void zemoMDIClient::drawNew(Canvas* dc, int view, int kind, const COMMON& from,
-                            const COMMON& to) const
+namespace {
+
+void drawNew(Canvas* dc, int view, int kind, const COMMON& from, const COMMON& to)
 {
     if (dc && view >= 0 && view < 3)
-        DrawConnection(*dc, view, kind, from, to, false);
+        zemoMDIClient::DrawConnection(*dc, view, kind, from, to, false);
+}
+
+// One record like `proto` appended to list `list` of every live, selected
+// theodolite (other than `skip`) whose list has none for the target yet.
+// False when a list could not grow: the sources after it get nothing.
+template <class R>
+bool fromTheodolites(zemoMDIClient& doc, Canvas* dc, int view, int kind, const COMMON& to,
+                     std::vector<R> THEODOLITE::*list, const R& proto, int skip = -1)
+{
+    for (int i = 0; i < doc.nMaxTheos; ++i) {
+        if (i == skip || !doc.liveTheo(i) || !doc.theoList[static_cast<size_t>(i)].selected())
+            continue;
+        THEODOLITE& t = doc.theoList[static_cast<size_t>(i)];
+        if (hasTarget(t.*list, proto.target))
+            continue;
+        if (!appendRecord(t.*list, proto))
+            return false;
+        drawNew(dc, view, kind, t, to);
+    }
+    return true;
+}
+
+// A record like `proto` from every live, selected point other than the
+// target whose unordered pair has none yet, in a slot of the global list.
+template <class R>
+void fromPoints(zemoMDIClient& doc, Canvas* dc, int view, int kind, std::vector<R>& list,
+                int& nNum, int& nMax, R proto)
+{
+    for (int i = 0; i < doc.nMaxPoints; ++i) {
+        if (i == proto.target || !doc.livePoint(i) || !doc.pointList[static_cast<size_t>(i)].selected() ||
+            pairExists(list, nMax, i, proto.target))
+            continue;
+        const int slot = takeSlot(list, nNum, nMax);
+        if (slot < 0)
+            return;
+        proto.source = i;
+        proto.stddev = list[static_cast<size_t>(slot)].stddev;   // not ours to set
+        list[static_cast<size_t>(slot)] = proto;
+        drawNew(dc, view, kind, doc.pointList[static_cast<size_t>(i)],
+                doc.pointList[static_cast<size_t>(proto.target)]);
+    }
+}
+
+} // namespace
+
+// A new collimation or point sighting: the observation with the document's
+// sigmas and epoch, values 0.
+CONNECT1 zemoMDIClient::newSighting(int target) const
+{
+    CONNECT1 r;
+    r.target = target;
+    r.flags = kConObservation;
+    r.hSDAngle = hSDAngle;
+    r.vSDAngle = vSDAngle;
+    r.epoch_index = cur_epoch_index;
+    return r;
 }
 
 void zemoMDIClient::NewCollimate(Canvas* dc, int view, int target)
 {
     if (!liveTheo(target))
         return;
-    for (int i = 0; i < nMaxTheos; ++i) {
-        if (i == target || !liveTheo(i) || !theoList[static_cast<size_t>(i)].selected())
-            continue;
-        THEODOLITE& t = theoList[static_cast<size_t>(i)];
-        if (CheckCollimate(t.thList, target))
-            continue;
-        CONNECT1 r;
-        r.target = target;
-        r.flags = kConObservation;
-        r.hSDAngle = hSDAngle;
-        r.vSDAngle = vSDAngle;
-        r.epoch_index = cur_epoch_index;
-        if (!appendRecord(t.thList, r))
-            return;
-        drawNew(dc, view, selCollimate, t, theoList[static_cast<size_t>(target)]);
-    }
+    const CONNECT1 r = newSighting(target);
+    fromTheodolites(*this, dc, view, selCollimate, theoList[static_cast<size_t>(target)],
+                    &THEODOLITE::thList, r, target);
 }
 
 void zemoMDIClient::NewPtDirect(Canvas* dc, int view, int target)
 {
     if (!livePoint(target))
         return;
-    for (int i = 0; i < nMaxTheos; ++i) {
-        if (!liveTheo(i) || !theoList[static_cast<size_t>(i)].selected())
-            continue;
-        THEODOLITE& t = theoList[static_cast<size_t>(i)];
-        if (CheckPtDirect(t.ptList, target))
-            continue;
-        CONNECT1 r;
-        r.target = target;
-        r.flags = kConObservation;
-        r.hSDAngle = hSDAngle;
-        r.vSDAngle = vSDAngle;
-        r.epoch_index = cur_epoch_index;
-        if (!appendRecord(t.ptList, r))
-            return;
-        drawNew(dc, view, selPtDirect, t, pointList[static_cast<size_t>(target)]);
-    }
+    const CONNECT1 r = newSighting(target);
+    fromTheodolites(*this, dc, view, selPtDirect, pointList[static_cast<size_t>(target)],
+                    &THEODOLITE::ptList, r);
 }
 
 void zemoMDIClient::NewSBDirect(Canvas* dc, int view, int target)
 {
     if (!liveSBar(target))
         return;
-    for (int i = 0; i < nMaxTheos; ++i) {
-        if (!liveTheo(i) || !theoList[static_cast<size_t>(i)].selected())
-            continue;
-        THEODOLITE& t = theoList[static_cast<size_t>(i)];
-        if (CheckSBDirect(t.sbList, target))
-            continue;
-        CONNECT2 r;
-        r.target = target;
-        r.flags = kConObservation;
-        r.hSDAngle = hSDAngle;
-        r.vSDAngle = vSDAngle;
-        if (!appendRecord(t.sbList, r))
-            return;
-        drawNew(dc, view, selSBDirect, t, sbarList[static_cast<size_t>(target)]);
-    }
+    CONNECT2 r;
+    r.target = target;
+    r.flags = kConObservation;
+    r.hSDAngle = hSDAngle;
+    r.vSDAngle = vSDAngle;
+    fromTheodolites(*this, dc, view, selSBDirect, sbarList[static_cast<size_t>(target)],
+                    &THEODOLITE::sbList, r);
 }
 
 void zemoMDIClient::NewDistance(Canvas* dc, int view, int target)
 {
     if (!livePoint(target))
         return;
-    const OBJECTPOINT& to = pointList[static_cast<size_t>(target)];
-    for (int i = 0; i < nMaxTheos; ++i) {
-        if (!liveTheo(i) || !theoList[static_cast<size_t>(i)].selected())
-            continue;
-        THEODOLITE& t = theoList[static_cast<size_t>(i)];
-        if (CheckDistance(t.dsList, target))
-            continue;
-        CONNECT3 r;
-        r.target = target;
-        r.flags = kConObservation;
-        r.SDDistance = SDDistance;
-        r.epoch_index = cur_epoch_index;
-        if (!appendRecord(t.dsList, r))
-            return;
-        drawNew(dc, view, selDistance, t, to);
-    }
-    for (int i = 0; i < nMaxPoints; ++i) {
-        if (i == target || !livePoint(i) || !pointList[static_cast<size_t>(i)].selected() ||
-            CheckPtDistance(i, target))
-            continue;
-        const int slot = takeSlot(distList, nNumDists, nMaxDists);
-        if (slot < 0)
-            return;
-        CONNECT4& r = distList[static_cast<size_t>(slot)];
-        r.source = i;
-        r.target = target;
-        r.flags = kConLive | kConObservation;
-        r.distance = 0;
-        r.SDDistance = SDDistance;
-        r.epoch_index = cur_epoch_index;
-        drawNew(dc, view, selPtDistance, pointList[static_cast<size_t>(i)],
-                pointList[static_cast<size_t>(target)]);
-    }
+    CONNECT3 r;
+    r.target = target;
+    r.flags = kConObservation;
+    r.SDDistance = SDDistance;
+    r.epoch_index = cur_epoch_index;
+    if (!fromTheodolites(*this, dc, view, selDistance, pointList[static_cast<size_t>(target)],
+                         &THEODOLITE::dsList, r))
+        return;
+    CONNECT4 p;
+    p.target = target;
+    p.flags = kConLive | kConObservation;
+    p.SDDistance = SDDistance;
+    p.epoch_index = cur_epoch_index;
+    fromPoints(*this, dc, view, selPtDistance, distList, nNumDists, nMaxDists, p);
 }
 
 void zemoMDIClient::NewHeight(Canvas* dc, int view, int target)
 {
     if (!livePoint(target))
         return;
-    const OBJECTPOINT& to = pointList[static_cast<size_t>(target)];
-    for (int i = 0; i < nMaxTheos; ++i) {
-        if (!liveTheo(i) || !theoList[static_cast<size_t>(i)].selected())
-            continue;
-        THEODOLITE& t = theoList[static_cast<size_t>(i)];
-        if (CheckHeight(t.hdList, target))
-            continue;
-        CONNECT6 r;
-        r.target = target;
-        r.flags = kConObservation;
-        r.SDHeight = SDHeight;
-        if (!appendRecord(t.hdList, r))
-            return;
-        drawNew(dc, view, selHeight, t, to);
-    }
-    for (int i = 0; i < nMaxPoints; ++i) {
-        if (i == target || !livePoint(i) || !pointList[static_cast<size_t>(i)].selected() ||
-            CheckPtHeight(i, target))
-            continue;
-        const int slot = takeSlot(heightList, nNumHeights, nMaxHeights);
-        if (slot < 0)
-            return;
-        CONNECT5& r = heightList[static_cast<size_t>(slot)];
-        r.source = i;
-        r.target = target;
-        r.flags = kConLive | kConObservation;
-        r.height = 0;
-        r.SDHeight = SDHeight;
-        drawNew(dc, view, selPtHeight, pointList[static_cast<size_t>(i)],
-                pointList[static_cast<size_t>(target)]);
-    }
+    CONNECT6 r;
+    r.target = target;
+    r.flags = kConObservation;
+    r.SDHeight = SDHeight;
+    if (!fromTheodolites(*this, dc, view, selHeight, pointList[static_cast<size_t>(target)],
+                         &THEODOLITE::hdList, r))
+        return;
+    CONNECT5 p;
+    p.target = target;
+    p.flags = kConLive | kConObservation;
+    p.SDHeight = SDHeight;
+    fromPoints(*this, dc, view, selPtHeight, heightList, nNumHeights, nMaxHeights, p);
 }
 
 } // namespace zemo

@@ -3,6 +3,9 @@
 #include "zemo/document.h"
 #include "zemo/segments.h"
 
+#include <algorithm>
+#include <type_traits>
+
 namespace zemo {
 
 namespace {
@@ -81,46 +84,43 @@ void zemoMDIClient::DrawConnection(Canvas& dc, int view, int kind, const COMMON&
     dc.line(s.ha, s.va, s.hb, s.vb);
 }
 
-void zemoMDIClient::DrawTheoNames(Canvas& dc, int view) const
+namespace {
+
+// Names of every live record at (h + dx, v - 7); theodolites and points
+// carry their lump when they have one.
+template <class R>
+void drawNames(Canvas& dc, int view, const std::vector<R>& list, int nMax, bool abbreviate, int dx)
 {
     if (!validView(view))
         return;
-    for (int i = 0; i < nMaxTheos; ++i) {
-        if (!liveTheo(i))
+    const int n = std::min(nMax, static_cast<int>(list.size()));
+    for (int i = 0; i < n; ++i) {
+        const R& r = list[static_cast<size_t>(i)];
+        if (!r.live())
             continue;
-        const THEODOLITE& t = theoList[static_cast<size_t>(i)];
-        std::string s = shownName(t, bAbbreviate);
-        if (t.lump_index > 0)
-            s += "(" + std::to_string(t.lump_index) + ")";
-        dc.text(t.hcoord[view] + 7, t.vcoord[view] - 7, s, TextAlign::TopLeft);
+        std::string s = shownName(r, abbreviate);
+        if constexpr (!std::is_same_v<R, SCALEBAR>)
+            if (r.lump_index > 0)
+                s += "(" + std::to_string(r.lump_index) + ")";
+        dc.text(r.hcoord[view] + dx, r.vcoord[view] - 7, s, TextAlign::TopLeft);
     }
+}
+
+} // namespace
+
+void zemoMDIClient::DrawTheoNames(Canvas& dc, int view) const
+{
+    drawNames(dc, view, theoList, nMaxTheos, bAbbreviate, 7);
 }
 
 void zemoMDIClient::DrawPointNames(Canvas& dc, int view) const
 {
-    if (!validView(view))
-        return;
-    for (int i = 0; i < nMaxPoints; ++i) {
-        if (!livePoint(i))
-            continue;
-        const OBJECTPOINT& p = pointList[static_cast<size_t>(i)];
-        std::string s = shownName(p, bAbbreviate);
-        if (p.lump_index > 0)
-            s += "(" + std::to_string(p.lump_index) + ")";
-        dc.text(p.hcoord[view] + 7, p.vcoord[view] - 7, s, TextAlign::TopLeft);
-    }
+    drawNames(dc, view, pointList, nMaxPoints, bAbbreviate, 7);
 }
 
 void zemoMDIClient::DrawSBarNames(Canvas& dc, int view) const
 {
-    if (!validView(view))
-        return;
-    for (int i = 0; i < nMaxSBars; ++i)
-        if (liveSBar(i)) {
-            const SCALEBAR& s = sbarList[static_cast<size_t>(i)];
-            dc.text(s.hcoord[view] + 12, s.vcoord[view] - 7, shownName(s, bAbbreviate),
-                    TextAlign::TopLeft);
-        }
+    drawNames(dc, view, sbarList, nMaxSBars, bAbbreviate, 12);
 }
 
 void zemoMDIClient::ClearSelect(const std::array<Canvas*, 3>& views)

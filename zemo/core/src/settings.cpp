@@ -16,17 +16,23 @@ namespace {
 
 constexpr size_t kTextChars = 31;   // read into a 32-character buffer
 
+// Leading blanks and an optional sign; true for a minus.
+bool skipToNumber(const std::string& s, size_t& i)
+{
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+        ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        return s[i++] == '-';
+    return false;
+}
+
 // The leading number of a text as a "%lf" conversion finds it: blanks
 // skipped, an optional sign, decimal or hexadecimal digits with exponent.
 // Never depends on the locale's decimal point.
 bool scanDouble(const std::string& text, double& out)
 {
     size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    const bool negative = skipToNumber(text, i);
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         return false;
     const char* first = text.data() + i;
@@ -76,11 +82,7 @@ int readInt(const SettingsLookup& ini, const char* section, const char* key, int
         return fallback;
     const std::string& s = *v;
     size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
+    const bool negative = skipToNumber(s, i);
     long long n = 0;
     for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
         n = std::min<long long>(n * 10 + (s[i] - '0'), static_cast<long long>(INT_MAX) + 1);

@@ -270,78 +270,84 @@ void zemoMDIClient::CalcPtHeight(int a, int b, double& height) const
                  : 0;
 }
 
+namespace {
+
+// Every observation record (not the readings) of one list of every live
+// theodolite, with the theodolite's slot.
+template <class R, class Fn>
+void eachObservation(zemoMDIClient& doc, std::vector<R> THEODOLITE::*list, Fn fn)
+{
+    for (int i = 0; i < doc.nMaxTheos; ++i)
+        if (doc.liveTheo(i))
+            for (auto& r : doc.theoList[static_cast<size_t>(i)].*list)
+                if (isObservation(r.flags))
+                    fn(i, r);
+}
+
+// Every live observation record of a point-to-point list.
+template <class R, class Fn>
+void eachPairObservation(std::vector<R>& list, int nMax, Fn fn)
+{
+    const int n = std::min(nMax, static_cast<int>(list.size()));
+    for (int k = 0; k < n; ++k) {
+        R& r = list[static_cast<size_t>(k)];
+        if (r.live() && isObservation(r.flags))
+            fn(r);
+    }
+}
+
+} // namespace
+
 void zemoMDIClient::CalcAllTheoAngles()
 {
-    for (int i = 0; i < nMaxTheos; ++i)
-        if (liveTheo(i))
-            for (auto& r : theoList[static_cast<size_t>(i)].thList)
-                if (isObservation(r.flags)) {
-                    CalcTheoAngle(i, r.target, r.hAngle, r.vAngle);
-                    r.flags |= kConValue;
-                }
+    eachObservation(*this, &THEODOLITE::thList, [this](int i, CONNECT1& r) {
+        CalcTheoAngle(i, r.target, r.hAngle, r.vAngle);
+        r.flags |= kConValue;
+    });
 }
 
 void zemoMDIClient::CalcAllPointAngles()
 {
-    for (int i = 0; i < nMaxTheos; ++i)
-        if (liveTheo(i))
-            for (auto& r : theoList[static_cast<size_t>(i)].ptList)
-                if (isObservation(r.flags)) {
-                    CalcPointAngle(i, r.target, r.hAngle, r.vAngle);
-                    r.flags |= kConValue;
-                }
+    eachObservation(*this, &THEODOLITE::ptList, [this](int i, CONNECT1& r) {
+        CalcPointAngle(i, r.target, r.hAngle, r.vAngle);
+        r.flags |= kConValue;
+    });
 }
 
 void zemoMDIClient::CalcAllSBarAngles()
 {
-    for (int i = 0; i < nMaxTheos; ++i) {
-        if (!liveTheo(i))
-            continue;
-        for (auto& r : theoList[static_cast<size_t>(i)].sbList) {
-            if (!isObservation(r.flags) || !liveSBar(r.target))
-                continue;
-            const SCALEBAR& s = sbarList[static_cast<size_t>(r.target)];
-            CalcSBarAngle(i, r.target, s.length / 2, s.azimuth, s.vertAngle, r.hLAngle,
-                          r.vLAngle, r.hRAngle, r.vRAngle);
-            r.flags |= kConValue;
-        }
-    }
+    eachObservation(*this, &THEODOLITE::sbList, [this](int i, CONNECT2& r) {
+        if (!liveSBar(r.target))
+            return;
+        const SCALEBAR& s = sbarList[static_cast<size_t>(r.target)];
+        CalcSBarAngle(i, r.target, s.length / 2, s.azimuth, s.vertAngle, r.hLAngle, r.vLAngle,
+                      r.hRAngle, r.vRAngle);
+        r.flags |= kConValue;
+    });
 }
 
 void zemoMDIClient::CalcAllDistances()
 {
-    for (int i = 0; i < nMaxTheos; ++i)
-        if (liveTheo(i))
-            for (auto& r : theoList[static_cast<size_t>(i)].dsList)
-                if (isObservation(r.flags)) {
-                    CalcDistance(i, r.target, r.distance);
-                    r.flags |= kConValue;
-                }
-    for (int k = 0; k < nMaxDists && k < static_cast<int>(distList.size()); ++k) {
-        CONNECT4& r = distList[static_cast<size_t>(k)];
-        if (r.live() && isObservation(r.flags)) {
-            CalcPtDistance(r.source, r.target, r.distance);
-            r.flags |= kConValue;
-        }
-    }
+    eachObservation(*this, &THEODOLITE::dsList, [this](int i, CONNECT3& r) {
+        CalcDistance(i, r.target, r.distance);
+        r.flags |= kConValue;
+    });
+    eachPairObservation(distList, nMaxDists, [this](CONNECT4& r) {
+        CalcPtDistance(r.source, r.target, r.distance);
+        r.flags |= kConValue;
+    });
 }
 
 void zemoMDIClient::CalcAllHeights()
 {
-    for (int i = 0; i < nMaxTheos; ++i)
-        if (liveTheo(i))
-            for (auto& r : theoList[static_cast<size_t>(i)].hdList)
-                if (isObservation(r.flags)) {
-                    CalcHeight(i, r.target, r.height);
-                    r.flags |= kConValue;
-                }
-    for (int k = 0; k < nMaxHeights && k < static_cast<int>(heightList.size()); ++k) {
-        CONNECT5& r = heightList[static_cast<size_t>(k)];
-        if (r.live() && isObservation(r.flags)) {
-            CalcPtHeight(r.source, r.target, r.height);
-            r.flags |= kConValue;
-        }
-    }
+    eachObservation(*this, &THEODOLITE::hdList, [this](int i, CONNECT6& r) {
+        CalcHeight(i, r.target, r.height);
+        r.flags |= kConValue;
+    });
+    eachPairObservation(heightList, nMaxHeights, [this](CONNECT5& r) {
+        CalcPtHeight(r.source, r.target, r.height);
+        r.flags |= kConValue;
+    });
 }
 
 bool zemoMDIClient::CalcMeanTheoAngle(int st, int target, double& h, double& v) const
@@ -408,66 +414,50 @@ bool zemoMDIClient::CalcMeanPtHeight(int a, int b, double& height) const
 
 void zemoMDIClient::CalcAllMeanTheoAngles()
 {
-    for (int i = 0; i < nMaxTheos; ++i)
-        if (liveTheo(i))
-            for (auto& r : theoList[static_cast<size_t>(i)].thList)
-                if (isObservation(r.flags))
-                    r.flags = withValue(r.flags, CalcMeanTheoAngle(i, r.target, r.hAngle, r.vAngle));
+    eachObservation(*this, &THEODOLITE::thList, [this](int i, CONNECT1& r) {
+        r.flags = withValue(r.flags, CalcMeanTheoAngle(i, r.target, r.hAngle, r.vAngle));
+    });
 }
 
 void zemoMDIClient::CalcAllMeanPointAngles()
 {
-    for (int i = 0; i < nMaxTheos; ++i)
-        if (liveTheo(i))
-            for (auto& r : theoList[static_cast<size_t>(i)].ptList)
-                if (isObservation(r.flags))
-                    r.flags = withValue(r.flags, CalcMeanPointAngle(i, r.target, r.hAngle, r.vAngle));
+    eachObservation(*this, &THEODOLITE::ptList, [this](int i, CONNECT1& r) {
+        r.flags = withValue(r.flags, CalcMeanPointAngle(i, r.target, r.hAngle, r.vAngle));
+    });
 }
 
 void zemoMDIClient::CalcAllMeanSBarAngles()
 {
-    for (int i = 0; i < nMaxTheos; ++i)
-        if (liveTheo(i))
-            for (auto& r : theoList[static_cast<size_t>(i)].sbList)
-                if (isObservation(r.flags))
-                    r.flags = withValue(r.flags, CalcMeanSBarAngle(i, r.target, r.hLAngle, r.vLAngle,
-                                                                   r.hRAngle, r.vRAngle));
+    eachObservation(*this, &THEODOLITE::sbList, [this](int i, CONNECT2& r) {
+        r.flags = withValue(r.flags, CalcMeanSBarAngle(i, r.target, r.hLAngle, r.vLAngle,
+                                                       r.hRAngle, r.vRAngle));
+    });
 }
 
 void zemoMDIClient::CalcAllMeanDistances()
 {
-    for (int i = 0; i < nMaxTheos; ++i)
-        if (liveTheo(i))
-            for (auto& r : theoList[static_cast<size_t>(i)].dsList)
-                if (isObservation(r.flags))
-                    r.flags = withValue(r.flags, CalcMeanDistance(i, r.target, r.distance));
-    for (int k = 0; k < nMaxDists && k < static_cast<int>(distList.size()); ++k) {
-        CONNECT4& r = distList[static_cast<size_t>(k)];
-        if (r.live() && isObservation(r.flags)) {
-            double value = 0;
-            const bool has = CalcMeanPtDistance(r.source, r.target, value);
-            r.distance = value;
-            r.flags = withValue(r.flags, has);
-        }
-    }
+    eachObservation(*this, &THEODOLITE::dsList, [this](int i, CONNECT3& r) {
+        r.flags = withValue(r.flags, CalcMeanDistance(i, r.target, r.distance));
+    });
+    eachPairObservation(distList, nMaxDists, [this](CONNECT4& r) {
+        double value = 0;
+        const bool has = CalcMeanPtDistance(r.source, r.target, value);
+        r.distance = value;
+        r.flags = withValue(r.flags, has);
+    });
 }
 
 void zemoMDIClient::CalcAllMeanHeights()
 {
-    for (int i = 0; i < nMaxTheos; ++i)
-        if (liveTheo(i))
-            for (auto& r : theoList[static_cast<size_t>(i)].hdList)
-                if (isObservation(r.flags))
-                    r.flags = withValue(r.flags, CalcMeanHeight(i, r.target, r.height));
-    for (int k = 0; k < nMaxHeights && k < static_cast<int>(heightList.size()); ++k) {
-        CONNECT5& r = heightList[static_cast<size_t>(k)];
-        if (r.live() && isObservation(r.flags)) {
-            double value = 0;
-            const bool has = CalcMeanPtHeight(r.source, r.target, value);
-            r.height = value;
-            r.flags = withValue(r.flags, has);
-        }
-    }
+    eachObservation(*this, &THEODOLITE::hdList, [this](int i, CONNECT6& r) {
+        r.flags = withValue(r.flags, CalcMeanHeight(i, r.target, r.height));
+    });
+    eachPairObservation(heightList, nMaxHeights, [this](CONNECT5& r) {
+        double value = 0;
+        const bool has = CalcMeanPtHeight(r.source, r.target, value);
+        r.height = value;
+        r.flags = withValue(r.flags, has);
+    });
 }
 
 void zemoMDIClient::SimulateObservations()

@@ -256,7 +256,7 @@ public:
     bool liveSBar(int i) const;
 
 private:
-    void drawNew(Canvas* dc, int view, int kind, const COMMON& from, const COMMON& to) const;
+    CONNECT1 newSighting(int target) const;
 };
 
 // A text cut to `max` characters into a zero-terminated field.
