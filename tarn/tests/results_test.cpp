@@ -10,6 +10,16 @@ using namespace enginetest;
 
 namespace {
 
+// A residual record with only the fields the hand-back reads.
+measure residual(double res, double sres, int flag)
+{
+    measure m{};
+    m.res = res;
+    m.sres = sres;
+    m.flag = flag;
+    return m;
+}
+
 constexpr double kPi = std::numbers::pi;
 
 class Results : public Net {
@@ -68,16 +78,24 @@ protected:
         t.difh = zeroalloc<measure>(1);
         t.dir1 = zeroalloc<measure>(2);
         t.dir2 = zeroalloc<measure>(1);
-        t.dist[0] = measure{.res = 0.0042, .sres = 0.0007, .flag = 10101};
-        t.difh[0] = measure{.res = -0.0013, .sres = 0.0004, .flag = 1};
-        t.dir1[0] = measure{.res = 0.001, .sres = 0.001, .flag = 11111};
-        t.dir1[1] = measure{.res = -0.0005, .sres = 0.0002, .flag = 0};
-        t.dir2[0] = measure{.res = 0.0003, .sres = 0.0001, .flag = 1010};
+        t.dist[0] = residual(0.0042, 0.0007, 10101);
+        t.difh[0] = residual(-0.0013, 0.0004, 1);
+        t.dir1[0] = residual(0.001, 0.001, 11111);
+        t.dir1[1] = residual(-0.0005, 0.0002, 0);
+        t.dir2[0] = residual(0.0003, 0.0001, 1010);
         t.sig0 = 1.25;
         if (mode == 0 || mode == 1) {
             t.temp_res = zeroalloc<passing>(1);
-            *t.temp_res = passing{.dof = 17, .s0post = 0.93, .reschi2 = -1, .s0postdist = 1.1, .fitdist = 1,
-                                  .noutdist = 2, .nindist = 3, .toutdist = 4, .tindist = 5};
+            passing& r = *t.temp_res;
+            r.dof = 17;
+            r.s0post = 0.93;
+            r.reschi2 = -1;
+            r.s0postdist = 1.1;
+            r.fitdist = 1;
+            r.noutdist = 2;
+            r.nindist = 3;
+            r.toutdist = 4;
+            r.tindist = 5;
             t.temp_res->s0postaz = 0.7;
             t.temp_res->tinaz = 9;
         }

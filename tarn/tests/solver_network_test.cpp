@@ -392,8 +392,9 @@ TEST_F(Network, EngineLoadsAndAdjustsTheNetworkFromTheProjectTables)
         EXPECT_NEAR(p.xpt[0], k.x, 1e-6) << p.namept;
         EXPECT_NEAR(p.xpt[1], k.y, 1e-6) << p.namept;
         EXPECT_NEAR(p.xpt[2], k.z, 1e-6) << p.namept;
-        if (i < t->ntheo)
+        if (i < t->ntheo) {
             EXPECT_NEAR(p.xex[2], k.rz, 1e-9) << p.namept;
+        }
     }
     delete t;
 }

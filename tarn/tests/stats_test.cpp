@@ -40,8 +40,9 @@ void expectEllipse(double sxx, double syy, double sxy, double a, double b, doubl
     EXPECT_NEAR(b, scale * std::sqrt(std::max(e.minor2, 0.0)), 1e-7 * (1.0 + a));
     EXPECT_GT(phi, 0.0);
     EXPECT_LE(phi, kPi);
-    if (e.major2 - e.minor2 > 1e-9 * e.major2)
+    if (e.major2 - e.minor2 > 1e-9 * e.major2) {
         EXPECT_NEAR(std::fabs(std::cos(phi) * e.ux - std::sin(phi) * e.uy), 1.0, 1e-9);
+    }
 }
 
 class StatsTest : public SolverTest {
