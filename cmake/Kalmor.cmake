@@ -109,6 +109,10 @@ function(kalmor_layout_program_folder)
     endif()
   endforeach()
   file(MAKE_DIRECTORY ${KALMOR_DIST}/samples/temp)
+  # The heights file a distance reduction starts from when its folder has none.
+  if(NOT EXISTS ${KALMOR_DIST}/samples/temp/HEIGHTS.DAT)
+    file(WRITE ${KALMOR_DIST}/samples/temp/HEIGHTS.DAT "")
+  endif()
 endfunction()
 
 include(GoogleTest OPTIONAL)
