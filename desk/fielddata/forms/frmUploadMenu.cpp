@@ -93,10 +93,11 @@ frmUploadMenu::frmUploadMenu(frmMain* home)
         }
     };
     hooks.construct = [this](const std::string& caption, const std::string& text) {
-        frmConstruct c(this);
-        c.setWindowTitle(toQ(caption));
-        c.lblCaption->setText(toQ(text));
-        c.exec();
+        // The placeholder deletes itself when it closes.
+        auto* c = new frmConstruct(this);
+        c->setWindowTitle(toQ(caption));
+        c->lblCaption->setText(toQ(text));
+        c->exec();
     };
     form = desk::UploadMenu(hooks);
 
