@@ -39,9 +39,16 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
     return l;
 }
 
-QPixmap indicator(const std::string& icon)
+// The indicator's picture; a program folder without it shows the style's own.
+QPixmap indicator(const QWidget* w, const std::string& icon)
 {
-    return QIcon(toQ(plat::toNative(AppPath() + icon))).pixmap(32, 32);
+    const std::string file = AppPath() + icon;
+    if (FileExists(file))
+        return QIcon(toQ(plat::toNative(file))).pixmap(32, 32);
+    const QStyle::StandardPixmap fallback = icon == desk::kIconYes ? QStyle::SP_DialogApplyButton
+                                            : icon == desk::kIconNo ? QStyle::SP_DialogCancelButton
+                                                                    : QStyle::SP_MessageBoxQuestion;
+    return w->style()->standardIcon(fallback).pixmap(32, 32);
 }
 
 } // namespace
@@ -191,9 +198,9 @@ void frmReduce::refresh()
         const desk::ReduceTab& d = form.tabs[i];
         const TabControls& t = tabs[i];
         sstabReduction->setTabText(static_cast<int>(i), toQ(d.name));
-        t.imgData->setPixmap(indicator(d.dataIcon));
+        t.imgData->setPixmap(indicator(this, d.dataIcon));
         t.imgData->setProperty("icon", toQ(d.dataIcon));
-        t.imgReduction->setPixmap(indicator(d.result.icon));
+        t.imgReduction->setPixmap(indicator(this, d.result.icon));
         t.imgReduction->setProperty("icon", toQ(d.result.icon));
         t.cmbCalibEpoch->blockSignals(true);
         t.cmbCalibEpoch->clear();
