@@ -1,6 +1,7 @@
 // The reduction screen: one tab per named extension of the folder's data
 // type, and the home menu's and folder tree's ways into both screens.
 #include "fieldForms.h"
+#include "formParts.h"
 
 #include "basGeneral.h"
 #include "kalmor/paths.h"
@@ -21,23 +22,8 @@ namespace {
 
 enum class ReduceExit { Home, Tree, Input };
 
-QToolButton* button(const char* name, const QIcon& icon, const QString& tip, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(icon);
-    b->setToolTip(tip);
-    b->setFixedSize(45, 42);
-    b->setIconSize(QSize(36, 36));
-    return b;
-}
-
-QLabel* label(const char* name, const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
+using parts::button;
+using parts::label;
 
 // The indicator's picture; a program folder without it shows the style's own.
 QPixmap indicator(const QWidget* w, const std::string& icon)

@@ -1,5 +1,6 @@
 // The upload screen: From and To folders, the file list, and the commands.
 #include "fieldForms.h"
+#include "formParts.h"
 
 #include "basGeneral.h"
 #include "kalmor/paths.h"
@@ -22,23 +23,8 @@ namespace {
 
 QPointer<frmUploadMenu> gLoaded;
 
-QToolButton* button(const char* name, const QIcon& icon, const QString& tip, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(icon);
-    b->setToolTip(tip);
-    b->setFixedSize(45, 42);
-    b->setIconSize(QSize(36, 36));
-    return b;
-}
-
-QLabel* label(const char* name, const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
+using parts::button;
+using parts::label;
 
 QIcon fileIcon(const std::string& drivePath, const QIcon& fallback)
 {

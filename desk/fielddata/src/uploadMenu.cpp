@@ -20,6 +20,22 @@ const char* const kSection = "Upload Select";
 
 bool folderExists(std::string path) { return !path.empty() && DirExists(path); }
 
+// Shows a progress dialog for its lifetime.
+struct MeterShown {
+    const std::function<void(bool, int)>& meter;
+    int count;
+    MeterShown(const std::function<void(bool, int)>& m, int n) : meter(m), count(n)
+    {
+        if (meter)
+            meter(true, count);
+    }
+    ~MeterShown()
+    {
+        if (meter)
+            meter(false, count);
+    }
+};
+
 void warn(const std::string& text, const std::string& title)
 {
     plat::ui().msgBox(text, title, plat::Buttons::OK, plat::Icon::Exclamation);
@@ -116,7 +132,8 @@ void UploadMenu::Upload()
         }
     } else {
         std::vector<FileEntry> found;
-        const int16_t n = GetFiles(found, from, lblFileSelection);
+        // One field: the line itself, without the blanks a filter line ends in.
+        const int16_t n = GetFiles(found, from, plat::trim(lblFileSelection));
         if (n)
             files.assign(found.begin(), found.begin() + 1 + n);
     }
@@ -131,15 +148,15 @@ void UploadMenu::Upload()
         warn("No survey index files exist in " + to + " .  Can not upload", "No files exist");
         return Update();
     }
-    if (hooks_.meter)
-        hooks_.meter(true, count);
-    for (int i = 1; i <= count; ++i) {
-        if (hooks_.progress)
-            hooks_.progress(from + files[i].Name, to + files[i].Name, i);
-        UploadFile(from, to, files[i].Name, files[i].Date, index, printChecked ? 1 : 0, lblDataType);
+    {
+        // The moving dialog closes however the loop ends.
+        MeterShown meter(hooks_.meter, count);
+        for (int i = 1; i <= count; ++i) {
+            if (hooks_.progress)
+                hooks_.progress(from + files[i].Name, to + files[i].Name, i);
+            UploadFile(from, to, files[i].Name, files[i].Date, index, printChecked ? 1 : 0, lblDataType);
+        }
     }
-    if (hooks_.meter)
-        hooks_.meter(false, count);
     Update();
 }
 
@@ -155,18 +172,17 @@ void UploadMenu::Delete999()
     if (plat::ui().msgBox("Delete *.999 file(s) from " + from + "?", "Delete *.999 File(s)", plat::Buttons::YesNo,
                           plat::Icon::Question) != plat::Answer::Yes)
         return;
-    if (hooks_.meter)
-        hooks_.meter(true, n);
-    for (int i = 1; i <= n; ++i) {
-        if (hooks_.progress)
-            hooks_.progress(from + files[i].Name, {}, i);
-        // A file that cannot be deleted is reported; the others still go.
-        if (Step("frmUploadMenu-cmdDelete999", [&] { plat::removeFile(from + files[i].Name); }) ==
-            StepOutcome::Leave)
-            break;
+    {
+        MeterShown meter(hooks_.meter, n);
+        for (int i = 1; i <= n; ++i) {
+            if (hooks_.progress)
+                hooks_.progress(from + files[i].Name, {}, i);
+            // A file that cannot be deleted is reported; the others still go.
+            if (Step("frmUploadMenu-cmdDelete999", [&] { plat::removeFile(from + files[i].Name); }) ==
+                StepOutcome::Leave)
+                break;
+        }
     }
-    if (hooks_.meter)
-        hooks_.meter(false, n);
     Update();
 }
 

@@ -161,3 +161,51 @@ TEST_F(UploadRules, PrintingRunsThePrintProgramOnTheUploadedCopyOrPrintsGeneric)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UploadRules, TheScreenListsTheTypesPatternsAndUploadsASingleExtensionType)
+{
+    datatypes("[Data Types]\r\nEpochs=ANGLE DIRECT\r\n[ANGLE]\r\nExtension=ANG\r\n[DIRECT]\r\nExtension=DIR\r\n"
+              "[File Types]\r\nDIR_SrvIdx=TRUE\r\n");
+    const std::string angle = folderD("KALMOR/TRIANGLE/SITE1/DIRECT/SRV001");
+    WriteSrvNew(angle, "SRV001.IDX");
+    spit(fromDir / "A.DIR", "a");
+    spit(fromDir / "B.ANG", "b");
+    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
+    WriteINI("kd_kalmor.ini", "Upload Select", "To_path", angle);
+    std::vector<std::string> meter;
+    desk::UploadMenu::Hooks hooks;
+    hooks.meter = [&](bool shown, int count) { meter.push_back((shown ? "shown " : "closed ") + std::to_string(count)); };
+    hooks.progress = [&](const std::string& f, const std::string& t, int i) {
+        meter.push_back(f + ">" + t + " " + std::to_string(i));
+    };
+    desk::UploadMenu up(hooks);
+    up.Load();
+    // The whole folder name DIRECT wins over ANGLE inside the root TRIANGLE.
+    EXPECT_EQ(up.lblDataType, "DIRECT");
+    EXPECT_EQ(up.list, (std::vector<std::string>{"*.DIR ", "A.DIR", "B.ANG"}));
+    EXPECT_EQ(up.lblFileSelection, "*.DIR ");
+    EXPECT_FALSE(up.trashFull);
+    up.Upload();
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_TRUE(fs::exists(driveD / "KALMOR" / "TRIANGLE" / "SITE1" / "DIRECT" / "SRV001" / "A.DIR"));
+    EXPECT_EQ(meter, (std::vector<std::string>{"shown 1", from + "A.DIR>" + angle + "A.DIR 1", "closed 1"}));
+    EXPECT_EQ(up.list, (std::vector<std::string>{"*.DIR ", "A.999", "B.ANG"}));
+    EXPECT_TRUE(up.trashFull);
+
+    // A pattern that matches nothing.
+    up.Select("*.XYZ");
+    ui.script = {"OK"};
+    up.Upload();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "No files exist");
+    EXPECT_EQ(ui.shown[0].text, "No *.XYZ files exist in " + from + " .  Can not upload");
+
+    // A To folder of no data type clears the previous one.
+    up.SetToPath(folderD("KALMOR/ELSEWHERE"));
+    EXPECT_EQ(up.lblDataType, "");
+    EXPECT_EQ(up.list.front(), "");
+}
+
+} // namespace
