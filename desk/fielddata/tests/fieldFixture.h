@@ -18,9 +18,7 @@ protected:
     void SetUp() override
     {
         Sandbox::SetUp();
-        std::vector<desk::IniInstallStep> done;
-        desk::InstallIniFiles(WindowsDir(), dist(), done);
-        SetErrorLogPath((root / "ERROR.LOG").string());
+        installIni();
         writeGoodPaths();
         ASSERT_TRUE(desk::InitializeGolbals());
     }

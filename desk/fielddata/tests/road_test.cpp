@@ -259,11 +259,7 @@ TEST_F(FieldRoad, ReductionScreenChangesFolderAndKeepsOneSetOfTabs)
 TEST_F(FieldRoad, SampleTreeFromTheHomeMenuThroughUploadAndReduction)
 {
     const fs::path sample = root / "sample";
-    ASSERT_TRUE(useSample(sample));
-    std::vector<desk::IniInstallStep> done;
-    desk::InstallIniFiles(WindowsDir(), dist(), done);
-    ASSERT_TRUE(desk::InitializeGolbals());
-    gIniError = false;
+    ASSERT_TRUE(startSample(sample));
     const std::string srv = "D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001\\";
     const fs::path folder = sample / "drive-d" / "KALMOR" / "BRIDGE" / "NORTH" / "DIRECT" / "SRV001";
     const fs::path download = sample / "drive-d" / "KALMOR" / "DOWNLOAD";

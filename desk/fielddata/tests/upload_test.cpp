@@ -3,7 +3,6 @@
 
 #include "kalmor/paths.h"
 
-#include <unistd.h>
 
 using namespace fieldtest;
 
@@ -123,17 +122,10 @@ TEST_F(UploadRules, RenameCountsDownFrom999)
 
 TEST_F(UploadRules, PrintingRunsThePrintProgramOnTheUploadedCopyOrPrintsGeneric)
 {
-    // A stand-in print program in the program folder's Programs\ that records its arguments.
-    const fs::path programs = fs::path(plat::appPathNative()) / "Programs";
-    const std::string name = "uploadprint" + std::to_string(::getpid()) + ".sh";
+    // A stand-in print program that records its arguments.
     const fs::path record = root / "printed.txt";
-    spit(programs / name, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.string() + "\"\n");
-    fs::permissions(programs / name, fs::perms::owner_all);
-    struct Remove {
-        fs::path p;
-        ~Remove() { fs::remove(p); }
-    } cleanup{programs / name};
-    datatypes("[DIRECT]\r\nExtension=DIR TC2\r\n[File Types]\r\nDIR_Print=" + name +
+    RecordingProgram printer("uploadprint", record);
+    datatypes("[DIRECT]\r\nExtension=DIR TC2\r\n[File Types]\r\nDIR_Print=" + printer.name +
               "\r\nTC2_Print=GENERIC\r\nTC2_Append=TRUE\r\n");
 
     spit(fromDir / "A.DIR", "x\r\n");
