@@ -137,6 +137,10 @@ function(kalmor_layout_program_folder)
     endif()
   endforeach()
   file(MAKE_DIRECTORY ${KALMOR_DIST}/samples/temp)
+  # The heights file a distance reduction starts from when its folder has none.
+  if(NOT EXISTS ${KALMOR_DIST}/samples/temp/HEIGHTS.DAT)
+    file(WRITE ${KALMOR_DIST}/samples/temp/HEIGHTS.DAT "")
+  endif()
   # The data folders as the build laid them out (modules add files of their
   # own to graphics\ and system\), and the program folders even when empty.
   install(DIRECTORY ${KALMOR_DIST}/system ${KALMOR_DIST}/graphics ${KALMOR_DIST}/help

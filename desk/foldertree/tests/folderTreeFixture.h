@@ -59,9 +59,7 @@ protected:
     void SetUp() override
     {
         Sandbox::SetUp();
-        std::vector<desk::IniInstallStep> done;
-        desk::InstallIniFiles(WindowsDir(), dist(), done);
-        SetErrorLogPath((root / "ERROR.LOG").string());
+        installIni();
         writeGoodPaths();
         data = driveD / "KALMOR";
         init = data / "INIT";

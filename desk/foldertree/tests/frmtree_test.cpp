@@ -225,18 +225,10 @@ TEST_F(FrmTreeTest, CopyGoesToANewFileAndNeverOverAnExistingOneAnsweredNo)
 
 TEST_F(FrmTreeTest, PrintRunsTheTypesPrintProgramOrPrintsPlainText)
 {
-    // A stand-in print program in the program folder's Programs\, recording
-    // each argument on a line.
-    const fs::path programs = fs::path(plat::appPathNative()) / "Programs";
-    const std::string name = "printrec" + std::to_string(::getpid()) + ".sh";
+    // A stand-in print program, recording each argument on a line.
     const fs::path record = root / "printed.txt";
-    spit(programs / name, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.string() + "\"\n");
-    fs::permissions(programs / name, fs::perms::owner_all);
-    struct Remove {
-        fs::path p;
-        ~Remove() { fs::remove(p); }
-    } cleanup{programs / name};
-    spit(windows / "kd_datatype.ini", "[File Types]\r\nB.TC2_Print=" + name + "\r\nINP_Print=GENERIC\r\n");
+    RecordingProgram printer("printrec", record);
+    spit(windows / "kd_datatype.ini", "[File Types]\r\nB.TC2_Print=" + printer.name + "\r\nINP_Print=GENERIC\r\n");
 
     deskui::frmTree tree;
     browse(tree);

@@ -19,11 +19,7 @@ namespace {
 TEST_F(FolderTreeTest, SampleTreeFromTheHomeMenuToTheReductionScreen)
 {
     const fs::path sample = root / "sample";
-    ASSERT_TRUE(useSample(sample));
-    std::vector<desk::IniInstallStep> done;
-    desk::InstallIniFiles(WindowsDir(), dist(), done);
-    ASSERT_TRUE(desk::InitializeGolbals());
-    gIniError = false;
+    ASSERT_TRUE(startSample(sample));
     const fs::path bridge = sample / "drive-d" / "KALMOR" / "BRIDGE";
     const std::string last = "D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001\\";
     EXPECT_EQ(ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"), last);

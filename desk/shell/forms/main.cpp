@@ -1,5 +1,6 @@
 // KalmorDesk: start-up, then the home menu until the last window closes.
 #include "deskForms.h"
+#include "fieldForms.h"
 #include "folderForms.h"
 #include "runnerForms.h"
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
         home->setAttribute(Qt::WA_DeleteOnClose);
         deskui::InstallFolderScreens(*home);
         deskui::InstallRunnerScreens(*home);
+        deskui::InstallFieldScreens(*home);
         home->show();
         // The scan belongs to the first activation; a display without a
         // window manager may never activate the window, so ask once more.

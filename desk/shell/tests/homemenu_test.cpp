@@ -25,9 +25,7 @@ protected:
     void SetUp() override
     {
         Sandbox::SetUp();
-        std::vector<desk::IniInstallStep> done;
-        desk::InstallIniFiles(WindowsDir(), dist(), done);
-        SetErrorLogPath((root / "ERROR.LOG").string());
+        installIni();
     }
 
     // Good paths, read as start-up reads them, with one active choice of

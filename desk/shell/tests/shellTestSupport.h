@@ -5,6 +5,7 @@
 
 #include "deskShell.h"
 
+#include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
@@ -108,6 +109,26 @@ protected:
         return true;
     }
 
+    // The suite's INI files installed, the error log in the sandbox.
+    void installIni()
+    {
+        std::vector<desk::IniInstallStep> done;
+        desk::InstallIniFiles(WindowsDir(), dist(), done);
+        SetErrorLogPath((root / "ERROR.LOG").string());
+    }
+
+    // The sample installation in `sample`, installed and read as start-up
+    // does; false when it is not usable.
+    bool startSample(const fs::path& sample)
+    {
+        if (!useSample(sample))
+            return false;
+        std::vector<desk::IniInstallStep> done;
+        desk::InstallIniFiles(WindowsDir(), dist(), done);
+        gIniError = false;
+        return desk::InitializeGolbals();
+    }
+
     std::string winDir() const { return plat::toDriveForm(windows.string() + "/"); }
     std::string dist() const { return plat::withBackslash(plat::toDriveForm(distDir().string())); }
 
@@ -126,6 +147,23 @@ protected:
             WriteINI("kd_kalmor.ini", "Kalmor Info", keys[i], drive);
         }
     }
+};
+
+// A stand-in program in the program folder's Programs\ that writes its
+// arguments, one a line, to `record`; removed again with the object.
+struct RecordingProgram {
+    fs::path path;
+    std::string name;
+    RecordingProgram(const std::string& stem, const fs::path& record)
+        : name(stem + std::to_string(::getpid()) + ".sh")
+    {
+        path = fs::path(plat::appPathNative()) / "Programs" / name;
+        spit(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.string() + "\"\n");
+        fs::permissions(path, fs::perms::owner_all);
+    }
+    ~RecordingProgram() { fs::remove(path); }
+    RecordingProgram(const RecordingProgram&) = delete;
+    RecordingProgram& operator=(const RecordingProgram&) = delete;
 };
 
 } // namespace shelltest

@@ -1,8 +1,10 @@
-// Draws the home menu, the folder set-up form, the folder tree, the runner and the
-// version viewer of a sample installation into PNG files for the documentation:
+// Draws the home menu, the folder set-up form, the folder tree, the runner, the
+// version viewer and the upload and reduction screens of a sample installation
+// into PNG files for the documentation:
 //   shell_screens SAMPLE_HOME OUT_DIR
 // SAMPLE_HOME is a tree laid out by samples/install.sh.
 #include "deskForms.h"
+#include "fieldForms.h"
 #include "folderForms.h"
 #include "runnerForms.h"
 
@@ -98,5 +100,19 @@ int main(int argc, char** argv)
     viewer.show();
     app.processEvents();
     ok = save(viewer, out + "/frmOpenInput.png") && ok;
+
+    const std::string srv = "D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001\\";
+    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", gDownloadPath);
+    WriteINI("kd_kalmor.ini", "Upload Select", "To_path", srv);
+    deskui::frmUploadMenu upload(&menu);
+    upload.show();
+    app.processEvents();
+    ok = save(upload, out + "/frmUploadMenu.png") && ok;
+
+    deskui::frmReduce reduce;
+    reduce.setSelectedDirectory(srv);
+    reduce.show();
+    app.processEvents();
+    ok = save(reduce, out + "/frmReduce.png") && ok;
     return ok && ui.shown.empty() ? 0 : 1;
 }

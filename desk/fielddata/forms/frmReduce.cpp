@@ -1,0 +1,268 @@
+// The reduction screen: one tab per named extension of the folder's data
+// type, and the home menu's and folder tree's ways into both screens.
+#include "fieldForms.h"
+#include "formParts.h"
+
+#include "basGeneral.h"
+#include "kalmor/paths.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace deskui {
+
+namespace {
+
+enum class ReduceExit { Home, Tree, Input };
+
+using parts::button;
+using parts::label;
+
+// The indicator's picture; a program folder without it shows the style's own.
+QPixmap indicator(const QWidget* w, const std::string& icon)
+{
+    const std::string file = AppPath() + icon;
+    if (FileExists(file))
+        return QIcon(toQ(plat::toNative(file))).pixmap(32, 32);
+    const QStyle::StandardPixmap fallback = icon == desk::kIconYes ? QStyle::SP_DialogApplyButton
+                                            : icon == desk::kIconNo ? QStyle::SP_DialogCancelButton
+                                                                    : QStyle::SP_MessageBoxQuestion;
+    return w->style()->standardIcon(fallback).pixmap(32, 32);
+}
+
+} // namespace
+
+frmReduce::frmReduce(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmReduce");
+    setWindowTitle("Data Reduction Menu");
+    auto* menu = new QMenuBar(this);
+    QMenu* file = menu->addMenu("&File");
+    mnuPrinter = file->addAction("&Printer Setup");
+    file->addSeparator();
+    mnuGoHome = file->addAction("Go &Home");
+    auto* grid = new QGridLayout(this);
+    grid->setMenuBar(menu);
+    grid->addWidget(label("lblSelectedDirectoryTitle", "Directory :", this), 0, 0);
+    lblSelectedDirectory = label("lblSelectedDirectory", {}, this);
+    grid->addWidget(lblSelectedDirectory, 0, 1, 1, 3);
+    sstabReduction = new QTabWidget(this);
+    sstabReduction->setObjectName("sstabReduction");
+    sstabReduction->setMinimumSize(460, 260);
+    grid->addWidget(sstabReduction, 1, 0, 1, 4);
+    QStyle* s = style();
+    cmdChangeDir = button("cmdChangeDir", s->standardIcon(QStyle::SP_FileDialogToParent), "Go Back", this);
+    cmdHome = button("cmdHome", s->standardIcon(QStyle::SP_ArrowBack), "Go Home", this);
+    cmdInputCreator = button("cmdInputCreator", s->standardIcon(QStyle::SP_FileDialogNewFolder),
+                             "Go to Create Input File", this);
+    grid->addWidget(cmdChangeDir, 2, 0);
+    grid->addWidget(cmdInputCreator, 2, 1);
+    grid->addWidget(cmdHome, 2, 3);
+
+    auto finish = [this](ReduceExit e) {
+        setProperty("reduceExit", static_cast<int>(e));
+        accept();
+    };
+    connect(cmdHome, &QToolButton::clicked, this, [finish] { finish(ReduceExit::Home); });
+    connect(mnuGoHome, &QAction::triggered, this, [finish] { finish(ReduceExit::Home); });
+    connect(cmdInputCreator, &QToolButton::clicked, this, [finish] { finish(ReduceExit::Input); });
+    connect(cmdChangeDir, &QToolButton::clicked, this, [this, finish] {
+        bool tree = false;
+        hide();
+        guarded("frmReduce-cmdChangeDir", [&] { tree = form.ChangeDir(); });
+        if (tree)
+            return finish(ReduceExit::Tree);
+        refresh();
+        show();
+    });
+    connect(mnuPrinter, &QAction::triggered, this, [this] { form.PrinterSetupItem(); });
+
+    guarded("frmReduce-LoadForm", [this] { form.Load(); });
+    refresh();
+}
+
+void frmReduce::setSelectedDirectory(const std::string& folder)
+{
+    guarded("frmReduce-lblSelectedDirectory", [&] { form.SetDirectory(folder); });
+    refresh();
+}
+
+std::vector<std::string> frmReduce::selected(int index) const
+{
+    std::vector<std::string> out;
+    QListWidget* l = tabs[static_cast<size_t>(index)].lstReductionResults;
+    for (int i = 0; i < l->count(); ++i)
+        if (l->item(i)->isSelected())
+            out.push_back(fromQ(l->item(i)->text()));
+    return out;
+}
+
+void frmReduce::rebuildTabs()
+{
+    // The design tab stays when no tab was built.
+    const size_t wanted = std::max<size_t>(1, form.tabs.size());
+    if (tabs.size() == wanted)
+        return;
+    sstabReduction->clear();
+    for (auto& t : tabs)
+        t.cmdReduce->parentWidget()->deleteLater();
+    tabs.clear();
+    QStyle* s = style();
+    for (size_t i = 0; i < wanted; ++i) {
+        auto* page = new QWidget;
+        auto* g = new QGridLayout(page);
+        TabControls t{};
+        g->addWidget(label("lblDataTitle", "Data File(s) Exist :", page), 0, 0);
+        t.imgData = label("imgData", {}, page);
+        g->addWidget(t.imgData, 0, 1);
+        g->addWidget(label("lblReductionTitle", "Reduction File(s) Exist :", page), 1, 0);
+        t.imgReduction = label("imgReduction", {}, page);
+        g->addWidget(t.imgReduction, 1, 1);
+        t.lblCalibEpochTitle = label("lblCalibEpochTitle", "Calibration Epoch : ", page);
+        g->addWidget(t.lblCalibEpochTitle, 2, 0);
+        t.cmbCalibEpoch = new QComboBox(page);
+        t.cmbCalibEpoch->setObjectName("cmbCalibEpoch");
+        t.cmbCalibEpoch->setToolTip("Enter Calibration Epoch to use in Reductions");
+        g->addWidget(t.cmbCalibEpoch, 2, 1);
+        g->addWidget(label("lblReductionResults", "Reduction Result Files :", page), 3, 0);
+        t.lstReductionResults = new QListWidget(page);
+        t.lstReductionResults->setObjectName("lstReductionResults");
+        t.lstReductionResults->setSelectionMode(QAbstractItemView::MultiSelection);
+        g->addWidget(t.lstReductionResults, 4, 0, 3, 2);
+        t.cmdEdit = button("cmdEdit", s->standardIcon(QStyle::SP_FileDialogContentsView),
+                           "Edit Selected Reduction Files", page);
+        t.cmdPrint = button("cmdPrint", s->standardIcon(QStyle::SP_FileIcon), "Print Selected Reduction Files", page);
+        t.cmdReduce = button("cmdReduce", s->standardIcon(QStyle::SP_MediaPlay), "Run Reduction Program", page);
+        g->addWidget(t.cmdEdit, 4, 2);
+        g->addWidget(t.cmdPrint, 5, 2);
+        g->addWidget(t.cmdReduce, 6, 2);
+        const int index = static_cast<int>(i);
+        connect(t.cmdReduce, &QToolButton::clicked, this, [this, index] {
+            guarded("frmReduce-cmdReduce", [&] { form.Reduce(index); });
+            refresh();
+        });
+        connect(t.cmdEdit, &QToolButton::clicked, this, [this, index] {
+            guarded("frmReduce-cmdEdit", [&] { form.Edit(index, selected(index)); });
+        });
+        connect(t.cmdPrint, &QToolButton::clicked, this, [this, index] {
+            guarded("frmReduce-cmdPrint", [&] { form.Print(index, selected(index)); });
+        });
+        connect(t.cmbCalibEpoch, &QComboBox::currentIndexChanged, this, [this, index](int e) {
+            if (index < static_cast<int>(form.tabs.size()) && e >= 0)
+                form.tabs[static_cast<size_t>(index)].epoch = e;
+        });
+        sstabReduction->addTab(page, {});
+        tabs.push_back(t);
+    }
+}
+
+void frmReduce::refresh()
+{
+    rebuildTabs();
+    lblSelectedDirectory->setText(toQ(form.lblSelectedDirectory));
+    mnuPrinter->setEnabled(form.printerSetupEnabled);
+    if (!form.inputIcon.empty())
+        cmdInputCreator->setIcon(QIcon(toQ(plat::toNative(form.inputIcon))));
+    if (!form.inputTip.empty())
+        cmdInputCreator->setToolTip(toQ(form.inputTip));
+    if (form.tabs.empty()) {
+        // The design tab belongs to no extension: nothing on it acts.
+        const TabControls& t = tabs[0];
+        sstabReduction->setTabText(0, {});
+        for (QWidget* w : std::initializer_list<QWidget*>{t.cmdReduce, t.cmdEdit, t.cmdPrint, t.cmbCalibEpoch})
+            w->setEnabled(!form.critical);
+        return;
+    }
+    for (size_t i = 0; i < form.tabs.size(); ++i) {
+        const desk::ReduceTab& d = form.tabs[i];
+        const TabControls& t = tabs[i];
+        sstabReduction->setTabText(static_cast<int>(i), toQ(d.name));
+        t.imgData->setPixmap(indicator(this, d.dataIcon));
+        t.imgData->setProperty("icon", toQ(d.dataIcon));
+        t.imgReduction->setPixmap(indicator(this, d.result.icon));
+        t.imgReduction->setProperty("icon", toQ(d.result.icon));
+        t.cmbCalibEpoch->blockSignals(true);
+        t.cmbCalibEpoch->clear();
+        for (const auto& e : d.epochs)
+            t.cmbCalibEpoch->addItem(toQ(e));
+        t.cmbCalibEpoch->setCurrentIndex(d.epoch);
+        t.cmbCalibEpoch->blockSignals(false);
+        t.cmbCalibEpoch->setVisible(!d.calib.empty());
+        t.lblCalibEpochTitle->setVisible(!d.calib.empty());
+        t.lstReductionResults->clear();
+        for (const auto& r : d.result.results)
+            t.lstReductionResults->addItem(toQ(r));
+        t.cmdEdit->setEnabled(d.result.buttons);
+        t.cmdPrint->setEnabled(d.result.buttons);
+        t.cmdReduce->setEnabled(true);
+        t.cmbCalibEpoch->setEnabled(true);
+        if (!d.redIcon.empty())
+            t.cmdReduce->setIcon(QIcon(toQ(plat::toNative(d.redIcon))));
+        t.cmdReduce->setToolTip(toQ(d.redTip));
+    }
+    sstabReduction->setCurrentIndex(0);
+}
+
+void frmReduce::reject() { cmdHome->click(); }
+
+void ShowReduce(QWidget* parent, const std::string& folder)
+{
+    int exit = static_cast<int>(ReduceExit::Home);
+    {
+        frmReduce reduce(parent);
+        reduce.setSelectedDirectory(folder);
+        reduce.exec();
+        exit = reduce.property("reduceExit").isValid() ? reduce.property("reduceExit").toInt() : exit;
+    }
+    const auto& links = desk::screenLinks();
+    switch (static_cast<ReduceExit>(exit)) {
+    case ReduceExit::Tree:
+        OpenTree(parent, desk::mode::Reduce, ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"));
+        break;
+    case ReduceExit::Input:
+        ShowPlaceholder(parent, "TARN Input File Creation", {}, links.home);
+        break;
+    case ReduceExit::Home:
+        if (links.home)
+            links.home();
+        break;
+    }
+}
+
+void InstallFieldScreens(frmMain& home)
+{
+    QPointer<frmMain> menu(&home);
+    auto previous = home.openScreen;
+    home.openScreen = [menu, previous](const desk::ButtonAction& a) {
+        if (a.screen == desk::Screen::Upload) {
+            if (frmUploadMenu* loaded = frmUploadMenu::loaded()) {
+                loaded->show();
+                return;
+            }
+            auto* upload = new frmUploadMenu(menu);
+            upload->show();
+        } else if (a.screen == desk::Screen::Reduce) {
+            ShowReduce(menu, a.folder);
+        } else if (previous) {
+            previous(a);
+        }
+    };
+    auto& links = desk::screenLinks();
+    links.reduce = [menu](const std::string& folder) { ShowReduce(menu, folder); };
+    links.upload = [menu](const std::string& folder) {
+        frmUploadMenu* upload = frmUploadMenu::loaded();
+        if (!upload)
+            upload = new frmUploadMenu(menu);
+        upload->setToPath(folder);
+        upload->show();
+    };
+}
+
+} // namespace deskui

@@ -1,0 +1,160 @@
+// The upload screen frmUploadMenu with its rules (basUpload) and the
+// reduction screen frmReduce with its set-up (basReduce) and parameter file,
+// as plain C++ that the forms mirror and the tests drive without a display.
+// Folders are drive-form paths ending in "\".
+#pragma once
+
+#include "DataTree.h"
+#include "deskShell.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace desk {
+
+// ---- data type of a folder ------------------------------------------------
+
+// The data type of `path`: the first type with extensions whose name is a
+// whole folder of the path; when none is, the first whose name occurs
+// anywhere in it (letter case exact). -1 when none fits. Types are 1..n.
+int FolderDataType(const std::vector<DataTypeRec>& types, int16_t count, const std::string& path);
+
+// A key of kd_datatype.ini read in `section`, then in [File Types] when empty there.
+std::string DataTypeKey(const std::string& section, const std::string& key);
+
+// ---- basUpload -----------------------------------------------------------
+
+// Copies or appends From & Name into To, enters it in the index, prints it
+// when printOption is 1 and renames the source; false when it was refused.
+bool UploadFile(const std::string& From, const std::string& To, const std::string& Name,
+                const std::string& Date, const std::string& IndexName, int16_t PrintOption,
+                const std::string& DataType);
+bool AppendDataFile(const std::string& From, const std::string& To, const std::string& Name);
+// Renames Folder & Name to the extension 999, 998 ... 001 (a name without "."
+// keeps its name and gets the number as extension).
+bool UploadRename(const std::string& Folder, const std::string& Name);
+
+// ---- basReduce -----------------------------------------------------------
+
+bool InitReduce(const std::string& F, std::string& IndexName, const std::string& Section,
+                const std::string& Ext);
+void PopulateSurveyIdxFile(const std::string& F, const std::string& IndexName, const std::string& Ext);
+
+// The indicator pictures, under AppPath.
+inline constexpr const char* kIconYes = "GRAPHICS\\Y.ICO";
+inline constexpr const char* kIconNo = "GRAPHICS\\X.ICO";
+inline constexpr const char* kIconStale = "GRAPHICS\\QUESTION.ICO";
+
+// The data indicator of a tab: kIconYes or kIconNo.
+std::string DataIconSetup(const std::string& F, const std::string& Ext, const std::string& Unnamed);
+
+struct ResultState {
+    std::string icon = kIconNo;
+    bool buttons = false;                // Edit and Print enabled
+    std::vector<std::string> results;    // the result list
+};
+ResultState ReduceIconSetup(const std::string& F, const std::string& ReduceList, const std::string& Ext,
+                            const std::string& Unnamed);
+std::vector<std::string> SetupListBox(const std::string& F, const std::string& ReduceList);
+
+// Writes gParamPath & ParamTokens(2); tokens are 1-based as Tokenize gives
+// them. Returns the file written, "" when the error routine's answer left it.
+std::string WriteParamFile(const std::string& F, const std::vector<std::string>& ParamTokens,
+                           const std::vector<std::string>& ReduceTokens, const std::string& IndexName,
+                           const std::string& CalibType, const std::string& Epoch);
+
+// ---- frmUploadMenu -------------------------------------------------------
+
+class UploadMenu {
+public:
+    struct Hooks {
+        // frmMoveMeter / frmDeleteMeter: shown with the count (true), unloaded (false).
+        std::function<void(bool shown, int count)> meter;
+        // One file: source and target texts (target "" for deleting), position.
+        std::function<void(const std::string& from, const std::string& to, int position)> progress;
+        // The home menu's path-type items and status panel.
+        std::function<void(int16_t type)> pathType;
+        // frmConstruct, modal.
+        std::function<void(const std::string& caption, const std::string& text)> construct;
+    };
+    explicit UploadMenu(Hooks hooks = {});
+
+    std::string lblFromPath, lblToPath, lblFileSelection, lblDataType;
+    bool fromRed = false, toRed = false;
+    std::vector<std::string> list;                 // lstFileNames
+    std::vector<std::string> extensions;           // of the current data type
+    bool printChecked = false, printEnabled = true, trashFull = false;
+    bool kalmorChecked = false, manualChecked = false;
+    std::string panel2;
+    std::string uploadIcon, uploadTip, reduceIcon, reduceTip;   // from kd_main.ini
+
+    void Load();
+    void TotalUpdate();
+    void Update();
+    void Select(const std::string& line) { lblFileSelection = line; }
+    void Upload();
+    void Delete999();
+    void Edit();
+    void FromBrowse();
+    // Path type 2: the folder dialog. Path type 1: true when the caller is to
+    // open the folder tree in "Upload Data To" (the hand-over sets the folder).
+    bool ToBrowse();
+    void SetToPath(const std::string& folder);   // the tree's hand-over
+    // Go on to the reduction: `folder` gets the chosen SRV folder in path
+    // type 2; true when this screen is to be left (tree or reduction next).
+    enum class Next { Stay, Tree, Reduce };
+    Next Reduce(std::string& folder);
+    void Home() { SaveUploadSelection(); }
+    void SetPathType(int16_t type);
+    void ComPort();
+    void SaveUploadSelection() const;
+
+private:
+    Hooks hooks_;
+};
+
+// ---- frmReduce -----------------------------------------------------------
+
+struct ReduceTab {
+    std::string ext, name, calib, reduce, redIcon, redTip;
+    std::vector<std::string> epochs;     // "none" first
+    int epoch = 0;                       // selected entry
+    std::string dataIcon = kIconNo;
+    ResultState result;
+    bool printEnabled = true;
+};
+
+class ReduceForm {
+public:
+    struct Hooks {
+        std::function<void(const std::string& caption, const std::string& text)> construct;
+    };
+    explicit ReduceForm(Hooks hooks = {});
+
+    std::string lblSelectedDirectory;
+    std::string TabSection, UnnamedExtensions;
+    std::vector<ReduceTab> tabs;         // tab i is tabs[i]
+    bool critical = false;               // no tab: the design tab's commands are off
+    bool printerSetupEnabled = true;
+    std::string inputIcon, inputTip;
+
+    void Load();
+    // The change handler of lblSelectedDirectory: rebuilds every tab.
+    void SetDirectory(const std::string& folder);
+    void Reduce(int index);
+    // `selected`: the selected entries of the tab's result list.
+    void Edit(int index, const std::vector<std::string>& selected);
+    void Print(int index, const std::vector<std::string>& selected);
+    // Path type 2: the folder dialog, then a rebuild; true in path type 1
+    // when the caller is to open the folder tree in reduction mode.
+    bool ChangeDir();
+    void PrinterSetupItem();
+
+private:
+    void Refresh(int index);
+    Hooks hooks_;
+};
+
+} // namespace desk

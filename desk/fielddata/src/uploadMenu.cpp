@@ -1,0 +1,285 @@
+// The upload screen's decisions: its list, the upload and delete commands,
+// the folder choices and the ways out.
+#include "fieldData.h"
+
+#include "ErrorHandler.h"
+#include "basGeneral.h"
+#include "kalmor/errors.h"
+#include "kalmor/format.h"
+#include "kalmor/fs.h"
+#include "kalmor/paths.h"
+#include "kalmor/process.h"
+#include "kalmor/ui.h"
+
+namespace desk {
+
+namespace {
+
+const char* const kIni = "kd_kalmor.ini";
+const char* const kSection = "Upload Select";
+
+bool folderExists(std::string path) { return !path.empty() && DirExists(path); }
+
+// Shows a progress dialog for its lifetime.
+struct MeterShown {
+    const std::function<void(bool, int)>& meter;
+    int count;
+    MeterShown(const std::function<void(bool, int)>& m, int n) : meter(m), count(n)
+    {
+        if (meter)
+            meter(true, count);
+    }
+    ~MeterShown()
+    {
+        if (meter)
+            meter(false, count);
+    }
+};
+
+void warn(const std::string& text, const std::string& title)
+{
+    plat::ui().msgBox(text, title, plat::Buttons::OK, plat::Icon::Exclamation);
+}
+
+} // namespace
+
+UploadMenu::UploadMenu(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+void UploadMenu::Load()
+{
+    auto picture = [](const char* icon, const char* tip, std::string& file, std::string& text) {
+        const std::string value = ReadINI("kd_main.ini", "Main Icons", icon);
+        if (!value.empty() && FileExists(AppPath() + "graphics\\" + value))
+            file = AppPath() + "graphics\\" + value;
+        const std::string t = ReadINI("kd_main.ini", "Main Tips", tip);
+        if (!t.empty())
+            text = t;
+    };
+    picture("Icon3", "Tip3", uploadIcon, uploadTip);
+    picture("Icon4", "Tip4", reduceIcon, reduceTip);
+    lblFromPath = ReadINI(kIni, kSection, "From_path");
+    lblToPath = ReadINI(kIni, kSection, "To_path");
+    fromRed = !folderExists(lblFromPath);
+    toRed = !folderExists(lblToPath);
+    printChecked = plat::trim(ReadINI(kIni, kSection, "Print")) == "1";
+    kalmorChecked = gPathType == 1;
+    manualChecked = !kalmorChecked;
+    panel2 = kalmorChecked ? "Kalmor" : "Manual";
+    TotalUpdate();
+    printEnabled = gPrinterPresent;
+}
+
+void UploadMenu::TotalUpdate()
+{
+    std::vector<DataTypeRec> types;
+    const int16_t n = ReadIniDataTypes(types);
+    // A folder of no data type has none: the previous one is not kept.
+    lblDataType.clear();
+    extensions.clear();
+    const int i = FolderDataType(types, n, lblToPath);
+    if (i > 0) {
+        lblDataType = types[i].Name;
+        extensions.assign(types[i].Extensions.begin() + 1, types[i].Extensions.begin() + 1 + types[i].ExtensionCount);
+    }
+    Update();
+}
+
+void UploadMenu::Update()
+{
+    if (!folderExists(lblFromPath))
+        return;
+    const std::string from = plat::withBackslash(lblFromPath);
+    std::vector<FileEntry> files;
+    const int16_t n = GetFiles(files, from, "*.*");
+    list.clear();
+    std::string filter;
+    for (const auto& e : extensions) {
+        filter += "*." + e + " ";
+        if (extensions.size() > 1)
+            list.push_back("*." + e);
+    }
+    list.insert(list.begin(), filter);
+    for (int i = 1; i <= n; ++i)
+        list.push_back(files[i].Name);
+    lblFileSelection = list.front();
+    std::vector<FileEntry> renamed;
+    trashFull = GetFiles(renamed, from, "*.99*") > 0;
+}
+
+void UploadMenu::Upload()
+{
+    if (lblFileSelection.empty()) {
+        warn("No file(s) selected.  Can not upload data", "Missing File Name");
+        return Update();
+    }
+    const std::string to = plat::withBackslash(lblToPath), from = plat::withBackslash(lblFromPath);
+    if (!folderExists(to)) {
+        warn("To path is not a valid folder.  Can not upload data", "Missing Folder");
+        return Update();
+    }
+    if (!folderExists(from)) {
+        warn("From path is not a valid folder.  Can not upload data", "Missing Folder");
+        return Update();
+    }
+    std::vector<std::string> patterns;
+    const int fieldCount = Tokenize(patterns, lblFileSelection);
+    std::vector<FileEntry> files(1);
+    if (fieldCount != 1) {
+        for (int f = 1; f <= fieldCount; ++f) {
+            std::vector<FileEntry> found;
+            const int16_t n = GetFiles(found, from, patterns[f]);
+            files.insert(files.end(), found.begin() + (n ? 1 : 0), found.begin() + (n ? 1 + n : 0));
+        }
+    } else {
+        std::vector<FileEntry> found;
+        // One field: the line itself, without the blanks a filter line ends in.
+        const int16_t n = GetFiles(found, from, plat::trim(lblFileSelection));
+        if (n)
+            files.assign(found.begin(), found.begin() + 1 + n);
+    }
+    const int count = static_cast<int>(files.size()) - 1;
+    if (count < 1) {
+        warn("No " + lblFileSelection + " files exist in " + from + " .  Can not upload", "No files exist");
+        return Update();
+    }
+    bool created = false;
+    const std::string index = GetSurveyIdxName(to, created);
+    if (index.empty()) {
+        warn("No survey index files exist in " + to + " .  Can not upload", "No files exist");
+        return Update();
+    }
+    {
+        // The moving dialog closes however the loop ends.
+        MeterShown meter(hooks_.meter, count);
+        for (int i = 1; i <= count; ++i) {
+            if (hooks_.progress)
+                hooks_.progress(from + files[i].Name, to + files[i].Name, i);
+            UploadFile(from, to, files[i].Name, files[i].Date, index, printChecked ? 1 : 0, lblDataType);
+        }
+    }
+    Update();
+}
+
+void UploadMenu::Delete999()
+{
+    const std::string from = plat::withBackslash(lblFromPath);
+    std::vector<FileEntry> files;
+    const int16_t n = folderExists(from) ? GetFiles(files, from, "*.99*") : 0;
+    if (n < 1) {
+        warn("No *.999 file(s) to delete.", "No Files Found");
+        return;
+    }
+    if (plat::ui().msgBox("Delete *.999 file(s) from " + from + "?", "Delete *.999 File(s)", plat::Buttons::YesNo,
+                          plat::Icon::Question) != plat::Answer::Yes)
+        return;
+    {
+        MeterShown meter(hooks_.meter, n);
+        for (int i = 1; i <= n; ++i) {
+            if (hooks_.progress)
+                hooks_.progress(from + files[i].Name, {}, i);
+            // A file that cannot be deleted is reported; the others still go.
+            if (Step("frmUploadMenu-cmdDelete999", [&] { plat::removeFile(from + files[i].Name); }) ==
+                StepOutcome::Leave)
+                break;
+        }
+    }
+    Update();
+}
+
+void UploadMenu::Edit()
+{
+    if (lblFileSelection.empty())
+        return;
+    if (lblFileSelection.find_first_of("*?") != std::string::npos) {
+        warn("Wildcards (* and ?) not allowed.  Must select file name", "Invalid File Name");
+        return;
+    }
+    const std::string editor = ReadINI(kIni, "General Editor", "Path") + ReadINI(kIni, "General Editor", "Name");
+    Step("frmUploadMenu-cmdEdit", [&] {
+        if (!plat::startDetached(plat::toNative(editor), {plat::toNative(plat::withBackslash(lblFromPath) +
+                                                                          lblFileSelection)}))
+            plat::raise(plat::ErrFileNotFound, "Editor cannot be started: " + editor);
+    });
+}
+
+void UploadMenu::FromBrowse()
+{
+    std::string start = lblFromPath;
+    if (!folderExists(start))
+        start.clear();
+    const std::string folder = OpenFileDialog(start, "UploadPath", "Upload Data From ");
+    if (folder.empty())
+        return;
+    lblFromPath = folder;
+    fromRed = false;
+    TotalUpdate();
+}
+
+bool UploadMenu::ToBrowse()
+{
+    if (gPathType == 1)
+        return true;
+    if (gPathType != 2)
+        return false;
+    std::string start = lblToPath;
+    if (!folderExists(start))
+        start.clear();
+    const std::string folder = OpenFileDialog(start, "UploadPath", "Upload Data To ");
+    if (!folder.empty())
+        SetToPath(folder);
+    return false;
+}
+
+void UploadMenu::SetToPath(const std::string& folder)
+{
+    lblToPath = folder;
+    toRed = false;
+    TotalUpdate();
+}
+
+UploadMenu::Next UploadMenu::Reduce(std::string& folder)
+{
+    SaveUploadSelection();
+    if (gPathType == 1) {
+        folder = ReadINI(kIni, "Last Path", "Kalmor");
+        return Next::Tree;
+    }
+    if (gPathType != 2)
+        return Next::Stay;
+    std::string path = OpenFileDialog(ReadINI(kIni, "Last Path", "Manual"), "ReducePath",
+                                      "Data Reduction Directory Selection");
+    if (path.empty() || !DirExists(path))
+        return Next::Stay;
+    WriteINI(kIni, "Last Path", "Manual", path);
+    folder = path;
+    return Next::Reduce;
+}
+
+void UploadMenu::SetPathType(int16_t type)
+{
+    gPathType = type;
+    kalmorChecked = type == 1;
+    manualChecked = type == 2;
+    panel2 = type == 1 ? "Kalmor" : "Manual";
+    WriteINI(kIni, "Kalmor Info", "Path_type", std::to_string(type));
+    if (hooks_.pathType)
+        hooks_.pathType(type);
+}
+
+void UploadMenu::ComPort()
+{
+    if (hooks_.construct)
+        hooks_.construct("Comport Upload", "Option Under Construction: In the future this option will allow the "
+                                           "uploading of data through the comport.");
+}
+
+void UploadMenu::SaveUploadSelection() const
+{
+    if (folderExists(lblFromPath))
+        WriteINI(kIni, kSection, "From_path", lblFromPath);
+    if (folderExists(lblToPath))
+        WriteINI(kIni, kSection, "To_path", lblToPath);
+    WriteINI(kIni, kSection, "Print", printChecked ? "1" : "0");
+}
+
+} // namespace desk

@@ -1,0 +1,203 @@
+// The upload rules: copy or append, the index entry, printing, renaming.
+#include "fieldFixture.h"
+
+#include "kalmor/paths.h"
+
+
+using namespace fieldtest;
+
+namespace {
+
+class UploadRules : public FieldTest {
+protected:
+    std::string from, to, other;
+    fs::path fromDir, toDir;
+
+    void SetUp() override
+    {
+        FieldTest::SetUp();
+        from = folderD("KALMOR/DOWNLOAD");
+        to = folderD("KALMOR/P/SITE1/DIRECT/SRV001");
+        other = folderD("KALMOR/P/SITE1/DIRECT/SRV002");
+        fromDir = driveD / "KALMOR" / "DOWNLOAD";
+        toDir = driveD / "KALMOR" / "P" / "SITE1" / "DIRECT" / "SRV001";
+        WriteSrvNew(to, "SRV001.IDX");
+        WriteSrvNew(other, "SRV002.IDX");
+        // The section is read first, [File Types] when the value is empty there.
+        datatypes("[Data Types]\r\nEpochs=DIRECT\r\n\r\n[DIRECT]\r\nExtension=DIR TC2\r\n"
+                  "DIR_SrvIdx=true\r\nTC2_SrvIdx=\r\n\r\n"
+                  "[File Types]\r\nDIR_SrvIdx=FALSE\r\nTC2_SrvIdx=TRUE\r\nTC2_Append=TRUE\r\n"
+                  "LOG_SrvIdx=YES\r\nLOG_Append=yes\r\n");
+    }
+
+    bool upload(const std::string& name, int16_t print = 0)
+    {
+        return desk::UploadFile(from, to, name, "12/01/2026", "SRV001.IDX", print, "DIRECT");
+    }
+
+    std::vector<std::string> entries(const fs::path& idx)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(slurp(idx));
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
+        return std::vector<std::string>(lines.begin() + std::min<size_t>(2, lines.size()), lines.end());
+    }
+
+    static std::string entry(const std::string& base, const std::string& ext)
+    {
+        // Fields at columns 1, 10, 20 and 40.
+        return base + std::string(9 - base.size(), ' ') + ext + std::string(10 - ext.size(), ' ') + base +
+               std::string(20 - base.size(), ' ') + "12/01/2026\r";
+    }
+};
+
+TEST_F(UploadRules, FilesAreCopiedIndexedAndTheirSourcesRenamed)
+{
+    struct Case {
+        std::string name, source;
+        bool existingTarget, uploaded;
+        std::string target;                     // the target's bytes afterwards
+        std::vector<std::string> index;         // the index entries afterwards
+        std::string renamedTo;                  // "" when the source keeps its name
+    };
+    const std::vector<Case> cases = {
+        // "true" in the section counts as TRUE.
+        {"DATA01.DIR", "D1\r\n", false, true, "D1\r\n", {entry("DATA01", "DIR")}, "DATA01.999"},
+        // A second file of the same name, no append rule: refused, nothing else happens.
+        {"DATA01.DIR", "D2\r\n", true, false, "D1\r\n", {entry("DATA01", "DIR")}, ""},
+        // TC2_SrvIdx is empty in the section: [File Types] says TRUE.
+        {"B.TC2", "ONE", false, true, "ONE", {entry("DATA01", "DIR"), entry("B", "TC2")}, "B.999"},
+        // Append: the new lines at the end (the last one gets its line end), a second entry.
+        {"B.TC2", "TWO\r\nTHREE", true, true, "ONETWO\r\nTHREE\r\n",
+         {entry("DATA01", "DIR"), entry("B", "TC2"), entry("B", "TC2")}, "B.998"},
+        // "YES" is not TRUE: no entry, and no append either.
+        {"C.LOG", "L", false, true, "L", {entry("DATA01", "DIR"), entry("B", "TC2"), entry("B", "TC2")}, "C.999"},
+        {"C.LOG", "M", true, false, "L", {entry("DATA01", "DIR"), entry("B", "TC2"), entry("B", "TC2")}, ""},
+        // A name without a dot keeps its name and gets the number as extension.
+        {"README", "R", false, true, "R", {entry("DATA01", "DIR"), entry("B", "TC2"), entry("B", "TC2")},
+         "README.999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.source);
+        ui.shown.clear();
+        spit(fromDir / c.name, c.source);
+        ASSERT_EQ(fs::exists(toDir / c.name), c.existingTarget);
+        if (!c.uploaded)
+            ui.script = {"OK"};
+        EXPECT_EQ(upload(c.name), c.uploaded);
+        EXPECT_EQ(slurp(toDir / c.name), c.target);
+        EXPECT_EQ(entries(toDir / "SRV001.IDX"), c.index);
+        if (c.renamedTo.empty()) {
+            EXPECT_TRUE(fs::exists(fromDir / c.name));
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].title, "File already exists");
+            EXPECT_EQ(ui.shown[0].text, "File " + c.name + " already exists in " + to + " .  Can not upload");
+            fs::remove(fromDir / c.name);
+        } else {
+            EXPECT_FALSE(fs::exists(fromDir / c.name));
+            EXPECT_TRUE(fs::exists(fromDir / c.renamedTo));
+            EXPECT_TRUE(ui.shown.empty());
+        }
+    }
+    // The same name into another survey folder: 999 is taken, so 998.
+    spit(fromDir / "DATA01.DIR", "D3\r\n");
+    EXPECT_TRUE(desk::UploadFile(from, other, "DATA01.DIR", "12/01/2026", "SRV002.IDX", 0, "DIRECT"));
+    EXPECT_TRUE(fs::exists(fromDir / "DATA01.998"));
+    EXPECT_EQ(slurp(driveD / "KALMOR" / "P" / "SITE1" / "DIRECT" / "SRV002" / "DATA01.DIR"), "D3\r\n");
+}
+
+TEST_F(UploadRules, RenameCountsDownFrom999)
+{
+    for (const char* taken : {"F.999", "F.998", "F.997"})
+        spit(fromDir / taken, "x");
+    spit(fromDir / "F.DIR", "x");
+    EXPECT_TRUE(desk::UploadRename(from, "F.DIR"));
+    EXPECT_TRUE(fs::exists(fromDir / "F.996"));
+    // Several dots: everything after the first one is replaced.
+    spit(fromDir / "G.B.TC2", "x");
+    EXPECT_TRUE(desk::UploadRename(from, "G.B.TC2"));
+    EXPECT_TRUE(fs::exists(fromDir / "G.999"));
+}
+
+TEST_F(UploadRules, PrintingRunsThePrintProgramOnTheUploadedCopyOrPrintsGeneric)
+{
+    // A stand-in print program that records its arguments.
+    const fs::path record = root / "printed.txt";
+    RecordingProgram printer("uploadprint", record);
+    datatypes("[DIRECT]\r\nExtension=DIR TC2\r\n[File Types]\r\nDIR_Print=" + printer.name +
+              "\r\nTC2_Print=GENERIC\r\nTC2_Append=TRUE\r\n");
+
+    spit(fromDir / "A.DIR", "x\r\n");
+    EXPECT_TRUE(upload("A.DIR", 0));   // print option off: nothing printed
+    EXPECT_FALSE(fs::exists(record));
+    spit(fromDir / "B.DIR", "x\r\n");
+    EXPECT_TRUE(upload("B.DIR", 1));
+    EXPECT_EQ(slurp(record), to + "B.DIR\n");
+
+    // GENERIC prints the new part: the source, its header naming the target.
+    spit(toDir / "C.TC2", "old\r\n");
+    spit(fromDir / "C.TC2", "new line\r\n");
+    EXPECT_TRUE(upload("C.TC2", 1));
+    ASSERT_EQ(ui.count("print"), 1u);
+    EXPECT_NE(ui.shown[0].text.find("File Name : " + to + "C.TC2"), std::string::npos) << ui.shown[0].text;
+    EXPECT_NE(ui.shown[0].text.find("new line"), std::string::npos);
+    EXPECT_EQ(ui.shown[0].text.find("old"), std::string::npos);
+
+    // No print key: the upload goes on without printing.
+    ui.shown.clear();
+    spit(fromDir / "D.XYZ", "x");
+    EXPECT_TRUE(upload("D.XYZ", 1));
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_TRUE(fs::exists(fromDir / "D.999"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UploadRules, TheScreenListsTheTypesPatternsAndUploadsASingleExtensionType)
+{
+    datatypes("[Data Types]\r\nEpochs=ANGLE DIRECT\r\n[ANGLE]\r\nExtension=ANG\r\n[DIRECT]\r\nExtension=DIR\r\n"
+              "[File Types]\r\nDIR_SrvIdx=TRUE\r\n");
+    const std::string angle = folderD("KALMOR/TRIANGLE/SITE1/DIRECT/SRV001");
+    WriteSrvNew(angle, "SRV001.IDX");
+    spit(fromDir / "A.DIR", "a");
+    spit(fromDir / "B.ANG", "b");
+    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
+    WriteINI("kd_kalmor.ini", "Upload Select", "To_path", angle);
+    std::vector<std::string> meter;
+    desk::UploadMenu::Hooks hooks;
+    hooks.meter = [&](bool shown, int count) { meter.push_back((shown ? "shown " : "closed ") + std::to_string(count)); };
+    hooks.progress = [&](const std::string& f, const std::string& t, int i) {
+        meter.push_back(f + ">" + t + " " + std::to_string(i));
+    };
+    desk::UploadMenu up(hooks);
+    up.Load();
+    // The whole folder name DIRECT wins over ANGLE inside the root TRIANGLE.
+    EXPECT_EQ(up.lblDataType, "DIRECT");
+    EXPECT_EQ(up.list, (std::vector<std::string>{"*.DIR ", "A.DIR", "B.ANG"}));
+    EXPECT_EQ(up.lblFileSelection, "*.DIR ");
+    EXPECT_FALSE(up.trashFull);
+    up.Upload();
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_TRUE(fs::exists(driveD / "KALMOR" / "TRIANGLE" / "SITE1" / "DIRECT" / "SRV001" / "A.DIR"));
+    EXPECT_EQ(meter, (std::vector<std::string>{"shown 1", from + "A.DIR>" + angle + "A.DIR 1", "closed 1"}));
+    EXPECT_EQ(up.list, (std::vector<std::string>{"*.DIR ", "A.999", "B.ANG"}));
+    EXPECT_TRUE(up.trashFull);
+
+    // A pattern that matches nothing.
+    up.Select("*.XYZ");
+    ui.script = {"OK"};
+    up.Upload();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "No files exist");
+    EXPECT_EQ(ui.shown[0].text, "No *.XYZ files exist in " + from + " .  Can not upload");
+
+    // A To folder of no data type clears the previous one.
+    up.SetToPath(folderD("KALMOR/ELSEWHERE"));
+    EXPECT_EQ(up.lblDataType, "");
+    EXPECT_EQ(up.list.front(), "");
+}
+
+} // namespace
