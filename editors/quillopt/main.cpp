@@ -3,6 +3,7 @@
 #include "ErrorHandler.h"
 #include "GuardedApplication.h"
 #include "ScriptedInput.h"
+#include "basEditor.h"
 #include "basquillopt.h"
 #include "frmquillopt.h"
 
@@ -23,8 +24,8 @@ int main(int argc, char** argv)
         qtUi = std::make_unique<plat::QtUi>();
         plat::setUi(qtUi.get());
     }
-    const std::string InputPath = quillopt::CommandLine(argc, argv);
-    if (!quillopt::CheckArgument(InputPath))
+    const std::string InputPath = CommandLine(argc, argv);
+    if (!CheckArgument(InputPath))
         return 0;
     // The form's load reads both files; its run-time errors are trapped
     // here: Retry loads it again, Cancel ends the program.
