@@ -1458,18 +1458,20 @@ bool frmquillobsState::cmdSave_Click()
     return save(FileName);
 }
 
-bool frmquillobsState::cmdSaveNew_Click(const std::function<std::string(const std::vector<std::string>&)>& choose)
+std::vector<std::string> frmquillobsState::SaveNewChoices()
 {
     if (!loaded)
-        return false;
-    const std::vector<std::string> choices = VersionChoices(Folder, InputFileName);
-    if (choices.empty()) {
+        return {};
+    std::vector<std::string> choices = VersionChoices(Folder, InputFileName);
+    if (choices.empty())
         box("Every version number from 01 to 99 is in use.  Save over a version instead.", "Version Selection",
             plat::Icon::Exclamation);
-        return false;
-    }
-    const std::string answer = choose(choices);
-    if (answer.empty())
+    return choices;
+}
+
+bool frmquillobsState::SaveNewAs(const std::string& answer)
+{
+    if (!loaded || answer.empty())
         return false;
     std::string target = InputFileName;
     if (answer != "Master") {
@@ -1479,6 +1481,12 @@ bool frmquillobsState::cmdSaveNew_Click(const std::function<std::string(const st
         target = VersionNameFor(InputFileName, t[2]);
     }
     return save(target);
+}
+
+bool frmquillobsState::cmdSaveNew_Click(const std::function<std::string(const std::vector<std::string>&)>& choose)
+{
+    const std::vector<std::string> choices = SaveNewChoices();
+    return !choices.empty() && SaveNewAs(choose(choices));
 }
 
 } // namespace quillobs

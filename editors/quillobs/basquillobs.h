@@ -197,6 +197,10 @@ public:
     // Save New: `choose` is the version dialog, given the choices and
     // returning the one chosen (empty: cancelled). True when to close.
     bool cmdSaveNew_Click(const std::function<std::string(const std::vector<std::string>&)>& choose);
+    // Its two halves, for a dialog that answers later: the choices (empty,
+    // after a box, when there is nothing to choose), then the answer.
+    std::vector<std::string> SaveNewChoices();
+    bool SaveNewAs(const std::string& answer);
 
     int Count(GridKind grid) const;
 

@@ -256,15 +256,21 @@ void frmquillobs::build()
         if (state.cmdSave_Click())
             close();
     });
+    // The dialog answers when it closes; until then the editor waits behind it.
     connect(cmdSaveNew, &QPushButton::clicked, this, [this] {
-        const bool done = state.cmdSaveNew_Click([this](const std::vector<std::string>& choices) {
-            frmVersion dialog(this, choices);
-            dialog.exec();
-            lblResult->setText(q(dialog.answer));
-            return dialog.answer;
+        const std::vector<std::string> choices = state.SaveNewChoices();
+        if (choices.empty())
+            return;
+        auto* dialog = new frmVersion(this, choices);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        connect(dialog, &QDialog::finished, this, [this, dialog] {
+            lblResult->setText(q(dialog->answer));
+            if (state.SaveNewAs(dialog->answer))
+                close();
         });
-        if (done)
-            close();
+        dialog->show();
+        dialog->activateWindow();
     });
 
     checkPicture = picture("..\\graphics\\check.bmp");
