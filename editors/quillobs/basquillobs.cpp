@@ -308,16 +308,20 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
         const std::string& code = t[1];
         if (code == "END")
             break;
-        auto wrong = [&] {
+        // The fields each record takes; "GYR" and any other code are skipped.
+        const bool fits = code == "STA"                   ? n == 2 || n == 5 || n == 8
+                          : code == "PTS"                 ? n == 2 || n == 5
+                          : code == "TRK" || code == "TOT" ? n == 9
+                          : code == "DST" || code == "HGT" ? n == 5
+                          : code == "ANG"                 ? n == 7
+                                                          : true;
+        if (!fits) {
             if (problems)
                 problems->push_back("File " + path + ", line " + std::to_string(in.number()) + ": a " + code +
                                     " record with " + std::to_string(n) + " fields is left out.");
-        };
+            continue;
+        }
         if (code == "STA") {
-            if (n != 2 && n != 5 && n != 8) {
-                wrong();
-                continue;
-            }
             StationEntry s;
             s.Name = t[2];
             s.HasCoordinates = n > 2;
@@ -333,10 +337,6 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
             }
             add(out.Stations, s);
         } else if (code == "PTS") {
-            if (n != 2 && n != 5) {
-                wrong();
-                continue;
-            }
             PointEntry p;
             p.Name = t[2];
             if (n == 5) {
@@ -347,10 +347,6 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
             }
             add(out.Points, p);
         } else if (code == "TRK" || code == "TOT") {
-            if (n != 9) {
-                wrong();
-                continue;
-            }
             TotalEntry e;
             e.Station = t[2];
             e.Target = t[3];
@@ -368,10 +364,6 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
                 add(out.Totals, e);
             }
         } else if (code == "DST") {
-            if (n != 5) {
-                wrong();
-                continue;
-            }
             DistanceEntry d;
             d.Station = t[2];
             d.Target = t[3];
@@ -379,10 +371,6 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
             d.SWeight = plat::val(t[5]);
             add(out.Distances, d);
         } else if (code == "ANG") {
-            if (n != 7) {
-                wrong();
-                continue;
-            }
             AngleEntry a;
             a.Station = t[2];
             a.Target = t[3];
@@ -393,10 +381,6 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
             a.ZWeight = plat::val(t[7]);
             add(out.Angles, a);
         } else if (code == "HGT") {
-            if (n != 5) {
-                wrong();
-                continue;
-            }
             HeightEntry h;
             h.Backsight = t[2];
             h.Foresight = t[3];
@@ -404,7 +388,6 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
             h.HgtWeight = plat::val(t[5]);
             add(out.Heights, h);
         }
-        // "GYR" and any other code: skipped.
     }
     lists = std::move(out);
     return true;
