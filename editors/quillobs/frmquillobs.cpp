@@ -148,7 +148,8 @@ QTableWidget* makeGrid(QWidget* parent, const char* name)
 
 } // namespace
 
-frmVersion::frmVersion(QWidget* parent, const std::vector<std::string>& choices) : QDialog(parent)
+frmVersion::frmVersion(QWidget* parent, const std::string& masterInput, const std::vector<std::string>& choices)
+    : QDialog(parent)
 {
     setObjectName("frmVersion");
     setWindowTitle("Version Selection");
@@ -157,7 +158,7 @@ frmVersion::frmVersion(QWidget* parent, const std::vector<std::string>& choices)
     lblVersionTitle = new QLabel("Please select version number for new input file.", this);
     lblVersionTitle->setObjectName("lblVersionTitle");
     lblVersionTitle->setGeometry(tw(240, 240, 4320, 255));
-    lblFile = new QLabel(this);
+    lblFile = new QLabel(q(masterInput), this);
     lblFile->setObjectName("lblFile");
     lblFile->hide();
     cmbVersion = new QComboBox(this);
@@ -261,7 +262,7 @@ void frmquillobs::build()
         const std::vector<std::string> choices = state.SaveNewChoices();
         if (choices.empty())
             return;
-        auto* dialog = new frmVersion(this, choices);
+        auto* dialog = new frmVersion(this, state.Folder + state.InputFileName, choices);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowModality(Qt::ApplicationModal);
         connect(dialog, &QDialog::finished, this, [this, dialog] {

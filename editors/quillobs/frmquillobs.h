@@ -23,7 +23,8 @@ class QTableWidget;
 // chosen text, empty after Cancel or the close box.
 class frmVersion : public QDialog {
 public:
-    frmVersion(QWidget* parent, const std::vector<std::string>& choices);
+    // `masterInput`: the master input file's full path, kept in lblFile.
+    frmVersion(QWidget* parent, const std::string& masterInput, const std::vector<std::string>& choices);
     std::string answer;
 
 private:
