@@ -5,9 +5,8 @@
 // every count equals a recount of the active parts, and the input file
 // written from what was read reads back with the same switched-on stations
 // and points.
-#include "fuzz_support.h"
+#include "editor_fuzz.h"
 
-#include "ErrorHandler.h"
 #include "basquillobs.h"
 
 #include "kalmor/errors.h"
@@ -16,15 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-// Every box answered at once, as cautiously as the console would.
-class QuietUi : public plat::ScriptedUi {
-public:
-    plat::Answer msgBox(const std::string&, const std::string&, plat::Buttons buttons, plat::Icon, bool) override
-    {
-        return plat::answersOffered(buttons).back();
-    }
-};
 
 template <class E>
 size_t selected(const std::vector<E>& list)
@@ -44,16 +34,7 @@ bool writable(const std::vector<E>& list)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QuietUi ui;
-    plat::setUi(&ui);
-    const auto dir = fuzz::freshScratch();
-    SetErrorLogPath((dir / "ERROR.LOG").string());
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const size_t cut = bytes.find('\0');
-    fuzz::writeFile(dir / "NET_v01.INP", bytes.substr(0, cut));
-    if (cut != std::string::npos)
-        fuzz::writeFile(dir / "NET.ORG", bytes.substr(cut + 1));
-    const std::string folder = dir.string() + "/";
+    const std::string folder = fuzz::editorFiles(data, size, "NET_v01.INP", "NET.ORG");
 
     quillobs::frmquillobsState form;
     try {
@@ -69,7 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(p.CountH >= 0 && p.CountZ >= 0 && p.CountS >= 0 && p.CountHgt >= 0);
     if (!writable(l.Stations) || !writable(l.Points))
         return 0;
-    fuzz::writeFile(dir / "OUT.INP", "");
     FUZZ_CHECK(quillobs::WriteInputFile(folder, "OUT.INP", form.Project, form.Task, l, form.fixed, "d"));
     quillobs::Lists back;
     std::string project, task;
