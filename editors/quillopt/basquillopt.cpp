@@ -1,6 +1,7 @@
 #include "basquillopt.h"
 
 #include "ErrorHandler.h"
+#include "basEditor.h"
 #include "basGeneral.h"
 #include "runnames.h"
 
@@ -226,43 +227,12 @@ bool anyOf(const DatumStationEntry& s)
 
 bool anyOf(const DatumPointEntry& p) { return p.Flag[kZ] || p.Flag[kX] || p.Flag[kY]; }
 
-std::string splitFolder(const std::string& path, std::string& fileName)
-{
-    std::string folder;
-    if (path.find('\\') != std::string::npos) {
-        SplitPath(path, folder, fileName);
-        return folder;
-    }
-    // A native path: the same cut at its last "/".
-    const size_t cut = path.rfind('/');
-    if (cut == std::string::npos) {
-        fileName = path;
-        return {};
-    }
-    fileName = path.substr(cut + 1);
-    return path.substr(0, cut + 1);
-}
-
 void exclamation(const std::string& text, const std::string& title)
 {
     plat::ui().msgBox(text, title, plat::Buttons::OK, plat::Icon::Exclamation);
 }
 
 } // namespace
-
-void PlaceAt(std::string& line, int column, const std::string& text)
-{
-    if (static_cast<int>(line.size()) < column - 1)
-        line.append(column - 1 - line.size(), ' ');
-    if (!line.empty() && line.back() != ' ' && !text.empty() && text.front() != ' ')
-        line += ' ';
-    line += text;
-}
-
-void PlaceEndingAt(std::string& line, int lastColumn, const std::string& text)
-{
-    PlaceAt(line, lastColumn - static_cast<int>(text.size()) + 1, text);
-}
 
 bool ReadInputFile(const std::string& Folder, const std::string& FileName, Lists& lists, std::string* problem)
 {
@@ -545,31 +515,9 @@ std::string ParFileNameFor(const std::string& FileName)
     return runname(FileName.c_str(), ".PAR");
 }
 
-bool CheckArgument(const std::string& InputPath)
-{
-    if (InputPath.empty()) {
-        plat::ui().msgBox("No command line argument passed.  Can not continue.", "No Argument Passed",
-                          plat::Buttons::OK, plat::Icon::Critical);
-        return false;
-    }
-    if (!FileExists(InputPath)) {
-        exclamation("Input file " + InputPath + " does not exist.  Cannot continue.", "Input File Not Found");
-        return false;
-    }
-    return true;
-}
-
-std::string CommandLine(int argc, char** argv)
-{
-    std::string line;
-    for (int i = 1; i < argc; ++i)
-        line += (i > 1 ? " " : "") + std::string(argv[i]);
-    return line;
-}
-
 void frmquilloptState::Form_Load(const std::string& InputPath)
 {
-    Folder = splitFolder(InputPath, FileName);
+    SplitInputPath(InputPath, Folder, FileName);
     ParFileName = ParFileNameFor(FileName);
     std::string problem;
     if (!ReadInputFile(Folder, FileName, lists, &problem)) {

@@ -89,23 +89,9 @@ bool WriteParFile(const std::string& Folder, const std::string& ParFileName, con
 bool ReadParFile(const std::string& Folder, const std::string& ParFileName, Lists& lists,
                  frmquilloptState& form, bool& AnyNotInDatum);
 
-// The text placed so that it starts at `column` (1-based), the line filled
-// with blanks up to it; a field that would touch the text before it gets
-// one blank instead, so every field stays a token of its own.
-void PlaceAt(std::string& line, int column, const std::string& text);
-// The same for a field right-aligned to end at `lastColumn`.
-void PlaceEndingAt(std::string& line, int lastColumn, const std::string& text);
-
 // The parameter file's name beside an input file named FileName: "<base>.PAR"
 // as the adjustment's reader names it ("A.B.INP" gives "A.PAR").
 std::string ParFileNameFor(const std::string& FileName);
-
-// Main's checks of the command line, with their boxes; true when the
-// editor may open.
-bool CheckArgument(const std::string& InputPath);
-// The command line as one path: the arguments joined by blanks, as a
-// shell splits a path with blanks.
-std::string CommandLine(int argc, char** argv);
 
 // The form frmquillopt without its widgets.
 class frmquilloptState {

@@ -1,5 +1,7 @@
 #include "frmquillopt.h"
 
+#include "PictureCells.h"
+
 #include "basGeneral.h"
 #include "kalmor/paths.h"
 #include "kalmor/qtplat.h"
@@ -30,37 +32,12 @@
 using quillopt::frmquilloptState;
 using quillopt::ScaleOffset;
 
-namespace {
+using namespace picturecells;
 
-constexpr int kFlagRole = Qt::UserRole;        // the flag a cell shows
-constexpr int kPictureRole = Qt::UserRole + 1;   // its picture
+namespace {
 
 // Positions are given in twips; 15 twips make a pixel on a 96-dpi screen.
 QRect tw(int left, int top, int width, int height) { return {left / 15, top / 15, width / 15, height / 15}; }
-
-// A cell that holds only a picture shows it in its middle.
-class CentredPicture : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(p, option, index);
-        const QPixmap pic = index.data(kPictureRole).value<QPixmap>();
-        if (pic.isNull())
-            return;
-        const QSize s = pic.size().boundedTo(option.rect.size());
-        p->drawPixmap(QRect(option.rect.center() - QPoint(s.width() / 2, s.height() / 2), s), pic);
-    }
-};
-
-QPixmap picture(const std::string& relative)
-{
-    try {
-        return QPixmap(QString::fromLocal8Bit(plat::toNative(AppPath() + relative).c_str()));
-    } catch (...) {
-        return {};   // no picture: the cell stays empty
-    }
-}
 
 // The dimension items' images.
 QIcon dimensionIcon(int dim)
@@ -88,30 +65,6 @@ QIcon dimensionIcon(int dim)
     return QIcon(pm);
 }
 
-// The OK and Cancel pictures: a green tick or a red cross and the word.
-QIcon buttonPicture(bool ok)
-{
-    QPixmap pm(57, 33);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(ok ? QColor(0, 150, 0) : QColor(200, 0, 0), 3);
-    p.setPen(pen);
-    if (ok) {
-        p.drawPolyline(QPolygon({{6, 16}, {11, 23}, {20, 8}}));
-    } else {
-        p.drawLine(5, 9, 15, 23);
-        p.drawLine(15, 9, 5, 23);
-    }
-    p.setPen(Qt::black);
-    QFont f = p.font();
-    f.setPixelSize(ok ? 13 : 10);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(20, 0, 37, 33), Qt::AlignCenter, ok ? "OK" : "Cancel");
-    return QIcon(pm);
-}
-
 QIcon formIcon()
 {
     QPixmap pm(32, 32);
@@ -133,16 +86,6 @@ QTableWidget* makeGrid(QWidget* parent, const char* name)
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setItemDelegate(new CentredPicture(g));
     return g;
-}
-
-// The text of header cell (0, 0), which the table draws as its corner.
-QLabel* cornerLabel(QTableWidget* grid)
-{
-    auto* corner = grid->findChild<QAbstractButton*>();
-    auto* label = new QLabel(corner ? static_cast<QWidget*>(corner) : grid);
-    label->setAlignment(Qt::AlignCenter);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
 }
 
 void setHeaders(QTableWidget* grid, QLabel* corner, const std::string* texts, int count)
@@ -317,12 +260,12 @@ void frmquillopt::build()
     cmdOk = new QPushButton(this);
     cmdOk->setObjectName("cmdOk");
     cmdOk->setGeometry(tw(5040, 7920, 1095, 615));
-    cmdOk->setIcon(buttonPicture(true));
+    cmdOk->setIcon(buttonPicture(true, "OK"));
     cmdOk->setIconSize(QSize(57, 33));
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName("cmdCancel");
     cmdCancel->setGeometry(tw(7560, 7920, 1095, 615));
-    cmdCancel->setIcon(buttonPicture(false));
+    cmdCancel->setIcon(buttonPicture(false, "Cancel"));
     cmdCancel->setIconSize(QSize(57, 33));
 
     checkPicture = picture("..\\graphics\\check.bmp");

@@ -3,9 +3,8 @@
 // before it, the parameter file after it). Reading ends in a result or a
 // run-time error, never in a crash; when it succeeds, the fixed section
 // rewritten from what was read reads back to the same flags.
-#include "fuzz_support.h"
+#include "editor_fuzz.h"
 
-#include "ErrorHandler.h"
 #include "basquillopt.h"
 
 #include "kalmor/errors.h"
@@ -14,15 +13,6 @@
 #include <set>
 
 namespace {
-
-// Every box answered at once, as cautiously as the console would.
-class QuietUi : public plat::ScriptedUi {
-public:
-    plat::Answer msgBox(const std::string&, const std::string&, plat::Buttons buttons, plat::Icon, bool) override
-    {
-        return plat::answersOffered(buttons).back();
-    }
-};
 
 template <class Entries>
 bool uniqueNames(const Entries& entries, std::set<std::string>& seen)
@@ -37,16 +27,7 @@ bool uniqueNames(const Entries& entries, std::set<std::string>& seen)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QuietUi ui;
-    plat::setUi(&ui);
-    const auto dir = fuzz::freshScratch();
-    SetErrorLogPath((dir / "ERROR.LOG").string());
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const size_t cut = bytes.find('\0');
-    fuzz::writeFile(dir / "NET.INP", bytes.substr(0, cut));
-    if (cut != std::string::npos)
-        fuzz::writeFile(dir / "NET.PAR", bytes.substr(cut + 1));
-    const std::string folder = dir.string() + "/";
+    const std::string folder = fuzz::editorFiles(data, size, "NET.INP", "NET.PAR");
 
     quillopt::frmquilloptState form;
     try {

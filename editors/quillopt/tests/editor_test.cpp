@@ -2,6 +2,7 @@
 // handlers, the load's names and Main's checks of the command line.
 #include "quilloptTestSupport.h"
 
+#include "basEditor.h"
 #include "basquillopt.h"
 
 using namespace qotest;

@@ -1,0 +1,443 @@
+// Opening, matching against the master file, the names of versions, and the
+// files the saves write.
+#include "quillobsTestSupport.h"
+
+#include "runinput.h"
+
+#include <algorithm>
+
+using namespace qbtest;
+using namespace quillobs;
+
+namespace {
+
+struct Counts {
+    int h, z, s, hgt;
+};
+
+void expectCounts(const PointEntry& p, Counts c)
+{
+    EXPECT_EQ(p.CountH, c.h) << p.Name;
+    EXPECT_EQ(p.CountZ, c.z) << p.Name;
+    EXPECT_EQ(p.CountS, c.s) << p.Name;
+    EXPECT_EQ(p.CountHgt, c.hgt) << p.Name;
+}
+
+std::vector<std::string> names(const std::vector<AngleEntry>& l)
+{
+    std::vector<std::string> out;
+    for (const auto& a : l)
+        out.push_back(a.Station + "-" + a.Target);
+    return out;
+}
+
+class Open : public QuillobsTest {
+protected:
+    frmquillobsState form;
+};
+
+} // namespace
+
+TEST_F(Open, TheMasterInputFileWithItsMasterHasEverythingTheFileHoldsSwitchedOn)
+{
+    network();
+    form.Form_Load(Folder + "NET.INP");
+    ASSERT_TRUE(form.loaded);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(form.MasterFileName, "NET.ORG");
+    EXPECT_EQ(form.InputFileName, "NET.INP");
+    EXPECT_EQ(form.lblFileNameTitle, "Input File = D:\\JOBS\\NET.INP");
+    EXPECT_EQ(form.lblFileVersionTitle, "Version = Master");
+    EXPECT_EQ(form.Project, "Net");
+    EXPECT_EQ(form.Task, "Epoch 1");
+
+    const Lists& l = form.lists;
+    ASSERT_EQ(l.Stations.size(), 3u);
+    ASSERT_EQ(l.Points.size(), 3u);
+    ASSERT_EQ(l.Trackers.size(), 2u);
+    ASSERT_EQ(l.Totals.size(), 1u);
+    ASSERT_EQ(l.Distances.size(), 1u);
+    ASSERT_EQ(l.Heights.size(), 2u);
+    // The angle-only total-station observation B-R, which the master lacks,
+    // is kept after the master's records.
+    EXPECT_EQ(names(l.Angles), (std::vector<std::string>{"C-Q", "B-R"}));
+    for (const auto& s : l.Stations)
+        EXPECT_TRUE(s.Selected) << s.Name;
+    EXPECT_FALSE(l.Stations[2].HasCoordinates);
+    EXPECT_EQ(l.Points[2].Kind, 0);
+    EXPECT_EQ(l.Points[0].Kind, 3);
+    for (const auto& e : l.Trackers)
+        EXPECT_TRUE(e.HOn && e.ZOn && e.SOn && e.StationOn && e.TargetOn);
+    EXPECT_TRUE(l.Totals[0].HOn && l.Totals[0].ZOn && l.Totals[0].SOn);
+    EXPECT_DOUBLE_EQ(l.Totals[0].HWeight, 12.5);
+    EXPECT_DOUBLE_EQ(l.Trackers[1].HAngle, 50.001);
+    EXPECT_DOUBLE_EQ(l.Trackers[1].SDist, 53.8517);
+    // The zenith angle the master marks as never observed is off.
+    EXPECT_TRUE(l.Angles[0].HOn);
+    EXPECT_FALSE(l.Angles[0].ZOn);
+    EXPECT_TRUE(l.Angles[1].HOn && l.Angles[1].ZOn);
+    EXPECT_TRUE(l.Heights[0].On && l.Heights[0].BacksightOn && l.Heights[0].ForesightOn);
+
+    expectCounts(l.Points[0], {3, 3, 3, 2});   // P: two trackers, the total; heights A-P and P-Q
+    expectCounts(l.Points[1], {1, 0, 0, 1});   // Q: C-Q's direction; P-Q
+    expectCounts(l.Points[2], {1, 1, 1, 0});   // R: B-R's angles, C-R's distance
+}
+
+TEST_F(Open, AVersionSwitchesOnWhatItHolds)
+{
+    network();
+    form.Form_Load(Folder + "NET_v01.INP");
+    ASSERT_TRUE(form.loaded);
+    EXPECT_EQ(form.lblFileNameTitle, "Input File = D:\\JOBS\\NET.INP");
+    EXPECT_EQ(form.lblFileVersionTitle, "Version = 01");
+    const Lists& l = form.lists;
+    EXPECT_TRUE(l.Stations[0].Selected);
+    EXPECT_FALSE(l.Stations[2].Selected);   // C
+    // B-P keeps only its distance: the master's total-station record is credited.
+    EXPECT_TRUE(l.Totals[0].SOn);
+    EXPECT_FALSE(l.Totals[0].HOn || l.Totals[0].ZOn);
+    EXPECT_FALSE(l.Distances[0].SOn);   // C-R
+    EXPECT_FALSE(l.Distances[0].StationOn);
+    EXPECT_FALSE(l.Angles[0].HOn || l.Angles[0].ZOn);   // C-Q
+    expectCounts(l.Points[0], {2, 2, 3, 2});
+    expectCounts(l.Points[1], {0, 0, 0, 1});
+    expectCounts(l.Points[2], {1, 1, 0, 0});
+}
+
+TEST_F(Open, WithoutAMasterTheAnswerDecidesWhetherOneIsWritten)
+{
+    write("NET.INP", kNetInp);
+    ui.script = {"No"};
+    form.Form_Load(Folder + "NET.INP");
+    ASSERT_TRUE(form.loaded);
+    EXPECT_EQ(ui.count("msgbox", "Master copy of D:\\JOBS\\NET.INP does not exist.  Create master copy?"), 1u);
+    EXPECT_FALSE(exists("NET.ORG"));
+    EXPECT_FALSE(exists("NET.VER"));
+    // Read from the input file alone: the second tracker keeps only its distance.
+    EXPECT_EQ(form.lists.Trackers.size(), 2u);
+    EXPECT_TRUE(form.lists.Trackers[0].HOn);
+    EXPECT_FALSE(form.lists.Trackers[1].HOn);
+
+    ui.script = {"Yes"};
+    form.Form_Load(Folder + "NET.INP");
+    ASSERT_TRUE(exists("NET.ORG"));
+    EXPECT_EQ(read("NET.VER"), crlf({"[Stations]", "[Points]", "[Tracker]", "[Total]", "[Angle]", "[Distance]",
+                                    "[Height]", "[Gyro]"}));
+    // The master written reads back as the same lists.
+    Lists master;
+    std::string p, t;
+    ASSERT_TRUE(ReadMasterFile(Folder, "NET.ORG", p, t, master));
+    EXPECT_EQ(p, "Net");
+    EXPECT_EQ(master.Stations.size(), 3u);
+    EXPECT_EQ(master.Trackers.size(), 2u);
+    EXPECT_EQ(names(master.Angles), (std::vector<std::string>{"B-R", "C-Q"}));
+    EXPECT_DOUBLE_EQ(master.Angles[1].ZWeight, -0.001);
+    EXPECT_DOUBLE_EQ(master.Totals[0].HWeight, 12.5);
+}
+
+TEST_F(Open, AMasterLineWithTheWrongNumberOfFieldsIsLeftOutAndReported)
+{
+    network();
+    std::vector<std::string> org = kNetOrg;
+    org.insert(org.begin() + 14, "TRK A          Q          50.00000  0.00030  99.00000");
+    write("NET.ORG", org);
+    ui.script = {"OK"};
+    form.Form_Load(Folder + "NET.INP");
+    EXPECT_EQ(ui.count("msgbox", "File D:\\JOBS\\NET.ORG, line 15: a TRK record with 6 fields is left out."), 1u);
+    EXPECT_EQ(form.lists.Trackers.size(), 2u);
+    EXPECT_TRUE(form.loaded);
+}
+
+TEST_F(Open, AReaderFailureLeavesNothingToSave)
+{
+    // The master exists but the opened file does not: the "Debug" box.
+    write("NET.ORG", kNetOrg);
+    ui.script = {"OK", "OK"};
+    form.Form_Load(Folder + "NET_v09.INP");
+    EXPECT_EQ(ui.count("msgbox", "File D:\\JOBS\\NET_v09.INP does not exist!"), 1u);
+    EXPECT_EQ(ui.shown.back().title, "Debug");
+    EXPECT_FALSE(form.loaded);
+    EXPECT_FALSE(form.cmdSave_Click());
+    EXPECT_FALSE(form.cmdSaveNew_Click([](const auto&) { return std::string("Version 03"); }));
+    EXPECT_FALSE(exists("NET_v03.INP"));
+}
+
+TEST_F(Open, AFileThatEndsInsideASectionRaisesARunTimeError)
+{
+    std::vector<std::string> cut(kNetInp.begin(), kNetInp.begin() + 30);   // inside the distances
+    write("NET.INP", cut);
+    write("NET.ORG", kNetOrg);
+    try {
+        form.Form_Load(Folder + "NET.INP");
+        FAIL() << "no error";
+    } catch (const plat::RtError& e) {
+        EXPECT_EQ(e.number(), plat::ErrInputPastEnd);
+    }
+}
+
+TEST(QuillobsNames, TheMasterAndVersionNamesComeFromTheBaseName)
+{
+    struct Case {
+        const char* file;
+        const char* master;
+        const char* input;
+        const char* version;
+    };
+    const Case cases[] = {
+        {"NET.INP", "NET.ORG", "NET.INP", "Master"},
+        {"NET_v07.INP", "NET.ORG", "NET.INP", "07"},
+        {"net_V02.inp", "net.ORG", "net.INP", "02"},
+        {"MY_VAULT.INP", "MY_VAULT.ORG", "MY_VAULT.INP", "Master"},   // no two digits: no version
+        {"NET_v1.INP", "NET_v1.ORG", "NET_v1.INP", "Master"},
+        {"NOEXT", "NOEXT.ORG", "NOEXT", "Master"},
+        {"NET.OLD.INP", "NET.ORG", "NET.OLD.INP", "Master"},
+    };
+    for (const Case& c : cases) {
+        const FileNames n = NamesFor(c.file);
+        EXPECT_EQ(n.MasterFileName, c.master) << c.file;
+        EXPECT_EQ(n.InputFileName, c.input) << c.file;
+        EXPECT_EQ(n.Version, c.version) << c.file;
+    }
+    EXPECT_EQ(VersionNameFor("NET.INP", "03"), "NET_v03.INP");
+    EXPECT_EQ(VersionNameFor("net.inp", "04"), "net_v04.inp");
+    EXPECT_EQ(VersionNameFor("NOEXT", "05"), "NOEXT_v05");
+    EXPECT_EQ(VersionFileNameFor("NET_v05.INP"), "NET_v05.VER");
+    EXPECT_EQ(VersionFileNameFor("NOEXT"), "NOEXT.VER");
+}
+
+TEST_F(QuillobsTest, TheVersionDialogOffersTheFreeNumbers)
+{
+    network();
+    for (const char* v : {"NET_v02.INP", "NET_v05.INP", "NET_v00.INP"})
+        write(v, kNetV01);
+    std::vector<std::string> expected = {"Master", "Version 03", "Version 04"};
+    for (int v = 6; v <= 99; ++v)
+        expected.push_back("Version " + std::string(v < 10 ? "0" : "") + std::to_string(v));
+    EXPECT_EQ(VersionChoices(Folder, "NET.INP"), expected);
+    EXPECT_EQ(ListVersions(Folder, "NET.INP"),
+              (std::vector<std::string>{"Master", "Version 01", "Version 02", "Version 05"}));
+    // Without the master input file "Master" is not offered.
+    EXPECT_EQ(VersionChoices(Folder, "OTHER.INP").front(), "Version 01");
+    for (int v = 1; v <= 99; ++v)
+        write("NET_v" + std::string(v < 10 ? "0" : "") + std::to_string(v) + ".INP", {"x"});
+    EXPECT_EQ(VersionChoices(Folder, "NET.INP"), std::vector<std::string>{"Master"});
+    fs::remove(native("NET.INP"));
+    EXPECT_TRUE(VersionChoices(Folder, "NET.INP").empty());
+}
+
+namespace {
+
+class Save : public QuillobsTest {
+protected:
+    void SetUp() override
+    {
+        QuillobsTest::SetUp();
+        network();
+        form.SaveDate = "01/02/2027";
+        form.Form_Load(Folder + "NET.INP");
+        ASSERT_TRUE(form.loaded);
+    }
+    // Station C and point Q off (no questions: they are switched off), the
+    // first tracker's zenith angle and the total-station direction off.
+    void switchSome()
+    {
+        form.DblClick(GridKind::Stations, 3, 3, 2);
+        form.DblClick(GridKind::Points, 2, 2, 2);
+        form.DblClick(GridKind::Tracker, 1, 1, 6);
+        form.DblClick(GridKind::Total, 1, 1, 3);
+        ASSERT_TRUE(ui.shown.empty());
+    }
+    frmquillobsState form;
+};
+
+} // namespace
+
+TEST_F(Save, SaveNewWritesTheVersionAndItsVersionFileInTheirLayouts)
+{
+    switchSome();
+    ui.script = {"OK"};
+    std::vector<std::string> offered;
+    EXPECT_TRUE(form.cmdSaveNew_Click([&](const std::vector<std::string>& c) {
+        offered = c;
+        return std::string("Version 03");
+    }));
+    EXPECT_EQ(offered.at(1), "Version 02");   // 01 exists
+    EXPECT_EQ(ui.count("msgbox", "Changes to input file D:\\JOBS\\NET_v03.INP are complete."), 1u);
+    EXPECT_EQ(read("NET_v03.INP"), crlf(kExpectedV03Inp));
+    EXPECT_EQ(read("NET_v03.VER"), crlf(kExpectedV03Ver));
+
+    // The adjustment reads the version: the switched-off angles are not used,
+    // the fixed marks of A and P are kept.
+    const runinput::InputFile f =
+        runinput::parseInputFile("NET_v03.INP", runinput::readTextLines(native("NET_v03.INP").string()));
+    EXPECT_EQ(f.stations.size(), 2u);
+    EXPECT_EQ(f.points.size(), 2u);
+    EXPECT_EQ(f.distances.size(), 3u);
+    ASSERT_EQ(f.heights.size(), 1u);
+    ASSERT_EQ(f.observations.size(), 4u);
+    EXPECT_LT(f.observations[0].szenith, 0);
+    EXPECT_GT(f.observations[0].sdirection, 0);
+    EXPECT_GT(f.observations[1].sdirection, 0);
+    EXPECT_DOUBLE_EQ(f.observations[2].sdirection, -12.5);
+    ASSERT_EQ(f.fixed.size(), 2u);
+    EXPECT_EQ(f.fixed[0].name, "A");
+    EXPECT_TRUE(f.fixed[0].hasRotation);
+    EXPECT_EQ(f.fixed[1].name, "P");
+
+    // Opened again, the version shows the same switches.
+    frmquillobsState again;
+    again.Form_Load(Folder + "NET_v03.INP");
+    EXPECT_FALSE(again.lists.Stations[2].Selected);
+    EXPECT_FALSE(again.lists.Points[1].Selected);
+    EXPECT_FALSE(again.lists.Totals[0].HOn);
+    EXPECT_TRUE(again.lists.Totals[0].ZOn && again.lists.Totals[0].SOn);
+    EXPECT_TRUE(again.lists.Angles[1].HOn);   // B-R, still kept
+}
+
+TEST_F(Save, SaveAsksFirstAndWritesTheOpenedFile)
+{
+    ui.script = {"No"};
+    EXPECT_FALSE(form.cmdSave_Click());
+    EXPECT_EQ(read("NET.INP"), crlf(kNetInp));
+    ui.script = {"Yes", "OK"};
+    EXPECT_TRUE(form.cmdSave_Click());
+    EXPECT_EQ(ui.shown.back().title, "Changes Complete");
+    EXPECT_EQ(read("NET.VER"), crlf({"[Stations]", "[Points]", "[Tracker]", "[Total]", "[Angle]", "[Distance]",
+                                    "[Height]", "[Gyro]"}));
+    // Everything is written back; the date changes, and B-R, which the
+    // master lacks, comes after the master's angle observation C-Q.
+    std::vector<std::string> expected = kNetInp;
+    expected[4] = "     DATE = 01/02/2027";
+    std::swap(expected[38], expected[39]);
+    EXPECT_EQ(read("NET.INP"), crlf(expected));
+}
+
+TEST_F(Save, CancelInTheDialogWritesNothingAndAFailedWriteKeepsTheEditorOpen)
+{
+    EXPECT_FALSE(form.cmdSaveNew_Click([](const auto&) { return std::string(); }));
+    EXPECT_FALSE(exists("NET_v02.INP"));
+    // Version 02 cannot be written: a folder has its name.
+    fs::create_directories(native("NET_v02.INP"));
+    ui.script = {"OK"};
+    EXPECT_FALSE(form.cmdSaveNew_Click([](const auto&) { return std::string("Version 02"); }));
+    EXPECT_EQ(ui.shown.back().title, "Program Error");
+    EXPECT_EQ(ui.count("msgbox", "basquillobs-WriteInputFile"), 1u);
+    EXPECT_EQ(ui.count("msgbox", "are complete"), 0u);
+    EXPECT_FALSE(exists("NET_v02.VER"));
+    EXPECT_TRUE(fs::is_directory(native("NET_v02.INP")));
+}
+
+TEST(QuillobsWriter, LongNamesComeBackWholeAndAHeightFromAStationFollowsItsEnds)
+{
+    testsupport::Sandbox box{"quillobs"};
+    box.mapDrives({'D'});
+    fs::create_directories(box.drive('D') / "JOBS");
+    Lists l;
+    auto station = [&](const std::string& name, bool coords) {
+        StationEntry s;
+        s.Name = name;
+        s.Selected = true;
+        s.HasCoordinates = coords;
+        s.Z = 1234567.891;
+        l.Stations.push_back(s);
+    };
+    auto point = [&](const std::string& name) {
+        PointEntry p;
+        p.Name = name;
+        p.Selected = true;
+        p.Kind = 3;
+        p.X = -5.5;
+        l.Points.push_back(p);
+    };
+    station("STATION09", true);     // 9 characters: fills its room
+    station("STATION010", true);    // 10: past the coordinates' column
+    station("STATION0011", false);
+    point("POINT0009");
+    point("POINT00010");
+    point("POINT000011");
+    TrackerEntry k;
+    k.Station = "STATION010";
+    k.Target = "POINT000011";
+    k.HAngle = 12;
+    k.ZAngle = 99;
+    k.HWeight = 12.5;
+    k.ZWeight = 0.5;
+    k.SDist = 10;
+    k.SWeight = 0.001;
+    k.HOn = k.ZOn = k.SOn = true;
+    l.Trackers.push_back(k);
+    HeightEntry h;
+    h.Backsight = "STATION0011";
+    h.Foresight = "POINT00010";
+    h.HgtDiff = -1.25;
+    h.HgtWeight = 0.0002;
+    h.On = true;
+    l.Heights.push_back(h);
+    ASSERT_TRUE(WriteInputFile("D:\\JOBS\\", "LONG.INP", "P", "T", l));
+
+    Lists back;
+    std::string p, t;
+    ASSERT_TRUE(ReadInputFile("D:\\JOBS\\", "LONG.INP", p, t, back));
+    ASSERT_EQ(back.Stations.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.Stations[i].Name, l.Stations[i].Name);
+        EXPECT_EQ(back.Points[i].Name, l.Points[i].Name);
+        EXPECT_DOUBLE_EQ(back.Points[i].X, -5.5);
+    }
+    EXPECT_DOUBLE_EQ(back.Stations[1].Z, 1234567.891);
+    ASSERT_EQ(back.Trackers.size(), 1u);
+    EXPECT_EQ(back.Trackers[0].Target, "POINT000011");
+    EXPECT_DOUBLE_EQ(back.Trackers[0].HWeight, 12.5);
+    EXPECT_DOUBLE_EQ(back.Trackers[0].ZWeight, 0.5);
+    EXPECT_TRUE(back.Trackers[0].HOn && back.Trackers[0].ZOn && back.Trackers[0].SOn);
+    // The station end is on: the difference is written.
+    ASSERT_EQ(back.Heights.size(), 1u);
+    EXPECT_EQ(back.Heights[0].Backsight, "STATION0011");
+    // Switched off, its station takes it out of the file and into the version file.
+    l.Stations[2].Selected = false;
+    const std::vector<std::string> ver = VersionFileLines(l);
+    EXPECT_NE(std::find(ver.begin(), ver.end(), "STATION0011 POINT00010"), ver.end());
+    const std::vector<std::string> inp = InputFileLines("P", "T", l, {}, "d");
+    const auto heading = std::find(inp.begin(), inp.end(), "Height differences");
+    ASSERT_NE(heading, inp.end());
+    EXPECT_EQ(*(heading + 1), "END");
+}
+
+TEST(QuillobsWriter, EmptyListsGiveTheBareLayouts)
+{
+    const Lists l;
+    const std::vector<std::string> inp = InputFileLines("Net", "T", l, {}, "12/12/2026");
+    EXPECT_EQ(inp.size(), 23u);
+    EXPECT_EQ(inp[2], "  PROJECT = Net");
+    EXPECT_EQ(MasterFileLines("Net", "T", l, "12/12/2026").size(), 9u);
+    EXPECT_EQ(VersionFileLines(l).size(), 8u);
+}
+
+TEST(QuillobsReader, StationRotationsCaseAndHeaderValues)
+{
+    testsupport::Sandbox box{"quillobs"};
+    box.mapDrives({'D'});
+    fs::create_directories(box.drive('D') / "JOBS");
+    testsupport::writeBytes(box.drive('D') / "JOBS" / "R.INP",
+                            crlf({"title", "", "  project =  Two  blanks", "TASK=X", "     task = T", "date = d",
+                                  "listing = stats", "", "Theodolite Stations", "s1 10.0 20.0 30.0 1.1 2.2 3.3",
+                                  "", "END", "Object Points", "p1", "", "end", "Distances ", "s1 p1 5 0.1", "end",
+                                  "Height differences", "end", "Observations", "s1 p1 1 2 3 4", "s1 x9 1 2 3 4",
+                                  "end", "Control Information", "Fixed Coordinates", "NOBODY 1 2 3 0 0 0", "end",
+                                  "Relative error point pairs", "END"}));
+    Lists l;
+    std::string p, t;
+    std::vector<std::string> fixed;
+    ASSERT_TRUE(ReadInputFile("D:\\JOBS\\", "R.INP", p, t, l, &fixed));
+    EXPECT_EQ(p, " Two  blanks");   // one blank after "=" is dropped, the rest kept
+    EXPECT_EQ(t, "T");
+    ASSERT_EQ(l.Stations.size(), 1u);
+    EXPECT_EQ(l.Stations[0].Name, "S1");
+    EXPECT_DOUBLE_EQ(l.Stations[0].Roll, 1.1);
+    EXPECT_DOUBLE_EQ(l.Stations[0].Pitch, 2.2);
+    EXPECT_DOUBLE_EQ(l.Stations[0].Yaw, 3.3);
+    EXPECT_EQ(l.Totals.size(), 1u);   // a distance and an observation line
+    ASSERT_EQ(l.Angles.size(), 1u);
+    EXPECT_EQ(l.Angles[0].Target, "X9");
+    EXPECT_EQ(fixed, std::vector<std::string>{"NOBODY 1 2 3 0 0 0"});
+}

@@ -1,0 +1,415 @@
+// Switching stations, points and observation parts: the marks, the flags,
+// the cells repainted and the points' counts.
+#include "quillobsTestSupport.h"
+
+#include <map>
+#include <random>
+#include <tuple>
+
+using namespace qbtest;
+using namespace quillobs;
+
+namespace {
+
+// The cells the rules paint, with the state of the last paint.
+struct Recorder : Painter {
+    void Paint(GridKind grid, int row, int col, bool on) override
+    {
+        cells.push_back({grid, row, col, on});
+        last[{grid, row, col}] = on;
+    }
+    struct Cell {
+        GridKind grid;
+        int row, col;
+        bool on;
+        bool operator==(const Cell&) const = default;
+    };
+    std::vector<Cell> cells;
+    std::map<std::tuple<GridKind, int, int>, bool> last;
+};
+
+StationEntry station(const std::string& name)
+{
+    StationEntry s;
+    s.Name = name;
+    s.Selected = true;
+    return s;
+}
+
+PointEntry point(const std::string& name)
+{
+    PointEntry p;
+    p.Name = name;
+    p.Selected = true;
+    return p;
+}
+
+TrackerEntry tracker(const std::string& s, const std::string& t)
+{
+    TrackerEntry e;
+    e.Station = s;
+    e.Target = t;
+    e.HWeight = e.ZWeight = e.SWeight = 0.001;
+    e.HOn = e.ZOn = e.SOn = true;
+    return e;
+}
+
+HeightEntry height(const std::string& b, const std::string& f)
+{
+    HeightEntry h;
+    h.Backsight = b;
+    h.Foresight = f;
+    h.On = true;
+    return h;
+}
+
+// The active parts recounted from the marks and flags, independently of the
+// rules: what every point's four counts must equal.
+std::vector<std::array<int, 4>> recount(const Lists& l)
+{
+    std::vector<std::array<int, 4>> c(l.Points.size(), {0, 0, 0, 0});
+    auto at = [&](const std::string& name) -> std::array<int, 4>* {
+        for (size_t i = 0; i < l.Points.size(); ++i)
+            if (l.Points[i].Name == name)
+                return &c[i];
+        return nullptr;
+    };
+    auto whole = [&](const auto& list) {
+        for (const auto& e : list)
+            if (auto* p = at(e.Target); p && e.StationOn && e.TargetOn) {
+                (*p)[0] += e.HOn;
+                (*p)[1] += e.ZOn;
+                (*p)[2] += e.SOn;
+            }
+    };
+    whole(l.Trackers);
+    whole(l.Totals);
+    for (const auto& e : l.Angles)
+        if (auto* p = at(e.Target); p && e.StationOn && e.TargetOn) {
+            (*p)[0] += e.HOn;
+            (*p)[1] += e.ZOn;
+        }
+    for (const auto& e : l.Distances)
+        if (auto* p = at(e.Target); p && e.StationOn && e.TargetOn)
+            (*p)[2] += e.SOn;
+    for (const auto& h : l.Heights)
+        if (h.On && h.BacksightOn && h.ForesightOn) {
+            if (auto* p = at(h.Backsight))
+                ++(*p)[3];
+            if (auto* p = at(h.Foresight))
+                ++(*p)[3];
+        }
+    return c;
+}
+
+std::vector<std::array<int, 4>> counts(const Lists& l)
+{
+    std::vector<std::array<int, 4>> c;
+    for (const auto& p : l.Points)
+        c.push_back({p.CountH, p.CountZ, p.CountS, p.CountHgt});
+    return c;
+}
+
+std::array<int, 4> countsOf(const PointEntry& p) { return {p.CountH, p.CountZ, p.CountS, p.CountHgt}; }
+
+// Station A with two tracker observations to P and one to X (no point);
+// points P and Q with a height difference P-Q and one from A to P.
+class Rules : public QuillobsTest {
+protected:
+    void SetUp() override
+    {
+        QuillobsTest::SetUp();
+        l.Stations = {station("A")};
+        l.Points = {point("P"), point("Q")};
+        l.Trackers = {tracker("A", "P"), tracker("A", "P"), tracker("A", "X")};
+        l.Heights = {height("P", "Q"), height("A", "P")};
+        SyncSelections(l);
+    }
+    void stationOff()
+    {
+        l.Stations[0].Selected = false;
+        SwitchStationOff("A", paint, l);
+    }
+    void stationOn()
+    {
+        l.Stations[0].Selected = true;
+        SwitchStationOn("A", paint, l);
+    }
+    void pointOff(int i)
+    {
+        l.Points[i - 1].Selected = false;
+        SwitchPointOff(i, paint, l);
+    }
+    void pointOn(int i, int answer)
+    {
+        l.Points[i - 1].Selected = true;
+        SwitchPointOn(i, paint, l, answer);
+    }
+    Lists l;
+    Recorder paint;
+};
+
+} // namespace
+
+TEST_F(Rules, AStationSwitchRepaintsItsObservationsAndMovesTheCounts)
+{
+    EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{2, 2, 2, 2}));
+    stationOff();
+    ASSERT_EQ(paint.cells.size(), 6u);
+    for (int row : {1, 2})
+        for (int col : {3, 6, 9})
+            EXPECT_FALSE(paint.last.at({GridKind::Tracker, row, col})) << row << " " << col;
+    EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{0, 0, 0, 2}));   // heights untouched
+    EXPECT_FALSE(l.Trackers[0].StationOn);
+    EXPECT_TRUE(l.Trackers[2].StationOn);   // its target is no point: left as it was
+    EXPECT_TRUE(l.Heights[1].BacksightOn);
+    stationOn();
+    EXPECT_EQ(paint.cells.size(), 12u);
+    EXPECT_TRUE(paint.last.at({GridKind::Tracker, 2, 9}));
+    EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{2, 2, 2, 2}));
+    EXPECT_EQ(counts(l), recount(l));
+}
+
+TEST_F(Rules, APartSwitchedOffOnItsOwnStaysOffThroughStationAndPointSwitches)
+{
+    ToggleTrackerObs(1, 3, paint, l);
+    EXPECT_FALSE(l.Trackers[0].HOn);
+    EXPECT_EQ(l.Points[0].CountH, 1);
+    stationOff();
+    stationOn();
+    EXPECT_FALSE(l.Trackers[0].HOn);
+    EXPECT_EQ(paint.last.count({GridKind::Tracker, 1, 3}), 1u);
+    EXPECT_FALSE(paint.last.at({GridKind::Tracker, 1, 3}));   // only the toggle painted it
+    EXPECT_EQ(l.Points[0].CountH, 1);
+    // Switched off and on with Yes, the point brings it back.
+    pointOff(1);
+    EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(l.Points[1].CountHgt, 0);   // P-Q lost its P end
+    pointOn(1, 6);
+    EXPECT_TRUE(l.Trackers[0].HOn);
+    EXPECT_TRUE(paint.last.at({GridKind::Tracker, 1, 3}));
+    EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{2, 2, 2, 2}));
+    EXPECT_EQ(l.Points[1].CountHgt, 1);
+    EXPECT_EQ(counts(l), recount(l));
+}
+
+TEST_F(Rules, APointSwitchedOnWithNoLeavesItsObservationsOff)
+{
+    pointOff(1);
+    paint.cells.clear();
+    pointOn(1, 7);
+    EXPECT_TRUE(paint.cells.empty());
+    for (int i : {0, 1})
+        EXPECT_FALSE(l.Trackers[i].HOn || l.Trackers[i].ZOn || l.Trackers[i].SOn);
+    EXPECT_TRUE(l.Trackers[0].TargetOn);
+    EXPECT_FALSE(l.Heights[0].On);
+    EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{0, 0, 0, 0}));
+    pointOff(1);
+    EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(l.Points[1].CountHgt, 0);
+    EXPECT_EQ(counts(l), recount(l));
+}
+
+TEST_F(Rules, AnObservationWhoseStationIsOffCountsOnlyOnceTheStationComesOn)
+{
+    stationOff();
+    pointOff(1);
+    pointOn(1, 6);
+    EXPECT_TRUE(l.Trackers[0].TargetOn);
+    EXPECT_EQ(l.Points[0].CountH, 0);
+    stationOn();
+    EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{2, 2, 2, 2}));
+    EXPECT_EQ(counts(l), recount(l));
+}
+
+TEST_F(Rules, AHeightDifferenceIsSwitchedFromEitherEnd)
+{
+    // The foresight Q off: P-Q leaves both counts.
+    pointOff(2);
+    EXPECT_EQ(l.Points[0].CountHgt, 1);
+    EXPECT_EQ(l.Points[1].CountHgt, 0);
+    EXPECT_FALSE(paint.last.at({GridKind::Height, 1, 3}));
+    pointOn(2, 6);
+    EXPECT_EQ(l.Points[0].CountHgt, 2);
+    EXPECT_EQ(l.Points[1].CountHgt, 1);
+    // The station end A: its switch leaves the difference alone; the toggle
+    // switches it, counting at P only.
+    stationOff();
+    EXPECT_EQ(l.Points[0].CountHgt, 2);
+    ToggleHeightObs(2, 3, paint, l);
+    EXPECT_FALSE(l.Heights[1].On);
+    EXPECT_EQ(l.Points[0].CountHgt, 1);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(Rules, TheTogglesCheckInAFixedOrderAndTheFirstFailureSpeaks)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Lists&)> prepare;
+        std::optional<bool> requested;
+        const char* title;   // nullptr: no box
+        const char* text;
+        bool switched;
+    };
+    const Case cases[] = {
+        {"station missing, also when the part is as requested",
+         [](Lists& l) { l.Trackers[0].Station = "NONE"; }, true, "Station Error",
+         "Station not found in search.  Can not continue.", false},
+        {"target missing", [](Lists& l) { l.Trackers[0].Target = "p"; }, std::nullopt, "Point Error",
+         "Point not found in search.  Can not continue.", false},
+        {"as requested, station off: silent", [](Lists& l) { l.Trackers[0].StationOn = false; }, true, nullptr, "",
+         false},
+        {"both ends off: the station's message only",
+         [](Lists& l) { l.Trackers[0].StationOn = l.Trackers[0].TargetOn = false; }, std::nullopt,
+         "Station Not Selected",
+         "Station A is currently not selected.  Can not use observation until station is selected.", false},
+        {"target off", [](Lists& l) { l.Trackers[0].TargetOn = false; }, false, "Point Not Selected",
+         "Point P is currently not selected.  Can not use observation until point is selected.", false},
+        {"everything in place", [](Lists&) {}, std::nullopt, nullptr, "", true},
+        {"requested off", [](Lists&) {}, false, nullptr, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lists copy = l;
+        c.prepare(copy);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        Recorder r;
+        ToggleTrackerObs(1, 3, r, copy, c.requested);
+        if (c.title) {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].title, c.title);
+            EXPECT_EQ(ui.shown[0].text, c.text);
+        } else {
+            EXPECT_TRUE(ui.shown.empty());
+        }
+        EXPECT_EQ(copy.Trackers[0].HOn, !c.switched);
+        EXPECT_EQ(copy.Points[0].CountH, c.switched ? 1 : 2);
+        EXPECT_EQ(r.cells.size(), c.switched ? 1u : 0u);
+    }
+}
+
+TEST_F(Rules, HeightTogglesLookAtPointsThenStations)
+{
+    struct Case {
+        HeightEntry h;
+        const char* text;
+    };
+    const Case cases[] = {
+        {height("NONE", "P"), "Backsight not found in search.  Can not continue."},
+        {height("P", "NONE"), "Foresight not found in search.  Can not continue."},
+    };
+    for (const Case& c : cases) {
+        l.Heights = {c.h};
+        ui.shown.clear();
+        ui.script = {"OK"};
+        ToggleHeightObs(1, 3, paint, l);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, "Error");
+        EXPECT_EQ(ui.shown[0].text, c.text);
+        EXPECT_TRUE(l.Heights[0].On);
+    }
+    HeightEntry off = height("Q", "P");
+    off.BacksightOn = false;
+    off.ForesightOn = false;
+    l.Heights = {off};
+    ui.shown.clear();
+    ui.script = {"OK"};
+    ToggleHeightObs(1, 3, paint, l);
+    EXPECT_EQ(ui.shown.at(0).text,
+              "Backsight point Q is currently not selected.  Can not use observation until station is selected.");
+}
+
+TEST_F(Rules, APartTheMasterMarksAsNeverObservedStaysOff)
+{
+    AngleEntry a;
+    a.Station = "A";
+    a.Target = "Q";
+    a.HWeight = 0.0003;
+    a.ZWeight = -0.001;
+    a.HOn = true;
+    l.Angles = {a};
+    for (auto& p : l.Points)
+        p.CountH = p.CountZ = p.CountS = p.CountHgt = 0;
+    SyncSelections(l);
+    ToggleAngleObs(1, 6, paint, l);
+    EXPECT_FALSE(l.Angles[0].ZOn);
+    ToggleAngleObs(1, 6, paint, l, true);
+    EXPECT_FALSE(l.Angles[0].ZOn);
+    pointOff(2);
+    pointOn(2, 6);
+    EXPECT_TRUE(l.Angles[0].HOn);
+    EXPECT_FALSE(l.Angles[0].ZOn);
+    EXPECT_EQ(l.Points[1].CountZ, 0);
+    // An angle toggle in column 9 changes nothing; a distance toggle takes any column.
+    ToggleAngleObs(1, 9, paint, l);
+    EXPECT_TRUE(l.Angles[0].HOn);
+    DistanceEntry d;
+    d.Station = "A";
+    d.Target = "Q";
+    d.SWeight = 0.001;
+    d.SOn = d.StationOn = d.TargetOn = true;
+    l.Distances = {d};
+    ToggleDistanceObs(1, 5, paint, l);
+    EXPECT_FALSE(l.Distances[0].SOn);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST(QuillobsLookups, NamesAreComparedExactlyAndTheFirstOfTwoIsTaken)
+{
+    Lists l;
+    l.Points = {point("P1"), point("P2"), point("P2")};
+    l.Points[1].Selected = false;
+    l.Stations = {station("S1")};
+    EXPECT_EQ(FindPoint("p1", l), 0);
+    EXPECT_EQ(FindPoint("P2", l), 2);
+    EXPECT_EQ(FindStation("S1", l), 1);
+    EXPECT_EQ(FindStation("P1", l), 0);
+    EXPECT_FALSE(IsPointSelected("P2", l));   // the first P2 is off
+    EXPECT_TRUE(IsObsSelected("S1", "P1", l));
+    EXPECT_FALSE(IsObsSelected("S1", "P2", l));
+    EXPECT_FALSE(IsObsSelected("S9", "P1", l));
+    EXPECT_TRUE(IsEndSelected("S1", l));
+    EXPECT_EQ(FindPoint("P1", Lists{}), 0);
+}
+
+namespace {
+
+// Answers every box: OK where that is all, else Yes and No in turn.
+class AnswerAll : public plat::ScriptedUi {
+public:
+    plat::Answer msgBox(const std::string& text, const std::string& title, plat::Buttons buttons, plat::Icon icon,
+                        bool help) override
+    {
+        script = {buttons == plat::Buttons::OK ? "OK" : (++n % 2 ? "Yes" : "No")};
+        return ScriptedUi::msgBox(text, title, buttons, icon, help);
+    }
+    int n = 0;
+};
+
+} // namespace
+
+TEST_F(QuillobsTest, AfterAnySequenceOfSwitchesEveryCountEqualsARecount)
+{
+    network();
+    AnswerAll answers;
+    plat::ScopedUi scope(&answers);
+    frmquillobsState form;
+    form.Form_Load(Folder + "NET_v01.INP");
+    ASSERT_TRUE(form.loaded);
+    ASSERT_EQ(counts(form.lists), recount(form.lists));
+    const std::pair<GridKind, std::vector<int>> grids[] = {
+        {GridKind::Stations, {2}}, {GridKind::Points, {1, 2}}, {GridKind::Tracker, {3, 6, 9}},
+        {GridKind::Total, {3, 6, 9}}, {GridKind::Distance, {3}}, {GridKind::Angle, {3, 6}},
+        {GridKind::Height, {3}}};
+    std::mt19937 random(32);
+    for (int step = 0; step < 400; ++step) {
+        const auto& [grid, cols] = grids[random() % 7];
+        const int n = form.Count(grid);
+        const int r = 1 + static_cast<int>(random() % static_cast<unsigned>(n));
+        const bool column = random() % 5 == 0;
+        form.DblClick(grid, column ? 1 : r, column ? n : r, cols[random() % cols.size()]);
+        ASSERT_EQ(counts(form.lists), recount(form.lists)) << "step " << step;
+    }
+}
