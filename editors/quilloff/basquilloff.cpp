@@ -172,7 +172,9 @@ void frmquilloffState::Form_Load(const std::string& Init)
     if (FileExists(bias(InitPath)))
         Step("basquilloff-ReadBiasFileT", [&] { lines = plat::readLines(bias(InitPath)); });
     for (BiasRec& r : BiasList)
-        r.HasEntry = BiasFromLines(lines, r.Name, r);
+        if (Step("basquilloff-ReadBiasFileT", [&] { r.HasEntry = BiasFromLines(lines, r.Name, r); }) ==
+            StepOutcome::Leave)
+            break;
     lblLocation = ListLines[0];
     Display(1);
 }

@@ -24,7 +24,7 @@ int KeyFilter(int KeyAscii, const std::string& Allowed, bool Backspace);
 
 // The values of `Name` from the lines of a bias file: the first line of that
 // name; false (rec untouched) when there is none or it has fewer than 5
-// fields.
+// fields. A line of more than 50 fields raises error 9.
 bool BiasFromLines(const std::vector<std::string>& lines, const std::string& Name, BiasRec& rec);
 // The same from <Init folder>BIAS.STR; false when the file does not exist.
 bool ReadBiasFileT(const std::string& InitPath, const std::string& Name, BiasRec& rec);

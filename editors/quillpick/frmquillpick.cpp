@@ -2,6 +2,7 @@
 
 #include "kalmor/qtplat.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -124,16 +125,60 @@ void frmEditString::showStructure(int k)
         quilllists::showRows(flxString[i], g[i]);
 }
 
+namespace {
+
+// Runs the dialogs one after the other without nesting event loops, so the
+// next dialog is open as soon as the last one's button has been handled.
+class Flow : public QObject {
+public:
+    explicit Flow(std::string initPath) : initPath_(std::move(initPath)) {}
+    void open(Next next)
+    {
+        QDialog* dialog = nullptr;
+        if (next == Next::Choices) {
+            auto* d = new frmquillpick(initPath_);
+            connect(d, &QDialog::finished, this, [this, d](int result) {
+                done(d, result == QDialog::Accepted ? d->next : Next::End);
+            });
+            dialog = d;
+        } else if (next == Next::Strings) {
+            auto* d = new frmEditString;
+            connect(d, &QDialog::finished, this, [this, d](int result) {
+                done(d, result == QDialog::Accepted ? d->next : Next::End);
+            });
+            dialog = d;
+        } else {
+            // Queued, so the closed dialog is deleted first.
+            QMetaObject::invokeMethod(QApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            return;
+        }
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setModal(true);
+        dialog->show();
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+    }
+
+private:
+    void done(QDialog* closed, Next next)
+    {
+        // A closed dialog waits for its deletion under no names, so only the
+        // open one answers to its controls' names.
+        closed->setObjectName(QString());
+        for (QObject* child : closed->findChildren<QObject*>())
+            child->setObjectName(QString());
+        closed->deleteLater();
+        open(next);
+    }
+
+    std::string initPath_;
+};
+
+} // namespace
+
 void RunDialogs(const std::string& InitPath)
 {
-    Next next = Next::Choices;
-    while (next != Next::End) {
-        if (next == Next::Choices) {
-            frmquillpick choices(InitPath);
-            next = choices.exec() == QDialog::Accepted ? choices.next : Next::End;
-        } else {
-            frmEditString strings;
-            next = strings.exec() == QDialog::Accepted ? strings.next : Next::End;
-        }
-    }
+    auto* flow = new Flow(InitPath);
+    flow->setParent(QApplication::instance());
+    flow->open(Next::Choices);
 }

@@ -54,5 +54,6 @@ private:
     std::array<std::unique_ptr<basform::CellEditor>, 3> cellEditors;
 };
 
-// The program after the Init folder test: the dialogs one after the other.
+// The program after the Init folder test: opens the choice dialog; each
+// dialog's end opens the next one, and the last one ends the event loop.
 void RunDialogs(const std::string& InitPath);

@@ -9,8 +9,6 @@
 #include "kalmor/qtplat.h"
 #include "kalmor/ui.h"
 
-#include <QTimer>
-
 #include <cstdlib>
 #include <memory>
 
@@ -25,10 +23,7 @@ int main(int argc, char** argv)
     }
     const std::string InitPath = quilllists::InitFolder();
     if (!InitPath.empty()) {
-        QTimer::singleShot(0, [&] {
-            RunDialogs(InitPath);
-            QApplication::quit();
-        });
+        RunDialogs(InitPath);
         scriptedinput::startFromEnvironment();
         app.exec();
     }
