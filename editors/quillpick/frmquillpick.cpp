@@ -176,9 +176,9 @@ private:
 
 } // namespace
 
-void RunDialogs(const std::string& InitPath)
+std::unique_ptr<QObject> RunDialogs(const std::string& InitPath)
 {
-    auto* flow = new Flow(InitPath);
-    flow->setParent(QApplication::instance());
+    auto flow = std::make_unique<Flow>(InitPath);
     flow->open(Next::Choices);
+    return flow;
 }

@@ -56,4 +56,5 @@ private:
 
 // The program after the Init folder test: opens the choice dialog; each
 // dialog's end opens the next one, and the last one ends the event loop.
-void RunDialogs(const std::string& InitPath);
+// The result runs the dialogs and must live as long as the loop.
+std::unique_ptr<QObject> RunDialogs(const std::string& InitPath);

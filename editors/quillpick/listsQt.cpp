@@ -1,6 +1,11 @@
 #include "listsQt.h"
 
+#include "GuardedApplication.h"
+#include "ScriptedInput.h"
+
+#include "kalmor/errors.h"
 #include "kalmor/qtplat.h"
+#include "kalmor/ui.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -8,6 +13,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QValidator>
+
+#include <cstdlib>
 
 namespace quilllists {
 
@@ -137,6 +144,24 @@ std::unique_ptr<basform::CellEditor> wireListGrid(QTableWidget* grid, QLineEdit*
     };
     box->setValidator(new CodeValidator(grid, box));
     return editor;
+}
+
+int RunEditor(int argc, char** argv, const char* source, const char* name,
+              const std::function<std::unique_ptr<QObject>()>& open)
+{
+    GuardedApplication app(argc, argv, source);
+    plat::setProgramName(name);
+    std::unique_ptr<plat::QtUi> qtUi;
+    if (!std::getenv("KALMOR_UI_SCRIPT")) {
+        qtUi = std::make_unique<plat::QtUi>();
+        plat::setUi(qtUi.get());
+    }
+    if (std::unique_ptr<QObject> window = open()) {
+        scriptedinput::startFromEnvironment();
+        app.exec();
+    }
+    plat::setUi(nullptr);
+    return 0;
 }
 
 } // namespace quilllists

@@ -5,7 +5,10 @@
 #include "basChoice.h"
 #include "basFormQt.h"
 
+#include <QObject>
 #include <QRect>
+
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -38,5 +41,12 @@ void showRows(QTableWidget* grid, const std::vector<GridRow>& rows);
 // are refused.
 std::unique_ptr<basform::CellEditor> wireListGrid(QTableWidget* grid, QLineEdit* box, int& editRow, int& editCol,
                                                   std::function<void()> typed);
+
+// The start-up of the list and path editors: the application, the boxes
+// (from $KALMOR_UI_SCRIPT when it is set), then `open`, which shows the
+// first window and returns what owns it, or nothing to end at once. The
+// program ends when its last window closes.
+int RunEditor(int argc, char** argv, const char* source, const char* name,
+              const std::function<std::unique_ptr<QObject>()>& open);
 
 } // namespace quilllists

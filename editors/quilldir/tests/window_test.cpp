@@ -1,5 +1,7 @@
 // The path dialog, offscreen, with real keys and clicks and scripted boxes,
 // and the program itself.
+#include "../../quillpick/tests/listsTestSupport.h"
+
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "basGeneral.h"
@@ -16,12 +18,9 @@
 
 #include <memory>
 
-namespace {
+using namespace liststest;
 
-namespace fs = std::filesystem;
-using testsupport::crlf;
-using testsupport::readBytes;
-using testsupport::writeBytes;
+namespace {
 
 class Window : public ::testing::Test {
 protected:
@@ -39,19 +38,8 @@ protected:
                                 "Work_path=D:\\K\\WORK\\", "Data_drive=D:\\"}));
     }
     fs::path ini() const { return box.windows() / "kd_kalmor.ini"; }
-    frmKalmor& open()
-    {
-        form = std::make_unique<frmKalmor>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        QApplication::processEvents();
-        return *form;
-    }
-    void keys(const std::vector<std::string>& steps)
-    {
-        std::string error;
-        ASSERT_TRUE(scriptedinput::run(steps, &error)) << error;
-    }
+    frmKalmor& open() { return showForm(form); }
+    void keys(const std::vector<std::string>& steps) { runKeys(steps); }
     QLineEdit* path(int i) { return form->findChild<QLineEdit*>("txtPath" + QString::number(i)); }
     bool red(QLineEdit* b) { return b->styleSheet().contains("255, 0, 0"); }
     // The keys of a section in file order.

@@ -40,19 +40,8 @@ protected:
         ListsTest::SetUp();
         WriteINI("kd_kalmor.ini", "Kalmor Info", "Calib_path", "D:\\DATA\\CALIB\\");
     }
-    frmquillinst& open()
-    {
-        form = std::make_unique<frmquillinst>(Init, "D:\\DATA\\CALIB\\");
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        QApplication::processEvents();
-        return *form;
-    }
-    void keys(const std::vector<std::string>& steps)
-    {
-        std::string error;
-        ASSERT_TRUE(scriptedinput::run(steps, &error)) << error;
-    }
+    frmquillinst& open() { return showForm(form, Init, "D:\\DATA\\CALIB\\"); }
+    void keys(const std::vector<std::string>& steps) { runKeys(steps); }
     std::unique_ptr<frmquillinst> form;
 };
 

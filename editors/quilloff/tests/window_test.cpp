@@ -86,19 +86,8 @@ protected:
         write("BRIDGE.STR", {"BRIDGE   Bridge", "", "N1       North one", "N2       North two", "NORTHPT3 North three",
                              "", "", "SRV1     Survey 1"});
     }
-    frmquilloff& open()
-    {
-        form = std::make_unique<frmquilloff>(Init);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        QApplication::processEvents();
-        return *form;
-    }
-    void keys(const std::vector<std::string>& steps)
-    {
-        std::string error;
-        ASSERT_TRUE(scriptedinput::run(steps, &error)) << error;
-    }
+    frmquilloff& open() { return showForm(form, Init); }
+    void keys(const std::vector<std::string>& steps) { runKeys(steps); }
     QLineEdit* box(int i) { return form->findChild<QLineEdit*>("txtBias" + QString::number(i)); }
     bool red(int i) { return box(i)->styleSheet().contains("255, 0, 0"); }
     void choose(int row)

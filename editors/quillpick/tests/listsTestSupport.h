@@ -4,14 +4,18 @@
 #pragma once
 
 #include "ErrorHandler.h"
+#include "ScriptedInput.h"
 #include "basGeneral.h"
 #include "kalmor/process.h"
 #include "kalmor/testsupport.h"
 #include "kalmor/ui.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,24 @@ namespace fs = std::filesystem;
 using testsupport::crlf;
 using testsupport::readBytes;
 using testsupport::writeBytes;
+
+// Makes a form, shows it as the active window and lets it settle.
+template <class Form, class... Args>
+Form& showForm(std::unique_ptr<Form>& form, Args&&... args)
+{
+    form = std::make_unique<Form>(std::forward<Args>(args)...);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    return *form;
+}
+
+// Real keys and clicks, as a key script gives them.
+inline void runKeys(const std::vector<std::string>& steps)
+{
+    std::string error;
+    ASSERT_TRUE(scriptedinput::run(steps, &error)) << error;
+}
 
 class ListsTest : public ::testing::Test {
 protected:

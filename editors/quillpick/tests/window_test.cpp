@@ -40,17 +40,9 @@ protected:
     template <class Form, class... A>
     Form& open(std::unique_ptr<Form>& form, A&&... a)
     {
-        form = std::make_unique<Form>(std::forward<A>(a)...);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        QApplication::processEvents();
-        return *form;
+        return showForm(form, std::forward<A>(a)...);
     }
-    void keys(const std::vector<std::string>& steps)
-    {
-        std::string error;
-        ASSERT_TRUE(scriptedinput::run(steps, &error)) << error;
-    }
+    void keys(const std::vector<std::string>& steps) { runKeys(steps); }
     // Types `text` into a cell of a grid (grid numbering) and closes the edit.
     std::vector<std::string> cell(const std::string& grid, int row, int col, const std::string& text)
     {
