@@ -151,11 +151,11 @@ void frmquilloffState::Form_Load(const std::string& Init)
     InitPath = Init;
     BiasList.clear();
     ListLines.clear();
-    const auto choices = quilllists::ReadChoiceFile(InitPath, "choices.sys", "basquilloff-ReadChoiceFile");
+    const auto choices = quilllists::ReadChoiceFile(InitPath, "choices.sys", "basquilloff-ReadChoiceFile", false);
     // Every location of every choice: this list has no fixed rows.
     for (const auto& c : choices) {
         quilllists::StructureRec s;
-        if (!quilllists::ReadStrFile(s, 3, InitPath, c.Name + ".STR", "basquilloff-ReadStrFile"))
+        if (!quilllists::ReadStrFile(s, 3, InitPath, c.Name + ".STR", "basquilloff-ReadStrFile", false))
             continue;
         for (const auto& loc : s.Groups[0]) {
             BiasRec r;

@@ -56,7 +56,7 @@ std::string entryLine(const std::string& code, const std::string& text)
 } // namespace
 
 std::vector<ChoiceRec> ReadChoiceFile(const std::string& Folder, const std::string& FileName,
-                                      const std::string& source)
+                                      const std::string& source, bool gridded)
 {
     std::vector<std::string> lines;
     if (!load(Folder + FileName, source, lines))
@@ -70,13 +70,13 @@ std::vector<ChoiceRec> ReadChoiceFile(const std::string& Folder, const std::stri
         c.Text = textFrom(line, 12);
         choices.push_back(std::move(c));
     }
-    if (choices.size() > static_cast<size_t>(kGridRows))
+    if (gridded && choices.size() > static_cast<size_t>(kGridRows))
         reportLong(Folder + FileName, "choices", source);
     return choices;
 }
 
 bool ReadStrFile(StructureRec& list, int groups, const std::string& Folder, const std::string& FileName,
-                 const std::string& source)
+                 const std::string& source, bool gridded)
 {
     std::vector<std::string> lines;
     if (!load(Folder + FileName, source, lines))
@@ -101,7 +101,7 @@ bool ReadStrFile(StructureRec& list, int groups, const std::string& Folder, cons
         }
         tooLong = tooLong || list.Groups[g].size() > static_cast<size_t>(kGridRows);
     }
-    if (tooLong)
+    if (gridded && tooLong)
         reportLong(Folder + FileName, "entries in a list", source);
     return true;
 }

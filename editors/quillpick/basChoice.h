@@ -45,13 +45,14 @@ struct GridRow {
     std::string Code, Text;
 };
 
-// "" when the file does not exist. Entries past the 16th of a list are
-// reported once per file through the error routine with `source`.
+// Nothing when the file does not exist. With `gridded`, a list longer than
+// the grids is reported once per file through the error routine with
+// `source` (a reader that shows every entry passes false).
 std::vector<ChoiceRec> ReadChoiceFile(const std::string& Folder, const std::string& FileName,
-                                      const std::string& source);
+                                      const std::string& source, bool gridded = true);
 // False when the file does not exist or could not be read.
 bool ReadStrFile(StructureRec& list, int groups, const std::string& Folder, const std::string& FileName,
-                 const std::string& source);
+                 const std::string& source, bool gridded = true);
 
 std::string ChoiceLine(const ChoiceRec& choice);
 std::vector<std::string> StrLines(const StructureRec& list, int groups);

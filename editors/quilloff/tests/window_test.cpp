@@ -152,6 +152,21 @@ TEST_F(Window, TypingIntoALocationWithoutARowWritesOne)
     EXPECT_EQ(read("BIAS.STR"), crlf(expected));
 }
 
+TEST_F(Window, EveryLocationIsListedWithoutAReport)
+{
+    std::vector<std::string> lines = {"DAM      Dam", ""};
+    for (int i = 1; i <= 17; ++i)
+        lines.push_back("D" + std::to_string(i) + std::string(i < 10 ? 7 : 6, ' ') + "Place");
+    lines.insert(lines.end(), {"", ""});
+    write("DAM.STR", lines);
+    write("CHOICES.SYS", {"BRIDGE   1 Bridge", "DAM      1 Dam"});
+    open();
+    auto* list = form->findChild<QListWidget*>("lstLocation");
+    ASSERT_EQ(list->count(), 3 + 17 + 1);
+    EXPECT_EQ(list->item(19)->text().toStdString(), "D17 - Place");
+    EXPECT_TRUE(ui.shown.empty());
+}
+
 TEST_F(Window, CancelWritesNothing)
 {
     open();
