@@ -8,6 +8,8 @@
 #include "frmquillpick.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -81,6 +83,20 @@ TEST_F(Window, ANameTakesNoBlankAndNoNinthCharacter)
     open(choices, Init);
     keys(cells({cell("flxChoice", 1, 1, "ab cdefghij"), {"click cmdOK"}}));
     EXPECT_EQ(read("CHOICES.SYS"), crlf({choiceLine("ABCDEFGH", '1', "")}));
+}
+
+TEST_F(Window, APastedNameOfNineCharactersIsRefused)
+{
+    open(choices, Init);
+    keys({"focus flxChoice", "select flxChoice 1 1", "key Return"});
+    auto* box = choices->findChild<QLineEdit*>("txtEdit");
+    ASSERT_TRUE(box->isVisible());
+    QApplication::clipboard()->setText("abcdefghi");
+    box->paste();
+    EXPECT_EQ(box->text().toStdString(), "");
+    QApplication::clipboard()->setText("abcdefgh");
+    box->paste();
+    EXPECT_EQ(box->text().toStdString(), "abcdefgh");
 }
 
 TEST_F(Window, OkWithoutAKeyWritesNothing)
