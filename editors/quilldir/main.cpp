@@ -1,0 +1,12 @@
+// quilldir: edits the folder settings of kd_kalmor.ini.
+#include "frmKalmor.h"
+#include "listsQt.h"
+
+int main(int argc, char** argv)
+{
+    return quilllists::RunEditor(argc, argv, "frmKalmor-Main", "quilldir", []() -> std::unique_ptr<QObject> {
+        auto form = std::make_unique<frmKalmor>();
+        form->show();
+        return form;
+    });
+}

@@ -1,0 +1,17 @@
+// quillinst: edits the calibration list of the Init folder.
+#include "basChoice.h"
+#include "basGeneral.h"
+#include "frmquillinst.h"
+
+int main(int argc, char** argv)
+{
+    return quilllists::RunEditor(argc, argv, "basCalib-Main", "quillinst", []() -> std::unique_ptr<QObject> {
+        const std::string CalibPath = ReadINI("kd_kalmor.ini", "Kalmor Info", "Calib_path");
+        const std::string InitPath = quilllists::InitFolder();
+        if (InitPath.empty())
+            return nullptr;
+        auto form = std::make_unique<frmquillinst>(InitPath, CalibPath);
+        form->show();
+        return form;
+    });
+}

@@ -1,0 +1,117 @@
+// The calibration-list dialog, offscreen, with real keys and clicks, and the
+// program itself on a new installation and on a missing Init folder.
+#include "../../quillpick/tests/listsTestSupport.h"
+
+#include "DataTree.h"
+#include "QtTestApp.h"
+#include "ScriptedInput.h"
+#include "frmquillinst.h"
+
+#include <QApplication>
+#include <QTableWidget>
+
+#include <memory>
+
+using namespace liststest;
+
+namespace {
+
+// A list line: code in columns 1-8, the text from column 10.
+std::string entry(const std::string& code, const std::string& text)
+{
+    std::string l = code;
+    l.resize(9, ' ');
+    return l + text;
+}
+
+std::vector<std::string> defaults(const std::string& name)
+{
+    std::vector<std::string> l = {entry(name, "Calibration Data"), "", entry("THEO", "TC2002 Calibration"),
+                                  entry("LROD", "Level Rod Offsets"), ""};
+    for (int n = 1; n <= 16; ++n)
+        l.push_back(entry("CAL" + std::to_string(n), "Calibration " + std::to_string(n)));
+    return l;
+}
+
+class Window : public ListsTest {
+protected:
+    void SetUp() override
+    {
+        ListsTest::SetUp();
+        WriteINI("kd_kalmor.ini", "Kalmor Info", "Calib_path", "D:\\DATA\\CALIB\\");
+    }
+    frmquillinst& open() { return showForm(form, Init, "D:\\DATA\\CALIB\\"); }
+    void keys(const std::vector<std::string>& steps) { runKeys(steps); }
+    std::unique_ptr<frmquillinst> form;
+};
+
+TEST_F(Window, WithoutAListOkWritesTheDefaults)
+{
+    open();
+    auto* types = form->findChild<QTableWidget*>("flxCalib0");
+    auto* epochs = form->findChild<QTableWidget*>("flxCalib1");
+    EXPECT_EQ(types->item(1, 0)->text().toStdString(), "LROD");
+    EXPECT_EQ(epochs->item(15, 1)->text().toStdString(), "Calibration 16");
+    keys({"click cmdOK"});
+    EXPECT_EQ(read("CALIB.STR"), crlf(defaults("CALIB")));
+    // The main program's calibration screens read the same entries.
+    StructureSlots lists{};
+    ReadCalibStrFile(lists, 1, Init, "CALIB.STR");
+    EXPECT_EQ(lists[1].Name, "CALIB");
+    EXPECT_EQ(lists[1].Groups[1].EntryCount, 2);
+    EXPECT_EQ(lists[1].Groups[1].Codes[1], "THEO");
+    EXPECT_EQ(lists[1].Groups[2].EntryCount, 16);
+    EXPECT_EQ(lists[1].Groups[2].Texts[16], "Calibration 16");
+}
+
+TEST_F(Window, CancelWritesNothing)
+{
+    open();
+    keys({"click cmdCancel"});
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(Window, EmptyingTypeOneKeepsTheOthersAndLongTextsSurvive)
+{
+    std::vector<std::string> lines = defaults("CALIB");
+    lines[3] = entry("LROD", "Level rod offsets of the year");   // 29 characters
+    write("CALIB.STR", lines);
+    open();
+    keys({"focus flxCalib0", "select flxCalib0 1 1", "key Return", "key Backspace", "key Return",
+          "select flxCalib0 3 1", "type gyro x", "key Return", "click cmdOK"});
+    std::vector<std::string> expected = lines;
+    expected.erase(expected.begin() + 2);
+    expected.insert(expected.begin() + 3, entry("GYROX", ""));
+    EXPECT_EQ(read("CALIB.STR"), crlf(expected));
+}
+
+TEST_F(Window, OkWithoutAKeyLeavesAnExistingListAlone)
+{
+    std::vector<std::string> lines = defaults("CALIB");
+    lines.pop_back();
+    write("CALIB.STR", lines);
+    const auto before = read("CALIB.STR");
+    open();
+    keys({"click cmdOK"});
+    EXPECT_EQ(read("CALIB.STR"), before);
+}
+
+TEST_F(Window, TheProgramWritesTheDefaultsOfANewInstallation)
+{
+    const auto shown = runProgram("quillinst", {}, {"click cmdOK"});
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(read("CALIB.STR"), crlf(defaults("CALIB")));
+}
+
+TEST_F(Window, TheProgramRefusesAMissingInitFolder)
+{
+    WriteINI("kd_kalmor.ini", "Kalmor Info", "Init_path", "D:\\NOWHERE\\");
+    const auto shown = runProgram("quillinst", {"OK"});
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "INIT Path not found");
+    EXPECT_TRUE(files().empty());
+}
+
+} // namespace

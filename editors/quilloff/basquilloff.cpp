@@ -1,0 +1,232 @@
+#include "basquilloff.h"
+
+#include "ErrorHandler.h"
+#include "basChoice.h"
+#include "basGeneral.h"
+#include "basquillopt.h"
+
+#include "kalmor/format.h"
+#include "kalmor/textfile.h"
+#include "kalmor/ui.h"
+
+#include <set>
+
+namespace quilloff {
+
+namespace {
+
+const char* const kComments[] = {
+    "; ------------------------------------------------------------------------",
+    "; COORDINATE BIAS FILE (benchmarks, monunemts, 3-dim & ideal coords only)",
+    ";",
+    ";   Survey data coordinates are maintained as metric values which may be",
+    ";   biased on any coordinate axis.  This file specifies the bias values.",
+    ";   A standard entry consists of a survey location name followed by the",
+    ";   Z,X & Y bias values for that location.",
+    ";",
+    ";   If the bias values are constant across all or several locations, a",
+    ";   line beginning with \"STDBIAS\" may be used to represent the common",
+    ";   values.  In this case, only locations where the bias values differ",
+    ";   need be specified.",
+    ";",
+    ";   If this file does not exist or if a survey location is missing and",
+    ";   there is no \"STDBIAS\" entry, the bias values default to zero.  Lines",
+    ";   beginning with ';' or ' ' are treated as comments.  Survey location",
+    ";   names may be in any order.  Bias values must appear in Z,X & Y order",
+    ";   and are in meters.  They may be written as integers or as real values",
+    ";   with up to 5 digits following the decimal point.",
+    ";",
+    "; ------------------------------------------------------------------------",
+};
+
+const char* const kHeader = "              Z-BIAS        X-BIAS        Y-BIAS       MSE         YAW        PITCH    "
+                            "    ROLL     MOV NTM ORIGIN";
+
+bool isComment(const std::string& line) { return !line.empty() && (line[0] == ';' || line[0] == ' '); }
+
+std::string lineName(const std::string& line) { return plat::upper(plat::trim(line.substr(0, std::min<size_t>(line.size(), 8)))); }
+
+std::string bias(const std::string& path) { return path + "BIAS.STR"; }
+
+} // namespace
+
+int KeyFilter(int KeyAscii, const std::string& Allowed, bool Backspace)
+{
+    std::string set = plat::upper(Allowed);
+    if (Backspace)
+        set += '\b';
+    if (KeyAscii <= 0 || KeyAscii > 255)
+        return 0;
+    const char c = plat::upper(std::string(1, static_cast<char>(KeyAscii)))[0];
+    return set.find(c) == std::string::npos ? 0 : KeyAscii;
+}
+
+bool BiasFromLines(const std::vector<std::string>& lines, const std::string& Name, BiasRec& rec)
+{
+    for (const std::string& line : lines) {
+        if (line.empty() || isComment(line) || lineName(line) != Name)
+            continue;
+        std::vector<std::string> f;
+        const int n = Tokenize(f, line);
+        if (n < 5)
+            return false;
+        rec.Z = plat::val(f[2]);
+        rec.X = plat::val(f[3]);
+        rec.Y = plat::val(f[4]);
+        rec.MSE = plat::val(f[5]);
+        rec.Yaw = n >= 6 ? plat::val(f[6]) : 0;
+        rec.Pitch = n >= 7 ? plat::val(f[7]) : 0;
+        rec.Roll = n >= 8 ? plat::val(f[8]) : 0;
+        rec.MOV = n >= 9 ? f[9] : "R";
+        rec.NTM = n >= 10 ? f[10] : "1";
+        rec.Origin.clear();
+        for (int i = 11; i <= n; ++i)
+            rec.Origin += f[i] + " ";
+        if (n < 11)
+            rec.Origin = Name + " Origin";
+        return true;
+    }
+    return false;
+}
+
+bool ReadBiasFileT(const std::string& InitPath, const std::string& Name, BiasRec& rec)
+{
+    if (!FileExists(bias(InitPath)))
+        return false;
+    bool found = false;
+    Step("basquilloff-ReadBiasFileT", [&] { found = BiasFromLines(plat::readLines(bias(InitPath)), Name, rec); });
+    return found;
+}
+
+std::string BoxValue(double value) { return plat::rightAlign(plat::fixed(value, 6), 13); }
+
+std::string BiasRow(const BiasRec& r)
+{
+    // A value too wide for its column keeps one blank before it.
+    std::string line = r.Name;
+    quillopt::PlaceEndingAt(line, 22, plat::fixed(r.Z, 6));
+    quillopt::PlaceEndingAt(line, 36, plat::fixed(r.X, 6));
+    quillopt::PlaceEndingAt(line, 50, plat::fixed(r.Y, 6));
+    quillopt::PlaceEndingAt(line, 63, plat::fixed(r.MSE, 6));
+    quillopt::PlaceEndingAt(line, 75, plat::fixed(r.Yaw, 6));
+    quillopt::PlaceEndingAt(line, 87, plat::fixed(r.Pitch, 6));
+    quillopt::PlaceEndingAt(line, 99, plat::fixed(r.Roll, 6));
+    quillopt::PlaceAt(line, 102, r.MOV);
+    quillopt::PlaceAt(line, 106, r.NTM);
+    quillopt::PlaceAt(line, 109, r.Origin);
+    return line;
+}
+
+std::vector<std::string> BiasFileLines(const std::vector<BiasRec>& list, const std::vector<std::string>& oldLines)
+{
+    std::vector<std::string> lines(std::begin(kComments), std::end(kComments));
+    lines.push_back(kHeader);
+    lines.emplace_back();
+    std::set<std::string> written;
+    for (const BiasRec& r : list)
+        if (r.HasEntry) {
+            lines.push_back(BiasRow(r));
+            written.insert(r.Name);
+        }
+    // Rows the lists no longer name stay: the retrieval screen reads them.
+    for (const std::string& old : oldLines)
+        if (!old.empty() && !isComment(old) && !written.count(lineName(old)))
+            lines.push_back(old);
+    lines.emplace_back();
+    return lines;
+}
+
+bool WriteBiasFile(const std::string& InitPath, const std::vector<BiasRec>& list)
+{
+    return Step("basquilloff-WriteBiasFile", [&] {
+               std::vector<std::string> old;
+               if (FileExists(bias(InitPath)))
+                   old = plat::readLines(bias(InitPath));
+               plat::writeLines(bias(InitPath), BiasFileLines(list, old));
+           }) == StepOutcome::Done;
+}
+
+void frmquilloffState::Form_Load(const std::string& Init)
+{
+    InitPath = Init;
+    BiasList.clear();
+    ListLines.clear();
+    const auto choices = quilllists::ReadChoiceFile(InitPath, "choices.sys", "basquilloff-ReadChoiceFile", false);
+    // Every location of every choice: this list has no fixed rows.
+    for (const auto& c : choices) {
+        quilllists::StructureRec s;
+        if (!quilllists::ReadStrFile(s, 3, InitPath, c.Name + ".STR", "basquilloff-ReadStrFile", false))
+            continue;
+        for (const auto& loc : s.Groups[0]) {
+            BiasRec r;
+            r.Name = loc.Code;
+            BiasList.push_back(r);
+            ListLines.push_back(loc.Code + " - " + loc.Text);
+        }
+    }
+    BiasRec std;
+    std.Name = "STDBIAS";
+    BiasList.push_back(std);
+    ListLines.push_back("STDBIAS - Standard Bias");
+    std::vector<std::string> lines;
+    if (FileExists(bias(InitPath)))
+        Step("basquilloff-ReadBiasFileT", [&] { lines = plat::readLines(bias(InitPath)); });
+    for (BiasRec& r : BiasList)
+        if (Step("basquilloff-ReadBiasFileT", [&] { r.HasEntry = BiasFromLines(lines, r.Name, r); }) ==
+            StepOutcome::Leave)
+            break;
+    lblLocation = ListLines[0];
+    Display(1);
+}
+
+void frmquilloffState::Display(int k)
+{
+    const BiasRec& r = BiasList[k - 1];
+    Shown = k;
+    txtBias = {BoxValue(r.Z), BoxValue(r.X), BoxValue(r.Y), BoxValue(r.MSE), r.Origin};
+    red = !r.HasEntry;
+}
+
+void frmquilloffState::Store(int k)
+{
+    BiasRec& r = BiasList[k - 1];
+    r.Z = plat::val(txtBias[0]);
+    r.X = plat::val(txtBias[1]);
+    r.Y = plat::val(txtBias[2]);
+    r.MSE = plat::val(txtBias[3]);
+    r.Origin = txtBias[4];
+}
+
+void frmquilloffState::lstLocation_Click(int index)
+{
+    Store(Shown);
+    lblLocation = ListLines[index];
+    Display(index + 1);
+}
+
+int frmquilloffState::txtBias_KeyPress(int index, int KeyAscii)
+{
+    if (index == 4)
+        return KeyAscii;
+    const int kept = KeyFilter(KeyAscii, "0123456789.", true);
+    if (kept != 0)
+        BiasList[Shown - 1].HasEntry = true;
+    return kept;
+}
+
+void frmquilloffState::txtBias_LostFocus(int index)
+{
+    if (index < 4)
+        txtBias[index] = BoxValue(plat::val(txtBias[index]));
+}
+
+bool frmquilloffState::cmdOK_Click()
+{
+    Store(Shown);
+    if (!WriteBiasFile(InitPath, BiasList))
+        return false;
+    plat::ui().msgBox("Update of bias values completed.", "Bias Saved", plat::Buttons::OK);
+    return true;
+}
+
+} // namespace quilloff

@@ -1,0 +1,104 @@
+#include "frmquilloff.h"
+
+#include "basFormQt.h"
+#include "listsQt.h"
+
+#include "kalmor/qtplat.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using quilllists::tw;
+
+frmquilloff::frmquilloff(const std::string& InitPath)
+{
+    setObjectName("frmquilloff");
+    setWindowTitle("Edit Bias Values");
+    setFixedSize(7455 / 15, 4035 / 15);
+    lblLocation = new QLabel("Label1", this);
+    lblLocation->setObjectName("lblLocation");
+    lblLocation->setGeometry(tw(120, 120, 2775, 255));
+    lstLocation = new QListWidget(this);
+    lstLocation->setObjectName("lstLocation");
+    lstLocation->setGeometry(tw(120, 480, 2775, 2595));
+    const char* titles[5] = {"Z-Bias :", "X-Bias :", "Y-Bias :", "MSE :", "Origin :"};
+    for (int i = 0; i < 5; ++i) {
+        const int top = 480 + 600 * i;
+        lblBiasTitle[i] = new QLabel(titles[i], this);
+        lblBiasTitle[i]->setObjectName("lblBiasTitle");
+        lblBiasTitle[i]->setGeometry(tw(3120, top + 40, 1095, 255));
+        txtBias[i] = new QLineEdit(this);
+        txtBias[i]->setObjectName("txtBias" + QString::number(i));
+        txtBias[i]->setGeometry(tw(4200, top, i < 4 ? 1695 : 2415, 285));
+        txtBias[i]->installEventFilter(this);
+        if (i < 4) {
+            lblUnits[i] = new QLabel("meters", this);
+            lblUnits[i]->setObjectName("lblUnits");
+            lblUnits[i]->setGeometry(tw(6000, top + 40, 735, 255));
+        }
+    }
+    lblIndex = new QLabel(this);
+    lblIndex->setObjectName("lblIndex");
+    lblIndex->hide();
+    cmdOK = quilllists::makeButton(this, "cmdOK", tw(2160, 3300, 975, 615), "OK Save changes continue",
+                                   quilllists::kOK);
+    cmdCancel = quilllists::makeButton(this, "cmdCancel", tw(4320, 3300, 975, 615),
+                                       "Cancel - Do not save changes continue", quilllists::kCancel);
+
+    state.Form_Load(InitPath);
+    for (const std::string& line : state.ListLines)
+        lstLocation->addItem(plat::toQ(line));
+    push();
+
+    connect(lstLocation, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        pull();
+        state.lstLocation_Click(lstLocation->row(item));
+        push();
+    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        pull();
+        if (state.cmdOK_Click())
+            accept();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void frmquilloff::pull()
+{
+    for (int i = 0; i < 5; ++i)
+        state.txtBias[i] = plat::fromQ(txtBias[i]->text());
+}
+
+void frmquilloff::push()
+{
+    lblLocation->setText(plat::toQ(state.lblLocation));
+    lblIndex->setText(QString::number(state.Shown));
+    for (int i = 0; i < 5; ++i) {
+        txtBias[i]->setText(plat::toQ(state.txtBias[i]));
+        txtBias[i]->setStyleSheet(state.red ? "color: rgb(255, 0, 0);" : "color: black;");
+    }
+}
+
+bool frmquilloff::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int i = 0; i < 5; ++i) {
+        if (watched != txtBias[i])
+            continue;
+        if (event->type() == QEvent::FocusIn)
+            txtBias[i]->selectAll();
+        else if (event->type() == QEvent::FocusOut && i < 4) {
+            pull();
+            state.txtBias_LostFocus(i);
+            txtBias[i]->setText(plat::toQ(state.txtBias[i]));
+        } else if (event->type() == QEvent::KeyPress) {
+            const int code = basform::CharCode(static_cast<QKeyEvent*>(event));
+            if (code != 0 && state.txtBias_KeyPress(i, code) == 0)
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

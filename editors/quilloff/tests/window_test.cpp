@@ -1,0 +1,195 @@
+// The bias dialog, offscreen, with real keys and clicks; the rows it writes
+// are built here from the file's columns. Also the program itself.
+#include "../../quillpick/tests/listsTestSupport.h"
+
+#include "QtTestApp.h"
+#include "ScriptedInput.h"
+#include "basquilloff.h"
+#include "frmquilloff.h"
+
+#include "kalmor/textfile.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <memory>
+
+using namespace liststest;
+
+namespace {
+
+// `text` right-aligned to end at column `last`, or left-aligned from column
+// `first` when `last` is 0.
+void put(std::string& line, int first, int last, const std::string& text)
+{
+    const int start = last ? last - static_cast<int>(text.size()) + 1 : first;
+    if (static_cast<int>(line.size()) < start - 1 + static_cast<int>(text.size()))
+        line.resize(start - 1 + text.size(), ' ');
+    line.replace(start - 1, text.size(), text);
+}
+
+// A row in the file's columns: name 1-8, Z 10-22, X 24-36, Y 38-50, MSE
+// 52-63, yaw 65-75, pitch 77-87, roll 89-99, MOV from 102, NTM from 106,
+// origin from 109.
+std::string row(const std::string& name, const std::vector<std::string>& numbers, const std::string& mov,
+                const std::string& ntm, const std::string& origin)
+{
+    std::string l;
+    put(l, 1, 0, name);
+    const int ends[] = {22, 36, 50, 63, 75, 87, 99};
+    for (size_t i = 0; i < numbers.size(); ++i)
+        put(l, 0, ends[i], numbers[i]);
+    put(l, 102, 0, mov);
+    put(l, 106, 0, ntm);
+    if (l.size() < 108)
+        l.resize(108, ' ');
+    return l + origin;
+}
+
+std::vector<std::string> head()
+{
+    return {
+        "; ------------------------------------------------------------------------",
+        "; COORDINATE BIAS FILE (benchmarks, monunemts, 3-dim & ideal coords only)",
+        ";",
+        ";   Survey data coordinates are maintained as metric values which may be",
+        ";   biased on any coordinate axis.  This file specifies the bias values.",
+        ";   A standard entry consists of a survey location name followed by the",
+        ";   Z,X & Y bias values for that location.",
+        ";",
+        ";   If the bias values are constant across all or several locations, a",
+        ";   line beginning with \"STDBIAS\" may be used to represent the common",
+        ";   values.  In this case, only locations where the bias values differ",
+        ";   need be specified.",
+        ";",
+        ";   If this file does not exist or if a survey location is missing and",
+        ";   there is no \"STDBIAS\" entry, the bias values default to zero.  Lines",
+        ";   beginning with ';' or ' ' are treated as comments.  Survey location",
+        ";   names may be in any order.  Bias values must appear in Z,X & Y order",
+        ";   and are in meters.  They may be written as integers or as real values",
+        ";   with up to 5 digits following the decimal point.",
+        ";",
+        "; ------------------------------------------------------------------------",
+        "              Z-BIAS        X-BIAS        Y-BIAS       MSE         YAW        PITCH        ROLL     MOV NTM "
+        "ORIGIN",
+        "",
+    };
+}
+
+class Window : public ListsTest {
+protected:
+    void SetUp() override
+    {
+        ListsTest::SetUp();
+        write("CHOICES.SYS", {"BRIDGE   1 Bridge"});
+        write("BRIDGE.STR", {"BRIDGE   Bridge", "", "N1       North one", "N2       North two", "NORTHPT3 North three",
+                             "", "", "SRV1     Survey 1"});
+    }
+    frmquilloff& open() { return showForm(form, Init); }
+    void keys(const std::vector<std::string>& steps) { runKeys(steps); }
+    QLineEdit* box(int i) { return form->findChild<QLineEdit*>("txtBias" + QString::number(i)); }
+    bool red(int i) { return box(i)->styleSheet().contains("255, 0, 0"); }
+    void choose(int row)
+    {
+        auto* list = form->findChild<QListWidget*>("lstLocation");
+        list->setCurrentRow(row);
+        emit list->itemClicked(list->item(row));
+    }
+    std::unique_ptr<frmquilloff> form;
+};
+
+TEST_F(Window, RowsOfFewValuesAndOfUnlistedLocationsStayAfterASave)
+{
+    const std::string n2 = "N2        1.0 2.0 3.0";   // three values: no entry
+    const std::string old = "OLDLOC    1 2 3 4";       // no list names it
+    std::vector<std::string> file = head();
+    file.insert(file.end(), {"N1        -1.5 2 3 0.25 1 2 3 M 2 Pier base", n2, old, "STDBIAS   0 0 0 0", ""});
+    write("BIAS.STR", file);
+    open();
+    EXPECT_EQ(form->findChild<QListWidget*>("lstLocation")->count(), 4);
+    EXPECT_EQ(box(0)->text().toStdString(), "    -1.500000");
+    EXPECT_EQ(box(4)->text().toStdString(), "PIER BASE ");
+    EXPECT_FALSE(red(0));
+    choose(1);
+    EXPECT_EQ(box(0)->text().toStdString(), "     0.000000");
+    EXPECT_TRUE(red(0));
+    // A minus sign cannot be typed, and marks nothing.
+    keys({"focus txtBias0", "key End", "type -", "focus txtBias1"});
+    EXPECT_EQ(box(0)->text().toStdString(), "     0.000000");
+    ui.script = {"OK"};
+    keys({"click cmdOK"});
+    EXPECT_EQ(ui.count("msgbox", "Update of bias values completed."), 1u);
+    std::vector<std::string> expected = head();
+    expected.insert(expected.end(),
+                    {row("N1", {"-1.500000", "2.000000", "3.000000", "0.250000", "1.000000", "2.000000", "3.000000"},
+                         "M", "2", "PIER BASE "),
+                     row("STDBIAS", {"0.000000", "0.000000", "0.000000", "0.000000", "0.000000", "0.000000",
+                                     "0.000000"},
+                         "R", "1", "STDBIAS Origin"),
+                     n2, old, ""});
+    EXPECT_EQ(read("BIAS.STR"), crlf(expected));
+}
+
+TEST_F(Window, TypingIntoALocationWithoutARowWritesOne)
+{
+    open();
+    EXPECT_TRUE(red(0));
+    choose(2);   // NORTHPT3
+    keys({"focus txtBias0", "type 1234567.25", "focus txtBias3", "type 0.0000004", "focus txtBias4", "type Pier",
+          "focus txtBias0"});
+    EXPECT_EQ(box(3)->text().toStdString(), "     0.000000");
+    ui.script = {"OK"};
+    keys({"click cmdOK"});
+    std::vector<std::string> expected = head();
+    expected.insert(expected.end(), {row("NORTHPT3", {"1234567.250000", "0.000000", "0.000000", "0.000000", "0.000000",
+                                                "0.000000", "0.000000"},
+                                         "R", "1", "Pier"),
+                                     ""});
+    // Seven integer digits do not fit the Z column: one blank before it.
+    std::string& wide = expected[expected.size() - 2];
+    wide = "NORTHPT3 1234567.250000" + wide.substr(23);
+    EXPECT_EQ(read("BIAS.STR"), crlf(expected));
+}
+
+TEST_F(Window, EveryLocationIsListedWithoutAReport)
+{
+    std::vector<std::string> lines = {"DAM      Dam", ""};
+    for (int i = 1; i <= 17; ++i)
+        lines.push_back("D" + std::to_string(i) + std::string(i < 10 ? 7 : 6, ' ') + "Place");
+    lines.insert(lines.end(), {"", ""});
+    write("DAM.STR", lines);
+    write("CHOICES.SYS", {"BRIDGE   1 Bridge", "DAM      1 Dam"});
+    open();
+    auto* list = form->findChild<QListWidget*>("lstLocation");
+    ASSERT_EQ(list->count(), 3 + 17 + 1);
+    EXPECT_EQ(list->item(19)->text().toStdString(), "D17 - Place");
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(Window, CancelWritesNothing)
+{
+    open();
+    keys({"focus txtBias0", "type 1", "click cmdCancel"});
+    EXPECT_FALSE(exists("BIAS.STR"));
+}
+
+TEST_F(Window, TheProgramSavesTheFileAndRefusesAMissingInitFolder)
+{
+    auto shown = runProgram("quilloff", {"OK"}, {"focus txtBias0", "type 2", "click cmdOK"});
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Bias Saved");
+    quilloff::BiasRec n1;
+    ASSERT_TRUE(quilloff::BiasFromLines(plat::readLines(Init + "BIAS.STR"), "N1", n1));
+    EXPECT_EQ(n1.Z, 2.0);
+
+    fs::remove(native("BIAS.STR"));
+    WriteINI("kd_kalmor.ini", "Kalmor Info", "Init_path", "D:\\NOWHERE\\");
+    shown = runProgram("quilloff", {"OK"});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "INIT Path not found");
+    EXPECT_FALSE(exists("BIAS.STR"));
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// quillpick: the choice-list dialog and the string-list dialog without
+// their widgets. The windows pass the rows of their grids in and show what
+// these states hold.
+#pragma once
+
+#include "basChoice.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace quillpick {
+
+using quilllists::ChoiceRec;
+using quilllists::GridRow;
+using quilllists::StructureRec;
+
+// What the program does after a dialog closes.
+enum class Next { End, Strings, Choices };
+
+class frmquillpickState {
+public:
+    void Form_Load(const std::string& InitPath);
+    // Rows 1 to 16 of the grid.
+    std::vector<GridRow> Rows() const;
+    // OK: saves CHOICES.SYS when a key was typed into the grid; the string
+    // dialog opens in either case.
+    Next cmdOK_Click(const std::vector<GridRow>& grid);
+
+    std::string gInitPath;
+    std::vector<ChoiceRec> gChoices;   // every choice read
+    bool Changed = false;
+};
+
+// A choice's list before it has a file: its name and description, the data
+// types of kd_datatype.ini (at most 16) and the epochs SRV1 to SRV16.
+StructureRec DefaultStructure(const ChoiceRec& choice);
+
+class frmEditStringState {
+public:
+    using Grids = std::array<std::vector<GridRow>, 3>;
+
+    // Reads the Init folder, the choices and their lists afresh.
+    void Form_Load();
+    // The grids' rows 1 to 16 of choice k (1-based).
+    Grids Show(int k) const;
+    // Takes the grids into choice k's list.
+    void Store(int k, const Grids& grids);
+    // A click on list line `index` (0-based) while `grids` are shown.
+    void lstChoice_Click(int index, const Grids& grids);
+    // OK: the .STR list of every choice typed into.
+    void cmdOK_Click(const Grids& grids);
+
+    // The list box's lines; at most 16 choices have a list of their own.
+    std::vector<std::string> ListLines() const;
+
+    std::string gInitPath;
+    std::vector<ChoiceRec> gChoices;
+    std::vector<StructureRec> gStructures;   // structure k-1 belongs to choice k
+    std::array<bool, 17> Changed{};
+    int Shown = 1;   // the choice on display (lblIndex)
+};
+
+} // namespace quillpick

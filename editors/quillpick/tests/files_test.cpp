@@ -1,0 +1,129 @@
+// The list files as the list editors read and write them, without windows:
+// the layouts written (built here from their columns), what the readers
+// keep that the main program's readers leave out, and the grid rules.
+#include "../../quillpick/tests/listsTestSupport.h"
+
+#include "DataTree.h"
+#include "basChoice.h"
+#include "basquillpick.h"
+
+using namespace liststest;
+using quilllists::GridRow;
+using quilllists::ChoiceLine;
+using quilllists::ChoicesFromGrid;
+using quilllists::CodeKeyRefused;
+using quilllists::CodeTextRefused;
+using quilllists::WriteStrFile;
+
+namespace {
+
+class Files : public ListsTest {};
+
+TEST_F(Files, ChoiceLinesPlaceNameFlagAndText)
+{
+    EXPECT_EQ(ChoiceLine({"BRIDGE", 1, "Bridge"}), "BRIDGE   1 Bridge");
+    EXPECT_EQ(ChoiceLine({"OLD", 0, "x"}), "OLD        x");      // flag 0: a blank at column 10
+    EXPECT_EQ(ChoiceLine({"ABCDEFGH", 7, ""}), "ABCDEFGH 7 ");
+}
+
+TEST_F(Files, TheChoiceReaderKeepsFlagsLongTextsAndEmptyLines)
+{
+    write("CHOICES.SYS", {"bridge   1 A description of thirty chars", "", "OLD      x Flag that is no digit",
+                          "DAM      3"});
+    const auto c = quilllists::ReadChoiceFile(Init, "CHOICES.SYS", "test");
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[0].Name, "BRIDGE");
+    EXPECT_EQ(c[0].Text, "A description of thirty chars");
+    EXPECT_EQ(c[1].Name, "");
+    EXPECT_EQ(c[2].Flag, 0);
+    EXPECT_EQ(c[3].Flag, 3);
+    EXPECT_EQ(c[3].Text, "");
+    EXPECT_TRUE(quilllists::ReadChoiceFile(Init, "NONE.SYS", "test").empty());
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(Files, AStrListReadsBackAsWrittenWithEmptyGroups)
+{
+    quilllists::StructureRec s;
+    s.Name = "DAM";
+    s.Title = "Dam";
+    s.Groups[2] = {{"SRV1", "Survey 1"}};
+    ASSERT_TRUE(WriteStrFile(s, 3, Init, "DAM.STR", "test"));
+    EXPECT_EQ(read("DAM.STR"), crlf({"DAM      Dam", "", "", "", "SRV1     Survey 1"}));
+    quilllists::StructureRec back;
+    ASSERT_TRUE(quilllists::ReadStrFile(back, 3, Init, "DAM.STR", "test"));
+    EXPECT_TRUE(back.Groups[0].empty());
+    EXPECT_TRUE(back.Groups[1].empty());
+    ASSERT_EQ(back.Groups[2].size(), 1u);
+    EXPECT_EQ(back.Groups[2][0].Text, "Survey 1");
+    // The main program reads the same.
+    StructureSlots lists{};
+    ::ReadStrFile(lists, 1, Init, "DAM.STR");
+    EXPECT_EQ(lists[1].Groups[3].EntryCount, 1);
+    EXPECT_EQ(lists[1].Groups[1].EntryCount, 0);
+}
+
+TEST_F(Files, AListThatEndsEarlyIsReadAsFarAsItGoes)
+{
+    write("DAM.STR", {"DAM      Dam", "", "N1       North"});
+    quilllists::StructureRec s;
+    ASSERT_TRUE(quilllists::ReadStrFile(s, 3, Init, "DAM.STR", "test"));
+    ASSERT_EQ(s.Groups[0].size(), 1u);
+    EXPECT_TRUE(s.Groups[1].empty());
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(Files, GridRowsKeepEveryNamedRowFlagsAndTheRowsBeyondTheGrid)
+{
+    std::vector<quilllists::ChoiceRec> read;
+    for (int i = 1; i <= 18; ++i)
+        read.push_back({"C" + std::to_string(i), static_cast<int16_t>(i % 3), "t"});
+    std::vector<GridRow> rows(16);
+    for (int i = 0; i < 16; ++i)
+        rows[i] = {read[i].Name, "t"};
+    rows[2].Code.clear();          // row 3 emptied
+    rows[4].Code = "new";          // a name typed over row 5 keeps its flag
+    const auto out = ChoicesFromGrid(read, rows);
+    ASSERT_EQ(out.size(), 17u);
+    EXPECT_EQ(out[2].Name, "C4");
+    EXPECT_EQ(out[3].Name, "NEW");
+    EXPECT_EQ(out[3].Flag, 5 % 3);
+    EXPECT_EQ(out[15].Name, "C17");  // beyond the grid, unchanged
+    EXPECT_EQ(out[16].Flag, 0);
+
+    std::vector<quilllists::ChoiceRec> none;
+    std::vector<GridRow> typed(16);
+    typed[1] = {"a", ""};
+    const auto fresh = ChoicesFromGrid(none, typed);
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].Flag, 1);
+}
+
+TEST_F(Files, CodeKeysAndPastes)
+{
+    EXPECT_TRUE(CodeKeyRefused(' ', ""));
+    EXPECT_FALSE(CodeKeyRefused('a', "1234567"));
+    EXPECT_TRUE(CodeKeyRefused('a', "12345678"));
+    EXPECT_FALSE(CodeKeyRefused(8, "12345678"));
+    EXPECT_TRUE(CodeTextRefused("123456789"));
+    EXPECT_TRUE(CodeTextRefused("A B"));
+    EXPECT_FALSE(CodeTextRefused("ABCDEFGH"));
+}
+
+TEST_F(Files, DefaultsTakeAtMostSixteenDataTypes)
+{
+    std::string epochs;
+    for (int i = 1; i <= 20; ++i)
+        epochs += "T" + std::to_string(i) + " ";
+    WriteINI("kd_datatype.ini", "Data Types", "Epochs", epochs);
+    WriteINI("kd_datatype.ini", "Data Types", "Name16", "Sixteenth");
+    const quilllists::StructureRec s = quillpick::DefaultStructure({"DAM", 1, "Dam"});
+    EXPECT_EQ(s.Title, "Dam");
+    ASSERT_EQ(s.Groups[1].size(), 16u);
+    EXPECT_EQ(s.Groups[1][15].Code, "T16");
+    EXPECT_EQ(s.Groups[1][15].Text, "Sixteenth");
+    EXPECT_EQ(s.Groups[1][0].Text, "");
+    EXPECT_EQ(s.Groups[2][0].Code, "SRV1");
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// The two dialogs of quillpick, offscreen, with real keys and clicks, and
+// the program itself started on a missing Init folder.
+#include "../../quillpick/tests/listsTestSupport.h"
+
+#include "DataTree.h"
+#include "QtTestApp.h"
+#include "ScriptedInput.h"
+#include "frmquillpick.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <memory>
+
+using namespace liststest;
+
+namespace {
+
+// A CHOICES.SYS line: name in columns 1-8, the flag digit in column 10 (a
+// blank for none), the description from column 12.
+std::string choiceLine(const std::string& name, char flag, const std::string& text)
+{
+    std::string l = name;
+    l.resize(9, ' ');
+    return l + flag + " " + text;
+}
+
+// A .STR entry line: code in columns 1-8, description from column 10.
+std::string entry(const std::string& code, const std::string& text)
+{
+    std::string l = code;
+    l.resize(9, ' ');
+    return l + text;
+}
+
+class Window : public ListsTest {
+protected:
+    template <class Form, class... A>
+    Form& open(std::unique_ptr<Form>& form, A&&... a)
+    {
+        return showForm(form, std::forward<A>(a)...);
+    }
+    void keys(const std::vector<std::string>& steps) { runKeys(steps); }
+    // Types `text` into a cell of a grid (grid numbering) and closes the edit.
+    std::vector<std::string> cell(const std::string& grid, int row, int col, const std::string& text)
+    {
+        return {"focus " + grid, "select " + grid + " " + std::to_string(row) + " " + std::to_string(col),
+                "type " + text, "key Return"};
+    }
+    std::vector<std::string> cells(std::initializer_list<std::vector<std::string>> parts)
+    {
+        std::vector<std::string> all;
+        for (const auto& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    }
+    std::unique_ptr<frmquillpick> choices;
+    std::unique_ptr<frmEditString> strings;
+};
+
+TEST_F(Window, WithoutChoicesTwoTypedRowsAndOkWriteTheFile)
+{
+    open(choices, Init);
+    keys(cells({cell("flxChoice", 1, 1, "bridge"), cell("flxChoice", 1, 2, "Bridge survey"),
+                cell("flxChoice", 2, 1, "Dam"), cell("flxChoice", 2, 2, "Dam"), {"click cmdOK"}}));
+    EXPECT_EQ(choices->next, quillpick::Next::Strings);
+    EXPECT_EQ(read("CHOICES.SYS"), crlf({choiceLine("BRIDGE", '1', "Bridge survey"), choiceLine("DAM", '1', "Dam")}));
+    // The main program reads them back.
+    std::vector<ChoiceRec> back;
+    ASSERT_EQ(ReadChoiceFile(back, Init, "CHOICES.SYS"), 2);
+    EXPECT_EQ(back[1].Name, "BRIDGE");
+    EXPECT_EQ(back[1].Flag, 1);
+    EXPECT_EQ(back[1].Text, "Bridge survey");
+    EXPECT_EQ(back[2].Name, "DAM");
+}
+
+TEST_F(Window, ANameTakesNoBlankAndNoNinthCharacter)
+{
+    open(choices, Init);
+    keys(cells({cell("flxChoice", 1, 1, "ab cdefghij"), {"click cmdOK"}}));
+    EXPECT_EQ(read("CHOICES.SYS"), crlf({choiceLine("ABCDEFGH", '1', "")}));
+}
+
+TEST_F(Window, APastedNameOfNineCharactersIsRefused)
+{
+    open(choices, Init);
+    keys({"focus flxChoice", "select flxChoice 1 1", "key Return"});
+    auto* box = choices->findChild<QLineEdit*>("txtEdit");
+    ASSERT_TRUE(box->isVisible());
+    QApplication::clipboard()->setText("abcdefghi");
+    box->paste();
+    EXPECT_EQ(box->text().toStdString(), "");
+    QApplication::clipboard()->setText("abcdefgh");
+    box->paste();
+    EXPECT_EQ(box->text().toStdString(), "abcdefgh");
+}
+
+TEST_F(Window, OkWithoutAKeyWritesNothing)
+{
+    open(choices, Init);
+    keys({"click cmdOK"});
+    EXPECT_EQ(choices->next, quillpick::Next::Strings);
+    EXPECT_FALSE(exists("CHOICES.SYS"));
+}
+
+TEST_F(Window, ALongDescriptionAndAnInactiveChoiceSurviveARoundTrip)
+{
+    const std::string longText = "Twenty-five characters xy";   // 25
+    write("CHOICES.SYS", {choiceLine("OLD", ' ', longText), choiceLine("NEW", '1', "New")});
+    open(choices, Init);
+    EXPECT_EQ(choices->findChild<QTableWidget*>("flxChoice")->item(0, 1)->text().toStdString(), longText);
+    keys(cells({cell("flxChoice", 3, 1, "third"), {"click cmdOK"}}));
+    EXPECT_EQ(read("CHOICES.SYS"),
+              crlf({choiceLine("OLD", ' ', longText), choiceLine("NEW", '1', "New"), choiceLine("THIRD", '1', "")}));
+    std::vector<ChoiceRec> back;
+    ASSERT_EQ(ReadChoiceFile(back, Init, "CHOICES.SYS"), 3);
+    EXPECT_EQ(back[1].Flag, 0);   // still inactive
+    EXPECT_EQ(back[1].Text, longText.substr(0, 20));   // the main program shows 20
+}
+
+TEST_F(Window, EmptyingRowThreeOfFiveKeepsRowsFourAndFive)
+{
+    write("CHOICES.SYS", {choiceLine("A", '1', "a"), choiceLine("B", '1', "b"), choiceLine("C", '1', "c"),
+                          choiceLine("D", '2', "d"), choiceLine("E", '1', "e")});
+    open(choices, Init);
+    keys({"focus flxChoice", "select flxChoice 3 1", "key Return", "key Backspace", "key Return", "click cmdOK"});
+    EXPECT_EQ(read("CHOICES.SYS"), crlf({choiceLine("A", '1', "a"), choiceLine("B", '1', "b"),
+                                         choiceLine("D", '2', "d"), choiceLine("E", '1', "e")}));
+}
+
+TEST_F(Window, ASeventeenthChoiceIsReportedOnceAndKeptAfterASave)
+{
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 17; ++i)
+        lines.push_back(choiceLine("C" + std::to_string(i), '1', "Choice " + std::to_string(i)));
+    write("CHOICES.SYS", lines);
+    ui.script = {"OK"};
+    open(choices, Init);
+    EXPECT_EQ(ui.count("msgbox", "More than 16"), 1u);
+    keys(cells({cell("flxChoice", 1, 2, "First"), {"click cmdOK"}}));
+    lines[0] = choiceLine("C1", '1', "First");
+    EXPECT_EQ(read("CHOICES.SYS"), crlf(lines));
+    EXPECT_EQ(ui.count("msgbox"), 1u);
+}
+
+TEST_F(Window, TheStringDialogOffersDefaultsAndWritesOnlyTheListTypedInto)
+{
+    WriteINI("kd_datatype.ini", "Data Types", "Epochs", "TC2, gsi");
+    WriteINI("kd_datatype.ini", "Data Types", "Name1", "Total station");
+    WriteINI("kd_datatype.ini", "Data Types", "Name2", "Level");
+    write("CHOICES.SYS", {choiceLine("BRIDGE", '1', "Bridge"), choiceLine("DAM", '1', "Dam")});
+    open(strings);
+    auto* list = strings->findChild<QListWidget*>("lstChoice");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text().toStdString(), "DAM - Dam");
+    QTableWidget* grids[3];
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(grids[i] = strings->findChild<QTableWidget*>("flxString" + QString::number(i)), nullptr);
+    EXPECT_EQ(grids[1]->item(0, 0)->text().toStdString(), "TC2");
+    EXPECT_EQ(grids[1]->item(1, 0)->text().toStdString(), "GSI");
+    EXPECT_EQ(grids[1]->item(1, 1)->text().toStdString(), "Level");
+    EXPECT_EQ(grids[2]->item(15, 0)->text().toStdString(), "SRV16");
+    EXPECT_EQ(grids[2]->item(15, 1)->text().toStdString(), "Survey 16");
+
+    list->setCurrentRow(1);
+    emit list->itemClicked(list->item(1));
+    grids[0]->setFocus();
+    keys(cells({{"select flxString0 1 1"}, {"type north", "key Return"}, {"select flxString0 1 2"},
+                {"type North pier", "key Return"}, {"click cmdOK"}}));
+    EXPECT_FALSE(exists("BRIDGE.STR"));
+    std::vector<std::string> expected = {entry("DAM", "Dam"), "", entry("NORTH", "North pier"), "",
+                                         entry("TC2", "Total station"), entry("GSI", "Level"), ""};
+    for (int j = 1; j <= 16; ++j)
+        expected.push_back(entry("SRV" + std::to_string(j), "Survey " + std::to_string(j)));
+    EXPECT_EQ(read("DAM.STR"), crlf(expected));
+
+    // The main program reads the same entries.
+    StructureSlots lists{};
+    ReadStrFile(lists, 1, Init, "DAM.STR");
+    EXPECT_EQ(lists[1].Name, "DAM");
+    EXPECT_EQ(lists[1].Groups[1].EntryCount, 1);
+    EXPECT_EQ(lists[1].Groups[1].Texts[1], "North pier");
+    EXPECT_EQ(lists[1].Groups[2].EntryCount, 2);
+    EXPECT_EQ(lists[1].Groups[3].EntryCount, 16);
+    EXPECT_EQ(lists[1].Groups[3].Codes[16], "SRV16");
+}
+
+TEST_F(Window, AListsLongDescriptionsAndSeventeenthEpochSurviveASave)
+{
+    write("CHOICES.SYS", {choiceLine("DAM", '1', "Dam")});
+    std::vector<std::string> lines = {entry("DAM", "Dam"), "", entry("L1", "Thirty characters of location"),
+                                      entry("L2", "Second"), "", ""};
+    for (int j = 1; j <= 17; ++j)
+        lines.push_back(entry("E" + std::to_string(j), "Epoch " + std::to_string(j)));
+    write("DAM.STR", lines);
+    ui.script = {"OK"};
+    open(strings);
+    EXPECT_EQ(ui.count("msgbox", "More than 16"), 1u);
+    keys({"focus flxString0", "select flxString0 2 2", "key Return", "key End", "type !", "key Return", "click cmdOK"});
+    lines[3] = entry("L2", "Second!");
+    EXPECT_EQ(read("DAM.STR"), crlf(lines));
+}
+
+TEST_F(Window, BackReturnsToTheChoiceDialogWithoutSaving)
+{
+    write("CHOICES.SYS", {choiceLine("DAM", '1', "Dam")});
+    open(strings);
+    keys(cells({cell("flxString0", 1, 1, "X"), {"click cmdBack"}}));
+    EXPECT_EQ(strings->next, quillpick::Next::Choices);
+    EXPECT_FALSE(exists("DAM.STR"));
+}
+
+TEST_F(Window, TheProgramRefusesAMissingInitFolder)
+{
+    WriteINI("kd_kalmor.ini", "Kalmor Info", "Init_path", "D:\\NOWHERE\\");
+    const auto shown = runProgram("quillpick", {"OK"});
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "INIT Path not found");
+    EXPECT_EQ(shown[0].text, "Kalmor INIT path not found in kd_kalmor.ini file.  Can not continue.");
+    EXPECT_TRUE(files().empty());
+}
+
+} // namespace
