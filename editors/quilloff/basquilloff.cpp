@@ -3,7 +3,7 @@
 #include "ErrorHandler.h"
 #include "basChoice.h"
 #include "basGeneral.h"
-#include "basquillopt.h"
+#include "basEditor.h"
 
 #include "kalmor/format.h"
 #include "kalmor/textfile.h"
@@ -104,16 +104,16 @@ std::string BiasRow(const BiasRec& r)
 {
     // A value too wide for its column keeps one blank before it.
     std::string line = r.Name;
-    quillopt::PlaceEndingAt(line, 22, plat::fixed(r.Z, 6));
-    quillopt::PlaceEndingAt(line, 36, plat::fixed(r.X, 6));
-    quillopt::PlaceEndingAt(line, 50, plat::fixed(r.Y, 6));
-    quillopt::PlaceEndingAt(line, 63, plat::fixed(r.MSE, 6));
-    quillopt::PlaceEndingAt(line, 75, plat::fixed(r.Yaw, 6));
-    quillopt::PlaceEndingAt(line, 87, plat::fixed(r.Pitch, 6));
-    quillopt::PlaceEndingAt(line, 99, plat::fixed(r.Roll, 6));
-    quillopt::PlaceAt(line, 102, r.MOV);
-    quillopt::PlaceAt(line, 106, r.NTM);
-    quillopt::PlaceAt(line, 109, r.Origin);
+    PlaceEndingAt(line, 22, plat::fixed(r.Z, 6));
+    PlaceEndingAt(line, 36, plat::fixed(r.X, 6));
+    PlaceEndingAt(line, 50, plat::fixed(r.Y, 6));
+    PlaceEndingAt(line, 63, plat::fixed(r.MSE, 6));
+    PlaceEndingAt(line, 75, plat::fixed(r.Yaw, 6));
+    PlaceEndingAt(line, 87, plat::fixed(r.Pitch, 6));
+    PlaceEndingAt(line, 99, plat::fixed(r.Roll, 6));
+    PlaceAt(line, 102, r.MOV);
+    PlaceAt(line, 106, r.NTM);
+    PlaceAt(line, 109, r.Origin);
     return line;
 }
 

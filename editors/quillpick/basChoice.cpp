@@ -2,7 +2,7 @@
 
 #include "ErrorHandler.h"
 #include "basGeneral.h"
-#include "basquillopt.h"
+#include "basEditor.h"
 
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
@@ -49,7 +49,7 @@ bool write(const std::string& path, const std::vector<std::string>& lines, const
 std::string entryLine(const std::string& code, const std::string& text)
 {
     std::string line = code;
-    quillopt::PlaceAt(line, 10, text);
+    PlaceAt(line, 10, text);
     return line;
 }
 
@@ -110,8 +110,8 @@ std::string ChoiceLine(const ChoiceRec& choice)
 {
     std::string line = choice.Name;
     // A flag of 0 is a blank, as the readers take it back.
-    quillopt::PlaceAt(line, 10, choice.Flag == 0 ? std::string(" ") : std::to_string(choice.Flag));
-    quillopt::PlaceAt(line, 12, choice.Text);
+    PlaceAt(line, 10, choice.Flag == 0 ? std::string(" ") : std::to_string(choice.Flag));
+    PlaceAt(line, 12, choice.Text);
     return line;
 }
 
