@@ -1,6 +1,7 @@
 #include "listsQt.h"
 
 #include "GuardedApplication.h"
+#include "EditorMain.h"
 #include "ScriptedInput.h"
 
 #include "kalmor/errors.h"
@@ -149,19 +150,7 @@ std::unique_ptr<basform::CellEditor> wireListGrid(QTableWidget* grid, QLineEdit*
 int RunEditor(int argc, char** argv, const char* source, const char* name,
               const std::function<std::unique_ptr<QObject>()>& open)
 {
-    GuardedApplication app(argc, argv, source);
-    plat::setProgramName(name);
-    std::unique_ptr<plat::QtUi> qtUi;
-    if (!std::getenv("KALMOR_UI_SCRIPT")) {
-        qtUi = std::make_unique<plat::QtUi>();
-        plat::setUi(qtUi.get());
-    }
-    if (std::unique_ptr<QObject> window = open()) {
-        scriptedinput::startFromEnvironment();
-        app.exec();
-    }
-    plat::setUi(nullptr);
-    return 0;
+    return RunEditorLoop(argc, argv, name, source, open);
 }
 
 } // namespace quilllists

@@ -5,6 +5,7 @@
 // ends the program), then the form until it closes.
 #pragma once
 
+#include <QObject>
 #include <QWidget>
 
 #include <functional>
@@ -13,3 +14,9 @@
 
 int RunEditor(int argc, char** argv, const std::string& programName, const std::string& source,
               const std::function<std::unique_ptr<QWidget>(const std::string& InputPath)>& load);
+
+// The start-up under both: the program's name and guarded application, the
+// Qt boxes unless a script answers, then `open` and, while it gave a window,
+// the event loop. Editors that take no argument call it directly.
+int RunEditorLoop(int argc, char** argv, const std::string& programName, const std::string& source,
+                  const std::function<std::unique_ptr<QObject>()>& open);

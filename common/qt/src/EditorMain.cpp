@@ -11,8 +11,8 @@
 
 #include <cstdlib>
 
-int RunEditor(int argc, char** argv, const std::string& programName, const std::string& source,
-              const std::function<std::unique_ptr<QWidget>(const std::string& InputPath)>& load)
+int RunEditorLoop(int argc, char** argv, const std::string& programName, const std::string& source,
+                  const std::function<std::unique_ptr<QObject>()>& open)
 {
     GuardedApplication app(argc, argv, source);
     plat::setProgramName(programName);
@@ -22,17 +22,26 @@ int RunEditor(int argc, char** argv, const std::string& programName, const std::
         qtUi = std::make_unique<plat::QtUi>();
         plat::setUi(qtUi.get());
     }
-    const std::string InputPath = CommandLine(argc, argv);
-    if (!CheckArgument(InputPath))
-        return 0;
-    std::unique_ptr<QWidget> form;
-    Step(source, [&] { form = load(InputPath); });
-    if (!form)
-        return 0;
-    form->show();
-    scriptedinput::startFromEnvironment();
-    const int status = app.exec();
-    form.reset();
+    int status = 0;
+    if (std::unique_ptr<QObject> window = open()) {
+        scriptedinput::startFromEnvironment();
+        status = app.exec();
+    }
     plat::setUi(nullptr);
     return status;
+}
+
+int RunEditor(int argc, char** argv, const std::string& programName, const std::string& source,
+              const std::function<std::unique_ptr<QWidget>(const std::string& InputPath)>& load)
+{
+    return RunEditorLoop(argc, argv, programName, source, [&]() -> std::unique_ptr<QObject> {
+        const std::string InputPath = CommandLine(argc, argv);
+        if (!CheckArgument(InputPath))
+            return nullptr;
+        std::unique_ptr<QWidget> form;
+        Step(source, [&] { form = load(InputPath); });
+        if (form)
+            form->show();
+        return form;
+    });
 }
