@@ -34,20 +34,6 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
     return l;
 }
 
-QIcon graphic(const char* file, QStyle::StandardPixmap fallback, const QWidget* w)
-{
-    try {
-        const std::string path = AppPath() + "graphics\\" + file;
-        if (FileExists(path)) {
-            QIcon icon(toQ(plat::toNative(path)));
-            if (!icon.isNull())
-                return icon;
-        }
-    } catch (const std::exception&) {
-    }
-    return w->style()->standardIcon(fallback);
-}
-
 } // namespace
 
 frmTree::frmTree(QWidget* parent)

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "shellTestSupport.h"
-#include "qtTestApp.h"
+#include "QtTestApp.h"
 
 #include "DataTree.h"
 #include "ErrorHandler.h"

@@ -46,20 +46,6 @@ QLabel* label(const char* name, const QString& text, QWidget* parent, int left, 
     return l;
 }
 
-QIcon graphic(const char* file, QStyle::StandardPixmap fallback, const QWidget* w)
-{
-    try {
-        const std::string path = AppPath() + "graphics\\" + file;
-        if (FileExists(path)) {
-            QIcon icon(toQ(plat::toNative(path)));
-            if (!icon.isNull())
-                return icon;
-        }
-    } catch (const std::exception&) {
-    }
-    return w->style()->standardIcon(fallback);
-}
-
 QToolButton* pictureButton(const char* name, const QIcon& icon, const QString& tip, QWidget* parent, int left,
                            int top, int width, int height)
 {

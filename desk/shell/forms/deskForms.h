@@ -6,7 +6,9 @@
 #include "kalmor/qtplat.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QMainWindow>
+#include <QStyle>
 
 #include <array>
 #include <functional>
@@ -29,6 +31,10 @@ using plat::fromQ;
 // Runs a slot's work; an error nobody trapped goes to the error routine
 // instead of leaving through the event loop.
 void guarded(const std::string& source, const std::function<void()>& work);
+
+// A picture of the program folder's graphics\ (e.g. "exit.png"); the style's
+// own icon when the file is missing or cannot be shown.
+QIcon graphic(const char* file, QStyle::StandardPixmap fallback, const QWidget* w);
 
 class frmSplash : public QDialog {
     Q_OBJECT

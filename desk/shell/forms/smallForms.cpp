@@ -22,6 +22,20 @@
 
 namespace deskui {
 
+QIcon graphic(const char* file, QStyle::StandardPixmap fallback, const QWidget* w)
+{
+    try {
+        const std::string path = AppPath() + "graphics\\" + file;
+        if (FileExists(path)) {
+            QIcon icon(toQ(plat::toNative(path)));
+            if (!icon.isNull())
+                return icon;
+        }
+    } catch (const std::exception&) {
+    }
+    return w->style()->standardIcon(fallback);
+}
+
 void guarded(const std::string& source, const std::function<void()>& work)
 {
     RunGuarded(source, [&] { work(); return 0; });

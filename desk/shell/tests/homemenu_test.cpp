@@ -1,6 +1,6 @@
 // The home menu frmMain and its commands, offscreen with scripted answers.
 #include "shellTestSupport.h"
-#include "qtTestApp.h"
+#include "QtTestApp.h"
 
 #include "ErrorHandler.h"
 #include "deskForms.h"

@@ -1,6 +1,6 @@
 // The folder-structure set-up form frmInit, offscreen.
 #include "shellTestSupport.h"
-#include "qtTestApp.h"
+#include "QtTestApp.h"
 
 #include "deskForms.h"
 #include "kalmor/instance.h"

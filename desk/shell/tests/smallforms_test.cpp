@@ -1,6 +1,6 @@
 // Printing of text files, help, the progress dialogs, splash and about.
 #include "shellTestSupport.h"
-#include "qtTestApp.h"
+#include "QtTestApp.h"
 
 #include "ErrorHandler.h"
 #include "deskForms.h"
