@@ -5,6 +5,7 @@
 
 #include "folderTree.h"
 #include "kalmor/paths.h"
+#include "scrib/printed.h"
 
 #include <unistd.h>
 
@@ -57,18 +58,7 @@ protected:
         ui.shown.clear();
         const auto shown = plat::ScriptedUi::readTranscript((root / "shown.txt").string());
         EXPECT_EQ(shown.size(), 1u);
-        std::vector<std::string> lines;
-        if (shown.empty() || shown[0].kind != "print")
-            return lines;
-        std::string line;
-        for (char c : shown[0].text + "\n")
-            if (c == '\n') {
-                lines.push_back(line);
-                line.clear();
-            } else {
-                line += c;
-            }
-        return lines;
+        return scribtest::printedLines(shown);
     }
 
     fs::path programs;

@@ -1,6 +1,7 @@
 // scribarc: direction files printed as the scripted printer receives them.
 #include "reduction/testsupport.h"
 #include "basscribarc.h"
+#include "scrib/printed.h"
 
 using namespace redtest;
 
@@ -16,20 +17,11 @@ protected:
     }
     std::vector<std::string> printed()
     {
-        std::vector<std::string> out;
-        for (const auto& s : ui.shown)
-            if (s.kind == "print") {
-                EXPECT_EQ(s.detail, "Courier 12 x1");
-                std::string line;
-                for (char c : s.text + "\n")
-                    if (c == '\n') {
-                        out.push_back(line);
-                        line.clear();
-                    } else {
-                        line += c;
-                    }
-            }
-        return out;
+        std::vector<std::string> fonts;
+        auto lines = scribtest::printedLines(ui.shown, &fonts);
+        for (const auto& f : fonts)
+            EXPECT_EQ(f, "Courier 12 x1");
+        return lines;
     }
 };
 

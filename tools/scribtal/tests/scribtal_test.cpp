@@ -1,6 +1,7 @@
 // scribtal: .TC2 distance files read with every check of the reader, and
 // printed as the scripted printer receives them.
 #include "basscribtal.h"
+#include "scrib/printed.h"
 
 #include "ErrorHandler.h"
 #include "kalmor/testsupport.h"
@@ -105,20 +106,11 @@ protected:
     {
         writeBytes(sandbox.drive('T') / "D" / "F.TC2", crlf(lines));
         scribtal::RunScribtal("T:\\D\\F.TC2");
-        std::vector<std::string> out;
-        for (const auto& s : ui.shown)
-            if (s.kind == "print") {
-                EXPECT_EQ(s.detail, "Courier 12 x1");
-                std::string line;
-                for (char c : s.text + "\n")
-                    if (c == '\n') {
-                        out.push_back(line);
-                        line.clear();
-                    } else {
-                        line += c;
-                    }
-            }
-        return out;
+        std::vector<std::string> fonts;
+        auto printed = scribtest::printedLines(ui.shown, &fonts);
+        for (const auto& f : fonts)
+            EXPECT_EQ(f, "Courier 12 x1");
+        return printed;
     }
     // The distance tables of the first block: the lines after its "Tgt Ht" row and blank line.
     static std::vector<std::string> tables(const std::vector<std::string>& page)
