@@ -28,20 +28,8 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
         const int n = ReadDirFile(dataFolder, name, file);
         if (n < 1)
             return 0;
-        // Without counted sets or without means the file holds no reduced
-        // directions: its targets would be written with values never observed.
-        if (file.SetCount == 0) {
-            Warn("The sets of direction file " + dataFolder + name +
-                       " can not be counted.  File not reduced.",
-                   "Format Problem");
+        if (!DirSetsKnown(dataFolder, name, file, "File not reduced."))
             return 0;
-        }
-        if (file.EndsAtQuit) {
-            Warn("Direction file " + dataFolder + name +
-                       " ends before its means.  File not reduced.",
-                   "Format Problem");
-            return 0;
-        }
         // A target whose fields were garbled, or whose mean the result
         // columns can not hold, is a format problem of its file: reported
         // once and the target left out.

@@ -6,6 +6,7 @@
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/textfile.h"
+#include "reduction/frame.h"
 
 namespace red {
 
@@ -324,6 +325,23 @@ int ReadDirFile(const std::string& folder, const std::string& fileName, DirFileR
 {
     const int n = DirReader(folder + fileName, rec).read();
     return n < 0 ? 0 : n;
+}
+
+bool DirSetsKnown(const std::string& folder, const std::string& fileName, const DirFileRec& rec,
+                  const std::string& outcome)
+{
+    // Without counted sets or without means the file holds no reduced
+    // directions: what follows its sets would be taken for values never observed.
+    if (rec.SetCount == 0) {
+        Warn("The sets of direction file " + folder + fileName + " can not be counted.  " + outcome,
+             "Format Problem");
+        return false;
+    }
+    if (rec.EndsAtQuit) {
+        Warn("Direction file " + folder + fileName + " ends before its means.  " + outcome, "Format Problem");
+        return false;
+    }
+    return true;
 }
 
 } // namespace red

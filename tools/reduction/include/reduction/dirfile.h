@@ -42,4 +42,10 @@ struct DirFileRec {
 // reading was left after an error.
 int ReadDirFile(const std::string& folder, const std::string& fileName, DirFileRec& rec);
 
+// Whether a file that was read holds counted sets and its means; when not,
+// the user is told ("Format Problem", the message ending in `outcome`, e.g.
+// "File not reduced.") and nothing may be taken from it.
+bool DirSetsKnown(const std::string& folder, const std::string& fileName, const DirFileRec& rec,
+                  const std::string& outcome);
+
 } // namespace red

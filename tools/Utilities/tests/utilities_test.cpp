@@ -1,0 +1,274 @@
+// The launcher and its configuration, offscreen with scripted answers.
+#include "basUtilities.h"
+#include "frmUtilities.h"
+
+#include "ErrorHandler.h"
+#include "QtTestApp.h"
+#include "basGeneral.h"
+#include "kalmor/testsupport.h"
+#include "kalmor/ui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::crlf;
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+class Launcher : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sandbox.mapDrives({'T'});
+        SetErrorLogPath((sandbox.root() / "ERROR.LOG").string());
+        utilities::SetIniFile("kd_special.ini");
+        writeBytes(sandbox.drive('T') / "icons" / "a.png", "picture");
+        // A stand-in program that records that it started.
+        record = sandbox.root() / "started.txt";
+        writeBytes(sandbox.drive('T') / "bin" / "rec.sh", "#!/bin/sh\necho started > \"" + record.string() + "\"\n");
+        fs::permissions(sandbox.drive('T') / "bin" / "rec.sh", fs::perms::owner_all);
+    }
+    void TearDown() override { SetErrorLogPath(""); }
+
+    // The list with `titles`, each entry the stand-in program and the picture.
+    void list(const std::vector<std::string>& titles, const std::string& number = {})
+    {
+        std::vector<std::string> l{"[Programs]", "Number=" + (number.empty() ? std::to_string(titles.size()) : number)};
+        for (size_t i = 0; i < titles.size(); ++i) {
+            const std::string n = std::to_string(i + 1);
+            l.insert(l.end(), {"Program" + n + "=T:\\bin\\rec.sh", "Title" + n + "=" + titles[i],
+                               "Icon" + n + "=T:\\icons\\a.png", "Tip" + n + "=Tip " + n});
+        }
+        writeBytes(ini(), crlf(l));
+    }
+    fs::path ini() const { return sandbox.windows() / "kd_special.ini"; }
+    std::string key(const std::string& k) { return ReadINI("kd_special.ini", "Programs", k); }
+
+    testsupport::Sandbox sandbox{"kalmor-utilities"};
+    fs::path record;
+    plat::ScriptedUi ui;
+    plat::ScopedUi scope{&ui};
+};
+
+TEST_F(Launcher, OneEntryIsOneColumnAndThreeAreTwoColumns)
+{
+    list({"REDUCE DIRECTIONS"});
+    {
+        frmUtilities w;
+        w.show();
+        ASSERT_EQ(w.cmdProgram.size(), 1u);
+        EXPECT_EQ(w.windowTitle(), "Special Programs");
+        EXPECT_EQ(w.lblProgramTitle[0]->text(), "Reduce directions");
+        EXPECT_EQ(w.cmdProgram[0]->pos(), QPoint(10, 10));
+        EXPECT_EQ(w.cmdProgram[0]->toolTip(), "Tip 1");
+        // One column: gap, button, gap, label, gap.
+        EXPECT_EQ(w.width(), 3 * 10 + 38 + w.lblProgramTitle[0]->width());
+    }
+    list({"REDUCE DIRECTIONS", "tc2 print", "Third"});
+    frmUtilities w;
+    w.show();
+    ASSERT_EQ(w.cmdProgram.size(), 3u);
+    EXPECT_EQ(w.lblProgramTitle[1]->text(), "tc2 print");
+    int labelWidth = 0;
+    for (auto* l : w.lblProgramTitle)
+        labelWidth = std::max(labelWidth, l->width());
+    // Entry 2 at the top of the right column, entry 3 below entry 1.
+    EXPECT_EQ(w.cmdProgram[1]->pos(), QPoint(4 * 10 + 38 + labelWidth, 10));
+    EXPECT_EQ(w.cmdProgram[2]->pos(), QPoint(10, 10 + 38 + 10));
+    EXPECT_EQ(w.lblProgramTitle[1]->x(), 5 * 10 + 2 * 38 + labelWidth);
+    EXPECT_EQ(w.width(), 6 * 10 + 2 * 38 + 2 * labelWidth);
+    // Dragging puts the computed size back.
+    const QSize size = w.size();
+    w.resize(size.width() + 50, size.height() + 50);
+    w.ArrangeButtons();
+    EXPECT_EQ(w.size(), size);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(Launcher, RowsFollowTheCountAndAtMostTenEntriesShow)
+{
+    const utilities::Metrics m = utilities::SetMetrics(10);
+    EXPECT_EQ(m.LabelHeight, 15);
+    const struct {
+        int count, rows;
+    } cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {8, 4}, {9, 5}, {10, 5}};
+    for (const auto& c : cases) {
+        const auto a = utilities::ArrangeButtons(m, c.count, 100, 20);
+        EXPECT_EQ(a.clientHeight, 20 + (c.rows + 1) * 10 + c.rows * 38) << c.count;
+    }
+    std::vector<std::string> twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve.push_back("P" + std::to_string(i));
+    list(twelve);
+    EXPECT_EQ(utilities::LoadPrograms().size(), 10u);
+    // A Number that is missing, not a number or below 1: an empty launcher.
+    for (const std::string n : {"", "abc", "0", "-2"}) {
+        list({"P1"}, n.empty() ? " " : n);
+        EXPECT_EQ(utilities::ReadProgramCount(), 0) << n;
+        frmUtilities w;
+        EXPECT_TRUE(w.cmdProgram.empty());
+        EXPECT_TRUE(w.mnuConfigure->isEnabled());
+    }
+}
+
+TEST_F(Launcher, MissingFilesAreToldAndAClickStartsTheProgram)
+{
+    list({"One", "Two"});
+    WriteINI("kd_special.ini", "Programs", "Icon2", "T:\\icons\\none.png");
+    WriteINI("kd_special.ini", "Programs", "Program2", "T:\\bin\\none");
+    ui.script = {"OK"};
+    frmUtilities w;
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Picture Not Found");
+    EXPECT_EQ(ui.shown[0].text, "The picture file T:\\icons\\none.png does not exist.  Check path name and icon "
+                                "name spelling in Utilities.INI");
+    EXPECT_EQ(ui.shown[0].detail, "OK,Exclamation");
+    EXPECT_TRUE(w.cmdProgram[1]->icon().isNull());
+
+    w.cmdProgram[0]->click();
+    for (int i = 0; i < 200 && !fs::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_EQ(readBytes(record), "started\n");
+
+    ui.shown.clear();
+    ui.script = {"OK"};
+    w.cmdProgram[1]->click();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Executable Not Found");
+    EXPECT_EQ(ui.shown[0].text, "The executable file T:\\bin\\none does not exist.  Check path name and program "
+                                "name spelling in Utilities.INI");
+}
+
+TEST_F(Launcher, ConfigureDeleteThenOkRenumbersTheEntries)
+{
+    list({"A", "B", "C", "D"});
+    frmConfigure f;
+    EXPECT_EQ(f.windowTitle(), "Configure Utilities");
+    EXPECT_EQ(f.lblNumber->text(), "1");
+    EXPECT_EQ(f.lblTotalNumber->text(), "4");
+    f.toolButton("next")->trigger();
+    EXPECT_EQ(f.txtProgramTitle->text(), "B");
+    ui.script = {"Yes"};
+    f.toolButton("delete")->trigger();
+    EXPECT_EQ(ui.shown.at(0).title, "Delete Record");
+    EXPECT_EQ(ui.shown.at(0).text, "Delete record number 2");
+    EXPECT_EQ(f.txtProgramTitle->text(), "C");
+    EXPECT_EQ(f.lblTotalNumber->text(), "3");
+    f.cmdOK->click();
+    EXPECT_EQ(key("Number"), "3");
+    EXPECT_EQ(key("Title1"), "A");
+    EXPECT_EQ(key("Title2"), "C");
+    EXPECT_EQ(key("Title3"), "D");
+    EXPECT_EQ(key("Tip3"), "Tip 4");
+    EXPECT_EQ(key("Title4"), "D");   // the old keys of entry 4 stay, unread
+}
+
+TEST_F(Launcher, AddKeepsTheEditOfTheEntryOnDisplayAndCancelWritesNothing)
+{
+    list({"A", "B", "C"});
+    const std::string before = readBytes(ini());
+    auto addAfterEdit = [&](frmConfigure& f) {
+        f.toolButton("last")->trigger();
+        f.txtProgramTitle->setText("New title");
+        f.toolButton("add")->trigger();
+        EXPECT_EQ(f.lblNumber->text(), "4");
+        EXPECT_EQ(f.lblTotalNumber->text(), "4");
+        EXPECT_EQ(f.txtProgramName->text(), "");
+        // Stepping away from the empty new entry is refused.
+        ui.script = {"OK"};
+        f.toolButton("prev")->trigger();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, "Program Name Not Found");
+        EXPECT_EQ(ui.shown[0].text, "Program file  does not exist.  Check path name and file name spelling");
+        f.txtProgramName->setText("T:\\bin\\rec.sh");
+        ui.script = {"OK"};
+        f.toolButton("prev")->trigger();
+        ASSERT_EQ(ui.shown.size(), 2u);
+        EXPECT_EQ(ui.shown[1].title, "Picture Name Not Found");
+        f.txtProgramIcon->setText("T:\\icons\\a.png");
+        f.toolButton("prev")->trigger();
+        EXPECT_EQ(f.txtProgramTitle->text(), "New title");
+        ui.shown.clear();
+    };
+    {
+        frmConfigure f;
+        addAfterEdit(f);
+        bool closed = false;
+        QObject::connect(&f, &frmConfigure::closedToLauncher, [&] { closed = true; });
+        f.cmdCancel->click();
+        EXPECT_TRUE(closed);
+    }
+    EXPECT_EQ(readBytes(ini()), before);
+
+    frmConfigure f;
+    addAfterEdit(f);
+    f.cmdOK->click();
+    EXPECT_EQ(key("Number"), "4");
+    EXPECT_EQ(key("Title3"), "New title");
+    EXPECT_EQ(key("Program4"), "T:\\bin\\rec.sh");
+}
+
+TEST_F(Launcher, AnEmptyListOpensAnEmptyRecordOnWhichAddWorks)
+{
+    writeBytes(ini(), crlf({"[Programs]"}));
+    frmConfigure f;
+    EXPECT_EQ(f.lblNumber->text(), "0");
+    EXPECT_EQ(f.lblTotalNumber->text(), "0");
+    f.toolButton("add")->trigger();
+    EXPECT_TRUE(ui.shown.empty());
+    f.txtProgramName->setText("T:\\bin\\rec.sh");
+    f.txtProgramTitle->setText("First");
+    f.txtProgramIcon->setText("T:\\icons\\a.png");
+    ui.script = {"T:\\icons\\b.png"};   // the icon browse: a chosen file replaces the box
+    f.cmdBrowseIcon->click();
+    EXPECT_EQ(f.txtProgramIcon->text(), "T:\\icons\\b.png");
+    EXPECT_EQ(ui.shown.at(0).detail.substr(0, 14), "Open|T:\\icons|");
+    ui.script = {""};   // cancelled: unchanged
+    f.cmdBrowseIcon->click();
+    EXPECT_EQ(f.txtProgramIcon->text(), "T:\\icons\\b.png");
+    f.txtProgramIcon->setText("T:\\icons\\a.png");
+    f.cmdOK->click();
+    EXPECT_EQ(key("Number"), "1");
+    EXPECT_EQ(key("Title1"), "First");
+}
+
+TEST_F(Launcher, ConfigureClosesTheLauncherWhichComesBackWithTheNewList)
+{
+    list({"A", "B"});
+    UtilitiesApp app;
+    app.ShowLauncher();
+    QPointer<frmUtilities> first = app.launcher();
+    first->mnuConfigure->trigger();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(app.configure(), nullptr);
+    ui.script = {"Yes"};
+    app.configure()->toolButton("delete")->trigger();
+    app.configure()->cmdOK->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(app.launcher(), nullptr);
+    EXPECT_EQ(app.launcher()->cmdProgram.size(), 1u);
+    EXPECT_EQ(app.launcher()->lblProgramTitle[0]->text(), "B");
+    EXPECT_EQ(app.configure(), nullptr);
+    delete app.launcher();
+}
+
+TEST(About, ShowsItsTexts)
+{
+    frmAbout about;
+    EXPECT_EQ(about.windowTitle(), "About Utilities");
+    EXPECT_EQ(about.lblVersion->text(), "Version 1.0.0");
+    EXPECT_TRUE(about.lblAppDescrip->text().startsWith("Utilities is an attempt at organizing"));
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// As a user does it: the folder tree's Print on a direction file and on a
+// distance file runs the real print programs, which print through the
+// scripted user interface; the printed lines are read from its transcript.
+#include "reduction/testsupport.h"
+
+#include "folderTree.h"
+#include "kalmor/paths.h"
+#include "scrib/printed.h"
+
+#include <unistd.h>
+
+using namespace redtest;
+
+namespace {
+
+class PrintRoad : public DriveTest {
+protected:
+    void SetUp() override
+    {
+        DriveTest::SetUp();
+        // The tree runs AppPath & "Programs\" & the type's print program: the
+        // real programs under names of this run, so no other test meets them.
+        programs = fs::path(plat::appPathNative()) / "Programs";
+        fs::create_directories(programs);
+        for (const char* p : {"scribarc", "scribtal"}) {
+            const std::string name = p + std::to_string(::getpid());
+            fs::remove(programs / name);
+            fs::create_symlink(fs::path(KALMOR_DIST_DIR) / "Programs" / p, programs / name);
+            links.push_back(programs / name);
+        }
+        writeBytes(sandbox.windows() / "kd_datatype.ini",
+                   crlf({"[File Types]", "DIR_Print=" + links[0].filename().string() + ".exe",
+                         "TC2_Print=" + links[1].filename().string() + ".exe"}));
+        writeBytes(root / "answers.txt", "");
+        ::setenv("KALMOR_UI_SCRIPT", (root / "answers.txt").c_str(), 1);
+        ::setenv("KALMOR_UI_TRANSCRIPT", (root / "shown.txt").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("KALMOR_UI_SCRIPT");
+        ::unsetenv("KALMOR_UI_TRANSCRIPT");
+        for (const auto& l : links)
+            fs::remove(l);
+        DriveTest::TearDown();
+    }
+    // Print in the tree on T:\S1\<file>; the child's printed lines.
+    std::vector<std::string> printFromTree(const std::string& file)
+    {
+        fs::remove(root / "shown.txt");
+        desk::TreeForm tree;
+        tree.lblDirectory = "T:\\S1\\";
+        tree.lblFile = file;
+        ui.script = {"OK"};
+        tree.Print();
+        EXPECT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown.at(0).title, "Printing Complete");
+        ui.shown.clear();
+        const auto shown = plat::ScriptedUi::readTranscript((root / "shown.txt").string());
+        EXPECT_EQ(shown.size(), 1u);
+        return scribtest::printedLines(shown);
+    }
+
+    fs::path programs;
+    std::vector<fs::path> links;
+};
+
+TEST_F(PrintRoad, FolderTreePrintsADirectionAndADistanceFile)
+{
+    DirSpec d;
+    d.targets = {"A", "B"};
+    d.zenith = false;
+    writeBytes(drive / "S1" / "ST1.DIR", crlf(dirLines(d)));
+    auto lines = printFromTree("ST1.DIR");
+    ASSERT_GT(lines.size(), 26u);
+    EXPECT_EQ(lines[1], std::string(25, ' ') + "Direction File : T:\\S1\\ST1.DIR");   // 30 characters
+    EXPECT_EQ(lines[25], "       1   A           101.10000   301.10000    10.00100    10.50000       1.100");
+
+    writeBytes(drive / "S1" / "D.TC2",
+               crlf({"H1", "H2", "OBS", "R1", "R2", "STN", "1.5", "THEO", "0.001", "H10", "H11", "ST", "TT",
+                     "BARO", "H15", "H16", "20", "50", "1000", "TGT", "0.1", "PRISM", "20", "50", "1000",
+                     "Set 1", "100.0010", "  100.0010", " 100.0010", "QUIT", "END", "TRAILER"}));
+    lines = printFromTree("D.TC2");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[1], "    TC2002 Distance Measurement File : T:\\S1\\D.TC2");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "     Dir   100.0010    0.00"), lines.end());
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#include "PrintMain.h"
+
+#include "ErrorHandler.h"
+#include "GuardedApplication.h"
+#include "kalmor/errors.h"
+#include "kalmor/qtplat.h"
+#include "kalmor/ui.h"
+#include "reduction/frame.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace scrib {
+
+int PrintMain(int argc, char** argv, const char* programName, const std::string& source,
+              const std::function<void(const std::string&)>& run)
+{
+    plat::setProgramName(programName);
+    const std::string argument = red::ArgumentText(argc, argv);
+    GuardedApplication app(argc, argv, source);
+    // A run with a script answers from it (plat::ui() picks it up itself).
+    std::unique_ptr<plat::QtUi> qtUi;
+    if (!std::getenv("KALMOR_UI_SCRIPT")) {
+        qtUi = std::make_unique<plat::QtUi>();
+        plat::setUi(qtUi.get());
+    }
+    RunGuarded(source, [&] {
+        run(argument);
+        return 0;
+    });
+    plat::setUi(nullptr);
+    return 0;   // no caller looks at the exit status
+}
+
+} // namespace scrib
