@@ -66,36 +66,48 @@ inline int further(int nunk1, int n1)
 
 } // namespace
 
+void compact::env_row(const rowparams& p)
+{
+    int idx[10];
+    int n = 0;
+    for (int k = 0; k < p.ncoord; ++k)
+        idx[n++] = p.coord[k];
+    for (int k = 0; k < p.nfurther; ++k)
+        idx[n++] = further(nunk1, p.further[k]);
+    lower(idx, n);
+}
+
 void compact::env_dist(int i)
 {
-    const measure& o = dist[i];
-    const int idx[8] = {o.pt1->n0[0], o.pt1->n0[1], o.pt1->n0[2], o.pt2->n0[0], o.pt2->n0[1], o.pt2->n0[2],
-                        further(nunk1, o.pt1->n1[3]), further(nunk1, o.pt1->n1[4])};
-    lower(idx, 8);
+    rowparams p;
+    params_dist(i, p);
+    env_row(p);
 }
 
 void compact::env_difh(int i)
 {
-    const measure& o = difh[i];
-    const int idx[2] = {o.pt1->n0[2], o.pt2->n0[2]};
-    lower(idx, 2);
+    rowparams p;
+    params_difh(i, p);
+    env_row(p);
 }
 
+// A vertical angle is sized with the horizontal direction's orientation too,
+// so that the pair of rows to one target needs only its profile.
 void compact::env_dir(int kind, int i)
 {
-    const measure& o = kind == 1 ? dir1[i] : dir2[i];
-    const int* n1 = o.pt1->n1;
-    const int idx[10] = {o.pt1->n0[0], o.pt1->n0[1], o.pt1->n0[2], o.pt2->n0[0], o.pt2->n0[1],
-                         o.pt2->n0[2], further(nunk1, n1[0]), further(nunk1, n1[1]), further(nunk1, n1[2]),
-                         kind == 1 ? -1 : further(nunk1, n1[5])};
-    lower(idx, 10);
+    rowparams p;
+    if (kind == 1)
+        params_dir1(i, p);
+    else
+        params_dir2(i, p, true);
+    env_row(p);
 }
 
 void compact::env_az(int i)
 {
-    const measure& o = az[i];
-    const int idx[4] = {o.pt1->n0[0], o.pt1->n0[1], o.pt2->n0[0], o.pt2->n0[1]};
-    lower(idx, 4);
+    rowparams p;
+    params_az(i, p);
+    env_row(p);
 }
 
 void compact::env_gps(int i)

@@ -28,7 +28,9 @@ public:
 
     int exchange(int i, int j);
 
-    // Lower the profile for one observation of each kind.
+    // Lower the profile for one observation of each kind; the kinds with a
+    // row take its parameters from params_<kind>.
+    void env_row(const rowparams& p);
     void env_dist(int i);
     void env_difh(int i);
     void env_dir(int kind, int i);

@@ -55,6 +55,15 @@ inline void put(int* ia, double* va, int index, double value)
 
 } // namespace
 
+void method::pointpairs(const measure& o, int axes, rowparams& p)
+{
+    p.ncoord = 0;
+    for (int k = 0; k < axes; ++k) {
+        p.coord[p.ncoord++] = o.pt1->n0[k];
+        p.coord[p.ncoord++] = o.pt2->n0[k];
+    }
+}
+
 double method::height(const stru_pt& p) const
 {
     return earth.typ != 0 ? p.h : p.xpt[2];
@@ -75,17 +84,28 @@ double method::distance(int i, double d[3], double R1[9], double R2[9], int& j1,
     return norm3(d);
 }
 
+void method::params_dist(int i, rowparams& p) const
+{
+    const measure& o = dist[i];
+    pointpairs(o, 3, p);
+    p.further[0] = o.pt1->n1[3];
+    p.further[1] = o.pt1->n1[4];
+    p.nfurther = 2;
+}
+
 void method::a1_dist(int i, double D, double w, const double d[3], const double R1[9], const double R2[9],
                      int j1, int j2)
 {
     const measure& o = dist[i];
+    rowparams p;
+    params_dist(i, p);
     const double s = o.typ == 1 ? o.pt1->xex[4] : 1.0;
     // Two points in one place give no direction to move them along.
     const double f = D > 0.0 ? w * s / D : 0.0;
     ia1[0] = 0;
     for (int k = 0; k < 3; ++k) {
-        put(ia1, va1, o.pt1->n0[k], -f * d[k]);
-        put(ia1, va1, o.pt2->n0[k], f * d[k]);
+        put(ia1, va1, p.coord[2 * k], -f * d[k]);
+        put(ia1, va1, p.coord[2 * k + 1], f * d[k]);
     }
 }
 
@@ -96,8 +116,10 @@ void method::a2_dist(int i, double& D, double w, const double d[3], const double
     const double D0 = D;
     ia2[0] = 0;
     if (o.typ == 1) {
-        put(ia2, va2, o.pt1->n1[3], w);
-        put(ia2, va2, o.pt1->n1[4], w * D0);
+        rowparams p;
+        params_dist(i, p);
+        put(ia2, va2, p.further[0], w);
+        put(ia2, va2, p.further[1], w * D0);
         D = o.pt1->xex[4] * D0 + o.pt1->xex[3];
     }
 }
@@ -202,12 +224,22 @@ bool method::row(int kind, int i, stationframe& f, double& r, double& w)
 
 // ------------------------------------------------------- height differences
 
-void method::a1_difh(int i, double dz, double w)
+void method::params_difh(int i, rowparams& p) const
 {
     const measure& o = difh[i];
+    p.coord[0] = o.pt1->n0[2];
+    p.coord[1] = o.pt2->n0[2];
+    p.ncoord = 2;
+    p.nfurther = 0;
+}
+
+void method::a1_difh(int i, double dz, double w)
+{
+    rowparams p;
+    params_difh(i, p);
     ia1[0] = 0;
-    put(ia1, va1, o.pt1->n0[2], -w);
-    put(ia1, va1, o.pt2->n0[2], w);
+    put(ia1, va1, p.coord[0], -w);
+    put(ia1, va1, p.coord[1], w);
 }
 
 bool method::row_difh(int i, double& r, double& w)
@@ -271,16 +303,26 @@ double method::h_direct(int i, double d[3], double l[2], double& q, double R1[9]
     return std::atan2(l[1], l[0]);
 }
 
+void method::params_dir1(int i, rowparams& p) const
+{
+    const measure& o = dir1[i];
+    pointpairs(o, 3, p);
+    for (int k = 0; k < 3; ++k)
+        p.further[k] = o.pt1->n1[k];
+    p.nfurther = 3;
+}
+
 void method::a1_dir1(int i, double w, const double l[2], double q, double g[3], const double R1[9],
                      const double R2[9], int j1, int j2)
 {
-    const measure& o = dir1[i];
+    rowparams p;
+    params_dir1(i, p);
     for (int k = 0; k < 3; ++k)
         g[k] = (rot3[k][0] * l[1] - rot3[k][1] * l[0]) / q;
     ia1[0] = 0;
     for (int k = 0; k < 3; ++k) {
-        put(ia1, va1, o.pt1->n0[k], w * g[k]);
-        put(ia1, va1, o.pt2->n0[k], -w * g[k]);
+        put(ia1, va1, p.coord[2 * k], w * g[k]);
+        put(ia1, va1, p.coord[2 * k + 1], -w * g[k]);
     }
 }
 
@@ -288,13 +330,13 @@ void method::a2_dir1(int i, double w, const double d[3], const double l[2], doub
                      double c1, double s1, double c3, double s3, const double R1[9], const double R2[9],
                      int j1, int j2)
 {
-    const measure& o = dir1[i];
-    const int* n1 = o.pt1->n1;
+    rowparams p;
+    params_dir1(i, p);
     ia2[0] = 0;
-    put(ia2, va2, n1[0], (g[1] * d[2] - g[2] * d[1]) * w);
-    put(ia2, va2, n1[1],
+    put(ia2, va2, p.further[0], (g[1] * d[2] - g[2] * d[1]) * w);
+    put(ia2, va2, p.further[1],
         (-rot3[0][2] * (c3 * l[1] - s3 * l[0]) * d[0] / q - (s1 * d[1] + c1 * d[2]) * g[0]) * w);
-    put(ia2, va2, n1[2], w);
+    put(ia2, va2, p.further[2], w);
 }
 
 bool method::red_vect(int kind, int i, double n[3], double e[3], double m[3])
@@ -405,28 +447,40 @@ double method::v_direct(int i, double d[3], double l[3], double& S, double& h, d
     return 0.0;
 }
 
+void method::params_dir2(int i, rowparams& p, bool pair) const
+{
+    const int* n1 = dir2[i].pt1->n1;
+    pointpairs(dir2[i], 3, p);
+    p.further[0] = n1[0];
+    p.further[1] = n1[1];
+    p.further[2] = n1[5];
+    p.further[3] = pair ? n1[2] : -1;
+    p.nfurther = pair ? 4 : 3;
+}
+
 void method::a1_dir2(int i, double w, const double d[3], const double l[3], double S, double h, double g[3],
                      const double R1[9], const double R2[9], int j1, int j2)
 {
-    const measure& o = dir2[i];
+    rowparams p;
+    params_dir2(i, p);
     for (int k = 0; k < 3; ++k)
         g[k] = ((l[2] / S) * d[k] - rot3[k][2]) / h;
     ia1[0] = 0;
     for (int k = 0; k < 3; ++k) {
-        put(ia1, va1, o.pt1->n0[k], w * g[k]);
-        put(ia1, va1, o.pt2->n0[k], -w * g[k]);
+        put(ia1, va1, p.coord[2 * k], w * g[k]);
+        put(ia1, va1, p.coord[2 * k + 1], -w * g[k]);
     }
 }
 
 void method::a2_dir2(int i, double w, const double d[3], double c1, double s1, double c2, double h,
                      const double g[3], const double R1[9], const double R2[9], int j1, int j2)
 {
-    const measure& o = dir2[i];
-    const int* n1 = o.pt1->n1;
+    rowparams p;
+    params_dir2(i, p);
     ia2[0] = 0;
-    put(ia2, va2, n1[0], (rot3[2][2] * d[1] - rot3[1][2] * d[2]) * w / h);
-    put(ia2, va2, n1[1], ((s1 * d[1] + c1 * d[2]) * rot3[0][2] - c2 * d[0]) * w / h);
-    put(ia2, va2, n1[5], w);
+    put(ia2, va2, p.further[0], (rot3[2][2] * d[1] - rot3[1][2] * d[2]) * w / h);
+    put(ia2, va2, p.further[1], ((s1 * d[1] + c1 * d[2]) * rot3[0][2] - c2 * d[0]) * w / h);
+    put(ia2, va2, p.further[2], w);
 }
 
 double method::red_dir2(int i)

@@ -88,6 +88,27 @@ public:
     bool row_dir2(int i, stationframe& f, double& r, double& w);
     bool row_az(int i, double& r, double& w);
     bool row(int kind, int i, stationframe& f, double& r, double& w);
+    // The parameters a row of one kind may hold, stated once: the row puts
+    // its coefficients on them in this order, and the profile is sized from
+    // them. coord are coordinate parameters (absolute indexes, in ia1),
+    // further the station's further parameters (indexes less nunk1, in
+    // ia2); -1 none. A distance lists its tie constants even when untied.
+    struct rowparams {
+        int coord[6] = {-1, -1, -1, -1, -1, -1};
+        int further[4] = {-1, -1, -1, -1};
+        int ncoord = 0, nfurther = 0;
+    };
+    void params_dist(int i, rowparams& p) const;
+    void params_difh(int i, rowparams& p) const;
+    void params_dir1(int i, rowparams& p) const;
+    // With pair, the vertical angle's parameters together with those of the
+    // horizontal direction from its station (the orientation n1[2], last):
+    // a pair of rows to the same target is sized once.
+    void params_dir2(int i, rowparams& p, bool pair = false) const;
+    void params_az(int i, rowparams& p) const;
+    // The coordinate parameters of a row between two points, in the order
+    // its coefficients are put: pt1 and pt2 of each axis in turn.
+    static void pointpairs(const measure& o, int axes, rowparams& p);
 
     // Distances and height differences. d is pt2 - pt1, R1/R2 the rotations
     // and j1/j2 the epochs of the points' lump transformations (-1: none).
