@@ -6,6 +6,7 @@
 #pragma once
 
 #include "project.h"
+#include "kinds.h"
 #include "tarnrecords.h"
 
 class approx;
@@ -126,15 +127,18 @@ private:
     int fill_gps();
     static void invers(double* a, int n);
     // The project table, size, engine count and array of an observation kind
-    // (1, 3, 4, 5, 7), with the word that names it in messages.
+    // (its obskind code), with the word that names it in messages
+    // (obskinds in kinds.h).
     struct kindref {
         edit_mes* table;
         int size;
         int* count;
         measure** arr;
         const char* word;
+        double sig0;
     };
-    kindref kindof(int kind);
+    kindref kindat(kindno k);
+    kindref kindof(int code);
     // One line for the user: through the sink and into the listing.
     void tell(const char* text);
     // A stage this build does not have: tells what is not available, marks

@@ -93,10 +93,10 @@ void compact::env_difh(int i)
 
 // A vertical angle is sized with the horizontal direction's orientation too,
 // so that the pair of rows to one target needs only its profile.
-void compact::env_dir(int kind, int i)
+void compact::env_dir(kindangle kind, int i)
 {
     rowparams p;
-    if (kind == 1)
+    if (kind == angle_horizontal)
         params_dir1(i, p);
     else
         params_dir2(i, p, true);
@@ -182,19 +182,19 @@ void compact::envelope_rows()
     }
     if ((ndir1 > 0 || ndir2 > 0) && bug != 0)
         std::fprintf(fout, "directions\n");
-    auto listdir = [&](int kind, int i) {
+    auto listdir = [&](kindangle kind, int i) {
         if (bug == 0)
             return;
-        const measure& o = kind == 1 ? dir1[i] : dir2[i];
-        const double v = kind == 1 ? pproject->htoraw(1, o.val) : pproject->vtoraw(1, o.val);
-        const double s = kind == 1 ? pproject->htoraw(0, o.sval) : pproject->vtoraw(0, o.sval);
+        const measure& o = kind == angle_horizontal ? dir1[i] : dir2[i];
+        const double v = toraw(kind, 1, o.val);
+        const double s = toraw(kind, 0, o.sval);
         std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf\n", o.pt1->namept, o.pt2->namept, v, s);
     };
     if (ndir1 == ndir2) {
         for (int i = 0; i < ndir2; ++i) {
             const measure& h = dir1[i];
             const measure& v = dir2[i];
-            env_dir(2, i);
+            env_dir(angle_vertical, i);
             if (h.pt1 == v.pt1 && h.pt2 == v.pt2) {
                 if (bug != 0)
                     std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf%15.5lf%10.5lf\n", h.pt1->namept, h.pt2->namept,
@@ -203,7 +203,7 @@ void compact::envelope_rows()
             } else {
                 // A pair that joins other points: the horizontal direction
                 // needs its own rows.
-                env_dir(1, i);
+                env_dir(angle_horizontal, i);
                 if (bug != 0)
                     std::fprintf(fout, "dir1%4d %8s  %8s\ndir2%4d %8s  %8s\n", i, h.pt1->namept,
                                  h.pt2->namept, i, v.pt1->namept, v.pt2->namept);
@@ -211,18 +211,18 @@ void compact::envelope_rows()
         }
     } else if (dim == 2 && ndir2 == 0) {
         for (int i = 0; i < ndir1; ++i) {
-            env_dir(1, i);
-            listdir(1, i);
+            env_dir(angle_horizontal, i);
+            listdir(angle_horizontal, i);
         }
     } else {
         for (int i = 0; i < ndir1; ++i) {
-            env_dir(1, i);
-            listdir(1, i);
+            env_dir(angle_horizontal, i);
+            listdir(angle_horizontal, i);
         }
         std::fprintf(fout, "\n");
         for (int i = 0; i < ndir2; ++i) {
-            env_dir(2, i);
-            listdir(2, i);
+            env_dir(angle_vertical, i);
+            listdir(angle_vertical, i);
         }
     }
     for (int i = 0; i < naz; ++i)

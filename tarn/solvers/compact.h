@@ -33,7 +33,7 @@ public:
     void env_row(const rowparams& p);
     void env_dist(int i);
     void env_difh(int i);
-    void env_dir(int kind, int i);
+    void env_dir(kindangle kind, int i);
     void env_az(int i);
     void env_gps(int i);
     void env_obsuv(int i);

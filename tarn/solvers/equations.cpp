@@ -210,15 +210,37 @@ void method::norm_dist()
     }
 }
 
-bool method::row(int kind, int i, stationframe& f, double& r, double& w)
+bool method::row(kindno kind, int i, stationframe& f, double& r, double& w)
 {
     switch (kind) {
-    case row_kind_dist: return row_dist(i, r, w);
-    case row_kind_difh: return row_difh(i, r, w);
-    case row_kind_dir1: return row_dir1(i, f, r, w);
-    case row_kind_dir2: return row_dir2(i, f, r, w);
-    case row_kind_az: return row_az(i, r, w);
+    case kind_dist: return row_dist(i, r, w);
+    case kind_difh: return row_difh(i, r, w);
+    case kind_dir1: return row_dir1(i, f, r, w);
+    case kind_dir2: return row_dir2(i, f, r, w);
+    case kind_az: return row_az(i, r, w);
     default: return false;
+    }
+}
+
+method::kindarrays method::arrays(kindno k) const
+{
+    switch (k) {
+    case kind_dist: return {dist, ndist, sig0_dist, tabdist};
+    case kind_difh: return {difh, ndifh, sig0_difh, tabdifh};
+    case kind_dir1: return {dir1, ndir1, sig0_dir1, tabdir1};
+    case kind_dir2: return {dir2, ndir2, sig0_dir2, tabdir2};
+    case kind_az: return {az, naz, sig0_az, tabaz};
+    default: return {nullptr, 0, 0.0, nullptr};
+    }
+}
+
+double method::toraw(kindangle a, int how, double v) const
+{
+    switch (a) {
+    case angle_horizontal: return pproject->htoraw(how, v);
+    case angle_vertical: return pproject->vtoraw(how, v);
+    case angle_azimuth: return pproject->aztoraw(how, v);
+    default: return v;
     }
 }
 
@@ -267,15 +289,15 @@ void method::norm_difh()
 
 // ---------------------------------------------------------------- directions
 
-void method::matrot(int kind, int i, double& c1, double& s1, double& c2, double& s2, double& c3, double& s3)
+void method::matrot(kindangle kind, int i, double& c1, double& s1, double& c2, double& s2, double& c3, double& s3)
 {
-    const measure* o = kind == 1 ? &dir1[i] : kind == 2 ? &dir2[i] : &obsu[i];
+    const measure* o = kind == angle_horizontal ? &dir1[i] : kind == angle_vertical ? &dir2[i] : &obsu[i];
     rotation(o->pt1->xex, rot3, c1, s1, c2, s2, c3, s3);
 }
 
-bool method::onaxis(int kind, int i)
+bool method::onaxis(kindangle kind, int i)
 {
-    const measure& o = kind == 1 ? dir1[i] : dir2[i];
+    const measure& o = kind == angle_horizontal ? dir1[i] : dir2[i];
     double R[3][3], c1, s1, c2, s2, c3, s3;
     rotation(o.pt1->xex, R, c1, s1, c2, s2, c3, s3);
     double d[3], l[3];
@@ -283,7 +305,7 @@ bool method::onaxis(int kind, int i)
         d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
     for (int k = 0; k < 3; ++k)
         l[k] = R[0][k] * d[0] + R[1][k] * d[1] + R[2][k] * d[2];
-    if (kind == 1)
+    if (kind == angle_horizontal)
         return std::fabs(l[0] * l[0] + l[1] * l[1]) < 1e-7;
     const double S = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     const double h = std::fabs(S) >= 1e-14 ? std::sqrt(l[0] * l[0] + l[1] * l[1]) : 0.0;
@@ -339,9 +361,9 @@ void method::a2_dir1(int i, double w, const double d[3], const double l[2], doub
     put(ia2, va2, p.further[2], w);
 }
 
-bool method::red_vect(int kind, int i, double n[3], double e[3], double m[3])
+bool method::red_vect(kindangle kind, int i, double n[3], double e[3], double m[3])
 {
-    const measure& o = kind == 1 ? dir1[i] : dir2[i];
+    const measure& o = kind == angle_horizontal ? dir1[i] : dir2[i];
     const double* p1 = o.pt1->xpt;
     const double* p2 = o.pt2->xpt;
     const double C[3] = {0.0, 0.0, -(earth.hO + earth.r)};
@@ -375,7 +397,7 @@ double method::red_dir1(int i)
 {
     const measure& o = dir1[i];
     double n[3], e[3], m[3], r1 = 0.0, r2 = 0.0;
-    if (red_vect(1, i, n, e, m)) {
+    if (red_vect(angle_horizontal, i, n, e, m)) {
         const double te = std::atan2(n[2] * e[1] - n[1] * e[2], n[2] * e[0] - n[0] * e[2]);
         const double tm = std::atan2(m[1], m[0]);
         const double t0 = std::atan2(e[1], e[0]);
@@ -393,7 +415,7 @@ bool method::row_dir1(int i, stationframe& f, double& r, double& w)
     const measure& o = dir1[i];
     w = rootweight(sig0_dir1, o.sval);
     if (o.pt1 != f.station) {
-        matrot(1, i, f.c1, f.s1, f.c2, f.s2, f.c3, f.s3);
+        matrot(angle_horizontal, i, f.c1, f.s1, f.c2, f.s2, f.c3, f.s3);
         f.station = o.pt1;
     }
     double d[3], l[2], q, g[3], R1[9], R2[9];
@@ -487,7 +509,7 @@ double method::red_dir2(int i)
 {
     const measure& o = dir2[i];
     double n[3], e[3], m[3], red = 0.0;
-    if (red_vect(2, i, n, e, m))
+    if (red_vect(angle_vertical, i, n, e, m))
         red = safeasin(m[2]) - safeasin(n[0] * e[0] + n[1] * e[1] + n[2] * e[2]);
     if (bug != 0)
         std::fprintf(fout, "%s (%9.6lf)  %s (%9.6lf)  %15.6lf %12.6lf\n", o.pt1->namept, o.hpt1,
@@ -500,7 +522,7 @@ bool method::row_dir2(int i, stationframe& f, double& r, double& w)
     const measure& o = dir2[i];
     w = rootweight(sig0_dir2, o.sval);
     if (o.pt1 != f.station) {
-        matrot(2, i, f.c1, f.s1, f.c2, f.s2, f.c3, f.s3);
+        matrot(angle_vertical, i, f.c1, f.s1, f.c2, f.s2, f.c3, f.s3);
         f.station = o.pt1;
     }
     double d[3], l[3], S, h, g[3], R1[9], R2[9];

@@ -43,8 +43,8 @@ int method::justout()
         xhisto[i] = xhisto[i - 1] + 2.0 * xmaxhisto / nhisto;
 
     double S = 0.0;
-    for (int kind = 0; kind <= 5; ++kind)
-        S += justresiduals(kind);
+    for (int kind = 0; kind < nkinds; ++kind)
+        S += justresiduals(static_cast<kindno>(kind));
     if (ngps > 0)
         justgps(&S);
 
@@ -72,30 +72,22 @@ int method::justout()
     std::fprintf(fout, "sig a priori      =%14.6lf\n", sig0);
     std::fprintf(fout, "sig a posteriori  =%14.6lf\n", s);
 
-    // axis: 1 or 2 for directions, whose targets on the station's axis have
-    // no residual.
-    auto list = [&](int n, const measure* obs, int axis, const char* heading, auto observed, auto residual) {
-        if (n <= 0)
-            return;
-        std::fprintf(fout, "%s", heading);
-        for (int i = 0; i < n; ++i) {
-            if (axis != 0 && onaxis(axis, i))
+    for (int kind = 0; kind < nkinds; ++kind) {
+        const kinddesc& d = obskinds[kind];
+        const kindarrays k = arrays(static_cast<kindno>(kind));
+        if (k.n <= 0)
+            continue;
+        std::fprintf(fout, "%s", d.plainheading);
+        for (int i = 0; i < k.n; ++i) {
+            // A direction to a target on its station's axis has no residual.
+            if ((d.angle == angle_horizontal || d.angle == angle_vertical) && onaxis(d.angle, i))
                 continue;
-            const measure& o = obs[i];
+            const measure& o = k.obs[i];
             std::fprintf(fout, "%s %s %15.6lf %15.6lf         %c\n", o.pt1->namept, o.pt2->namept,
-                         observed(o.val), residual(o.res), mark(o.flag, nhisto, xmaxhisto));
+                         toraw(d.angle, 1, o.val), toraw(d.angle, 0, toraw(d.angle, 2, o.res)),
+                         mark(o.flag, nhisto, xmaxhisto));
         }
-    };
-    project& p = *pproject;
-    const auto same = [](double v) { return v; };
-    list(ndist, dist, 0, "\n\ndistance residuals\n", same, same);
-    list(ndifh, difh, 0, "\n\nheight difference residuals\n", same, same);
-    list(ndir1, dir1, 1, "\n\nhorizontal direction residuals\n", [&](double v) { return p.htoraw(1, v); },
-         [&](double v) { return p.htoraw(0, p.htoraw(2, v)); });
-    list(ndir2, dir2, 2, "\n\nvertical angle residuals\n", [&](double v) { return p.vtoraw(1, v); },
-         [&](double v) { return p.vtoraw(0, p.vtoraw(2, v)); });
-    list(naz, az, 0, "\n\nazimuth residuals\n", [&](double v) { return p.aztoraw(1, v); },
-         [&](double v) { return p.aztoraw(0, p.aztoraw(2, v)); });
+    }
     if (ngps > 0) {
         std::fprintf(fout, "\n\ngps baseline residuals\n");
         for (int i = 0; i < ngps; ++i) {

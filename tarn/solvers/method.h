@@ -7,6 +7,7 @@
 #pragma once
 
 #include "project.h"
+#include "kinds.h"
 #include "tarnrecords.h"
 
 #include <cmath>
@@ -80,14 +81,23 @@ public:
         const stru_pt* station = nullptr;
         double c1 = 1.0, s1 = 0.0, c2 = 1.0, s2 = 0.0, c3 = 1.0, s3 = 0.0;
     };
-    // The kinds as the residual passes number them.
-    enum rowkind { row_kind_dist = 0, row_kind_difh = 1, row_kind_dir1 = 2, row_kind_dir2 = 3, row_kind_az = 5 };
+    // This solver's arrays of a kind (obskinds in kinds.h describes it).
+    struct kindarrays {
+        measure* obs;
+        int n;
+        double sig0;
+        int* tab;  // its histogram classes, once statalloc made them
+    };
+    kindarrays arrays(kindno k) const;
+    // A value of a kind as the project reads it: how 1 an observation,
+    // 0 a deviation, 2 a residual (whose sign an angle's reading may turn).
+    double toraw(kindangle a, int how, double v) const;
     bool row_dist(int i, double& r, double& w);
     bool row_difh(int i, double& r, double& w);
     bool row_dir1(int i, stationframe& f, double& r, double& w);
     bool row_dir2(int i, stationframe& f, double& r, double& w);
     bool row_az(int i, double& r, double& w);
-    bool row(int kind, int i, stationframe& f, double& r, double& w);
+    bool row(kindno kind, int i, stationframe& f, double& r, double& w);
     // The parameters a row of one kind may hold, stated once: the row puts
     // its coefficients on them in this order, and the profile is sized from
     // them. coord are coordinate parameters (absolute indexes, in ia1),
@@ -125,7 +135,7 @@ public:
     void a1_difh(int i, double dz, double w);
 
     // Horizontal directions and vertical angles in the station's frame.
-    void matrot(int kind, int i, double& c1, double& s1, double& c2, double& s2, double& c3, double& s3);
+    void matrot(kindangle kind, int i, double& c1, double& s1, double& c2, double& s2, double& c3, double& s3);
     void norm_dir1();
     double h_direct(int i, double d[3], double l[2], double& q, double R1[9], double R2[9], int& j1,
                     int& j2);
@@ -143,11 +153,11 @@ public:
     void a2_dir2(int i, double w, const double d[3], double c1, double s1, double c2, double h,
                  const double g[3], const double R1[9], const double R2[9], int j1, int j2);
     double red_dir2(int i);
-    bool red_vect(int kind, int i, double n[3], double e[3], double m[3]);
+    bool red_vect(kindangle kind, int i, double n[3], double e[3], double m[3]);
     // A direction whose target lies on the station's vertical axis has no
     // defined value: it is left out of the assembly, and every later user
     // of the same division (residuals, balancing) leaves it out too.
-    bool onaxis(int kind, int i);
+    bool onaxis(kindangle kind, int i);
 
     // Height of a point above the reference: the height term of an earth
     // model, the third coordinate in plain coordinates (which have none).
@@ -243,7 +253,7 @@ public:
     double residuals(double* red, double* f_dist, double* f_difh, double* f_dir1, double* f_dir2,
                      double* f_az, double* f_gps, double* f_obsuv);
     // The covariance pass of one kind (a rowkind) over its n observations.
-    double res_kind(int kind, measure* obs, int n, const char* message, double* vpv, double* red);
+    double res_kind(kindno kind, double* vpv, double* red);
     double res_dist(double* vpv, double* red);
     double res_difh(double* vpv, double* red);
     double res_dir1(double* vpv, double* red);
@@ -255,7 +265,7 @@ public:
     // Residuals without an inverse: Σ (w·res)² of one kind (0 distances,
     // 1 height differences, 2 horizontal, 3 vertical directions, 5
     // azimuths), each residual's histogram class in its flag.
-    double justresiduals(int kind);
+    double justresiduals(kindno kind);
     void justgps(double* sum);
     int histoclass(double x);
     // The residual report of a run without statistics.
