@@ -109,6 +109,11 @@ private:
     int fill_tarn();
     int count_observations(int* itimetable);
     void pooled_sigma();
+    // The epoch split table, one row of ntimes + 1 per station and target;
+    // its epoch count, 0 (no lumps) when it cannot be made.
+    int alloc_isplit(int**& isplit, int& nrows, int n, int ntimes);
+    // The stations tied per distance constant (ia1), from the tie records.
+    void count_ties();
     void chk_numbers(int* ilumtable, int* nss, int* nst);
     int tarnallocate();
     int tarnsearch(const char* name) const;

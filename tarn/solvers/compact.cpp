@@ -245,7 +245,7 @@ void compact::envelope_rows()
     }
     if (nheight > 0) {
         for (int i = 0; i < npt; ++i) {
-            if (points[i].defdatum[2] == -3)
+            if (points[i].defdatum[2] == datum_height)
                 env_height(i);
         }
     }
@@ -315,7 +315,7 @@ int compact::addresses()
                 double sum = 0.0;
                 int count = 0;
                 for (int i = 0; i < npt; ++i) {
-                    if (points[i].defdatum[k] == 1) {
+                    if (points[i].defdatum[k] == datum_in) {
                         sum += points[i].xpt[k];
                         ++count;
                     }
@@ -375,7 +375,12 @@ void compact::initialize()
     outside_ = 0;
     std::fill(delta, delta + nunk, 0.0);
     std::fill(compval, compval + compadd[nunk], 0.0);
+    add_imported();
+    datum_conditions();
+}
 
+void compact::add_imported()
+{
     if ((icon == 2 || icon == 3) && nimport > 0) {
         const int na = nimport * dim;
         auto reduced = [&](int r) {
@@ -398,7 +403,10 @@ void compact::initialize()
             }
         }
     }
+}
 
+void compact::datum_conditions()
+{
     if (nunk3 <= 0)
         return;
     const int R = nunk1 + nunk2;
@@ -409,7 +417,7 @@ void compact::initialize()
         if (s < 1e-5)
             s = 1e-5;
         for (int i = 0; i < npt; ++i) {
-            if (points[i].defdatum[2] == 1 && points[i].n0[2] >= 0)
+            if (points[i].defdatum[2] == datum_in && points[i].n0[2] >= 0)
                 at(R, points[i].n0[2]) = 1.0 / s;
         }
         return;
@@ -425,7 +433,8 @@ void compact::initialize()
         const double dy = p.xpt[1] - centroid[1];
         const double dz = p.xpt[2] - centroid[2];
         const int x = p.n0[0], y = p.n0[1], z = p.n0[2];
-        const bool f0 = p.defdatum[0] == 1, f1 = p.defdatum[1] == 1, f2 = p.defdatum[2] == 1;
+        const bool f0 = p.defdatum[0] == datum_in, f1 = p.defdatum[1] == datum_in,
+                   f2 = p.defdatum[2] == datum_in;
         if (dim == 2) {
             if (f0) {
                 set(R, x, 1.0);

@@ -21,6 +21,10 @@ public:
     int coupled_rows();
     int addresses();
     void initialize() override;
+    // The parts of initialize: the imported covariance of the connected
+    // points, the datum conditions of a free network.
+    void add_imported();
+    void datum_conditions();
     int resolution() override;
     void build(int count1, int count2, double r) override;
     void buildgps(int k, int* idx, double* r) override;

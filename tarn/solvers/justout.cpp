@@ -100,37 +100,41 @@ int method::justout()
         }
     }
 
-    if (nobsuv > 0) {
-        // The listing part goes on when the file cannot be made.
-        FILE* rej = std::fopen("rejects", "w");
-        if (rej)
-            std::fprintf(rej, "%s\n", filename);
-        std::fprintf(fout, "\n\nphoto coordinates (pixel and 1/1000th unit)\n");
-        for (int i = 0; i < nobsuv; ++i) {
-            const measure& u = obsu[i];
-            const double ru = u.res, rv = obsv[i].res;
-            const char mu = pixelmark(ru), mv = pixelmark(rv);
-            if (rej && (mu == '*' || mv == '*'))
-                std::fprintf(rej, "%s %s %10.2lf%c %8.2lf%c\n", u.pt1->namept, u.pt2->namept, ru, mu, rv, mv);
-            const calib& c = camera[u.typ];
-            std::fprintf(fout, "%s %s %10.2lf%c %8.2lf%c %15.1lf %7.1lf\n", u.pt1->namept, u.pt2->namept, ru,
-                         mu, rv, mv, ru * c.sx * 1000.0, rv * c.sy * 1000.0);
-        }
-        if (rej) {
-            std::fprintf(rej, "\nCamera information\n");
-            for (int c = 0; c < ncam; ++c) {
-                const calib& k = camera[c];
-                std::fprintf(rej, "\n%-9s focal length %16.6lf\n", k.name, k.par[0]);
-                std::fprintf(rej, "%10sprincipal point %13.6lf%13.6lf\n", "", k.par[1], k.par[2]);
-                if (k.n1[3] != -1 || k.n1[4] != -1)
-                    std::fprintf(rej, "%10saxis trans.  %16.2e%13.2e\n", "", k.par[3], k.par[4]);
-                if (k.n1[5] != -1 || k.n1[6] != -1 || k.n1[7] != -1)
-                    std::fprintf(rej, "%10sradial dist. %16.2e%13.2e%13.2e\n", "", k.par[5], k.par[6], k.par[7]);
-                if (k.n1[8] != -1 || k.n1[9] != -1)
-                    std::fprintf(rej, "%10sdecentering  %16.2e%13.2e\n", "", k.par[8], k.par[9]);
-            }
-            std::fclose(rej);
-        }
-    }
+    if (nobsuv > 0)
+        justphoto();
     return 0;
+}
+
+void method::justphoto()
+{
+    // The listing part goes on when the file cannot be made.
+    FILE* rej = std::fopen("rejects", "w");
+    if (rej)
+        std::fprintf(rej, "%s\n", filename);
+    std::fprintf(fout, "\n\nphoto coordinates (pixel and 1/1000th unit)\n");
+    for (int i = 0; i < nobsuv; ++i) {
+        const measure& u = obsu[i];
+        const double ru = u.res, rv = obsv[i].res;
+        const char mu = pixelmark(ru), mv = pixelmark(rv);
+        if (rej && (mu == '*' || mv == '*'))
+            std::fprintf(rej, "%s %s %10.2lf%c %8.2lf%c\n", u.pt1->namept, u.pt2->namept, ru, mu, rv, mv);
+        const calib& c = camera[u.typ];
+        std::fprintf(fout, "%s %s %10.2lf%c %8.2lf%c %15.1lf %7.1lf\n", u.pt1->namept, u.pt2->namept, ru,
+                     mu, rv, mv, ru * c.sx * 1000.0, rv * c.sy * 1000.0);
+    }
+    if (rej) {
+        std::fprintf(rej, "\nCamera information\n");
+        for (int c = 0; c < ncam; ++c) {
+            const calib& k = camera[c];
+            std::fprintf(rej, "\n%-9s focal length %16.6lf\n", k.name, k.par[0]);
+            std::fprintf(rej, "%10sprincipal point %13.6lf%13.6lf\n", "", k.par[1], k.par[2]);
+            if (k.n1[3] != -1 || k.n1[4] != -1)
+                std::fprintf(rej, "%10saxis trans.  %16.2e%13.2e\n", "", k.par[3], k.par[4]);
+            if (k.n1[5] != -1 || k.n1[6] != -1 || k.n1[7] != -1)
+                std::fprintf(rej, "%10sradial dist. %16.2e%13.2e%13.2e\n", "", k.par[5], k.par[6], k.par[7]);
+            if (k.n1[8] != -1 || k.n1[9] != -1)
+                std::fprintf(rej, "%10sdecentering  %16.2e%13.2e\n", "", k.par[8], k.par[9]);
+        }
+        std::fclose(rej);
+    }
 }

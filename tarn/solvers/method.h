@@ -270,6 +270,9 @@ public:
     int histoclass(double x);
     // The residual report of a run without statistics.
     int justout();
+    // Image coordinate residuals in pixels, and those over half a pixel in
+    // the file "rejects" with the cameras.
+    void justphoto();
 
     // Azimuths (coefficients from the plain coordinate differences) and GPS
     // baselines, handed to the solver as 3 x 3 blocks.
@@ -307,6 +310,12 @@ public:
                    double xT, char* markT, double xT2, char* markT2, char* markH);
     // Standard deviations, point and relative ellipses, parameter errors.
     void writestats(double s);
+    void write_point_deviations(double s);
+    void write_station_deviations(double s);
+    void write_lump_deviations(double s);
+    void write_relative_ellipses(double s);
+    // The inverse's element (a, b); 0 for a parameter that is held (-1).
+    double invat(int a, int b) const;
     void ellipse(double sxx, double syy, double sxy, double* a, double* b, double* phi);
     int findpair(char* name);
     void relell(int p, int i, int j, double s);
