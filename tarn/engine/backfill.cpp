@@ -8,11 +8,11 @@ namespace {
 int coordcode(const stru_pt& p, int k)
 {
     int c = 1;
-    if (p.defdatum[k] == -1)
+    if (p.defdatum[k] == datum_weighted)
         c = 3;
-    if (p.defdatum[k] == 0)
+    if (p.defdatum[k] == datum_out)
         c = 2;
-    if (p.n0[k] == -1)
+    if (p.n0[k] == par_held)
         c = 4;
     return c;
 }

@@ -136,7 +136,7 @@ int tarn::tarnallocate()
         return -1;
     }
     for (int i = 0; i < npt; ++i)
-        points[i].defdatum[0] = points[i].defdatum[1] = points[i].defdatum[2] = 1;
+        points[i].defdatum[0] = points[i].defdatum[1] = points[i].defdatum[2] = datum_in;
     const char* failed = nullptr;
     int code = -1;
     if (!grab(dist, ndist))

@@ -173,7 +173,7 @@ int tarn::fill_measure(int kind, int** isplit, int nss, int nst, int ntimes)
         if (m.sel <= 0)
             continue;
         measure& o = out[k];
-        if (m.sel == 2)
+        if (m.sel == obs_tied_dist)
             o.typ = 1;
         int ip1 = tarnsearch(m.nam1);
         if (ip1 < 0)

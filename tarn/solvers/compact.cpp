@@ -61,7 +61,7 @@ namespace {
 // Absolute index of a further parameter, or -1.
 inline int further(int nunk1, int n1)
 {
-    return n1 == -1 ? -1 : nunk1 + n1;
+    return n1 == par_held ? -1 : nunk1 + n1;
 }
 
 } // namespace

@@ -561,7 +561,7 @@ void method::norm_height()
 {
     for (int i = 0; i < npt; ++i) {
         const stru_pt& p = points[i];
-        if (p.defdatum[2] != -3)
+        if (p.defdatum[2] != datum_height)
             continue;
         const double den = earth.r + p.h;
         const double F = den != 0.0 ? 1e8 / den : 0.0;
@@ -579,20 +579,20 @@ void method::norm_weight()
     for (int i = 0; i < npt; ++i) {
         stru_pt& p = points[i];
         for (int k = 0; k < 3; ++k) {
-            if (p.defdatum[k] == -1 && p.n0[k] >= 0) {
+            if (p.defdatum[k] == datum_weighted && p.n0[k] >= 0) {
                 const double wk = w(p.sxpt[k]);
                 ia1[1] = p.n0[k];
                 va1[1] = wk;
                 build(1, 0, (p.x0[k] - p.xpt[k]) * wk);
             }
-            if (i < ntheo && p.defdatum[3 + k] == -1 && p.n1[k] >= 0) {
+            if (i < ntheo && p.defdatum[3 + k] == datum_weighted && p.n1[k] >= 0) {
                 const double wk = w(p.sxex[k]);
                 ia2[1] = p.n1[k];
                 va2[1] = wk;
                 build(0, 1, (p.e0[k] - p.xex[k]) * wk);
             }
         }
-        if (i < ntheo && p.defdatum[6] == -1 && p.n1[3] >= 0) {
+        if (i < ntheo && p.defdatum[6] == datum_weighted && p.n1[3] >= 0) {
             const double wk = w(p.sxex[3]);
             ia2[1] = p.n1[3];
             va2[1] = wk;

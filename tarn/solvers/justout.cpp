@@ -128,11 +128,11 @@ void method::justphoto()
             const calib& k = camera[c];
             std::fprintf(rej, "\n%-9s focal length %16.6lf\n", k.name, k.par[0]);
             std::fprintf(rej, "%10sprincipal point %13.6lf%13.6lf\n", "", k.par[1], k.par[2]);
-            if (k.n1[3] != -1 || k.n1[4] != -1)
+            if (k.n1[3] != par_held || k.n1[4] != par_held)
                 std::fprintf(rej, "%10saxis trans.  %16.2e%13.2e\n", "", k.par[3], k.par[4]);
-            if (k.n1[5] != -1 || k.n1[6] != -1 || k.n1[7] != -1)
+            if (k.n1[5] != par_held || k.n1[6] != par_held || k.n1[7] != par_held)
                 std::fprintf(rej, "%10sradial dist. %16.2e%13.2e%13.2e\n", "", k.par[5], k.par[6], k.par[7]);
-            if (k.n1[8] != -1 || k.n1[9] != -1)
+            if (k.n1[8] != par_held || k.n1[9] != par_held)
                 std::fprintf(rej, "%10sdecentering  %16.2e%13.2e\n", "", k.par[8], k.par[9]);
         }
         std::fclose(rej);
