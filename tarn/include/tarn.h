@@ -5,8 +5,8 @@
 // results back into the project. Destroying it is valid at every stage.
 #pragma once
 
-#include "project.h"
 #include "kinds.h"
+#include "project.h"
 #include "tarnrecords.h"
 
 class approx;

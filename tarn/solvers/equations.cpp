@@ -289,7 +289,8 @@ void method::norm_difh()
 
 // ---------------------------------------------------------------- directions
 
-void method::matrot(kindangle kind, int i, double& c1, double& s1, double& c2, double& s2, double& c3, double& s3)
+void method::matrot(kindangle kind, int i, double& c1, double& s1, double& c2, double& s2, double& c3,
+                    double& s3)
 {
     const measure* o = kind == angle_horizontal ? &dir1[i] : kind == angle_vertical ? &dir2[i] : &obsu[i];
     rotation(o->pt1->xex, rot3, c1, s1, c2, s2, c3, s3);

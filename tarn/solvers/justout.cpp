@@ -119,8 +119,8 @@ void method::justphoto()
         if (rej && (mu == '*' || mv == '*'))
             std::fprintf(rej, "%s %s %10.2lf%c %8.2lf%c\n", u.pt1->namept, u.pt2->namept, ru, mu, rv, mv);
         const calib& c = camera[u.typ];
-        std::fprintf(fout, "%s %s %10.2lf%c %8.2lf%c %15.1lf %7.1lf\n", u.pt1->namept, u.pt2->namept, ru,
-                     mu, rv, mv, ru * c.sx * 1000.0, rv * c.sy * 1000.0);
+        std::fprintf(fout, "%s %s %10.2lf%c %8.2lf%c %15.1lf %7.1lf\n", u.pt1->namept, u.pt2->namept, ru, mu,
+                     rv, mv, ru * c.sx * 1000.0, rv * c.sy * 1000.0);
     }
     if (rej) {
         std::fprintf(rej, "\nCamera information\n");

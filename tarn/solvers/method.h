@@ -6,8 +6,8 @@
 // on the engine's tables in place and frees only its own work arrays.
 #pragma once
 
-#include "project.h"
 #include "kinds.h"
+#include "project.h"
 #include "tarnrecords.h"
 
 #include <cmath>
@@ -86,7 +86,7 @@ public:
         measure* obs;
         int n;
         double sig0;
-        int* tab;  // its histogram classes, once statalloc made them
+        int* tab; // its histogram classes, once statalloc made them
     };
     kindarrays arrays(kindno k) const;
     // A value of a kind as the project reads it: how 1 an observation,
@@ -135,7 +135,8 @@ public:
     void a1_difh(int i, double dz, double w);
 
     // Horizontal directions and vertical angles in the station's frame.
-    void matrot(kindangle kind, int i, double& c1, double& s1, double& c2, double& s2, double& c3, double& s3);
+    void matrot(kindangle kind, int i, double& c1, double& s1, double& c2, double& s2, double& c3,
+                double& s3);
     void norm_dir1();
     double h_direct(int i, double d[3], double l[2], double& q, double R1[9], double R2[9], int& j1,
                     int& j2);

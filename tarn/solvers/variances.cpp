@@ -73,13 +73,23 @@ double method::variances(double S, double dofc, double vdist, double vdifh, doub
     for (int kind = 0; kind < nkinds; ++kind) {
         const kinddesc& d = obskinds[kind];
         const kindarrays k = arrays(static_cast<kindno>(kind));
-        kinds[kind] = {k.n, values[kind], k.sig0, d.variance, apriori, d.aposteriori, r ? &(r->*d.post) : nullptr};
+        kinds[kind] = {
+            k.n, values[kind], k.sig0, d.variance, apriori, d.aposteriori, r ? &(r->*d.post) : nullptr};
     }
-    kinds[nkinds] = {ngps, vgps, sig0_gps, "\nvariance component for gps baseline   %15.6lf\n",
+    kinds[nkinds] = {ngps,
+                     vgps,
+                     sig0_gps,
+                     "\nvariance component for gps baseline   %15.6lf\n",
                      "sigma a priori                        %15.6lf\n",
-                     "sigma a posteriori for gps baseline   %15.6lf\n", nullptr};
-    kinds[nkinds + 1] = {nobsuv, vphoto, sig0_obsuv, "\nvariance component for photo      %15.6lf\n", apriori,
-                         "sigma a posteriori for photo      %15.6lf\n", r ? &r->s0postobsuv : nullptr};
+                     "sigma a posteriori for gps baseline   %15.6lf\n",
+                     nullptr};
+    kinds[nkinds + 1] = {nobsuv,
+                         vphoto,
+                         sig0_obsuv,
+                         "\nvariance component for photo      %15.6lf\n",
+                         apriori,
+                         "sigma a posteriori for photo      %15.6lf\n",
+                         r ? &r->s0postobsuv : nullptr};
     for (const component& k : kinds) {
         if (k.count <= 0)
             continue;
