@@ -8,11 +8,11 @@ namespace {
 int coordcode(const stru_pt& p, int k)
 {
     int c = 1;
-    if (p.defdatum[k] == -1)
+    if (p.defdatum[k] == datum_weighted)
         c = 3;
-    if (p.defdatum[k] == 0)
+    if (p.defdatum[k] == datum_out)
         c = 2;
-    if (p.n0[k] == -1)
+    if (p.n0[k] == par_held)
         c = 4;
     return c;
 }
@@ -32,39 +32,15 @@ void tarn::fill_obs_stat()
     r.reschi2 = s.reschi2;
     if (istat != 1)
         return;
-    // One row per observation kind: the a-priori sigma, then the fields of
-    // the statistics block and of the result record that hold the same
-    // figures (sigma a posteriori, goodness of fit, outlier counts).
-    struct kindstats {
-        double sig0kind;
-        double result::*s0;
-        double passing::*post;
-        double result::*rpost;
-        int passing::*counts[5];
-        int result::*rcounts[5];
-    };
-    const kindstats kinds[] = {
-        {sig0_dist, &result::s0dist, &passing::s0postdist, &result::s0postdist,
-         {&passing::fitdist, &passing::noutdist, &passing::nindist, &passing::toutdist, &passing::tindist},
-         {&result::fitdist, &result::noutdist, &result::nindist, &result::toutdist, &result::tindist}},
-        {sig0_difh, &result::s0difh, &passing::s0postdifh, &result::s0postdifh,
-         {&passing::fitdifh, &passing::noutdifh, &passing::nindifh, &passing::toutdifh, &passing::tindifh},
-         {&result::fitdifh, &result::noutdifh, &result::nindifh, &result::toutdifh, &result::tindifh}},
-        {sig0_dir1, &result::s0dir1, &passing::s0postdir1, &result::s0postdir1,
-         {&passing::fitdir1, &passing::noutdir1, &passing::nindir1, &passing::toutdir1, &passing::tindir1},
-         {&result::fitdir1, &result::noutdir1, &result::nindir1, &result::toutdir1, &result::tindir1}},
-        {sig0_dir2, &result::s0dir2, &passing::s0postdir2, &result::s0postdir2,
-         {&passing::fitdir2, &passing::noutdir2, &passing::nindir2, &passing::toutdir2, &passing::tindir2},
-         {&result::fitdir2, &result::noutdir2, &result::nindir2, &result::toutdir2, &result::tindir2}},
-        {sig0_az, &result::s0az, &passing::s0postaz, &result::s0postaz,
-         {&passing::fitaz, &passing::noutaz, &passing::ninaz, &passing::toutaz, &passing::tinaz},
-         {&result::fitaz, &result::noutaz, &result::ninaz, &result::toutaz, &result::tinaz}},
-    };
-    for (const kindstats& k : kinds) {
-        r.*k.s0 = k.sig0kind;
-        r.*k.rpost = s.*k.post;
+    // Per observation kind: the a-priori sigma, then the fields of the
+    // statistics block that the result record holds too (sigma a
+    // posteriori, goodness of fit, outlier counts).
+    for (int kind = 0; kind < nkinds; ++kind) {
+        const kinddesc& d = obskinds[kind];
+        r.*d.s0 = kindat(static_cast<kindno>(kind)).sig0;
+        r.*d.rpost = s.*d.post;
         for (int c = 0; c < 5; ++c)
-            r.*k.rcounts[c] = s.*k.counts[c];
+            r.*d.rcounts[c] = s.*d.counts[c];
     }
 }
 
@@ -86,21 +62,13 @@ int tarn::fill_obs_res()
 {
     result& r = *pproject->runresults;
     project& p = *pproject;
-    struct kind {
-        const edit_mes* table;
-        int size;
-        const measure* arr;
-        int count;
-        int angle; // 0 length, 1 horizontal, 2 vertical
-    };
-    const kind kinds[4] = {{alldist, maxdist, dist, ndist, 0},
-                           {alldifh, maxdifh, difh, ndifh, 0},
-                           {alldir1, maxdir1, dir1, ndir1, 1},
-                           {alldir2, maxdir2, dir2, ndir2, 2}};
     int n = 0, total = 0;
-    for (const kind& k : kinds) {
+    // The result record lists every kind before the azimuths.
+    for (int kind = 0; kind < kind_az; ++kind) {
+        const kindref k = kindat(static_cast<kindno>(kind));
+        const kindangle angle = obskinds[kind].angle;
         const int first = total;
-        total += k.count;
+        total += *k.count;
         for (int i = 0; i < k.size; ++i) {
             if (k.table[i].sel <= 0)
                 continue;
@@ -110,12 +78,12 @@ int tarn::fill_obs_res()
                 pfb->feedback("Size problem in pproject->runresults");
                 return -3;
             }
-            const measure& m = k.arr[n - first];
+            const measure& m = (*k.arr)[n - first];
             double res = m.res, sres = m.sres;
-            if (k.angle == 1) {
+            if (angle == angle_horizontal) {
                 res = p.htoraw(0, p.htoraw(2, res));
                 sres = p.htoraw(0, sres);
-            } else if (k.angle == 2) {
+            } else if (angle == angle_vertical) {
                 res = p.vtoraw(0, p.vtoraw(2, res));
                 sres = p.vtoraw(0, sres);
             }

@@ -193,7 +193,7 @@ int tarn::datum3d_held()
             // The azimuths orient the network.
             for (int i = 0; i < ntheo; ++i)
                 if (points[i].n1[2] == par_held)
-                    points[i].n1[2] = 1;
+                    points[i].n1[2] = par_free;
             ia1[held_rot3] = 0;
         }
     } else {

@@ -136,7 +136,7 @@ int tarn::tarnallocate()
         return -1;
     }
     for (int i = 0; i < npt; ++i)
-        points[i].defdatum[0] = points[i].defdatum[1] = points[i].defdatum[2] = 1;
+        points[i].defdatum[0] = points[i].defdatum[1] = points[i].defdatum[2] = datum_in;
     const char* failed = nullptr;
     int code = -1;
     if (!grab(dist, ndist))
@@ -205,6 +205,39 @@ void tarn::pooled_sigma()
     sig0 = nobs > 0 ? std::sqrt(sumsq / nobs) : 1.0;
 }
 
+int tarn::alloc_isplit(int**& isplit, int& nrows, int n, int ntimes)
+{
+    isplit = zeroalloc<int*>(n);
+    bool ok = isplit != nullptr;
+    for (int r = 0; ok && r < n; ++r) {
+        isplit[r] = zeroalloc<int>(ntimes + 1);
+        ok = isplit[r] != nullptr;
+        nrows += ok;
+    }
+    if (ok)
+        return ntimes;
+    pfb->feedback("fill_tarn: Could not allocate isplit");
+    pproject->lumpmethod = 0;
+    nlump = 0;
+    for (int r = 0; r < nrows; ++r)
+        zerofree(isplit[r]);
+    zerofree(isplit);
+    isplit = nullptr;
+    nrows = 0;
+    return 0;
+}
+
+void tarn::count_ties()
+{
+    const project& p = *pproject;
+    for (int i = 0; i < p.maxtie; ++i) {
+        const int t = p.tie[i].typ;
+        ia1[tied_offset] += t == 6 || t == 13 || t == 14 || t == 21;
+        ia1[tied_scale] += t == 7 || t == 13 || t == 15 || t == 21;
+        ia1[tied_index] += t == 8 || t == 14 || t == 15 || t == 21;
+    }
+}
+
 int tarn::fill_tarn()
 {
     project& p = *pproject;
@@ -253,26 +286,8 @@ int tarn::fill_tarn()
     }
     pooled_sigma();
 
-    if (ntimes != 0 && nss + nst > 0) {
-        isplit = zeroalloc<int*>(nss + nst);
-        bool ok = isplit != nullptr;
-        for (int r = 0; ok && r < nss + nst; ++r) {
-            isplit[r] = zeroalloc<int>(ntimes + 1);
-            ok = isplit[r] != nullptr;
-            nrows += ok;
-        }
-        if (!ok) {
-            pfb->feedback("fill_tarn: Could not allocate isplit");
-            p.lumpmethod = 0;
-            nlump = 0;
-            for (int r = 0; r < nrows; ++r)
-                zerofree(isplit[r]);
-            zerofree(isplit);
-            isplit = nullptr;
-            nrows = 0;
-            ntimes = 0;
-        }
-    }
+    if (ntimes != 0 && nss + nst > 0)
+        ntimes = alloc_isplit(isplit, nrows, nss + nst, ntimes);
     if (ntimes > 0)
         fill_isplit(isplit, nss, nst, ntimes, itimetable);
     npt = ntheo + nobj;
@@ -282,12 +297,7 @@ int tarn::fill_tarn()
         return -3;
     }
     fill_pt(ilumtable, isplit, nss, nst, ntimes);
-    for (int i = 0; i < p.maxtie; ++i) {
-        const int t = p.tie[i].typ;
-        ia1[tied_offset] += t == 6 || t == 13 || t == 14 || t == 21;
-        ia1[tied_scale] += t == 7 || t == 13 || t == 15 || t == 21;
-        ia1[tied_index] += t == 8 || t == 14 || t == 15 || t == 21;
-    }
+    count_ties();
     const struct {
         int kind, count, code;
     } stages[] = {{obs_dist, ndist, -4}, {obs_difh, ndifh, -5}, {obs_dir1, ndir1, -6}, {obs_dir2, ndir2, -7},

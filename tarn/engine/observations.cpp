@@ -3,23 +3,23 @@
 
 #include <cstring>
 
-tarn::kindref tarn::kindof(int kind)
+tarn::kindref tarn::kindat(kindno k)
 {
     project& p = *pproject;
-    switch (kind) {
-    case 1:
-        return {alldist, maxdist, &ndist, &dist, "distance"};
-    case 3:
-        return {alldifh, maxdifh, &ndifh, &difh, "height difference"};
-    case 4:
-        return {alldir1, maxdir1, &ndir1, &dir1, "horizontal direction"};
-    case 5:
-        return {alldir2, maxdir2, &ndir2, &dir2, "vertical angle"};
-    case 7:
-        return {p.allaz, p.maxaz, &naz, &az, "azimuth angle"};
-    default:
-        return {nullptr, 0, nullptr, nullptr, ""};
+    const char* word = k < nkinds ? obskinds[k].word : "";
+    switch (k) {
+    case kind_dist: return {alldist, maxdist, &ndist, &dist, word, sig0_dist};
+    case kind_difh: return {alldifh, maxdifh, &ndifh, &difh, word, sig0_difh};
+    case kind_dir1: return {alldir1, maxdir1, &ndir1, &dir1, word, sig0_dir1};
+    case kind_dir2: return {alldir2, maxdir2, &ndir2, &dir2, word, sig0_dir2};
+    case kind_az: return {p.allaz, p.maxaz, &naz, &az, word, sig0_az};
+    default: return {nullptr, 0, nullptr, nullptr, word, 0.0};
     }
+}
+
+tarn::kindref tarn::kindof(int code)
+{
+    return kindat(kindofcode(code));
 }
 
 int tarn::selectm(int kind, int* itimetable)
@@ -173,7 +173,7 @@ int tarn::fill_measure(int kind, int** isplit, int nss, int nst, int ntimes)
         if (m.sel <= 0)
             continue;
         measure& o = out[k];
-        if (m.sel == 2)
+        if (m.sel == obs_tied_dist)
             o.typ = 1;
         int ip1 = tarnsearch(m.nam1);
         if (ip1 < 0)

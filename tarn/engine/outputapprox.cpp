@@ -4,22 +4,22 @@ namespace {
 
 char coordflag(const stru_pt& p, int a)
 {
-    if (a == 2 && p.defdatum[2] == -3)
+    if (a == 2 && p.defdatum[2] == datum_height)
         return 'h';
-    if (p.n0[a] == -1)
+    if (p.n0[a] == par_held)
         return 'f';
-    if (p.defdatum[a] == 0)
+    if (p.defdatum[a] == datum_out)
         return 'o';
-    if (p.defdatum[a] == -1)
+    if (p.defdatum[a] == datum_weighted)
         return 'w';
     return ' ';
 }
 
 char rotflag(const stru_pt& p, int a)
 {
-    if (p.defdatum[3 + a] == -1)
+    if (p.defdatum[3 + a] == datum_weighted)
         return 'w';
-    return p.n1[a] == -1 ? 'f' : ' ';
+    return p.n1[a] == par_held ? 'f' : ' ';
 }
 
 } // namespace

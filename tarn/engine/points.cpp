@@ -86,7 +86,7 @@ void tarn::duplicate(int /*kind*/, int k, int n)
         std::memcpy(c.namept, src.namept, sizeof c.namept);
         c.typ = src.typ;
         for (int a = 0; a < 3; ++a)
-            c.n0[a] = 9;
+            c.n0[a] = par_wanted;
         for (int a = 0; a < 6; ++a)
             c.n1[a] = src.n1[a];
         for (int a = 0; a < 8; ++a)

@@ -86,7 +86,7 @@ void tarn::set_prepare()
 
     for (int c = 0; c < ncam; ++c)
         for (int q = 0; q < camera[c].npar; ++q)
-            if (camera[c].n1[q] != -1)
+            if (camera[c].n1[q] != par_held)
                 camera[c].n1[q] = nunk2++;
     for (int l = 0; lumps && l < nlump; ++l)
         for (int q = 0; q < lumps[l].ntime - 1; ++q) {

@@ -5,6 +5,7 @@
 // results back into the project. Destroying it is valid at every stage.
 #pragma once
 
+#include "kinds.h"
 #include "project.h"
 #include "tarnrecords.h"
 
@@ -108,6 +109,11 @@ private:
     int fill_tarn();
     int count_observations(int* itimetable);
     void pooled_sigma();
+    // The epoch split table, one row of ntimes + 1 per station and target;
+    // its epoch count, 0 (no lumps) when it cannot be made.
+    int alloc_isplit(int**& isplit, int& nrows, int n, int ntimes);
+    // The stations tied per distance constant (ia1), from the tie records.
+    void count_ties();
     void chk_numbers(int* ilumtable, int* nss, int* nst);
     int tarnallocate();
     int tarnsearch(const char* name) const;
@@ -126,15 +132,18 @@ private:
     int fill_gps();
     static void invers(double* a, int n);
     // The project table, size, engine count and array of an observation kind
-    // (1, 3, 4, 5, 7), with the word that names it in messages.
+    // (its obskind code), with the word that names it in messages
+    // (obskinds in kinds.h).
     struct kindref {
         edit_mes* table;
         int size;
         int* count;
         measure** arr;
         const char* word;
+        double sig0;
     };
-    kindref kindof(int kind);
+    kindref kindat(kindno k);
+    kindref kindof(int code);
     // One line for the user: through the sink and into the listing.
     void tell(const char* text);
     // A stage this build does not have: tells what is not available, marks

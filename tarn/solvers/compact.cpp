@@ -61,41 +61,53 @@ namespace {
 // Absolute index of a further parameter, or -1.
 inline int further(int nunk1, int n1)
 {
-    return n1 == -1 ? -1 : nunk1 + n1;
+    return n1 == par_held ? -1 : nunk1 + n1;
 }
 
 } // namespace
 
+void compact::env_row(const rowparams& p)
+{
+    int idx[10];
+    int n = 0;
+    for (int k = 0; k < p.ncoord; ++k)
+        idx[n++] = p.coord[k];
+    for (int k = 0; k < p.nfurther; ++k)
+        idx[n++] = further(nunk1, p.further[k]);
+    lower(idx, n);
+}
+
 void compact::env_dist(int i)
 {
-    const measure& o = dist[i];
-    const int idx[8] = {o.pt1->n0[0], o.pt1->n0[1], o.pt1->n0[2], o.pt2->n0[0], o.pt2->n0[1], o.pt2->n0[2],
-                        further(nunk1, o.pt1->n1[3]), further(nunk1, o.pt1->n1[4])};
-    lower(idx, 8);
+    rowparams p;
+    params_dist(i, p);
+    env_row(p);
 }
 
 void compact::env_difh(int i)
 {
-    const measure& o = difh[i];
-    const int idx[2] = {o.pt1->n0[2], o.pt2->n0[2]};
-    lower(idx, 2);
+    rowparams p;
+    params_difh(i, p);
+    env_row(p);
 }
 
-void compact::env_dir(int kind, int i)
+// A vertical angle is sized with the horizontal direction's orientation too,
+// so that the pair of rows to one target needs only its profile.
+void compact::env_dir(kindangle kind, int i)
 {
-    const measure& o = kind == 1 ? dir1[i] : dir2[i];
-    const int* n1 = o.pt1->n1;
-    const int idx[10] = {o.pt1->n0[0], o.pt1->n0[1], o.pt1->n0[2], o.pt2->n0[0], o.pt2->n0[1],
-                         o.pt2->n0[2], further(nunk1, n1[0]), further(nunk1, n1[1]), further(nunk1, n1[2]),
-                         kind == 1 ? -1 : further(nunk1, n1[5])};
-    lower(idx, 10);
+    rowparams p;
+    if (kind == angle_horizontal)
+        params_dir1(i, p);
+    else
+        params_dir2(i, p, true);
+    env_row(p);
 }
 
 void compact::env_az(int i)
 {
-    const measure& o = az[i];
-    const int idx[4] = {o.pt1->n0[0], o.pt1->n0[1], o.pt2->n0[0], o.pt2->n0[1]};
-    lower(idx, 4);
+    rowparams p;
+    params_az(i, p);
+    env_row(p);
 }
 
 void compact::env_gps(int i)
@@ -170,19 +182,19 @@ void compact::envelope_rows()
     }
     if ((ndir1 > 0 || ndir2 > 0) && bug != 0)
         std::fprintf(fout, "directions\n");
-    auto listdir = [&](int kind, int i) {
+    auto listdir = [&](kindangle kind, int i) {
         if (bug == 0)
             return;
-        const measure& o = kind == 1 ? dir1[i] : dir2[i];
-        const double v = kind == 1 ? pproject->htoraw(1, o.val) : pproject->vtoraw(1, o.val);
-        const double s = kind == 1 ? pproject->htoraw(0, o.sval) : pproject->vtoraw(0, o.sval);
+        const measure& o = kind == angle_horizontal ? dir1[i] : dir2[i];
+        const double v = toraw(kind, 1, o.val);
+        const double s = toraw(kind, 0, o.sval);
         std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf\n", o.pt1->namept, o.pt2->namept, v, s);
     };
     if (ndir1 == ndir2) {
         for (int i = 0; i < ndir2; ++i) {
             const measure& h = dir1[i];
             const measure& v = dir2[i];
-            env_dir(2, i);
+            env_dir(angle_vertical, i);
             if (h.pt1 == v.pt1 && h.pt2 == v.pt2) {
                 if (bug != 0)
                     std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf%15.5lf%10.5lf\n", h.pt1->namept, h.pt2->namept,
@@ -191,7 +203,7 @@ void compact::envelope_rows()
             } else {
                 // A pair that joins other points: the horizontal direction
                 // needs its own rows.
-                env_dir(1, i);
+                env_dir(angle_horizontal, i);
                 if (bug != 0)
                     std::fprintf(fout, "dir1%4d %8s  %8s\ndir2%4d %8s  %8s\n", i, h.pt1->namept,
                                  h.pt2->namept, i, v.pt1->namept, v.pt2->namept);
@@ -199,18 +211,18 @@ void compact::envelope_rows()
         }
     } else if (dim == 2 && ndir2 == 0) {
         for (int i = 0; i < ndir1; ++i) {
-            env_dir(1, i);
-            listdir(1, i);
+            env_dir(angle_horizontal, i);
+            listdir(angle_horizontal, i);
         }
     } else {
         for (int i = 0; i < ndir1; ++i) {
-            env_dir(1, i);
-            listdir(1, i);
+            env_dir(angle_horizontal, i);
+            listdir(angle_horizontal, i);
         }
         std::fprintf(fout, "\n");
         for (int i = 0; i < ndir2; ++i) {
-            env_dir(2, i);
-            listdir(2, i);
+            env_dir(angle_vertical, i);
+            listdir(angle_vertical, i);
         }
     }
     for (int i = 0; i < naz; ++i)
@@ -233,7 +245,7 @@ void compact::envelope_rows()
     }
     if (nheight > 0) {
         for (int i = 0; i < npt; ++i) {
-            if (points[i].defdatum[2] == -3)
+            if (points[i].defdatum[2] == datum_height)
                 env_height(i);
         }
     }
@@ -303,7 +315,7 @@ int compact::addresses()
                 double sum = 0.0;
                 int count = 0;
                 for (int i = 0; i < npt; ++i) {
-                    if (points[i].defdatum[k] == 1) {
+                    if (points[i].defdatum[k] == datum_in) {
                         sum += points[i].xpt[k];
                         ++count;
                     }
@@ -363,7 +375,12 @@ void compact::initialize()
     outside_ = 0;
     std::fill(delta, delta + nunk, 0.0);
     std::fill(compval, compval + compadd[nunk], 0.0);
+    add_imported();
+    datum_conditions();
+}
 
+void compact::add_imported()
+{
     if ((icon == 2 || icon == 3) && nimport > 0) {
         const int na = nimport * dim;
         auto reduced = [&](int r) {
@@ -386,7 +403,10 @@ void compact::initialize()
             }
         }
     }
+}
 
+void compact::datum_conditions()
+{
     if (nunk3 <= 0)
         return;
     const int R = nunk1 + nunk2;
@@ -397,7 +417,7 @@ void compact::initialize()
         if (s < 1e-5)
             s = 1e-5;
         for (int i = 0; i < npt; ++i) {
-            if (points[i].defdatum[2] == 1 && points[i].n0[2] >= 0)
+            if (points[i].defdatum[2] == datum_in && points[i].n0[2] >= 0)
                 at(R, points[i].n0[2]) = 1.0 / s;
         }
         return;
@@ -413,7 +433,8 @@ void compact::initialize()
         const double dy = p.xpt[1] - centroid[1];
         const double dz = p.xpt[2] - centroid[2];
         const int x = p.n0[0], y = p.n0[1], z = p.n0[2];
-        const bool f0 = p.defdatum[0] == 1, f1 = p.defdatum[1] == 1, f2 = p.defdatum[2] == 1;
+        const bool f0 = p.defdatum[0] == datum_in, f1 = p.defdatum[1] == datum_in,
+                   f2 = p.defdatum[2] == datum_in;
         if (dim == 2) {
             if (f0) {
                 set(R, x, 1.0);

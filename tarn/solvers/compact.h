@@ -21,6 +21,10 @@ public:
     int coupled_rows();
     int addresses();
     void initialize() override;
+    // The parts of initialize: the imported covariance of the connected
+    // points, the datum conditions of a free network.
+    void add_imported();
+    void datum_conditions();
     int resolution() override;
     void build(int count1, int count2, double r) override;
     void buildgps(int k, int* idx, double* r) override;
@@ -28,10 +32,12 @@ public:
 
     int exchange(int i, int j);
 
-    // Lower the profile for one observation of each kind.
+    // Lower the profile for one observation of each kind; the kinds with a
+    // row take its parameters from params_<kind>.
+    void env_row(const rowparams& p);
     void env_dist(int i);
     void env_difh(int i);
-    void env_dir(int kind, int i);
+    void env_dir(kindangle kind, int i);
     void env_az(int i);
     void env_gps(int i);
     void env_obsuv(int i);

@@ -55,6 +55,15 @@ inline void put(int* ia, double* va, int index, double value)
 
 } // namespace
 
+void method::pointpairs(const measure& o, int axes, rowparams& p)
+{
+    p.ncoord = 0;
+    for (int k = 0; k < axes; ++k) {
+        p.coord[p.ncoord++] = o.pt1->n0[k];
+        p.coord[p.ncoord++] = o.pt2->n0[k];
+    }
+}
+
 double method::height(const stru_pt& p) const
 {
     return earth.typ != 0 ? p.h : p.xpt[2];
@@ -75,17 +84,28 @@ double method::distance(int i, double d[3], double R1[9], double R2[9], int& j1,
     return norm3(d);
 }
 
+void method::params_dist(int i, rowparams& p) const
+{
+    const measure& o = dist[i];
+    pointpairs(o, 3, p);
+    p.further[0] = o.pt1->n1[3];
+    p.further[1] = o.pt1->n1[4];
+    p.nfurther = 2;
+}
+
 void method::a1_dist(int i, double D, double w, const double d[3], const double R1[9], const double R2[9],
                      int j1, int j2)
 {
     const measure& o = dist[i];
+    rowparams p;
+    params_dist(i, p);
     const double s = o.typ == 1 ? o.pt1->xex[4] : 1.0;
     // Two points in one place give no direction to move them along.
     const double f = D > 0.0 ? w * s / D : 0.0;
     ia1[0] = 0;
     for (int k = 0; k < 3; ++k) {
-        put(ia1, va1, o.pt1->n0[k], -f * d[k]);
-        put(ia1, va1, o.pt2->n0[k], f * d[k]);
+        put(ia1, va1, p.coord[2 * k], -f * d[k]);
+        put(ia1, va1, p.coord[2 * k + 1], f * d[k]);
     }
 }
 
@@ -96,8 +116,10 @@ void method::a2_dist(int i, double& D, double w, const double d[3], const double
     const double D0 = D;
     ia2[0] = 0;
     if (o.typ == 1) {
-        put(ia2, va2, o.pt1->n1[3], w);
-        put(ia2, va2, o.pt1->n1[4], w * D0);
+        rowparams p;
+        params_dist(i, p);
+        put(ia2, va2, p.further[0], w);
+        put(ia2, va2, p.further[1], w * D0);
         D = o.pt1->xex[4] * D0 + o.pt1->xex[3];
     }
 }
@@ -188,26 +210,58 @@ void method::norm_dist()
     }
 }
 
-bool method::row(int kind, int i, stationframe& f, double& r, double& w)
+bool method::row(kindno kind, int i, stationframe& f, double& r, double& w)
 {
     switch (kind) {
-    case row_kind_dist: return row_dist(i, r, w);
-    case row_kind_difh: return row_difh(i, r, w);
-    case row_kind_dir1: return row_dir1(i, f, r, w);
-    case row_kind_dir2: return row_dir2(i, f, r, w);
-    case row_kind_az: return row_az(i, r, w);
+    case kind_dist: return row_dist(i, r, w);
+    case kind_difh: return row_difh(i, r, w);
+    case kind_dir1: return row_dir1(i, f, r, w);
+    case kind_dir2: return row_dir2(i, f, r, w);
+    case kind_az: return row_az(i, r, w);
     default: return false;
+    }
+}
+
+method::kindarrays method::arrays(kindno k) const
+{
+    switch (k) {
+    case kind_dist: return {dist, ndist, sig0_dist, tabdist};
+    case kind_difh: return {difh, ndifh, sig0_difh, tabdifh};
+    case kind_dir1: return {dir1, ndir1, sig0_dir1, tabdir1};
+    case kind_dir2: return {dir2, ndir2, sig0_dir2, tabdir2};
+    case kind_az: return {az, naz, sig0_az, tabaz};
+    default: return {nullptr, 0, 0.0, nullptr};
+    }
+}
+
+double method::toraw(kindangle a, int how, double v) const
+{
+    switch (a) {
+    case angle_horizontal: return pproject->htoraw(how, v);
+    case angle_vertical: return pproject->vtoraw(how, v);
+    case angle_azimuth: return pproject->aztoraw(how, v);
+    default: return v;
     }
 }
 
 // ------------------------------------------------------- height differences
 
-void method::a1_difh(int i, double dz, double w)
+void method::params_difh(int i, rowparams& p) const
 {
     const measure& o = difh[i];
+    p.coord[0] = o.pt1->n0[2];
+    p.coord[1] = o.pt2->n0[2];
+    p.ncoord = 2;
+    p.nfurther = 0;
+}
+
+void method::a1_difh(int i, double dz, double w)
+{
+    rowparams p;
+    params_difh(i, p);
     ia1[0] = 0;
-    put(ia1, va1, o.pt1->n0[2], -w);
-    put(ia1, va1, o.pt2->n0[2], w);
+    put(ia1, va1, p.coord[0], -w);
+    put(ia1, va1, p.coord[1], w);
 }
 
 bool method::row_difh(int i, double& r, double& w)
@@ -235,15 +289,16 @@ void method::norm_difh()
 
 // ---------------------------------------------------------------- directions
 
-void method::matrot(int kind, int i, double& c1, double& s1, double& c2, double& s2, double& c3, double& s3)
+void method::matrot(kindangle kind, int i, double& c1, double& s1, double& c2, double& s2, double& c3,
+                    double& s3)
 {
-    const measure* o = kind == 1 ? &dir1[i] : kind == 2 ? &dir2[i] : &obsu[i];
+    const measure* o = kind == angle_horizontal ? &dir1[i] : kind == angle_vertical ? &dir2[i] : &obsu[i];
     rotation(o->pt1->xex, rot3, c1, s1, c2, s2, c3, s3);
 }
 
-bool method::onaxis(int kind, int i)
+bool method::onaxis(kindangle kind, int i)
 {
-    const measure& o = kind == 1 ? dir1[i] : dir2[i];
+    const measure& o = kind == angle_horizontal ? dir1[i] : dir2[i];
     double R[3][3], c1, s1, c2, s2, c3, s3;
     rotation(o.pt1->xex, R, c1, s1, c2, s2, c3, s3);
     double d[3], l[3];
@@ -251,7 +306,7 @@ bool method::onaxis(int kind, int i)
         d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
     for (int k = 0; k < 3; ++k)
         l[k] = R[0][k] * d[0] + R[1][k] * d[1] + R[2][k] * d[2];
-    if (kind == 1)
+    if (kind == angle_horizontal)
         return std::fabs(l[0] * l[0] + l[1] * l[1]) < 1e-7;
     const double S = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     const double h = std::fabs(S) >= 1e-14 ? std::sqrt(l[0] * l[0] + l[1] * l[1]) : 0.0;
@@ -271,16 +326,26 @@ double method::h_direct(int i, double d[3], double l[2], double& q, double R1[9]
     return std::atan2(l[1], l[0]);
 }
 
+void method::params_dir1(int i, rowparams& p) const
+{
+    const measure& o = dir1[i];
+    pointpairs(o, 3, p);
+    for (int k = 0; k < 3; ++k)
+        p.further[k] = o.pt1->n1[k];
+    p.nfurther = 3;
+}
+
 void method::a1_dir1(int i, double w, const double l[2], double q, double g[3], const double R1[9],
                      const double R2[9], int j1, int j2)
 {
-    const measure& o = dir1[i];
+    rowparams p;
+    params_dir1(i, p);
     for (int k = 0; k < 3; ++k)
         g[k] = (rot3[k][0] * l[1] - rot3[k][1] * l[0]) / q;
     ia1[0] = 0;
     for (int k = 0; k < 3; ++k) {
-        put(ia1, va1, o.pt1->n0[k], w * g[k]);
-        put(ia1, va1, o.pt2->n0[k], -w * g[k]);
+        put(ia1, va1, p.coord[2 * k], w * g[k]);
+        put(ia1, va1, p.coord[2 * k + 1], -w * g[k]);
     }
 }
 
@@ -288,18 +353,18 @@ void method::a2_dir1(int i, double w, const double d[3], const double l[2], doub
                      double c1, double s1, double c3, double s3, const double R1[9], const double R2[9],
                      int j1, int j2)
 {
-    const measure& o = dir1[i];
-    const int* n1 = o.pt1->n1;
+    rowparams p;
+    params_dir1(i, p);
     ia2[0] = 0;
-    put(ia2, va2, n1[0], (g[1] * d[2] - g[2] * d[1]) * w);
-    put(ia2, va2, n1[1],
+    put(ia2, va2, p.further[0], (g[1] * d[2] - g[2] * d[1]) * w);
+    put(ia2, va2, p.further[1],
         (-rot3[0][2] * (c3 * l[1] - s3 * l[0]) * d[0] / q - (s1 * d[1] + c1 * d[2]) * g[0]) * w);
-    put(ia2, va2, n1[2], w);
+    put(ia2, va2, p.further[2], w);
 }
 
-bool method::red_vect(int kind, int i, double n[3], double e[3], double m[3])
+bool method::red_vect(kindangle kind, int i, double n[3], double e[3], double m[3])
 {
-    const measure& o = kind == 1 ? dir1[i] : dir2[i];
+    const measure& o = kind == angle_horizontal ? dir1[i] : dir2[i];
     const double* p1 = o.pt1->xpt;
     const double* p2 = o.pt2->xpt;
     const double C[3] = {0.0, 0.0, -(earth.hO + earth.r)};
@@ -333,7 +398,7 @@ double method::red_dir1(int i)
 {
     const measure& o = dir1[i];
     double n[3], e[3], m[3], r1 = 0.0, r2 = 0.0;
-    if (red_vect(1, i, n, e, m)) {
+    if (red_vect(angle_horizontal, i, n, e, m)) {
         const double te = std::atan2(n[2] * e[1] - n[1] * e[2], n[2] * e[0] - n[0] * e[2]);
         const double tm = std::atan2(m[1], m[0]);
         const double t0 = std::atan2(e[1], e[0]);
@@ -351,7 +416,7 @@ bool method::row_dir1(int i, stationframe& f, double& r, double& w)
     const measure& o = dir1[i];
     w = rootweight(sig0_dir1, o.sval);
     if (o.pt1 != f.station) {
-        matrot(1, i, f.c1, f.s1, f.c2, f.s2, f.c3, f.s3);
+        matrot(angle_horizontal, i, f.c1, f.s1, f.c2, f.s2, f.c3, f.s3);
         f.station = o.pt1;
     }
     double d[3], l[2], q, g[3], R1[9], R2[9];
@@ -405,35 +470,47 @@ double method::v_direct(int i, double d[3], double l[3], double& S, double& h, d
     return 0.0;
 }
 
+void method::params_dir2(int i, rowparams& p, bool pair) const
+{
+    const int* n1 = dir2[i].pt1->n1;
+    pointpairs(dir2[i], 3, p);
+    p.further[0] = n1[0];
+    p.further[1] = n1[1];
+    p.further[2] = n1[5];
+    p.further[3] = pair ? n1[2] : -1;
+    p.nfurther = pair ? 4 : 3;
+}
+
 void method::a1_dir2(int i, double w, const double d[3], const double l[3], double S, double h, double g[3],
                      const double R1[9], const double R2[9], int j1, int j2)
 {
-    const measure& o = dir2[i];
+    rowparams p;
+    params_dir2(i, p);
     for (int k = 0; k < 3; ++k)
         g[k] = ((l[2] / S) * d[k] - rot3[k][2]) / h;
     ia1[0] = 0;
     for (int k = 0; k < 3; ++k) {
-        put(ia1, va1, o.pt1->n0[k], w * g[k]);
-        put(ia1, va1, o.pt2->n0[k], -w * g[k]);
+        put(ia1, va1, p.coord[2 * k], w * g[k]);
+        put(ia1, va1, p.coord[2 * k + 1], -w * g[k]);
     }
 }
 
 void method::a2_dir2(int i, double w, const double d[3], double c1, double s1, double c2, double h,
                      const double g[3], const double R1[9], const double R2[9], int j1, int j2)
 {
-    const measure& o = dir2[i];
-    const int* n1 = o.pt1->n1;
+    rowparams p;
+    params_dir2(i, p);
     ia2[0] = 0;
-    put(ia2, va2, n1[0], (rot3[2][2] * d[1] - rot3[1][2] * d[2]) * w / h);
-    put(ia2, va2, n1[1], ((s1 * d[1] + c1 * d[2]) * rot3[0][2] - c2 * d[0]) * w / h);
-    put(ia2, va2, n1[5], w);
+    put(ia2, va2, p.further[0], (rot3[2][2] * d[1] - rot3[1][2] * d[2]) * w / h);
+    put(ia2, va2, p.further[1], ((s1 * d[1] + c1 * d[2]) * rot3[0][2] - c2 * d[0]) * w / h);
+    put(ia2, va2, p.further[2], w);
 }
 
 double method::red_dir2(int i)
 {
     const measure& o = dir2[i];
     double n[3], e[3], m[3], red = 0.0;
-    if (red_vect(2, i, n, e, m))
+    if (red_vect(angle_vertical, i, n, e, m))
         red = safeasin(m[2]) - safeasin(n[0] * e[0] + n[1] * e[1] + n[2] * e[2]);
     if (bug != 0)
         std::fprintf(fout, "%s (%9.6lf)  %s (%9.6lf)  %15.6lf %12.6lf\n", o.pt1->namept, o.hpt1,
@@ -446,7 +523,7 @@ bool method::row_dir2(int i, stationframe& f, double& r, double& w)
     const measure& o = dir2[i];
     w = rootweight(sig0_dir2, o.sval);
     if (o.pt1 != f.station) {
-        matrot(2, i, f.c1, f.s1, f.c2, f.s2, f.c3, f.s3);
+        matrot(angle_vertical, i, f.c1, f.s1, f.c2, f.s2, f.c3, f.s3);
         f.station = o.pt1;
     }
     double d[3], l[3], S, h, g[3], R1[9], R2[9];
@@ -485,7 +562,7 @@ void method::norm_height()
 {
     for (int i = 0; i < npt; ++i) {
         const stru_pt& p = points[i];
-        if (p.defdatum[2] != -3)
+        if (p.defdatum[2] != datum_height)
             continue;
         const double den = earth.r + p.h;
         const double F = den != 0.0 ? 1e8 / den : 0.0;
@@ -503,20 +580,20 @@ void method::norm_weight()
     for (int i = 0; i < npt; ++i) {
         stru_pt& p = points[i];
         for (int k = 0; k < 3; ++k) {
-            if (p.defdatum[k] == -1 && p.n0[k] >= 0) {
+            if (p.defdatum[k] == datum_weighted && p.n0[k] >= 0) {
                 const double wk = w(p.sxpt[k]);
                 ia1[1] = p.n0[k];
                 va1[1] = wk;
                 build(1, 0, (p.x0[k] - p.xpt[k]) * wk);
             }
-            if (i < ntheo && p.defdatum[3 + k] == -1 && p.n1[k] >= 0) {
+            if (i < ntheo && p.defdatum[3 + k] == datum_weighted && p.n1[k] >= 0) {
                 const double wk = w(p.sxex[k]);
                 ia2[1] = p.n1[k];
                 va2[1] = wk;
                 build(0, 1, (p.e0[k] - p.xex[k]) * wk);
             }
         }
-        if (i < ntheo && p.defdatum[6] == -1 && p.n1[3] >= 0) {
+        if (i < ntheo && p.defdatum[6] == datum_weighted && p.n1[3] >= 0) {
             const double wk = w(p.sxex[3]);
             ia2[1] = p.n1[3];
             va2[1] = wk;

@@ -43,8 +43,8 @@ int method::justout()
         xhisto[i] = xhisto[i - 1] + 2.0 * xmaxhisto / nhisto;
 
     double S = 0.0;
-    for (int kind = 0; kind <= 5; ++kind)
-        S += justresiduals(kind);
+    for (int kind = 0; kind < nkinds; ++kind)
+        S += justresiduals(static_cast<kindno>(kind));
     if (ngps > 0)
         justgps(&S);
 
@@ -72,30 +72,22 @@ int method::justout()
     std::fprintf(fout, "sig a priori      =%14.6lf\n", sig0);
     std::fprintf(fout, "sig a posteriori  =%14.6lf\n", s);
 
-    // axis: 1 or 2 for directions, whose targets on the station's axis have
-    // no residual.
-    auto list = [&](int n, const measure* obs, int axis, const char* heading, auto observed, auto residual) {
-        if (n <= 0)
-            return;
-        std::fprintf(fout, "%s", heading);
-        for (int i = 0; i < n; ++i) {
-            if (axis != 0 && onaxis(axis, i))
+    for (int kind = 0; kind < nkinds; ++kind) {
+        const kinddesc& d = obskinds[kind];
+        const kindarrays k = arrays(static_cast<kindno>(kind));
+        if (k.n <= 0)
+            continue;
+        std::fprintf(fout, "%s", d.plainheading);
+        for (int i = 0; i < k.n; ++i) {
+            // A direction to a target on its station's axis has no residual.
+            if ((d.angle == angle_horizontal || d.angle == angle_vertical) && onaxis(d.angle, i))
                 continue;
-            const measure& o = obs[i];
+            const measure& o = k.obs[i];
             std::fprintf(fout, "%s %s %15.6lf %15.6lf         %c\n", o.pt1->namept, o.pt2->namept,
-                         observed(o.val), residual(o.res), mark(o.flag, nhisto, xmaxhisto));
+                         toraw(d.angle, 1, o.val), toraw(d.angle, 0, toraw(d.angle, 2, o.res)),
+                         mark(o.flag, nhisto, xmaxhisto));
         }
-    };
-    project& p = *pproject;
-    const auto same = [](double v) { return v; };
-    list(ndist, dist, 0, "\n\ndistance residuals\n", same, same);
-    list(ndifh, difh, 0, "\n\nheight difference residuals\n", same, same);
-    list(ndir1, dir1, 1, "\n\nhorizontal direction residuals\n", [&](double v) { return p.htoraw(1, v); },
-         [&](double v) { return p.htoraw(0, p.htoraw(2, v)); });
-    list(ndir2, dir2, 2, "\n\nvertical angle residuals\n", [&](double v) { return p.vtoraw(1, v); },
-         [&](double v) { return p.vtoraw(0, p.vtoraw(2, v)); });
-    list(naz, az, 0, "\n\nazimuth residuals\n", [&](double v) { return p.aztoraw(1, v); },
-         [&](double v) { return p.aztoraw(0, p.aztoraw(2, v)); });
+    }
     if (ngps > 0) {
         std::fprintf(fout, "\n\ngps baseline residuals\n");
         for (int i = 0; i < ngps; ++i) {
@@ -108,37 +100,41 @@ int method::justout()
         }
     }
 
-    if (nobsuv > 0) {
-        // The listing part goes on when the file cannot be made.
-        FILE* rej = std::fopen("rejects", "w");
-        if (rej)
-            std::fprintf(rej, "%s\n", filename);
-        std::fprintf(fout, "\n\nphoto coordinates (pixel and 1/1000th unit)\n");
-        for (int i = 0; i < nobsuv; ++i) {
-            const measure& u = obsu[i];
-            const double ru = u.res, rv = obsv[i].res;
-            const char mu = pixelmark(ru), mv = pixelmark(rv);
-            if (rej && (mu == '*' || mv == '*'))
-                std::fprintf(rej, "%s %s %10.2lf%c %8.2lf%c\n", u.pt1->namept, u.pt2->namept, ru, mu, rv, mv);
-            const calib& c = camera[u.typ];
-            std::fprintf(fout, "%s %s %10.2lf%c %8.2lf%c %15.1lf %7.1lf\n", u.pt1->namept, u.pt2->namept, ru,
-                         mu, rv, mv, ru * c.sx * 1000.0, rv * c.sy * 1000.0);
-        }
-        if (rej) {
-            std::fprintf(rej, "\nCamera information\n");
-            for (int c = 0; c < ncam; ++c) {
-                const calib& k = camera[c];
-                std::fprintf(rej, "\n%-9s focal length %16.6lf\n", k.name, k.par[0]);
-                std::fprintf(rej, "%10sprincipal point %13.6lf%13.6lf\n", "", k.par[1], k.par[2]);
-                if (k.n1[3] != -1 || k.n1[4] != -1)
-                    std::fprintf(rej, "%10saxis trans.  %16.2e%13.2e\n", "", k.par[3], k.par[4]);
-                if (k.n1[5] != -1 || k.n1[6] != -1 || k.n1[7] != -1)
-                    std::fprintf(rej, "%10sradial dist. %16.2e%13.2e%13.2e\n", "", k.par[5], k.par[6], k.par[7]);
-                if (k.n1[8] != -1 || k.n1[9] != -1)
-                    std::fprintf(rej, "%10sdecentering  %16.2e%13.2e\n", "", k.par[8], k.par[9]);
-            }
-            std::fclose(rej);
-        }
-    }
+    if (nobsuv > 0)
+        justphoto();
     return 0;
+}
+
+void method::justphoto()
+{
+    // The listing part goes on when the file cannot be made.
+    FILE* rej = std::fopen("rejects", "w");
+    if (rej)
+        std::fprintf(rej, "%s\n", filename);
+    std::fprintf(fout, "\n\nphoto coordinates (pixel and 1/1000th unit)\n");
+    for (int i = 0; i < nobsuv; ++i) {
+        const measure& u = obsu[i];
+        const double ru = u.res, rv = obsv[i].res;
+        const char mu = pixelmark(ru), mv = pixelmark(rv);
+        if (rej && (mu == '*' || mv == '*'))
+            std::fprintf(rej, "%s %s %10.2lf%c %8.2lf%c\n", u.pt1->namept, u.pt2->namept, ru, mu, rv, mv);
+        const calib& c = camera[u.typ];
+        std::fprintf(fout, "%s %s %10.2lf%c %8.2lf%c %15.1lf %7.1lf\n", u.pt1->namept, u.pt2->namept, ru, mu,
+                     rv, mv, ru * c.sx * 1000.0, rv * c.sy * 1000.0);
+    }
+    if (rej) {
+        std::fprintf(rej, "\nCamera information\n");
+        for (int c = 0; c < ncam; ++c) {
+            const calib& k = camera[c];
+            std::fprintf(rej, "\n%-9s focal length %16.6lf\n", k.name, k.par[0]);
+            std::fprintf(rej, "%10sprincipal point %13.6lf%13.6lf\n", "", k.par[1], k.par[2]);
+            if (k.n1[3] != par_held || k.n1[4] != par_held)
+                std::fprintf(rej, "%10saxis trans.  %16.2e%13.2e\n", "", k.par[3], k.par[4]);
+            if (k.n1[5] != par_held || k.n1[6] != par_held || k.n1[7] != par_held)
+                std::fprintf(rej, "%10sradial dist. %16.2e%13.2e%13.2e\n", "", k.par[5], k.par[6], k.par[7]);
+            if (k.n1[8] != par_held || k.n1[9] != par_held)
+                std::fprintf(rej, "%10sdecentering  %16.2e%13.2e\n", "", k.par[8], k.par[9]);
+        }
+        std::fclose(rej);
+    }
 }

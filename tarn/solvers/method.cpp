@@ -163,19 +163,19 @@ void method::update(int iter)
     for (int i = 0; i < npt; ++i) {
         stru_pt& p = points[i];
         for (int k = 0; k < 3; ++k) {
-            if (p.n0[k] != -1)
+            if (p.n0[k] != par_held)
                 p.xpt[k] += delta[p.n0[k]];
         }
         if (i < ntheo) {
             for (int k = 0; k < 6; ++k) {
-                if (p.n1[k] != -1)
+                if (p.n1[k] != par_held)
                     p.xex[k] += delta[nunk1 + p.n1[k]];
             }
         }
     }
     for (int c = 0; c < ncam; ++c) {
         for (int k = 0; k < camera[c].npar && k < 10; ++k) {
-            if (camera[c].n1[k] != -1)
+            if (camera[c].n1[k] != par_held)
                 camera[c].par[k] += delta[nunk1 + camera[c].n1[k]];
         }
     }
@@ -195,7 +195,7 @@ void method::update(int iter)
     if (dim == 3 && earth.typ != 0) {
         for (int i = 0; i < npt; ++i) {
             stru_pt& p = points[i];
-            if (p.defdatum[2] == -3)
+            if (p.defdatum[2] == datum_height)
                 continue;
             const double x = p.xpt[0], y = p.xpt[1], z = p.xpt[2];
             const double den = 2.0 * (earth.r + earth.hO + z);
@@ -292,12 +292,12 @@ void method::writecoor(int iter)
         for (int i = 0; i < ntheo; ++i) {
             const stru_pt& p = points[i];
             std::fprintf(fout, "%s\n", p.namept);
-            if (p.n1[5] != -1)
+            if (p.n1[5] != par_held)
                 std::fprintf(fout, "RxRyRz :%22.9lf %15.9lf %15.9lf %15.9lf\n", p.xex[0], p.xex[1], p.xex[2],
                              p.xex[5]);
             else
                 std::fprintf(fout, "RxRyRz :%22.9lf %15.9lf %15.9lf\n", p.xex[0], p.xex[1], p.xex[2]);
-            if (p.n1[3] != -1 || p.n1[4] != -1)
+            if (p.n1[3] != par_held || p.n1[4] != par_held)
                 std::fprintf(fout, " xyz   :%22.6lf %15.6lf %15.6lf %15.6lf %13.7lf\n", X(p), Y(p), Z(p),
                              p.xex[3], p.xex[4]);
             else
@@ -320,7 +320,7 @@ void method::writecoor(int iter)
             continue;
         auto estimated = [&](int from, int to) {
             for (int p = from; p <= to; ++p) {
-                if (k.n1[p] != -1)
+                if (k.n1[p] != par_held)
                     return true;
             }
             return false;

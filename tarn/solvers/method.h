@@ -6,6 +6,7 @@
 // on the engine's tables in place and frees only its own work arrays.
 #pragma once
 
+#include "kinds.h"
 #include "project.h"
 #include "tarnrecords.h"
 
@@ -80,14 +81,44 @@ public:
         const stru_pt* station = nullptr;
         double c1 = 1.0, s1 = 0.0, c2 = 1.0, s2 = 0.0, c3 = 1.0, s3 = 0.0;
     };
-    // The kinds as the residual passes number them.
-    enum rowkind { row_kind_dist = 0, row_kind_difh = 1, row_kind_dir1 = 2, row_kind_dir2 = 3, row_kind_az = 5 };
+    // This solver's arrays of a kind (obskinds in kinds.h describes it).
+    struct kindarrays {
+        measure* obs;
+        int n;
+        double sig0;
+        int* tab; // its histogram classes, once statalloc made them
+    };
+    kindarrays arrays(kindno k) const;
+    // A value of a kind as the project reads it: how 1 an observation,
+    // 0 a deviation, 2 a residual (whose sign an angle's reading may turn).
+    double toraw(kindangle a, int how, double v) const;
     bool row_dist(int i, double& r, double& w);
     bool row_difh(int i, double& r, double& w);
     bool row_dir1(int i, stationframe& f, double& r, double& w);
     bool row_dir2(int i, stationframe& f, double& r, double& w);
     bool row_az(int i, double& r, double& w);
-    bool row(int kind, int i, stationframe& f, double& r, double& w);
+    bool row(kindno kind, int i, stationframe& f, double& r, double& w);
+    // The parameters a row of one kind may hold, stated once: the row puts
+    // its coefficients on them in this order, and the profile is sized from
+    // them. coord are coordinate parameters (absolute indexes, in ia1),
+    // further the station's further parameters (indexes less nunk1, in
+    // ia2); -1 none. A distance lists its tie constants even when untied.
+    struct rowparams {
+        int coord[6] = {-1, -1, -1, -1, -1, -1};
+        int further[4] = {-1, -1, -1, -1};
+        int ncoord = 0, nfurther = 0;
+    };
+    void params_dist(int i, rowparams& p) const;
+    void params_difh(int i, rowparams& p) const;
+    void params_dir1(int i, rowparams& p) const;
+    // With pair, the vertical angle's parameters together with those of the
+    // horizontal direction from its station (the orientation n1[2], last):
+    // a pair of rows to the same target is sized once.
+    void params_dir2(int i, rowparams& p, bool pair = false) const;
+    void params_az(int i, rowparams& p) const;
+    // The coordinate parameters of a row between two points, in the order
+    // its coefficients are put: pt1 and pt2 of each axis in turn.
+    static void pointpairs(const measure& o, int axes, rowparams& p);
 
     // Distances and height differences. d is pt2 - pt1, R1/R2 the rotations
     // and j1/j2 the epochs of the points' lump transformations (-1: none).
@@ -104,7 +135,8 @@ public:
     void a1_difh(int i, double dz, double w);
 
     // Horizontal directions and vertical angles in the station's frame.
-    void matrot(int kind, int i, double& c1, double& s1, double& c2, double& s2, double& c3, double& s3);
+    void matrot(kindangle kind, int i, double& c1, double& s1, double& c2, double& s2, double& c3,
+                double& s3);
     void norm_dir1();
     double h_direct(int i, double d[3], double l[2], double& q, double R1[9], double R2[9], int& j1,
                     int& j2);
@@ -122,11 +154,11 @@ public:
     void a2_dir2(int i, double w, const double d[3], double c1, double s1, double c2, double h,
                  const double g[3], const double R1[9], const double R2[9], int j1, int j2);
     double red_dir2(int i);
-    bool red_vect(int kind, int i, double n[3], double e[3], double m[3]);
+    bool red_vect(kindangle kind, int i, double n[3], double e[3], double m[3]);
     // A direction whose target lies on the station's vertical axis has no
     // defined value: it is left out of the assembly, and every later user
     // of the same division (residuals, balancing) leaves it out too.
-    bool onaxis(int kind, int i);
+    bool onaxis(kindangle kind, int i);
 
     // Height of a point above the reference: the height term of an earth
     // model, the third coordinate in plain coordinates (which have none).
@@ -222,7 +254,7 @@ public:
     double residuals(double* red, double* f_dist, double* f_difh, double* f_dir1, double* f_dir2,
                      double* f_az, double* f_gps, double* f_obsuv);
     // The covariance pass of one kind (a rowkind) over its n observations.
-    double res_kind(int kind, measure* obs, int n, const char* message, double* vpv, double* red);
+    double res_kind(kindno kind, double* vpv, double* red);
     double res_dist(double* vpv, double* red);
     double res_difh(double* vpv, double* red);
     double res_dir1(double* vpv, double* red);
@@ -234,11 +266,14 @@ public:
     // Residuals without an inverse: Σ (w·res)² of one kind (0 distances,
     // 1 height differences, 2 horizontal, 3 vertical directions, 5
     // azimuths), each residual's histogram class in its flag.
-    double justresiduals(int kind);
+    double justresiduals(kindno kind);
     void justgps(double* sum);
     int histoclass(double x);
     // The residual report of a run without statistics.
     int justout();
+    // Image coordinate residuals in pixels, and those over half a pixel in
+    // the file "rejects" with the cameras.
+    void justphoto();
 
     // Azimuths (coefficients from the plain coordinate differences) and GPS
     // baselines, handed to the solver as 3 x 3 blocks.
@@ -276,6 +311,12 @@ public:
                    double xT, char* markT, double xT2, char* markT2, char* markH);
     // Standard deviations, point and relative ellipses, parameter errors.
     void writestats(double s);
+    void write_point_deviations(double s);
+    void write_station_deviations(double s);
+    void write_lump_deviations(double s);
+    void write_relative_ellipses(double s);
+    // The inverse's element (a, b); 0 for a parameter that is held (-1).
+    double invat(int a, int b) const;
     void ellipse(double sxx, double syy, double sxy, double* a, double* b, double* phi);
     int findpair(char* name);
     void relell(int p, int i, int j, double s);

@@ -5,6 +5,12 @@
 
 #include <cmath>
 
+void method::params_az(int i, rowparams& p) const
+{
+    pointpairs(az[i], 2, p);
+    p.nfurther = 0;
+}
+
 double method::az_direct(int i)
 {
     const measure& o = az[i];
@@ -40,18 +46,17 @@ double method::az_direct(int i)
         dx /= q;
         dy /= q;
     }
+    rowparams p;
+    params_az(i, p);
+    const double a[4] = {dy, -dy, -dx, dx};
     int k = 0;
-    auto entry = [&](int index, double a) {
-        if (index != -1) {
+    for (int e = 0; e < 4; ++e) {
+        if (p.coord[e] != -1) {
             ++k;
-            ia1[k] = index;
-            va1[k] = a;
+            ia1[k] = p.coord[e];
+            va1[k] = a[e];
         }
-    };
-    entry(o.pt1->n0[0], dy);
-    entry(o.pt2->n0[0], -dy);
-    entry(o.pt1->n0[1], -dx);
-    entry(o.pt2->n0[1], dx);
+    }
     ia1[0] = k;
     return B - std::tan(earth.latO) * P1[0] / (R + H);
 }

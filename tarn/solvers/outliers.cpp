@@ -190,71 +190,37 @@ void method::outliers(double s, double dofc)
     auto test = [&](double r, double sr, marks& m) { return snoop(r, sr, s, L, m); };
 
     passing* p = temp_res;
-    // A scalar kind: lengths are listed as they are, angles through the
-    // kind's reading conversion (whose kind 2 turns the residual's sign).
-    struct scalar {
-        int count;
-        measure* obs;
-        int* tab;
-        counts cnt;
-        int* fitfield;
-        int angle; // 0 length, 1 horizontal, 2 vertical, 3 azimuth
-        const char* heading;
-        const char* histogram;
-    };
-    const scalar kinds[] = {
-        {ndist, dist, tabdist, group(p, &passing::noutdist, &passing::nindist, &passing::toutdist, &passing::tindist),
-         p ? &p->fitdist : nullptr, 0, "\n\ndistance residuals\n", "\nhistogram of distance residuals\n"},
-        {ndifh, difh, tabdifh, group(p, &passing::noutdifh, &passing::nindifh, &passing::toutdifh, &passing::tindifh),
-         p ? &p->fitdifh : nullptr, 0, "\n\nheight differences residuals\n",
-         "\nhistogram of height differences residuals\n"},
-        {ndir1, dir1, tabdir1, group(p, &passing::noutdir1, &passing::nindir1, &passing::toutdir1, &passing::tindir1),
-         p ? &p->fitdir1 : nullptr, 1, "\nhorizontal direction residuals\n",
-         "\nhistogram of horizontal direction residuals\n"},
-        {ndir2, dir2, tabdir2, group(p, &passing::noutdir2, &passing::nindir2, &passing::toutdir2, &passing::tindir2),
-         p ? &p->fitdir2 : nullptr, 2, "\nvertical direction residuals\n",
-         "\nhistogram of vertical direction residuals\n"},
-        {naz, az, tabaz, group(p, &passing::noutaz, &passing::ninaz, &passing::toutaz, &passing::tinaz),
-         p ? &p->fitaz : nullptr, 3, "\n\nazimuth residuals\n", "\nhistogram of azimuth residuals\n"},
-    };
-    auto conv = [&](int angle, int kind, double a) {
-        switch (angle) {
-        case 1: return pproject->htoraw(kind, a);
-        case 2: return pproject->vtoraw(kind, a);
-        case 3: return pproject->aztoraw(kind, a);
-        default: return a;
-        }
-    };
-
-    for (const scalar& k : kinds) {
-        if (k.count <= 0)
+    for (int kind = 0; kind < nkinds; ++kind) {
+        const kinddesc& d = obskinds[kind];
+        const kindarrays k = arrays(static_cast<kindno>(kind));
+        if (k.n <= 0)
             continue;
-        std::fprintf(fout, "%s", k.heading);
+        const counts cnt = group(p, d.counts[1], d.counts[2], d.counts[3], d.counts[4]);
+        std::fprintf(fout, "%s", d.heading);
         int listed = 0;
-        for (int i = 0; i < k.count; ++i) {
+        for (int i = 0; i < k.n; ++i) {
             // A direction to a target on its station's axis has no residual.
-            if ((k.angle == 1 || k.angle == 2) && onaxis(k.angle, i))
+            if ((d.angle == angle_horizontal || d.angle == angle_vertical) && onaxis(d.angle, i))
                 continue;
             ++listed;
             measure& o = k.obs[i];
-            const double r = k.angle == 0 ? o.res : conv(k.angle, 2, o.res);
+            // Lengths are listed as they are, angles through the kind's
+            // reading conversion (whose kind 2 turns the residual's sign).
+            const double r = d.angle == angle_length ? o.res : toraw(d.angle, 2, o.res);
             marks m;
             const int c = test(r, o.sres, m);
             ++table[c];
             ++k.tab[c];
             o.flag = m.word();
-            k.cnt.add(m);
-            if (k.angle == 0)
-                line(fout, o.pt1->namept, o.pt2->namept, o.val, r, o.sres, m);
-            else
-                line(fout, o.pt1->namept, o.pt2->namept, conv(k.angle, 1, o.val), conv(k.angle, 0, r),
-                     conv(k.angle, 0, o.sres), m);
+            cnt.add(m);
+            line(fout, o.pt1->namept, o.pt2->namept, toraw(d.angle, 1, o.val), toraw(d.angle, 0, r),
+                 toraw(d.angle, 0, o.sres), m);
         }
         if (listed > nhisto) {
-            std::fprintf(fout, "%s", k.histogram);
+            std::fprintf(fout, "%s", d.histogram);
             const int result = histogram_fit(k.tab, listed);
-            if (k.fitfield != nullptr)
-                *k.fitfield = result;
+            if (p != nullptr)
+                p->*d.counts[0] = result;
         }
     }
 

@@ -111,44 +111,45 @@ double method::residuals(double* red, double* f_dist, double* f_difh, double* f_
     return vpv;
 }
 
-double method::res_kind(int kind, measure* obs, int n, const char* message, double* vpv, double* red)
+double method::res_kind(kindno kind, double* vpv, double* red)
 {
+    const kindarrays k = arrays(kind);
     double vk = 0.0, rk = 0.0, r, w;
     stationframe f;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < k.n; ++i) {
         // An observation left out of the assembly has no row to take a
         // residual from.
         if (row(kind, i, f, r, w))
-            closeobs(*this, obs[i], r, w, ia2[0], message, i, vk, rk);
+            closeobs(*this, k.obs[i], r, w, ia2[0], obskinds[kind].covmessage, i, vk, rk);
     }
     return closekind(vk, rk, vpv, red);
 }
 
 double method::res_dist(double* vpv, double* red)
 {
-    return res_kind(row_kind_dist, dist, ndist, "\nProblem with covariance of distance residual %d\n", vpv, red);
+    return res_kind(kind_dist, vpv, red);
 }
 
 double method::res_difh(double* vpv, double* red)
 {
-    return res_kind(row_kind_difh, difh, ndifh, "\nProblem with covariance of height d. residual %d\n", vpv, red);
+    return res_kind(kind_difh, vpv, red);
 }
 
 double method::res_dir1(double* vpv, double* red)
 {
     nskipdir1 = 0;
-    return res_kind(row_kind_dir1, dir1, ndir1, "\nProblem with covariance of horizontal residual %d\n", vpv, red);
+    return res_kind(kind_dir1, vpv, red);
 }
 
 double method::res_dir2(double* vpv, double* red)
 {
     nskipdir2 = 0;
-    return res_kind(row_kind_dir2, dir2, ndir2, "\nProblem with covariance of vertical residual %d\n", vpv, red);
+    return res_kind(kind_dir2, vpv, red);
 }
 
 double method::res_az(double* vpv, double* red)
 {
-    return res_kind(row_kind_az, az, naz, nullptr, vpv, red);
+    return res_kind(kind_az, vpv, red);
 }
 
 double method::res_gps(double* vpv, double* red)
@@ -201,36 +202,25 @@ int method::histoclass(double x)
     return x > xmaxhisto ? 9999 : nhisto - 1;
 }
 
-double method::justresiduals(int kind)
+double method::justresiduals(kindno kind)
 {
-    measure* obs = nullptr;
-    int n = 0;
-    double sig0k = 0.0;
-    switch (kind) {
-    case row_kind_dist: obs = dist; n = ndist; sig0k = sig0_dist; break;
-    case row_kind_difh: obs = difh; n = ndifh; sig0k = sig0_difh; break;
-    case row_kind_dir1: obs = dir1; n = ndir1; sig0k = sig0_dir1; break;
-    case row_kind_dir2: obs = dir2; n = ndir2; sig0k = sig0_dir2; break;
-    case row_kind_az: obs = az; n = naz; sig0k = sig0_az; break;
-    // Image coordinates join with their observation equations.
-    default: return 0.0;
-    }
-    if (kind == row_kind_dir1)
+    const kindarrays k = arrays(kind);
+    if (kind == kind_dir1)
         nskipdir1 = 0;
-    if (kind == row_kind_dir2)
+    if (kind == kind_dir2)
         nskipdir2 = 0;
     double sum = 0.0, r, wrow;
     stationframe f;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < k.n; ++i) {
         // A direction left out of the assembly is left out here too.
         if (!row(kind, i, f, r, wrow))
             continue;
-        measure& o = obs[i];
+        measure& o = k.obs[i];
         o.res = r;
         double x = 0.0, w = 1e8;
         if (o.sval > 1e-7) {
             x = r / o.sval;
-            w = sig0k / o.sval;
+            w = k.sig0 / o.sval;
         }
         sum += (w * r) * (w * r);
         o.flag = histoclass(x);

@@ -68,23 +68,28 @@ double method::variances(double S, double dofc, double vdist, double vdifh, doub
 
     passing* r = temp_res;
     const char* apriori = "sigma a priori                    %15.6lf\n";
-    const component kinds[] = {
-        {ndist, vdist, sig0_dist, "\nvariance component for distances  %15.6lf\n", apriori,
-         "sigma a posteriori for distances  %15.6lf\n", r ? &r->s0postdist : nullptr},
-        {ndifh, vdifh, sig0_difh, "\nvariance component for height dif %15.6lf\n", apriori,
-         "sigma a posteriori for height dif %15.6lf\n", r ? &r->s0postdifh : nullptr},
-        {ndir1, vdir1, sig0_dir1, "\nvariance component for horizontal %15.6lf\n", apriori,
-         "sigma a posteriori for horizontal %15.6lf\n", r ? &r->s0postdir1 : nullptr},
-        {ndir2, vdir2, sig0_dir2, "\nvariance component for vertical   %15.6lf\n", apriori,
-         "sigma a posteriori for vertical   %15.6lf\n", r ? &r->s0postdir2 : nullptr},
-        {naz, vaz, sig0_az, "\nvariance component for azimuth    %15.6lf\n", apriori,
-         "sigma a posteriori for azimuth    %15.6lf\n", r ? &r->s0postaz : nullptr},
-        {ngps, vgps, sig0_gps, "\nvariance component for gps baseline   %15.6lf\n",
-         "sigma a priori                        %15.6lf\n", "sigma a posteriori for gps baseline   %15.6lf\n",
-         nullptr},
-        {nobsuv, vphoto, sig0_obsuv, "\nvariance component for photo      %15.6lf\n", apriori,
-         "sigma a posteriori for photo      %15.6lf\n", r ? &r->s0postobsuv : nullptr},
-    };
+    const double values[nkinds] = {vdist, vdifh, vdir1, vdir2, vaz};
+    component kinds[nkinds + 2];
+    for (int kind = 0; kind < nkinds; ++kind) {
+        const kinddesc& d = obskinds[kind];
+        const kindarrays k = arrays(static_cast<kindno>(kind));
+        kinds[kind] = {
+            k.n, values[kind], k.sig0, d.variance, apriori, d.aposteriori, r ? &(r->*d.post) : nullptr};
+    }
+    kinds[nkinds] = {ngps,
+                     vgps,
+                     sig0_gps,
+                     "\nvariance component for gps baseline   %15.6lf\n",
+                     "sigma a priori                        %15.6lf\n",
+                     "sigma a posteriori for gps baseline   %15.6lf\n",
+                     nullptr};
+    kinds[nkinds + 1] = {nobsuv,
+                         vphoto,
+                         sig0_obsuv,
+                         "\nvariance component for photo      %15.6lf\n",
+                         apriori,
+                         "sigma a posteriori for photo      %15.6lf\n",
+                         r ? &r->s0postobsuv : nullptr};
     for (const component& k : kinds) {
         if (k.count <= 0)
             continue;
@@ -108,17 +113,13 @@ int method::statalloc()
         clean();
         return -6;
     }
-    int** perkind[] = {&tabdist, &tabdifh, &tabdir1, &tabdir2};
-    const int counts[] = {ndist, ndifh, ndir1, ndir2};
-    for (int k = 0; k < 4; ++k) {
-        if (counts[k] > 0 && (*perkind[k] = zeroed<int>(nhisto)) == nullptr) {
+    int** perkind[nkinds] = {&tabdist, &tabdifh, &tabdir1, &tabdir2, &tabaz};
+    for (int k = 0; k < nkinds; ++k) {
+        if (arrays(static_cast<kindno>(k)).n > 0 && (*perkind[k] = zeroed<int>(nhisto)) == nullptr) {
             clean();
-            return -6;
+            // The azimuths' table has its own code.
+            return k == kind_az ? -7 : -6;
         }
-    }
-    if (naz > 0 && (tabaz = zeroed<int>(nhisto)) == nullptr) {
-        clean();
-        return -7;
     }
     if (ngps > 0) {
         tabgps1 = zeroed<int>(nhisto);

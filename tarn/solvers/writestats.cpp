@@ -81,10 +81,24 @@ void method::relell(int p, int i, int j, double s)
     std::fprintf(fout, "%17s%15.6lf%15.6lf%10.1lf\n", "", e.major12, e.minor12, pproject->htoraw(0, e.phi12));
 }
 
+// Each section of the statistics in its own writer, in the listing's order.
 void method::writestats(double s)
 {
-    auto Q = [&](int a, int b) { return a < 0 || b < 0 ? 0.0 : inv[static_cast<long>(a) * nunk + b]; };
+    write_point_deviations(s);
+    write_station_deviations(s);
+    write_lump_deviations(s);
+    write_relative_ellipses(s);
+}
 
+double method::invat(int a, int b) const
+{
+    return a < 0 || b < 0 ? 0.0 : inv[static_cast<long>(a) * nunk + b];
+}
+
+// "Standard deviations" of the coordinates and their ellipses.
+void method::write_point_deviations(double s)
+{
+    auto Q = [&](int a, int b) { return invat(a, b); };
     std::fprintf(fout, "\nStandard deviations (sigma a posteriori%9.3lf)\n", s);
     if (dim != 1)
         std::fprintf(fout, "Standard point confidence ellipse\n\n");
@@ -128,7 +142,12 @@ void method::writestats(double s)
             p.phi[m] = pf;
         }
     }
+}
 
+// "Standard error on stations parameters".
+void method::write_station_deviations(double s)
+{
+    auto Q = [&](int a, int b) { return invat(a, b); };
     if (istat != -2 && dim == 3 && ntheo > 0) {
         std::fprintf(fout, "\nStandard error on stations parameters\n\n");
         for (int i = 0; i < ntheo; ++i) {
@@ -143,7 +162,12 @@ void method::writestats(double s)
             std::fprintf(fout, "%8s   %12.6lf %15.7lf  %15.9lf\n\n", "", sg[3], sg[4], sg[5]);
         }
     }
+}
 
+// "Standard error on lumps parameters".
+void method::write_lump_deviations(double s)
+{
+    auto Q = [&](int a, int b) { return invat(a, b); };
     if (nlump > 0) {
         std::fprintf(fout, "\nStandard error on lumps parameters\n");
         for (int l = 0; l < nlump; ++l) {
@@ -165,7 +189,11 @@ void method::writestats(double s)
             }
         }
     }
+}
 
+// "Relative Standard ellipse" of the pairs the project lists.
+void method::write_relative_ellipses(double s)
+{
     if (pproject->maxpair > 0 && pproject->pair != nullptr) {
         std::fprintf(fout, "\nRelative Standard ellipse (sigma a posteriori%9.3lf)\n", s);
         for (int p = 0; p < pproject->maxpair; ++p) {

@@ -125,10 +125,10 @@ TEST_F(Equations, DirectionOnTheStationAxisIsLeftOutAlone)
     EXPECT_EQ(rows.size(), 7u);
     EXPECT_EQ(s->nskipdir1, 1);
     EXPECT_EQ(s->nskipdir2, 1);
-    EXPECT_TRUE(s->onaxis(1, 0));
-    EXPECT_TRUE(s->onaxis(2, 0));
-    EXPECT_FALSE(s->onaxis(1, 1));
-    EXPECT_FALSE(s->onaxis(2, 2));
+    EXPECT_TRUE(s->onaxis(angle_horizontal, 0));
+    EXPECT_TRUE(s->onaxis(angle_vertical, 0));
+    EXPECT_FALSE(s->onaxis(angle_horizontal, 1));
+    EXPECT_FALSE(s->onaxis(angle_vertical, 2));
     for (const auto& r : rows)
         EXPECT_TRUE(std::isfinite(r.l));
     const std::string text = listing();
