@@ -1,4 +1,5 @@
 // KalmorDesk: start-up, then the home menu until the last window closes.
+#include "calibForms.h"
 #include "deskForms.h"
 #include "folderForms.h"
 #include "runnerForms.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
         home->setAttribute(Qt::WA_DeleteOnClose);
         deskui::InstallFolderScreens(*home);
         deskui::InstallRunnerScreens(*home);
+        deskui::InstallCalibScreens(*home);
         home->show();
         // The scan belongs to the first activation; a display without a
         // window manager may never activate the window, so ask once more.
