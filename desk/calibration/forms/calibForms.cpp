@@ -83,11 +83,13 @@ void goHome()
 frmCalibTree::frmCalibTree(QWidget* parent)
     : QDialog(parent),
       form({[this](const std::string& folder) {
-                hide();
+                // Hidden as a plain window: hiding the dialog itself would end
+                // the modal show its opener is waiting in.
+                QWidget::setVisible(false);
                 frmAddCalib dialog(*this);
                 dialog.setDirectory(folder);
                 dialog.exec();
-                show();
+                QWidget::setVisible(true);
             },
             [this](const std::string& caption, const std::string& text) { showConstruct(this, caption, text); }})
 {

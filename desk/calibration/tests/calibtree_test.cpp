@@ -233,6 +233,24 @@ TEST_F(CalibTest, FolderThatCannotBeMadeAddsNothing)
     EXPECT_EQ(ui.shown[0].title, "Program Error");
     EXPECT_EQ(slurp(init / "CALIB.PTH"), pthLine("THEO", "CAL1"));
     EXPECT_EQ(tree.form.tree.count(), 3);
+    EXPECT_FALSE(fs::exists(calib / "LROD" / "CAL2"));
+}
+
+TEST_F(CalibTest, PathFileThatCannotBeWrittenAddsNoNode)
+{
+    spit(init / "CALIB.STR", kStr);
+    fs::create_directories(init / "CALIB.PTH");   // a folder where the path file would go
+    deskui::frmCalibTree tree;
+    ui.script = {"OK"};
+    add(tree, [&](deskui::frmAddCalib* d) {
+        click(d->lstType, "THEO");
+        click(d->lstEpoch, "CAL1");
+        d->cmdOK->click();
+    });
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_EQ(tree.form.tree.count(), 1);
+    EXPECT_EQ(tree.form.lists.count, 0);
 }
 
 TEST_F(CalibTest, DeleteAnnouncesAndHomeGoesHome)
