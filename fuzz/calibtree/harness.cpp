@@ -25,7 +25,7 @@ std::string part(const std::string& text, const std::string& from, const std::st
         begin = text.find('\n', at + 1);
         begin = begin == std::string::npos ? text.size() : begin + 1;
     }
-    const size_t end = text.find("\n" + to, begin);
+    const size_t end = text.find("\n" + to, begin > 0 ? begin - 1 : 0);
     return text.substr(begin, end == std::string::npos ? std::string::npos : end + 1 - begin);
 }
 
@@ -51,8 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::QuietUi ui;
     plat::setUi(&ui);
 
+    // Each reading of the files asks a handful of answers at most.
+    auto answered = [&ui] {
+        int total = 0;
+        for (const auto& [title, count] : ui.boxes)
+            total += count;
+        ui.boxes.clear();
+        return total;
+    };
+
     desk::CalibTreeForm tree;
     tree.Load();
+    FUZZ_CHECK(answered() <= 8);
     const desk::TreeNodes& n = tree.tree;
     FUZZ_CHECK(n.count() >= 1 && n[1].key == gCalibPath);
     FUZZ_CHECK(n.count() <= 1 + 2 * tree.lists.count);
@@ -78,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
     }
 
+    FUZZ_CHECK(answered() <= 8);
+
     desk::DownloadForm download;
     download.Load();
     FUZZ_CHECK(download.optionCount >= 1 && static_cast<size_t>(download.optionCount) == download.lstOptions.size());
@@ -88,10 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         download.ClickOption(o.Title);
     }
 
+    FUZZ_CHECK(answered() <= 8);
     plat::setUi(nullptr);
-    int total = 0;
-    for (const auto& [title, count] : ui.boxes)
-        total += count;
-    FUZZ_CHECK(total <= 8);
     return 0;
 }
