@@ -57,7 +57,8 @@ int ReadIniDataTypes(std::vector<DataTypeRec>& Types);
 int GetExistingTree(std::vector<PthRec>& Model);
 void UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
                       const std::string& Epoch);
-void UpdateCalibPthFileAdd(const std::string& Root, const std::string& CalibType,
+// True when the line was written.
+bool UpdateCalibPthFileAdd(const std::string& Root, const std::string& CalibType,
                            const std::string& CalibEpoch);
 void UpdateHisFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
                       const std::string& Epoch, const std::string& Usage, const std::string& Date);

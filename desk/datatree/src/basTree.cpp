@@ -108,8 +108,8 @@ int GetExistingTree(std::vector<PthRec>& Model)
 namespace {
 
 // Appends one path line: "*" at column 2, then the codes from column 10 on,
-// ten columns apart.
-void appendPathLine(const std::string& root, const std::vector<std::string>& codes, const std::string& src)
+// ten columns apart. True when the line was written.
+bool appendPathLine(const std::string& root, const std::vector<std::string>& codes, const std::string& src)
 {
     std::string line;
     datatree::placeAt(line, 2, "*");
@@ -121,11 +121,11 @@ void appendPathLine(const std::string& root, const std::vector<std::string>& cod
     std::unique_ptr<plat::TextWriter> out;
     if (Step(src, [&] { out = std::make_unique<plat::TextWriter>(gInitPath + root + ".PTH", plat::TextWriter::Append); }) !=
         StepOutcome::Done)
-        return;
-    Step(src, [&] {
+        return false;
+    return Step(src, [&] {
         out->line(line);
         out->close();
-    });
+    }) == StepOutcome::Done;
 }
 
 } // namespace
@@ -136,9 +136,9 @@ void UpdatePthFileAdd(const std::string& Root, const std::string& Location, cons
     appendPathLine(Root, {Root, Location, DataType, Epoch}, "basTree-UpdatePthFileAdd");
 }
 
-void UpdateCalibPthFileAdd(const std::string& Root, const std::string& CalibType, const std::string& CalibEpoch)
+bool UpdateCalibPthFileAdd(const std::string& Root, const std::string& CalibType, const std::string& CalibEpoch)
 {
-    appendPathLine(Root, {Root, CalibType, CalibEpoch}, "basTree-UpdateCalibPthFileAdd");
+    return appendPathLine(Root, {Root, CalibType, CalibEpoch}, "basTree-UpdateCalibPthFileAdd");
 }
 
 void UpdateHisFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,

@@ -1,4 +1,5 @@
 // KalmorDesk: start-up, then the home menu until the last window closes.
+#include "calibForms.h"
 #include "deskForms.h"
 #include "fieldForms.h"
 #include "folderForms.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
         deskui::InstallFolderScreens(*home);
         deskui::InstallRunnerScreens(*home);
         deskui::InstallFieldScreens(*home);
+        deskui::InstallCalibScreens(*home);
         home->show();
         // The scan belongs to the first activation; a display without a
         // window manager may never activate the window, so ask once more.

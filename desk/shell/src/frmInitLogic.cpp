@@ -89,8 +89,9 @@ bool InitCreateStructure(char dataDrive, char localDrive)
         {"Work_path", &gWorkPath},   {"Download_path", &gDownloadPath}};
     // The keys are what the next start finds: a write that failed is an
     // error of OK, not a finished set-up.
-    for (const auto& [key, var] : keys) {
-        const auto outcome = Step("frmInit-cmdOK", [&] {
+    for (const auto& entry : keys) {
+        const auto& [key, var] = entry;
+        const auto outcome = Step("frmInit-cmdOK", [&key = key, &var = var] {
             if (!plat::iniWrite("kd_kalmor.ini", "Kalmor Info", key, *var))
                 plat::raise(plat::ErrPathFileAccess, plat::errorDescription(plat::ErrPathFileAccess) +
                                                          ": " + plat::iniPath("kd_kalmor.ini"));

@@ -1,8 +1,9 @@
 // Draws the home menu, the folder set-up form, the folder tree, the runner, the
-// version viewer and the upload and reduction screens of a sample installation
-// into PNG files for the documentation:
+// version viewer, the upload and reduction screens, the calibration tree and the
+// download lists of a sample installation into PNG files for the documentation:
 //   shell_screens SAMPLE_HOME OUT_DIR
 // SAMPLE_HOME is a tree laid out by samples/install.sh.
+#include "calibForms.h"
 #include "deskForms.h"
 #include "fieldForms.h"
 #include "folderForms.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,5 +116,17 @@ int main(int argc, char** argv)
     reduce.show();
     app.processEvents();
     ok = save(reduce, out + "/frmReduce.png") && ok;
+
+    // The calibration tree open at the sample's theodolite epoch, and the downloads.
+    deskui::frmCalibTree calib;
+    calib.clickNode("D:\\KALMOR\\CALIB\\THEO\\CAL1\\");
+    calib.trvDirectory->expandAll();
+    calib.show();
+    app.processEvents();
+    ok = save(calib, out + "/frmCalibTree.png") && ok;
+    deskui::frmDownload download;
+    download.show();
+    app.processEvents();
+    ok = save(download, out + "/frmDownload.png") && ok;
     return ok && ui.shown.empty() ? 0 : 1;
 }

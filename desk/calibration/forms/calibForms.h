@@ -1,0 +1,90 @@
+// The forms of the calibration folder tree, its calibration-choice dialog
+// and the download lists. They lay out controls, pass events to the logic
+// in calibScreens.h and show what it left.
+#pragma once
+
+#include "calibScreens.h"
+#include "deskForms.h"
+
+#include <QDialog>
+
+#include <set>
+#include <string>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenuBar;
+class QStatusBar;
+class QToolButton;
+class QTreeWidget;
+
+namespace deskui {
+
+class frmCalibTree : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCalibTree(QWidget* parent = nullptr);
+    desk::CalibTreeForm form;
+
+    QTreeWidget* trvDirectory;
+    QListWidget* lsvFiles;
+    QLabel *lblDirectoryTitle, *lblDirectory, *lblFileTitle, *lblFile;
+    QToolButton *cmdHome, *cmdAdd, *cmdDelete;
+    QStatusBar* sbrCalibTree;
+    QMenuBar* menu;
+    QAction *mnuPrinterSetup, *mnuGoHome;
+
+    // Clicks the node of `key` / the listed file `name` as the user would.
+    bool clickNode(const std::string& key);
+    bool clickFile(const std::string& name);
+    void refresh();
+    void reject() override;   // Esc, the close box, Home and Go Home
+
+private:
+    std::set<std::string> expanded_;
+};
+
+class frmAddCalib : public QDialog {
+    Q_OBJECT
+public:
+    // `tree`: the screen whose lblType and lblEpoch OK and Cancel write.
+    explicit frmAddCalib(frmCalibTree& tree);
+    desk::AddCalib dialog;
+
+    QLabel *lblDirectory, *lblType, *lblEpoch;
+    QListWidget *lstType, *lstEpoch;
+    QToolButton *cmdOK, *cmdCancel;
+
+    // Setting lblDirectory's caption runs the set-up.
+    void setDirectory(const std::string& folder);
+    void refresh();
+    void reject() override;   // Esc and the close box: Cancel
+
+private:
+    frmCalibTree& tree_;
+};
+
+class frmDownload : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmDownload(QWidget* parent = nullptr);
+    desk::DownloadForm form;
+
+    QListWidget *lstOptions, *lstFiles;
+    QLabel *lblOptions, *lblDirectory;
+    QToolButton *cmdBrowse, *cmdDownload, *cmdComPort, *cmdHome;
+    QMenuBar* menu;
+    QAction* mnuGoHome;
+    bool releaseOnHome = false;   // the home menu's instance goes when it closes
+
+    bool clickOption(const std::string& title);
+    void refresh();
+    void reject() override;   // Esc, the close box, Home and Go Home
+};
+
+// Makes home button 1 open the download lists and the system options'
+// Calibration Configuration open the calibration folder tree.
+void InstallCalibScreens(frmMain& home);
+
+} // namespace deskui
