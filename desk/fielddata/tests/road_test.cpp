@@ -230,6 +230,8 @@ TEST_F(FieldRoad, DeleteRenamedSourcesAndTheScreensSmallCommands)
 TEST_F(FieldRoad, ReductionScreenChangesFolderAndKeepsOneSetOfTabs)
 {
     gPathType = 2;
+    // A directions type without a calibration type: the epoch list stays hidden.
+    WriteINI("kd_datatype.ini", "File Types", "DIR_Calib", "");
     const std::string srv = "D:\\KALMOR\\P\\SITE1\\DIRECT\\SRV001\\";
     fs::create_directories(data / "P" / "SITE1" / "DIRECT" / "SRV001");
     deskui::frmReduce r;
