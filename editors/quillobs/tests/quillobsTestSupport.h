@@ -13,6 +13,7 @@
 #include "ErrorHandler.h"
 #include "basquillobs.h"
 #include "kalmor/testsupport.h"
+#include "../../roadtest/jobsFolderTest.h"
 #include "kalmor/ui.h"
 
 #include <gtest/gtest.h>
@@ -214,20 +215,8 @@ inline const std::vector<std::string> kExpectedV03Ver = {
     "[Gyro]",
 };
 
-class QuillobsTest : public ::testing::Test {
+class QuillobsTest : public edtest::JobsFolderTest {
 protected:
-    void SetUp() override
-    {
-        box.mapDrives({'D'});
-        SetErrorLogPath((box.root() / "ERROR.LOG").string());
-        fs::create_directories(box.drive('D') / "JOBS");
-    }
-    void TearDown() override { SetErrorLogPath(""); }
-
-    fs::path native(const std::string& name) const { return box.drive('D') / "JOBS" / name; }
-    void write(const std::string& name, const std::vector<std::string>& lines) { writeBytes(native(name), crlf(lines)); }
-    std::string read(const std::string& name) const { return readBytes(native(name)); }
-    bool exists(const std::string& name) const { return fs::exists(native(name)); }
     // NET.INP, NET.ORG and the version NET_v01.INP.
     void network()
     {
@@ -235,11 +224,6 @@ protected:
         write("NET.ORG", kNetOrg);
         write("NET_v01.INP", kNetV01);
     }
-
-    testsupport::Sandbox box{"quillobs"};
-    const std::string Folder = "D:\\JOBS\\";
-    plat::ScriptedUi ui;
-    plat::ScopedUi scoped{&ui};
 };
 
 } // namespace qbtest

@@ -4,6 +4,7 @@
 
 #include "ErrorHandler.h"
 #include "kalmor/testsupport.h"
+#include "../../roadtest/jobsFolderTest.h"
 #include "kalmor/ui.h"
 
 #include <gtest/gtest.h>
@@ -59,24 +60,6 @@ inline std::vector<std::string> inputLines(const std::vector<std::string>& fixed
     return l;
 }
 
-class QuilloptTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        box.mapDrives({'D'});
-        SetErrorLogPath((box.root() / "ERROR.LOG").string());
-        fs::create_directories(box.drive('D') / "JOBS");
-    }
-    void TearDown() override { SetErrorLogPath(""); }
-
-    fs::path native(const std::string& name) const { return box.drive('D') / "JOBS" / name; }
-    void write(const std::string& name, const std::vector<std::string>& lines) { writeBytes(native(name), crlf(lines)); }
-    std::string read(const std::string& name) const { return readBytes(native(name)); }
-
-    testsupport::Sandbox box{"quillopt"};
-    const std::string Folder = "D:\\JOBS\\";
-    plat::ScriptedUi ui;
-    plat::ScopedUi scoped{&ui};
-};
+class QuilloptTest : public edtest::JobsFolderTest {};
 
 } // namespace qotest
