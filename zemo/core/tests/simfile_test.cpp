@@ -424,3 +424,10 @@ TEST(ProjectFile, OpenAndSaveThroughThePlatform)
     EXPECT_EQ(reread.Project, "Sample");
     plat::setUi(nullptr);
 }
+
+TEST(ProjectFile, TheSampleTreesProjectIsTheSampleNetwork)
+{
+    const fs::path sample =
+        (fs::path(KALMOR_TEST_DATA) / "../../../../samples/tree/drive-d/KALMOR/SIM/NET.SIM").lexically_normal();
+    EXPECT_EQ(testsupport::readBytes(sample), expectedFile(sampleDocument()));
+}

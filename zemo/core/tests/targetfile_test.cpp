@@ -255,3 +255,18 @@ TEST(TargetImport, ThroughThePlatformWithOneBoxForSkippedLines)
     EXPECT_NE(ui.shown[0].text.find("line 2"), std::string::npos);
     plat::setUi(nullptr);
 }
+
+TEST(TargetImport, TheSampleTreesTargetFile)
+{
+    const auto sample = std::filesystem::path(KALMOR_TEST_DATA) / "../../../../samples/tree/drive-d/KALMOR/SIM/NET.TRG";
+    Doc doc;
+    const auto report = ImportTargets(doc, testsupport::readBytes(sample.lexically_normal()));
+    EXPECT_EQ(report.linesSkipped, 0);
+    EXPECT_EQ(doc.nNumTheos, 2);
+    EXPECT_EQ(doc.nNumPoints, 4);
+    EXPECT_EQ(doc.theo("Theo1_0").ptCount(), 4);
+    EXPECT_EQ(doc.theo("Theo1_1").ptCount(), 4);
+    EXPECT_EQ(doc.theo("Theo1_0").dsCount(), 1);
+    EXPECT_EQ(doc.xMax, 10);
+    EXPECT_EQ(doc.yMax, 12);
+}
