@@ -1,0 +1,8 @@
+theo A 1 2 0 apx 0 fix 0 unk 0 unk 0 unk 0 unk
+POINT P 1 UNK 2 UNK
+PTDISTANCE P
+SCALE S 1 2 3 4 0.1 100 50
+coll A A
+HDIF A P
+PTHDIF P P
+SDIR A S

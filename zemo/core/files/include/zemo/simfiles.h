@@ -1,0 +1,35 @@
+// The simulator's file commands' access to the disk, through the platform
+// layer: paths in drive form, resolved case-insensitively; project and input
+// files written through a temporary file, so a failed save never leaves half
+// a file behind.
+#pragma once
+
+#include "zemo/simfile.h"
+
+#include <functional>
+#include <string>
+
+namespace zemo {
+
+// Shows "Error # <code>" titled "Error".
+void ErrorBox(int code);
+
+// Reads the project file `OpenName` into the document; on failure shows the
+// numbered error box and leaves the document as it was.
+bool ReadSimFile(zemoMDIClient& doc);
+
+// Writes the document to `OpenName`: 0, or -1 with the system's reason in
+// `reason` when the file could not be written whole.
+int WriteSimFile(zemoMDIClient& doc, std::string* reason = nullptr);
+
+// Imports the target file `ImportName`: false, with nothing imported and
+// nothing said, when it cannot be read. Malformed lines are reported in one
+// "ZEMO Information" box.
+bool ReadTargetFile(zemoMDIClient& doc,
+                    const std::function<void(int item, bool checked)>& check = {});
+
+// Writes the adjustment input file `ExportName`: false when it cannot be
+// written (nothing is said; the command decides).
+bool WriteInputFile(const zemoMDIClient& doc, std::string* reason = nullptr);
+
+} // namespace zemo

@@ -1,0 +1,78 @@
+#include "zemo/simfiles.h"
+
+#include "kalmor/errors.h"
+#include "kalmor/fs.h"
+#include "kalmor/ui.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace zemo {
+
+void ErrorBox(int code)
+{
+    plat::ui().msgBox("Error # " + std::to_string(code), "Error", plat::Buttons::OK,
+                      plat::Icon::Critical);
+}
+
+bool ReadSimFile(zemoMDIClient& doc)
+{
+    std::string bytes;
+    try {
+        bytes = plat::readFile(doc.OpenName);
+    } catch (const std::exception&) {
+        ErrorBox(kSimErrOpen);
+        return false;
+    }
+    if (const int code = DecodeSimFile(bytes, doc)) {
+        ErrorBox(code);
+        return false;
+    }
+    return true;
+}
+
+int WriteSimFile(zemoMDIClient& doc, std::string* reason)
+{
+    try {
+        plat::writeFileAtomic(doc.OpenName, EncodeSimFile(doc));
+    } catch (const std::exception& e) {
+        if (reason)
+            *reason = e.what();
+        return -1;
+    }
+    return 0;
+}
+
+bool ReadTargetFile(zemoMDIClient& doc, const std::function<void(int, bool)>& check)
+{
+    std::string text;
+    try {
+        text = plat::readFile(doc.ImportName);
+    } catch (const std::exception&) {
+        return false;
+    }
+    const TargetImportReport report = ImportTargets(doc, text, check);
+    if (report.linesSkipped > 0) {
+        char msg[160];
+        std::snprintf(msg, sizeof msg,
+                      "%d line(s) of the target file could not be read and were skipped; the "
+                      "first is line %d.",
+                      report.linesSkipped, report.firstSkippedLine);
+        plat::ui().msgBox(msg, "ZEMO Information", plat::Buttons::OK, plat::Icon::Information);
+    }
+    return true;
+}
+
+bool WriteInputFile(const zemoMDIClient& doc, std::string* reason)
+{
+    try {
+        plat::writeFileAtomic(doc.ExportName, InputFileText(doc));
+    } catch (const std::exception& e) {
+        if (reason)
+            *reason = e.what();
+        return false;
+    }
+    return true;
+}
+
+} // namespace zemo

@@ -1,0 +1,282 @@
+// Target file import: one object or connection a line, keywords in the first
+// column, blank-separated arguments.
+#include "zemo/simfile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace zemo {
+namespace {
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> words(const std::string& s)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+            ++i;
+        size_t j = i;
+        while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j])))
+            ++j;
+        if (j > i)
+            out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+std::optional<double> number(const std::string& w)
+{
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    if (end == w.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<int> integer(const std::string& w)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(w.c_str(), &end, 10);
+    if (end == w.c_str() || *end != '\0' || errno == ERANGE || v < -2147483647L || v > 2147483647L)
+        return std::nullopt;
+    return static_cast<int>(v);
+}
+
+enum class Kw { None, Theo, Point, Scale, Coll, PDir, SDir, Dist, PtDist, HDif, PtHDif };
+
+Kw keyword(const std::string& w)
+{
+    static const std::pair<const char*, Kw> table[] = {
+        {"THEO", Kw::Theo},     {"POINT", Kw::Point},  {"SCALE", Kw::Scale},
+        {"COLL", Kw::Coll},     {"PDIR", Kw::PDir},    {"SDIR", Kw::SDir},
+        {"DIST", Kw::Dist},     {"PTDST", Kw::PtDist}, {"PTDIST", Kw::PtDist},
+        {"HDIF", Kw::HDif},     {"PTHDIF", Kw::PtHDif}};
+    for (const auto& [text, kw] : table)
+        if (w == text)
+            return kw;
+    return Kw::None;
+}
+
+} // namespace
+
+bool GetLine(const std::string& text, size_t& pos, std::string& line)
+{
+    if (pos >= text.size())
+        return false;
+    const size_t nl = text.find('\n', pos);
+    const size_t end = nl == std::string::npos ? text.size() : nl;
+    line.assign(text, pos, end - pos);
+    pos = nl == std::string::npos ? text.size() : nl + 1;
+    return true;
+}
+
+int CalcStat(const std::array<std::string, 6>& statusWords)
+{
+    int stat = 0;
+    for (int k = 0; k < 6; ++k) {
+        const std::string w = upper(statusWords[static_cast<size_t>(k)]);
+        if (w == "APX")
+            stat += 1 << (2 * k);
+        else if (w == "FIX")
+            stat += 1 << (2 * k + 1);
+    }
+    return stat;
+}
+
+bool CheckLimits(zemoMDIClient& doc, const std::string&, double x, double y, double z)
+{
+    doc.xMin = std::min(doc.xMin, x);
+    doc.xMax = std::max(doc.xMax, x);
+    doc.yMin = std::min(doc.yMin, y);
+    doc.yMax = std::max(doc.yMax, y);
+    doc.zMin = std::min(doc.zMin, z);
+    doc.zMax = std::max(doc.zMax, z);
+    return true;
+}
+
+TargetImportReport ImportTargets(zemoMDIClient& doc, const std::string& text,
+                                 const std::function<void(int, bool)>& check)
+{
+    TargetImportReport report;
+    const double before[6] = {doc.xMin, doc.xMax, doc.yMin, doc.yMax, doc.zMin, doc.zMax};
+    doc.xMin = doc.yMin = doc.zMin = 1e33;
+    doc.xMax = doc.yMax = doc.zMax = -1e33;
+
+    size_t pos = 0;
+    std::string line;
+    int lineNo = 0;
+    while (GetLine(text, pos, line)) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#')
+            continue;
+        const auto first = words(line);
+        if (first.empty())
+            continue;   // no word on the line
+        const std::string kwText = upper(first[0].substr(0, 6));
+        const Kw kw = keyword(kwText);
+        if (kw == Kw::None)
+            continue;
+        // The arguments start at a fixed column after the keyword.
+        const size_t start = kwText.size() == 4 ? 5 : 6;
+        const auto args = words(start < line.size() ? line.substr(start) : std::string());
+
+        // A line that cannot be read whole is never acted on.
+        const auto skip = [&] {
+            if (report.linesSkipped++ == 0)
+                report.firstSkippedLine = lineNo;
+        };
+        const auto nameOk = [](const std::string& n) {
+            return static_cast<int>(n.size()) <= kNameChars;
+        };
+        const auto statusOk = [](const std::string& s) { return s.size() <= 3; };
+
+        switch (kw) {
+        case Kw::Theo: {
+            if (args.size() < 15 || !nameOk(args[0])) {
+                skip();
+                break;
+            }
+            const auto pos_ = integer(args[1]), theo = integer(args[2]);
+            std::optional<double> v[6];
+            std::array<std::string, 6> st;
+            bool ok = pos_ && theo && *pos_ >= 0 && *pos_ <= 99 && *theo >= 0 && *theo <= 99;
+            for (int k = 0; k < 6 && ok; ++k) {
+                v[k] = number(args[static_cast<size_t>(3 + 2 * k)]);
+                st[static_cast<size_t>(k)] = args[static_cast<size_t>(4 + 2 * k)];
+                ok = v[k].has_value() && statusOk(st[static_cast<size_t>(k)]);
+            }
+            if (!ok) {
+                skip();
+                break;
+            }
+            CheckLimits(doc, args[0], *v[0], *v[1], *v[2]);
+            if (doc.NewTheo(args[0], "", *pos_, *theo, *v[0], *v[1], *v[2], *v[3], *v[4], *v[5],
+                            CalcStat(st)) >= 0)
+                ++report.objectsCreated;
+            break;
+        }
+        case Kw::Point: {
+            if (args.size() < 7 || !nameOk(args[0])) {
+                skip();
+                break;
+            }
+            std::optional<double> v[3];
+            std::array<std::string, 6> st = {"", "", "", "UNK", "UNK", "UNK"};
+            bool ok = true;
+            for (int k = 0; k < 3 && ok; ++k) {
+                v[k] = number(args[static_cast<size_t>(1 + 2 * k)]);
+                st[static_cast<size_t>(k)] = args[static_cast<size_t>(2 + 2 * k)];
+                ok = v[k].has_value() && statusOk(st[static_cast<size_t>(k)]);
+            }
+            if (!ok) {
+                skip();
+                break;
+            }
+            CheckLimits(doc, args[0], *v[0], *v[1], *v[2]);
+            if (doc.NewPoint(args[0], "", *v[0], *v[1], *v[2], CalcStat(st)) >= 0)
+                ++report.objectsCreated;
+            break;
+        }
+        case Kw::Scale: {
+            if (args.size() < 8 || !nameOk(args[0])) {
+                skip();
+                break;
+            }
+            std::optional<double> v[5];
+            bool ok = true;
+            for (int k = 0; k < 5 && ok; ++k)
+                ok = (v[k] = number(args[static_cast<size_t>(1 + k)])).has_value();
+            const auto az = integer(args[6]), va = integer(args[7]);
+            if (!ok || !az || !va) {
+                skip();
+                break;
+            }
+            CheckLimits(doc, args[0], *v[0], *v[1], *v[2]);
+            if (doc.NewSBar(args[0], "", *v[0], *v[1], *v[2], *v[3], *v[4], *az, *va) >= 0)
+                ++report.objectsCreated;
+            break;
+        }
+        default: {
+            if (args.size() < 2 || !nameOk(args[0]) || !nameOk(args[1])) {
+                skip();
+                break;
+            }
+            const bool fromPoint = kw == Kw::PtDist || kw == Kw::PtHDif;
+            const int a = fromPoint ? doc.PointCheck(args[0]) : doc.TheoCheck(args[0]);
+            if (a < 0)
+                break;
+            COMMON& source = fromPoint ? static_cast<COMMON&>(doc.pointList[static_cast<size_t>(a)])
+                                       : static_cast<COMMON&>(doc.theoList[static_cast<size_t>(a)]);
+            source.flags |= kObjSelected;
+            int b = -1;
+            switch (kw) {
+            case Kw::Coll:
+                if ((b = doc.TheoCheck(args[1])) >= 0) {
+                    doc.NewCollimate(nullptr, 0, b);
+                    doc.bCollimate = true;
+                }
+                break;
+            case Kw::PDir:
+                if ((b = doc.PointCheck(args[1])) >= 0) {
+                    doc.NewPtDirect(nullptr, 0, b);
+                    doc.bDirect = true;
+                }
+                break;
+            case Kw::SDir:
+                if ((b = doc.SBarCheck(args[1])) >= 0) {
+                    doc.NewSBDirect(nullptr, 0, b);
+                    doc.bDirect = true;
+                }
+                break;
+            case Kw::Dist:
+            case Kw::PtDist:
+                if ((b = doc.PointCheck(args[1])) >= 0) {
+                    doc.NewDistance(nullptr, 0, b);
+                    doc.bDistance = true;
+                }
+                break;
+            default:   // HDIF, PTHDIF
+                if ((b = doc.PointCheck(args[1])) >= 0) {
+                    doc.NewHeight(nullptr, 0, b);
+                    doc.bHeight = true;
+                }
+                break;
+            }
+            source.flags = static_cast<std::uint8_t>(source.flags & ~kObjSelected);
+            break;
+        }
+        }
+    }
+
+    // Limits of ±1e33 are no box the views can draw.
+    if (report.objectsCreated == 0) {
+        doc.xMin = before[0];
+        doc.xMax = before[1];
+        doc.yMin = before[2];
+        doc.yMax = before[3];
+        doc.zMin = before[4];
+        doc.zMax = before[5];
+    }
+    doc.SetWindowParms();
+    doc.ProcessSimData();
+    if (check)
+        doc.CheckViewItems(check);
+    return report;
+}
+
+} // namespace zemo

@@ -1,0 +1,265 @@
+// The adjustment input export: line formats worked out by hand, and the
+// export of the sample network adjusted by the run driver.
+#include "zemo/simfile.h"
+#include "zemo/simfiles.h"
+#include "zemo/testing/samplenet.h"
+
+#include "Feedback.h"
+#include "sorel.h"
+
+#include "kalmor/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+using namespace zemo;
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t e = text.find("\r\n", pos);
+        EXPECT_NE(e, std::string::npos) << "every line ends with CR LF";
+        if (e == std::string::npos)
+            break;
+        out.push_back(text.substr(pos, e - pos));
+        pos = e + 2;
+    }
+    return out;
+}
+
+// The lines between a heading and its END.
+std::vector<std::string> block(const std::vector<std::string>& all, const std::string& heading)
+{
+    std::vector<std::string> out;
+    bool in = false;
+    for (const auto& l : all) {
+        if (in && l == "END")
+            return out;
+        if (in)
+            out.push_back(l);
+        if (l == heading)
+            in = true;
+    }
+    return in ? out : std::vector<std::string>{"<missing>"};
+}
+
+struct Empty : zemoMDIClient {
+    Empty() { CreateMemory(); }
+};
+
+} // namespace
+
+TEST(InputExport, StationLineAndStationLabels)
+{
+    Empty doc;
+    doc.NewTheo("T", "", 1, 2, 10, 20, 30, 0, 0, 100, 0);
+    const auto st = block(lines(InputFileText(doc)), "Theodolite Stations");
+    ASSERT_EQ(st.size(), 2u);
+    // 100 gons are 1.5707963... radians.
+    EXPECT_EQ(st[0], "1 2     " "      10.00000" "      20.00000" "      30.00000" "   "
+                     "  0.00000" "  0.00000" "  1.57080");
+    EXPECT_EQ(st[1], "               1.00E+04      1.00E+04      1.00E+04    1.0E-01  1.0E-01  1.0E-01");
+    EXPECT_EQ(StationLabel(1, 2), "1 2     ");
+    EXPECT_EQ(StationLabel(12, 3), "12 3    ");
+}
+
+TEST(InputExport, ScaleBarEndsAndTheirDistance)
+{
+    Empty doc;
+    doc.NewSBar("AB", "", 0, 0, 0, 2, doc.SDSBarLength, 100, 100);
+    const auto all = lines(InputFileText(doc));
+    const auto pts = block(all, "Object Points");
+    ASSERT_EQ(pts.size(), 4u);
+    // Length 2 along azimuth 100 (the first axis), horizontal: the ends at x = ±1.
+    EXPECT_EQ(pts[0].substr(0, 23), "ABL             1.00000");
+    EXPECT_EQ(pts[2].substr(0, 23), "ABR            -1.00000");
+    for (const auto& p : {pts[0], pts[2]}) {
+        std::istringstream in(p.substr(8));
+        double x, y, z;
+        in >> x >> y >> z;
+        EXPECT_NEAR(y, 0, 1e-6);
+        EXPECT_NEAR(z, 0, 1e-6);
+    }
+    EXPECT_EQ(pts[1], "                1.00E+03       1.00E+03       1.00E+03");
+    EXPECT_EQ(block(all, "Distances"),
+              std::vector<std::string>{"ABL       ABR             2.00000   0.00010"});
+}
+
+TEST(InputExport, BlocksOfAnEmptyNetworkAndTheHeightBlockOnlyWithHeights)
+{
+    Empty doc;
+    doc.Project = "P";
+    doc.Task = "T";
+    doc.Date = "D";
+    doc.dimension = 2;
+    const auto all = lines(InputFileText(doc));
+    const std::vector<std::string> expected = {
+        "DOLN    8 H V N   -   ORIENTATION DATA CAPTURE (SIMULATION)", "",
+        "  PROJECT = P", "     TASK = T", "     DATE = D", "Dimension    2", "LISTING   = STATS", "",
+        "Theodolite Stations", "END", "Object Points", "END", "Distances", "END", "Observations", "END",
+        "Control Information", "Fixed Coordinates", "END", "Relative error point pairs", "END"};
+    EXPECT_EQ(all, expected);
+
+    // A theodolite height difference alone opens the block.
+    const int t = doc.NewTheo("T", "", 1, 0, 0, 0, 0, 0, 0, 0, 0);
+    const int p = doc.NewPoint("P", "", 3, 4, 1.5, 0);
+    doc.theoList[static_cast<size_t>(t)].flags |= kObjSelected;
+    doc.NewHeight(nullptr, 0, p);
+    doc.SimulateObservations();
+    const auto withHeights = lines(InputFileText(doc));
+    EXPECT_EQ(block(withHeights, "Height Differences"),
+              std::vector<std::string>{"1 0       P              -1.50000   0.00100"});
+}
+
+TEST(InputExport, ObservationsOnlyWithAValue)
+{
+    Empty doc;
+    const int t = doc.NewTheo("T", "", 1, 0, 0, 0, 0, 0, 0, 0, 0);
+    const int p = doc.NewPoint("P", "", 0, 10, 0, 0);
+    doc.theoList[static_cast<size_t>(t)].flags |= kObjSelected;
+    doc.NewPtDirect(nullptr, 0, p);
+    doc.bIdeals = false;   // no readings: the sighting has no value
+    doc.SimulateObservations();
+    EXPECT_EQ(block(lines(InputFileText(doc)), "Observations"), std::vector<std::string>{});
+    doc.bIdeals = true;
+    doc.SimulateObservations();
+    const auto obs = block(lines(InputFileText(doc)), "Observations");
+    ASSERT_EQ(obs.size(), 1u);
+    EXPECT_EQ(obs[0].substr(0, 18), "1 0       P       ");
+    EXPECT_EQ(obs[0].substr(40), " 0.0005 0.0005");
+}
+
+TEST(InputExport, FixedCoordinatesByStatusAndDimension)
+{
+    Empty doc;
+    doc.NewTheo("T", "", 1, 0, 1, 2, 3, 4, 5, 6, 0);                      // all free
+    doc.NewPoint("F", "", 7, 8, 9, kStatXFix | kStatYApx);
+    doc.NewPoint("U", "", 1, 1, 1, 0);
+    const auto fixed3 = block(lines(InputFileText(doc)), "Fixed Coordinates");
+    EXPECT_EQ(fixed3, std::vector<std::string>{"F            7.00000     8.00000     9.00000 0.00000 0.10000 9.99999"});
+
+    doc.dimension = 2;
+    const auto fixed2 = block(lines(InputFileText(doc)), "Fixed Coordinates");
+    const std::vector<std::string> expected2 = {
+        "1 0          1.00000     2.00000     3.00000 9.99999 9.99999 0.00000",
+        "1 0          4.00000     5.00000     6.00000 0.00000 0.00000 9.99999",
+        "F            7.00000     8.00000     9.00000 0.00000 0.10000 0.00000",
+        "U            1.00000     1.00000     1.00000 9.99999 9.99999 0.00000"};
+    EXPECT_EQ(fixed2, expected2);
+}
+
+namespace {
+
+// Coordinates of "Final results": a station's from the " xyz   :" line of
+// its block, a target's from its row; the first empty line after the target
+// rows ends the section.
+std::map<std::string, std::array<double, 3>> finalResults(const std::string& listing)
+{
+    std::map<std::string, std::array<double, 3>> out;
+    const size_t at = listing.find("Final results");
+    if (at == std::string::npos)
+        return out;
+    std::istringstream in(listing.substr(at));
+    std::string line, station;
+    std::getline(in, line);
+    bool targets = false;
+    while (std::getline(in, line)) {
+        std::array<double, 3> x{};
+        std::string rest;
+        if (line.empty()) {
+            if (targets)
+                break;
+        } else if (line.rfind(" xyz   :", 0) == 0) {
+            std::istringstream v(line.substr(8));
+            v >> x[0] >> x[1] >> x[2];
+            out[station] = x;
+        } else if (line.rfind("RxRyRz", 0) == 0) {
+            continue;
+        } else if (std::istringstream v(line.size() > 8 ? line.substr(8) : ""); v >> x[0] >> x[1] >> x[2] && !(v >> rest)) {
+            std::string name = line.substr(0, 8);
+            name.erase(name.find_last_not_of(' ') + 1);
+            out[name] = x;
+            targets = true;
+        } else {
+            station = line;
+        }
+    }
+    return out;
+}
+
+void adjustAndCompare(zemoMDIClient& doc, const testsupport::ScratchDir& dir)
+{
+    doc.SimulateObservations();
+    doc.ExportName = (dir.path() / "NET.INP").string();
+    ASSERT_TRUE(WriteInputFile(doc));
+
+    RecordingFeedback rec;
+    ScopedFeedbackHandler scope(&rec);
+    std::string path = doc.ExportName;
+    ASSERT_EQ(sorel_start(path.data()), 0);
+    EXPECT_EQ(sorel_go(1), 0);
+    sorel_stop();
+    const auto results = finalResults(testsupport::readBytes(dir.path() / "NET.out"));
+
+    std::map<std::string, std::array<double, 3>> expected;
+    for (int i = 0; i < doc.nMaxTheos; ++i)
+        if (doc.liveTheo(i)) {
+            const THEODOLITE& t = doc.theoList[static_cast<size_t>(i)];
+            std::string label = StationLabel(t.pos, t.theo);
+            label.erase(label.find_last_not_of(' ') + 1);
+            expected[label] = {t.xReal, t.yReal, t.zReal};
+        }
+    for (int i = 0; i < doc.nMaxPoints; ++i)
+        if (doc.livePoint(i)) {
+            const OBJECTPOINT& p = doc.pointList[static_cast<size_t>(i)];
+            expected[p.name] = {p.xReal, p.yReal, p.zReal};
+        }
+    for (int i = 0; i < doc.nMaxSBars; ++i)
+        if (doc.liveSBar(i)) {
+            const SCALEBAR& s = doc.sbarList[static_cast<size_t>(i)];
+            const auto e = SBarEnds(s);
+            expected[std::string(s.name) + "L"] = {e.L.x, e.L.y, e.L.z};
+            expected[std::string(s.name) + "R"] = {e.R.x, e.R.y, e.R.z};
+        }
+    for (const auto& [name, x] : expected) {
+        ASSERT_TRUE(results.count(name)) << name;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(results.at(name)[static_cast<size_t>(k)], x[static_cast<size_t>(k)], 1e-5) << name << " " << k;
+    }
+}
+
+} // namespace
+
+TEST(InputExport, SampleNetworkAdjustsBackToItsCoordinates)
+{
+    testsupport::ScratchDir dir("zemo-inp");
+    testsupport::WorkingDir cwd(dir.path());
+    zemoMDIClient doc;
+    const auto n = zemo::testing::buildSampleNetwork(doc);
+    adjustAndCompare(doc, dir);
+
+    // A second bar standing at vertical angle 50 and a theodolite at pos 12.
+    const int bar = doc.NewSBar("SBar2", "S2", 6, 9, 2, 1.5, doc.SDSBarLength, 30, 50);
+    const int far = doc.NewTheo("Theo12_0", "T120", 12, 0, 5, -4, 2, 0, 0, 0, 0);
+    for (int t : {n.theo0, n.theo1, far})
+        doc.theoList[static_cast<size_t>(t)].flags |= kObjSelected;
+    doc.NewSBDirect(nullptr, 0, bar);
+    doc.theoList[static_cast<size_t>(n.theo0)].flags &= static_cast<std::uint8_t>(~kObjSelected);
+    doc.theoList[static_cast<size_t>(n.theo1)].flags &= static_cast<std::uint8_t>(~kObjSelected);
+    for (int p : {n.point1, n.point2, n.point3, n.point4})
+        doc.NewPtDirect(nullptr, 0, p);
+    doc.NewSBDirect(nullptr, 0, n.sbar1);
+    doc.theoList[static_cast<size_t>(far)].flags &= static_cast<std::uint8_t>(~kObjSelected);
+    const auto text = lines(InputFileText(doc));
+    const auto st = block(text, "Theodolite Stations");
+    ASSERT_EQ(st.size(), 6u);
+    EXPECT_EQ(st[4].substr(0, 22), "12 0    " "       5.00000");
+    adjustAndCompare(doc, dir);
+}
