@@ -16,8 +16,9 @@ namespace deskui {
 
 namespace {
 
-// Twips of the designed layout to pixels.
-int px(int twips) { return twips / 15; }
+// Twips of the designed layout to pixels, larger than the design's own
+// scale: the toolkit's fonts are wider than the ones it was laid out for.
+int px(int twips) { return twips / 11; }
 
 QIcon tabIcon(const std::string& path)
 {
@@ -76,8 +77,8 @@ void frmObsWeights::setup()
     struct Place {
         int titleLeft, fieldLeft, top;
     };
-    const Place places[6] = {{0, 0, 0}, {240, 1440, 480}, {240, 1440, 960}, {240, 1440, 1440},
-                             {2880, 4080, 960}, {2880, 4080, 1440}};
+    const Place places[6] = {{0, 0, 0}, {0, 1440, 480}, {0, 1440, 960}, {0, 1440, 1440},
+                             {2640, 4080, 960}, {2640, 4080, 1440}};
     for (size_t k = 0; k < form.tabs.size(); ++k) {
         auto* page = new QWidget;
         Tab t;
@@ -86,7 +87,7 @@ void frmObsWeights::setup()
             auto* title = new QLabel(page);
             title->setObjectName(QString("lblTitle%1").arg(f));
             title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            title->setGeometry(px(p.titleLeft), px(p.top), px(1095), px(255));
+            title->setGeometry(px(p.titleLeft), px(p.top), px(1335), px(285));
             auto* value = new QLineEdit(page);
             value->setObjectName(QString("txtValue%1").arg(f));
             value->setGeometry(px(p.fieldLeft), px(p.top), px(1215), px(285));
