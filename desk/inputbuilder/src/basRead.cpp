@@ -8,6 +8,7 @@
 #include "kalmor/format.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace desk {
 
@@ -98,29 +99,25 @@ WeightsRead ReadIniWeights(WeightsTable& w)
             if (number <= 0 || !hasWeights(section))
                 continue;
             const auto size = static_cast<size_t>(number) + 1;
+            // Tracker and Total share their keys; Total adds HDist.
+            auto linear = [&](auto& rows) {
+                rows.assign(size, {});
+                for (int16_t i = 1; i <= number; ++i) {
+                    auto& r = rows[static_cast<size_t>(i)];
+                    r.HAngle = num("HAngle", i);
+                    r.ZAngle = num("ZAngle", i);
+                    r.SDist = num("SDist", i);
+                    if constexpr (std::is_same_v<std::decay_t<decltype(r)>, TotalWeightRec>)
+                        r.HDist = num("HDist", i);
+                    r.LHAngle = num("LHAngle", i);
+                    r.LZAngle = num("LZAngle", i);
+                    r.LinAngle = whole("LinAngle", i);
+                }
+            };
             if (section == "Tracker") {
-                w.TrackerWeights.assign(size, {});
-                for (int16_t i = 1; i <= number; ++i) {
-                    auto& r = w.TrackerWeights[static_cast<size_t>(i)];
-                    r.HAngle = num("HAngle", i);
-                    r.ZAngle = num("ZAngle", i);
-                    r.SDist = num("SDist", i);
-                    r.LHAngle = num("LHAngle", i);
-                    r.LZAngle = num("LZAngle", i);
-                    r.LinAngle = whole("LinAngle", i);
-                }
+                linear(w.TrackerWeights);
             } else if (section == "Total") {
-                w.TotalWeights.assign(size, {});
-                for (int16_t i = 1; i <= number; ++i) {
-                    auto& r = w.TotalWeights[static_cast<size_t>(i)];
-                    r.HAngle = num("HAngle", i);
-                    r.ZAngle = num("ZAngle", i);
-                    r.SDist = num("SDist", i);
-                    r.HDist = num("HDist", i);
-                    r.LHAngle = num("LHAngle", i);
-                    r.LZAngle = num("LZAngle", i);
-                    r.LinAngle = whole("LinAngle", i);
-                }
+                linear(w.TotalWeights);
             } else if (section == "Height") {
                 w.HeightWeights.assign(size, 0.0);
                 for (int16_t i = 1; i <= number; ++i)

@@ -1,5 +1,6 @@
 // The builder screen as a user drives it: from home button 4 on the sample
 // installation, through the folder tree in its input mode, and back home.
+#include "fieldForms.h"
 #include "folderTreeFixture.h"
 #include "inputForms.h"
 
@@ -117,6 +118,27 @@ TEST_F(FolderTreeTest, HomeButtonFourImportsAnSrvFolderThroughTheTree)
     EXPECT_EQ(ui.shown[0].title, "Newer Dates");
     EXPECT_EQ(ui.shown[0].text, "Some files with extension DIR are newer than the *.RES files.  May need to update "
                                 "by running data reductions.");
+    EXPECT_TRUE(home.isVisible());
+}
+
+TEST_F(FolderTreeTest, TheReductionScreensInputButtonOpensTheBuilder)
+{
+    const fs::path sample = root / "sample";
+    ASSERT_TRUE(startSample(sample));
+    deskui::frmMain home;
+    deskui::InstallFolderScreens(home);
+    deskui::InstallFieldScreens(home);
+    deskui::InstallInputScreens(home);
+    bool opened = false;
+    whenModal<deskui::frmReduce>([&](deskui::frmReduce* r) {
+        whenModal<deskui::frmInput>([&](deskui::frmInput* s) {
+            opened = true;
+            s->cmdHome->click();
+        });
+        r->cmdInputCreator->click();
+    });
+    deskui::ShowReduce(&home, "D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001\\");
+    EXPECT_TRUE(opened);
     EXPECT_TRUE(home.isVisible());
 }
 
