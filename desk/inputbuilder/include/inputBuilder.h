@@ -147,6 +147,31 @@ struct ObservationSets {
     std::vector<ObsSet<DistAngleObsRec>> DistanceObs = std::vector<ObsSet<DistAngleObsRec>>(1);
 };
 
+// ---- basRead: reduced-data readers -------------------------------------------
+
+// One epoch's result files for a dimension: Keys[1] the result kind
+// ("ANGLERES", "DISTANCERES", "TOTALRES", "LEVELRES"), Keys[2..] file names.
+struct ResTypeRec {
+    std::string Name;
+    std::vector<std::string> Keys = std::vector<std::string>(1);
+    size_t Count = 0;
+};
+
+// The epochs of kd_datatype.ini [Data Types] "Epochs", each with the
+// "<dimension>dResFile" key of its kd_input.ini section; 0 (Types as they
+// were) when there is no epoch.
+size_t ReadResTypes(std::vector<ResTypeRec>& Types, int dimension);
+// One result a line: from, to and up to three values. A line of fewer than
+// three fields is "Format Error" and gives 0; so does any other failure,
+// after the error routine.
+size_t ReadGenericRes(std::vector<ResRec>& list, const std::string& folder, const std::string& file);
+// A direction file and its zenith file, station group by station group;
+// without a zenith file (or an empty one) every zenith is 0. Mismatched
+// names, and a group that ends without its "QUIT" line, give 0: nothing is
+// read past a file's end.
+size_t ReadAngleRes(std::vector<ResRec>& list, const std::string& folder, const std::string& directionFile,
+                    const std::string& zenithFile);
+
 // Empty sets 1..Number for the five sections with observations; a section
 // whose Number is 0 keeps its sets. A bad Number goes to the error routine
 // and leaves the later sections as they were.
