@@ -172,6 +172,40 @@ size_t ReadGenericRes(std::vector<ResRec>& list, const std::string& folder, cons
 size_t ReadAngleRes(std::vector<ResRec>& list, const std::string& folder, const std::string& directionFile,
                     const std::string& zenithFile);
 
+// ---- basInput: appending gathered results --------------------------------------
+
+// The points and stations that gathered observations name, each list at
+// 1..its count, in the order names first appear.
+struct NetNames {
+    std::vector<PointRec> Points = std::vector<PointRec>(1);
+    size_t nPoints = 0;
+    std::vector<StationRec> Stations = std::vector<StationRec>(1);
+    size_t nStations = 0;
+};
+
+// Append results 1..count to the entry's set with the entry's weights and
+// enter their targets as points and their stations. A direction whose
+// zenith is exactly 0 (none was measured) is gathered with its zenith off,
+// and a point's counts rise only for the parts an observation has. A
+// tracker or total-station observation of distance 0 under LinAngle 1
+// raises error 11 naming its station and target; nothing is appended then.
+void AppendTrackerObs(ObsSet<TrackerObsRec>& set, NetNames& net, const std::vector<ResRec>& results,
+                      size_t count, const TrackerWeightRec& w);
+void AppendTotalObs(ObsSet<TotalObsRec>& set, NetNames& net, const std::vector<ResRec>& results, size_t count,
+                    const TotalWeightRec& w);
+void AppendDistanceObs(ObsSet<DistAngleObsRec>& set, NetNames& net, const std::vector<ResRec>& results,
+                       size_t count, const DistanceWeightRec& w);
+void AppendAngleObs(ObsSet<DistAngleObsRec>& set, NetNames& net, const std::vector<ResRec>& results,
+                    size_t count, const AngleWeightRec& w);
+// Both ends of a height difference are points; no stations.
+void AppendHeightObs(ObsSet<HeightObsRec>& set, NetNames& net, const std::vector<ResRec>& results, size_t count,
+                     double hDiffWeight);
+// Pairs every angle with the first free distance of the same station and
+// target into `pairs` (direction, zenith, distance); both lists become
+// their unpaired remainders. Returns the number of pairs.
+size_t CombineAngleDist(std::vector<ResRec>& pairs, std::vector<ResRec>& angles, size_t& angleCount,
+                        std::vector<ResRec>& distances, size_t& distanceCount);
+
 // Empty sets 1..Number for the five sections with observations; a section
 // whose Number is 0 keeps its sets. A bad Number goes to the error routine
 // and leaves the later sections as they were.
