@@ -349,11 +349,19 @@ public:
     void OpenProject();
     // Creation comes with the input-file writer; until then it refuses.
     void Create();
+    // The folder of a new input file, in lblDirectory: false when there is
+    // nothing to write or no folder was chosen.
+    bool SetupCreateInput(size_t nPoints, size_t nStations);
 
 private:
     const InputTypeRec* selectedType() const;
     Hooks hooks_;
 };
+
+// Asks for the base name of a new input file in `folder`: the upper-case
+// name before its first "." followed by ".INP", "" when none was given. An
+// existing file is overwritten only after a Yes.
+std::string GetInputFileName(const std::string& folder);
 
 // The location items of the model: root & "\" & location, one per run of
 // entries of one location.

@@ -9,6 +9,7 @@
 #include "kalmor/fs.h"
 #include "kalmor/ui.h"
 
+#include <optional>
 #include <sstream>
 
 namespace desk {
@@ -480,6 +481,55 @@ void InputForm::Create()
     tell("Creating TARN input files is not available in this build.  Nothing was written.", "Create Input File",
          plat::Icon::Exclamation);
     panel3 = "TARN input file NOT created";
+}
+
+} // namespace desk
+
+namespace desk {
+
+bool InputForm::SetupCreateInput(size_t nPoints, size_t nStations)
+{
+    bool chosen = false;
+    Step("basInput-SetupCreateInput", [&] {
+        if (nPoints == 0 && nStations == 0) {
+            plat::ui().msgBox("No observation data exists!  You must first import it!", "No Observation Data",
+                              plat::Buttons::OK, plat::Icon::Critical);
+            return;
+        }
+        panel3 = "Creating TARN input file";
+        if (gPathType == 1) {
+            const std::string start = StartFolderFor(ReadINI(kKalmorIni, "Last Path", "Kalmor"), "ADJUST");
+            lblDirectory = hooks_.chooseFolder ? hooks_.chooseFolder("TARN input file location", start) : std::string();
+        } else {
+            lblDirectory =
+                OpenFileDialog(ReadINI(kKalmorIni, "Last Path", "Manual"), "TarnInput", "TARN input file location");
+        }
+        chosen = !lblDirectory.empty();
+    });
+    return chosen;
+}
+
+std::string GetInputFileName(const std::string& folder)
+{
+    std::string result;
+    Step("basInput-GetInputFileName", [&] {
+        std::string name;
+        for (;;) {
+            const std::optional<std::string> entry =
+                plat::ui().inputBox("Enter TARN input file name", "Enter Input File Name", name);
+            name = plat::upper(plat::trim(entry.value_or(std::string())));
+            name = name.substr(0, name.find('.'));
+            if (name.empty())
+                return;
+            if (!FileExists(folder + name + ".INP") ||
+                plat::ui().msgBox("File " + name + ".INP already exists in the choosen path!  Do you wish to "
+                                  "overwrite?",
+                                  "File Exists", plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes)
+                break;
+        }
+        result = name + ".INP";
+    });
+    return result;
 }
 
 } // namespace desk

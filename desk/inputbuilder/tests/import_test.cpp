@@ -198,4 +198,40 @@ TEST_F(Import, CreateNamesTheWeightThatCouldNotBeRead)
     EXPECT_NE(ui.shown[0].text.find("[Angle], key ZAngle1"), std::string::npos) << ui.shown[0].text;
 }
 
+TEST_F(Import, TheInputFileFolderAndNameAreAskedFor)
+{
+    ui.script = {"OK"};
+    EXPECT_FALSE(form->SetupCreateInput(0, 0));
+    EXPECT_EQ(ui.count("msgbox", "No observation data exists!  You must first import it!"), 1u);
+    EXPECT_TRUE(asked.empty());
+
+    // Path type 1: the tree in its input-file mode, at the survey's ADJUST folder.
+    answer = folderD("K/BRIDGE/NORTH/ADJUST/SRV001");
+    EXPECT_TRUE(form->SetupCreateInput(3, 1));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, "TARN input file location");
+    EXPECT_EQ(asked[0].second, "D:\\K\\BRIDGE\\NORTH\\ADJUST\\SRV001\\");
+    EXPECT_EQ(form->lblDirectory, answer);
+    EXPECT_EQ(form->panel3, "Creating TARN input file");
+    answer.clear();
+    EXPECT_FALSE(form->SetupCreateInput(3, 1));
+
+    // The name: upper case before its first "."; an existing file only after a Yes.
+    const std::string folder = folderD("K/BRIDGE/NORTH/ADJUST/SRV001");
+    ui.shown.clear();
+    ui.script = {" proj1.dat "};
+    EXPECT_EQ(desk::GetInputFileName(folder), "PROJ1.INP");
+    spit(native("K/BRIDGE/NORTH/ADJUST/SRV001/PROJ1.INP"), "old");
+    ui.script = {"proj1", "No", "net", };
+    EXPECT_EQ(desk::GetInputFileName(folder), "NET.INP");
+    ui.script = {"Proj1.x", "Yes"};
+    EXPECT_EQ(desk::GetInputFileName(folder), "PROJ1.INP");
+    ASSERT_EQ(ui.count("msgbox", "File PROJ1.INP already exists in the choosen path!  Do you wish to overwrite?"), 2u);
+    for (const char* none : {"<cancel>", "   ", ".INP"}) {
+        ui.script = {none};
+        EXPECT_EQ(desk::GetInputFileName(folder), "") << none;
+    }
+    EXPECT_EQ(slurp(native("K/BRIDGE/NORTH/ADJUST/SRV001/PROJ1.INP")), "old");
+}
+
 } // namespace
