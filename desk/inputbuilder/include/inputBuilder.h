@@ -307,10 +307,7 @@ public:
     WeightsTable weights;
     WeightsRead weightsRead;   // the last read of the weights
     ObservationSets obs;
-    std::vector<PointRec> Points = std::vector<PointRec>(1);
-    size_t nPoints = 0;
-    std::vector<StationRec> Stations = std::vector<StationRec>(1);
-    size_t nStations = 0;
+    NetNames net;   // the points and stations the gathered observations name
     std::vector<std::string> UserDbNames = std::vector<std::string>(1);
     size_t UserDbCount = 0;
 
@@ -349,6 +346,9 @@ public:
     void OpenProject();
     // Creation comes with the input-file writer; until then it refuses.
     void Create();
+    // Gathers the observations of every folder of the tree into the sets;
+    // false when it did not run to its end.
+    bool GatherData();
     // The folder of a new input file, in lblDirectory: false when there is
     // nothing to write or no folder was chosen.
     bool SetupCreateInput(size_t nPoints, size_t nStations);

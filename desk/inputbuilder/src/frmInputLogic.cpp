@@ -533,3 +533,151 @@ std::string GetInputFileName(const std::string& folder)
 }
 
 } // namespace desk
+
+namespace desk {
+
+namespace {
+
+// The set of `entry`, raising 9 when the sets were not sized for it.
+template <class V>
+typename V::value_type& entryOf(V& v, int16_t entry)
+{
+    if (entry < 1 || static_cast<size_t>(entry) >= v.size())
+        throw plat::RtError(plat::ErrSubscript, "No observation set or weights for entry " + std::to_string(entry));
+    return v[static_cast<size_t>(entry)];
+}
+
+} // namespace
+
+bool InputForm::GatherData()
+{
+    bool done = false;
+    Step("frmInput-GatherData", [&] {
+        std::vector<std::string> typeNames, folders;
+        const size_t pairs = ListTreeFolders(tree, inputItems.size(), InputTypes, typeNames, folders);
+        std::vector<ResRec> totalAngles(1), totalDistances(1);
+        size_t nAngles = 0, nDistances = 0;
+        for (size_t p = 1; p <= pairs; ++p) {
+            const std::string& folder = folders[p];
+            const InputTypeRec* e = nullptr;
+            for (size_t i = 1; i <= inputItems.size() && i < InputTypes.size(); ++i)
+                if (InputTypes[i].Name == typeNames[p]) {
+                    e = &InputTypes[i];
+                    break;
+                }
+            if (!e)
+                continue;
+            bool angleMark = false, distanceMark = false;
+            std::vector<std::string> epochs;
+            const int nEpochs = Tokenize(epochs, e->Location);
+            panel1 = "Importing " + e->Name + " data from " + folder;
+            std::vector<ResTypeRec> types;
+            const size_t nTypes = ReadResTypes(types, dimension);
+            std::vector<FileEntry> resFiles;
+            if (GetFiles(resFiles, folder, "*.RES") <= 0) {
+                tell("No *.RES file(s) exist in the choosen directory " + folder + ".  Can not import any data.",
+                     "No Reduction File(s)", plat::Icon::Exclamation);
+                continue;
+            }
+            for (int c = 1; c <= nEpochs; ++c)
+                for (size_t t = 1; t <= nTypes; ++t) {
+                    const ResTypeRec& type = types[t];
+                    if (type.Name != epochs[static_cast<size_t>(c)])
+                        continue;
+                    for (size_t n = 2; n <= type.Count; ++n) {
+                        if (!FileExists(folder + type.Keys[n]))
+                            continue;
+                        const std::string& kind = type.Keys[1];
+                        const bool total = e->Section == "Total";
+                        std::vector<ResRec> results(1);
+                        size_t count = 0;
+                        bool read = true;
+                        if (kind == "ANGLERES") {
+                            if (n != 2) {
+                                read = false;
+                            } else {
+                                if (type.Count < 3)
+                                    throw plat::RtError(plat::ErrSubscript,
+                                                        "ANGLERES of " + type.Name + " names no zenith file");
+                                if (total) {
+                                    nAngles = ReadAngleRes(totalAngles, folder, type.Keys[2], type.Keys[3]);
+                                    angleMark = true;
+                                } else {
+                                    count = ReadAngleRes(results, folder, type.Keys[2], type.Keys[3]);
+                                }
+                            }
+                        } else if (kind == "DISTANCERES") {
+                            if (total) {
+                                nDistances = ReadGenericRes(totalDistances, folder, type.Keys[n]);
+                                distanceMark = true;
+                            } else {
+                                count = ReadGenericRes(results, folder, type.Keys[n]);
+                            }
+                        } else if (kind == "TOTALRES" || kind == "LEVELRES") {
+                            count = ReadGenericRes(results, folder, type.Keys[n]);
+                        } else {
+                            read = false;
+                        }
+                        if (!read)
+                            continue;
+                        try {
+                            if (e->Section == "Tracker" && count >= 1) {
+                                AppendTrackerObs(entryOf(obs.TrackerObs, e->Entry), net, results, count,
+                                                 entryOf(weights.TrackerWeights, e->Entry));
+                            } else if (total) {
+                                if ((kind == "ANGLERES" || kind == "DISTANCERES") && angleMark && distanceMark) {
+                                    count = CombineAngleDist(results, totalAngles, nAngles, totalDistances,
+                                                             nDistances);
+                                    angleMark = distanceMark = false;
+                                    if (nAngles != 0 || nDistances != 0)
+                                        tell("Distances and angles found that do not match.", "Non Matching Data",
+                                             plat::Icon::Exclamation);
+                                }
+                                if (count >= 1)
+                                    AppendTotalObs(entryOf(obs.TotalObs, e->Entry), net, results, count,
+                                                   entryOf(weights.TotalWeights, e->Entry));
+                            } else if (e->Section == "Distance" && count >= 1) {
+                                AppendDistanceObs(entryOf(obs.DistanceObs, e->Entry), net, results, count,
+                                                  entryOf(weights.DistanceWeights, e->Entry));
+                            } else if (e->Section == "Height" && count >= 1) {
+                                AppendHeightObs(entryOf(obs.HeightObs, e->Entry), net, results, count,
+                                                entryOf(weights.HeightWeights, e->Entry));
+                            } else if (e->Section == "Angle" && count >= 1) {
+                                AppendAngleObs(entryOf(obs.AngleObs, e->Entry), net, results, count,
+                                               entryOf(weights.AngleWeights, e->Entry));
+                            }
+                        } catch (plat::RtError& err) {
+                            // The user learns which folder holds the observation.
+                            if (err.number() == plat::ErrDivByZero)
+                                throw plat::RtError(err.number(), err.description() + " (folder " + folder + ")");
+                            throw;
+                        }
+                    }
+                }
+        }
+
+        // Known coordinates: the ticked folders and kinds, the ticked user databases.
+        std::vector<std::string> coordFolders;
+        for (size_t i = 1; i < coordDirectorys.size(); ++i)
+            if (coordDirectorys[i].ticked)
+                coordFolders.push_back(coordDirectorys[i].text);
+        UserDbNames.assign(1, {});
+        UserDbCount = 0;
+        if (!coordDirectorys.empty() && coordDirectorys[0].ticked)
+            for (const auto& db : ReadUserDbList())
+                if (db.ticked) {
+                    UserDbNames.push_back(db.path);
+                    ++UserDbCount;
+                }
+        if ((UserDbCount >= 1 || !coordFolders.empty()) && dimension > 0) {
+            tell("Known coordinates from point databases and coordinate files can not be looked up in this "
+                 "build.  Untick the coordinate locations to gather without them.",
+                 "Known Coordinates", plat::Icon::Exclamation);
+            return;
+        }
+        done = true;
+    });
+    return done;
+}
+
+} // namespace desk
