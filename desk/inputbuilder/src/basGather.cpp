@@ -10,7 +10,7 @@ namespace {
 
 // Which parts of an observation a point is counted for.
 struct Parts {
-    bool hang = false, zang = false, sdst = false;
+    bool hang = false, zang = false, sdst = false, lhgt = false;
 };
 
 void enterTarget(NetNames& net, const std::string& name, Parts parts)
@@ -19,6 +19,7 @@ void enterTarget(NetNames& net, const std::string& name, Parts parts)
         p.HangCount += parts.hang;
         p.ZangCount += parts.zang;
         p.SdstCount += parts.sdst;
+        p.LhgtCount += parts.lhgt;
         p.InUse1 = p.InUse2 = p.InUse3 = true;
     };
     bool found = false;
@@ -32,26 +33,6 @@ void enterTarget(NetNames& net, const std::string& name, Parts parts)
     PointRec p;
     p.Name = name;
     raise(p);
-    net.Points.resize(net.nPoints + 1);
-    net.Points.push_back(p);
-    ++net.nPoints;
-}
-
-void enterLevelPoint(NetNames& net, const std::string& name)
-{
-    bool found = false;
-    for (size_t i = 1; i <= net.nPoints; ++i)
-        if (net.Points[i].Name == name) {
-            net.Points[i].LhgtCount += 1;
-            net.Points[i].InUse1 = net.Points[i].InUse2 = net.Points[i].InUse3 = true;
-            found = true;
-        }
-    if (found)
-        return;
-    PointRec p;
-    p.Name = name;
-    p.LhgtCount = 1;
-    p.InUse1 = p.InUse2 = p.InUse3 = true;
     net.Points.resize(net.nPoints + 1);
     net.Points.push_back(p);
     ++net.nPoints;
@@ -177,9 +158,9 @@ void AppendHeightObs(ObsSet<HeightObsRec>& set, NetNames& net, const std::vector
     }
     set.Count += count;
     for (size_t i = 1; i <= count; ++i)
-        enterLevelPoint(net, results[i].FromName);
+        enterTarget(net, results[i].FromName, {false, false, false, true});
     for (size_t i = 1; i <= count; ++i)
-        enterLevelPoint(net, results[i].ToName);
+        enterTarget(net, results[i].ToName, {false, false, false, true});
 }
 
 size_t CombineAngleDist(std::vector<ResRec>& pairs, std::vector<ResRec>& angles, size_t& angleCount,

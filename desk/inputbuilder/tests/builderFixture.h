@@ -12,15 +12,21 @@ namespace buildertest {
 
 using namespace shelltest;
 
+// A text of lines, each ended with CR LF.
+inline std::string lines(std::initializer_list<std::string> l)
+{
+    std::string s;
+    for (const auto& x : l)
+        s += x + "\r\n";
+    return s;
+}
+
 class BuilderTest : public fieldtest::FieldTest {
 protected:
     // kd_input.ini from lines, with CR LF.
     void inputIni(std::initializer_list<std::string> lines)
     {
-        std::string text;
-        for (const auto& l : lines)
-            text += l + "\r\n";
-        spit(windows / "kd_input.ini", text);
+        spit(windows / "kd_input.ini", buildertest::lines(lines));
     }
     std::string inputIniText() const { return slurp(windows / "kd_input.ini"); }
     fs::path native(const std::string& rel) const { return driveD / rel; }

@@ -5,14 +5,6 @@ using namespace buildertest;
 
 namespace {
 
-std::string lines(std::initializer_list<std::string> l)
-{
-    std::string s;
-    for (const auto& x : l)
-        s += x + "\r\n";
-    return s;
-}
-
 class GatherData : public BuilderTest {
 protected:
     std::unique_ptr<desk::InputForm> form;

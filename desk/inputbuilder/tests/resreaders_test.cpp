@@ -7,14 +7,6 @@ using desk::ResRec;
 
 namespace {
 
-std::string lines(std::initializer_list<std::string> l)
-{
-    std::string s;
-    for (const auto& x : l)
-        s += x + "\r\n";
-    return s;
-}
-
 class ResReaders : public BuilderTest {
 protected:
     std::string folder;
