@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -217,8 +218,11 @@ frmInput::frmInput(QWidget* parent)
         };
     };
     connect(cmdImport, &QToolButton::clicked, this, act([this] { form.Import(); }));
+    // The click is handled once the view is done with the item: the tree is
+    // rebuilt afterwards, which deletes it.
     connect(trvInput, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        clickNode(fromQ(item->data(0, Qt::UserRole).toString()));
+        const std::string key = fromQ(item->data(0, Qt::UserRole).toString());
+        QTimer::singleShot(0, this, [this, key] { clickNode(key); });
     });
     connect(lstCoordDirectorys, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         const int row = lstCoordDirectorys->row(item);

@@ -64,6 +64,12 @@ TEST_F(FolderTreeTest, TheScreenListsLocationsAsTheModelHoldsThem)
     EXPECT_TRUE(screen.fraUserDbaseFiles->isEnabled());
     EXPECT_TRUE(screen.cmdBrowse->isEnabled());
     EXPECT_FALSE(screen.cmdEdit->isEnabled());
+    // Clicking a data type's node makes it the one to import.
+    QTreeWidgetItem* distances = screen.trvInput->topLevelItem(0)->child(4);
+    ASSERT_EQ(distances->text(0), "Distances");
+    emit screen.trvInput->itemClicked(distances, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(screen.icmbInput->currentText(), "Distances");
     EXPECT_TRUE(ui.shown.empty());
 }
 
