@@ -100,8 +100,12 @@ void AppendTotalObs(ObsSet<TotalObsRec>& set, NetNames& net, const std::vector<R
     appendLinear(set, net, results, count, w);
 }
 
-void AppendDistanceObs(ObsSet<DistAngleObsRec>& set, NetNames& net, const std::vector<ResRec>& results,
-                       size_t count, const DistanceWeightRec& w)
+namespace {
+
+// Distances use the first value alone; angles the direction and, when one
+// was measured, the zenith.
+void appendDistAngle(ObsSet<DistAngleObsRec>& set, NetNames& net, const std::vector<ResRec>& results,
+                     size_t count, double sigma1, double sigma2, bool angle)
 {
     set.Obs.resize(set.Count + 1);
     for (size_t i = 1; i <= count; ++i) {
@@ -109,38 +113,35 @@ void AppendDistanceObs(ObsSet<DistAngleObsRec>& set, NetNames& net, const std::v
         o.FromName = results[i].FromName;
         o.ToName = results[i].ToName;
         o.Value1 = results[i].Value1;
-        o.Sigma1 = w.SDist;
+        o.Sigma1 = sigma1;
         o.Use1 = true;
+        if (angle) {
+            o.Value2 = results[i].Value2;
+            o.Sigma2 = sigma2;
+            o.Use2 = hasZenith(results[i]);
+        }
         set.Obs.push_back(o);
     }
     set.Count += count;
     for (size_t i = 1; i <= count; ++i)
-        enterTarget(net, results[i].ToName, {false, false, true});
+        enterTarget(net, results[i].ToName,
+                    angle ? Parts{true, hasZenith(results[i]), false, false} : Parts{false, false, true, false});
     for (size_t i = 1; i <= count; ++i)
         enterStation(net, results[i].FromName);
+}
+
+} // namespace
+
+void AppendDistanceObs(ObsSet<DistAngleObsRec>& set, NetNames& net, const std::vector<ResRec>& results,
+                       size_t count, const DistanceWeightRec& w)
+{
+    appendDistAngle(set, net, results, count, w.SDist, 0, false);
 }
 
 void AppendAngleObs(ObsSet<DistAngleObsRec>& set, NetNames& net, const std::vector<ResRec>& results,
                     size_t count, const AngleWeightRec& w)
 {
-    set.Obs.resize(set.Count + 1);
-    for (size_t i = 1; i <= count; ++i) {
-        DistAngleObsRec o;
-        o.FromName = results[i].FromName;
-        o.ToName = results[i].ToName;
-        o.Value1 = results[i].Value1;
-        o.Value2 = results[i].Value2;
-        o.Sigma1 = w.HAngle;
-        o.Sigma2 = w.ZAngle;
-        o.Use1 = true;
-        o.Use2 = hasZenith(results[i]);
-        set.Obs.push_back(o);
-    }
-    set.Count += count;
-    for (size_t i = 1; i <= count; ++i)
-        enterTarget(net, results[i].ToName, {true, hasZenith(results[i]), false});
-    for (size_t i = 1; i <= count; ++i)
-        enterStation(net, results[i].FromName);
+    appendDistAngle(set, net, results, count, w.HAngle, w.ZAngle, true);
 }
 
 void AppendHeightObs(ObsSet<HeightObsRec>& set, NetNames& net, const std::vector<ResRec>& results, size_t count,
