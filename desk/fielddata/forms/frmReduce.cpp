@@ -227,7 +227,11 @@ void ShowReduce(QWidget* parent, const std::string& folder)
         OpenTree(parent, desk::mode::Reduce, ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"));
         break;
     case ReduceExit::Input:
-        ShowPlaceholder(parent, "TARN Input File Creation", {}, links.home);
+        // The input builder is opened as home button 4 opens it.
+        if (auto* home = qobject_cast<frmMain*>(parent); home && home->openScreen)
+            home->openScreen({desk::Screen::Input, true, {}, {}});
+        else
+            ShowPlaceholder(parent, "TARN Input File Creation", {}, links.home);
         break;
     case ReduceExit::Home:
         if (links.home)

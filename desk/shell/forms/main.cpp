@@ -3,6 +3,7 @@
 #include "deskForms.h"
 #include "fieldForms.h"
 #include "folderForms.h"
+#include "inputForms.h"
 #include "runnerForms.h"
 
 #include "ErrorHandler.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
         deskui::InstallRunnerScreens(*home);
         deskui::InstallFieldScreens(*home);
         deskui::InstallCalibScreens(*home);
+        deskui::InstallInputScreens(*home);
         home->show();
         // The scan belongs to the first activation; a display without a
         // window manager may never activate the window, so ask once more.

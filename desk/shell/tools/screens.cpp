@@ -1,12 +1,13 @@
 // Draws the home menu, the folder set-up form, the folder tree, the runner, the
-// version viewer, the upload and reduction screens, the calibration tree and the
-// download lists of a sample installation into PNG files for the documentation:
+// version viewer, the upload and reduction screens, the calibration tree, the
+// download lists, the input builder and its weights form of a sample installation into PNG files for the documentation:
 //   shell_screens SAMPLE_HOME OUT_DIR
 // SAMPLE_HOME is a tree laid out by samples/install.sh.
 #include "calibForms.h"
 #include "deskForms.h"
 #include "fieldForms.h"
 #include "folderForms.h"
+#include "inputForms.h"
 #include "runnerForms.h"
 
 #include "basGeneral.h"
@@ -128,5 +129,23 @@ int main(int argc, char** argv)
     download.show();
     app.processEvents();
     ok = save(download, out + "/frmDownload.png") && ok;
+    // The input builder with the sample's SRV folder imported, and its weights.
+    {
+        deskui::frmInput input;
+        input.form.txtProject = "Bridge monitoring";
+        input.form.txtTask = "North abutment, spring epoch";
+        input.form.tree.addFolder("Theodolite", srv);
+        input.form.CheckCoordDirectory(1, true);
+        input.form.coordTypes[0].ticked = true;
+        input.refresh();
+        input.show();
+        app.processEvents();
+        ok = save(input, out + "/frmInput.png") && ok;
+        deskui::frmObsWeights weights;
+        weights.setup();
+        weights.show();
+        app.processEvents();
+        ok = save(weights, out + "/frmObsWeights.png") && ok;
+    }
     return ok && ui.shown.empty() ? 0 : 1;
 }

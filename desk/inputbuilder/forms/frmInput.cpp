@@ -1,0 +1,404 @@
+// The input builder window and its way in from the home menu and the
+// reduction screen.
+#include "inputForms.h"
+
+#include "basGeneral.h"
+#include "folderForms.h"
+#include "folderTree.h"
+#include "kalmor/paths.h"
+#include "runnerForms.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace deskui {
+
+namespace {
+
+QLabel* label(const QString& text, QWidget* parent, int x, int y)
+{
+    auto* l = new QLabel(text, parent);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QToolButton* pictureButton(const char* name, const QIcon& icon, const QString& tip, QWidget* parent, int x, int y,
+                           int w = 45, int h = 42)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(icon);
+    b->setToolTip(tip);
+    b->setGeometry(x, y, w, h);
+    b->setIconSize(QSize(w - 8, h - 8));
+    return b;
+}
+
+QListWidget* checkList(const char* name, QWidget* parent)
+{
+    auto* l = new QListWidget(parent);
+    l->setObjectName(name);
+    return l;
+}
+
+// Shows check items; the items are made anew only when their texts changed.
+void fillChecks(QListWidget* l, const std::vector<std::string>& texts, const std::vector<bool>& ticks)
+{
+    bool same = l->count() == static_cast<int>(texts.size());
+    for (int i = 0; same && i < l->count(); ++i)
+        same = fromQ(l->item(i)->text()) == texts[static_cast<size_t>(i)];
+    if (!same) {
+        l->clear();
+        for (const auto& t : texts) {
+            auto* item = new QListWidgetItem(toQ(t), l);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        }
+    }
+    for (int i = 0; i < l->count(); ++i)
+        l->item(i)->setCheckState(ticks[static_cast<size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+}
+
+frmMain* homeMenu()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<frmMain*>(w))
+            return m;
+    return nullptr;
+}
+
+} // namespace
+
+frmInput::frmInput(QWidget* parent)
+    : QDialog(parent), form(desk::InputForm::Hooks{
+                           // The folder selector in its input mode; the screen is hidden meanwhile
+                           // and the selector's hand-over comes back through the input link.
+                           [this](const std::string& caption, const std::string& start) {
+                               std::string chosen;
+                               auto& link = desk::screenLinks().input;
+                               auto previous = link;
+                               link = [&chosen](const std::string& f) { chosen = f; };
+                               hide();
+                               OpenTree(this, caption, start);
+                               link = previous;
+                               show();
+                               return chosen;
+                           },
+                           [this] {
+                               hide();
+                               frmObsWeights weights(this);
+                               weights.setup();
+                               weights.exec();
+                               show();
+                               return weights.saved;
+                           },
+                           [](int16_t type, const std::string& text) {
+                               if (frmMain* m = homeMenu()) {
+                                   m->menu.state.kalmorChecked = type == 1;
+                                   m->menu.state.manualChecked = type != 1;
+                                   m->menu.state.panel2 = text;
+                                   m->refresh();
+                               }
+                           }})
+{
+    setObjectName("frmInput");
+    QStyle* s = style();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    menu = new QMenuBar(this);
+    layout->setMenuBar(menu);
+    QMenu* file = menu->addMenu("&File");
+    mnuOpenProject = file->addAction("&Open Project");
+    mnuSaveProject = file->addAction("&Save Project");
+    file->addSeparator();
+    mnuPrinter = file->addAction("&Printer Setup");
+    file->addSeparator();
+    mnuGoHome = file->addAction("Go &Home");
+    QMenu* edit = menu->addMenu("&Edit");
+    mnuObservationWeights = edit->addAction("&Observation Weights");
+    edit->addSeparator();
+    mnuClearAllObs = edit->addAction("&Clear All Obs");
+    QMenu* options = menu->addMenu("&Options");
+    QMenu* pathType = options->addMenu("&Path Type");
+    mnuKalmor = pathType->addAction("&Kalmor");
+    mnuManual = pathType->addAction("&Manual");
+    mnuKalmor->setCheckable(true);
+    mnuManual->setCheckable(true);
+
+    auto* body = new QWidget(this);
+    body->setMinimumSize(660, 470);
+    layout->addWidget(body);
+    const int m = 10, left = 250, right = 280;
+    label("Data Type :", body, m, m);
+    icmbInput = new QComboBox(body);
+    icmbInput->setObjectName("icmbInput");
+    icmbInput->setGeometry(m, m + 20, left - 55 - m, 26);
+    cmdImport = pictureButton("cmdImport", s->standardIcon(QStyle::SP_DialogOpenButton), "Get Observations", body,
+                              left - 45, m + 12);
+    trvInput = new QTreeWidget(body);
+    trvInput->setObjectName("trvInput");
+    trvInput->setHeaderHidden(true);
+    trvInput->setGeometry(m, m + 62, left - m, 330);
+
+    const int rx = right;
+    label("Project Description :", body, rx, m);
+    txtProject = new QLineEdit(body);
+    txtProject->setObjectName("txtProject");
+    txtProject->setGeometry(rx, m + 18, 370, 24);
+    label("Task Description :", body, rx, m + 48);
+    txtTask = new QLineEdit(body);
+    txtTask->setObjectName("txtTask");
+    txtTask->setGeometry(rx, m + 66, 370, 24);
+    label("Dimension :", body, rx, m + 100);
+    icmbDimension = new QComboBox(body);
+    icmbDimension->setObjectName("icmbDimension");
+    icmbDimension->setGeometry(rx + 80, m + 96, 150, 26);
+    const QIcon dims[] = {s->standardIcon(QStyle::SP_ArrowRight), s->standardIcon(QStyle::SP_TitleBarNormalButton),
+                          s->standardIcon(QStyle::SP_DesktopIcon)};
+    for (int i = 0; i < 3; ++i)
+        icmbDimension->addItem(dims[i], desk::kDimensionTexts[i], desk::kDimensionKeys[i]);
+    label("Coordinate Location :", body, rx, m + 132);
+    lstCoordDirectorys = checkList("lstCoordDirectorys", body);
+    lstCoordDirectorys->setToolTip("Select Coordinate Locations to Search");
+    lstCoordDirectorys->setGeometry(rx, m + 150, 210, 100);
+    label("Coordinate Types :", body, rx + 220, m + 132);
+    lstCoordTypes = checkList("lstCoordTypes", body);
+    lstCoordTypes->setToolTip("Select Coordinate Types to Search");
+    lstCoordTypes->setGeometry(rx + 220, m + 150, 150, 100);
+    fraUserDbaseFiles = new QGroupBox("User Database Files", body);
+    fraUserDbaseFiles->setObjectName("fraUserDbaseFiles");
+    fraUserDbaseFiles->setGeometry(rx, m + 260, 370, 132);
+    lstUserDBFiles = checkList("lstUserDBFiles", fraUserDbaseFiles);
+    lstUserDBFiles->setGeometry(8, 22, 300, 100);
+    cmdBrowse = pictureButton("cmdBrowse", s->standardIcon(QStyle::SP_FileDialogNewFolder), "Add a user database",
+                              fraUserDbaseFiles, 316, 22);
+    cmdDelete = pictureButton("cmdDelete", s->standardIcon(QStyle::SP_TrashIcon), "Remove the user database",
+                              fraUserDbaseFiles, 316, 72);
+
+    const int by = m + 405;
+    QIcon home = s->standardIcon(QStyle::SP_ArrowBack);
+    const std::string exitPicture = AppPath() + "graphics\\exit.png";
+    if (FileExists(exitPicture))
+        home = QIcon(toQ(plat::toNative(exitPicture)));
+    cmdHome = pictureButton("cmdHome", home, "Go Home", body, m, by);
+    cmdCreate = pictureButton("cmdCreate", s->standardIcon(QStyle::SP_FileIcon), "Create Input File", body, m + 55, by);
+    cmdEdit = pictureButton("cmdEdit", s->standardIcon(QStyle::SP_FileDialogContentsView), "Edit Input File", body,
+                            m + 110, by);
+    cmdPrint = pictureButton("cmdPrint", s->standardIcon(QStyle::SP_DriveNetIcon), "Print Input File", body,
+                             m + 165, by);
+    cmdTarn = pictureButton("cmdTarn", s->standardIcon(QStyle::SP_MediaPlay), "Go to run TARN", body, m + 220, by);
+
+    sbrInput = new QStatusBar(this);
+    for (size_t i = 0; i < sbrPanels.size(); ++i) {
+        sbrPanels[i] = new QLabel(sbrInput);
+        sbrInput->addWidget(sbrPanels[i], i == 0 || i == 2 ? 1 : 0);
+    }
+    layout->addWidget(sbrInput);
+    setWindowTitle(toQ(form.caption));
+
+    auto act = [this](auto&& work) {
+        return [this, work] {
+            pull();
+            work();
+            refresh();
+        };
+    };
+    connect(cmdImport, &QToolButton::clicked, this, act([this] { form.Import(); }));
+    // The click is handled once the view is done with the item: the tree is
+    // rebuilt afterwards, which deletes it.
+    connect(trvInput, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const std::string key = fromQ(item->data(0, Qt::UserRole).toString());
+        QTimer::singleShot(0, this, [this, key] { clickNode(key); });
+    });
+    connect(lstCoordDirectorys, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int row = lstCoordDirectorys->row(item);
+        const bool on = item->checkState() == Qt::Checked;
+        if (row >= 0 && static_cast<size_t>(row) < form.coordDirectorys.size() &&
+            form.coordDirectorys[static_cast<size_t>(row)].ticked != on) {
+            form.CheckCoordDirectory(static_cast<size_t>(row), on);
+            refresh();
+        }
+    });
+    connect(cmdBrowse, &QToolButton::clicked, this, act([this] { form.Browse(); }));
+    connect(cmdDelete, &QToolButton::clicked, this, act([this] { form.Delete(); }));
+    connect(cmdCreate, &QToolButton::clicked, this, act([this] { form.Create(); }));
+    connect(cmdEdit, &QToolButton::clicked, this, act([this] { form.Edit(); }));
+    connect(cmdPrint, &QToolButton::clicked, this, act([this] { form.Print(); }));
+    connect(cmdTarn, &QToolButton::clicked, this, [this] {
+        pull();
+        exit = Exit::Tarn;
+        accept();
+    });
+    connect(cmdHome, &QToolButton::clicked, this, [this] {
+        pull();
+        form.Home();
+        exit = Exit::Home;
+        accept();
+    });
+    connect(mnuGoHome, &QAction::triggered, this, [this] {
+        exit = Exit::Home;
+        accept();
+    });
+    connect(mnuPrinter, &QAction::triggered, this, act([this] { form.PrinterSetupItem(); }));
+    connect(mnuObservationWeights, &QAction::triggered, this, act([this] { form.ObservationWeights(); }));
+    connect(mnuClearAllObs, &QAction::triggered, this, act([this] { form.ClearAllObs(); }));
+    connect(mnuKalmor, &QAction::triggered, this, act([this] { form.SetPathType(1); }));
+    connect(mnuManual, &QAction::triggered, this, act([this] { form.SetPathType(2); }));
+    connect(mnuSaveProject, &QAction::triggered, this, act([this] { form.SaveProject(); }));
+    connect(mnuOpenProject, &QAction::triggered, this, act([this] { form.OpenProject(); }));
+
+    form.Load();
+    if (!form.tarnIcon.empty())
+        cmdTarn->setIcon(QIcon(toQ(plat::toNative(form.tarnIcon))));
+    cmdTarn->setToolTip(toQ(form.tarnTip));
+    for (size_t i = 1; i <= form.inputItems.size() && i < form.InputTypes.size(); ++i)
+        icmbInput->addItem(typeIcon(form.InputTypes[i]), toQ(form.inputItems[i - 1]));
+    refresh();
+}
+
+QIcon frmInput::typeIcon(const desk::InputTypeRec& t) const
+{
+    try {
+        const std::string path = AppPath() + "graphics\\" + t.Icon;
+        if (!t.Icon.empty() && FileExists(path)) {
+            QIcon icon(toQ(plat::toNative(path)));
+            if (!icon.isNull())
+                return icon;
+        }
+    } catch (const std::exception&) {
+    }
+    return style()->standardIcon(QStyle::SP_FileIcon);
+}
+
+void frmInput::pull()
+{
+    form.txtProject = fromQ(txtProject->text());
+    form.txtTask = fromQ(txtTask->text());
+    form.dimension = icmbDimension->currentIndex() + 1;
+    form.selectedInput = static_cast<size_t>(icmbInput->currentIndex() + 1);
+    for (int i = 0; i < lstCoordTypes->count() && static_cast<size_t>(i) < form.coordTypes.size(); ++i)
+        form.coordTypes[static_cast<size_t>(i)].ticked = lstCoordTypes->item(i)->checkState() == Qt::Checked;
+    for (int i = 0; i < lstUserDBFiles->count() && static_cast<size_t>(i) < form.userDbFiles.size(); ++i)
+        form.userDbFiles[static_cast<size_t>(i)].ticked = lstUserDBFiles->item(i)->checkState() == Qt::Checked;
+    form.userDbCurrent = lstUserDBFiles->currentRow();
+}
+
+void frmInput::refresh()
+{
+    const QSignalBlocker b1(lstCoordDirectorys), b2(lstCoordTypes), b3(lstUserDBFiles), b4(icmbInput),
+        b5(icmbDimension);
+    txtProject->setText(toQ(form.txtProject));
+    txtTask->setText(toQ(form.txtTask));
+    icmbDimension->setCurrentIndex(form.dimension - 1);
+    icmbInput->setCurrentIndex(static_cast<int>(form.selectedInput) - 1);
+
+    // The tree: the root, the data types, their folders.
+    trvInput->clear();
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    auto* root = new QTreeWidgetItem(trvInput, {toQ(desk::InputTree::kRoot)});
+    root->setData(0, Qt::UserRole, toQ(desk::InputTree::kRoot));
+    root->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
+    for (const auto& t : form.tree.types()) {
+        auto* node = new QTreeWidgetItem(root, {toQ(t.name)});
+        node->setData(0, Qt::UserRole, toQ(t.name));
+        for (size_t i = 1; i < form.InputTypes.size(); ++i)
+            if (form.InputTypes[i].Name == t.name)
+                node->setIcon(0, typeIcon(form.InputTypes[i]));
+        for (const auto& f : t.folders) {
+            auto* child = new QTreeWidgetItem(node, {toQ(f)});
+            child->setData(0, Qt::UserRole, toQ(f));
+            child->setIcon(0, closed);
+        }
+    }
+    trvInput->expandAll();
+
+    std::vector<std::string> texts;
+    std::vector<bool> ticks;
+    auto split = [&](const auto& items) {
+        texts.clear();
+        ticks.clear();
+        for (const auto& i : items) {
+            texts.push_back(i.text);
+            ticks.push_back(i.ticked);
+        }
+    };
+    split(form.coordDirectorys);
+    fillChecks(lstCoordDirectorys, texts, ticks);
+    split(form.coordTypes);
+    fillChecks(lstCoordTypes, texts, ticks);
+    texts.clear();
+    ticks.clear();
+    for (const auto& e : form.userDbFiles) {
+        texts.push_back(e.path);
+        ticks.push_back(e.ticked);
+    }
+    fillChecks(lstUserDBFiles, texts, ticks);
+    for (QWidget* w : std::initializer_list<QWidget*>{fraUserDbaseFiles, lstUserDBFiles, cmdBrowse, cmdDelete})
+        w->setEnabled(form.userDbEnabled);
+    cmdEdit->setEnabled(form.editEnabled);
+    cmdPrint->setEnabled(form.printEnabled);
+    mnuPrinter->setEnabled(form.printerSetupEnabled);
+    mnuKalmor->setChecked(form.kalmorChecked);
+    mnuManual->setChecked(form.manualChecked);
+    sbrPanels[0]->setText(toQ(form.panel1));
+    sbrPanels[1]->setText(toQ(form.panel2));
+    sbrPanels[2]->setText(toQ(form.panel3));
+}
+
+bool frmInput::clickNode(const std::string& key)
+{
+    if (!form.tree.hasKey(key))
+        return false;
+    pull();
+    form.NodeClick(key);
+    refresh();
+    return true;
+}
+
+void frmInput::reject() { mnuGoHome->trigger(); }
+
+void ShowInput(QWidget* parent)
+{
+    frmInput::Exit exit = frmInput::Exit::Home;
+    std::string input;
+    {
+        frmInput screen(parent);
+        screen.exec();
+        exit = screen.exit;
+        input = screen.form.Tarn();
+    }
+    if (exit == frmInput::Exit::Tarn) {
+        OpenRunner(parent, input);
+        return;
+    }
+    if (desk::screenLinks().home)
+        desk::screenLinks().home();
+}
+
+void InstallInputScreens(frmMain& home)
+{
+    QPointer<frmMain> menu(&home);
+    auto previous = home.openScreen;
+    home.openScreen = [menu, previous](const desk::ButtonAction& a) {
+        if (a.screen == desk::Screen::Input)
+            ShowInput(menu);
+        else if (previous)
+            previous(a);
+    };
+}
+
+} // namespace deskui

@@ -1,0 +1,683 @@
+// frmInput: what the input builder screen decides, without a window.
+#include "inputBuilder.h"
+
+#include "DataTree.h"
+#include "ErrorHandler.h"
+#include "basGeneral.h"
+#include "kalmor/errors.h"
+#include "kalmor/format.h"
+#include "kalmor/fs.h"
+#include "kalmor/ui.h"
+
+#include <optional>
+#include <sstream>
+
+namespace desk {
+
+namespace {
+
+constexpr const char* kKalmorIni = "kd_kalmor.ini";
+
+void tell(const std::string& text, const std::string& title, plat::Icon icon)
+{
+    plat::ui().msgBox(text, title, plat::Buttons::OK, icon);
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The project file's dialog of both menus.
+plat::FileDialogRequest projectDialog(plat::FileDialogRequest::Kind kind)
+{
+    plat::FileDialogRequest r;
+    r.kind = kind;
+    r.flags = 4;
+    r.filter = "All Files (*.*)|*.*|Project Files(*.gpf)|*.gpf|";
+    const std::string last = ReadINI(kInputIni, "Project", "Last");
+    if (FileExists(last)) {
+        std::string folder, name;
+        SplitPath(last, folder, name);
+        r.initDir = folder;
+        r.fileName = name;
+    }
+    return r;
+}
+
+std::vector<std::string> splitLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(bytes);
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+InputForm::InputForm(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+const InputTypeRec* InputForm::selectedType() const
+{
+    if (selectedInput < 1 || selectedInput > inputItems.size())
+        return nullptr;
+    for (size_t i = 1; i < InputTypes.size(); ++i)
+        if (InputTypes[i].Name == inputItems[selectedInput - 1])
+            return &InputTypes[i];
+    return nullptr;
+}
+
+void InputForm::Load()
+{
+    Step("frmInput-LoadForm", [&] {
+        const std::string icon = ReadINI("kd_main.ini", "Main Icons", "Icon6");
+        const std::string tip = ReadINI("kd_main.ini", "Main Tips", "Tip6");
+        if (!icon.empty() && FileExists(AppPath() + "graphics\\" + icon))
+            tarnIcon = AppPath() + "graphics\\" + icon;
+        if (!tip.empty())
+            tarnTip = tip;
+        panel1 = "Choose data type to import";
+        kalmorChecked = gPathType == 1;
+        manualChecked = gPathType == 2;
+        panel2 = gPathType == 2 ? "Manual" : "Kalmor";
+
+        coordTypes.clear();
+        for (const char* t : kCoordTypes)
+            coordTypes.push_back({t, false});
+        userDbEnabled = false;
+
+        coordDirectorys.assign(1, {"User Defined", false});
+        for (const auto& item : CoordLocations(gTreeModel, gTreeModelCount))
+            coordDirectorys.push_back({item, false});
+
+        UserDbCount = 0;
+        userDbFiles.clear();
+        for (const auto& e : ReadUserDbList())
+            if (FileExists(e.path))
+                userDbFiles.push_back(e);
+
+        dimension = 3;
+        tree.clear();
+
+        InputTypeCount = ReadIniInputTypes(InputTypes);
+        weightsRead = ReadIniWeights(weights);
+        InitObsArrays(obs);
+
+        // Names key the pictures, the combo items and the tree nodes: a name
+        // twice is refused here and the rest of the loading is skipped.
+        inputItems.clear();
+        for (size_t i = 1; i <= InputTypeCount; ++i) {
+            for (const auto& n : inputItems)
+                if (n == InputTypes[i].Name)
+                    throw plat::RtError(plat::ErrKeyAlreadyUsed, "Key is not unique in collection: " + n);
+            inputItems.push_back(InputTypes[i].Name);
+        }
+        for (size_t i = 1; i <= InputTypeCount; ++i)
+            tree.addType(InputTypes[i].Name);
+        selectedInput = inputItems.empty() ? 0 : 1;
+        printerSetupEnabled = gPrinterPresent;
+        loaded = true;
+    });
+}
+
+void InputForm::Import()
+{
+    Step("frmInput-cmdImport", [&] {
+        const InputTypeRec* type = selectedType();
+        if (!type)
+            throw plat::RtError(plat::ErrInvalidCall, "No data type is selected");
+        const std::string name = type->Name;
+        std::vector<std::string> words;
+        const int n = Tokenize(words, type->Location);
+        const std::string title = "Input " + name + " field data from";
+        if (gPathType == 1) {
+            std::string start = ReadINI(kKalmorIni, "Last Path", "Kalmor");
+            if (n >= 1)
+                start = StartFolderFor(start, words[1]);
+            lblDirectory = hooks_.chooseFolder ? hooks_.chooseFolder(title, start) : std::string();
+        } else if (gPathType == 2) {
+            const std::string start = ReadINI(kKalmorIni, "Last Path", "Manual");
+            lblDirectory = OpenFileDialog(start, name + "RES", title);
+            std::string chosen = lblDirectory;
+            if (DirExists(chosen))
+                WriteINI(kKalmorIni, "Last Path", "Manual", lblDirectory);
+        } else {
+            return;
+        }
+        const std::string folder = lblDirectory;
+        if (folder.empty())
+            return;
+        std::string code;
+        if (n == 1) {
+            code = words[1];
+        } else {
+            for (int i = 1; i <= n; ++i)
+                if (contains(folder, words[static_cast<size_t>(i)]))
+                    code = words[static_cast<size_t>(i)];
+        }
+        const std::string extensions = ReadINI("kd_datatype.ini", code, "Extension");
+        const std::string noResults =
+            "No *.RES file(s) exist in the choosen directory " + folder + ".  Can not add to project.";
+        if (plat::trim(extensions).empty()) {
+            tell("Can not find extension information for location " + code + ".  Can not add to project.",
+                 "Extensions Not Found", plat::Icon::Exclamation);
+            return;
+        }
+        std::vector<std::string> exts;
+        const int e = Tokenize(exts, extensions);
+        bool accepted = false;
+        for (int i = 1; i <= e; ++i) {
+            const std::string& ext = exts[static_cast<size_t>(i)];
+            switch (CheckResDates(folder, code, ext)) {
+            case 0:
+                tell(noResults, "No Reduction File(s)", plat::Icon::Exclamation);
+                return;
+            case 1:
+                accepted = true;
+                break;
+            case 2:
+                tell("Some files with extension " + ext +
+                         " are newer than the *.RES files.  May need to update by running data reductions.",
+                     "Newer Dates", plat::Icon::Information);
+                accepted = true;
+                break;
+            case 3:
+                tell("No data files with extension " + ext + " exist for date comparasion.", "No Data Files",
+                     plat::Icon::Information);
+                accepted = true;
+                break;
+            default:
+                break;
+            }
+        }
+        if (!accepted) {
+            tell(noResults, "No Reduction File(s)", plat::Icon::Exclamation);
+            return;
+        }
+        tree.addFolder(name, folder);
+    });
+}
+
+void InputForm::NodeClick(const std::string& key)
+{
+    Step("frmInput-trvInput", [&] {
+        std::string folder = key;
+        if (tree.isFolder(key) && DirExists(folder)) {
+            const plat::Answer a = plat::ui().msgBox("Do you wish to edit the *.RES files in folder " + key + "?",
+                                                     "Edit Result File(s)", plat::Buttons::YesNoCancel,
+                                                     plat::Icon::Question);
+            if (a == plat::Answer::Yes) {
+                std::vector<FileEntry> files;
+                const int n = GetFiles(files, key, "*.RES");
+                for (int i = 1; i <= n; ++i) {
+                    StartTextEditorOn(key + files[static_cast<size_t>(i)].Name);
+                    Wait(0, 1);
+                }
+            } else if (a == plat::Answer::No) {
+                if (plat::ui().msgBox("Do you wish to remove the folder " + key + " from the input file?",
+                                      "Remove Folder", plat::Buttons::YesNo,
+                                      plat::Icon::Question) == plat::Answer::Yes &&
+                    plat::ui().msgBox("Are you sure you wish to remove the folder " + key + "?", "Are You Sure",
+                                      plat::Buttons::YesNo, plat::Icon::Exclamation) == plat::Answer::Yes)
+                    tree.removeFolder(key);
+            }
+            return;
+        }
+        if (key == InputTree::kRoot)
+            return;
+        for (size_t i = 0; i < inputItems.size(); ++i)
+            if (inputItems[i] == key) {
+                selectedInput = i + 1;
+                return;
+            }
+        throw plat::RtError(ErrElementNotFound, "Element not found: " + key);
+    });
+}
+
+void InputForm::CheckCoordDirectory(size_t index, bool ticked)
+{
+    if (index >= coordDirectorys.size())
+        return;
+    coordDirectorys[index].ticked = ticked;
+    if (index == 0)
+        userDbEnabled = ticked;
+}
+
+void InputForm::Browse()
+{
+    Step("frmInput-cmdBrowse", [&] {
+        if (userDbFiles.size() >= kUserDbMax) {
+            tell("Only 16 entries allowed.  You will need to remove something before adding.", "List Full",
+                 plat::Icon::Exclamation);
+            return;
+        }
+        plat::FileDialogRequest r;
+        r.kind = plat::FileDialogRequest::Open;
+        r.flags = 4;
+        r.filter = "All Files (*.*)|*.*|Dbase Files(*.bdd;*.dbs)|*.bdd;*.dbs|Text Files (*.txt)|*.txt|";
+        for (const auto& e : userDbFiles) {
+            if (e.path.empty())
+                continue;
+            const size_t slash = e.path.rfind('\\');
+            std::string folder = slash == std::string::npos ? std::string() : e.path.substr(0, slash);
+            std::string probe = folder;
+            r.initDir = !folder.empty() && DirExists(probe) ? folder : std::string();
+            break;
+        }
+        const std::string file = plat::ui().fileDialog(r);
+        if (file.empty())
+            return;
+        for (const auto& e : userDbFiles)
+            if (e.path == file) {
+                tell("Name " + file + " has already been selected!", "File Already Seleceted",
+                     plat::Icon::Exclamation);
+                return;
+            }
+        userDbFiles.push_back({file, false});
+        SaveUserDbList(userDbFiles);
+    });
+}
+
+void InputForm::Delete()
+{
+    if (userDbCurrent < 0 || static_cast<size_t>(userDbCurrent) >= userDbFiles.size())
+        return;
+    userDbFiles.erase(userDbFiles.begin() + userDbCurrent);
+    userDbCurrent = -1;
+    SaveUserDbList(userDbFiles);
+}
+
+void InputForm::Edit()
+{
+    Step("frmInput-cmdEdit", [&] {
+        const std::string file = lblDirectory + lblFileName;
+        if (!lblFileName.empty() && FileExists(file))
+            StartTextEditorOn(file);
+    });
+}
+
+void InputForm::Print()
+{
+    Step("frmInput-cmdPrint", [&] {
+        if (!lblDirectory.empty() && !lblFileName.empty())
+            PrintGenFile(lblDirectory, lblFileName, lblDirectory);
+    });
+}
+
+void InputForm::PrinterSetupItem()
+{
+    Step("frmInput-mnuPrinter", [&] {
+        int copies = 1, from = 0, to = 0;
+        PrinterSetup(copies, from, to);
+    });
+}
+
+std::string InputForm::Tarn() const
+{
+    return !lblDirectory.empty() && !lblFileName.empty() ? lblDirectory + lblFileName : std::string();
+}
+
+void InputForm::Home()
+{
+    Step("frmInput-cmdHome", [&] { SaveUserDbList(userDbFiles); });
+}
+
+void InputForm::ObservationWeights()
+{
+    const bool ok = hooks_.editWeights ? hooks_.editWeights() : false;
+    if (!ok)
+        return;
+    weightsRead = ReadIniWeights(weights);
+    ApplyWeights(obs, InputTypes, inputItems.size(), weights);
+}
+
+void InputForm::ClearAllObs()
+{
+    ClearTreeFolders(tree, inputItems.size(), InputTypes);
+}
+
+void InputForm::SetPathType(int16_t type)
+{
+    const std::string text = type == 1 ? "Kalmor" : "Manual";
+    gPathType = type;
+    kalmorChecked = type == 1;
+    manualChecked = type != 1;
+    panel2 = text;
+    if (hooks_.homePathType)
+        hooks_.homePathType(type, text);
+    WriteINI(kKalmorIni, "Kalmor Info", "Path_type", type == 1 ? "1" : "2");
+}
+
+void InputForm::SaveProject()
+{
+    Step("frmInput-mnuSaveProject", [&] {
+        const std::string path = plat::ui().fileDialog(projectDialog(plat::FileDialogRequest::Save));
+        if (path.empty())
+            return;
+        if (FileExists(path) &&
+            plat::ui().msgBox("Project " + path + " already exists!  Do you wish to overwrite?", "Project Exists",
+                              plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes) {
+            panel3 = "Project " + path + " NOT saved";
+            return;
+        }
+        std::vector<std::string> types, folders;
+        const size_t pairs = ListTreeFolders(tree, inputItems.size(), InputTypes, types, folders);
+        std::string text = txtProject + "\r\n" + txtTask + "\r\n" + std::to_string(dimension) + "\r\n";
+        for (size_t i = 1; i <= pairs; ++i)
+            text += types[i] + ">" + folders[i] + "\r\n";
+        text += "End\r\n";
+        for (const auto& item : coordDirectorys)
+            if (item.ticked)
+                text += item.text + "\r\n";
+        text += "End\r\n";
+        for (const auto& item : coordTypes)
+            if (item.ticked)
+                text += item.text + "\r\n";
+        text += "End\r\n";
+        // Through a temporary file: a failed save leaves the old project whole.
+        panel3 = "Project " + path + " NOT saved";
+        plat::writeFileAtomic(path, text);
+        panel3 = "Project " + path + " saved";
+        WriteINI(kInputIni, "Project", "Last", path);
+    });
+}
+
+void InputForm::OpenProject()
+{
+    Step("frmInput-mnuOpenProject", [&] {
+        const std::string path = plat::ui().fileDialog(projectDialog(plat::FileDialogRequest::Open));
+        if (path.empty())
+            return;
+        if (!FileExists(path)) {
+            tell("File " + path + " does not exist.  Can not open project", "Not Found", plat::Icon::Exclamation);
+            return;
+        }
+        WriteINI(kInputIni, "Project", "Last", path);
+        panel3 = "Project " + path + " opened";
+        for (auto& item : coordDirectorys)
+            item.ticked = false;
+        for (auto& item : coordTypes)
+            item.ticked = false;
+        userDbEnabled = false;
+        ClearTreeFolders(tree, inputItems.size(), InputTypes);
+        const std::vector<std::string> lines = splitLines(plat::readFile(path));
+        int state = 1;
+        for (const std::string& line : lines) {
+            if (state == 7)
+                break;
+            // A block ends at a line that is exactly "End", as the save writes
+            // it, so a folder whose name holds those letters stays a folder.
+            const bool end = line == "End";
+            const StepOutcome o = Step("frmInput-mnuOpenProject", [&] {
+                switch (state) {
+                case 1:
+                    txtProject = plat::trim(line);
+                    state = 2;
+                    break;
+                case 2:
+                    txtTask = plat::trim(line);
+                    state = 3;
+                    break;
+                case 3: {
+                    double d = 0;
+                    state = 4;
+                    if (!plat::parseNumber(plat::trim(line), d) || d < 1 || d > 3 || d != static_cast<int>(d))
+                        throw plat::RtError(plat::ErrInvalidCall, "No dimension item " + line);
+                    dimension = static_cast<int>(d);
+                    break;
+                }
+                case 4: {
+                    if (end) {
+                        state = 5;
+                        break;
+                    }
+                    const size_t gt = line.find('>');
+                    if (gt == std::string::npos)
+                        throw plat::RtError(plat::ErrInvalidCall, "No data type in the folder line " + line);
+                    tree.addFolder(line.substr(0, gt), line.substr(gt + 1));
+                    break;
+                }
+                case 5:
+                case 6: {
+                    if (end) {
+                        state += 1;
+                        break;
+                    }
+                    auto& items = state == 5 ? coordDirectorys : coordTypes;
+                    for (size_t i = 0; i < items.size(); ++i)
+                        if (items[i].text == line) {
+                            if (state == 5)
+                                CheckCoordDirectory(i, true);
+                            else
+                                items[i].ticked = true;
+                            break;
+                        }
+                    break;
+                }
+                default:
+                    break;
+                }
+            });
+            if (o == StepOutcome::Leave)
+                break;
+        }
+    });
+}
+
+void InputForm::Create()
+{
+    if (!weightsRead.ok) {
+        tell("The weights could not be read: section [" + weightsRead.section + "], key " + weightsRead.key +
+                 ".  Correct them under Observation Weights before creating an input file.",
+             "Weights Not Read", plat::Icon::Exclamation);
+        panel3 = "TARN input file NOT created";
+        return;
+    }
+    tell("Creating TARN input files is not available in this build.  Nothing was written.", "Create Input File",
+         plat::Icon::Exclamation);
+    panel3 = "TARN input file NOT created";
+}
+
+} // namespace desk
+
+namespace desk {
+
+bool InputForm::SetupCreateInput(size_t nPoints, size_t nStations)
+{
+    bool chosen = false;
+    Step("basInput-SetupCreateInput", [&] {
+        if (nPoints == 0 && nStations == 0) {
+            plat::ui().msgBox("No observation data exists!  You must first import it!", "No Observation Data",
+                              plat::Buttons::OK, plat::Icon::Critical);
+            return;
+        }
+        panel3 = "Creating TARN input file";
+        if (gPathType == 1) {
+            const std::string start = StartFolderFor(ReadINI(kKalmorIni, "Last Path", "Kalmor"), "ADJUST");
+            lblDirectory = hooks_.chooseFolder ? hooks_.chooseFolder("TARN input file location", start) : std::string();
+        } else {
+            lblDirectory =
+                OpenFileDialog(ReadINI(kKalmorIni, "Last Path", "Manual"), "TarnInput", "TARN input file location");
+        }
+        chosen = !lblDirectory.empty();
+    });
+    return chosen;
+}
+
+std::string GetInputFileName(const std::string& folder)
+{
+    std::string result;
+    Step("basInput-GetInputFileName", [&] {
+        std::string name;
+        for (;;) {
+            const std::optional<std::string> entry =
+                plat::ui().inputBox("Enter TARN input file name", "Enter Input File Name", name);
+            name = plat::upper(plat::trim(entry.value_or(std::string())));
+            name = name.substr(0, name.find('.'));
+            if (name.empty())
+                return;
+            if (!FileExists(folder + name + ".INP") ||
+                plat::ui().msgBox("File " + name + ".INP already exists in the choosen path!  Do you wish to "
+                                  "overwrite?",
+                                  "File Exists", plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes)
+                break;
+        }
+        result = name + ".INP";
+    });
+    return result;
+}
+
+} // namespace desk
+
+namespace desk {
+
+namespace {
+
+// The set of `entry`, raising 9 when the sets were not sized for it.
+template <class V>
+typename V::value_type& entryOf(V& v, int16_t entry)
+{
+    if (entry < 1 || static_cast<size_t>(entry) >= v.size())
+        throw plat::RtError(plat::ErrSubscript, "No observation set or weights for entry " + std::to_string(entry));
+    return v[static_cast<size_t>(entry)];
+}
+
+} // namespace
+
+bool InputForm::GatherData()
+{
+    bool done = false;
+    Step("frmInput-GatherData", [&] {
+        std::vector<std::string> typeNames, folders;
+        const size_t pairs = ListTreeFolders(tree, inputItems.size(), InputTypes, typeNames, folders);
+        std::vector<ResRec> totalAngles(1), totalDistances(1);
+        size_t nAngles = 0, nDistances = 0;
+        for (size_t p = 1; p <= pairs; ++p) {
+            const std::string& folder = folders[p];
+            const InputTypeRec* e = nullptr;
+            for (size_t i = 1; i <= inputItems.size() && i < InputTypes.size(); ++i)
+                if (InputTypes[i].Name == typeNames[p]) {
+                    e = &InputTypes[i];
+                    break;
+                }
+            if (!e)
+                continue;
+            bool angleMark = false, distanceMark = false;
+            std::vector<std::string> epochs;
+            const int nEpochs = Tokenize(epochs, e->Location);
+            panel1 = "Importing " + e->Name + " data from " + folder;
+            std::vector<ResTypeRec> types;
+            const size_t nTypes = ReadResTypes(types, dimension);
+            std::vector<FileEntry> resFiles;
+            if (GetFiles(resFiles, folder, "*.RES") <= 0) {
+                tell("No *.RES file(s) exist in the choosen directory " + folder + ".  Can not import any data.",
+                     "No Reduction File(s)", plat::Icon::Exclamation);
+                continue;
+            }
+            for (int c = 1; c <= nEpochs; ++c)
+                for (size_t t = 1; t <= nTypes; ++t) {
+                    const ResTypeRec& type = types[t];
+                    if (type.Name != epochs[static_cast<size_t>(c)])
+                        continue;
+                    for (size_t n = 2; n <= type.Count; ++n) {
+                        if (!FileExists(folder + type.Keys[n]))
+                            continue;
+                        const std::string& kind = type.Keys[1];
+                        const bool total = e->Section == "Total";
+                        std::vector<ResRec> results(1);
+                        size_t count = 0;
+                        bool read = true;
+                        if (kind == "ANGLERES") {
+                            if (n != 2) {
+                                read = false;
+                            } else {
+                                if (type.Count < 3)
+                                    throw plat::RtError(plat::ErrSubscript,
+                                                        "ANGLERES of " + type.Name + " names no zenith file");
+                                if (total) {
+                                    nAngles = ReadAngleRes(totalAngles, folder, type.Keys[2], type.Keys[3]);
+                                    angleMark = true;
+                                } else {
+                                    count = ReadAngleRes(results, folder, type.Keys[2], type.Keys[3]);
+                                }
+                            }
+                        } else if (kind == "DISTANCERES") {
+                            if (total) {
+                                nDistances = ReadGenericRes(totalDistances, folder, type.Keys[n]);
+                                distanceMark = true;
+                            } else {
+                                count = ReadGenericRes(results, folder, type.Keys[n]);
+                            }
+                        } else if (kind == "TOTALRES" || kind == "LEVELRES") {
+                            count = ReadGenericRes(results, folder, type.Keys[n]);
+                        } else {
+                            read = false;
+                        }
+                        if (!read)
+                            continue;
+                        try {
+                            if (e->Section == "Tracker" && count >= 1) {
+                                AppendTrackerObs(entryOf(obs.TrackerObs, e->Entry), net, results, count,
+                                                 entryOf(weights.TrackerWeights, e->Entry));
+                            } else if (total) {
+                                if ((kind == "ANGLERES" || kind == "DISTANCERES") && angleMark && distanceMark) {
+                                    count = CombineAngleDist(results, totalAngles, nAngles, totalDistances,
+                                                             nDistances);
+                                    angleMark = distanceMark = false;
+                                    if (nAngles != 0 || nDistances != 0)
+                                        tell("Distances and angles found that do not match.", "Non Matching Data",
+                                             plat::Icon::Exclamation);
+                                }
+                                if (count >= 1)
+                                    AppendTotalObs(entryOf(obs.TotalObs, e->Entry), net, results, count,
+                                                   entryOf(weights.TotalWeights, e->Entry));
+                            } else if (e->Section == "Distance" && count >= 1) {
+                                AppendDistanceObs(entryOf(obs.DistanceObs, e->Entry), net, results, count,
+                                                  entryOf(weights.DistanceWeights, e->Entry));
+                            } else if (e->Section == "Height" && count >= 1) {
+                                AppendHeightObs(entryOf(obs.HeightObs, e->Entry), net, results, count,
+                                                entryOf(weights.HeightWeights, e->Entry));
+                            } else if (e->Section == "Angle" && count >= 1) {
+                                AppendAngleObs(entryOf(obs.AngleObs, e->Entry), net, results, count,
+                                               entryOf(weights.AngleWeights, e->Entry));
+                            }
+                        } catch (plat::RtError& err) {
+                            // The user learns which folder holds the observation.
+                            if (err.number() == plat::ErrDivByZero)
+                                throw plat::RtError(err.number(), err.description() + " (folder " + folder + ")");
+                            throw;
+                        }
+                    }
+                }
+        }
+
+        // Known coordinates: the ticked folders and kinds, the ticked user databases.
+        std::vector<std::string> coordFolders;
+        for (size_t i = 1; i < coordDirectorys.size(); ++i)
+            if (coordDirectorys[i].ticked)
+                coordFolders.push_back(coordDirectorys[i].text);
+        UserDbNames.assign(1, {});
+        UserDbCount = 0;
+        if (!coordDirectorys.empty() && coordDirectorys[0].ticked)
+            for (const auto& db : ReadUserDbList())
+                if (db.ticked) {
+                    UserDbNames.push_back(db.path);
+                    ++UserDbCount;
+                }
+        if ((UserDbCount >= 1 || !coordFolders.empty()) && dimension > 0) {
+            tell("Known coordinates from point databases and coordinate files can not be looked up in this "
+                 "build.  Untick the coordinate locations to gather without them.",
+                 "Known Coordinates", plat::Icon::Exclamation);
+            return;
+        }
+        done = true;
+    });
+    return done;
+}
+
+} // namespace desk

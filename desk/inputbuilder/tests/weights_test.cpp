@@ -1,0 +1,151 @@
+// The weights form: its tabs, its linear mode, what OK writes and what it
+// refuses, and Cancel.
+#include "builderFixture.h"
+#include "QtTestApp.h"
+
+#include "inputForms.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace buildertest;
+
+namespace {
+
+class Weights : public BuilderTest {
+protected:
+    // `trackers` Tracker entries (LinAngle 1) before one each of Total,
+    // Height, Angle and Distance.
+    void configure(int trackers, int totals = 1, int heights = 1, int angles = 1, int distances = 1)
+    {
+        std::vector<std::string> l = {"[Tracker]", "Number=" + std::to_string(trackers)};
+        for (int i = 1; i <= trackers; ++i) {
+            const std::string n = std::to_string(i);
+            l.insert(l.end(), {"Name" + n + "=Tracker " + n, "HAngle" + n + "=0.0005", "ZAngle" + n + "=0.0006",
+                               "SDist" + n + "=0.00002", "LHAngle" + n + "=0.00001", "LZAngle" + n + "=0.00003",
+                               "LinAngle" + n + "=1"});
+        }
+        l.insert(l.end(), {"[Total]", "Number=" + std::to_string(totals), "Name1=Total", "HAngle1=0.0003",
+                           "ZAngle1=0.0003", "SDist1=0.0005", "HDist1=0.0005", "LHAngle1=0.0001", "LZAngle1=0.0001",
+                           "LinAngle1=0", "[Height]", "Number=" + std::to_string(heights), "Name1=Levels",
+                           "HDiff1=0.0001", "[Angle]", "Number=" + std::to_string(angles), "Name1=Theo",
+                           "HAngle1=0.0003", "ZAngle1=0.0004", "[Distance]", "Number=" + std::to_string(distances),
+                           "Name1=Dist", "SDist1=0.0002", "HDist1=0.0002", "[Gyro]", "Number=0", "[Offset]",
+                           "Number=0"});
+        std::string text;
+        for (const auto& x : l)
+            text += x + "\r\n";
+        spit(windows / "kd_input.ini", text);
+    }
+};
+
+TEST_F(Weights, TabsShowEveryEntryWithTheFieldsOfItsSection)
+{
+    configure(1, 1, 1, 1, 0);
+    deskui::frmObsWeights four;
+    four.setup();
+    EXPECT_EQ(four.sstabWeights->count(), 4);
+    EXPECT_EQ(four.windowTitle(), "Observation Weights");
+
+    configure(6);
+    deskui::frmObsWeights ten;
+    ten.setup();
+    ASSERT_EQ(ten.sstabWeights->count(), 10);
+    EXPECT_EQ(ten.sstabWeights->tabText(5), "Tracker 6");
+    EXPECT_EQ(ten.sstabWeights->tabText(9), "Dist");
+    // Every tab, the tenth too, can be made current and shows its values.
+    ten.sstabWeights->setCurrentIndex(9);
+    EXPECT_EQ(ten.sstabWeights->currentIndex(), 9);
+    EXPECT_EQ(ten.tabs[9].txtValue[1]->text(), "0.0002");
+    EXPECT_FALSE(ten.tabs[9].txtValue[2]->isVisibleTo(ten.sstabWeights->widget(9)));
+    EXPECT_EQ(ten.tabs[7].lblTitle[1]->text(), "Height Diff");
+
+    // A Tracker entry with LinAngle 1: the linear fields are the ones enabled.
+    const auto& t = ten.tabs[0];
+    EXPECT_TRUE(t.chkLinear->isChecked());
+    EXPECT_FALSE(t.txtValue[1]->isEnabled());
+    EXPECT_FALSE(t.txtValue[2]->isEnabled());
+    for (int f : {3, 4, 5})
+        EXPECT_TRUE(t.txtValue[static_cast<size_t>(f)]->isEnabled()) << f;
+    EXPECT_EQ(t.txtValue[3]->text(), "0.00002");
+    EXPECT_EQ(t.lblTitle[4]->text(), "Horizontal Error");
+    // The Total entry opens the other way round.
+    EXPECT_FALSE(ten.tabs[6].chkLinear->isChecked());
+    EXPECT_TRUE(ten.tabs[6].txtValue[1]->isEnabled());
+    EXPECT_FALSE(ten.tabs[6].txtValue[4]->isEnabled());
+}
+
+TEST_F(Weights, OkWritesOnlyTheEnabledKeys)
+{
+    configure(1);
+    deskui::frmObsWeights w;
+    w.setup();
+    w.tabs[0].txtValue[1]->setText("9");   // disabled: not written
+    w.tabs[0].txtValue[4]->setText("0.002");
+    w.tabs[0].txtValue[3]->setText("0.00003");
+    // Total: tick the box, so its linear fields are written instead.
+    w.tabs[1].chkLinear->click();
+    EXPECT_TRUE(w.tabs[1].txtValue[4]->isEnabled());
+    EXPECT_FALSE(w.tabs[1].txtValue[1]->isEnabled());
+    w.tabs[1].txtValue[5]->setText("0.0007");
+    w.tabs[4].txtValue[1]->setText("0.0009");
+    w.cmdOK->click();
+    EXPECT_TRUE(w.saved);
+    EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "HAngle1"), "0.0005");
+    EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "LHAngle1"), "0.002");
+    EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "SDist1"), "0.00003");
+    EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "LinAngle1"), "1");
+    EXPECT_EQ(ReadINI("kd_input.ini", "Total", "LZAngle1"), "0.0007");
+    EXPECT_EQ(ReadINI("kd_input.ini", "Total", "LinAngle1"), "1");
+    EXPECT_EQ(ReadINI("kd_input.ini", "Distance", "SDist1"), "0.0009");
+    EXPECT_EQ(ReadINI("kd_input.ini", "Distance", "HDist1"), "0.0002");
+    EXPECT_TRUE(ui.shown.empty());
+
+    // Clearing the Tracker box writes the angle keys and LinAngle 0.
+    deskui::frmObsWeights again;
+    again.setup();
+    again.tabs[0].chkLinear->click();
+    again.tabs[0].txtValue[1]->setText("0.0011");
+    again.cmdOK->click();
+    EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "HAngle1"), "0.0011");
+    EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "LinAngle1"), "0");
+}
+
+TEST_F(Weights, NoNumberIsRefusedAndCancelWritesNothing)
+{
+    configure(1);
+    const std::string before = inputIniText();
+    deskui::frmObsWeights w;
+    w.setup();
+    w.tabs[3].txtValue[2]->setText("abc");   // Theo's Zenith Angle
+    w.tabs[0].txtValue[3]->setText("0.5");
+    ui.script = {"OK"};
+    w.cmdOK->click();
+    EXPECT_FALSE(w.saved);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Invalid Weight");
+    EXPECT_NE(ui.shown[0].text.find("Zenith Angle"), std::string::npos);
+    EXPECT_NE(ui.shown[0].text.find("Theo"), std::string::npos);
+    EXPECT_EQ(inputIniText(), before);
+
+    w.cmdCancel->click();
+    EXPECT_FALSE(w.saved);
+    EXPECT_EQ(inputIniText(), before);
+
+    // The builder screen keeps its weights after a Cancel, re-reads after OK.
+    desk::InputForm form(desk::InputForm::Hooks{{}, [] { return false; }, {}});
+    form.Load();
+    WriteINI("kd_input.ini", "Angle", "HAngle1", "0.7");
+    form.ObservationWeights();
+    EXPECT_DOUBLE_EQ(form.weights.AngleWeights[1].HAngle, 0.0003);
+    desk::InputForm ok(desk::InputForm::Hooks{{}, [] { return true; }, {}});
+    ok.Load();
+    WriteINI("kd_input.ini", "Angle", "HAngle1", "0.8");
+    ok.ObservationWeights();
+    EXPECT_DOUBLE_EQ(ok.weights.AngleWeights[1].HAngle, 0.8);
+}
+
+} // namespace
