@@ -108,7 +108,7 @@ struct Noise {
 // coordinates the only parameters; heights of P0..P3 are 0, 1.5, 2.25, 0.75
 // and the observations carry noise. Weights that all differ leave one
 // minimum.
-Net levelling(bool free)
+Net levelling(bool free, double sigma = 0.001)
 {
     Net n;
     const double h[] = {0.0, 1.5, 2.25, 0.75};
@@ -123,7 +123,7 @@ Net levelling(bool free)
     n.difh.reserve(8);
     for (int a = 0; a < 4; ++a) {
         for (int b = a + 1; b < 4; ++b)
-            n.add(n.difh, names[a], names[b], h[b] - h[a] + noise(0.003), 0.001 * (1 + a + 2 * b));
+            n.add(n.difh, names[a], names[b], h[b] - h[a] + noise(0.003), sigma * (1 + a + 2 * b));
     }
     n.number();
     return n;
@@ -238,8 +238,10 @@ TEST_F(SimplexRun, FreeLevellingNetKeepsItsDatumAndReachesTheMinimum)
     // All four heights free, one datum condition: the sum of the
     // corrections is 0, and the residuals are those of the L1 minimum with
     // any one point held.
+    // Sigmas of the size of the unit of weight give the datum row the
+    // weight of an observation: it still adds nothing to the objective.
     p_->dim = 1;
-    Net n = levelling(true);
+    Net n = levelling(true, 1.0);
     for (auto& p : n.pts)
         p.defdatum[2] = datum_in;
     auto s = solver<L1Capture>(n, 1);
