@@ -39,6 +39,15 @@ void simplex::clean()
     jpt1 = nullptr;
     std::free(jbas);
     jbas = nullptr;
+    // The residual report of a run cut short leaves its histogram tables.
+    for (double** d : {&xhisto, &yhisto, &inv}) {
+        std::free(*d);
+        *d = nullptr;
+    }
+    for (int** i : {&table, &tabdist, &tabdifh, &tabdir1, &tabdir2, &tabaz, &tabgps1, &tabgps2, &tabgps3}) {
+        std::free(*i);
+        *i = nullptr;
+    }
 }
 
 void simplex::titletype()
