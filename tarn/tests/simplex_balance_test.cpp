@@ -258,3 +258,50 @@ TEST_F(SimplexBalance, IterationLimitZeroWritesTheSimpleAnalysisWithoutStatistic
     EXPECT_NE(l.find("Simple residuals analysis"), std::string::npos) << l;
     EXPECT_EQ(l.find("Final results"), std::string::npos);
 }
+
+TEST_F(SimplexBalance, LumpRunsLoseTheStationsDistanceParameters)
+{
+    // Two stations share one additive constant, the second has its own
+    // scale; a lump seen at three epochs has its two blocks of seven after
+    // them. The constants leave once each, the lump blocks move down.
+    p_->bug = 1;
+    Net n;
+    for (const KnownPoint& st : kStations)
+        n.station(st.name, st.x, st.y, st.z, st.rz);
+    n.target("T1", 60.0, 80.0, 105.2);
+    n.dist.reserve(8);
+    for (const KnownPoint& st : kStations)
+        n.add(n.dist, st.name, "T1", 100.0, 0.001);
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 3; ++k)
+            n.pts[static_cast<std::size_t>(i)].n0[k] = -1;
+    }
+    n.number();
+    ASSERT_EQ(n.nunk2, 3);
+    n.pts[0].n1[3] = 3;
+    n.pts[1].n1[3] = 3;
+    n.pts[1].n1[4] = 4;
+    int blocks[2] = {5, 12};
+    int epochs[2] = {2, 3};
+    lump l{};
+    l.ntime = 3;
+    l.n1 = blocks;
+    l.epoch = epochs;
+    n.nunk2 = 19;
+    auto s = solver<simplex>(n);
+    s->nlump = 1;
+    s->lumps = &l;
+    // The removal comes first; three distances cannot solve for the lump's
+    // fourteen parameters, so the preparation then stops.
+    EXPECT_EQ(s->prepare(), -1);
+    EXPECT_EQ(s->nunk2, 17);
+    EXPECT_EQ(s->nunk, n.nunk1 + 17);
+    EXPECT_EQ(blocks[0], 3);
+    EXPECT_EQ(blocks[1], 10);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(n.pts[static_cast<std::size_t>(i)].n1[3], -1);
+        EXPECT_EQ(n.pts[static_cast<std::size_t>(i)].n1[4], -1);
+        EXPECT_EQ(n.pts[static_cast<std::size_t>(i)].n1[2], i) << "orientations keep their numbers";
+    }
+    EXPECT_NE(listing().find("prepare: take away 2 nuisance parameters\n"), std::string::npos);
+}
