@@ -320,3 +320,21 @@ TEST_F(SimplexRun, NoisyNetworkReachesTheReweightedLeastSquaresMinimum)
     for (int j = 0; j < u; ++j)
         EXPECT_NEAR(s->x[static_cast<std::size_t>(j)], x[static_cast<std::size_t>(j)], 1e-5) << j;
 }
+
+TEST_F(SimplexRun, DebugRunListsObservationsAndUnknowns)
+{
+    p_->dim = 1;
+    p_->bug = 1;
+    Net n = levelling(true);
+    for (auto& p : n.pts)
+        p.defdatum[2] = datum_in;
+    auto s = solver<simplex>(n, 1);
+    ASSERT_EQ(s->solve(), 0);
+    const std::string l = listing();
+    // Residual variables start after the 2 x 4 parameter numbers; their
+    // complements follow the six rows.
+    for (const char* text : {"distances\nheight differences\n", "\nTable of Simplex unknowns\n\n",
+                             "      P1 coordinate 3               1    5\n",
+                             "      P0       P1   height d        8   14\n", "\n*** debugsimplex info ***\n"})
+        EXPECT_NE(l.find(text), std::string::npos) << text << "\n" << l;
+}

@@ -304,3 +304,26 @@ TEST(SimplexBalance, ReweightKeepsTheWeightOutsideTheOpenRange)
         EXPECT_DOUBLE_EQ(q, c.qafter) << c.q;
     }
 }
+
+TEST_F(SimplexTableau, DebugListingPrintsBlocksOfSevenColumns)
+{
+    // Nine columns: one full block and one of two, whose header still
+    // numbers seven columns.
+    std::vector<std::vector<double>> a(2, std::vector<double>(9));
+    for (int j = 0; j < 9; ++j) {
+        a[0][static_cast<std::size_t>(j)] = j;
+        a[1][static_cast<std::size_t>(j)] = -j;
+    }
+    auto s = table(a, {1.0, 2.0}, 9, 2);
+    s->debugsimplex(2, 9);
+    s->buildgps(0, nullptr, nullptr);
+    const std::string l = listing();
+    EXPECT_NE(l.find("\n*** debugsimplex info ***\n\nRHS    global cost=        0.00000\n"), std::string::npos) << l;
+    EXPECT_NE(l.find("  1            2.00000            1.00000           0\n"), std::string::npos) << l;
+    EXPECT_NE(l.find("   " "        7        8        9       10       11       12       13\n"
+                     "    0    7.000    8.000\n"
+                     "    1   -7.000   -8.000\n"),
+              std::string::npos)
+        << l;
+    EXPECT_NE(l.find("\n*** end of debugsimplex ***\n\nbuildgps in simplex TO DO\n"), std::string::npos) << l;
+}
