@@ -151,15 +151,35 @@ void simplex::finish_free()
 
 int simplex::search1(int m, int n, int* var, int* col)
 {
+    return search(m, n, var, col, nullptr);
+}
+
+int simplex::search2(int m, int n, int* var, int* col, int* iobsout)
+{
+    return search(m, n, var, col, iobsout);
+}
+
+int simplex::search(int m, int n, int* var, int* col, int* iobsout)
+{
+    // Parameters are free in sign; a residual's complement also pays for
+    // the residual's own weight twice.
+    const bool residuals = iobsout != nullptr;
+    auto discarded = [&](int v, int j) {
+        if (!residuals || iobsout[v] == 0)
+            return false;
+        if (bug != 0)
+            std::fprintf(fout, "Observation %d already discarded in step2\n", jpt1[j]);
+        return true;
+    };
     double best = 0.0;
     int result = -1;
     for (int j = 0; j < n; ++j) {
         int pair, kind, index;
         where(jpt1[j], &pair, &kind, &index);
-        if (kind != 1 && kind != 2)
+        if (residuals ? (kind != 3 && kind != 4) : (kind != 1 && kind != 2))
             continue;
         double c = cost[j];
-        if (c > best) {
+        if (c > best && !discarded(jpt1[j], j)) {
             result = 1;
             best = c;
             *var = jpt1[j];
@@ -169,63 +189,23 @@ int simplex::search1(int m, int n, int* var, int* col)
         if (std::fabs(c) < tiny) {
             cost[j] = 0.0;
             c = 0.0;
-            if (bug != 0)
+            if (bug != 0 && !residuals)
                 std::fprintf(fout, "in search1: put cost[%d] to 0.\n", j);
         }
-        if (-c > best) {
+        double calt = -c;
+        if (residuals) {
+            calt -= 2.0 * bestpd[index];
+            if (calt != 0.0 && std::fabs(calt) < tiny) {
+                calt = 0.0;
+                if (bug != 0)
+                    std::fprintf(fout, "in search2: put calt to 0. for j=%d\n", j);
+            }
+        }
+        if (calt > best && !discarded(pair, j)) {
             result = 2;
-            best = -c;
+            best = calt;
             *var = pair;
             *col = j;
-        }
-    }
-    if (result == 2)
-        complement(m, *col, *var, best);
-    return result;
-}
-
-int simplex::search2(int m, int n, int* var, int* col, int* iobsout)
-{
-    double best = 0.0;
-    int result = -1;
-    for (int j = 0; j < n; ++j) {
-        int pair, kind, index;
-        where(jpt1[j], &pair, &kind, &index);
-        if (kind != 3 && kind != 4)
-            continue;
-        double c = cost[j];
-        if (c > best) {
-            if (iobsout[jpt1[j]] != 0) {
-                if (bug != 0)
-                    std::fprintf(fout, "Observation %d already discarded in step2\n", jpt1[j]);
-            } else {
-                result = 1;
-                best = c;
-                *var = jpt1[j];
-                *col = j;
-                continue;
-            }
-        }
-        if (std::fabs(c) < tiny) {
-            cost[j] = 0.0;
-            c = 0.0;
-        }
-        double calt = -c - 2.0 * bestpd[index];
-        if (calt != 0.0 && std::fabs(calt) < tiny) {
-            calt = 0.0;
-            if (bug != 0)
-                std::fprintf(fout, "in search2: put calt to 0. for j=%d\n", j);
-        }
-        if (calt > best) {
-            if (iobsout[pair] != 0) {
-                if (bug != 0)
-                    std::fprintf(fout, "Observation %d already discarded in step2\n", jpt1[j]);
-            } else {
-                result = 2;
-                best = calt;
-                *var = pair;
-                *col = j;
-            }
         }
     }
     if (result == 2)

@@ -76,6 +76,8 @@ public:
 
 private:
     // The pivot loop of a phase: search (1 or 2), row, pivot; its end code.
+    // Both column choices: iobsout null for parameters.
+    int search(int m, int n, int* var, int* col, int* iobsout);
     // Switches column col to the complement var, of reduced cost value.
     void complement(int m, int col, int var, double value);
     int loop(int phase, int m, int n, int limit, int* iobsout);
