@@ -24,30 +24,17 @@ void simplex::clean()
         for (int i = 0; i < mrows_; ++i)
             std::free(matrix[i]);
     }
-    std::free(matrix);
-    matrix = nullptr;
     mrows_ = 0;
-    std::free(bestpd);
-    bestpd = nullptr;
-    std::free(t);
-    t = nullptr;
-    std::free(delta);
-    delta = nullptr;
-    std::free(cost);
-    cost = nullptr;
-    std::free(jpt1);
-    jpt1 = nullptr;
-    std::free(jbas);
-    jbas = nullptr;
+    auto release = [](auto*& p) {
+        std::free(p);
+        p = nullptr;
+    };
+    release(matrix);
     // The residual report of a run cut short leaves its histogram tables.
-    for (double** d : {&xhisto, &yhisto, &inv}) {
-        std::free(*d);
-        *d = nullptr;
-    }
-    for (int** i : {&table, &tabdist, &tabdifh, &tabdir1, &tabdir2, &tabaz, &tabgps1, &tabgps2, &tabgps3}) {
-        std::free(*i);
-        *i = nullptr;
-    }
+    for (double** d : {&bestpd, &t, &delta, &cost, &xhisto, &yhisto, &inv})
+        release(*d);
+    for (int** i : {&jpt1, &jbas, &table, &tabdist, &tabdifh, &tabdir1, &tabdir2, &tabaz, &tabgps1, &tabgps2, &tabgps3})
+        release(*i);
 }
 
 void simplex::titletype()
