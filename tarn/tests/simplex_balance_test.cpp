@@ -305,3 +305,44 @@ TEST_F(SimplexBalance, LumpRunsLoseTheStationsDistanceParameters)
     }
     EXPECT_NE(listing().find("prepare: take away 2 nuisance parameters\n"), std::string::npos);
 }
+
+TEST_F(SimplexBalance, DirectionOnItsStationsAxisIsLeftOutOfTheBalancing)
+{
+    // T3 stands straight above S1: S1's direction to it has no value. It is
+    // reported, gets no row, and the other observations are balanced and
+    // solved.
+    Net n;
+    for (const KnownPoint& st : kStations)
+        n.station(st.name, st.x, st.y, st.z, st.rz);
+    n.target("T1", 60.0, 80.0, 105.2);
+    n.target("T2", 180.0, 90.0, 99.4);
+    n.target("T3", 0.0, 0.0, 112.0);
+    n.dist.reserve(16);
+    n.dir1.reserve(4);
+    for (const KnownPoint& st : kStations) {
+        for (const char* t : {"T1", "T2", "T3"}) {
+            const stru_pt &a = *n.find(st.name), &b = *n.find(t);
+            n.add(n.dist, st.name, t, std::hypot(b.xpt[0] - a.xpt[0], b.xpt[1] - a.xpt[1], b.xpt[2] - a.xpt[2]),
+                  0.001);
+        }
+    }
+    for (const char* t : {"T1", "T2", "T3"}) {
+        const stru_pt &a = *n.find("S1"), &b = *n.find(t);
+        n.add(n.dir1, "S1", t, std::atan2(b.xpt[1] - a.xpt[1], b.xpt[0] - a.xpt[0]) + 0.3, 0.0003);
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 3; ++k)
+            n.pts[static_cast<std::size_t>(i)].n0[k] = -1;
+        n.pts[static_cast<std::size_t>(i)].n1[2] = -1;
+    }
+    n.number();
+    rec_.answers.push_back(1);
+    auto s = solver<simplex>(n);
+    ASSERT_EQ(s->solve(), 0);
+    const std::string l = listing();
+    EXPECT_EQ(lines(l, "\nProblem with horizontal direction 2\n"), 2u) << "balancing and assembly";
+    EXPECT_EQ(lines(l, "first r["), 11u);
+    EXPECT_NE(l.find("Final results"), std::string::npos);
+    EXPECT_EQ(lines(l, "\nhorizontal direction residuals\n"), 1u);
+    EXPECT_EQ(l.find("S1 T3  ", l.find("horizontal direction residuals")), std::string::npos);
+}
