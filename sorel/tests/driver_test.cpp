@@ -324,7 +324,7 @@ TEST_F(sorel_Driver, MethodsStoreTheirRunModeAndReportTheirLabel)
         {0, 0, "tarnL2sol", nullptr},
         {1, 1, "tarnL2tot", nullptr},
         {-2, -2, "tarnL2err", nullptr},
-        {-1, -1, "tarnL1", "tarnL1: the L1 adjustment (method -1) is not available in this build"},
+        {-1, -1, "tarnL1", nullptr},
         {7, 1, "jordan tot", "tarnjordan: the Gauss-Jordan solver (methods 7 and 8) is not available in this build"},
         {8, -2, "jordan err", "tarnjordan: the Gauss-Jordan solver (methods 7 and 8) is not available in this build"},
     };

@@ -1,0 +1,181 @@
+// The L1 adjustment as a user runs it: a plane network of distances with one
+// blunder, through sorel_start, sorel_go(-1) and sorel_stop.
+#include "sorel.h"
+#include "sorelstate.h"
+#include "inpfile.h"
+
+#include "Feedback.h"
+
+#include "kalmor/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Point {
+    const char* name;
+    double x, y;
+};
+
+// Stations on a 48 x 36 right angle and targets whose distances from all
+// three are whole metres, so that the file's five decimals hold them
+// exactly.
+const Point kStations[] = {{"S1", 1000, 1000}, {"S2", 1048, 1000}, {"S3", 1000, 1036}};
+const Point kTargets[] = {
+    {"T1", 1048, 1036}, {"T2", 1020, 1021}, {"T3", 1024, 1018}, {"T4", 968, 1060}, {"T5", 1015, 1000}};
+
+using inpfile::num;
+using inpfile::pad;
+
+// Held stations, free targets at their true coordinates, every height 100.
+// The distance S1-T1 carries `blunder`; only the first `ndist` distances
+// are written.
+void writeNetwork(const fs::path& inp, double blunder, int ndist = 15)
+{
+    std::ostringstream o;
+    o << "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE\r\n\r\n  PROJECT = Test\r\n     TASK = L1\r\n"
+         "     DATE = now\r\n\r\nLISTING = STATS\r\n\r\nTheodolite Stations\r\n";
+    const std::string sigmas = "                1.00E+03       1.00E+03       1.00E+03\r\n";
+    auto entry = [&](const Point& p) {
+        o << pad(p.name, 9) << num(p.x, 14) << " " << num(p.y, 14) << " " << num(100.0, 14) << "\r\n" << sigmas;
+    };
+    for (const Point& s : kStations)
+        entry(s);
+    o << "END\r\nObject Points\r\n";
+    for (const Point& t : kTargets)
+        entry(t);
+    o << "END\r\nDistances \r\n";
+    int written = 0;
+    for (const Point& s : kStations) {
+        for (const Point& t : kTargets) {
+            if (written++ >= ndist)
+                continue;
+            const double dx = t.x - s.x, dy = t.y - s.y;
+            const double extra = (std::string(s.name) == "S1" && std::string(t.name) == "T1") ? blunder : 0.0;
+            const double d = std::sqrt(dx * dx + dy * dy) + extra;
+            o << pad(s.name, 10) << pad(t.name, 10) << num(d, 13) << num(0.001, 10) << "\r\n";
+        }
+    }
+    o << "END\r\nHeight differences\r\nEND\r\nObservations\r\nEND\r\nControl Information\r\nFixed Coordinates\r\n";
+    for (const Point& s : kStations)
+        o << pad(s.name, 8) << num(s.x, 12) << num(s.y, 12) << num(100.0, 12) << " 0.00000 0.00000 0.00000\r\n";
+    o << "END\r\nRelative error point pairs\r\nEND\r\n";
+    std::ofstream(inp, std::ios::binary) << o.str();
+    fs::path par = inp;
+    par.replace_extension(".PAR");
+    std::ofstream(par, std::ios::binary) << "Dimension 2\r\n";
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// The lines "name name value [flag]" of a residual section.
+std::vector<std::pair<std::string, double>> residuals(const std::string& listing, const std::string& heading)
+{
+    std::vector<std::pair<std::string, double>> found;
+    const size_t at = listing.find(heading);
+    if (at == std::string::npos)
+        return found;
+    std::istringstream rows(listing.substr(at + heading.size()));
+    for (std::string line; std::getline(rows, line);) {
+        std::istringstream t(line);
+        std::string a, b;
+        double v;
+        if (!(t >> a >> b >> v))
+            break;
+        found.push_back({a + "-" + b, v});
+    }
+    return found;
+}
+
+class sorel_L1 : public testing::Test {
+protected:
+    int run(const fs::path& inp)
+    {
+        std::string p = inp.string();
+        std::vector<char> path(p.begin(), p.end());
+        path.push_back('\0');
+        if (sorel_start(path.data()) != 0)
+            return -100;
+        const int code = sorel_go(-1);
+        sorel_stop();
+        return code;
+    }
+    void TearDown() override { sorel_stop(); }
+
+    testsupport::ScratchDir scratch{"sorel-l1"};
+    testsupport::WorkingDir cwd{scratch.path()};
+    RecordingFeedback rec;   // balancing is answered no
+    ScopedFeedbackHandler scope{&rec};
+};
+
+} // namespace
+
+TEST_F(sorel_L1, BlunderStaysInItsResidualAndTheCoordinatesAreTrue)
+{
+    const fs::path inp = scratch.path() / "net.INP";
+    writeNetwork(inp, 0.05);
+    ASSERT_EQ(run(inp), 0);
+    EXPECT_TRUE(rec.saw("tarnL1 finished"));
+    EXPECT_FALSE(rec.saw("tarnL1 failed"));
+    EXPECT_TRUE(rec.saw("end of of phase 2 with res="));
+    int asked = 0;
+    for (const auto& [question, title] : rec.questions)
+        asked += question == "Do you want to balance the observations?" && title == "Simplex Choice";
+    EXPECT_EQ(asked, 1);
+
+    const std::string listing = readAll(scratch.path() / "net.out");
+    EXPECT_NE(listing.find("\n\nSimplex solution\n"), std::string::npos);
+    EXPECT_NE(listing.find("end of of phase 1 with res="), std::string::npos);
+    EXPECT_NE(listing.find("end of of phase 2 with res="), std::string::npos);
+    EXPECT_NE(listing.find("\nS1 T1   -0.050000 *\n"), std::string::npos) << "flagged";
+
+    // Final results: every target at its true place, to the file's decimals.
+    const size_t at = listing.find("\n\nFinal results\n");
+    ASSERT_NE(at, std::string::npos) << listing;
+    std::istringstream rows(listing.substr(at));
+    std::map<std::string, std::pair<double, double>> xy;
+    for (std::string line; std::getline(rows, line);) {
+        std::istringstream t(line);
+        std::string name;
+        double x, y;
+        if (t >> name >> x >> y)
+            xy[name] = {x, y};
+    }
+    for (const Point& t : kTargets) {
+        ASSERT_EQ(xy.count(t.name), 1u) << t.name;
+        EXPECT_NEAR(xy[t.name].first, t.x, 5e-6) << t.name;
+        EXPECT_NEAR(xy[t.name].second, t.y, 5e-6) << t.name;
+    }
+
+    const auto v = residuals(listing, "\n\ndistance residuals\n");
+    ASSERT_EQ(v.size(), 15u) << listing;
+    for (const auto& [pair, value] : v) {
+        if (pair == "S1-T1")
+            EXPECT_NEAR(value, -0.05, 1e-6) << "the blunder, observed 5 cm long";
+        else
+            EXPECT_NEAR(value, 0.0, 1e-6) << pair;
+    }
+}
+
+TEST_F(sorel_L1, TooFewObservationsFailTheRun)
+{
+    const fs::path inp = scratch.path() / "few.INP";
+    writeNetwork(inp, 0.0, 4);
+    EXPECT_EQ(run(inp), 0);
+    EXPECT_TRUE(rec.saw("tarnL1 failed"));
+    EXPECT_TRUE(rec.saw("The L1 solution needs at least"));
+    EXPECT_NE(readAll(scratch.path() / "few.out").find("The L1 solution needs at least"), std::string::npos);
+}

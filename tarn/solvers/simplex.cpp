@@ -1,0 +1,545 @@
+// The tableau operations of the L1 solver and its three phases.
+#include "simplex.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Below this a tableau entry, a pivot factor or a reduced cost is zero.
+constexpr double tiny = 1e-10;
+
+} // namespace
+
+simplex::~simplex()
+{
+    clean();
+}
+
+void simplex::clean()
+{
+    if (matrix) {
+        for (int i = 0; i < mrows_; ++i)
+            std::free(matrix[i]);
+    }
+    mrows_ = 0;
+    auto release = [](auto*& p) {
+        std::free(p);
+        p = nullptr;
+    };
+    release(matrix);
+    // The residual report of a run cut short leaves its histogram tables.
+    for (double** d : {&bestpd, &t, &delta, &cost, &xhisto, &yhisto, &inv})
+        release(*d);
+    for (int** i : {&jpt1, &jbas, &table, &tabdist, &tabdifh, &tabdir1, &tabdir2, &tabaz, &tabgps1, &tabgps2, &tabgps3})
+        release(*i);
+}
+
+void simplex::titletype()
+{
+    std::fprintf(fout, "\n\nSimplex solution\n");
+    std::fprintf(fout, "Version 0.0\n");
+    istat = -1;
+}
+
+void simplex::initialize()
+{
+    for (int j = 0; j < nunk; ++j)
+        jpt1[j] = j;
+}
+
+void simplex::buildgps(int, int*, double*)
+{
+    std::fprintf(fout, "buildgps in simplex TO DO\n");
+}
+
+void simplex::where(int v, int* pair, int* kind, int* index) const
+{
+    if (v < nunk) {
+        *kind = 1;
+        *pair = v + nunk;
+        *index = v;
+    } else if (v < 2 * nunk) {
+        *kind = 2;
+        *pair = v - nunk;
+        *index = v - nunk;
+    } else if (v < 2 * nunk + nobs) {
+        *kind = 3;
+        *pair = v + nobs;
+        *index = v - 2 * nunk;
+    } else if (v < 2 * (nunk + nobs)) {
+        *kind = 4;
+        *pair = v - nobs;
+        *index = v - 2 * nunk - nobs;
+    } else {
+        *kind = 5;
+        *pair = -1;
+        *index = v - 2 * (nunk + nobs);
+    }
+}
+
+void simplex::finish_free()
+{
+    const int N = nobs;
+    for (int j = 0; j < nunk3; ++j) {
+        std::memset(matrix[N + j], 0, sizeof(double) * static_cast<std::size_t>(ncols_));
+        delta[N + j] = 0.0;
+        t[N + j] = bestpd[N + j] = 1.0;
+    }
+    for (int i = 0; i < npt; ++i) {
+        const stru_pt& p = points[i];
+        // An entry only for the coordinates that take part in the datum.
+        auto put = [&](int row, int k, double v) {
+            if (p.n0[k] >= 0 && p.defdatum[k] == datum_in)
+                matrix[N + row][p.n0[k]] = v;
+        };
+        const double dx = p.xpt[0] - centroid[0], dy = p.xpt[1] - centroid[1], dz = p.xpt[2] - centroid[2];
+        if (dim == 1) {
+            put(0, 2, 1.0);
+        } else if (dim == 2) {
+            put(0, 0, 1.0);
+            put(1, 1, 1.0);
+            put(2, 0, -dy);
+            put(2, 1, dx);
+            if (nunk3 == 4) {
+                put(3, 0, dx);
+                put(3, 1, dy);
+            }
+        } else {
+            put(0, 0, 1.0);
+            put(1, 1, 1.0);
+            put(2, 2, 1.0);
+            if (nunk3 >= 6) {
+                put(3, 1, -dz);
+                put(3, 2, dy);
+                put(4, 0, dz);
+                put(4, 2, -dx);
+                put(5, 0, -dy);
+                put(5, 1, dx);
+                if (nunk3 == 7) {
+                    put(6, 0, dx);
+                    put(6, 1, dy);
+                    put(6, 2, dz);
+                }
+            } else if (nunk3 >= 4) {
+                put(3, 0, -dy);
+                put(3, 1, dx);
+                if (nunk3 == 5) {
+                    put(4, 0, dx);
+                    put(4, 1, dy);
+                    put(4, 2, dz);
+                }
+            }
+        }
+    }
+}
+
+int simplex::search1(int m, int n, int* var, int* col)
+{
+    return search(m, n, var, col, nullptr);
+}
+
+int simplex::search2(int m, int n, int* var, int* col, int* iobsout)
+{
+    return search(m, n, var, col, iobsout);
+}
+
+int simplex::search(int m, int n, int* var, int* col, int* iobsout)
+{
+    // Parameters are free in sign; a residual's complement also pays for
+    // the residual's own weight twice.
+    const bool residuals = iobsout != nullptr;
+    auto discarded = [&](int v, int j) {
+        if (!residuals || iobsout[v] == 0)
+            return false;
+        if (bug != 0)
+            std::fprintf(fout, "Observation %d already discarded in step2\n", jpt1[j]);
+        return true;
+    };
+    double best = 0.0;
+    int result = -1;
+    for (int j = 0; j < n; ++j) {
+        int pair, kind, index;
+        where(jpt1[j], &pair, &kind, &index);
+        if (residuals ? (kind != 3 && kind != 4) : (kind != 1 && kind != 2))
+            continue;
+        double c = cost[j];
+        if (c > best && !discarded(jpt1[j], j)) {
+            result = 1;
+            best = c;
+            *var = jpt1[j];
+            *col = j;
+            continue;
+        }
+        if (std::fabs(c) < tiny) {
+            cost[j] = 0.0;
+            c = 0.0;
+            if (bug != 0 && !residuals)
+                std::fprintf(fout, "in search1: put cost[%d] to 0.\n", j);
+        }
+        double calt = -c;
+        if (residuals) {
+            calt -= 2.0 * bestpd[index];
+            if (calt != 0.0 && std::fabs(calt) < tiny) {
+                calt = 0.0;
+                if (bug != 0)
+                    std::fprintf(fout, "in search2: put calt to 0. for j=%d\n", j);
+            }
+        }
+        if (calt > best && !discarded(pair, j)) {
+            result = 2;
+            best = calt;
+            *var = pair;
+            *col = j;
+        }
+    }
+    if (result == 2)
+        complement(m, *col, *var, best);
+    return result;
+}
+
+void simplex::complement(int m, int col, int var, double value)
+{
+    for (int i = 0; i < m; ++i)
+        matrix[i][col] = -matrix[i][col];
+    cost[col] = value;
+    // The column holds the complement now, whether or not it enters.
+    jpt1[col] = var;
+}
+
+int simplex::block(int m, int, int col)
+{
+    double best = 1e20;
+    int row = -2;
+    for (int i = 0; i < m; ++i) {
+        if (jbas[i] < 2 * nunk)
+            continue;
+        const double a = matrix[i][col];
+        if (a <= 0.0)
+            continue;
+        const double ratio = delta[i] / a;
+        if (ratio <= best) {
+            best = ratio;
+            row = i;
+        }
+    }
+    return row;
+}
+
+void simplex::exchange(int m, int n, int var, int col, int row)
+{
+    double* pr = matrix[row];
+    const double p = pr[col];
+    for (int i = 0; i < m; ++i) {
+        if (i == row)
+            continue;
+        double* a = matrix[i];
+        if (a[col] == 0.0)
+            continue;
+        const double f = a[col] / p;
+        if (std::fabs(f) <= tiny) {
+            if (bug != 0)
+                std::fprintf(fout, "in exchange do nothing at line %d  (col %d)\n", i, col);
+            continue;
+        }
+        for (int j = 0; j < n; ++j)
+            a[j] -= f * pr[j];
+        a[col] = -f;
+        delta[i] -= f * delta[row];
+    }
+    for (int j = 0; j < n; ++j)
+        pr[j] /= p;
+    pr[col] = 1.0 / p;
+    delta[row] /= p;
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double a = std::fabs(matrix[i][j]);
+            if (a > 0.0 && a < tiny) {
+                matrix[i][j] = 0.0;
+                if (bug != 0)
+                    std::fprintf(fout, "in exchange put a[%d][%d] to 0.\n", i, j);
+            }
+        }
+    }
+    for (int i = 0; i < m; ++i) {
+        if (delta[i] >= 0.0)
+            continue;
+        if (bug != 0)
+            std::fprintf(fout, "in exchange turn around delta[%d]=%15.9lf\n", i, delta[i]);
+        delta[i] = -delta[i];
+        for (int j = 0; j < n; ++j)
+            matrix[i][j] = -matrix[i][j];
+        int pair, kind, index;
+        where(jbas[i], &pair, &kind, &index);
+        // An artificial variable has no complement: its row is an equality,
+        // which holds with either sign.
+        if (pair >= 0)
+            jbas[i] = pair;
+    }
+    const double c = cost[col];
+    cost[col] = 0.0;
+    for (int j = 0; j < n; ++j)
+        cost[j] -= c * pr[j];
+    c0 += c * delta[row];
+    jpt1[col] = jbas[row];
+    jbas[row] = var;
+}
+
+int simplex::loop(int phase, int m, int n, int limit, int* iobsout)
+{
+    int pivots = 0;
+    for (;;) {
+        if (pivots >= limit)
+            return -3;
+        int var = -1, col = -1;
+        const int s = phase == 2 ? search2(m, n, &var, &col, iobsout) : search1(m, n, &var, &col);
+        if (s == -1)
+            return -1;
+        const int row = block(m, n, col);
+        if (row == -2)
+            return -2;
+        if (phase == 2)
+            iobsout[jbas[row]] = 1;
+        ++pivots;
+        std::fprintf(fout, "iter %4d  new %4d  old %4d    cost %15.6lf\n", pivots, var, jbas[row], c0);
+        exchange(m, n, var, col, row);
+    }
+}
+
+int simplex::dropartificial(int m, int n)
+{
+    for (int k = 0; k < nunk3; ++k) {
+        int found = -1;
+        for (int j = n - 1; j >= 0 && found < 0; --j) {
+            int pair, kind, index;
+            where(jpt1[j], &pair, &kind, &index);
+            if (kind == 5)
+                found = j;
+        }
+        if (found < 0)
+            return -3;
+        for (int j = found; j + 1 < n; ++j) {
+            for (int i = 0; i < m; ++i)
+                matrix[i][j] = matrix[i][j + 1];
+            jpt1[j] = jpt1[j + 1];
+            cost[j] = cost[j + 1];
+        }
+        --n;
+    }
+    return n;
+}
+
+int simplex::resolution()
+{
+    if (overflow > 0) {
+        std::fprintf(fout, "\n%ld observation rows found no place in the simplex table\n", overflow);
+        return -3;
+    }
+    // The complements of the residuals are numbered after the rows built.
+    for (int k = 0; k < nobs; ++k) {
+        if (jbas[k] >= 2 * nunk + nrows)
+            jbas[k] -= nrows - nobs;
+    }
+    const int m = nobs + nunk3;
+    int n = nunk;
+    char buf[64];
+    auto phaseend = [&](int phase, int res) {
+        std::snprintf(buf, sizeof buf, "end of of phase %d with res=%d", phase, res);
+        std::fprintf(fout, "%s\n", buf);
+        pfb->feedback(buf);
+    };
+    if (nunk3 > 0) {
+        finish_free();
+        for (int j = 0; j < nunk3; ++j)
+            jbas[nobs + j] = 2 * (nunk + nobs) + j;
+        c0 = 0.0;
+        for (int j = 0; j < n; ++j) {
+            cost[j] = 0.0;
+            for (int i = nobs; i < m; ++i)
+                cost[j] += matrix[i][j] * bestpd[i];
+        }
+        std::fprintf(fout, "\nSimplex loop for artificial variables\n");
+        if (bug != 0) {
+            writetable();
+            debugsimplex(m, n);
+        }
+        phaseend(0, loop(0, m, n, nunk3, nullptr));
+        n = dropartificial(m, n);
+        if (n < 0)
+            return -3;
+    }
+
+    // Phase 1: the parameters enter the basis.
+    double P = 1.0;
+    for (int i = 0; i < m; ++i)
+        P = std::fmax(P, bestpd[i]);
+    for (int i = 0; i < m; ++i)
+        bestpd[i] /= P;
+    // Only rows that hold a residual count in the objective; a datum row
+    // holds a parameter by now, whose size is no cost.
+    auto counts = [&](int i) { return jbas[i] >= 2 * nunk && jbas[i] < 2 * (nunk + nobs); };
+    c0 = 0.0;
+    for (int i = 0; i < m; ++i) {
+        if (counts(i))
+            c0 -= delta[i] * bestpd[i];
+    }
+    for (int j = 0; j < n; ++j) {
+        cost[j] = 0.0;
+        for (int i = 0; i < m; ++i) {
+            if (counts(i))
+                cost[j] += matrix[i][j] * bestpd[i];
+        }
+    }
+    std::fprintf(fout, "\nSimplex loop first step\n");
+    if (bug != 0) {
+        writetable();
+        debugsimplex(m, n);
+    }
+    phaseend(1, loop(1, m, n, nunk - nunk3, nullptr));
+
+    // Phase 2: residuals exchanged. Every variable number that can leave the
+    // basis has its mark, artificial ones included.
+    const int nvar = 2 * (nobs + nunk) + nunk3;
+    int* iobsout = static_cast<int*>(std::calloc(static_cast<std::size_t>(nvar), sizeof(int)));
+    if (!iobsout) {
+        std::fprintf(fout, "pb with allocation of iobsout\n");
+        return -8;
+    }
+    std::fprintf(fout, "\nSimplex loop second step\n");
+    if (bug != 0) {
+        writetable();
+        debugsimplex(m, n);
+    }
+    const int res2 = loop(2, m, n, nobs - nunk, iobsout);
+    std::free(iobsout);
+    phaseend(2, res2);
+
+    // The solution: basis variables carry their values, the others are 0.
+    for (int i = 0; i < m; ++i) {
+        t[i] = delta[i];
+        delta[i] = 0.0;
+        matrix[i][0] = 0.0;
+    }
+    for (int i = 0; i < m; ++i) {
+        int pair, kind, index;
+        where(jbas[i], &pair, &kind, &index);
+        switch (kind) {
+        case 1: delta[index] = t[i]; break;
+        case 2: delta[index] = -t[i]; break;
+        case 3: matrix[index][0] = t[i]; break;
+        case 4: matrix[index][0] = -t[i]; break;
+        default: break;
+        }
+    }
+    std::fprintf(fout, "\n\nCorrections to unknowns\n");
+    for (int i = 0; i < npt; ++i) {
+        const stru_pt& p = points[i];
+        std::fprintf(fout, "%8s", p.namept);
+        for (int k = 0; k < 3; ++k)
+            std::fprintf(fout, "%15.6lf", p.n0[k] >= 0 ? delta[p.n0[k]] : 0.0);
+        if (i < ntheo) {
+            std::fprintf(fout, "\n%8s", " ");
+            for (int k = 0; k < 4; ++k)
+                std::fprintf(fout, "%15.6lf", p.n1[k] >= 0 ? delta[nunk1 + p.n1[k]] : 0.0);
+        }
+        std::fprintf(fout, "\n");
+    }
+    listresiduals();
+    return 0;
+}
+
+void simplex::listresiduals()
+{
+    int row = 0;
+    auto kindlist = [&](measure* obs, int n, const std::vector<char>* skip, const char* head, bool angle,
+                        kindangle a) {
+        if (n <= 0)
+            return;
+        std::fprintf(fout, "%s", head);
+        const double limit = angle ? pproject->rawtoh(2, 0.05) : 0.01;
+        for (int i = 0; i < n; ++i) {
+            if (skip && (*skip)[static_cast<std::size_t>(i)])
+                continue;
+            measure& o = obs[i];
+            // A row the assembly did not build has no residual.
+            const double v = row < nobs ? matrix[row][0] : 0.0;
+            ++row;
+            o.res = v;
+            const double shown = angle ? toraw(a, 0, toraw(a, 2, v)) : v;
+            std::fprintf(fout, "%s %s  %10.6lf %c\n", o.pt1->namept, o.pt2->namept, shown,
+                         std::fabs(v) > limit ? '*' : ' ');
+        }
+    };
+    kindlist(dist, ndist, nullptr, "\n\ndistance residuals\n", false, angle_horizontal);
+    kindlist(difh, ndifh, nullptr, "\n\nheight differences residuals\n", false, angle_horizontal);
+    kindlist(dir1, ndir1, &skip1_, "\nhorizontal direction residuals\n", true, angle_horizontal);
+    kindlist(dir2, ndir2, &skip2_, "\nvertical direction residuals\n", true, angle_vertical);
+}
+
+// ------------------------------------------------------------ debug listings
+
+void simplex::writetable()
+{
+    std::fprintf(fout, "\nTable of Simplex unknowns\n\n");
+    for (int i = 0; i < npt; ++i) {
+        const stru_pt& p = points[i];
+        for (int k = 0; k < 3; ++k) {
+            if (p.n0[k] != par_held)
+                std::fprintf(fout, "%8s coordinate %1d %15d %4d\n", p.namept, k + 1, p.n0[k], p.n0[k] + nunk);
+        }
+    }
+    for (int i = 0; i < ntheo; ++i) {
+        const stru_pt& p = points[i];
+        for (int k = 0; k < 3; ++k) {
+            if (p.n1[k] != par_held)
+                std::fprintf(fout, "%8s rotation %1d %17d %4d\n", p.namept, k + 1, nunk1 + p.n1[k],
+                             nunk1 + p.n1[k] + nunk);
+        }
+    }
+    int row = 0;
+    auto kindlist = [&](const measure* obs, int n, const std::vector<char>* skip, const char* label) {
+        for (int i = 0; i < n; ++i) {
+            if (skip && (*skip)[static_cast<std::size_t>(i)])
+                continue;
+            const int v = 2 * nunk + row++;
+            std::fprintf(fout, "%8s %8s   %s %8d %4d\n", obs[i].pt1->namept, obs[i].pt2->namept, label, v,
+                         v + nobs);
+        }
+    };
+    kindlist(dist, ndist, nullptr, "distance");
+    kindlist(difh, ndifh, nullptr, "height d");
+    kindlist(dir1, ndir1, &skip1_, "horiz   ");
+    kindlist(dir2, ndir2, &skip2_, "verti   ");
+}
+
+void simplex::debugsimplex(int m, int n)
+{
+    std::fprintf(fout, "\n*** debugsimplex info ***\n");
+    std::fprintf(fout, "\nRHS    global cost=%15.5lf\n", c0);
+    for (int i = 0; i < m; ++i)
+        std::fprintf(fout, "%3d%19.5lf%19.5lf%12d\n", i, delta[i], bestpd[i], jbas[i]);
+    std::fprintf(fout, "cost line part N+\n");
+    for (int j = 0; j < n; ++j)
+        std::fprintf(fout, "%3d%19.5lf%12d\n", j, cost[j], jpt1[j]);
+    std::fprintf(fout, "matrix part N+\n");
+    auto blockof = [&](int from, int width) {
+        std::fprintf(fout, "%3s", " ");
+        for (int j = from; j < from + 7; ++j)
+            std::fprintf(fout, "%9d", j);
+        std::fprintf(fout, "\n");
+        for (int i = 0; i < m; ++i) {
+            std::fprintf(fout, "%5d", i);
+            for (int j = from; j < from + width; ++j)
+                std::fprintf(fout, "%9.3lf", matrix[i][j]);
+            std::fprintf(fout, "\n");
+        }
+    };
+    int j = 0;
+    for (; j + 7 <= n; j += 7)
+        blockof(j, 7);
+    if (n % 7 != 0)
+        blockof(j, n % 7);
+    std::fprintf(fout, "\n*** end of debugsimplex ***\n\n");
+}

@@ -1,0 +1,90 @@
+// Least absolute values: the weighted sum of the absolute residuals of the
+// linearised observations is minimised by a simplex method on a condensed
+// tableau. Every parameter and every residual is a pair of a variable and its
+// complement; a column is switched between the two by negating it. The datum
+// conditions of a free network are equality rows with artificial variables.
+// One pass, no statistics; the weights may first be balanced so that the
+// observations' redundancy numbers come close to the network's mean.
+#pragma once
+
+#include "method.h"
+
+#include <vector>
+
+class simplex : public method {
+public:
+    using method::method;
+    ~simplex() override;
+
+    void clean() override;
+    void titletype() override;
+    void debugnormal() override {}
+    int prepare() override;
+    void initialize() override;
+    int resolution() override;
+    void build(int count1, int count2, double r) override;
+    void buildgps(int k, int* idx, double* r) override;
+    int inverse() override { return 0; }
+
+    // Weights from redundancy numbers: 0, -7 no memory, -5 a degenerate
+    // direction (never, since such directions have no row).
+    int balance();
+    // The datum rows of a free network, after the observation rows.
+    void finish_free();
+    // Entering column: -1 none, 1 its own variable, 2 its complement (the
+    // column is then negated). search1 looks at parameter columns, search2 at
+    // residual columns, passing over the discarded ones.
+    int search1(int m, int n, int* var, int* col);
+    int search2(int m, int n, int* var, int* col, int* iobsout);
+    // Pivot row for a column: the smallest ratio, the later row on a tie; -2
+    // none.
+    int block(int m, int n, int col);
+    void exchange(int m, int n, int var, int col, int row);
+    // Kind of variable v: 1 parameter, 2 its complement, 3 residual, 4 its
+    // complement, 5 artificial; its pair (-1 for artificial) and index.
+    void where(int v, int* pair, int* kind, int* index) const;
+    void writetable();
+    void debugsimplex(int m, int n);
+
+    double c0 = 0.0;
+    double* cost = nullptr;
+    int* jpt1 = nullptr;
+    int* jbas = nullptr;
+    double** matrix = nullptr;
+    double* bestpd = nullptr;
+    int nobs = 0;
+
+    // Observation rows the tableau has room for (every row the assembly
+    // builds), and the rows whose weight the preparation knows; a row after
+    // those takes its largest coefficient as weight, which leaves its term
+    // of the objective as the assembly weighted it.
+    int nrows = 0;
+    int nknown = 0;
+    // Rows the assembly handed over beyond the room counted (none when the
+    // count is right); the solution refuses with them.
+    long overflow = 0;
+    // Rows of matrix allocated, and the columns of each.
+    int mrows_ = 0;
+    int ncols_ = 0;
+
+    // After phase 0: the columns that hold artificial variables leave, the
+    // rightmost first; the columns left, or -3 when one is missing.
+    int dropartificial(int m, int n);
+    // The new weight of a row of weight p whose p·a·N⁻¹·aᵀ is q, with rows
+    // observations and nunk unknowns; q is cut to [0, 1].
+    static double reweight(double& q, double p, int nunk, int rows);
+
+private:
+    // The pivot loop of a phase: search (1 or 2), row, pivot; its end code.
+    // Both column choices: iobsout null for parameters.
+    int search(int m, int n, int* var, int* col, int* iobsout);
+    // Switches column col to the complement var, of reduced cost value.
+    void complement(int m, int col, int var, double value);
+    int loop(int phase, int m, int n, int limit, int* iobsout);
+    // Lumps: the stations' distance parameters leave the adjustment.
+    void remove_nuisance();
+    void listobservations();
+    void listresiduals();
+    // Directions with no row (target on the station's axis), by kind.
+    std::vector<char> skip1_, skip2_;
+};

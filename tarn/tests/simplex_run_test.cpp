@@ -1,0 +1,340 @@
+// The L1 solver on small networks: the solution against independent L1
+// solutions of the same linearised problem (every vertex of a small one
+// tried, iteratively reweighted least squares on a larger one), free
+// networks, the balancing of weights against a dense computation, and the
+// runs it must refuse or cut short.
+#include "simplex.h"
+#include "solver_fixture.h"
+
+#include "kalmor/denselsq.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+using namespace solvertest;
+
+namespace {
+
+// The rows the assembly hands over (weighted) and the corrections the
+// solution leaves for update.
+class L1Capture : public simplex {
+public:
+    using simplex::simplex;
+    std::vector<Recorder::Row> rows;
+    std::vector<double> x;
+    void build(int c1, int c2, double l) override
+    {
+        Recorder::Row r{{}, l};
+        for (int k = 1; k <= c1; ++k)
+            r.a.push_back({ia1[k], va1[k]});
+        for (int k = 1; k <= c2; ++k)
+            r.a.push_back({nunk1 + ia2[k], va2[k]});
+        rows.push_back(r);
+        simplex::build(c1, c2, l);
+    }
+    int resolution() override
+    {
+        const int r = simplex::resolution();
+        x.assign(delta, delta + nunk);
+        return r;
+    }
+};
+
+using Dense = std::vector<std::vector<double>>;
+
+// Σ |a·x - l| of weighted rows: the L1 objective.
+double objective(const std::vector<Recorder::Row>& rows, const std::vector<double>& x)
+{
+    double s = 0.0;
+    for (const auto& r : rows) {
+        double v = -r.l;
+        for (const auto& [j, a] : r.a)
+            v += a * x[static_cast<std::size_t>(j)];
+        s += std::fabs(v);
+    }
+    return s;
+}
+
+Dense densify(const std::vector<Recorder::Row>& rows, int u, std::vector<double>& l)
+{
+    Dense A(rows.size(), std::vector<double>(static_cast<std::size_t>(u), 0.0));
+    l.clear();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        for (const auto& [j, a] : rows[k].a)
+            A[k][static_cast<std::size_t>(j)] += a;
+        l.push_back(rows[k].l);
+    }
+    return A;
+}
+
+// Iteratively reweighted least squares towards the L1 minimum.
+std::vector<double> irls(const Dense& A, const std::vector<double>& l, int u)
+{
+    std::vector<double> w(A.size(), 1.0), x(static_cast<std::size_t>(u), 0.0);
+    for (int it = 0; it < 400; ++it) {
+        Dense N(static_cast<std::size_t>(u), std::vector<double>(static_cast<std::size_t>(u), 0.0));
+        std::vector<double> b(static_cast<std::size_t>(u), 0.0);
+        for (std::size_t k = 0; k < A.size(); ++k) {
+            for (int i = 0; i < u; ++i) {
+                b[static_cast<std::size_t>(i)] += A[k][static_cast<std::size_t>(i)] * w[k] * l[k];
+                for (int j = 0; j < u; ++j)
+                    N[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] +=
+                        A[k][static_cast<std::size_t>(i)] * w[k] * A[k][static_cast<std::size_t>(j)];
+            }
+        }
+        const auto s = testsupport::denseSolve(N, b);
+        for (int i = 0; i < u; ++i)
+            x[static_cast<std::size_t>(i)] = static_cast<double>(s[static_cast<std::size_t>(i)]);
+        for (std::size_t k = 0; k < A.size(); ++k) {
+            double v = -l[k];
+            for (int i = 0; i < u; ++i)
+                v += A[k][static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i)];
+            w[k] = 1.0 / std::max(std::fabs(v), 1e-12);
+        }
+    }
+    return x;
+}
+
+// Seeded noise of the given size on an exact value.
+struct Noise {
+    std::mt19937 gen{20261212};
+    std::normal_distribution<double> unit{0.0, 1.0};
+    double operator()(double sigma) { return sigma * unit(gen); }
+};
+
+// A levelling net over points P0..P3 with every pair joined, the third
+// coordinates the only parameters; heights of P0..P3 are 0, 1.5, 2.25, 0.75
+// and the observations carry noise. Weights that all differ leave one
+// minimum.
+Net levelling(bool free, double sigma = 0.001)
+{
+    Net n;
+    const double h[] = {0.0, 1.5, 2.25, 0.75};
+    const char* names[] = {"P0", "P1", "P2", "P3"};
+    for (int i = 0; i < 4; ++i) {
+        stru_pt& p = n.target(names[i], 0.0, 0.0, h[i] + 0.01 * i);
+        p.n0[0] = p.n0[1] = -1;
+    }
+    if (!free)
+        n.pts[0].n0[2] = -1;
+    Noise noise;
+    n.difh.reserve(8);
+    for (int a = 0; a < 4; ++a) {
+        for (int b = a + 1; b < 4; ++b)
+            n.add(n.difh, names[a], names[b], h[b] - h[a] + noise(0.003), sigma * (1 + a + 2 * b));
+    }
+    n.number();
+    return n;
+}
+
+// The exact L1 minimum of a small problem: the best vertex, every choice of
+// u rows fitted exactly.
+double vertexminimum(const Dense& A, const std::vector<double>& l, int u, std::vector<double>& best)
+{
+    const int m = static_cast<int>(A.size());
+    double fmin = 1e300;
+    std::vector<int> pick(static_cast<std::size_t>(u));
+    for (int k = 0; k < u; ++k)
+        pick[static_cast<std::size_t>(k)] = k;
+    for (;;) {
+        Dense S;
+        std::vector<double> b;
+        for (int k : pick) {
+            S.push_back(A[static_cast<std::size_t>(k)]);
+            b.push_back(l[static_cast<std::size_t>(k)]);
+        }
+        // Skip singular choices.
+        std::vector<double> flat;
+        for (auto& r : S)
+            flat.insert(flat.end(), r.begin(), r.end());
+        const auto x = testsupport::denseSolve(S, b);
+        bool finite = true;
+        std::vector<double> xd;
+        for (auto v : x) {
+            finite = finite && std::isfinite(static_cast<double>(v)) && std::fabs(static_cast<double>(v)) < 1e6;
+            xd.push_back(static_cast<double>(v));
+        }
+        if (finite) {
+            double f = 0.0;
+            for (int k = 0; k < m; ++k) {
+                double v = -l[static_cast<std::size_t>(k)];
+                for (int j = 0; j < u; ++j)
+                    v += A[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] * xd[static_cast<std::size_t>(j)];
+                f += std::fabs(v);
+            }
+            if (f < fmin) {
+                fmin = f;
+                best = xd;
+            }
+        }
+        int k = u - 1;
+        while (k >= 0 && pick[static_cast<std::size_t>(k)] == m - u + k)
+            --k;
+        if (k < 0)
+            break;
+        ++pick[static_cast<std::size_t>(k)];
+        for (int j = k + 1; j < u; ++j)
+            pick[static_cast<std::size_t>(j)] = pick[static_cast<std::size_t>(j - 1)] + 1;
+    }
+    return fmin;
+}
+
+class SimplexRun : public SolverTest {};
+
+} // namespace
+
+TEST_F(SimplexRun, MedianOfThreeWithANegativeRowAndNoDatum)
+{
+    // One height from a fixed point, observed as 1.0, 1.3 and 1.1, starting
+    // at 1.2: the L1 height is the median; the first two reduced
+    // observations are negative and are stored negated.
+    p_->dim = 1;
+    Net n;
+    stru_pt& f = n.target("F", 0, 0, 0);
+    f.n0[0] = f.n0[1] = f.n0[2] = -1;
+    stru_pt& a = n.target("A", 0, 0, 1.2);
+    a.n0[0] = a.n0[1] = -1;
+    n.difh.reserve(3);
+    n.add(n.difh, "F", "A", 1.0, 0.001);
+    n.add(n.difh, "F", "A", 1.3, 0.001);
+    n.add(n.difh, "F", "A", 1.1, 0.001);
+    n.number();
+    auto s = solver<simplex>(n);
+    ASSERT_EQ(s->solve(), 0);
+    EXPECT_NEAR(n.find("A")->xpt[2], 1.1, 1e-12);
+    // A residual is the adjusted minus the observed value, as built.
+    EXPECT_NEAR(n.difh[0].res, 0.1, 1e-12);
+    EXPECT_NEAR(n.difh[1].res, -0.2, 1e-12);
+    EXPECT_NEAR(n.difh[2].res, 0.0, 1e-12);
+    const std::string l = listing();
+    EXPECT_EQ(l.find("Simplex loop for artificial variables"), std::string::npos);
+    for (const char* text : {"\n\nSimplex solution\nVersion 0.0\n", "\nSimplex loop first step\n",
+                             "end of of phase 1 with res=", "\nSimplex loop second step\n", "end of of phase 2 with res=",
+                             "\n\nCorrections to unknowns\n", "\n\nheight differences residuals\n",
+                             "F A   -0.200000 *\n", "F A    0.000000  \n", "\n\nFinal results\n\n"})
+        EXPECT_NE(l.find(text), std::string::npos) << text << "\n" << l;
+    EXPECT_EQ(count("end of of phase 2 with res="), 1);
+    EXPECT_EQ(count("end of of phase 0"), 0);
+}
+
+TEST_F(SimplexRun, ReachesTheVertexMinimumOfALevellingNet)
+{
+    p_->dim = 1;
+    Net n = levelling(false);
+    auto s = solver<L1Capture>(n);
+    ASSERT_EQ(s->solve(), 0);
+    std::vector<double> l, best;
+    const Dense A = densify(s->rows, 3, l);
+    const double fmin = vertexminimum(A, l, 3, best);
+    EXPECT_NEAR(objective(s->rows, s->x), fmin, 1e-9);
+    for (int j = 0; j < 3; ++j)
+        EXPECT_NEAR(s->x[static_cast<std::size_t>(j)], best[static_cast<std::size_t>(j)], 1e-9) << j;
+}
+
+TEST_F(SimplexRun, FreeLevellingNetKeepsItsDatumAndReachesTheMinimum)
+{
+    // All four heights free, one datum condition: the sum of the
+    // corrections is 0, and the residuals are those of the L1 minimum with
+    // any one point held.
+    // Sigmas of the size of the unit of weight give the datum row the
+    // weight of an observation: it still adds nothing to the objective.
+    p_->dim = 1;
+    Net n = levelling(true, 1.0);
+    for (auto& p : n.pts)
+        p.defdatum[2] = datum_in;
+    auto s = solver<L1Capture>(n, 1);
+    ASSERT_EQ(s->solve(), 0);
+    ASSERT_EQ(s->x.size(), 4u);
+    double sum = 0.0;
+    for (double c : s->x)
+        sum += c;
+    EXPECT_NEAR(sum, 0.0, 1e-12);
+    // The same problem with P0 held.
+    std::vector<double> l, best;
+    Dense A = densify(s->rows, 4, l);
+    const int p0 = n.find("P0")->n0[2];
+    for (auto& row : A)
+        row.erase(row.begin() + p0);
+    const double fmin = vertexminimum(A, l, 3, best);
+    EXPECT_NEAR(objective(s->rows, s->x), fmin, 1e-9);
+    // That minimum moved so that its corrections sum to 0.
+    best.insert(best.begin() + p0, 0.0);
+    double mean = 0.0;
+    for (double c : best)
+        mean += c / 4.0;
+    for (int j = 0; j < 4; ++j)
+        EXPECT_NEAR(s->x[static_cast<std::size_t>(j)], best[static_cast<std::size_t>(j)] - mean, 1e-9) << j;
+    const std::string text = listing();
+    EXPECT_NE(text.find("\nSimplex loop for artificial variables\n"), std::string::npos);
+    EXPECT_NE(text.find("end of of phase 0 with res="), std::string::npos);
+    EXPECT_EQ(count("end of of phase 0 with res="), 1);
+}
+
+TEST_F(SimplexRun, NoisyNetworkReachesTheReweightedLeastSquaresMinimum)
+{
+    // Directions, zenith angles and distances from three stations to six
+    // targets; two stations held. The L1 solution of the linearised problem
+    // against iteratively reweighted least squares on the same rows.
+    Net n;
+    for (const KnownPoint& st : kStations)
+        n.station(st.name, st.x, st.y, st.z, st.rz);
+    for (const KnownPoint& t : kTargets)
+        n.target(t.name, t.x, t.y, t.z);
+    Noise noise;
+    n.dist.reserve(32);
+    n.dir1.reserve(32);
+    n.dir2.reserve(32);
+    // Sigmas that all differ: with equal weights a station's orientation,
+    // seen by an even number of directions, has a range of minima.
+    double f = 1.0;
+    for (const KnownPoint& st : kStations) {
+        for (const KnownPoint& t : kTargets) {
+            f += 0.07;
+            const double dx = t.x - st.x, dy = t.y - st.y, dz = t.z - st.z;
+            n.add(n.dist, st.name, t.name, std::sqrt(dx * dx + dy * dy + dz * dz) + noise(0.002), 0.001 * f);
+            double h = std::atan2(dy, dx) + st.rz + noise(0.0005);
+            h = std::remainder(h, 2 * std::numbers::pi);
+            n.add(n.dir1, st.name, t.name, h, 0.0003 * f);
+            n.add(n.dir2, st.name, t.name, std::atan2(dz, std::hypot(dx, dy)) + noise(0.0005), 0.0004 / f);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        for (int k = 0; k < 3; ++k)
+            n.pts[static_cast<std::size_t>(i)].n0[k] = -1;
+        n.pts[static_cast<std::size_t>(i)].n1[2] = -1;
+    }
+    n.number();
+    auto s = solver<L1Capture>(n);
+    ASSERT_EQ(s->solve(), 0);
+    const int u = n.nunk1 + n.nunk2;
+    ASSERT_EQ(static_cast<int>(s->x.size()), u);
+    std::vector<double> l;
+    const Dense A = densify(s->rows, u, l);
+    const std::vector<double> x = irls(A, l, u);
+    const double f1 = objective(s->rows, s->x), f2 = objective(s->rows, x);
+    EXPECT_LE(f1, f2 + 1e-9);
+    EXPECT_NEAR(f1, f2, 1e-6 * f2);
+
+    for (int j = 0; j < u; ++j)
+        EXPECT_NEAR(s->x[static_cast<std::size_t>(j)], x[static_cast<std::size_t>(j)], 1e-5) << j;
+}
+
+TEST_F(SimplexRun, DebugRunListsObservationsAndUnknowns)
+{
+    p_->dim = 1;
+    p_->bug = 1;
+    Net n = levelling(true);
+    for (auto& p : n.pts)
+        p.defdatum[2] = datum_in;
+    auto s = solver<simplex>(n, 1);
+    ASSERT_EQ(s->solve(), 0);
+    const std::string l = listing();
+    // Residual variables start after the 2 x 4 parameter numbers; their
+    // complements follow the six rows.
+    for (const char* text : {"distances\nheight differences\n", "\nTable of Simplex unknowns\n\n",
+                             "      P1 coordinate 3               1    5\n",
+                             "      P0       P1   height d        8   14\n", "\n*** debugsimplex info ***\n"})
+        EXPECT_NE(l.find(text), std::string::npos) << text << "\n" << l;
+}
