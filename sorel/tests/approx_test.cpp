@@ -91,6 +91,19 @@ protected:
         return sorel_start(path.data());
     }
 
+    static void expectAdjustedStations()
+    {
+        const result* r = sorel::currentProject()->runresults;
+        ASSERT_NE(r, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(kStations[i].name);
+            // The file's five decimals limit the adjustment to 0.05 mm.
+            EXPECT_NEAR(r->x1[i], kStations[i].x, 5e-5);
+            EXPECT_NEAR(r->x2[i], kStations[i].y, 5e-5);
+            EXPECT_NEAR(r->x3[i], kStations[i].z, 5e-5);
+        }
+    }
+
     testsupport::ScratchDir dir{"kalmor-approx"};
     testsupport::WorkingDir cwd{dir.path()}; // the solvers' logs land here
     RecordingFeedback rec;
@@ -119,15 +132,7 @@ TEST_F(sorel_Approx, StationsWithoutCoordinatesAreResectedAndAdjusted)
 
     ASSERT_EQ(sorel_go(1), 0);
     EXPECT_TRUE(rec.saw("tarnL2tot finished"));
-    const result* r = sorel::currentProject()->runresults;
-    ASSERT_NE(r, nullptr);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(kStations[i].name);
-        // The file's five decimals limit the adjustment to 0.05 mm.
-        EXPECT_NEAR(r->x1[i], kStations[i].x, 5e-5);
-        EXPECT_NEAR(r->x2[i], kStations[i].y, 5e-5);
-        EXPECT_NEAR(r->x3[i], kStations[i].z, 5e-5);
-    }
+    expectAdjustedStations();
 }
 
 TEST_F(sorel_Approx, SkippedApproximateValuesAreComputedByTheEngine)
@@ -138,12 +143,5 @@ TEST_F(sorel_Approx, SkippedApproximateValuesAreComputedByTheEngine)
         EXPECT_EQ(sorel::currentProject()->sta[i].sel, 2) << i;
     EXPECT_FALSE(std::filesystem::exists(dir / "resect.out"));
     ASSERT_EQ(sorel_go(1), 0);
-    const result* r = sorel::currentProject()->runresults;
-    ASSERT_NE(r, nullptr);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(kStations[i].name);
-        EXPECT_NEAR(r->x1[i], kStations[i].x, 5e-5);
-        EXPECT_NEAR(r->x2[i], kStations[i].y, 5e-5);
-        EXPECT_NEAR(r->x3[i], kStations[i].z, 5e-5);
-    }
+    expectAdjustedStations();
 }

@@ -113,6 +113,13 @@ private:
     // Intersects every target still unplaced from any two oriented stations.
     void sweep_targets();
     int count_left() const;
+    // A start in a local frame begins with nothing placed.
+    void clear_frame();
+    // The distances whose two ends are targets, listed in debug runs; false
+    // (with a line naming `who`) when the list cannot be made.
+    bool scale_bars(std::vector<int>& bars, const char* who) const;
+    // The work arrays of the two-instrument start for c common points.
+    bool guess_arrays(int c, std::vector<int>& isys, std::vector<double>& app, const char* who) const;
     // Names the points the spread could not place; the count of them.
     int list_unplaced();
     void write_back();

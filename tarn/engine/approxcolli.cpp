@@ -18,23 +18,12 @@ struct bar {
 
 int approx::buildtabpair(std::vector<std::vector<int>>& tabpair, int /*npair*/)
 {
-    std::vector<bar> bars;
-    try {
-        for (int m = 0; m < ndist; ++m) {
-            const int e1 = index(dist[m].pt1), e2 = index(dist[m].pt2);
-            if (e1 >= ntheo && e1 < npt && e2 >= ntheo && e2 < npt)
-                bars.push_back({m, e1, e2, false});
-        }
-    } catch (const std::bad_alloc&) {
-        std::fprintf(fout, "in buildtabpair: cannot allocate\n");
+    std::vector<int> list;
+    if (!scale_bars(list, "buildtabpair"))
         return -1;
-    }
-    if (bug && ndist > 0) {
-        std::fprintf(fout, "\nNumber of observed scale bars %d\n", static_cast<int>(bars.size()));
-        for (std::size_t b = 0; b < bars.size(); ++b)
-            std::fprintf(fout, "  %3d   %s %s\n", static_cast<int>(b), points[bars[b].e1].namept,
-                         points[bars[b].e2].namept);
-    }
+    std::vector<bar> bars;
+    for (int m : list)
+        bars.push_back({m, index(dist[m].pt1), index(dist[m].pt2), false});
     tabpair.clear();
     for (int i = 0; i < ntheo; ++i) {
         if (table[i][i] <= 0)
@@ -145,12 +134,7 @@ int approx::colli_spread(int npair)
     const int ia = tabpair[r][pa_first], ib = tabpair[r][pa_second];
     if (bug)
         std::fprintf(fout, which, points[ia].namept, points[ib].namept);
-    for (int& s : itheo)
-        s = 0;
-    for (int& s : iobj)
-        s = 0;
-    for (int p = 0; p < npt; ++p)
-        xap1[p] = xap2[p] = 0.0;
+    clear_frame();
     baseAB(ia, ib);
 
     double scale = 1.0;

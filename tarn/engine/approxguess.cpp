@@ -35,22 +35,8 @@ int approx::guess_spread()
         return -1;
     }
     std::vector<int> bars;
-    try {
-        for (int m = 0; m < ndist; ++m) {
-            const int e1 = index(dist[m].pt1), e2 = index(dist[m].pt2);
-            if (e1 >= ntheo && e1 < npt && e2 >= ntheo && e2 < npt)
-                bars.push_back(m);
-        }
-    } catch (const std::bad_alloc&) {
-        std::fprintf(fout, "in guess_spread: cannot allocate\n");
+    if (!scale_bars(bars, "guess_spread"))
         return -1;
-    }
-    if (bug && ndist > 0) {
-        std::fprintf(fout, "\nNumber of observed scale bars %d\n", static_cast<int>(bars.size()));
-        for (std::size_t b = 0; b < bars.size(); ++b)
-            std::fprintf(fout, "  %3d   %s %s\n", static_cast<int>(b), dist[bars[b]].pt1->namept,
-                         dist[bars[b]].pt2->namept);
-    }
     int known = 0, it1 = -1, lastori = -1, lastpos = -1;
     for (int i = 0; i < ntheo; ++i) {
         if (itheo[i] == -3) {
@@ -128,22 +114,12 @@ int approx::guess_spread()
     }
     std::vector<int> isys;
     std::vector<double> app;
-    try {
-        isys.assign(c + 2, 0);
-        app.assign(3 * c + 3, 0.0);
-    } catch (const std::bad_alloc&) {
-        std::fprintf(fout, "guess_spread: cannot allocate isys, app or rhs\n");
+    if (!guess_arrays(c, isys, app, "guess_spread"))
         return -4;
-    }
     // The frame is a local one: what the start placed in the true frame is
     // placed again from it, and the fit brings it back.
     const bool oriented = itheo[it1] == -3 || itheo[it1] == -2;
-    for (int& s : itheo)
-        s = 0;
-    for (int& s : iobj)
-        s = 0;
-    for (int p = 0; p < npt; ++p)
-        xap1[p] = xap2[p] = 0.0;
+    clear_frame();
     double o1 = 0.0, o2 = 0.0;
     if (guess_o1o2(it1, it2, c, isys, app, &o1, &o2) < 0)
         return -9;

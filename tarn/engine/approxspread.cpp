@@ -3,6 +3,7 @@
 // two stations when nothing is.
 #include "approx.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -30,6 +31,47 @@ bool approx::horizontal(const measure& m, int d, double* h) const
         return false;
     *h = m.val * std::cos(v.val);
     return true;
+}
+
+bool approx::scale_bars(std::vector<int>& bars, const char* who) const
+{
+    try {
+        for (int m = 0; m < ndist; ++m) {
+            const int e1 = index(dist[m].pt1), e2 = index(dist[m].pt2);
+            if (e1 >= ntheo && e1 < npt && e2 >= ntheo && e2 < npt)
+                bars.push_back(m);
+        }
+    } catch (const std::bad_alloc&) {
+        std::fprintf(fout, "in %s: cannot allocate\n", who);
+        return false;
+    }
+    if (bug && ndist > 0) {
+        std::fprintf(fout, "\nNumber of observed scale bars %d\n", static_cast<int>(bars.size()));
+        for (std::size_t b = 0; b < bars.size(); ++b)
+            std::fprintf(fout, "  %3d   %s %s\n", static_cast<int>(b), dist[bars[b]].pt1->namept,
+                         dist[bars[b]].pt2->namept);
+    }
+    return true;
+}
+
+bool approx::guess_arrays(int c, std::vector<int>& isys, std::vector<double>& app, const char* who) const
+{
+    try {
+        isys.assign(c + 2, 0);
+        app.assign(3 * c + 3, 0.0);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(fout, "%s: cannot allocate isys, app or rhs\n", who);
+        return false;
+    }
+    return true;
+}
+
+void approx::clear_frame()
+{
+    std::fill(itheo.begin(), itheo.end(), 0);
+    std::fill(iobj.begin(), iobj.end(), 0);
+    std::fill(xap1.begin(), xap1.end(), 0.0);
+    std::fill(xap2.begin(), xap2.end(), 0.0);
 }
 
 int approx::count_left() const
@@ -443,13 +485,8 @@ int approx::patch_spread(int i)
     std::fprintf(fout, "Good pair: %s  %s\n", points[pair].namept, points[i].namept);
     std::vector<int> isys;
     std::vector<double> app;
-    try {
-        isys.assign(c + 2, 0);
-        app.assign(3 * c + 3, 0.0);
-    } catch (const std::bad_alloc&) {
-        std::fprintf(fout, "patch_spread: cannot allocate isys, app or rhs\n");
+    if (!guess_arrays(c, isys, app, "patch_spread"))
         return -4;
-    }
     double o1 = 0.0, o2 = 0.0;
     if (guess_o1o2(pair, i, c, isys, app, &o1, &o2) < 0)
         return -9;
