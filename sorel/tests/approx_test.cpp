@@ -1,5 +1,6 @@
 // A run whose stations come without coordinates: the edit checks compute
-// them by resection before the engine runs, unless the user skips it.
+// them by resection before the engine runs; when the user skips that, the
+// engine computes them.
 #include "sorel.h"
 #include "sorelstate.h"
 #include "inpfile.h"
@@ -90,6 +91,19 @@ protected:
         return sorel_start(path.data());
     }
 
+    static void expectAdjustedStations()
+    {
+        const result* r = sorel::currentProject()->runresults;
+        ASSERT_NE(r, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(kStations[i].name);
+            // The file's five decimals limit the adjustment to 0.05 mm.
+            EXPECT_NEAR(r->x1[i], kStations[i].x, 5e-5);
+            EXPECT_NEAR(r->x2[i], kStations[i].y, 5e-5);
+            EXPECT_NEAR(r->x3[i], kStations[i].z, 5e-5);
+        }
+    }
+
     testsupport::ScratchDir dir{"kalmor-approx"};
     testsupport::WorkingDir cwd{dir.path()}; // the solvers' logs land here
     RecordingFeedback rec;
@@ -118,24 +132,16 @@ TEST_F(sorel_Approx, StationsWithoutCoordinatesAreResectedAndAdjusted)
 
     ASSERT_EQ(sorel_go(1), 0);
     EXPECT_TRUE(rec.saw("tarnL2tot finished"));
-    const result* r = sorel::currentProject()->runresults;
-    ASSERT_NE(r, nullptr);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(kStations[i].name);
-        // The file's five decimals limit the adjustment to 0.05 mm.
-        EXPECT_NEAR(r->x1[i], kStations[i].x, 5e-5);
-        EXPECT_NEAR(r->x2[i], kStations[i].y, 5e-5);
-        EXPECT_NEAR(r->x3[i], kStations[i].z, 5e-5);
-    }
+    expectAdjustedStations();
 }
 
-TEST_F(sorel_Approx, SkippedApproximateValuesAreLeftToTheEngine)
+TEST_F(sorel_Approx, SkippedApproximateValuesAreComputedByTheEngine)
 {
     rec.answers = {0, 1};
     ASSERT_EQ(start(), 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(sorel::currentProject()->sta[i].sel, 2) << i;
     EXPECT_FALSE(std::filesystem::exists(dir / "resect.out"));
-    EXPECT_EQ(sorel_go(1), -3);
-    EXPECT_TRUE(rec.saw("tarnstart failed with code -4"));
+    ASSERT_EQ(sorel_go(1), 0);
+    expectAdjustedStations();
 }

@@ -75,10 +75,12 @@ TEST_F(Loading, StartReturnsTheCodeOfTheStageThatStops)
              std::erase_if(n.obs, [](const Obs& o) { return o.kind <= 2; });
          },
          -3, "datumcheck: Not enough information to define a datum\n"},
+        // Every direction has the same reading here, so S2 cannot be
+        // resected: the approximation stops the start.
         {"point that needs approximate coordinates", [](Loading& n) { n.tar[0].sel = 2; }, -4,
-         "tarnapprox: approximate coordinates are needed but no approximation method is available"},
+         "\n!! Cannot do anything more !!\nIn approx: no approximate position for S2\n"},
         {"new approximate values asked for", [](Loading& n) { n.rec_.answers.push_back(1); }, -4,
-         "tarnapprox: approximate coordinates are needed"},
+         "\n!! Cannot do anything more !!\n"},
         {"error propagation without coordinates",
          [](Loading& n) {
              n.istat = -2;
@@ -112,17 +114,16 @@ TEST_F(Loading, PointsStillWithoutCoordinatesAreMarkedForApproximation)
     sta[0].d[1] = 1; // S1 fixed in its first coordinate only
     tar[0].sel = 2;
     tar[0].d[2] = 4;
+    bug = 1; // the approximation lists the codes it was given
     EXPECT_EQ(start(), -4);
     EXPECT_EQ(t_->iapprox, 9);
     EXPECT_TRUE(rec_.questions.empty());
-    const int t1[3] = {9, 9, -9}, s1[3] = {-1, 9, -1}, s2[3] = {-1, -1, -1};
-    for (int a = 0; a < 3; ++a) {
-        EXPECT_EQ(point("T1").n0[a], t1[a]) << a;
-        EXPECT_EQ(point("S1").n0[a], s1[a]) << a;
-        EXPECT_EQ(point("S2").n0[a], s2[a]) << a;
-    }
-    EXPECT_EQ(point("S1").n1[2], 9);
-    EXPECT_EQ(point("S2").n1[2], 1);
+    EXPECT_NE(listing().find("\nAt the beginning of approx: iapprox=9\n"
+                             "S1    -1  9 -1    1  1  9   -1 -1\n"
+                             "S2    -1 -1 -1    1  1  1   -1 -1\n"
+                             "T1     9  9 -9    0  0  0    0  0\n"),
+              std::string::npos)
+        << listing();
 }
 
 TEST_F(Loading, ASingleFixedHeightInMixedCoordinatesBecomesWeighted)
@@ -302,10 +303,10 @@ TEST_F(Loading, PointsObservedAtSeveralEpochsAreSplitByEpoch)
     EXPECT_STREQ(first.namept, "T1");
     EXPECT_STREQ(copy.namept, "T1");
     EXPECT_EQ(first.xpt[1], 80.0);
-    for (int a = 0; a < 3; ++a) {
-        EXPECT_EQ(copy.n0[a], 9);
+    // The approximation lists the codes it was given: the copy's first.
+    EXPECT_NE(out.find("\nT1     9  9  9    0  0  0    0  0\n"), std::string::npos);
+    for (int a = 0; a < 3; ++a)
         EXPECT_EQ(copy.xpt[a], 0.0);
-    }
     EXPECT_EQ(t_->dir1[0].pt2, &first);
     EXPECT_EQ(t_->dir1[1].pt2, &copy);
     EXPECT_EQ(t_->dist[0].pt2, &copy);

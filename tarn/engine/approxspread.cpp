@@ -1,0 +1,494 @@
+// Spreading approximate positions over the network: polar points,
+// resections and intersections from what is known, or a local frame from
+// two stations when nothing is.
+#include "approx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+double approx::reduce(double a) const
+{
+    while (a > Pi)
+        a -= 2.0 * Pi;
+    while (a <= -Pi)
+        a += 2.0 * Pi;
+    return a;
+}
+
+bool approx::horizontal(const measure& m, int d, double* h) const
+{
+    if (dim == 2) {
+        *h = m.val;
+        return true;
+    }
+    if (ndir1 != ndir2)
+        return false;
+    // The vertical direction must join the same two points as the
+    // horizontal one, or the distance cannot be laid down.
+    const measure& v = dir2[d];
+    if (v.pt1 != dir1[d].pt1 || v.pt2 != dir1[d].pt2)
+        return false;
+    *h = m.val * std::cos(v.val);
+    return true;
+}
+
+bool approx::scale_bars(std::vector<int>& bars, const char* who) const
+{
+    try {
+        for (int m = 0; m < ndist; ++m) {
+            const int e1 = index(dist[m].pt1), e2 = index(dist[m].pt2);
+            if (e1 >= ntheo && e1 < npt && e2 >= ntheo && e2 < npt)
+                bars.push_back(m);
+        }
+    } catch (const std::bad_alloc&) {
+        std::fprintf(fout, "in %s: cannot allocate\n", who);
+        return false;
+    }
+    if (bug && ndist > 0) {
+        std::fprintf(fout, "\nNumber of observed scale bars %d\n", static_cast<int>(bars.size()));
+        for (std::size_t b = 0; b < bars.size(); ++b)
+            std::fprintf(fout, "  %3d   %s %s\n", static_cast<int>(b), dist[bars[b]].pt1->namept,
+                         dist[bars[b]].pt2->namept);
+    }
+    return true;
+}
+
+bool approx::guess_arrays(int c, std::vector<int>& isys, std::vector<double>& app, const char* who) const
+{
+    try {
+        isys.assign(c + 2, 0);
+        app.assign(3 * c + 3, 0.0);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(fout, "%s: cannot allocate isys, app or rhs\n", who);
+        return false;
+    }
+    return true;
+}
+
+void approx::clear_frame()
+{
+    std::fill(itheo.begin(), itheo.end(), 0);
+    std::fill(iobj.begin(), iobj.end(), 0);
+    std::fill(xap1.begin(), xap1.end(), 0.0);
+    std::fill(xap2.begin(), xap2.end(), 0.0);
+}
+
+int approx::count_left() const
+{
+    int n = 0;
+    for (int i = 0; i < ntheo; ++i)
+        n += itheo[i] != -3;
+    return n;
+}
+
+int approx::list_unplaced()
+{
+    int n = 0;
+    for (int i = 0; i < ntheo; ++i) {
+        if (itheo[i] == -3)
+            continue;
+        ++n;
+        if (itheo[i] == -1)
+            std::fprintf(fout, "In approx: no approximate orientation for %s\n", points[i].namept);
+        else
+            std::fprintf(fout, "In approx: no approximate position for %s\n", points[i].namept);
+    }
+    for (int j = 0; j < nobj; ++j)
+        if (iobj[j] != -1) {
+            ++n;
+            std::fprintf(fout, "In approx: no approximate position for %s\n", points[ntheo + j].namept);
+        }
+    return n;
+}
+
+bool approx::inter_any(int ia, int p, int skip)
+{
+    for (int k = 0; k < ntheo; ++k)
+        if (k != ia && k != p && k != skip && itheo[k] == -3 && sights(k, p) && inter(ia, k, p))
+            return true;
+    return false;
+}
+
+void approx::sweep_targets()
+{
+    for (int j = 0; j < nobj; ++j) {
+        const int p = ntheo + j;
+        for (int i = 0; iobj[j] == 0 && i < ntheo; ++i)
+            if (itheo[i] == -3 && sights(i, p) && inter_any(i, p, -1))
+                iobj[j] = -1;
+    }
+}
+
+void approx::status_lines(const char* title)
+{
+    std::fprintf(fout, "%s", title);
+    for (int i = 0; i < ntheo; ++i)
+        std::fprintf(fout, "%s %3d %15.5lf %15.5lf %15.5lf\n", points[i].namept, itheo[i], xap1[i], xap2[i], oap[i]);
+    for (int j = 0; j < nobj; ++j)
+        std::fprintf(fout, "%s %3d %15.5lf %15.5lf\n", points[ntheo + j].namept, iobj[j], xap1[ntheo + j],
+                     xap2[ntheo + j]);
+}
+
+void approx::write_back()
+{
+    for (int i = 0; i < npt; ++i) {
+        if (!given0[3 * i])
+            points[i].xpt[0] = xap1[i];
+        if (!given0[3 * i + 1])
+            points[i].xpt[1] = xap2[i];
+    }
+    for (int i = 0; i < ntheo; ++i)
+        if (!givenrot[i])
+            points[i].xex[2] = -oap[i];
+}
+
+int approx::spread()
+{
+    if (given0.size() != 3 * static_cast<size_t>(npt)) {
+        given0.assign(3 * static_cast<size_t>(npt), 0);
+        givenrot.assign(static_cast<size_t>(ntheo), 0);
+    }
+    try {
+        xap1.assign(npt, 0.0);
+        xap2.assign(npt, 0.0);
+        oap.assign(ntheo, 0.0);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(fout, "In spread: pb with xap\n");
+        return -7;
+    }
+    try {
+        itheo.assign(ntheo, 0);
+        iobj.assign(nobj, 0);
+        polar.assign(npt, 0);
+        table.assign(ntheo, std::vector<int>(npt, 0));
+    } catch (const std::bad_alloc&) {
+        std::fprintf(fout, "In spread: pb with table\n");
+        return -7;
+    }
+    iscale = 1;
+    nused = nresec = npair = 0;
+    if (start_spread() != 0)
+        return -9;
+    nleft = ntheo - nused;
+    if (bug) {
+        std::fprintf(fout, "Number of stations: %d\n", ntheo);
+        std::fprintf(fout, "             nused: %d\n", nused);
+        std::fprintf(fout, "            nresec: %d\n", nresec);
+        std::fprintf(fout, "             npair: %d\n", npair);
+        std::fprintf(fout, "             nleft: %d\n", nleft);
+    }
+    if (nused == 0 && nresec > 0 && regular_spread() != 0)
+        return -1;
+    if (nused == 0 && nresec == 0 && npair > 0) {
+        if (colli_spread(npair) != 0)
+            return -2;
+        mustfit = true;
+    } else if (nused == 0 && nresec == 0 && npair == 0) {
+        if (guess_spread() != 0)
+            return -3;
+        mustfit = true;
+    }
+    // Whatever the start placed counts: a station known from the beginning
+    // needs no resection.
+    sweep_targets();
+    nleft = count_left();
+    while (nleft != 0)
+        if (finish_spread() != 0) {
+            list_unplaced();
+            return -5;
+        }
+    if (bug)
+        status_lines("\nAll points have been computed\n");
+    if (list_unplaced() != 0) {
+        std::fprintf(fout, "In spread: not every point could be placed\n");
+        return -8;
+    }
+    if (mustfit && trans_spread() != 0)
+        return -6;
+    write_back();
+    if (dim == 3)
+        z_spread();
+    return 0;
+}
+
+int approx::start_spread()
+{
+    int nknown = 0;
+    for (int i = 0; i < ntheo; ++i) {
+        const stru_pt& s = points[i];
+        const bool k0 = s.n0[0] == par_held || polar[i];
+        const bool k1 = s.n0[1] == par_held || polar[i];
+        if (k0 && !polar[i])
+            xap1[i] = s.xpt[0];
+        if (k1 && !polar[i])
+            xap2[i] = s.xpt[1];
+        if (k0 && k1)
+            itheo[i] = -1;
+        if (s.n1[2] == par_held) {
+            oap[i] = -s.xex[2];
+            if (itheo[i] == -1) {
+                itheo[i] = -3;
+                ++nknown;
+            } else {
+                itheo[i] = -2;
+            }
+        }
+        if (itheo[i] != -3 || theo_type(i) != 1)
+            continue;
+        ++nused;
+        if (bug)
+            std::fprintf(fout, "In start_spread, %s is used\n", s.namept);
+        if (dim != 2 && ndir1 != ndir2)
+            continue;
+        for (int d = 0; d < ndir1; ++d) {
+            if (index(dir1[d].pt1) != i)
+                continue;
+            const int p = index(dir1[d].pt2);
+            if (p < 0 || p >= npt || p == i)
+                continue;
+            for (int m = 0; m < ndist; ++m) {
+                if (index(dist[m].pt1) != i || index(dist[m].pt2) != p)
+                    continue;
+                if (points[p].n0[0] == par_held || points[p].n0[1] == par_held || polar[p])
+                    continue;
+                double h;
+                if (!horizontal(dist[m], d, &h))
+                    continue;
+                const double az = dir1[d].val + oap[i];
+                xap1[p] = xap1[i] + h * std::cos(az);
+                xap2[p] = xap2[i] + h * std::sin(az);
+                polar[p] = 1;
+            }
+        }
+    }
+    if (nknown > 1 && nused == 0) {
+        if (bug)
+            std::fprintf(fout, "There are %d all known stations\n", nknown);
+        std::fprintf(fout, "\nTO DO: case of more than 2 known stations....\n");
+    }
+    for (int j = 0; j < nobj; ++j) {
+        const int p = ntheo + j;
+        const stru_pt& t = points[p];
+        const bool k0 = t.n0[0] == par_held || polar[p];
+        const bool k1 = t.n0[1] == par_held || polar[p];
+        if (k0 && !polar[p])
+            xap1[p] = t.xpt[0];
+        if (k1 && !polar[p])
+            xap2[p] = t.xpt[1];
+        if (k0 && k1)
+            iobj[j] = -1;
+    }
+    for (int d = 0; d < ndir1; ++d) {
+        const int i = index(dir1[d].pt1);
+        const int p = index(dir1[d].pt2);
+        if (i < 0 || i >= ntheo || p < 0 || p >= npt || p == i)
+            continue;
+        table[i][p] = d + 1;
+    }
+    for (int i = 0; i < ntheo; ++i) {
+        for (int k = i + 1; k < ntheo; ++k)
+            if (table[i][k] > 0 && table[k][i] > 0) {
+                ++table[i][i];
+                ++table[k][k];
+                ++npair;
+            }
+        int seen = 0;
+        for (int j = 0; j < nobj; ++j)
+            seen += table[i][ntheo + j] != 0 && iobj[j] == -1;
+        if (seen > 2 && itheo[i] != -3) {
+            itheo[i] = 3;
+            ++nresec;
+        }
+    }
+    if (bug) {
+        std::fprintf(fout, "\n");
+        for (int i = 0; i < ntheo; ++i) {
+            for (int k = 0; k < ntheo; ++k)
+                std::fprintf(fout, "%3d", table[i][k]);
+            std::fprintf(fout, " | ");
+            for (int j = 0; j < nobj; ++j)
+                std::fprintf(fout, "%3d", table[i][ntheo + j]);
+            std::fprintf(fout, "\n");
+        }
+        std::fprintf(fout, "\n");
+    }
+    return 0;
+}
+
+int approx::regular_spread()
+{
+    if (nresec == 1) {
+        if (bug)
+            std::fprintf(fout, "Only one resection possible at the start\n");
+        int i = 0;
+        while (i < ntheo && itheo[i] != 3)
+            ++i;
+        if (bug)
+            std::fprintf(fout, "  Theo : %s\n", points[i].namept);
+        bool measures = false;
+        for (int m = 0; m < ndist && !measures; ++m)
+            measures = index(dist[m].pt1) == i;
+        if (!measures) {
+            if (bug)
+                std::fprintf(fout, "and not a useful one...\n\n");
+            nresec = 0;
+            itheo[i] = points[i].n1[2] == par_held ? -2 : 0;
+            if (points[i].n0[0] == par_held && points[i].n0[1] == par_held)
+                itheo[i] = itheo[i] == -2 ? -3 : -1;
+            return 0;
+        }
+        const int code = resec(1, i);
+        if (code < 0)
+            return -1;
+        if (code == 0)
+            itheo[i] = -3;
+        return 0;
+    }
+    if (bug)
+        std::fprintf(fout, "Number of resections at the start = %d\n", nresec);
+    for (int i = 0; i < ntheo; ++i) {
+        if (itheo[i] != 3)
+            continue;
+        if (bug)
+            std::fprintf(fout, "  Theo : %s\n", points[i].namept);
+        const int code = resec(1, i);
+        if (code < 0)
+            return -1;
+        if (code != 0)
+            continue;
+        itheo[i] = -3;
+        for (int j = 0; j < nobj; ++j)
+            if (iobj[j] == 0 && sights(i, ntheo + j) && inter_any(i, ntheo + j, -1))
+                iobj[j] = -1;
+    }
+    // A resection that could not be made leaves its station to the rounds.
+    for (int i = 0; i < ntheo; ++i)
+        if (itheo[i] == 3)
+            itheo[i] = points[i].n0[0] == par_held && points[i].n0[1] == par_held ? -1 : 0;
+    return 0;
+}
+
+int approx::finish_spread()
+{
+    std::vector<int> before(itheo);
+    for (int i = 0; i < ntheo; ++i) {
+        if (itheo[i] == -3)
+            continue;
+        int seen = 0;
+        for (int k = 0; k < ntheo; ++k)
+            seen += sights(i, k) && (itheo[k] == -1 || itheo[k] == -3);
+        for (int j = 0; j < nobj; ++j)
+            seen += table[i][ntheo + j] > 0 && iobj[j] == -1;
+        if (seen > 2)
+            itheo[i] = 3;
+    }
+    int done = 0;
+    for (int i = 0; i < ntheo; ++i) {
+        if (itheo[i] != 3)
+            continue;
+        const int code = resec(iscale, i);
+        if (code < 0)
+            return -1;
+        if (code != 0) {
+            // Left for a later round, with what it had before.
+            itheo[i] = before[i];
+            continue;
+        }
+        ++done;
+        itheo[i] = -3;
+        for (int j = 0; j < nobj; ++j)
+            if (iobj[j] == 0 && sights(i, ntheo + j) && inter_any(i, ntheo + j, -1))
+                iobj[j] = -1;
+        for (int q = 0; q < ntheo; ++q) {
+            if (q == i || !sights(i, q) || (itheo[q] != 0 && itheo[q] != -2))
+                continue;
+            if (inter_any(i, q, q))
+                itheo[q] = itheo[q] == 0 ? -1 : -3;
+        }
+    }
+    if (done == 0) {
+        if (bug)
+            std::fprintf(fout, "\nTry patching...\n");
+        bool patched = false;
+        for (int i = 0; i < ntheo && !patched; ++i)
+            if (itheo[i] != -3)
+                patched = patch_spread(i) == 0;
+        std::fprintf(fout, patched ? "\nPatching successful ... now what??\n" : "\n!! Cannot do anything more !!\n");
+        return -4;
+    }
+    sweep_targets();
+    nleft = count_left();
+    return 0;
+}
+
+int approx::patch_spread(int i)
+{
+    std::fprintf(fout, "   Theo : %s has code %d\n", points[i].namept, itheo[i]);
+    int shots = 0;
+    std::vector<int> known;
+    for (int k = 0; k < ntheo; ++k) {
+        if (!sights(i, k))
+            continue;
+        ++shots;
+        std::fprintf(fout, "        shot theo  %s with code %d\n", points[k].namept, itheo[k]);
+        if (itheo[k] == -3 || itheo[k] == -1)
+            known.push_back(k);
+        if (known.size() > 2) {
+            std::fprintf(fout, "Patch_spread: Cannot have more than 2 known shots\n");
+            return -1;
+        }
+    }
+    for (int j = 0; j < nobj; ++j) {
+        if (!sights(i, ntheo + j))
+            continue;
+        ++shots;
+        std::fprintf(fout, "        shot point %s with code %d\n", points[ntheo + j].namept, iobj[j]);
+        if (iobj[j] == -1)
+            known.push_back(ntheo + j);
+        if (known.size() > 2) {
+            std::fprintf(fout, "Patch_spread: Cannot have more than 2 known shots\n");
+            return -1;
+        }
+    }
+    std::fprintf(fout, "             makes %d shots\n", shots);
+    std::fprintf(fout, "             makes %d shots on known targets\n", static_cast<int>(known.size()));
+    const project& pp = *pproject;
+    if (i < pp.maxsta && pp.sta[i].typ == 2 && known.size() == 2) {
+        std::fprintf(fout, "             total station!\n");
+        std::fprintf(fout, "easy to do....\n");
+        return -1;
+    }
+    if (dim != 3)
+        return 0;
+    std::fprintf(fout, "will try a guess..........\n");
+    int pair = -1, c = 0;
+    for (int q : known) {
+        for (int k = 0; k < ntheo && pair < 0; ++k) {
+            if (k == i || itheo[k] != -3 || !sights(k, q))
+                continue;
+            int common = 0;
+            for (int p = 0; p < npt; ++p)
+                common += p != i && p != k && sights(i, p) && sights(k, p);
+            if (common > 2) {
+                pair = k;
+                c = common;
+            }
+        }
+        if (pair >= 0)
+            break;
+    }
+    if (pair < 0) {
+        std::fprintf(fout, "Must search for %s\n", points[i].namept);
+        return -5;
+    }
+    std::fprintf(fout, "Good pair: %s  %s\n", points[pair].namept, points[i].namept);
+    std::vector<int> isys;
+    std::vector<double> app;
+    if (!guess_arrays(c, isys, app, "patch_spread"))
+        return -4;
+    double o1 = 0.0, o2 = 0.0;
+    if (guess_o1o2(pair, i, c, isys, app, &o1, &o2) < 0)
+        return -9;
+    return 0;
+}
