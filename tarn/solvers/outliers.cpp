@@ -162,6 +162,8 @@ void method::list_photo(double s, const limits& L, int* table)
     for (int i = 0; i < nobsuv; ++i) {
         measure& u = obsu[i];
         measure& v = obsv[i];
+        if (u.sres < 0.0)
+            continue;
         marks mu, mv;
         ++table[snoop(u.res, u.sres, s, L, mu)];
         ++table[snoop(v.res, v.sres, s, L, mv)];
@@ -230,7 +232,7 @@ void method::outliers(double s, double dofc)
         list_photo(s, L, table);
 
     if (dim != 1) {
-        const int N = ndist + ndifh + ndir1 + ndir2 + naz + 3 * ngps + 2 * nobsuv - (nskipdir1 + nskipdir2);
+        const int N = ndist + ndifh + ndir1 + ndir2 + naz + 3 * ngps + 2 * nobsuv - (nskipdir1 + nskipdir2) - 2 * nskipuv;
         std::fprintf(fout, "\nhistogram of all observations residuals\n");
         histogram_fit(table, N);
     }

@@ -35,7 +35,7 @@ double method::variances(double S, double dofc, double vdist, double vdifh, doub
     // Weighted coordinates are no observations here: they only tie
     // parameters to their a-priori values.
     const int dof = ndist + ndifh + ndir1 + ndir2 + naz + 3 * ngps + nheight + 2 * nobsuv
-                    - (nunk1 + nunk2 - nunk3) - (nskipdir1 + nskipdir2);
+                    - (nunk1 + nunk2 - nunk3) - (nskipdir1 + nskipdir2) - 2 * nskipuv;
     if (dof <= 0) {
         std::fprintf(fout, "\n\nvariances: no degree of freedom -> no use of statistics\n");
         return -1.0;
