@@ -5,6 +5,7 @@
 #include "tarn.h"
 
 #include "simili.h"
+#include "solvers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,18 +17,7 @@
 int tarn::backtrans(int ilump, int j, double R[3][3])
 {
     const lump& l = lumps[ilump];
-    const double a = l.r1[j], b = l.r2[j], c = l.r3[j];
-    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
-    const double cc = std::cos(c), sc = std::sin(c);
-    R[0][0] = cb * cc;
-    R[0][1] = cb * sc;
-    R[0][2] = -sb;
-    R[1][0] = sa * sb * cc - ca * sc;
-    R[1][1] = ca * cc + sa * sb * sc;
-    R[1][2] = sa * cb;
-    R[2][0] = sa * sc + ca * sb * cc;
-    R[2][1] = ca * sb * sc - sa * cc;
-    R[2][2] = ca * cb;
+    rotation_matrix(l.r1[j], l.r2[j], l.r3[j], R);
     if (l.m[j] != 0.0)
         return 0;
     std::fprintf(fout, "backtrans: zero scale for lump %d at epoch %d, its points stay untransformed\n", l.indx,

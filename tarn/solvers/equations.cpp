@@ -43,16 +43,6 @@ double norm3(const double v[3])
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
-// Appends one coefficient to a row buffer when the parameter is estimated.
-inline void put(int* ia, double* va, int index, double value)
-{
-    if (index == -1)
-        return;
-    const int n = ++ia[0];
-    ia[n] = index;
-    va[n] = value;
-}
-
 } // namespace
 
 void method::pointpairs(const measure& o, int axes, rowparams& p)
@@ -73,13 +63,7 @@ double method::height(const stru_pt& p) const
 
 double method::distance(int i, double d[3], double R1[9], double R2[9], int& j1, int& j2)
 {
-    const measure& o = dist[i];
-    j1 = j2 = -1;
-    if (o.itime != 0 && nlump > 0)
-        lumpdx(1, i, d, R1, R2, j1, j2);
-    else
-        for (int k = 0; k < 3; ++k)
-            d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
+    epochdiff(1, i, d, R1, R2, j1, j2);
     // An observation reduced to the horizontal is compared with a horizontal
     // computed distance; so is every distance of a plane run.
     if (reduced_horizontal() || (dim == 2 && ired_dist == red_none))
@@ -323,13 +307,7 @@ bool method::onaxis(kindangle kind, int i)
 double method::h_direct(int i, double d[3], double l[2], double& q, double R1[9], double R2[9], int& j1,
                         int& j2)
 {
-    const measure& o = dir1[i];
-    j1 = j2 = -1;
-    if (o.itime != 0 && nlump > 0)
-        lumpdx(4, i, d, R1, R2, j1, j2);
-    else
-        for (int k = 0; k < 3; ++k)
-            d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
+    epochdiff(4, i, d, R1, R2, j1, j2);
     for (int k = 0; k < 2; ++k)
         l[k] = rot3[0][k] * d[0] + rot3[1][k] * d[1] + rot3[2][k] * d[2];
     q = l[0] * l[0] + l[1] * l[1];
@@ -467,12 +445,7 @@ double method::v_direct(int i, double d[3], double l[3], double& S, double& h, d
                         int& j1, int& j2)
 {
     const measure& o = dir2[i];
-    j1 = j2 = -1;
-    if (o.itime != 0 && nlump > 0)
-        lumpdx(5, i, d, R1, R2, j1, j2);
-    else
-        for (int k = 0; k < 3; ++k)
-            d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
+    epochdiff(5, i, d, R1, R2, j1, j2);
     S = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     for (int k = 0; k < 3; ++k)
         l[k] = rot3[0][k] * d[0] + rot3[1][k] * d[1] + rot3[2][k] * d[2];

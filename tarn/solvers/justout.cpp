@@ -113,7 +113,7 @@ void method::justphoto()
     FILE* rej = std::fopen("rejects", "w");
     if (rej)
         std::fprintf(rej, "%s\n", filename);
-    std::fprintf(fout, "\n\nphoto coordinates (pixel and 1/1000th unit)\n");
+    std::fprintf(fout, "%s", photokind.plainheading);
     for (int i = 0; i < nobsuv; ++i) {
         const measure& u = obsu[i];
         if (u.sres < 0.0)

@@ -4,6 +4,8 @@
 // chained through m R, and the seven parameters of each transformed end.
 #include "method.h"
 
+#include "solvers.h"
+
 #include <cmath>
 
 void method::mod2pi(double* angle)
@@ -17,18 +19,10 @@ void method::mod2pi(double* angle)
 void method::lumptrans(int l, int j, double x[3], double R[9])
 {
     const lump& u = lumps[l];
-    const double c1 = std::cos(u.r1[j]), s1 = std::sin(u.r1[j]);
-    const double c2 = std::cos(u.r2[j]), s2 = std::sin(u.r2[j]);
-    const double c3 = std::cos(u.r3[j]), s3 = std::sin(u.r3[j]);
-    R[0] = c2 * c3;
-    R[1] = c2 * s3;
-    R[2] = -s2;
-    R[3] = s1 * s2 * c3 - c1 * s3;
-    R[4] = c1 * c3 + s1 * s2 * s3;
-    R[5] = s1 * c2;
-    R[6] = s1 * s3 + c1 * s2 * c3;
-    R[7] = c1 * s2 * s3 - s1 * c3;
-    R[8] = c1 * c2;
+    double M[3][3];
+    rotation_matrix(u.r1[j], u.r2[j], u.r3[j], M);
+    for (int k = 0; k < 9; ++k)
+        R[k] = M[k / 3][k % 3];
     const double t[3] = {u.t1[j], u.t2[j], u.t3[j]};
     double y[3];
     for (int c = 0; c < 3; ++c)
@@ -65,6 +59,18 @@ void method::lumpdx(int kind, int i, double dx[3], double R1[9], double R2[9], i
     carry(*o.pt2, x2, R2, j2);
     for (int c = 0; c < 3; ++c)
         dx[c] = x2[c] - x1[c];
+}
+
+void method::epochdiff(int kind, int i, double d[3], double R1[9], double R2[9], int& j1, int& j2)
+{
+    const measure& o = kind == 1 ? dist[i] : kind == 4 ? dir1[i] : kind == 5 ? dir2[i] : obsu[i];
+    j1 = j2 = -1;
+    if (o.itime != 0 && nlump > 0) {
+        lumpdx(kind, i, d, R1, R2, j1, j2);
+        return;
+    }
+    for (int k = 0; k < 3; ++k)
+        d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
 }
 
 void method::lumpPD(int l, int j, const double x[3], const double R[9], double P[3][7])

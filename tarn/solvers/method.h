@@ -168,6 +168,9 @@ public:
     // appends them to the row with the gradient g, norm_lump adds the
     // conditions that hold rotations or scales.
     void lumpdx(int kind, int i, double dx[3], double R1[9], double R2[9], int& j1, int& j2);
+    // pt2 - pt1 of observation i of a kind as its row sees it: through the
+    // lump transformations of its epoch when it has one.
+    void epochdiff(int kind, int i, double d[3], double R1[9], double R2[9], int& j1, int& j2);
     void lumptrans(int l, int j, double x[3], double R[9]);
     void lumpPD(int l, int j, const double x[3], const double R[9], double P[3][7]);
     void a2_lump(int b, double f, const double g[3], const double P[3][7]);

@@ -156,9 +156,9 @@ void method::list_gps(double s, const limits& L, int* table)
 // The two image coordinates of every image point.
 void method::list_photo(double s, const limits& L, int* table)
 {
-    const counts cnt =
-        group(temp_res, &passing::noutobsuv, &passing::ninobsuv, &passing::toutobsuv, &passing::tinobsuv);
-    std::fprintf(fout, "\nphoto coordinates residuals in pixels\n");
+    const kinddesc& d = photokind;
+    const counts cnt = group(temp_res, d.counts[1], d.counts[2], d.counts[3], d.counts[4]);
+    std::fprintf(fout, "%s", d.heading);
     for (int i = 0; i < nobsuv; ++i) {
         measure& u = obsu[i];
         measure& v = obsv[i];
@@ -177,7 +177,7 @@ void method::list_photo(double s, const limits& L, int* table)
                      mv.T2);
     }
     if (nobsuv > nhisto)
-        std::fprintf(fout, "\nhistogram of photo coordinates residuals\n");
+        std::fprintf(fout, "%s", d.histogram);
 }
 
 void method::outliers(double s, double dofc)

@@ -12,15 +12,6 @@
 
 namespace {
 
-inline void put(int* ia, double* va, int index, double value)
-{
-    if (index == -1)
-        return;
-    const int n = ++ia[0];
-    ia[n] = index;
-    va[n] = value;
-}
-
 // Collinearity image point of local vector l with focal length f.
 void imagepoint(const calib& c, const double l[3], double& x, double& y, double& r2)
 {
@@ -35,13 +26,7 @@ void imagepoint(const calib& c, const double l[3], double& x, double& y, double&
 int method::image_coor(int i, int cam, double d[3], double l[3], double& u, double& v, double R1[9],
                        double R2[9], int& j1, int& j2)
 {
-    const measure& o = obsu[i];
-    j1 = j2 = -1;
-    if (o.itime != 0 && nlump > 0)
-        lumpdx(7, i, d, R1, R2, j1, j2);
-    else
-        for (int k = 0; k < 3; ++k)
-            d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
+    epochdiff(7, i, d, R1, R2, j1, j2);
     for (int k = 0; k < 3; ++k)
         l[k] = rot3[0][k] * d[0] + rot3[1][k] * d[1] + rot3[2][k] * d[2];
     if (std::fabs(l[2]) <= 1e-7) {
@@ -155,8 +140,7 @@ double method::res_obsuv(double* vpv, double* red)
     nskipuv = 0;
     photoframe f;
     double vk = 0.0, rk = 0.0;
-    const char* message[2] = {"\nProblem with covariance of xpix residual %d\n",
-                              "\nProblem with covariance of ypix residual %d\n"};
+    const char* message[2] = {photokind.covmessage, vcovmessage};
     for (int i = 0; i < nobsuv; ++i) {
         measure* obs[2] = {&obsu[i], &obsv[i]};
         const bool done = photo_rows(i, f, [&](int k, double r, double w) {

@@ -86,10 +86,10 @@ double method::variances(double S, double dofc, double vdist, double vdifh, doub
     kinds[nkinds + 1] = {nobsuv,
                          vphoto,
                          sig0_obsuv,
-                         "\nvariance component for photo      %15.6lf\n",
+                         photokind.variance,
                          apriori,
-                         "sigma a posteriori for photo      %15.6lf\n",
-                         r ? &r->s0postobsuv : nullptr};
+                         photokind.aposteriori,
+                         r ? &(r->*photokind.post) : nullptr};
     for (const component& k : kinds) {
         if (k.count <= 0)
             continue;
