@@ -245,8 +245,13 @@ int tarn::backtoproject()
     if (fill_obs_res() != 0)
         return -3;
 
-    // The back-transformation of lumps by epochs comes with the lump
-    // transformation between epochs.
+    if (p.lumpmethod == 9) {
+        std::fprintf(fout, "\nA Posteriori lump transformation\n");
+        if (usesimili(1) != 0) {
+            pfb->feedback("backtoproject: Pb with usesimili");
+            std::fprintf(fout, "\nbacktoproject: Pb with usesimili\n");
+        }
+    }
 
     const bool withsd = istat == 1 || istat == -2;
     int nlt = 0;

@@ -11,11 +11,9 @@ void drop(T*& p)
 }
 } // namespace
 
-// Releases the engine's own arrays; the connection tables go with the
-// hand-back. Safe at every stage, since absent arrays are null.
-void tarn::clean()
+// The lump records and their arrays.
+void tarn::clean_lumps()
 {
-    drop(points);
     if (lumps) {
         for (int i = 0; i < nlump; ++i) {
             lump& l = lumps[i];
@@ -27,6 +25,15 @@ void tarn::clean()
         }
         drop(lumps);
     }
+    nlump = 0;
+}
+
+// Releases the engine's own arrays; the connection tables go with the
+// hand-back. Safe at every stage, since absent arrays are null.
+void tarn::clean()
+{
+    drop(points);
+    clean_lumps();
     drop(camera);
     drop(dist);
     drop(difh);

@@ -104,6 +104,13 @@ public:
     void showpoints();
     void showmeasures();
 
+    // Lump transformation j of lump position ilump maps x to t + m R x.
+    // backtrans fills R from its angles (-1, with a listing line, when its
+    // scale is zero); backsol carries point ipt back to the reference epoch
+    // in place (-1 and the point unchanged when the scale is zero).
+    int backtrans(int ilump, int j, double R[3][3]);
+    int backsol(int ilump, int j, double R[3][3], int ipt);
+
 private:
     // Stages of tarnstart, each in its own source file.
     int fill_tarn();
@@ -190,6 +197,11 @@ private:
     // Results into the project (destructor), then release of the arrays.
     int backtoproject();
     int hand_back_lumps(result* r, bool withsd);
+    // Lumps by epochs: the transformations between each lump's epochs from
+    // its adjusted copies; with final 1 the copies are carried back and
+    // averaged. 0, or -1 ... -3 when its tables cannot be had.
+    int usesimili(int final);
+    void clean_lumps();
     int hand_back_points(result* r, bool withsd);
     void hand_back_ties();
     void clean();

@@ -119,6 +119,30 @@ inline constexpr kinddesc obskinds[nkinds] = {
      {&result::fitaz, &result::noutaz, &result::ninaz, &result::toutaz, &result::tinaz}},
 };
 
+// Image coordinates: pairs of rows (u in `obsu`, v in `obsv`, weighted
+// through their camera's pixel scales) read from image files, not from
+// editing records (code 0), with no place in the result record. They are
+// assembled after every kind above and after the baselines, and listed on
+// their own, so they stay out of the loops over `obskinds`; their texts and
+// statistics fields are described here all the same. `covmessage` is the u
+// coordinate's, `vcovmessage` the v coordinate's.
+inline constexpr kinddesc photokind = {
+    static_cast<obskind>(0),
+    angle_length,
+    "image coordinate",
+    "\n\nphoto coordinates (pixel and 1/1000th unit)\n",
+    "\nphoto coordinates residuals in pixels\n",
+    "\nhistogram of photo coordinates residuals\n",
+    "\nProblem with covariance of xpix residual %d\n",
+    "\nvariance component for photo      %15.6lf\n",
+    "sigma a posteriori for photo      %15.6lf\n",
+    &passing::s0postobsuv,
+    {&passing::fitobsuv, &passing::noutobsuv, &passing::ninobsuv, &passing::toutobsuv, &passing::tinobsuv},
+    nullptr,
+    nullptr,
+    {nullptr, nullptr, nullptr, nullptr, nullptr}};
+inline constexpr const char* vcovmessage = "\nProblem with covariance of ypix residual %d\n";
+
 // The kind of an editing record's code; nkinds for a code without a row
 // (a tied distance is read as a distance by its own stage).
 constexpr kindno kindofcode(int code)

@@ -43,16 +43,6 @@ double norm3(const double v[3])
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
-// Appends one coefficient to a row buffer when the parameter is estimated.
-inline void put(int* ia, double* va, int index, double value)
-{
-    if (index == -1)
-        return;
-    const int n = ++ia[0];
-    ia[n] = index;
-    va[n] = value;
-}
-
 } // namespace
 
 void method::pointpairs(const measure& o, int axes, rowparams& p)
@@ -73,10 +63,7 @@ double method::height(const stru_pt& p) const
 
 double method::distance(int i, double d[3], double R1[9], double R2[9], int& j1, int& j2)
 {
-    const measure& o = dist[i];
-    j1 = j2 = -1;
-    for (int k = 0; k < 3; ++k)
-        d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
+    epochdiff(1, i, d, R1, R2, j1, j2);
     // An observation reduced to the horizontal is compared with a horizontal
     // computed distance; so is every distance of a plane run.
     if (reduced_horizontal() || (dim == 2 && ired_dist == red_none))
@@ -104,8 +91,8 @@ void method::a1_dist(int i, double D, double w, const double d[3], const double 
     const double f = D > 0.0 ? w * s / D : 0.0;
     ia1[0] = 0;
     for (int k = 0; k < 3; ++k) {
-        put(ia1, va1, p.coord[2 * k], -f * d[k]);
-        put(ia1, va1, p.coord[2 * k + 1], f * d[k]);
+        put(ia1, va1, p.coord[2 * k], -f * chained(d, k, R1, *o.pt1, j1));
+        put(ia1, va1, p.coord[2 * k + 1], f * chained(d, k, R2, *o.pt2, j2));
     }
 }
 
@@ -122,6 +109,10 @@ void method::a2_dist(int i, double& D, double w, const double d[3], const double
         put(ia2, va2, p.further[1], w * D0);
         D = o.pt1->xex[4] * D0 + o.pt1->xex[3];
     }
+    const double s = o.typ == 1 ? o.pt1->xex[4] : 1.0;
+    const double f = D0 > 0.0 ? w * s / D0 : 0.0;
+    lumprow(*o.pt1, j1, R1, -f, d);
+    lumprow(*o.pt2, j2, R2, f, d);
 }
 
 bool method::reduced_horizontal() const
@@ -316,10 +307,7 @@ bool method::onaxis(kindangle kind, int i)
 double method::h_direct(int i, double d[3], double l[2], double& q, double R1[9], double R2[9], int& j1,
                         int& j2)
 {
-    const measure& o = dir1[i];
-    j1 = j2 = -1;
-    for (int k = 0; k < 3; ++k)
-        d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
+    epochdiff(4, i, d, R1, R2, j1, j2);
     for (int k = 0; k < 2; ++k)
         l[k] = rot3[0][k] * d[0] + rot3[1][k] * d[1] + rot3[2][k] * d[2];
     q = l[0] * l[0] + l[1] * l[1];
@@ -342,10 +330,11 @@ void method::a1_dir1(int i, double w, const double l[2], double q, double g[3], 
     params_dir1(i, p);
     for (int k = 0; k < 3; ++k)
         g[k] = (rot3[k][0] * l[1] - rot3[k][1] * l[0]) / q;
+    const measure& o = dir1[i];
     ia1[0] = 0;
     for (int k = 0; k < 3; ++k) {
-        put(ia1, va1, p.coord[2 * k], w * g[k]);
-        put(ia1, va1, p.coord[2 * k + 1], -w * g[k]);
+        put(ia1, va1, p.coord[2 * k], w * chained(g, k, R1, *o.pt1, j1));
+        put(ia1, va1, p.coord[2 * k + 1], -w * chained(g, k, R2, *o.pt2, j2));
     }
 }
 
@@ -360,6 +349,8 @@ void method::a2_dir1(int i, double w, const double d[3], const double l[2], doub
     put(ia2, va2, p.further[1],
         (-rot3[0][2] * (c3 * l[1] - s3 * l[0]) * d[0] / q - (s1 * d[1] + c1 * d[2]) * g[0]) * w);
     put(ia2, va2, p.further[2], w);
+    lumprow(*dir1[i].pt1, j1, R1, w, g);
+    lumprow(*dir1[i].pt2, j2, R2, -w, g);
 }
 
 bool method::red_vect(kindangle kind, int i, double n[3], double e[3], double m[3])
@@ -454,9 +445,7 @@ double method::v_direct(int i, double d[3], double l[3], double& S, double& h, d
                         int& j1, int& j2)
 {
     const measure& o = dir2[i];
-    j1 = j2 = -1;
-    for (int k = 0; k < 3; ++k)
-        d[k] = o.pt2->xpt[k] - o.pt1->xpt[k];
+    epochdiff(5, i, d, R1, R2, j1, j2);
     S = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     for (int k = 0; k < 3; ++k)
         l[k] = rot3[0][k] * d[0] + rot3[1][k] * d[1] + rot3[2][k] * d[2];
@@ -488,10 +477,11 @@ void method::a1_dir2(int i, double w, const double d[3], const double l[3], doub
     params_dir2(i, p);
     for (int k = 0; k < 3; ++k)
         g[k] = ((l[2] / S) * d[k] - rot3[k][2]) / h;
+    const measure& o = dir2[i];
     ia1[0] = 0;
     for (int k = 0; k < 3; ++k) {
-        put(ia1, va1, p.coord[2 * k], w * g[k]);
-        put(ia1, va1, p.coord[2 * k + 1], -w * g[k]);
+        put(ia1, va1, p.coord[2 * k], w * chained(g, k, R1, *o.pt1, j1));
+        put(ia1, va1, p.coord[2 * k + 1], -w * chained(g, k, R2, *o.pt2, j2));
     }
 }
 
@@ -504,6 +494,8 @@ void method::a2_dir2(int i, double w, const double d[3], double c1, double s1, d
     put(ia2, va2, p.further[0], (rot3[2][2] * d[1] - rot3[1][2] * d[2]) * w / h);
     put(ia2, va2, p.further[1], ((s1 * d[1] + c1 * d[2]) * rot3[0][2] - c2 * d[0]) * w / h);
     put(ia2, va2, p.further[2], w);
+    lumprow(*dir2[i].pt1, j1, R1, w, g);
+    lumprow(*dir2[i].pt2, j2, R2, -w, g);
 }
 
 double method::red_dir2(int i)

@@ -47,10 +47,12 @@ int method::justout()
         S += justresiduals(static_cast<kindno>(kind));
     if (ngps > 0)
         justgps(&S);
+    if (nobsuv > 0)
+        S += justobsuv();
 
     std::fprintf(fout, "\n\nSimple residuals analysis\n\n");
     const int dof = ndist + ndifh + ndir1 + ndir2 + nheight + 2 * nobsuv + naz + 3 * ngps + nweight
-                    - (nunk1 + nunk2 - nunk3) - (nskipdir1 + nskipdir2);
+                    - (nunk1 + nunk2 - nunk3) - (nskipdir1 + nskipdir2) - 2 * nskipuv;
     // L1 runs have no statistics block.
     if (temp_res)
         temp_res->dof = dof;
@@ -111,9 +113,11 @@ void method::justphoto()
     FILE* rej = std::fopen("rejects", "w");
     if (rej)
         std::fprintf(rej, "%s\n", filename);
-    std::fprintf(fout, "\n\nphoto coordinates (pixel and 1/1000th unit)\n");
+    std::fprintf(fout, "%s", photokind.plainheading);
     for (int i = 0; i < nobsuv; ++i) {
         const measure& u = obsu[i];
+        if (u.sres < 0.0)
+            continue;
         const double ru = u.res, rv = obsv[i].res;
         const char mu = pixelmark(ru), mv = pixelmark(rv);
         if (rej && (mu == '*' || mv == '*'))

@@ -140,6 +140,10 @@ void method::normalize()
     // An imported connection brings its own weights through initialize.
     if (nweight > 0 && icon < 2)
         norm_weight();
+    if (nlump > 0)
+        norm_lump();
+    if (nobsuv > 0)
+        norm_photo();
     if (bug == 9) {
         std::fprintf(fout, "start debugnormal...\n");
         debugnormal();
@@ -186,9 +190,12 @@ void method::update(int iter)
             u.t1[j] += c[0];
             u.t2[j] += c[1];
             u.t3[j] += c[2];
-            u.r1[j] = std::fmod(u.r1[j] + c[3], 2.0 * Pi);
-            u.r2[j] = std::fmod(u.r2[j] + c[4], 2.0 * Pi);
-            u.r3[j] = std::fmod(u.r3[j] + c[5], 2.0 * Pi);
+            u.r1[j] += c[3];
+            u.r2[j] += c[4];
+            u.r3[j] += c[5];
+            mod2pi(&u.r1[j]);
+            mod2pi(&u.r2[j]);
+            mod2pi(&u.r3[j]);
             u.m[j] += c[6];
         }
     }

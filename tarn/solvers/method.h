@@ -160,6 +160,55 @@ public:
     // of the same division (residuals, balancing) leaves it out too.
     bool onaxis(kindangle kind, int i);
 
+    // Lump transformations (x' = t + m R x per transformed epoch). lumpdx
+    // gives the coordinate difference of observation i of a kind (1 distance,
+    // 4 horizontal, 5 vertical direction, 7 image coordinate) with each end
+    // point carried to the observation's epoch; R1/R2 and j1/j2 as in the
+    // rows. lumpPD differentiates x' by the seven parameters at x, a2_lump
+    // appends them to the row with the gradient g, norm_lump adds the
+    // conditions that hold rotations or scales.
+    void lumpdx(int kind, int i, double dx[3], double R1[9], double R2[9], int& j1, int& j2);
+    // pt2 - pt1 of observation i of a kind as its row sees it: through the
+    // lump transformations of its epoch when it has one.
+    void epochdiff(int kind, int i, double d[3], double R1[9], double R2[9], int& j1, int& j2);
+    void lumptrans(int l, int j, double x[3], double R[9]);
+    void lumpPD(int l, int j, const double x[3], const double R[9], double P[3][7]);
+    void a2_lump(int b, double f, const double g[3], const double P[3][7]);
+    void norm_lump();
+    // Coordinate coefficient k of a point seen through lump transformation
+    // (scale m, rotation R): g chained through m Rᵀ; g[k] when j is -1.
+    double chained(const double g[3], int k, const double R[9], const stru_pt& p, int j) const;
+    // P of point p at its epoch j, appended with factor f (no-op for j -1).
+    void lumprow(const stru_pt& p, int j, const double R[9], double f, const double g[3]);
+    // Removes whole turns: the result keeps the sign and lies within one turn.
+    static void mod2pi(double* angle);
+
+    // Image coordinates: the pair of rows of image point i taken from
+    // station pt1 with camera cam. image_coor computes the point's local
+    // vector l and its image u, v; -1 (with a listing line) when the point
+    // lies in the plane through the station across the viewing axis.
+    void norm_photo();
+    int image_coor(int i, int cam, double d[3], double l[3], double& u, double& v, double R1[9], double R2[9],
+                   int& j1, int& j2);
+    void a1_obsuv(int i, int k, int cam, double W, const double l[3]);
+    void a2_obsuv(int i, int k, int cam, double W, const double d[3], const double l[3], double c1, double s1,
+                  double c2, double s2, double c3, double s3);
+    // Image pairs left out of the last assembly or residual pass (too close
+    // to the station's image plane, or without a camera): they count in no
+    // degree of freedom, and their residuals carry sres -1 so that no list
+    // shows them.
+    int nskipuv = 0;
+    double res_obsuv(double* vpv, double* red);
+    // The plain pass of the image pairs: Σ (w·res)², histogram classes.
+    double justobsuv();
+    // The station's frame and camera of a run of image pairs, taken again
+    // only when the station changes.
+    struct photoframe : stationframe {
+        int cam = -1;
+    };
+    template <class Fn>
+    bool photo_rows(int i, photoframe& f, Fn fn);
+
     // Height of a point above the reference: the height term of an earth
     // model, the third coordinate in plain coordinates (which have none).
     double height(const stru_pt& p) const;

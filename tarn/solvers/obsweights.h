@@ -8,6 +8,17 @@ inline double rootweight(double sig0kind, double sval)
     return sval >= 1e-7 ? sig0kind / sval : 1e8;
 }
 
+// Appends one coefficient to a row buffer (count in ia[0]) when the
+// parameter is estimated (index not -1).
+inline void put(int* ia, double* va, int index, double value)
+{
+    if (index == -1)
+        return;
+    const int n = ++ia[0];
+    ia[n] = index;
+    va[n] = value;
+}
+
 // Brings an angle difference into [-pi, pi] by one turn at most.
 inline double wrap(double v, double pi)
 {

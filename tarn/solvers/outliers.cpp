@@ -156,12 +156,14 @@ void method::list_gps(double s, const limits& L, int* table)
 // The two image coordinates of every image point.
 void method::list_photo(double s, const limits& L, int* table)
 {
-    const counts cnt =
-        group(temp_res, &passing::noutobsuv, &passing::ninobsuv, &passing::toutobsuv, &passing::tinobsuv);
-    std::fprintf(fout, "\nphoto coordinates residuals in pixels\n");
+    const kinddesc& d = photokind;
+    const counts cnt = group(temp_res, d.counts[1], d.counts[2], d.counts[3], d.counts[4]);
+    std::fprintf(fout, "%s", d.heading);
     for (int i = 0; i < nobsuv; ++i) {
         measure& u = obsu[i];
         measure& v = obsv[i];
+        if (u.sres < 0.0)
+            continue;
         marks mu, mv;
         ++table[snoop(u.res, u.sres, s, L, mu)];
         ++table[snoop(v.res, v.sres, s, L, mv)];
@@ -175,7 +177,7 @@ void method::list_photo(double s, const limits& L, int* table)
                      mv.T2);
     }
     if (nobsuv > nhisto)
-        std::fprintf(fout, "\nhistogram of photo coordinates residuals\n");
+        std::fprintf(fout, "%s", d.histogram);
 }
 
 void method::outliers(double s, double dofc)
@@ -230,7 +232,7 @@ void method::outliers(double s, double dofc)
         list_photo(s, L, table);
 
     if (dim != 1) {
-        const int N = ndist + ndifh + ndir1 + ndir2 + naz + 3 * ngps + 2 * nobsuv - (nskipdir1 + nskipdir2);
+        const int N = ndist + ndifh + ndir1 + ndir2 + naz + 3 * ngps + 2 * nobsuv - (nskipdir1 + nskipdir2) - 2 * nskipuv;
         std::fprintf(fout, "\nhistogram of all observations residuals\n");
         histogram_fit(table, N);
     }

@@ -93,8 +93,6 @@ double method::varres(int n1, int n2, double w)
 double method::residuals(double* red, double* f_dist, double* f_difh, double* f_dir1, double* f_dir2,
                          double* f_az, double* f_gps, double* f_obsuv)
 {
-    // Image coordinates join with their observation equations.
-    (void)f_obsuv;
     double vpv = 0.0;
     if (ndist > 0)
         *f_dist = res_dist(&vpv, red);
@@ -108,6 +106,8 @@ double method::residuals(double* red, double* f_dist, double* f_difh, double* f_
         *f_az = res_az(&vpv, red);
     if (ngps > 0)
         *f_gps = res_gps(&vpv, red);
+    if (nobsuv > 0)
+        *f_obsuv = res_obsuv(&vpv, red);
     return vpv;
 }
 

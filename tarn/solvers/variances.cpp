@@ -35,7 +35,7 @@ double method::variances(double S, double dofc, double vdist, double vdifh, doub
     // Weighted coordinates are no observations here: they only tie
     // parameters to their a-priori values.
     const int dof = ndist + ndifh + ndir1 + ndir2 + naz + 3 * ngps + nheight + 2 * nobsuv
-                    - (nunk1 + nunk2 - nunk3) - (nskipdir1 + nskipdir2);
+                    - (nunk1 + nunk2 - nunk3) - (nskipdir1 + nskipdir2) - 2 * nskipuv;
     if (dof <= 0) {
         std::fprintf(fout, "\n\nvariances: no degree of freedom -> no use of statistics\n");
         return -1.0;
@@ -86,10 +86,10 @@ double method::variances(double S, double dofc, double vdist, double vdifh, doub
     kinds[nkinds + 1] = {nobsuv,
                          vphoto,
                          sig0_obsuv,
-                         "\nvariance component for photo      %15.6lf\n",
+                         photokind.variance,
                          apriori,
-                         "sigma a posteriori for photo      %15.6lf\n",
-                         r ? &r->s0postobsuv : nullptr};
+                         photokind.aposteriori,
+                         r ? &(r->*photokind.post) : nullptr};
     for (const component& k : kinds) {
         if (k.count <= 0)
             continue;

@@ -407,8 +407,7 @@ TEST_F(Loading, CartesianModelReducesToTheOriginAndComputesHeights)
 
 namespace {
 
-// Lumps with methodology 1, photogrammetric images and connection flags have
-// no stage in this build: the start refuses with a message naming what is
+// Connection flags have no stage in this build: the start refuses with a message naming what is
 // missing, and the engine hands nothing back as adjusted.
 TEST_F(Loading, StagesNotBuiltRefuseAndHandNothingBack)
 {
@@ -420,24 +419,6 @@ TEST_F(Loading, StagesNotBuiltRefuseAndHandNothingBack)
         const char* message;
     };
     const Case cases[] = {
-        {"lumps, methodology 1",
-         [](Loading& n) {
-             n.lumpmethod = 1;
-             n.tar[0].ilump = 1;
-             for (Obs& o : n.obs)   // a lump point's directions carry their epoch
-                 if (o.kind == 4)
-                     o.itime = 1;
-         },
-         [](project&) {}, -2,
-         "lumpcheck: lumps (lump methodology 1) are not available in this build"},
-        {"a photogrammetric image", [](Loading&) {},
-         [](project& p) {
-             p.flag_photo = 1;
-             p.maximag = 1;
-             p.imag = zeroalloc<edit_image>(1);
-             p.imag[0].sel = 1;
-         },
-         -1, "fill_photo: photogrammetric images are not available in this build"},
         {"a point flagged for export", [](Loading&) {}, [](project& p) { p.sta[0].iprimary = 1; }, -1,
          "chk_connect: connected nets (points flagged for export or import) are not available in this build"},
         {"a point flagged for import", [](Loading&) {}, [](project& p) { p.tar[1].iprimary = 2; }, -1,

@@ -437,10 +437,16 @@ TEST_F(Report, RejectsFileHoldsImageCoordinatesBeyondHalfAPixel)
         u[i].pt1 = v[i].pt1 = &n.pts[0];
         u[i].pt2 = v[i].pt2 = &n.pts[1];
     }
-    u[0].res = 0.5;
-    v[0].res = -0.5;
-    u[1].res = 0.51;
-    v[1].res = 0.2;
+    // A camera at A looking straight down at B images it at the principal
+    // point, u = -x0 / sx = -10, v = -y0 / sy = 20; the readings are off
+    // by the residuals listed below.
+    n.pts[1].xpt[2] = -10.0;
+    const double res[2][2] = {{0.5, -0.5}, {0.51, 0.2}};
+    for (int i = 0; i < 2; ++i) {
+        u[i].val = -10.0 + res[i][0];
+        v[i].val = 20.0 + res[i][1];
+        u[i].sval = v[i].sval = 1.0;
+    }
     calib cam{};
     std::strcpy(cam.name, "CAM1");
     cam.sx = cam.sy = 0.01;
@@ -455,7 +461,6 @@ TEST_F(Report, RejectsFileHoldsImageCoordinatesBeyondHalfAPixel)
     s->obsv = v;
     s->ncam = 1;
     s->camera = &cam;
-    // Image coordinates take no part in this test's sums.
     s->nunk1 = 4;
     ASSERT_EQ(s->justout(), 0);
     s->clean();
