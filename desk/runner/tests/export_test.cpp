@@ -117,3 +117,49 @@ TEST(ExportNames, DefaultNameTakesTheExtensionInPlaceOfTheLast)
 }
 
 } // namespace
+
+namespace {
+
+// The export command without a display: the chosen version's listing and
+// input header, and a listing folder of two components.
+TEST_F(ExportTest, CommandReadsTheChosenVersionAndItsInputHeader)
+{
+    spit(adjust / "NET_v03.INP", "TITLE\r\n\r\n  PROJECT = V3\r\n  TASK = T3\r\n  DATE = D3\r\n  LISTING = L\r\n");
+    spit(adjust / "NET_v03.OUT", heading() + point3("V1", 1, 2, 3) + kEmpty + kPass + kEmpty);
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    ASSERT_EQ(form.versions, (std::vector<std::string>{"Master", "Version 03"}));
+    form.SelectVersion(1);
+    ui.script = {"D:\\OUT\\V.XYZ", "OK"};
+    EXPECT_EQ(form.ExportFile(desk::Export::Xyz), 0);
+    EXPECT_EQ(ui.shown.at(0).detail,
+              "Save|D:\\SURV\\ADJUST\\|NET_v03.XYZ|All Files (*.*)|*.*|XYZ Files(*.xyz)|*.xyz|");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Finished|Xyz file D:\\OUT\\V.XYZ completed."});
+    EXPECT_EQ(ui.shown.back().detail, "OK,Information");
+    EXPECT_TRUE(form.exportEntry(desk::Export::Xyz).checked);
+    const auto xyz = lines(slurp(out / "V.XYZ"));
+    ASSERT_EQ(xyz.size(), 12u);
+    EXPECT_EQ(xyz[2], "Job Id   :   V3");
+    EXPECT_EQ(xyz[3], "Part Id  :   T3");
+    EXPECT_EQ(xyz[5], "File     :  V.XYZ");
+    EXPECT_EQ(xyz[6], "Run      :   D3");
+    EXPECT_EQ(xyz[11].substr(0, 2), "V1");
+
+    // A listing straight under the drive: the header holds the date alone.
+    spit(driveD / "SURV" / "NET2.INP", "T\r\n");
+    spit(driveD / "SURV" / "NET2.OUT", exportListing());
+    form.SetInput("D:\\SURV\\NET2.INP");
+    ui.shown.clear();
+    ui.script = {"D:\\OUT\\N2.DBS", "OK"};
+    EXPECT_EQ(form.ExportFile(desk::Export::Dbs), 0);
+    EXPECT_EQ(lines(slurp(out / "N2.DBS")).at(0), "12-31-99            ");
+    // Cancelling the dialog writes nothing and says nothing.
+    ui.shown.clear();
+    ui.script = {""};
+    EXPECT_EQ(form.ExportFile(desk::Export::Sta), -1);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_FALSE(form.exportEntry(desk::Export::Sta).checked);
+}
+
+} // namespace
