@@ -83,6 +83,16 @@ std::string PointLine(const OutputPoint& p)
         .end();
 }
 
+// The coordinates of a target-file line, each followed by its status word.
+Line& Unknowns(Line& line, const OutputPoint& p)
+{
+    return line.at(22, number(p.X, kCoordinate, 11))
+        .at(34, "UNK")
+        .at(38, number(p.Y, kCoordinate, 11))
+        .at(50, "UNK")
+        .at(54, number(p.Z, kCoordinate, 11));
+}
+
 } // namespace
 
 std::function<plat::DateTime()>& WriterClock()
@@ -182,32 +192,17 @@ std::string TrgText(const OutputResults& r)
     for (const auto& s : r.Stations) {
         const size_t position = k < 100 ? k / 10 : 0, theodolite = k < 100 ? k % 10 : 0;
         ++k;
-        out += Line()
-                   .at(1, "THEO")
-                   .at(8, s.Name)
-                   .at(17, std::to_string(position))
-                   .at(19, std::to_string(theodolite))
-                   .at(22, number(s.X, kCoordinate, 11))
-                   .at(34, "UNK")
-                   .at(38, number(s.Y, kCoordinate, 11))
-                   .at(50, "UNK")
-                   .at(54, number(s.Z, kCoordinate, 11))
-                   .at(66, "UNK 0.0 UNK 0.0 UNK 0.0 UNK")
-                   .end();
+        Line line;
+        line.at(1, "THEO").at(8, s.Name).at(17, std::to_string(position)).at(19, std::to_string(theodolite));
+        out += Unknowns(line, s).at(66, "UNK 0.0 UNK 0.0 UNK 0.0 UNK").end();
     }
     out += Comments({"#", "# The following lines are for importing object point data", "#",
                      "# type  name           value 1   value 2   value 3"});
-    for (const auto& p : r.Points)
-        out += Line()
-                   .at(1, "POINT")
-                   .at(8, p.Name)
-                   .at(22, number(p.X, kCoordinate, 11))
-                   .at(34, "UNK")
-                   .at(38, number(p.Y, kCoordinate, 11))
-                   .at(50, "UNK")
-                   .at(54, number(p.Z, kCoordinate, 11))
-                   .at(66, "UNK")
-                   .end();
+    for (const auto& p : r.Points) {
+        Line line;
+        line.at(1, "POINT").at(8, p.Name);
+        out += Unknowns(line, p).at(66, "UNK").end();
+    }
     out += Comments({"#", "# The following line is for importing scale bar data", "#",
                      "# type  name         value 1   value 2   value 3   length  azimuth  vertangle",
                      "#SCALE  NewScale        25.0     450.0     100.0     10.0      15      130", "#",
