@@ -1,6 +1,8 @@
 // The version viewer.
 #include "runnerForms.h"
 
+#include "formParts.h"
+
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -11,41 +13,25 @@
 
 namespace deskui {
 
-namespace {
-
-QLabel* label(const char* name, const QString& text, QWidget* parent, int left, int top, int width = 0)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->move(left, top);
-    if (width)
-        l->resize(width, l->sizeHint().height());
-    else
-        l->adjustSize();
-    return l;
-}
-
-} // namespace
-
 frmOpenInput::frmOpenInput(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName("frmOpenInput");
     setWindowTitle("TARN Input File Versions");
     const int m = 10;
-    lblPathTitle = label("lblPathTitle", "Path :", this, m, m);
-    lblPath = label("lblPath", {}, this, 90, m, 520);
-    lblMasterTitle = label("lblMasterTitle", "Master :", this, m, m + 24);
-    lblMaster = label("lblMaster", {}, this, 90, m + 24, 300);
-    lblVersionTitle = label("lblVersionTitle", "Version :", this, m, m + 50);
+    lblPathTitle = placedLabel("lblPathTitle", "Path :", this, m, m);
+    lblPath = placedLabel("lblPath", {}, this, 90, m, 520);
+    lblMasterTitle = placedLabel("lblMasterTitle", "Master :", this, m, m + 24);
+    lblMaster = placedLabel("lblMaster", {}, this, 90, m + 24, 300);
+    lblVersionTitle = placedLabel("lblVersionTitle", "Version :", this, m, m + 50);
     cmbVersion = new QComboBox(this);
     cmbVersion->setObjectName("cmbVersion");
     cmbVersion->setGeometry(90, m + 46, 150, 24);
-    lblCommentTitle = label("lblCommentTitle", "Comments :", this, m, m + 80);
-    lblComment = label("lblComment", {}, this, 90, m + 80, 520);
-    lblVersion = label("lblVersion", {}, this, 0, 0);
+    lblCommentTitle = placedLabel("lblCommentTitle", "Comments :", this, m, m + 80);
+    lblComment = placedLabel("lblComment", {}, this, 90, m + 80, 520);
+    lblVersion = placedLabel("lblVersion", {}, this, 0, 0);
     lblVersion->hide();
-    lblDirectory = label("lblDirectory", {}, this, 0, 0);
+    lblDirectory = placedLabel("lblDirectory", {}, this, 0, 0);
     lblDirectory->hide();
     fraRemovedData = new QGroupBox("Removed Stations, Points, and Observations", this);
     fraRemovedData->setObjectName("fraRemovedData");
@@ -57,7 +43,7 @@ frmOpenInput::frmOpenInput(QWidget* parent)
                                "lstAngle",    "lstDistance", "lstHeight", "lstGyro"};
     for (int k = 0; k < desk::kVersionSections; ++k) {
         const int x = gap + (k % 4) * (listW + gap), y = 22 + (k / 4) * (listH + 24 + gap);
-        titles[static_cast<size_t>(k)] = label(titleNames[k], desk::kVersionCaptions[static_cast<size_t>(k)],
+        titles[static_cast<size_t>(k)] = placedLabel(titleNames[k], desk::kVersionCaptions[static_cast<size_t>(k)],
                                                fraRemovedData, x, y);
         auto* l = new QListWidget(fraRemovedData);
         l->setObjectName(listNames[k]);

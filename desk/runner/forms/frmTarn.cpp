@@ -91,8 +91,8 @@ frmTarn::frmTarn(QWidget* parent)
     mnuKalmorEditor = editorType->addAction("Kalmor Editor");
     mnuTextEditor = editorType->addAction("Text Editor");
     QMenu* exports = menu->addMenu("&Export");
-    const char* exportCaptions[] = {"&DBS File", "&XYZ File", "&INU File", "&Zemo TRG File", "&STA File",
-                                    "&Acad (SCR File)"};
+    const char* exportCaptions[] = {"&Dbase Update (DBS File)", "&Shape (XYZ File)", "&Vetch (INU File)",
+                                    "Z&emo (TRG File)", "S&tation (STA File)", "&Acad (SCR File)"};
     for (int e = 0; e < 6; ++e) {
         mnuExport[static_cast<size_t>(e)] = exports->addAction(exportCaptions[e]);
         mnuExport[static_cast<size_t>(e)]->setObjectName(desk::ExportName(static_cast<Export>(e)));

@@ -138,7 +138,8 @@ public:
     void Edit();
     void Print();
     void PrinterSetupItem();
-    // The export entries: refused until the exchange files are built.
+    // An export entry: reads the chosen entry's listing, asks for the file
+    // and writes it (runResults.h); 0 when written and ticked, else -1.
     int ExportFile(Export e);
 
     // The input file and listing that a run uses now.

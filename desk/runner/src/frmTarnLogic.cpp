@@ -12,6 +12,7 @@
 #include "kalmor/process.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
+#include "runResults.h"
 #include "runnames.h"
 
 #include <cstdio>
@@ -456,15 +457,106 @@ void TarnForm::PrinterSetupItem()
     });
 }
 
+namespace {
+
+struct ExportKind {
+    bool statistics;
+    const char* extension;
+    const char* filterName;   // the first half of the dialog's filter
+    const char* filterType;
+    const char* message;
+};
+
+const ExportKind& KindOf(Export e)
+{
+    static const ExportKind kinds[] = {
+        {true, ".DBS", "All Files (*.*)|*.*|DBS Files", "(*.dbs)|*.dbs|", "Dbs file "},
+        {true, ".XYZ", "All Files (*.*)|*.*|XYZ Files", "(*.xyz)|*.xyz|", "Xyz file "},
+        {false, ".INU", "All Files (*.*)|*.*|Vetch INU Files", "(*.inu)|*.inu|", "Vetch Inu file "},
+        {true, ".TRG", "All Files (*.*)|*.*|ZEMO TRG Files", "(*.trg)|*.trg|", "Zemo Trg file "},
+        {false, ".STA", "All Files (*.*)|*.*|STA Files", "(*.sta)|*.sta|", "Sta file "},
+    };
+    return kinds[static_cast<int>(e)];
+}
+
+} // namespace
+
 int TarnForm::ExportFile(Export e)
 {
-    static const char* kinds[] = {"DBS", "XYZ", "INU", "TRG", "STA", "SCR"};
     if (e == Export::Acad)
         return -1;
-    tell(std::string("Writing ") + kinds[static_cast<int>(e)] +
-            " files from the listing is not available in this build.  Nothing was written.",
-        "Export", plat::Icon::Exclamation);
-    return -1;
+    // The listing of the entry chosen in the version list, which is the one
+    // the entries' states follow.
+    const std::string listing = RunListing();
+    if (listing.empty() || !FileExists(listing))
+        return -1;
+    const ExportKind& kind = KindOf(e);
+    const std::string source = std::string("frmTarn-") + ExportName(e);
+    if (hooks_.busy)
+        hooks_.busy(true);
+    int result = -1;
+    Step(source, [&] {
+        std::string folder, name;
+        SplitPath(listing, folder, name);
+        std::string location, survey;
+        if (e == Export::Dbs) {
+            std::vector<std::string> parts;
+            const int n = SplitPathParts(folder, parts);
+            if (n > 2) {
+                location = parts[static_cast<size_t>(n - 2)];
+                survey = parts[static_cast<size_t>(n)];
+            }
+        }
+        OutputResults results;
+        if (ReadOutputFile(folder, name, results, kind.statistics) < 1) {
+            tell("The listing " + listing + " holds no readable results.  Nothing was written.", "No Results",
+                plat::Icon::Exclamation);
+            return;
+        }
+        plat::FileDialogRequest request;
+        request.kind = plat::FileDialogRequest::Save;
+        request.title = "Save As";
+        request.flags = 4;
+        request.filter = std::string(kind.filterName) + kind.filterType;
+        std::string start = folder;
+        if (DirExists(start))
+            request.initDir = start;
+        request.fileName = DefaultExportName(name, kind.extension);
+        const std::string chosen = plat::ui().fileDialog(request);
+        if (chosen.empty())
+            return;
+        if (FileExists(chosen) &&
+            plat::ui().msgBox("File " + chosen + " already exists!  Do you wish to overwrite?", "Project Exists",
+                plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes)
+            return;
+        std::string project, task, runDate;
+        if (e == Export::Xyz) {
+            std::string inFolder, inName;
+            Step(source, [&] {
+                SplitPath(RunInput(), inFolder, inName);
+                ReadInputHeader(inFolder, inName, project, task, runDate);
+            });
+        }
+        std::string outFolder, outName;
+        SplitPath(chosen, outFolder, outName);
+        bool written = false;
+        switch (e) {
+        case Export::Dbs: written = WriteDbsFile(outFolder, outName, results, location, survey); break;
+        case Export::Xyz: written = WriteXyzFile(outFolder, outName, results, project, task, runDate); break;
+        case Export::Inu: written = WriteInuFile(outFolder, outName, results); break;
+        case Export::Zemo: written = WriteTrgFile(outFolder, outName, results); break;
+        case Export::Sta: written = WriteStaFile(outFolder, outName, results); break;
+        case Export::Acad: break;
+        }
+        if (!written)
+            return;
+        tell(kind.message + outFolder + outName + " completed.", "Finished", plat::Icon::Information);
+        exportEntry(e).checked = true;
+        result = 0;
+    });
+    if (hooks_.busy)
+        hooks_.busy(false);
+    return result;
 }
 
 // ---- frmOpenInput -------------------------------------------------------------------------

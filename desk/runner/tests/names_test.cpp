@@ -125,10 +125,9 @@ TEST_F(RunnerTest, InputBoxStatesFollowTheFile)
     EXPECT_FALSE(form.exportEntry(desk::Export::Zemo).enabled);
     EXPECT_FALSE(form.chkInputFile.enabled);
     EXPECT_TRUE(form.chkParFile.enabled);   // stays as a version choice left it
-    // The export commands refuse; they never report success.
-    ui.script = {"OK"};
+    // Without a listing an export ends before it asks for anything.
     EXPECT_EQ(form.ExportFile(desk::Export::Dbs), -1);
-    EXPECT_NE(boxes().at(0).find("Nothing was written"), std::string::npos);
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST(RunnerBanner, LettersAndRulesKeepTheirWidths)

@@ -5,7 +5,11 @@
 #include "folderTreeFixture.h"
 
 #include "QtFeedback.h"
+#include "basGeneral.h"
+#include "listingFixture.h"
+#include "runResults.h"
 #include "runnerForms.h"
+#include "kalmor/format.h"
 #include "kalmor/testsupport.h"
 
 #include <QCheckBox>
@@ -17,6 +21,7 @@
 #include <QToolButton>
 
 #include <map>
+#include <unistd.h>
 #include <sstream>
 
 using namespace runnertest;
@@ -93,7 +98,7 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     home.show();
 
     std::string title, startBox, goBox, frame;
-    bool redBefore = false;
+    bool redBefore = false, exportTicked = false;
     whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
         title = fromQ(t->windowTitle());
         frame = fromQ(t->fraOptions->title());
@@ -115,6 +120,10 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
         EXPECT_TRUE(t->exportItem(desk::Export::Xyz)->isEnabled());
         EXPECT_FALSE(t->lblOutput->styleSheet().contains("255, 0, 0"));
         EXPECT_TRUE(t->aniTarn->isHidden());
+        // Export > DBS proposes the listing's name in its folder.
+        ui.script = {net + "NET.DBS", "OK"};
+        t->exportItem(desk::Export::Dbs)->trigger();
+        exportTicked = t->exportItem(desk::Export::Dbs)->isChecked();
         t->cmdHome->click();
     });
     home.cmdMain_Click(5);
@@ -126,7 +135,11 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     EXPECT_TRUE(home.isVisible());
     const auto shown = boxes();
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), "Tarn Successful|Tarn completed successfully!");
+    EXPECT_EQ(shown.back(), "Finished|Dbs file " + net + "NET.DBS completed.");
+    EXPECT_EQ(shown[shown.size() - 2], "Tarn Successful|Tarn completed successfully!");
+    EXPECT_EQ(ui.shown.at(ui.shown.size() - 2).detail,
+              "Save|" + net + "|NET.DBS|All Files (*.*)|*.*|DBS Files(*.dbs)|*.dbs|");
+    EXPECT_TRUE(exportTicked);
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Kalmor|tarnL2tot finished"), shown.end());
     const std::string listing = slurp(folder / "NET.out");
     EXPECT_EQ(lines(listing).at(13), "                TARN Adjustment Output");
@@ -136,6 +149,36 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
         ASSERT_TRUE(found.count(name)) << name;
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(found.at(name)[static_cast<size_t>(k)], xyz[static_cast<size_t>(k)], 5e-5) << name;
+    }
+    // The engine's own listing reads back to the adjusted targets, with
+    // their deviations and ellipses; the update file carries them.
+    desk::OutputResults read;
+    ASSERT_EQ(desk::ReadOutputFile(net, "NET.OUT", read, true), 1);
+    ASSERT_EQ(read.Points.size(), kTargets.size());
+    EXPECT_FALSE(read.Stations.empty());
+    EXPECT_FALSE(read.HorDirections.empty());
+    for (const auto& p : read.Points) {
+        ASSERT_TRUE(kTargets.count(p.Name)) << p.Name;
+        const auto& xyz = kTargets.at(p.Name);
+        EXPECT_NEAR(p.X, xyz[0], 5e-5) << p.Name;
+        EXPECT_NEAR(p.Y, xyz[1], 5e-5) << p.Name;
+        EXPECT_NEAR(p.Z, xyz[2], 5e-5) << p.Name;
+        EXPECT_GT(p.SigX, 0) << p.Name;
+        EXPECT_GT(p.SigZ, 0) << p.Name;
+        EXPECT_GE(p.EllA, p.EllB) << p.Name;
+        EXPECT_GT(p.EllB, 0) << p.Name;
+    }
+    const auto dbs = lines(slurp(folder / "NET.DBS"));
+    ASSERT_EQ(dbs.size(), 1 + read.Stations.size() + read.Points.size());
+    std::vector<std::string> fields;
+    EXPECT_EQ(Tokenize(fields, dbs[0]), 3);
+    EXPECT_EQ(fields[2], "NORTH");
+    EXPECT_EQ(fields[3], "NET1");
+    for (size_t i = 1 + read.Stations.size(); i < dbs.size(); ++i) {
+        ASSERT_EQ(Tokenize(fields, dbs[i]), 11) << dbs[i];
+        const auto& xyz = kTargets.at(fields[1]);
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(plat::val(fields[5 + k]), xyz[k], 6e-5) << dbs[i];
     }
 
     // The malformed file: the reader names file and line, then the code.
@@ -199,6 +242,72 @@ TEST_F(RunnerWindowTest, ViewerOpensOnTheChosenVersionAndTheRunnerComesBack)
     runner.mnuTextEditor->trigger();
     EXPECT_EQ(fromQ(runner.fraOptions->title()), "File Options (Text)");
     EXPECT_FALSE(runner.mnuKalmorEditor->isChecked());
+}
+
+TEST_F(RunnerWindowTest, ExportEntriesFollowTheChosenVersionAndKeepFilesOnFailure)
+{
+    using namespace listingfixture;
+    spit(adjust / "NET.OUT", "  a listing that stopped early\r\n");
+    spit(adjust / "NET_v03.INP", "x\r\n");
+    spit(adjust / "NET_v03.OUT", heading() + point3("V1", 1, 2, 3) + kEmpty + kPass + kEmpty);
+    deskui::frmTarn runner;
+    runner.show();
+    runner.setInput(input);
+    ASSERT_EQ(runner.cmbVersion->count(), 2);
+    QAction* dbs = runner.exportItem(desk::Export::Dbs);
+    EXPECT_EQ(fromQ(dbs->text()), "&Dbase Update (DBS File)");
+
+    // The master's listing holds no results: said, nothing asked.
+    ui.script = {"OK"};
+    dbs->trigger();
+    EXPECT_EQ(boxes(), std::vector<std::string>{"No Results|The listing D:\\SURV\\ADJUST\\NET.OUT holds no readable "
+                                                "results.  Nothing was written."});
+    EXPECT_EQ(ui.count("file"), 0u);
+    EXPECT_FALSE(dbs->isChecked());
+
+    // Version 03: its listing, its name.
+    runner.cmbVersion->setCurrentIndex(1);
+    emit runner.cmbVersion->activated(1);
+    const std::string target = "D:\\SURV\\ADJUST\\NET_v03.DBS";
+    ui.shown.clear();
+    ui.script = {target, "OK"};
+    dbs->trigger();
+    EXPECT_EQ(ui.shown.at(0).detail, "Save|D:\\SURV\\ADJUST\\|NET_v03.DBS|All Files (*.*)|*.*|DBS Files(*.dbs)|*.dbs|");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Finished|Dbs file " + target + " completed."});
+    EXPECT_TRUE(dbs->isChecked());
+    EXPECT_EQ(lines(slurp(adjust / "NET_v03.DBS")).at(1).substr(0, 2), "V1");
+
+    // No to the overwrite question: the file stays, nothing is ticked.
+    const fs::path file = adjust / "NET_v03.STA";
+    spit(file, "kept\r\n");
+    QAction* sta = runner.exportItem(desk::Export::Sta);
+    ui.shown.clear();
+    ui.script = {"D:\\SURV\\ADJUST\\NET_v03.STA", "No"};
+    sta->trigger();
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Project Exists|File D:\\SURV\\ADJUST\\NET_v03.STA already exists!  "
+                                                "Do you wish to overwrite?"});
+    EXPECT_EQ(ui.shown.back().detail, "YesNo,Question");
+    EXPECT_EQ(slurp(file), "kept\r\n");
+    EXPECT_FALSE(sta->isChecked());
+
+    // A writer that cannot write: its error, no "completed", the old file
+    // as it was. The super-user writes into any folder, so for it the old
+    // file itself is read-only, which the suite never overwrites.
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot)
+        fs::permissions(file, fs::perms::owner_read);
+    else
+        fs::permissions(adjust, fs::perms::owner_read | fs::perms::owner_exec);
+    ui.shown.clear();
+    ui.script = {"D:\\SURV\\ADJUST\\NET_v03.STA", "Yes", "OK"};
+    sta->trigger();
+    fs::permissions(asRoot ? file : adjust, fs::perms::owner_all);
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].rfind("Program Error|", 0), 0u) << shown[1];
+    EXPECT_NE(shown[1].find("WriteStaFile"), std::string::npos) << shown[1];
+    EXPECT_EQ(slurp(file), "kept\r\n");
+    EXPECT_FALSE(sta->isChecked());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // KalmorDesk: start-up, then the home menu until the last window closes.
 #include "calibForms.h"
+#include "dbForms.h"
 #include "deskForms.h"
 #include "fieldForms.h"
 #include "folderForms.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
         home->setAttribute(Qt::WA_DeleteOnClose);
         deskui::InstallFolderScreens(*home);
         deskui::InstallRunnerScreens(*home);
+        deskui::InstallDatabaseScreens(*home);
         deskui::InstallFieldScreens(*home);
         deskui::InstallCalibScreens(*home);
         deskui::InstallInputScreens(*home);

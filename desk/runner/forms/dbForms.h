@@ -1,0 +1,57 @@
+// The point-database menu and the update screen.
+#pragma once
+
+#include "deskForms.h"
+#include "pointDatabase.h"
+
+#include <QDialog>
+
+#include <array>
+#include <string>
+
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace deskui {
+
+class frmDbOption : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmDbOption(QWidget* parent = nullptr);
+    enum class Choice { Home, Update, Retrieve };
+    Choice choice = Choice::Home;
+
+    QGroupBox* fraOptions;
+    QToolButton *cmdUpdate, *cmdRetrieve, *cmdHome;
+    QLabel *lblUpdate, *lblRetrieve;
+};
+
+class frmDbUpdate : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmDbUpdate(QWidget* parent = nullptr);
+    desk::DbUpdateForm form;
+    bool back = false;   // left through Go Back
+
+    QTreeWidget* trvDirectory;
+    QLabel *lblDirectory, *lblUpDateFile;
+    QToolButton *cmdBrowse, *cmdUpdate, *cmdGoBack, *cmdGoHome;
+    QGroupBox* fraDataType;
+    std::array<QRadioButton*, 4> options{};   // optBenchmark, optMonument, optIdeals, opt3dim
+
+    // The tree's node of a key, or null.
+    QTreeWidgetItem* node(const std::string& key) const;
+    void refresh();
+};
+
+// The database menu from the home menu's button: the update screen behind
+// it, back to the menu or home.
+void OpenDatabaseMenu(QWidget* parent);
+// Makes the home menu's database button open the menu.
+void InstallDatabaseScreens(frmMain& home);
+
+} // namespace deskui

@@ -1,0 +1,67 @@
+// The point-database screens of the main program: the database menu, the
+// tree of database locations, and the update of a location's 3-D points
+// from a .DBS update file. Plain C++ that the forms call and the tests
+// drive without a display. Paths are in drive form.
+#pragma once
+
+#include "runResults.h"
+
+#include <string>
+#include <vector>
+
+struct PthRec;
+
+namespace desk {
+
+extern const char* const kDbaseRoot;   // "DATABASE\"
+
+// One node of the location tree: its key (the path from the root, each
+// component followed by "\"), its text and its parent's key ("" for the root).
+struct DbaseNode {
+    std::string key, text, parent;
+};
+
+// The nodes of the location tree for the data-tree model (entries
+// 1..count), in the order they are added: the root, then each choice with
+// its locations. A location that comes back after others is not added
+// again; an empty model gives the root alone.
+std::vector<DbaseNode> DbaseTreeNodes(const std::vector<PthRec>& model, int count);
+
+// The location rule on the caption of lblDirectory: a location key gives
+// its code and its database folder (gCoordPath & code & "\"); anything else
+// shows "Location Incomplete" and gives false.
+bool LocationFolder(const std::string& caption, std::string& location, std::string& folder);
+
+// Reads folder & fileName: the header's date, location and survey and one
+// point per further line (index 0 unused). Returns the number of points, or
+// 0 after a message when the file is refused as a whole.
+int ReadDbs3DFile(std::vector<OutputPoint>& points, const std::string& folder, const std::string& fileName,
+                  std::string& date, std::string& location, std::string& survey);
+
+// Replaces the four backups of a kind's file set and the reference file
+// ("Backup " & name) together, or leaves them all as they were (reported).
+// Kinds 1 to 4; any other kind copies nothing. True when they were made.
+bool MakeCoordBackups(const std::string& folder, int kind);
+
+// Stores the update file's points and the update reference in the database
+// folder as one unit: all of them, or (after a message) none. True when
+// stored.
+bool Update3DPoints(const std::string& folder, const std::string& updateFile);
+
+// frmDbUpdate.
+class DbUpdateForm {
+public:
+    enum Kind { None, Benchmark, Monument, Ideals, ThreeDim };
+
+    std::vector<DbaseNode> tree;
+    std::string lblDirectory, lblUpDateFile;
+    Kind kind = None;
+
+    void Load();
+    void ClickNode(const std::string& key) { lblDirectory = key; }
+    void Browse();
+    // The update; true when "Update complete" was shown.
+    bool Update();
+};
+
+} // namespace desk

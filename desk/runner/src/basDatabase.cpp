@@ -1,0 +1,255 @@
+// The location tree of the point-database screens, the location rule, and
+// the update of a location's 3-D points from an update file.
+#include "pointDatabase.h"
+
+#include "ErrorHandler.h"
+#include "basGeneral.h"
+#include "deskGlobals.h"
+#include "kalmor/errors.h"
+#include "kalmor/fs.h"
+#include "kalmor/paths.h"
+#include "kalmor/textfile.h"
+#include "kalmor/ui.h"
+#include "marlbank.h"
+
+#include <algorithm>
+#include <set>
+
+namespace desk {
+
+const char* const kDbaseRoot = "DATABASE\\";
+
+namespace {
+
+void tell(const std::string& text, const std::string& title, plat::Icon icon = plat::Icon::Information)
+{
+    plat::ui().msgBox(text, title, plat::Buttons::OK, icon);
+}
+
+// The point database takes native folders.
+std::string nativeFolder(const std::string& folder)
+{
+    std::string bare = folder;
+    if (!bare.empty() && bare.back() == '\\')
+        bare.pop_back();
+    return plat::toNative(bare) + "/";
+}
+
+// The longest name the point database stores.
+constexpr size_t kNameWidth = 8;
+
+} // namespace
+
+std::vector<DbaseNode> DbaseTreeNodes(const std::vector<PthRec>& model, int count)
+{
+    std::vector<DbaseNode> nodes{{kDbaseRoot, kDbaseRoot, ""}};
+    std::set<std::string> keys{kDbaseRoot};
+    const int last = std::min<int>(count, static_cast<int>(model.size()) - 1);
+    for (int i = 1; i <= last; ++i) {
+        const PthRec& e = model[static_cast<size_t>(i)];
+        // Entries of one location lie next to each other: the first of them stands for all.
+        if (i > 1 && e.Location == model[static_cast<size_t>(i - 1)].Location)
+            continue;
+        const std::string choice = std::string(kDbaseRoot) + e.Root + "\\";
+        const std::string location = choice + e.Location + "\\";
+        if (keys.insert(choice).second)
+            nodes.push_back({choice, e.Root, kDbaseRoot});
+        if (keys.insert(location).second)
+            nodes.push_back({location, e.Location, choice});
+    }
+    return nodes;
+}
+
+bool LocationFolder(const std::string& caption, std::string& location, std::string& folder)
+{
+    if (std::count(caption.begin(), caption.end(), '\\') != 3) {
+        tell("Selected location not valid.  Please complete.", "Location Incomplete");
+        return false;
+    }
+    const std::string bare = caption.substr(0, caption.size() - 1);
+    location = bare.substr(bare.rfind('\\') + 1);
+    folder = gCoordPath + location + "\\";
+    return true;
+}
+
+int ReadDbs3DFile(std::vector<OutputPoint>& points, const std::string& folder, const std::string& fileName,
+                  std::string& date, std::string& location, std::string& survey)
+{
+    int result = 0;
+    Step("basRead-ReadDbs3DFile", [&] {
+        if (!FileExists(folder + fileName)) {
+            tell("File " + fileName + " does not exist in the choosen path!  Can not read", "File Not Found",
+                plat::Icon::Critical);
+            return;
+        }
+        const std::vector<std::string> lines = plat::readLines(folder + fileName);
+        std::vector<std::string> fields;
+        if (lines.empty() || Tokenize(fields, lines[0]) != 3) {
+            tell("File " + fileName + " does not contain the proper header info!  Can not read", "Header Error",
+                plat::Icon::Critical);
+            return;
+        }
+        std::vector<OutputPoint> read(1);
+        for (size_t i = 1; i < lines.size(); ++i) {
+            if (Tokenize(fields, lines[i]) != 11) {
+                tell("Problem reading from " + fileName + "!", "Problem Reading File", plat::Icon::Critical);
+                return;
+            }
+            // The point database stores names of eight characters: a longer
+            // one refuses the file before anything is stored.
+            if (fields[1].size() > kNameWidth) {
+                tell("Point name " + fields[1] + " in " + fileName + " is longer than " +
+                         std::to_string(kNameWidth) + " characters!  Can not read",
+                    "Problem Reading File", plat::Icon::Critical);
+                return;
+            }
+            OutputPoint& p = read.emplace_back();
+            p.Name = fields[1];
+            p.X = plat::val(fields[5]);
+            p.Y = plat::val(fields[6]);
+            p.Z = plat::val(fields[7]);
+            p.EllPhi = plat::val(fields[8]);
+            p.EllA = plat::val(fields[9]);
+            p.EllB = plat::val(fields[10]);
+            p.SigZ = plat::val(fields[11]);
+        }
+        Tokenize(fields, lines[0]);
+        date = fields[1];
+        location = fields[2];
+        survey = fields[3];
+        points = std::move(read);
+        result = static_cast<int>(points.size()) - 1;
+    });
+    return result;
+}
+
+bool MakeCoordBackups(const std::string& folder, int kind)
+{
+    static const char* bases[] = {"BNCHMARK", "MONUMENT", "3DIM", "IDEAL"};
+    if (kind < 1 || kind > 4)
+        return false;
+    std::string bare = folder.substr(0, folder.size() - 1);
+    const std::string reference = bare.substr(bare.rfind('\\') + 1);
+    const std::string base = bases[kind - 1];
+    const std::vector<std::string> names = {base + ".LST", base + ".IDX", base + ".DAT", reference + ".REF"};
+    // Copies under temporary names first, renamed over the old backups only
+    // when all four are made, so the backups are always of one state.
+    std::vector<std::string> made;
+    auto clean = [&] {
+        for (const auto& t : made)
+            if (plat::exists(t))
+                plat::removeFile(t);
+    };
+    const StepOutcome copied = Step("basDatabase-MakeCoordBackups", [&] {
+        clean();
+        made.clear();
+        for (const auto& n : names) {
+            const std::string temporary = folder + "Backup " + n + ".new";
+            made.push_back(temporary);
+            plat::copyFile(folder + n, temporary);
+        }
+    });
+    if (copied != StepOutcome::Done) {
+        clean();
+        return false;
+    }
+    return Step("basDatabase-MakeCoordBackups", [&] {
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string backup = folder + "Backup " + names[i];
+            if (plat::exists(backup))
+                plat::removeFile(backup);
+            plat::renameFile(made[i], backup);
+        }
+    }) == StepOutcome::Done;
+}
+
+bool Update3DPoints(const std::string& folder, const std::string& updateFile)
+{
+    std::string fileFolder, fileName;
+    SplitPath(updateFile, fileFolder, fileName);
+    std::vector<OutputPoint> points;
+    std::string date, location, survey;
+    const int n = ReadDbs3DFile(points, fileFolder, fileName, date, location, survey);
+    if (n == 0)
+        return false;
+    const std::string surveyDate = date.substr(0, 2) + date.substr(std::min<size_t>(3, date.size()), 2) +
+                                   date.substr(std::min<size_t>(6, date.size()), 2);
+    std::string bare = folder.substr(0, folder.size() - 1);
+    const std::string reference = bare.substr(bare.rfind('\\') + 1);
+    const StepOutcome stored = Step("basDatabase-Update3DPoints", [&] {
+        const std::string native = nativeFolder(folder);
+        marlbank::Databases db;
+        db.BeginUnit(native);
+        for (int i = 1; i <= n; ++i) {
+            const OutputPoint& p = points[static_cast<size_t>(i)];
+            db.Update(native, marlbank::dbDim3, p.Name, surveyDate, p.X, p.Y, p.Z, p.EllPhi, p.EllA, p.EllB,
+                      p.SigZ, 0, 0);
+        }
+        db.AddToRef(native, reference, date, location, survey);
+        db.CommitUnit();
+    });
+    if (stored != StepOutcome::Done) {
+        tell("The points of " + updateFile + " were not stored.  The database is as it was before the update.",
+            "Update Failed", plat::Icon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+// ---- frmDbUpdate ----------------------------------------------------------------
+
+void DbUpdateForm::Load()
+{
+    lblDirectory = kDbaseRoot;
+    lblUpDateFile.clear();
+    kind = None;
+    tree = {{kDbaseRoot, kDbaseRoot, ""}};
+    Step("basDatabase-SetupDbaseTree", [&] { tree = DbaseTreeNodes(gTreeModel, gTreeModelCount); });
+}
+
+void DbUpdateForm::Browse()
+{
+    Step("frmDbUpdate-cmdBrowse", [&] {
+        plat::FileDialogRequest request;
+        request.kind = plat::FileDialogRequest::Open;
+        request.title = "Open";
+        request.flags = 4;
+        request.filter = "All Files (*.*)|*.*|DBS Files(*.dbs)|*.dbs";
+        request.initDir = gTempPath;
+        const std::string chosen = plat::ui().fileDialog(request);
+        if (!chosen.empty())
+            lblUpDateFile = chosen;
+    });
+}
+
+bool DbUpdateForm::Update()
+{
+    bool complete = false;
+    Step("frmDbUpdate-cmdUpdate", [&] {
+        if (kind == None) {
+            tell("Must select an option from the Data Type box.  Either benchmark, monuments, ideals, or "
+                 "3-dimensional",
+                "Missing Date Type Data");
+            return;
+        }
+        if (!FileExists(lblUpDateFile)) {
+            tell("Update file name " + lblUpDateFile + " does not exist.", "File Name Invalid");
+            return;
+        }
+        std::string location, folder;
+        if (!LocationFolder(lblDirectory, location, folder))
+            return;
+        if (kind != ThreeDim) {
+            tell("Update files carry 3-dimensional points only.  Nothing was stored.", "Update Not Made");
+            return;
+        }
+        MakeCoordBackups(folder, 3);
+        if (!Update3DPoints(folder, lblUpDateFile))
+            return;
+        tell("Update complete", "Update Complete");
+        complete = true;
+    });
+    return complete;
+}
+
+} // namespace desk

@@ -1,0 +1,261 @@
+// The point-database screens' logic: the location tree from the data-tree
+// model, the location rule, and the update of a location's 3-D points from
+// an update file, all or nothing.
+#include "runnerFixture.h"
+
+#include "DataTree.h"
+#include "basGeneral.h"
+#include "deskGlobals.h"
+#include "marlbank.h"
+#include "marlbankTesting.h"
+#include "kalmor/format.h"
+#include "pointDatabase.h"
+
+#include <map>
+
+using namespace runnertest;
+
+namespace {
+
+std::vector<PthRec> model(std::vector<std::pair<const char*, const char*>> entries)
+{
+    std::vector<PthRec> m(1);
+    for (const auto& [choice, location] : entries) {
+        PthRec& e = m.emplace_back();
+        e.Root = choice;
+        e.Location = location;
+    }
+    return m;
+}
+
+TEST(DbaseTree, ChoicesAndLocationsInModelOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> entries;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"repeated entry", {{"A", "L1"}, {"A", "L1"}, {"A", "L2"}, {"B", "L3"}},
+         {"A\\", "A\\L1\\", "A\\L2\\", "B\\", "B\\L3\\"}},
+        {"location of the entry before", {{"A", "L1"}, {"B", "L1"}, {"B", "L2"}}, {"A\\", "A\\L1\\", "B\\", "B\\L2\\"}},
+        {"location that comes back", {{"A", "L1"}, {"A", "L2"}, {"A", "L1"}, {"B", "L3"}, {"A", "L4"}},
+         {"A\\", "A\\L1\\", "A\\L2\\", "B\\", "B\\L3\\", "A\\L4\\"}},
+        {"empty model", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const auto m = model(c.entries);
+        const auto nodes = desk::DbaseTreeNodes(m, static_cast<int>(m.size()) - 1);
+        ASSERT_FALSE(nodes.empty()) << c.what;
+        EXPECT_EQ(nodes[0].key, "DATABASE\\");
+        EXPECT_EQ(nodes[0].parent, "");
+        std::vector<std::string> keys;
+        for (size_t i = 1; i < nodes.size(); ++i) {
+            keys.push_back(nodes[i].key.substr(9));
+            // Each node hangs below its key's parent; the text is its last component.
+            const std::string& k = nodes[i].key;
+            const size_t cut = k.rfind('\\', k.size() - 2);
+            EXPECT_EQ(nodes[i].parent, k.substr(0, cut + 1)) << c.what;
+            EXPECT_EQ(nodes[i].text, k.substr(cut + 1, k.size() - cut - 2)) << c.what;
+        }
+        EXPECT_EQ(keys, c.keys) << c.what;
+    }
+}
+
+class DbUpdateTest : public RunnerTest {
+protected:
+    fs::path bridge;
+    std::string saved;
+
+    void SetUp() override
+    {
+        RunnerTest::SetUp();
+        saved = gCoordPath;
+        gCoordPath = "D:\\COORD\\";
+        bridge = driveD / "COORD" / "BRIDGE";
+        fs::create_directories(bridge);
+        WriteCoordNew("D:\\COORD\\BRIDGE\\", "BRIDGE");
+    }
+    void TearDown() override
+    {
+        marlbank::testhook::setWriteHook({});
+        gCoordPath = saved;
+        RunnerTest::TearDown();
+    }
+    // The database files of the location (the backups apart), with their bytes.
+    std::map<std::string, std::string> database() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(bridge))
+            if (e.path().filename().string().rfind("Backup ", 0) != 0)
+                files[e.path().filename().string()] = slurp(e.path());
+        return files;
+    }
+    std::string native() const { return bridge.string() + "/"; }
+    bool update(const std::string& dbs)
+    {
+        spit(adjust / "NET.DBS", dbs);
+        desk::DbUpdateForm form;
+        form.Load();
+        form.kind = desk::DbUpdateForm::ThreeDim;
+        form.lblUpDateFile = "D:\\SURV\\ADJUST\\NET.DBS";
+        form.ClickNode("DATABASE\\P\\BRIDGE\\");
+        return form.Update();
+    }
+};
+
+const std::string kHeader = "12-31-99  NORTH     NET1\r\n";
+std::string pointLine(const std::string& name, double x)
+{
+    return name + std::string(10 - std::min<size_t>(name.size(), 9), ' ') +
+           "0.0         0.0         0.0         " + std::to_string(x) + "  2000.00000   100.00000  45.5 0.00250 0.00150 0.00300\r\n";
+}
+
+TEST_F(DbUpdateTest, LocationRuleTakesLocationNodesOnly)
+{
+    std::string location, folder;
+    ui.script = {"OK", "OK"};
+    EXPECT_FALSE(desk::LocationFolder("DATABASE\\", location, folder));
+    EXPECT_FALSE(desk::LocationFolder("DATABASE\\P\\", location, folder));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"Location Incomplete|Selected location not valid.  Please complete.",
+                                                 "Location Incomplete|Selected location not valid.  Please complete."}));
+    ASSERT_TRUE(desk::LocationFolder("DATABASE\\P\\BRIDGE\\", location, folder));
+    EXPECT_EQ(location, "BRIDGE");
+    EXPECT_EQ(folder, "D:\\COORD\\BRIDGE\\");
+    ASSERT_TRUE(desk::LocationFolder("DATABASE\\Q\\BRIDGE\\", location, folder));
+    EXPECT_EQ(folder, "D:\\COORD\\BRIDGE\\");
+}
+
+TEST_F(DbUpdateTest, UpdateStoresEveryPointWithItsReferenceAndABackup)
+{
+    const auto before = database();
+    ui.script = {"OK"};
+    ASSERT_TRUE(update(kHeader + pointLine("S1", 1000) + pointLine("P1", 1010.5) + pointLine("P1", 1011.25)));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Update Complete|Update complete"});
+    // The backups hold the state before the update.
+    for (const char* name : {"3DIM.LST", "3DIM.IDX", "3DIM.DAT", "BRIDGE.REF"})
+        EXPECT_EQ(slurp(bridge / (std::string("Backup ") + name)), before.at(name)) << name;
+    // One reference line with the date as written, its number on the records.
+    const auto ref = lines(slurp(bridge / "BRIDGE.REF"));
+    ASSERT_EQ(ref.size(), 2u);
+    std::vector<std::string> fields;
+    ASSERT_EQ(Tokenize(fields, ref[1]), 4);
+    EXPECT_EQ(fields[2], "12-31-99");
+    EXPECT_EQ(fields[3], "NORTH");
+    EXPECT_EQ(fields[4], "NET1");
+    // Every record of the update carries the reference's number; the same
+    // point twice: the newer record (the third of the file) links to the
+    // older one (the second).
+    marlbank::Databases db;
+    db.GetAll(native(), marlbank::dbDim3);
+    ASSERT_EQ(db.Count(), 3);
+    int linked = 0;
+    for (const auto& r : db) {
+        EXPECT_EQ(plat::trim(r->SurveyDate), "123199");
+        EXPECT_EQ(r->UpdateRef, std::stoi(fields[1]));
+        if (r->PrevRecord != 0) {
+            ++linked;
+            EXPECT_EQ(plat::trim(r->PointName), "P1");
+            EXPECT_DOUBLE_EQ(r->ZCoord, 1011.25);
+            EXPECT_EQ(r->PrevRecord, 2);
+        }
+    }
+    EXPECT_EQ(linked, 1);
+    const auto s1 = db.Find(native(), marlbank::dbDim3, "S1");
+    ASSERT_TRUE(s1);
+    EXPECT_DOUBLE_EQ(s1->ZCoord, 1000);
+    EXPECT_DOUBLE_EQ(s1->Phi, 45.5);
+    EXPECT_DOUBLE_EQ(s1->ElevError, 0.003);
+}
+
+TEST_F(DbUpdateTest, RefusedFilesStoreNothingAndNeverSayComplete)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"ten fields", kHeader + pointLine("S1", 1000) + "P1 0.0 0.0 0.0 1 2 3 4 5 6\r\n",
+         "Problem Reading File|Problem reading from NET.DBS!"},
+        {"four-field header", "12-31-99  NORTH     NET1 X\r\n" + pointLine("S1", 1000),
+         "Header Error|File NET.DBS does not contain the proper header info!  Can not read"},
+        {"trailing empty line", kHeader + pointLine("S1", 1000) + "\r\n",
+         "Problem Reading File|Problem reading from NET.DBS!"},
+        {"nine-character name", kHeader + pointLine("S1", 1000) + pointLine("THEODOL09", 5),
+         "Problem Reading File|Point name THEODOL09 in NET.DBS is longer than 8 characters!  Can not read"},
+    };
+    const auto before = database();
+    for (const auto& c : cases) {
+        ui.shown.clear();
+        ui.script = {"OK"};
+        EXPECT_FALSE(update(c.text)) << c.what;
+        EXPECT_EQ(boxes(), std::vector<std::string>{c.box}) << c.what;
+        EXPECT_EQ(database(), before) << c.what;
+    }
+}
+
+TEST_F(DbUpdateTest, FailureAtAnyWriteStoresAllOrNothingAndSaysWhich)
+{
+    const std::string dbs = kHeader + pointLine("S1", 1000) + pointLine("P1", 1010.5) + pointLine("P1", 1011.25);
+    const auto before = database();
+    int failing = 1;
+    for (; failing < 50; ++failing) {
+        int seen = 0;
+        marlbank::testhook::setWriteHook([&](int number, const std::string&) {
+            seen = number;
+            if (number == failing)
+                throw marlbank::DbError(75);
+        });
+        ui.shown.clear();
+        ui.script = {"OK", "OK"};
+        const bool stored = update(dbs);
+        marlbank::testhook::setWriteHook({});
+        const auto shown = boxes();
+        const auto after = database();
+        if (stored) {
+            // A failure past the point where the unit is committed: the
+            // database finishes the change, and the user is told it is stored.
+            EXPECT_EQ(shown, std::vector<std::string>{"Update Complete|Update complete"}) << "write " << failing;
+            EXPECT_NE(after, before) << "write " << failing;
+            for (const auto& [name, bytes] : before)
+                spit(bridge / name, bytes);
+        } else {
+            ASSERT_EQ(shown.size(), 2u) << "write " << failing;
+            EXPECT_EQ(shown[0].rfind("Program Error|", 0), 0u);
+            EXPECT_EQ(shown[1].rfind("Update Failed|", 0), 0u);
+            EXPECT_EQ(after, before) << "write " << failing;
+        }
+        if (seen < failing)
+            break;   // no write left to fail
+    }
+    EXPECT_GT(failing, 1);
+    EXPECT_LT(failing, 50);
+}
+
+TEST_F(DbUpdateTest, ChecksComeInOrderAndOtherKindsStoreNothing)
+{
+    spit(adjust / "NET.DBS", kHeader + pointLine("S1", 1000));
+    const auto before = database();
+    desk::DbUpdateForm form;
+    form.Load();
+    ui.script = {"OK", "OK", "OK", "OK"};
+    EXPECT_FALSE(form.Update());
+    form.kind = desk::DbUpdateForm::Monument;
+    form.lblUpDateFile = "D:\\SURV\\ADJUST\\NONE.DBS";
+    EXPECT_FALSE(form.Update());
+    form.lblUpDateFile = "D:\\SURV\\ADJUST\\NET.DBS";
+    EXPECT_FALSE(form.Update());
+    form.ClickNode("DATABASE\\P\\BRIDGE\\");
+    EXPECT_FALSE(form.Update());
+    EXPECT_EQ(boxes(), (std::vector<std::string>{
+                           "Missing Date Type Data|Must select an option from the Data Type box.  Either benchmark, "
+                           "monuments, ideals, or 3-dimensional",
+                           "File Name Invalid|Update file name D:\\SURV\\ADJUST\\NONE.DBS does not exist.",
+                           "Location Incomplete|Selected location not valid.  Please complete.",
+                           "Update Not Made|Update files carry 3-dimensional points only.  Nothing was stored."}));
+    EXPECT_EQ(database(), before);
+    EXPECT_FALSE(fs::exists(bridge / "Backup 3DIM.DAT"));
+}
+
+} // namespace

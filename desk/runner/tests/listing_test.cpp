@@ -1,0 +1,184 @@
+// Reading a run's results back from its listing, and the header of its
+// input file. The listings are written here line by line in the engine's
+// formats: 3-D with stations, 1-D, 2-D, the simple residual analysis.
+#include "runnerFixture.h"
+
+#include "listingFixture.h"
+#include "runResults.h"
+
+using namespace runnertest;
+using namespace listingfixture;
+
+namespace {
+
+// The 3-D listing of two stations and two object points.
+std::string listing3D()
+{
+    return heading() + station("s1", 0.001, 0.002, 0.003, 1000, 2000, 100, true) +
+           station("S2", -0.01, 0.02, -0.03, 1100.5, 2050.25, 101.125, false) + kEmpty +
+           point3("P1", 1010.123, 1020.456, 102.5) + point3("P2", -12.5, 1012.25, 98.75) + kEmpty + kPass + kEmpty +
+           rows("distance residuals", {{"S1", "P1"}, {"S2", "P2"}}) +
+           rows("height differences residuals", {{"S1", "P2"}}) +
+           rows("horizontal direction residuals", {{"S1", "P1"}, {"S2", "P1"}, {"S2", "P2"}}) +
+           rows("vertical direction residuals", {{"S2", "P2"}}) + sigmaHeading() +
+           sigma3("S1", 0.001, 0.002, 0.003, 0.0025, 0.0015, 45.5) + sigma3("NOPE", 9, 9, 9, 9, 9, 9) +
+           sigma3("P2", 0.0041, 0.0042, 0.0043, 0.005, 0.004, 312.7) + kEmpty + kEmpty +
+           "Standard error on stations parameters\r\n";
+}
+
+// A point as the table gives it: name, X Y Z, Rot1..3, SigX..Z, EllPhi EllA EllB.
+struct Expected {
+    std::string name;
+    std::vector<double> values;
+};
+
+std::vector<double> valuesOf(const desk::OutputPoint& p)
+{
+    return {p.X, p.Y, p.Z, p.Rot1, p.Rot2, p.Rot3, p.SigX, p.SigY, p.SigZ, p.EllPhi, p.EllA, p.EllB};
+}
+
+void expectPoints(const std::vector<desk::OutputPoint>& got, const std::vector<Expected>& want, const char* what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].Name, want[i].name) << what;
+        const auto values = valuesOf(got[i]);
+        for (size_t k = 0; k < values.size(); ++k)
+            EXPECT_NEAR(values[k], want[i].values[k], 1e-9) << what << " " << want[i].name << " value " << k;
+    }
+}
+
+std::vector<double> v(std::initializer_list<double> first)
+{
+    std::vector<double> out(first);
+    out.resize(12, 0.0);
+    return out;
+}
+
+struct Case {
+    const char* what;
+    std::string text;
+    bool statistics;
+    int result;
+    std::vector<Expected> stations, points;
+    std::vector<size_t> pairs;   // horizontal, vertical, distance, height difference rows
+};
+
+std::vector<Case> cases()
+{
+    const std::string planar = heading() + f("%s%22.6lf  %15.6lf%22.6lf", "T1", 500.0, 600.0, 1.2345) +
+                               f("%s%22.6lf  %15.6lf", "Q1", 510.5, 620.25) + kEmpty + kPass + kEmpty +
+                               sigmaHeading() + f("%s%15.6lf%15.6lf", "T1", 0.001, 0.002) +
+                               f("%8s%15.6lf%15.6lf%10.1lf", "", 0.003, 0.001, 12.5) + kEmpty +
+                               f("%s%15.6lf%15.6lf", "Q1", 0.004, 0.005) +
+                               f("%8s%15.6lf%15.6lf%10.1lf", "", 0.006, 0.0035, 101.0) + kEmpty + kEmpty;
+    const std::string levels = heading() + f("%s%22.6lf", "H1", 10.5) + f("%s%22.6lf", "H2", -3.25) + kEmpty +
+                               kPass + kEmpty + rows("height differences residuals", {{"H1", "H2"}}) +
+                               f("Standard deviations (sigma a posteriori%9.3lf)", 1.0) +
+                               f("%s%15.6lf", "H1", 0.0012) + f("%s%15.6lf", "H2", 0.0034);
+    const std::string simple = heading() + point3("P1", 1, 2, 3) + point3("P2", 4, 5, 6) + kEmpty + kPass + kEmpty +
+                               rows("distance residuals", {{"P1", "P2"}}) +
+                               rows("height difference residuals", {{"P1", "P2"}, {"P2", "P1"}}) +
+                               rows("horizontal direction residuals", {{"P1", "P2"}}) +
+                               rows("vertical angle residuals", {{"P2", "P1"}});
+    const std::string beforeEllipse = heading() + point3("P1", 1, 2, 3) + kEmpty + kPass + kEmpty + sigmaHeading() +
+                                      f("%s%15.6lf%15.6lf%15.6lf", "P1", 0.001, 0.002, 0.003);
+    const std::string sameName = heading() + station("S1", 0.1, 0.2, 0.3, 1, 2, 3, false) + kEmpty +
+                                 point3("S1", 5, 6, 7) + kEmpty + kPass + kEmpty + sigmaHeading() +
+                                 sigma3("S1", 0.001, 0.002, 0.003, 0.004, 0.0035, 1.5) +
+                                 sigma3("S1", 0.005, 0.006, 0.007, 0.008, 0.0075, 2.5) + kEmpty;
+    const auto s1 = v({1000, 2000, 100, 0.001, 0.002, 0.003, 0.001, 0.002, 0.003, 45.5, 0.0025, 0.0015});
+    const auto s2 = v({1100.5, 2050.25, 101.125, -0.01, 0.02, -0.03});
+    const auto p1 = v({1010.123, 1020.456, 102.5});
+    const auto p2 = v({-12.5, 1012.25, 98.75, 0, 0, 0, 0.0041, 0.0042, 0.0043, 312.7, 0.005, 0.004});
+    return {
+        {"3-D with stations", listing3D(), true, 1, {{"S1", s1}, {"S2", s2}}, {{"P1", p1}, {"P2", p2}}, {3, 1, 2, 1}},
+        {"3-D coordinates only", listing3D(), false, 1,
+         {{"S1", v({1000, 2000, 100, 0.001, 0.002, 0.003})}, {"S2", s2}}, {{"P1", p1}, {"P2", v({-12.5, 1012.25, 98.75})}},
+         {0, 0, 0, 0}},
+        {"1-D to its last deviation", levels, true, 1, {},
+         {{"H1", v({0, 0, 10.5, 0, 0, 0, 0, 0, 0.0012})}, {"H2", v({0, 0, -3.25, 0, 0, 0, 0, 0, 0.0034})}},
+         {0, 0, 0, 1}},
+        {"2-D: orientation is no height", planar, true, 1, {},
+         {{"T1", v({500, 600, 0, 0, 0, 0, 0.001, 0.002, 0, 12.5, 0.003, 0.001})},
+          {"Q1", v({510.5, 620.25, 0, 0, 0, 0, 0.004, 0.005, 0, 101.0, 0.006, 0.0035})}},
+         {0, 0, 0, 0}},
+        {"simple residual analysis", simple, true, 1, {}, {{"P1", v({1, 2, 3})}, {"P2", v({4, 5, 6})}}, {1, 1, 1, 2}},
+        {"ellipse line missing at the end", beforeEllipse, true, 0, {},
+         {{"P1", v({1, 2, 3, 0, 0, 0, 0.001, 0.002, 0.003})}}, {0, 0, 0, 0}},
+        {"cut inside an ellipse line", beforeEllipse + "               0.002500    0.00", true, 0, {},
+         {{"P1", v({1, 2, 3, 0, 0, 0, 0.001, 0.002, 0.003, 0, 0.0025, 0})}}, {0, 0, 0, 0}},
+        {"station and point of one name", sameName, true, 1,
+         {{"S1", v({1, 2, 3, 0.1, 0.2, 0.3, 0.001, 0.002, 0.003, 1.5, 0.004, 0.0035})}},
+         {{"S1", v({5, 6, 7, 0, 0, 0, 0.005, 0.006, 0.007, 2.5, 0.008, 0.0075})}}, {0, 0, 0, 0}},
+        {"no final results", "  listing\r\nFinal result\r\n", true, 0, {}, {}, {0, 0, 0, 0}},
+        {"coordinates only before a cut section", heading() + point3("P1", 1, 2, 3) + kEmpty + "distance residuals\r\nP1 P2",
+         false, 1, {}, {{"P1", v({1, 2, 3})}}, {0, 0, 0, 0}},
+        {"cut inside the point block", heading() + point3("P1", 1, 2, 3), false, 0, {}, {{"P1", v({1, 2, 3})}},
+         {0, 0, 0, 0}},
+    };
+}
+
+TEST_F(RunnerTest, ListingsReadIntoTheirRecords)
+{
+    for (const Case& c : cases()) {
+        spit(adjust / "RUN.OUT", c.text);
+        desk::OutputResults r;
+        EXPECT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", r, c.statistics), c.result) << c.what;
+        expectPoints(r.Stations, c.stations, c.what);
+        expectPoints(r.Points, c.points, c.what);
+        const std::vector<size_t> pairs = {r.HorDirections.size(), r.VerDirections.size(), r.Distances.size(),
+                                           r.HeightDiffs.size()};
+        EXPECT_EQ(pairs, c.pairs) << c.what;
+    }
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(RunnerTest, ListingPairsKeepTheirNamesAndARecordIsExtended)
+{
+    spit(adjust / "RUN.OUT", listing3D());
+    desk::OutputResults r;
+    ASSERT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", r, true), 1);
+    ASSERT_EQ(r.HorDirections.size(), 3u);
+    EXPECT_EQ(r.HorDirections[1].From, "S2");
+    EXPECT_EQ(r.HorDirections[1].To, "P1");
+    EXPECT_EQ(r.HeightDiffs.at(0).To, "P2");
+    ASSERT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", r, false), 1);
+    EXPECT_EQ(r.Stations.size(), 4u);
+    EXPECT_EQ(r.HorDirections.size(), 3u);
+    EXPECT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "NONE.OUT", r, true), -1);
+    EXPECT_EQ(r.Points.size(), 4u);
+}
+
+TEST_F(RunnerTest, InputHeaderGivesTheValuesAfterTheirEqualsSign)
+{
+    struct HeaderCase {
+        const char* what;
+        std::string text;
+        std::string project, task, date;
+    };
+    const HeaderCase headers[] = {
+        {"listing before date", "TITLE\r\n\r\n  PROJECT = NET1\r\n  listing = x.out\r\n     TASK = ALIGN\r\n"
+                                "     Date = 12/01/2026\r\nTheodolite Stations\r\n",
+         " NET1", " ALIGN", " 12/01/2026"},
+        {"key without equals sign", "T\r\nproject NET1\r\nTASK =A\r\nDATE =D=E\r\nLISTING =L\r\n", "project NET1", "A",
+         "D=E"},
+        {"fewer than four key lines", "T\r\n\r\n\r\nPROJECT = P\r\nTASK = T", " P", " T", ""},
+        {"nothing after the title", "T\r\n", "", "", ""},
+    };
+    for (const auto& h : headers) {
+        spit(adjust / "H.INP", h.text);
+        std::string project, task, date;
+        EXPECT_TRUE(desk::ReadInputHeader("D:\\SURV\\ADJUST\\", "H.INP", project, task, date)) << h.what;
+        EXPECT_EQ(project, h.project) << h.what;
+        EXPECT_EQ(task, h.task) << h.what;
+        EXPECT_EQ(date, h.date) << h.what;
+    }
+    std::string project, task, date;
+    ui.script = {"OK"};
+    EXPECT_FALSE(desk::ReadInputHeader("D:\\SURV\\", "NONE.INP", project, task, date));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"File Not Found|File D:\\SURV\\NONE.INP does not exist!"});
+    EXPECT_EQ(ui.shown.back().detail, "OK,Critical");
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// The listing reader and the input-header reader on files as users leave
+// them: the input is split at its first NUL byte, a listing (.OUT) before it
+// and an input file after it. Reading never crashes and ends with 0 or 1;
+// the coordinates read without statistics are those read with them; the
+// exchange files made from the record keep one line per point, and the
+// update file's lines split into their 11 fields.
+#include "fuzz_ui.h"
+
+#include "ErrorHandler.h"
+#include "basGeneral.h"
+#include "runResults.h"
+
+#include <cmath>
+
+namespace {
+
+bool sameCoordinates(const std::vector<desk::OutputPoint>& a, const std::vector<desk::OutputPoint>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].Name != b[i].Name || a[i].X != b[i].X || a[i].Y != b[i].Y || a[i].Z != b[i].Z ||
+            a[i].Rot1 != b[i].Rot1 || a[i].Rot3 != b[i].Rot3)
+            return false;
+    return true;
+}
+
+size_t countLines(const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++n;
+    return n;
+}
+
+bool finite(const desk::OutputPoint& p)
+{
+    for (double v : {p.X, p.Y, p.Z, p.EllPhi, p.EllA, p.EllB, p.SigZ})
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string all(reinterpret_cast<const char*>(data), size);
+    const size_t nul = all.find('\0');
+    const auto dir = fuzz::freshScratch();
+    fuzz::writeFile(dir / "NET.OUT", all.substr(0, nul));
+    fuzz::writeFile(dir / "NET.INP", nul == std::string::npos ? std::string() : all.substr(nul + 1));
+    SetErrorLogPath((dir / "ERROR.LOG").string());
+    fuzz::QuietUi ui;
+    plat::setUi(&ui);
+    const std::string folder = dir.string() + "/";
+
+    desk::OutputResults full, coordinates;
+    const int withStatistics = desk::ReadOutputFile(folder, "NET.OUT", full, true);
+    const int without = desk::ReadOutputFile(folder, "NET.OUT", coordinates, false);
+    FUZZ_CHECK(withStatistics == 0 || withStatistics == 1);
+    FUZZ_CHECK(without == 0 || without == 1);
+    FUZZ_CHECK(without == 0 || sameCoordinates(full.Stations, coordinates.Stations));
+    FUZZ_CHECK(without == 0 || sameCoordinates(full.Points, coordinates.Points));
+    for (const auto* list : {&full.HorDirections, &full.VerDirections, &full.Distances, &full.HeightDiffs})
+        for (const auto& pair : *list)
+            FUZZ_CHECK(!pair.From.empty());
+
+    const size_t entries = full.Stations.size() + full.Points.size();
+    const plat::DateTime now{2026, 12, 12, 12, 0, 0};
+    const std::string dbs = desk::DbsText(full, "LOC", "SURVEY", now);
+    FUZZ_CHECK(countLines(dbs) == 1 + entries);
+    FUZZ_CHECK(countLines(desk::XyzText(full, "NET.XYZ", "", "", "", now)) == 11 + entries);
+    FUZZ_CHECK(countLines(desk::InuText(full)) == entries);
+    FUZZ_CHECK(countLines(desk::StaText(full)) == 2 * entries);
+    desk::TrgText(full);
+    // Names never hold a field separator, so every finite point's line
+    // splits into its eleven fields.
+    std::vector<std::string> fields;
+    size_t from = dbs.find("\r\n") + 2;
+    for (auto* list : {&full.Stations, &full.Points})
+        for (const auto& p : *list) {
+            const size_t end = dbs.find("\r\n", from);
+            if (finite(p) && !p.Name.empty())
+                FUZZ_CHECK(Tokenize(fields, dbs.substr(from, end - from)) == 11);
+            from = end + 2;
+        }
+
+    // The header reader leaves its errors (a line of more fields than a
+    // header has) to its caller.
+    std::string project, task, date;
+    try {
+        FUZZ_CHECK(desk::ReadInputHeader(folder, "NET.INP", project, task, date));
+    } catch (const plat::RtError&) {
+    }
+    plat::setUi(nullptr);
+    return 0;
+}
