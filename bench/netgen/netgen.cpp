@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 namespace netgen {
 
@@ -57,17 +58,103 @@ void at(std::string& line, size_t col, const std::string& text)
     line += text;
 }
 
+// The prefix and i with leading zeros to `digits` digits.
 std::string name(char prefix, int i, int digits)
 {
-    char b[16];
-    std::snprintf(b, sizeof b, "%c%0*d", prefix, digits, i);
-    return b;
+    std::string d = std::to_string(i);
+    if (static_cast<int>(d.size()) < digits)
+        d.insert(0, static_cast<size_t>(digits) - d.size(), '0');
+    return prefix + d;
+}
+
+// Target t as station s sights it, when within reach; the instruments are
+// oriented to the second axis (orientation 0).
+void sight(Network& n, int s, int t, const Options& o, Random& rnd)
+{
+    const double* a = n.stations[s].x;
+    const double* b = n.targets[t].x;
+    const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+    const double hd = std::hypot(dx, dy);
+    if (hd > o.reach)
+        return;
+    Sighting g;
+    g.station = s;
+    g.target = t;
+    g.distance = std::sqrt(hd * hd + dz * dz) + o.noise * o.sigmaDistance * rnd.normal();
+    g.direction = std::atan2(dx, dy) * kGon + o.noise * o.sigmaDirection * rnd.normal();
+    g.direction = std::fmod(g.direction + 400.0, 400.0);
+    g.zenith = std::atan2(hd, dz) * kGon + o.noise * o.sigmaZenith * rnd.normal();
+    n.sightings.push_back(g);
+}
+
+int digits(int n)
+{
+    int d = 1;
+    for (; n >= 10; n /= 10)
+        ++d;
+    return d;
+}
+
+// A survey line: stations along the first axis, targets beside it.
+Network line(const Options& o)
+{
+    Random rnd(o.seed);
+    Network n;
+    const int per = std::max(1, o.perStation);
+    const int nsta = std::max(4, (o.targets + per) / (per + 1));
+    const int ntar = std::max(0, o.targets - nsta);
+    for (int i = 0; i < nsta; ++i) {
+        Point s;
+        s.name = name('S', i + 1, std::max(4, digits(nsta)));
+        s.x[0] = i * o.lineSpacing;
+        s.x[1] = 0.0;
+        s.x[2] = 1.6 + rnd.uniform(-0.1, 0.1);
+        for (int k = 0; k < 3; ++k)
+            s.apx[k] = s.x[k];
+        n.stations.push_back(s);
+    }
+    const double step = o.lineSpacing / per;
+    for (int i = 0; i < ntar; ++i) {
+        Point p;
+        p.name = name('T', i + 1, std::max(5, digits(ntar)));
+        p.x[0] = (i + 0.5) * step;
+        p.x[1] = (rnd.uniform() < 0.5 ? -1.0 : 1.0) * rnd.uniform(3.0, 7.0);
+        p.x[2] = rnd.uniform(0.0, 2.0);
+        for (int k = 0; k < 3; ++k)
+            p.apx[k] = p.x[k] + rnd.uniform(-o.offset, o.offset);
+        n.targets.push_back(p);
+    }
+    if (o.shuffled) {
+        for (int i = ntar - 1; i > 0; --i)
+            std::swap(n.targets[i], n.targets[static_cast<int>(rnd.next() % static_cast<std::uint64_t>(i + 1))]);
+        for (int i = 0; i < ntar; ++i)
+            n.targets[i].name = name('T', i + 1, std::max(5, digits(ntar)));
+    }
+    // Targets by position along the line, so each station looks at a window.
+    std::vector<int> along(static_cast<std::size_t>(ntar));
+    for (int i = 0; i < ntar; ++i)
+        along[i] = i;
+    std::sort(along.begin(), along.end(), [&](int a, int b) { return n.targets[a].x[0] < n.targets[b].x[0]; });
+    for (int s = 0; s < nsta; ++s) {
+        const double* a = n.stations[s].x;
+        auto lo = std::lower_bound(along.begin(), along.end(), a[0] - o.reach,
+                                   [&](int t, double x) { return n.targets[t].x[0] < x; });
+        std::vector<int> seen;
+        for (auto it = lo; it != along.end() && n.targets[*it].x[0] <= a[0] + o.reach; ++it)
+            seen.push_back(*it);
+        std::sort(seen.begin(), seen.end());
+        for (int t : seen)
+            sight(n, s, t, o, rnd);
+    }
+    return n;
 }
 
 } // namespace
 
 Network generate(const Options& o)
 {
+    if (o.shape == Shape::Line)
+        return line(o);
     Random rnd(o.seed);
     Network n;
     const double length = o.targets * o.lengthPerTarget;
@@ -98,22 +185,8 @@ Network generate(const Options& o)
     // Each station sights the targets within reach, in target order; the
     // instruments are oriented to the second axis (orientation 0).
     for (int s = 0; s < nsta; ++s)
-        for (int t = 0; t < o.targets; ++t) {
-            const double* a = n.stations[s].x;
-            const double* b = n.targets[t].x;
-            double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
-            double hd = std::hypot(dx, dy);
-            if (hd > o.reach)
-                continue;
-            Sighting g;
-            g.station = s;
-            g.target = t;
-            g.distance = std::sqrt(hd * hd + dz * dz) + o.noise * o.sigmaDistance * rnd.normal();
-            g.direction = std::atan2(dx, dy) * kGon + o.noise * o.sigmaDirection * rnd.normal();
-            g.direction = std::fmod(g.direction + 400.0, 400.0);
-            g.zenith = std::atan2(hd, dz) * kGon + o.noise * o.sigmaZenith * rnd.normal();
-            n.sightings.push_back(g);
-        }
+        for (int t = 0; t < o.targets; ++t)
+            sight(n, s, t, o, rnd);
     return n;
 }
 
@@ -124,7 +197,8 @@ std::string inputFileText(const Network& n, const Options& o)
     line("DOLN   8 H V N   -   ORIENTATION DATA CAPTURE");
     line("");
     line("  PROJECT = Synthetic strip");
-    line("     TASK = " + std::to_string(n.targets.size()) + " targets, seed " + std::to_string(o.seed));
+    line("     TASK = " + std::to_string(n.targets.size()) + " targets, seed " + std::to_string(o.seed)
+         + (o.shape == Shape::Line ? ", line" : ""));
     line("     DATE = 01/01/2026 00:00:00");
     line("");
     line("LISTING = STATS");
@@ -171,8 +245,14 @@ std::string inputFileText(const Network& n, const Options& o)
     line("END");
     line("Control Information");
     line("Fixed Coordinates");
-    // The first two stations hold the datum: coordinates fixed, angles free.
-    for (int i = 0; i < 2 && i < static_cast<int>(n.stations.size()); ++i) {
+    // The first two stations hold the datum (on a line the last two too):
+    // coordinates fixed, angles free.
+    std::vector<int> fixed = {0, 1};
+    if (o.shape == Shape::Line)
+        fixed = {0, 1, static_cast<int>(n.stations.size()) - 2, static_cast<int>(n.stations.size()) - 1};
+    for (int i : fixed) {
+        if (i < 0 || i >= static_cast<int>(n.stations.size()))
+            continue;
         const Point& s = n.stations[i];
         std::string l = s.name;
         at(l, 9, num(s.x[0], 12) + num(s.x[1], 12) + num(s.x[2], 12) + " 0.00000 0.00000 0.00000");

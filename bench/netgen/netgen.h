@@ -13,8 +13,14 @@
 
 namespace netgen {
 
+// The two shapes: a wide strip of targets with stations alternately on
+// either side (`targets` targets), or a line of stations with the targets
+// close beside it (`targets` counts every point, stations included).
+enum class Shape { Strip, Line };
+
 struct Options {
-    int targets = 1000;           // 100 to 20,000
+    Shape shape = Shape::Strip;
+    int targets = 1000;           // 100 to 20,000 (strip), 100 to 100,000 points (line)
     std::uint64_t seed = 1;
     double noise = 0.0;           // observation noise in units of the sigmas (0: error-free)
     double offset = 0.01;         // spread of the targets' approximate coordinates, metres
@@ -29,6 +35,12 @@ struct Options {
     double lengthPerTarget = 1.0;
     double stationSpacing = 15.0;
     double reach = 30.0;
+    // Line: a station every `lineSpacing` metres (the stretch) with
+    // `perStation` targets along each stretch (the density), each target 3 to
+    // 7 m to one side of the line; the two first and the two last stations
+    // are fixed. Every target is sighted from the stations within `reach`.
+    double lineSpacing = 10.0;
+    int perStation = 10;
     // A-priori sigmas: metres and gons.
     double sigmaDistance = 0.0002;
     double sigmaDirection = 0.0003;
@@ -54,8 +66,8 @@ struct Network {
 
 Network generate(const Options& o);
 
-// The input file (layout of the input builder, with the two first stations
-// fixed as the parameter editor writes them) and its parameter file.
+// The input file (layout of the input builder, with the stations that hold
+// the datum fixed as the parameter editor writes them) and its parameter file.
 std::string inputFileText(const Network& n, const Options& o);
 std::string parFileText();
 

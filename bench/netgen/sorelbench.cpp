@@ -4,12 +4,13 @@
 //
 //   sorelbench [--sizes 100,1000,...] [--methods 0,1,...] [--seed S]
 //              [--dir FOLDER] [--limit-gb G] [--shuffled 0|1]
+//              [--shape strip|line] [--spacing M] [--per-station K]
 //
 // The generated networks and their listings go to FOLDER (default
 // "sorelbench-runs" in the current folder), created when missing.
 //
 // Each run happens in a child process, so that its peak resident memory is
-// its own. Methods with a full inverse or a full matrix (1, -2, 7, 8) need
+// its own. Methods with a full matrix (7, 8) need
 // unknowns² doubles: they are skipped where that exceeds the limit (8 GB).
 #include "netgen.h"
 #include "sorel.h"
@@ -32,7 +33,8 @@ namespace {
 
 const char* const kUsage =
     "usage: sorelbench [--sizes N,N,...] [--methods M,M,...] [--seed S] [--dir FOLDER]\n"
-    "                  [--limit-gb G] [--shuffled 0|1]\n"
+    "                  [--limit-gb G] [--shuffled 0|1] [--shape strip|line] [--spacing M]\n"
+    "                  [--per-station K]\n"
     "Adjusts synthetic strip networks of N targets (default 100,300,1000,3000,10000,20000)\n"
     "with each method M (default 0,1,-2,7) through the run driver, one child process per\n"
     "run, and prints wall time, iterations, unknowns, profile size and peak memory.\n"
@@ -41,6 +43,10 @@ const char* const kUsage =
     "                  in the current folder; created when missing)\n"
     "  --limit-gb G    skip full-matrix methods needing more than G GB (default 8)\n"
     "  --shuffled 0|1  number the points in random order\n"
+    "  --shape line    a line of stations with the targets beside it instead: N counts\n"
+    "                  every point, one station per K + 1, the two first and two last fixed\n"
+    "  --spacing M     line: metres between stations (default 10)\n"
+    "  --per-station K line: targets per station (default 10)\n"
     "  --help          this text\n";
 
 // A whole number, or nothing when `text` is not one.
@@ -84,7 +90,7 @@ long after(const std::string& listing, const std::string& key)
 
 bool fullMatrix(long method)
 {
-    return method == 1 || method == -2 || method == 7 || method == 8;
+    return method == 7 || method == 8;
 }
 
 } // namespace
@@ -103,7 +109,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (a != "--sizes" && a != "--methods" && a != "--seed" && a != "--dir" && a != "--limit-gb" &&
-            a != "--shuffled")
+            a != "--shuffled" && a != "--shape" && a != "--spacing" && a != "--per-station")
             return refuse("unknown option " + a);
         if (i + 1 >= argc || std::string(argv[i + 1]).empty())
             return refuse(a + " needs a value");
@@ -125,6 +131,16 @@ int main(int argc, char** argv)
             char* end = nullptr;
             limitGb = std::strtod(v.c_str(), &end);
             ok = *end == '\0' && limitGb > 0;
+        } else if (a == "--shape") {
+            ok = v == "strip" || v == "line";
+            o.shape = v == "line" ? netgen::Shape::Line : netgen::Shape::Strip;
+        } else if (a == "--spacing") {
+            char* end = nullptr;
+            o.lineSpacing = std::strtod(v.c_str(), &end);
+            ok = *end == '\0' && o.lineSpacing > 0;
+        } else if (a == "--per-station") {
+            ok = whole(v, n) && n >= 1 && n <= 1000;
+            o.perStation = static_cast<int>(n);
         } else {
             ok = v == "0" || v == "1";
             o.shuffled = v == "1";
@@ -139,12 +155,13 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("%8s %7s %10s %6s %9s %12s %10s %s\n", "targets", "method", "wall s", "iter", "unknowns",
+    const bool line = o.shape == netgen::Shape::Line;
+    std::printf("%8s %7s %10s %6s %9s %12s %10s %s\n", line ? "points" : "targets", "method", "wall s", "iter", "unknowns",
                 "profile", "peak MB", "codes");
     for (long size : sizes) {
         o.targets = static_cast<int>(size);
         netgen::Network n = netgen::generate(o);
-        std::string base = dir + "/strip_" + std::to_string(size);
+        std::string base = dir + (line ? "/line_" : "/strip_") + std::to_string(size);
         if (!netgen::writeFiles(n, o, base)) {
             std::fprintf(stderr, "sorelbench: cannot write %s.INP\n", base.c_str());
             return 1;

@@ -1,5 +1,7 @@
 #include "tarn.h"
 
+#include "namehash.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -16,23 +18,85 @@ int tarn::refuse(const char* text, int code)
     return code;
 }
 
+// The indexes are made for tables that stay as they are while the engine
+// looks names up. Still, a hit is checked against the table and a miss is
+// looked up the plain way, so an index made before a table was filled, or
+// an entry renamed or deselected since, makes the index again instead of
+// answering wrong.
 int tarn::tarnsearch(const char* name) const
 {
-    for (int i = 0; i < npt; ++i)
-        if (std::strncmp(points[i].namept, name, 9) == 0)
-            return i;
-    return -1;
+    if (!names_)
+        names_ = std::make_unique<tarnnames>();
+    tarnnames& n = *names_;
+    auto make = [&] {
+        n.points.clear();
+        n.points.reserve(static_cast<std::size_t>(npt > 0 ? npt : 0));
+        for (int i = 0; i < npt; ++i)
+            n.points.add(points[i].namept, i);
+        n.pointsfor = points;
+        n.npointsfor = npt;
+    };
+    auto plain = [&] {
+        for (int i = 0; i < npt; ++i)
+            if (std::strncmp(points[i].namept, name, 9) == 0)
+                return i;
+        return -1;
+    };
+    if (n.pointsfor != points || n.npointsfor != npt)
+        make();
+    int i = n.points.find(name);
+    if (i >= 0 && std::strncmp(points[i].namept, name, 9) == 0)
+        return i;
+    i = plain();
+    if (i >= 0)
+        make();
+    return i;
 }
 
 int tarn::searchnam(const char* name) const
 {
-    for (int i = 0; i < maxsta; ++i)
-        if (sta[i].sel >= 0 && std::strncmp(sta[i].nam, name, 9) == 0)
-            return i;
-    for (int i = 0; i < maxtar; ++i)
-        if (tar[i].sel >= 0 && std::strncmp(tar[i].nam, name, 9) == 0)
-            return maxsta + i;
-    return -1;
+    if (!names_)
+        names_ = std::make_unique<tarnnames>();
+    tarnnames& n = *names_;
+    auto make = [&] {
+        n.ends.clear();
+        n.ends.reserve(static_cast<std::size_t>(maxsta + maxtar > 0 ? maxsta + maxtar : 0));
+        for (int i = 0; i < maxsta; ++i)
+            if (sta[i].sel >= 0)
+                n.ends.add(sta[i].nam, i);
+        for (int i = 0; i < maxtar; ++i)
+            if (tar[i].sel >= 0)
+                n.ends.add(tar[i].nam, maxsta + i);
+        n.stafor = sta;
+        n.tarfor = tar;
+        n.nstafor = maxsta;
+        n.ntarfor = maxtar;
+    };
+    auto plain = [&] {
+        for (int i = 0; i < maxsta; ++i)
+            if (sta[i].sel >= 0 && std::strncmp(sta[i].nam, name, 9) == 0)
+                return i;
+        for (int i = 0; i < maxtar; ++i)
+            if (tar[i].sel >= 0 && std::strncmp(tar[i].nam, name, 9) == 0)
+                return maxsta + i;
+        return -1;
+    };
+    auto holds = [&](int i) {
+        if (i < 0)
+            return false;
+        if (i < maxsta)
+            return sta[i].sel >= 0 && std::strncmp(sta[i].nam, name, 9) == 0;
+        return tar[i - maxsta].sel >= 0 && std::strncmp(tar[i - maxsta].nam, name, 9) == 0;
+    };
+    if (n.stafor != sta || n.tarfor != tar || n.nstafor != maxsta || n.ntarfor != maxtar)
+        make();
+    int i = n.ends.find(name);
+    if (holds(i))
+        return i;
+    i = plain();
+    if (i >= 0)
+        make();
+    return i;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "tarn.h"
 
+#include "namehash.h"
+
 #include <cmath>
 
 tarn::tarn(project* p)

@@ -9,10 +9,13 @@
 #include "project.h"
 #include "tarnrecords.h"
 
+#include <memory>
+
 class approx;
 class simplex;
 class compact;
 class jordan;
+struct tarnnames;
 
 class tarn {
 public:
@@ -123,8 +126,14 @@ private:
     void count_ties();
     void chk_numbers(int* ilumtable, int* nss, int* nst);
     int tarnallocate();
+    // The name lookups' test reaches them through this.
+    friend struct tarnnamesprobe;
+    // A point's index by name (the first of equal names), or -1.
     int tarnsearch(const char* name) const;
+    // A selected station's index, or maxsta + a selected target's, or -1.
     int searchnam(const char* name) const;
+    // The indexes behind both, made on first use.
+    mutable std::unique_ptr<tarnnames> names_;
     void fill_isplit(int** isplit, int nss, int nst, int ntimes, const int* itimetable);
     void fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int ntimes);
     void pt_coordinates(stru_pt& pt, int sel, const double* x, const double* sx, const int* d, bool mixed);

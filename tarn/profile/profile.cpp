@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -94,6 +95,70 @@ int profile::cvec(int n, double* a, long* addr, double* b, double* w)
 int profile::cmat(int n, int m, double* a, long* addr, double* B, double* w)
 {
     return factorize(n, m, a, addr, B, w);
+}
+
+void profile::csolve(int n, const double* a, const long* addr, double* b)
+{
+    for (int i = 0; i < n; ++i) {
+        const long oi = origin(addr, i);
+        double s = b[i];
+        for (int k = first(addr, i); k < i; ++k)
+            s -= a[oi + k] * b[k];
+        b[i] = s;
+    }
+    for (int i = 0; i < n; ++i)
+        b[i] *= a[origin(addr, i) + i];
+    for (int i = n - 1; i >= 0; --i) {
+        const long oi = origin(addr, i);
+        const double bi = b[i];
+        for (int k = first(addr, i); k < i; ++k)
+            b[k] -= a[oi + k] * bi;
+    }
+}
+
+void profile::selinv(int n, double* a, const long* addr)
+{
+    // Z = D⁻¹L⁻¹ + (I - Lᵀ)Z, column by column from the last: the entries of
+    // column j need only L's column j and Z's columns after j, so each
+    // column of Z replaces the same column of L once it is complete.
+    std::vector<int> rows;   // rows k > j whose profile reaches column j
+    std::vector<int> next;
+    std::vector<double> l, z;
+    for (int j = n - 1; j >= 0; --j) {
+        // Kept ascending: row i's own stretch is then read in order.
+        next.clear();
+        if (j + 1 < n && first(addr, j + 1) <= j)
+            next.push_back(j + 1);
+        for (int k : rows) {
+            if (first(addr, k) <= j)
+                next.push_back(k);
+        }
+        rows.swap(next);
+        const std::size_t m = rows.size();
+        l.resize(m);
+        z.resize(m);
+        for (std::size_t p = 0; p < m; ++p)
+            l[p] = a[origin(addr, rows[p]) + j];
+        for (std::size_t p = 0; p < m; ++p) {
+            const int i = rows[p];
+            const long oi = origin(addr, i);
+            double s = 0.0;
+            for (std::size_t q = 0; q < m; ++q) {
+                if (l[q] == 0.0)
+                    continue;
+                const int k = rows[q];
+                s += l[q] * (k <= i ? a[oi + k] : a[origin(addr, k) + i]);
+            }
+            z[p] = -s;
+        }
+        const long oj = origin(addr, j);
+        double d = a[oj + j];
+        for (std::size_t p = 0; p < m; ++p)
+            d -= l[p] * z[p];
+        for (std::size_t p = 0; p < m; ++p)
+            a[origin(addr, rows[p]) + j] = z[p];
+        a[oj + j] = d;
+    }
 }
 
 int profile::exchange(int n, double* a, long* addr, double* t, double* w, int i, int j,

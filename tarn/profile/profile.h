@@ -9,10 +9,7 @@
 // multipliers L(i, j) and the diagonal positions hold 1/D(i).
 //
 // The compact solver takes these kernels over by deriving from `profile`
-// (sigfig, cvec and cmat are then its own members) and implements its
-// exchange(i, j) on its own arrays with the array form below:
-//     int compact::exchange(int i, int j)
-//     { return profile::exchange(nunk, compval, compadd, t, extra, i, j, fout); }
+// (sigfig, cvec, csolve and selinv are then its own members).
 #pragma once
 
 #include <cstdio>
@@ -32,6 +29,17 @@ public:
     // As cvec for m right-hand sides at once: B is n x m, row-major, and is
     // replaced by the m solutions. With B the identity it yields the inverse.
     static int cmat(int n, int m, double* a, long* addr, double* B, double* w);
+
+    // Solves with a matrix cvec or cmat has factorized: b (n values) is
+    // replaced by the solution.
+    static void csolve(int n, const double* a, const long* addr, double* b);
+
+    // Replaces a factorized matrix by its inverse within the profile (the
+    // Takahashi recurrences; the profile holds every entry they need, so the
+    // cost is about that of the factorization). Afterwards the position of
+    // (i, j), f(i) <= j <= i, holds the inverse's element (i, j). Work
+    // arrays are allocated: std::bad_alloc when there is no memory.
+    static void selinv(int n, double* a, const long* addr);
 
     // Exchanges parameters i and j (rows and columns) of the profile a/addr
     // of order n; t and w are work rows of n values. Rows i and j and every

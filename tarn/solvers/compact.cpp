@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -23,11 +28,6 @@ void release(T*& p)
 
 } // namespace
 
-int compact::exchange(int i, int j)
-{
-    return profile::exchange(nunk, compval, compadd, t, extra, i, j, fout);
-}
-
 void compact::titletype()
 {
     std::fprintf(fout, "\n\nCompact storage solution\n");
@@ -38,22 +38,20 @@ void compact::titletype()
 
 void compact::lower(const int* index, int n)
 {
-    int m = -1;
     for (int k = 0; k < n; ++k) {
         // Tables that were never numbered would send build outside the matrix.
         if (index[k] < -1 || index[k] >= nunk) {
             ++unnumbered_;
             return;
         }
-        if (index[k] >= 0 && (m < 0 || index[k] < m))
-            m = index[k];
     }
-    if (m < 0)
-        return;
+    const std::size_t start = cliqidx_.size();
     for (int k = 0; k < n; ++k) {
-        if (index[k] >= 0 && compadd[index[k]] > m)
-            compadd[index[k]] = m;
+        if (index[k] >= 0)
+            cliqidx_.push_back(index[k]);
     }
+    if (cliqidx_.size() > start)
+        cliqptr_.push_back(static_cast<int>(cliqidx_.size()));
 }
 
 namespace {
@@ -264,68 +262,299 @@ int compact::coupled_rows()
                 return -1;
             }
             for (int p = 0; p < 7; ++p)
-                compadd[b + p] = 0;
+                full_.push_back(b + p);
         }
     }
 
     // The imported covariance couples all imported points.
     if ((icon == 2 || icon == 3) && nimport > 0) {
-        int m = lcon[0];
-        for (int p = 1; p < nimport; ++p)
-            m = std::min(m, lcon[p]);
+        std::vector<int> idx;
         for (int p = 0; p < nimport; ++p) {
-            for (int k = 0; k < dim; ++k) {
-                long& c = compadd[lcon[p] + k];
-                c = std::min<long>(c, m);
-            }
+            for (int k = 0; k < dim; ++k)
+                idx.push_back(lcon[p] + k);
         }
+        lower(idx.data(), static_cast<int>(idx.size()));
     }
     return 0;
 }
 
-// Addresses from first columns, full rows for the interchanges and the
-// datum conditions; the number of interchanges.
-int compact::addresses()
+namespace {
+
+// Reverse Cuthill-McKee on a graph in compressed rows: the nodes in the
+// order that keeps the profile of its matrix small. Each connected part
+// starts from a node of large eccentricity (George and Liu); neighbours are
+// taken by increasing degree, ties by index, so the order is reproducible.
+std::vector<int> rcm(int m, const std::vector<long>& ptr, const std::vector<int>& adj)
 {
-    // First columns become addresses.
-    long total = 0;
-    for (int i = 0; i < nunk; ++i) {
-        const long len = i - compadd[i] + 1;
-        compadd[i] = total;
-        total += len;
-    }
-    compadd[nunk] = total;
-
-    // The rows that change places with the datum conditions (or with the
-    // last lump parameters) are full rows.
-    int pi[7], pj[7];
-    const int np = pairs(pi, pj);
-    for (int k = 0; k < np; ++k) {
-        const int i = pi[k];
-        const long d = (i + 1) - (compadd[i + 1] - compadd[i]);
-        for (int r = i + 1; r <= nunk; ++r)
-            compadd[r] += d;
-    }
-
-    if (nunk3 > 0) {
-        for (int k = 0; k < nunk3; ++k)
-            compadd[nunk + k + 1] = compadd[nunk + k] + nunk + 1 + k;
-        if (dim == 2 || dim == 3) {
-            for (int k = 0; k < dim; ++k) {
-                double sum = 0.0;
-                int count = 0;
-                for (int i = 0; i < npt; ++i) {
-                    if (points[i].defdatum[k] == datum_in) {
-                        sum += points[i].xpt[k];
-                        ++count;
-                    }
+    auto degree = [&](int v) { return static_cast<long>(ptr[v + 1] - ptr[v]); };
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(m));
+    std::vector<int> level(static_cast<std::size_t>(m), -1);
+    std::vector<char> done(static_cast<std::size_t>(m), 0);
+    std::vector<int> bfs, nb;
+    // The nodes of the part reached from r, level by level; the depth.
+    auto levels = [&](int r) {
+        bfs.clear();
+        bfs.push_back(r);
+        level[r] = 0;
+        int depth = 0;
+        for (std::size_t h = 0; h < bfs.size(); ++h) {
+            const int v = bfs[h];
+            for (long e = ptr[v]; e < ptr[v + 1]; ++e) {
+                const int u = adj[e];
+                if (level[u] < 0) {
+                    level[u] = level[v] + 1;
+                    depth = std::max(depth, level[u]);
+                    bfs.push_back(u);
                 }
-                centroid[k] = count > 0 ? sum / count : 0.0;
             }
         }
-        nunk += nunk3;
+        return depth;
+    };
+    auto reset = [&] {
+        for (int v : bfs)
+            level[v] = -1;
+    };
+    for (int s = 0; s < m; ++s) {
+        if (done[s])
+            continue;
+        int r = s;
+        int depth = levels(r);
+        for (int tries = 0; tries < 8; ++tries) {
+            int best = -1;
+            for (int v : bfs) {
+                if (level[v] == depth && (best < 0 || degree(v) < degree(best)))
+                    best = v;
+            }
+            reset();
+            const int d = levels(best);
+            if (d <= depth) {
+                reset();
+                depth = levels(r);
+                break;
+            }
+            r = best;
+            depth = d;
+        }
+        reset();
+        const std::size_t from = order.size();
+        order.push_back(r);
+        done[r] = 1;
+        for (std::size_t h = from; h < order.size(); ++h) {
+            const int v = order[h];
+            nb.clear();
+            for (long e = ptr[v]; e < ptr[v + 1]; ++e) {
+                if (!done[adj[e]]) {
+                    done[adj[e]] = 1;
+                    nb.push_back(adj[e]);
+                }
+            }
+            std::sort(nb.begin(), nb.end(), [&](int a, int b) {
+                return degree(a) != degree(b) ? degree(a) < degree(b) : a < b;
+            });
+            order.insert(order.end(), nb.begin(), nb.end());
+        }
     }
-    return np;
+    std::reverse(order.begin(), order.end());
+    return order;
+}
+
+} // namespace
+
+std::vector<int> compact::datum_tail()
+{
+    // The conditions' coefficients on the coordinates, each row scaled to 1.
+    const int R = nunk1 + nunk2;
+    const std::size_t w = static_cast<std::size_t>(nunk1);
+    std::vector<double> C(static_cast<std::size_t>(nunk3) * w, 0.0);
+    datum_coefficients([&](int row, int col, double v) {
+        if (row >= R && row < R + nunk3 && col < nunk1)
+            C[static_cast<std::size_t>(row - R) * w + col] = v;
+    });
+    for (int r = 0; r < nunk3; ++r) {
+        double* c = &C[r * w];
+        double m = 0.0;
+        for (std::size_t k = 0; k < w; ++k)
+            m = std::max(m, std::fabs(c[k]));
+        if (m > 0.0) {
+            for (std::size_t k = 0; k < w; ++k)
+                c[k] /= m;
+        }
+    }
+    // Complete pivoting: each step takes the largest remaining coefficient.
+    std::vector<int> tail;
+    std::vector<char> rowdone(static_cast<std::size_t>(nunk3), 0), coldone(w, 0);
+    for (int step = 0; step < nunk3; ++step) {
+        int br = -1;
+        std::size_t bc = 0;
+        double best = 0.0;
+        for (int r = 0; r < nunk3; ++r) {
+            if (rowdone[r])
+                continue;
+            for (std::size_t k = 0; k < w; ++k) {
+                if (!coldone[k] && std::fabs(C[r * w + k]) > best) {
+                    best = std::fabs(C[r * w + k]);
+                    br = r;
+                    bc = k;
+                }
+            }
+        }
+        if (br < 0)
+            return {};
+        rowdone[br] = 1;
+        coldone[bc] = 1;
+        tail.push_back(static_cast<int>(bc));
+        for (int r = 0; r < nunk3; ++r) {
+            if (rowdone[r])
+                continue;
+            const double f = C[r * w + bc] / C[br * w + bc];
+            if (f == 0.0)
+                continue;
+            for (std::size_t k = 0; k < w; ++k)
+                C[r * w + k] -= f * C[br * w + k];
+        }
+    }
+    return tail;
+}
+
+// The parameters the datum conditions (or the last lump parameters) take
+// the place of are factorized last, after those conditions: the leading
+// parameters then carry no defect. In the engine's numbering (ordered off,
+// or lumps, whose parameters couple with everything) the conditions take the
+// place of the last coordinate parameters, and the parameters between stay
+// in front of them; in the profile order every parameter but those the
+// conditions stand for comes first, so those must be the ones that fix the
+// datum: the coordinates on which the conditions' matrix is best determined.
+void compact::order(int total)
+{
+    int pi[7], pj[7];
+    const int np = pairs(pi, pj);
+    if (ordered && nlump == 0 && nunk3 > 0) {
+        const std::vector<int> tail = datum_tail();
+        if (static_cast<int>(tail.size()) == np)
+            std::copy(tail.begin(), tail.end(), pi);
+    }
+    ord_.resize(static_cast<std::size_t>(total));
+    pos_.assign(static_cast<std::size_t>(total), -1);
+    if (!ordered || nlump > 0) {
+        for (int p = 0; p < total; ++p)
+            ord_[p] = p;
+        for (int k = 0; k < np; ++k)
+            std::swap(ord_[pi[k]], ord_[pj[k]]);
+    } else {
+        // The others: every parameter but the datum rows and the tail.
+        std::vector<int> node(static_cast<std::size_t>(nunk), 0);
+        for (int k = 0; k < np; ++k)
+            node[pi[k]] = -1;
+        int m = 0;
+        std::vector<int> engine;
+        for (int i = 0; i < nunk; ++i) {
+            if (node[i] == 0) {
+                node[i] = m++;
+                engine.push_back(i);
+            }
+        }
+        // Which rows each node is in, then its neighbours.
+        const std::size_t ncl = cliqptr_.size() - 1;
+        std::vector<long> inptr(static_cast<std::size_t>(m) + 1, 0);
+        for (int i : cliqidx_) {
+            if (node[i] >= 0)
+                ++inptr[node[i] + 1];
+        }
+        for (int v = 0; v < m; ++v)
+            inptr[v + 1] += inptr[v];
+        std::vector<int> in(static_cast<std::size_t>(inptr[m]));
+        {
+            std::vector<long> fill(inptr.begin(), inptr.end() - 1);
+            for (std::size_t c = 0; c < ncl; ++c) {
+                for (int e = cliqptr_[c]; e < cliqptr_[c + 1]; ++e) {
+                    const int v = node[cliqidx_[e]];
+                    if (v >= 0)
+                        in[fill[v]++] = static_cast<int>(c);
+                }
+            }
+        }
+        std::vector<long> ptr(static_cast<std::size_t>(m) + 1, 0);
+        std::vector<int> adj;
+        std::vector<int> mark(static_cast<std::size_t>(m), -1);
+        for (int v = 0; v < m; ++v) {
+            mark[v] = v;
+            for (long r = inptr[v]; r < inptr[v + 1]; ++r) {
+                const int c = in[r];
+                for (int e = cliqptr_[c]; e < cliqptr_[c + 1]; ++e) {
+                    const int u = node[cliqidx_[e]];
+                    if (u >= 0 && mark[u] != v) {
+                        mark[u] = v;
+                        adj.push_back(u);
+                    }
+                }
+            }
+            ptr[v + 1] = static_cast<long>(adj.size());
+        }
+        std::vector<int>().swap(in);
+        const std::vector<int> o = rcm(m, ptr, adj);
+        int p = 0;
+        for (int v : o)
+            ord_[p++] = engine[v];
+        for (int k = 0; k < np; ++k)
+            ord_[p++] = pj[k];
+        for (int k = 0; k < np; ++k)
+            ord_[p++] = pi[k];
+    }
+    for (int p = 0; p < total; ++p)
+        pos_[ord_[p]] = p;
+    // The rows of the interchanges are full.
+    for (int k = 0; k < np; ++k) {
+        full_.push_back(pi[k]);
+        full_.push_back(pj[k]);
+    }
+    for (int i = nunk; i < total; ++i)
+        full_.push_back(i);
+}
+
+// Each row starts at the first place any of its rows' parameters takes;
+// the addresses follow from the first columns.
+void compact::profile_from_cliques(int total)
+{
+    for (int p = 0; p < total; ++p)
+        compadd[p] = p;
+    const std::size_t ncl = cliqptr_.size() - 1;
+    for (std::size_t c = 0; c < ncl; ++c) {
+        int m = total;
+        for (int e = cliqptr_[c]; e < cliqptr_[c + 1]; ++e)
+            m = std::min(m, pos_[cliqidx_[e]]);
+        for (int e = cliqptr_[c]; e < cliqptr_[c + 1]; ++e) {
+            long& f = compadd[pos_[cliqidx_[e]]];
+            f = std::min<long>(f, m);
+        }
+    }
+    for (int i : full_)
+        compadd[pos_[i]] = 0;
+    long sum = 0;
+    for (int p = 0; p < total; ++p) {
+        const long len = p - compadd[p] + 1;
+        compadd[p] = sum;
+        sum += len;
+    }
+    compadd[total] = sum;
+}
+
+// The centroid of the datum points the conditions turn and scale about.
+void compact::centre()
+{
+    if (nunk3 > 0 && (dim == 2 || dim == 3)) {
+        for (int k = 0; k < dim; ++k) {
+            double sum = 0.0;
+            int count = 0;
+            for (int i = 0; i < npt; ++i) {
+                if (points[i].defdatum[k] == datum_in) {
+                    sum += points[i].xpt[k];
+                    ++count;
+                }
+            }
+            centroid[k] = count > 0 ? sum / count : 0.0;
+        }
+    }
 }
 
 int compact::prepare()
@@ -335,37 +564,56 @@ int compact::prepare()
         std::fprintf(fout, "\n*** Not enough coordinate parameters for the interchanges ***\n");
         return -1;
     }
-    compadd = zeroed<long>(static_cast<long>(nunk) + nunk3 + 1);
+    const int total = nunk + nunk3;
+    try {
+        cliqptr_.assign(1, 0);
+        cliqidx_.clear();
+        full_.clear();
+        envelope_rows();
+        if (unnumbered_ > 0) {
+            std::fprintf(fout, "\n*** prepare: %ld observations name parameters outside the %d unknowns ***\n",
+                         unnumbered_, nunk);
+            return -1;
+        }
+        if (coupled_rows() != 0)
+            return -1;
+        centre();
+        order(total);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(fout, "\n*** pb with allocation of the profile order ***\n");
+        return -1;
+    }
+    compadd = zeroed<long>(static_cast<long>(total) + 1);
     if (!compadd) {
         std::fprintf(fout, "\n*** pb with allocation of compadd ***\n");
         return -1;
     }
-    for (int i = 0; i <= nunk; ++i)
-        compadd[i] = i;
+    profile_from_cliques(total);
+    std::vector<int>().swap(cliqptr_);
+    std::vector<int>().swap(cliqidx_);
 
-    envelope_rows();
-    if (unnumbered_ > 0) {
-        std::fprintf(fout, "\n*** prepare: %ld observations name parameters outside the %d unknowns ***\n",
-                     unnumbered_, nunk);
-        return -1;
-    }
+    nunk = total;
 
-    if (coupled_rows() != 0)
-        return -1;
-    const int np = addresses();
-
-    if (np > 0 && !(t = zeroed<double>(nunk))) {
-        std::fprintf(fout, "\n*** pb with allocation of t ***\n");
-        return -1;
-    }
     compval = zeroed<double>(compadd[nunk]);
     delta = zeroed<double>(nunk);
     extra = zeroed<double>(nunk);
-    if (!compval || !delta || !extra) {
+    t = zeroed<double>(nunk);
+    if (!compval || !delta || !extra || !t) {
         std::fprintf(fout, "\n*** pb with compact allocation ***\n");
         return -1;
     }
     return 0;
+}
+
+double compact::normal(int i, int j) const
+{
+    return inprofile(i, j) ? const_cast<compact*>(this)->at(i, j) : 0.0;
+}
+
+bool compact::inprofile(int i, int j) const
+{
+    const int p = std::max(pos_[i], pos_[j]), q = std::min(pos_[i], pos_[j]);
+    return q >= first(p);
 }
 
 // ----------------------------------------------------------------- assembly
@@ -409,6 +657,15 @@ void compact::datum_conditions()
 {
     if (nunk3 <= 0)
         return;
+    const int last = nunk1 + nunk2 + nunk3;
+    datum_coefficients([&](int row, int col, double v) {
+        if (row < last)
+            at(row, col) = v;
+    });
+}
+
+void compact::datum_coefficients(const std::function<void(int, int, double)>& put)
+{
     const int R = nunk1 + nunk2;
     if (dim == 1) {
         double s = 1.0;
@@ -418,14 +675,14 @@ void compact::datum_conditions()
             s = 1e-5;
         for (int i = 0; i < npt; ++i) {
             if (points[i].defdatum[2] == datum_in && points[i].n0[2] >= 0)
-                at(R, points[i].n0[2]) = 1.0 / s;
+                put(R, points[i].n0[2], 1.0 / s);
         }
         return;
     }
     // A coefficient goes only where the point's coordinate is a parameter.
     auto set = [&](int row, int col, double v) {
-        if (col >= 0 && row < nunk)
-            at(row, col) = v;
+        if (col >= 0)
+            put(row, col, v);
     };
     for (int i = 0; i < npt; ++i) {
         const stru_pt& p = points[i];
@@ -503,7 +760,7 @@ void compact::datum_conditions()
 void compact::build(int count1, int count2, double r)
 {
     auto add = [&](int i, int j, double v) {
-        if (j < first(i)) {
+        if (!inprofile(i, j)) {
             // Lost coupling: the profile was sized too small.
             if (outside_++ == 0)
                 std::fprintf(fout, "\n*** build: coupling %d %d outside the profile ***\n", i, j);
@@ -547,7 +804,7 @@ void compact::buildgps(int k, int* idx, double* r)
             if (idx[b] < 0 || idx[b] > idx[a])
                 continue;
             const double sb = b < 3 ? -1.0 : 1.0;
-            if (idx[b] < first(idx[a])) {
+            if (!inprofile(idx[a], idx[b])) {
                 if (outside_++ == 0)
                     std::fprintf(fout, "\n*** build: coupling %d %d outside the profile ***\n", idx[a], idx[b]);
                 continue;
@@ -569,30 +826,58 @@ bool compact::lost() const
     return true;
 }
 
+void compact::badpivot(const char* routine, int bad)
+{
+    const int i = bad - 1;
+    std::fprintf(fout, "\n*** Problem with routine %s at line %d ***\n", routine, ord_[i]);
+    std::fprintf(fout, "pivot[%d]=%19.15lf\n", ord_[i], extra[i]);
+    if (bug == 9)
+        debugnormal();
+}
+
 int compact::resolution()
 {
     if (lost())
         return -2;
-    int pi[7], pj[7];
-    const int np = pairs(pi, pj);
-    for (int k = 0; k < np; ++k) {
-        if (exchange(pi[k], pj[k]) != 0)
-            return -1;
-        std::swap(delta[pi[k]], delta[pj[k]]);
-    }
-    const int bad = cvec(nunk, compval, compadd, delta, extra);
+    for (int p = 0; p < nunk; ++p)
+        t[p] = delta[ord_[p]];
+    const int bad = cvec(nunk, compval, compadd, t, extra);
     if (bad != 0) {
-        const int i = bad - 1;
-        std::fprintf(fout, "\n*** Problem with routine cvec at line %d ***\n", i);
-        std::fprintf(fout, "pivot[%d]=%19.15lf\n", i, extra[i]);
-        if (bug == 9)
-            debugnormal();
+        badpivot("cvec", bad);
         return -2;
     }
-    for (int k = 0; k < np; ++k)
-        std::swap(delta[pi[k]], delta[pj[k]]);
+    for (int p = 0; p < nunk; ++p)
+        delta[ord_[p]] = t[p];
     return 0;
 }
+
+// The inverse within the factor's profile, and the entries the statistics
+// read outside it from solves with their columns.
+class compact::selected : public cofactors {
+public:
+    explicit selected(const compact& s) : s_(s) {}
+    double at(int a, int b) const override
+    {
+        if (a < 0 || b < 0 || a >= s_.nunk || b >= s_.nunk)
+            missing(a, b);
+        if (s_.inprofile(a, b))
+            return const_cast<compact&>(s_).at(a, b);
+        const auto it = outside.find(key(a, b));
+        if (it == outside.end())
+            missing(a, b);
+        return it->second;
+    }
+    static long long key(int a, int b)
+    {
+        if (a < b)
+            std::swap(a, b);
+        return static_cast<long long>(a) << 32 | static_cast<unsigned>(b);
+    }
+    std::unordered_map<long long, double> outside;
+
+private:
+    const compact& s_;
+};
 
 int compact::inverse()
 {
@@ -600,35 +885,36 @@ int compact::inverse()
     normalize();
     if (lost())
         return -2;
-    const long n = nunk;
-    inv = zeroed<double>(n * n);
-    if (!inv) {
+    try {
+        std::fill(t, t + nunk, 0.0);
+        const int bad = cvec(nunk, compval, compadd, t, extra);
+        if (bad != 0) {
+            badpivot("cmat", bad);
+            return -2;
+        }
+        auto sel = std::make_unique<selected>(*this);
+        // Columns of the wanted entries that lie outside the profile, solved
+        // while the factor is still there.
+        std::vector<std::pair<int, int>> want;
+        wanted(want);
+        std::unordered_map<int, std::vector<int>> columns;
+        for (auto [a, b] : want) {
+            if (a >= 0 && b >= 0 && !inprofile(a, b))
+                columns[b].push_back(a);
+        }
+        std::vector<double> x;
+        for (auto& [b, rows] : columns) {
+            x.assign(static_cast<std::size_t>(nunk), 0.0);
+            x[pos_[b]] = 1.0;
+            csolve(nunk, compval, compadd, x.data());
+            for (int a : rows)
+                sel->outside[selected::key(a, b)] = x[pos_[a]];
+        }
+        selinv(nunk, compval, compadd);
+        cof = std::move(sel);
+    } catch (const std::bad_alloc&) {
         std::fprintf(fout, "\n*** pb with allocation of inv ***\n");
         return -9;
-    }
-    for (long i = 0; i < n; ++i)
-        inv[i * n + i] = 1.0;
-    int pi[7], pj[7];
-    const int np = pairs(pi, pj);
-    for (int k = 0; k < np; ++k) {
-        if (exchange(pi[k], pj[k]) != 0)
-            return -1;
-    }
-    const int bad = cmat(nunk, nunk, compval, compadd, inv, extra);
-    if (bad != 0) {
-        const int i = bad - 1;
-        std::fprintf(fout, "\n*** Problem with routine cmat at line %d ***\n", i);
-        std::fprintf(fout, "pivot[%d]=%19.15lf\n", i, extra[i]);
-        if (bug == 9)
-            debugnormal();
-        return -2;
-    }
-    for (int k = 0; k < np; ++k) {
-        const long a = pi[k], b = pj[k];
-        for (long c = 0; c < n; ++c)
-            std::swap(inv[a * n + c], inv[b * n + c]);
-        for (long r = 0; r < n; ++r)
-            std::swap(inv[r * n + a], inv[r * n + b]);
     }
     return 0;
 }
@@ -651,7 +937,9 @@ void compact::clean()
     release(tabgps1);
     release(tabgps2);
     release(tabgps3);
-    release(inv);
+    cof.reset();
+    std::vector<int>().swap(ord_);
+    std::vector<int>().swap(pos_);
 }
 
 void compact::debugnormal()
@@ -662,7 +950,8 @@ void compact::debugnormal()
             std::fprintf(fout, "line %d \n", i);
         else
             std::fprintf(fout, "line %d   delta %25.12lf\n", i, delta[i]);
-        for (long p = compadd[i]; p < compadd[i + 1]; ++p) {
+        const int q = pos_[i];
+        for (long p = compadd[q]; p < compadd[q + 1]; ++p) {
             if (compval[p] != 0.0)
                 std::fprintf(fout, "%ld    %25.12lf\n", p, compval[p]);
         }

@@ -1,11 +1,24 @@
 // Least squares with the normal matrix in profile storage: the profile is
 // fixed once from the observations, the datum defect of a free network is
-// removed by bordering with datum conditions that are moved in front of the
-// last coordinate parameters, and the full inverse serves the statistics.
+// removed by bordering with datum conditions that are factorized in front of
+// the last coordinate parameters, and the statistics read the inverse only
+// where they need it.
+//
+// The solver factorizes in an order of its own (reverse Cuthill-McKee on the
+// coupling of the parameters), which keeps the profile proportional to the
+// network's size where the engine's numbering would not. Everything that
+// goes in or out (rows, corrections, inverse entries, listings) stays in the
+// engine's numbering: pos_ maps an engine index to its place in the
+// storage, ord_ back.
 #pragma once
 
+#include "cofactors.h"
 #include "method.h"
 #include "profile.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 class compact : public method, public profile {
 public:
@@ -25,12 +38,24 @@ public:
     // points, the datum conditions of a free network.
     void add_imported();
     void datum_conditions();
+    // Every coefficient of the datum conditions: put(row, column, value),
+    // engine numbering.
+    void datum_coefficients(const std::function<void(int, int, double)>& put);
     int resolution() override;
     void build(int count1, int count2, double r) override;
     void buildgps(int k, int* idx, double* r) override;
     int inverse() override;
 
-    int exchange(int i, int j);
+    // false: factorize in the engine's numbering (the datum conditions in
+    // place of the last coordinate parameters), as the profile kernels are
+    // tested; true: in the profile order.
+    bool ordered = true;
+    // The assembled normal matrix's element (i, j), engine numbering; 0
+    // outside the profile. Whether (i, j) lies in the profile.
+    double normal(int i, int j) const;
+    bool inprofile(int i, int j) const;
+    // The place of engine parameter i in the storage.
+    int place(int i) const { return pos_[static_cast<std::size_t>(i)]; }
 
     // Lower the profile for one observation of each kind; the kinds with a
     // row take its parameters from params_<kind>.
@@ -54,8 +79,34 @@ private:
     void lower(const int* index, int n);
     // The pairs (i, j) interchanged before a factorization; their count.
     int pairs(int* pi, int* pj) const;
-    double& at(int i, int j) { return compval[compadd[i + 1] - 1 - i + j]; }
-    int first(int i) const { return static_cast<int>(i + 1 - (compadd[i + 1] - compadd[i])); }
+    // A failed pivot in the listing.
+    void badpivot(const char* routine, int bad);
+    // Element (i, j) of the stored matrix, engine numbering, either triangle.
+    double& at(int i, int j)
+    {
+        int p = pos_[static_cast<std::size_t>(i)], q = pos_[static_cast<std::size_t>(j)];
+        if (q > p)
+            std::swap(p, q);
+        return compval[compadd[p + 1] - 1 - p + q];
+    }
+    int first(int p) const { return static_cast<int>(p + 1 - (compadd[p + 1] - compadd[p])); }
+    // The factorization order: ord_[p] is the engine index factorized in
+    // place p; the parameter sets of the rows (cliqptr_/cliqidx_, engine
+    // numbering) decide it and the profile.
+    void order(int total);
+    void centre();
+    // The coordinate parameters the datum conditions fix best, one per
+    // condition; empty when the conditions are degenerate.
+    std::vector<int> datum_tail();
+    void profile_from_cliques(int total);
+    std::vector<int> ord_, pos_;
+    std::vector<int> cliqptr_, cliqidx_;
+    // Rows stored full: the datum conditions, the parameters they are
+    // factorized before, the lump parameters.
+    std::vector<int> full_;
+    // The selected inverse, once inverse has run.
+    class selected;
+    friend class selected;
     // Couplings build found outside the profile in this assembly (none when
     // it is sized right), and the refusal to solve with them.
     long outside_ = 0;

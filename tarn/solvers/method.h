@@ -6,11 +6,15 @@
 // on the engine's tables in place and frees only its own work arrays.
 #pragma once
 
+#include "cofactors.h"
 #include "kinds.h"
 #include "project.h"
 #include "tarnrecords.h"
 
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class catstat;
 
@@ -271,7 +275,9 @@ public:
     int ia2[18] = {};
     double* t = nullptr;
     double* delta = nullptr;
-    double* inv = nullptr;
+    // The inverse of the normal matrix as the solver computed it (all of it,
+    // or the entries wanted lists and those of the observations' rows).
+    std::unique_ptr<cofactors> cof;
     double percent = 95.0;
     int nhisto = 10;
     double xmaxhisto = 5.0;
@@ -297,7 +303,7 @@ public:
     passing* temp_res;
 
     // Residuals with their standard deviations and redundancy numbers, from
-    // the cofactor matrix left in inv: vᵀPv of all kinds is returned, the
+    // the cofactors in cof: vᵀPv of all kinds is returned, the
     // total redundancy added to *red and each kind's variance factor written
     // to its f_ argument.
     double residuals(double* red, double* f_dist, double* f_difh, double* f_dir1, double* f_dir2,
@@ -366,7 +372,12 @@ public:
     void write_relative_ellipses(double s);
     // The inverse's element (a, b); 0 for a parameter that is held (-1).
     double invat(int a, int b) const;
+    // The entries of the inverse the statistics read besides those between
+    // parameters of one observation: each point's coordinate block, the
+    // stations' further parameters, the lump parameters and the blocks of
+    // the point pairs of the relative ellipses.
+    void wanted(std::vector<std::pair<int, int>>& e) const;
     void ellipse(double sxx, double syy, double sxy, double* a, double* b, double* phi);
-    int findpair(char* name);
+    int findpair(const char* name) const;
     void relell(int p, int i, int j, double s);
 };

@@ -84,7 +84,7 @@ double method::varres(int n1, int n2, double w)
     double s = 0.0;
     for (int a = 0; a < n; ++a) {
         for (int b = 0; b < n; ++b)
-            s += inv[static_cast<long>(p[a]) * nunk + p[b]] * c[a] * c[b];
+            s += invat(p[a], p[b]) * c[a] * c[b];
     }
     const double w2 = w * w;
     return 1.0 / w2 - s / w2;
@@ -155,9 +155,7 @@ double method::res_az(double* vpv, double* red)
 double method::res_gps(double* vpv, double* red)
 {
     double vk = 0.0, rk = 0.0;
-    auto Q = [&](int a, int b) {
-        return a < 0 || b < 0 ? 0.0 : inv[static_cast<long>(a) * nunk + b];
-    };
+    auto Q = [&](int a, int b) { return invat(a, b); };
     for (int i = 0; i < ngps; ++i) {
         stru_gps& g = gps[i];
         const stru_pt& P1 = *g.pt1;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -36,7 +37,7 @@ void method::ellipse(double sxx, double syy, double sxy, double* a, double* b, d
     *b = l2 > 1e-14 ? std::sqrt(l2) : 0.0;
 }
 
-int method::findpair(char* name)
+int method::findpair(const char* name) const
 {
     for (int i = 0; i < npt; ++i) {
         if (std::strcmp(points[i].namept, name) == 0)
@@ -53,7 +54,7 @@ void method::relell(int p, int i, int j, double s)
         if (P.n0[k] < 0 || R.n0[k] < 0)
             return;
     }
-    auto Q = [&](int a, int b) { return inv[static_cast<long>(a) * nunk + b]; };
+    auto Q = [&](int a, int b) { return invat(a, b); };
     double S[3][3];
     for (int k = 0; k < 3; ++k) {
         for (int l = 0; l < 3; ++l) {
@@ -92,7 +93,45 @@ void method::writestats(double s)
 
 double method::invat(int a, int b) const
 {
-    return a < 0 || b < 0 ? 0.0 : inv[static_cast<long>(a) * nunk + b];
+    if (a < 0 || b < 0)
+        return 0.0;
+    if (!cof)
+        throw std::logic_error("no inverse has been computed");
+    return cof->at(a, b);
+}
+
+void method::wanted(std::vector<std::pair<int, int>>& e) const
+{
+    auto block = [&](const int* a, const int* b, int n) {
+        for (int k = 0; k < n; ++k) {
+            for (int l = 0; l < n; ++l) {
+                if (a[k] >= 0 && b[l] >= 0)
+                    e.emplace_back(a[k], b[l]);
+            }
+        }
+    };
+    for (int i = 0; i < npt; ++i)
+        block(points[i].n0, points[i].n0, 3);
+    for (int i = 0; i < ntheo; ++i) {
+        for (int k = 0; k < 6; ++k) {
+            if (points[i].n1[k] >= 0)
+                e.emplace_back(nunk1 + points[i].n1[k], nunk1 + points[i].n1[k]);
+        }
+    }
+    for (int l = 0; l < nlump; ++l) {
+        for (int j = 0; j < lumps[l].ntime - 1; ++j) {
+            for (int k = 0; k < 7; ++k)
+                e.emplace_back(nunk1 + lumps[l].n1[j] + k, nunk1 + lumps[l].n1[j] + k);
+        }
+    }
+    if (pproject->maxpair > 0 && pproject->pair != nullptr) {
+        for (int p = 0; p < pproject->maxpair; ++p) {
+            const int i = findpair(pproject->pair[p].nam1);
+            const int j = findpair(pproject->pair[p].nam2);
+            if (i >= 0 && j >= 0)
+                block(points[i].n0, points[j].n0, 3);
+        }
+    }
 }
 
 // "Standard deviations" of the coordinates and their ellipses.

@@ -25,26 +25,27 @@ protected:
                     N[i][j] += a * b;
         return N;
     }
-    static int first(const compact& s, int i)
+    // Parameter i couples with every other one in the storage.
+    static bool fullRow(const compact& s, int i)
     {
-        return static_cast<int>(i + 1 - (s.compadd[i + 1] - s.compadd[i]));
+        for (int j = 0; j < s.nunk; ++j) {
+            if (!s.inprofile(i, j))
+                return false;
+        }
+        return true;
     }
-    // The stored lower triangle equals the dense one, and the profile of
-    // each row starts no later than its first coupling.
+    // The stored matrix equals the dense one, and every coupling has its
+    // place in the profile.
     void expectHolds(const Recorder& s)
     {
         const auto N = dense(s);
         for (int i = 0; i < s.nunk1 + s.nunk2; ++i) {
-            int firstNonzero = i;
-            for (int j = 0; j < i; ++j) {
+            for (int j = 0; j <= i; ++j) {
                 if (N[i][j] != 0.0) {
-                    firstNonzero = j;
-                    break;
+                    EXPECT_TRUE(s.inprofile(i, j)) << i << "," << j;
                 }
+                EXPECT_DOUBLE_EQ(s.normal(i, j), N[i][j]) << i << "," << j;
             }
-            EXPECT_LE(first(s, i), firstNonzero) << "row " << i;
-            for (int j = first(s, i); j <= i; ++j)
-                EXPECT_DOUBLE_EQ(s.compval[s.compadd[i + 1] - 1 - i + j], N[i][j]) << i << "," << j;
         }
         EXPECT_EQ(listing().find("outside the profile"), std::string::npos);
     }
@@ -97,7 +98,6 @@ TEST_F(Profile, EveryRowKindThatReachesBuildFitsInTheProfile)
         n.number();
         auto s = solver<Recorder>(n);
         ASSERT_EQ(s->prepare(), 0);
-        EXPECT_EQ(s->t, nullptr) << "no interchange without datum conditions";
         s->initialize();
         s->normalize();
         if (c.kind == Azimuth) {
@@ -141,18 +141,17 @@ TEST_F(Profile, HeightNetworkDatumRowFromTheSmallestSigma)
         ASSERT_EQ(s->prepare(), 0);
         ASSERT_EQ(s->nunk, 4);
         s->initialize();
-        const long row = s->compadd[3];
-        ASSERT_EQ(s->compadd[4] - row, 4) << "the datum row is full";
+        ASSERT_TRUE(fullRow(*s, 3)) << "the datum row is full";
         for (int col = 0; col < 3; ++col)
-            EXPECT_DOUBLE_EQ(s->compval[row + col], c.coefficient);
-        EXPECT_EQ(s->compval[row + 3], 0.0);
+            EXPECT_DOUBLE_EQ(s->normal(3, col), c.coefficient);
+        EXPECT_EQ(s->normal(3, 3), 0.0);
         s->clean();
     }
 }
 
-// A free 2-D network: three datum rows after all parameters, full, as are
-// the last three coordinate rows they change places with; the solution
-// keeps the centroid and the shape.
+// A free 2-D network: three datum rows, full, factorized before three
+// coordinates that are full rows too; the solution keeps the centroid and
+// the shape.
 TEST_F(Profile, FreePlaneNetworkBorderedAndSolved)
 {
     p_->dim = 2;
@@ -189,10 +188,20 @@ TEST_F(Profile, FreePlaneNetworkBorderedAndSolved)
     ASSERT_NE(s->t, nullptr);
     const int nunk = n.nunk1 + n.nunk2 + 3;
     ASSERT_EQ(s->nunk, nunk);
-    for (int i = n.nunk1 - 3; i < n.nunk1; ++i)
-        EXPECT_EQ(s->compadd[i + 1] - s->compadd[i], i + 1) << "row " << i;
-    for (int i = n.nunk1 + n.nunk2; i < nunk; ++i)
-        EXPECT_EQ(s->compadd[i + 1] - s->compadd[i], i + 1) << "row " << i;
+    int lastDatum = 0;
+    for (int i = n.nunk1 + n.nunk2; i < nunk; ++i) {
+        EXPECT_TRUE(fullRow(*s, i)) << "row " << i;
+        lastDatum = std::max(lastDatum, s->place(i));
+    }
+    // Three coordinates the conditions stand for come after them, full.
+    int after = 0;
+    for (int i = 0; i < n.nunk1; ++i) {
+        if (s->place(i) > lastDatum) {
+            EXPECT_TRUE(fullRow(*s, i)) << "row " << i;
+            ++after;
+        }
+    }
+    EXPECT_EQ(after, 3);
     s->clean();
 
     auto run = solver(n, 3);
@@ -324,11 +333,11 @@ TEST_F(Profile, BaselineAddsItsWeightBlock)
         const double sign = i < 3 ? -1.0 : 1.0;
         const double wr = W[i % 3][0] * r[0] + W[i % 3][1] * r[1] + W[i % 3][2] * r[2];
         EXPECT_DOUBLE_EQ(s->delta[i], sign * wr) << i;
-        for (int j = first(*s, i); j <= i; ++j) {
+        for (int j = 0; j <= i; ++j) {
             const double block = (i < 3) == (j < 3) ? W[i % 3][j % 3] : -W[i % 3][j % 3];
-            EXPECT_DOUBLE_EQ(s->compval[s->compadd[i + 1] - 1 - i + j], block) << i << "," << j;
+            ASSERT_TRUE(s->inprofile(i, j)) << "the baseline couples all six coordinates";
+            EXPECT_DOUBLE_EQ(s->normal(i, j), block) << i << "," << j;
         }
-        EXPECT_EQ(first(*s, i), 0) << "the baseline couples all six coordinates";
     }
     s->clean();
 }
@@ -341,11 +350,14 @@ TEST_F(Profile, DebugLevelNineDumpsTheNormalEquations)
     Net n;
     n.station("S", 0, 0, 0, 0.0);
     n.target("T", 30, 40, 0);
+    // A fixed sight sets the orientation.
+    n.target("F", 0, 50, 0);
     for (int k = 0; k < 3; ++k)
-        n.pts[0].n0[k] = -1;
+        n.pts[0].n0[k] = n.pts[2].n0[k] = -1;
     n.add(n.dist, "S", "T", 50.0, 0.001);
     n.add(n.dir1, "S", "T", std::atan2(40.0, 30.0), 0.0003);
     n.add(n.dir2, "S", "T", 0.0, 0.0003);
+    n.add(n.dir1, "S", "F", std::atan2(50.0, 0.0), 0.0003);
     n.number();
     auto s = solver(n);
     ASSERT_EQ(s->solve(), 0);
@@ -389,9 +401,10 @@ TEST_F(Profile, ImportedConnectionAddsItsWeights)
     for (int a = 0; a < 3; ++a) {
         const int i = lcon[0] + a;
         EXPECT_NEAR(s->delta[i], Q[a][0] * dx[0] + Q[a][1] * dx[1] + Q[a][2] * dx[2], 1e-12) << a;
-        ASSERT_LE(first(*s, i), lcon[0]);
-        for (int b = 0; b <= a; ++b)
-            EXPECT_DOUBLE_EQ(s->compval[s->compadd[i + 1] - 1 - i + lcon[0] + b], Q[a][b]) << a << "," << b;
+        for (int b = 0; b <= a; ++b) {
+            ASSERT_TRUE(s->inprofile(i, lcon[0] + b));
+            EXPECT_DOUBLE_EQ(s->normal(i, lcon[0] + b), Q[a][b]) << a << "," << b;
+        }
     }
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(s->delta[i], 0.0) << "the other point takes nothing";

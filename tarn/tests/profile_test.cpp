@@ -265,6 +265,50 @@ TEST_P(ProfileRandomSystems, SeveralRightHandSidesGiveInverseAndSolutions)
     }
 }
 
+// The inverse within the profile equals the dense inverse at every stored
+// position, and a solve with the factor gives a column of it (the entries
+// outside the profile). Against the exact inverse the conditions' weights
+// cost the digits any double factor loses; against the full inverse from
+// the same factor (identity right-hand sides) they agree to 1e-10.
+TEST_P(ProfileRandomSystems, SelectedInverseAgreesWithTheDenseInverse)
+{
+    const RandomCase c = GetParam();
+    const int n = c.n;
+    const System s = normalEquations(n, c.seed, c.window, c.conditions);
+    std::vector<double> flat(static_cast<size_t>(n) * n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            flat[i * n + j] = s.N[i][j];
+    const std::vector<double> exact = testsupport::denseInverse(flat, n);
+    std::vector<double> full(static_cast<size_t>(n) * n, 0.0), w(n);
+    for (int i = 0; i < n; ++i)
+        full[i * n + i] = 1.0;
+    {
+        Profile q(s.N, envelope(s.N));
+        ASSERT_EQ(profile::cmat(n, n, q.a.data(), q.addr.data(), full.data(), w.data()), 0);
+    }
+    Profile p(s.N, envelope(s.N));
+    std::vector<double> zero(n, 0.0);
+    ASSERT_EQ(profile::cvec(n, p.a.data(), p.addr.data(), zero.data(), w.data()), 0);
+    auto expectEntry = [&](double v, int i, int j, const char* what) {
+        const auto& Z = exact;
+        const double scale = std::max(std::fabs(Z[i * n + j]), std::sqrt(Z[i * n + i] * Z[j * n + j]));
+        EXPECT_NEAR(v, Z[i * n + j], exactTolerance(c) * scale) << what << " " << i << "," << j;
+        EXPECT_NEAR(v, full[i * n + j], 1e-10 * scale) << what << " " << i << "," << j;
+    };
+    for (int col : {0, n / 2, n - 1}) {
+        std::vector<double> e(n, 0.0);
+        e[col] = 1.0;
+        profile::csolve(n, p.a.data(), p.addr.data(), e.data());
+        for (int i = 0; i < n; ++i)
+            expectEntry(e[i], i, col, "column solve");
+    }
+    profile::selinv(n, p.a.data(), p.addr.data());
+    for (int i = 0; i < n; ++i)
+        for (int j = p.f[i]; j <= i; ++j)
+            expectEntry(p.at(i, j), i, j, "selected");
+}
+
 INSTANTIATE_TEST_SUITE_P(Networks, ProfileRandomSystems,
                          ::testing::Values(RandomCase{12, 3, 0, 1}, RandomCase{40, 6, 0, 2},
                                            RandomCase{60, 10, 0, 3}, RandomCase{30, 4, 5, 4},

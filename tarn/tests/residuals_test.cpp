@@ -259,10 +259,10 @@ TEST_F(Residuals, BaselineFromAFixedPointSubtractsOnlyTheFreePointsBlock)
         std::vector<double> inv(9, 0.0);
         for (int k = 0; k < 3; ++k)
             inv[k * 3 + k] = c.q;
-        s->inv = inv.data();
+        s->cof = std::make_unique<densecofactors>(inv.data(), 3);
         double vpv = 0.0, red = 0.0;
         s->res_gps(&vpv, &red);
-        s->inv = nullptr;
+        s->cof.reset();
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(g.res[k], val[k] - n.pts[1].xpt[k], 1e-12);
             EXPECT_NEAR(g.sres[k], c.sres, 1e-12) << "q " << c.q;

@@ -2,6 +2,7 @@
 // from known coordinates, adjusted from a start 0.5 m off: fixed, weighted
 // and free datums, the stop codes of the iteration, the final listing and
 // the inverse of the normal matrix.
+#include "ludcmp.h"
 #include "solver_fixture.h"
 #include "tarn.h"
 
@@ -9,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 using namespace solvertest;
 
@@ -269,7 +271,8 @@ TEST_F(Network, ErrorPropagationMakesNoPass)
 }
 
 // The inverse of the normal matrix (bordered with the datum conditions of a
-// free network) times the matrix is the identity.
+// free network) within the factor's profile equals a dense inverse; the
+// entries outside it are refused.
 TEST_F(Network, InverseOfTheNormalMatrixWithAndWithoutDatumConditions)
 {
     for (Datum d : {Datum::Fixed, Datum::Free}) {
@@ -305,20 +308,41 @@ TEST_F(Network, InverseOfTheNormalMatrixWithAndWithoutDatumConditions)
                 }
             }
         }
-        double worst = 0.0;
+        // The dense inverse, by LU, column by column.
+        std::vector<std::vector<double>> A(N, std::vector<double>(N));
+        std::vector<double*> rows(N);
         for (int i = 0; i < N; ++i) {
-            for (int j = 0; j < N; ++j) {
-                double v = 0.0;
-                for (int k = 0; k < N; ++k)
-                    v += s->inv[i * N + k] * M[k * N + j];
-                // Rows scale with the weights (up to 1e7 here): relative test.
-                double scale = 0.0;
-                for (int k = 0; k < N; ++k)
-                    scale = std::max(scale, std::fabs(s->inv[i * N + k] * M[k * N + j]));
-                worst = std::max(worst, std::fabs(v - (i == j ? 1.0 : 0.0)) / std::max(scale, 1.0));
+            for (int j = 0; j < N; ++j)
+                A[i][j] = M[i * N + j];
+            rows[i] = A[i].data();
+        }
+        std::vector<int> indx(N);
+        double sign = 0.0;
+        ASSERT_EQ(ludcmp(rows.data(), N, indx.data(), &sign, nullptr), 0);
+        std::vector<double> Z(static_cast<size_t>(N) * N);
+        for (int j = 0; j < N; ++j) {
+            std::vector<double> e(N, 0.0);
+            e[j] = 1.0;
+            lubksb(rows.data(), N, indx.data(), e.data());
+            for (int i = 0; i < N; ++i)
+                Z[i * N + j] = e[i];
+        }
+        // Every entry of the parameters the solver computed agrees; every
+        // other one is refused. (The datum rows' entries are no cofactors.)
+        int computed = 0;
+        for (int i = 0; i < R; ++i) {
+            for (int j = 0; j < R; ++j) {
+                if (!s->inprofile(i, j)) {
+                    EXPECT_THROW(s->cof->at(i, j), std::logic_error) << i << "," << j;
+                    continue;
+                }
+                const double scale = std::max(std::fabs(Z[i * N + j]),
+                                              std::sqrt(std::fabs(Z[i * N + i] * Z[j * N + j])));
+                EXPECT_NEAR(s->cof->at(i, j), Z[i * N + j], 1e-10 * scale) << i << "," << j;
+                ++computed;
             }
         }
-        EXPECT_LT(worst, 1e-9);
+        EXPECT_GT(computed, 0);
         s->clean();
     }
 }

@@ -5,7 +5,9 @@
 #include "catstat.h"
 #include "solver_fixture.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 #include <random>
 
@@ -78,11 +80,14 @@ protected:
         }
         return M;
     }
-    static void fill(compact& s, const std::vector<double>& M)
+    // The solver reads M as its full inverse; the fixture keeps M.
+    void fill(compact& s, const std::vector<double>& M)
     {
-        s.inv = static_cast<double*>(std::calloc(M.size(), sizeof(double)));
-        std::copy(M.begin(), M.end(), s.inv);
+        kept_.push_back(std::make_unique<std::vector<double>>(M));
+        const int n = static_cast<int>(std::lround(std::sqrt(static_cast<double>(M.size()))));
+        s.cof = std::make_unique<densecofactors>(kept_.back()->data(), n);
     }
+    std::vector<std::unique_ptr<std::vector<double>>> kept_;
 };
 
 TEST(EllipseTest, AxesAndOrientationMatchAnEigenDecomposition)

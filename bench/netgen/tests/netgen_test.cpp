@@ -73,3 +73,35 @@ TEST(sorel_Netgen, ErrorFreeNetworkReadsBackConsistent)
             EXPECT_GE(seenBy[p.name], 2) << p.name;
     }
 }
+
+// The line: one station per K + 1 points every `lineSpacing` metres, the
+// targets 3 to 7 m beside the line, each sighted from every station within
+// reach (and from no other), four fixed stations.
+TEST(sorel_Netgen, LineShapeStationsTargetsAndSightings)
+{
+    netgen::Options o;
+    o.shape = netgen::Shape::Line;
+    o.targets = 1100;
+    o.offset = 0.0;
+    netgen::Network n = netgen::generate(o);
+    ASSERT_EQ(n.stations.size(), 100u);
+    ASSERT_EQ(n.targets.size(), 1000u);
+    for (size_t i = 1; i < n.stations.size(); ++i)
+        EXPECT_DOUBLE_EQ(n.stations[i].x[0] - n.stations[i - 1].x[0], 10.0);
+    std::map<std::pair<int, int>, int> sighted;
+    for (const auto& g : n.sightings)
+        ++sighted[{g.station, g.target}];
+    for (size_t t = 0; t < n.targets.size(); ++t) {
+        const double off = std::fabs(n.targets[t].x[1]);
+        EXPECT_TRUE(off >= 3.0 && off <= 7.0) << n.targets[t].name;
+        for (size_t s = 0; s < n.stations.size(); ++s) {
+            const double h = std::hypot(n.targets[t].x[0] - n.stations[s].x[0], n.targets[t].x[1] - n.stations[s].x[1]);
+            const int count = sighted[{static_cast<int>(s), static_cast<int>(t)}];
+            EXPECT_EQ(count, h <= 30.0 ? 1 : 0) << s << " " << t;
+        }
+    }
+    runinput::InputFile f = runinput::parseInputFile("line.INP", lines(netgen::inputFileText(n, o)));
+    EXPECT_EQ(f.fixed.size(), 4u);
+    EXPECT_EQ(f.points.size(), 1000u);
+    EXPECT_EQ(f.observations.size(), n.sightings.size());
+}

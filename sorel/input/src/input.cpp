@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 using namespace runinput;
 
@@ -329,6 +331,11 @@ int input::modif_edit()
 
     // Ties: the additive constant (6) and the scale factor (7) of the tied
     // stations' distances; the vertical index correction (8) is never tied.
+    std::unordered_map<std::string, std::vector<int>> distancesFrom;
+    if (ntie > 0) {
+        for (int m = 0; m < p.maxdist; ++m)
+            distancesFrom[p.alldist[m].nam1].push_back(m);
+    }
     for (int i = 0; i < ntie; ++i) {
         const TiePlan& plan = ties_[i];
         edit_tie& t = p.tie[i];
@@ -346,9 +353,11 @@ int input::modif_edit()
             if (t.ista && t.nsta < p.maxsta)
                 t.ista[t.nsta++] = k;
             p.sta[k].typ = 2;
-            for (int m = 0; m < p.maxdist; ++m)
-                if (std::strcmp(p.alldist[m].nam1, p.sta[k].nam) == 0)
-                    p.alldist[m].sel = p.alldist[m].sel > 0 ? 2 : -2;
+            const auto from = distancesFrom.find(p.sta[k].nam);
+            if (from == distancesFrom.end())
+                continue;
+            for (int m : from->second)
+                p.alldist[m].sel = p.alldist[m].sel > 0 ? 2 : -2;
         }
     }
     return 0;
