@@ -651,6 +651,8 @@ void compact::clean()
     release(tabgps1);
     release(tabgps2);
     release(tabgps3);
+    if (inv)
+        export_interplus();
     release(inv);
 }
 

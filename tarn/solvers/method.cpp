@@ -101,6 +101,8 @@ int method::stat()
         if (s0post == -1.0) {
             pfb->feedback("      No degree of freedom -> no use of statistics");
             writestats(1.0);
+            if (icon == 1 || icon == 3)
+                writeQcon();
             clean();
             return 0;
         }
@@ -117,6 +119,8 @@ int method::stat()
         outliers(s0post, red);
     }
     writestats(s0post);
+    if (icon == 1 || icon == 3)
+        writeQcon();
     clean();
     return 0;
 }

@@ -317,6 +317,20 @@ public:
     void write_relative_ellipses(double s);
     // The inverse's element (a, b); 0 for a parameter that is held (-1).
     double invat(int a, int b) const;
+
+    // Connected nets: the cofactor block of the exported points into lcon
+    // and Qcon for the connection file (ncon may come down to the points
+    // that can be exported); exported tells the engine it was filled.
+    void writeQcon();
+    bool exported = false;
+    // The stations named in "interplus.sta" of the working folder, with
+    // their cofactor block, into "interplus.cov"; a run in space with an
+    // inverse does it when that list exists. input_for_interplus closes sta.
+    void export_interplus();
+    void input_for_interplus(FILE* sta);
+    // A name field of n characters against a point's name, both without the
+    // blanks that pad them.
+    static bool same_name(const char* field, std::size_t n, const char* name);
     void ellipse(double sxx, double syy, double sxy, double* a, double* b, double* phi);
     int findpair(char* name);
     void relell(int p, int i, int j, double s);
