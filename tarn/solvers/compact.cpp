@@ -533,16 +533,13 @@ void compact::build(int count1, int count2, double r)
 
 void compact::buildgps(int k, int* idx, double* r)
 {
-    const double* p = gps[k].wgt;
-    const double W[3][3] = {{p[0], p[1], p[3]}, {p[1], p[2], p[4]}, {p[3], p[4], p[5]}};
+    double W[3][3], rhs[6];
+    baseline(k, r, W, rhs);
     for (int a = 0; a < 6; ++a) {
         if (idx[a] < 0)
             continue;
         const double sa = a < 3 ? -1.0 : 1.0;
-        double s = 0.0;
-        for (int c = 0; c < 3; ++c)
-            s += W[a % 3][c] * r[c];
-        delta[idx[a]] += sa * s;
+        delta[idx[a]] += rhs[a];
         for (int b = 0; b < 6; ++b) {
             if (idx[b] < 0 || idx[b] > idx[a])
                 continue;

@@ -288,16 +288,14 @@ void jordan::build(int n1, int n2, double l)
 
 void jordan::buildgps(int i, int* idx, double* l)
 {
-    const double* w = gps[i].wgt;
-    const double W[3][3] = {{w[0], w[1], w[3]}, {w[1], w[2], w[4]}, {w[3], w[4], w[5]}};
+    double W[3][3], rhs[6];
+    baseline(i, l, W, rhs);
     for (int j = 0; j < 6; ++j) {
         if (idx[j] < 0)
             continue;
+        t[idx[j]] += rhs[j];
+        // The first point's coordinates enter with the opposite sign.
         const double sj = j < 3 ? -1.0 : 1.0;
-        double s = 0.0;
-        for (int m = 0; m < 3; ++m)
-            s += W[j % 3][m] * l[m];
-        t[idx[j]] += sj * s;
         for (int m = 0; m < 6; ++m) {
             if (idx[m] >= 0)
                 norm[static_cast<long>(idx[j]) * nunk + idx[m]] += sj * (m < 3 ? -1.0 : 1.0) * W[j % 3][m % 3];

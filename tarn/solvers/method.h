@@ -280,6 +280,10 @@ public:
     void norm_az();
     double az_direct(int i);
     void norm_gps();
+    // Baseline k's weight matrix unpacked from its packed triangle, and the
+    // right-hand side of its six coordinate parameters for the misclosure
+    // l: -W·l for the first point, +W·l for the second.
+    void baseline(int k, const double* l, double W[3][3], double rhs[6]) const;
 
     // The global test of the variance factor with the components per kind,
     // and the class tables of the outlier tests.

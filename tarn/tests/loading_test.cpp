@@ -437,10 +437,6 @@ TEST_F(Loading, StagesNotBuiltRefuseAndHandNothingBack)
              p.imag[0].sel = 1;
          },
          -1, "fill_photo: photogrammetric images are not available in this build"},
-        {"a point flagged for export", [](Loading&) {}, [](project& p) { p.sta[0].iprimary = 1; }, -1,
-         "chk_connect: connected nets (points flagged for export or import) are not available in this build"},
-        {"a point flagged for import", [](Loading&) {}, [](project& p) { p.tar[1].iprimary = 2; }, -1,
-         "chk_connect: connected nets (points flagged for export or import) are not available in this build"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // against a dense least-squares computation written here; a planted
 // blunder; error propagation from the a-priori sigmas; and the azimuth and
 // baseline rows against finite differences of their observation functions.
+#include "jordan.h"
 #include "noisy_net.h"
 #include "solver_fixture.h"
 
@@ -528,3 +529,30 @@ TEST_F(AzGpsTest, AzimuthAndBaselineResidualsJoinTheStatistics)
 }
 
 } // namespace
+
+// Baselines and azimuths enter the full matrix as they enter the profile:
+// the Gauss-Jordan run ends where the profile run does, with the same
+// deviations.
+TEST_F(AzGpsTest, GaussJordanAgreesWithTheProfileSolver)
+{
+    for (auto& p : net_.pts)
+        for (int k = 0; k < 3; ++k)
+            if (p.n0[k] >= 0)
+                p.xpt[k] += 0.5 - 0.3 * k;
+    p_->itermax = 10;
+    p_->valstop = 1e-9;
+    const std::vector<stru_pt> start = net_.pts;
+    auto c = make<compact>();
+    ASSERT_EQ(c->solve(), 0);
+    ASSERT_EQ(c->stat(), 0);
+    const std::vector<stru_pt> want = net_.pts;
+    net_.pts = start;   // same storage: the observations still point at it
+    auto j = make<jordan>();
+    ASSERT_EQ(j->solve(), 0);
+    ASSERT_EQ(j->stat(), 0);
+    for (size_t i = 0; i < want.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(net_.pts[i].xpt[k], want[i].xpt[k], 1e-9);
+            EXPECT_NEAR(net_.pts[i].sxpt[k], want[i].sxpt[k], 1e-9 * want[i].sxpt[k]);
+        }
+}
