@@ -632,24 +632,10 @@ int compact::inverse()
 
 void compact::clean()
 {
-    release(t);
-    release(delta);
+    release_shared();
     release(compadd);
     release(compval);
     release(extra);
-    release(xhisto);
-    release(yhisto);
-    release(table);
-    release(tabdist);
-    release(tabdifh);
-    release(tabdir1);
-    release(tabdir2);
-    release(tabaz);
-    release(tabgps1);
-    release(tabgps2);
-    release(tabgps3);
-    if (inv)
-        export_interplus();
     release(inv);
 }
 

@@ -465,22 +465,9 @@ int jordan::inverse()
 
 void jordan::clean()
 {
-    release(t);
-    release(delta);
+    release_shared();
     release(norm);
-    release(xhisto);
-    release(yhisto);
-    release(table);
-    release(tabdist);
-    release(tabdifh);
-    release(tabdir1);
-    release(tabdir2);
-    release(tabaz);
-    release(tabgps1);
-    release(tabgps2);
-    release(tabgps3);
-    if (inv)
-        export_interplus();
+    // inv only lends full to the statistics.
     inv = nullptr;
     release(full);
 }

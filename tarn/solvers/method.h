@@ -331,6 +331,10 @@ public:
     // their cofactor block, into "interplus.cov"; a run in space with an
     // inverse does it when that list exists. input_for_interplus closes sta.
     void export_interplus();
+    // What both least-squares solvers release in clean: the right-hand side,
+    // the corrections and the statistics tables; with an inverse present,
+    // the interplus export first runs on it. The inverse stays.
+    void release_shared();
     void input_for_interplus(FILE* sta);
     // A name field of n characters against a point's name, both without the
     // blanks that pad them.
