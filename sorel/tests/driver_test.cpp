@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <dlfcn.h>
@@ -325,8 +326,8 @@ TEST_F(sorel_Driver, MethodsStoreTheirRunModeAndReportTheirLabel)
         {1, 1, "tarnL2tot", nullptr},
         {-2, -2, "tarnL2err", nullptr},
         {-1, -1, "tarnL1", nullptr},
-        {7, 1, "jordan tot", "tarnjordan: the Gauss-Jordan solver (methods 7 and 8) is not available in this build"},
-        {8, -2, "jordan err", "tarnjordan: the Gauss-Jordan solver (methods 7 and 8) is not available in this build"},
+        {7, 1, "jordan tot", nullptr},
+        {8, -2, "jordan err", nullptr},
     };
     std::vector<char> path(inp.begin(), inp.end());
     path.push_back('\0');
@@ -384,6 +385,88 @@ TEST_F(sorel_Driver, ErrorFreeNetworkAdjustsToItsTrueCoordinates)
             EXPECT_NEAR(found[p.name][2], p.z, 5e-5) << p.name;
         }
     }
+}
+
+// The same file by Gauss-Jordan elimination (7) and by the profile solver
+// (1): the same final coordinates and standard deviations, with every
+// statistics section; 8 gives the deviations of -2.
+TEST_F(sorel_Driver, GaussJordanRunGivesTheProfileSolversResults)
+{
+    std::ofstream(dir / "net.PAR") << "Itermax       10\r\nValstop       0.00001\r\nDimension     3\r\n";
+    std::vector<char> path(inp.begin(), inp.end());
+    path.push_back('\0');
+    struct Run {
+        std::map<std::string, std::vector<double>> targets;
+        std::string listing;
+        std::vector<double> sx;
+    };
+    auto run = [&](int method) {
+        rec.messages.clear();
+        EXPECT_EQ(sorel_start(path.data()), 0);
+        EXPECT_EQ(sorel_go(method), 0);
+        Run r;
+        const result* res = sorel::currentProject()->runresults;
+        for (int i = 0; res && i < res->ntheo + res->nobj; ++i)
+            r.sx.insert(r.sx.end(), {res->sx1[i], res->sx2[i], res->sx3[i]});
+        sorel_stop();
+        r.targets = finalTargets((dir / "net.out").string(), 3);
+        r.listing = readAll((dir / "net.out").string());
+        return r;
+    };
+    for (auto [profile, jordan, label] : {std::tuple{1, 7, "jordan tot"}, std::tuple{-2, 8, "jordan err"}}) {
+        SCOPED_TRACE(label);
+        const Run want = run(profile);
+        const Run got = run(jordan);
+        EXPECT_TRUE(rec.saw(std::string(label) + " finished"));
+        EXPECT_NE(got.listing.find("Gauss Jordan solution"), std::string::npos);
+        if (profile == 1) {
+            EXPECT_NE(got.listing.find("Final results after "), std::string::npos);
+            ASSERT_EQ(got.targets.size(), std::size(kTargets));
+            for (const auto& [name, x] : want.targets)
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(got.targets.at(name)[k], x[k], 1.5e-6) << name;
+            for (const char* section : {"\nsig a posteriori  =", "\n\ndistance residuals\n",
+                                        "\nhistogram of all observations residuals\n"})
+                EXPECT_NE(got.listing.find(section), std::string::npos) << section;
+        }
+        EXPECT_NE(got.listing.find("\nStandard deviations (sigma a posteriori"), std::string::npos);
+        ASSERT_EQ(got.sx.size(), want.sx.size());
+        for (size_t i = 0; i < want.sx.size(); ++i)
+            EXPECT_NEAR(got.sx[i], want.sx[i], 1e-9 * want.sx[i] + 1e-15) << i;
+    }
+}
+
+// A target sighted twice from one station and never measured to has no
+// range: the check of the observations counts enough of them, the
+// elimination finds no pivot. The run fails with the reason in the listing
+// and hands back no number that is not one.
+TEST_F(sorel_Driver, SingularNetworkByGaussJordanFailsWithItsReason)
+{
+    std::string text = readAll(inp);
+    const std::string sigmas = "                1.00E+03       1.00E+03       1.00E+03\r\n";
+    text.insert(text.find("END\r\nDistances"), pad("T9", 9) + num(1020.0, 14) + " " + num(1060.0, 14) + " " +
+                                                   num(100.0, 14) + "\r\n" + sigmas);
+    const std::string sight = pad("S1", 10) + pad("T9", 10) + num(20.0, 9) + "  " + num(99.0, 9) + " " +
+                              num(0.0003, 7) + num(0.0003, 8) + "\r\n";
+    text.insert(text.find("END\r\nControl Information"), sight + sight);
+    std::ofstream(inp, std::ios::binary) << text;
+    std::ofstream(dir / "net.PAR") << "Itermax       10\r\nValstop       0.00001\r\nDimension     3\r\n";
+    std::vector<char> path(inp.begin(), inp.end());
+    path.push_back('\0');
+    ASSERT_EQ(sorel_start(path.data()), 0);
+    EXPECT_EQ(sorel_go(7), 0);
+    EXPECT_TRUE(rec.saw("jordan tot failed"));
+    EXPECT_FALSE(rec.saw("jordan tot finished"));
+    const result* r = sorel::currentProject()->runresults;
+    ASSERT_NE(r, nullptr);
+    for (int i = 0; i < r->ntheo + r->nobj; ++i)
+        for (double v : {r->x1[i], r->x2[i], r->x3[i]})
+            EXPECT_TRUE(std::isfinite(v)) << i;
+    sorel_stop();
+    const std::string listing = readAll((dir / "net.out").string());
+    EXPECT_NE(listing.find("GaussJordan: singular normal matrix, coordinate"), std::string::npos);
+    EXPECT_EQ(listing.find("Final results"), std::string::npos);
+    EXPECT_EQ(listing.find("nan"), std::string::npos);
 }
 
 // A plane run from a file: the file's slope distances are reduced to the

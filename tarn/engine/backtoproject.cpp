@@ -2,11 +2,13 @@
 // tie parameters into the project's ties, and the release of the connection
 // tables. Nothing is recomputed: the solver has left everything in the
 // engine's records.
+#include "runnames.h"
 #include "tarn.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -200,8 +202,51 @@ void tarn::hand_back_ties()
     }
 }
 
+// The exported points with their covariance, in the project's frame, to
+// the connection file beside the listing; -9 when it cannot be opened.
+int tarn::write_connection()
+{
+    const std::string name = runname(filename, ".con");
+    FILE* f = std::fopen(name.c_str(), "w");
+    if (!f) {
+        char buf[300];
+        std::snprintf(buf, sizeof buf, "backtoproject: Cannot open %s file", name.c_str());
+        pfb->feedback(buf);
+        return -9;
+    }
+    std::fprintf(f, "File: %s for %d connections in dimension %d\n", name.c_str(), ncon, dim);
+    for (int a = 0; a < ncon; ++a) {
+        for (int i = 0; i < npt; ++i) {
+            const stru_pt& pt = points[i];
+            if ((dim == 1 ? pt.n0[2] : pt.n0[0]) != lcon[a])
+                continue;
+            const double z = earth.typ == 2 ? pt.h : pt.xpt[2];
+            std::fprintf(f, "%8s  %22.6lf%22.6lf%22.6lf\n", pt.namept, pt.xpt[0] + earth.xO[0],
+                         pt.xpt[1] + earth.xO[1], z + earth.xO[2]);
+            break;
+        }
+    }
+    const long n = static_cast<long>(dim) * ncon;
+    for (long k = 0; k < n * (n + 1) / 2; ++k)
+        std::fprintf(f, "%25.21lf\n", Qcon[k]);
+    std::fclose(f);
+    return 0;
+}
+
 int tarn::backtoproject()
 {
+    // The connection tables go here whatever the connection mode and
+    // however the hand-back ends.
+    struct release_connection {
+        tarn& t;
+        ~release_connection()
+        {
+            zerofree(t.Qcon);
+            t.Qcon = nullptr;
+            zerofree(t.lcon);
+            t.lcon = nullptr;
+        }
+    } release{*this};
     project& p = *pproject;
     if (p.runresults) {
         p.freerun(p.runresults);
@@ -265,14 +310,9 @@ int tarn::backtoproject()
     if (code != 0)
         return code;
 
-    // The connection file comes with the connected net's export; the
-    // tables go here whatever the connection mode.
-    if (lcon) {
-        zerofree(Qcon);
-        Qcon = nullptr;
-        zerofree(lcon);
-        lcon = nullptr;
-    }
+    // The connection file comes with the connected net's export.
+    if (lcon && (icon == 1 || icon == 3) && exported && write_connection() != 0)
+        return -9;
 
     hand_back_ties();
     return 0;

@@ -26,6 +26,12 @@ int tarn::runsolver(Solver*& slot, bool withstat)
         code = slot->stat();
         std::fflush(fout);
     }
+    // The connection file holds what the covariance export kept, and
+    // nothing when the run never got that far.
+    if (slot && slot->exported) {
+        exported = true;
+        ncon = slot->ncon;
+    }
     delete slot;
     slot = nullptr;
     return code;

@@ -61,6 +61,8 @@ public:
     int nimport = 0;
     int* lcon = nullptr;
     double* Qcon = nullptr;
+    // The solver filled lcon and Qcon with the exported points' block.
+    bool exported = false;
     edit_sta* sta;
     int maxsta;
     edit_tar* tar;
@@ -192,6 +194,7 @@ private:
     // Gives back the mixed datum's shift to every point, once.
     void unshift();
     int set_connect();
+    void keep_imported(int usable);
     void summary2();
     void outputapprox();
 
@@ -205,6 +208,7 @@ private:
 
     // Results into the project (destructor), then release of the arrays.
     int backtoproject();
+    int write_connection();
     int hand_back_lumps(result* r, bool withsd);
     // Lumps by epochs: the transformations between each lump's epochs from
     // its adjusted copies; with final 1 the copies are carried back and

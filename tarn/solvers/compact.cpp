@@ -790,16 +790,13 @@ void compact::build(int count1, int count2, double r)
 
 void compact::buildgps(int k, int* idx, double* r)
 {
-    const double* p = gps[k].wgt;
-    const double W[3][3] = {{p[0], p[1], p[3]}, {p[1], p[2], p[4]}, {p[3], p[4], p[5]}};
+    double W[3][3], rhs[6];
+    baseline(k, r, W, rhs);
     for (int a = 0; a < 6; ++a) {
         if (idx[a] < 0)
             continue;
         const double sa = a < 3 ? -1.0 : 1.0;
-        double s = 0.0;
-        for (int c = 0; c < 3; ++c)
-            s += W[a % 3][c] * r[c];
-        delta[idx[a]] += sa * s;
+        delta[idx[a]] += rhs[a];
         for (int b = 0; b < 6; ++b) {
             if (idx[b] < 0 || idx[b] > idx[a])
                 continue;
@@ -921,22 +918,10 @@ int compact::inverse()
 
 void compact::clean()
 {
-    release(t);
-    release(delta);
+    release_shared();
     release(compadd);
     release(compval);
     release(extra);
-    release(xhisto);
-    release(yhisto);
-    release(table);
-    release(tabdist);
-    release(tabdifh);
-    release(tabdir1);
-    release(tabdir2);
-    release(tabaz);
-    release(tabgps1);
-    release(tabgps2);
-    release(tabgps3);
     cof.reset();
     std::vector<int>().swap(ord_);
     std::vector<int>().swap(pos_);

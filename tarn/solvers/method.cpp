@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 
 int method::solve()
 {
@@ -101,6 +103,8 @@ int method::stat()
         if (s0post == -1.0) {
             pfb->feedback("      No degree of freedom -> no use of statistics");
             writestats(1.0);
+            if (icon == 1 || icon == 3)
+                writeQcon();
             clean();
             return 0;
         }
@@ -117,6 +121,8 @@ int method::stat()
         outliers(s0post, red);
     }
     writestats(s0post);
+    if (icon == 1 || icon == 3)
+        writeQcon();
     clean();
     return 0;
 }
@@ -338,5 +344,19 @@ void method::writecoor(int iter)
             std::fprintf(fout, "%10sradial dist. %16.2e%13.2e%13.2e\n", "", k.par[5], k.par[6], k.par[7]);
         if (estimated(8, 9))
             std::fprintf(fout, "%10sdecentering  %16.2e%13.2e\n", "", k.par[8], k.par[9]);
+    }
+}
+
+void method::release_shared()
+{
+    if (cof)
+        export_interplus();
+    for (double** p : {&t, &delta, &xhisto, &yhisto}) {
+        std::free(*p);
+        *p = nullptr;
+    }
+    for (int** p : {&table, &tabdist, &tabdifh, &tabdir1, &tabdir2, &tabaz, &tabgps1, &tabgps2, &tabgps3}) {
+        std::free(*p);
+        *p = nullptr;
     }
 }

@@ -335,6 +335,10 @@ public:
     void norm_az();
     double az_direct(int i);
     void norm_gps();
+    // Baseline k's weight matrix unpacked from its packed triangle, and the
+    // right-hand side of its six coordinate parameters for the misclosure
+    // l: -W·l for the first point, +W·l for the second.
+    void baseline(int k, const double* l, double W[3][3], double rhs[6]) const;
 
     // The global test of the variance factor with the components per kind,
     // and the class tables of the outlier tests.
@@ -377,6 +381,24 @@ public:
     // stations' further parameters, the lump parameters and the blocks of
     // the point pairs of the relative ellipses.
     void wanted(std::vector<std::pair<int, int>>& e) const;
+
+    // Connected nets: the cofactor block of the exported points into lcon
+    // and Qcon for the connection file (ncon may come down to the points
+    // that can be exported); exported tells the engine it was filled.
+    void writeQcon();
+    bool exported = false;
+    // The stations named in "interplus.sta" of the working folder, with
+    // their cofactor block, into "interplus.cov"; a run in space with an
+    // inverse does it when that list exists. input_for_interplus closes sta.
+    void export_interplus();
+    // What both least-squares solvers release in clean: the right-hand side,
+    // the corrections and the statistics tables; with an inverse present,
+    // the interplus export first runs on it. The inverse stays.
+    void release_shared();
+    void input_for_interplus(FILE* sta);
+    // A name field of n characters against a point's name, both without the
+    // blanks that pad them.
+    static bool same_name(const char* field, std::size_t n, const char* name);
     void ellipse(double sxx, double syy, double sxy, double* a, double* b, double* phi);
     int findpair(const char* name) const;
     void relell(int p, int i, int j, double s);

@@ -95,3 +95,18 @@ void method::norm_gps()
         buildgps(i, idx, r);
     }
 }
+
+void method::baseline(int k, const double* l, double W[3][3], double rhs[6]) const
+{
+    const double* p = gps[k].wgt;
+    const double w[3][3] = {{p[0], p[1], p[3]}, {p[1], p[2], p[4]}, {p[3], p[4], p[5]}};
+    for (int a = 0; a < 3; ++a) {
+        double s = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            W[a][c] = w[a][c];
+            s += w[a][c] * l[c];
+        }
+        rhs[a] = -s;
+        rhs[a + 3] = s;
+    }
+}

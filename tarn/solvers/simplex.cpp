@@ -31,7 +31,7 @@ void simplex::clean()
     };
     release(matrix);
     // The residual report of a run cut short leaves its histogram tables.
-    for (double** d : {&bestpd, &t, &delta, &cost, &xhisto, &yhisto, &inv})
+    for (double** d : {&bestpd, &t, &delta, &cost, &xhisto, &yhisto})
         release(*d);
     for (int** i : {&jpt1, &jbas, &table, &tabdist, &tabdifh, &tabdir1, &tabdir2, &tabaz, &tabgps1, &tabgps2, &tabgps3})
         release(*i);

@@ -132,6 +132,56 @@ void method::wanted(std::vector<std::pair<int, int>>& e) const
                 block(points[i].n0, points[j].n0, 3);
         }
     }
+    // Every pair among a list of parameters: the exports' blocks.
+    auto all = [&](const std::vector<int>& rows) {
+        for (int a : rows)
+            for (int b : rows)
+                e.emplace_back(a, b);
+    };
+    // The connection file's block: the coordinates of the exported points.
+    if (icon == 1 || icon == 3) {
+        std::vector<int> rows;
+        auto take = [&](const char* name, int from, int to) {
+            for (int i = from; i < to; ++i) {
+                if (std::strcmp(points[i].namept, name) == 0) {
+                    for (int c = 0; c < 3; ++c)
+                        if (points[i].n0[c] >= 0)
+                            rows.push_back(points[i].n0[c]);
+                    return;
+                }
+            }
+        };
+        for (int i = 0; i < pproject->maxtar; ++i)
+            if (pproject->tar[i].iprimary == 1)
+                take(pproject->tar[i].nam, ntheo, npt);
+        for (int i = 0; i < pproject->maxsta; ++i)
+            if (pproject->sta[i].iprimary == 1)
+                take(pproject->sta[i].nam, 0, ntheo);
+        all(rows);
+    }
+    // "interplus.cov": the coordinates and rotations of the stations that
+    // "interplus.sta" names.
+    if (dim == 3) {
+        if (FILE* sta = std::fopen("interplus.sta", "r")) {
+            std::vector<int> rows;
+            char line[90];
+            while (std::fgets(line, sizeof line, sta)) {
+                for (int i = 0; i < ntheo; ++i) {
+                    if (same_name(line, 8, points[i].namept)) {
+                        for (int c = 0; c < 3; ++c) {
+                            if (points[i].n0[c] >= 0)
+                                rows.push_back(points[i].n0[c]);
+                            if (points[i].n1[c] >= 0)
+                                rows.push_back(nunk1 + points[i].n1[c]);
+                        }
+                        break;
+                    }
+                }
+            }
+            std::fclose(sta);
+            all(rows);
+        }
+    }
 }
 
 // "Standard deviations" of the coordinates and their ellipses.

@@ -2,6 +2,7 @@
 // scratch folder, for the engine's loading tests.
 #pragma once
 
+#include "runnames.h"
 #include "tarn.h"
 
 #include "kalmor/testsupport.h"
@@ -121,6 +122,7 @@ public:
         earthtyp = 0;
         lumpmethod = 0;
         bug = 0;
+        inpname = "net.inp";
         rec_ = RecordingFeedback();
         dir_ = std::make_unique<testsupport::ScratchDir>("tarn-engine");
         cwd_ = std::make_unique<testsupport::WorkingDir>(dir_->path());
@@ -157,7 +159,7 @@ public:
         delete t_;
         t_ = nullptr;
         delete p_;
-        p_ = new project(&fb_, "net.inp");
+        p_ = new project(&fb_, inpname.c_str());
         int counts[5] = {};
         for (const Obs& o : obs)
             ++counts[slot(o.kind)];
@@ -245,7 +247,7 @@ public:
     std::string listing() const
     {
         std::fflush(p_->fout);
-        std::ifstream in(*dir_ / "net.out", std::ios::binary);
+        std::ifstream in(*dir_ / runname(inpname.c_str(), ".out"), std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
@@ -288,6 +290,8 @@ public:
     int earthtyp = 0;
     int lumpmethod = 0;
     int bug = 0;
+    // The input the project is named after, relative to the scratch folder.
+    std::string inpname = "net.inp";
 
     RecordingFeedback rec_;
     ScopedFeedbackHandler scope_{&rec_};

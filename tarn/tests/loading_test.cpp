@@ -419,10 +419,6 @@ TEST_F(Loading, StagesNotBuiltRefuseAndHandNothingBack)
         const char* message;
     };
     const Case cases[] = {
-        {"a point flagged for export", [](Loading&) {}, [](project& p) { p.sta[0].iprimary = 1; }, -1,
-         "chk_connect: connected nets (points flagged for export or import) are not available in this build"},
-        {"a point flagged for import", [](Loading&) {}, [](project& p) { p.tar[1].iprimary = 2; }, -1,
-         "chk_connect: connected nets (points flagged for export or import) are not available in this build"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,8 @@
 // against a dense least-squares computation written here; a planted
 // blunder; error propagation from the a-priori sigmas; and the azimuth and
 // baseline rows against finite differences of their observation functions.
+#include "jordan.h"
+#include "noisy_net.h"
 #include "solver_fixture.h"
 
 #include "kalmor/denselsq.h"
@@ -57,54 +59,11 @@ int linesUnder(const std::string& out, const char* heading, char first)
     return lines;
 }
 
-struct Known {
-    const char* name;
-    double x, y, z;
-};
-// Four control points around three new points, in space.
-const Known kControl[] = {{"C1", 0, 0, 0}, {"C2", 200, 10, 15}, {"C3", 90, 180, -10}, {"C4", 120, 70, 60}};
-const Known kNew[] = {{"N1", 60, 50, 20}, {"N2", 140, 40, 5}, {"N3", 100, 120, 30}};
-constexpr double kSigma = 0.002;
-
 class StatsNetworkTest : public SolverTest {
 protected:
-    // Distances from every control point to every new point and between the
-    // new points, with seeded noise of the a-priori sigma; the new points
-    // start 0.2 m off.
     Net noisy(unsigned seed, int blunder = -1, double size = 0.0)
     {
-        Net n;
-        for (const Known& c : kControl) {
-            stru_pt& p = n.target(c.name, c.x, c.y, c.z);
-            p.n0[0] = p.n0[1] = p.n0[2] = -1;
-        }
-        for (const Known& c : kNew)
-            n.target(c.name, c.x, c.y, c.z);
-        std::mt19937 gen(seed);
-        std::normal_distribution<double> noise(0.0, kSigma);
-        n.dist.reserve(32);
-        auto observe = [&](const Known& a, const Known& b) {
-            const double d = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
-            double v = d + noise(gen);
-            if (static_cast<int>(n.dist.size()) == blunder)
-                v += size;
-            n.add(n.dist, a.name, b.name, v, kSigma);
-        };
-        for (const Known& c : kControl) {
-            for (const Known& m : kNew)
-                observe(c, m);
-        }
-        observe(kNew[0], kNew[1]);
-        observe(kNew[1], kNew[2]);
-        observe(kNew[0], kNew[2]);
-        n.number();
-        for (auto& p : n.pts) {
-            for (int k = 0; k < 3; ++k) {
-                if (p.n0[k] != -1)
-                    p.xpt[k] += 0.2;
-            }
-        }
-        return n;
+        return noisyNet(seed, blunder, size);
     }
 
     // Normal matrix and residuals of the distances at the present
@@ -570,3 +529,30 @@ TEST_F(AzGpsTest, AzimuthAndBaselineResidualsJoinTheStatistics)
 }
 
 } // namespace
+
+// Baselines and azimuths enter the full matrix as they enter the profile:
+// the Gauss-Jordan run ends where the profile run does, with the same
+// deviations.
+TEST_F(AzGpsTest, GaussJordanAgreesWithTheProfileSolver)
+{
+    for (auto& p : net_.pts)
+        for (int k = 0; k < 3; ++k)
+            if (p.n0[k] >= 0)
+                p.xpt[k] += 0.5 - 0.3 * k;
+    p_->itermax = 10;
+    p_->valstop = 1e-9;
+    const std::vector<stru_pt> start = net_.pts;
+    auto c = make<compact>();
+    ASSERT_EQ(c->solve(), 0);
+    ASSERT_EQ(c->stat(), 0);
+    const std::vector<stru_pt> want = net_.pts;
+    net_.pts = start;   // same storage: the observations still point at it
+    auto j = make<jordan>();
+    ASSERT_EQ(j->solve(), 0);
+    ASSERT_EQ(j->stat(), 0);
+    for (size_t i = 0; i < want.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(net_.pts[i].xpt[k], want[i].xpt[k], 1e-9);
+            EXPECT_NEAR(net_.pts[i].sxpt[k], want[i].sxpt[k], 1e-9 * want[i].sxpt[k]);
+        }
+}

@@ -167,7 +167,7 @@ TEST_F(TarnObject, OneObjectPerSolutionCallRunsAndIsDestroyedAtEveryStage)
     };
     const Case cases[] = {
         {0, Call::L2, true, 0},      {1, Call::L2, true, 0},       {-2, Call::L2, false, 0},
-        {1, Call::Jordan, true, -1}, {-2, Call::Jordan, false, -1}, {-1, Call::L1, false, 0},
+        {1, Call::Jordan, true, 0},  {-2, Call::Jordan, false, 0},  {-1, Call::L1, false, 0},
     };
     for (const Case& c : cases) {
         // Stage 0: destroyed right after construction; 1: after tarnstart; 2: after the call.
