@@ -488,8 +488,14 @@ int TarnForm::ExportFile(Export e)
     // The listing of the entry chosen in the version list, which is the one
     // the entries' states follow.
     const std::string listing = RunListing();
-    if (listing.empty() || !FileExists(listing))
+    if (listing.empty())
         return -1;
+    // A listing gone since the run is no more readable than an empty one.
+    if (!FileExists(listing)) {
+        tell("The listing " + listing + " holds no readable results.  Nothing was written.", "No Results",
+             plat::Icon::Exclamation);
+        return -1;
+    }
     const ExportKind& kind = KindOf(e);
     const std::string source = std::string("frmTarn-") + ExportName(e);
     if (hooks_.busy)

@@ -308,6 +308,15 @@ TEST_F(RunnerWindowTest, ExportEntriesFollowTheChosenVersionAndKeepFilesOnFailur
     EXPECT_NE(shown[1].find("WriteStaFile"), std::string::npos) << shown[1];
     EXPECT_EQ(slurp(file), "kept\r\n");
     EXPECT_FALSE(sta->isChecked());
+
+    // The listing gone since: said as well, nothing asked.
+    fs::remove(adjust / "NET_v03.OUT");
+    ui.shown.clear();
+    ui.script = {"OK"};
+    sta->trigger();
+    EXPECT_EQ(boxes(), std::vector<std::string>{"No Results|The listing D:\\SURV\\ADJUST\\NET_v03.OUT holds no "
+                                                "readable results.  Nothing was written."});
+    EXPECT_EQ(ui.count("file"), 0u);
 }
 
 } // namespace
