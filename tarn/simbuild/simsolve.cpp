@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 int method::solve_older()
 {
@@ -70,6 +71,13 @@ int method::solve_older()
 
 void method::simple_residuals()
 {
+    // The residual passes give each observation its histogram class.
+    std::free(xhisto);
+    xhisto = static_cast<double*>(std::calloc(static_cast<std::size_t>(std::max(nhisto, 1)), sizeof(double)));
+    if (!xhisto)
+        return;
+    for (int k = 0; k < nhisto; ++k)
+        xhisto[k] = -xmaxhisto + 2.0 * xmaxhisto / nhisto * k;
     double sum = 0.0;
     for (kindno k : {kind_dist, kind_difh, kind_dir1, kind_dir2})
         sum += justresiduals(k);

@@ -1,0 +1,226 @@
+// A network filled into an older-layout project the way the simulator
+// fills it, for the tests of the simulator build; and the probe that runs
+// that build's stages one by one.
+#pragma once
+
+#include "tarn.h"
+
+#include "kalmor/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct simbuild_probe {
+    static int fill_tarn(tarn& t) { return t.sim_fill_tarn(); }
+    static void set_prepare(tarn& t) { t.sim_set_prepare(); }
+    static int set_connect(tarn& t) { return t.sim_set_connect(); }
+    static void summary(tarn& t) { t.sim_summary(); }
+    static int datumcheck(tarn& t) { return t.datumcheck(); }
+};
+
+namespace simtest {
+
+inline void setname(char (&field)[9], const std::string& text)
+{
+    std::strncpy(field, text.c_str(), sizeof field - 1);
+}
+
+// x, y, z, three rotations, the distance constant; codes alike.
+struct SSta {
+    std::string name;
+    double x[7];
+    int d[7];
+    int typ = 0;
+    int sel = 1;
+    int iprimary = 0;
+    int ilump = 0;
+    double sx[7] = {0.01, 0.01, 0.01, 0.001, 0.001, 0.001, 0.001};
+};
+
+struct STar {
+    std::string name;
+    double x[3];
+    int d[3];
+    int sel = 1;
+    int iprimary = 0;
+    int ilump = 0;
+    double sx[3] = {0.01, 0.01, 0.01};
+};
+
+// kind 1 or 2 distance, 3 height difference, 4 horizontal, 5 vertical.
+struct SObs {
+    int kind;
+    std::string from, to;
+    double val, sval;
+};
+
+inline SSta sstation(const std::string& name, std::vector<double> x, std::vector<int> d, int typ = 0)
+{
+    SSta s{name, {}, {}, typ};
+    for (std::size_t k = 0; k < 7; ++k) {
+        s.x[k] = k < x.size() ? x[k] : 0.0;
+        s.d[k] = k < d.size() ? d[k] : 4;
+    }
+    return s;
+}
+
+inline STar starget(const std::string& name, double x, double y, double z, std::vector<int> d)
+{
+    return STar{name, {x, y, z}, {d[0], d[1], d[2]}};
+}
+
+// Readings in gons of a direction counter-clockwise from the first axis and
+// of an elevation, both in radians.
+inline double hreading(double angle)
+{
+    constexpr double pi = std::numbers::pi;
+    double a = std::fmod(2 * pi - angle, 2 * pi);
+    if (a < 0)
+        a += 2 * pi;
+    return a * 200 / pi;
+}
+
+inline double zreading(double elevation)
+{
+    return (std::numbers::pi / 2 - elevation) * 200 / std::numbers::pi;
+}
+
+class SimNet : public testing::Test {
+public:
+    void SetUp() override
+    {
+        dir_ = std::make_unique<testsupport::ScratchDir>("tarn-sim");
+        cwd_ = std::make_unique<testsupport::WorkingDir>(dir_->path());
+    }
+    void TearDown() override { release(); }
+
+    void release()
+    {
+        delete t_;
+        t_ = nullptr;
+        delete p_;
+        p_ = nullptr;
+    }
+
+    // The project as the simulator leaves it before the run.
+    project& load()
+    {
+        release();
+        p_ = new project(&fb_, name.c_str());
+        int counts[4] = {};
+        for (const SObs& o : obs)
+            ++counts[slot(o.kind)];
+        EXPECT_EQ(p_->projectalloc(int(sta.size()), int(tar.size()), counts[0], counts[1], counts[2], counts[3], 0, 0),
+                  0);
+        project& p = *p_;
+        p.dim = dim;
+        p.istat = istat;
+        p.bug = bug;
+        p.unit_len = unit_len;
+        p.tdis_met = tdis_met;
+        p.icon = icon;
+        p.nlump = nlump;
+        p.ired_dist = ired_dist;
+        p.itermax = itermax;
+        p.earth.typ = earthtyp;
+        for (int a = 0; a < 3; ++a)
+            p.earth.xO[a] = xO[a];
+        p.earth.hO = hO;
+        for (std::size_t i = 0; i < sta.size(); ++i) {
+            edit_sta& s = p.sta[i];
+            setname(s.nam, sta[i].name);
+            s.typ = sta[i].typ;
+            s.sel = sta[i].sel;
+            s.iprimary = sta[i].iprimary;
+            s.ilump = sta[i].ilump;
+            for (int k = 0; k < 7; ++k) {
+                s.x[k] = sta[i].x[k];
+                s.sx[k] = sta[i].sx[k];
+                s.d[k] = sta[i].d[k];
+            }
+        }
+        for (std::size_t i = 0; i < tar.size(); ++i) {
+            edit_tar& t = p.tar[i];
+            setname(t.nam, tar[i].name);
+            t.sel = tar[i].sel;
+            t.iprimary = tar[i].iprimary;
+            t.ilump = tar[i].ilump;
+            for (int k = 0; k < 3; ++k) {
+                t.x[k] = tar[i].x[k];
+                t.sx[k] = tar[i].sx[k];
+                t.d[k] = tar[i].d[k];
+            }
+        }
+        int next[4] = {};
+        edit_mes* table[4] = {p.alldist, p.alldifh, p.alldir1, p.alldir2};
+        for (const SObs& o : obs) {
+            const int s = slot(o.kind);
+            edit_mes& m = table[s][next[s]++];
+            m.sel = o.kind;
+            setname(m.nam1, o.from);
+            setname(m.nam2, o.to);
+            m.val = o.val;
+            m.sval = o.sval;
+        }
+        return p;
+    }
+
+    tarn& engine()
+    {
+        if (!p_)
+            load();
+        delete t_;
+        t_ = new tarn(p_);
+        return *t_;
+    }
+
+    int start() { return engine().tarnstart(); }
+
+    std::string listing() const
+    {
+        std::fflush(p_->fout);
+        std::ifstream in(runname_out(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    std::string runname_out() const { return name.substr(0, name.find('.')) + ".out"; }
+
+    const stru_pt& point(const std::string& n) const
+    {
+        for (int i = 0; i < t_->npt; ++i)
+            if (n == t_->points[i].namept)
+                return t_->points[i];
+        ADD_FAILURE() << "no point " << n;
+        return t_->points[0];
+    }
+
+    static int slot(int kind) { return kind <= 2 ? 0 : kind - 2; }
+
+    std::string name = "net.sim";
+    std::vector<SSta> sta;
+    std::vector<STar> tar;
+    std::vector<SObs> obs;
+    int dim = 3, istat = -2, bug = 0, unit_len = 0, tdis_met = 0, icon = 0, nlump = 0, ired_dist = 0;
+    int itermax = 9, earthtyp = 0;
+    double xO[3] = {0, 0, 0}, hO = 0.0;
+
+    RecordingFeedback rec_;
+    ScopedFeedbackHandler scope_{&rec_};
+    Feedback fb_;
+    project* p_ = nullptr;
+    tarn* t_ = nullptr;
+    std::unique_ptr<testsupport::ScratchDir> dir_;
+    std::unique_ptr<testsupport::WorkingDir> cwd_;
+};
+
+} // namespace simtest
