@@ -116,5 +116,10 @@ int tarn::sim_L1()
 int tarn::sim_backtoproject()
 {
     std::fprintf(fout, "\nbacktoproject: the results of this build are not handed back yet\n");
+    // The connected net's arrays end here whatever the hand-back does.
+    zerofree(Qcon);
+    zerofree(lcon);
+    Qcon = nullptr;
+    lcon = nullptr;
     return -1;
 }

@@ -14,33 +14,6 @@ using Vec = std::vector<double>;
 using P3 = std::array<double, 3>;
 constexpr double pi = std::numbers::pi;
 
-// The frame of a station turned by its three rotations: R = Rx(a) Ry(b)
-// Rz(c), and a direction d seen in it as Rᵀ d.
-P3 local(const double* rot, const P3& d)
-{
-    auto mul = [](const double A[3][3], const double B[3][3], double C[3][3]) {
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                C[i][j] = 0;
-                for (int k = 0; k < 3; ++k)
-                    C[i][j] += A[i][k] * B[k][j];
-            }
-    };
-    const double ca = std::cos(rot[0]), sa = std::sin(rot[0]);
-    const double cb = std::cos(rot[1]), sb = std::sin(rot[1]);
-    const double cc = std::cos(rot[2]), sc = std::sin(rot[2]);
-    const double X[3][3] = {{1, 0, 0}, {0, ca, sa}, {0, -sa, ca}};
-    const double Y[3][3] = {{cb, 0, -sb}, {0, 1, 0}, {sb, 0, cb}};
-    const double Z[3][3] = {{cc, sc, 0}, {-sc, cc, 0}, {0, 0, 1}};
-    double XY[3][3], R[3][3];
-    mul(X, Y, XY);
-    mul(XY, Z, R);
-    P3 l{};
-    for (int k = 0; k < 3; ++k)
-        l[k] = R[0][k] * d[0] + R[1][k] * d[1] + R[2][k] * d[2];
-    return l;
-}
-
 // The sample network: two stations with free positions and rotations,
 // three fixed points, one free point and the two ends of a scale bar.
 struct Sample {
@@ -109,52 +82,11 @@ struct Sample {
     }
 };
 
-// (AᵀPA)⁻¹ with A by central differences (one Richardson step).
 std::vector<Vec> covariance(const Sample& s)
 {
-    const int m = s.count();
-    const int n = int(s.q.size());
-    std::vector<Vec> A(m, Vec(n));
-    for (int j = 0; j < n; ++j) {
-        const double h = (j >= 6 && j < 12) ? 1e-4 : 1e-2;
-        auto diff = [&](double hh, int i) {
-            Vec a = s.q, b = s.q;
-            a[j] += hh;
-            b[j] -= hh;
-            return (s.f(a, i) - s.f(b, i)) / (2 * hh);
-        };
-        for (int i = 0; i < m; ++i)
-            A[i][j] = (4 * diff(h / 2, i) - diff(h, i)) / 3;
-    }
-    // Gauss-Jordan on [N | I].
-    std::vector<Vec> M(n, Vec(2 * n, 0.0));
-    for (int a = 0; a < n; ++a) {
-        for (int b = 0; b < n; ++b)
-            for (int i = 0; i < m; ++i)
-                M[a][b] += A[i][a] * A[i][b] / (s.sigma(i) * s.sigma(i));
-        M[a][n + a] = 1.0;
-    }
-    for (int c = 0; c < n; ++c) {
-        int p = c;
-        for (int r = c + 1; r < n; ++r)
-            if (std::fabs(M[r][c]) > std::fabs(M[p][c]))
-                p = r;
-        std::swap(M[c], M[p]);
-        const double d = M[c][c];
-        for (double& x : M[c])
-            x /= d;
-        for (int r = 0; r < n; ++r)
-            if (r != c && M[r][c] != 0.0) {
-                const double k = M[r][c];
-                for (int k2 = 0; k2 < 2 * n; ++k2)
-                    M[r][k2] -= k * M[c][k2];
-            }
-    }
-    std::vector<Vec> Q(n, Vec(n));
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            Q[a][b] = M[a][n + b];
-    return Q;
+    return inverse_normal(
+        s.q, s.count(), [&](const Vec& v, int i) { return s.f(v, i); }, [&](int i) { return s.sigma(i); },
+        [](int j) { return j >= 6 && j < 12 ? 1e-4 : 1e-2; });
 }
 
 // Semi-axes from the eigenvalues, and the major axis's direction read
