@@ -317,3 +317,45 @@ TEST_F(SimSolution, EntryPointsOfTheOtherBuildWriteNothing)
     EXPECT_EQ(t_->tarnL1(), -1);
     EXPECT_EQ(listing().find("Final results"), std::string::npos);
 }
+
+TEST_F(SimSolution, MixedCoordinatesShowHeightsInTheProjectFrame)
+{
+    // The sample's values are plane coordinates and heights relative to the
+    // origin; the project holds them translated, the observations come from
+    // the cartesian coordinates of the sphere's frame.
+    const double T[3] = {1000, 2000, 100}, h0 = 50, r = 6371000.0;
+    auto cartesian = [&](P3 p) {
+        p[2] -= h0 + (p[0] * p[0] + p[1] * p[1]) / (2 * (r + p[2]));
+        return p;
+    };
+    Sample cart, proj;
+    for (int k = 0; k < 3; ++k) {
+        cart.fixed[k] = cartesian(cart.fixed[k]);
+        for (int a = 0; a < 3; ++a)
+            proj.fixed[k][a] += T[a];
+    }
+    for (int b : {0, 3, 12, 15, 18}) {
+        const P3 c = cartesian({cart.q[b], cart.q[b + 1], cart.q[b + 2]});
+        for (int a = 0; a < 3; ++a) {
+            cart.q[b + a] = c[a];
+            proj.q[b + a] += T[a];
+        }
+    }
+    const Vec from = displaced(proj);
+    cart.fill(*this, cart.q, from);
+    for (int t = 0; t < 3; ++t)
+        for (int a = 0; a < 3; ++a)
+            tar[t].x[a] = proj.fixed[t][a];
+    earthtyp = 2;
+    for (int a = 0; a < 3; ++a)
+        xO[a] = T[a];
+    hO = h0;
+    istat = 1;
+    ASSERT_EQ(start(), 0) << listing();
+    ASSERT_EQ(t_->tarnL2tot(), 0) << listing();
+    const std::string out = listing();
+    const auto at = out.find("\n\nFinal results after ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const auto body = out.find("\n\n", at + 2) + 2;
+    EXPECT_EQ(out.substr(body, final_block(proj, false, 0).size()), final_block(proj, false, 0));
+}
