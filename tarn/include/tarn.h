@@ -234,6 +234,7 @@ private:
     void sim_summary();
     void sim_summary2();
     int sim_backtoproject();
+    int write_connection();
     // One entry point: statistics block when asked, the solver made on the
     // engine's state and told the build, iteration, statistics when asked.
     template <class Solver>

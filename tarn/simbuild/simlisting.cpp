@@ -1,6 +1,7 @@
 // The simulator build's listing sections of the solver: final coordinates,
 // standard deviations with ellipses, and the connection covariance.
 #include "method.h"
+#include "simframe.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,13 +12,7 @@ void method::writecoor_older(int iter)
         std::fprintf(fout, "\n\nFinal results\n\n");
     else
         std::fprintf(fout, "\n\nFinal results after %d iterations\n\n", iter + 1);
-    // Shown in the project's frame; a mixed model shows the height.
-    auto shown = [&](const stru_pt& p, int a) {
-        double v = p.xpt[a];
-        if (a == 2 && earth.typ == 2 && dim == 3)
-            v = p.xpt[2] + earth.hO + (p.xpt[0] * p.xpt[0] + p.xpt[1] * p.xpt[1]) / (2.0 * (earth.r + p.h));
-        return v + earth.xO[a];
-    };
+    auto shown = [&](const stru_pt& p, int a) { return shown_coordinate(earth, dim, p, a); };
     if (dim == 1) {
         for (int i = 0; i < npt; ++i)
             std::fprintf(fout, "%s%22.6lf\n", points[i].namept, points[i].xpt[2]);

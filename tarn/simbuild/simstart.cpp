@@ -110,16 +110,3 @@ int tarn::sim_L1()
 {
     return refuse("tarnL1: the L1 adjustment is not available in this build", -1);
 }
-
-// The hand-back of this build's results into the older result record is
-// not built yet: the destructor reports it, and the project gets no record.
-int tarn::sim_backtoproject()
-{
-    std::fprintf(fout, "\nbacktoproject: the results of this build are not handed back yet\n");
-    // The connected net's arrays end here whatever the hand-back does.
-    zerofree(Qcon);
-    zerofree(lcon);
-    Qcon = nullptr;
-    lcon = nullptr;
-    return -1;
-}

@@ -382,41 +382,12 @@ TEST_F(SimListing, OneDimensionGivesOneDeviationPerPoint)
 
 TEST_F(SimListing, PlaneNetWithPrimaryPointsAndAFixedY)
 {
-    // S1, S2 fixed with free orientations; T1, T2 primary; T3 has y fixed.
-    sta = {sstation("S1", {0, 0, 0, 0, 0, 0.3}, {4, 4, 4, 4, 4, 1}),
-           sstation("S2", {50, 0, 0, 0, 0, 1.2}, {4, 4, 4, 4, 4, 1})};
-    tar = {starget("T1", 20, 30, 0, {1, 1, 1}), starget("T2", 35, -25, 0, {1, 1, 1}),
-           starget("T3", 60, 40, 0, {1, 4, 1})};
-    tar[0].iprimary = tar[1].iprimary = 1;
-    const double shz = 0.0005, sd = 0.002;
-    // Parameters: T1, T2 (x, y), T3 x, the two orientations.
-    const Vec q = {20, 30, 35, -25, 60, 0.3, 1.2};
-    const char* names[3] = {"T1", "T2", "T3"};
-    auto f = [&](const Vec& v, int i) {
-        const int s = i / 6, t = (i % 6) / 2;
-        const double tx = t < 2 ? v[2 * t] : v[4], ty = t < 2 ? v[2 * t + 1] : 40.0;
-        const double sx = s == 0 ? 0.0 : 50.0;
-        if (i % 2 == 1)
-            return std::hypot(tx - sx, ty);
-        const double rot[3] = {0, 0, v[5 + s]};
-        const auto l = local(rot, {tx - sx, ty, 0});
-        return std::atan2(l[1], l[0]);
-    };
-    for (int i = 0; i < 12; ++i) {
-        const char* from = i < 6 ? "S1" : "S2";
-        const double val = f(q, i);
-        if (i % 2 == 0)
-            obs.push_back({4, from, names[(i % 6) / 2], hreading(val), shz});
-        else
-            obs.push_back({1, from, names[(i % 6) / 2], val, sd});
-    }
-    dim = 2;
+    const PlaneNet net;
+    net.fill(*this);
     icon = 1;
     ASSERT_EQ(start(), 0) << listing();
     ASSERT_EQ(t_->tarnL2err(), 0) << listing();
-    const auto Q = inverse_normal(
-        q, 12, f, [&](int i) { return i % 2 == 0 ? shz * pi / 200 : sd; },
-        [](int j) { return j < 5 ? 0.01 : 1e-4; });
+    const auto Q = net.inverse();
 
     // Qcon: the covariance block of T1 and T2, packed, unscaled.
     ASSERT_EQ(t_->ncon, 2);

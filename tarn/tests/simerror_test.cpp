@@ -171,8 +171,11 @@ TEST_F(SimErrorPropagation, CoordinatesFlaggedForApproximationStopTheStart)
     istat = -2;
     EXPECT_EQ(start(), -5);
     EXPECT_NE(listing().find("\ntarnstart: for error propagation, need coordinates\n"), std::string::npos);
-    release(); // the destructor runs after a failed start
-    EXPECT_TRUE(rec_.saw("backtoproject failed"));
+    delete t_; // the destructor runs after a failed start
+    t_ = nullptr;
+    EXPECT_FALSE(rec_.saw("backtoproject failed"));
+    ASSERT_NE(p_->runresults, nullptr);
+    EXPECT_EQ(p_->runresults->ntheo, 2);
 }
 
 namespace {

@@ -300,4 +300,56 @@ inline std::array<double, 3> local(const double* rot, const std::array<double, 3
     return l;
 }
 
+// A plane net: S1 and S2 held with free orientations, T1 and T2 free and
+// primary, T3 with its y held; from each station a direction and a
+// distance to each target.
+struct PlaneNet {
+    using Vec = std::vector<double>;
+    double shz = 0.0005, sd = 0.002;
+    // Parameters: T1, T2 (x, y), T3 x, the two orientations.
+    Vec q = {20, 30, 35, -25, 60, 0.3, 1.2};
+    const char* names[3] = {"T1", "T2", "T3"};
+
+    double f(const Vec& v, int i) const
+    {
+        const int s = i / 6, t = (i % 6) / 2;
+        const double tx = t < 2 ? v[2 * t] : v[4], ty = t < 2 ? v[2 * t + 1] : 40.0;
+        const double sx = s == 0 ? 0.0 : 50.0;
+        if (i % 2 == 1)
+            return std::hypot(tx - sx, ty);
+        const double rot[3] = {0, 0, v[5 + s]};
+        const auto l = local(rot, {tx - sx, ty, 0});
+        return std::atan2(l[1], l[0]);
+    }
+    double sigma(int i) const { return i % 2 == 0 ? shz * std::numbers::pi / 200 : sd; }
+    std::vector<Vec> inverse() const
+    {
+        return inverse_normal(
+            q, 12, [&](const Vec& v, int i) { return f(v, i); }, [&](int i) { return sigma(i); },
+            [](int j) { return j < 5 ? 0.01 : 1e-4; });
+    }
+    // The records, every coordinate moved by shift.
+    void fill(SimNet& n, const double* shift = nullptr) const
+    {
+        const double z[3] = {0, 0, 0};
+        const double* d = shift ? shift : z;
+        n.sta = {sstation("S1", {d[0], d[1], d[2], 0, 0, 0.3}, {4, 4, 4, 4, 4, 1}),
+                 sstation("S2", {50 + d[0], d[1], d[2], 0, 0, 1.2}, {4, 4, 4, 4, 4, 1})};
+        n.tar = {starget("T1", 20 + d[0], 30 + d[1], d[2], {1, 1, 1}),
+                 starget("T2", 35 + d[0], -25 + d[1], d[2], {1, 1, 1}),
+                 starget("T3", 60 + d[0], 40 + d[1], d[2], {1, 4, 1})};
+        n.tar[0].iprimary = n.tar[1].iprimary = 1;
+        n.obs.clear();
+        for (int i = 0; i < 12; ++i) {
+            const char* from = i < 6 ? "S1" : "S2";
+            const double val = f(q, i);
+            if (i % 2 == 0)
+                n.obs.push_back({4, from, names[(i % 6) / 2], hreading(val), shz});
+            else
+                n.obs.push_back({1, from, names[(i % 6) / 2], val, sd});
+        }
+        n.dim = 2;
+    }
+};
+
 } // namespace simtest
