@@ -3,6 +3,7 @@
 // that build's stages one by one.
 #pragma once
 
+#include "engine_net.h"
 #include "tarn.h"
 
 #include "kalmor/testsupport.h"
@@ -29,10 +30,7 @@ struct simbuild_probe {
 
 namespace simtest {
 
-inline void setname(char (&field)[9], const std::string& text)
-{
-    std::strncpy(field, text.c_str(), sizeof field - 1);
-}
+using enginetest::setname;
 
 // x, y, z, three rotations, the distance constant; codes alike.
 struct SSta {
@@ -78,21 +76,8 @@ inline STar starget(const std::string& name, double x, double y, double z, std::
     return STar{name, {x, y, z}, {d[0], d[1], d[2]}};
 }
 
-// Readings in gons of a direction counter-clockwise from the first axis and
-// of an elevation, both in radians.
-inline double hreading(double angle)
-{
-    constexpr double pi = std::numbers::pi;
-    double a = std::fmod(2 * pi - angle, 2 * pi);
-    if (a < 0)
-        a += 2 * pi;
-    return a * 200 / pi;
-}
-
-inline double zreading(double elevation)
-{
-    return (std::numbers::pi / 2 - elevation) * 200 / std::numbers::pi;
-}
+using enginetest::hreading;
+using enginetest::zreading;
 
 class SimNet : public testing::Test {
 public:
