@@ -21,11 +21,15 @@ set(KALMOR_LIBRARY_PREFIX "kalmor-")
 
 find_package(Qt6 COMPONENTS Widgets PrintSupport Charts QUIET)
 
-# kalmor_library(name [STATIC] SOURCES ... [PUBLIC_INCLUDE dir] [LIBS ...])
+# kalmor_library(name [STATIC] [ZEMO [NAME file-name]] SOURCES ... [PUBLIC_INCLUDE dir] [LIBS ...])
 # Shared libraries land at the root of the program folder, where every
-# program of the suite finds them through its run path.
+# program of the suite finds them through its run path; ZEMO ones in its
+# Zemo/ folder, NAME giving the file's root name when the target's differs.
 function(kalmor_library name)
-  cmake_parse_arguments(A "STATIC;ZEMO" "" "SOURCES;PUBLIC_INCLUDE;LIBS;QT" ${ARGN})
+  cmake_parse_arguments(A "STATIC;ZEMO" "NAME" "SOURCES;PUBLIC_INCLUDE;LIBS;QT" ${ARGN})
+  if(NOT A_NAME)
+    set(A_NAME ${name})
+  endif()
   if(A_STATIC)
     add_library(${name} STATIC ${A_SOURCES})
   else()
@@ -40,7 +44,7 @@ function(kalmor_library name)
       set(rp "$ORIGIN")
     endif()
     set_target_properties(${name} PROPERTIES
-      OUTPUT_NAME ${KALMOR_LIBRARY_PREFIX}${name}
+      OUTPUT_NAME ${KALMOR_LIBRARY_PREFIX}${A_NAME}
       LIBRARY_OUTPUT_DIRECTORY ${out}
       INSTALL_RPATH "${rp}"
       BUILD_RPATH "${rp}")

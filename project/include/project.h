@@ -72,9 +72,11 @@ struct edit_sta {
     int typ;        // 0 angles only; positive also distances; 2 may share constants through ties
     char nam[9];
     int sel;        // 1 known, 2 approximate values wanted, <= 0 not used
-    double x[6];    // position, then orientation angles in radians
-    double sx[6];
-    int d[6];       // parameter codes: 1 estimated, 2 datum, 3 weighted, 4 fixed
+    // Position, orientation angles in radians; the older layout adds the
+    // distance constant (6) and a value no run reads (7).
+    double x[8];
+    double sx[8];
+    int d[8];       // parameter codes: 1 estimated, 2 datum, 3 weighted, 4 fixed
     int ilump;
     int iprimary;   // 1 exported, 2 imported, 0 none
     int ilevel;     // 1 levelled instrument
@@ -174,6 +176,10 @@ struct result {
     double *rot1, *rot2, *rot3;
     double *srot1, *srot2, *srot3;
     int ndist, ndifh, ndir1, ndir2;
+    // The older layout's residuals per kind: the index in the project's
+    // table of that kind and the residual (radians for directions).
+    int *seldist, *seldifh, *seldir1, *seldir2;
+    double *rdist, *rdifh, *rdir1, *rdir2;
     int* selobs;
     double* resobs;
     double* sresobs;
@@ -233,6 +239,13 @@ public:
     // azimuths, GPS baselines. 0, or -1 ... -12 (-3 also: no listing).
     int projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, int ndir2,
                      int ntie, int npair, int ncam, int nimag, int naz, int ngps);
+    // The older layout, as the simulator fills it: stations, targets,
+    // distances, height differences, horizontal and vertical directions,
+    // cameras, images. No azimuth, GPS, tie, pair or lump table; the project
+    // is marked older_layout, which chooses the simulator build of the
+    // engine. 0, or -1 ... -8 (-3 also: no listing).
+    int projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, int ndir2, int ncam,
+                     int nimag);
 
     // Releases a result record and its arrays; runresults is left as it is.
     void freerun(result* r);
@@ -313,6 +326,16 @@ public:
     edit_pair* pair = nullptr;
     int maxpair = 0;
     result* runresults = nullptr;
+    // The older layout (set by the eight-count projectalloc) and the members
+    // only its engine reads: the mode of the station distance parameters,
+    // the connected-net phase (0 none, 1 export, 2 import), the lump count
+    // and the reductions of height differences and directions.
+    bool older_layout = false;
+    int tdis_met = 0;
+    int icon = 0;
+    int nlump = 0;
+    int ired_difh = 0;
+    int ired_dir = 0;
     // 2-D runs keep azimuths without the 3-D check, so it starts at 0.
     double az_datum = 0.0;
     int idatum = -1;

@@ -26,6 +26,8 @@ void project::freerun(result* r)
         }
     }
     release({r->selobs, r->resobs});
+    // The older layout's per-kind residuals; null in the newer one.
+    release({r->seldist, r->rdist, r->seldifh, r->rdifh, r->seldir1, r->rdir1, r->seldir2, r->rdir2});
     if (r->istat == 1)
         release({r->sresobs, r->flagobs1, r->flagobs2, r->flagobs3, r->flagobs4, r->flagobs5});
     if (r->istat == 1 || r->istat == -2)

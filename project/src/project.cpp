@@ -14,6 +14,20 @@ project::project(Feedback* pfb, const char* name) : pfb(pfb), Pi(4.0 * std::atan
     filename[n] = '\0';
 }
 
+int project::projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, int ndir2, int ncam,
+                          int nimag)
+{
+    older_layout = true;
+    // The older layout keeps the project's own name: its engine derives the
+    // connection files from it later.
+    char own[sizeof filename];
+    std::memcpy(own, filename, sizeof own);
+    const int code = projectalloc(nsta, ntar, ndist, ndifh, ndir1, ndir2, 0, 0, ncam, nimag, 0, 0);
+    std::memcpy(filename, own, sizeof own);
+    // Cameras and images are -7 and -8 in the older numbering.
+    return code == -9 || code == -10 ? code + 2 : code;
+}
+
 int project::projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, int ndir2,
                           int ntie, int npair, int ncam, int nimag, int naz, int ngps)
 {

@@ -5,7 +5,8 @@
 #include <cmath>
 
 tarn::tarn(project* p)
-    : pproject(p), pfb(p->pfb), filename(p->filename), fout(p->fout), bug(p->bug), dim(p->dim),
+    : pproject(p), older(p->older_layout), tdis_met(p->tdis_met), ired_difh(p->ired_difh),
+      ired_dir(p->ired_dir), pfb(p->pfb), filename(p->filename), fout(p->fout), bug(p->bug), dim(p->dim),
       istat(p->istat), earth(p->earth), itermax(p->itermax), valstop(p->valstop),
       ired_dist(p->ired_dist), unit_len(p->unit_len), sta(p->sta), maxsta(p->maxsta), tar(p->tar),
       maxtar(p->maxtar), alldist(p->alldist), maxdist(p->maxdist), alldifh(p->alldifh),
@@ -15,19 +16,25 @@ tarn::tarn(project* p)
       sig0_obsuv(p->sig0_obsuv), sig0_az(p->sig0_az), sig0_gps(p->sig0_gps)
 {
     earth.latO *= Pi / 180.0;
+    if (older) {
+        nlump = p->nlump;
+        icon = p->icon;
+    }
 }
 
 tarn::~tarn()
 {
     // A start that stopped after a mixed datum still holds shifted points.
     unshift();
-    if (backtoproject() != 0)
+    if ((older ? sim_backtoproject() : backtoproject()) != 0)
         pfb->feedback("backtoproject failed");
     clean();
 }
 
 int tarn::tarnstart()
 {
+    if (older)
+        return sim_tarnstart();
     if (fill_tarn() != 0) {
         std::fflush(fout);
         return -1;
@@ -58,6 +65,8 @@ int tarn::tarnstart()
 
 int tarn::tarnL2()
 {
+    if (older)
+        return -1;
     if (istat != -2 && !(temp_res = zeroalloc<passing>(1))) {
         std::fprintf(fout, "tarnL2+: Cannot allocate temp_res\n");
         return -1;
@@ -67,6 +76,8 @@ int tarn::tarnL2()
 
 int tarn::tarnjordan()
 {
+    if (older)
+        return -1;
     if (istat != -2 && !(temp_res = zeroalloc<passing>(1))) {
         std::fprintf(fout, "tarnjordan: Cannot allocate temp_res\n");
         return -1;
@@ -76,5 +87,7 @@ int tarn::tarnjordan()
 
 int tarn::tarnL1()
 {
+    if (older)
+        return sim_L1();
     return solvesimplex();
 }

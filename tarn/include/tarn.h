@@ -36,7 +36,25 @@ public:
     // L1 norm; the solver's code. Never runs statistics.
     int tarnL1();
 
+    // The simulator build's entry points (a project allocated in the older
+    // layout): least squares in profile storage without statistics, with
+    // them, and for error propagation without a statistics block; the same
+    // with Gauss-Jordan elimination. tarnL1 serves both builds. An entry
+    // point of one build on a project of the other writes nothing and
+    // gives -1.
+    int tarnL2sol();
+    int tarnL2tot();
+    int tarnL2err();
+    int tarnjordan_tot();
+    int tarnjordan_err();
+
     project* pproject;
+    // The build, taken from the project's layout; the simulator build's
+    // settings that the main build has no use for.
+    bool older;
+    int tdis_met;
+    int ired_difh;
+    int ired_dir;
     approx* papprox = nullptr;
     simplex* psimplex = nullptr;
     compact* pcompact = nullptr;
@@ -228,4 +246,29 @@ private:
     void fill_sta3D(int row, int ipt);
     void fill_tar3D(int row, int ipt);
     static void flagdecode(int flag, int* f1, int* f2, int* f3, int* f4, int* f5);
+
+    // The simulator build's own stages (tarn/simbuild/); the shared ones
+    // above run unchanged.
+    int sim_tarnstart();
+    int sim_fill_tarn();
+    int sim_chk_connect();
+    void sim_fill_pt();
+    void sim_fill_connect();
+    void sim_set_prepare();
+    int sim_set_connect();
+    void sim_summary();
+    void sim_summary2();
+    int sim_backtoproject();
+    // The older build's connection file: its own frame of heights.
+    int sim_write_connection();
+    // One entry point: statistics block when asked, the solver made on the
+    // engine's state and told the build, iteration, statistics when asked.
+    template <class Solver>
+    int sim_run(Solver*& slot, bool withblock, const char* blockmsg, bool withstat);
+    int sim_L1();
+    // One line both ways: "%s\n" into the listing, or with the blank line
+    // the connected-net checks leave.
+    void sim_tell(const char* text, const char* form = "%s\n");
+
+    friend struct simbuild_probe; // tests run the stages one by one
 };

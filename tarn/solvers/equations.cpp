@@ -419,7 +419,7 @@ bool method::row_dir1(int i, stationframe& f, double& r, double& w)
     }
     a1_dir1(i, w, l, q, g, R1, R2, j1, j2);
     a2_dir1(i, w, d, l, q, g, f.c1, f.s1, f.c3, f.s3, R1, R2, j1, j2);
-    const double red = o.pt1->typ == 1 ? red_dir1(i) : 0.0;
+    const double red = reduces_direction(*o.pt1) ? red_dir1(i) : 0.0;
     r = wrap(red + o.val - theta, Pi);
     return true;
 }
@@ -527,7 +527,7 @@ bool method::row_dir2(int i, stationframe& f, double& r, double& w)
     }
     a1_dir2(i, w, d, l, S, h, g, R1, R2, j1, j2);
     a2_dir2(i, w, d, f.c1, f.s1, f.c2, h, g, R1, R2, j1, j2);
-    const double red = o.pt1->typ == 1 ? red_dir2(i) : 0.0;
+    const double red = reduces_direction(*o.pt1) ? red_dir2(i) : 0.0;
     r = red + o.val - theta;
     return true;
 }

@@ -11,6 +11,8 @@
 
 int method::solve()
 {
+    if (older)
+        return solve_older();
     char buf[256];
     titletype();
     if (prepare() != 0) {
@@ -80,6 +82,8 @@ int method::solve()
 
 int method::stat()
 {
+    if (older)
+        return stat_older();
     pfb->feedback("Start inversion...");
     if (inverse() != 0) {
         std::fprintf(fout, "\nProgram stops in inverse\n");

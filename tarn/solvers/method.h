@@ -55,6 +55,25 @@ public:
     int solve();
     int stat();
 
+    // The simulator build, told by its engine once the solver is made, with
+    // the reductions of directions and height differences it decided.
+    // solve and stat branch on it to their simulator forms (tarn/simbuild/).
+    bool older = false;
+    int ired_dir = 0;
+    int ired_difh = 0;
+    int solve_older();
+    int stat_older();
+    void simple_residuals();
+    void writecoor_older(int iter);
+    void writestats_older(double s);
+    // The connection covariance of phase 1 from the inverse; writes nothing.
+    void writeQcon_older();
+    // Whether a direction from this station carries the reductions.
+    bool reduces_direction(const stru_pt& station) const
+    {
+        return older ? ired_dir != 0 : station.typ == 1;
+    }
+
     // What each solution method implements.
     virtual void clean() = 0;
     virtual void titletype() = 0;

@@ -157,6 +157,11 @@ void method::wanted(std::vector<std::pair<int, int>>& e) const
         for (int i = 0; i < pproject->maxsta; ++i)
             if (pproject->sta[i].iprimary == 1)
                 take(pproject->sta[i].nam, 0, ntheo);
+        // The older build has numbered its exports already.
+        if (older && lcon)
+            for (int k = 0; k < ncon; ++k)
+                for (int c = 0; c < dim; ++c)
+                    rows.push_back(lcon[k] + c);
         all(rows);
     }
     // "interplus.cov": the coordinates and rotations of the stations that

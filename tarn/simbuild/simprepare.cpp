@@ -1,0 +1,175 @@
+// The coordinate model of the simulator build: which station distance
+// parameters are solved for, the earth model's frame, the counts and the
+// parameter numbers; then the primary points of a connected net.
+#include "tarn.h"
+
+#include <cstdio>
+#include <cstring>
+
+void tarn::sim_set_prepare()
+{
+    unshift();
+
+    // 1. Station distance constants (n1[3]) and scales (n1[4]).
+    if (ia1[6] != 0 || ia1[7] != 0) {
+        if (tdis_met == 0 || tdis_met == 1) {
+            ia1[6] = 0;
+            for (int i = 0; i < ntheo; ++i)
+                points[i].n1[3] = par_held;
+        }
+        if (tdis_met == 0 || tdis_met == 2) {
+            ia1[7] = 0;
+            for (int i = 0; i < ntheo; ++i)
+                points[i].n1[4] = par_held;
+        }
+        if (tdis_met == 9 && ntheo > 0) {
+            int ntrue = 0;
+            for (int k = 0; k < ndist; ++k)
+                ntrue += dist[k].typ == 0;
+            if (ntrue == 0) {
+                // No observation defines the scale: one k factor is held.
+                if (bug) {
+                    std::fprintf(fout, "\nset_prepare:no true distance\n");
+                    std::fprintf(fout, "            need to fix a k factor\n");
+                }
+                int s = 0;
+                for (int i = ntheo - 1; i >= 0; --i)
+                    if (points[i].n0[0] == par_held && points[i].n0[2] == par_held)
+                        s = i;
+                if (points[s].n1[4] != par_held)
+                    --ia1[7];
+                points[s].n1[4] = par_held;
+            }
+        }
+        if (nlump > 0 && (tdis_met == 1 || tdis_met == 9)) {
+            for (int i = 0; i < ntheo; ++i) {
+                stru_pt& p = points[i];
+                if (p.n1[4] == par_held)
+                    continue;
+                int l = p.ilump;
+                for (int k = 0; l == 0 && k < ndir1; ++k)
+                    if (dir1[k].pt1 == &p) {
+                        l = dir1[k].pt2->ilump;
+                        break;
+                    }
+                if (l == 0)
+                    continue;
+                if (bug)
+                    std::fprintf(fout, "            fix the k factor on %s\n", p.namept);
+                p.n1[4] = par_held;
+                --ia1[7];
+            }
+        }
+    }
+
+    // 2. The earth model's frame.
+    const model& e = earth;
+    for (int i = 0; i < npt && e.typ != 0; ++i) {
+        stru_pt& p = points[i];
+        double* x = p.xpt;
+        for (int a = 0; a < 3; ++a)
+            x[a] -= e.xO[a];
+        if (e.typ == 1) {
+            p.h = x[2] + e.hO + (x[0] * x[0] + x[1] * x[1]) / (2.0 * (e.r + e.hO + x[2]));
+        } else {
+            p.h = x[2];
+            if (dim == 3)
+                x[2] -= e.hO + (x[0] * x[0] + x[1] * x[1]) / (2.0 * (e.r + p.h));
+        }
+    }
+
+    // 3. Levelled stations on a curved earth read reduced directions.
+    if (ia1[3] == ntheo && ia1[4] == ntheo && e.typ != 0) {
+        ired_dir = 1;
+        if (bug)
+            std::fprintf(fout, "\n*** Turn the reductions on directions on ***\n");
+    }
+
+    // 4 to 7. Counts; cameras and lump epochs follow the station parameters.
+    nunk1 = 3 * npt - (ia1[0] + ia1[1] + ia1[2]);
+    nunk2 = 3 * ntheo - (ia1[3] + ia1[4] + ia1[5]) + ia1[6] + ia1[7];
+    for (int c = 0; c < ncam; ++c)
+        for (int q = 0; q < camera[c].npar; ++q)
+            if (camera[c].n1[q] != par_held)
+                camera[c].n1[q] = nunk2++;
+    for (int l = 0; lumps && l < nlump; ++l)
+        for (int q = 0; q < lumps[l].ntime - 1; ++q) {
+            lumps[l].n1[q] = nunk2;
+            nunk2 += 7;
+        }
+    nunk = nunk1 + nunk2;
+
+    // 8. Starting values.
+    for (int i = 0; i < npt; ++i) {
+        stru_pt& p = points[i];
+        std::memcpy(p.x0, p.xpt, sizeof p.x0);
+        std::memcpy(p.e0, p.xex, sizeof p.e0);
+    }
+
+    // 9. Numbers: coordinates of the targets, then of the stations; the
+    // rotations; the distance parameters after the free rotations. A code
+    // still -9 is held, as ia1 counts it.
+    auto number = [](int& code, int& next) {
+        code = code == par_held || code == par_wanted_held ? par_held : next++;
+    };
+    int next = 0;
+    for (int i = ntheo; i < npt; ++i)
+        for (int& n : points[i].n0)
+            number(n, next);
+    for (int i = 0; i < ntheo; ++i)
+        for (int& n : points[i].n0)
+            number(n, next);
+    int rot = 0;
+    for (int i = 0; i < ntheo; ++i)
+        for (int a = 0; a < 3; ++a)
+            number(points[i].n1[a], rot);
+    for (int i = 0; i < ntheo; ++i)
+        for (int a = 3; a < 5; ++a)
+            number(points[i].n1[a], rot);
+}
+
+int tarn::sim_set_connect()
+{
+    int S = 0;
+    int usable = 0;
+    for (int k = 0; k < ncon; ++k) {
+        S += lcon[k] < ntheo;
+        const stru_pt& p = points[lcon[k]];
+        const int u = dim == 1 ? p.n0[2] : p.n0[0];
+        // A primary point must have all its coordinates free.
+        if (u == par_held || (dim >= 2 && p.n0[1] != u + 1) || (dim == 3 && p.n0[2] != u + 2)) {
+            char text[80];
+            std::snprintf(text, sizeof text, "set_connect: %s cannot be used in connected net", p.namept);
+            tell(text);
+            lcon[k] = -1;
+        } else {
+            ++usable;
+        }
+    }
+    if (usable == 0) {
+        tell("set_connect: put back icon to 0 because no connection");
+        icon = 0;
+        return 0;
+    }
+    int* ltemp = zeroalloc<int>(ncon);
+    if (!ltemp) {
+        tell("set_connect: cannot allocate ltemp");
+        return -1;
+    }
+    if (icon == 2)
+        S = 0;
+    int n = 0;
+    auto take = [&](int from, int to) {
+        for (int k = from; k < to; ++k)
+            if (lcon[k] >= 0) {
+                const stru_pt& p = points[lcon[k]];
+                ltemp[n++] = dim == 1 ? p.n0[2] : p.n0[0];
+            }
+    };
+    take(S, ncon);
+    take(0, S);
+    ncon = n;
+    std::memcpy(lcon, ltemp, sizeof(int) * static_cast<std::size_t>(n));
+    zerofree(ltemp);
+    return 0;
+}

@@ -1,0 +1,166 @@
+// The simulator's coupling to its adjustment build: what goes into the
+// project, the error-propagation run and the ellipses taken back.
+#include "zemo/coupling.h"
+#include "zemo/testing/samplenet.h"
+
+#include "Feedback.h"
+#include "kalmor/testsupport.h"
+#include "project.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+using namespace zemo;
+
+namespace {
+
+class Coupling : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::make_unique<testsupport::ScratchDir>("zemo-coupling");
+        cwd_ = std::make_unique<testsupport::WorkingDir>(dir_->path());
+        net = zemo::testing::buildSampleNetwork(doc);
+        doc.SimulateObservations();
+    }
+    project& fresh()
+    {
+        p_ = std::make_unique<project>(&fb_, "net.sim");
+        return *p_;
+    }
+
+    RecordingFeedback rec_;
+    ScopedFeedbackHandler scope_{&rec_};
+    Feedback fb_;
+    zemoMDIClient doc;
+    zemo::testing::SampleNet net{};
+    std::unique_ptr<project> p_;
+    std::unique_ptr<testsupport::ScratchDir> dir_;
+    std::unique_ptr<testsupport::WorkingDir> cwd_;
+};
+
+} // namespace
+
+TEST(ChangeFileExt, ReplacesFromTheFileNamesFirstDot)
+{
+    const struct {
+        const char *path, *ext, *want;
+    } cases[] = {
+        {"C:\\A.B\\NET.SIM", ".OUT", "C:\\A.B\\NET.OUT"},
+        {"C:\\A.B\\NET.SIM", ".INP", "C:\\A.B\\NET.INP"},
+        {"NET", ".OUT", "NET.OUT"},
+        {"net.v2.sim", ".out", "net.out"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangeFileExt(c.path, c.ext), c.want) << c.path;
+}
+
+TEST_F(Coupling, SampleNetworkRunsAndItsEllipsesComeBack)
+{
+    project& p = fresh();
+    ASSERT_EQ(wsimtarn(doc, p), 0);
+    EXPECT_EQ(p.istat, -2);
+    EXPECT_EQ(p.maxsta, 2);
+    EXPECT_EQ(p.maxtar, 6);       // the bar's two ends and four points
+    EXPECT_EQ(p.maxdist, 2);      // the bar and Theo1_0 to Point2
+    EXPECT_EQ(p.maxdifh, 0);
+    EXPECT_EQ(p.maxdir1, 12);     // four points and two bar ends from each
+    EXPECT_STREQ(p.sta[0].nam, "1_0");
+    EXPECT_STREQ(p.tar[0].nam, "SBar1R");
+    EXPECT_STREQ(p.tar[1].nam, "SBar1L");
+    EXPECT_STREQ(p.alldist[0].nam1, "SBar1L");
+    EXPECT_EQ(p.sta[0].d[6], -1);
+    EXPECT_EQ(p.tar[2].d[0], edit_fixed);
+    EXPECT_EQ(p.tar[5].d[0], edit_free);
+    ASSERT_NE(p.runresults, nullptr);
+
+    TakeEllipses(doc, p);
+    const result& r = *p.runresults;
+    const double togon = 200.0 / kPi;
+    for (int v = 0; v < 3; ++v) {
+        const double* major = v == 0 ? r.major12 : v == 1 ? r.major13 : r.major23;
+        const double* phi = v == 0 ? r.phi12 : v == 1 ? r.phi13 : r.phi23;
+        EXPECT_EQ(doc.theoList[std::size_t(net.theo1)].A[v], major[1]);
+        EXPECT_EQ(doc.theoList[std::size_t(net.theo1)].phi[v], phi[1] * togon);
+        EXPECT_EQ(doc.pointList[std::size_t(net.point4)].A[v], major[r.ntheo + 5]);
+        EXPECT_GT(major[1], 0.0);
+    }
+    EXPECT_EQ(doc.pointList[std::size_t(net.point1)].A[0], 0.0); // fixed
+    EXPECT_EQ(doc.sbarList[std::size_t(net.sbar1)].A[0], 0.0);   // its ends change nothing
+}
+
+TEST_F(Coupling, CountsLabelsAndCodes)
+{
+    // A reading beside its observation counts for nothing.
+    CONNECT1 reading = doc.theoList[std::size_t(net.theo0)].ptList[0];
+    reading.flags = kConValue | kConFaceI;
+    doc.theoList[std::size_t(net.theo0)].ptList.push_back(reading);
+    doc.theoList[std::size_t(net.theo1)].pos = 1;
+    doc.theoList[std::size_t(net.theo1)].theo = 2;
+    doc.pointList[std::size_t(net.point4)].coordStat = kStatXApx;
+    doc.dimension = 1;
+    project& p = fresh();
+    ASSERT_EQ(SimFill(doc, p), 0);
+    EXPECT_EQ(p.maxdir1, 12);
+    EXPECT_STREQ(p.sta[1].nam, "1_2");
+    EXPECT_EQ(p.tar[5].d[0], edit_weighted);   // over the dimension's rule
+    EXPECT_EQ(p.tar[5].sx[0], doc.SDPointLocApx);
+    EXPECT_EQ(p.tar[5].d[1], edit_fixed);
+    EXPECT_EQ(p.sta[0].d[0], edit_fixed);
+    EXPECT_EQ(p.sta[0].d[2], edit_free);
+}
+
+TEST_F(Coupling, LumpsCarriedByThreeObjects)
+{
+    const struct {
+        int t0, t1, p1, p2;
+        bool deleteP1;
+        int want;
+    } cases[] = {
+        {2, 2, 2, 0, false, 1},
+        {0, 0, 5, 5, false, 0},
+        {2, 2, 2, 0, true, 0},
+    };
+    for (const auto& c : cases) {
+        zemoMDIClient d;
+        const auto n = zemo::testing::buildSampleNetwork(d);
+        d.bLumps = true;
+        d.theoList[std::size_t(n.theo0)].lump_index = c.t0;
+        d.theoList[std::size_t(n.theo1)].lump_index = c.t1;
+        d.pointList[std::size_t(n.point1)].lump_index = c.p1;
+        d.pointList[std::size_t(n.point2)].lump_index = c.p2;
+        if (c.deleteP1)
+            d.DelPoint(n.point1);
+        project& p = fresh();
+        wsimtarn(d, p);
+        EXPECT_EQ(p.nlump, c.want);
+        p_.reset();
+    }
+}
+
+TEST_F(Coupling, NamesAreLookedUpByKind)
+{
+    // A point named like a station label keeps its own ellipse.
+    doc.pointList[std::size_t(net.point4)].name[0] = '\0';
+    CopyBounded(doc.pointList[std::size_t(net.point4)].name, "1_1", kNameChars);
+    EXPECT_TRUE(UpEllip(doc, "1_1", true, 3, 2, 50, 0));
+    EXPECT_TRUE(UpEllip(doc, "1_1", false, 7, 6, 10, 0));
+    EXPECT_EQ(doc.theoList[std::size_t(net.theo1)].A[0], 3);
+    EXPECT_EQ(doc.pointList[std::size_t(net.point4)].A[0], 7);
+    EXPECT_FALSE(UpEllip(doc, "SBar1R", false, 1, 1, 1, 0));
+}
+
+TEST_F(Coupling, NetworkWithoutObservationsStopsInTheLoading)
+{
+    zemoMDIClient d;
+    d.CreateMemory();
+    d.NewTheo("T", "T", 1, 0, 0, 0, 0, 0, 0, 0, 0);
+    d.NewPoint("P", "P", 5, 5, 0, 0);
+    project& p = fresh();
+    EXPECT_EQ(wsimtarn(d, p), -2);
+    EXPECT_TRUE(rec_.saw("fill_tarn: Stop in verif"));
+    EXPECT_EQ(d.pointList[0].A[0], 0.0);
+}
