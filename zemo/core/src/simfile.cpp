@@ -10,8 +10,8 @@
 namespace zemo {
 namespace {
 
-constexpr int kTextBytes[4] = {80, 80, 80, 500};   // Project, Task, Date, Comment
-
+// The writer and the reader offer the same operations, so one description
+// of each record serves both directions.
 class Writer {
 public:
     void u8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
@@ -22,6 +22,7 @@ public:
         for (int k = 0; k < 4; ++k)
             u8(static_cast<std::uint8_t>(u >> (8 * k)));
     }
+    void i32(long v) { i32(static_cast<std::int32_t>(v)); }
     void u32(std::uint32_t v) { i32(static_cast<std::int32_t>(v)); }
     void f64(double v)
     {
@@ -62,39 +63,51 @@ public:
         if (n > left())
             throw Corrupt();
     }
-    std::uint8_t u8()
+    void u8(std::uint8_t& v)
     {
         need(1);
-        return static_cast<std::uint8_t>(b_[pos_++]);
+        v = static_cast<std::uint8_t>(b_[pos_++]);
     }
-    bool boolean() { return u8() != 0; }
-    std::int32_t i32()
+    void boolean(bool& v)
+    {
+        std::uint8_t b = 0;
+        u8(b);
+        v = b != 0;
+    }
+    void i32(std::int32_t& v)
+    {
+        std::uint32_t u = 0;
+        u32(u);
+        v = static_cast<std::int32_t>(u);
+    }
+    void i32(long& v)
+    {
+        std::int32_t x = 0;
+        i32(x);
+        v = x;
+    }
+    void u32(std::uint32_t& v)
     {
         need(4);
-        std::uint32_t u = 0;
+        v = 0;
         for (int k = 0; k < 4; ++k)
-            u |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(b_[pos_ + k])) << (8 * k);
+            v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(b_[pos_ + k])) << (8 * k);
         pos_ += 4;
-        return static_cast<std::int32_t>(u);
     }
-    std::uint32_t u32() { return static_cast<std::uint32_t>(i32()); }
-    double f64()
+    void f64(double& v)
     {
         need(8);
         std::uint64_t u = 0;
         for (int k = 0; k < 8; ++k)
             u |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(b_[pos_ + k])) << (8 * k);
         pos_ += 8;
-        double v;
         std::memcpy(&v, &u, 8);
-        return v;
     }
-    float f32()
+    void f32(float& v)
     {
-        const std::uint32_t u = u32();
-        float v;
+        std::uint32_t u = 0;
+        u32(u);
         std::memcpy(&v, &u, 4);
-        return v;
     }
     void raw(char* p, size_t n)
     {
@@ -102,12 +115,12 @@ public:
         std::memcpy(p, b_.data() + pos_, n);
         pos_ += n;
     }
-    std::string text(size_t size)
+    void text(std::string& s, size_t size)
     {
         need(size);
         const char* p = b_.data() + pos_;
         pos_ += size;
-        return std::string(p, strnlen(p, size));
+        s.assign(p, strnlen(p, size));
     }
 
 private:
@@ -115,218 +128,142 @@ private:
     size_t pos_ = 0;
 };
 
-// --- Records
+// --- Records: C is the record, const when writing.
 
-void putCommon(Writer& w, const COMMON& c)
+template <class IO, class C>
+void common(IO& io, C& c)
 {
-    for (int v : c.hcoord)
-        w.i32(v);
-    for (int v : c.vcoord)
-        w.i32(v);
-    w.f64(c.xReal);
-    w.f64(c.yReal);
-    w.f64(c.zReal);
-    w.raw(c.name, sizeof c.name);
-    w.raw(c.abbrev, sizeof c.abbrev);
-    w.u8(c.flags);
-    for (double v : c.A)
-        w.f64(v);
-    for (double v : c.B)
-        w.f64(v);
-    for (double v : c.phi)
-        w.f64(v);
+    for (auto& v : c.hcoord)
+        io.i32(v);
+    for (auto& v : c.vcoord)
+        io.i32(v);
+    io.f64(c.xReal);
+    io.f64(c.yReal);
+    io.f64(c.zReal);
+    io.raw(c.name, sizeof c.name);
+    io.raw(c.abbrev, sizeof c.abbrev);
+    io.u8(c.flags);
+    for (auto* a : {&c.A, &c.B, &c.phi})
+        for (auto& v : *a)
+            io.f64(v);
 }
 
-void getCommon(Reader& r, COMMON& c)
+// Collimations and point sightings.
+template <class IO, class C>
+void connect1(IO& io, C& c)
 {
-    for (int& v : c.hcoord)
-        v = r.i32();
-    for (int& v : c.vcoord)
-        v = r.i32();
-    c.xReal = r.f64();
-    c.yReal = r.f64();
-    c.zReal = r.f64();
-    r.raw(c.name, sizeof c.name);
-    r.raw(c.abbrev, sizeof c.abbrev);
-    c.flags = r.u8();
-    for (double& v : c.A)
-        v = r.f64();
-    for (double& v : c.B)
-        v = r.f64();
-    for (double& v : c.phi)
-        v = r.f64();
+    io.i32(c.target);
+    io.i32(c.flags);
+    io.i32(c.stddev);
+    io.f64(c.hAngle);
+    io.f64(c.vAngle);
+    io.f64(c.hSDAngle);
+    io.f64(c.vSDAngle);
+    io.i32(c.epoch_index);
 }
 
-void put(Writer& w, const CONNECT1& c)
+template <class IO, class C>
+void connect2(IO& io, C& c)
 {
-    w.i32(c.target);
-    w.i32(c.flags);
-    w.i32(c.stddev);
-    w.f64(c.hAngle);
-    w.f64(c.vAngle);
-    w.f64(c.hSDAngle);
-    w.f64(c.vSDAngle);
-    w.i32(c.epoch_index);
-}
-void get(Reader& r, CONNECT1& c)
-{
-    c.target = r.i32();
-    c.flags = r.i32();
-    c.stddev = r.i32();
-    c.hAngle = r.f64();
-    c.vAngle = r.f64();
-    c.hSDAngle = r.f64();
-    c.vSDAngle = r.f64();
-    c.epoch_index = r.i32();
-}
-void put(Writer& w, const CONNECT2& c)
-{
-    w.i32(c.target);
-    w.i32(c.flags);
-    w.i32(c.stddev);
-    w.f64(c.hLAngle);
-    w.f64(c.vLAngle);
-    w.f64(c.hRAngle);
-    w.f64(c.vRAngle);
-    w.f64(c.hSDAngle);
-    w.f64(c.vSDAngle);
-}
-void get(Reader& r, CONNECT2& c)
-{
-    c.target = r.i32();
-    c.flags = r.i32();
-    c.stddev = r.i32();
-    c.hLAngle = r.f64();
-    c.vLAngle = r.f64();
-    c.hRAngle = r.f64();
-    c.vRAngle = r.f64();
-    c.hSDAngle = r.f64();
-    c.vSDAngle = r.f64();
-}
-void put(Writer& w, const CONNECT3& c)
-{
-    w.i32(c.target);
-    w.i32(c.flags);
-    w.i32(c.stddev);
-    w.f64(c.distance);
-    w.f64(c.SDDistance);
-    w.i32(c.epoch_index);
-}
-void get(Reader& r, CONNECT3& c)
-{
-    c.target = r.i32();
-    c.flags = r.i32();
-    c.stddev = r.i32();
-    c.distance = r.f64();
-    c.SDDistance = r.f64();
-    c.epoch_index = r.i32();
-}
-void put(Writer& w, const CONNECT6& c)
-{
-    w.i32(c.target);
-    w.i32(c.flags);
-    w.i32(c.stddev);
-    w.f64(c.height);
-    w.f64(c.SDHeight);
-}
-void get(Reader& r, CONNECT6& c)
-{
-    c.target = r.i32();
-    c.flags = r.i32();
-    c.stddev = r.i32();
-    c.height = r.f64();
-    c.SDHeight = r.f64();
-}
-void put(Writer& w, const CONNECT4& c)
-{
-    w.i32(c.source);
-    w.i32(c.target);
-    w.i32(c.flags);
-    w.i32(c.stddev);
-    w.f64(c.distance);
-    w.f64(c.SDDistance);
-    w.i32(c.epoch_index);
-}
-void get(Reader& r, CONNECT4& c)
-{
-    c.source = r.i32();
-    c.target = r.i32();
-    c.flags = r.i32();
-    c.stddev = r.i32();
-    c.distance = r.f64();
-    c.SDDistance = r.f64();
-    c.epoch_index = r.i32();
-}
-void put(Writer& w, const CONNECT5& c)
-{
-    w.i32(c.source);
-    w.i32(c.target);
-    w.i32(c.flags);
-    w.i32(c.stddev);
-    w.f64(c.height);
-    w.f64(c.SDHeight);
-}
-void get(Reader& r, CONNECT5& c)
-{
-    c.source = r.i32();
-    c.target = r.i32();
-    c.flags = r.i32();
-    c.stddev = r.i32();
-    c.height = r.f64();
-    c.SDHeight = r.f64();
+    io.i32(c.target);
+    io.i32(c.flags);
+    io.i32(c.stddev);
+    for (auto* v : {&c.hLAngle, &c.vLAngle, &c.hRAngle, &c.vRAngle, &c.hSDAngle, &c.vSDAngle})
+        io.f64(*v);
 }
 
-void putTheo(Writer& w, const THEODOLITE& t)
+template <class IO, class C>
+void connect3(IO& io, C& c)
 {
-    putCommon(w, t);
-    w.i32(t.coordStat);
-    w.i32(t.pos);
-    w.i32(t.theo);
-    for (double v : {t.xRotation, t.yRotation, t.zRotation, t.longAxisHAngle, t.longAxisVAngle,
-                     t.travAxisHAngle, t.travAxisVAngle})
-        w.f64(v);
-    w.i32(t.initTarget);
-    w.f64(t.initHAngle);
-    w.f64(t.initVAngle);
-    w.f64(t.initDistance);
-    w.i32(t.thCount());
-    w.i32(t.ptCount());
-    w.i32(t.sbCount());
-    w.i32(t.dsCount());
-    w.i32(t.hdCount());
-    w.i32(t.lump_index);
+    io.i32(c.target);
+    io.i32(c.flags);
+    io.i32(c.stddev);
+    io.f64(c.distance);
+    io.f64(c.SDDistance);
+    io.i32(c.epoch_index);
 }
+
+template <class IO, class C>
+void connect6(IO& io, C& c)
+{
+    io.i32(c.target);
+    io.i32(c.flags);
+    io.i32(c.stddev);
+    io.f64(c.height);
+    io.f64(c.SDHeight);
+}
+
+template <class IO, class C>
+void connect4(IO& io, C& c)
+{
+    io.i32(c.source);
+    io.i32(c.target);
+    io.i32(c.flags);
+    io.i32(c.stddev);
+    io.f64(c.distance);
+    io.f64(c.SDDistance);
+    io.i32(c.epoch_index);
+}
+
+template <class IO, class C>
+void connect5(IO& io, C& c)
+{
+    io.i32(c.source);
+    io.i32(c.target);
+    io.i32(c.flags);
+    io.i32(c.stddev);
+    io.f64(c.height);
+    io.f64(c.SDHeight);
+}
+
+void put(Writer& w, const CONNECT1& c) { connect1(w, c); }
+void get(Reader& r, CONNECT1& c) { connect1(r, c); }
+void put(Writer& w, const CONNECT2& c) { connect2(w, c); }
+void get(Reader& r, CONNECT2& c) { connect2(r, c); }
+void put(Writer& w, const CONNECT3& c) { connect3(w, c); }
+void get(Reader& r, CONNECT3& c) { connect3(r, c); }
+void put(Writer& w, const CONNECT6& c) { connect6(w, c); }
+void get(Reader& r, CONNECT6& c) { connect6(r, c); }
+void put(Writer& w, const CONNECT4& c) { connect4(w, c); }
+void get(Reader& r, CONNECT4& c) { connect4(r, c); }
+void put(Writer& w, const CONNECT5& c) { connect5(w, c); }
+void get(Reader& r, CONNECT5& c) { connect5(r, c); }
 
 struct ListCounts {
-    int th, pt, sb, ds, hd;
+    std::int32_t th = 0, pt = 0, sb = 0, ds = 0, hd = 0;
 };
 
-ListCounts getTheo(Reader& r, THEODOLITE& t)
+// A theodolite slot's 255 bytes; the list counts travel in `n`.
+template <class IO, class T, class N>
+void theo(IO& io, T& t, N& n)
 {
-    getCommon(r, t);
-    t.coordStat = r.i32();
-    t.pos = r.i32();
-    t.theo = r.i32();
-    for (double* v : {&t.xRotation, &t.yRotation, &t.zRotation, &t.longAxisHAngle,
-                      &t.longAxisVAngle, &t.travAxisHAngle, &t.travAxisVAngle})
-        *v = r.f64();
-    t.initTarget = r.i32();
-    t.initHAngle = r.f64();
-    t.initVAngle = r.f64();
-    t.initDistance = r.f64();
-    ListCounts n{};
-    n.th = r.i32();
-    n.pt = r.i32();
-    n.sb = r.i32();
-    n.ds = r.i32();
-    n.hd = r.i32();
-    t.lump_index = r.i32();
-    return n;
+    common(io, t);
+    io.i32(t.coordStat);
+    io.i32(t.pos);
+    io.i32(t.theo);
+    for (auto* v : {&t.xRotation, &t.yRotation, &t.zRotation, &t.longAxisHAngle, &t.longAxisVAngle,
+                    &t.travAxisHAngle, &t.travAxisVAngle})
+        io.f64(*v);
+    io.i32(t.initTarget);
+    io.f64(t.initHAngle);
+    io.f64(t.initVAngle);
+    io.f64(t.initDistance);
+    for (auto* v : {&n.th, &n.pt, &n.sb, &n.ds, &n.hd})
+        io.i32(*v);
+    io.i32(t.lump_index);
+}
+
+template <class IO, class P>
+void point(IO& io, P& p)
+{
+    common(io, p);
+    io.i32(p.coordStat);
+    io.i32(p.lump_index);
 }
 
 void putSBar(Writer& w, const SCALEBAR& s)
 {
-    putCommon(w, s);
+    common(w, s);
     w.f64(s.length);
     w.i32(s.azimuth);
     w.i32(s.vertAngle);
@@ -338,12 +275,13 @@ void putSBar(Writer& w, const SCALEBAR& s)
 
 void getSBar(Reader& r, SCALEBAR& s, double fallback)
 {
-    getCommon(r, s);
-    s.length = r.f64();
-    s.azimuth = r.i32();
-    s.vertAngle = r.i32();
-    s.junk = r.i32();
-    const float f = r.f32();
+    common(r, s);
+    r.f64(s.length);
+    r.i32(s.azimuth);
+    r.i32(s.vertAngle);
+    r.i32(s.junk);
+    float f = 0;
+    r.f32(f);
     if (std::isfinite(f) && f > 0) {
         char text[32];
         std::snprintf(text, sizeof text, "%.7g", static_cast<double>(f));
@@ -351,6 +289,52 @@ void getSBar(Reader& r, SCALEBAR& s, double fallback)
     } else {
         s.SDLength = fallback;   // a file from elsewhere
     }
+}
+
+// The header up to the first theodolite slot. With the older layout the
+// reader leaves the items it lacks to the caller.
+template <class IO, class D>
+void header(IO& io, D& d, bool older)
+{
+    for (auto* a : {&d.mdiX, &d.mdiY, &d.mdiWidth, &d.mdiHeight})
+        for (auto& v : *a)
+            io.i32(v);
+    for (auto& v : d.mdiFlags)
+        io.i32(v);
+    io.text(d.Project, 80);
+    io.text(d.Task, 80);
+    io.text(d.Date, 80);
+    io.text(d.Comment, 500);
+    for (auto* b : {&d.bObject, &d.bName, &d.bAbbreviate, &d.bCollimate, &d.bDirect, &d.bDistance})
+        io.boolean(*b);
+    if (!older)
+        io.boolean(d.bHeight);
+    for (auto* b : {&d.bEllipse, &d.bValEllip, &d.bIdeals, &d.bRecalc, &d.bLumps})
+        io.boolean(*b);
+    if (!older)
+        io.boolean(d.bAutosave);
+    for (auto* b : {&d.bBound, &d.bHGrid, &d.bVGrid, &d.bUpdateGlobal})
+        io.boolean(*b);
+    io.i32(d.hBordSize);
+    io.i32(d.vBordSize);
+    io.f64(d.hInterval);
+    io.f64(d.vInterval);
+    io.i32(d.SDTabEntry);
+    for (auto* v : {&d.SDTheoLocFix, &d.SDTheoLocApx, &d.SDTheoLocUnk, &d.SDTheoRotFix, &d.SDTheoRotApx,
+                    &d.SDTheoRotUnk, &d.SDPointLocFix, &d.SDPointLocApx, &d.SDPointLocUnk, &d.SDSBarLength,
+                    &d.hSDAngle, &d.vSDAngle, &d.SDDistance})
+        io.f64(*v);
+    if (!older)
+        io.f64(d.SDHeight);
+    for (auto* v : {&d.xMin, &d.xMax, &d.xDef, &d.yMin, &d.yMax, &d.yDef, &d.zMin, &d.zMax, &d.zDef,
+                    &d.objScale1, &d.objScale2, &d.objScale3, &d.ellScale})
+        io.f64(*v);
+    for (auto* v : {&d.orient, &d.axisType, &d.units, &d.globalPos, &d.globalTheo, &d.globalPoint,
+                    &d.cur_lump_index, &d.cur_epoch_index, &d.nNumTheos, &d.nMaxTheos, &d.nNumPoints,
+                    &d.nMaxPoints, &d.nNumSBars, &d.nMaxSBars, &d.nNumDists, &d.nMaxDists, &d.nNumHeights,
+                    &d.nMaxHeights})
+        io.i32(*v);
+    io.f64(d.defLength);
 }
 
 // A list of `count` records of `size` bytes: the count is checked against
@@ -390,53 +374,14 @@ std::string EncodeSimFile(zemoMDIClient& doc)
     const bool older = doc.magic == kMagicOlder;
     Writer w;
     w.u32(doc.magic);
-    for (const int* a : {doc.mdiX, doc.mdiY, doc.mdiWidth, doc.mdiHeight})
-        for (int k = 0; k < 4; ++k)
-            w.i32(a[k]);
-    for (long v : doc.mdiFlags)
-        w.i32(static_cast<std::int32_t>(v));
-    const std::string* texts[4] = {&doc.Project, &doc.Task, &doc.Date, &doc.Comment};
-    for (int k = 0; k < 4; ++k)
-        w.text(*texts[k], static_cast<size_t>(kTextBytes[k]));
-    for (bool b : {doc.bObject, doc.bName, doc.bAbbreviate, doc.bCollimate, doc.bDirect,
-                   doc.bDistance})
-        w.boolean(b);
-    if (!older)
-        w.boolean(doc.bHeight);
-    for (bool b : {doc.bEllipse, doc.bValEllip, doc.bIdeals, doc.bRecalc, doc.bLumps})
-        w.boolean(b);
-    if (!older)
-        w.boolean(doc.bAutosave);
-    for (bool b : {doc.bBound, doc.bHGrid, doc.bVGrid, doc.bUpdateGlobal})
-        w.boolean(b);
-    w.i32(doc.hBordSize);
-    w.i32(doc.vBordSize);
-    w.f64(doc.hInterval);
-    w.f64(doc.vInterval);
-    w.i32(doc.SDTabEntry);
-    for (double v : {doc.SDTheoLocFix, doc.SDTheoLocApx, doc.SDTheoLocUnk, doc.SDTheoRotFix,
-                     doc.SDTheoRotApx, doc.SDTheoRotUnk, doc.SDPointLocFix, doc.SDPointLocApx,
-                     doc.SDPointLocUnk, doc.SDSBarLength, doc.hSDAngle, doc.vSDAngle,
-                     doc.SDDistance})
-        w.f64(v);
-    if (!older)
-        w.f64(doc.SDHeight);
-    for (double v : {doc.xMin, doc.xMax, doc.xDef, doc.yMin, doc.yMax, doc.yDef, doc.zMin,
-                     doc.zMax, doc.zDef, doc.objScale1, doc.objScale2, doc.objScale3,
-                     doc.ellScale})
-        w.f64(v);
-    for (int v : {doc.orient, doc.axisType, doc.units, doc.globalPos, doc.globalTheo,
-                  doc.globalPoint, doc.cur_lump_index, doc.cur_epoch_index, doc.nNumTheos,
-                  doc.nMaxTheos, doc.nNumPoints, doc.nMaxPoints, doc.nNumSBars, doc.nMaxSBars,
-                  doc.nNumDists, doc.nMaxDists, doc.nNumHeights, doc.nMaxHeights})
-        w.i32(v);
-    w.f64(doc.defLength);
+    header(w, static_cast<const zemoMDIClient&>(doc), older);
 
     const auto clear = [](COMMON& c) { c.flags = static_cast<std::uint8_t>(c.flags & ~kObjSelected); };
     for (int i = 0; i < doc.nMaxTheos; ++i) {
         THEODOLITE& t = doc.theoList.at(static_cast<size_t>(i));
         clear(t);
-        putTheo(w, t);
+        const ListCounts n{t.thCount(), t.ptCount(), t.sbCount(), t.dsCount(), t.hdCount()};
+        theo(w, static_cast<const THEODOLITE&>(t), n);
         for (const auto& c : t.thList)
             put(w, c);
         for (const auto& c : t.ptList)
@@ -452,9 +397,7 @@ std::string EncodeSimFile(zemoMDIClient& doc)
     for (int i = 0; i < doc.nMaxPoints; ++i) {
         OBJECTPOINT& p = doc.pointList.at(static_cast<size_t>(i));
         clear(p);
-        putCommon(w, p);
-        w.i32(p.coordStat);
-        w.i32(p.lump_index);
+        point(w, static_cast<const OBJECTPOINT&>(p));
     }
     for (int i = 0; i < doc.nMaxSBars; ++i) {
         SCALEBAR& s = doc.sbarList.at(static_cast<size_t>(i));
@@ -475,49 +418,16 @@ int DecodeSimFile(const std::string& bytes, zemoMDIClient& target)
     try {
         if (r.left() < 4)
             return kSimErrMagic;
-        doc.magic = r.u32();
+        r.u32(doc.magic);
         if (doc.magic != kMagicCurrent && doc.magic != kMagicOlder)
             return kSimErrMagic;
         const bool older = doc.magic == kMagicOlder;
-        for (int* a : {doc.mdiX, doc.mdiY, doc.mdiWidth, doc.mdiHeight})
-            for (int k = 0; k < 4; ++k)
-                a[k] = r.i32();
-        for (long& v : doc.mdiFlags)
-            v = r.i32();
-        std::string* texts[4] = {&doc.Project, &doc.Task, &doc.Date, &doc.Comment};
-        for (int k = 0; k < 4; ++k)
-            *texts[k] = r.text(static_cast<size_t>(kTextBytes[k]));
-        for (bool* b : {&doc.bObject, &doc.bName, &doc.bAbbreviate, &doc.bCollimate,
-                        &doc.bDirect, &doc.bDistance})
-            *b = r.boolean();
-        doc.bHeight = older ? true : r.boolean();
-        for (bool* b : {&doc.bEllipse, &doc.bValEllip, &doc.bIdeals, &doc.bRecalc, &doc.bLumps})
-            *b = r.boolean();
-        doc.bAutosave = older ? false : r.boolean();
-        for (bool* b : {&doc.bBound, &doc.bHGrid, &doc.bVGrid, &doc.bUpdateGlobal})
-            *b = r.boolean();
-        doc.hBordSize = r.i32();
-        doc.vBordSize = r.i32();
-        doc.hInterval = r.f64();
-        doc.vInterval = r.f64();
-        doc.SDTabEntry = r.i32();
-        for (double* v : {&doc.SDTheoLocFix, &doc.SDTheoLocApx, &doc.SDTheoLocUnk,
-                          &doc.SDTheoRotFix, &doc.SDTheoRotApx, &doc.SDTheoRotUnk,
-                          &doc.SDPointLocFix, &doc.SDPointLocApx, &doc.SDPointLocUnk,
-                          &doc.SDSBarLength, &doc.hSDAngle, &doc.vSDAngle, &doc.SDDistance})
-            *v = r.f64();
-        doc.SDHeight = older ? 0.001 : r.f64();
-        for (double* v : {&doc.xMin, &doc.xMax, &doc.xDef, &doc.yMin, &doc.yMax, &doc.yDef,
-                          &doc.zMin, &doc.zMax, &doc.zDef, &doc.objScale1, &doc.objScale2,
-                          &doc.objScale3, &doc.ellScale})
-            *v = r.f64();
-        for (int* v : {&doc.orient, &doc.axisType, &doc.units, &doc.globalPos, &doc.globalTheo,
-                       &doc.globalPoint, &doc.cur_lump_index, &doc.cur_epoch_index,
-                       &doc.nNumTheos, &doc.nMaxTheos, &doc.nNumPoints, &doc.nMaxPoints,
-                       &doc.nNumSBars, &doc.nMaxSBars, &doc.nNumDists, &doc.nMaxDists,
-                       &doc.nNumHeights, &doc.nMaxHeights})
-            *v = r.i32();
-        doc.defLength = r.f64();
+        header(r, doc, older);
+        if (older) {
+            doc.bHeight = true;
+            doc.bAutosave = false;
+            doc.SDHeight = 0.001;
+        }
         // A live count above its slot count is no file this program wrote.
         const std::pair<int, int> counts[] = {{doc.nNumTheos, doc.nMaxTheos},
                                               {doc.nNumPoints, doc.nMaxPoints},
@@ -531,7 +441,8 @@ int DecodeSimFile(const std::string& bytes, zemoMDIClient& target)
         sizeArray(r, doc.theoList, doc.nMaxTheos, kSimTheoBytes, kSimErrTheos);
         for (int i = 0; i < doc.nMaxTheos; ++i) {
             THEODOLITE& t = doc.theoList[static_cast<size_t>(i)];
-            const ListCounts n = getTheo(r, t);
+            ListCounts n;
+            theo(r, t, n);
             getList(r, t.thList, n.th, kSimConnect1Bytes, kSimErrColl);
             getList(r, t.ptList, n.pt, kSimConnect1Bytes, kSimErrPtDir);
             getList(r, t.sbList, n.sb, kSimConnect2Bytes, kSimErrSBDir);
@@ -542,12 +453,8 @@ int DecodeSimFile(const std::string& bytes, zemoMDIClient& target)
                 getList(r, t.hdList, n.hd, kSimConnect6Bytes, kSimErrHeight);
         }
         sizeArray(r, doc.pointList, doc.nMaxPoints, kSimPointBytes, kSimErrPoints);
-        for (int i = 0; i < doc.nMaxPoints; ++i) {
-            OBJECTPOINT& p = doc.pointList[static_cast<size_t>(i)];
-            getCommon(r, p);
-            p.coordStat = r.i32();
-            p.lump_index = r.i32();
-        }
+        for (int i = 0; i < doc.nMaxPoints; ++i)
+            point(r, doc.pointList[static_cast<size_t>(i)]);
         sizeArray(r, doc.sbarList, doc.nMaxSBars, kSimSBarBytes, kSimErrSBars);
         for (int i = 0; i < doc.nMaxSBars; ++i)
             getSBar(r, doc.sbarList[static_cast<size_t>(i)], doc.SDSBarLength);
