@@ -67,6 +67,34 @@ struct Lumps : public Net {
             for (const auto& [name, x] : pts)
                 observe(name, *e == 1 ? x : moved(x), *e);
     }
+    // Found translations, rotations and scale against those that moved
+    // the lump (ttol for the translations).
+    void expect_movement(const std::array<double, 7>& got, double ttol = 1e-7) const
+    {
+        const double want[7] = {t[0], t[1], t[2], ang[0], ang[1], ang[2], m};
+        for (int k = 0; k < 7; ++k)
+            EXPECT_NEAR(got[k], want[k], k < 3 ? ttol : 1e-7) << k;
+    }
+    static std::array<double, 7> movement(const lump& l)
+    {
+        return {l.t1[0], l.t2[0], l.t3[0], l.r1[0], l.r2[0], l.r3[0], l.m[0]};
+    }
+    // Destroys the engine; the results when they hold one transformation,
+    // of lump indx from epoch 2 to reference epoch 1.
+    const result* hand_back(int indx)
+    {
+        delete t_;
+        t_ = nullptr;
+        const result& r = *p_->runresults;
+        if (r.nlumptrans != 1) {
+            ADD_FAILURE() << r.nlumptrans << " lump transformations";
+            return nullptr;
+        }
+        EXPECT_EQ(r.lindx[0], indx);
+        EXPECT_EQ(r.ltime[0], 2);
+        EXPECT_EQ(r.lref[0], 1);
+        return &r;
+    }
     const std::vector<std::pair<std::string, P3>> kLump = {
         {"P1", {40, 50, 3}}, {"P2", {60, 55, 5}}, {"P3", {55, 70, 1}}, {"P4", {45, 65, 8}}};
 };

@@ -49,18 +49,9 @@ TEST_F(Lumps, EpochCopiesAreAdjustedAndTheirTransformationHandedBack)
         }
         EXPECT_EQ(copies, 2) << name;
     }
-    delete t_;
-    t_ = nullptr;
-
-    const result& r = *p_->runresults;
-    ASSERT_EQ(r.nlumptrans, 1);
-    EXPECT_EQ(r.lindx[0], 7);
-    EXPECT_EQ(r.ltime[0], 2);
-    EXPECT_EQ(r.lref[0], 1);
-    const double want[7] = {t[0], t[1], t[2], ang[0], ang[1], ang[2], m};
-    const double got[7] = {r.lt1[0], r.lt2[0], r.lt3[0], r.lr1[0], r.lr2[0], r.lr3[0], r.lm[0]};
-    for (int k = 0; k < 7; ++k)
-        EXPECT_NEAR(got[k], want[k], 1e-7) << k;
+    const result* r = hand_back(7);
+    ASSERT_NE(r, nullptr);
+    expect_movement({r->lt1[0], r->lt2[0], r->lt3[0], r->lr1[0], r->lr2[0], r->lr3[0], r->lm[0]});
 
     const std::string out = listing();
     const auto at = out.find("\nLump 7 observed at 2 epochs is made of:\n     P1\n     P2\n     P3\n     P4\n");
@@ -106,14 +97,10 @@ TEST_F(Lumps, LeastAbsoluteValuesTakeAwayTheDistanceParametersAndSolve)
     const std::string out = listing();
     EXPECT_NE(out.find("prepare: take away 2 nuisance parameters\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Simplex solution"), std::string::npos);
-    const lump& l = t_->lumps[0];
-    const double want[7] = {t[0], t[1], t[2], ang[0], ang[1], ang[2], m};
-    const double got[7] = {l.t1[0], l.t2[0], l.t3[0], l.r1[0], l.r2[0], l.r3[0], l.m[0]};
     // The second-order terms, about 1e-7 m in the observations, reach the
     // translations through their correlation with the rotations (lever arms
     // of some 70 m).
-    for (int k = 0; k < 7; ++k)
-        EXPECT_NEAR(got[k], want[k], k < 3 ? 5e-6 : 1e-7) << k;
+    expect_movement(movement(t_->lumps[0]), 5e-6);
     for (const auto& [name, x] : kLump)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(point(name).xpt[c], x[c], 1e-6) << name << c;

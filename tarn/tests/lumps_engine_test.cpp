@@ -27,25 +27,17 @@ TEST_F(Lumps, AMovedLumpAdjustsToItsTransformationBetweenEpochs)
     ASSERT_EQ(l.ntime, 2);
     EXPECT_EQ(l.epoch[0], 2);
     ASSERT_EQ(t_->tarnL2(), 0) << listing();
-    const double want[7] = {t[0], t[1], t[2], ang[0], ang[1], ang[2], m};
-    const double got[7] = {l.t1[0], l.t2[0], l.t3[0], l.r1[0], l.r2[0], l.r3[0], l.m[0]};
-    for (int k = 0; k < 7; ++k)
-        EXPECT_NEAR(got[k], want[k], 1e-7) << k;
+    expect_movement(movement(l));
     for (const auto& [name, x] : kLump)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(point(name).xpt[c], x[c], 1e-6) << name << c;
     const std::string out = listing();
     EXPECT_NE(out.find("\nStandard error on lumps parameters\n"), std::string::npos);
     EXPECT_EQ(out.find("nan"), std::string::npos);
-    delete t_;
-    t_ = nullptr;
-    const result& r = *p_->runresults;
-    ASSERT_EQ(r.nlumptrans, 1);
-    EXPECT_EQ(r.lindx[0], 3);
-    EXPECT_EQ(r.ltime[0], 2);
-    EXPECT_EQ(r.lref[0], 1);
-    EXPECT_NEAR(r.lm[0], m, 1e-7);
-    EXPECT_GT(r.lsdm[0], 0.0);
+    const result* r = hand_back(3);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(r->lm[0], m, 1e-7);
+    EXPECT_GT(r->lsdm[0], 0.0);
 }
 
 TEST_F(Lumps, TheCheckRejectsWhatCannotBeTransformedAndKeepsTheRest)
