@@ -144,6 +144,62 @@ TEST_F(Photo, ACameraNetworkConvergesToTheValuesThatMadeItsImages)
     EXPECT_EQ(out.find("image_coor"), std::string::npos);
 }
 
+// A fixed point in the plane of a fixed camera (zero third local
+// coordinate) has no image: its pair alone is reported and left out, of the
+// degrees of freedom too, and the rest adjusts.
+TEST_F(Photo, APointInTheCameraPlaneIsReportedAndSkipped)
+{
+    network();
+    const Shot& s = shots[0];
+    for (int k = 0; k < 3; ++k) {
+        sta[0].x[k] = s.x[k];
+        sta[0].x[3 + k] = s.rot[k];
+    }
+    for (int& d : sta[0].d)
+        d = 4;
+    double R[3][3];
+    rotation_matrix(s.rot[0], s.rot[1], s.rot[2], R);
+    P3 z;
+    for (int c = 0; c < 3; ++c)
+        z[c] = s.x[c] + 10.0 * R[c][0] + 5.0 * R[c][1];
+    tar.push_back(target("Z1", z[0], z[1], z[2], {4, 4, 4}));
+    testsupport::writeBytes("C1.uv", testsupport::readBytes("C1.uv") + line("Z1", 1500.0, 1200.0));
+    load();
+    photo(kBasic);
+    ASSERT_EQ(start(), 0) << listing();
+    ASSERT_EQ(t_->nobsuv, 31);
+    ASSERT_EQ(t_->tarnL2(), 0) << listing();
+    for (const Shot& sh : {shots[1], shots[2]}) {
+        const stru_pt& st = point(sh.station);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(st.xpt[k], sh.x[k], 1e-5) << sh.station << k;
+            EXPECT_NEAR(st.xex[k], sh.rot[k], 1e-7) << sh.station << k;
+        }
+    }
+    for (const auto& [name, x] : fresh)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(point(name).xpt[k], x[k], 1e-5) << name << k;
+    EXPECT_NEAR(t_->camera[0].par[0], cam.f, 1e-8);
+    const std::string out = listing();
+    // The pair is the eleventh of the first image.
+    EXPECT_NE(out.find("image_coor: third local delta too small\nnorm_photo: Pb in image_coor at obs 10\n"),
+              std::string::npos)
+        << out;
+    // 31 pairs less the skipped one; C2, C3, the four new points and three
+    // camera parameters unknown.
+    char dof[40];
+    std::snprintf(dof, sizeof dof, "\ndegree of freedom =%7d\n", 2 * 30 - (2 * 6 + 4 * 3 + 3));
+    EXPECT_NE(out.find(dof), std::string::npos) << out;
+    EXPECT_EQ(out.find("nan"), std::string::npos) << out;
+    delete t_;
+    t_ = nullptr;
+    const result& r = *p_->runresults;
+    ASSERT_NE(r.x1, nullptr);
+    for (int i = 0; i < r.ntheo + r.nobj; ++i)
+        for (const double* v : {r.x1, r.x2, r.x3, r.sx1, r.sx2, r.sx3})
+            EXPECT_TRUE(std::isfinite(v[i])) << i;
+}
+
 TEST_F(Photo, ARunWithoutStatisticsListsTheImageResidualsAndWritesRejects)
 {
     istat = 0;
