@@ -53,37 +53,10 @@ void jordan::titletype()
 
 void jordan::list_observations()
 {
+    method::list_observations();
     auto line = [&](const measure& o, double v, double s) {
         std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf\n", o.pt1->namept, o.pt2->namept, v, s);
     };
-    std::fprintf(fout, "distances\n");
-    for (int i = 0; i < ndist; ++i)
-        line(dist[i], dist[i].val, dist[i].sval);
-    std::fprintf(fout, "height differences\n");
-    for (int i = 0; i < ndifh; ++i)
-        line(difh[i], difh[i].val, difh[i].sval);
-    std::fprintf(fout, "directions\n");
-    if (ndir1 == ndir2) {
-        for (int i = 0; i < ndir1; ++i) {
-            const measure& h = dir1[i];
-            const measure& v = dir2[i];
-            if (h.pt1 == v.pt1 && h.pt2 == v.pt2)
-                std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf%15.5lf%10.5lf\n", h.pt1->namept, h.pt2->namept,
-                             pproject->htoraw(1, h.val), pproject->vtoraw(1, v.val), pproject->htoraw(0, h.sval),
-                             pproject->vtoraw(0, v.sval));
-            else
-                std::fprintf(fout, "dir1%4d %8s  %8s\ndir2%4d %8s  %8s\n", i, h.pt1->namept, h.pt2->namept, i,
-                             v.pt1->namept, v.pt2->namept);
-        }
-    } else {
-        for (int i = 0; i < ndir1; ++i)
-            line(dir1[i], toraw(angle_horizontal, 1, dir1[i].val), toraw(angle_horizontal, 0, dir1[i].sval));
-        if (!(dim == 2 && ndir2 == 0)) {
-            std::fprintf(fout, "\n");
-            for (int i = 0; i < ndir2; ++i)
-                line(dir2[i], toraw(angle_vertical, 1, dir2[i].val), toraw(angle_vertical, 0, dir2[i].sval));
-        }
-    }
     std::fprintf(fout, "gps baselines\n");
     for (int i = 0; i < ngps; ++i)
         std::fprintf(fout, "%8s  %8s%22.6lf%15.6lf%15.6lf\n", gps[i].pt1->namept, gps[i].pt2->namept, gps[i].val[0],

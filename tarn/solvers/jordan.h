@@ -49,6 +49,7 @@ public:
 
 private:
     // Lists the observations for a debug run.
+    // The shared list, then baselines and image coordinates.
     void list_observations();
     // The centroid of the datum points; false (with a listing line) when a
     // coordinate with datum conditions has no datum point.

@@ -364,3 +364,42 @@ void method::release_shared()
         *p = nullptr;
     }
 }
+
+// The observations as the solvers' debug listings show them (distances,
+// height differences, directions), values and sigmas in the file's units.
+void method::list_observations()
+{
+    auto line = [&](const measure& o, double v, double s) {
+        std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf\n", o.pt1->namept, o.pt2->namept, v, s);
+    };
+    std::fprintf(fout, "distances\n");
+    for (int i = 0; i < ndist; ++i)
+        line(dist[i], dist[i].val, dist[i].sval);
+    std::fprintf(fout, "height differences\n");
+    for (int i = 0; i < ndifh; ++i)
+        line(difh[i], difh[i].val, difh[i].sval);
+    std::fprintf(fout, "directions\n");
+    auto angles = [&](kindangle a, const measure* obs, int n) {
+        for (int i = 0; i < n; ++i)
+            line(obs[i], toraw(a, 1, obs[i].val), toraw(a, 0, obs[i].sval));
+    };
+    if (ndir1 == ndir2) {
+        for (int i = 0; i < ndir1; ++i) {
+            const measure& h = dir1[i];
+            const measure& v = dir2[i];
+            if (h.pt1 == v.pt1 && h.pt2 == v.pt2)
+                std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf%15.5lf%10.5lf\n", h.pt1->namept, h.pt2->namept,
+                             pproject->htoraw(1, h.val), pproject->vtoraw(1, v.val), pproject->htoraw(0, h.sval),
+                             pproject->vtoraw(0, v.sval));
+            else
+                std::fprintf(fout, "dir1%4d %8s  %8s\ndir2%4d %8s  %8s\n", i, h.pt1->namept, h.pt2->namept, i,
+                             v.pt1->namept, v.pt2->namept);
+        }
+    } else if (dim == 2 && ndir2 == 0) {
+        angles(angle_horizontal, dir1, ndir1);
+    } else {
+        angles(angle_horizontal, dir1, ndir1);
+        std::fprintf(fout, "\n");
+        angles(angle_vertical, dir2, ndir2);
+    }
+}

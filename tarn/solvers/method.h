@@ -405,6 +405,8 @@ public:
     // and Qcon for the connection file (ncon may come down to the points
     // that can be exported); exported tells the engine it was filled.
     void writeQcon();
+    // Debug listing of the observations a solver works on.
+    void list_observations();
     bool exported = false;
     // The stations named in "interplus.sta" of the working folder, with
     // their cofactor block, into "interplus.cov"; a run in space with an

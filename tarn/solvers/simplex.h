@@ -83,7 +83,6 @@ private:
     int loop(int phase, int m, int n, int limit, int* iobsout);
     // Lumps: the stations' distance parameters leave the adjustment.
     void remove_nuisance();
-    void listobservations();
     void listresiduals();
     // Directions with no row (target on the station's axis), by kind.
     std::vector<char> skip1_, skip2_;
