@@ -133,6 +133,13 @@ public:
     double convTab[4][4] = {};
     char label[6] = {'X', 'Y', 'Z', 'Z', 'X', 'Y'};
 
+    // --- The loaded listing of the last calculation, for the text view:
+    // `maxLines` lines one after the other, each ended by a NUL byte.
+    std::vector<char> fileBuffer;
+    int maxLines = 0;
+    int lineHeight = 0;   // pixels of one text line, set by the text view
+    int winLines = 0;     // lines the text view shows, set by the text view
+
     // Where the simulation's warnings go (the status bar); may be empty.
     std::function<void(const std::string&)> statusMessage;
 

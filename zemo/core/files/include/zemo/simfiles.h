@@ -32,4 +32,10 @@ bool ReadTargetFile(zemoMDIClient& doc,
 // written (nothing is said; the command decides).
 bool WriteInputFile(const zemoMDIClient& doc, std::string* reason = nullptr);
 
+// Loads the listing of the last calculation (`OpenName` with the extension
+// ".OUT") into `fileBuffer`/`maxLines`: false, without a word, when the
+// project file or the listing does not exist or cannot be read. The caller
+// stores the answer in `bValFile` and resets the text view's scrolling.
+bool LoadOutput(zemoMDIClient& doc);
+
 } // namespace zemo
