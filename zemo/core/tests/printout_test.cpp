@@ -1,11 +1,18 @@
 // The listing and network printouts page by page, and the preview's pages.
 #include "zemo/printout.h"
+#include "zemo/coupling.h"
 #include "zemo/testing/recordingcanvas.h"
 #include "zemo/testing/samplenet.h"
 #include "canvasops.h"
 
+#include "Feedback.h"
+#include "kalmor/testsupport.h"
+#include "project.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 using namespace zemo;
@@ -318,6 +325,46 @@ TEST_F(SamplePrint, TheEllipseAtThePrinterScalesAndNoneWithAZeroAxis)
     EXPECT_EQ(drawn[0], "0,0,0 solid " + line(204, 1044, 175, 1015));   // b axis: ± 14.14
     EXPECT_EQ(drawn[1], "0,0,0 solid " + line(161, 1058, 218, 1001));   // a axis: ± 28.28
     EXPECT_EQ(drawn[26].substr(drawn[26].size() - 10), "(218,1001)");   // closed at its end
+}
+
+TEST_F(SamplePrint, TheCalculatedEllipsesEachAsATwentyFourGonOfTheirAxes)
+{
+    testsupport::ScratchDir dir("zemo-printout");
+    testsupport::WorkingDir cwd(dir.path());
+    RecordingFeedback rec;
+    ScopedFeedbackHandler scope(&rec);
+    Feedback fb;
+    doc.SimulateObservations();
+    project p(&fb, "net.sim");
+    ASSERT_EQ(wsimtarn(doc, p), 0);
+    TakeEllipses(doc, p);
+
+    doc.bDirect = doc.bCollimate = doc.bName = false;
+    const Ops ops = page3();
+    std::vector<const COMMON*> shown;
+    for (int i = 0; i < doc.nMaxTheos; ++i)
+        if (doc.liveTheo(i) && T(i).A[0] != 0 && T(i).B[0] != 0)
+            shown.push_back(&T(i));
+    for (int i = 0; i < doc.nMaxPoints; ++i)
+        if (doc.livePoint(i) && P(i).A[0] != 0 && P(i).B[0] != 0)
+            shown.push_back(&P(i));
+    ASSERT_GE(shown.size(), 3u);   // both theodolites and the free point
+    ASSERT_EQ(ops.size(), 4 + 27 * shown.size());
+    // 100 000 pixels a unit both ways: each axis runs through the object's
+    // printer position, 2·A and 2·B units long, within the truncation.
+    for (size_t k = 0; k < shown.size(); ++k) {
+        const COMMON& r = *shown[k];
+        const double x = px(r.xReal), y = py(r.yReal);
+        for (int axis = 0; axis < 2; ++axis) {
+            int h1, v1, h2, v2;
+            const std::string& op = ops[4 + 27 * k + static_cast<size_t>(axis)];
+            ASSERT_EQ(std::sscanf(op.c_str(), "0,0,0 solid line (%d,%d) (%d,%d)", &h1, &v1, &h2, &v2), 4) << op;
+            const double semi = (axis == 0 ? r.B[0] : r.A[0]) * 1e5;
+            EXPECT_NEAR(std::hypot(h2 - h1, v2 - v1), 2 * semi, 2.0) << op;
+            EXPECT_NEAR((h1 + h2) / 2.0, x, 1.0) << op;
+            EXPECT_NEAR((v1 + v2) / 2.0, y, 1.0) << op;
+        }
+    }
 }
 
 // --- Preview
