@@ -3,7 +3,7 @@
 #include "zemo/coupling.h"
 #include "zemo/testing/recordingcanvas.h"
 #include "zemo/testing/samplenet.h"
-#include "canvasops.h"
+#include "viewtesting.h"
 
 #include "Feedback.h"
 #include "kalmor/testsupport.h"
@@ -17,23 +17,12 @@
 
 using namespace zemo;
 using zemo::testing::line;
+using zemo::testing::loadListing;
 using zemo::testing::Ops;
 using zemo::testing::RecordingCanvas;
 using zemo::testing::strokes;
 
 namespace {
-
-void loadListing(zemoMDIClient& doc, int lines)
-{
-    doc.fileBuffer.clear();
-    for (int i = 0; i < lines; ++i) {
-        const std::string s = "line " + std::to_string(i);
-        doc.fileBuffer.insert(doc.fileBuffer.end(), s.begin(), s.end());
-        doc.fileBuffer.push_back('\0');
-    }
-    doc.maxLines = lines;
-    doc.bValFile = true;
-}
 
 // --- The listing
 
@@ -241,11 +230,7 @@ class SamplePrint : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        net = zemo::testing::buildSampleNetwork(doc);
-        T(net.theo0).flags |= kObjSelected;
-        doc.NewCollimate(nullptr, 0, net.theo1);
-        doc.NewHeight(nullptr, 0, net.point2);
-        T(net.theo0).flags &= static_cast<std::uint8_t>(~kObjSelected);
+        net = zemo::testing::buildSampleWithEveryLine(doc);
         doc.bDirect = doc.bCollimate = doc.bDistance = doc.bHeight = true;
         doc.bHGrid = doc.bVGrid = doc.bObject = doc.bName = doc.bEllipse = true;
         doc.bValEllip = true;
@@ -285,7 +270,7 @@ TEST_F(SamplePrint, SightingsCollimationsAndAbbreviatedNamesWithoutShifts)
         S + line(px(0), py(0), px(5), py(10)),  S + line(px(10), py(0), px(5), py(10)),
         S + line(px(0), py(0), px(10), py(0)),   // the collimation
         "text " + RecordingCanvas::xy(px(0) + 30, py(0) - 30) + " T10",
-        "text " + RecordingCanvas::xy(px(10) + 30, py(0) - 30) + " T11",
+        "text " + RecordingCanvas::xy(px(10) + 30, py(0) - 30) + " T11",   // no lump on paper
         "text " + RecordingCanvas::xy(px(2) + 30, py(8) - 30) + " P1",
         "text " + RecordingCanvas::xy(px(8) + 30, py(8) - 30) + " P2",
         "text " + RecordingCanvas::xy(px(5) + 30, py(12) - 30) + " P3",

@@ -3,7 +3,7 @@
 #include "zemo/views.h"
 #include "zemo/testing/recordingcanvas.h"
 #include "zemo/testing/samplenet.h"
-#include "canvasops.h"
+#include "viewtesting.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 using namespace zemo;
 using zemo::testing::RecordingCanvas;
 using zemo::testing::line;
+using zemo::testing::loadListing;
 using zemo::testing::only;
 using zemo::testing::Ops;
 using zemo::testing::strokes;
@@ -29,19 +30,7 @@ class SampleView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        net = zemo::testing::buildSampleNetwork(doc);
-        // A collimation, and a distance and height difference from Point1 to
-        // Point2 and a height difference from Theo1_0 to Point2 beside the
-        // sample's sighting and distance.
-        T(net.theo0).flags |= kObjSelected;
-        doc.NewCollimate(nullptr, 0, net.theo1);
-        doc.NewHeight(nullptr, 0, net.point2);
-        T(net.theo0).flags &= static_cast<std::uint8_t>(~kObjSelected);
-        P(net.point1).flags |= kObjSelected;
-        doc.NewDistance(nullptr, 0, net.point2);
-        doc.NewHeight(nullptr, 0, net.point2);
-        P(net.point1).flags &= static_cast<std::uint8_t>(~kObjSelected);
-        T(net.theo1).lump_index = 2;
+        net = zemo::testing::buildSampleWithEveryLine(doc);
         doc.SetScaleFactors(kScreen);
         doc.SetWindowParms();
         doc.ProcessSimData();
@@ -301,18 +290,6 @@ TEST(ViewTitles, ByViewNumber)
 }
 
 // --- Text view
-
-void loadListing(zemoMDIClient& doc, int lines)
-{
-    doc.fileBuffer.clear();
-    for (int i = 0; i < lines; ++i) {
-        const std::string s = "line " + std::to_string(i);
-        doc.fileBuffer.insert(doc.fileBuffer.end(), s.begin(), s.end());
-        doc.fileBuffer.push_back('\0');
-    }
-    doc.maxLines = lines;
-    doc.bValFile = true;
-}
 
 class TextView : public ::testing::Test {
 protected:
