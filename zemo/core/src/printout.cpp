@@ -143,6 +143,8 @@ void TZEMOOut::CalcObjectPrPos(const COMMON& r, int& x, int& y) const
 
 void TZEMOOut::PrntFrame(Canvas& dc, int c, int r) const
 {
+    if (!validView(view_))
+        return;
     const int X0 = printOriginX, Y0 = printOriginY;
     const int R = X0 + hPrExtent[view_] - c * hPrintable;
     const int B = Y0 + vPrExtent[view_] - r * vPrintable;
