@@ -210,6 +210,9 @@ TEST_F(Sheets, ThePageSetsTheSheetsBases)
 TEST(NetworkPrintout, APrinterWithoutSizeOrRoomPrintsNothing)
 {
     zemoMDIClient doc;
+    TZEMOOut textView(doc, kTextView);
+    textView.SetPrintParams({2000, 2000, 200, 200, 12});
+    EXPECT_EQ(textView.TotalPages, 0);
     for (const PrinterMetrics& p : {PrinterMetrics{2000, 2000, 0, 200, 12},
                                     PrinterMetrics{10, 2000, 2, 200, 12},
                                     PrinterMetrics{0, 0, 0, 0, 0}}) {
