@@ -2,6 +2,7 @@
 // extents, pixel positions, and the item under a point of a view.
 #include "zemo/document.h"
 #include "zemo/segments.h"
+#include "viewsteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,17 +11,7 @@ namespace zemo {
 
 namespace {
 
-// Pixel values stay well inside the int range, so the hit test's sums and
-// products are exact in 64 bits; limits far apart or a scale near zero give
-// an unusable view, never an undefined conversion.
-constexpr double kPixelLimit = 1 << 30;
-
-int toPixel(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::clamp(std::trunc(v), -kPixelLimit, kPixelLimit));
-}
+int toPixel(double v) { return detail::truncPixel(v); }
 
 bool validView(int view) { return view >= 0 && view < 3; }
 

@@ -39,6 +39,22 @@ int ScrollOrigin(int origin, ScrollCode code, int clientSize, int thumb);
 // The whole graphic view in paint order, on a canvas whose origin is set.
 void PaintView(Canvas& dc, const zemoMDIClient& doc, int view);
 
+// The steps of PaintView, each on its own. Observation lines take their
+// kind's colour and one-pixel shift (the highlight of one line is the
+// document's DrawConnection).
+void DrawBoundary(Canvas& dc, const zemoMDIClient& doc, int view);
+// The lines strictly inside the limits, each labelled "%3.1lf" on both
+// sides; an interval that is not a positive number draws none.
+void DrawGrid(Canvas& dc, const zemoMDIClient& doc, int view);
+void DrawCollimate(Canvas& dc, const zemoMDIClient& doc, int view);
+void DrawPtDirect(Canvas& dc, const zemoMDIClient& doc, int view);
+void DrawSBDirect(Canvas& dc, const zemoMDIClient& doc, int view);
+void DrawDistance(Canvas& dc, const zemoMDIClient& doc, int view);
+void DrawHeight(Canvas& dc, const zemoMDIClient& doc, int view);
+// The object's error ellipse in the view as a 24-gon with its two axes;
+// nothing when both semi-axes are 0.
+void DrawEllipse(Canvas& dc, const zemoMDIClient& doc, int view, const COMMON& rec);
+
 // --- Text view
 
 // The text view's ranges and first line after a resize or a new listing;
@@ -56,6 +72,10 @@ TextScroll CalcTextScrollBars(zemoMDIClient& doc, int lineLength, int clientWidt
 // The first visible line after one vertical step (in lines), clamped to
 // 0 .. maxV.
 int TextVScroll(const zemoMDIClient& doc, int thumbPos, ScrollCode code, int thumb, int maxV);
+
+// The listing's lines from `first`, at most `count` of them and none past
+// the last of `maxLines` lines.
+std::vector<std::string_view> ListingLines(const zemoMDIClient& doc, int first, int count);
 
 // The listing's lines from `thumbPos`, at most `winLines` of them.
 std::vector<std::string_view> VisibleLines(const zemoMDIClient& doc, int thumbPos);
