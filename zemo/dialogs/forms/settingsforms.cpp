@@ -174,6 +174,7 @@ TParameterForm::TParameterForm(QWidget* parent, zemoMDIClient& doc)
         });
         axes->addWidget(r);
     }
+    axes->addStretch();
     static constexpr int rowIds[3] = {459, 461, 460};
     auto* grid = new QGridLayout;
     for (int row = 0; row < 3; ++row) {
@@ -234,6 +235,7 @@ TDisplayForm::TDisplayForm(QWidget* parent, zemoMDIClient& doc)
     scale->addWidget(label(490, logic_.ellLabel), 5, 0);
     scale->addWidget(edits[DisplayInfo::EllScale], 5, 1);
     scale->addWidget(label(492, logic_.ellUnit), 5, 2);
+    scale->setRowStretch(6, 1);
 
     auto* options = new QGridLayout;
     bound_ = check(493, "Boundary", logic_.bound);
