@@ -69,6 +69,20 @@ void follow(List& list, size_t count, Member member, double oldValue, double new
             list[i].*member = newValue;
 }
 
+// The document members behind the dialogs' fields, in the fields' order.
+using DocDouble = double zemoMDIClient::*;
+using DocInt = int zemoMDIClient::*;
+constexpr DocDouble kLimitMembers[ParameterInfo::kLimits] = {
+    &zemoMDIClient::xMin, &zemoMDIClient::xMax, &zemoMDIClient::xDef,
+    &zemoMDIClient::yMin, &zemoMDIClient::yMax, &zemoMDIClient::yDef,
+    &zemoMDIClient::zMin, &zemoMDIClient::zMax, &zemoMDIClient::zDef};
+constexpr DocDouble kDisplayDoubles[DisplayInfo::kDoubles] = {
+    &zemoMDIClient::objScale1, &zemoMDIClient::objScale2, &zemoMDIClient::objScale3,
+    &zemoMDIClient::ellScale,  &zemoMDIClient::hInterval, &zemoMDIClient::vInterval};
+constexpr DocInt kDisplayInts[DisplayInfo::kFields - DisplayInfo::kDoubles] = {
+    &zemoMDIClient::globalPoint, &zemoMDIClient::globalPos, &zemoMDIClient::globalTheo,
+    &zemoMDIClient::cur_lump_index, &zemoMDIClient::cur_epoch_index};
+
 } // namespace
 
 bool ScanDouble(const std::string& text, double& out)
@@ -146,9 +160,10 @@ bool ProjectInfo::CanClose(zemoMDIClient& doc) const
 ParameterInfo::ParameterInfo(const zemoMDIClient& doc)
     : oldUnits(doc.units), tempUnits(doc.units), tempAxisType(doc.axisType)
 {
-    temp = {doc.xMin, doc.xMax, doc.xDef, doc.yMin, doc.yMax, doc.yDef, doc.zMin, doc.zMax, doc.zDef};
-    for (int i = 0; i < kLimits; ++i)
-        text[static_cast<size_t>(i)] = FormatFixed(temp[static_cast<size_t>(i)], 10, 3);
+    for (size_t i = 0; i < kLimits; ++i) {
+        temp[i] = doc.*kLimitMembers[i];
+        text[i] = FormatFixed(temp[i], 10, 3);
+    }
     std::copy(&doc.convTab[0][0], &doc.convTab[0][0] + 16, &convTab_[0][0]);
     // Row labels come from the document's letters: keep them for RowLabels.
     for (int a = 0; a < 2; ++a)
@@ -211,15 +226,8 @@ bool ParameterInfo::CanClose(zemoMDIClient& doc) const
                 b.length *= f;
             }
     }
-    doc.xMin = temp[XMin];
-    doc.xMax = temp[XMax];
-    doc.xDef = temp[XDef];
-    doc.yMin = temp[YMin];
-    doc.yMax = temp[YMax];
-    doc.yDef = temp[YDef];
-    doc.zMin = temp[ZMin];
-    doc.zMax = temp[ZMax];
-    doc.zDef = temp[ZDef];
+    for (size_t i = 0; i < kLimits; ++i)
+        doc.*kLimitMembers[i] = temp[i];
     doc.units = tempUnits;
     doc.axisType = tempAxisType;
     return true;
@@ -238,12 +246,14 @@ DisplayInfo::DisplayInfo(const zemoMDIClient& doc)
     lengthUnit = doc.units == kMetres ? "m" : doc.units == kMillimetres ? "mm" : doc.units == kFeet ? "feet" : "in";
     ellUnit = metric ? "mm" : "mils";
 
-    tempDouble = {doc.objScale1, doc.objScale2, doc.objScale3, doc.ellScale, doc.hInterval, doc.vInterval};
-    tempInt = {doc.globalPoint, doc.globalPos, doc.globalTheo, doc.cur_lump_index, doc.cur_epoch_index};
-    for (int i = 0; i < kDoubles; ++i)
-        text[static_cast<size_t>(i)] = FormatFixed(tempDouble[static_cast<size_t>(i)], 10, i == EllScale ? 3 : 2);
-    for (int i = kDoubles; i < kFields; ++i)
-        text[static_cast<size_t>(i)] = std::to_string(tempInt[static_cast<size_t>(i - kDoubles)]);
+    for (size_t i = 0; i < tempDouble.size(); ++i) {
+        tempDouble[i] = doc.*kDisplayDoubles[i];
+        text[i] = FormatFixed(tempDouble[i], 10, i == EllScale ? 3 : 2);
+    }
+    for (size_t i = 0; i < tempInt.size(); ++i) {
+        tempInt[i] = doc.*kDisplayInts[i];
+        text[kDoubles + i] = std::to_string(tempInt[i]);
+    }
 }
 
 int DisplayInfo::MaxChars(int field)
@@ -274,17 +284,10 @@ bool DisplayInfo::CanClose(zemoMDIClient& doc) const
     doc.bBound = bound;
     doc.bHGrid = hGrid;
     doc.bVGrid = vGrid;
-    doc.objScale1 = tempDouble[ObjScale1];
-    doc.objScale2 = tempDouble[ObjScale2];
-    doc.objScale3 = tempDouble[ObjScale3];
-    doc.ellScale = tempDouble[EllScale];
-    doc.hInterval = tempDouble[HInterval];
-    doc.vInterval = tempDouble[VInterval];
-    doc.globalPoint = tempInt[GlobalPoint - kDoubles];
-    doc.globalPos = tempInt[GlobalPos - kDoubles];
-    doc.globalTheo = tempInt[GlobalTheo - kDoubles];
-    doc.cur_lump_index = tempInt[CurLumpIndex - kDoubles];
-    doc.cur_epoch_index = tempInt[CurEpochIndex - kDoubles];
+    for (size_t i = 0; i < tempDouble.size(); ++i)
+        doc.*kDisplayDoubles[i] = tempDouble[i];
+    for (size_t i = 0; i < tempInt.size(); ++i)
+        doc.*kDisplayInts[i] = tempInt[i];
     return true;
 }
 

@@ -72,12 +72,14 @@ TEST(ProjectInfo, TextsAreCutAndCommentLinesStoredAsTheFieldHoldsThem)
     EXPECT_EQ(doc.Comment.size(), 499u);
 }
 
-class Parameters : public ::testing::Test {
+// A document holding the sample network.
+class SampleDoc : public ::testing::Test {
 protected:
-    Parameters() { net = zemo::testing::buildSampleNetwork(doc); }
+    SampleDoc() { net = zemo::testing::buildSampleNetwork(doc); }
     zemoMDIClient doc;
     zemo::testing::SampleNet net{};
 };
+using Parameters = SampleDoc;
 
 TEST_F(Parameters, OpensWithTheDocumentsLimitsUnitsAndAxes)
 {
@@ -249,16 +251,11 @@ TEST(DisplayInfo, ShowsKeepsAndStoresItsFields)
     EXPECT_TRUE(doc.bHGrid);
 }
 
-class Setup : public ::testing::Test {
+// Theodolites oriented on fixed points.
+class Setup : public SampleDoc {
 protected:
-    Setup()
-    {
-        net = zemo::testing::buildSampleNetwork(doc);
-        doc.orient = 1;
-    }
+    Setup() { doc.orient = 1; }
     THEODOLITE& theo(int slot) { return doc.theoList[static_cast<size_t>(slot)]; }
-    zemoMDIClient doc;
-    zemo::testing::SampleNet net{};
 };
 
 TEST_F(Setup, ListsTheTheodolitesWithStatusAndControlInTheirColumns)
@@ -361,12 +358,7 @@ TEST(SetupEmpty, WithoutTheodolitesOnlyTheDataEntryIsStored)
     EXPECT_EQ(doc.dataEntry, 1);
 }
 
-class StdDevs : public ::testing::Test {
-protected:
-    StdDevs() { net = zemo::testing::buildSampleNetwork(doc); }
-    zemoMDIClient doc;
-    zemo::testing::SampleNet net{};
-};
+using StdDevs = SampleDoc;
 
 TEST_F(StdDevs, ShowsTheSigmasInTheirForms)
 {
