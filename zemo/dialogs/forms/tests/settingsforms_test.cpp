@@ -1,0 +1,256 @@
+// The six settings dialogs offscreen: each opens with the document's values,
+// OK stores, Cancel stores nothing, Help opens its page and keeps the dialog.
+#include "QtTestApp.h"
+#include "kalmor/ui.h"
+#include "zemo/settingsdialogs.h"
+#include "zemo/testing/samplenet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
+
+using namespace zemo;
+
+namespace {
+
+template <class W>
+W* control(QDialog& d, int id)
+{
+    W* w = d.findChild<W*>(QString::number(id));
+    EXPECT_NE(w, nullptr) << id;
+    return w;
+}
+
+std::string text(QDialog& d, int id)
+{
+    if (auto* e = d.findChild<QLineEdit*>(QString::number(id)))
+        return e->text().toStdString();
+    if (auto* l = d.findChild<QLabel*>(QString::number(id)))
+        return l->text().toStdString();
+    ADD_FAILURE() << "no text control " << id;
+    return {};
+}
+
+void type(QDialog& d, int id, const char* t)
+{
+    if (auto* e = control<QLineEdit>(d, id))
+        e->setText(QString::fromLatin1(t));
+}
+
+void click(QDialog& d, const char* name)
+{
+    auto* b = d.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+}
+
+class Dialogs : public ::testing::Test {
+protected:
+    Dialogs()
+    {
+        net = zemo::testing::buildSampleNetwork(doc);
+        doc.orient = 1;
+    }
+
+    // Runs the dialog; `act` sees it open and ends it with a button.
+    bool run(int templateId, const std::function<void(QDialog&)>& act)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (d == nullptr)
+                return;
+            seen = true;
+            title = d->windowTitle().toStdString();
+            act(*d);
+            if (d->isVisible())
+                d->reject();   // never leave a test waiting on a dialog
+        });
+        const bool ok = RunSettingsDialog(nullptr, doc, templateId);
+        EXPECT_TRUE(seen);
+        return ok;
+    }
+
+    plat::ScriptedUi ui;
+    plat::ScopedUi scoped{&ui};
+    zemoMDIClient doc;
+    zemo::testing::SampleNet net{};
+    std::string title;
+};
+
+TEST_F(Dialogs, ProjectInfoShowsAndStoresTheTexts)
+{
+    doc.Project = "Hall";
+    doc.Comment = "one\r\ntwo";
+    EXPECT_TRUE(run(dlgProjectInfo, [](QDialog& d) {
+        EXPECT_EQ(text(d, 421), "Hall");
+        EXPECT_EQ(control<QPlainTextEdit>(d, 424)->toPlainText().toStdString(), "one\ntwo");
+        type(d, 422, "Survey");
+        control<QPlainTextEdit>(d, 424)->setPlainText("a\nb");
+        click(d, "ok");
+    }));
+    EXPECT_EQ(title, "Project Info");
+    EXPECT_EQ(doc.Task, "Survey");
+    EXPECT_EQ(doc.Comment, "a\r\nb");
+
+    EXPECT_FALSE(run(dlgProjectInfo, [](QDialog& d) {
+        type(d, 421, "Other");
+        click(d, "cancel");
+    }));
+    EXPECT_EQ(doc.Project, "Hall");
+}
+
+TEST_F(Dialogs, ParameterInfoConvertsOnlyOnOk)
+{
+    auto toMillimetres = [](QDialog& d) {
+        EXPECT_EQ(text(d, 442), "500.000   ");
+        EXPECT_EQ(text(d, 459), "Z");
+        control<QRadioButton>(d, 454)->click();
+        EXPECT_EQ(text(d, 442), "500000.000");
+        control<QRadioButton>(d, 450)->click();
+        EXPECT_EQ(text(d, 459), "X");
+        EXPECT_EQ(text(d, 461), "Y");
+    };
+    EXPECT_FALSE(run(dlgParameterInfo, [&](QDialog& d) {
+        toMillimetres(d);
+        click(d, "cancel");
+    }));
+    EXPECT_EQ(title, "Parameter Info");
+    EXPECT_EQ(doc.units, kMetres);
+    EXPECT_EQ(doc.axisType, 1);
+    EXPECT_EQ(doc.xMax, 500.0);
+    EXPECT_EQ(doc.pointList[static_cast<size_t>(net.point2)].xReal, 8.0);
+
+    EXPECT_TRUE(run(dlgParameterInfo, [&](QDialog& d) {
+        toMillimetres(d);
+        type(d, 449, "250");
+        click(d, "ok");
+    }));
+    EXPECT_EQ(doc.units, kMillimetres);
+    EXPECT_EQ(doc.axisType, 0);
+    EXPECT_EQ(doc.xMax, 500000.0);
+    EXPECT_EQ(doc.zDef, 250.0);
+    EXPECT_EQ(doc.pointList[static_cast<size_t>(net.point2)].xReal, 8000.0);
+}
+
+TEST_F(Dialogs, DisplayInfoKeepsTheLastNumberTyped)
+{
+    doc.objScale1 = 12.345;
+    EXPECT_TRUE(run(dlgDisplayInfo, [](QDialog& d) {
+        EXPECT_EQ(text(d, 484), "12.35     ");
+        EXPECT_EQ(text(d, 481), "Z:  1 cm =");
+        EXPECT_EQ(text(d, 496), "m");
+        EXPECT_EQ(control<QLineEdit>(d, 501)->maxLength(), 1);
+        type(d, 495, "25");
+        type(d, 498, "abc");
+        control<QCheckBox>(d, 494)->setChecked(true);
+        click(d, "ok");
+    }));
+    EXPECT_EQ(title, "Display Info");
+    EXPECT_EQ(doc.objScale1, 12.345);   // untouched fields keep their exact values
+    EXPECT_EQ(doc.hInterval, 25.0);
+    EXPECT_EQ(doc.vInterval, 50.0);
+    EXPECT_TRUE(doc.bHGrid);
+}
+
+TEST_F(Dialogs, TheodoliteSetupRewritesLinesAndStoresOnOk)
+{
+    doc.theoList[static_cast<size_t>(net.theo0)].initTarget = net.point2;
+    auto choose = [](QDialog& d) {
+        auto* theos = control<QListWidget>(d, 721);
+        auto* controls = control<QListWidget>(d, 582);
+        EXPECT_EQ(theos->item(0)->text().toStdString(), "  1   0   Theo1_0   inactive  Point2  ");
+        EXPECT_EQ(controls->currentRow(), 2);
+        EXPECT_TRUE(control<QRadioButton>(d, 723)->isChecked());
+        controls->setCurrentRow(3);
+        control<QRadioButton>(d, 722)->click();
+        EXPECT_EQ(theos->item(0)->text().toStdString(), "  1   0   Theo1_0   active    Point3  ");
+        theos->setCurrentRow(1);
+        EXPECT_EQ(controls->currentRow(), 0);
+        EXPECT_TRUE(control<QRadioButton>(d, 723)->isChecked());
+        control<QRadioButton>(d, 725)->click();
+    };
+    EXPECT_FALSE(run(dlgTheodoliteSetup, [&](QDialog& d) {
+        choose(d);
+        click(d, "cancel");
+    }));
+    EXPECT_EQ(title, "Theodolite Setup");
+    EXPECT_EQ(doc.theoList[static_cast<size_t>(net.theo0)].initTarget, net.point2);
+    EXPECT_EQ(doc.dataEntry, 0);
+
+    EXPECT_TRUE(run(dlgTheodoliteSetup, [&](QDialog& d) {
+        choose(d);
+        click(d, "ok");
+    }));
+    const THEODOLITE& t0 = doc.theoList[static_cast<size_t>(net.theo0)];
+    EXPECT_EQ(t0.initTarget, net.point3);
+    EXPECT_NE(t0.flags & kObjActive, 0);
+    EXPECT_EQ(doc.dataEntry, 1);
+}
+
+TEST_F(Dialogs, StandardDeviationsUpdateTheRecordsWhenAsked)
+{
+    EXPECT_TRUE(run(dlgStandardDeviations, [](QDialog& d) {
+        EXPECT_EQ(text(d, 562), "1.00e-01");
+        EXPECT_EQ(text(d, 571), "0.000500  ");
+        type(d, 571, "0.0009");
+        control<QCheckBox>(d, 575)->setChecked(true);
+        click(d, "ok");
+    }));
+    EXPECT_EQ(title, "Standard Deviations");
+    EXPECT_EQ(doc.hSDAngle, 0.0009);
+    EXPECT_EQ(doc.theoList[0].ptList[0].hSDAngle, 0.0009);
+    EXPECT_TRUE(doc.bUpdateGlobal);
+
+    EXPECT_FALSE(run(dlgStandardDeviations, [](QDialog& d) {
+        type(d, 573, "5");
+        click(d, "cancel");
+    }));
+    EXPECT_EQ(doc.SDDistance, 0.001);
+}
+
+TEST_F(Dialogs, AdjustmentInfoClampsTheDimension)
+{
+    EXPECT_TRUE(run(dlgAdjustmentInfo, [](QDialog& d) {
+        EXPECT_EQ(text(d, 664), "20");
+        EXPECT_EQ(text(d, 666), " 3");
+        EXPECT_TRUE(control<QCheckBox>(d, 661)->isChecked());
+        type(d, 666, "4");
+        type(d, 664, "35");
+        control<QCheckBox>(d, 667)->setChecked(true);
+        click(d, "ok");
+    }));
+    EXPECT_EQ(title, "Adjustment Info");
+    EXPECT_EQ(doc.dimension, 3);
+    EXPECT_EQ(doc.iterLimit, 35);
+    EXPECT_TRUE(doc.bLumps);
+}
+
+TEST_F(Dialogs, HelpOpensTheDialogsPageAndKeepsItOpen)
+{
+    for (auto [id, page] : {std::pair{dlgProjectInfo, "zemo/141.html"}, {dlgParameterInfo, "zemo/142.html"},
+                            {dlgDisplayInfo, "zemo/143.html"}, {dlgTheodoliteSetup, "zemo/181.html"},
+                            {dlgStandardDeviations, "zemo/186.html"}, {dlgAdjustmentInfo, "zemo/187.html"}}) {
+        ui.shown.clear();
+        EXPECT_FALSE(run(id, [](QDialog& d) {
+            click(d, "help");
+            EXPECT_TRUE(d.isVisible());
+            click(d, "cancel");
+        }));
+        ASSERT_EQ(ui.shown.size(), 1u) << id;
+        EXPECT_EQ(ui.shown[0].kind, "help");
+        EXPECT_EQ(ui.shown[0].text, page);
+    }
+    EXPECT_FALSE(RunSettingsDialog(nullptr, doc, 22000));   // not a settings dialog: nothing runs
+}
+
+} // namespace
