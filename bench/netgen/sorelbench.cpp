@@ -1,6 +1,7 @@
 // sorelbench: runs the driver's three calls on synthetic strip networks and
-// prints, per size and method, wall time, iterations, unknowns, the profile
-// size when the listing gives it, and the peak memory of the run.
+// prints, per size and method, wall time, processor time, iterations,
+// unknowns, the profile size when the listing gives it, and the peak memory
+// of the run.
 //
 //   sorelbench [--sizes 100,1000,...] [--methods 0,1,...] [--seed S]
 //              [--dir FOLDER] [--limit-gb G] [--shuffled 0|1]
@@ -37,7 +38,8 @@ const char* const kUsage =
     "                  [--per-station K]\n"
     "Adjusts synthetic strip networks of N targets (default 100,300,1000,3000,10000,20000)\n"
     "with each method M (default 0,1,-2,7) through the run driver, one child process per\n"
-    "run, and prints wall time, iterations, unknowns, profile size and peak memory.\n"
+    "run, and prints wall and processor time, iterations, unknowns, profile size and peak\n"
+    "memory.\n"
     "  --seed S        seed of the network generator\n"
     "  --dir FOLDER    where the input files and listings go (default: sorelbench-runs\n"
     "                  in the current folder; created when missing)\n"
@@ -156,8 +158,8 @@ int main(int argc, char** argv)
     }
 
     const bool line = o.shape == netgen::Shape::Line;
-    std::printf("%8s %7s %10s %6s %9s %12s %10s %s\n", line ? "points" : "targets", "method", "wall s", "iter", "unknowns",
-                "profile", "peak MB", "codes");
+    std::printf("%8s %7s %10s %8s %6s %9s %12s %10s %s\n", line ? "points" : "targets", "method", "wall s", "cpu s",
+                "iter", "unknowns", "profile", "peak MB", "codes");
     for (long size : sizes) {
         o.targets = static_cast<int>(size);
         netgen::Network n = netgen::generate(o);
@@ -210,7 +212,11 @@ int main(int argc, char** argv)
             long unknowns = u1 < 0 ? -1 : u1 + (u2 > 0 ? u2 : 0);
             long profile = after(listing, "profile size");
             auto shown = [](long v) { return v < 0 ? std::string("-") : std::to_string(v); };
-            std::printf("%8ld %7ld %10.2f %6s %9s %12s %10.1f start %d go %d\n", size, method, wall,
+            // The child's own processor time: on a busy machine it is the
+            // figure that stays comparable, while wall time also counts waiting.
+            auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+            const double cpu = seconds(ru.ru_utime) + seconds(ru.ru_stime);
+            std::printf("%8ld %7ld %10.2f %8.2f %6s %9s %12s %10.1f start %d go %d\n", size, method, wall, cpu,
                         shown(iter).c_str(), shown(unknowns).c_str(), shown(profile).c_str(), ru.ru_maxrss / 1024.0,
                         codes[0], codes[1]);
             std::fflush(stdout);

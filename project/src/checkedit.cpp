@@ -1,11 +1,15 @@
 // The edit checks run once the input reader has filled the project.
 #include "project.h"
 
+#include "nameindex.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,33 @@ counts make_counts(int n)
     return counts(static_cast<int (*)[4]>(std::calloc(static_cast<std::size_t>(n > 0 ? n : 1), sizeof(int[4]))));
 }
 
+// The selected entries (sel > 0) of a station or target list, by name.
+template <class Entry>
+namelists selected(const Entry* list, int n)
+{
+    namelists byname;
+    byname.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
+    for (int i = 0; i < n; ++i)
+        if (list[i].sel > 0)
+            byname.add(list[i].nam, i);
+    return byname;
+}
+
+// Calls `f` once for each entry of `byname` an observation from `nam1` to
+// `nam2` touches (at its first end only when `first` is set, its second end
+// only when `second` is).
+template <class F>
+void each_end(const namelists& byname, const char* nam1, const char* nam2, bool first, bool second, F f)
+{
+    const bool loop = same(nam1, nam2);
+    if (first)
+        for (const int i : byname.find(nam1))
+            f(i);
+    if (second && !(first && loop))
+        for (const int i : byname.find(nam2))
+            f(i);
+}
+
 } // namespace
 
 void project::check_edit()
@@ -43,25 +74,34 @@ void project::check_edit()
         pfb->feedback("check_edit: Only 1D and 3D checks implemented");
 }
 
+// Only entries of equal names meet in these loops, so each entry is compared
+// with the others of its name alone, in the order of the lists.
 void project::check_name()
 {
+    namelists stas, tars;
+    stas.reserve(static_cast<std::size_t>(maxsta > 0 ? maxsta : 0));
+    tars.reserve(static_cast<std::size_t>(maxtar > 0 ? maxtar : 0));
+    for (int i = 0; i < maxsta; ++i)
+        stas.add(sta[i].nam, i);
+    for (int k = 0; k < maxtar; ++k)
+        tars.add(tar[k].nam, k);
+    std::unordered_set<std::string> sighting;
+    for (int m = 0; m < maxdir1; ++m)
+        sighting.insert(namekey(alldir1[m].nam1));
+
     char buf[64];
     for (int i = 0; i < maxsta; ++i) {
-        for (int j = i + 1; j < maxsta; ++j) {
-            if (sta[j].sel < 0 || !same(sta[i].nam, sta[j].nam))
+        for (const int j : stas.find(sta[i].nam)) {
+            if (j <= i || sta[j].sel < 0)
                 continue;
             std::snprintf(buf, sizeof buf, "check_name: %s appears twice in the station list", sta[i].nam);
             pfb->feedback(buf);
             negate(sta[i].sel == 1 ? sta[j].sel : sta[i].sel);
         }
-        for (int k = 0; k < maxtar; ++k) {
-            if (!same(sta[i].nam, tar[k].nam))
-                continue;
+        for (const int k : tars.find(sta[i].nam)) {
             std::snprintf(buf, sizeof buf, "check_name: %s appears twice", sta[i].nam);
             pfb->feedback(buf);
-            bool sighted = false;
-            for (int m = 0; m < maxdir1 && !sighted; ++m)
-                sighted = same(alldir1[m].nam1, sta[i].nam);
+            const bool sighted = sighting.count(namekey(sta[i].nam)) > 0;
             if (!sighted && sta[i].sel >= 0)
                 negate(sta[i].sel);
             if (sighted && tar[k].sel >= 0)
@@ -69,8 +109,8 @@ void project::check_name()
         }
     }
     for (int i = 0; i < maxtar; ++i)
-        for (int j = i + 1; j < maxtar; ++j) {
-            if (tar[j].sel < 0 || !same(tar[i].nam, tar[j].nam))
+        for (const int j : tars.find(tar[i].nam)) {
+            if (j <= i || tar[j].sel < 0)
                 continue;
             std::snprintf(buf, sizeof buf, "check_name: %s appears twice in the target list", tar[i].nam);
             pfb->feedback(buf);
@@ -85,6 +125,11 @@ void project::check_edit1D()
         return;
     }
     std::fprintf(fout, "\n1D checks on edit structures\n\n");
+    const namelists targets = selected(tar, maxtar);
+    std::vector<int> shots(static_cast<std::size_t>(maxtar), 0);
+    for (int m = 0; m < maxdifh; ++m)
+        if (alldifh[m].sel > 0)
+            each_end(targets, alldifh[m].nam1, alldifh[m].nam2, true, true, [&](int k) { ++shots[k]; });
     int ntar = 0, nknown = 0, total = 0;
     for (int k = 0; k < maxtar; ++k) {
         if (tar[k].sel <= 0)
@@ -92,14 +137,10 @@ void project::check_edit1D()
         ++ntar;
         if (tar[k].sel == 1)
             ++nknown;
-        int shots = 0;
-        for (int m = 0; m < maxdifh; ++m)
-            if (alldifh[m].sel > 0 && (same(alldifh[m].nam1, tar[k].nam) || same(alldifh[m].nam2, tar[k].nam)))
-                ++shots;
-        total += shots;
+        total += shots[k];
         if (bug) {
             std::fprintf(fout, "%s  with selection %d", tar[k].nam, tar[k].sel);
-            std::fprintf(fout, " has %5d shots maximum\n", shots);
+            std::fprintf(fout, " has %5d shots maximum\n", shots[k]);
         }
     }
     if (bug)
@@ -147,37 +188,36 @@ void project::check_edit3D()
     const int sizes[4] = {maxdist, maxdifh, maxdir1, maxdir2};
 
     int nsta = 0, nsta_known = 0;
-    for (int i = 0; i < maxsta; ++i) {
-        if (sta[i].sel <= 0)
-            continue;
-        for (int t = 0; t < 4; ++t)
-            for (int m = 0; m < sizes[t]; ++m)
-                if (tables[t][m].sel > 0 && (same(tables[t][m].nam1, sta[i].nam) || same(tables[t][m].nam2, sta[i].nam)))
-                    ++sc[i][t];
-        ++nsta;
-        if (sta[i].sel == 1)
-            ++nsta_known;
-    }
+    for (int i = 0; i < maxsta; ++i)
+        if (sta[i].sel > 0) {
+            ++nsta;
+            if (sta[i].sel == 1)
+                ++nsta_known;
+        }
     int ntar = 0, ntar_known = 0;
-    for (int k = 0; k < maxtar; ++k) {
-        if (tar[k].sel <= 0)
-            continue;
-        for (int t = 0; t < 4; ++t)
-            for (int m = 0; m < sizes[t]; ++m) {
-                const edit_mes& o = tables[t][m];
-                // Directions count at the point they run to only.
-                if (o.sel <= 0 || !(same(o.nam2, tar[k].nam) || (t < 2 && same(o.nam1, tar[k].nam))))
-                    continue;
+    for (int k = 0; k < maxtar; ++k)
+        if (tar[k].sel > 0) {
+            ++ntar;
+            if (tar[k].sel == 1)
+                ++ntar_known;
+        }
+    // Each observation counts at the selected stations and targets of its
+    // names, found by name instead of by comparing every pair.
+    const namelists stations = selected(sta, maxsta);
+    const namelists targets = selected(tar, maxtar);
+    for (int t = 0; t < 4; ++t)
+        for (int m = 0; m < sizes[t]; ++m) {
+            const edit_mes& o = tables[t][m];
+            if (o.sel <= 0)
+                continue;
+            each_end(stations, o.nam1, o.nam2, true, true, [&](int i) { ++sc[i][t]; });
+            const int from = t == 0 ? static_cast<int>(stations.find(o.nam1).size()) : 0;
+            // Directions count at the point they run to only.
+            each_end(targets, o.nam1, o.nam2, t < 2, true, [&](int k) {
                 ++tc[k][t];
-                if (t == 0)
-                    for (int i = 0; i < maxsta; ++i)
-                        if (sta[i].sel > 0 && same(sta[i].nam, o.nam1))
-                            ++fromsta[k];
-            }
-        ++ntar;
-        if (tar[k].sel == 1)
-            ++ntar_known;
-    }
+                fromsta[k] += from;
+            });
+        }
 
     if (pfb->decision("Do you want a file report on number of shots?", "Check Info"))
         write_chk(sc.get(), tc.get());

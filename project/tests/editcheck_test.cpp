@@ -1,6 +1,9 @@
 #include "editcheck_support.h"
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 using namespace editnet;
 
@@ -218,4 +221,133 @@ TEST_F(CheckEdit, OneDimensionalCheckListsOnlyWithDebug)
     const std::string text = listing();
     EXPECT_NE(text.find("H2  with selection 2 has     2 shots maximum\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n3 targets (known 1) and 2 shots\n\n"), std::string::npos) << text;
+}
+
+namespace {
+
+// The name check and the shot counts as plain comparisons of every pair,
+// the way they read, for random tables full of equal names.
+struct Pairwise {
+    struct Entry {
+        std::string name;
+        int sel;
+    };
+    std::vector<Entry> sta, tar;
+    std::vector<std::string> messages;
+
+    void check_name(const std::vector<Obs>& dir1)
+    {
+        auto negate = [](int& sel) { sel = -sel; };
+        for (std::size_t i = 0; i < sta.size(); ++i) {
+            for (std::size_t j = i + 1; j < sta.size(); ++j)
+                if (sta[j].sel >= 0 && sta[i].name == sta[j].name) {
+                    messages.push_back("check_name: " + sta[i].name + " appears twice in the station list");
+                    negate(sta[i].sel == 1 ? sta[j].sel : sta[i].sel);
+                }
+            for (Entry& t : tar)
+                if (t.name == sta[i].name) {
+                    messages.push_back("check_name: " + sta[i].name + " appears twice");
+                    bool sighted = false;
+                    for (const Obs& o : dir1)
+                        sighted = sighted || o.from == sta[i].name;
+                    if (!sighted && sta[i].sel >= 0)
+                        negate(sta[i].sel);
+                    if (sighted && t.sel >= 0)
+                        t.sel = -1;
+                }
+        }
+        for (std::size_t i = 0; i < tar.size(); ++i)
+            for (std::size_t j = i + 1; j < tar.size(); ++j)
+                if (tar[j].sel >= 0 && tar[i].name == tar[j].name) {
+                    messages.push_back("check_name: " + tar[i].name + " appears twice in the target list");
+                    (tar[i].sel == 1 ? tar[j].sel : tar[i].sel) = -1;
+                }
+    }
+
+    // The report's lines: shots per station and target and kind.
+    std::string report(const std::array<const std::vector<Obs>*, 4>& tables) const
+    {
+        auto line = [](const Entry& e, const std::array<int, 4>& c) {
+            char buf[80];
+            if (e.sel > 0)
+                std::snprintf(buf, sizeof buf, "%s   %5d shots     %4d%4d%4d%4d\n", e.name.c_str(),
+                              c[0] + c[1] + c[2] + c[3], c[0], c[1], c[2], c[3]);
+            else
+                std::snprintf(buf, sizeof buf, "%s   \n", e.name.c_str());
+            return std::string(buf);
+        };
+        std::string text = "\nChecking Edits for net.out\n\nStations\n";
+        for (const Entry& e : sta) {
+            std::array<int, 4> c{};
+            for (int t = 0; t < 4; ++t)
+                for (const Obs& o : *tables[t])
+                    c[t] += e.sel > 0 && o.sel > 0 && (o.from == e.name || o.to == e.name);
+            text += line(e, c);
+        }
+        text += "\nTargets\n";
+        for (const Entry& e : tar) {
+            std::array<int, 4> c{};
+            for (int t = 0; t < 4; ++t)
+                for (const Obs& o : *tables[t])
+                    c[t] += e.sel > 0 && o.sel > 0 && (o.to == e.name || (t < 2 && o.from == e.name));
+            text += line(e, c);
+        }
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(CheckEdit, NameCheckAndShotCountsAgreeWithComparingEveryPair)
+{
+    const char* const names[] = {"A", "B", "C", "D"};
+    std::mt19937 rng(16);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        // Every other round keeps the selections to known and unused, so
+        // that the 3-D check writes its report without asking for more.
+        const bool threeD = round % 2 == 1;
+        const int sels[] = {-1, 0, 1, 2};
+        Pairwise ref;
+        stations.clear();
+        targets.clear();
+        for (int i = pick(6); i > 0; --i) {
+            stations.push_back({names[pick(4)], {}, {}, 1, sels[pick(threeD ? 3 : 4)]});
+            ref.sta.push_back({stations.back().name, stations.back().sel});
+        }
+        for (int k = pick(6); k > 0; --k) {
+            targets.push_back({names[pick(4)], {}, sels[pick(threeD ? 3 : 4)]});
+            ref.tar.push_back({targets.back().name, targets.back().sel});
+        }
+        // Observations may name a point no list holds ("Z").
+        auto end = [&] { return std::string(pick(5) == 4 ? "Z" : names[pick(4)]); };
+        std::vector<Obs>* tables[] = {&dist, &difh, &dir1, &dir2};
+        const int kinds[] = {1, 3, 4, 5};
+        for (int t = 0; t < 4; ++t) {
+            tables[t]->clear();
+            for (int m = pick(6); m > 0; --m)
+                tables[t]->push_back({end(), end(), 10.0, 0.001, pick(3) == 0 ? -kinds[t] : kinds[t]});
+        }
+        ref.check_name(dir1);
+        rec.messages.clear();
+        build(threeD ? 3 : 2);
+        answers({1});
+        std::remove("project.chk");
+        p->check_edit();
+
+        std::vector<std::string> seen;
+        for (const std::string& m : rec.messages)
+            if (m.rfind("check_name: ", 0) == 0)
+                seen.push_back(m);
+        EXPECT_EQ(seen, ref.messages);
+        if (threeD) {
+            EXPECT_EQ(testsupport::readBytes(dir / "project.chk"), ref.report({&dist, &difh, &dir1, &dir2}));
+        } else {
+            for (std::size_t i = 0; i < ref.sta.size(); ++i)
+                EXPECT_EQ(p->sta[i].sel, ref.sta[i].sel) << "station " << i;
+            for (std::size_t k = 0; k < ref.tar.size(); ++k)
+                EXPECT_EQ(p->tar[k].sel, ref.tar[k].sel) << "target " << k;
+        }
+    }
 }
