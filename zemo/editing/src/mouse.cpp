@@ -238,6 +238,7 @@ void ViewMouse::endTool(MouseEffects& fx)
 {
     fx.release = true;
     fx.cursor = curArrow;
+    fx.toolEnded = true;
     doc_.gMode = modeSelect;
 }
 

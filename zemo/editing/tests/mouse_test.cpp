@@ -99,6 +99,7 @@ TEST_F(Mouse, ShiftKeepsAPlacementToolButTheBorderStripEndsIt)
         EXPECT_EQ(doc.nNumTheos, c.added) << c.h << "," << c.v << " shift " << c.shift;
         EXPECT_EQ(doc.gMode, c.modeAfter) << c.h << "," << c.v << " shift " << c.shift;
         EXPECT_EQ(fx.release, c.modeAfter == modeSelect);
+        EXPECT_EQ(fx.toolEnded, c.modeAfter == modeSelect);
     }
 }
 

@@ -83,6 +83,7 @@ struct MouseEffects {
     bool checkViewItems = false;          // the Layout check marks follow the switches
     Redraw redraw = Redraw::None;
     int dialog = 0;                       // template of the dialog to run, 0 none
+    bool toolEnded = false;               // back in the selection mode
 };
 
 struct MouseInput {

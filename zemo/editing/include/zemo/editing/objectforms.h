@@ -11,6 +11,13 @@
 
 namespace zemo::editing {
 
+// Captions and help contexts of the dialogs (templates in mouse.h).
+inline constexpr const char* kTheoInfoCaption = "Theodolite Info";
+inline constexpr const char* kPointInfoCaption = "Point Info";
+inline constexpr const char* kSBarInfoCaption = "Scale Bar Info";
+inline constexpr const char* kEllipseCaption = "Ellipse Data";
+constexpr int helpTheoInfo = 246, helpPointInfo = 247, helpSBarInfo = 248;
+
 constexpr int kTheoNameMax = 8, kPointNameMax = 8, kSBarNameMax = 7, kAbbrevMax = 4;
 constexpr int kPosTheoMax = 2;        // digits of position and theodolite numbers
 constexpr int kPointLumpMax = 2;      // characters of a point's lump index
