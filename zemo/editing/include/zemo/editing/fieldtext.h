@@ -1,0 +1,30 @@
+// Texts of dialog fields: values formatted the way the dialogs show them and
+// read back the way they store them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zemo::editing {
+
+// printf-style formatting into a string.
+std::string Format(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// The whole text as one finite number (surrounding blanks allowed), else
+// nothing: a typing slip never becomes a value.
+std::optional<double> ReadNumber(const std::string& text);
+// The whole text as an integer in the int range, else nothing.
+std::optional<int> ReadInteger(const std::string& text);
+// The integer the text begins with (after blanks), else nothing; what
+// follows it is ignored.
+std::optional<int> ReadLeadingInteger(const std::string& text);
+
+// Whether every text reads as a number: what enables OK of a form.
+bool AllNumbers(const std::vector<std::string>& texts);
+
+} // namespace zemo::editing

@@ -1,0 +1,245 @@
+#include "zemo/editing/objectforms.h"
+
+#include "zemo/editing/fieldtext.h"
+
+#include <algorithm>
+
+namespace zemo::editing {
+
+int StatusCode(int coordStat, int k) { return (coordStat >> (2 * k)) & 3; }
+
+int CoordStatFromCodes(const int* codes, int count)
+{
+    int stat = 0;
+    for (int k = 0; k < count; ++k) {
+        if (codes[k] == statFix)
+            stat |= 1 << (2 * k + 1);
+        else if (codes[k] == statWgt)
+            stat |= 1 << (2 * k);
+    }
+    return stat;
+}
+
+namespace {
+
+char axisLetter(const zemoMDIClient& doc, int k)
+{
+    const int set = doc.axisType == 1 ? 1 : 0;
+    return doc.label[3 * set + k];
+}
+
+std::string coordText(double v) { return Format("%-10.3lf", v); }
+
+// The selected slot: the low 16 bits of the selection.
+int selectedSlot(const zemoMDIClient& doc)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(doc.selection) & 0xFFFFu);
+}
+
+template <class Form>
+void loadCommon(const zemoMDIClient& doc, const COMMON& rec, Form& f)
+{
+    f.name = rec.name;
+    f.abbrev = rec.abbrev;
+    const double c[3] = {rec.xReal, rec.yReal, rec.zReal};
+    for (int k = 0; k < 3; ++k) {
+        f.coord[static_cast<size_t>(k)] = coordText(c[k]);
+        f.valueLabel[static_cast<size_t>(k)] = ValueLabel(doc, k);
+    }
+}
+
+// Name, abbreviation and the coordinates pulled into the document's limits.
+void storeCommon(const zemoMDIClient& doc, COMMON& rec, const std::string& name, int nameMax,
+                 const std::string& abbrev, const std::array<std::string, 3>& coord)
+{
+    CopyBounded(rec.name, name, nameMax);
+    CopyBounded(rec.abbrev, abbrev, kAbbrevMax);
+    double* c[3] = {&rec.xReal, &rec.yReal, &rec.zReal};
+    const double lo[3] = {doc.xMin, doc.yMin, doc.zMin}, hi[3] = {doc.xMax, doc.yMax, doc.zMax};
+    for (int k = 0; k < 3; ++k) {
+        if (auto v = ReadNumber(coord[static_cast<size_t>(k)])) {
+            double x = *v;
+            if (x < lo[k])
+                x = lo[k];
+            if (x > hi[k])
+                x = hi[k];
+            *c[k] = x;
+        }
+    }
+}
+
+void setNumber(double& field, const std::string& text)
+{
+    if (auto v = ReadNumber(text))
+        field = *v;
+}
+
+void setInteger(int& field, const std::string& text)
+{
+    if (auto v = ReadInteger(text))
+        field = *v;
+}
+
+// Position and theodolite numbers above two digits would overrun the
+// stations' eight-character labels.
+void setPairNumber(int& field, const std::string& text)
+{
+    auto v = ReadInteger(text);
+    if (v && *v >= -9 && *v <= 99)
+        field = *v;
+}
+
+} // namespace
+
+std::string ValueLabel(const zemoMDIClient& doc, int k)
+{
+    return Format("%c value", axisLetter(doc, k));
+}
+
+std::string RotateLabel(const zemoMDIClient& doc, int k)
+{
+    return Format("%c rotate", axisLetter(doc, k));
+}
+
+std::string PlaneLabel(const zemoMDIClient& doc, int r)
+{
+    static constexpr int rows[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    return Format("%c-%c Plane", axisLetter(doc, rows[r][0]), axisLetter(doc, rows[r][1]));
+}
+
+void TheoInfo::LumpIndexChanged(const std::string& text)
+{
+    if (auto v = ReadLeadingInteger(text))
+        tempLumpIndex = *v;
+}
+
+void PointInfo::LumpIndexChanged(const std::string& text)
+{
+    if (auto v = ReadLeadingInteger(text))
+        tempLumpIndex = *v;
+}
+
+TheoInfo LoadTheoInfo(const zemoMDIClient& doc)
+{
+    TheoInfo f;
+    for (int k = 0; k < 3; ++k) {
+        f.valueLabel[static_cast<size_t>(k)] = ValueLabel(doc, k);
+        f.rotateLabel[static_cast<size_t>(k)] = RotateLabel(doc, k);
+    }
+    const int i = selectedSlot(doc);
+    f.ellipseEnabled = doc.bValEllip;
+    if (!doc.liveTheo(i))
+        return f;
+    const THEODOLITE& t = doc.theoList[static_cast<size_t>(i)];
+    loadCommon(doc, t, f);
+    f.pos = Format("%1d", t.pos);
+    f.theo = Format("%1d", t.theo);
+    f.lumpIndex = Format("%d", t.lump_index);
+    const double r[3] = {t.xRotation, t.yRotation, t.zRotation};
+    for (int k = 0; k < 3; ++k)
+        f.rotation[static_cast<size_t>(k)] = coordText(r[k]);
+    for (int k = 0; k < 6; ++k)
+        f.status[static_cast<size_t>(k)] = StatusCode(t.coordStat, k);
+    f.tempLumpIndex = t.lump_index;
+    return f;
+}
+
+void StoreTheoInfo(zemoMDIClient& doc, const TheoInfo& f)
+{
+    const int i = selectedSlot(doc);
+    if (!doc.liveTheo(i))
+        return;
+    THEODOLITE& t = doc.theoList[static_cast<size_t>(i)];
+    storeCommon(doc, t, f.name, kTheoNameMax, f.abbrev, f.coord);
+    setPairNumber(t.pos, f.pos);
+    setPairNumber(t.theo, f.theo);
+    setNumber(t.xRotation, f.rotation[0]);
+    setNumber(t.yRotation, f.rotation[1]);
+    setNumber(t.zRotation, f.rotation[2]);
+    t.coordStat = CoordStatFromCodes(f.status.data(), 6);
+    t.lump_index = f.tempLumpIndex;
+}
+
+PointInfo LoadPointInfo(const zemoMDIClient& doc)
+{
+    PointInfo f;
+    for (int k = 0; k < 3; ++k)
+        f.valueLabel[static_cast<size_t>(k)] = ValueLabel(doc, k);
+    const int i = selectedSlot(doc);
+    f.ellipseEnabled = doc.bValEllip;
+    if (!doc.livePoint(i))
+        return f;
+    const OBJECTPOINT& p = doc.pointList[static_cast<size_t>(i)];
+    loadCommon(doc, p, f);
+    f.lumpIndex = Format("%d", p.lump_index);
+    for (int k = 0; k < 3; ++k)
+        f.status[static_cast<size_t>(k)] = StatusCode(p.coordStat, k);
+    f.tempLumpIndex = p.lump_index;
+    return f;
+}
+
+void StorePointInfo(zemoMDIClient& doc, const PointInfo& f)
+{
+    const int i = selectedSlot(doc);
+    if (!doc.livePoint(i))
+        return;
+    OBJECTPOINT& p = doc.pointList[static_cast<size_t>(i)];
+    storeCommon(doc, p, f.name, kPointNameMax, f.abbrev, f.coord);
+    p.coordStat = CoordStatFromCodes(f.status.data(), 3);
+    p.lump_index = f.tempLumpIndex;
+}
+
+SBarInfo LoadSBarInfo(const zemoMDIClient& doc)
+{
+    SBarInfo f;
+    for (int k = 0; k < 3; ++k)
+        f.valueLabel[static_cast<size_t>(k)] = ValueLabel(doc, k);
+    const int i = selectedSlot(doc);
+    if (!doc.liveSBar(i))
+        return f;
+    const SCALEBAR& s = doc.sbarList[static_cast<size_t>(i)];
+    loadCommon(doc, s, f);
+    f.name = f.name.substr(0, kSBarNameMax);
+    f.length = Format("%-10.3lf", s.length);
+    f.sdLength = Format("%-10.7lf", s.SDLength);
+    f.azimuth = Format("%-d", s.azimuth);
+    f.vertAngle = Format("%-d", s.vertAngle);
+    return f;
+}
+
+void StoreSBarInfo(zemoMDIClient& doc, const SBarInfo& f)
+{
+    const int i = selectedSlot(doc);
+    if (!doc.liveSBar(i))
+        return;
+    SCALEBAR& s = doc.sbarList[static_cast<size_t>(i)];
+    storeCommon(doc, s, f.name, kSBarNameMax, f.abbrev, f.coord);
+    setNumber(s.length, f.length);
+    setNumber(s.SDLength, f.sdLength);
+    setInteger(s.azimuth, f.azimuth);
+    setInteger(s.vertAngle, f.vertAngle);
+}
+
+EllipseData LoadEllipseData(const zemoMDIClient& doc)
+{
+    EllipseData e;
+    for (int r = 0; r < 3; ++r)
+        e.plane[static_cast<size_t>(r)] = PlaneLabel(doc, r);
+    const int kind = static_cast<int>((static_cast<std::uint32_t>(doc.selection) >> 16) & 0xFFFFu);
+    const int i = selectedSlot(doc);
+    const COMMON* rec = nullptr;
+    if (kind == selTheo && doc.liveTheo(i))
+        rec = &doc.theoList[static_cast<size_t>(i)];
+    else if (kind == selPoint && doc.livePoint(i))
+        rec = &doc.pointList[static_cast<size_t>(i)];
+    if (!rec)
+        return e;
+    for (size_t r = 0; r < 3; ++r) {
+        e.A[r] = Format("%10.6lf", rec->A[r]);
+        e.B[r] = Format("%10.6lf", rec->B[r]);
+        e.phi[r] = Format("%8.2lf", rec->phi[r]);
+    }
+    return e;
+}
+
+} // namespace zemo::editing

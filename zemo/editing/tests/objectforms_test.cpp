@@ -1,0 +1,198 @@
+// "Theodolite Info", "Point Info", "Scale Bar Info" and "Ellipse Data".
+#include "zemo/editing/objectforms.h"
+
+#include <gtest/gtest.h>
+
+using namespace zemo;
+using namespace zemo::editing;
+
+namespace {
+
+class ObjectForms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(doc.CreateMemory());
+        t = doc.NewTheo("Theo1_0", "T10", 1, 0, 10, 20, 30, 1, 2, 3, kStatXFix);
+        p = doc.NewPoint("Point1", "P1", 40, 50, 60, kStatZApx);
+        s = doc.NewSBar("SBar1", "S1", 70, 80, 90, 1.5, 0.0001, 100, 90);
+        doc.theoList[0].lump_index = 3;
+    }
+    void select(int kind, int slot)
+    {
+        doc.selectType = kind;
+        doc.selection = (kind << 16) | slot;
+    }
+    THEODOLITE& T() { return doc.theoList[static_cast<size_t>(t)]; }
+    OBJECTPOINT& P() { return doc.pointList[static_cast<size_t>(p)]; }
+
+    zemoMDIClient doc;
+    int t = -1, p = -1, s = -1;
+};
+
+TEST_F(ObjectForms, TheodoliteFieldsShowTheRecordAndItsStatusRows)
+{
+    select(selTheo, t);
+    const TheoInfo f = LoadTheoInfo(doc);
+    EXPECT_EQ(f.name, "Theo1_0");
+    EXPECT_EQ(f.abbrev, "T10");
+    EXPECT_EQ(f.pos, "1");
+    EXPECT_EQ(f.theo, "0");
+    EXPECT_EQ(f.lumpIndex, "3");
+    EXPECT_EQ(f.coord[0], "10.000    ");
+    EXPECT_EQ(f.rotation[2], "3.000     ");
+    EXPECT_EQ(f.status[0], statFix);
+    for (int k = 1; k < 6; ++k)
+        EXPECT_EQ(f.status[static_cast<size_t>(k)], statUnk);
+    EXPECT_FALSE(f.ellipseEnabled);
+
+    // OK without a change stores the record as it was.
+    const THEODOLITE before = T();
+    StoreTheoInfo(doc, f);
+    EXPECT_EQ(T().coordStat, kStatXFix);
+    EXPECT_EQ(T().xReal, before.xReal);
+    EXPECT_EQ(T().zRotation, before.zRotation);
+    EXPECT_EQ(T().lump_index, 3);
+}
+
+TEST_F(ObjectForms, CoordinatesArePulledIntoTheLimits)
+{
+    select(selTheo, t);
+    struct Case {
+        const char* typed;
+        double stored;
+    };
+    const Case cases[] = {{"-5", doc.xMin}, {"500.5", doc.xMax}, {"0", 0}, {"500", 500},
+                          {"123.25", 123.25}, {"12x", 123.25}, {"", 123.25}};
+    for (const Case& c : cases) {
+        TheoInfo f = LoadTheoInfo(doc);
+        f.coord[0] = c.typed;
+        StoreTheoInfo(doc, f);
+        EXPECT_EQ(T().xReal, c.stored) << '"' << c.typed << '"';
+    }
+    doc.zMin = 100;
+    select(selPoint, p);
+    PointInfo f = LoadPointInfo(doc);
+    f.coord[2] = "-1e9";
+    StorePointInfo(doc, f);
+    EXPECT_EQ(P().zReal, 100);
+}
+
+TEST_F(ObjectForms, RadioRowsMakeTheStatusWord)
+{
+    select(selTheo, t);
+    TheoInfo f = LoadTheoInfo(doc);
+    f.status = {statUnk, statWgt, statUnk, statUnk, statUnk, statFix};
+    StoreTheoInfo(doc, f);
+    EXPECT_EQ(T().coordStat, 4 + 2048);
+
+    select(selPoint, p);
+    PointInfo pf = LoadPointInfo(doc);
+    EXPECT_EQ(pf.status[2], statWgt);
+    pf.status = {statFix, statFix, statWgt};
+    StorePointInfo(doc, pf);
+    EXPECT_EQ(P().coordStat, kStatXFix | kStatYFix | kStatZApx);
+}
+
+TEST_F(ObjectForms, RowLabelsFollowTheAxisTypeWhileTheFieldsStayXYZ)
+{
+    doc.axisType = 1;
+    select(selTheo, t);
+    TheoInfo f = LoadTheoInfo(doc);
+    EXPECT_EQ(f.valueLabel, (std::array<std::string, 3>{"Z value", "X value", "Y value"}));
+    EXPECT_EQ(f.rotateLabel, (std::array<std::string, 3>{"Z rotate", "X rotate", "Y rotate"}));
+    f.coord = {"11", "22", "33"};
+    f.rotation = {"4", "5", "6"};
+    StoreTheoInfo(doc, f);
+    EXPECT_EQ(T().xReal, 11);
+    EXPECT_EQ(T().yReal, 22);
+    EXPECT_EQ(T().zReal, 33);
+    EXPECT_EQ(T().xRotation, 4);
+    EXPECT_EQ(T().zRotation, 6);
+
+    doc.axisType = 0;
+    EXPECT_EQ(LoadPointInfo(doc).valueLabel[0], "X value");
+    EXPECT_EQ(PlaneLabel(doc, 1), "X-Z Plane");
+    doc.axisType = 1;
+    EXPECT_EQ(PlaneLabel(doc, 0), "Z-X Plane");
+}
+
+TEST_F(ObjectForms, NamesAreBoundedAndNumbersKeptWhenUnreadable)
+{
+    select(selTheo, t);
+    TheoInfo f = LoadTheoInfo(doc);
+    f.name = "LongerThan8";
+    f.abbrev = "ABCDE";
+    f.pos = "100";   // three digits would overrun the station labels
+    f.theo = "12";
+    f.rotation[0] = "abc";
+    f.LumpIndexChanged("7");
+    f.LumpIndexChanged("x");   // no integer at its start: the last value stays
+    f.LumpIndexChanged("12ab");
+    StoreTheoInfo(doc, f);
+    EXPECT_STREQ(T().name, "LongerTh");
+    EXPECT_STREQ(T().abbrev, "ABCD");
+    EXPECT_EQ(T().pos, 1);
+    EXPECT_EQ(T().theo, 12);
+    EXPECT_EQ(T().xRotation, 1);
+    EXPECT_EQ(T().lump_index, 12);
+
+    select(selSBar, s);
+    SBarInfo b = LoadSBarInfo(doc);
+    EXPECT_EQ(b.length, "1.500     ");
+    EXPECT_EQ(b.sdLength, "0.0001000 ");
+    EXPECT_EQ(b.azimuth, "100");
+    EXPECT_EQ(b.vertAngle, "90");
+    EXPECT_FALSE(b.ellipseEnabled);
+    b.name = "EightChr";
+    b.azimuth = "12.5";   // not an integer
+    b.length = "2";
+    b.coord[1] = "600";
+    StoreSBarInfo(doc, b);
+    const SCALEBAR& bar = doc.sbarList[static_cast<size_t>(s)];
+    EXPECT_STREQ(bar.name, "EightCh");
+    EXPECT_EQ(bar.azimuth, 100);
+    EXPECT_EQ(bar.length, 2);
+    EXPECT_EQ(bar.yReal, doc.yMax);
+}
+
+TEST_F(ObjectForms, CancelAfterEditingLeavesRecordAndChangedMark)
+{
+    select(selPoint, p);
+    const OBJECTPOINT before = P();
+    PointInfo f = LoadPointInfo(doc);
+    f.name = "Other";
+    f.coord = {"1", "2", "3"};
+    f.status = {statFix, statFix, statFix};
+    f.LumpIndexChanged("9");
+    // Cancel: the edited fields are dropped.
+    EXPECT_STREQ(P().name, before.name);
+    EXPECT_EQ(P().xReal, before.xReal);
+    EXPECT_EQ(P().coordStat, before.coordStat);
+    EXPECT_EQ(P().lump_index, before.lump_index);
+    EXPECT_FALSE(doc.bFileDirty);
+}
+
+TEST_F(ObjectForms, EllipseDataAfterACalculation)
+{
+    select(selPoint, p);
+    EXPECT_FALSE(LoadPointInfo(doc).ellipseEnabled);
+    P().A[0] = 0.0123456789;
+    P().B[2] = 1.5;
+    P().phi[1] = 123.456;
+    doc.bValEllip = true;
+    doc.axisType = 0;
+    EXPECT_TRUE(LoadPointInfo(doc).ellipseEnabled);
+    const EllipseData e = LoadEllipseData(doc);
+    EXPECT_EQ(e.plane, (std::array<std::string, 3>{"X-Y Plane", "X-Z Plane", "Y-Z Plane"}));
+    EXPECT_EQ(e.A[0], "  0.012346");
+    EXPECT_EQ(e.B[2], "  1.500000");
+    EXPECT_EQ(e.phi[1], "  123.46");
+
+    select(selSBar, s);
+    const EllipseData none = LoadEllipseData(doc);
+    EXPECT_EQ(none.A[0], "");
+    EXPECT_EQ(none.plane[2], "Y-Z Plane");
+}
+
+} // namespace
