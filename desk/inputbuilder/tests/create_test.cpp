@@ -7,6 +7,8 @@
 #include "marlbank.h"
 #include "sorel.h"
 
+#include <cmath>
+#include <cstdio>
 #include <regex>
 
 using namespace buildertest;
@@ -256,6 +258,78 @@ TEST_F(Create, NoDataOrNoNameWritesNothing)
     form->Create();
     EXPECT_TRUE(fs::is_empty(native("KALMOR/ADJUST/NET")));
     EXPECT_EQ(form->Tarn(), "");
+}
+
+} // namespace
+
+namespace {
+
+struct TruePoint {
+    const char* name;
+    double x, y, z;
+};
+const TruePoint kStations[] = {{"S1", 1000, 1000, 100}, {"S2", 1060, 1000, 101}, {"S3", 1030, 1050, 99.5}};
+const TruePoint kTargets[] = {{"T1", 1010.123, 1020.456, 102.5}, {"T2", 1045.5, 1012.25, 98.75},
+                              {"T3", 1025.75, 1035.125, 104.0}, {"T4", 1052.0, 1040.5, 100.25}};
+
+std::string fixed5(double v)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%.5f", v);
+    return b;
+}
+
+// Station S3 read no zenith angles: the reduction wrote 0 for them.
+TEST_F(Create, DirectionsWithoutZenithsAreReadAsHorizontalDirectionsOnly)
+{
+    std::vector<std::string> redir, zenith, sdist;
+    const double gon = 200.0 / M_PI;
+    for (const TruePoint& s : kStations) {
+        redir.push_back(s.name);
+        zenith.push_back(s.name);
+        for (const TruePoint& t : kTargets) {
+            const double dx = t.x - s.x, dy = t.y - s.y, dz = t.z - s.z;
+            double dir = std::atan2(dx, dy) * gon;
+            if (dir < 0)
+                dir += 400;
+            redir.push_back(std::string(t.name) + " " + fixed5(dir));
+            const double z = std::string(s.name) == "S3" ? 0 : std::atan2(std::hypot(dx, dy), dz) * gon;
+            zenith.push_back(std::string(t.name) + " " + fixed5(z));
+            sdist.push_back(std::string(s.name) + " " + t.name + " " + fixed5(std::sqrt(dx * dx + dy * dy + dz * dz)));
+        }
+        redir.push_back("QUIT");
+        zenith.push_back("QUIT");
+    }
+    auto join = [](const std::vector<std::string>& l) {
+        std::string s;
+        for (const auto& x : l)
+            s += x + "\r\n";
+        return s;
+    };
+    form->tree.addFolder("TS", survey("K/DIRECT/SRV1", {{"REDIR.RES", join(redir)}, {"ZENITH.RES", join(zenith)}}));
+    spit(native("K/DIRECT/SRV1") / "SDIST.RES", join(sdist));
+    std::vector<std::string> known;
+    for (const TruePoint& t : kTargets)
+        known.push_back(std::string(t.name) + " " + fixed5(t.x + 0.02) + " " + fixed5(t.y - 0.02) + " " + fixed5(t.z + 0.02));
+    spit(driveD / "COORDS/PTS.TXT", join(known));
+    desk::SaveUserDbList({{"D:\\COORDS\\PTS.TXT", true}});
+    form->userDbFiles = desk::ReadUserDbList();
+    form->coordDirectorys = {{"User Defined", false}};
+    form->CheckCoordDirectory(0, true);
+    ui.script = {"net", "OK"};
+    form->Create();
+    ASSERT_EQ(form->panel3, "Input file completed");
+    spit(native("KALMOR/ADJUST/NET") / "NET.PAR", lines({"Itermax 10", "Valstop 0.00001", "Dimension 3"}));
+    testsupport::WorkingDir cwd(native("KALMOR/ADJUST/NET"));
+    std::string path = (native("KALMOR/ADJUST/NET") / "NET.INP").string();
+    EXPECT_EQ(sorel_start(path.data()), 0);
+    // The run's summary counts what was read; S3 itself can not be placed
+    // without vertical angles, so the run stops after it.
+    sorel_go(1);
+    sorel_stop();
+    const std::string listing = slurp(native("KALMOR/ADJUST/NET") / "NET.out");
+    EXPECT_NE(listing.find("number of horizontal directions     12\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("number of vertical angles            8\n"), std::string::npos);
 }
 
 } // namespace
