@@ -36,36 +36,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto t = fuzz::freshScratch();
     SetErrorLogPath((t / "ERROR.LOG").string());
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const size_t split = text.find("\n=GEN=");
-    const std::string bdd = text.substr(0, split);
-    std::string gen;
-    if (split != std::string::npos) {
-        const size_t from = text.find('\n', split + 1);
-        gen = from == std::string::npos ? std::string() : text.substr(from + 1);
-    }
+    const auto [bdd, gen] = fuzz::splitAtMarker(text, "=GEN=");
     fuzz::writeFile(t / "NET.BDD", bdd);
     fuzz::writeFile(t / "PTS.TXT", gen);
     fuzz::QuietUi ui;
     plat::setUi(&ui);
-    auto answered = [&ui] {
-        int total = 0;
-        for (const auto& [title, count] : ui.boxes)
-            total += count;
-        ui.boxes.clear();
-        return total;
-    };
 
     std::vector<desk::PointRec> list;
     const size_t b = desk::ReadBddFile(list, "T:\\", "NET.BDD");
     checkPoints(list, b, 4);
     FUZZ_CHECK(b <= lineCount(bdd));
-    FUZZ_CHECK(answered() <= 1);
+    FUZZ_CHECK(ui.taken() <= 1);
 
     std::vector<desk::PointRec> points;
     const size_t g = desk::ReadGenFile(points, "T:\\", "PTS.TXT");
     checkPoints(points, g, 3);
     FUZZ_CHECK(g <= lineCount(gen));
-    FUZZ_CHECK(answered() <= 1);
+    FUZZ_CHECK(ui.taken() <= 1);
 
     // The lookup over both files with every name of both, no database.
     desk::NetNames net;
@@ -81,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     desk::UpdateCoordData(net, names, names.size() - 1, {"", "T:\\NET.BDD", "T:\\PTS.TXT"}, 2, {""}, 0, {""}, 0);
     for (size_t i = 1; i <= net.nPoints; ++i)
         FUZZ_CHECK(net.Points[i].SourceKind == 3 || net.Points[i].SourceKind == 4);
-    answered();
+    ui.taken();
     plat::setUi(nullptr);
     return 0;
 }

@@ -1,14 +1,13 @@
 // Creating the input file set: gathering, known coordinates and the four
 // files, compared byte for byte with files laid out by hand.
 #include "builderFixture.h"
+#include "reducedNetwork.h"
 
 #include "DataTree.h"
 #include "basGeneral.h"
 #include "marlbank.h"
 #include "sorel.h"
 
-#include <cmath>
-#include <cstdio>
 #include <regex>
 
 using namespace buildertest;
@@ -260,58 +259,17 @@ TEST_F(Create, NoDataOrNoNameWritesNothing)
     EXPECT_EQ(form->Tarn(), "");
 }
 
-} // namespace
-
-namespace {
-
-struct TruePoint {
-    const char* name;
-    double x, y, z;
-};
-const TruePoint kStations[] = {{"S1", 1000, 1000, 100}, {"S2", 1060, 1000, 101}, {"S3", 1030, 1050, 99.5}};
-const TruePoint kTargets[] = {{"T1", 1010.123, 1020.456, 102.5}, {"T2", 1045.5, 1012.25, 98.75},
-                              {"T3", 1025.75, 1035.125, 104.0}, {"T4", 1052.0, 1040.5, 100.25}};
-
-std::string fixed5(double v)
-{
-    char b[64];
-    std::snprintf(b, sizeof b, "%.5f", v);
-    return b;
-}
-
 // Station S3 read no zenith angles: the reduction wrote 0 for them.
 TEST_F(Create, DirectionsWithoutZenithsAreReadAsHorizontalDirectionsOnly)
 {
-    std::vector<std::string> redir, zenith, sdist;
-    const double gon = 200.0 / M_PI;
-    for (const TruePoint& s : kStations) {
-        redir.push_back(s.name);
-        zenith.push_back(s.name);
-        for (const TruePoint& t : kTargets) {
-            const double dx = t.x - s.x, dy = t.y - s.y, dz = t.z - s.z;
-            double dir = std::atan2(dx, dy) * gon;
-            if (dir < 0)
-                dir += 400;
-            redir.push_back(std::string(t.name) + " " + fixed5(dir));
-            const double z = std::string(s.name) == "S3" ? 0 : std::atan2(std::hypot(dx, dy), dz) * gon;
-            zenith.push_back(std::string(t.name) + " " + fixed5(z));
-            sdist.push_back(std::string(s.name) + " " + t.name + " " + fixed5(std::sqrt(dx * dx + dy * dy + dz * dz)));
-        }
-        redir.push_back("QUIT");
-        zenith.push_back("QUIT");
-    }
-    auto join = [](const std::vector<std::string>& l) {
-        std::string s;
-        for (const auto& x : l)
-            s += x + "\r\n";
-        return s;
-    };
-    form->tree.addFolder("TS", survey("K/DIRECT/SRV1", {{"REDIR.RES", join(redir)}, {"ZENITH.RES", join(zenith)}}));
-    spit(native("K/DIRECT/SRV1") / "SDIST.RES", join(sdist));
-    std::vector<std::string> known;
-    for (const TruePoint& t : kTargets)
-        known.push_back(std::string(t.name) + " " + fixed5(t.x + 0.02) + " " + fixed5(t.y - 0.02) + " " + fixed5(t.z + 0.02));
-    spit(driveD / "COORDS/PTS.TXT", join(known));
+    const nettest::ResultFiles res = nettest::reducedNetwork("S3");
+    form->tree.addFolder("TS", survey("K/DIRECT/SRV1", {{"REDIR.RES", res.redir}, {"ZENITH.RES", res.zenith},
+                                                            {"SDIST.RES", res.sdist}}));
+    std::string known;
+    for (const nettest::TruePoint& t : nettest::kTargets)
+        known += std::string(t.name) + " " + nettest::fixed5(t.x + 0.02) + " " + nettest::fixed5(t.y - 0.02) + " " +
+                 nettest::fixed5(t.z + 0.02) + "\r\n";
+    spit(driveD / "COORDS/PTS.TXT", known);
     desk::SaveUserDbList({{"D:\\COORDS\\PTS.TXT", true}});
     form->userDbFiles = desk::ReadUserDbList();
     form->coordDirectorys = {{"User Defined", false}};

@@ -3,6 +3,7 @@
 #include "fieldForms.h"
 #include "folderTreeFixture.h"
 #include "inputForms.h"
+#include "reducedNetwork.h"
 #include "runnerForms.h"
 #include "tarnRunner.h"
 
@@ -19,8 +20,6 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-#include <cmath>
-#include <cstdio>
 
 using namespace foldertest;
 using desk::TreeButton;
@@ -159,22 +158,6 @@ TEST_F(FolderTreeTest, TheReductionScreensInputButtonOpensTheBuilder)
 }
 
 
-// An error-free network: three stations sighting four targets.
-struct TruePoint {
-    const char* name;
-    double x, y, z;
-};
-const TruePoint kStations[] = {{"S1", 1000, 1000, 100}, {"S2", 1060, 1000, 101}, {"S3", 1030, 1050, 99.5}};
-const TruePoint kTargets[] = {{"T1", 1010.123, 1020.456, 102.5}, {"T2", 1045.5, 1012.25, 98.75},
-                              {"T3", 1025.75, 1035.125, 104.0}, {"T4", 1052.0, 1040.5, 100.25}};
-
-std::string fixed5(double v)
-{
-    char b[64];
-    std::snprintf(b, sizeof b, "%.5f", v);
-    return b;
-}
-
 TEST_F(FolderTreeTest, TheMainRoadFromAReducedSurveyToARun)
 {
     // A short root: the adjustment refuses paths of 128 characters or more.
@@ -187,28 +170,14 @@ TEST_F(FolderTreeTest, TheMainRoadFromAReducedSurveyToARun)
     // The survey as the direction reduction leaves it (names padded to 14
     // columns, five decimals).
     const fs::path north = sample / "drive-d" / "KALMOR" / "BRIDGE" / "NORTH";
-    std::string redir, zenith;
-    const double gon = 200.0 / M_PI;
-    for (const TruePoint& st : kStations) {
-        redir += std::string(st.name) + "\r\n";
-        zenith += std::string(st.name) + "\r\n";
-        for (const TruePoint& t : kTargets) {
-            const double dx = t.x - st.x, dy = t.y - st.y, dz = t.z - st.z;
-            const double dir = std::fmod(std::atan2(dx, dy) * gon + 400, 400);
-            const std::string name = t.name + std::string(14 - std::string(t.name).size(), ' ');
-            redir += name + fixed5(dir) + "\r\n";
-            zenith += name + fixed5(std::atan2(std::hypot(dx, dy), dz) * gon) + "\r\n";
-        }
-        redir += "QUIT\r\n";
-        zenith += "QUIT\r\n";
-    }
-    spit(north / "DIRECT" / "SRV001" / "REDIR.RES", redir);
-    spit(north / "DIRECT" / "SRV001" / "ZENITH.RES", zenith);
+    const nettest::ResultFiles res = nettest::reducedNetwork();
+    spit(north / "DIRECT" / "SRV001" / "REDIR.RES", res.redir);
+    spit(north / "DIRECT" / "SRV001" / "ZENITH.RES", res.zenith);
     // The location's point database knows the targets, 2 cm off.
     const std::string db = (sample / "drive-d" / "KALMOR" / "COORD" / "NORTH").string() + "/";
     fs::create_directories(db);
     WriteCoordNew(db, "NORTH");
-    for (const TruePoint& t : kTargets)
+    for (const nettest::TruePoint& t : nettest::kTargets)
         marlbank::Databases().Update(db, marlbank::dbDim3, t.name, "1/12/26", t.x + 0.02, t.y - 0.02, t.z + 0.02);
     fs::create_directories(north / "ADJUST" / "SRV001");
 
