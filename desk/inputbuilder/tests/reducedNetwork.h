@@ -1,7 +1,9 @@
-// An error-free network as the reductions leave it: three stations sighting
-// four targets, with the direction, zenith and distance result files
-// computed here from the true coordinates.
+// The editors' error-free road network (three stations sighting four
+// targets) as the reductions leave it: the direction, zenith and distance
+// result files computed from the true coordinates.
 #pragma once
+
+#include "roadNetwork.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,13 +11,9 @@
 
 namespace nettest {
 
-struct TruePoint {
-    const char* name;
-    double x, y, z;
-};
-inline const TruePoint kStations[] = {{"S1", 1000, 1000, 100}, {"S2", 1060, 1000, 101}, {"S3", 1030, 1050, 99.5}};
-inline const TruePoint kTargets[] = {{"T1", 1010.123, 1020.456, 102.5}, {"T2", 1045.5, 1012.25, 98.75},
-                                     {"T3", 1025.75, 1035.125, 104.0}, {"T4", 1052.0, 1040.5, 100.25}};
+using roadtest::kStations;
+using roadtest::kTargets;
+using TruePoint = roadtest::Point;
 
 inline std::string fixed5(double v)
 {
@@ -34,15 +32,14 @@ struct ResultFiles {
 inline ResultFiles reducedNetwork(const std::string& noZenith = "")
 {
     ResultFiles r;
-    const double gon = 200.0 / M_PI;
     for (const TruePoint& s : kStations) {
         r.redir += std::string(s.name) + "\r\n";
         r.zenith += std::string(s.name) + "\r\n";
         for (const TruePoint& t : kTargets) {
             const double dx = t.x - s.x, dy = t.y - s.y, dz = t.z - s.z;
-            const std::string name = t.name + std::string(14 - std::string(t.name).size(), ' ');
-            r.redir += name + fixed5(std::fmod(std::atan2(dx, dy) * gon + 400, 400)) + "\r\n";
-            const double z = s.name == noZenith ? 0 : std::atan2(std::hypot(dx, dy), dz) * gon;
+            const std::string name = roadtest::pad(t.name, 14);
+            r.redir += name + fixed5(std::fmod(std::atan2(dx, dy) * roadtest::kGon + 400, 400)) + "\r\n";
+            const double z = s.name == noZenith ? 0 : std::atan2(std::hypot(dx, dy), dz) * roadtest::kGon;
             r.zenith += name + fixed5(z) + "\r\n";
             r.sdist += std::string(s.name) + " " + t.name + " " + fixed5(std::sqrt(dx * dx + dy * dy + dz * dz)) + "\r\n";
         }
