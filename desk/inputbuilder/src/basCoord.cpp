@@ -205,10 +205,10 @@ void UpdateCoordData(NetNames& net, const std::vector<std::string>& PointNames, 
                     to.SourceKind = hit->SourceKind;
                 }
         }
-        notFound[0] = std::to_string(notFound.size() - 1);
     });
     if (userDbs == StepOutcome::Leave)
         return;
+    notFound[0] = std::to_string(notFound.size() - 1);
 
     for (size_t f = 1; f <= nFolders; ++f)
         for (size_t t = 1; t <= nTypes; ++t) {

@@ -15,16 +15,15 @@ namespace desk {
 
 namespace {
 
-// A number with five decimals right-aligned in `width` (whole when longer).
+// A number with five decimals right-aligned in `width` (whole when longer),
+// through the number mask of that width.
 std::string num(double value, int width)
 {
-    static const char* const masks[] = {"0.00000", "0.00000", "###0.00000", "##0.00000", "#######0.00000",
-                                        "########0.00000"};
-    const char* mask = width >= 14   ? masks[5]
-                       : width >= 13 ? masks[4]
-                       : width >= 10 ? masks[3]
-                       : width >= 9  ? masks[2]
-                                     : masks[0];
+    const char* mask = width == 14   ? "########0.00000"
+                       : width == 13 ? "#######0.00000"
+                       : width == 10 ? "##0.00000"
+                       : width == 9  ? "###0.00000"
+                                     : "0.00000";
     return RightAlign(plat::formatMask(value, mask), width);
 }
 
