@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace fuzz {
@@ -38,6 +39,16 @@ inline void writeFile(const std::filesystem::path& p, std::string_view bytes) {
 inline std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// An input of two files: the text before a line starting with `marker`
+// ("=GEN=") and the text after that line (empty without the marker).
+inline std::pair<std::string, std::string> splitAtMarker(const std::string& text, const std::string& marker) {
+    const size_t cut = text.find("\n" + marker);
+    if (cut == std::string::npos)
+        return {text, {}};
+    const size_t next = text.find('\n', cut + 1);
+    return {text.substr(0, cut), next == std::string::npos ? std::string() : text.substr(next + 1)};
 }
 
 // What the sanitizers cannot see: a broken promise of the code under test.

@@ -19,6 +19,16 @@ public:
     std::map<std::string, int> boxes;
     int formatNotes = 0;
 
+    // The boxes shown since the last call, whatever their titles.
+    int taken()
+    {
+        int total = 0;
+        for (const auto& [title, count] : boxes)
+            total += count;
+        boxes.clear();
+        return total;
+    }
+
     plat::Answer msgBox(const std::string& text, const std::string& title, plat::Buttons buttons, plat::Icon,
                         bool) override
     {

@@ -48,13 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto t = fuzz::freshScratch();
     SetErrorLogPath((t / "ERROR.LOG").string());
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const size_t cut = text.find("\n=GPF=");
-    const std::string ini = text.substr(0, cut);
-    std::string gpf;
-    if (cut != std::string::npos) {
-        const size_t next = text.find('\n', cut + 1);
-        gpf = next == std::string::npos ? std::string() : text.substr(next + 1);
-    }
+    const auto [ini, gpf] = fuzz::splitAtMarker(text, "=GPF=");
     fuzz::writeFile(std::filesystem::path(plat::windowsDirNative()) / "kd_input.ini", ini);
     fuzz::writeFile(t / "P.GPF", gpf);
     gPathType = 1;

@@ -59,26 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::writeFile(t / "TRAK.RES", generic);
     fuzz::QuietUi ui;
     plat::setUi(&ui);
-    auto answered = [&ui] {
-        int total = 0;
-        for (const auto& [title, count] : ui.boxes)
-            total += count;
-        ui.boxes.clear();
-        return total;
-    };
 
     std::vector<desk::ResRec> angles;
     const size_t a = desk::ReadAngleRes(angles, "T:\\", "REDIR.RES", "ZENITH.RES");
     checkNames(angles, a);
     FUZZ_CHECK(a <= lineCount(redir));
-    FUZZ_CHECK(answered() <= 1);
+    FUZZ_CHECK(ui.taken() <= 1);
 
     std::vector<desk::ResRec> results;
     const size_t g = desk::ReadGenericRes(results, "T:\\", "TRAK.RES");
     checkNames(results, g);
     FUZZ_CHECK(g <= lineCount(generic));
     FUZZ_CHECK(g == 0 || results.size() == g + 1);
-    FUZZ_CHECK(answered() <= 1);
+    FUZZ_CHECK(ui.taken() <= 1);
     plat::setUi(nullptr);
     return 0;
 }

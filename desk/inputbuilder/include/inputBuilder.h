@@ -206,6 +206,39 @@ void AppendHeightObs(ObsSet<HeightObsRec>& set, NetNames& net, const std::vector
 size_t CombineAngleDist(std::vector<ResRec>& pairs, std::vector<ResRec>& angles, size_t& angleCount,
                         std::vector<ResRec>& distances, size_t& distanceCount);
 
+// ---- known coordinates --------------------------------------------------------
+
+// The earth radius of the height correction and the height from which a
+// .BDD point's Z is taken as it stands.
+inline constexpr double kGeodRadius = 6372508.025;
+inline constexpr double kGeodHeightLimit = 500.0;
+// The point kinds of lstCoordTypes by their number (1 benchmark .. 4 ideal).
+inline constexpr const char* kCoordKindNames[] = {"", "Benchmarks", "Monuments", "3 Dimensional", "Ideals"};
+// The number of a point kind's text, 0 for any other text.
+int CoordKind(const std::string& text);
+
+// A user's .BDD file (a title line, the bias line, then name X Y Z Yaw Pitch
+// Angle3 a line; kind 4, heights below 500 m corrected) and a generic point
+// file (name X Y Z, or seven fields; kind 3) into list 1..n. 0, with the
+// box that says why, for a missing file, no bias line or a bad line.
+size_t ReadBddFile(std::vector<PointRec>& list, const std::string& folder, const std::string& file);
+size_t ReadGenFile(std::vector<PointRec>& list, const std::string& folder, const std::string& file);
+// Adds to a height below 500 m the rise of the earth's sphere over the
+// tangent plane at (biasX, biasY), and biasZ.
+void Geod(PointRec& p, double biasX, double biasY, double biasZ);
+// Appends source 1..sourceCount after target 1..count.
+void AppendIdealData(std::vector<PointRec>& target, size_t& count, const std::vector<PointRec>& source,
+                     size_t sourceCount);
+// Gives the points of `net` their known coordinates: the user databases
+// first (the first file holding a name wins), then for the names still
+// unknown every ticked coordinate folder under gCoordPath and kind in turn,
+// the later one winning. A database kind sets only the coordinates it
+// stores (a benchmark its height, a monument its position).
+void UpdateCoordData(NetNames& net, const std::vector<std::string>& PointNames, size_t nNames,
+                     const std::vector<std::string>& UserDbNames, size_t UserDbCount,
+                     const std::vector<std::string>& CoordFolders, size_t nFolders,
+                     const std::vector<std::string>& CoordTypes, size_t nTypes);
+
 // Empty sets 1..Number for the five sections with observations; a section
 // whose Number is 0 keeps its sets. A bad Number goes to the error routine
 // and leaves the later sections as they were.
@@ -214,6 +247,39 @@ void InitObsArrays(ObservationSets& sets);
 // Gives every gathered observation the standard deviations of its entry.
 void ApplyWeights(ObservationSets& sets, const std::vector<InputTypeRec>& types, size_t count,
                   const WeightsTable& w);
+
+// ---- basInput: the input file and its master, summary and version files --------
+
+// The lines (without their CR LF) of the four files of one input set.
+struct InputFiles {
+    std::vector<std::string> inp, org, sum, ver;
+};
+
+// The eight lines that start both the .INP and the .ORG.
+std::vector<std::string> InputFileHeader(const std::string& project, const std::string& task,
+                                         const std::string& date);
+// The DATE text of the headers: short date, a blank, long time.
+std::string GeneralDate(const plat::DateTime& t);
+// Starts the .INP and the .ORG of `files` afresh with the header.
+void WriteInputHeader(InputFiles& files, const std::string& project, const std::string& task,
+                      const std::string& date);
+// The summary: the counts of observations to every point, "*" where a
+// count is 1.
+std::vector<std::string> WriteSummaryHeader(const std::string& folder, const std::string& inputName,
+                                            const NetNames& net, const std::string& project,
+                                            const std::string& task, const std::string& date);
+// The version file of a master input file: its eight sections, empty.
+std::vector<std::string> VersionFileLines();
+// All four files of the gathered data, entries 1..count of `types` giving
+// the order of the observation sets. Fields are placed at their columns;
+// one that would touch the text before it gets one blank in front.
+InputFiles BuildInputFiles(const std::vector<InputTypeRec>& types, size_t count, const ObservationSets& obs,
+                           const NetNames& net, const std::string& folder, const std::string& inputName,
+                           const std::string& project, const std::string& task, const std::string& date);
+// Writes base.INP, .ORG, .SUM and .VER into `folder` as one set: all four
+// are complete under hidden names before they replace the earlier files
+// together. A failure (raised as RtError) leaves the earlier set as it was.
+void WriteInputSet(const std::string& folder, const std::string& base, const InputFiles& files);
 
 // ---- basInput: the tree, the user databases, the start folder -----------------
 
@@ -254,6 +320,8 @@ struct UserDbEntry {
     bool ticked = false;
 };
 inline constexpr size_t kUserDbMax = 16;
+// The longest point or station name the adjustment holds.
+inline constexpr size_t kMaxNameLength = 8;
 // Splits a "Names<n>" value: the flag is its last field, the path the text
 // before it, trimmed and spelled as written. False for a value without both.
 bool ParseUserDbValue(const std::string& value, UserDbEntry& entry);
@@ -310,6 +378,9 @@ public:
     NetNames net;   // the points and stations the gathered observations name
     std::vector<std::string> UserDbNames = std::vector<std::string>(1);
     size_t UserDbCount = 0;
+    // Gathered names longer than the adjustment holds, each with the folder
+    // it was first read from.
+    std::vector<std::pair<std::string, std::string>> longNames;
 
     InputTree tree;
     std::vector<std::string> inputItems;   // icmbInput, item i at i - 1
@@ -344,7 +415,9 @@ public:
     void SetPathType(int16_t type);
     void SaveProject();
     void OpenProject();
-    // Creation comes with the input-file writer; until then it refuses.
+    // Gathers, asks for the folder and the name, and writes the input file
+    // with its master, summary and version files as one set; on every way
+    // out the gathered data are dropped.
     void Create();
     // Gathers the observations of every folder of the tree into the sets;
     // false when it did not run to its end.

@@ -9,6 +9,7 @@
 #include "kalmor/fs.h"
 #include "kalmor/ui.h"
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 
@@ -478,9 +479,56 @@ void InputForm::Create()
         panel3 = "TARN input file NOT created";
         return;
     }
-    tell("Creating TARN input files is not available in this build.  Nothing was written.", "Create Input File",
-         plat::Icon::Exclamation);
-    panel3 = "TARN input file NOT created";
+    // Every creation gathers afresh and drops what it gathered, whichever way it ends.
+    struct Discard {
+        InputForm& f;
+        ~Discard()
+        {
+            f.UserDbNames.assign(1, {});
+            f.UserDbCount = 0;
+            f.longNames.clear();
+            f.obs = ObservationSets();
+            f.net = NetNames();
+            InitObsArrays(f.obs);
+        }
+    } discard{*this};
+
+    Step("frmInput-cmdCreate", [&] { SaveUserDbList(userDbFiles); });
+    if (!GatherData())
+        return;
+    if (!longNames.empty()) {
+        std::string text = "These names are longer than " + std::to_string(kMaxNameLength) +
+                           " characters, which the adjustment can not hold:";
+        for (const auto& [name, from] : longNames)
+            text += "\n" + name + " (in " + from + ")";
+        tell(text + "\nShorten them in the field data and reduce it again.  No file was written.", "Names Too Long",
+             plat::Icon::Exclamation);
+        panel3 = "TARN input file NOT created";
+        return;
+    }
+    if (!SetupCreateInput(net.nPoints, net.nStations)) {
+        panel3 = "No data";
+        return;
+    }
+    const std::string folder = lblDirectory;
+    const std::string inputName = GetInputFileName(folder);
+    if (inputName.empty())
+        return;
+    const std::string base = inputName.substr(0, inputName.find('.'));
+    const InputFiles files = BuildInputFiles(InputTypes, inputItems.size(), obs, net, folder, inputName, txtProject,
+                                             txtTask, GeneralDate(plat::localNow()));
+    if (Step("frmInput-cmdCreate", [&] { WriteInputSet(folder, base, files); }) != StepOutcome::Done) {
+        panel3 = "Error writing input file";
+        tell("Problem writing the input file " + folder + inputName +
+                 ".  The files of that name were left as they were.",
+             "Error Writing Input File", plat::Icon::Exclamation);
+        return;
+    }
+    lblFileName = inputName;
+    panel3 = "Input file completed";
+    tell("Input file completed", "Input File Creation", plat::Icon::Information);
+    editEnabled = true;
+    printEnabled = gPrinterPresent;
 }
 
 } // namespace desk
@@ -652,29 +700,39 @@ bool InputForm::GatherData()
                                 throw plat::RtError(err.number(), err.description() + " (folder " + folder + ")");
                             throw;
                         }
+                        for (size_t i = 1; i <= count && i < results.size(); ++i)
+                            for (const std::string* name : {&results[i].FromName, &results[i].ToName})
+                                if (name->size() > kMaxNameLength &&
+                                    std::find_if(longNames.begin(), longNames.end(),
+                                                 [&](const auto& l) { return l.first == *name; }) == longNames.end())
+                                    longNames.emplace_back(*name, folder);
                     }
                 }
         }
 
         // Known coordinates: the ticked folders and kinds, the ticked user databases.
-        std::vector<std::string> coordFolders;
+        std::vector<std::string> coordFolders(1), coordKinds(1);
         for (size_t i = 1; i < coordDirectorys.size(); ++i)
             if (coordDirectorys[i].ticked)
                 coordFolders.push_back(coordDirectorys[i].text);
+        if (coordFolders.size() > 1)
+            for (const CheckItem& kind : coordTypes)
+                if (kind.ticked)
+                    coordKinds.push_back(kind.text);
+        std::vector<std::string> pointNames(1);
+        for (size_t i = 1; i <= net.nPoints; ++i)
+            pointNames.push_back(net.Points[i].Name);
         UserDbNames.assign(1, {});
         UserDbCount = 0;
         if (!coordDirectorys.empty() && coordDirectorys[0].ticked)
             for (const auto& db : ReadUserDbList())
                 if (db.ticked) {
-                    UserDbNames.push_back(db.path);
+                    UserDbNames.push_back(plat::upper(db.path));
                     ++UserDbCount;
                 }
-        if ((UserDbCount >= 1 || !coordFolders.empty()) && dimension > 0) {
-            tell("Known coordinates from point databases and coordinate files can not be looked up in this "
-                 "build.  Untick the coordinate locations to gather without them.",
-                 "Known Coordinates", plat::Icon::Exclamation);
-            return;
-        }
+        if ((UserDbCount >= 1 || coordFolders.size() > 1) && dimension > 0)
+            UpdateCoordData(net, pointNames, net.nPoints, UserDbNames, UserDbCount, coordFolders,
+                            coordFolders.size() - 1, coordKinds, coordKinds.size() - 1);
         done = true;
     });
     return done;

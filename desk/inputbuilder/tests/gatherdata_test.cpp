@@ -101,14 +101,20 @@ TEST_F(GatherData, AZeroDistanceUnderLinearWeightsNamesItsFolder)
     EXPECT_EQ(form->obs.TrackerObs[1].Count, 0u);
 }
 
-TEST_F(GatherData, KnownCoordinatesAreRefusedUntilTheyCanBeLookedUp)
+TEST_F(GatherData, TickedUserDatabasesGiveKnownCoordinates)
 {
     const std::string theo = survey("K/DIRECT/SRV1", {{"REDIR.RES", kRedir}, {"ZENITH.RES", kZenith}});
     form->tree.addFolder("Theo", theo);
-    form->coordDirectorys.push_back({"BRIDGE\\NORTH", true});
-    ui.script = {"OK"};
-    EXPECT_FALSE(form->GatherData());
-    EXPECT_EQ(ui.count("msgbox", "can not be looked up in this build"), 1u);
+    spit(driveD / "C/pts.txt", lines({"B 1 2 3"}));
+    desk::SaveUserDbList({{"D:\\C\\pts.txt", true}, {"D:\\C\\UNTICKED.BDD", false}});
+    form->CheckCoordDirectory(0, true);
+    ASSERT_TRUE(form->GatherData());
+    // The path is read in upper case, as the screen's list is matched.
+    EXPECT_EQ(form->UserDbNames, (std::vector<std::string>{"", "D:\\C\\PTS.TXT"}));
+    EXPECT_EQ(form->net.Points[1].SourceKind, 0);
+    EXPECT_EQ(form->net.Points[2].SourceKind, 3);
+    EXPECT_DOUBLE_EQ(form->net.Points[2].Z, 3);
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 } // namespace

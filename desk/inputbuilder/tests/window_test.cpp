@@ -3,6 +3,13 @@
 #include "fieldForms.h"
 #include "folderTreeFixture.h"
 #include "inputForms.h"
+#include "reducedNetwork.h"
+#include "runnerForms.h"
+#include "tarnRunner.h"
+
+#include "DataTree.h"
+#include "kalmor/process.h"
+#include "marlbank.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -10,7 +17,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
+#include <QLineEdit>
 #include <QTreeWidget>
+
 
 using namespace foldertest;
 using desk::TreeButton;
@@ -145,6 +154,87 @@ TEST_F(FolderTreeTest, TheReductionScreensInputButtonOpensTheBuilder)
     });
     deskui::ShowReduce(&home, "D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001\\");
     EXPECT_TRUE(opened);
+    EXPECT_TRUE(home.isVisible());
+}
+
+
+TEST_F(FolderTreeTest, TheMainRoadFromAReducedSurveyToARun)
+{
+    // A short root: the adjustment refuses paths of 128 characters or more.
+    testsupport::ScratchDir scratch("kb");
+    const fs::path sample = scratch / "s";
+    ASSERT_TRUE(startSample(sample));
+    testsupport::WorkingDir here(sample / "drive-c");   // the adjustment's fixed-name reports
+    desk::DriverLibrary() = std::string(KALMOR_DIST_DIR "/") + plat::libraryFileName("sorel");
+
+    // The survey as the direction reduction leaves it (names padded to 14
+    // columns, five decimals).
+    const fs::path north = sample / "drive-d" / "KALMOR" / "BRIDGE" / "NORTH";
+    const nettest::ResultFiles res = nettest::reducedNetwork();
+    spit(north / "DIRECT" / "SRV001" / "REDIR.RES", res.redir);
+    spit(north / "DIRECT" / "SRV001" / "ZENITH.RES", res.zenith);
+    // The location's point database knows the targets, 2 cm off.
+    const std::string db = (sample / "drive-d" / "KALMOR" / "COORD" / "NORTH").string() + "/";
+    fs::create_directories(db);
+    WriteCoordNew(db, "NORTH");
+    for (const nettest::TruePoint& t : nettest::kTargets)
+        marlbank::Databases().Update(db, marlbank::dbDim3, t.name, "1/12/26", t.x + 0.02, t.y - 0.02, t.z + 0.02);
+    fs::create_directories(north / "ADJUST" / "SRV001");
+
+    deskui::frmMain home;
+    deskui::InstallFolderScreens(home);
+    deskui::InstallInputScreens(home);
+    home.show();
+    EXPECT_TRUE(home.Activated());
+
+    std::string location, input, startReturn, goReturn;
+    std::vector<std::string> created;
+    whenModal<deskui::frmInput>([&](deskui::frmInput* s) {
+        s->icmbInput->setCurrentIndex(s->icmbInput->findText("Theodolite"));
+        whenModal<deskui::frmTree>([&](deskui::frmTree* t) { t->button(TreeButton::OK)->click(); });
+        ui.script = {"OK"};   // the date check: the survey holds results only
+        s->cmdImport->click();
+        s->txtProject->setText("Bridge North");
+        s->txtTask->setText("Epoch 1");
+        for (QListWidget* l : {s->lstCoordDirectorys, s->lstCoordTypes})
+            for (int i = 0; i < l->count(); ++i)
+                if (l->item(i)->text() == "BRIDGE\\NORTH" || l->item(i)->text() == "3 Dimensional")
+                    l->item(i)->setCheckState(Qt::Checked);
+        whenModal<deskui::frmTree>([&](deskui::frmTree* t) {
+            location = t->windowTitle().toStdString() + "|" + t->lblDirectory->text().toStdString();
+            t->button(TreeButton::OK)->click();
+        });
+        ui.shown.clear();
+        ui.script = {"net", "OK"};
+        s->cmdCreate->click();
+        for (const auto& shown : ui.shown)
+            created.push_back(shown.title + "|" + shown.text);
+        EXPECT_TRUE(s->cmdEdit->isEnabled());
+        whenModal<deskui::frmTarn>([&](deskui::frmTarn* r) {
+            input = r->txtInput->text().toStdString();
+            ui.shown.clear();
+            ui.script.assign(60, "OK");
+            r->cmdTarn->click();
+            startReturn = r->lblStartReturn->text().toStdString();
+            goReturn = r->lblGoReturn->text().toStdString();
+            r->cmdHome->click();
+        });
+        s->cmdTarn->click();
+    });
+    home.cmdMain_Click(4);
+
+    const std::string adjust = "D:\\KALMOR\\BRIDGE\\NORTH\\ADJUST\\SRV001\\";
+    EXPECT_EQ(location, "TARN input file location|" + adjust);
+    EXPECT_EQ(created, (std::vector<std::string>{"Enter Input File Name|Enter TARN input file name",
+                                                 "Input File Creation|Input file completed"}));
+    for (const char* f : {"NET.INP", "NET.ORG", "NET.VER", "NET.SUM"})
+        EXPECT_TRUE(fs::exists(north / "ADJUST" / "SRV001" / f)) << f;
+    const std::string inp = slurp(north / "ADJUST" / "SRV001" / "NET.INP");
+    EXPECT_NE(inp.find("T1           1010.14300     1020.43600      102.52000\r\n"), std::string::npos) << inp;
+    EXPECT_EQ(input, adjust + "NET.INP");
+    EXPECT_EQ(startReturn, "0");
+    EXPECT_EQ(goReturn, "0");
+    EXPECT_EQ(ui.count("msgbox", "Tarn completed successfully!"), 1u);
     EXPECT_TRUE(home.isVisible());
 }
 

@@ -1,0 +1,293 @@
+// Creating the input file set: gathering, known coordinates and the four
+// files, compared byte for byte with files laid out by hand.
+#include "builderFixture.h"
+#include "reducedNetwork.h"
+
+#include "DataTree.h"
+#include "basGeneral.h"
+#include "marlbank.h"
+#include "sorel.h"
+
+#include <regex>
+
+using namespace buildertest;
+
+namespace {
+
+// The bias line: "BIAS" in columns 1-8, the values in 10-19, 22-31, 34-42.
+const std::string kBias = std::string("BIAS    ") + " " + "  1000.000" + "  " + "  1000.000" + "  " + "    0.500";
+
+class Create : public BuilderTest {
+protected:
+    std::unique_ptr<desk::InputForm> form;
+    std::string adjust;   // the folder the selector answers
+    std::vector<std::string> asked;
+
+    void SetUp() override
+    {
+        BuilderTest::SetUp();
+        gCoordPath = "D:\\KALMOR\\COORD\\";
+        spit(windows / "kd_datatype.ini", "[Data Types]\r\nEpochs=DIRECT TRACKER DIST LEVEL\r\n");
+        inputIni({"[Tracker]", "Number=1", "Name1=Laser", "Location1=TRACKER", "HAngle1=0.0005", "ZAngle1=0.0006",
+                  "SDist1=0.00002", "LHAngle1=0", "LZAngle1=0", "LinAngle1=0", "3dResFile=TOTALRES TRAK.RES",
+                  "[Total]", "Number=1", "Name1=TS", "Location1=DIRECT DIST", "HAngle1=0.0003", "ZAngle1=0.00035",
+                  "SDist1=0.0005", "HDist1=0", "LHAngle1=0", "LZAngle1=0", "LinAngle1=0", "[Height]", "Number=1",
+                  "Name1=Level", "Location1=LEVEL", "HDiff1=0.0002", "[Angle]", "Number=1", "Name1=Theo",
+                  "Location1=DIRECT", "HAngle1=0.0003", "ZAngle1=0.0004", "[Distance]", "Number=1", "Name1=EDM",
+                  "Location1=DIST", "SDist1=0.001", "HDist1=0", "[Gyro]", "Number=0", "[Offset]", "Number=0",
+                  "[DIRECT]", "3dResFile=ANGLERES REDIR.RES ZENITH.RES", "[DIST]",
+                  "3dResFile=DISTANCERES SDIST.RES", "[LEVEL]", "3dResFile=LEVELRES LEVEL.RES"});
+        adjust = folderD("KALMOR/ADJUST/NET");
+        desk::InputForm::Hooks hooks;
+        hooks.chooseFolder = [this](const std::string& caption, const std::string&) {
+            asked.push_back(caption);
+            return adjust;
+        };
+        form = std::make_unique<desk::InputForm>(hooks);
+        form->Load();
+        ASSERT_TRUE(form->loaded);
+        ASSERT_TRUE(form->weightsRead.ok);
+        form->txtProject = "Bridge";
+        form->txtTask = "Epoch 1";
+    }
+
+    std::string survey(const std::string& rel, std::vector<std::pair<std::string, std::string>> files)
+    {
+        const std::string f = folderD(rel);
+        for (const auto& [name, text] : files)
+            spit(native(rel) / name, text);
+        return f;
+    }
+
+    // The fixture network: every kind of observation, a folder without a
+    // zenith file, a zenith group of zeros, and every source of coordinates.
+    void network()
+    {
+        form->tree.addFolder("Laser", survey("K/TRACKER/SRV1", {{"TRAK.RES", lines({"T1 P5 10.5 99.5 25.5",
+                                                                                     "T2 P5 30 97 40.5",
+                                                                                     "T1 P7 20 98 30.25"})}}));
+        form->tree.addFolder("TS", survey("K/DIRECT/SRV3", {{"REDIR.RES", lines({"ST1", "P3 200.00000", "QUIT"})},
+                                                            {"ZENITH.RES", lines({"ST1", "P3 100.25000", "QUIT"})},
+                                                            {"SDIST.RES", lines({"ST1 P3 12.3456"})}}));
+        form->tree.addFolder("Level", survey("K/LEVEL/SRV1", {{"LEVEL.RES", lines({"P1 P2 0.1234"})}}));
+        form->tree.addFolder(
+            "Theo", survey("K/DIRECT/SRV1",
+                           {{"REDIR.RES", lines({"ST1", "P1 0.00000", "P2 100.00000", "QUIT", "ST2", "P1 50.00000",
+                                                 "P6 150.00000", "QUIT"})},
+                            {"ZENITH.RES", lines({"ST1", "P1 99.50000", "P2 100.50000", "QUIT", "ST2", "P1 0.00000",
+                                                  "P6 0.00000", "QUIT"})}}));
+        form->tree.addFolder("Theo", survey("K/DIRECT/SRV2", {{"REDIR.RES", lines({"ST3", "P4 25.00000", "QUIT"})}}));
+        form->tree.addFolder("EDM", survey("K/DIST/SRV1", {{"SDIST.RES", lines({"ST2 P6 45.6789"})}}));
+
+        spit(driveD / "COORDS/NET.BDD",
+             lines({"Bridge network", kBias, "P1 1000 2000 499.9 0 0 0", "P2 1100 2000 500.0 0 0 0"}));
+        spit(driveD / "COORDS/MORE.TXT", lines({"P3 3000 4000 105", "P4 3100.5 4000.25 106.125 1 2 3"}));
+        desk::SaveUserDbList({{"D:\\COORDS\\NET.BDD", true}, {"D:\\COORDS\\MORE.TXT", true}});
+        form->userDbFiles = desk::ReadUserDbList();
+        const fs::path db = driveD / "KALMOR/COORD/NORTH";
+        fs::create_directories(db);
+        WriteCoordNew(db.string() + "/", "NORTH");
+        marlbank::Databases().Update(db.string() + "/", marlbank::dbDim3, "P5", "1/2/99", 500, 600, 70);
+        marlbank::Databases().Update(db.string() + "/", marlbank::dbDim1, "P5", "1/2/99", 0, 0, 71.5);
+        marlbank::Databases().Update(db.string() + "/", marlbank::dbDim2, "P7", "1/2/99", 700, 800);
+
+        form->coordDirectorys = {{"User Defined", false}, {"BRIDGE\\NORTH", true}};
+        form->CheckCoordDirectory(0, true);
+        for (auto& kind : form->coordTypes)
+            kind.ticked = kind.text != "Ideals";
+    }
+
+    std::string file(const std::string& name) const { return slurp(native("KALMOR/ADJUST/NET") / name); }
+
+    // The expected file with its date and folder filled in.
+    std::string golden(const std::string& name, const std::string& date) const
+    {
+        std::string text = slurp(fs::path(KALMOR_TEST_DATA) / "create" / name);
+        for (const auto& [mark, value] : {std::pair<std::string, std::string>{"<DATE>", date}, {"<FOLDER>", adjust}})
+            for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+                text.replace(at, mark.size(), value);
+        return text;
+    }
+};
+
+std::string dateOf(const std::string& inp)
+{
+    std::smatch m;
+    const std::regex date("     DATE = (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)\r\n");
+    return std::regex_search(inp, m, date) ? m[1].str() : std::string();
+}
+
+TEST_F(Create, TheFourFilesOfTheNetworkAsLaidOutByHand)
+{
+    network();
+    ui.script = {"net.dat", "OK"};
+    form->Create();
+    ASSERT_EQ(ui.shown.size(), 2u) << ui.shown[0].text;
+    EXPECT_EQ(ui.shown[1].title, "Input File Creation");
+    EXPECT_EQ(ui.shown[1].text, "Input file completed");
+    EXPECT_EQ(asked, std::vector<std::string>{"TARN input file location"});
+
+    const std::string inp = file("NET.INP");
+    const std::string date = dateOf(inp);
+    ASSERT_FALSE(date.empty()) << inp;
+    EXPECT_EQ(inp, golden("NET.INP", date));
+    EXPECT_EQ(file("NET.ORG"), golden("NET.ORG", date));
+    EXPECT_EQ(file("NET.SUM"), golden("NET.SUM", date));
+    EXPECT_EQ(file("NET.VER"), golden("NET.VER", date));
+    // Nothing else is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(native("KALMOR/ADJUST/NET")), fs::directory_iterator()), 4);
+
+    // The screen hands the new file to the runner, then starts afresh.
+    EXPECT_EQ(form->Tarn(), adjust + "NET.INP");
+    EXPECT_EQ(form->panel3, "Input file completed");
+    EXPECT_TRUE(form->editEnabled);
+    EXPECT_EQ(form->net.nPoints, 0u);
+    EXPECT_EQ(form->obs.TrackerObs[1].Count, 0u);
+    EXPECT_EQ(form->UserDbCount, 0u);
+}
+
+TEST_F(Create, EveryLineSplitsIntoTheFieldsItsReaderTakes)
+{
+    network();
+    ui.script = {"net", "OK"};
+    form->Create();
+    const std::vector<std::string> l = plat::readLines(adjust + "NET.INP");
+    std::string section;
+    size_t observations = 0;
+    for (size_t i = 8; i < l.size(); ++i) {
+        std::vector<std::string> f;
+        const int n = Tokenize(f, l[i]);
+        if (n == 0)
+            continue;
+        if (section.empty() || f[1] == "END" || l[i] == "Control Information") {
+            section = f[1] == "END" ? std::string() : l[i];
+            continue;
+        }
+        if (section == "Theodolite Stations" || section == "Object Points")
+            EXPECT_TRUE(n == 1 || n == 4 || (n == 3 && f[1] == "1.00E+03")) << l[i];
+        else if (section == "Distances ")
+            EXPECT_TRUE(n == 4 || (n == 5 && f[5] == "T")) << l[i];
+        else if (section == "Height differences")
+            EXPECT_EQ(n, 4) << l[i];
+        else if (section == "Observations") {
+            EXPECT_EQ(n, 6) << l[i];
+            ++observations;
+        }
+    }
+    EXPECT_EQ(observations, 9u);
+
+    // The adjustment reads the file, a parameter file beside it.
+    spit(native("KALMOR/ADJUST/NET") / "NET.PAR", lines({"Itermax 5"}));
+    testsupport::WorkingDir cwd(native("KALMOR/ADJUST/NET"));
+    std::string path = (native("KALMOR/ADJUST/NET") / "NET.INP").string();
+    EXPECT_EQ(sorel_start(path.data()), 0);
+    sorel_stop();
+}
+
+TEST_F(Create, TwoCreationsDifferOnlyInTheDateAndANameIsCutAtItsDot)
+{
+    network();
+    ui.script = {"abc.dat", "OK"};
+    form->Create();
+    for (const char* ext : {".INP", ".ORG", ".SUM", ".VER"})
+        EXPECT_TRUE(fs::exists(native("KALMOR/ADJUST/NET") / (std::string("ABC") + ext))) << ext;
+    const std::string first = file("ABC.INP"), firstOrg = file("ABC.ORG");
+
+    ui.shown.clear();
+    ui.script = {"abc", "Yes", "OK"};
+    form->Create();
+    EXPECT_EQ(ui.count("msgbox", "File ABC.INP already exists in the choosen path!"), 1u);
+    const std::string second = file("ABC.INP");
+    const auto undated = [](std::string s, const std::string& date) { return s.replace(s.find(date), date.size(), ""); };
+    EXPECT_EQ(undated(second, dateOf(second)), undated(first, dateOf(first)));
+    EXPECT_EQ(undated(file("ABC.ORG"), dateOf(second)), undated(firstOrg, dateOf(first)));
+}
+
+TEST_F(Create, LongNamesAreRefusedWithTheirFoldersAndNothingIsWritten)
+{
+    const std::string theo = survey("K/DIRECT/SRV1", {{"REDIR.RES", lines({"STATION10", "P1 0", "POINT0009 10", "QUIT"})}});
+    const std::string edm = survey("K/DIST/SRV1", {{"SDIST.RES", lines({"ST1 POINT0009 12.5", "ST1 P1 10"})}});
+    form->tree.addFolder("Theo", theo);
+    form->tree.addFolder("EDM", edm);
+    ui.script = {"OK"};
+    form->Create();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Names Too Long");
+    const std::string& text = ui.shown[0].text;
+    EXPECT_NE(text.find("STATION10 (in " + theo + ")"), std::string::npos) << text;
+    EXPECT_NE(text.find("POINT0009 (in " + theo + ")"), std::string::npos) << text;
+    EXPECT_EQ(text.find(edm), std::string::npos) << text;
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(fs::is_empty(native("KALMOR/ADJUST/NET")));
+    EXPECT_TRUE(form->longNames.empty());
+}
+
+TEST_F(Create, AFailedWriteLeavesTheEarlierSetWhole)
+{
+    network();
+    ui.script = {"net", "OK"};
+    form->Create();
+    std::map<std::string, std::string> before;
+    for (const char* name : {"NET.INP", "NET.ORG", "NET.SUM", "NET.VER"})
+        before[name] = file(name);
+
+    // The summary can not be written: its temporary name is taken by a folder.
+    fs::create_directories(native("KALMOR/ADJUST/NET") / ".NET.SUM.new" / "x");
+    form->txtProject = "Changed";
+    ui.shown.clear();
+    ui.script = {"net", "Yes", "OK", "OK"};
+    form->Create();
+    EXPECT_EQ(ui.count("msgbox", "Input file completed"), 0u);
+    EXPECT_EQ(ui.count("msgbox", "were left as they were"), 1u);
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(file(name), bytes) << name;
+    EXPECT_FALSE(fs::exists(native("KALMOR/ADJUST/NET") / ".NET.INP.new"));
+    EXPECT_EQ(form->panel3, "Error writing input file");
+}
+
+TEST_F(Create, NoDataOrNoNameWritesNothing)
+{
+    ui.script = {"OK"};
+    form->Create();
+    EXPECT_EQ(ui.count("msgbox", "No observation data exists!"), 1u);
+    EXPECT_EQ(form->panel3, "No data");
+
+    network();
+    ui.script = {"<cancel>"};
+    form->Create();
+    EXPECT_TRUE(fs::is_empty(native("KALMOR/ADJUST/NET")));
+    EXPECT_EQ(form->Tarn(), "");
+}
+
+// Station S3 read no zenith angles: the reduction wrote 0 for them.
+TEST_F(Create, DirectionsWithoutZenithsAreReadAsHorizontalDirectionsOnly)
+{
+    const nettest::ResultFiles res = nettest::reducedNetwork("S3");
+    form->tree.addFolder("TS", survey("K/DIRECT/SRV1", {{"REDIR.RES", res.redir}, {"ZENITH.RES", res.zenith},
+                                                            {"SDIST.RES", res.sdist}}));
+    std::string known;
+    for (const nettest::TruePoint& t : nettest::kTargets)
+        known += std::string(t.name) + " " + nettest::fixed5(t.x + 0.02) + " " + nettest::fixed5(t.y - 0.02) + " " +
+                 nettest::fixed5(t.z + 0.02) + "\r\n";
+    spit(driveD / "COORDS/PTS.TXT", known);
+    desk::SaveUserDbList({{"D:\\COORDS\\PTS.TXT", true}});
+    form->userDbFiles = desk::ReadUserDbList();
+    form->coordDirectorys = {{"User Defined", false}};
+    form->CheckCoordDirectory(0, true);
+    ui.script = {"net", "OK"};
+    form->Create();
+    ASSERT_EQ(form->panel3, "Input file completed");
+    spit(native("KALMOR/ADJUST/NET") / "NET.PAR", lines({"Itermax 10", "Valstop 0.00001", "Dimension 3"}));
+    testsupport::WorkingDir cwd(native("KALMOR/ADJUST/NET"));
+    std::string path = (native("KALMOR/ADJUST/NET") / "NET.INP").string();
+    EXPECT_EQ(sorel_start(path.data()), 0);
+    // The run's summary counts what was read; S3 itself can not be placed
+    // without vertical angles, so the run stops after it.
+    sorel_go(1);
+    sorel_stop();
+    const std::string listing = slurp(native("KALMOR/ADJUST/NET") / "NET.out");
+    EXPECT_NE(listing.find("number of horizontal directions     12\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("number of vertical angles            8\n"), std::string::npos);
+}
+
+} // namespace
