@@ -58,8 +58,9 @@ void QtCanvas::line(int h1, int v1, int h2, int v2) { p_.drawLine(h1, v1, h2, v2
 
 void QtCanvas::rectangle(int left, int top, int right, int bottom)
 {
-    // Like the classic rectangle, the right and bottom edges lie inside.
-    p_.drawRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    // Like the classic rectangle, the outline ends one pixel inside the right
+    // and bottom coordinates (a one-pixel pen draws width + 1 columns).
+    p_.drawRect(left, top, right - 1 - left, bottom - 1 - top);
 }
 
 void QtCanvas::dot(int left, int top, int right, int bottom, Rgb outline, Rgb fill)
@@ -68,7 +69,7 @@ void QtCanvas::dot(int left, int top, int right, int bottom, Rgb outline, Rgb fi
     const QBrush oldBrush = p_.brush();
     p_.setPen(qColour(outline));
     p_.setBrush(qColour(fill));
-    p_.drawEllipse(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    p_.drawEllipse(left, top, right - 1 - left, bottom - 1 - top);
     p_.setPen(old);
     p_.setBrush(oldBrush);
 }

@@ -396,10 +396,13 @@ zemoClientWindow::zemoClientWindow(zemoDecoratedMDIFrame& frame) : frame_(frame)
     doc.SetScaleFactors(screen());
     doc.TrigInit();
     doc.statusMessage = [this](const std::string& text) { frame_.setMessage(QString::fromStdString(text)); };
+    // The print commands follow the active view.
+    connect(this, &QMdiArea::subWindowActivated, this, [this] { frame_.updateCommandEnabling(); });
 }
 
 zemoClientWindow::~zemoClientWindow()
 {
+    disconnect(this, nullptr, nullptr, nullptr);
     // The views read the document: they go first.
     for (auto*& c : child) {
         delete c;
@@ -641,12 +644,7 @@ void zemoClientWindow::CmImportFile()
     if (path.empty() || !pathFits(path))
         return;
     doc.ImportName = path;
-    if (!ReadTargetFile(doc, [this](int item, bool checked) {
-            if (QAction* a = frame_.menuAction(item)) {
-                a->setCheckable(true);
-                a->setChecked(checked);
-            }
-        })) {
+    if (!ReadTargetFile(doc, [this](int item, bool checked) { checkItem(item, checked); })) {
         infoBox("The target file " + path + " cannot be read.", kAppTitle, plat::Icon::Exclamation);
         return;
     }
@@ -820,14 +818,17 @@ void zemoClientWindow::UpdateViews()
         }
 }
 
+void zemoClientWindow::checkItem(int item, bool checked)
+{
+    if (QAction* a = frame_.menuAction(item)) {
+        a->setCheckable(true);
+        a->setChecked(checked);
+    }
+}
+
 void zemoClientWindow::checkViewItems()
 {
-    doc.CheckViewItems([this](int item, bool checked) {
-        if (QAction* a = frame_.menuAction(item)) {
-            a->setCheckable(true);
-            a->setChecked(checked);
-        }
-    });
+    doc.CheckViewItems([this](int item, bool checked) { checkItem(item, checked); });
 }
 
 } // namespace zemo

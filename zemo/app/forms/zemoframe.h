@@ -174,6 +174,8 @@ private:
     bool pathFits(const std::string& path);
     ScreenMetrics screen() const;
     void checkViewItems();
+    // The check mark of a layout menu item.
+    void checkItem(int item, bool checked);
     void refuse(int id);
 
     zemoDecoratedMDIFrame& frame_;

@@ -266,6 +266,11 @@ TEST_F(Frame, TheSampleProjectOpensUnchanged)
     // No listing beside it.
     EXPECT_FALSE(doc().bValFile);
     EXPECT_TRUE(ui.shown.size() == 1 && ui.shown[0].kind == "file");
+
+    // A view the user resizes marks the project changed.
+    client().child[kPlanView]->showNormal();
+    client().child[kPlanView]->resize(300, 200);
+    EXPECT_TRUE(doc().bFileDirty);
 }
 
 TEST_F(Frame, TheTextViewShowsTheListingBesideTheProject)

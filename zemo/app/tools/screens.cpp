@@ -3,6 +3,7 @@
 //   zemo_screens SAMPLE_HOME OUT_DIR
 // SAMPLE_HOME is a tree laid out by samples/install.sh.
 #include "zemoframe.h"
+#include "zemoviews.h"
 
 #include "kalmor/paths.h"
 #include "kalmor/ui.h"
@@ -39,8 +40,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zemo_screens: the sample project cannot be opened\n");
         return 1;
     }
-    // The plan view large, the others beside it.
+    // The four views side by side.
+    for (QMdiSubWindow* w : client.subWindowList())
+        w->showNormal();
     client.tileSubWindows();
+    client.setActiveSubWindow(client.child[0]);
     for (int i = 0; i < 30; ++i)
         QApplication::processEvents();
 
