@@ -36,6 +36,7 @@ namespace zemo {
 namespace {
 
 constexpr const char* kIdProperty = "zemoId";
+constexpr const char* kProjectFilter = "ZEMO Projects (*.SIM)|*.SIM|";
 
 int idOf(const QAction* a) { return a->property(kIdProperty).toInt(); }
 
@@ -72,6 +73,17 @@ QAction* makeToolAction(int entry, zemoDecoratedMDIFrame& frame, QObject* parent
     }
     QObject::connect(a, &QAction::triggered, &frame, [&frame, entry] { frame.command(entry); });
     return a;
+}
+
+// The one file dialog of the document's commands: the file name empty, the
+// filter set for each use; "" on Cancel.
+std::string fileDialog(plat::FileDialogRequest::Kind kind, const char* title, const char* filter)
+{
+    plat::FileDialogRequest r;
+    r.kind = kind;
+    r.title = title;
+    r.filter = filter;
+    return plat::ui().fileDialog(r);
 }
 
 void infoBox(const std::string& text, const std::string& title = kAppTitle,
@@ -563,11 +575,7 @@ void zemoClientWindow::CmFileOpen()
 {
     if (doc.bFileOpen && !closeDocument())
         return;
-    plat::FileDialogRequest r;
-    r.kind = plat::FileDialogRequest::Open;
-    r.title = "Open";
-    r.filter = "ZEMO Projects (*.SIM)|*.SIM|";
-    const std::string path = plat::ui().fileDialog(r);
+    const std::string path = fileDialog(plat::FileDialogRequest::Open, "Open", kProjectFilter);
     if (path.empty() || !pathFits(path))
         return;
     OpenSIMFile(path);
@@ -604,11 +612,7 @@ bool zemoClientWindow::CmSaveFile()
 
 bool zemoClientWindow::CmSaveAsFile()
 {
-    plat::FileDialogRequest r;
-    r.kind = plat::FileDialogRequest::Save;
-    r.title = "Save As";
-    r.filter = "ZEMO Projects (*.SIM)|*.SIM|";
-    const std::string chosen = plat::ui().fileDialog(r);
+    const std::string chosen = fileDialog(plat::FileDialogRequest::Save, "Save As", kProjectFilter);
     if (chosen.empty())
         return false;
     const std::string name = SaveAsName(chosen);
@@ -636,11 +640,8 @@ bool zemoClientWindow::writeProject()
 
 void zemoClientWindow::CmImportFile()
 {
-    plat::FileDialogRequest r;
-    r.kind = plat::FileDialogRequest::Open;
-    r.title = "Import Data File";
-    r.filter = "Target Files (*.TRG)|*.TRG|";
-    const std::string path = plat::ui().fileDialog(r);
+    const std::string path =
+        fileDialog(plat::FileDialogRequest::Open, "Import Data File", "Target Files (*.TRG)|*.TRG|");
     if (path.empty() || !pathFits(path))
         return;
     doc.ImportName = path;

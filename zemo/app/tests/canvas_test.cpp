@@ -1,29 +1,12 @@
+#include "qtapp.h"
 #include "zemocanvas.h"
 
 #include "zemo/applogic.h"
 #include "zemo/document.h"
 
-#include <QApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-class QtApp : public ::testing::Environment {
-public:
-    void SetUp() override { app_ = new QApplication(argc_, argv_); }
-    void TearDown() override { delete app_; }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "zemoapp_canvas";
-    char* argv_[2] = {name_, nullptr};
-    QApplication* app_ = nullptr;
-};
-::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new QtApp);
-
-} // namespace
 
 TEST(Resources, EveryPictureAndCursorIsThere)
 {

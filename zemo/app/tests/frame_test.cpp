@@ -1,3 +1,4 @@
+#include "qtapp.h"
 #include "zemoframe.h"
 #include "zemoviews.h"
 
@@ -5,7 +6,6 @@
 #include "kalmor/ui.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -24,18 +24,6 @@ using namespace zemo;
 using testsupport::readBytes;
 using testsupport::writeBytes;
 
-class QtApp : public ::testing::Environment {
-public:
-    void SetUp() override { app_ = new QApplication(argc_, argv_); }
-    void TearDown() override { delete app_; }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "zemoapp_test";
-    char* argv_[2] = {name_, nullptr};
-    QApplication* app_ = nullptr;
-};
-::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new QtApp);
 
 const fs::path kSamples =
     fs::path(KALMOR_TEST_DATA).parent_path().parent_path().parent_path().parent_path() /
