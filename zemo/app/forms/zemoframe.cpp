@@ -196,13 +196,15 @@ bool zemoApp::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // F1 on a highlighted menu item: the item is chosen, and the
-        // document window answers it with help instead of running it.
+        // document window answers it with help instead of running it (a
+        // greyed item too, so the request never waits for another command).
         if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->activeAction()) {
-            QAction* item = menu->activeAction();
-            frame_->bHelpRequested = 1;
-            menu->close();
-            item->trigger();
-            return true;
+            if (const int id = idOf(menu->activeAction()); id > 0) {
+                frame_->bHelpRequested = 1;
+                menu->close();
+                frame_->command(id);
+                return true;
+            }
         }
         CmHelpContents();
         return true;

@@ -129,7 +129,12 @@ TTextWindow::TTextWindow(zemoClientWindow& owner) : ZemoScrollView(owner)
     viewport()->setPalette(pal);
     const QFontMetrics fm(font_);
     doc().lineHeight = fm.height() + fm.leading();
-    lineLength_ = doc().maxLines != 0 ? 80 * fm.averageCharWidth() : 0;
+    measureLineLength();
+}
+
+void TTextWindow::measureLineLength()
+{
+    lineLength_ = doc().maxLines != 0 ? 80 * QFontMetrics(font_).averageCharWidth() : 0;
 }
 
 int TTextWindow::thumbPos() const { return verticalScrollBar()->value(); }
@@ -150,6 +155,9 @@ void TTextWindow::CalcScrollBars()
 
 void TTextWindow::ListingLoaded()
 {
+    // The views are made before the project's listing is loaded: measured
+    // only when the window was made, its lines could never be scrolled across.
+    measureLineLength();
     calculating_ = true;
     verticalScrollBar()->setRange(0, std::max(doc().maxLines - doc().winLines, 0));
     verticalScrollBar()->setValue(0);

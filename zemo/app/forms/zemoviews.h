@@ -73,6 +73,9 @@ protected:
     void scrollStep(Qt::Orientation o, ScrollCode code) override;
 
 private:
+    // The width of 80 average characters, 0 without a listing.
+    void measureLineLength();
+
     QFont font_;
     int lineLength_ = 0;
 };

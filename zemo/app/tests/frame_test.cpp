@@ -100,10 +100,12 @@ protected:
         ASSERT_EQ(m.seen, (std::vector<QString>{"Project Info", "Parameter Info"}));
         ASSERT_TRUE(doc().bFileOpen);
     }
+    // File > Open as the user chooses it: the menu bar it came from is
+    // swapped while its item runs.
     void open(const std::string& path)
     {
         ui.script = {path};
-        frame().command(cmFileOpen);
+        frame().menuAction(cmFileOpen)->trigger();
         QCoreApplication::processEvents();
     }
     std::vector<QMdiSubWindow*> views()
@@ -272,6 +274,7 @@ TEST_F(Frame, TheTextViewShowsTheListingBesideTheProject)
     EXPECT_EQ(doc().maxLines, 100);
     ASSERT_NE(client().textView(), nullptr);
     EXPECT_EQ(client().textView()->thumbPos(), 0);
+    EXPECT_GT(client().textView()->lineLength(), 0);   // its lines can be scrolled across
     EXPECT_FALSE(doc().bFileDirty);
 }
 
