@@ -1,5 +1,7 @@
 // zemo: the network-design simulator. Takes no arguments.
+#include "Feedback.h"
 #include "GuardedApplication.h"
+#include "QtFeedback.h"
 #include "zemoframe.h"
 
 #include "kalmor/errors.h"
@@ -19,6 +21,9 @@ int main(int argc, char** argv)
         qtUi = std::make_unique<plat::QtUi>();
         plat::setUi(qtUi.get());
     }
+    // The adjustment's messages and questions in boxes captioned "ZEMO".
+    QtFeedback boxes("ZEMO");
+    setFeedbackHandler(&boxes);
     int rc = 0;
     {
         zemo::zemoApp theApp;
@@ -27,6 +32,7 @@ int main(int argc, char** argv)
             qtUi->setParent(theApp.MainWindow());
         rc = app.exec();
     }
+    setFeedbackHandler(nullptr);
     plat::setUi(nullptr);
     return rc;
 }
