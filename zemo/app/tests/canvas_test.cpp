@@ -1,4 +1,4 @@
-#include "qtapp.h"
+#include "QtTestApp.h"
 #include "zemocanvas.h"
 
 #include "zemo/applogic.h"

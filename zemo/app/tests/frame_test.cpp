@@ -1,4 +1,4 @@
-#include "qtapp.h"
+#include "QtTestApp.h"
 #include "zemoframe.h"
 #include "zemoviews.h"
 
