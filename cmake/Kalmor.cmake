@@ -62,16 +62,21 @@ function(kalmor_library name)
   endif()
 endfunction()
 
-# kalmor_program(name [ROOT] SOURCES ... [LIBS ...])
+# kalmor_program(name [ROOT|ZEMO] SOURCES ... [LIBS ...])
 # ROOT puts the program at the root of the program folder (the main program);
-# the others go to Programs/.
+# ZEMO in its Zemo/ folder, whose libraries it finds before the root's; the
+# others go to Programs/.
 function(kalmor_program name)
-  cmake_parse_arguments(A "ROOT;QTAPP" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "ROOT;ZEMO;QTAPP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   if(A_ROOT)
     set(out ${KALMOR_DIST})
     set(dest ${KALMOR_INSTALL_DIR})
     set(rp "$ORIGIN")
+  elseif(A_ZEMO)
+    set(out ${KALMOR_DIST_ZEMO})
+    set(dest ${KALMOR_INSTALL_DIR}/Zemo)
+    set(rp "$ORIGIN;$ORIGIN/..")
   else()
     set(out ${KALMOR_DIST_PROGRAMS})
     set(dest ${KALMOR_INSTALL_DIR}/Programs)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # run.sh [--xvfb] [PROGRAM]: installs what is needed, builds, lays out the
 # sample data tree in a folder of its own and starts the main program (or
-# PROGRAM of the program folder, e.g. Vetchmain) on it.
+# PROGRAM of the program folder, e.g. zemo or Vetchmain) on it.
 # --xvfb (or KALMOR_XVFB=1) runs it on a virtual display (xvfb-run), for a
 # machine without one. KALMOR_BUILD_DIR names the build folder (default build).
 set -euo pipefail

@@ -1,0 +1,837 @@
+#include "zemoframe.h"
+
+#include "zemo/coupling.h"
+#include "zemo/help.h"
+#include "zemo/settingsdialogs.h"
+#include "zemo/settingsfile.h"
+#include "zemo/simfiles.h"
+#include "zemo/views.h"
+#include "zemocanvas.h"
+#include "zemoviews.h"
+
+#include "kalmor/fs.h"
+#include "kalmor/ui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include <algorithm>
+#include <exception>
+
+namespace zemo {
+
+namespace {
+
+constexpr const char* kIdProperty = "zemoId";
+constexpr const char* kProjectFilter = "ZEMO Projects (*.SIM)|*.SIM|";
+
+int idOf(const QAction* a) { return a->property(kIdProperty).toInt(); }
+
+// A gap of the tool bar, as wide as its entry says.
+class Separator : public QWidgetAction {
+public:
+    Separator(int width, QObject* parent) : QWidgetAction(parent), width_(width)
+    {
+        setProperty(kIdProperty, -width);
+    }
+
+protected:
+    QWidget* createWidget(QWidget* parent) override
+    {
+        auto* w = new QWidget(parent);
+        w->setFixedWidth(width_);
+        return w;
+    }
+
+private:
+    int width_;
+};
+
+// A tool-bar entry: a button whose face is the command's picture, or a gap.
+QAction* makeToolAction(int entry, zemoDecoratedMDIFrame& frame, QObject* parent)
+{
+    if (entry < 0)
+        return new Separator(-entry, parent);
+    auto* a = new QAction(QIcon(ZemoPixmap(entry)), QString(), parent);
+    a->setProperty(kIdProperty, entry);
+    if (const char* hint = Hint(entry)) {
+        a->setStatusTip(hint);
+        a->setToolTip(hint);
+    }
+    QObject::connect(a, &QAction::triggered, &frame, [&frame, entry] { frame.command(entry); });
+    return a;
+}
+
+// The one file dialog of the document's commands: the file name empty, the
+// filter set for each use; "" on Cancel.
+std::string fileDialog(plat::FileDialogRequest::Kind kind, const char* title, const char* filter)
+{
+    plat::FileDialogRequest r;
+    r.kind = kind;
+    r.title = title;
+    r.filter = filter;
+    return plat::ui().fileDialog(r);
+}
+
+void infoBox(const std::string& text, const std::string& title = kAppTitle,
+             plat::Icon icon = plat::Icon::Information)
+{
+    plat::ui().msgBox(text, title, plat::Buttons::OK, icon);
+}
+
+} // namespace
+
+// --- About and Disclaimer
+
+zemoInfoBox::zemoInfoBox(int templateId)
+{
+    const bool about = templateId == dlgAbout;
+    setWindowTitle(about ? "About ZEMO" : "ZEMO - Disclaimer");
+    setWindowIcon(QIcon(ZemoPixmap(kIconMain)));
+    auto* box = new QVBoxLayout(this);
+    auto* text = new QLabel(
+        about ? "ZEMO\n\nNetwork design simulator: lays out theodolites, points and scale bars,\n"
+                "simulates their observations and shows the expected precision."
+              : "ZEMO - Disclaimer\n\nThe results of this simulator are estimates of the precision a\n"
+                "planned network can reach. Check every design against the survey itself.",
+        this);
+    box->addWidget(text);
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("ok");
+    ok->setDefault(true);
+    box->addWidget(ok, 0, Qt::AlignHCenter);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+// --- Application
+
+zemoApp::zemoApp() { qApp->installEventFilter(this); }
+
+zemoApp::~zemoApp()
+{
+    qApp->removeEventFilter(this);
+    if (ContextHelp)
+        QApplication::restoreOverrideCursor();
+}
+
+void zemoApp::CreateMainWindow() { frame_ = std::make_unique<zemoDecoratedMDIFrame>(*this); }
+
+void zemoApp::InitMainWindow()
+{
+    CreateMainWindow();
+    // The About box comes before the frame is shown.
+    CmHelpAbout();
+    frame_->showMaximized();
+}
+
+bool zemoApp::CanClose() { return !frame_ || frame_->client().CanClose(); }
+
+void zemoApp::CmHelpContents()
+{
+    ZemoHelp(0);
+    HelpState = 1;
+}
+
+void zemoApp::CmHelpUsing()
+{
+    ZemoHelp(cmHelpUsing);
+    HelpState = 1;
+}
+
+void zemoApp::CmHelpAbout()
+{
+    zemoInfoBox box(dlgAbout);
+    box.exec();
+}
+
+void zemoApp::CmHelpDisclaim()
+{
+    zemoInfoBox box(dlgDisclaimer);
+    box.exec();
+}
+
+bool zemoApp::ContextHelpFor(int id)
+{
+    if (!ContextHelp)
+        return false;
+    LeaveContextHelp();
+    ZemoHelp(id);
+    return true;
+}
+
+void zemoApp::LeaveContextHelp()
+{
+    if (!ContextHelp)
+        return;
+    ContextHelp = 0;
+    HelpCursor.reset();
+    QApplication::restoreOverrideCursor();
+}
+
+bool zemoApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !frame_)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1) {
+        if (key->modifiers() & Qt::ShiftModifier) {
+            if (!ContextHelp) {
+                ContextHelp = 1;
+                HelpCursor = ZemoCursor(kCursorHelp);
+                QApplication::setOverrideCursor(*HelpCursor);
+            }
+            return true;
+        }
+        // F1 on a highlighted menu item: the item is chosen, and the
+        // document window answers it with help instead of running it (a
+        // greyed item too, so the request never waits for another command).
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->activeAction()) {
+            if (const int id = idOf(menu->activeAction()); id > 0) {
+                frame_->bHelpRequested = 1;
+                menu->close();
+                frame_->command(id);
+                return true;
+            }
+        }
+        CmHelpContents();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && ContextHelp) {
+        LeaveContextHelp();
+        return true;
+    }
+    return false;
+}
+
+// --- Frame
+
+zemoDecoratedMDIFrame::zemoDecoratedMDIFrame(zemoApp& app) : app_(app)
+{
+    setWindowTitle(kAppTitle);
+    setWindowIcon(QIcon(ZemoPixmap(kIconMain)));
+    client_ = new zemoClientWindow(*this);
+    setCentralWidget(client_);
+    setMenu(kMenuNoDocument);
+    setupSpeedBar();
+    setupStatusBar();
+    updateCommandEnabling();
+}
+
+zemoDecoratedMDIFrame::~zemoDecoratedMDIFrame() = default;
+
+void zemoDecoratedMDIFrame::setupSpeedBar()
+{
+    controlBar_ = new QToolBar(this);
+    controlBar_->setObjectName(QString::number(kToolBarId));
+    controlBar_->setMovable(false);
+    controlBar_->setIconSize(QSize(20, 20));
+    QFont f = controlBar_->font();
+    f.setPointSize(10);
+    f.setBold(false);
+    f.setItalic(false);
+    controlBar_->setFont(f);
+    for (int entry : ToolBar(false))
+        controlBar_->addAction(makeToolAction(entry, *this, controlBar_));
+    addToolBar(Qt::TopToolBarArea, controlBar_);
+}
+
+void zemoDecoratedMDIFrame::setupStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QString::number(kStatusBarId));
+    picture_ = new QLabel(bar);
+    picture_->setFrameShape(QFrame::Panel);
+    picture_->setFrameShadow(QFrame::Sunken);
+    setStatusCel(kStatusNeutralCel);
+    message_ = new QLabel(bar);
+    message_->setFrameShape(QFrame::Panel);
+    message_->setFrameShadow(QFrame::Sunken);
+    textBox_ = new QLabel(bar);
+    textBox_->setFrameShape(QFrame::Panel);
+    textBox_->setFrameShadow(QFrame::Sunken);
+    textBox_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    textBox_->setFixedWidth(textBox_->fontMetrics().averageCharWidth() * 10 + 6);
+    bar->addWidget(picture_);
+    bar->addWidget(message_, 1);
+    bar->addWidget(textBox_);
+    for (const char* mode : {"CAPS", "NUM", "SCRL", "OVR"}) {
+        auto* l = new QLabel(mode, bar);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setEnabled(false);
+        bar->addPermanentWidget(l);
+    }
+}
+
+void zemoDecoratedMDIFrame::setStatusCel(int cel)
+{
+    const QPixmap strip = ZemoPixmap(kStatusStrip);
+    const int w = strip.width() / kStatusCels;
+    picture_->setPixmap(strip.copy(w * std::clamp(cel, 0, kStatusCels - 1), 0, w, strip.height()));
+}
+
+void zemoDecoratedMDIFrame::setMessage(const QString& text) { message_->setText(text); }
+QString zemoDecoratedMDIFrame::message() const { return message_->text(); }
+
+bool zemoDecoratedMDIFrame::event(QEvent* event)
+{
+    // Hints go to the message area, beside the picture, not over the bar.
+    if (event->type() == QEvent::StatusTip) {
+        setMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void zemoDecoratedMDIFrame::closeEvent(QCloseEvent* event)
+{
+    if (app_.CanClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void zemoDecoratedMDIFrame::setMenu(int menu)
+{
+    auto* bar = new QMenuBar(this);
+    for (const Popup& popup : MenuBar(menu)) {
+        QMenu* m = bar->addMenu(QString::fromStdString(popup.title));
+        for (const MenuItem& item : popup.items) {
+            if (item.text.empty()) {
+                m->addSeparator();
+                continue;
+            }
+            QAction* a = m->addAction(QString::fromStdString(item.text));
+            a->setProperty(kIdProperty, item.id);
+            if (const char* hint = Hint(item.id))
+                a->setStatusTip(hint);
+            if (item.checked) {
+                a->setCheckable(true);
+                a->setChecked(true);
+            }
+            a->setEnabled(!item.greyed);
+            if (item.id == cmCut) {
+                a->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+                a->setShortcutContext(Qt::WindowShortcut);
+            }
+            const int id = item.id;
+            connect(a, &QAction::triggered, this, [this, id] { command(id); });
+        }
+    }
+    setMenuBar(bar);   // the old bar goes when control is back in the loop
+    menu_ = menu;
+}
+
+QAction* zemoDecoratedMDIFrame::menuAction(int id) const
+{
+    for (QMenu* m : menuBar()->findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (!a->isSeparator() && idOf(a) == id)
+                return a;
+    return nullptr;
+}
+
+QAction* zemoDecoratedMDIFrame::toolAction(int id) const
+{
+    for (QAction* a : controlBar_->actions())
+        if (idOf(a) == id)
+            return a;
+    return nullptr;
+}
+
+std::vector<int> zemoDecoratedMDIFrame::toolBarLayout() const
+{
+    std::vector<int> ids;
+    for (QAction* a : controlBar_->actions())
+        ids.push_back(idOf(a));
+    return ids;
+}
+
+void zemoDecoratedMDIFrame::updateCommandEnabling()
+{
+    for (QMenu* m : menuBar()->findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (!a->isSeparator())
+                a->setEnabled(client_->commandEnabled(idOf(a)));
+    for (QAction* a : controlBar_->actions())
+        if (idOf(a) > 0)
+            a->setEnabled(client_->commandEnabled(idOf(a)));
+}
+
+void zemoDecoratedMDIFrame::command(int id)
+{
+    if (app_.ContextHelpFor(id))
+        return;
+    if (!client_->EvCommand(id)) {
+        switch (id) {
+        case cmHelpContents: app_.CmHelpContents(); break;
+        case cmHelpUsing: app_.CmHelpUsing(); break;
+        case cmHelpAbout: app_.CmHelpAbout(); break;
+        case cmHelpDisclaim: app_.CmHelpDisclaim(); break;
+        case cmExit: close(); break;
+        case cmCascade: client_->cascadeSubWindows(); break;
+        case cmTile: client_->tileSubWindows(); break;
+        case cmArrangeIcons: {
+            // The icons in a row along the bottom of the area.
+            int x = 0;
+            for (QMdiSubWindow* w : client_->subWindowList())
+                if (w->isMinimized()) {
+                    w->move(x, client_->viewport()->height() - w->height());
+                    x += w->width();
+                }
+            break;
+        }
+        default: break;
+        }
+    }
+    updateCommandEnabling();
+}
+
+// --- Document window
+
+zemoClientWindow::zemoClientWindow(zemoDecoratedMDIFrame& frame) : frame_(frame)
+{
+    for (int entry : DocumentGadgets())
+        Gadget.push_back(makeToolAction(entry, frame, this));
+    doc.ReadSettings(settingsFileLookup());
+    doc.SetScaleFactors(screen());
+    doc.TrigInit();
+    doc.statusMessage = [this](const std::string& text) { frame_.setMessage(QString::fromStdString(text)); };
+    // The print commands follow the active view.
+    connect(this, &QMdiArea::subWindowActivated, this, [this] { frame_.updateCommandEnabling(); });
+}
+
+zemoClientWindow::~zemoClientWindow()
+{
+    disconnect(this, nullptr, nullptr, nullptr);
+    // The views read the document: they go first.
+    for (auto*& c : child) {
+        delete c;
+        c = nullptr;
+    }
+}
+
+ScreenMetrics zemoClientWindow::screen() const
+{
+    ScreenMetrics m;
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        m.widthPixels = s->size().width();
+        m.heightPixels = s->size().height();
+        m.widthMm = static_cast<int>(s->physicalSize().width());
+        m.heightMm = static_cast<int>(s->physicalSize().height());
+    }
+    // A screen that tells no size is taken as one of 96 pixels an inch.
+    if (m.widthPixels <= 0 || m.heightPixels <= 0) {
+        m.widthPixels = 1024;
+        m.heightPixels = 768;
+    }
+    if (m.widthMm <= 0 || m.heightMm <= 0) {
+        m.widthMm = m.widthPixels * 254 / 960;
+        m.heightMm = m.heightPixels * 254 / 960;
+    }
+    return m;
+}
+
+bool zemoClientWindow::commandEnabled(int id) const
+{
+    switch (id) {
+    case cmFileNew: case cmFileOpen: case cmExit: case cmHelpAbout: case cmHelpDisclaim:
+    case cmHelpContents: case cmHelpUsing:
+        return true;
+    case cmCut:
+        return false;   // nothing can be selected yet
+    case cmFilePrint: case cmFilePrintSetup: case cmFilePrintPreview:
+        return CmPrintEnable();
+    default:
+        return doc.bFileOpen;
+    }
+}
+
+bool zemoClientWindow::EvCommand(int id)
+{
+    if (frame_.bHelpRequested) {
+        frame_.bHelpRequested = 0;
+        if (HasMenuHelp(id))
+            ZemoHelp(id);
+        else
+            infoBox(kNoMenuHelp, "ZEMO Information");
+        return true;
+    }
+    switch (id) {
+    case cmFileNew: CmFileNew(); return true;
+    case cmFileOpen: CmFileOpen(); return true;
+    case cmFileClose: CmFileClose(); return true;
+    case cmSaveFile: CmSaveFile(); return true;
+    case cmSaveAsFile: CmSaveAsFile(); return true;
+    case cmImportFile: CmImportFile(); return true;
+    case cmExportFile: CmExportFile(); return true;
+    case cmFilePrintSetup: CmFilePrintSetup(); return true;
+    case cmFilePrint: case cmFilePrintPreview: refuse(id); return true;
+    default:
+        // The layout, object, measure and window commands of the document.
+        if ((id >= cmCut && id <= cmDirDist) || id == cmTools || id == cmStatus) {
+            refuse(id);
+            return true;
+        }
+        return false;
+    }
+}
+
+void zemoClientWindow::refuse(int id)
+{
+    plat::ui().msgBox(NotBuiltMessage(id), kAppTitle, plat::Buttons::OK, plat::Icon::Exclamation);
+}
+
+bool zemoClientWindow::pathFits(const std::string& path)
+{
+    if (OpenNameFits(path))
+        return true;
+    infoBox(TooLongPathMessage(path), kAppTitle, plat::Icon::Exclamation);
+    return false;
+}
+
+int zemoClientWindow::SaveChange()
+{
+    const plat::Answer a = plat::ui().msgBox(SavePrompt(doc.OpenName), kAppTitle,
+                                             plat::Buttons::YesNoCancel, plat::Icon::Question);
+    const bool saved = a == plat::Answer::Yes && CmSaveFile();
+    return SaveChangeAnswer(static_cast<int>(a), saved);
+}
+
+bool zemoClientWindow::closeDocument()
+{
+    if (doc.bFileDirty && SaveChange() == kPromptCancel)
+        return false;
+    frame_.setMessage({});
+    frame_.setStatusCel(kStatusNeutralCel);
+    doc.selectType = selNothing;
+    doc.selection = 0;
+    DestroyViews();
+    DestroyMemory();
+    doc.bFileOpen = false;
+    DiscardOutput();
+    return true;
+}
+
+void zemoClientWindow::CmFileNew()
+{
+    if (doc.bFileOpen && !closeDocument())
+        return;
+    doc.OpenName = "UNTITLED.SIM";
+    for (int i = 0; i < 4; ++i) {
+        doc.mdiX[i] = doc.mdiY[i] = 18 * i;
+        doc.mdiWidth[i] = viewport()->width() - 40;
+        doc.mdiHeight[i] = viewport()->height() - 40;
+        doc.mdiFlags[i] = 1;
+    }
+    doc.Project.clear();
+    doc.Task.clear();
+    doc.Date.clear();
+    doc.Comment.clear();
+    doc.globalPos = 1;
+    doc.globalTheo = 0;
+    doc.globalPoint = 1;
+    doc.globalSBar = 1;
+    doc.cur_lump_index = 0;
+    doc.cur_epoch_index = 0;
+    doc.SDTheoLocFix = doc.SDTheoRotFix = doc.SDPointLocFix = 12700.0;
+    doc.SDTheoLocApx = doc.SDTheoRotApx = doc.SDPointLocApx = 0.1;
+    doc.SDTheoLocUnk = doc.SDTheoRotUnk = doc.SDPointLocUnk = 1e-20;
+    doc.SDSBarLength = 0.0001;
+    doc.hSDAngle = doc.vSDAngle = 0.0005;
+    doc.SDDistance = doc.SDHeight = 0.001;
+    doc.dataEntry = 0;
+    doc.bIdeals = doc.bObject = doc.bName = true;
+    doc.bAbbreviate = doc.bCollimate = doc.bDirect = doc.bDistance = doc.bHeight = doc.bEllipse = false;
+    doc.magic = kMagicCurrent;
+    if (!RunSettingsDialog(this, doc, dlgProjectInfo))
+        return;
+    doc.GetDefParmData(settingsFileLookup());
+    if (!RunSettingsDialog(this, doc, dlgParameterInfo))
+        return;
+    doc.GetDefDisplayData(settingsFileLookup());
+    doc.SetScaleFactors(screen());
+    doc.SetWindowParms();
+    doc.CreateMemory();
+    CreateViews();
+    checkViewItems();
+    doc.bFileOpen = true;
+    doc.bFileNamed = false;
+    doc.bFileDirty = true;
+}
+
+void zemoClientWindow::CmFileOpen()
+{
+    if (doc.bFileOpen && !closeDocument())
+        return;
+    const std::string path = fileDialog(plat::FileDialogRequest::Open, "Open", kProjectFilter);
+    if (path.empty() || !pathFits(path))
+        return;
+    OpenSIMFile(path);
+}
+
+bool zemoClientWindow::OpenSIMFile(const std::string& path)
+{
+    doc.OpenName = path;
+    doc.CreateMemory();
+    if (!ReadSimFile(doc))
+        return false;
+    doc.SetScaleFactors(screen());
+    doc.SetWindowParms();
+    doc.ProcessSimData();
+    CreateViews();
+    checkViewItems();
+    doc.bFileOpen = true;
+    doc.bFileNamed = true;
+    doc.bFileDirty = false;
+    doc.bValFile = LoadOutput(doc);
+    if (TTextWindow* t = textView())
+        t->ListingLoaded();
+    return true;
+}
+
+void zemoClientWindow::CmFileClose() { closeDocument(); }
+
+bool zemoClientWindow::CmSaveFile()
+{
+    if (!doc.bFileNamed)
+        return CmSaveAsFile();
+    return writeProject();
+}
+
+bool zemoClientWindow::CmSaveAsFile()
+{
+    const std::string chosen = fileDialog(plat::FileDialogRequest::Save, "Save As", kProjectFilter);
+    if (chosen.empty())
+        return false;
+    const std::string name = SaveAsName(chosen);
+    if (!pathFits(name))
+        return false;
+    doc.OpenName = name;
+    frame_.setWindowTitle(QString::fromStdString(FrameTitle(true, doc.OpenName)));
+    doc.bFileNamed = true;
+    return writeProject();
+}
+
+bool zemoClientWindow::writeProject()
+{
+    GetWindowLayout();
+    std::string reason;
+    if (WriteSimFile(doc, &reason) != 0) {
+        // The document keeps its changes: the user can save elsewhere.
+        infoBox("The project could not be saved to " + doc.OpenName + ": " + reason, kAppTitle,
+                plat::Icon::Critical);
+        return false;
+    }
+    doc.bFileDirty = false;
+    return true;
+}
+
+void zemoClientWindow::CmImportFile()
+{
+    const std::string path =
+        fileDialog(plat::FileDialogRequest::Open, "Import Data File", "Target Files (*.TRG)|*.TRG|");
+    if (path.empty() || !pathFits(path))
+        return;
+    doc.ImportName = path;
+    if (!ReadTargetFile(doc, [this](int item, bool checked) { checkItem(item, checked); })) {
+        infoBox("The target file " + path + " cannot be read.", kAppTitle, plat::Icon::Exclamation);
+        return;
+    }
+    UpdateViews();
+    doc.bFileDirty = true;
+}
+
+void zemoClientWindow::CmExportFile()
+{
+    doc.ExportName = ChangeFileExt(doc.OpenName, ".INP");
+    std::optional<std::string> existing;
+    try {
+        if (plat::exists(doc.ExportName))
+            existing = plat::readFile(doc.ExportName);
+    } catch (const std::exception&) {
+        existing = std::string();   // there, but unreadable: not ours to replace unasked
+    }
+    if (ExportAsksFirst(existing) &&
+        plat::ui().msgBox(ReplacePrompt(doc.ExportName), kAppTitle, plat::Buttons::YesNo,
+                          plat::Icon::Question) != plat::Answer::Yes)
+        return;
+    QApplication::setOverrideCursor(ZemoCursor(kCursorHourGlass));
+    doc.SimulateObservations();
+    std::string reason;
+    const bool written = WriteInputFile(doc, &reason);
+    QApplication::restoreOverrideCursor();
+    if (!written)
+        infoBox("The input file " + doc.ExportName + " could not be written: " + reason, kAppTitle,
+                plat::Icon::Critical);
+}
+
+void zemoClientWindow::CmFilePrintSetup()
+{
+    if (!frame_.app().Printer)
+        frame_.app().Printer = std::make_unique<PrinterSetup>();
+    PrinterSetup& p = *frame_.app().Printer;
+    plat::ui().printerSetup(p.copies, p.fromPage, p.toPage);
+}
+
+bool zemoClientWindow::CmPrintEnable() const
+{
+    if (!doc.bFileOpen || !activeSubWindow())
+        return false;
+    return plat::ui().printerPresent();
+}
+
+bool zemoClientWindow::CanClose()
+{
+    if (!doc.bFileOpen)
+        return true;
+    if (doc.bFileDirty && SaveChange() == kPromptCancel)
+        return false;
+    DestroyViews();
+    DestroyMemory();
+    DiscardOutput();
+    doc.bFileOpen = false;
+    return true;
+}
+
+void zemoClientWindow::CreateViews()
+{
+    viewsSettled = false;
+    for (int i = 0; i < 4; ++i) {
+        QWidget* view = i < 3 ? static_cast<QWidget*>(new TZEMOWindow(*this, i))
+                              : static_cast<QWidget*>(new TTextWindow(*this));
+        child[i] = new zemoMDIChild(ViewTitle(i), view);
+        addSubWindow(child[i]);
+        child[i]->showMinimized();
+    }
+    for (int i = 0; i < 4; ++i) {
+        const ShowState s = ShowStateOf(doc.mdiFlags[i]);
+        if (s == ShowState::Maximised)
+            child[i]->showMaximized();
+        else if (s == ShowState::Normal)
+            child[i]->showNormal();
+    }
+    for (int i = 0; i < 4; ++i)
+        if (IsActiveView(doc.mdiFlags[i]))
+            setActiveSubWindow(child[i]);
+    for (char& c : doc.OpenName)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    frame_.setWindowTitle(QString::fromStdString(FrameTitle(true, doc.OpenName)));
+    frame_.setMenu(kMenuDocument);
+    QToolBar* bar = frame_.ControlBar();
+    // Save, Print, a gap and Cut behind Open; the rest at the end.
+    QAction* afterOpen = bar->actions().value(2);
+    bar->insertActions(afterOpen, {Gadget[0], Gadget[1], Gadget[2], Gadget[3]});
+    for (size_t k = 4; k < Gadget.size(); ++k)
+        bar->addAction(Gadget[k]);
+    Inserted = 1;
+    // What showing the views still has to lay out is not the user's resize.
+    QCoreApplication::sendPostedEvents();
+    viewsSettled = true;
+}
+
+void zemoClientWindow::DestroyViews()
+{
+    viewsSettled = false;
+    QMdiSubWindow* active = activeSubWindow();
+    for (auto*& c : child)
+        if (c && c != active) {
+            removeSubWindow(c);
+            delete c;
+            c = nullptr;
+        }
+    for (auto*& c : child)
+        if (c) {
+            removeSubWindow(c);
+            delete c;
+            c = nullptr;
+        }
+    frame_.setWindowTitle(kAppTitle);
+    for (QAction* g : Gadget)
+        frame_.ControlBar()->removeAction(g);
+    Inserted = 0;
+    frame_.setMenu(kMenuNoDocument);
+}
+
+void zemoClientWindow::DestroyMemory()
+{
+    doc.theoList.clear();
+    doc.pointList.clear();
+    doc.sbarList.clear();
+    doc.distList.clear();
+    doc.heightList.clear();
+    doc.nNumTheos = doc.nMaxTheos = doc.nNumPoints = doc.nMaxPoints = 0;
+    doc.nNumSBars = doc.nMaxSBars = doc.nNumDists = doc.nMaxDists = 0;
+    doc.nNumHeights = doc.nMaxHeights = 0;
+}
+
+void zemoClientWindow::DiscardOutput()
+{
+    doc.fileBuffer.clear();
+    doc.maxLines = 0;
+    doc.bValFile = false;
+}
+
+void zemoClientWindow::GetWindowLayout()
+{
+    const QMdiSubWindow* active = activeSubWindow();
+    for (int i = 0; i < 4; ++i) {
+        if (!child[i])
+            continue;
+        ShowState s = ShowState::Normal;
+        if (child[i]->isMinimized())
+            s = ShowState::Minimised;
+        else if (child[i]->isMaximized())
+            s = ShowState::Maximised;
+        else {
+            doc.mdiX[i] = child[i]->x();
+            doc.mdiY[i] = child[i]->y();
+            doc.mdiWidth[i] = child[i]->width();
+            doc.mdiHeight[i] = child[i]->height();
+        }
+        doc.mdiFlags[i] = LayoutFlags(s, child[i] == active);
+    }
+}
+
+TTextWindow* zemoClientWindow::textView() const
+{
+    return child[kTextView] ? static_cast<TTextWindow*>(child[kTextView]->widget()) : nullptr;
+}
+
+void zemoClientWindow::UpdateViews()
+{
+    for (int i = 0; i < 3; ++i)
+        if (child[i]) {
+            auto* v = static_cast<TZEMOWindow*>(child[i]->widget());
+            v->CalcScrollBars();
+            v->viewport()->update();
+        }
+}
+
+void zemoClientWindow::checkItem(int item, bool checked)
+{
+    if (QAction* a = frame_.menuAction(item)) {
+        a->setCheckable(true);
+        a->setChecked(checked);
+    }
+}
+
+void zemoClientWindow::checkViewItems()
+{
+    doc.CheckViewItems([this](int item, bool checked) { checkItem(item, checked); });
+}
+
+} // namespace zemo

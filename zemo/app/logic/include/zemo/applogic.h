@@ -1,0 +1,102 @@
+// What the simulator's frame and document window decide, apart from the
+// windows: command ids, the two menu bars, hints, the tool bar, titles, the
+// file commands' names and the save prompt's answers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zemo {
+
+// Command ids (each also names its button face, hint and help page).
+constexpr int cmFileNew = 105, cmFileOpen = 106, cmFileClose = 107, cmSaveFile = 108,
+              cmSaveAsFile = 109, cmImportFile = 110, cmExportFile = 111, cmCut = 121,
+              cmProject = 141, cmParameters = 142, cmDisplay = 143, cmTheodolite = 161,
+              cmPoint = 162, cmScaleBar = 163, cmSetupTheos = 181, cmDirection = 183,
+              cmDistance = 184, cmHeightDiff = 185, cmStdDevs = 186, cmAdjustment = 187,
+              cmUpdate = 188, cmCalculate = 189, cmDirDist = 190, cmTools = 201,
+              cmStatus = 202, cmHelpContents = 2001, cmHelpUsing = 2002, cmHelpAbout = 2009,
+              cmHelpDisclaim = 2010, cmExit = 24310, cmFilePrint = 24337,
+              cmFilePrintSetup = 24338, cmFilePrintPreview = 24340, cmCascade = 24361,
+              cmTile = 24362, cmArrangeIcons = 24364;
+
+// The menu bars: without a document, and with one.
+constexpr int kMenuNoDocument = 1010, kMenuDocument = 1011;
+
+// Resources of the frame.
+constexpr int kIconMain = 1003, kCursorHelp = 24001, kCursorHourGlass = 24014,
+              kStatusStrip = 313, kStatusCels = 8, kStatusNeutralCel = 7, kToolBarId = 2000,
+              kStatusBarId = 32040, dlgAbout = 22000, dlgDisclaimer = 22004;
+
+inline const char* const kAppTitle = "ZEMO";
+
+struct MenuItem {
+    std::string text;   // empty: a separator
+    int id = 0;
+    bool checked = false;
+    bool greyed = false;
+};
+struct Popup {
+    std::string title;
+    std::vector<MenuItem> items;
+};
+
+// Menu 1010 or 1011.
+const std::vector<Popup>& MenuBar(int menu);
+int MenuFor(bool fileOpen);
+
+// The status-bar hint of a command, or nullptr when it has none.
+const char* Hint(int id);
+
+// Commands the document window answers with a help page while help was
+// asked for on a highlighted menu item; the others get "no help" box.
+bool HasMenuHelp(int id);
+inline const char* const kNoMenuHelp = "Help not available for this Menu Item";
+
+// Tool-bar entries: a command id, or a separator of that many pixels
+// written as its negative width.
+constexpr int kSeparator6 = -6, kSeparator18 = -18;
+// The document's 23 gadgets in their order.
+const std::vector<int>& DocumentGadgets();
+// The whole bar, without or with the document's gadgets.
+std::vector<int> ToolBar(bool inserted);
+
+// "ZEMO", or "ZEMO - <OpenName>" while a document is open.
+std::string FrameTitle(bool fileOpen, const std::string& openName);
+
+// Paths a file dialog gives for the document: at most 127 characters.
+constexpr size_t kOpenNameMax = 127;
+bool OpenNameFits(const std::string& path);
+std::string TooLongPathMessage(const std::string& path);
+
+// The project path Save As stores: ".SIM" appended when the file name
+// (not its folder) has no ".", then upper-cased.
+std::string SaveAsName(const std::string& chosen);
+
+// "Save changes to <path> ?"
+std::string SavePrompt(const std::string& openName);
+
+// The save prompt's answer (2 Cancel, 6 Yes, 7 No) from the box's answer and,
+// for Yes, whether the save was completed: a save that was not (dialog
+// cancelled, write failed) answers Cancel, so the command stops.
+constexpr int kPromptCancel = 2, kPromptYes = 6, kPromptNo = 7;
+int SaveChangeAnswer(int boxAnswer, bool saveCompleted);
+
+// Whether Export must ask before replacing the file whose text is given
+// (nothing when there is no such file): only a file the simulator did not
+// write is asked about.
+bool ExportAsksFirst(const std::optional<std::string>& existing);
+std::string ReplacePrompt(const std::string& path);
+
+// The window layout a project stores per view: show state 1 minimised,
+// 2 normal, 4 maximised, plus 16 for the active view.
+enum class ShowState { Minimised, Normal, Maximised };
+ShowState ShowStateOf(long flags);
+bool IsActiveView(long flags);
+long LayoutFlags(ShowState state, bool active);
+
+// The text of a command that a later stage of the program brings.
+std::string NotBuiltMessage(int id);
+
+} // namespace zemo

@@ -1,0 +1,159 @@
+#include "zemo/applogic.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace zemo;
+
+std::vector<int> ids(const std::vector<Popup>& bar)
+{
+    std::vector<int> out;
+    for (const Popup& p : bar)
+        for (const MenuItem& i : p.items)
+            out.push_back(i.id);
+    return out;
+}
+
+const MenuItem* find(const std::vector<Popup>& bar, int id)
+{
+    for (const Popup& p : bar)
+        for (const MenuItem& i : p.items)
+            if (i.id == id)
+                return &i;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MenuBars, NoDocumentHasFileAndHelpOnly)
+{
+    const auto& bar = MenuBar(kMenuNoDocument);
+    ASSERT_EQ(bar.size(), 2u);
+    EXPECT_EQ(bar[0].title, "&File");
+    EXPECT_EQ(bar[1].title, "&Help");
+    EXPECT_EQ(ids(bar), (std::vector<int>{105, 106, 0, 24310, 2009, 2010, 2001}));
+    EXPECT_EQ(find(bar, 2010)->text, "&Disclaimer...");
+    EXPECT_EQ(MenuFor(false), 1010);
+    EXPECT_EQ(MenuFor(true), 1011);
+}
+
+TEST(MenuBars, DocumentMenuHasEveryCommandWithItsText)
+{
+    const auto& bar = MenuBar(kMenuDocument);
+    std::vector<std::string> titles;
+    for (const Popup& p : bar)
+        titles.push_back(p.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Layout", "&Objects", "&Measure",
+                                                "&Window", "&Help"}));
+    EXPECT_EQ(ids(bar), (std::vector<int>{105, 106, 107, 0, 108, 109, 0, 110, 111, 0, 24337, 24338,
+                                          24340, 0, 24310, 121, 141, 142, 143, 0, 144, 145, 146,
+                                          147, 148, 149, 150, 0, 152, 161, 162, 163, 181, 0, 183,
+                                          184, 190, 185, 0, 186, 187, 0, 188, 189, 201, 202, 0,
+                                          24361, 24362, 24364, 2009, 2010, 2001}));
+    EXPECT_EQ(find(bar, 121)->text, "Cu&t\tShift+Del");
+    EXPECT_TRUE(find(bar, 121)->greyed);
+    EXPECT_TRUE(find(bar, 201)->checked);
+    EXPECT_TRUE(find(bar, 202)->checked);
+    EXPECT_EQ(find(bar, 2010)->text, "D&isclaimer...");
+    EXPECT_EQ(find(bar, 24361)->text, "&Cascade\tShift+F5");
+    EXPECT_EQ(find(bar, 152)->text, "&Abbreviated Names");
+}
+
+TEST(Hints, ByCommandIdAndNoneForTheOthers)
+{
+    EXPECT_STREQ(Hint(105), "Creates a new project");
+    EXPECT_STREQ(Hint(152), "Toggle  Abbreviated Names");
+    EXPECT_STREQ(Hint(24364), "Arranges iconic windows along bottom");
+    EXPECT_EQ(Hint(107), nullptr);
+    EXPECT_EQ(Hint(141), nullptr);
+}
+
+TEST(MenuHelp, ListedCommandsHaveHelpOthersNot)
+{
+    for (int id : {105, 111, 121, 141, 150, 161, 163, 181, 183, 189, 201, 202, 24310, 24337, 24361,
+                   24362, 24364})
+        EXPECT_TRUE(HasMenuHelp(id)) << id;
+    for (int id : {152, 190, 24338, 24340, 2001, 2009, 2010, 112, 151, 182})
+        EXPECT_FALSE(HasMenuHelp(id)) << id;
+}
+
+TEST(ToolBar, DocumentGadgetsGoBehindOpenAndAtTheEnd)
+{
+    EXPECT_EQ(ToolBar(false), (std::vector<int>{105, 106, -6, 2001, -18}));
+    EXPECT_EQ(DocumentGadgets().size(), 23u);
+    EXPECT_EQ(ToolBar(true),
+              (std::vector<int>{105, 106, 108, 24337, -6, 121, -6, 2001, -18, 144, 145, 152, 146,
+                                147, 148, 149, 150, -18, 161, 162, 163, -18, 183, 184, 190, 185,
+                                -18, 189}));
+}
+
+TEST(Titles, NoDocumentAndDocument)
+{
+    EXPECT_EQ(FrameTitle(false, "D:\\SIM\\NET.SIM"), "ZEMO");
+    EXPECT_EQ(FrameTitle(true, "UNTITLED.SIM"), "ZEMO - UNTITLED.SIM");
+}
+
+TEST(SaveAs, ExtensionOnlyWhenTheFileNameHasNoDot)
+{
+    const struct {
+        const char* chosen;
+        const char* stored;
+    } cases[] = {
+        {"d:\\sim\\net", "D:\\SIM\\NET.SIM"},
+        {"d:\\sim\\net.sim", "D:\\SIM\\NET.SIM"},
+        {"D:\\A.B\\NET", "D:\\A.B\\NET.SIM"},   // a dot in the folder does not count
+        {"D:\\A.B\\NET.X", "D:\\A.B\\NET.X"},
+        {"net", "NET.SIM"},
+        {"d:net", "D:NET.SIM"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaveAsName(c.chosen), c.stored) << c.chosen;
+}
+
+TEST(OpenName, AtMost127Characters)
+{
+    EXPECT_TRUE(OpenNameFits(std::string(127, 'A')));
+    EXPECT_FALSE(OpenNameFits(std::string(128, 'A')));
+    EXPECT_NE(TooLongPathMessage("D:\\X").find("D:\\X"), std::string::npos);
+}
+
+TEST(SavePrompt, TextAndAnswers)
+{
+    EXPECT_EQ(SavePrompt("UNTITLED.SIM"), "Save changes to UNTITLED.SIM ?");
+    EXPECT_EQ(SaveChangeAnswer(kPromptYes, true), kPromptYes);
+    // A save that was not completed stops the command, as Cancel does.
+    EXPECT_EQ(SaveChangeAnswer(kPromptYes, false), kPromptCancel);
+    EXPECT_EQ(SaveChangeAnswer(kPromptNo, false), kPromptNo);
+    EXPECT_EQ(SaveChangeAnswer(kPromptCancel, false), kPromptCancel);
+}
+
+TEST(Export, AsksOnlyBeforeReplacingAFileTheSimulatorDidNotWrite)
+{
+    EXPECT_FALSE(ExportAsksFirst(std::nullopt));
+    EXPECT_FALSE(ExportAsksFirst("DOLN    8 H V N   -   ORIENTATION DATA CAPTURE (SIMULATION)\r\n\r\n"));
+    EXPECT_FALSE(ExportAsksFirst("X (SIMULATION)  \r\n"));
+    EXPECT_TRUE(ExportAsksFirst("DOLN    8 H V N   -   BRIDGE NORTH\r\n(SIMULATION)\r\n"));
+    EXPECT_TRUE(ExportAsksFirst(""));
+    EXPECT_EQ(ReplacePrompt("D:\\SIM\\NET.INP"), "Replace D:\\SIM\\NET.INP?");
+}
+
+TEST(WindowLayout, FlagsRoundTrip)
+{
+    EXPECT_EQ(ShowStateOf(1), ShowState::Minimised);
+    EXPECT_EQ(ShowStateOf(2 + 16), ShowState::Normal);
+    EXPECT_EQ(ShowStateOf(4 + 16), ShowState::Maximised);
+    EXPECT_EQ(ShowStateOf(0), ShowState::Minimised);
+    EXPECT_TRUE(IsActiveView(4 + 16));
+    EXPECT_FALSE(IsActiveView(4));
+    EXPECT_FALSE(IsActiveView(4 + 32));
+    for (ShowState s : {ShowState::Minimised, ShowState::Normal, ShowState::Maximised})
+        for (bool active : {false, true}) {
+            EXPECT_EQ(ShowStateOf(LayoutFlags(s, active)), s);
+            EXPECT_EQ(IsActiveView(LayoutFlags(s, active)), active);
+        }
+    EXPECT_EQ(LayoutFlags(ShowState::Maximised, true), 20);
+    EXPECT_EQ(LayoutFlags(ShowState::Minimised, false), 1);
+}

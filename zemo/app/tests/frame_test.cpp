@@ -1,0 +1,445 @@
+#include "QtTestApp.h"
+#include "zemoframe.h"
+#include "zemoviews.h"
+
+#include "kalmor/testsupport.h"
+#include "kalmor/ui.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zemo;
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+
+const fs::path kSamples =
+    fs::path(KALMOR_TEST_DATA).parent_path().parent_path().parent_path().parent_path() /
+    "samples/tree/drive-d/KALMOR/SIM";
+
+// Answers the modal dialogs as they come, in order, by pressing the button
+// of the given object name; records every title it saw and whether the
+// frame was visible then.
+class Modals {
+public:
+    struct Step {
+        QString title, button;
+    };
+    Modals(std::initializer_list<Step> plan, const QWidget* frame = nullptr) : plan_(plan), frame_(frame)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(5);
+    }
+    std::vector<QString> seen;
+    std::vector<bool> frameVisible;
+
+private:
+    void poll()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            return;
+        seen.push_back(w->windowTitle());
+        frameVisible.push_back(frame_ && frame_->isVisible());
+        QString button = "cancel";
+        if (next_ < plan_.size() && plan_[next_].title == w->windowTitle())
+            button = plan_[next_++].button;
+        auto* b = w->findChild<QAbstractButton*>(button);
+        if (!b)
+            b = w->findChild<QAbstractButton*>("ok");
+        if (b)
+            b->click();
+        else
+            w->close();
+    }
+    std::vector<Step> plan_;
+    size_t next_ = 0;
+    const QWidget* frame_;
+    QTimer timer_;
+};
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sandbox.mapDrives({'D'});
+        sim = sandbox.drive('D') / "SIM";
+        fs::create_directories(sim);
+        fs::copy_file(kSamples / "NET.SIM", sim / "NET.SIM");
+        fs::copy_file(kSamples / "NET.TRG", sim / "NET.TRG");
+        app.CreateMainWindow();
+        frame().showMaximized();
+    }
+    void TearDown() override
+    {
+        // Leaving without questions: the document is thrown away.
+        client().doc.bFileDirty = false;
+        frame().close();
+    }
+
+    zemoDecoratedMDIFrame& frame() { return *app.MainWindow(); }
+    zemoClientWindow& client() { return frame().client(); }
+    zemoMDIClient& doc() { return client().doc; }
+
+    void newDocument()
+    {
+        Modals m({{"Project Info", "ok"}, {"Parameter Info", "ok"}});
+        frame().command(cmFileNew);
+        ASSERT_EQ(m.seen, (std::vector<QString>{"Project Info", "Parameter Info"}));
+        ASSERT_TRUE(doc().bFileOpen);
+    }
+    // File > Open as the user chooses it: the menu bar it came from is
+    // swapped while its item runs.
+    void open(const std::string& path)
+    {
+        ui.script = {path};
+        frame().menuAction(cmFileOpen)->trigger();
+        QCoreApplication::processEvents();
+    }
+    std::vector<QMdiSubWindow*> views()
+    {
+        const auto list = client().subWindowList();
+        return {list.begin(), list.end()};
+    }
+    void pressKey(QObject* to, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(to, &press);
+    }
+
+    testsupport::Sandbox sandbox;
+    plat::ScriptedUi ui;
+    plat::ScopedUi scoped{&ui};
+    fs::path sim;
+    zemoApp app;
+};
+
+} // namespace
+
+TEST(Start, AboutBoxFirstThenTheFrameMaximised)
+{
+    testsupport::Sandbox sandbox;
+    plat::ScriptedUi ui;
+    plat::ScopedUi scoped(&ui);
+    zemoApp app;
+    Modals m({{"About ZEMO", "ok"}}, nullptr);
+    app.InitMainWindow();
+    zemoDecoratedMDIFrame& frame = *app.MainWindow();
+    ASSERT_EQ(m.seen, std::vector<QString>{"About ZEMO"});
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_TRUE(frame.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(frame.menu(), kMenuNoDocument);
+    EXPECT_EQ(frame.windowTitle(), "ZEMO");
+    EXPECT_EQ(frame.toolBarLayout(), (std::vector<int>{cmFileNew, cmFileOpen, -6, cmHelpContents, -18}));
+    EXPECT_EQ(frame.ControlBar()->objectName(), "2000");
+    EXPECT_TRUE(ui.shown.empty());
+    frame.close();
+}
+
+TEST_F(Frame, TheAboutBoxComesBeforeTheFrameIsShown)
+{
+    frame().hide();
+    {
+        Modals m({{"About ZEMO", "ok"}}, &frame());
+        app.CmHelpAbout();
+        ASSERT_EQ(m.frameVisible, std::vector<bool>{false});
+    }
+    Modals d({{"ZEMO - Disclaimer", "ok"}});
+    frame().command(cmHelpDisclaim);
+    EXPECT_EQ(d.seen, std::vector<QString>{"ZEMO - Disclaimer"});
+}
+
+TEST_F(Frame, NewShowsFourMinimisedViewsAndTheDocumentMenu)
+{
+    newDocument();
+    const auto v = views();
+    ASSERT_EQ(v.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(client().child[i]->isMinimized()) << i;
+        EXPECT_EQ(client().child[i]->windowTitle().toStdString(), ViewTitle(i));
+    }
+    EXPECT_EQ(frame().menu(), kMenuDocument);
+    EXPECT_EQ(frame().windowTitle(), "ZEMO - UNTITLED.SIM");
+    EXPECT_EQ(frame().toolBarLayout(), ToolBar(true));
+    EXPECT_TRUE(doc().bFileDirty);
+    EXPECT_FALSE(doc().bFileNamed);
+    // The layout's check marks follow the document's switches.
+    ASSERT_NE(frame().menuAction(144), nullptr);
+    EXPECT_TRUE(frame().menuAction(144)->isChecked());
+    EXPECT_FALSE(frame().menuAction(146)->isChecked());
+    // The view's close box only makes it an icon.
+    client().child[1]->showNormal();
+    client().child[1]->close();
+    EXPECT_TRUE(client().child[1]->isMinimized());
+    EXPECT_EQ(views().size(), 4u);
+}
+
+TEST_F(Frame, NewCancelledInProjectInfoAfterThePromptLeavesNothingOpen)
+{
+    newDocument();
+    ui.script = {"No"};
+    Modals m({{"Project Info", "cancel"}});
+    frame().command(cmFileNew);
+    EXPECT_EQ(ui.count("msgbox", "Save changes to UNTITLED.SIM ?"), 1u);
+    EXPECT_EQ(m.seen, std::vector<QString>{"Project Info"});
+    EXPECT_FALSE(doc().bFileOpen);
+    EXPECT_TRUE(views().empty());
+    EXPECT_EQ(frame().menu(), kMenuNoDocument);
+    EXPECT_EQ(frame().windowTitle(), "ZEMO");
+    EXPECT_EQ(frame().toolBarLayout(), ToolBar(false));
+}
+
+TEST_F(Frame, SaveOfANewDocumentAsksForTheName)
+{
+    newDocument();
+    ui.script = {""};
+    frame().command(cmSaveFile);
+    EXPECT_EQ(ui.count("file"), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(sim), fs::directory_iterator()), 2);
+    EXPECT_FALSE(doc().bFileNamed);
+    EXPECT_TRUE(doc().bFileDirty);
+    EXPECT_EQ(frame().windowTitle(), "ZEMO - UNTITLED.SIM");
+
+    ui.script = {"d:\\sim\\plan"};
+    frame().command(cmSaveFile);
+    EXPECT_TRUE(fs::exists(sim / "PLAN.SIM"));
+    EXPECT_EQ(frame().windowTitle(), "ZEMO - D:\\SIM\\PLAN.SIM");
+    EXPECT_TRUE(doc().bFileNamed);
+    EXPECT_FALSE(doc().bFileDirty);
+
+    // A folder with a dot and a name without one: the name still gets ".SIM".
+    fs::create_directories(sandbox.drive('D') / "A.B");
+    ui.script = {"D:\\A.B\\NET"};
+    frame().command(cmSaveAsFile);
+    EXPECT_TRUE(fs::exists(sandbox.drive('D') / "A.B" / "NET.SIM"));
+    EXPECT_EQ(doc().OpenName, "D:\\A.B\\NET.SIM");
+}
+
+TEST_F(Frame, AFailedSaveSaysWhyAndKeepsTheChanges)
+{
+    newDocument();
+    ui.script = {"D:\\NOWHERE\\NET", "OK"};
+    frame().command(cmSaveFile);
+    EXPECT_EQ(ui.count("msgbox", "D:\\NOWHERE\\NET.SIM"), 1u);
+    EXPECT_EQ(ui.shown.back().title, "ZEMO");
+    EXPECT_TRUE(doc().bFileDirty);
+
+    // A path over 127 characters is refused and nothing changes.
+    ui.script = {"D:\\SIM\\" + std::string(130, 'N'), "OK"};
+    frame().command(cmSaveAsFile);
+    EXPECT_EQ(ui.count("msgbox", "127"), 1u);
+    EXPECT_EQ(doc().OpenName, "D:\\NOWHERE\\NET.SIM");
+}
+
+TEST_F(Frame, TheSampleProjectOpensUnchanged)
+{
+    open("D:\\SIM\\NET.SIM");
+    ASSERT_TRUE(doc().bFileOpen);
+    EXPECT_EQ(frame().windowTitle(), "ZEMO - D:\\SIM\\NET.SIM");
+    EXPECT_EQ(frame().menu(), kMenuDocument);
+    EXPECT_GT(doc().nNumTheos, 0);
+    EXPECT_EQ(views().size(), 4u);
+    EXPECT_FALSE(doc().bFileDirty);
+    EXPECT_TRUE(doc().bFileNamed);
+    // No listing beside it.
+    EXPECT_FALSE(doc().bValFile);
+    EXPECT_TRUE(ui.shown.size() == 1 && ui.shown[0].kind == "file");
+
+    // A view the user resizes marks the project changed.
+    client().child[kPlanView]->showNormal();
+    client().child[kPlanView]->resize(300, 200);
+    EXPECT_TRUE(doc().bFileDirty);
+}
+
+TEST_F(Frame, TheTextViewShowsTheListingBesideTheProject)
+{
+    std::string listing;
+    for (int i = 0; i < 100; ++i)
+        listing += "line " + std::to_string(i) + "\r\n";
+    writeBytes(sim / "NET.OUT", listing);
+    open("D:\\SIM\\NET.SIM");
+    ASSERT_TRUE(doc().bValFile);
+    EXPECT_EQ(doc().maxLines, 100);
+    ASSERT_NE(client().textView(), nullptr);
+    EXPECT_EQ(client().textView()->thumbPos(), 0);
+    EXPECT_GT(client().textView()->lineLength(), 0);   // its lines can be scrolled across
+    EXPECT_FALSE(doc().bFileDirty);
+}
+
+TEST_F(Frame, AProjectSavedWithItsSideViewMaximisedOpensSo)
+{
+    newDocument();
+    client().child[kSideView]->showMaximized();
+    client().setActiveSubWindow(client().child[kSideView]);
+    ui.script = {"D:\\SIM\\SIDE"};
+    frame().command(cmSaveAsFile);
+    ASSERT_FALSE(doc().bFileDirty);
+    frame().command(cmFileClose);
+    EXPECT_FALSE(doc().bFileOpen);
+    open("D:\\SIM\\SIDE.SIM");
+    ASSERT_TRUE(doc().bFileOpen);
+    EXPECT_TRUE(client().child[kSideView]->isMaximized());
+    EXPECT_EQ(client().activeSubWindow(), client().child[kSideView]);
+    EXPECT_TRUE(client().child[kPlanView]->isMinimized());
+    EXPECT_FALSE(doc().bFileDirty);
+}
+
+TEST_F(Frame, AForeignProjectFileIsRefused)
+{
+    std::string bytes = readBytes(sim / "NET.SIM");
+    bytes[0] = 'X';
+    bytes[1] = 'Y';
+    writeBytes(sim / "ALIEN.SIM", bytes);
+    ui.script = {"D:\\SIM\\ALIEN.SIM", "OK"};
+    frame().command(cmFileOpen);
+    EXPECT_EQ(ui.count("msgbox", "Error # 20"), 1u);
+    EXPECT_FALSE(doc().bFileOpen);
+    EXPECT_TRUE(views().empty());
+    EXPECT_EQ(frame().menu(), kMenuNoDocument);
+    EXPECT_EQ(frame().windowTitle(), "ZEMO");
+}
+
+TEST_F(Frame, ImportOfTheSampleTargetFile)
+{
+    newDocument();
+    doc().bFileDirty = false;
+    ui.script = {"D:\\SIM\\NET.TRG"};
+    frame().command(cmImportFile);
+    EXPECT_EQ(ui.shown.back().kind, "file");
+    EXPECT_GT(doc().nNumTheos, 0);
+    EXPECT_GT(doc().nNumPoints, 0);
+    EXPECT_TRUE(doc().bFileDirty);
+    EXPECT_EQ(doc().ImportName, "D:\\SIM\\NET.TRG");
+
+    ui.script = {"D:\\SIM\\NONE.TRG", "OK"};
+    frame().command(cmImportFile);
+    EXPECT_EQ(ui.count("msgbox", "NONE.TRG"), 1u);
+}
+
+TEST_F(Frame, ExportWritesTheInputFileAndAsksBeforeReplacingAForeignOne)
+{
+    open("D:\\SIM\\NET.SIM");
+    const size_t before = ui.shown.size();
+    frame().command(cmExportFile);
+    EXPECT_EQ(ui.shown.size(), before);   // no question, no message
+    const std::string written = readBytes(sim / "NET.INP");
+    EXPECT_NE(written.substr(0, written.find('\n')).find("(SIMULATION)"), std::string::npos);
+    // An earlier export is replaced without a word.
+    frame().command(cmExportFile);
+    EXPECT_EQ(ui.shown.size(), before);
+
+    const std::string foreign = "DOLN    8 H V N   -   BRIDGE NORTH\r\n";
+    writeBytes(sim / "NET.INP", foreign);
+    ui.script = {"No"};
+    frame().command(cmExportFile);
+    EXPECT_EQ(ui.count("msgbox", "Replace D:\\SIM\\NET.INP?"), 1u);
+    EXPECT_EQ(readBytes(sim / "NET.INP"), foreign);
+    ui.script = {"Yes"};
+    frame().command(cmExportFile);
+    EXPECT_EQ(readBytes(sim / "NET.INP"), written);
+}
+
+TEST_F(Frame, ClosingWithUnsavedChangesAsksFirst)
+{
+    newDocument();
+    ui.script = {"Cancel"};
+    EXPECT_FALSE(frame().close());
+    EXPECT_EQ(ui.count("msgbox", "Save changes to UNTITLED.SIM ?"), 1u);
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_TRUE(doc().bFileOpen);
+
+    // Yes, then the save dialog cancelled: nothing was kept, so nothing goes.
+    ui.script = {"Yes", ""};
+    EXPECT_FALSE(frame().close());
+    EXPECT_TRUE(doc().bFileOpen);
+    EXPECT_TRUE(doc().bFileDirty);
+    EXPECT_EQ(views().size(), 4u);
+
+    ui.script = {"No"};
+    EXPECT_TRUE(frame().close());
+    EXPECT_FALSE(doc().bFileOpen);
+}
+
+TEST_F(Frame, ContextHelpAnswersTheNextCommandWithItsPage)
+{
+    newDocument();
+    pressKey(&frame(), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(app.ContextHelp, 1);
+    QAction* calc = frame().toolAction(cmCalculate);
+    ASSERT_NE(calc, nullptr);
+    auto* button = qobject_cast<QAbstractButton*>(frame().ControlBar()->widgetForAction(calc));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(ui.count("help", "189"), 1u);
+    EXPECT_EQ(ui.count("msgbox"), 0u);   // nothing calculated, nothing refused
+    EXPECT_EQ(app.ContextHelp, 0);
+
+    // Shift+F1 then Esc runs nothing.
+    pressKey(&frame(), Qt::Key_F1, Qt::ShiftModifier);
+    pressKey(&frame(), Qt::Key_Escape);
+    EXPECT_EQ(app.ContextHelp, 0);
+    EXPECT_EQ(ui.count("help"), 1u);
+
+    // F1 alone: the contents.
+    pressKey(&frame(), Qt::Key_F1);
+    EXPECT_EQ(ui.count("help"), 2u);
+    EXPECT_EQ(app.HelpState, 1);
+}
+
+TEST_F(Frame, F1OnAMenuItemAnswersWithHelpOrSaysThereIsNone)
+{
+    newDocument();
+    const auto f1On = [&](int id) {
+        QAction* item = frame().menuAction(id);
+        ASSERT_NE(item, nullptr);
+        QMenu* menu = nullptr;
+        for (QObject* o : item->associatedObjects())
+            if ((menu = qobject_cast<QMenu*>(o)))
+                break;
+        ASSERT_NE(menu, nullptr);
+        menu->popup(QPoint(0, 0));
+        menu->setActiveAction(item);
+        pressKey(menu, Qt::Key_F1);
+    };
+    ui.script = {"OK"};
+    f1On(152);
+    EXPECT_EQ(ui.count("msgbox", "Help not available for this Menu Item"), 1u);
+    EXPECT_EQ(ui.shown.back().title, "ZEMO Information");
+    EXPECT_FALSE(doc().bAbbreviate);
+    f1On(cmFileClose);
+    EXPECT_EQ(ui.count("help", "107"), 1u);
+    EXPECT_TRUE(doc().bFileOpen);   // the command did not run
+    EXPECT_EQ(frame().bHelpRequested, 0);
+}
+
+TEST_F(Frame, CommandsOfLaterStagesRefuseAndSaySo)
+{
+    newDocument();
+    ui.script = {"OK", "OK"};
+    frame().command(cmFilePrint);
+    EXPECT_EQ(ui.count("msgbox", "Printing is not built yet"), 1u);
+    EXPECT_EQ(ui.shown.back().title, "ZEMO");
+    frame().command(cmCalculate);
+    EXPECT_EQ(ui.count("msgbox", "not built yet"), 2u);
+    EXPECT_TRUE(doc().bFileDirty);
+}
+
+TEST_F(Frame, HintsAreShownInTheMessageArea)
+{
+    QAction* open = frame().toolAction(cmFileOpen);
+    ASSERT_NE(open, nullptr);
+    open->showStatusText(&frame());
+    EXPECT_EQ(frame().message(), "Opens an existing project");
+}
