@@ -312,3 +312,40 @@ TEST_F(Approx, NothingToComputeLeavesEverythingAsGiven)
 }
 
 } // namespace
+
+TEST_F(Approx, SimulatorBuildGuessesSpatialNetworksOnlyAndWithoutVerticalDirections)
+{
+    // Two unplaced stations sighting two common points, no vertical
+    // directions: nothing to start from but a pair of stations.
+    const struct {
+        int dim;
+        bool older;
+        const char* said;
+        const char* notsaid;
+    } cases[] = {
+        {2, true, "guess_spread: What to do ??? => STOP\n", "dead end"},
+        {3, true, "Cannot find 2 theodolites with at least 3 common shots\n", "dead end"},
+        {3, false, "guess_spread: dead end!\nRequires variations in zenith angles\n", "common shots"},
+        {2, false, "guess_spread: dead end!\n", "What to do"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dim) + (c.older ? " simulator" : " main"));
+        build(c.dim, 2,
+              {{"S1", 0, 0, 0, {9, 9, 9}},
+               {"S2", 0, 0, 0, {9, 9, 9}},
+               {"P1", 0, 0, 0, {9, 9, 9}},
+               {"P2", 0, 0, 0, {9, 9, 9}}});
+        prj->older_layout = c.older;
+        dir1.clear();
+        for (int s = 0; s < 2; ++s)
+            for (int p = 2; p < 4; ++p)
+                direction(s, p, 0.3 * p + s);
+        approx& a = make();
+        EXPECT_EQ(a.spread(), -3);
+        const std::string l = listing();
+        EXPECT_NE(l.find(c.said), std::string::npos) << l;
+        EXPECT_EQ(l.find(c.notsaid), std::string::npos) << l;
+        ap.reset();
+        prj.reset();
+    }
+}
