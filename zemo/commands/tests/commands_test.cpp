@@ -161,30 +161,26 @@ TEST_F(Commands, CutRemovesWhatTheSelectionStandsFor)
     ASSERT_EQ(t1.thCount(), 1);
     ASSERT_EQ(doc.nNumDists, 2);
 
-    doc.selectType = selCollimate;
-    doc.stationA = net.theo0;
-    doc.stationB = net.theo1;
-    CutSelection(doc);
+    // The selection as the views leave it: both ends in every member.
+    auto cut = [&](int type, int a, int b) {
+        doc.selectType = type;
+        doc.index = doc.stationA = doc.station = doc.targetA = a;
+        doc.stationB = doc.target = doc.targetB = b;
+        CutSelection(doc);
+    };
+    cut(selCollimate, net.theo0, net.theo1);
     EXPECT_EQ(t0.thCount(), 0);
     EXPECT_EQ(t1.thCount(), 0);
     EXPECT_TRUE(doc.bFileDirty);
-    doc.selectType = selPtDistance;
-    doc.targetA = net.point1;
-    doc.targetB = net.point2;
-    CutSelection(doc);
+    cut(selPtDistance, net.point1, net.point2);
     EXPECT_EQ(doc.nNumDists, 0);
     EXPECT_EQ(doc.nNumHeights, 1);   // a height difference is another kind
-    doc.selectType = selPtDirect;
-    doc.station = net.theo0;
-    doc.target = net.point3;
-    CutSelection(doc);
+    cut(selPtDirect, net.theo0, net.point3);
     EXPECT_EQ(t0.ptCount(), 3);
     EXPECT_EQ(t1.ptCount(), 4);
 
     // A point: its sightings, distances and height differences everywhere.
-    doc.selectType = selPoint;
-    doc.index = net.point2;
-    CutSelection(doc);
+    cut(selPoint, net.point2, -1);
     EXPECT_FALSE(doc.livePoint(net.point2));
     EXPECT_EQ(t0.ptCount(), 2);
     EXPECT_EQ(t1.ptCount(), 3);
