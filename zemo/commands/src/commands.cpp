@@ -28,11 +28,14 @@ std::optional<Tool> ToolOf(int command)
     }
 }
 
-std::optional<Tool> ChooseTool(zemoMDIClient& doc, int command, bool usableView)
+std::optional<Tool> ChooseTool(zemoMDIClient& doc, int command, const std::array<Canvas*, 3>& views,
+                               bool usableView)
 {
     const std::optional<Tool> tool = ToolOf(command);
     if (!tool)
         return std::nullopt;
+    // The highlight goes while the selection still says what it was.
+    doc.ClearSelect(views);
     doc.selectType = selNothing;
     if (!usableView)
         return std::nullopt;
@@ -327,6 +330,7 @@ std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
     w.enableEllipses();
     w.redraw();
     doc.bValFile = LoadOutput(doc);
+    w.listingLoaded();
     return code;
 }
 

@@ -42,6 +42,7 @@ public:
     }
     void enableEllipses() override { calls.push_back("enable 150"); }
     void redraw() override { calls.push_back("redraw"); }
+    void listingLoaded() override { calls.push_back("listing"); }
 
     zemoMDIClient* doc = nullptr;
     std::vector<std::string> calls;
@@ -116,18 +117,25 @@ TEST_F(Commands, ToolsNeedAUsableViewButAlwaysClearTheSelection)
                  {163, 4, ToolCursor::SBar, false},   {183, 6, ToolCursor::Direct, true},
                  {184, 7, ToolCursor::Dist, true},    {190, 9, ToolCursor::DirDis, true},
                  {185, 8, ToolCursor::Height, true}};
+    auto& point = doc.pointList[std::size_t(net.point4)];
+    const std::array<Canvas*, 3> none{};
     for (const auto& c : cases) {
         doc.gMode = 1;
         doc.SourcesMarked = true;
         doc.selectType = selPoint;
+        doc.index = net.point4;
+        point.flags |= kObjSelected;
         // Every view minimised: only the selection goes.
-        EXPECT_FALSE(ChooseTool(doc, c.command, false).has_value());
+        EXPECT_FALSE(ChooseTool(doc, c.command, none, false).has_value());
         EXPECT_EQ(doc.selectType, selNothing);
+        EXPECT_FALSE(point.selected());
         EXPECT_EQ(doc.gMode, 1);
         EXPECT_TRUE(doc.SourcesMarked);
         // An active view, the text view too.
         doc.selectType = selPoint;
-        const auto tool = ChooseTool(doc, c.command, true);
+        point.flags |= kObjSelected;
+        const auto tool = ChooseTool(doc, c.command, none, true);
+        EXPECT_FALSE(point.selected());
         ASSERT_TRUE(tool.has_value()) << c.command;
         EXPECT_EQ(tool->cursor, c.cursor);
         EXPECT_EQ(doc.gMode, c.gMode);
@@ -267,7 +275,7 @@ TEST_F(Commands, CalculateOnTheSampleNetwork)
     const auto code = Calculate(doc, w);
     ASSERT_EQ(code, 0);
     EXPECT_EQ(w.calls, (std::vector<std::string>{"hourglass on", "close chart", "hourglass off", "status Tarn returns 0",
-                                                 "enable 150", "redraw"}));
+                                                 "enable 150", "redraw", "listing"}));
     EXPECT_EQ(w.cel, celNothing);
     EXPECT_FALSE(w.chart.has_value());
     // The ellipses are the run's (the coupling's own test checks them

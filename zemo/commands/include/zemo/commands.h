@@ -34,13 +34,14 @@ struct Tool {
 // The tool of command 161 to 163, 183 to 185 or 190; nothing for another.
 std::optional<Tool> ToolOf(int command);
 
-// A tool command: the selection is forgotten in every case; with a usable
-// active view (there is one and it is not minimised) the tool is set
-// (`gMode`, and `SourcesMarked` false for a measuring tool) and returned, so
-// the window captures the mouse in that view and shows the cursor. The
-// window takes the highlight off the views (`ClearSelect`) and shows the
-// empty status message.
-std::optional<Tool> ChooseTool(zemoMDIClient& doc, int command, bool usableView);
+// A tool command: the selection is taken off the views given (`ClearSelect`)
+// and forgotten in every case; with a usable active view (there is one and
+// it is not minimised) the tool is set (`gMode`, and `SourcesMarked` false
+// for a measuring tool) and returned, so the window captures the mouse in
+// that view and shows the cursor. The window then shows the empty status
+// message (`StatBarMessage`).
+std::optional<Tool> ChooseTool(zemoMDIClient& doc, int command, const std::array<Canvas*, 3>& views,
+                               bool usableView);
 
 // The document member a layout switch (144 to 150, 152) stands for.
 bool* LayoutSwitch(zemoMDIClient& doc, int command);
@@ -123,6 +124,9 @@ public:
     virtual void enableEllipses() = 0;
     // Every view redrawn with erasing.
     virtual void redraw() = 0;
+    // The text view shows the listing now in `fileBuffer` (or none): its
+    // scrolling back at the top, its range from `maxLines`, repainted.
+    virtual void listingLoaded() = 0;
 };
 
 // Update Measurements: the observations simulated under the hourglass;
