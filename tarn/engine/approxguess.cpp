@@ -26,10 +26,17 @@ bool approx::vertical(int s, int p, double* v) const
 
 int approx::guess_spread()
 {
+    // The simulator build starts only spatial networks this way, and goes on
+    // to the pair search without looking at the vertical directions.
+    const bool older = pproject->older_layout;
+    if (older && dim != 3) {
+        std::fprintf(fout, "guess_spread: What to do ??? => STOP\n");
+        return -1;
+    }
     int zero = 0;
     for (int m = 0; m < ndir2; ++m)
         zero += dir2[m].val == 0.0;
-    if (zero == ndir2 || dim != 3) {
+    if (!older && (zero == ndir2 || dim != 3)) {
         std::fprintf(fout, "\nguess_spread: dead end!\n");
         std::fprintf(fout, "Requires variations in zenith angles\n\n");
         return -1;
@@ -129,7 +136,7 @@ int approx::guess_spread()
         return -5;
     }
     if (sb < 0) {
-        if (ndist > 0)
+        if (ndist > 0 && !older)
             std::fprintf(fout, "\n\nTO DO: Must check the scaling\n\n");
     } else {
         const int e[2] = {index(dist[sb].pt1), index(dist[sb].pt2)};
@@ -158,7 +165,9 @@ int approx::guess_spread()
         }
     }
     if (oriented) {
-        const double r = oap[it1] + points[it1].xex[2];
+        // The simulator build turns the pair by the first station's guessed
+        // orientation alone, which then becomes 0.
+        const double r = older ? oap[it1] : oap[it1] + points[it1].xex[2];
         const double cr = std::cos(r), sr = std::sin(r);
         oap[it1] = reduce(oap[it1] - r);
         oap[it2] = reduce(oap[it2] - r);
@@ -169,7 +178,7 @@ int approx::guess_spread()
         }
     }
     itheo[it1] = itheo[it2] = -3;
-    if (bug) {
+    if (bug && !older) {
         std::fprintf(fout, "\nat the end of guess spread\n");
         std::fprintf(fout, "theo status\n");
         for (int i = 0; i < ntheo; ++i)

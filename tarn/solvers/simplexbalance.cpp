@@ -163,6 +163,10 @@ int simplex::balance()
     int count = 0;
     while (dmax > 0.05) {
         ++count;
+        // The simulator build shows its progress on the console, never in
+        // the listing.
+        if (older)
+            std::printf("iteration %2d for r's   test=%5.2lf\n", count, dmax);
         dmax = pass(false);
         if (dmax < 0.0)
             return singular();

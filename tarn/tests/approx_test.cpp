@@ -312,3 +312,85 @@ TEST_F(Approx, NothingToComputeLeavesEverythingAsGiven)
 }
 
 } // namespace
+
+TEST_F(Approx, SimulatorBuildGuessesSpatialNetworksOnlyAndWithoutVerticalDirections)
+{
+    // Two unplaced stations sighting two common points, no vertical
+    // directions: nothing to start from but a pair of stations.
+    const struct {
+        int dim;
+        bool older;
+        const char* said;
+        const char* notsaid;
+    } cases[] = {
+        {2, true, "guess_spread: What to do ??? => STOP\n", "dead end"},
+        {3, true, "Cannot find 2 theodolites with at least 3 common shots\n", "dead end"},
+        {3, false, "guess_spread: dead end!\nRequires variations in zenith angles\n", "common shots"},
+        {2, false, "guess_spread: dead end!\n", "What to do"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dim) + (c.older ? " simulator" : " main"));
+        build(c.dim, 2,
+              {{"S1", 0, 0, 0, {9, 9, 9}},
+               {"S2", 0, 0, 0, {9, 9, 9}},
+               {"P1", 0, 0, 0, {9, 9, 9}},
+               {"P2", 0, 0, 0, {9, 9, 9}}});
+        prj->older_layout = c.older;
+        dir1.clear();
+        for (int s = 0; s < 2; ++s)
+            for (int p = 2; p < 4; ++p)
+                direction(s, p, 0.3 * p + s);
+        approx& a = make();
+        EXPECT_EQ(a.spread(), -3);
+        const std::string l = listing();
+        EXPECT_NE(l.find(c.said), std::string::npos) << l;
+        EXPECT_EQ(l.find(c.notsaid), std::string::npos) << l;
+        ap.reset();
+        prj.reset();
+    }
+}
+
+TEST_F(Approx, SimulatorBuildTurnsTheGuessedPairByTheFirstOrientationAlone)
+{
+    // Two spatial stations sighting four common points; S1's orientation is
+    // given (0.7), so the pair's frame is turned at the end of the guess.
+    const double S[2][3] = {{0, 0, 0}, {1, 0, 0}};
+    const double P[4][3] = {{0.3, 0.8, 0.2}, {0.7, 1.2, -0.1}, {0.5, -0.9, 0.3}, {1.4, 0.6, 0.4}};
+    const double o[2] = {0.3, -0.2};   // the readings' own orientations
+    double azimuth[2] = {};
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "simulator build" : "main build");
+        build(3, 2,
+              {{"S1", 0, 0, 0, {9, 9, 9}, -1},
+               {"S2", 0, 0, 0, {9, 9, 9}},
+               {"P1", 0, 0, 0, {9, 9, 9}},
+               {"P2", 0, 0, 0, {9, 9, 9}},
+               {"P3", 0, 0, 0, {9, 9, 9}},
+               {"P4", 0, 0, 0, {9, 9, 9}}});
+        prj->older_layout = older;
+        pts[0].xex[2] = 0.7;
+        std::vector<measure> h, v;
+        for (int s = 0; s < 2; ++s)
+            for (int p = 0; p < 4; ++p) {
+                const double dx = P[p][0] - S[s][0], dy = P[p][1] - S[s][1], dz = P[p][2] - S[s][2];
+                measure m{};
+                m.pt1 = &pts[std::size_t(s)];
+                m.pt2 = &pts[std::size_t(2 + p)];
+                m.val = reduced(std::atan2(dy, dx) - o[s]);
+                h.push_back(m);
+                m.val = std::atan2(dz, std::hypot(dx, dy));
+                v.push_back(m);
+            }
+        const int counts[8] = {};
+        approx a(prj.get(), pts.data(), nullptr, h.data(), v.data(), 2, 4, 0, int(h.size()), int(v.size()), counts);
+        a.datum_approx();
+        ASSERT_EQ(a.spread(), 0) << listing();
+        EXPECT_NEAR(a.oap[0], older ? 0.0 : -0.7, 1e-9);
+        EXPECT_NEAR(reduced(a.oap[1] - a.oap[0]), reduced(o[1] - o[0]), 1e-4);   // an approximation
+        azimuth[older] = std::atan2(a.xap2[1] - a.xap2[0], a.xap1[1] - a.xap1[0]);
+        EXPECT_EQ(listing().find("at the end of guess spread"), std::string::npos);
+        prj.reset();
+    }
+    // The main build turns further by the station's own given orientation.
+    EXPECT_NEAR(reduced(azimuth[1] - azimuth[0]), 0.7, 1e-6);
+}

@@ -89,19 +89,6 @@ std::vector<Vec> covariance(const Sample& s)
         [](int j) { return j >= 6 && j < 12 ? 1e-4 : 1e-2; });
 }
 
-// Semi-axes from the eigenvalues, and the major axis's direction read
-// clockwise in [0, pi).
-struct Ell {
-    double major, minor, phi;
-};
-Ell ellipse_of(double a, double b, double c)
-{
-    const double mid = (a + b) / 2, r = std::sqrt((a - b) * (a - b) / 4 + c * c);
-    const double l1 = mid + r, l2 = mid - r;
-    const double alpha = std::atan((l1 - a) / c); // eigenvector (c, l1 - a)
-    return {std::sqrt(l1), std::sqrt(l2), alpha < 0 ? -alpha : pi - alpha};
-}
-
 void expect_rel(double got, double want, const std::string& what)
 {
     EXPECT_NEAR(got, want, 1e-9 * std::fabs(want)) << what;

@@ -181,20 +181,33 @@ TEST_F(SimplexBalance, IterationsOfBalancedAndUnsettledNets)
         // never come within 0.05 of the mean.
         {"repeated lines", {{"F", "A"}, {"F", "A"}, {"F", "A"}, {"A", "B"}, {"B", "F"}}, 11},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        p_->dim = 1;
-        Net n = levelling(c.edges);
-        rec_.answers.push_back(1);
-        auto s = solver<simplex>(n);
-        ASSERT_EQ(s->solve(), 0);
-        const std::string l = listing();
-        EXPECT_NE(l.find("After " + std::to_string(c.iterations) + " iterations:\n"), std::string::npos) << l;
-        EXPECT_NE(l.find("Final results"), std::string::npos);
-        s.reset();
-        TearDown();
-    }
+    // The simulator build also shows each pass on the console, never in
+    // the listing.
+    for (const Case& c : cases)
+        for (const bool older : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (older ? ", simulator build" : ""));
+            SetUp();
+            p_->dim = 1;
+            Net n = levelling(c.edges);
+            rec_.answers.push_back(1);
+            auto s = solver<simplex>(n);
+            s->older = older;
+            testing::internal::CaptureStdout();
+            const int code = s->solve();
+            const std::string out = testing::internal::GetCapturedStdout();
+            ASSERT_EQ(code, 0);
+            const std::string l = listing();
+            EXPECT_NE(l.find("After " + std::to_string(c.iterations) + " iterations:\n"), std::string::npos) << l;
+            EXPECT_NE(l.find("Final results"), std::string::npos);
+            EXPECT_EQ(l.find("for r's"), std::string::npos);
+            EXPECT_EQ(lines(out, "for r's   test="), static_cast<std::size_t>(older ? c.iterations : 0)) << out;
+            if (older && c.iterations > 0) {
+                EXPECT_EQ(out.rfind("iteration  1 for r's   test=", 0), 0u) << out;
+                EXPECT_NE(out.find("iteration 11 for r's   test="), std::string::npos) << out;
+            }
+            s.reset();
+            TearDown();
+        }
 }
 
 TEST_F(SimplexBalance, FreeNetworkIsNotOfferedBalancing)

@@ -1,4 +1,5 @@
 #include "zemo/simfiles.h"
+#include "zemo/coupling.h"
 
 #include "kalmor/errors.h"
 #include "kalmor/fs.h"
@@ -6,6 +7,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace zemo {
 
@@ -72,6 +74,49 @@ bool WriteInputFile(const zemoMDIClient& doc, std::string* reason)
             *reason = e.what();
         return false;
     }
+    return true;
+}
+
+int SplitListing(const std::string& bytes, std::vector<char>& buffer)
+{
+    buffer.assign(bytes.begin(), bytes.end());
+    buffer.push_back('\0');
+    const std::size_t n = bytes.size();
+    int lines = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        char& c = buffer[i];
+        if (c == '\r' && i + 1 < n && buffer[i + 1] == '\n') {
+            c = ' ';
+            buffer[++i] = '\0';
+            ++lines;
+        } else if (c == '\n' || c == '\r') {
+            c = '\0';
+            ++lines;
+        } else if (c == '\0') {
+            c = ' ';
+        }
+    }
+    // The listing's last line may lack its line end; the closing zero ends it.
+    if (n > 0 && bytes[n - 1] != '\n' && bytes[n - 1] != '\r')
+        ++lines;
+    return lines;
+}
+
+bool LoadOutput(zemoMDIClient& doc)
+{
+    const std::string listing = ChangeFileExt(doc.OpenName, ".OUT");
+    std::string bytes;
+    try {
+        if (!plat::isFile(doc.OpenName) || !plat::isFile(listing))
+            return false;
+        bytes = plat::readFile(listing);
+    } catch (const std::exception&) {
+        return false;
+    }
+    std::vector<char> buffer;
+    const int lines = SplitListing(bytes, buffer);
+    doc.fileBuffer = std::move(buffer);
+    doc.maxLines = lines;
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zemo {
 
@@ -37,5 +38,12 @@ bool WriteInputFile(const zemoMDIClient& doc, std::string* reason = nullptr);
 // project file or the listing does not exist or cannot be read. The caller
 // stores the answer in `bValFile` and resets the text view's scrolling.
 bool LoadOutput(zemoMDIClient& doc);
+
+// The listing's bytes as the text view walks them: every line followed by a
+// NUL, the buffer closed by one more zero byte. A line ends at CR LF (the CR
+// kept as a blank), LF or a lone CR; a last line without a line end counts; a
+// NUL inside a line becomes a blank, so the buffer holds exactly that many
+// lines. Gives the number of lines.
+int SplitListing(const std::string& bytes, std::vector<char>& buffer);
 
 } // namespace zemo

@@ -1,0 +1,145 @@
+// What the simulator's Edit, Layout, Objects, Measure and Window commands
+// decide, without a window: the layout switches, the tools, Cut, the status
+// bar's texts, Update Measurements and Calculate, and the lump results
+// chart's data. The program's windows apply the answers (check marks,
+// cursors, mouse capture, repaints).
+#pragma once
+
+#include "zemo/document.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct result;
+
+namespace zemo {
+
+// Command ids (also the ids of their tool-bar bitmaps and hints).
+constexpr int cmCut = 121, cmProject = 141, cmParameters = 142, cmDisplay = 143, cmTheoTool = 161,
+              cmPointTool = 162, cmSBarTool = 163, cmSetup = 181, cmDirTool = 183, cmDistTool = 184,
+              cmHeightTool = 185, cmStdDev = 186, cmAdjust = 187, cmSimulate = 188, cmCalculate = 189,
+              cmDirDisTool = 190, cmTools = 201, cmStatus = 202;
+
+// The cursors of the tools (the window holds their resources).
+enum class ToolCursor { Arrow, Point, Theo, SBar, Direct, Dist, DirDis, Height };
+
+struct Tool {
+    int gMode;
+    ToolCursor cursor;
+    bool measuring;
+};
+
+// The tool of command 161 to 163, 183 to 185 or 190; nothing for another.
+std::optional<Tool> ToolOf(int command);
+
+// A tool command: the selection is taken off the views given (`ClearSelect`)
+// and forgotten in every case; with a usable active view (there is one and
+// it is not minimised) the tool is set (`gMode`, and `SourcesMarked` false
+// for a measuring tool) and returned, so the window captures the mouse in
+// that view and shows the cursor. The window then shows the empty status
+// message (`StatBarMessage`).
+std::optional<Tool> ChooseTool(zemoMDIClient& doc, int command, const std::array<Canvas*, 3>& views,
+                               bool usableView);
+
+// The document member a layout switch (144 to 150, 152) stands for.
+bool* LayoutSwitch(zemoMDIClient& doc, int command);
+
+// A layout switch: the member inverted and the document marked changed;
+// the new state, which the menu item's check mark shows (the views are then
+// redrawn). Nothing for another command.
+std::optional<bool> ToggleLayout(zemoMDIClient& doc, int command);
+
+// Window > Tools (201) or Status (202): the bar's flag inverted, the new
+// state returned; the document is not marked changed.
+std::optional<bool> ToggleBar(zemoMDIClient& doc, int command);
+
+// After one of the dialog commands 141, 142, 143, 181, 186, 187 closed:
+// Display's OK recomputes the view geometry for the screen; Display's, Std
+// Devs' and Adjustment's OK mark the document changed. True when the views
+// are to be recomputed and redrawn (Display's OK).
+bool AfterDialog(zemoMDIClient& doc, int command, bool ok, const ScreenMetrics& screen);
+
+// Cut: removes the selection from the network by `selectType` and marks the
+// document changed (also with nothing selected). The window then redraws,
+// shows the empty status message (which forgets the selection) and greys
+// item 121.
+void CutSelection(zemoMDIClient& doc);
+
+// Whether Cut is offered: something is selected.
+bool CutEnabled(const zemoMDIClient& doc);
+
+// What the status bar shows after one of its operations; an empty part
+// stays as it was. The window clears the current hint, shows these in
+// press-hint mode, repaints the bar at once and returns to enter-hints.
+struct StatusShow {
+    std::optional<std::string> message;   // the message area
+    std::optional<int> cel;               // the picture's cel of bitmap 313
+    std::optional<std::string> box;       // the 10-character box
+};
+
+constexpr int celNothing = 7;
+
+// The current selection: an object's name and position (its cel only when
+// it is not being dragged), or a connection's two names with its cel.
+StatusShow StatBarSelect(const zemoMDIClient& doc, bool dragging);
+// A message; the selection is forgotten.
+StatusShow StatBarMessage(zemoMDIClient& doc, const std::string& text);
+// The short text of the 10-character box (the pointer position).
+StatusShow StatBarDebug(const std::string& text);
+
+// The lump results chart as it opens: one element per lump transformation,
+// seven series (translations over their largest, rotations over theirs,
+// the scale over its own), the title lines 0, 1 and 3.
+struct LumpChart {
+    std::vector<std::string> labels;
+    std::array<std::vector<float>, 7> series;
+    std::array<std::string, 4> titles;
+};
+LumpChart LumpChartOf(const result& r, const std::string& openName);
+
+// The chart's turn after "Rotate++" and "Rotate--": 0 to 315 in 45 steps.
+int RotatePlus(int angle);
+int RotateMinus(int angle);
+
+constexpr double kRadToGon = 63.66197629629073;
+
+// What the window does around Update Measurements and Calculate.
+class CalculateWindow {
+public:
+    virtual ~CalculateWindow() = default;
+    virtual void hourglass(bool on) = 0;
+    // The previous chart closed with the cancel answer.
+    virtual void closeChart() = 0;
+    // Command 108 (Save) run to its end; a nameless document gets the
+    // save dialog and may change `OpenName`.
+    virtual void save() = 0;
+    // A project path the run cannot take, named in a "ZEMO" box.
+    virtual void refusePath(const std::string& path) = 0;
+    virtual void status(const StatusShow& show) = 0;
+    // A new chart, shown modelessly.
+    virtual void openChart(const LumpChart& chart) = 0;
+    // Item 150 (Ellipses) enabled.
+    virtual void enableEllipses() = 0;
+    // Every view redrawn with erasing.
+    virtual void redraw() = 0;
+    // The text view shows the listing now in `fileBuffer` (or none): its
+    // scrolling back at the top, its range from `maxLines`, repainted.
+    virtual void listingLoaded() = 0;
+};
+
+// Update Measurements: the observations simulated under the hourglass;
+// nothing redrawn, the document not marked changed.
+void Simulate(zemoMDIClient& doc, CalculateWindow& w);
+
+// Calculate: simulation, the previous listing and chart dropped, the
+// autosave, the error propagation of the network named after `OpenName`,
+// "Tarn returns %d", the ellipses of every station and target after a
+// successful run, the chart when the run has lump transformations, the
+// ellipses switch enabled (also after a failed run), the redraw and the new
+// listing. Gives the run's code, or nothing when the path was refused. The
+// document is never marked changed.
+std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w);
+
+} // namespace zemo

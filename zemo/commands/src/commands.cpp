@@ -1,0 +1,337 @@
+#include "zemo/commands.h"
+
+#include "zemo/coupling.h"
+#include "zemo/simfiles.h"
+
+#include "Feedback.h"
+#include "kalmor/paths.h"
+#include "project.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <new>
+
+namespace zemo {
+
+std::optional<Tool> ToolOf(int command)
+{
+    switch (command) {
+    case cmTheoTool: return Tool{3, ToolCursor::Theo, false};
+    case cmPointTool: return Tool{2, ToolCursor::Point, false};
+    case cmSBarTool: return Tool{4, ToolCursor::SBar, false};
+    case cmDirTool: return Tool{6, ToolCursor::Direct, true};
+    case cmDistTool: return Tool{7, ToolCursor::Dist, true};
+    case cmHeightTool: return Tool{8, ToolCursor::Height, true};
+    case cmDirDisTool: return Tool{9, ToolCursor::DirDis, true};
+    default: return std::nullopt;
+    }
+}
+
+std::optional<Tool> ChooseTool(zemoMDIClient& doc, int command, const std::array<Canvas*, 3>& views,
+                               bool usableView)
+{
+    const std::optional<Tool> tool = ToolOf(command);
+    if (!tool)
+        return std::nullopt;
+    // The highlight goes while the selection still says what it was.
+    doc.ClearSelect(views);
+    doc.selectType = selNothing;
+    if (!usableView)
+        return std::nullopt;
+    doc.gMode = tool->gMode;
+    if (tool->measuring)
+        doc.SourcesMarked = false;
+    return tool;
+}
+
+bool* LayoutSwitch(zemoMDIClient& doc, int command)
+{
+    switch (command) {
+    case cmObjects: return &doc.bObject;
+    case cmNames: return &doc.bName;
+    case cmCollimations: return &doc.bCollimate;
+    case cmDirections: return &doc.bDirect;
+    case cmDistances: return &doc.bDistance;
+    case cmHeights: return &doc.bHeight;
+    case cmEllipses: return &doc.bEllipse;
+    case cmAbbreviated: return &doc.bAbbreviate;
+    default: return nullptr;
+    }
+}
+
+std::optional<bool> ToggleLayout(zemoMDIClient& doc, int command)
+{
+    bool* flag = LayoutSwitch(doc, command);
+    if (!flag)
+        return std::nullopt;
+    *flag = !*flag;
+    doc.bFileDirty = true;
+    return *flag;
+}
+
+std::optional<bool> ToggleBar(zemoMDIClient& doc, int command)
+{
+    bool* flag = command == cmTools ? &doc.bTools : command == cmStatus ? &doc.bStatus : nullptr;
+    if (!flag)
+        return std::nullopt;
+    *flag = !*flag;
+    return *flag;
+}
+
+bool AfterDialog(zemoMDIClient& doc, int command, bool ok, const ScreenMetrics& screen)
+{
+    if (!ok)
+        return false;
+    switch (command) {
+    case cmDisplay:
+        doc.SetScaleFactors(screen);
+        doc.SetWindowParms();
+        doc.ProcessSimData();
+        doc.bFileDirty = true;
+        return true;
+    case cmStdDev:
+    case cmAdjust:
+        doc.bFileDirty = true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CutSelection(zemoMDIClient& doc)
+{
+    // Every entry to the target goes (entry index -1); a stale index removes
+    // nothing.
+    const int s = doc.station, t = doc.target;
+    switch (doc.selectType) {
+    case selTheo:
+        if (doc.liveTheo(doc.index))
+            doc.DelTheo(doc.index);
+        break;
+    case selPoint:
+        if (doc.livePoint(doc.index))
+            doc.DelPoint(doc.index);
+        break;
+    case selSBar:
+        if (doc.liveSBar(doc.index))
+            doc.DelSBar(doc.index);
+        break;
+    case selCollimate:
+        if (doc.liveTheo(doc.stationA) && doc.liveTheo(doc.stationB)) {
+            zemoMDIClient::DelCollimate(doc.theoList[std::size_t(doc.stationA)].thList, doc.stationB, -1);
+            zemoMDIClient::DelCollimate(doc.theoList[std::size_t(doc.stationB)].thList, doc.stationA, -1);
+        }
+        break;
+    case selPtDirect:
+        if (doc.liveTheo(s))
+            zemoMDIClient::DelPtDirect(doc.theoList[std::size_t(s)].ptList, t, -1);
+        break;
+    case selSBDirect:
+        if (doc.liveTheo(s))
+            zemoMDIClient::DelSBDirect(doc.theoList[std::size_t(s)].sbList, t, -1);
+        break;
+    case selDistance:
+        if (doc.liveTheo(s))
+            zemoMDIClient::DelDistance(doc.theoList[std::size_t(s)].dsList, t, -1);
+        break;
+    case selPtDistance:
+        doc.DelPtDistance(doc.targetA, doc.targetB, -1);
+        break;
+    case selHeight:
+        if (doc.liveTheo(s))
+            zemoMDIClient::DelHeight(doc.theoList[std::size_t(s)].hdList, t, -1);
+        break;
+    case selPtHeight:
+        doc.DelPtHeight(doc.targetA, doc.targetB, -1);
+        break;
+    default:
+        break;
+    }
+    doc.bFileDirty = true;
+}
+
+bool CutEnabled(const zemoMDIClient& doc)
+{
+    return doc.selectType != selNothing;
+}
+
+namespace {
+
+const COMMON* theo(const zemoMDIClient& doc, int i)
+{
+    return doc.liveTheo(i) ? &doc.theoList[std::size_t(i)] : nullptr;
+}
+const COMMON* point(const zemoMDIClient& doc, int i)
+{
+    return doc.livePoint(i) ? &doc.pointList[std::size_t(i)] : nullptr;
+}
+const COMMON* sbar(const zemoMDIClient& doc, int i)
+{
+    return doc.liveSBar(i) ? &doc.sbarList[std::size_t(i)] : nullptr;
+}
+
+} // namespace
+
+StatusShow StatBarSelect(const zemoMDIClient& doc, bool dragging)
+{
+    StatusShow show;
+    char text[128];
+    const COMMON* object = nullptr;
+    int cel = 0;
+    switch (doc.selectType) {
+    case selTheo: object = theo(doc, doc.index), cel = 0; break;
+    case selPoint: object = point(doc, doc.index), cel = 1; break;
+    case selSBar: object = sbar(doc, doc.index), cel = 2; break;
+    default: break;
+    }
+    if (object) {
+        std::snprintf(text, sizeof text, "     %10s   ( %8.3lf, %8.3lf, %8.3lf )", object->name, object->xReal,
+                      object->yReal, object->zReal);
+        show.message = text;
+        if (!dragging)
+            show.cel = cel;
+        return show;
+    }
+    const COMMON *a = nullptr, *b = nullptr;
+    switch (doc.selectType) {
+    case selCollimate: a = theo(doc, doc.stationA), b = theo(doc, doc.stationB), cel = 3; break;
+    case selPtDirect: a = theo(doc, doc.station), b = point(doc, doc.target), cel = 4; break;
+    case selSBDirect: a = theo(doc, doc.station), b = sbar(doc, doc.target), cel = 4; break;
+    case selDistance: a = theo(doc, doc.station), b = point(doc, doc.target), cel = 5; break;
+    case selPtDistance: a = point(doc, doc.targetA), b = point(doc, doc.targetB), cel = 5; break;
+    case selHeight: a = theo(doc, doc.station), b = point(doc, doc.target), cel = 6; break;
+    case selPtHeight: a = point(doc, doc.targetA), b = point(doc, doc.targetB), cel = 6; break;
+    default: return show;   // nothing selected: nothing written
+    }
+    if (!a || !b)
+        return show;
+    std::snprintf(text, sizeof text, "          %-8s  --  %-8s", a->name, b->name);
+    show.message = text;
+    show.cel = cel;
+    return show;
+}
+
+StatusShow StatBarMessage(zemoMDIClient& doc, const std::string& text)
+{
+    doc.selectType = selNothing;
+    StatusShow show;
+    show.message = text;
+    show.cel = celNothing;
+    return show;
+}
+
+StatusShow StatBarDebug(const std::string& text)
+{
+    StatusShow show;
+    show.box = text;
+    return show;
+}
+
+LumpChart LumpChartOf(const result& r, const std::string& openName)
+{
+    LumpChart chart;
+    const int n = r.nlumptrans;
+    const double* sd[7] = {r.lsdt1, r.lsdt2, r.lsdt3, r.lsdr1, r.lsdr2, r.lsdr3, r.lsdm};
+    auto at = [&](int s, int i) { return sd[s] ? sd[s][i] : 0.0; };
+    double largest[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < n; ++i) {
+        char label[64];
+        std::snprintf(label, sizeof label, "L%d T%d-%d", r.lindx ? r.lindx[i] : 0, r.ltime ? r.ltime[i] : 0,
+                      r.lref ? r.lref[i] : 0);
+        chart.labels.emplace_back(label);
+        for (int s = 0; s < 7; ++s) {
+            double& m = largest[s < 3 ? 0 : s < 6 ? 1 : 2];
+            if (at(s, i) > m)
+                m = at(s, i);
+        }
+    }
+    char title[96];
+    std::snprintf(title, sizeof title, "%.1le,%.1le,%.1le", largest[0], largest[1], largest[2]);
+    chart.titles[0] = "t1,t2,t3,r1,r2,r3,k";
+    chart.titles[1] = title;
+    chart.titles[3] = openName;
+    for (double& m : largest)
+        if (!(m > 0.0))
+            m = 1.0;
+    for (int s = 0; s < 7; ++s)
+        for (int i = 0; i < n; ++i)
+            chart.series[std::size_t(s)].push_back(static_cast<float>(at(s, i) / largest[s < 3 ? 0 : s < 6 ? 1 : 2]));
+    return chart;
+}
+
+int RotatePlus(int angle)
+{
+    angle += 45;
+    return angle >= 360 ? angle - 360 : angle;
+}
+
+int RotateMinus(int angle)
+{
+    angle -= 45;
+    return angle < 0 ? angle + 360 : angle;
+}
+
+void Simulate(zemoMDIClient& doc, CalculateWindow& w)
+{
+    w.hourglass(true);
+    doc.SimulateObservations();
+    w.hourglass(false);
+}
+
+std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
+{
+    // The project keeps its name in 128 characters.
+    constexpr std::size_t kLongestPath = 127;
+    if (doc.OpenName.size() > kLongestPath) {
+        w.refusePath(doc.OpenName);
+        return std::nullopt;
+    }
+    w.hourglass(true);
+    doc.SimulateObservations();
+    doc.fileBuffer.clear();
+    doc.maxLines = 0;
+    doc.bValFile = false;
+    w.closeChart();
+    if (doc.bAutosave && doc.bFileDirty)
+        w.save();
+
+    std::string native;
+    try {
+        native = plat::toNative(doc.OpenName);
+    } catch (const std::exception&) {
+        native.clear();
+    }
+    if (native.empty() || native.size() > kLongestPath) {
+        w.hourglass(false);
+        w.refusePath(doc.OpenName);
+        return std::nullopt;
+    }
+    Feedback sink;
+    std::unique_ptr<project> run(new (std::nothrow) project(&sink, native.c_str()));
+    if (!run) {
+        w.hourglass(false);
+        return std::nullopt;
+    }
+    const int code = wsimtarn(doc, *run);
+    w.hourglass(false);
+    char text[48];
+    std::snprintf(text, sizeof text, "Tarn returns %d", code);
+    w.status(StatBarMessage(doc, text));
+    if (code == 0 && run->runresults) {
+        TakeEllipses(doc, *run);
+        // The chart takes its data now: the results go with the project.
+        if (run->runresults->nlumptrans != 0)
+            w.openChart(LumpChartOf(*run->runresults, doc.OpenName));
+    }
+    // The listing is complete once the project is gone.
+    run.reset();
+    doc.bValEllip = true;
+    w.enableEllipses();
+    w.redraw();
+    doc.bValFile = LoadOutput(doc);
+    w.listingLoaded();
+    return code;
+}
+
+} // namespace zemo

@@ -1,0 +1,374 @@
+// The simulator's commands without a window: layout switches, tools, Cut,
+// the status bar, Calculate on the sample network and the lump chart's data.
+#include "zemo/commands.h"
+#include "zemo/coupling.h"
+#include "zemo/simfiles.h"
+#include "zemo/testing/samplenet.h"
+
+#include "Feedback.h"
+#include "kalmor/testsupport.h"
+#include "project.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zemo;
+
+namespace {
+
+// The window as the commands see it: what was asked of it, in order.
+class FakeWindow : public CalculateWindow {
+public:
+    void hourglass(bool on) override { calls.push_back(on ? "hourglass on" : "hourglass off"); }
+    void closeChart() override { calls.push_back("close chart"); }
+    void save() override
+    {
+        calls.push_back("save " + doc->OpenName);
+        if (WriteSimFile(*doc) == 0)
+            doc->bFileDirty = false;
+    }
+    void refusePath(const std::string& path) override { calls.push_back("refuse " + path); }
+    void status(const StatusShow& show) override
+    {
+        calls.push_back("status " + show.message.value_or("?"));
+        cel = show.cel.value_or(-1);
+    }
+    void openChart(const LumpChart& c) override
+    {
+        calls.push_back("chart");
+        chart = c;
+    }
+    void enableEllipses() override { calls.push_back("enable 150"); }
+    void redraw() override { calls.push_back("redraw"); }
+    void listingLoaded() override { calls.push_back("listing"); }
+
+    zemoMDIClient* doc = nullptr;
+    std::vector<std::string> calls;
+    int cel = -1;
+    std::optional<LumpChart> chart;
+};
+
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        box.mapDrives({'D'});
+        net = zemo::testing::buildSampleNetwork(doc);
+        doc.OpenName = "D:\\NET.SIM";
+        ASSERT_EQ(WriteSimFile(doc), 0);
+        w.doc = &doc;
+    }
+    int count(const std::string& call) const
+    {
+        int n = 0;
+        for (const auto& c : w.calls)
+            n += c == call;
+        return n;
+    }
+
+    testsupport::Sandbox box;
+    RecordingFeedback rec;
+    ScopedFeedbackHandler scope{&rec};
+    zemoMDIClient doc;
+    zemo::testing::SampleNet net{};
+    FakeWindow w;
+};
+
+} // namespace
+
+TEST_F(Commands, LayoutSwitchesFollowTheirCheckMarks)
+{
+    const struct {
+        int command;
+        bool zemoMDIClient::*member;
+    } cases[] = {{144, &zemoMDIClient::bObject},   {145, &zemoMDIClient::bName},
+                 {146, &zemoMDIClient::bCollimate}, {147, &zemoMDIClient::bDirect},
+                 {148, &zemoMDIClient::bDistance},  {149, &zemoMDIClient::bHeight},
+                 {150, &zemoMDIClient::bEllipse},   {152, &zemoMDIClient::bAbbreviate}};
+    for (const auto& c : cases) {
+        zemoMDIClient d;
+        const bool before = d.*c.member;
+        EXPECT_EQ(ToggleLayout(d, c.command), !before) << c.command;
+        EXPECT_EQ(d.*c.member, !before);
+        EXPECT_TRUE(d.bFileDirty);
+        EXPECT_EQ(ToggleLayout(d, c.command), before);   // twice: as it was, still changed
+        EXPECT_EQ(d.*c.member, before);
+        EXPECT_TRUE(d.bFileDirty);
+    }
+    EXPECT_FALSE(ToggleLayout(doc, 151).has_value());
+    EXPECT_FALSE(doc.bFileDirty);
+
+    // The window bars do not mark the document changed.
+    EXPECT_EQ(ToggleBar(doc, cmTools), false);
+    EXPECT_EQ(ToggleBar(doc, cmTools), true);
+    EXPECT_EQ(ToggleBar(doc, cmStatus), false);
+    EXPECT_FALSE(doc.bFileDirty);
+}
+
+TEST_F(Commands, ToolsNeedAUsableViewButAlwaysClearTheSelection)
+{
+    const struct {
+        int command, gMode;
+        ToolCursor cursor;
+        bool measuring;
+    } cases[] = {{161, 3, ToolCursor::Theo, false},   {162, 2, ToolCursor::Point, false},
+                 {163, 4, ToolCursor::SBar, false},   {183, 6, ToolCursor::Direct, true},
+                 {184, 7, ToolCursor::Dist, true},    {190, 9, ToolCursor::DirDis, true},
+                 {185, 8, ToolCursor::Height, true}};
+    auto& point = doc.pointList[std::size_t(net.point4)];
+    const std::array<Canvas*, 3> none{};
+    for (const auto& c : cases) {
+        doc.gMode = 1;
+        doc.SourcesMarked = true;
+        doc.selectType = selPoint;
+        doc.index = net.point4;
+        point.flags |= kObjSelected;
+        // Every view minimised: only the selection goes.
+        EXPECT_FALSE(ChooseTool(doc, c.command, none, false).has_value());
+        EXPECT_EQ(doc.selectType, selNothing);
+        EXPECT_FALSE(point.selected());
+        EXPECT_EQ(doc.gMode, 1);
+        EXPECT_TRUE(doc.SourcesMarked);
+        // An active view, the text view too.
+        doc.selectType = selPoint;
+        point.flags |= kObjSelected;
+        const auto tool = ChooseTool(doc, c.command, none, true);
+        EXPECT_FALSE(point.selected());
+        ASSERT_TRUE(tool.has_value()) << c.command;
+        EXPECT_EQ(tool->cursor, c.cursor);
+        EXPECT_EQ(doc.gMode, c.gMode);
+        EXPECT_EQ(doc.selectType, selNothing);
+        EXPECT_EQ(doc.SourcesMarked, !c.measuring) << c.command;
+    }
+}
+
+TEST_F(Commands, CutRemovesWhatTheSelectionStandsFor)
+{
+    // A collimation each way, a second theodolite-to-point distance, and
+    // two point-to-point distances and a height between Point1 and Point2.
+    auto& t0 = doc.theoList[std::size_t(net.theo0)];
+    auto& t1 = doc.theoList[std::size_t(net.theo1)];
+    t0.flags |= kObjSelected;
+    doc.NewCollimate(nullptr, 0, net.theo1);
+    t0.flags &= std::uint8_t(~kObjSelected);
+    t1.flags |= kObjSelected;
+    doc.NewCollimate(nullptr, 0, net.theo0);
+    t1.flags &= std::uint8_t(~kObjSelected);
+    auto& p1 = doc.pointList[std::size_t(net.point1)];
+    p1.flags |= kObjSelected;
+    doc.NewDistance(nullptr, 0, net.point2);
+    doc.NewHeight(nullptr, 0, net.point2);
+    p1.flags &= std::uint8_t(~kObjSelected);
+    CONNECT4 again = doc.distList[0];
+    doc.distList.push_back(again);
+    ++doc.nMaxDists;
+    ++doc.nNumDists;
+    ASSERT_EQ(t0.thCount(), 1);
+    ASSERT_EQ(t1.thCount(), 1);
+    ASSERT_EQ(doc.nNumDists, 2);
+
+    // The selection as the views leave it: both ends in every member.
+    auto cut = [&](int type, int a, int b) {
+        doc.selectType = type;
+        doc.index = doc.stationA = doc.station = doc.targetA = a;
+        doc.stationB = doc.target = doc.targetB = b;
+        CutSelection(doc);
+    };
+    cut(selCollimate, net.theo0, net.theo1);
+    EXPECT_EQ(t0.thCount(), 0);
+    EXPECT_EQ(t1.thCount(), 0);
+    EXPECT_TRUE(doc.bFileDirty);
+    cut(selPtDistance, net.point1, net.point2);
+    EXPECT_EQ(doc.nNumDists, 0);
+    EXPECT_EQ(doc.nNumHeights, 1);   // a height difference is another kind
+    cut(selPtDirect, net.theo0, net.point3);
+    EXPECT_EQ(t0.ptCount(), 3);
+    EXPECT_EQ(t1.ptCount(), 4);
+
+    // A point: its sightings, distances and height differences everywhere.
+    cut(selPoint, net.point2, -1);
+    EXPECT_FALSE(doc.livePoint(net.point2));
+    EXPECT_EQ(t0.ptCount(), 2);
+    EXPECT_EQ(t1.ptCount(), 3);
+    EXPECT_EQ(t0.dsCount(), 0);
+    EXPECT_EQ(doc.nNumHeights, 0);
+
+    EXPECT_TRUE(CutEnabled(doc));
+    StatBarMessage(doc, "");
+    EXPECT_FALSE(CutEnabled(doc));   // item 121 greyed afterwards
+    // Nothing selected: no record changes, the document still changed.
+    doc.bFileDirty = false;
+    CutSelection(doc);
+    EXPECT_TRUE(doc.bFileDirty);
+    EXPECT_EQ(t1.ptCount(), 3);
+}
+
+TEST_F(Commands, StatusBarTextsAndCels)
+{
+    auto& p = doc.pointList[std::size_t(net.point4)];
+    doc.selectType = selPoint;
+    doc.index = net.point4;
+    p.xReal = 5.12345;
+    StatusShow s = StatBarSelect(doc, true);   // dragged: live coordinates, cel kept
+    EXPECT_EQ(s.message, "         Point4   (    5.123,    5.000,    3.000 )");
+    EXPECT_FALSE(s.cel.has_value());
+    s = StatBarSelect(doc, false);
+    EXPECT_EQ(s.cel, 1);
+
+    const struct {
+        int type, a, b;
+        const char* text;
+        int cel;
+    } cases[] = {
+        {selCollimate, net.theo0, net.theo1, "          Theo1_0   --  Theo1_1 ", 3},
+        {selPtDirect, net.theo0, net.point1, "          Theo1_0   --  Point1  ", 4},
+        {selSBDirect, net.theo1, net.sbar1, "          Theo1_1   --  SBar1   ", 4},
+        {selDistance, net.theo0, net.point2, "          Theo1_0   --  Point2  ", 5},
+        {selPtDistance, net.point1, net.point2, "          Point1    --  Point2  ", 5},
+        {selHeight, net.theo0, net.point3, "          Theo1_0   --  Point3  ", 6},
+        {selPtHeight, net.point3, net.point4, "          Point3    --  Point4  ", 6},
+    };
+    for (const auto& c : cases) {
+        doc.selectType = c.type;
+        doc.stationA = doc.station = c.a;
+        doc.targetA = c.a;
+        doc.stationB = doc.target = doc.targetB = c.b;
+        s = StatBarSelect(doc, true);
+        EXPECT_EQ(s.message, c.text) << c.type;
+        EXPECT_EQ(s.cel, c.cel) << c.type;
+    }
+    doc.selectType = selNothing;
+    s = StatBarSelect(doc, false);
+    EXPECT_FALSE(s.message.has_value());
+    EXPECT_FALSE(s.cel.has_value());
+
+    doc.selectType = selTheo;
+    s = StatBarMessage(doc, "Tarn returns 0");
+    EXPECT_EQ(s.message, "Tarn returns 0");
+    EXPECT_EQ(s.cel, celNothing);
+    EXPECT_EQ(doc.selectType, selNothing);
+    EXPECT_EQ(StatBarDebug("12, 34").box, "12, 34");
+}
+
+TEST_F(Commands, DisplaysOkRedrawsAndMarksChangedProjectsDoesNot)
+{
+    const ScreenMetrics screen{1920, 1080, 500, 280};
+    const struct {
+        int command;
+        bool ok, redraw, dirty;
+    } cases[] = {{cmDisplay, true, true, true}, {cmDisplay, false, false, false}, {cmProject, true, false, false},
+                 {cmParameters, true, false, false}, {cmSetup, true, false, false}, {cmStdDev, true, false, true},
+                 {cmAdjust, true, false, true}};
+    for (const auto& c : cases) {
+        doc.bFileDirty = false;
+        EXPECT_EQ(AfterDialog(doc, c.command, c.ok, screen), c.redraw) << c.command;
+        EXPECT_EQ(doc.bFileDirty, c.dirty) << c.command;
+    }
+    EXPECT_GT(doc.hObjScale[0], 0.0);
+}
+
+TEST_F(Commands, CalculateOnTheSampleNetwork)
+{
+    doc.bValEllip = false;
+    const auto code = Calculate(doc, w);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"hourglass on", "close chart", "hourglass off", "status Tarn returns 0",
+                                                 "enable 150", "redraw", "listing"}));
+    EXPECT_EQ(w.cel, celNothing);
+    EXPECT_FALSE(w.chart.has_value());
+    // The ellipses are the run's (the coupling's own test checks them
+    // against an independent propagation); the listing is the new one.
+    for (int t : {net.theo0, net.theo1})
+        for (int v = 0; v < 3; ++v)
+            EXPECT_GT(doc.theoList[std::size_t(t)].A[v], 0.0);
+    EXPECT_GT(doc.pointList[std::size_t(net.point4)].A[0], 0.0);
+    EXPECT_TRUE(doc.bValEllip);
+    EXPECT_TRUE(doc.bValFile);
+    EXPECT_GT(doc.maxLines, 10);
+    const std::string all(doc.fileBuffer.begin(), doc.fileBuffer.end());
+    EXPECT_NE(all.find("Standard point confidence ellipse"), std::string::npos);
+    EXPECT_FALSE(doc.bFileDirty);
+
+    // Update Measurements alone: the hourglass and nothing else.
+    w.calls.clear();
+    Simulate(doc, w);
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"hourglass on", "hourglass off"}));
+    EXPECT_FALSE(doc.bFileDirty);
+}
+
+TEST_F(Commands, FailedRunKeepsTheEllipsesAndStillEnablesThem)
+{
+    zemoMDIClient bare;
+    bare.CreateMemory();
+    bare.NewTheo("T", "T", 1, 0, 0, 0, 0, 0, 0, 0, 0);
+    const int p = bare.NewPoint("P", "P", 5, 5, 0, 0);
+    bare.pointList[std::size_t(p)].A[0] = 0.25;
+    bare.OpenName = "D:\\BARE.SIM";
+    ASSERT_EQ(WriteSimFile(bare), 0);
+    w.doc = &bare;
+    EXPECT_EQ(Calculate(bare, w), -2);
+    EXPECT_EQ(count("status Tarn returns -2"), 1);
+    EXPECT_EQ(count("enable 150"), 1);
+    EXPECT_TRUE(bare.bValEllip);
+    EXPECT_EQ(bare.pointList[std::size_t(p)].A[0], 0.25);
+    EXPECT_FALSE(w.chart.has_value());
+    EXPECT_TRUE(rec.saw("fill_tarn: Stop in verif"));
+    EXPECT_TRUE(bare.bValFile);   // the listing says why
+}
+
+TEST_F(Commands, AutosaveComesBeforeTheRunAndLongPathsAreRefused)
+{
+    doc.bAutosave = true;
+    doc.bFileDirty = true;
+    ASSERT_EQ(Calculate(doc, w), 0);
+    ASSERT_GE(w.calls.size(), 3u);
+    EXPECT_EQ(w.calls[2], "save D:\\NET.SIM");
+    EXPECT_FALSE(doc.bFileDirty);
+
+    w.calls.clear();
+    doc.OpenName = "D:\\" + std::string(130, 'A') + ".SIM";
+    EXPECT_FALSE(Calculate(doc, w).has_value());
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"refuse " + doc.OpenName}));
+}
+
+TEST(LumpChart, LabelsSeriesAndTitles)
+{
+    int lindx[2] = {2, 3}, ltime[2] = {1, 2}, lref[2] = {0, 0};
+    double t1[2] = {0.002, 0.001}, t2[2] = {0.004, 0.002}, t3[2] = {0.001, 0.0};
+    double zero[2] = {0.0, 0.0}, m[2] = {3e-6, 6e-6};
+    result r{};
+    r.nlumptrans = 2;
+    r.lindx = lindx;
+    r.ltime = ltime;
+    r.lref = lref;
+    r.lsdt1 = t1;
+    r.lsdt2 = t2;
+    r.lsdt3 = t3;
+    r.lsdr1 = r.lsdr2 = r.lsdr3 = zero;
+    r.lsdm = m;
+    const LumpChart c = LumpChartOf(r, "D:\\NET.SIM");
+    EXPECT_EQ(c.labels, (std::vector<std::string>{"L2 T1-0", "L3 T2-0"}));
+    EXPECT_EQ(c.series[0], (std::vector<float>{0.5f, 0.25f}));
+    EXPECT_EQ(c.series[1], (std::vector<float>{1.0f, 0.5f}));
+    EXPECT_EQ(c.series[2], (std::vector<float>{0.25f, 0.0f}));
+    EXPECT_EQ(c.series[3], (std::vector<float>{0.0f, 0.0f}));   // largest 0 divides by 1
+    EXPECT_EQ(c.series[6], (std::vector<float>{0.5f, 1.0f}));
+    EXPECT_EQ(c.titles[0], "t1,t2,t3,r1,r2,r3,k");
+    EXPECT_EQ(c.titles[1], "4.0e-03,0.0e+00,6.0e-06");
+    EXPECT_EQ(c.titles[2], "");
+    EXPECT_EQ(c.titles[3], "D:\\NET.SIM");
+}
+
+TEST(LumpChart, RotationGoesRoundIn45DegreeSteps)
+{
+    int a = 0;
+    for (int k = 0; k < 8; ++k) {
+        a = RotatePlus(a);
+        EXPECT_EQ(a, (k + 1) * 45 % 360);
+    }
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(RotateMinus(0), 315);
+    EXPECT_EQ(RotateMinus(45), 0);
+}
