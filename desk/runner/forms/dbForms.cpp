@@ -246,10 +246,10 @@ frmDbRetrieve::frmDbRetrieve(QWidget* parent)
     optMagnets->setEnabled(false);
 
     cmdRetrieve = button("cmdRetrieve", style()->standardIcon(QStyle::SP_FileDialogContentsView), "Retreive Data",
-                         client, 500, 70);
+                         client, 505, 65);
     aniReduce = new QLabel(client);
     aniReduce->setObjectName("aniReduce");
-    aniReduce->setGeometry(480, 130, 100, 100);
+    aniReduce->setGeometry(480, 118, 110, 60);
     aniReduce->setAlignment(Qt::AlignCenter);
     aniReduce->hide();
     fraOutput = new QGroupBox("Output Options", client);
@@ -268,8 +268,8 @@ frmDbRetrieve::frmDbRetrieve(QWidget* parent)
     lblOutputFile = placedLabel("lblOutputFile", {}, client, 95, 472, 495);
     lblOutputFileTitle->hide();
     lblOutputFile->hide();
-    cmdBack = button("cmdBack", style()->standardIcon(QStyle::SP_ArrowLeft), "Go Back", client, 480, 10, 40);
-    cmdHome = button("cmdHome", graphic("exit.png", QStyle::SP_ArrowBack, this), "Go Home", client, 540, 10, 40);
+    cmdBack = button("cmdBack", style()->standardIcon(QStyle::SP_ArrowLeft), "Go Back", client, 485, 185, 40);
+    cmdHome = button("cmdHome", graphic("exit.png", QStyle::SP_ArrowBack, this), "Go Home", client, 540, 185, 40);
     sbrRetrieve = new QStatusBar(this);
     sbrRetrieve->setObjectName("sbrRetrieve");
     sbrRetrieve->setSizeGripEnabled(false);
