@@ -32,6 +32,15 @@ public:
                     return a;
         return offered.empty() ? plat::Answer::OK : offered.front();
     }
+    // The number of boxes shown since the last call.
+    int taken()
+    {
+        int total = 0;
+        for (const auto& [title, count] : boxes)
+            total += count;
+        boxes.clear();
+        return total;
+    }
     std::optional<std::string> inputBox(const std::string&, const std::string&, const std::string&) override
     {
         return std::nullopt;

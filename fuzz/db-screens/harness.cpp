@@ -51,20 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gInitPath = gWorkPath = "T:\\";
     fuzz::QuietUi ui;
     plat::setUi(&ui);
-    auto answered = [&ui] {
-        int total = 0;
-        for (const auto& [title, count] : ui.boxes)
-            total += count;
-        ui.boxes.clear();
-        return total;
-    };
 
     desk::BiasValues bias{0, 7, 7, 7, 7};
     const bool found = desk::ReadBiasFile("north", bias);
     FUZZ_CHECK(bias[0] == 0);
     if (!found)
         FUZZ_CHECK((bias == desk::BiasValues{0, 7, 7, 7, 7}));
-    FUZZ_CHECK(answered() <= 1);
+    FUZZ_CHECK(ui.taken() <= 1);
 
     std::vector<std::string> names;
     const int n = desk::ReadWorkListFile(names);
@@ -74,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(names[i].size() <= 8);
         FUZZ_CHECK(names[i].empty() || (names[i].front() != ' ' && names[i].back() != ' '));
     }
-    FUZZ_CHECK(answered() <= 1);
+    FUZZ_CHECK(ui.taken() <= 1);
 
     std::vector<desk::OutputPoint> points;
     std::string date, location, survey;
@@ -85,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t i = 1; i < points.size(); ++i)
             FUZZ_CHECK(!points[i].Name.empty() && points[i].Name.size() <= 8);
     }
-    FUZZ_CHECK(answered() <= 1);
+    FUZZ_CHECK(ui.taken() <= 1);
     plat::setUi(nullptr);
     return 0;
 }

@@ -14,7 +14,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMovie>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -343,30 +342,7 @@ void frmDbRetrieve::refresh()
     sbrRetrieve->showMessage(toQ(form.status));
 }
 
-void frmDbRetrieve::animate(const std::string& picture)
-{
-    if (auto* movie = aniReduce->movie()) {
-        movie->stop();
-        aniReduce->setMovie(nullptr);
-        delete movie;
-    }
-    if (picture.empty()) {
-        aniReduce->clear();
-        aniReduce->hide();
-        return;
-    }
-    const QString file = toQ(plat::toNative(picture));
-    if (file.endsWith(".gif", Qt::CaseInsensitive)) {
-        auto* movie = new QMovie(file, {}, aniReduce);
-        aniReduce->setMovie(movie);
-        movie->start();
-    } else {
-        aniReduce->setPixmap(QPixmap(file));
-    }
-    aniReduce->show();
-    // The listing is written on this thread: let the clip appear first.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+void frmDbRetrieve::animate(const std::string& picture) { ShowClip(aniReduce, picture); }
 
 void OpenDatabaseMenu(QWidget* parent)
 {

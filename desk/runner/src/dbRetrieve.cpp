@@ -3,6 +3,8 @@
 // user does with the listing (copy, print, edit).
 #include "pointDatabase.h"
 
+#include "dbShared.h"
+
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "deskGlobals.h"
@@ -20,24 +22,12 @@ namespace desk {
 
 namespace {
 
-const char* const kIni = "kd_kalmor.ini";
+using namespace dbshared;
 
-void tell(const std::string& text, const std::string& title, plat::Icon icon = plat::Icon::Information)
-{
-    plat::ui().msgBox(text, title, plat::Buttons::OK, icon);
-}
+const char* const kIni = "kd_kalmor.ini";
 
 // The first 8 characters of a line, trimmed.
 std::string firstEight(const std::string& line) { return plat::trim(line.substr(0, std::min<size_t>(line.size(), 8))); }
-
-// The point database and its listings take native folders.
-std::string nativeFolder(const std::string& folder)
-{
-    std::string bare = folder;
-    if (!bare.empty() && bare.back() == '\\')
-        bare.pop_back();
-    return plat::toNative(bare) + "/";
-}
 
 struct KindEntry {
     int dimension;
@@ -161,9 +151,7 @@ bool DbRetrieveForm::SetupRetrieve(std::string& directory, std::string& folder, 
             return;
         }
         if (kind == DbUpdateForm::None) {
-            tell("Must select an option from the Data Type box.  Either benchmark, monuments, ideals, or "
-                 "3-dimensional",
-                "Missing Date Type Data");
+            tellMissingKind();
             return;
         }
         std::string location;

@@ -2,11 +2,10 @@
 // database menu, the update screen storing an update file in a location's
 // database, the retrieval screen listing it, back to the menu and home; and
 // the whole road from an adjustment of the sample network.
-#include "runnerFixture.h"
+#include "windowFixture.h"
 #include "folderTreeFixture.h"
 
 #include "DataTree.h"
-#include "QtFeedback.h"
 #include "dbForms.h"
 #include "deskGlobals.h"
 #include "marlbank.h"
@@ -173,24 +172,7 @@ std::vector<double> listedRow(const std::string& listing, const std::string& nam
     return {};
 }
 
-class MainRoadTest : public RunnerTest {
-protected:
-    QtFeedback sink{"Kalmor"};
-    std::unique_ptr<ScopedFeedbackHandler> scope;
-
-    void SetUp() override
-    {
-        RunnerTest::SetUp();
-        scope = std::make_unique<ScopedFeedbackHandler>(&sink);
-        desk::DriverLibrary() = std::string(KALMOR_DIST_DIR "/") + plat::libraryFileName("sorel");
-    }
-    void TearDown() override
-    {
-        scope.reset();
-        desk::screenLinks() = {};
-        RunnerTest::TearDown();
-    }
-};
+using MainRoadTest = RunnerWindowTest;
 
 // The sample network adjusted on the runner screen and exported as NET.DBS,
 // stored in the NORTH location's point database, and listed in metres.
