@@ -1,4 +1,4 @@
-// The point-database menu and the update screen.
+// The point-database menu, the update screen and the retrieval screen.
 #pragma once
 
 #include "deskForms.h"
@@ -9,8 +9,11 @@
 #include <array>
 #include <string>
 
+class QAction;
 class QGroupBox;
 class QLabel;
+class QMenuBar;
+class QStatusBar;
 class QRadioButton;
 class QToolButton;
 class QTreeWidget;
@@ -48,8 +51,37 @@ public:
     void refresh();
 };
 
-// The database menu from the home menu's button: the update screen behind
-// it, back to the menu or home.
+class frmMeter;
+
+class frmDbRetrieve : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmDbRetrieve(QWidget* parent = nullptr);
+    desk::DbRetrieveForm form;
+    bool back = false;   // left through Go Back
+
+    QMenuBar* menu;
+    QAction *mnuPrinter, *mnuGoHome;
+    QTreeWidget* trvDirectory;
+    QLabel *lblDirectory, *lblOutputFileTitle, *lblOutputFile, *aniReduce;
+    QGroupBox *fraUnits, *fraCoordNumber, *fraDataType, *fraOutput;
+    QRadioButton *optMeters, *optInches, *optFeet, *optCurrent, *optAll;
+    std::array<QRadioButton*, 4> options{};   // optBenchmark, optMonument, optIdeals, opt3dim
+    QRadioButton *optTransport, *optMagnets;
+    QToolButton *cmdRetrieve, *cmdCopy, *cmdPrint, *cmdEdit, *cmdBack, *cmdHome;
+    QLabel *lblCopy, *lblPrint, *lblEdit;
+    QStatusBar* sbrRetrieve;
+
+    QTreeWidgetItem* node(const std::string& key) const;
+    void refresh();
+
+private:
+    void animate(const std::string& picture);
+    frmMeter* meter_ = nullptr;
+};
+
+// The database menu from the home menu's button: the update and retrieval
+// screens behind it, back to the menu or home.
 void OpenDatabaseMenu(QWidget* parent);
 // Makes the home menu's database button open the menu.
 void InstallDatabaseScreens(frmMain& home);

@@ -1,7 +1,14 @@
 // Small layout helpers the runner's forms share.
 #pragma once
 
+#include "kalmor/paths.h"
+
+#include <QApplication>
 #include <QLabel>
+#include <QMovie>
+#include <QPixmap>
+
+#include <string>
 
 namespace deskui {
 
@@ -17,6 +24,32 @@ inline QLabel* placedLabel(const char* name, const QString& text, QWidget* paren
     else
         l->adjustSize();
     return l;
+}
+
+// Shows a clip's picture in a label (a .gif moves); "" stops and hides it.
+inline void ShowClip(QLabel* label, const std::string& picture)
+{
+    if (QMovie* old = label->movie()) {
+        old->stop();
+        label->setMovie(nullptr);
+        delete old;
+    }
+    if (picture.empty()) {
+        label->clear();
+        label->hide();
+        return;
+    }
+    const QString file = QString::fromStdString(plat::toNative(picture));
+    if (file.endsWith(".gif", Qt::CaseInsensitive)) {
+        auto* movie = new QMovie(file, {}, label);
+        label->setMovie(movie);
+        movie->start();
+    } else {
+        label->setPixmap(QPixmap(file));
+    }
+    label->show();
+    // The work runs on this thread: let the clip appear before it starts.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace deskui

@@ -1,6 +1,7 @@
 // The runner window.
 #include "runnerForms.h"
 
+#include "formParts.h"
 #include "basGeneral.h"
 #include "folderTree.h"
 #include "kalmor/paths.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMovie>
 #include <QPointer>
 #include <QStyle>
 #include <QToolButton>
@@ -255,30 +255,7 @@ void frmTarn::refresh()
     cmdPrint->setEnabled(form.printEnabled);
 }
 
-void frmTarn::animate(const std::string& picture)
-{
-    if (movie) {
-        movie->stop();
-        delete movie;
-        movie = nullptr;
-    }
-    if (picture.empty()) {
-        aniTarn->clear();
-        aniTarn->hide();
-        return;
-    }
-    const QString file = toQ(plat::toNative(picture));
-    if (file.endsWith(".gif", Qt::CaseInsensitive)) {
-        movie = new QMovie(file, {}, this);
-        aniTarn->setMovie(movie);
-        movie->start();
-    } else {
-        aniTarn->setPixmap(QPixmap(file));
-    }
-    aniTarn->show();
-    // The run blocks the thread: let the clip appear before it starts.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+void frmTarn::animate(const std::string& picture) { ShowClip(aniTarn, picture); }
 
 void frmTarn::goHome(bool writeLastPath)
 {

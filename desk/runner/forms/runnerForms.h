@@ -18,7 +18,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenuBar;
-class QMovie;
 class QToolButton;
 
 namespace deskui {
@@ -39,7 +38,6 @@ public:
     QMenuBar* menu;
     QAction *mnuPrinterSetup, *mnuGoHome, *mnuKalmorEditor, *mnuTextEditor;
     std::array<QAction*, 6> mnuExport{};   // by desk::Export
-    QMovie* movie = nullptr;
 
     QAction* exportItem(desk::Export e) const { return mnuExport[static_cast<size_t>(e)]; }
     QCheckBox* check(desk::FileBox b) const;

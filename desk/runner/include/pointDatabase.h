@@ -1,11 +1,14 @@
 // The point-database screens of the main program: the database menu, the
-// tree of database locations, and the update of a location's 3-D points
-// from a .DBS update file. Plain C++ that the forms call and the tests
+// tree of database locations, the update of a location's 3-D points from a
+// .DBS update file, and the retrieval listings. Plain C++ that the forms call and the tests
 // drive without a display. Paths are in drive form.
 #pragma once
 
 #include "runResults.h"
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,71 @@ public:
     void Browse();
     // The update; true when "Update complete" was shown.
     bool Update();
+};
+
+// ---- retrieval ---------------------------------------------------------------
+
+// The bias constants of a retrieval: elements 1..4 the Z, X and Y bias and
+// the MSE value; element 0 unused.
+using BiasValues = std::array<double, 5>;
+
+// Fills names from 1 with the first 8 characters, trimmed, of each line of
+// gWorkPath & "WORK.LST"; returns their number, or -1 (names untouched)
+// when the file does not exist.
+int16_t ReadWorkListFile(std::vector<std::string>& names);
+
+// The location's row of gInitPath & "BIAS.STR", else its "STDBIAS" row (the
+// first with at least five fields, names compared in upper case) into
+// elements 1..4; false, with the values kept, when neither is there.
+bool ReadBiasFile(const std::string& location, BiasValues& bias);
+
+// frmDbRetrieve.
+class DbRetrieveForm {
+public:
+    using Kind = DbUpdateForm::Kind;
+    enum Unit { NoUnit, Meters, Inches, Feet };
+    enum Coords { NoCoords, Current, All };
+
+    struct Hooks {
+        std::function<void(bool on)> busy;                        // the hourglass
+        std::function<void(const std::string& picture)> animation;   // "" stops it
+        // frmCopyMeter: shown with source and target (true), unloaded (false).
+        std::function<void(bool shown, const std::string& from, const std::string& to)> copying;
+    };
+    explicit DbRetrieveForm(Hooks hooks = {}) : hooks_(std::move(hooks)) {}
+
+    std::vector<DbaseNode> tree;
+    std::string lblDirectory, lblOutputFile, status;
+    Kind kind = DbUpdateForm::None;
+    Unit unit = Meters;
+    Coords coords = Current;
+    bool printerSetupEnabled = false;
+    // The listing-shown state: the listing's path and the output buttons.
+    bool outputShown = false;
+    bool printEnabled() const { return outputShown && printerPresent_; }
+
+    void Load();
+    // A node click and every option click leave the listing-shown state.
+    void ClickNode(const std::string& key);
+    void ChooseKind(Kind k);
+    void ChooseUnit(Unit u);
+    void ChooseCoords(Coords c);
+    void Reset();
+
+    // Checks the options and the location (a message and false when
+    // something is missing); directory becomes the location code & "\".
+    bool SetupRetrieve(std::string& directory, std::string& folder, std::string& listing, std::string& base,
+                       int& units, int& dimension);
+    // Writes the listing into gTempPath; true when it is shown.
+    bool Retrieve();
+    void Copy();
+    void Print();
+    void Edit();
+    void PrinterSetupItem();
+
+private:
+    Hooks hooks_;
+    bool printerPresent_ = false;
 };
 
 } // namespace desk

@@ -155,6 +155,11 @@ private:
     Hooks hooks_;
 };
 
+// Starts the text editor of [General Editor] in kd_kalmor.ini without
+// waiting, with the file's native path as its one argument; raises 53 when
+// it cannot be started.
+void StartGeneralEditor(const std::string& file);
+
 // Names of the check boxes and export entries (error sources, object names).
 const char* BoxName(FileBox b);
 const char* ExportName(Export e);

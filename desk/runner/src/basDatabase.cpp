@@ -2,6 +2,8 @@
 // the update of a location's 3-D points from an update file.
 #include "pointDatabase.h"
 
+#include "dbShared.h"
+
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "deskGlobals.h"
@@ -21,19 +23,7 @@ const char* const kDbaseRoot = "DATABASE\\";
 
 namespace {
 
-void tell(const std::string& text, const std::string& title, plat::Icon icon = plat::Icon::Information)
-{
-    plat::ui().msgBox(text, title, plat::Buttons::OK, icon);
-}
-
-// The point database takes native folders.
-std::string nativeFolder(const std::string& folder)
-{
-    std::string bare = folder;
-    if (!bare.empty() && bare.back() == '\\')
-        bare.pop_back();
-    return plat::toNative(bare) + "/";
-}
+using namespace dbshared;
 
 // The longest name the point database stores.
 constexpr size_t kNameWidth = 8;
@@ -227,9 +217,7 @@ bool DbUpdateForm::Update()
     bool complete = false;
     Step("frmDbUpdate-cmdUpdate", [&] {
         if (kind == None) {
-            tell("Must select an option from the Data Type box.  Either benchmark, monuments, ideals, or "
-                 "3-dimensional",
-                "Missing Date Type Data");
+            tellMissingKind();
             return;
         }
         if (!FileExists(lblUpDateFile)) {

@@ -357,7 +357,9 @@ std::string TarnForm::ForEdit(const std::string& name) const
     return name;
 }
 
-void TarnForm::StartTextEditor(const std::string& file)
+void TarnForm::StartTextEditor(const std::string& file) { StartGeneralEditor(file); }
+
+void StartGeneralEditor(const std::string& file)
 {
     const std::string editor =
         ReadINI(kIni, "General Editor", "Path") + ReadINI(kIni, "General Editor", "Name");

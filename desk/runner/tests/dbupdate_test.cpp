@@ -199,38 +199,57 @@ TEST_F(DbUpdateTest, FailureAtAnyWriteStoresAllOrNothingAndSaysWhich)
 {
     const std::string dbs = kHeader + pointLine("S1", 1000) + pointLine("P1", 1010.5) + pointLine("P1", 1011.25);
     const auto before = database();
-    int failing = 1;
-    for (; failing < 50; ++failing) {
-        int seen = 0;
+    auto restore = [&] {
+        for (const auto& e : fs::directory_iterator(bridge))
+            fs::remove(e.path());
+        for (const auto& [name, bytes] : before)
+            spit(bridge / name, bytes);
+    };
+    // The update without a failure: the writes it makes, and what it leaves.
+    std::vector<std::string> steps;
+    marlbank::testhook::setWriteHook([&](int, const std::string& step) { steps.push_back(step); });
+    ui.script = {"OK"};
+    ASSERT_TRUE(update(dbs));
+    marlbank::testhook::setWriteHook({});
+    const auto stored = database();
+    ASSERT_NE(stored, before);
+    // Four files staged, the commit record written and renamed into place,
+    // the four put over the old ones, the record removed.
+    ASSERT_EQ(steps, (std::vector<std::string>{"stage 3DIM.DAT", "stage 3DIM.IDX", "stage 3DIM.LST", "stage BRIDGE.REF",
+                                               "record", "commit", "install 3DIM.DAT", "install 3DIM.IDX",
+                                               "install 3DIM.LST", "install BRIDGE.REF", "finish"}));
+
+    for (size_t failing = 1; failing <= steps.size(); ++failing) {
+        const std::string& at = steps[failing - 1];
+        restore();
         marlbank::testhook::setWriteHook([&](int number, const std::string&) {
-            seen = number;
-            if (number == failing)
+            if (number == static_cast<int>(failing))
                 throw marlbank::DbError(75);
         });
         ui.shown.clear();
         ui.script = {"OK", "OK"};
-        const bool stored = update(dbs);
+        const bool complete = update(dbs);
         marlbank::testhook::setWriteHook({});
         const auto shown = boxes();
-        const auto after = database();
-        if (stored) {
-            // A failure past the point where the unit is committed: the
-            // database finishes the change, and the user is told it is stored.
-            EXPECT_EQ(shown, std::vector<std::string>{"Update Complete|Update complete"}) << "write " << failing;
-            EXPECT_NE(after, before) << "write " << failing;
-            for (const auto& [name, bytes] : before)
-                spit(bridge / name, bytes);
+        // Up to the rename of the commit record nothing has changed; after
+        // it the change has happened and the next use of the folder puts
+        // the rest in place.
+        const bool beforeCommit = at.rfind("stage ", 0) == 0 || at == "record" || at == "commit";
+        if (beforeCommit) {
+            EXPECT_FALSE(complete) << at;
+            ASSERT_EQ(shown.size(), 2u) << at;
+            EXPECT_EQ(shown[0].rfind("Program Error|Error : 75", 0), 0u) << at;
+            EXPECT_EQ(shown[1], "Update Failed|The points of D:\\SURV\\ADJUST\\NET.DBS were not stored.  The "
+                                "database is as it was before the update.")
+                << at;
+            EXPECT_EQ(database(), before) << at;
         } else {
-            ASSERT_EQ(shown.size(), 2u) << "write " << failing;
-            EXPECT_EQ(shown[0].rfind("Program Error|", 0), 0u);
-            EXPECT_EQ(shown[1].rfind("Update Failed|", 0), 0u);
-            EXPECT_EQ(after, before) << "write " << failing;
+            EXPECT_TRUE(complete) << at;
+            EXPECT_EQ(shown, std::vector<std::string>{"Update Complete|Update complete"}) << at;
+            marlbank::Databases().Find(native(), marlbank::dbDim3, "S1");
+            EXPECT_EQ(database(), stored) << at;
         }
-        if (seen < failing)
-            break;   // no write left to fail
     }
-    EXPECT_GT(failing, 1);
-    EXPECT_LT(failing, 50);
 }
 
 TEST_F(DbUpdateTest, ChecksComeInOrderAndOtherKindsStoreNothing)

@@ -1,18 +1,27 @@
 // The point-database screens as a user reaches them: home button 7, the
 // database menu, the update screen storing an update file in a location's
-// database, back to the menu and home.
-#include "runnerFixture.h"
+// database, the retrieval screen listing it, back to the menu and home; and
+// the whole road from an adjustment of the sample network.
+#include "windowFixture.h"
 #include "folderTreeFixture.h"
 
 #include "DataTree.h"
 #include "dbForms.h"
 #include "deskGlobals.h"
 #include "marlbank.h"
+#include "runnerForms.h"
+#include "kalmor/testsupport.h"
 
+#include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <map>
+#include <sstream>
 
 using namespace runnertest;
 using foldertest::whenModal;
@@ -100,6 +109,167 @@ TEST_F(DbWindowTest, HomeButtonSevenLeadsToAnUpdateOfTheChosenLocation)
     EXPECT_DOUBLE_EQ(t1->ZCoord, 1010.123);
     EXPECT_DOUBLE_EQ(t1->Elevation, 102.5);
     EXPECT_TRUE(fs::exists(driveD / "COORD" / "BRIDGE" / "Backup 3DIM.DAT"));
+}
+
+// The retrieval screen as the user meets it: the options as loaded, a
+// listing, the reset by an option, and Go Back to the menu.
+TEST_F(DbWindowTest, RetrievalScreenShowsItsListingUntilAnOptionChanges)
+{
+    marlbank::Databases().Update((driveD / "COORD" / "BRIDGE").string() + "/", marlbank::dbDim3, "T1", "123199",
+                                 1010.123, 1020.456, 102.5);
+    deskui::frmMain home;
+    deskui::InstallDatabaseScreens(home);
+    home.show();
+    std::string title, status, path;
+    bool loadedRight = false, shownAfter = false, hiddenAfterReset = false, printerOff = false;
+    whenModal<deskui::frmDbOption>([&](deskui::frmDbOption* m) { m->cmdRetrieve->click(); });
+    whenModal<deskui::frmDbRetrieve>([&](deskui::frmDbRetrieve* r) {
+        title = fromQ(r->windowTitle());
+        loadedRight = r->optMeters->isChecked() && r->optCurrent->isChecked() && !r->options[3]->isChecked() &&
+                      !r->fraOutput->isEnabled() && r->lblOutputFile->isHidden() && !r->optTransport->isEnabled() &&
+                      !r->optMagnets->isEnabled() && fromQ(r->lblDirectory->text()) == "DATABASE\\";
+        printerOff = !r->mnuPrinter->isEnabled();
+        emit r->trvDirectory->itemClicked(r->node("DATABASE\\P\\BRIDGE\\"), 0);
+        r->options[3]->click();
+        ui.script = {"OK"};   // no row for the location
+        r->cmdRetrieve->click();
+        shownAfter = !r->lblOutputFile->isHidden() && r->fraOutput->isEnabled() && r->cmdCopy->isEnabled() &&
+                     r->cmdEdit->isEnabled() && !r->cmdPrint->isEnabled() && r->aniReduce->isHidden();
+        path = fromQ(r->lblOutputFile->text());
+        status = fromQ(r->sbrRetrieve->currentMessage());
+        r->optFeet->click();
+        hiddenAfterReset = r->lblOutputFile->isHidden() && !r->fraOutput->isEnabled() && !r->cmdCopy->isEnabled();
+        whenModal<deskui::frmDbOption>([](deskui::frmDbOption* m) { m->cmdHome->click(); });
+        r->cmdBack->click();
+    });
+    gPrinterPresent = false;
+    gTempPath = gInitPath = "D:\\SURV\\";
+    spit(driveD / "SURV" / "BIAS.STR", "TUNNEL   1 2 3 4\r\n");
+    home.cmdMain_Click(7);
+    EXPECT_EQ(title, "Database Coordinate Retrieval");
+    EXPECT_TRUE(loadedRight);
+    EXPECT_TRUE(printerOff);
+    EXPECT_TRUE(shownAfter);
+    EXPECT_EQ(path, "D:\\SURV\\3DIM.OUT");
+    EXPECT_EQ(status, "Retreival Complete");
+    EXPECT_TRUE(hiddenAfterReset);
+    EXPECT_TRUE(home.isVisible());
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Bias Problem|Bias not read in properly!"});
+    EXPECT_NE(slurp(driveD / "SURV" / "3DIM.OUT").find("T1"), std::string::npos);
+}
+
+// The row of a retrieval listing for a point: z, x, y.
+std::vector<double> listedRow(const std::string& listing, const std::string& name)
+{
+    std::istringstream rows(listing);
+    for (std::string line; std::getline(rows, line);) {
+        std::istringstream in(line);
+        std::string first, date;
+        std::vector<double> v(3);
+        if (in >> first >> date >> v[0] >> v[1] >> v[2] && first == name)
+            return v;
+    }
+    return {};
+}
+
+using MainRoadTest = RunnerWindowTest;
+
+// The sample network adjusted on the runner screen and exported as NET.DBS,
+// stored in the NORTH location's point database, and listed in metres.
+TEST_F(MainRoadTest, AdjustedNetworkReachesThePointDatabaseAndItsListing)
+{
+    // A short root: the driver refuses paths of 128 characters or more.
+    testsupport::ScratchDir scratch("kd");
+    const fs::path sample = scratch / "sample";
+    ASSERT_TRUE(useSample(sample));
+    testsupport::WorkingDir here(sample / "drive-c");
+    std::vector<desk::IniInstallStep> done;
+    desk::InstallIniFiles(WindowsDir(), dist(), done);
+    ASSERT_TRUE(desk::InitializeGolbals());
+    gIniError = false;
+    const std::string net = "D:\\KALMOR\\BRIDGE\\NORTH\\ADJUST\\NET1\\";
+    const fs::path north = sample / "drive-d" / "KALMOR" / "COORD" / "NORTH";
+    // The sample's databases are those the data folders make for a location.
+    const fs::path fresh = scratch / "fresh";
+    fs::create_directories(fresh);
+    WriteCoordNew(plat::withBackslash(plat::toDriveForm(fresh.string())), "NORTH");
+    std::map<std::string, std::string> empty;
+    for (const auto& e : fs::directory_iterator(north)) {
+        ASSERT_TRUE(fs::exists(fresh / e.path().filename())) << e.path();
+        EXPECT_EQ(slurp(e.path()), slurp(fresh / e.path().filename())) << e.path();
+        empty[e.path().filename().string()] = slurp(e.path());
+    }
+    EXPECT_EQ(empty.size(), 13u);
+
+    deskui::frmMain home;
+    deskui::InstallFolderScreens(home);
+    deskui::InstallRunnerScreens(home);
+    deskui::InstallDatabaseScreens(home);
+    home.show();
+
+    // The adjustment and its export, as on the runner screen.
+    whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
+        ui.script = {net + "NET.INP"};
+        t->cmdBrowse->click();
+        ui.script = {"No", "No"};
+        ui.script.insert(ui.script.end(), 60, "OK");
+        t->cmdTarn->click();
+        ui.script = {net + "NET.DBS", "OK"};
+        t->exportItem(desk::Export::Dbs)->trigger();
+        t->cmdHome->click();
+    });
+    home.cmdMain_Click(5);
+    ASSERT_EQ(boxes().back(), "Finished|Dbs file " + net + "NET.DBS completed.");
+    desk::OutputResults adjusted;
+    ASSERT_EQ(desk::ReadOutputFile(net, "NET.OUT", adjusted, true), 1);
+    ASSERT_FALSE(adjusted.Points.empty());
+
+    // Home button 7: update NORTH's database from the file, then list it.
+    ui.shown.clear();
+    std::string listingPath;
+    whenModal<deskui::frmDbOption>([&](deskui::frmDbOption* m) { m->cmdUpdate->click(); });
+    whenModal<deskui::frmDbUpdate>([&](deskui::frmDbUpdate* u) {
+        QTreeWidgetItem* node = u->node("DATABASE\\BRIDGE\\NORTH\\");
+        ASSERT_NE(node, nullptr);
+        emit u->trvDirectory->itemClicked(node, 0);
+        u->options[3]->click();
+        ui.script = {net + "NET.DBS"};
+        u->cmdBrowse->click();
+        ui.script = {"OK"};
+        u->cmdUpdate->click();
+        whenModal<deskui::frmDbOption>([&](deskui::frmDbOption* m) { m->cmdRetrieve->click(); });
+        whenModal<deskui::frmDbRetrieve>([&](deskui::frmDbRetrieve* r) {
+            emit r->trvDirectory->itemClicked(r->node("DATABASE\\BRIDGE\\NORTH\\"), 0);
+            r->options[3]->click();
+            r->cmdRetrieve->click();
+            listingPath = fromQ(r->lblOutputFile->text());
+            r->mnuGoHome->trigger();
+        });
+        u->cmdGoBack->click();
+    });
+    home.cmdMain_Click(7);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Update Complete|Update complete"});
+    EXPECT_TRUE(home.isVisible());
+    // The backup of the 3-D file set holds the empty database.
+    for (const char* name : {"3DIM.LST", "3DIM.IDX", "3DIM.DAT", "NORTH.REF"})
+        EXPECT_EQ(slurp(north / (std::string("Backup ") + name)), empty.at(name)) << name;
+    EXPECT_EQ(listingPath, gTempPath + "3DIM.OUT");
+    const std::string listing = slurp(plat::toNative(listingPath));
+    EXPECT_NE(listing.find(" in units meters"), std::string::npos);
+    EXPECT_NE(listing.find("Bias constants z= 0.00000 x= 0.00000 y= 0.00000 included"), std::string::npos);
+    // Every adjusted point and station, with its coordinates to the listing's
+    // five decimals.
+    size_t listed = 0;
+    for (const auto* group : {&adjusted.Stations, &adjusted.Points})
+        for (const auto& p : *group) {
+            const auto row = listedRow(listing, p.Name);
+            ASSERT_EQ(row.size(), 3u) << p.Name;
+            EXPECT_NEAR(row[0], p.X, 1.1e-5) << p.Name;
+            EXPECT_NEAR(row[1], p.Y, 1.1e-5) << p.Name;
+            EXPECT_NEAR(row[2], p.Z, 1.1e-5) << p.Name;
+            ++listed;
+        }
+    EXPECT_EQ(listed, adjusted.Stations.size() + adjusted.Points.size());
 }
 
 } // namespace

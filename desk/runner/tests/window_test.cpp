@@ -1,10 +1,9 @@
 // The runner as a user reaches it: the home menu's runner button, Browse
 // to the sample network, a run with the build's own driver library, and the
 // version viewer.
-#include "runnerFixture.h"
+#include "windowFixture.h"
 #include "folderTreeFixture.h"
 
-#include "QtFeedback.h"
 #include "basGeneral.h"
 #include "listingFixture.h"
 #include "runResults.h"
@@ -54,25 +53,6 @@ std::map<std::string, std::vector<double>> finalResults(const std::string& listi
     }
     return found;
 }
-
-class RunnerWindowTest : public RunnerTest {
-protected:
-    QtFeedback sink{"Kalmor"};
-    std::unique_ptr<ScopedFeedbackHandler> scope;
-
-    void SetUp() override
-    {
-        RunnerTest::SetUp();
-        scope = std::make_unique<ScopedFeedbackHandler>(&sink);
-        desk::DriverLibrary() = std::string(KALMOR_DIST_DIR "/") + plat::libraryFileName("sorel");
-    }
-    void TearDown() override
-    {
-        scope.reset();
-        desk::screenLinks() = {};
-        RunnerTest::TearDown();
-    }
-};
 
 TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
 {

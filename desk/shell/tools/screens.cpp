@@ -1,9 +1,11 @@
 // Draws the home menu, the folder set-up form, the folder tree, the runner, the
 // version viewer, the upload and reduction screens, the calibration tree, the
-// download lists, the input builder and its weights form of a sample installation into PNG files for the documentation:
+// download lists, the input builder and its weights form, and the point-database
+// menu, update and retrieval screens of a sample installation into PNG files for the documentation:
 //   shell_screens SAMPLE_HOME OUT_DIR
 // SAMPLE_HOME is a tree laid out by samples/install.sh.
 #include "calibForms.h"
+#include "dbForms.h"
 #include "deskForms.h"
 #include "fieldForms.h"
 #include "folderForms.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -146,6 +149,36 @@ int main(int argc, char** argv)
         weights.show();
         app.processEvents();
         ok = save(weights, out + "/frmObsWeights.png") && ok;
+    }
+    // The point-database screens on the sample's NORTH location.
+    {
+        deskui::frmDbOption dbMenu;
+        dbMenu.show();
+        app.processEvents();
+        ok = save(dbMenu, out + "/frmDbOption.png") && ok;
+        const std::string north = "DATABASE\\BRIDGE\\NORTH\\";
+        deskui::frmDbUpdate update;
+        update.form.ClickNode(north);
+        update.form.lblUpDateFile = "D:\\KALMOR\\BRIDGE\\NORTH\\ADJUST\\NET1\\NET.DBS";
+        update.options[3]->setChecked(true);
+        update.form.kind = desk::DbUpdateForm::ThreeDim;
+        update.refresh();
+        update.trvDirectory->expandAll();
+        update.trvDirectory->setCurrentItem(update.node(north));
+        update.show();
+        app.processEvents();
+        ok = save(update, out + "/frmDbUpdate.png") && ok;
+        deskui::frmDbRetrieve retrieve;
+        retrieve.trvDirectory->expandAll();
+        retrieve.trvDirectory->setCurrentItem(retrieve.node(north));
+        retrieve.form.ClickNode(north);
+        retrieve.options[3]->setChecked(true);
+        retrieve.form.ChooseKind(desk::DbUpdateForm::ThreeDim);
+        retrieve.form.Retrieve();
+        retrieve.refresh();
+        retrieve.show();
+        app.processEvents();
+        ok = save(retrieve, out + "/frmDbRetrieve.png") && ok;
     }
     return ok && ui.shown.empty() ? 0 : 1;
 }

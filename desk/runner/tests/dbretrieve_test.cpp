@@ -1,0 +1,391 @@
+// The retrieval screen's logic: the bias file and the work list as the
+// screen reads them, the checks before a listing, the listing itself in
+// metres and inches, and copying, printing and editing the listing.
+#include "runnerFixture.h"
+
+#include "DataTree.h"
+#include "basGeneral.h"
+#include "deskGlobals.h"
+#include "marlbank.h"
+#include "pointDatabase.h"
+#include "kalmor/format.h"
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+using namespace runnertest;
+
+namespace {
+
+using Form = desk::DbRetrieveForm;
+
+class RetrieveTest : public RunnerTest {
+protected:
+    fs::path bridge, init, work, temp;
+    std::string saved[4];
+
+    void SetUp() override
+    {
+        RunnerTest::SetUp();
+        installIni();
+        std::string* globals[] = {&gCoordPath, &gInitPath, &gWorkPath, &gTempPath};
+        for (int i = 0; i < 4; ++i)
+            saved[i] = *globals[i];
+        gCoordPath = "D:\\COORD\\";
+        gInitPath = "D:\\INIT\\";
+        gWorkPath = "D:\\WORK\\";
+        gTempPath = "D:\\TEMP\\";
+        bridge = driveD / "COORD" / "BRIDGE";
+        init = driveD / "INIT";
+        work = driveD / "WORK";
+        temp = driveD / "TEMP";
+        for (const auto& d : {bridge, init, work, temp})
+            fs::create_directories(d);
+        WriteCoordNew("D:\\COORD\\BRIDGE\\", "BRIDGE");
+    }
+    void TearDown() override
+    {
+        std::string* globals[] = {&gCoordPath, &gInitPath, &gWorkPath, &gTempPath};
+        for (int i = 0; i < 4; ++i)
+            *globals[i] = saved[i];
+        RunnerTest::TearDown();
+    }
+    std::string native() const { return bridge.string() + "/"; }
+
+    // A form on BRIDGE with the kind chosen and the other options as loaded.
+    Form formOn(Form::Kind kind)
+    {
+        Form form;
+        form.Load();
+        form.ClickNode("DATABASE\\P\\BRIDGE\\");
+        form.ChooseKind(kind);
+        return form;
+    }
+};
+
+constexpr double kInch = 0.0254;
+
+// The numbers of the listing's row for a point: z, x, y (3-D).
+std::vector<double> rowOf(const std::string& listing, const std::string& name)
+{
+    for (const auto& line : lines(listing)) {
+        std::istringstream in(line);
+        std::string first, date;
+        if (in >> first >> date && first == name) {
+            std::vector<double> v(3);
+            in >> v[0] >> v[1] >> v[2];
+            return v;
+        }
+    }
+    return {};
+}
+
+TEST_F(RetrieveTest, BiasRowOfTheLocationElseStandardElseNone)
+{
+    struct Case {
+        const char* what;
+        const char* location;
+        std::string file;
+        bool found;
+        desk::BiasValues bias;
+    };
+    const std::string std = "STDBIAS  0.1 0.2 0.3 0.4 9 9 9\r\n";
+    const Case cases[] = {
+        {"own row", "BRIDGE", "; comment\r\nBRIDGE   1.5,2.5 3.5\t4.5 7 7\r\n" + std, true, {0, 1.5, 2.5, 3.5, 4.5}},
+        {"standard row", "TUNNEL", "BRIDGE   1 2 3 4\r\n" + std, true, {0, 0.1, 0.2, 0.3, 0.4}},
+        {"lower-case code", "bridge", std + "bridge   1 2 3 4\r\n", true, {0, 1, 2, 3, 4}},
+        {"short row passed over", "BRIDGE", "BRIDGE   1 2 3\r\n" + std + "BRIDGE   5 6 7 8\r\n", true, {0, 5, 6, 7, 8}},
+        {"comments and blank-led lines", "BRIDGE", ";BRIDGE 1 2 3 4\r\n BRIDGE  1 2 3 4\r\n\r\n", false,
+         {0, 9, 9, 9, 9}},
+        {"neither", "TUNNEL", "BRIDGE   1 2 3 4\r\nSTDBIAS  1 2 3\r\n", false, {0, 9, 9, 9, 9}},
+    };
+    for (const auto& c : cases) {
+        spit(init / "BIAS.STR", c.file);
+        desk::BiasValues bias{0, 9, 9, 9, 9};
+        EXPECT_EQ(desk::ReadBiasFile(c.location, bias), c.found) << c.what;
+        EXPECT_EQ(bias, c.bias) << c.what;
+    }
+    EXPECT_TRUE(boxes().empty());
+    // A missing file is reported, and nothing is found.
+    fs::remove(init / "BIAS.STR");
+    ui.script = {"OK"};
+    desk::BiasValues bias{};
+    EXPECT_FALSE(desk::ReadBiasFile("BRIDGE", bias));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].rfind("Program Error|Error : 53", 0), 0u) << boxes()[0];
+}
+
+TEST_F(RetrieveTest, WorkListGivesTrimmedEightCharacterNames)
+{
+    std::vector<std::string> names{"kept"};
+    EXPECT_EQ(desk::ReadWorkListFile(names), -1);
+    EXPECT_EQ(names, std::vector<std::string>{"kept"});
+    spit(work / "WORK.LST", "");
+    EXPECT_EQ(desk::ReadWorkListFile(names), 0);
+    spit(work / "WORK.LST", "T1\r\n  T2  \r\nLONGNAME99\r\nSEVEN77 X\r\n");
+    EXPECT_EQ(desk::ReadWorkListFile(names), 4);
+    EXPECT_EQ(names, (std::vector<std::string>{"", "T1", "T2", "LONGNAME", "SEVEN77"}));
+}
+
+TEST_F(RetrieveTest, SettingsAreCheckedInOrderAndNameTheListing)
+{
+    Form form;
+    form.Load();
+    EXPECT_EQ(form.lblDirectory, "DATABASE\\");
+    EXPECT_EQ(form.unit, Form::Meters);
+    EXPECT_EQ(form.coords, Form::Current);
+    EXPECT_EQ(form.kind, desk::DbUpdateForm::None);
+    std::string dir = "DATABASE\\P\\BRIDGE\\", folder, listing, base;
+    int units = 0, dimension = 0;
+    ui.script = {"OK", "OK", "OK", "OK"};
+    form.coords = Form::NoCoords;
+    EXPECT_FALSE(form.SetupRetrieve(dir, folder, listing, base, units, dimension));
+    form.coords = Form::All;
+    form.unit = Form::NoUnit;
+    EXPECT_FALSE(form.SetupRetrieve(dir, folder, listing, base, units, dimension));
+    form.unit = Form::Feet;
+    EXPECT_FALSE(form.SetupRetrieve(dir, folder, listing, base, units, dimension));
+    form.kind = desk::DbUpdateForm::Monument;
+    std::string choice = "DATABASE\\P\\";
+    EXPECT_FALSE(form.SetupRetrieve(choice, folder, listing, base, units, dimension));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{
+                           "Missing Coordinate Data|Must select an option from the Coordinate Date box.  Either to "
+                           "retreive all coordinates or just the current coordinates",
+                           "Missing Units Data|Must select an option from the Units box.  Either meters, inches, or feet.",
+                           "Missing Date Type Data|Must select an option from the Data Type box.  Either benchmark, "
+                           "monuments, ideals, or 3-dimensional",
+                           "Location Incomplete|Selected location not valid.  Please complete."}));
+    struct Case {
+        desk::DbUpdateForm::Kind kind;
+        int dimension;
+        const char* listing;
+        const char* base;
+    };
+    const Case cases[] = {{desk::DbUpdateForm::Benchmark, 1, "BNCHMARK.OUT", "BNCHMARK"},
+                          {desk::DbUpdateForm::Monument, 2, "MONUMENT.OUT", "MONUMENT"},
+                          {desk::DbUpdateForm::Ideals, 4, "IDEAL.OUT", "IDEAL"},
+                          {desk::DbUpdateForm::ThreeDim, 3, "3DIM.OUT", "3DIM"}};
+    for (const auto& c : cases) {
+        form.kind = c.kind;
+        dir = "DATABASE\\P\\BRIDGE\\";
+        ASSERT_TRUE(form.SetupRetrieve(dir, folder, listing, base, units, dimension)) << c.listing;
+        EXPECT_EQ(dir, "BRIDGE\\");
+        EXPECT_EQ(folder, "D:\\COORD\\BRIDGE\\");
+        EXPECT_EQ(dimension, c.dimension);
+        EXPECT_EQ(listing, c.listing);
+        EXPECT_EQ(base, c.base);
+        EXPECT_EQ(units, 3);
+        EXPECT_EQ(form.lblOutputFile, std::string("D:\\TEMP\\") + c.listing);
+    }
+    EXPECT_EQ(boxes().size(), 4u);
+}
+
+TEST_F(RetrieveTest, ListingInMetresShowsStoredValuesInInchesLessTheBias)
+{
+    marlbank::Databases db;
+    db.Update(native(), marlbank::dbDim3, "T1", "010199", 1010.5, 1020.25, 102.5, 45, 0.001, 0.002, 0.003);
+    db.Update(native(), marlbank::dbDim3, "T2", "010199", 1045.5, 1012.25, 98.75);
+    db.Update(native(), marlbank::dbDim3, "T1", "020199", 1010.75, 1020.5, 102.25);
+    spit(init / "BIAS.STR", "STDBIAS  0 0 0 0\r\nbridge   0.0254 0.254 0.0127 0.5\r\n");
+
+    Form form = formOn(desk::DbUpdateForm::ThreeDim);
+    ASSERT_TRUE(form.Retrieve());
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_TRUE(form.outputShown);
+    EXPECT_EQ(form.status, "Retreival Complete");
+    EXPECT_EQ(form.lblOutputFile, "D:\\TEMP\\3DIM.OUT");
+    // The work list is the kind's name list.
+    EXPECT_EQ(slurp(work / "WORK.LST"), slurp(bridge / "3DIM.LST"));
+    const std::string metres = slurp(temp / "3DIM.OUT");
+    EXPECT_EQ(rowOf(metres, "T1"), (std::vector<double>{1010.75, 1020.5, 102.25}));
+    EXPECT_EQ(rowOf(metres, "T2"), (std::vector<double>{1045.5, 1012.25, 98.75}));
+    EXPECT_EQ(lines(metres).at(3), "     Bias constants z= 0.02540 x= 0.25400 y= 0.01270 included");
+
+    form.ChooseUnit(Form::Inches);
+    EXPECT_FALSE(form.outputShown);
+    ASSERT_TRUE(form.Retrieve());
+    const std::string inches = slurp(temp / "3DIM.OUT");
+    const auto t1 = rowOf(inches, "T1");
+    ASSERT_EQ(t1.size(), 3u);
+    EXPECT_NEAR(t1[0], (1010.75 - 0.0254) / kInch, 1e-5);
+    EXPECT_NEAR(t1[1], (1020.5 - 0.254) / kInch, 1e-5);
+    EXPECT_NEAR(t1[2], (102.25 - 0.0127) / kInch, 1e-5);
+
+    // All coordinates: both records of T1, the newer first.
+    form.ChooseUnit(Form::Meters);
+    form.ChooseCoords(Form::All);
+    ASSERT_TRUE(form.Retrieve());
+    size_t t1Rows = 0;
+    std::string firstDate;
+    for (const auto& line : lines(slurp(temp / "3DIM.OUT")))
+        if (line.rfind("T1 ", 0) == 0 && t1Rows++ == 0)
+            firstDate = plat::trim(line.substr(9, 6));
+    EXPECT_EQ(t1Rows, 2u);
+    EXPECT_EQ(firstDate, "020199");
+}
+
+TEST_F(RetrieveTest, WithoutBiasTheUserIsToldAndTheListingHasZeros)
+{
+    marlbank::Databases().Update(native(), marlbank::dbDim3, "T1", "010199", 1010.5, 1020.25, 102.5);
+    spit(init / "BIAS.STR", "TUNNEL   1 2 3 4\r\n");
+    Form form = formOn(desk::DbUpdateForm::ThreeDim);
+    form.ChooseUnit(Form::Feet);
+    ui.script = {"OK"};
+    ASSERT_TRUE(form.Retrieve());
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Bias Problem|Bias not read in properly!"});
+    const std::string listing = slurp(temp / "3DIM.OUT");
+    EXPECT_EQ(lines(listing).at(3), "     Bias constants z= 0.00000 x= 0.00000 y= 0.00000 not included");
+    const auto t1 = rowOf(listing, "T1");
+    ASSERT_EQ(t1.size(), 3u);
+    EXPECT_NEAR(t1[0], 1010.5 / kInch / 12, 1e-5);
+}
+
+TEST_F(RetrieveTest, RefusedOrFailedRetrievalShowsNoListing)
+{
+    spit(init / "BIAS.STR", "STDBIAS  0 0 0 0\r\n");
+    // No data type: refused before anything is written.
+    Form form;
+    form.Load();
+    form.ClickNode("DATABASE\\P\\BRIDGE\\");
+    ui.script = {"OK"};
+    EXPECT_FALSE(form.Retrieve());
+    EXPECT_FALSE(fs::exists(work / "WORK.LST"));
+    // A location folder without its name list.
+    fs::create_directories(driveD / "COORD" / "TUNNEL");
+    form.ClickNode("DATABASE\\P\\TUNNEL\\");
+    form.ChooseKind(desk::DbUpdateForm::Benchmark);
+    ui.shown.clear();
+    ui.script = {"OK"};
+    EXPECT_FALSE(form.Retrieve());
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].rfind("Program Error|Error : 53", 0), 0u) << boxes()[0];
+    EXPECT_FALSE(form.outputShown);
+    EXPECT_EQ(form.lblOutputFile, "");
+    EXPECT_EQ(form.status, "");
+}
+
+TEST_F(RetrieveTest, ResetHidesTheListingButLeavesItOnDisk)
+{
+    spit(init / "BIAS.STR", "STDBIAS  0 0 0 0\r\n");
+    gPrinterPresent = false;
+    Form form = formOn(desk::DbUpdateForm::Benchmark);
+    EXPECT_FALSE(form.printerSetupEnabled);
+    ASSERT_TRUE(form.Retrieve());
+    EXPECT_TRUE(form.outputShown);
+    EXPECT_FALSE(form.printEnabled());   // no printer: copy and edit only
+    const std::function<void(Form&)> resets[] = {
+        [](Form& f) { f.ClickNode("DATABASE\\P\\"); },      [](Form& f) { f.ChooseUnit(Form::Meters); },
+        [](Form& f) { f.ChooseCoords(Form::All); },         [](Form& f) { f.ChooseKind(desk::DbUpdateForm::Ideals); },
+    };
+    for (const auto& reset : resets) {
+        form.ClickNode("DATABASE\\P\\BRIDGE\\");
+        form.ChooseKind(desk::DbUpdateForm::Benchmark);
+        ASSERT_TRUE(form.Retrieve());
+        reset(form);
+        EXPECT_FALSE(form.outputShown);
+        EXPECT_EQ(form.lblOutputFile, "");
+    }
+    EXPECT_TRUE(fs::exists(temp / "BNCHMARK.OUT"));
+}
+
+TEST_F(RetrieveTest, CopyOffersTheKindsFilterAndAsksBeforeOverwriting)
+{
+    spit(init / "BIAS.STR", "STDBIAS  0 0 0 0\r\n");
+    marlbank::Databases().Update(native(), marlbank::dbDim2, "M1", "010199", 1, 2);
+    struct Case {
+        desk::DbUpdateForm::Kind kind;
+        const char* filter;
+    };
+    const Case cases[] = {{desk::DbUpdateForm::Monument, "All Files (*.*)|*.*|2D Files(*.2D)|*.2D"},
+                          {desk::DbUpdateForm::Ideals, "All Files (*.*)|*.*|ID Files(*.ID)|*.ID"}};
+    for (const auto& c : cases) {
+        Form form = formOn(c.kind);
+        ASSERT_TRUE(form.Retrieve());
+        ui.shown.clear();
+        ui.script = {""};   // cancelled: nothing happens
+        form.Copy();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].kind, "file");
+        EXPECT_NE(ui.shown[0].detail.find("|D:\\TEMP\\|"), std::string::npos) << ui.shown[0].detail;
+        EXPECT_NE(ui.shown[0].detail.find(c.filter), std::string::npos) << ui.shown[0].detail;
+        EXPECT_EQ(form.status, "Retreival Complete");
+    }
+
+    Form form = formOn(desk::DbUpdateForm::Monument);
+    ASSERT_TRUE(form.Retrieve());
+    const std::string listing = slurp(temp / "MONUMENT.OUT");
+    spit(adjust / "OLD.2D", "old");
+    ui.shown.clear();
+    ui.script = {"D:\\SURV\\ADJUST\\OLD.2D", "No"};
+    form.Copy();
+    EXPECT_EQ(slurp(adjust / "OLD.2D"), "old");
+    EXPECT_EQ(form.status, "Retreival Complete");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"File Already Exists|File D:\\SURV\\ADJUST\\OLD.2D already exists.  "
+                                                "Do you wish to overwrite?"});
+    ui.script = {"D:\\SURV\\ADJUST\\OLD.2D", "Yes"};
+    form.Copy();
+    EXPECT_EQ(slurp(adjust / "OLD.2D"), listing);
+    EXPECT_EQ(form.status, "D:\\SURV\\ADJUST\\OLD.2D copied");
+    ui.script = {"D:\\SURV\\ADJUST\\NEW.2D"};
+    form.Copy();
+    EXPECT_EQ(slurp(adjust / "NEW.2D"), listing);
+    // A listing no longer on disk is reported and copies nothing.
+    fs::remove(temp / "MONUMENT.OUT");
+    ui.shown.clear();
+    ui.script = {"D:\\SURV\\ADJUST\\GONE.2D", "OK"};
+    form.Copy();
+    EXPECT_FALSE(fs::exists(adjust / "GONE.2D"));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].rfind("Program Error|", 0), 0u);
+}
+
+TEST_F(RetrieveTest, PrintAndEditHandTheListingOn)
+{
+    spit(init / "BIAS.STR", "STDBIAS  0 0 0 0\r\n");
+    marlbank::Databases().Update(native(), marlbank::dbDim3, "T1", "010199", 1010.5, 1020.25, 102.5);
+    Form form = formOn(desk::DbUpdateForm::ThreeDim);
+    ASSERT_TRUE(form.Retrieve());
+    EXPECT_TRUE(form.printEnabled());
+    const auto listing = lines(slurp(temp / "3DIM.OUT"));
+
+    ui.script = {"OK"};
+    form.Print();
+    ASSERT_EQ(ui.count("print"), 1u);
+    const auto& job = *std::find_if(ui.shown.begin(), ui.shown.end(), [](const auto& s) { return s.kind == "print"; });
+    EXPECT_NE(job.text.find("     " + listing.at(0)), std::string::npos) << job.text;
+    EXPECT_NE(job.text.find("     " + listing.at(6)), std::string::npos) << job.text;
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Printing Complete|Output file D:\\TEMP\\3DIM.OUT sent to printer."});
+
+    // The user's editor gets the listing's native path as its one argument.
+    const fs::path editors = root / "Editors";
+    fs::create_directories(editors);
+    fs::copy_file(STANDIN_EDITOR, editors / "texted");
+    const fs::path log = root / "editor.log";
+    ::setenv("RUNNER_EDITOR_LOG", log.c_str(), 1);
+    WriteINI("kd_kalmor.ini", "General Editor", "Path", plat::withBackslash(plat::toDriveForm(editors.string())));
+    WriteINI("kd_kalmor.ini", "General Editor", "Name", "texted");
+    form.Edit();
+    for (int i = 0; i < 500 && lines(slurp(log)).size() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::unsetenv("RUNNER_EDITOR_LOG");
+    EXPECT_EQ(lines(slurp(log)), (std::vector<std::string>{"argc 1", (temp / "3DIM.OUT").string()}));
+
+    ui.shown.clear();
+    WriteINI("kd_kalmor.ini", "General Editor", "Name", "");
+    ui.script = {"OK"};
+    form.Edit();
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Editor Not Found|No editor found in INI file.  Can not edit file."});
+    // Only a shown listing is edited.
+    form.Reset();
+    ui.shown.clear();
+    form.Edit();
+    EXPECT_TRUE(ui.shown.empty());
+    // Printer set-up: a cancel ends quietly.
+    ui.script = {"cancel"};
+    form.PrinterSetupItem();
+    EXPECT_EQ(ui.shown.back().kind, "printer");
+    EXPECT_TRUE(boxes().empty());
+}
+
+} // namespace
