@@ -173,10 +173,10 @@ TEST_F(FolderTreeTest, TheMainRoadFromAReducedSurveyToARun)
     const nettest::ResultFiles res = nettest::reducedNetwork();
     spit(north / "DIRECT" / "SRV001" / "REDIR.RES", res.redir);
     spit(north / "DIRECT" / "SRV001" / "ZENITH.RES", res.zenith);
-    // The location's point database knows the targets, 2 cm off.
+    // The location's point database (shipped empty with the sample) knows
+    // the targets, 2 cm off.
     const std::string db = (sample / "drive-d" / "KALMOR" / "COORD" / "NORTH").string() + "/";
-    fs::create_directories(db);
-    WriteCoordNew(db, "NORTH");
+    ASSERT_TRUE(fs::exists(fs::path(db) / "3DIM.DAT"));
     for (const nettest::TruePoint& t : nettest::kTargets)
         marlbank::Databases().Update(db, marlbank::dbDim3, t.name, "1/12/26", t.x + 0.02, t.y - 0.02, t.z + 0.02);
     fs::create_directories(north / "ADJUST" / "SRV001");
