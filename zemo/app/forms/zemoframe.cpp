@@ -230,7 +230,13 @@ zemoDecoratedMDIFrame::zemoDecoratedMDIFrame(zemoApp& app) : app_(app)
     updateCommandEnabling();
 }
 
-zemoDecoratedMDIFrame::~zemoDecoratedMDIFrame() = default;
+zemoDecoratedMDIFrame::~zemoDecoratedMDIFrame()
+{
+    // The document window calls back into the frame while its views go:
+    // it must go while the frame is still whole.
+    delete client_;
+    client_ = nullptr;
+}
 
 void zemoDecoratedMDIFrame::setupSpeedBar()
 {

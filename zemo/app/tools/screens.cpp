@@ -5,6 +5,9 @@
 #include "zemoframe.h"
 #include "zemoviews.h"
 
+#include <QScrollBar>
+#include "zemoviews.h"
+
 #include "kalmor/paths.h"
 #include "kalmor/ui.h"
 
@@ -45,6 +48,21 @@ int main(int argc, char** argv)
         w->showNormal();
     client.tileSubWindows();
     client.setActiveSubWindow(client.child[0]);
+    for (int i = 0; i < 30; ++i)
+        QApplication::processEvents();
+    // Each graphic view scrolled to the middle of the network's objects.
+    const zemo::zemoMDIClient& doc = client.doc;
+    for (zemo::TZEMOWindow* v : frame.findChildren<zemo::TZEMOWindow*>()) {
+        long h = 0, vv = 0, n = 0;
+        for (const auto& t : doc.theoList)
+            if (t.live()) { h += t.hcoord[v->view]; vv += t.vcoord[v->view]; ++n; }
+        for (const auto& pt : doc.pointList)
+            if (pt.live()) { h += pt.hcoord[v->view]; vv += pt.vcoord[v->view]; ++n; }
+        if (n == 0)
+            continue;
+        v->horizontalScrollBar()->setValue(int(h / n) - v->viewport()->width() / 2);
+        v->verticalScrollBar()->setValue(int(vv / n) - v->viewport()->height() / 2);
+    }
     for (int i = 0; i < 30; ++i)
         QApplication::processEvents();
 
