@@ -124,11 +124,14 @@ void DrawGrid(Canvas& dc, const zemoMDIClient& doc, int view)
     const double hMin[3] = {doc.xMin, doc.xMin, doc.yMin}, hMax[3] = {doc.xMax, doc.xMax, doc.yMax};
     const double vMin[3] = {doc.yMin, doc.zMin, doc.zMin}, vMax[3] = {doc.yMax, doc.zMax, doc.zMax};
     // An interval of 0, a negative or not a number would never reach the far
-    // limit: such a grid has no lines.
-    auto usable = [](double interval) { return std::isfinite(interval) && interval > 0; };
+    // limit, and one finer than a pixel would take for ever to paint a solid
+    // area: such a grid has no lines.
+    auto usable = [](double interval, double pixelsPerUnit) {
+        return std::isfinite(interval) && interval > 0 && interval * pixelsPerUnit >= 1.0;
+    };
     PenScope pen(dc, {kBlack, PenStyle::Dot});
     const int right = doc.hExtent[view] - doc.hBordPix, bottom = doc.vExtent[view] - doc.vBordPix;
-    if (doc.bHGrid && usable(doc.vInterval)) {
+    if (doc.bHGrid && usable(doc.vInterval, doc.vObjScale[view])) {
         for (long long k = 1;; ++k) {
             const double value = vMax[view] - static_cast<double>(k) * doc.vInterval;
             if (!(value > vMin[view]))
@@ -140,7 +143,7 @@ void DrawGrid(Canvas& dc, const zemoMDIClient& doc, int view)
             dc.text(doc.hExtent[view], y, label, TextAlign::BaselineRight);
         }
     }
-    if (doc.bVGrid && usable(doc.hInterval)) {
+    if (doc.bVGrid && usable(doc.hInterval, doc.hObjScale[view])) {
         for (long long k = 1;; ++k) {
             const double value = hMin[view] + static_cast<double>(k) * doc.hInterval;
             if (!(value < hMax[view]))

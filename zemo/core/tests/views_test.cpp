@@ -213,14 +213,14 @@ TEST(ViewGrid, LinesStrictlyInsideTheLimitsWithLabelsOnBothSides)
     EXPECT_EQ(dc.pen(), (Pen{kBlack, PenStyle::Solid}));
 }
 
-TEST(ViewGrid, AnIntervalThatIsNotAPositiveNumberDrawsNoLines)
+TEST(ViewGrid, AnIntervalThatIsNotAPositiveNumberOrFinerThanAPixelDrawsNoLines)
 {
     zemoMDIClient doc;
     doc.SetScaleFactors(kScreen);
     doc.SetWindowParms();
     doc.bHGrid = doc.bVGrid = true;
     for (double interval : {0.0, -50.0, std::numeric_limits<double>::quiet_NaN(),
-                            std::numeric_limits<double>::infinity()}) {
+                            std::numeric_limits<double>::infinity(), 1e-9, 0.3}) {
         doc.hInterval = doc.vInterval = interval;
         RecordingCanvas dc;
         DrawGrid(dc, doc, kPlanView);
