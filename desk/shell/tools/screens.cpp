@@ -14,6 +14,7 @@
 
 #include "basGeneral.h"
 #include "kalmor/paths.h"
+#include "kalmor/screenshot.h"
 #include "kalmor/ui.h"
 
 #include <QApplication>
@@ -25,29 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-namespace {
-
-// The window's contents under a plain title bar with its caption, as the
-// offscreen grab has no window frame.
-bool save(QWidget& w, const std::string& file)
-{
-    const QPixmap inside = w.grab();
-    const int bar = 26;
-    QPixmap shot(inside.width() + 2, inside.height() + bar + 1);
-    shot.fill(QColor(16, 48, 112));
-    QPainter p(&shot);
-    QFont f = w.font();
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(8, 0, shot.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
-    p.drawPixmap(1, bar, inside);
-    p.end();
-    return shot.save(QString::fromStdString(file));
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -75,12 +53,12 @@ int main(int argc, char** argv)
     menu.show();
     menu.Activated();
     app.processEvents();
-    bool ok = save(menu, out + "/frmMain.png");
+    bool ok = plat::saveFramedShot(menu, out + "/frmMain.png");
 
     deskui::frmInit init;
     init.show();
     app.processEvents();
-    ok = save(init, out + "/frmInit.png") && ok;
+    ok = plat::saveFramedShot(init, out + "/frmInit.png") && ok;
 
     deskui::frmTree tree;
     tree.setMode("Access Subdirectories ...");
@@ -89,7 +67,7 @@ int main(int argc, char** argv)
     tree.Activated();
     tree.clickFile(tree.form.files.empty() ? std::string() : tree.form.files.front().name);
     app.processEvents();
-    ok = save(tree, out + "/frmTree.png") && ok;
+    ok = plat::saveFramedShot(tree, out + "/frmTree.png") && ok;
 
     // The runner on the sample network with its version 01, and the viewer.
     const std::string net = "D:\\KALMOR\\BRIDGE\\NORTH\\ADJUST\\NET1\\NET.INP";
@@ -99,13 +77,13 @@ int main(int argc, char** argv)
     runner.refresh();
     runner.show();
     app.processEvents();
-    ok = save(runner, out + "/frmTarn.png") && ok;
+    ok = plat::saveFramedShot(runner, out + "/frmTarn.png") && ok;
     deskui::frmOpenInput viewer;
     viewer.setVersion("Version 01");
     viewer.setDirectory(net);
     viewer.show();
     app.processEvents();
-    ok = save(viewer, out + "/frmOpenInput.png") && ok;
+    ok = plat::saveFramedShot(viewer, out + "/frmOpenInput.png") && ok;
 
     const std::string srv = "D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001\\";
     WriteINI("kd_kalmor.ini", "Upload Select", "From_path", gDownloadPath);
@@ -113,13 +91,13 @@ int main(int argc, char** argv)
     deskui::frmUploadMenu upload(&menu);
     upload.show();
     app.processEvents();
-    ok = save(upload, out + "/frmUploadMenu.png") && ok;
+    ok = plat::saveFramedShot(upload, out + "/frmUploadMenu.png") && ok;
 
     deskui::frmReduce reduce;
     reduce.setSelectedDirectory(srv);
     reduce.show();
     app.processEvents();
-    ok = save(reduce, out + "/frmReduce.png") && ok;
+    ok = plat::saveFramedShot(reduce, out + "/frmReduce.png") && ok;
 
     // The calibration tree open at the sample's theodolite epoch, and the downloads.
     deskui::frmCalibTree calib;
@@ -127,11 +105,11 @@ int main(int argc, char** argv)
     calib.trvDirectory->expandAll();
     calib.show();
     app.processEvents();
-    ok = save(calib, out + "/frmCalibTree.png") && ok;
+    ok = plat::saveFramedShot(calib, out + "/frmCalibTree.png") && ok;
     deskui::frmDownload download;
     download.show();
     app.processEvents();
-    ok = save(download, out + "/frmDownload.png") && ok;
+    ok = plat::saveFramedShot(download, out + "/frmDownload.png") && ok;
     // The input builder with the sample's SRV folder imported, and its weights.
     {
         deskui::frmInput input;
@@ -143,19 +121,19 @@ int main(int argc, char** argv)
         input.refresh();
         input.show();
         app.processEvents();
-        ok = save(input, out + "/frmInput.png") && ok;
+        ok = plat::saveFramedShot(input, out + "/frmInput.png") && ok;
         deskui::frmObsWeights weights;
         weights.setup();
         weights.show();
         app.processEvents();
-        ok = save(weights, out + "/frmObsWeights.png") && ok;
+        ok = plat::saveFramedShot(weights, out + "/frmObsWeights.png") && ok;
     }
     // The point-database screens on the sample's NORTH location.
     {
         deskui::frmDbOption dbMenu;
         dbMenu.show();
         app.processEvents();
-        ok = save(dbMenu, out + "/frmDbOption.png") && ok;
+        ok = plat::saveFramedShot(dbMenu, out + "/frmDbOption.png") && ok;
         const std::string north = "DATABASE\\BRIDGE\\NORTH\\";
         deskui::frmDbUpdate update;
         update.form.ClickNode(north);
@@ -167,7 +145,7 @@ int main(int argc, char** argv)
         update.trvDirectory->setCurrentItem(update.node(north));
         update.show();
         app.processEvents();
-        ok = save(update, out + "/frmDbUpdate.png") && ok;
+        ok = plat::saveFramedShot(update, out + "/frmDbUpdate.png") && ok;
         deskui::frmDbRetrieve retrieve;
         retrieve.trvDirectory->expandAll();
         retrieve.trvDirectory->setCurrentItem(retrieve.node(north));
@@ -178,7 +156,7 @@ int main(int argc, char** argv)
         retrieve.refresh();
         retrieve.show();
         app.processEvents();
-        ok = save(retrieve, out + "/frmDbRetrieve.png") && ok;
+        ok = plat::saveFramedShot(retrieve, out + "/frmDbRetrieve.png") && ok;
     }
     return ok && ui.shown.empty() ? 0 : 1;
 }

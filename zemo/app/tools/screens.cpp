@@ -5,6 +5,8 @@
 #include "zemoframe.h"
 #include "zemoviews.h"
 
+#include "kalmor/screenshot.h"
+
 #include <QScrollBar>
 #include "zemoviews.h"
 
@@ -66,18 +68,6 @@ int main(int argc, char** argv)
     for (int i = 0; i < 30; ++i)
         QApplication::processEvents();
 
-    const QPixmap inside = frame.grab();
-    const int bar = 26;
-    QPixmap shot(inside.width() + 2, inside.height() + bar + 1);
-    shot.fill(QColor(16, 48, 112));
-    QPainter p(&shot);
-    QFont f = frame.font();
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(8, 0, shot.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft, frame.windowTitle());
-    p.drawPixmap(1, bar, inside);
-    p.end();
     client.doc.bFileDirty = false;
-    return shot.save(QString::fromStdString(out + "/zemo.png")) ? 0 : 1;
+    return plat::saveFramedShot(frame, out + "/zemo.png") ? 0 : 1;
 }

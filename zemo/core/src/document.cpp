@@ -49,20 +49,6 @@ int takeSlot(std::vector<T>& arr, int& nNum, int& nMax)
     return slot;
 }
 
-// A theodolite's list grows by one record whenever it is full.
-template <class R>
-bool appendRecord(std::vector<R>& list, const R& rec)
-{
-    try {
-        if (list.size() == list.capacity())
-            list.reserve(list.size() + 1);
-    } catch (const std::exception&) {
-        return false;
-    }
-    list.push_back(rec);
-    return true;
-}
-
 template <class R>
 bool hasTarget(const std::vector<R>& list, int target)
 {

@@ -3,38 +3,26 @@
 //   zemo_dialog_screens OUT_DIR
 #include "settingsforms.h"
 
+#include "kalmor/screenshot.h"
 #include "kalmor/ui.h"
 #include "zemo/testing/samplenet.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QPixmap>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+
 namespace {
 
-// The offscreen grab has no window frame: the picture gets a caption strip.
 bool shoot(QDialog& dialog, const std::string& file)
 {
     dialog.show();
     QApplication::processEvents();
-    QWidget framed;
-    auto* layout = new QVBoxLayout(&framed);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* caption = new QLabel(dialog.windowTitle());
-    caption->setStyleSheet(QStringLiteral("background: #103070; color: white; font-weight: bold; padding: 5px 8px;"));
-    auto* body = new QLabel;
-    body->setPixmap(dialog.grab());
-    layout->addWidget(caption);
-    layout->addWidget(body);
-    framed.adjustSize();
+    const bool saved = plat::saveFramedShot(dialog, file);
     dialog.hide();
-    return framed.grab().save(QString::fromStdString(file));
+    return saved;
 }
 
 } // namespace

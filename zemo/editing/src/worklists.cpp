@@ -7,20 +7,6 @@ namespace zemo::editing {
 
 namespace {
 
-// The list grows by exactly one record when it is full.
-template <class R>
-bool append(std::vector<R>& list, const R& rec)
-{
-    try {
-        if (list.size() == list.capacity())
-            list.reserve(list.size() + 1);
-    } catch (const std::exception&) {
-        return false;
-    }
-    list.push_back(rec);
-    return true;
-}
-
 template <class R>
 R sighting(int target, int flags)
 {
@@ -91,7 +77,7 @@ bool AddCollimate(std::vector<CONNECT1>& list, int target, int flags, double h, 
     CONNECT1 r = sighting<CONNECT1>(target, flags);
     r.hAngle = h;
     r.vAngle = v;
-    return append(list, r);
+    return appendRecord(list, r);
 }
 
 bool AddPtDirect(std::vector<CONNECT1>& list, int target, int flags, double h, double v)
@@ -107,21 +93,21 @@ bool AddSBDirect(std::vector<CONNECT2>& list, int target, int flags, double hL, 
     r.vLAngle = vL;
     r.hRAngle = hR;
     r.vRAngle = vR;
-    return append(list, r);
+    return appendRecord(list, r);
 }
 
 bool AddDistance(std::vector<CONNECT3>& list, int target, int flags, double distance)
 {
     CONNECT3 r = sighting<CONNECT3>(target, flags);
     r.distance = distance;
-    return append(list, r);
+    return appendRecord(list, r);
 }
 
 bool AddHeight(std::vector<CONNECT6>& list, int target, int flags, double height)
 {
     CONNECT6 r = sighting<CONNECT6>(target, flags);
     r.height = height;
-    return append(list, r);
+    return appendRecord(list, r);
 }
 
 bool AddPtDistance(DistSlots& s, int source, int target, int flags, double distance)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 namespace zemo {
@@ -166,5 +167,21 @@ SBarEndPoints SBarEnds(const SCALEBAR& bar);
 constexpr double kPi = 3.1415927;
 double GonToRad(double gons);
 double RadToGon(double radians);
+
+// Appends to an observation list that grows by exactly one record when it
+// is full (the lists' memory is counted in records): false, with the list
+// as it was, when it cannot grow.
+template <class R>
+bool appendRecord(std::vector<R>& list, const R& rec)
+{
+    try {
+        if (list.size() == list.capacity())
+            list.reserve(list.size() + 1);
+    } catch (const std::exception&) {
+        return false;
+    }
+    list.push_back(rec);
+    return true;
+}
 
 } // namespace zemo
