@@ -427,12 +427,10 @@ TEST_F(Frame, F1OnAMenuItemAnswersWithHelpOrSaysThereIsNone)
 TEST_F(Frame, CommandsOfLaterStagesRefuseAndSaySo)
 {
     newDocument();
-    ui.script = {"OK", "OK"};
-    frame().command(cmFilePrint);
-    EXPECT_EQ(ui.count("msgbox", "Printing is not built yet"), 1u);
-    EXPECT_EQ(ui.shown.back().title, "ZEMO");
+    ui.script = {"OK"};
     frame().command(cmCalculate);
-    EXPECT_EQ(ui.count("msgbox", "not built yet"), 2u);
+    EXPECT_EQ(ui.count("msgbox", "not built yet"), 1u);
+    EXPECT_EQ(ui.shown.back().title, "ZEMO");
     EXPECT_TRUE(doc().bFileDirty);
 }
 
