@@ -253,14 +253,9 @@ TPreviewWindow::~TPreviewWindow() = default;
 
 void TPreviewWindow::scrollAction(int action)
 {
-    ScrollCode code = ScrollCode::Other;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: code = ScrollCode::LineUp; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = ScrollCode::LineDown; break;
-    case QAbstractSlider::SliderPageStepSub: code = ScrollCode::PageUp; break;
-    case QAbstractSlider::SliderPageStepAdd: code = ScrollCode::PageDown; break;
-    default: return;   // a dragged thumb counts when it is let go
-    }
+    const ScrollCode code = ScrollCodeOf(action);
+    if (code == ScrollCode::Other)
+        return;   // a dragged thumb counts when it is let go
     const int page = PreviewPage(CurrentPage, code, bar_->sliderPosition(), Printout->TotalPages);
     UpdateCaption(page);
     bar_->setSliderPosition(page);

@@ -3,6 +3,7 @@
 #include "zemoframe.h"
 #include "zemoprint.h"
 #include "zemoviews.h"
+#include "sampleproject.h"
 
 #include "kalmor/testsupport.h"
 #include "kalmor/ui.h"
@@ -28,10 +29,6 @@ using namespace zemo;
 using testsupport::readBytes;
 using testsupport::writeBytes;
 
-const fs::path kSamples =
-    fs::path(KALMOR_TEST_DATA).parent_path().parent_path().parent_path().parent_path() /
-    "samples/tree/drive-d/KALMOR/SIM";
-
 // The page objects of a PDF file (not its page tree nodes).
 int pdfPages(const fs::path& file)
 {
@@ -54,11 +51,7 @@ class Printing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sandbox.mapDrives({'D'});
-        sim = sandbox.drive('D') / "SIM";
-        fs::create_directories(sim);
-        fs::copy_file(kSamples / "NET.SIM", sim / "NET.SIM");
-        fs::copy_file(kSamples / "NET.TRG", sim / "NET.TRG");
+        sim = zemo::testing::copySampleProject(sandbox);
         ::setenv("KALMOR_PRINT_PDF", pdfDir.c_str(), 1);
         app.CreateMainWindow();
         app.MainWindow()->showMaximized();
@@ -204,6 +197,7 @@ TEST_F(Printing, ThePreviewStepsThroughSixPagesAndStaysOnTheLast)
         preview->scrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(preview->CurrentPage, 6);
     EXPECT_EQ(preview->windowTitle(), "Plan View - Print preview - Page 6 of 6");
+    EXPECT_EQ(preview->scrollBar()->value(), 6);
     preview->scrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(preview->CurrentPage, 5);
     // Something is drawn on the page: the frame of the drawing at least.
