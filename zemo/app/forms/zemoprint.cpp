@@ -21,6 +21,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -193,10 +194,9 @@ bool RunPrintCommand(zemoClientWindow& client, zemoApp& app, int id)
         } else {
             if (!app.Printer)
                 app.Printer = std::make_unique<PrinterSetup>();
-            // The preview's page at the printer's size in millimetres, drawn
-            // at the screen's resolution: a page picture at the printer's
-            // own would take hundreds of megabytes.
-            QPrinter printer(QPrinter::ScreenResolution);
+            // Laid out for the printer a job would go to, so the preview
+            // shows the pages that print.
+            QPrinter printer(QPrinter::HighResolution);
             auto* preview = new TPreviewWindow(net, std::make_unique<TZEMOOut>(doc, net->view),
                                                metricsOf(printer));
             preview->showMaximized();
@@ -208,6 +208,9 @@ bool RunPrintCommand(zemoClientWindow& client, zemoApp& app, int id)
 // --- Preview
 
 namespace {
+
+// The longer side of the preview's page picture at most.
+constexpr int kPreviewPixels = 1600;
 
 // The page picture in the preview's client area.
 class PreviewPageWidget : public QWidget {
@@ -266,10 +269,21 @@ void TPreviewWindow::UpdateCaption(int page)
     setWindowTitle(plat::toQ(PreviewCaption(plat::fromQ(childCaption(view_)), page, Printout->TotalPages)));
     CurrentPage = page;
     bar_->setValue(page);
-    image_ = QImage(std::max(PrintSize.widthPixels, 1), std::max(PrintSize.heightPixels, 1),
+    // A page at a printer's own resolution would take hundreds of megabytes:
+    // the picture is drawn smaller, with the printer's resolution for its
+    // fonts so the names keep their size on the page.
+    const int width = std::max(PrintSize.widthPixels, 1), height = std::max(PrintSize.heightPixels, 1);
+    const double shrink = std::min(1.0, double(kPreviewPixels) / std::max(width, height));
+    image_ = QImage(std::max(int(width * shrink), 1), std::max(int(height * shrink), 1),
                     QImage::Format_RGB32);
+    if (PrintSize.widthMm > 0) {
+        const int dotsPerMetre = int(std::lround(1000.0 * width / PrintSize.widthMm));
+        image_.setDotsPerMeterX(dotsPerMetre);
+        image_.setDotsPerMeterY(dotsPerMetre);
+    }
     image_.fill(Qt::white);
     QPainter p(&image_);
+    p.scale(shrink, shrink);
     p.setFont(printFont());
     QtCanvas canvas(p);
     if (Printout->HasPage(page))

@@ -34,7 +34,7 @@ public:
     int CurrentPage = 1;
     int totalPages() const { return Printout->TotalPages; }
     QScrollBar* scrollBar() const { return bar_; }
-    // The shown page as drawn at the printer's page size.
+    // The shown page: the printer's page, shrunk to at most 1600 pixels.
     const QImage& pageImage() const { return image_; }
     void UpdateCaption(int page);
 

@@ -225,6 +225,9 @@ TEST_F(Printing, PreviewOpensMaximisedForTheNetworkViewAndGoesWithTheDocument)
     EXPECT_TRUE(preview->isWindow());
     EXPECT_TRUE(preview->windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(preview->windowTitle().startsWith("Side View - Print preview - Page 1 of "));
+    // The printer's page, shrunk to a picture of a sensible size.
+    const QSize picture = preview->pageImage().size();
+    EXPECT_EQ(std::max(picture.width(), picture.height()), 1600);
     EXPECT_TRUE(filesIn(pdfDir).empty());   // a preview prints nothing
     EXPECT_EQ(app.Printing, 0);
     doc().bFileDirty = false;   // the views' resizes: no save prompt
