@@ -50,6 +50,8 @@ void QtCanvas::setPen(const Pen& pen)
     pen_ = pen;
     QPen q(qColour(pen.colour));
     q.setWidth(1);
+    // One device pixel also on a page picture drawn shrunk (the preview).
+    q.setCosmetic(true);
     q.setStyle(qStyle(pen.style));
     p_.setPen(q);
 }

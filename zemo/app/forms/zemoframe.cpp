@@ -7,6 +7,7 @@
 #include "zemo/simfiles.h"
 #include "zemo/views.h"
 #include "zemocanvas.h"
+#include "zemoprint.h"
 #include "zemoviews.h"
 
 #include "kalmor/fs.h"
@@ -485,7 +486,7 @@ bool zemoClientWindow::EvCommand(int id)
     case cmImportFile: CmImportFile(); return true;
     case cmExportFile: CmExportFile(); return true;
     case cmFilePrintSetup: CmFilePrintSetup(); return true;
-    case cmFilePrint: case cmFilePrintPreview: refuse(id); return true;
+    case cmFilePrint: case cmFilePrintPreview: return RunPrintCommand(*this, frame_.app(), id);
     default:
         // The layout, object, measure and window commands of the document.
         if ((id >= cmCut && id <= cmDirDist) || id == cmTools || id == cmStatus) {

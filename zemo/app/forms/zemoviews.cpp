@@ -51,18 +51,22 @@ zemoMDIClient& ZemoScrollView::doc() const { return owner_.doc; }
 int ZemoScrollView::cxV() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
 int ZemoScrollView::cyH() const { return cxV(); }
 
+ScrollCode ScrollCodeOf(int sliderAction)
+{
+    switch (sliderAction) {
+    case QAbstractSlider::SliderSingleStepSub: return ScrollCode::LineUp;
+    case QAbstractSlider::SliderSingleStepAdd: return ScrollCode::LineDown;
+    case QAbstractSlider::SliderPageStepSub: return ScrollCode::PageUp;
+    case QAbstractSlider::SliderPageStepAdd: return ScrollCode::PageDown;
+    default: return ScrollCode::Other;
+    }
+}
+
 void ZemoScrollView::onAction(Qt::Orientation o, int action)
 {
-    ScrollCode code = ScrollCode::Other;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: code = ScrollCode::LineUp; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = ScrollCode::LineDown; break;
-    case QAbstractSlider::SliderPageStepSub: code = ScrollCode::PageUp; break;
-    case QAbstractSlider::SliderPageStepAdd: code = ScrollCode::PageDown; break;
-    case QAbstractSlider::SliderMove: return;   // the drag ends at its thumb position
-    default: break;
-    }
-    scrollStep(o, code);
+    if (action == QAbstractSlider::SliderMove)
+        return;   // the drag ends at its thumb position
+    scrollStep(o, ScrollCodeOf(action));
 }
 
 void ZemoScrollView::resizeEvent(QResizeEvent* event)

@@ -13,6 +13,10 @@ namespace zemo {
 
 class zemoClientWindow;
 
+// The step of a scroll bar's action (QAbstractSlider::SliderAction); Other
+// for a move of its thumb.
+ScrollCode ScrollCodeOf(int sliderAction);
+
 // A view's frame: created minimised; its close box only minimises it.
 class zemoMDIChild : public QMdiSubWindow {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "QtTestApp.h"
 #include "zemoframe.h"
 #include "zemoviews.h"
+#include "sampleproject.h"
 
 #include "kalmor/testsupport.h"
 #include "kalmor/ui.h"
@@ -24,10 +25,6 @@ using namespace zemo;
 using testsupport::readBytes;
 using testsupport::writeBytes;
 
-
-const fs::path kSamples =
-    fs::path(KALMOR_TEST_DATA).parent_path().parent_path().parent_path().parent_path() /
-    "samples/tree/drive-d/KALMOR/SIM";
 
 // Answers the modal dialogs as they come, in order, by pressing the button
 // of the given object name; records every title it saw and whether the
@@ -74,11 +71,7 @@ class Frame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sandbox.mapDrives({'D'});
-        sim = sandbox.drive('D') / "SIM";
-        fs::create_directories(sim);
-        fs::copy_file(kSamples / "NET.SIM", sim / "NET.SIM");
-        fs::copy_file(kSamples / "NET.TRG", sim / "NET.TRG");
+        sim = zemo::testing::copySampleProject(sandbox);
         app.CreateMainWindow();
         frame().showMaximized();
     }
@@ -427,12 +420,10 @@ TEST_F(Frame, F1OnAMenuItemAnswersWithHelpOrSaysThereIsNone)
 TEST_F(Frame, CommandsOfLaterStagesRefuseAndSaySo)
 {
     newDocument();
-    ui.script = {"OK", "OK"};
-    frame().command(cmFilePrint);
-    EXPECT_EQ(ui.count("msgbox", "Printing is not built yet"), 1u);
-    EXPECT_EQ(ui.shown.back().title, "ZEMO");
+    ui.script = {"OK"};
     frame().command(cmCalculate);
-    EXPECT_EQ(ui.count("msgbox", "not built yet"), 2u);
+    EXPECT_EQ(ui.count("msgbox", "not built yet"), 1u);
+    EXPECT_EQ(ui.shown.back().title, "ZEMO");
     EXPECT_TRUE(doc().bFileDirty);
 }
 

@@ -193,11 +193,7 @@ long LayoutFlags(ShowState state, bool active)
 std::string NotBuiltMessage(int id)
 {
     char text[160];
-    if (id == cmFilePrint || id == cmFilePrintPreview)
-        std::snprintf(text, sizeof text, "Printing is not built yet in this version of ZEMO.");
-    else
-        std::snprintf(text, sizeof text,
-                      "This command (%d) is not built yet in this version of ZEMO.", id);
+    std::snprintf(text, sizeof text, "This command (%d) is not built yet in this version of ZEMO.", id);
     return text;
 }
 

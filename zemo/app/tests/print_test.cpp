@@ -1,0 +1,236 @@
+// Printing the views to PDF files and the preview of a drawing.
+#include "QtTestApp.h"
+#include "zemoframe.h"
+#include "zemoprint.h"
+#include "zemoviews.h"
+#include "sampleproject.h"
+
+#include "kalmor/testsupport.h"
+#include "kalmor/ui.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zemo;
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+// The page objects of a PDF file (not its page tree nodes).
+int pdfPages(const fs::path& file)
+{
+    const std::string pdf = readBytes(file);
+    static const std::regex page("/Type\\s*/Page(?![a-zA-Z])");
+    return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page),
+                                          std::sregex_iterator()));
+}
+
+std::vector<fs::path> filesIn(const fs::path& dir)
+{
+    std::vector<fs::path> files;
+    if (fs::exists(dir))
+        for (const auto& e : fs::directory_iterator(dir))
+            files.push_back(e.path());
+    return files;
+}
+
+class Printing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim = zemo::testing::copySampleProject(sandbox);
+        ::setenv("KALMOR_PRINT_PDF", pdfDir.c_str(), 1);
+        app.CreateMainWindow();
+        app.MainWindow()->showMaximized();
+    }
+    void TearDown() override
+    {
+        ::unsetenv("KALMOR_PRINT_PDF");
+        client().doc.bFileDirty = false;
+        app.MainWindow()->close();
+    }
+    zemoClientWindow& client() { return app.MainWindow()->client(); }
+    zemoMDIClient& doc() { return client().doc; }
+    void open()
+    {
+        ui.script = {"D:\\SIM\\NET.SIM"};
+        app.MainWindow()->command(cmFileOpen);
+        ASSERT_TRUE(doc().bFileOpen);
+    }
+    void activate(int view)
+    {
+        client().child[view]->showMaximized();
+        client().setActiveSubWindow(client().child[view]);
+    }
+    // The metrics of the PDF printer every job here goes to, worked out apart
+    // from the program's own.
+    static QPrinter* pdfPrinter()
+    {
+        static QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        return &printer;
+    }
+
+    testsupport::Sandbox sandbox;
+    testsupport::ScratchDir scratch;
+    fs::path pdfDir = scratch.path() / "pdf";
+    plat::ScriptedUi ui;
+    plat::ScopedUi scoped{&ui};
+    fs::path sim;
+    zemoApp app;
+};
+
+} // namespace
+
+TEST_F(Printing, TheTextViewPrintsTheListingOnAsManyPagesAsItsLinesFill)
+{
+    const int lines = 250;
+    std::string listing;
+    for (int i = 0; i < lines; ++i)
+        listing += "line " + std::to_string(i) + "\r\n";
+    writeBytes(sim / "NET.OUT", listing);
+    open();
+    ASSERT_EQ(doc().maxLines, lines);
+    activate(kTextView);
+    app.MainWindow()->command(cmFilePrint);
+
+    QPrinter& printer = *pdfPrinter();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(10);
+    const QFontMetrics fm(font, &printer);
+    const int perPage =
+        printer.pageLayout().paintRectPixels(printer.resolution()).height() / (fm.height() + fm.leading());
+    const int expected = (lines + perPage - 1) / perPage;
+    ASSERT_GT(expected, 1);
+
+    const auto files = filesIn(pdfDir);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".pdf");
+    EXPECT_EQ(pdfPages(files[0]), expected);
+    EXPECT_EQ(app.Printing, 0);
+    EXPECT_TRUE(ui.count("msgbox", "") == 0u);
+}
+
+TEST_F(Printing, ThePlanViewPrintsEverySheetOfItsDrawing)
+{
+    open();
+    activate(kPlanView);
+    app.MainWindow()->command(cmFilePrint);
+
+    QPrinter& printer = *pdfPrinter();
+    const QRect px = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRectF mm = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    TZEMOOut out(doc(), kPlanView);
+    out.SetPrintParams({px.width(), px.height(), int(mm.width()), int(mm.height()), 1});
+    ASSERT_GT(out.TotalPages, 0);
+
+    const auto files = filesIn(pdfDir);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(pdfPages(files[0]), out.TotalPages);
+    // A second job is a file of its own.
+    app.MainWindow()->command(cmFilePrint);
+    EXPECT_EQ(filesIn(pdfDir).size(), 2u);
+}
+
+TEST_F(Printing, APrintFolderThatCannotBeMadeIsReportedAndNothingIsPrinted)
+{
+    writeBytes(scratch.path() / "afile", "x");
+    ::setenv("KALMOR_PRINT_PDF", (scratch.path() / "afile" / "pdf").c_str(), 1);
+    open();
+    activate(kPlanView);
+    ui.script = {"OK"};
+    app.MainWindow()->command(cmFilePrint);
+    EXPECT_EQ(ui.count("msgbox", "could not print"), 1u);
+    EXPECT_EQ(ui.shown.back().title, "ZEMO");
+    EXPECT_EQ(app.Printing, 0);
+}
+
+TEST_F(Printing, WithoutAPrinterTheUserNamesThePdfFileOrCancels)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer of the system is configured";
+    ::unsetenv("KALMOR_PRINT_PDF");
+    open();
+    activate(kPlanView);
+    ui.script = {""};
+    app.MainWindow()->command(cmFilePrint);
+    ASSERT_EQ(ui.count("file"), 2u);   // the project's, then the printout's
+    EXPECT_EQ(ui.shown.back().title, "Print to PDF File");
+    ui.script = {"D:\\SIM\\PLAN.PDF"};
+    app.MainWindow()->command(cmFilePrint);
+    ASSERT_TRUE(fs::exists(sim / "PLAN.PDF"));
+    EXPECT_GT(pdfPages(sim / "PLAN.PDF"), 0);
+    EXPECT_EQ(filesIn(sim).size(), 3u);   // the cancelled job wrote nothing
+}
+
+TEST_F(Printing, ThePreviewStepsThroughSixPagesAndStaysOnTheLast)
+{
+    open();
+    // A drawing 1.5 sheets wide and 2.5 high on a printer of 100 pixels a
+    // centimetre (10 m a centimetre, borders of 16 mm): 2 x 3 sheets.
+    doc().xMin = 0, doc().xMax = 118, doc().yMin = 0, doc().yMax = 234;
+    doc().objScale1 = doc().objScale2 = doc().objScale3 = 10.0;
+    auto* preview = new TPreviewWindow(client().child[kPlanView]->widget(),
+                                       std::make_unique<TZEMOOut>(doc(), kPlanView),
+                                       PrinterMetrics{1010, 1010, 101, 101, 12});
+    preview->showMaximized();
+    ASSERT_EQ(preview->totalPages(), 6);
+    EXPECT_EQ(preview->windowTitle(), "Plan View - Print preview - Page 1 of 6");
+    EXPECT_EQ(preview->pageImage().size(), QSize(1010, 1010));
+    preview->scrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(preview->CurrentPage, 2);
+    EXPECT_EQ(preview->windowTitle(), "Plan View - Print preview - Page 2 of 6");
+    for (int i = 0; i < 6; ++i)
+        preview->scrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(preview->CurrentPage, 6);
+    EXPECT_EQ(preview->windowTitle(), "Plan View - Print preview - Page 6 of 6");
+    EXPECT_EQ(preview->scrollBar()->value(), 6);
+    preview->scrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(preview->CurrentPage, 5);
+    // Something is drawn on the page: the frame of the drawing at least.
+    const QImage& image = preview->pageImage();
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; ++y)
+        for (int x = 0; x < image.width() && !drawn; ++x)
+            drawn = image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(drawn);
+    preview->close();
+}
+
+TEST_F(Printing, PreviewOpensMaximisedForTheNetworkViewAndGoesWithTheDocument)
+{
+    open();
+    activate(kTextView);
+    app.MainWindow()->command(cmFilePrintPreview);
+    EXPECT_TRUE(client().child[kTextView]->widget()->findChildren<TPreviewWindow*>().isEmpty());
+
+    activate(kSideView);
+    app.MainWindow()->command(cmFilePrintPreview);
+    const auto previews = client().child[kSideView]->widget()->findChildren<TPreviewWindow*>();
+    ASSERT_EQ(previews.size(), 1);
+    QPointer<TPreviewWindow> preview = previews[0];
+    EXPECT_TRUE(preview->isWindow());
+    EXPECT_TRUE(preview->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(preview->windowTitle().startsWith("Side View - Print preview - Page 1 of "));
+    // The printer's page, shrunk to a picture of a sensible size.
+    const QSize picture = preview->pageImage().size();
+    EXPECT_EQ(std::max(picture.width(), picture.height()), 1600);
+    EXPECT_TRUE(filesIn(pdfDir).empty());   // a preview prints nothing
+    EXPECT_EQ(app.Printing, 0);
+    doc().bFileDirty = false;   // the views' resizes: no save prompt
+    app.MainWindow()->command(cmFileClose);
+    EXPECT_TRUE(preview.isNull());
+}
