@@ -585,3 +585,13 @@ TEST_F(Frame, HintsAreShownInTheMessageArea)
     open->showStatusText(&frame());
     EXPECT_EQ(frame().message(), "Opens an existing project");
 }
+
+TEST_F(Frame, TheLumpChartSaysItIsNotBuiltYet)
+{
+    newDocument();
+    ui.script = {"OK"};
+    client().commands->openChart(LumpChart{});
+    EXPECT_EQ(ui.count("msgbox", "lump results chart is not built yet"), 1u);
+    EXPECT_EQ(ui.shown.back().title, "ZEMO");
+    EXPECT_EQ(client().commands->chart(), nullptr);
+}
