@@ -7,6 +7,7 @@
 #include "zemo/simfiles.h"
 #include "zemo/views.h"
 #include "zemocanvas.h"
+#include "zemocommands.h"
 #include "zemoprint.h"
 #include "zemoviews.h"
 
@@ -292,6 +293,8 @@ void zemoDecoratedMDIFrame::setStatusCel(int cel)
 
 void zemoDecoratedMDIFrame::setMessage(const QString& text) { message_->setText(text); }
 QString zemoDecoratedMDIFrame::message() const { return message_->text(); }
+void zemoDecoratedMDIFrame::setTextBox(const QString& text) { textBox_->setText(text); }
+QString zemoDecoratedMDIFrame::textBox() const { return textBox_->text(); }
 
 bool zemoDecoratedMDIFrame::event(QEvent* event)
 {
@@ -416,7 +419,8 @@ zemoClientWindow::zemoClientWindow(zemoDecoratedMDIFrame& frame) : frame_(frame)
     doc.ReadSettings(settingsFileLookup());
     doc.SetScaleFactors(screen());
     doc.TrigInit();
-    doc.statusMessage = [this](const std::string& text) { frame_.setMessage(QString::fromStdString(text)); };
+    commands = std::make_unique<zemoCommands>(*this, frame);
+    doc.statusMessage = [this](const std::string& text) { commands->StatBarMessage(text); };
     // The print commands follow the active view.
     connect(this, &QMdiArea::subWindowActivated, this, [this] { frame_.updateCommandEnabling(); });
 }
@@ -424,6 +428,7 @@ zemoClientWindow::zemoClientWindow(zemoDecoratedMDIFrame& frame) : frame_(frame)
 zemoClientWindow::~zemoClientWindow()
 {
     disconnect(this, nullptr, nullptr, nullptr);
+    commands.reset();
     // The views read the document: they go first.
     for (auto*& c : child) {
         delete c;
@@ -459,7 +464,7 @@ bool zemoClientWindow::commandEnabled(int id) const
     case cmHelpContents: case cmHelpUsing:
         return true;
     case cmCut:
-        return false;   // nothing can be selected yet
+        return doc.bFileOpen && CutEnabled(doc);
     case cmFilePrint: case cmFilePrintSetup: case cmFilePrintPreview:
         return CmPrintEnable();
     default:
@@ -489,17 +494,8 @@ bool zemoClientWindow::EvCommand(int id)
     case cmFilePrint: case cmFilePrintPreview: return RunPrintCommand(*this, frame_.app(), id);
     default:
         // The layout, object, measure and window commands of the document.
-        if ((id >= cmCut && id <= cmDirDist) || id == cmTools || id == cmStatus) {
-            refuse(id);
-            return true;
-        }
-        return false;
+        return commands->run(id);
     }
-}
-
-void zemoClientWindow::refuse(int id)
-{
-    plat::ui().msgBox(NotBuiltMessage(id), kAppTitle, plat::Buttons::OK, plat::Icon::Exclamation);
 }
 
 bool zemoClientWindow::pathFits(const std::string& path)
@@ -839,6 +835,9 @@ void zemoClientWindow::checkItem(int item, bool checked)
 void zemoClientWindow::checkViewItems()
 {
     doc.CheckViewItems([this](int item, bool checked) { checkItem(item, checked); });
+    // The bars' switches belong to the run, not the document.
+    checkItem(cmTools, doc.bTools);
+    checkItem(cmStatus, doc.bStatus);
 }
 
 } // namespace zemo

@@ -26,6 +26,7 @@ namespace zemo {
 class zemoDecoratedMDIFrame;
 class zemoMDIChild;
 class TTextWindow;
+class zemoCommands;
 
 // What the print set-up chose; the one per program lives in zemoApp.
 struct PrinterSetup {
@@ -104,6 +105,9 @@ public:
     void setMessage(const QString& text);
     QString message() const;
     void setStatusCel(int cel);
+    // The 10-character box of the status bar.
+    void setTextBox(const QString& text);
+    QString textBox() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -138,6 +142,8 @@ public:
     // False while views are being made and shown: only later resizes are
     // the user's and mark the document changed.
     bool viewsSettled = false;
+    // The Edit, Layout, Objects, Measure and Window commands.
+    std::unique_ptr<zemoCommands> commands;
 
     // Context help of a menu item, then the document's commands: true when
     // the command was handled here.
@@ -167,16 +173,15 @@ public:
     TTextWindow* textView() const;
     // Recomputes the scroll bars of the graphic views and repaints them.
     void UpdateViews();
+    ScreenMetrics screen() const;
+    // The check mark of a layout menu item.
+    void checkItem(int item, bool checked);
 
 private:
     bool closeDocument();
     bool writeProject();
     bool pathFits(const std::string& path);
-    ScreenMetrics screen() const;
     void checkViewItems();
-    // The check mark of a layout menu item.
-    void checkItem(int item, bool checked);
-    void refuse(int id);
 
     zemoDecoratedMDIFrame& frame_;
 };

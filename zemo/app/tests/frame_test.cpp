@@ -1,4 +1,5 @@
 #include "QtTestApp.h"
+#include "zemocommands.h"
 #include "zemoframe.h"
 #include "zemoviews.h"
 #include "sampleproject.h"
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -417,14 +419,146 @@ TEST_F(Frame, F1OnAMenuItemAnswersWithHelpOrSaysThereIsNone)
     EXPECT_EQ(frame().bHelpRequested, 0);
 }
 
-TEST_F(Frame, CommandsOfLaterStagesRefuseAndSaySo)
+TEST_F(Frame, CalculateOnTheSampleShowsTheListingAndTheEllipses)
 {
-    newDocument();
-    ui.script = {"OK"};
+    open("D:\\SIM\\NET.SIM");
+    ASSERT_TRUE(doc().bFileOpen);
+    ASSERT_FALSE(doc().bValFile);
+    doc().bValEllip = false;
+    const size_t shown = ui.shown.size();
     frame().command(cmCalculate);
-    EXPECT_EQ(ui.count("msgbox", "not built yet"), 1u);
-    EXPECT_EQ(ui.shown.back().title, "ZEMO");
+    EXPECT_EQ(frame().message(), "Tarn returns 0");
+    EXPECT_TRUE(doc().bValEllip);
+    ASSERT_TRUE(doc().bValFile);
+    EXPECT_GT(doc().maxLines, 10);
+    ASSERT_NE(client().textView(), nullptr);
+    EXPECT_EQ(client().textView()->thumbPos(), 0);
+    EXPECT_GT(client().textView()->lineLength(), 0);
+    EXPECT_TRUE(frame().menuAction(cmEllipses)->isEnabled());
+    EXPECT_FALSE(doc().bFileDirty);
+    // Nothing asked, nothing refused; the hourglass is gone again.
+    EXPECT_EQ(ui.shown.size(), shown);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Update Measurements: no box, no change mark, the listing kept.
+    frame().command(cmSimulate);
+    EXPECT_EQ(ui.shown.size(), shown);
+    EXPECT_FALSE(doc().bFileDirty);
+    EXPECT_TRUE(doc().bValFile);
+}
+
+TEST_F(Frame, ALayoutSwitchTogglesItsCheckAndMarksTheProjectChanged)
+{
+    open("D:\\SIM\\NET.SIM");
+    ASSERT_TRUE(doc().bFileOpen);
+    for (int id : {cmObjects, cmNames, cmCollimations, cmDirections, cmDistances, cmHeights, cmEllipses,
+                   cmAbbreviated}) {
+        doc().bFileDirty = false;
+        const bool before = *LayoutSwitch(doc(), id);
+        frame().command(id);
+        EXPECT_EQ(*LayoutSwitch(doc(), id), !before) << id;
+        EXPECT_EQ(frame().menuAction(id)->isChecked(), !before) << id;
+        EXPECT_TRUE(doc().bFileDirty) << id;
+        frame().command(id);
+        EXPECT_EQ(frame().menuAction(id)->isChecked(), before) << id;
+    }
+}
+
+TEST_F(Frame, TheBarSwitchesHideAndShowTheBarsWithoutMarkingChanges)
+{
+    open("D:\\SIM\\NET.SIM");
+    ASSERT_TRUE(doc().bFileOpen);
+    const std::vector<int> buttons = frame().toolBarLayout();
+    frame().command(cmTools);
+    EXPECT_FALSE(frame().ControlBar()->isVisible());
+    EXPECT_FALSE(frame().menuAction(cmTools)->isChecked());
+    frame().command(cmTools);
+    EXPECT_TRUE(frame().ControlBar()->isVisible());
+    EXPECT_TRUE(frame().menuAction(cmTools)->isChecked());
+    EXPECT_EQ(frame().toolBarLayout(), buttons);   // the document's buttons kept
+    frame().command(cmStatus);
+    EXPECT_FALSE(frame().statusBar()->isVisible());
+    EXPECT_FALSE(frame().menuAction(cmStatus)->isChecked());
+    EXPECT_FALSE(doc().bFileDirty);
+    // The next document's menu shows the bar as it is.
+    frame().command(cmFileClose);
+    open("D:\\SIM\\NET.SIM");
+    EXPECT_FALSE(frame().menuAction(cmStatus)->isChecked());
+}
+
+TEST_F(Frame, DialogCommandsCancelledChangeNothingAndDisplaysOkRedraws)
+{
+    open("D:\\SIM\\NET.SIM");
+    ASSERT_TRUE(doc().bFileOpen);
+    const double scale = doc().hObjScale[0];
+    {
+        Modals m({{"Display Info", "cancel"}});
+        frame().command(cmDisplay);
+        ASSERT_EQ(m.seen, std::vector<QString>{"Display Info"});
+    }
+    EXPECT_FALSE(doc().bFileDirty);
+    EXPECT_EQ(doc().hObjScale[0], scale);
+    {
+        Modals m({{"Project Info", "ok"}});
+        frame().command(cmProject);
+        ASSERT_EQ(m.seen, std::vector<QString>{"Project Info"});
+    }
+    EXPECT_FALSE(doc().bFileDirty);
+    {
+        Modals m({{"Adjustment Info", "ok"}});
+        frame().command(cmAdjust);
+        ASSERT_EQ(m.seen, std::vector<QString>{"Adjustment Info"});
+    }
     EXPECT_TRUE(doc().bFileDirty);
+}
+
+TEST_F(Frame, AToolNeedsAViewAndSetsItsCursor)
+{
+    open("D:\\SIM\\NET.SIM");
+    ASSERT_TRUE(doc().bFileOpen);
+    // Every view minimised: only the selection goes.
+    for (QMdiSubWindow* w : views())
+        w->showMinimized();
+    doc().gMode = 1;
+    doc().selectType = selPoint;
+    doc().index = 0;
+    frame().command(cmPointTool);
+    EXPECT_EQ(doc().gMode, 1);
+    EXPECT_EQ(doc().selectType, selNothing);
+    EXPECT_EQ(client().commands->activeCursor(), ToolCursor::Arrow);
+
+    client().child[kTextView]->showMaximized();
+    client().setActiveSubWindow(client().child[kTextView]);
+    doc().SourcesMarked = true;
+    frame().command(cmDistTool);
+    EXPECT_EQ(doc().gMode, 7);
+    EXPECT_FALSE(doc().SourcesMarked);
+    EXPECT_EQ(client().commands->activeCursor(), ToolCursor::Dist);
+    EXPECT_EQ(client().textView()->viewport()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(frame().message(), "");
+}
+
+TEST_F(Frame, CutRemovesTheSelectedPointAndGreysItself)
+{
+    open("D:\\SIM\\NET.SIM");
+    ASSERT_TRUE(doc().bFileOpen);
+    EXPECT_FALSE(frame().menuAction(cmCut)->isEnabled());
+    int point = -1;
+    for (int i = 0; i < int(doc().pointList.size()) && point < 0; ++i)
+        if (doc().livePoint(i))
+            point = i;
+    ASSERT_GE(point, 0);
+    const int before = doc().nNumPoints;
+    doc().selectType = selPoint;
+    doc().index = point;
+    frame().updateCommandEnabling();
+    EXPECT_TRUE(frame().menuAction(cmCut)->isEnabled());
+    frame().command(cmCut);
+    EXPECT_FALSE(doc().livePoint(point));
+    EXPECT_EQ(doc().nNumPoints, before - 1);
+    EXPECT_TRUE(doc().bFileDirty);
+    EXPECT_EQ(doc().selectType, selNothing);
+    EXPECT_FALSE(frame().menuAction(cmCut)->isEnabled());
 }
 
 TEST_F(Frame, HintsAreShownInTheMessageArea)
@@ -433,4 +567,14 @@ TEST_F(Frame, HintsAreShownInTheMessageArea)
     ASSERT_NE(open, nullptr);
     open->showStatusText(&frame());
     EXPECT_EQ(frame().message(), "Opens an existing project");
+}
+
+TEST_F(Frame, TheLumpChartSaysItIsNotBuiltYet)
+{
+    newDocument();
+    ui.script = {"OK"};
+    client().commands->openChart(LumpChart{});
+    EXPECT_EQ(ui.count("msgbox", "lump results chart is not built yet"), 1u);
+    EXPECT_EQ(ui.shown.back().title, "ZEMO");
+    EXPECT_EQ(client().commands->chart(), nullptr);
 }

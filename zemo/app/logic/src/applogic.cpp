@@ -190,11 +190,4 @@ long LayoutFlags(ShowState state, bool active)
     return base + (active ? 16 : 0);
 }
 
-std::string NotBuiltMessage(int id)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, "This command (%d) is not built yet in this version of ZEMO.", id);
-    return text;
-}
-
 } // namespace zemo

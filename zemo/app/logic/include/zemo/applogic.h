@@ -3,6 +3,8 @@
 // file commands' names and the save prompt's answers.
 #pragma once
 
+#include "zemo/commands.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,13 +12,13 @@
 namespace zemo {
 
 // Command ids (each also names its button face, hint and help page).
+// Those of the document's commands (cmCut, cmProject, ... cmStatus) come
+// with what they decide, from zemo/commands.h.
 constexpr int cmFileNew = 105, cmFileOpen = 106, cmFileClose = 107, cmSaveFile = 108,
-              cmSaveAsFile = 109, cmImportFile = 110, cmExportFile = 111, cmCut = 121,
-              cmProject = 141, cmParameters = 142, cmDisplay = 143, cmTheodolite = 161,
+              cmSaveAsFile = 109, cmImportFile = 110, cmExportFile = 111, cmTheodolite = 161,
               cmPoint = 162, cmScaleBar = 163, cmSetupTheos = 181, cmDirection = 183,
               cmDistance = 184, cmHeightDiff = 185, cmStdDevs = 186, cmAdjustment = 187,
-              cmUpdate = 188, cmCalculate = 189, cmDirDist = 190, cmTools = 201,
-              cmStatus = 202, cmHelpContents = 2001, cmHelpUsing = 2002, cmHelpAbout = 2009,
+              cmUpdate = 188, cmDirDist = 190, cmHelpContents = 2001, cmHelpUsing = 2002, cmHelpAbout = 2009,
               cmHelpDisclaim = 2010, cmExit = 24310, cmFilePrint = 24337,
               cmFilePrintSetup = 24338, cmFilePrintPreview = 24340, cmCascade = 24361,
               cmTile = 24362, cmArrangeIcons = 24364;
@@ -95,8 +97,5 @@ enum class ShowState { Minimised, Normal, Maximised };
 ShowState ShowStateOf(long flags);
 bool IsActiveView(long flags);
 long LayoutFlags(ShowState state, bool active);
-
-// The text of a command that a later stage of the program brings.
-std::string NotBuiltMessage(int id);
 
 } // namespace zemo

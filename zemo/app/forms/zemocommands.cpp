@@ -1,0 +1,195 @@
+#include "zemocommands.h"
+
+#include "zemo/settingsdialogs.h"
+#include "zemocanvas.h"
+#include "zemoframe.h"
+#include "zemoviews.h"
+
+#include "kalmor/ui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace zemo {
+
+namespace {
+
+int cursorResource(ToolCursor c)
+{
+    switch (c) {
+    case ToolCursor::Point: return 24010;
+    case ToolCursor::Theo: return 24012;
+    case ToolCursor::SBar: return 24011;
+    case ToolCursor::Direct: return 24003;
+    case ToolCursor::Dist: return 24004;
+    case ToolCursor::DirDis: return 24015;
+    case ToolCursor::Height: return 24006;
+    case ToolCursor::Arrow: break;
+    }
+    return 24013;
+}
+
+int dialogOf(int id)
+{
+    switch (id) {
+    case cmProject: return dlgProjectInfo;
+    case cmParameters: return dlgParameterInfo;
+    case cmDisplay: return dlgDisplayInfo;
+    case cmSetup: return dlgTheodoliteSetup;
+    case cmStdDev: return dlgStandardDeviations;
+    case cmAdjust: return dlgAdjustmentInfo;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+zemoCommands::zemoCommands(zemoClientWindow& client, zemoDecoratedMDIFrame& frame)
+    : client_(client), frame_(frame)
+{
+}
+
+zemoCommands::~zemoCommands()
+{
+    delete chart_.data();
+    while (hourglasses_ > 0)
+        hourglass(false);
+}
+
+bool zemoCommands::run(int id)
+{
+    zemoMDIClient& doc = client_.doc;
+    if (const int templateId = dialogOf(id)) {
+        runDialog(id, templateId);
+        return true;
+    }
+    if (const std::optional<bool> on = ToggleLayout(doc, id)) {
+        client_.checkItem(id, *on);
+        repaintViews();
+        return true;
+    }
+    if (const std::optional<bool> on = ToggleBar(doc, id)) {
+        QWidget* bar = id == cmTools ? static_cast<QWidget*>(frame_.ControlBar()) : frame_.statusBar();
+        bar->setVisible(*on);
+        client_.checkItem(id, *on);
+        return true;
+    }
+    if (ToolOf(id)) {
+        chooseTool(id);
+        return true;
+    }
+    switch (id) {
+    case cmCut: cut(); return true;
+    case cmSimulate: Simulate(doc, *this); return true;
+    case cmCalculate: Calculate(doc, *this); return true;
+    default: return false;
+    }
+}
+
+void zemoCommands::runDialog(int id, int templateId)
+{
+    const bool ok = RunSettingsDialog(&client_, client_.doc, templateId);
+    if (AfterDialog(client_.doc, id, ok, client_.screen()))
+        client_.UpdateViews();
+}
+
+void zemoCommands::chooseTool(int id)
+{
+    const QMdiSubWindow* active = client_.activeSubWindow();
+    const bool usable = active && !active->isMinimized();
+    const std::optional<Tool> tool = ChooseTool(client_.doc, id, {nullptr, nullptr, nullptr}, usable);
+    repaintViews();
+    StatBarMessage({});
+    if (!tool)
+        return;
+    // The views take the mouse only once they answer it: a capture nobody
+    // releases would leave the menus out of reach.
+    activeCursor_ = tool->cursor;
+    const QCursor cursor = ZemoCursor(cursorResource(activeCursor_));
+    for (zemoMDIChild* c : client_.child)
+        if (c)
+            static_cast<QAbstractScrollArea*>(c->widget())->viewport()->setCursor(cursor);
+}
+
+void zemoCommands::cut()
+{
+    CutSelection(client_.doc);
+    repaintViews();
+    StatBarMessage({});
+    if (QAction* a = frame_.menuAction(cmCut))
+        a->setEnabled(false);
+}
+
+void zemoCommands::repaintViews()
+{
+    client_.UpdateViews();
+}
+
+void zemoCommands::StatBarSelect(bool dragging) { status(zemo::StatBarSelect(client_.doc, dragging)); }
+void zemoCommands::StatBarMessage(const std::string& text) { status(zemo::StatBarMessage(client_.doc, text)); }
+void zemoCommands::StatBarDebug(const std::string& text) { status(zemo::StatBarDebug(text)); }
+
+void zemoCommands::status(const StatusShow& show)
+{
+    // What the user pointed at last gives way to this.
+    frame_.statusBar()->clearMessage();
+    if (show.message)
+        frame_.setMessage(QString::fromStdString(*show.message));
+    if (show.cel)
+        frame_.setStatusCel(*show.cel);
+    if (show.box)
+        frame_.setTextBox(QString::fromStdString(*show.box));
+    frame_.statusBar()->repaint();
+}
+
+void zemoCommands::hourglass(bool on)
+{
+    if (on) {
+        QApplication::setOverrideCursor(ZemoCursor(kCursorHourGlass));
+        ++hourglasses_;
+    } else if (hourglasses_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --hourglasses_;
+    }
+}
+
+void zemoCommands::closeChart()
+{
+    delete chart_.data();
+}
+
+void zemoCommands::save() { client_.CmSaveFile(); }
+
+void zemoCommands::refusePath(const std::string& path)
+{
+    plat::ui().msgBox(TooLongPathMessage(path), kAppTitle, plat::Buttons::OK, plat::Icon::Exclamation);
+}
+
+void zemoCommands::openChart(const LumpChart&)
+{
+    plat::ui().msgBox("The lump results chart is not built yet in this version of ZEMO.", kAppTitle,
+                      plat::Buttons::OK, plat::Icon::Exclamation);
+}
+
+void zemoCommands::enableEllipses()
+{
+    if (QAction* a = frame_.menuAction(cmEllipses))
+        a->setEnabled(true);
+}
+
+void zemoCommands::redraw()
+{
+    repaintViews();
+    if (TTextWindow* t = client_.textView())
+        t->viewport()->update();
+}
+
+void zemoCommands::listingLoaded()
+{
+    if (TTextWindow* t = client_.textView())
+        t->ListingLoaded();
+}
+
+} // namespace zemo
