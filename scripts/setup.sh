@@ -3,7 +3,7 @@
 # skips those already installed.
 set -euo pipefail
 pkgs=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-base-dev qt6-charts-dev libgl-dev xvfb xauth
+      qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev xvfb xauth
       # help pages, the user's editor and folders open through xdg-open
       xdg-utils shared-mime-info
       # the tests: PDF text, desktop entry, the Debian package

@@ -1,4 +1,5 @@
 #include "zemocommands.h"
+#include "zemochart.h"
 
 #include "zemo/settingsdialogs.h"
 #include "zemocanvas.h"
@@ -167,10 +168,11 @@ void zemoCommands::refusePath(const std::string& path)
     plat::ui().msgBox(TooLongPathMessage(path), kAppTitle, plat::Buttons::OK, plat::Icon::Exclamation);
 }
 
-void zemoCommands::openChart(const LumpChart&)
+void zemoCommands::openChart(const LumpChart& chart)
 {
-    plat::ui().msgBox("The lump results chart is not built yet in this version of ZEMO.", kAppTitle,
-                      plat::Buttons::OK, plat::Icon::Exclamation);
+    auto* form = new TChartForm(&client_, chart);
+    chart_ = form;
+    form->show();
 }
 
 void zemoCommands::enableEllipses()

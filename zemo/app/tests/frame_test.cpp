@@ -1,4 +1,5 @@
 #include "QtTestApp.h"
+#include "zemochart.h"
 #include "zemocommands.h"
 #include "zemoframe.h"
 #include "zemoviews.h"
@@ -569,12 +570,34 @@ TEST_F(Frame, HintsAreShownInTheMessageArea)
     EXPECT_EQ(frame().message(), "Opens an existing project");
 }
 
-TEST_F(Frame, TheLumpChartSaysItIsNotBuiltYet)
+TEST_F(Frame, TheLumpChartShowsItsTitlesAndTurnsByFortyFiveDegrees)
 {
     newDocument();
-    ui.script = {"OK"};
-    client().commands->openChart(LumpChart{});
-    EXPECT_EQ(ui.count("msgbox", "lump results chart is not built yet"), 1u);
-    EXPECT_EQ(ui.shown.back().title, "ZEMO");
+    LumpChart data;
+    data.labels = {"L2 T1-0"};
+    data.series = {{{0.5f}, {1.0f}, {0.25f}, {0.0f}, {0.0f}, {0.0f}, {0.0f}}};
+    data.titles = {"t1,t2,t3,r1,r2,r3,k", "4.0e-03,0.0e+00,0.0e+00", "", "D:\\NET.SIM"};
+    client().commands->openChart(data);
+    auto* form = qobject_cast<TChartForm*>(client().commands->chart());
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isModal());
+    EXPECT_EQ(form->windowTitle(), "LUMP ADJUSTMENT RESULTS");
+    EXPECT_EQ(form->titleText(), "t1,t2,t3,r1,r2,r3,k\n4.0e-03,0.0e+00,0.0e+00\n\nD:\\NET.SIM");
+    auto* plus = form->findChild<QPushButton*>("102");
+    auto* minus = form->findChild<QPushButton*>("103");
+    ASSERT_TRUE(plus && minus);
+    EXPECT_EQ(plus->text(), "Rotate++");
+    EXPECT_EQ(minus->text(), "Rotate--");
+    minus->click();
+    EXPECT_EQ(form->RotateAngle, 315);
+    for (int i = 0; i < 8; ++i)
+        plus->click();
+    EXPECT_EQ(form->RotateAngle, 315);
+    plus->click();
+    EXPECT_EQ(form->RotateAngle, 0);
+    // The next calculation closes it.
+    client().commands->closeChart();
+    QApplication::processEvents();
     EXPECT_EQ(client().commands->chart(), nullptr);
 }
