@@ -193,27 +193,19 @@ void connect6(IO& io, C& c)
     io.f64(c.SDHeight);
 }
 
+// A point-to-point record: its source, then the theodolite record's fields.
 template <class IO, class C>
 void connect4(IO& io, C& c)
 {
     io.i32(c.source);
-    io.i32(c.target);
-    io.i32(c.flags);
-    io.i32(c.stddev);
-    io.f64(c.distance);
-    io.f64(c.SDDistance);
-    io.i32(c.epoch_index);
+    connect3(io, c);
 }
 
 template <class IO, class C>
 void connect5(IO& io, C& c)
 {
     io.i32(c.source);
-    io.i32(c.target);
-    io.i32(c.flags);
-    io.i32(c.stddev);
-    io.f64(c.height);
-    io.f64(c.SDHeight);
+    connect6(io, c);
 }
 
 void put(Writer& w, const CONNECT1& c) { connect1(w, c); }
