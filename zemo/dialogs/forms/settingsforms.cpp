@@ -50,6 +50,8 @@ SettingsForm::SettingsForm(QWidget* parent, zemoMDIClient& doc, int templateId, 
     setModal(true);
 }
 
+int SettingsForm::helpContext() const { return DialogHelpContext(templateId_); }
+
 void SettingsForm::addButtons(QBoxLayout* controls, bool column)
 {
     QBoxLayout* buttons = column ? static_cast<QBoxLayout*>(new QVBoxLayout) : new QHBoxLayout;
@@ -67,7 +69,7 @@ void SettingsForm::addButtons(QBoxLayout* controls, bool column)
             connect(b, &QPushButton::clicked, this, &QDialog::reject);
         } else {
             // The dialog stays open while its page is shown.
-            connect(b, &QPushButton::clicked, this, [this] { ZemoHelp(DialogHelpContext(templateId_)); });
+            connect(b, &QPushButton::clicked, this, [this] { ZemoHelp(helpContext()); });
         }
     }
     if (column)

@@ -22,6 +22,8 @@ namespace zemo {
 class SettingsForm : public QDialog {
 public:
     int templateId() const { return templateId_; }
+    // The page the Help button opens; the settings dialogs' by template.
+    virtual int helpContext() const;
 
 protected:
     SettingsForm(QWidget* parent, zemoMDIClient& doc, int templateId, const char* caption);
