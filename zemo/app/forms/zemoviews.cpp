@@ -103,9 +103,10 @@ void ZemoScrollView::applyMouseEffects(const editing::MouseEffects& fx)
         commands.StatBarDebug(*fx.pointer);
     if (fx.ellipsesGreyed)
         owner_.ellipsesGreyed = true;
-    // Cut follows the selection, Ellipses the flag: both as the menus and
-    // the tool bar show them after every command.
-    if (fx.cutEnabled || fx.ellipsesGreyed)
+    // Cut follows the selection (a status message forgets it), Ellipses
+    // the flag: both as the menus and the tool bar show them after every
+    // command.
+    if (fx.cutEnabled || fx.status || fx.ellipsesGreyed)
         owner_.frame().updateCommandEnabling();
     if (fx.checkViewItems)
         owner_.checkViewItems();
