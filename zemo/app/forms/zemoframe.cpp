@@ -386,7 +386,7 @@ void zemoDecoratedMDIFrame::command(int id)
     // A tool holds the mouse for clicks in the views; a command given by
     // the keyboard meanwhile may open a box the pointer must reach.
     if (!ToolOf(id))
-        client_->releaseToolCapture();
+        client_->releaseViewCapture();
     if (app_.ContextHelpFor(id))
         return;
     if (!client_->EvCommand(id)) {
@@ -816,7 +816,7 @@ void zemoClientWindow::GetWindowLayout()
     }
 }
 
-void zemoClientWindow::releaseToolCapture()
+void zemoClientWindow::releaseViewCapture()
 {
     QWidget* grabber = QWidget::mouseGrabber();
     for (zemoMDIChild* c : child)

@@ -183,8 +183,8 @@ public:
     void checkItem(int item, bool checked);
     // The Layout and Window check marks from the document and the bars.
     void checkViewItems();
-    // A view holding the mouse for a tool lets it go (the tool stays).
-    void releaseToolCapture();
+    // A view holding the mouse lets it go (a tool stays chosen).
+    void releaseViewCapture();
 
 private:
     bool closeDocument();

@@ -89,8 +89,8 @@ void ZemoScrollView::resizeEvent(QResizeEvent* event)
 void ZemoScrollView::applyMouseEffects(const editing::MouseEffects& fx)
 {
     zemoCommands& commands = *owner_.commands;
-    if (fx.release && QWidget::mouseGrabber() == viewport())
-        viewport()->releaseMouse();
+    if (fx.release)
+        owner_.releaseViewCapture();
     if (fx.capture)
         viewport()->grabMouse();
     if (fx.cursor)
@@ -112,8 +112,11 @@ void ZemoScrollView::applyMouseEffects(const editing::MouseEffects& fx)
         owner_.checkViewItems();
     if (fx.redraw != editing::Redraw::None)
         owner_.UpdateViews();
-    if (fx.calculate)
-        owner_.frame().command(cmCalculate);
+    if (fx.calculate) {
+        // Sent to the document window as its menu would.
+        owner_.EvCommand(cmCalculate);
+        owner_.frame().updateCommandEnabling();
+    }
 }
 
 // --- Graphic views
@@ -258,7 +261,8 @@ void TZEMOWindow::mousePressEvent(QMouseEvent* event)
 void TZEMOWindow::mouseMoveEvent(QMouseEvent* event)
 {
     const editing::MouseInput in = input(*event);
-    if (confine_ && !editing::PtInRect(*confine_, in.x, in.y) &&
+    const bool dragging = mouse_.gDragFlag == 1 && doc().gMode == editing::modeSelect;
+    if (dragging && confine_ && !editing::PtInRect(*confine_, in.x, in.y) &&
         !QGuiApplication::platformName().startsWith("wayland")) {
         // The object stops at the edge of the drawing area; so does the
         // pointer where the platform lets a program move it.
@@ -274,6 +278,8 @@ void TZEMOWindow::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const editing::MouseInput in = input(*event);
+    // The pointer is free once the button is up, whatever the mode now.
+    confine_.reset();
     apply(mouse_.EvLButtonUp(in, canvases()));
 }
 

@@ -8,6 +8,7 @@
 #include "zemoviews.h"
 
 #include "zemo/editing/mouse.h"
+#include "zemo/testing/recordingcanvas.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -178,6 +179,10 @@ TEST_F(Views, ShiftKeepsThePointToolAndTheBorderStripEndsItShiftOrNot)
     EXPECT_EQ(doc().nNumPoints, 1);
     EXPECT_EQ(doc().gMode, editing::modePlacePoint);
     EXPECT_TRUE(grabbed(kPlanView));
+    // A command given meanwhile frees the mouse; the tool stays.
+    frame().command(cmNames);
+    EXPECT_FALSE(grabbed(kPlanView));
+    EXPECT_EQ(doc().gMode, editing::modePlacePoint);
 
     view(kPlanView).horizontalScrollBar()->setValue(0);
     view(kPlanView).verticalScrollBar()->setValue(0);
@@ -407,6 +412,31 @@ TEST_F(Views, AToolNeedsAShownActiveViewAndTheTextViewHoldsTheMouseForIt)
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(client().commands->activeCursor(), editing::curArrow);
     EXPECT_EQ(doc().nNumPoints, 1);
+}
+
+TEST(ViewOverlay, PaintsWhatWasDrawnInPlaceInOrder)
+{
+    const auto draw = [](Canvas& dc) {
+        dc.setPen({kRed, PenStyle::Dot});
+        dc.line(1, 2, 30, 40);
+        dc.rectangle(5, 6, 7, 8);
+        {
+            const PenScope blue(dc, {kBlue, PenStyle::Solid});
+            dc.dot(10, 11, 14, 15, kBlack, kYellow);
+        }
+        dc.text(3, 4, "P1", TextAlign::BaselineLeft);
+        dc.picture(20, 21, 306, 307);
+    };
+    zemo::testing::RecordingCanvas direct, replayed;
+    direct.setPen({});   // the replay starts from the default pen
+    draw(direct);
+    ViewOverlay overlay;
+    draw(overlay);
+    overlay.replay(replayed);
+    replayed.ops.pop_back();   // the replay gives the canvas its pen back
+    EXPECT_EQ(replayed.ops, direct.ops);
+    overlay.clear();
+    EXPECT_TRUE(overlay.empty());
 }
 
 } // namespace
