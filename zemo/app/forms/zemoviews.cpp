@@ -6,7 +6,6 @@
 #include "zemocommands.h"
 #include "zemoframe.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFontDatabase>
