@@ -20,16 +20,16 @@ namespace {
 int cursorResource(ToolCursor c)
 {
     switch (c) {
-    case ToolCursor::Point: return 24010;
-    case ToolCursor::Theo: return 24012;
-    case ToolCursor::SBar: return 24011;
-    case ToolCursor::Direct: return 24003;
-    case ToolCursor::Dist: return 24004;
-    case ToolCursor::DirDis: return 24015;
-    case ToolCursor::Height: return 24006;
+    case ToolCursor::Point: return editing::curPoint;
+    case ToolCursor::Theo: return editing::curTheo;
+    case ToolCursor::SBar: return editing::curSBar;
+    case ToolCursor::Direct: return editing::curDirect;
+    case ToolCursor::Dist: return editing::curDist;
+    case ToolCursor::DirDis: return editing::curDirDis;
+    case ToolCursor::Height: return editing::curHeight;
     case ToolCursor::Arrow: break;
     }
-    return 24013;
+    return editing::curArrow;
 }
 
 int dialogOf(int id)
@@ -98,17 +98,23 @@ void zemoCommands::runDialog(int id, int templateId)
 
 void zemoCommands::chooseTool(int id)
 {
-    const QMdiSubWindow* active = client_.activeSubWindow();
+    QMdiSubWindow* active = client_.activeSubWindow();
     const bool usable = active && !active->isMinimized();
     const std::optional<Tool> tool = ChooseTool(client_.doc, id, {nullptr, nullptr, nullptr}, usable);
     repaintViews();
     StatBarMessage({});
     if (!tool)
         return;
-    // The views take the mouse only once they answer it: a capture nobody
-    // releases would leave the menus out of reach.
-    activeCursor_ = tool->cursor;
-    const QCursor cursor = ZemoCursor(cursorResource(activeCursor_));
+    // The active view takes the clicks until the tool ends, also those
+    // outside it, which end the tool.
+    static_cast<QAbstractScrollArea*>(active->widget())->viewport()->grabMouse();
+    setActiveCursor(cursorResource(tool->cursor));
+}
+
+void zemoCommands::setActiveCursor(int resource)
+{
+    activeCursor_ = resource;
+    const QCursor cursor = ZemoCursor(resource);
     for (zemoMDIChild* c : client_.child)
         if (c)
             static_cast<QAbstractScrollArea*>(c->widget())->viewport()->setCursor(cursor);
@@ -177,6 +183,7 @@ void zemoCommands::openChart(const LumpChart& chart)
 
 void zemoCommands::enableEllipses()
 {
+    client_.ellipsesGreyed = false;
     if (QAction* a = frame_.menuAction(cmEllipses))
         a->setEnabled(true);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "zemo/commands.h"
+#include "zemo/editing/mouse.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -28,8 +29,9 @@ public:
     void StatBarMessage(const std::string& text);
     void StatBarDebug(const std::string& text);
 
-    // The cursor the views show for the current tool.
-    ToolCursor activeCursor() const { return activeCursor_; }
+    // The cursor the views show (a cursor resource), and its change.
+    int activeCursor() const { return activeCursor_; }
+    void setActiveCursor(int resource);
     // The lump results chart while it is open, else null.
     QWidget* chart() const { return chart_; }
 
@@ -52,7 +54,7 @@ private:
 
     zemoClientWindow& client_;
     zemoDecoratedMDIFrame& frame_;
-    ToolCursor activeCursor_ = ToolCursor::Arrow;
+    int activeCursor_ = editing::curArrow;
     int hourglasses_ = 0;
     QPointer<QWidget> chart_;
 };

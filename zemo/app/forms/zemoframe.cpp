@@ -383,6 +383,10 @@ void zemoDecoratedMDIFrame::updateCommandEnabling()
 
 void zemoDecoratedMDIFrame::command(int id)
 {
+    // A tool holds the mouse for clicks in the views; a command given by
+    // the keyboard meanwhile may open a box the pointer must reach.
+    if (!ToolOf(id))
+        client_->releaseViewCapture();
     if (app_.ContextHelpFor(id))
         return;
     if (!client_->EvCommand(id)) {
@@ -465,6 +469,8 @@ bool zemoClientWindow::commandEnabled(int id) const
         return true;
     case cmCut:
         return doc.bFileOpen && CutEnabled(doc);
+    case cmEllipses:
+        return doc.bFileOpen && !ellipsesGreyed;
     case cmFilePrint: case cmFilePrintSetup: case cmFilePrintPreview:
         return CmPrintEnable();
     default:
@@ -734,6 +740,7 @@ void zemoClientWindow::CreateViews()
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     frame_.setWindowTitle(QString::fromStdString(FrameTitle(true, doc.OpenName)));
     frame_.setMenu(kMenuDocument);
+    ellipsesGreyed = false;
     QToolBar* bar = frame_.ControlBar();
     // Save, Print, a gap and Cut behind Open; the rest at the end.
     QAction* afterOpen = bar->actions().value(2);
@@ -809,6 +816,14 @@ void zemoClientWindow::GetWindowLayout()
     }
 }
 
+void zemoClientWindow::releaseViewCapture()
+{
+    QWidget* grabber = QWidget::mouseGrabber();
+    for (zemoMDIChild* c : child)
+        if (c && grabber == static_cast<QAbstractScrollArea*>(c->widget())->viewport())
+            grabber->releaseMouse();
+}
+
 TTextWindow* zemoClientWindow::textView() const
 {
     return child[kTextView] ? static_cast<TTextWindow*>(child[kTextView]->widget()) : nullptr;
@@ -819,6 +834,8 @@ void zemoClientWindow::UpdateViews()
     for (int i = 0; i < 3; ++i)
         if (child[i]) {
             auto* v = static_cast<TZEMOWindow*>(child[i]->widget());
+            // The full picture replaces what the mouse drew in place.
+            v->overlay().clear();
             v->CalcScrollBars();
             v->viewport()->update();
         }

@@ -144,6 +144,11 @@ public:
     bool viewsSettled = false;
     // The Edit, Layout, Objects, Measure and Window commands.
     std::unique_ptr<zemoCommands> commands;
+    // Layout > Ellipses greyed since an object moved without recalculation;
+    // Calculate and the next document's menu offer it again.
+    bool ellipsesGreyed = false;
+
+    zemoDecoratedMDIFrame& frame() const { return frame_; }
 
     // Context help of a menu item, then the document's commands: true when
     // the command was handled here.
@@ -176,12 +181,15 @@ public:
     ScreenMetrics screen() const;
     // The check mark of a layout menu item.
     void checkItem(int item, bool checked);
+    // The Layout and Window check marks from the document and the bars.
+    void checkViewItems();
+    // A view holding the mouse lets it go (a tool stays chosen).
+    void releaseViewCapture();
 
 private:
     bool closeDocument();
     bool writeProject();
     bool pathFits(const std::string& path);
-    void checkViewItems();
 
     zemoDecoratedMDIFrame& frame_;
 };

@@ -1,12 +1,17 @@
 #include "zemoviews.h"
 
+#include "editdialogs.h"
 #include "zemo/applogic.h"
 #include "zemocanvas.h"
+#include "zemocommands.h"
 #include "zemoframe.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -80,10 +85,90 @@ void ZemoScrollView::resizeEvent(QResizeEvent* event)
         doc().bFileDirty = true;
 }
 
+void ZemoScrollView::applyMouseEffects(const editing::MouseEffects& fx)
+{
+    zemoCommands& commands = *owner_.commands;
+    if (fx.release)
+        owner_.releaseViewCapture();
+    if (fx.capture)
+        viewport()->grabMouse();
+    if (fx.cursor)
+        commands.setActiveCursor(*fx.cursor);
+    if (fx.status)
+        commands.StatBarMessage(*fx.status);
+    if (fx.statusSelect)
+        commands.StatBarSelect(*fx.statusSelect);
+    if (fx.pointer)
+        commands.StatBarDebug(*fx.pointer);
+    if (fx.ellipsesGreyed)
+        owner_.ellipsesGreyed = true;
+    // Cut follows the selection (a status message forgets it), Ellipses
+    // the flag: both as the menus and the tool bar show them after every
+    // command.
+    if (fx.cutEnabled || fx.status || fx.ellipsesGreyed)
+        owner_.frame().updateCommandEnabling();
+    if (fx.checkViewItems)
+        owner_.checkViewItems();
+    if (fx.redraw != editing::Redraw::None)
+        owner_.UpdateViews();
+    if (fx.calculate) {
+        // Sent to the document window as its menu would.
+        owner_.EvCommand(cmCalculate);
+        owner_.frame().updateCommandEnabling();
+    }
+}
+
 // --- Graphic views
 
-TZEMOWindow::TZEMOWindow(zemoClientWindow& owner, int v) : ZemoScrollView(owner), view(v)
+void ViewOverlay::setPen(const Pen& pen)
 {
+    pen_ = pen;
+    ops_.push_back([pen](Canvas& dc) { dc.setPen(pen); });
+}
+
+void ViewOverlay::line(int h1, int v1, int h2, int v2)
+{
+    ops_.push_back([=](Canvas& dc) { dc.line(h1, v1, h2, v2); });
+}
+
+void ViewOverlay::rectangle(int left, int top, int right, int bottom)
+{
+    ops_.push_back([=](Canvas& dc) { dc.rectangle(left, top, right, bottom); });
+}
+
+void ViewOverlay::dot(int left, int top, int right, int bottom, Rgb outline, Rgb fill)
+{
+    ops_.push_back([=](Canvas& dc) { dc.dot(left, top, right, bottom, outline, fill); });
+}
+
+void ViewOverlay::text(int h, int v, const std::string& text, TextAlign align)
+{
+    ops_.push_back([=](Canvas& dc) { dc.text(h, v, text, align); });
+}
+
+void ViewOverlay::picture(int left, int top, int picture, int mask)
+{
+    ops_.push_back([=](Canvas& dc) { dc.picture(left, top, picture, mask); });
+}
+
+void ViewOverlay::replay(Canvas& dc) const
+{
+    const PenScope keep(dc, Pen{});
+    for (const auto& op : ops_)
+        op(dc);
+}
+
+void ViewOverlay::clear()
+{
+    ops_.clear();
+    pen_ = Pen{};
+}
+
+TZEMOWindow::TZEMOWindow(zemoClientWindow& owner, int v)
+    : ZemoScrollView(owner), view(v), mouse_(owner.doc, v)
+{
+    // The pointer box follows the pointer, not only a drag.
+    viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
     QPalette pal = viewport()->palette();
@@ -110,6 +195,107 @@ void TZEMOWindow::paintEvent(QPaintEvent*)
     p.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     QtCanvas canvas(p);
     PaintView(canvas, doc(), view);
+    overlay_.replay(canvas);
+}
+
+editing::MouseInput TZEMOWindow::input(const QMouseEvent& event)
+{
+    // The position is read against the client size and scroll position of
+    // this moment.
+    mouse_.SetClient(viewport()->width(), viewport()->height(), horizontalScrollBar()->value(),
+                     verticalScrollBar()->value());
+    const QPoint at = event.position().toPoint();
+    const Qt::KeyboardModifiers keys = event.modifiers();
+    return {at.x(), at.y(), keys.testFlag(Qt::ShiftModifier), keys.testFlag(Qt::ControlModifier)};
+}
+
+editing::ViewCanvases TZEMOWindow::canvases() const
+{
+    editing::ViewCanvases views{};
+    for (int v = 0; v < 3; ++v) {
+        zemoMDIChild* c = owner_.child[v];
+        if (c && !c->isMinimized())
+            views[static_cast<size_t>(v)] = &static_cast<TZEMOWindow*>(c->widget())->overlay_;
+    }
+    return views;
+}
+
+void TZEMOWindow::apply(const editing::MouseEffects& fx)
+{
+    if (fx.unconfine)
+        confine_.reset();
+    if (fx.confine)
+        confine_ = *fx.confine;
+    applyMouseEffects(fx);
+    if (fx.dialog != 0) {
+        const bool ok = editing::RunEditDialog(this, doc(), fx.dialog);
+        apply(mouse_.DialogClosed(ok, canvases()));
+    }
+}
+
+void TZEMOWindow::repaintOverlays()
+{
+    for (int v = 0; v < 3; ++v)
+        if (zemoMDIChild* c = owner_.child[v])
+            static_cast<TZEMOWindow*>(c->widget())->viewport()->update();
+}
+
+void TZEMOWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const editing::MouseInput in = input(*event);
+    if (doc().gMode == editing::modeSelect) {
+        // The press takes the old highlight off before it draws the new
+        // one; a repaint from the document does the same.
+        for (int v = 0; v < 3; ++v)
+            if (zemoMDIChild* c = owner_.child[v])
+                static_cast<TZEMOWindow*>(c->widget())->overlay_.clear();
+    }
+    const editing::MouseEffects fx = mouse_.EvLButtonDown(in, canvases());
+    repaintOverlays();
+    apply(fx);
+}
+
+void TZEMOWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    const editing::MouseInput in = input(*event);
+    const bool dragging = mouse_.gDragFlag == 1 && doc().gMode == editing::modeSelect;
+    if (dragging && confine_ && !editing::PtInRect(*confine_, in.x, in.y) &&
+        !QGuiApplication::platformName().startsWith("wayland")) {
+        // The object stops at the edge of the drawing area; so does the
+        // pointer where the platform lets a program move it.
+        const QPoint back(std::clamp(in.x, confine_->left, std::max(confine_->left, confine_->right - 1)),
+                          std::clamp(in.y, confine_->top, std::max(confine_->top, confine_->bottom - 1)));
+        QCursor::setPos(viewport()->mapToGlobal(back));
+    }
+    apply(mouse_.EvMouseMove(in, canvases()));
+}
+
+void TZEMOWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const editing::MouseInput in = input(*event);
+    // The pointer is free once the button is up, whatever the mode now.
+    confine_.reset();
+    apply(mouse_.EvLButtonUp(in, canvases()));
+}
+
+void TZEMOWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    // A tool's second click is a click of its own; only the selection
+    // opens dialogs.
+    if (doc().gMode != editing::modeSelect) {
+        mousePressEvent(event);
+        return;
+    }
+    const editing::MouseInput in = input(*event);
+    const editing::MouseEffects fx = mouse_.EvLButtonDblClk(in, canvases());
+    repaintOverlays();
+    apply(fx);
 }
 
 void TZEMOWindow::scrollStep(Qt::Orientation o, ScrollCode code)
@@ -181,6 +367,13 @@ void TTextWindow::paintEvent(QPaintEvent*)
     p.setFont(font_);
     QtCanvas canvas(p);
     PaintTextView(canvas, doc(), thumbPos(), -horizontalScrollBar()->value());
+}
+
+void TTextWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || QWidget::mouseGrabber() != viewport())
+        return;
+    applyMouseEffects(editing::ToolClickElsewhere(doc()));
 }
 
 void TTextWindow::scrollStep(Qt::Orientation o, ScrollCode code)

@@ -3,11 +3,16 @@
 // zemo/views.h; these windows only hand it their sizes and a painter.
 #pragma once
 
+#include "zemo/editing/mouse.h"
 #include "zemo/views.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QMdiSubWindow>
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace zemo {
 
@@ -38,6 +43,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Carries out what a mouse event decided, apart from the confinement
+    // and the dialog, which only the graphic views have.
+    void applyMouseEffects(const editing::MouseEffects& fx);
     // One scroll step of a bar; the bar's position may be overridden here.
     virtual void scrollStep(Qt::Orientation o, ScrollCode code) = 0;
     int cxV() const;
@@ -50,6 +58,30 @@ private:
     void onAction(Qt::Orientation o, int action);
 };
 
+// What the mouse draws in place (selection highlights, source marks, new
+// observation lines) between two full repaints. Qt draws only when a window
+// paints, so the view keeps these drawings and paints them over the
+// document's picture until the document asks for a full repaint.
+class ViewOverlay : public Canvas {
+public:
+    Pen pen() const override { return pen_; }
+    void setPen(const Pen& pen) override;
+    void line(int h1, int v1, int h2, int v2) override;
+    void rectangle(int left, int top, int right, int bottom) override;
+    void dot(int left, int top, int right, int bottom, Rgb outline, Rgb fill) override;
+    void text(int h, int v, const std::string& text, TextAlign align) override;
+    void picture(int left, int top, int picture, int mask) override;
+
+    // Draws everything kept, in order, on `dc`.
+    void replay(Canvas& dc) const;
+    void clear();
+    bool empty() const { return ops_.empty(); }
+
+private:
+    std::vector<std::function<void(Canvas&)>> ops_;
+    Pen pen_;
+};
+
 class TZEMOWindow : public ZemoScrollView {
     Q_OBJECT
 public:
@@ -57,9 +89,30 @@ public:
     void CalcScrollBars() override;
     const int view;
 
+    // What the mouse drew since the last full repaint.
+    ViewOverlay& overlay() { return overlay_; }
+    editing::ViewMouse& mouse() { return mouse_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void scrollStep(Qt::Orientation o, ScrollCode code) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    editing::MouseInput input(const QMouseEvent& event);
+    // The overlays of the graphic views that are shown (not minimised).
+    editing::ViewCanvases canvases() const;
+    void apply(const editing::MouseEffects& fx);
+    // The graphic views repainted, with what was drawn in place.
+    void repaintOverlays();
+
+    editing::ViewMouse mouse_;
+    ViewOverlay overlay_;
+    // The drawing area the pointer is kept in during a drag (client pixels).
+    std::optional<editing::Rect> confine_;
 };
 
 class TTextWindow : public ZemoScrollView {
@@ -75,6 +128,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void scrollStep(Qt::Orientation o, ScrollCode code) override;
+    // A tool holding the mouse here cannot use the click: the tool ends.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     // The width of 80 average characters, 0 without a listing.

@@ -435,7 +435,7 @@ TEST_F(Frame, AToolNeedsAViewAndSetsItsCursor)
     frame().command(cmPointTool);
     EXPECT_EQ(doc().gMode, 1);
     EXPECT_EQ(doc().selectType, selNothing);
-    EXPECT_EQ(client().commands->activeCursor(), ToolCursor::Arrow);
+    EXPECT_EQ(client().commands->activeCursor(), editing::curArrow);
 
     client().child[kTextView]->showMaximized();
     client().setActiveSubWindow(client().child[kTextView]);
@@ -443,7 +443,7 @@ TEST_F(Frame, AToolNeedsAViewAndSetsItsCursor)
     frame().command(cmDistTool);
     EXPECT_EQ(doc().gMode, 7);
     EXPECT_FALSE(doc().SourcesMarked);
-    EXPECT_EQ(client().commands->activeCursor(), ToolCursor::Dist);
+    EXPECT_EQ(client().commands->activeCursor(), editing::curDist);
     EXPECT_EQ(client().textView()->viewport()->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(frame().message(), "");
 }

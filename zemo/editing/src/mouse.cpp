@@ -90,6 +90,39 @@ std::string TheoAbbrev(int pos, int theo) { return Format("T%1d%1d", pos, theo);
 
 namespace {
 
+void clearTheoMarks(zemoMDIClient& doc)
+{
+    for (THEODOLITE& t : doc.theoList)
+        t.flags &= static_cast<std::uint8_t>(~kObjSelected);
+}
+
+void clearPointMarks(zemoMDIClient& doc)
+{
+    for (OBJECTPOINT& p : doc.pointList)
+        p.flags &= static_cast<std::uint8_t>(~kObjSelected);
+}
+
+// Back to the selection mode with the arrow, the mouse let go.
+void endToolOf(zemoMDIClient& doc, MouseEffects& fx)
+{
+    fx.release = true;
+    fx.cursor = curArrow;
+    fx.toolEnded = true;
+    doc.gMode = modeSelect;
+}
+
+// A measuring tool's end: its source marks go too (the direction tool
+// marks theodolites only).
+void endMeasuringTool(zemoMDIClient& doc, MouseEffects& fx)
+{
+    const bool theosOnly = doc.gMode == modeDirections;
+    endToolOf(doc, fx);
+    clearTheoMarks(doc);
+    if (!theosOnly)
+        clearPointMarks(doc);
+    fx.redraw = Redraw::Erase;
+}
+
 // A coordinate cut toward zero, kept inside the int range.
 int truncated(double v)
 {
@@ -234,12 +267,18 @@ MouseEffects ViewMouse::EvLButtonDown(const MouseInput& in, const ViewCanvases& 
     return fx;
 }
 
-void ViewMouse::endTool(MouseEffects& fx)
+void ViewMouse::endTool(MouseEffects& fx) { endToolOf(doc_, fx); }
+
+MouseEffects ToolClickElsewhere(zemoMDIClient& doc)
 {
-    fx.release = true;
-    fx.cursor = curArrow;
-    fx.toolEnded = true;
-    doc_.gMode = modeSelect;
+    MouseEffects fx;
+    const int mode = doc.gMode;
+    if (mode == modePlacePoint || mode == modePlaceTheo || mode == modePlaceSBar) {
+        endToolOf(doc, fx);
+    } else if (mode >= modeDirections && mode <= modeDirDist) {
+        endMeasuringTool(doc, fx);
+    }
+    return fx;
 }
 
 void ViewMouse::place(const MouseInput& in, MouseEffects& fx)
@@ -344,11 +383,7 @@ void ViewMouse::measure(const MouseInput& in, const ViewCanvases& views, MouseEf
         if (doc_.SourcesMarked)
             make(maker, shown);
     };
-    auto end = [&] {
-        endTool(fx);
-        clearMarks();
-        fx.redraw = Redraw::Erase;
-    };
+    auto end = [&] { endMeasuringTool(doc_, fx); };
 
     if (kind > selPtHeight)
         return;
@@ -518,17 +553,9 @@ void ViewMouse::MarkSelect(const ViewCanvases& views)
     }
 }
 
-void ViewMouse::ClearTheos()
-{
-    for (THEODOLITE& t : doc_.theoList)
-        t.flags &= static_cast<std::uint8_t>(~kObjSelected);
-}
+void ViewMouse::ClearTheos() { clearTheoMarks(doc_); }
 
-void ViewMouse::ClearPoints()
-{
-    for (OBJECTPOINT& p : doc_.pointList)
-        p.flags &= static_cast<std::uint8_t>(~kObjSelected);
-}
+void ViewMouse::ClearPoints() { clearPointMarks(doc_); }
 
 void ViewMouse::OldPosition(int& x, int& y) const
 {

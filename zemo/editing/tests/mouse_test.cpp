@@ -251,6 +251,37 @@ TEST_F(Mouse, ScaleBarsEndTheDistanceToolButAreSightedByTheDirectionTool)
     EXPECT_EQ(doc.gMode, modeDirections);
 }
 
+TEST_F(Mouse, AToolClickNoViewTakesEndsTheToolAndItsMarks)
+{
+    const int a = theo(100, 100);
+    const int q = point(300, 100);
+    struct Case {
+        int mode;
+        bool ends, pointMarkKept;
+        Redraw redraw;
+    };
+    const Case cases[] = {
+        {modeSelect, false, true, Redraw::None},
+        {modePlacePoint, true, true, Redraw::None},
+        {modePlaceSBar, true, true, Redraw::None},
+        {modeDirections, true, true, Redraw::Erase},   // it marks theodolites only
+        {modeDistances, true, false, Redraw::Erase},
+        {modeDirDist, true, false, Redraw::Erase},
+    };
+    for (const Case& c : cases) {
+        T(a).flags |= kObjSelected;
+        P(q).flags |= kObjSelected;
+        doc.gMode = c.mode;
+        const MouseEffects fx = ToolClickElsewhere(doc);
+        EXPECT_EQ(doc.gMode, modeSelect) << c.mode;
+        EXPECT_EQ(fx.release, c.ends) << c.mode;
+        EXPECT_EQ(fx.cursor.has_value(), c.ends) << c.mode;
+        EXPECT_EQ(T(a).selected(), c.mode < modeDirections) << c.mode;
+        EXPECT_EQ(P(q).selected(), c.pointMarkKept) << c.mode;
+        EXPECT_EQ(fx.redraw, c.redraw) << c.mode;
+    }
+}
+
 TEST_F(Mouse, PressOnAnObjectStartsADragInsideTheVisibleDrawingArea)
 {
     const int p = point(100, 100);

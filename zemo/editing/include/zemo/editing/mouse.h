@@ -96,6 +96,11 @@ struct MouseInput {
 // scroll positions; null for a view that is missing or minimised.
 using ViewCanvases = std::array<Canvas*, 3>;
 
+// A tool's click that no plan, side or end view takes (the text view holds
+// the mouse): the tool ends as after a click outside a view, a measuring
+// tool's source marks cleared. Nothing in the selection mode.
+MouseEffects ToolClickElsewhere(zemoMDIClient& doc);
+
 class ViewMouse {
 public:
     ViewMouse(zemoMDIClient& doc, int view) : doc_(doc), view_(view) {}
