@@ -3,6 +3,7 @@
 // in the document.
 #include "QtTestApp.h"
 #include "editdialogs.h"
+#include "formdriver.h"
 #include "kalmor/ui.h"
 #include "zemo/editing/mouse.h"
 #include "zemo/testing/samplenet.h"
@@ -26,32 +27,9 @@
 
 using namespace zemo;
 using namespace zemo::editing;
+using namespace zemo::formtest;
 
 namespace {
-
-template <class W>
-W* control(QWidget& d, int id)
-{
-    W* w = d.findChild<W*>(QString::number(id));
-    EXPECT_NE(w, nullptr) << id;
-    return w;
-}
-
-std::string text(QWidget& d, int id)
-{
-    if (auto* e = d.findChild<QLineEdit*>(QString::number(id)))
-        return e->text().toStdString();
-    if (auto* l = d.findChild<QLabel*>(QString::number(id)))
-        return l->text().toStdString();
-    ADD_FAILURE() << "no text control " << id;
-    return {};
-}
-
-void type(QWidget& d, int id, const char* t)
-{
-    if (auto* e = control<QLineEdit>(d, id))
-        e->setText(QString::fromLatin1(t));
-}
 
 bool enabled(QWidget& d, int id)
 {
@@ -64,15 +42,6 @@ bool okEnabled(QWidget& d)
     auto* b = d.findChild<QPushButton*>(QStringLiteral("ok"));
     return b != nullptr && b->isEnabled();
 }
-
-void click(QWidget& d, const char* name)
-{
-    auto* b = d.findChild<QAbstractButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    b->click();
-}
-
-void click(QWidget& d, int id) { click(d, std::to_string(id).c_str()); }
 
 std::vector<std::string> lines(QWidget& d, int id)
 {
@@ -96,13 +65,6 @@ std::string fixed(const char* format, double v)
     return buf;
 }
 
-// Ends whatever modal dialog `act` left open, so no test waits on one.
-void finish(QDialog* d)
-{
-    if (d->isVisible())
-        d->reject();
-}
-
 class ObservationDialogs : public ::testing::Test {
 public:   // the tables' steps drive the dialogs through the fixture
     ObservationDialogs()
@@ -112,6 +74,26 @@ public:   // the tables' steps drive the dialogs through the fixture
     }
 
     THEODOLITE& theo(int i) { return doc.theoList[static_cast<size_t>(i)]; }
+
+    // A connection from Theo1_0, made as the measuring tools make it.
+    void fromTheo0(void (zemoMDIClient::*make)(Canvas*, int, int), int target)
+    {
+        theo(net.theo0).flags |= kObjSelected;
+        (doc.*make)(nullptr, 0, target);
+        theo(net.theo0).flags &= static_cast<std::uint8_t>(~kObjSelected);
+    }
+
+    // A point-to-point list holding only the observation from Point1 to Point2.
+    template <class R>
+    void observedPair(std::vector<R>& list, int& nMax, int& nNum)
+    {
+        R r;
+        r.source = net.point1;
+        r.target = net.point2;
+        r.flags = kConLive | kConObservation;
+        list = {r};
+        nMax = nNum = 1;
+    }
 
     // The selection a double click on an observation line of the dialog's
     // kind makes: Theo1_0 to `target`, or Theo1_0 to Theo1_1, or Point1 to Point2.
@@ -136,19 +118,7 @@ public:   // the tables' steps drive the dialogs through the fixture
     bool run(int templateId, const std::function<void(QDialog&)>& act, bool opens = true)
     {
         bool seen = false;
-        QTimer timer;   // gone with this call, even when no dialog opened
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (d == nullptr)
-                return;
-            seen = true;
-            title = d->windowTitle().toStdString();
-            act(*d);
-            finish(d);
-        });
-        timer.start(0);
-        const bool ok = RunEditDialog(nullptr, doc, templateId);
+        const bool ok = runModal([&] { return RunEditDialog(nullptr, doc, templateId); }, act, seen, title);
         EXPECT_EQ(seen, opens) << templateId;
         return ok;
     }
@@ -170,7 +140,8 @@ public:   // the tables' steps drive the dialogs through the fixture
             timer->stop();
             formTitle = d->windowTitle().toStdString();
             act(*d);
-            finish(d);
+            if (d->isVisible())
+                d->reject();   // never leave a test waiting on a form
         });
         timer->start(5);
     }
@@ -317,9 +288,7 @@ TEST_F(ObservationDialogs, ReadingsListInOrderAndCancelUndoesAddModifyAndDelete)
 
 TEST_F(ObservationDialogs, CollimationHalvesEditEachTheodolitesOwnReadings)
 {
-    theo(net.theo0).flags |= kObjSelected;
-    doc.NewCollimate(nullptr, 0, net.theo1);
-    theo(net.theo0).flags &= static_cast<std::uint8_t>(~kObjSelected);
+    fromTheo0(&zemoMDIClient::NewCollimate, net.theo1);
     select(dlgCollimations);
     const int rightHalf[] = {601, 602, 594, 593, 709, 595, 592, 708, 603, 604, 605};
 
@@ -392,12 +361,7 @@ TEST_F(ObservationDialogs, CollimationHalvesEditEachTheodolitesOwnReadings)
 TEST_F(ObservationDialogs, IdealModeShowsTheComputedValueAndOnlyTheSigmasChange)
 {
     doc.bIdeals = true;
-    CONNECT4 observed;
-    observed.source = net.point1;
-    observed.target = net.point2;
-    observed.flags = kConLive | kConObservation;
-    doc.distList = {observed};
-    doc.nMaxDists = doc.nNumDists = 1;
+    observedPair(doc.distList, doc.nMaxDists, doc.nNumDists);
 
     struct Case {
         int dialog, target;
@@ -523,22 +487,10 @@ TEST_F(ObservationDialogs, PointToPointAddFillsTheFreeSlot)
 TEST_F(ObservationDialogs, HelpOpensThePageOfEachDialogAndForm)
 {
     // One observation of every kind, so that every list offers Add.
-    theo(net.theo0).flags |= kObjSelected;
-    doc.NewCollimate(nullptr, 0, net.theo1);
-    doc.NewHeight(nullptr, 0, net.point2);
-    theo(net.theo0).flags &= static_cast<std::uint8_t>(~kObjSelected);
-    CONNECT4 dist;
-    dist.source = net.point1;
-    dist.target = net.point2;
-    dist.flags = kConLive | kConObservation;
-    doc.distList = {dist};
-    doc.nMaxDists = doc.nNumDists = 1;
-    CONNECT5 height;
-    height.source = net.point1;
-    height.target = net.point2;
-    height.flags = kConLive | kConObservation;
-    doc.heightList = {height};
-    doc.nMaxHeights = doc.nNumHeights = 1;
+    fromTheo0(&zemoMDIClient::NewCollimate, net.theo1);
+    fromTheo0(&zemoMDIClient::NewHeight, net.point2);
+    observedPair(doc.distList, doc.nMaxDists, doc.nNumDists);
+    observedPair(doc.heightList, doc.nMaxHeights, doc.nNumHeights);
 
     struct Case {
         int dialog, target, list, add, modify, pages[3];
