@@ -175,14 +175,16 @@ ObservationListForm::ObservationListForm(QWidget* parent, zemoMDIClient& doc, Ob
         show(h);
 }
 
-QListWidget* ObservationListForm::listBox(int id)
+QListWidget* ObservationListForm::listBox(int id, ObsKind kind)
 {
     auto* l = new QListWidget;
     l->setObjectName(idName(id));
     // The lines are columns of fixed width: they line up only in a fixed-pitch font.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     l->setFont(fixed);
-    l->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(58, QLatin1Char('0'))));
+    // Wide enough for a scale bar's four angles or two angles without scrolling.
+    const int columns = kind == ObsKind::SBarSighting ? 64 : 34;
+    l->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(columns, QLatin1Char('0'))));
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     return l;
 }
@@ -191,7 +193,7 @@ ObservationListForm::Half& ObservationListForm::makeHalf(ObservationSide& side, 
 {
     Half& h = halves_.emplace_back();
     h.side = &side;
-    h.list = listBox(ids.list);
+    h.list = listBox(ids.list, side.kind());
     auto button = [](int id, const char* text) {
         auto* b = new QPushButton(QString::fromLatin1(text));
         b->setObjectName(idName(id));
@@ -246,6 +248,7 @@ void ObservationListForm::buildCollimation()
     auto* names = new QGridLayout;
     addNames(names, 0, label(581, dialog_.left->firstName()), "Theodolite A : ",
              label(582, dialog_.left->secondName()), "Theodolite B : ");
+    names->setColumnStretch(2, 1);   // the names beside their labels, not across the halves
     auto* halves = new QHBoxLayout;
 
     // The labels of the "B to A" half grey with it: they carry numbers too.

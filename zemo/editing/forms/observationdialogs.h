@@ -103,7 +103,7 @@ private:
     };
     void buildOneSided();
     void buildCollimation();
-    QListWidget* listBox(int id);
+    QListWidget* listBox(int id, ObsKind kind);
     Half& makeHalf(ObservationSide& side, const HalfIds& ids);
     void show(Half& h);   // the list from the logic, nothing selected
     void add(Half& h);
