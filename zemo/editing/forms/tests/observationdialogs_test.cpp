@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,11 +126,10 @@ public:   // the tables' steps drive the dialogs through the fixture
     void answer(QDialog& list, std::function<void(QDialog&)> act)
     {
         auto* timer = new QTimer(&list);
-        auto polls = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, &list, act, polls] {
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, &list, act, polls = 0]() mutable {
             auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (d == nullptr || d == &list) {
-                if (++*polls > 400) {
+                if (++polls > 400) {
                     timer->stop();
                     ADD_FAILURE() << "no form opened over " << list.windowTitle().toStdString();
                 }
