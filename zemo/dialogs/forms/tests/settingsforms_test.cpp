@@ -1,6 +1,7 @@
 // The six settings dialogs offscreen: each opens with the document's values,
 // OK stores, Cancel stores nothing, Help opens its page and keeps the dialog.
 #include "QtTestApp.h"
+#include "formdriver.h"
 #include "kalmor/ui.h"
 #include "zemo/settingsdialogs.h"
 #include "zemo/testing/samplenet.h"
@@ -19,39 +20,9 @@
 #include <functional>
 
 using namespace zemo;
+using namespace zemo::formtest;
 
 namespace {
-
-template <class W>
-W* control(QDialog& d, int id)
-{
-    W* w = d.findChild<W*>(QString::number(id));
-    EXPECT_NE(w, nullptr) << id;
-    return w;
-}
-
-std::string text(QDialog& d, int id)
-{
-    if (auto* e = d.findChild<QLineEdit*>(QString::number(id)))
-        return e->text().toStdString();
-    if (auto* l = d.findChild<QLabel*>(QString::number(id)))
-        return l->text().toStdString();
-    ADD_FAILURE() << "no text control " << id;
-    return {};
-}
-
-void type(QDialog& d, int id, const char* t)
-{
-    if (auto* e = control<QLineEdit>(d, id))
-        e->setText(QString::fromLatin1(t));
-}
-
-void click(QDialog& d, const char* name)
-{
-    auto* b = d.findChild<QAbstractButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    b->click();
-}
 
 class Dialogs : public ::testing::Test {
 protected:
@@ -65,17 +36,7 @@ protected:
     bool run(int templateId, const std::function<void(QDialog&)>& act)
     {
         bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (d == nullptr)
-                return;
-            seen = true;
-            title = d->windowTitle().toStdString();
-            act(*d);
-            if (d->isVisible())
-                d->reject();   // never leave a test waiting on a dialog
-        });
-        const bool ok = RunSettingsDialog(nullptr, doc, templateId);
+        const bool ok = runModal([&] { return RunSettingsDialog(nullptr, doc, templateId); }, act, seen, title);
         EXPECT_TRUE(seen);
         return ok;
     }

@@ -1,0 +1,79 @@
+// For window tests of the simulator's dialogs: controls found by their
+// control number, texts typed and buttons clicked the way a user does, and
+// a modal dialog answered while it runs.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace zemo::formtest {
+
+template <class W>
+W* control(QWidget& d, int id)
+{
+    W* w = d.findChild<W*>(QString::number(id));
+    EXPECT_NE(w, nullptr) << id;
+    return w;
+}
+
+// The text of an edit or a label.
+inline std::string text(QWidget& d, int id)
+{
+    if (auto* e = d.findChild<QLineEdit*>(QString::number(id)))
+        return e->text().toStdString();
+    if (auto* l = d.findChild<QLabel*>(QString::number(id)))
+        return l->text().toStdString();
+    ADD_FAILURE() << "no text control " << id;
+    return {};
+}
+
+inline void type(QWidget& d, int id, const char* t)
+{
+    if (auto* e = control<QLineEdit>(d, id))
+        e->setText(QString::fromLatin1(t));
+}
+
+// A button by object name: "ok", "cancel", "help" or a control number.
+inline void click(QWidget& d, const char* name)
+{
+    auto* b = d.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+}
+
+inline void click(QWidget& d, int id) { click(d, std::to_string(id).c_str()); }
+
+// Calls `open`, which runs a modal dialog and returns whether it ended with
+// OK; `act` sees the dialog once it is up and ends it with a button (one
+// left open is cancelled). `seen` tells whether a dialog came up at all,
+// `title` takes its caption.
+inline bool runModal(const std::function<bool()>& open, const std::function<void(QDialog&)>& act,
+                     bool& seen, std::string& title)
+{
+    seen = false;
+    QTimer timer;   // gone with this call, even when no dialog came up
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (d == nullptr)
+            return;
+        seen = true;
+        title = d->windowTitle().toStdString();
+        act(*d);
+        if (d->isVisible())
+            d->reject();
+    });
+    timer.start(0);
+    return open();
+}
+
+} // namespace zemo::formtest
