@@ -25,6 +25,7 @@ namespace {
 
 using namespace zemo;
 using zemo::testing::Frame;
+using zemo::testing::Modals;
 
 class Views : public Frame {
 protected:
@@ -376,9 +377,11 @@ TEST_F(Views, DoubleClickOnEmptySpaceOpensNothingOnAPointItsDialog)
     doubleClick(kPlanView, at(0, P(p)) + QPoint(40, 40));
     EXPECT_EQ(ui.shown.size(), shown);
 
-    ui.script = {"OK"};
-    doubleClick(kPlanView, at(0, P(p)));
-    EXPECT_EQ(ui.count("msgbox", "22012"), 1u);
+    {
+        Modals m({{"Point Info", "cancel"}});
+        doubleClick(kPlanView, at(0, P(p)));
+        EXPECT_EQ(m.seen, (std::vector<QString>{"Point Info"}));
+    }
     // Afterwards the selection is gone.
     EXPECT_EQ(doc().selectType, selNothing);
     EXPECT_FALSE(P(p).selected());

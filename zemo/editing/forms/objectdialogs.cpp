@@ -1,17 +1,288 @@
 #include "objectdialogs.h"
 
-#include "kalmor/ui.h"
+#include "kalmor/qtplat.h"
+#include "zemo/editing/mouse.h"
 
-#include <string>
+#include <QButtonGroup>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace zemo::editing {
 
-bool RunObjectDialog(QWidget*, zemoMDIClient&, int templateId)
+using plat::fromQ;
+using plat::toQ;
+
+namespace {
+
+// A field takes at most `max` characters, but a longer value the record
+// already holds is shown whole: opening and OK alone never cut it.
+QLineEdit* bounded(QLineEdit* e, int max)
 {
-    // Not built yet: say so rather than open an empty dialog.
-    plat::ui().msgBox("The object dialog " + std::to_string(templateId) + " is not built yet", "ZEMO",
-                      plat::Buttons::OK, plat::Icon::Exclamation);
-    return false;
+    e->setMaxLength(std::max(max, static_cast<int>(e->text().size())));
+    return e;
+}
+
+QLineEdit* narrow(QLineEdit* e, int chars)
+{
+    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QString(chars + 2, QLatin1Char('0'))));
+    return e;
+}
+
+// One row of the coordinate grid: its label, its field and the radio row
+// "Fix", "Wgt", "Unk" (ids firstRadio ..) with the button of `code` checked;
+// a code none of them stands for checks none. The group's ids are the codes.
+QButtonGroup* statusRow(QWidget* owner, QGridLayout* grid, int row, QLabel* label, QLineEdit* field,
+                        int firstRadio, int code)
+{
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    auto* g = new QButtonGroup(owner);
+    int i = 0;
+    for (auto [text, c] : {std::pair{"Fix", statFix}, {"Wgt", statWgt}, {"Unk", statUnk}}) {
+        auto* r = new QRadioButton(QString::fromLatin1(text));
+        r->setObjectName(QString::number(firstRadio + i));
+        g->addButton(r, c);
+        r->setChecked(c == code);
+        grid->addWidget(r, row, 2 + i++);
+    }
+    return g;
+}
+
+// The code of a radio row; no button checked reads as neither "Fix" nor "Wgt".
+int checkedCode(const QButtonGroup* g)
+{
+    const int id = g->checkedId();
+    return id < 0 ? statUnk : id;
+}
+
+// "Name" with the name and abbreviation fields, in the first row of `head`.
+void nameRow(QGridLayout* head, QLineEdit* name, QLineEdit* abbrev)
+{
+    head->addWidget(new QLabel(QStringLiteral("Name")), 0, 0);
+    head->addWidget(name, 0, 1);
+    head->addWidget(abbrev, 0, 2);
+}
+
+// An object dialog's controls: the head fields, the framed coordinate rows
+// and "Ellipse..." (button `ellipseId`), which opens "Ellipse Data" on the
+// same selection above the dialog.
+QVBoxLayout* objectControls(QDialog* form, zemoMDIClient& doc, QGridLayout* head, QGridLayout* rows,
+                            int ellipseId, bool ellipseEnabled)
+{
+    auto* ellipse = new QPushButton(QStringLiteral("Ellipse..."));
+    ellipse->setObjectName(QString::number(ellipseId));
+    ellipse->setAutoDefault(false);
+    ellipse->setEnabled(ellipseEnabled);
+    QObject::connect(ellipse, &QPushButton::clicked, form, [form, &doc] { TEllipseForm(form, doc).exec(); });
+    auto* frame = new QGroupBox;
+    frame->setLayout(rows);
+    auto* controls = new QVBoxLayout;
+    controls->addLayout(head);
+    controls->addWidget(frame);
+    controls->addWidget(ellipse, 0, Qt::AlignLeft);
+    return controls;
+}
+
+// What every object dialog stores: name, abbreviation and coordinates.
+template <class Info>
+void readCommon(Info& f, const QLineEdit* name, const QLineEdit* abbrev, const std::array<QLineEdit*, 3>& coord)
+{
+    f.name = fromQ(name->text());
+    f.abbrev = fromQ(abbrev->text());
+    for (size_t k = 0; k < 3; ++k)
+        f.coord[k] = fromQ(coord[k]->text());
+}
+
+// Ids of the coordinate rows: label, field and first radio button.
+constexpr int kValueLabel[3] = {685, 689, 693};
+constexpr int kValueField[3] = {682, 683, 684};
+constexpr int kValueRadio[3] = {686, 690, 694};
+
+} // namespace
+
+// --- Theodolite Info
+
+TTheoForm::TTheoForm(QWidget* parent, zemoMDIClient& doc)
+    : SettingsForm(parent, doc, dlgTheoInfo, kTheoInfoCaption), logic_(LoadTheoInfo(doc))
+{
+    name_ = bounded(edit(681, logic_.name), kTheoNameMax);
+    abbrev_ = narrow(bounded(edit(515, logic_.abbrev), kAbbrevMax), kAbbrevMax);
+    pos_ = narrow(bounded(edit(505, logic_.pos), kPosTheoMax), kPosTheoMax);
+    theo_ = narrow(bounded(edit(506, logic_.theo), kPosTheoMax), kPosTheoMax);
+    lump_ = narrow(edit(707, logic_.lumpIndex), 6);
+    connect(lump_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { logic_.LumpIndexChanged(fromQ(t)); });
+
+    auto* head = new QGridLayout;
+    nameRow(head, name_, abbrev_);
+    head->addWidget(new QLabel(QStringLiteral("Pos")), 1, 0);
+    head->addWidget(pos_, 1, 1);
+    head->addWidget(new QLabel(QStringLiteral("Theo")), 1, 2);
+    head->addWidget(theo_, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("Lump Index")), 2, 0);
+    head->addWidget(lump_, 2, 1);
+
+    static constexpr int rotLabel[3] = {507, 508, 509}, rotField[3] = {510, 511, 512},
+                         rotRadio[3] = {697, 700, 703};
+    auto* rows = new QGridLayout;
+    for (int k = 0; k < 3; ++k) {
+        const auto u = static_cast<size_t>(k);
+        coord_[u] = edit(kValueField[k], logic_.coord[u]);
+        status_[u] = statusRow(this, rows, k, label(kValueLabel[k], logic_.valueLabel[u]), coord_[u],
+                               kValueRadio[k], logic_.status[u]);
+        rotation_[u] = edit(rotField[k], logic_.rotation[u]);
+        status_[u + 3] = statusRow(this, rows, k + 3, label(rotLabel[k], logic_.rotateLabel[u]),
+                                   rotation_[u], rotRadio[k], logic_.status[u + 3]);
+    }
+
+    addButtons(objectControls(this, doc_, head, rows, 513, logic_.ellipseEnabled), false);
+}
+
+void TTheoForm::store()
+{
+    readCommon(logic_, name_, abbrev_, coord_);
+    logic_.pos = fromQ(pos_->text());
+    logic_.theo = fromQ(theo_->text());
+    for (size_t k = 0; k < 3; ++k)
+        logic_.rotation[k] = fromQ(rotation_[k]->text());
+    for (size_t k = 0; k < 6; ++k)
+        logic_.status[k] = checkedCode(status_[k]);
+    StoreTheoInfo(doc_, logic_);
+}
+
+// --- Point Info
+
+TPointForm::TPointForm(QWidget* parent, zemoMDIClient& doc)
+    : SettingsForm(parent, doc, dlgPointInfo, kPointInfoCaption), logic_(LoadPointInfo(doc))
+{
+    name_ = bounded(edit(681, logic_.name), kPointNameMax);
+    abbrev_ = narrow(bounded(edit(515, logic_.abbrev), kAbbrevMax), kAbbrevMax);
+    lump_ = narrow(bounded(edit(707, logic_.lumpIndex), kPointLumpMax), kPointLumpMax);
+    connect(lump_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { logic_.LumpIndexChanged(fromQ(t)); });
+
+    auto* head = new QGridLayout;
+    nameRow(head, name_, abbrev_);
+    head->addWidget(new QLabel(QStringLiteral("Lump Index")), 1, 0);
+    head->addWidget(lump_, 1, 1);
+
+    auto* rows = new QGridLayout;
+    for (int k = 0; k < 3; ++k) {
+        const auto u = static_cast<size_t>(k);
+        coord_[u] = edit(kValueField[k], logic_.coord[u]);
+        status_[u] = statusRow(this, rows, k, label(kValueLabel[k], logic_.valueLabel[u]), coord_[u],
+                               kValueRadio[k], logic_.status[u]);
+    }
+
+    addButtons(objectControls(this, doc_, head, rows, 513, logic_.ellipseEnabled), false);
+}
+
+void TPointForm::store()
+{
+    readCommon(logic_, name_, abbrev_, coord_);
+    for (size_t k = 0; k < 3; ++k)
+        logic_.status[k] = checkedCode(status_[k]);
+    StorePointInfo(doc_, logic_);
+}
+
+// --- Scale Bar Info
+
+TSBarForm::TSBarForm(QWidget* parent, zemoMDIClient& doc)
+    : SettingsForm(parent, doc, dlgSBarInfo, kSBarInfoCaption), logic_(LoadSBarInfo(doc))
+{
+    name_ = bounded(edit(681, logic_.name), kSBarNameMax);
+    abbrev_ = narrow(bounded(edit(515, logic_.abbrev), kAbbrevMax), kAbbrevMax);
+    auto* head = new QGridLayout;
+    nameRow(head, name_, abbrev_);
+
+    auto* rows = new QGridLayout;
+    for (int k = 0; k < 3; ++k) {
+        const auto u = static_cast<size_t>(k);
+        coord_[u] = edit(kValueField[k], logic_.coord[u]);
+        rows->addWidget(label(kValueLabel[k], logic_.valueLabel[u]), k, 0);
+        rows->addWidget(coord_[u], k, 1);
+    }
+    length_ = edit(521, logic_.length);
+    sdLength_ = edit(522, logic_.sdLength);
+    azimuth_ = edit(523, logic_.azimuth);
+    vertAngle_ = edit(524, logic_.vertAngle);
+    int row = 3;
+    for (auto [text, e] : {std::pair{"Length", length_}, {"STD Length", sdLength_}, {"Azimuth", azimuth_},
+                           {"Vert Angle", vertAngle_}}) {
+        rows->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);
+        rows->addWidget(e, row++, 1);
+    }
+
+    // A scale bar has no error ellipse to show.
+    addButtons(objectControls(this, doc_, head, rows, 509, false), false);
+}
+
+void TSBarForm::store()
+{
+    readCommon(logic_, name_, abbrev_, coord_);
+    logic_.length = fromQ(length_->text());
+    logic_.sdLength = fromQ(sdLength_->text());
+    logic_.azimuth = fromQ(azimuth_->text());
+    logic_.vertAngle = fromQ(vertAngle_->text());
+    StoreSBarInfo(doc_, logic_);
+}
+
+// --- Ellipse Data
+
+TEllipseForm::TEllipseForm(QWidget* parent, zemoMDIClient& doc)
+    : SettingsForm(parent, doc, dlgEllipse, kEllipseCaption)
+{
+    const EllipseData e = LoadEllipseData(doc);
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    auto* grid = new QGridLayout;
+    int col = 1;
+    for (const char* head : {"A", "B", "Phi"})
+        grid->addWidget(new QLabel(QString::fromLatin1(head)), 0, col++, Qt::AlignRight);
+    for (int r = 0; r < 3; ++r) {
+        const auto u = static_cast<size_t>(r);
+        grid->addWidget(label(541 + r, e.plane[u]), r + 1, 0);
+        col = 1;
+        for (const std::string* value : {&e.A[u], &e.B[u], &e.phi[u]}) {
+            QLabel* v = label(544 + 3 * r + col - 1, *value);
+            v->setFont(fixed);
+            v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->addWidget(v, r + 1, col++);
+        }
+    }
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(grid);
+    outer->addLayout(buttons);
+}
+
+// --- The opener
+
+bool RunObjectDialog(QWidget* parent, zemoMDIClient& doc, int templateId)
+{
+    auto run = [](SettingsForm&& form) { return form.exec() == QDialog::Accepted; };
+    switch (templateId) {
+    case dlgTheoInfo: return run(TTheoForm(parent, doc));
+    case dlgPointInfo: return run(TPointForm(parent, doc));
+    case dlgSBarInfo: return run(TSBarForm(parent, doc));
+    case dlgEllipse: return run(TEllipseForm(parent, doc));
+    default: return false;
+    }
 }
 
 } // namespace zemo::editing

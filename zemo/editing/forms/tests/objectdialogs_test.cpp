@@ -1,0 +1,450 @@
+// "Theodolite Info", "Point Info", "Scale Bar Info" and "Ellipse Data"
+// offscreen, opened the way a double click opens them.
+#include "QtTestApp.h"
+#include "editdialogs.h"
+#include "formdriver.h"
+#include "kalmor/ui.h"
+#include "zemo/editing/mouse.h"
+#include "zemo/testing/samplenet.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+using namespace zemo;
+using namespace zemo::editing;
+using namespace zemo::formtest;
+
+namespace {
+
+bool checked(QDialog& d, int id)
+{
+    auto* r = control<QRadioButton>(d, id);
+    return r != nullptr && r->isChecked();
+}
+
+// Everything the three dialogs could change, of every object.
+std::string objects(const zemoMDIClient& doc)
+{
+    std::ostringstream o;
+    o.precision(17);
+    auto common = [&o](const COMMON& c) {
+        o << c.name << '|' << c.abbrev << '|' << c.xReal << ' ' << c.yReal << ' ' << c.zReal << '|';
+    };
+    for (const THEODOLITE& t : doc.theoList) {
+        common(t);
+        o << t.pos << ' ' << t.theo << ' ' << t.xRotation << ' ' << t.yRotation << ' ' << t.zRotation
+          << ' ' << t.coordStat << ' ' << t.lump_index << '\n';
+    }
+    for (const OBJECTPOINT& p : doc.pointList) {
+        common(p);
+        o << p.coordStat << ' ' << p.lump_index << '\n';
+    }
+    for (const SCALEBAR& s : doc.sbarList) {
+        common(s);
+        o << s.length << ' ' << s.SDLength << ' ' << s.azimuth << ' ' << s.vertAngle << '\n';
+    }
+    return o.str();
+}
+
+class ObjectDialogs : public ::testing::Test {
+protected:
+    ObjectDialogs() { net = zemo::testing::buildSampleNetwork(doc); }
+
+    void select(int kind, int slot)
+    {
+        doc.selectType = kind;
+        doc.selection = (kind << 16) | slot;
+    }
+
+    // Runs the dialog as a double click does; `act` sees it open and ends it.
+    bool run(int templateId, const std::function<void(QDialog&)>& act)
+    {
+        bool seen = false;
+        const bool ok = runModal([&] { return RunEditDialog(nullptr, doc, templateId); }, act, seen, title);
+        EXPECT_TRUE(seen) << templateId;
+        return ok;
+    }
+
+    THEODOLITE& theo(int slot) { return doc.theoList[static_cast<size_t>(slot)]; }
+    OBJECTPOINT& point(int slot) { return doc.pointList[static_cast<size_t>(slot)]; }
+    SCALEBAR& bar() { return doc.sbarList[static_cast<size_t>(net.sbar1)]; }
+
+    plat::ScriptedUi ui;
+    plat::ScopedUi scoped{&ui};
+    zemoMDIClient doc;
+    zemo::testing::SampleNet net{};
+    std::string title;
+};
+
+TEST_F(ObjectDialogs, CoordinatesTypedOutsideTheLimitsAreStoredAtTheLimit)
+{
+    doc.xMin = 10;
+    doc.xMax = 400;
+    select(selTheo, net.theo1);
+    struct Case {
+        const char* typed;
+        double stored;
+    };
+    for (const Case& c : {Case{"9.5", 10}, {"-1e9", 10}, {"400.01", 400}, {"10", 10}, {"400", 400},
+                          {"123.25", 123.25}, {"abc", 123.25}}) {
+        EXPECT_TRUE(run(dlgTheoInfo, [&](QDialog& d) {
+            type(d, 682, c.typed);
+            click(d, "ok");
+        }));
+        EXPECT_EQ(theo(net.theo1).xReal, c.stored) << c.typed;
+    }
+    EXPECT_EQ(title, "Theodolite Info");
+
+    doc.zMin = 2;
+    select(selPoint, net.point1);
+    EXPECT_TRUE(run(dlgPointInfo, [](QDialog& d) {
+        EXPECT_EQ(text(d, 684), "0.500     ");
+        type(d, 684, "1.999");
+        click(d, "ok");
+    }));
+    EXPECT_EQ(title, "Point Info");
+    EXPECT_EQ(point(net.point1).zReal, 2);
+}
+
+TEST_F(ObjectDialogs, RadioRowsShowAndStoreTheStatusWord)
+{
+    // Theo1_0 has every parameter unknown: "Unk" checked in all six rows.
+    select(selTheo, net.theo0);
+    EXPECT_TRUE(run(dlgTheoInfo, [](QDialog& d) {
+        for (int unk : {688, 692, 696, 699, 702, 705})
+            EXPECT_TRUE(checked(d, unk)) << unk;
+        control<QRadioButton>(d, 691)->click();   // "Wgt" for y
+        control<QRadioButton>(d, 703)->click();   // "Fix" for the z rotation
+        // Each row is a group of its own.
+        EXPECT_FALSE(checked(d, 692));
+        EXPECT_TRUE(checked(d, 688));
+        EXPECT_FALSE(checked(d, 705));
+        EXPECT_TRUE(checked(d, 702));
+        click(d, "ok");
+    }));
+    EXPECT_EQ(theo(net.theo0).coordStat, (1 << 2) + (1 << 11));   // 2052
+
+    // Code 2 for x shows "Fix"; OK without a change keeps the word.
+    theo(net.theo0).coordStat = 2;
+    EXPECT_TRUE(run(dlgTheoInfo, [](QDialog& d) {
+        EXPECT_TRUE(checked(d, 686));
+        EXPECT_FALSE(checked(d, 687));
+        EXPECT_FALSE(checked(d, 688));
+        EXPECT_TRUE(checked(d, 692));
+        click(d, "ok");
+    }));
+    EXPECT_EQ(theo(net.theo0).coordStat, 2);
+
+    // Point1 is fixed in x, y and z; "Wgt" for z leaves x and y fixed.
+    select(selPoint, net.point1);
+    EXPECT_TRUE(run(dlgPointInfo, [](QDialog& d) {
+        for (int fix : {686, 690, 694})
+            EXPECT_TRUE(checked(d, fix)) << fix;
+        control<QRadioButton>(d, 695)->click();
+        click(d, "ok");
+    }));
+    EXPECT_EQ(point(net.point1).coordStat, (2 << 0) | (2 << 2) | (1 << 4));
+}
+
+TEST_F(ObjectDialogs, RowLabelsFollowTheAxisTypeWhileTheFieldsStayXYZ)
+{
+    struct Case {
+        int axisType;
+        const char* letters;   // of rows 0, 1, 2
+    };
+    for (const Case& c : {Case{0, "XYZ"}, Case{1, "ZXY"}}) {
+        doc.axisType = c.axisType;
+        select(selTheo, net.theo0);
+        EXPECT_TRUE(run(dlgTheoInfo, [&](QDialog& d) {
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(text(d, 685 + 4 * k), std::string(1, c.letters[k]) + " value");
+                EXPECT_EQ(text(d, 507 + k), std::string(1, c.letters[k]) + " rotate");
+            }
+            type(d, 682, "11");
+            type(d, 683, "22");
+            type(d, 684, "33");
+            type(d, 510, "4");
+            type(d, 511, "5");
+            type(d, 512, "6");
+            click(d, "ok");
+        }));
+        const THEODOLITE& t = theo(net.theo0);
+        EXPECT_EQ(t.xReal, 11);
+        EXPECT_EQ(t.yReal, 22);
+        EXPECT_EQ(t.zReal, 33);
+        EXPECT_EQ(t.xRotation, 4);
+        EXPECT_EQ(t.yRotation, 5);
+        EXPECT_EQ(t.zRotation, 6);
+
+        for (auto [kind, slot, dlg] : {std::tuple{selPoint, net.point4, dlgPointInfo},
+                                       std::tuple{selSBar, net.sbar1, dlgSBarInfo}}) {
+            select(kind, slot);
+            EXPECT_FALSE(run(dlg, [&](QDialog& d) {
+                EXPECT_EQ(text(d, 693), std::string(1, c.letters[2]) + " value");
+                click(d, "cancel");
+            }));
+        }
+    }
+}
+
+TEST_F(ObjectDialogs, FieldsTakeTheirLengths)
+{
+    struct Case {
+        int kind, dlg, id;
+        int maxLength;
+    };
+    const int any = 1000;   // no limit of its own
+    const Case cases[] = {{selTheo, dlgTheoInfo, 681, 8},   {selTheo, dlgTheoInfo, 515, 4},
+                          {selTheo, dlgTheoInfo, 505, 2},   {selTheo, dlgTheoInfo, 506, 2},
+                          {selTheo, dlgTheoInfo, 707, any}, {selPoint, dlgPointInfo, 681, 8},
+                          {selPoint, dlgPointInfo, 515, 4}, {selPoint, dlgPointInfo, 707, 2},
+                          {selSBar, dlgSBarInfo, 681, 7},   {selSBar, dlgSBarInfo, 515, 4}};
+    for (const Case& c : cases) {
+        select(c.kind, c.kind == selTheo ? net.theo0 : c.kind == selPoint ? net.point4 : net.sbar1);
+        EXPECT_FALSE(run(c.dlg, [&](QDialog& d) {
+            auto* e = control<QLineEdit>(d, c.id);
+            ASSERT_NE(e, nullptr);
+            if (c.maxLength == any)
+                EXPECT_GE(e->maxLength(), 10) << c.dlg << ' ' << c.id;
+            else
+                EXPECT_EQ(e->maxLength(), c.maxLength) << c.dlg << ' ' << c.id;
+            click(d, "cancel");
+        }));
+    }
+
+    // What is typed is cut at the field's length; a longer value the record
+    // already holds is kept whole.
+    theo(net.theo0).pos = 123;
+    select(selTheo, net.theo0);
+    EXPECT_TRUE(run(dlgTheoInfo, [](QDialog& d) {
+        EXPECT_EQ(text(d, 505), "123");
+        type(d, 681, "LongerThan8");
+        type(d, 515, "ABCDEF");
+        type(d, 506, "345");
+        type(d, 707, "12345");
+        click(d, "ok");
+    }));
+    EXPECT_STREQ(theo(net.theo0).name, "LongerTh");
+    EXPECT_STREQ(theo(net.theo0).abbrev, "ABCD");
+    EXPECT_EQ(theo(net.theo0).pos, 123);
+    EXPECT_EQ(theo(net.theo0).theo, 34);
+    EXPECT_EQ(theo(net.theo0).lump_index, 12345);
+
+    select(selSBar, net.sbar1);
+    EXPECT_TRUE(run(dlgSBarInfo, [](QDialog& d) {
+        type(d, 681, "EightChr");
+        click(d, "ok");
+    }));
+    EXPECT_STREQ(bar().name, "EightCh");
+}
+
+TEST_F(ObjectDialogs, OkStoresWhatTheFieldsHold)
+{
+    select(selTheo, net.theo1);
+    EXPECT_TRUE(run(dlgTheoInfo, [](QDialog& d) {
+        EXPECT_EQ(text(d, 681), "Theo1_1");
+        EXPECT_EQ(text(d, 515), "T11");
+        EXPECT_EQ(text(d, 505), "1");
+        EXPECT_EQ(text(d, 506), "1");
+        EXPECT_EQ(text(d, 707), "0");
+        EXPECT_EQ(text(d, 682), "10.000    ");
+        EXPECT_EQ(text(d, 684), "1.500     ");
+        type(d, 681, "North");
+        type(d, 515, "N");
+        type(d, 505, "42");
+        type(d, 506, "7");
+        type(d, 512, "-12.5");
+        type(d, 707, "3");
+        type(d, 707, "3x");   // the lump index keeps the integer the text begins with
+        click(d, "ok");
+    }));
+    const THEODOLITE& t = theo(net.theo1);
+    EXPECT_STREQ(t.name, "North");
+    EXPECT_STREQ(t.abbrev, "N");
+    EXPECT_EQ(t.pos, 42);
+    EXPECT_EQ(t.theo, 7);
+    EXPECT_EQ(t.zRotation, -12.5);
+    EXPECT_EQ(t.lump_index, 3);
+
+    select(selPoint, net.point4);
+    EXPECT_TRUE(run(dlgPointInfo, [](QDialog& d) {
+        type(d, 707, "x");    // no integer: the index stays
+        type(d, 707, "12");
+        type(d, 681, "");     // names may be empty
+        click(d, "ok");
+    }));
+    EXPECT_EQ(point(net.point4).lump_index, 12);
+    EXPECT_STREQ(point(net.point4).name, "");
+
+    bar().SDLength = 0.0001;
+    select(selSBar, net.sbar1);
+    EXPECT_TRUE(run(dlgSBarInfo, [](QDialog& d) {
+        EXPECT_EQ(text(d, 681), "SBar1");
+        EXPECT_EQ(text(d, 682), "5.000     ");
+        EXPECT_EQ(text(d, 521), "1.000     ");
+        EXPECT_EQ(text(d, 522), "0.0001000 ");
+        EXPECT_EQ(text(d, 523), "100");
+        EXPECT_EQ(text(d, 524), "100");
+        type(d, 683, "600");
+        type(d, 521, "2.5");
+        type(d, 522, "0.0002");
+        type(d, 523, "50");
+        type(d, 524, "80.5");   // not an integer: the angle stays
+        click(d, "ok");
+    }));
+    EXPECT_EQ(title, "Scale Bar Info");
+    EXPECT_EQ(bar().yReal, 500);
+    EXPECT_EQ(bar().length, 2.5);
+    EXPECT_EQ(bar().SDLength, 0.0002);
+    EXPECT_EQ(bar().azimuth, 50);
+    EXPECT_EQ(bar().vertAngle, 100);
+}
+
+TEST_F(ObjectDialogs, EllipseButtonWaitsForACalculationAndShowsThePlanes)
+{
+    struct Dialog {
+        int kind, slot, dlg, button;
+    };
+    const Dialog dialogs[] = {{selTheo, net.theo0, dlgTheoInfo, 513},
+                              {selPoint, net.point4, dlgPointInfo, 513},
+                              {selSBar, net.sbar1, dlgSBarInfo, 509}};
+    for (bool calculated : {false, true}) {
+        doc.bValEllip = calculated;
+        for (const Dialog& c : dialogs) {
+            select(c.kind, c.slot);
+            EXPECT_FALSE(run(c.dlg, [&](QDialog& d) {
+                auto* b = control<QAbstractButton>(d, c.button);
+                ASSERT_NE(b, nullptr);
+                EXPECT_EQ(b->text().toStdString(), "Ellipse...");
+                // A scale bar has no ellipse: its button is always greyed.
+                EXPECT_EQ(b->isEnabled(), calculated && c.kind != selSBar) << c.dlg;
+                click(d, "cancel");
+            }));
+        }
+    }
+
+    // The calculation's ellipses, set by hand.
+    OBJECTPOINT& p = point(net.point4);
+    const double A[3] = {0.0123456789, 1.5, 12345.678};
+    const double B[3] = {0.0000004, 0.25, 2};
+    const double phi[3] = {123.456, 0, 399.999};
+    for (int r = 0; r < 3; ++r) {
+        p.A[r] = A[r];
+        p.B[r] = B[r];
+        p.phi[r] = phi[r];
+    }
+    // "%10.6lf" for A and B, "%8.2lf" for phi, written out by hand.
+    const char* shown[3][3] = {{"  0.012346", "  0.000000", "  123.46"},
+                               {"  1.500000", "  0.250000", "    0.00"},
+                               {"12345.678000", "  2.000000", "  400.00"}};
+    struct Case {
+        int axisType;
+        const char* planes[3];
+    };
+    for (const Case& c : {Case{0, {"X-Y Plane", "X-Z Plane", "Y-Z Plane"}},
+                          Case{1, {"Z-X Plane", "Z-Y Plane", "X-Y Plane"}}}) {
+        doc.axisType = c.axisType;
+        select(selPoint, net.point4);
+        const std::string before = objects(doc);
+        EXPECT_TRUE(run(dlgPointInfo, [&](QDialog& d) {
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                auto* e = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (e == nullptr || e == &d)
+                    return;
+                seen = true;
+                EXPECT_EQ(e->windowTitle().toStdString(), "Ellipse Data");
+                EXPECT_EQ(e->findChild<QAbstractButton*>(QStringLiteral("cancel")), nullptr);
+                EXPECT_EQ(e->findChild<QAbstractButton*>(QStringLiteral("help")), nullptr);
+                for (int r = 0; r < 3; ++r) {
+                    EXPECT_EQ(text(*e, 541 + r), c.planes[r]);
+                    for (int col = 0; col < 3; ++col)
+                        EXPECT_EQ(text(*e, 544 + 3 * r + col), shown[r][col]) << r << ' ' << col;
+                }
+                click(*e, "ok");
+                if (e->isVisible())
+                    e->reject();
+            });
+            click(d, "513");
+            EXPECT_TRUE(seen);
+            EXPECT_TRUE(d.isVisible());   // back in "Point Info"
+            click(d, "ok");
+        }));
+        EXPECT_EQ(objects(doc), before);   // the ellipses are only shown
+    }
+}
+
+TEST_F(ObjectDialogs, CancelOrCloseAfterEditingEverythingChangesNothing)
+{
+    struct Case {
+        int kind, dlg;
+        bool dirty;
+        bool close;   // the window's close instead of Cancel
+    };
+    const Case cases[] = {{selTheo, dlgTheoInfo, false, false}, {selTheo, dlgTheoInfo, true, true},
+                          {selPoint, dlgPointInfo, false, true}, {selPoint, dlgPointInfo, true, false},
+                          {selSBar, dlgSBarInfo, false, false},  {selSBar, dlgSBarInfo, false, true}};
+    for (const Case& c : cases) {
+        doc.bFileDirty = c.dirty;
+        select(c.kind, c.kind == selTheo ? net.theo0 : c.kind == selPoint ? net.point1 : net.sbar1);
+        const std::string before = objects(doc);
+        EXPECT_FALSE(run(c.dlg, [&](QDialog& d) {
+            for (QLineEdit* e : d.findChildren<QLineEdit*>())
+                e->setText(QStringLiteral("7"));
+            for (QRadioButton* r : d.findChildren<QRadioButton*>())
+                if (r->text() == QStringLiteral("Wgt"))
+                    r->click();
+            if (c.close)
+                d.close();
+            else
+                click(d, "cancel");
+        }));
+        EXPECT_EQ(objects(doc), before) << c.dlg;
+        EXPECT_EQ(doc.bFileDirty, c.dirty) << c.dlg;
+    }
+}
+
+TEST_F(ObjectDialogs, HelpOpensTheDialogsPageAndKeepsItOpen)
+{
+    struct Case {
+        int kind, slot, dlg;
+        const char* page;
+    };
+    for (const Case& c : {Case{selTheo, net.theo0, dlgTheoInfo, "zemo/246.html"},
+                          Case{selPoint, net.point1, dlgPointInfo, "zemo/247.html"},
+                          Case{selSBar, net.sbar1, dlgSBarInfo, "zemo/248.html"}}) {
+        ui.shown.clear();
+        select(c.kind, c.slot);
+        EXPECT_FALSE(run(c.dlg, [](QDialog& d) {
+            click(d, "help");
+            EXPECT_TRUE(d.isVisible());
+            click(d, "cancel");
+        }));
+        ASSERT_EQ(ui.shown.size(), 1u) << c.dlg;
+        EXPECT_EQ(ui.shown[0].kind, "help");
+        EXPECT_EQ(ui.shown[0].text, c.page);
+    }
+}
+
+TEST_F(ObjectDialogs, EllipseDataOpensOnItsOwnWithOkOnly)
+{
+    doc.bValEllip = true;
+    point(net.point1).A[0] = 0.5;
+    select(selPoint, net.point1);
+    EXPECT_TRUE(run(dlgEllipse, [](QDialog& d) {
+        EXPECT_EQ(text(d, 544), "  0.500000");
+        click(d, "ok");
+    }));
+    EXPECT_EQ(title, "Ellipse Data");
+}
+
+} // namespace
