@@ -9,6 +9,7 @@
 
 #include "zemo/editing/mouse.h"
 #include "zemo/testing/recordingcanvas.h"
+#include "formdriver.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -26,6 +27,8 @@ namespace {
 using namespace zemo;
 using zemo::testing::Frame;
 using zemo::testing::Modals;
+using zemo::formtest::runModal;
+namespace formtest = zemo::formtest;
 
 class Views : public Frame {
 protected:
@@ -443,3 +446,69 @@ TEST(ViewOverlay, PaintsWhatWasDrawnInPlaceInOrder)
 }
 
 } // namespace
+
+// The whole road by mouse: two theodolites and four points placed, three
+// points fixed in "Point Info" (each at a height of its own), directions
+// from both theodolites to every point, Calculate: the theodolites and the
+// free point get ellipses, the fixed points none.
+TEST_F(Views, ANetworkPlacedMeasuredAndFixedByMouseCalculatesItsEllipses)
+{
+    newNetwork();
+    auto clickAt = [&](double right, double down, Qt::KeyboardModifiers keys) {
+        const int h = int((doc().xMin + right - doc().hBase[0]) * doc().hObjScale[0]);
+        const int v = int((doc().vBase[0] - (doc().yMax - down)) * doc().vObjScale[0]);
+        scrollTo(kPlanView, h, v);
+        click(kPlanView, pixel(kPlanView, h, v), keys);
+    };
+    frame().command(cmTheoTool);
+    clickAt(20, 20, Qt::ShiftModifier);
+    clickAt(80, 20, Qt::NoModifier);
+    frame().command(cmPointTool);
+    const double pts[4][2] = {{25, 60}, {50, 75}, {75, 60}, {50, 45}};
+    for (int i = 0; i < 4; ++i)
+        clickAt(pts[i][0], pts[i][1], i < 3 ? Qt::ShiftModifier : Qt::NoModifier);
+    ASSERT_EQ(doc().nNumTheos, 2);
+    ASSERT_EQ(doc().nNumPoints, 4);
+    EXPECT_EQ(doc().gMode, editing::modeSelect);
+
+    // Points 1 to 3 fixed, each given a height; point 4 stays free.
+    const char* heights[3] = {"5", "2", "8"};
+    for (int i = 0; i < 3; ++i) {
+        scrollTo(kPlanView, P(i).hcoord[0], P(i).vcoord[0]);
+        bool seen = false;
+        std::string title;
+        runModal([&] { doubleClick(kPlanView, at(0, P(i))); return true; },
+                 [&](QDialog& d) {
+                     formtest::type(d, 684, heights[i]);
+                     for (int radio : {686, 690, 694})
+                         formtest::click(d, radio);
+                     formtest::click(d, "ok");
+                 },
+                 seen, title);
+        ASSERT_TRUE(seen) << i;
+        EXPECT_EQ(title, "Point Info");
+        EXPECT_EQ(P(i).zReal, std::stod(heights[i]));
+    }
+
+    // Both theodolites marked, then every point sighted.
+    frame().command(cmDirTool);
+    scrollTo(kPlanView, T(0).hcoord[0], T(0).vcoord[0]);
+    click(kPlanView, at(0, T(0)));
+    scrollTo(kPlanView, T(1).hcoord[0], T(1).vcoord[0]);
+    click(kPlanView, at(0, T(1)), Qt::ShiftModifier);
+    for (int i = 0; i < 4; ++i) {
+        scrollTo(kPlanView, P(i).hcoord[0], P(i).vcoord[0]);
+        click(kPlanView, at(0, P(i)));
+    }
+    for (int t = 0; t < 2; ++t)
+        EXPECT_EQ(targets(T(t).ptList, T(t).ptCount()), (std::vector<int>{0, 1, 2, 3})) << t;
+
+    frame().command(cmCalculate);
+    EXPECT_EQ(frame().message(), "Tarn returns 0");
+    ASSERT_TRUE(doc().bValEllip);
+    for (int t = 0; t < 2; ++t)
+        EXPECT_GT(T(t).A[0], 0) << t;
+    EXPECT_GT(P(3).A[0], 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(P(i).A[0], 0) << i;
+}
