@@ -6,6 +6,7 @@
 #include "Feedback.h"
 #include "kalmor/paths.h"
 #include "project.h"
+#include "runnames.h"
 
 #include <cstdio>
 #include <exception>
@@ -329,7 +330,10 @@ std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
     doc.bValEllip = true;
     w.enableEllipses();
     w.redraw();
-    doc.bValFile = LoadOutput(doc);
+    // Read back under the name the run wrote it: a listing of an earlier run
+    // whose name differs only in case (NET.OUT beside NET.out) would
+    // otherwise stand in for it.
+    doc.bValFile = LoadOutput(doc, runname(native.c_str(), ".out"));
     w.listingLoaded();
     return code;
 }

@@ -1,18 +1,15 @@
 // The simulator's coupling to its adjustment build: what goes into the
 // project, the error-propagation run and the ellipses taken back.
 #include "zemo/coupling.h"
+#include "zemo/testing/propagated.h"
 #include "zemo/testing/samplenet.h"
 
 #include "Feedback.h"
 #include "kalmor/testsupport.h"
 #include "project.h"
-#include "propagation.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cmath>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -174,79 +171,15 @@ TEST_F(Coupling, SampleNetworkEllipsesEqualAnIndependentPropagation)
     ASSERT_EQ(wsimtarn(doc, p), 0);
     TakeEllipses(doc, p);
 
-    // The free parameters of the records handed over: positions and, for
-    // stations, the three rotations.
-    using Vec = std::vector<double>;
-    struct Obj {
-        std::array<int, 6> at{-1, -1, -1, -1, -1, -1};
-        std::array<double, 6> x{};
-    };
-    std::map<std::string, Obj> objs;
-    Vec q;
-    std::vector<double> steps;
-    auto take = [&](const char* nam, const double* x, const int* d, int n) {
-        Obj o;
-        for (int k = 0; k < n; ++k) {
-            o.x[std::size_t(k)] = x[k];
-            if (d[k] == edit_free) {
-                o.at[std::size_t(k)] = int(q.size());
-                q.push_back(x[k]);
-                steps.push_back(k < 3 ? 1e-2 : 1e-4);
-            }
-        }
-        objs[nam] = o;
-    };
-    for (int i = 0; i < p.maxsta; ++i)
-        take(p.sta[i].nam, p.sta[i].x, p.sta[i].d, 6);
-    for (int j = 0; j < p.maxtar; ++j)
-        take(p.tar[j].nam, p.tar[j].x, p.tar[j].d, 3);
-    auto value = [&](const Vec& v, const Obj& o, int k) {
-        return o.at[std::size_t(k)] >= 0 ? v[std::size_t(o.at[std::size_t(k)])] : o.x[std::size_t(k)];
-    };
-
-    // Observations: slope distances, and per sighting the direction and the
-    // elevation seen in the station's turned frame.
-    struct Ob {
-        std::string from, to;
-        int kind;   // 0 distance, 1 horizontal, 2 vertical
-        double sigma;
-    };
-    std::vector<Ob> obs;
-    const double rad = std::numbers::pi / 200;
-    for (int i = 0; i < p.maxdist; ++i)
-        obs.push_back({p.alldist[i].nam1, p.alldist[i].nam2, 0, p.alldist[i].sval});
-    for (int i = 0; i < p.maxdir1; ++i) {
-        obs.push_back({p.alldir1[i].nam1, p.alldir1[i].nam2, 1, p.alldir1[i].sval * rad});
-        obs.push_back({p.alldir2[i].nam1, p.alldir2[i].nam2, 2, p.alldir2[i].sval * rad});
-    }
     ASSERT_EQ(p.maxdifh, 0);
-    auto f = [&](const Vec& v, int i) {
-        const Ob& o = obs[std::size_t(i)];
-        const Obj &a = objs.at(o.from), &b = objs.at(o.to);
-        const std::array<double, 3> d = {value(v, b, 0) - value(v, a, 0), value(v, b, 1) - value(v, a, 1),
-                                         value(v, b, 2) - value(v, a, 2)};
-        const double len = std::hypot(d[0], d[1], d[2]);
-        if (o.kind == 0)
-            return len;
-        const double rot[3] = {value(v, a, 3), value(v, a, 4), value(v, a, 5)};
-        const auto l = simtest::local(rot, d);
-        return o.kind == 1 ? std::atan2(l[1], l[0]) : std::asin(l[2] / len);
-    };
-    const auto Q = simtest::inverse_normal(
-        q, int(obs.size()), f, [&](int i) { return obs[std::size_t(i)].sigma; },
-        [&](int j) { return steps[std::size_t(j)]; });
-
+    const auto want = zemo::testing::propagate(p);
     const double togon = 63.66197629629073;
-    const int planes[3][2] = {{0, 1}, {0, 2}, {1, 2}};
     auto check = [&](const COMMON& rec, const std::string& name) {
-        const Obj& o = objs.at(name);
+        const zemo::testing::Propagated& o = want.at(name);
         for (int v = 0; v < 3; ++v) {
-            const int a = o.at[std::size_t(planes[v][0])], b = o.at[std::size_t(planes[v][1])];
-            ASSERT_GE(a, 0) << name;
-            ASSERT_GE(b, 0) << name;
-            const auto e = simtest::ellipse_of(Q[std::size_t(a)][std::size_t(a)], Q[std::size_t(b)][std::size_t(b)],
-                                               Q[std::size_t(a)][std::size_t(b)]);
+            const auto& e = o.ellipse[std::size_t(v)];
             const std::string tag = name + " view " + std::to_string(v);
+            ASSERT_GT(e.major, 0.0) << tag;
             EXPECT_NEAR(rec.A[v], e.major, 1e-8 * e.major) << tag;
             EXPECT_NEAR(rec.B[v], e.minor, 1e-8 * e.minor) << tag;
             EXPECT_NEAR(rec.phi[v], e.phi * togon, 1e-7) << tag;

@@ -104,7 +104,11 @@ int SplitListing(const std::string& bytes, std::vector<char>& buffer)
 
 bool LoadOutput(zemoMDIClient& doc)
 {
-    const std::string listing = ChangeFileExt(doc.OpenName, ".OUT");
+    return LoadOutput(doc, ChangeFileExt(doc.OpenName, ".OUT"));
+}
+
+bool LoadOutput(zemoMDIClient& doc, const std::string& listing)
+{
     std::string bytes;
     try {
         if (!plat::isFile(doc.OpenName) || !plat::isFile(listing))

@@ -38,6 +38,9 @@ bool WriteInputFile(const zemoMDIClient& doc, std::string* reason = nullptr);
 // project file or the listing does not exist or cannot be read. The caller
 // stores the answer in `bValFile` and resets the text view's scrolling.
 bool LoadOutput(zemoMDIClient& doc);
+// The same from the listing at `listing` (drive form or native): a run
+// reads back the file it wrote, by the name it wrote it under.
+bool LoadOutput(zemoMDIClient& doc, const std::string& listing);
 
 // The listing's bytes as the text view walks them: every line followed by a
 // NUL, the buffer closed by one more zero byte. A line ends at CR LF (the CR
