@@ -45,6 +45,19 @@ TEST(LoadOutput, ReadsTheListingBesideTheProjectWhateverItsCase)
     EXPECT_EQ(doc.fileBuffer.back(), '\0');
 }
 
+TEST(LoadOutput, TheRunsOwnListingWinsOverAnOlderOneOfAnotherCase)
+{
+    testsupport::Sandbox box;
+    box.mapDrives({'D'});
+    testsupport::writeBytes(box.drive('D') / "NET.SIM", "x");
+    testsupport::writeBytes(box.drive('D') / "NET.OUT", "old\r\n");
+    testsupport::writeBytes(box.drive('D') / "NET.out", "new\r\nrun\r\n");
+    zemoMDIClient doc;
+    doc.OpenName = "D:\\NET.SIM";
+    ASSERT_TRUE(LoadOutput(doc));
+    EXPECT_EQ(walk(doc.fileBuffer, doc.maxLines), (std::vector<std::string>{"new ", "run "}));
+}
+
 TEST(LoadOutput, MissingProjectOrListingGivesFalse)
 {
     testsupport::Sandbox box;

@@ -104,7 +104,10 @@ int SplitListing(const std::string& bytes, std::vector<char>& buffer)
 
 bool LoadOutput(zemoMDIClient& doc)
 {
-    return LoadOutput(doc, ChangeFileExt(doc.OpenName, ".OUT"));
+    // The run writes "<name>.out": asked for by that exact case, the
+    // resolution takes it before an older "<name>.OUT" beside it, and still
+    // finds a listing of any other case when it is the only one.
+    return LoadOutput(doc, ChangeFileExt(doc.OpenName, ".out"));
 }
 
 bool LoadOutput(zemoMDIClient& doc, const std::string& listing)
