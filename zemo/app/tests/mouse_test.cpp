@@ -27,6 +27,7 @@ namespace {
 using namespace zemo;
 using zemo::testing::Frame;
 using zemo::testing::Modals;
+namespace fs = std::filesystem;
 using zemo::formtest::runModal;
 namespace formtest = zemo::formtest;
 
@@ -503,8 +504,12 @@ TEST_F(Views, ANetworkPlacedMeasuredAndFixedByMouseCalculatesItsEllipses)
     for (int t = 0; t < 2; ++t)
         EXPECT_EQ(targets(T(t).ptList, T(t).ptCount()), (std::vector<int>{0, 1, 2, 3})) << t;
 
+    // Never saved, the network runs under its plain name: the listing goes
+    // to the working folder.
+    testsupport::WorkingDir here(sim);
     frame().command(cmCalculate);
     EXPECT_EQ(frame().message(), "Tarn returns 0");
+    EXPECT_TRUE(fs::exists(sim / "UNTITLED.out"));
     ASSERT_TRUE(doc().bValEllip);
     for (int t = 0; t < 2; ++t)
         EXPECT_GT(T(t).A[0], 0) << t;
