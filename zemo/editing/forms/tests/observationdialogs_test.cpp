@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +29,18 @@ using namespace zemo::editing;
 using namespace zemo::formtest;
 
 namespace {
+
+// Every character of a line as wide as the next: what the lines' columns
+// need (a monospaced font may still not call itself fixed-pitch).
+bool columnsLineUp(const QFont& font)
+{
+    const QFontMetrics m(font);
+    const int w = m.horizontalAdvance(QLatin1Char('0'));
+    for (QChar c : QStringLiteral(" .-iWM|"))
+        if (m.horizontalAdvance(c) != w)
+            return false;
+    return true;
+}
 
 bool enabled(QWidget& d, int id)
 {
@@ -161,7 +173,7 @@ TEST_F(ObservationDialogs, AddFormStoresOnlyNumbersAndTheReadingTakesTheShownSig
         EXPECT_TRUE(enabled(d, 589));
         EXPECT_FALSE(enabled(d, 590));
         EXPECT_FALSE(enabled(d, 591));
-        EXPECT_TRUE(QFontInfo(control<QListWidget>(d, 588)->font()).fixedPitch());
+        EXPECT_TRUE(columnsLineUp(control<QListWidget>(d, 588)->font()));
         answer(d, [](QDialog& f) {
             EXPECT_EQ(text(f, 581), "Theo1_0");
             EXPECT_EQ(text(f, 582), "Point1");
