@@ -124,8 +124,12 @@ System normalEquations(int n, unsigned seed, int window, int conditions)
                 s.N[p][q] += w * cp * w * cq;
         }
     };
-    for (int p = 0; p < n; ++p)
-        add({{p, 1.0}}, rng.uniform(10.0, 20.0), rng.uniform(-1, 1));
+    // The draws are sequenced by hand: arguments' order of evaluation is the
+    // compiler's, and each compiler would build another system.
+    for (int p = 0; p < n; ++p) {
+        const double l = rng.uniform(-1, 1);
+        add({{p, 1.0}}, rng.uniform(10.0, 20.0), l);
+    }
     for (int o = 0; o < 3 * n; ++o) {
         const int c = rng.index(0, n - 1);
         std::vector<std::pair<int, double>> row;
@@ -134,7 +138,8 @@ System normalEquations(int n, unsigned seed, int window, int conditions)
             if (std::none_of(row.begin(), row.end(), [p](auto& e) { return e.first == p; }))
                 row.push_back({p, rng.uniform(-1, 1)});
         }
-        add(row, std::pow(10.0, rng.uniform(1, 4)), rng.uniform(-1, 1));
+        const double l = rng.uniform(-1, 1);
+        add(row, std::pow(10.0, rng.uniform(1, 4)), l);
     }
     for (int k = 0; k < conditions; ++k) {
         const int q = rng.index(1, n - 1);

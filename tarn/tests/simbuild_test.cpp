@@ -10,7 +10,6 @@ using namespace simtest;
 namespace {
 
 using Vec = std::vector<double>;
-constexpr double pi = std::numbers::pi;
 
 bool has(const std::string& text, const std::string& part)
 {

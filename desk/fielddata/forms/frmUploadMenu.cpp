@@ -60,7 +60,7 @@ frmUploadMenu::frmUploadMenu(frmMain* home)
             delete meter->data();
         }
     };
-    hooks.progress = [this, meter](const std::string& from, const std::string& to, int position) {
+    hooks.progress = [meter](const std::string& from, const std::string& to, int position) {
         if (frmMeter* m = *meter) {
             if (m->lblFrom)
                 m->lblFrom->setText(toQ(from));
