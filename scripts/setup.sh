@@ -3,6 +3,8 @@
 # skips those already installed.
 set -euo pipefail
 pkgs=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
+      # the sanitizer build of the tests (compiles and links faster than g++ and ld)
+      clang lld
       qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev xvfb xauth
       # help pages, the user's editor and folders open through xdg-open
       xdg-utils shared-mime-info

@@ -7,7 +7,12 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
 dir="$here/build-test"
-bash "$here/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DKALMOR_SANITIZE=ON
+# clang builds the sanitized tree about a third faster than g++, and lld links
+# its few hundred test programs in half the time; the Release tree and its
+# package stay with g++.
+bash "$here/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DKALMOR_SANITIZE=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
 export QT_QPA_PLATFORM=offscreen
 
 # The package checks come first, so the test runner's summary closes the run.
