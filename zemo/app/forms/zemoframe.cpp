@@ -829,11 +829,15 @@ TTextWindow* zemoClientWindow::textView() const
     return child[kTextView] ? static_cast<TTextWindow*>(child[kTextView]->widget()) : nullptr;
 }
 
+TZEMOWindow* zemoClientWindow::graphicView(int view) const
+{
+    return child[view] ? static_cast<TZEMOWindow*>(child[view]->widget()) : nullptr;
+}
+
 void zemoClientWindow::UpdateViews()
 {
     for (int i = 0; i < 3; ++i)
-        if (child[i]) {
-            auto* v = static_cast<TZEMOWindow*>(child[i]->widget());
+        if (TZEMOWindow* v = graphicView(i)) {
             // The full picture replaces what the mouse drew in place.
             v->overlay().clear();
             v->CalcScrollBars();

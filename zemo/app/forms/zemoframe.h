@@ -26,6 +26,7 @@ namespace zemo {
 class zemoDecoratedMDIFrame;
 class zemoMDIChild;
 class TTextWindow;
+class TZEMOWindow;
 class zemoCommands;
 
 // What the print set-up chose; the one per program lives in zemoApp.
@@ -176,6 +177,8 @@ public:
     void GetWindowLayout();
 
     TTextWindow* textView() const;
+    // The plan (0), side (1) or end (2) view; null before the views exist.
+    TZEMOWindow* graphicView(int view) const;
     // Recomputes the scroll bars of the graphic views and repaints them.
     void UpdateViews();
     ScreenMetrics screen() const;

@@ -212,11 +212,9 @@ editing::MouseInput TZEMOWindow::input(const QMouseEvent& event)
 editing::ViewCanvases TZEMOWindow::canvases() const
 {
     editing::ViewCanvases views{};
-    for (int v = 0; v < 3; ++v) {
-        zemoMDIChild* c = owner_.child[v];
-        if (c && !c->isMinimized())
-            views[static_cast<size_t>(v)] = &static_cast<TZEMOWindow*>(c->widget())->overlay_;
-    }
+    for (int v = 0; v < 3; ++v)
+        if (owner_.child[v] && !owner_.child[v]->isMinimized())
+            views[static_cast<size_t>(v)] = &owner_.graphicView(v)->overlay_;
     return views;
 }
 
@@ -236,8 +234,8 @@ void TZEMOWindow::apply(const editing::MouseEffects& fx)
 void TZEMOWindow::repaintOverlays()
 {
     for (int v = 0; v < 3; ++v)
-        if (zemoMDIChild* c = owner_.child[v])
-            static_cast<TZEMOWindow*>(c->widget())->viewport()->update();
+        if (TZEMOWindow* w = owner_.graphicView(v))
+            w->viewport()->update();
 }
 
 void TZEMOWindow::mousePressEvent(QMouseEvent* event)
@@ -249,8 +247,8 @@ void TZEMOWindow::mousePressEvent(QMouseEvent* event)
         // The press takes the old highlight off before it draws the new
         // one; a repaint from the document does the same.
         for (int v = 0; v < 3; ++v)
-            if (zemoMDIChild* c = owner_.child[v])
-                static_cast<TZEMOWindow*>(c->widget())->overlay_.clear();
+            if (TZEMOWindow* w = owner_.graphicView(v))
+                w->overlay_.clear();
     }
     const editing::MouseEffects fx = mouse_.EvLButtonDown(in, canvases());
     repaintOverlays();

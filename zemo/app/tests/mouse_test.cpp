@@ -33,7 +33,7 @@ namespace formtest = zemo::formtest;
 
 class Views : public Frame {
 protected:
-    TZEMOWindow& view(int v) { return *static_cast<TZEMOWindow*>(client().child[v]->widget()); }
+    TZEMOWindow& view(int v) { return *client().graphicView(v); }
     QWidget* viewport(int v) { return view(v).viewport(); }
 
     // The view maximised and active, its scroll bars set from the document.
