@@ -166,7 +166,6 @@ void ReadingEntryForm::store()
 ObservationListForm::ObservationListForm(QWidget* parent, zemoMDIClient& doc, ObservationDialog dialog)
     : SettingsForm(parent, doc, dialog.templateId, dialog.caption.c_str()), dialog_(std::move(dialog))
 {
-    halves_.reserve(2);   // the buttons' handlers hold on to their half
     if (dialog_.right)
         buildCollimation();
     else
@@ -203,7 +202,7 @@ ObservationListForm::Half& ObservationListForm::makeHalf(ObservationSide& side, 
     h.add = button(ids.add, ids.addText);
     h.modify = button(ids.modify, ids.modifyText);
     h.remove = button(ids.remove, ids.removeText);
-    connect(h.list, &QListWidget::currentRowChanged, this, [this, &h](int row) {
+    connect(h.list, &QListWidget::currentRowChanged, this, [&h](int row) {
         const bool on = h.side->modifyEnabled(row);
         h.modify->setEnabled(on);
         h.remove->setEnabled(on);

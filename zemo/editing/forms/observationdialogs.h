@@ -10,6 +10,7 @@
 #include "zemo/editing/mouse.h"
 #include "zemo/editing/observationforms.h"
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -112,7 +113,7 @@ private:
     void store() override;
 
     ObservationDialog dialog_;
-    std::vector<Half> halves_;
+    std::deque<Half> halves_;   // the buttons' handlers hold on to their half
 };
 
 template <int ListTemplate>
