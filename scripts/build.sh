@@ -3,5 +3,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
-cmake -S "$here" -B "$dir" -G Ninja "$@" >/dev/null
+launcher=()
+# A compiler cache, where one is installed, spares rebuilding what several
+# work trees or a repeated set-up compile alike.
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$here" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
 cmake --build "$dir" --parallel "${KALMOR_JOBS:-$(nproc)}"
