@@ -85,7 +85,7 @@ function(kalmor_program name)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${out}
     INSTALL_RPATH "${rp}"
-    BUILD_RPATH "${rp}")
+    BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS ${name} RUNTIME DESTINATION ${dest} COMPONENT suite)
   if(A_QTAPP)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
@@ -115,7 +115,8 @@ function(kalmor_tests)
       KALMOR_DIST_DIR="${KALMOR_DIST}")
     set_target_properties(${t} PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      BUILD_RPATH "${KALMOR_DIST}")
+      INSTALL_RPATH "${KALMOR_DIST}"
+      BUILD_WITH_INSTALL_RPATH ON)
     if(A_QT)
       set_target_properties(${t} PROPERTIES AUTOMOC ON)
     endif()
