@@ -71,10 +71,10 @@ int main(int argc, char** argv)
                 db.BeginUnit(folder);
                 for (int i = 0; i < n; ++i) {
                     const double s = i * 1.25;
-                    db.Update(folder, marlbank::dbDim3, names[size_t(i) + 1], "12/13/26", 1000 + s, 2000 - s,
+                    db.Update(folder, marlbank::dbDim3, names[size_t(i) + 1], "1/13/26", 1000 + s, 2000 + 0.5 * s,
                               100 + 0.001 * i, 12.5, 0.0012, 0.0011, 0.0009);
                 }
-                db.AddToRef(folder, "L" + std::to_string(n), "12/13/26", "L", "BENCH");
+                db.AddToRef(folder, "L" + std::to_string(n), "1/13/26", "L", "BENCH");
                 db.CommitUnit();
             });
             size_t found = 0, all = 0;
