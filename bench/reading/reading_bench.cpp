@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,11 +99,16 @@ int main(int argc, char** argv)
     }
     for (int a = 1; a < argc; ++a) {
         const std::string path = argv[a];
+        // The run driver's child is forked before this process has touched
+        // much memory, so it is measured as a program of its own would be.
+        std::error_code ec;
+        const double mb = double(std::filesystem::file_size(path, ec)) / 1e6;
+        std::printf("%s: %.1f MB\n", path.c_str(), mb);
+        if (endsWith(path, ".INP"))
+            startInChild(path, mb);
         size_t bytes = 0;
         const Times whole = measure([&] { bytes = plat::readFile(path).size(); });
-        const double mb = double(bytes) / 1e6;
-        std::printf("%s: %.1f MB\n", path.c_str(), mb);
-        show("readFile", whole, mb);
+        show("readFile", whole, mb, std::to_string(bytes) + " bytes");
         size_t fields = 0, lines = 0;
         const Times split = measure([&] {
             plat::TextReader in(path);
@@ -119,7 +125,6 @@ int main(int argc, char** argv)
         const Times text = measure([&] { n = runinput::readTextLines(path).size(); });
         show("readTextLines", text, mb, std::to_string(n) + " lines");
         if (endsWith(path, ".INP")) {
-            startInChild(path, mb);
             const size_t cut = path.find_last_of('/');
             const std::string folder = cut == std::string::npos ? "./" : path.substr(0, cut + 1);
             const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
