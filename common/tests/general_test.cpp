@@ -153,6 +153,21 @@ TEST(common_Tokenize, FiftyFieldsFitAndTheFiftyFirstRaisesError9)
     EXPECT_EQ(Tokenize(fields, line + " , "), 50);
 }
 
+// One vector split line after line, as the readers of large files do: each
+// line leaves only its own fields, also when the line is one of them.
+TEST(common_Tokenize, EachLineReplacesTheFieldsOfTheLineBefore)
+{
+    std::vector<std::string> fields;
+    EXPECT_EQ(Tokenize(fields, "alpha beta gamma delta"), 4);
+    EXPECT_EQ(Tokenize(fields, "x,y"), 2);
+    EXPECT_EQ(fields, (std::vector<std::string>{"", "X", "Y"}));
+    EXPECT_EQ(Tokenize(fields, "  "), 0);
+    EXPECT_EQ(fields, std::vector<std::string>{""});
+    fields = {"", "p1 q2 r3", "s"};
+    EXPECT_EQ(Tokenize(fields, fields[1]), 3);
+    EXPECT_EQ(fields, (std::vector<std::string>{"", "P1", "Q2", "R3"}));
+}
+
 TEST(common_ReplaceFirst, ReplacesOnlyTheFirstExactOccurrenceElseGivesEmpty)
 {
     struct Case { const char* text; const char* find; const char* repl; const char* result; };

@@ -13,13 +13,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quillobs {
 
 namespace {
 
 constexpr int kYes = 6;
-constexpr size_t kMaxRecords = 32767;   // the lists' 16-bit counts
 const char* const kTitle = "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE";
 const char* const kApriori = "                1.00E+03       1.00E+03       1.00E+03";
 
@@ -44,9 +45,26 @@ void box(const std::string& text, const std::string& title, plat::Icon icon)
 template <class T>
 void add(std::vector<T>& list, const T& record)
 {
-    if (list.size() >= kMaxRecords)
-        plat::raise(plat::ErrOverflow);
     list.push_back(record);
+}
+
+// A station-target pair as one key of the look-ups that spare a scan of a
+// whole list per record (names hold no line end).
+std::string pairKey(const std::string& station, const std::string& target) { return station + '\n' + target; }
+
+// The position of each name's first (or last) entry in a list.
+template <class L, class F>
+std::unordered_map<std::string, size_t> positions(const L& list, F name, bool last = false)
+{
+    std::unordered_map<std::string, size_t> at;
+    at.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (last)
+            at[name(list[i])] = i;
+        else
+            at.emplace(name(list[i]), i);
+    }
+    return at;
 }
 
 // A part the master file marks as never observed (its standard deviation
@@ -112,11 +130,6 @@ struct Working {
     TotalEntry e;
     bool distance = false, angles = false;
 };
-
-bool samePair(const std::string& s1, const std::string& t1, const std::string& s2, const std::string& t2)
-{
-    return s1 == s2 && t1 == t2;
-}
 
 // The observation-line angles; a negative standard deviation is a part
 // switched off.
@@ -197,6 +210,8 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
         in.next();
     }
     std::vector<Working> work;
+    // The first tracker and the first working entry of each pair.
+    std::unordered_map<std::string, size_t> trackerAt, workAt;
     in.next();   // the distances' heading
     in.next();
     for (int n = in.record(t); t[1] != "END"; in.next(), n = in.record(t)) {
@@ -211,8 +226,10 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
         if (n == 5) {
             TrackerEntry k;
             static_cast<TotalEntry&>(k) = e;
+            trackerAt.emplace(pairKey(k.Station, k.Target), out.Trackers.size());
             add(out.Trackers, k);
         } else {
+            workAt.emplace(pairKey(e.Station, e.Target), work.size());
             work.push_back({e, true, false});
         }
     }
@@ -234,23 +251,22 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
     for (int n = in.record(t); t[1] != "END"; in.next(), n = in.record(t)) {
         if (n != 6)
             continue;
-        auto tracker = std::find_if(out.Trackers.begin(), out.Trackers.end(),
-                                    [&](const TrackerEntry& k) { return samePair(k.Station, k.Target, t[1], t[2]); });
-        if (tracker != out.Trackers.end()) {
-            setAngles(*tracker, t);
+        const std::string key = pairKey(t[1], t[2]);
+        if (const auto tracker = trackerAt.find(key); tracker != trackerAt.end()) {
+            setAngles(out.Trackers[tracker->second], t);
             continue;
         }
-        auto w = std::find_if(work.begin(), work.end(),
-                              [&](const Working& k) { return samePair(k.e.Station, k.e.Target, t[1], t[2]); });
-        if (w == work.end()) {
+        auto w = workAt.find(key);
+        if (w == workAt.end()) {
             Working k;
             k.e.Station = t[1];
             k.e.Target = t[2];
+            w = workAt.emplace(key, work.size()).first;
             work.push_back(k);
-            w = work.end() - 1;
         }
-        setAngles(w->e, t);
-        w->angles = true;
+        Working& k = work[w->second];
+        setAngles(k.e, t);
+        k.angles = true;
     }
     in.next();   // "Control Information"
     in.next();   // "Fixed Coordinates"
@@ -413,93 +429,123 @@ void ClearSelections(Lists& l)
 
 namespace {
 
-template <class M, class I>
-const I* firstPair(const M& m, const std::vector<I>& input)
-{
-    for (const I& i : input)
-        if (m.Station == i.Station && m.Target == i.Target)
-            return &i;
-    return nullptr;
-}
+// The first entry of each station-target pair of a list.
+template <class I>
+class FirstPairs {
+public:
+    explicit FirstPairs(const std::vector<I>& list) : list_(list)
+    {
+        at_.reserve(list.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            at_.emplace(pairKey(list[i].Station, list[i].Target), i);
+    }
+    template <class M>
+    const I* of(const M& m) const
+    {
+        const auto it = at_.find(pairKey(m.Station, m.Target));
+        return it == at_.end() ? nullptr : &list_[it->second];
+    }
+    template <class M>
+    bool holds(const M& m) const
+    {
+        return of(m) != nullptr;
+    }
 
-template <class I, class M>
-bool inMaster(const I& i, const std::vector<M>& master)
-{
-    for (const M& m : master)
-        if (m.Station == i.Station && m.Target == i.Target)
-            return true;
-    return false;
-}
+private:
+    const std::vector<I>& list_;
+    std::unordered_map<std::string, size_t> at_;
+};
+
+std::string heightKey(const HeightEntry& h) { return pairKey(h.Backsight, h.Foresight); }
 
 } // namespace
 
 bool MatchInputToMaster(Lists& master, const Lists& input)
 {
-    auto hasName = [](const auto& list, const std::string& name) {
-        return std::any_of(list.begin(), list.end(), [&](const auto& r) { return r.Name == name; });
+    auto namesOf = [](const auto& list) {
+        std::unordered_set<std::string> names;
+        names.reserve(list.size());
+        for (const auto& r : list)
+            names.insert(r.Name);
+        return names;
     };
     // What the master lacks is kept, after the master's records.
     Lists extra;
-    for (auto& s : master.Stations)
-        s.Selected = s.Selected || hasName(input.Stations, s.Name);
-    for (const auto& s : input.Stations)
-        if (!hasName(master.Stations, s.Name))
-            extra.Stations.push_back(s);
-    for (auto& p : master.Points)
-        p.Selected = p.Selected || hasName(input.Points, p.Name);
-    for (const auto& p : input.Points)
-        if (!hasName(master.Points, p.Name))
-            extra.Points.push_back(p);
+    {
+        const auto inputNames = namesOf(input.Stations), masterNames = namesOf(master.Stations);
+        for (auto& s : master.Stations)
+            s.Selected = s.Selected || inputNames.count(s.Name);
+        for (const auto& s : input.Stations)
+            if (!masterNames.count(s.Name))
+                extra.Stations.push_back(s);
+    }
+    {
+        const auto inputNames = namesOf(input.Points), masterNames = namesOf(master.Points);
+        for (auto& p : master.Points)
+            p.Selected = p.Selected || inputNames.count(p.Name);
+        for (const auto& p : input.Points)
+            if (!masterNames.count(p.Name))
+                extra.Points.push_back(p);
+    }
 
+    const FirstPairs<TrackerEntry> inTrackers(input.Trackers);
+    const FirstPairs<TotalEntry> inTotals(input.Totals);
+    const FirstPairs<DistanceEntry> inDistances(input.Distances);
+    const FirstPairs<AngleEntry> inAngles(input.Angles);
     auto whole = [&](auto& list, const auto& in) {
         for (auto& m : list) {
-            if (const auto* i = firstPair(m, in)) {
+            if (const auto* i = in.of(m)) {
                 m.HOn = m.HOn || i->HOn;
                 m.ZOn = m.ZOn || i->ZOn;
                 m.SOn = m.SOn || i->SOn;
             }
-            if (const DistanceEntry* d = firstPair(m, input.Distances))
+            if (const DistanceEntry* d = inDistances.of(m))
                 m.SOn = m.SOn || d->SOn;
-            if (const AngleEntry* a = firstPair(m, input.Angles)) {
+            if (const AngleEntry* a = inAngles.of(m)) {
                 m.HOn = m.HOn || a->HOn;
                 m.ZOn = m.ZOn || a->ZOn;
             }
         }
     };
-    whole(master.Trackers, input.Trackers);
-    whole(master.Totals, input.Totals);
+    whole(master.Trackers, inTrackers);
+    whole(master.Totals, inTotals);
     for (auto& m : master.Distances)
-        if (const DistanceEntry* d = firstPair(m, input.Distances))
+        if (const DistanceEntry* d = inDistances.of(m))
             m.SOn = m.SOn || d->SOn;
     for (auto& m : master.Angles)
-        if (const AngleEntry* a = firstPair(m, input.Angles)) {
+        if (const AngleEntry* a = inAngles.of(m)) {
             m.HOn = m.HOn || a->HOn;
             m.ZOn = m.ZOn || a->ZOn;
         }
-    for (auto& m : master.Heights)
-        for (const auto& h : input.Heights)
-            if (m.Backsight == h.Backsight && m.Foresight == h.Foresight) {
-                m.On = m.On || h.On;
-                break;
-            }
+    {
+        const auto firstHeight = positions(input.Heights, heightKey);
+        for (auto& m : master.Heights)
+            if (const auto it = firstHeight.find(heightKey(m)); it != firstHeight.end())
+                m.On = m.On || input.Heights[it->second].On;
+    }
 
+    const FirstPairs<TrackerEntry> inMasterTrackers(master.Trackers);
+    const FirstPairs<TotalEntry> inMasterTotals(master.Totals);
+    const FirstPairs<DistanceEntry> inMasterDistances(master.Distances);
+    const FirstPairs<AngleEntry> inMasterAngles(master.Angles);
     for (const auto& i : input.Trackers)
-        if (!inMaster(i, master.Trackers))
+        if (!inMasterTrackers.holds(i))
             extra.Trackers.push_back(i);
     for (const auto& i : input.Totals)
-        if (!inMaster(i, master.Totals))
+        if (!inMasterTotals.holds(i))
             extra.Totals.push_back(i);
     for (const auto& i : input.Distances)
-        if (!inMaster(i, master.Trackers) && !inMaster(i, master.Totals) && !inMaster(i, master.Distances))
+        if (!inMasterTrackers.holds(i) && !inMasterTotals.holds(i) && !inMasterDistances.holds(i))
             extra.Distances.push_back(i);
     for (const auto& i : input.Angles)
-        if (!inMaster(i, master.Trackers) && !inMaster(i, master.Totals) && !inMaster(i, master.Angles))
+        if (!inMasterTrackers.holds(i) && !inMasterTotals.holds(i) && !inMasterAngles.holds(i))
             extra.Angles.push_back(i);
-    for (const auto& h : input.Heights)
-        if (std::none_of(master.Heights.begin(), master.Heights.end(), [&](const HeightEntry& m) {
-                return m.Backsight == h.Backsight && m.Foresight == h.Foresight;
-            }))
-            extra.Heights.push_back(h);
+    {
+        const auto masterHeights = positions(master.Heights, heightKey);
+        for (const auto& h : input.Heights)
+            if (!masterHeights.count(heightKey(h)))
+                extra.Heights.push_back(h);
+    }
 
     auto append = [](auto& to, const auto& from) {
         for (const auto& r : from)
@@ -556,14 +602,18 @@ bool IsEndSelected(const std::string& SearchName, const Lists& l)
 
 bool SyncSelections(Lists& l)
 {
+    // Each name's first station and first point, as FindStation and
+    // FindPoint give them, found once instead of by a scan per observation.
+    auto byName = [](const auto& r) -> const std::string& { return r.Name; };
+    const auto firstStation = positions(l.Stations, byName), firstPoint = positions(l.Points, byName);
     auto obs = [&](auto& list, bool h, bool z, bool s) {
         for (auto& e : list) {
-            if (const int i = FindStation(e.Station, l))
-                e.StationOn = l.Stations[i - 1].Selected;
-            const int j = FindPoint(e.Target, l);
-            if (j == 0)
+            if (const auto i = firstStation.find(e.Station); i != firstStation.end())
+                e.StationOn = l.Stations[i->second].Selected;
+            const auto j = firstPoint.find(e.Target);
+            if (j == firstPoint.end())
                 continue;
-            PointEntry& p = l.Points[j - 1];
+            PointEntry& p = l.Points[j->second];
             e.TargetOn = p.Selected;
             if (!p.Selected || !e.StationOn)
                 continue;
@@ -582,26 +632,26 @@ bool SyncSelections(Lists& l)
     obs(l.Totals, true, true, true);
     obs(l.Angles, true, true, false);
     obs(l.Distances, false, false, true);
+    // A height's end takes the selection of the last point of its name, or
+    // without one of the last station; every point of the name counts it.
+    const auto lastStation = positions(l.Stations, byName, true), lastPoint = positions(l.Points, byName, true);
+    std::unordered_map<std::string, std::vector<size_t>> pointsNamed;
+    for (size_t i = 0; i < l.Points.size(); ++i)
+        pointsNamed[l.Points[i].Name].push_back(i);
+    auto endOn = [&](const std::string& name, bool& on) {
+        if (const auto p = lastPoint.find(name); p != lastPoint.end())
+            on = l.Points[p->second].Selected;
+        else if (const auto st = lastStation.find(name); st != lastStation.end())
+            on = l.Stations[st->second].Selected;
+    };
     for (auto& e : l.Heights) {
-        for (const auto& s : l.Stations) {
-            if (s.Name == e.Backsight)
-                e.BacksightOn = s.Selected;
-            if (s.Name == e.Foresight)
-                e.ForesightOn = s.Selected;
-        }
-        for (const auto& p : l.Points) {
-            if (p.Name == e.Backsight)
-                e.BacksightOn = p.Selected;
-            if (p.Name == e.Foresight)
-                e.ForesightOn = p.Selected;
-        }
+        endOn(e.Backsight, e.BacksightOn);
+        endOn(e.Foresight, e.ForesightOn);
         if (e.BacksightOn && e.ForesightOn && e.On)
-            for (auto& p : l.Points) {
-                if (p.Name == e.Backsight)
-                    ++p.CountHgt;
-                if (p.Name == e.Foresight)
-                    ++p.CountHgt;
-            }
+            for (const std::string* name : {&e.Backsight, &e.Foresight})
+                if (const auto named = pointsNamed.find(*name); named != pointsNamed.end())
+                    for (size_t i : named->second)
+                        ++l.Points[i].CountHgt;
     }
     return true;
 }
@@ -914,6 +964,44 @@ std::string line(std::initializer_list<std::pair<int, std::string>> fields)
     return l;
 }
 
+// What IsObsSelected and IsEndSelected answer, from each name's first
+// station and first point found once: a writer asks for every record.
+class Selection {
+public:
+    explicit Selection(const Lists& l)
+        : l_(l), station_(positions(l.Stations, [](const StationEntry& r) -> const std::string& { return r.Name; })),
+          point_(positions(l.Points, [](const PointEntry& r) -> const std::string& { return r.Name; }))
+    {
+    }
+    const StationEntry* station(const std::string& n) const
+    {
+        const auto it = station_.find(n);
+        return it == station_.end() ? nullptr : &l_.Stations[it->second];
+    }
+    const PointEntry* point(const std::string& n) const
+    {
+        const auto it = point_.find(n);
+        return it == point_.end() ? nullptr : &l_.Points[it->second];
+    }
+    bool obs(const std::string& station, const std::string& target) const
+    {
+        const StationEntry* s = this->station(station);
+        const PointEntry* p = point(target);
+        return s && p && s->Selected && p->Selected;
+    }
+    bool end(const std::string& n) const
+    {
+        if (const PointEntry* p = point(n))
+            return p->Selected;
+        const StationEntry* s = station(n);
+        return s && s->Selected;
+    }
+
+private:
+    const Lists& l_;
+    std::unordered_map<std::string, size_t> station_, point_;
+};
+
 // A switched-off part keeps its value with its standard deviation negated,
 // as the adjustment's reader takes it.
 double signedWeight(double weight, bool on) { return on ? std::fabs(weight) : -std::fabs(weight); }
@@ -923,14 +1011,15 @@ double signedWeight(double weight, bool on) { return on ? std::fabs(weight) : -s
 // the same name, a point's its one line.
 std::vector<std::string> keptFixed(const std::vector<std::string>& fixed, const Lists& l)
 {
+    const Selection sel(l);
     std::vector<std::string> out;
     std::vector<std::string> t;
     for (size_t i = 0; i < fixed.size(); ++i) {
         if (Tokenize(t, fixed[i]) == 0)
             continue;
         const std::string name = t[1];
-        if (const int s = FindStation(name, l)) {
-            const bool keep = l.Stations[s - 1].Selected;
+        if (const StationEntry* s = sel.station(name)) {
+            const bool keep = s->Selected;
             if (keep)
                 out.push_back(fixed[i]);
             if (i + 1 < fixed.size() && Tokenize(t, fixed[i + 1]) > 0 && t[1] == name) {
@@ -938,8 +1027,8 @@ std::vector<std::string> keptFixed(const std::vector<std::string>& fixed, const 
                 if (keep)
                     out.push_back(fixed[i]);
             }
-        } else if (const int p = FindPoint(name, l)) {
-            if (l.Points[p - 1].Selected)
+        } else if (const PointEntry* p = sel.point(name)) {
+            if (p->Selected)
                 out.push_back(fixed[i]);
         }
     }
@@ -966,9 +1055,9 @@ std::string distanceLine(const E& e)
 // The version file's mark of a tracker or total-station observation; empty
 // when nothing of it is left out.
 template <class E>
-std::string mark(const E& e, const Lists& l)
+std::string mark(const E& e, const Selection& sel)
 {
-    if (!IsObsSelected(e.Station, e.Target, l) || (!e.HOn && !e.ZOn && !e.SOn))
+    if (!sel.obs(e.Station, e.Target) || (!e.HOn && !e.ZOn && !e.SOn))
         return "All";
     if (!e.SOn)
         return "Dst";
@@ -987,6 +1076,7 @@ bool writeFile(const std::string& source, const std::string& path, const std::ve
 std::vector<std::string> InputFileLines(const std::string& Project, const std::string& Task, const Lists& l,
                                         const std::vector<std::string>& fixed, const std::string& date)
 {
+    const Selection sel(l);
     std::vector<std::string> out = header(Project, Task, date);
     auto entry = [&](const std::string& name, double z, double x, double y) {
         out.push_back(line({{1, name}, {10, w14(z)}, {25, w14(x)}, {40, w14(y)}}));
@@ -1010,24 +1100,24 @@ std::vector<std::string> InputFileLines(const std::string& Project, const std::s
     out.push_back("END");
     out.push_back("Distances ");
     for (const auto& e : l.Trackers)
-        if (e.SOn && IsObsSelected(e.Station, e.Target, l))
+        if (e.SOn && sel.obs(e.Station, e.Target))
             out.push_back(distanceLine(e) + "   T");
     for (const auto& e : l.Totals)
-        if (e.SOn && IsObsSelected(e.Station, e.Target, l))
+        if (e.SOn && sel.obs(e.Station, e.Target))
             out.push_back(distanceLine(e));
     for (const auto& e : l.Distances)
-        if (e.SOn && IsObsSelected(e.Station, e.Target, l))
+        if (e.SOn && sel.obs(e.Station, e.Target))
             out.push_back(distanceLine(e));
     out.push_back("END");
     out.push_back("Height differences");
     for (const auto& h : l.Heights)
-        if (h.On && IsEndSelected(h.Backsight, l) && IsEndSelected(h.Foresight, l))
+        if (h.On && sel.end(h.Backsight) && sel.end(h.Foresight))
             out.push_back(line({{1, h.Backsight}, {11, h.Foresight}, {20, w13(h.HgtDiff)}, {35, w10(h.HgtWeight)}}));
     out.push_back("END");
     out.push_back("Observations");
     auto angles = [&](const auto& list) {
         for (const auto& e : list)
-            if ((e.HOn || e.ZOn) && IsObsSelected(e.Station, e.Target, l))
+            if ((e.HOn || e.ZOn) && sel.obs(e.Station, e.Target))
                 out.push_back(observationLine(e));
     };
     angles(l.Trackers);
@@ -1044,6 +1134,7 @@ std::vector<std::string> InputFileLines(const std::string& Project, const std::s
 
 std::vector<std::string> VersionFileLines(const Lists& l)
 {
+    const Selection sel(l);
     std::vector<std::string> out;
     out.push_back("[Stations]");
     for (const auto& s : l.Stations)
@@ -1056,7 +1147,7 @@ std::vector<std::string> VersionFileLines(const Lists& l)
     auto marked = [&](const char* title, const auto& list) {
         out.push_back(title);
         for (const auto& e : list) {
-            const std::string m = mark(e, l);
+            const std::string m = mark(e, sel);
             if (!m.empty())
                 out.push_back(line({{1, e.Station}, {10, e.Target}, {20, m}}));
         }
@@ -1065,15 +1156,15 @@ std::vector<std::string> VersionFileLines(const Lists& l)
     marked("[Total]", l.Totals);
     out.push_back("[Angle]");
     for (const auto& e : l.Angles)
-        if (!IsObsSelected(e.Station, e.Target, l) || (!e.HOn && !e.ZOn))
+        if (!sel.obs(e.Station, e.Target) || (!e.HOn && !e.ZOn))
             out.push_back(line({{1, e.Station}, {10, e.Target}}));
     out.push_back("[Distance]");
     for (const auto& e : l.Distances)
-        if (!IsObsSelected(e.Station, e.Target, l) || !e.SOn)
+        if (!sel.obs(e.Station, e.Target) || !e.SOn)
             out.push_back(line({{1, e.Station}, {10, e.Target}}));
     out.push_back("[Height]");
     for (const auto& h : l.Heights)
-        if (!IsEndSelected(h.Backsight, l) || !IsEndSelected(h.Foresight, l) || !h.On)
+        if (!sel.end(h.Backsight) || !sel.end(h.Foresight) || !h.On)
             out.push_back(line({{1, h.Backsight}, {10, h.Foresight}}));
     out.push_back("[Gyro]");
     return out;

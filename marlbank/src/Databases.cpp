@@ -28,19 +28,6 @@ void appendLine(std::string& bytes, const std::string& line)
     bytes += line + "\r\n";
 }
 
-// An index is searched line by line and rewritten by 16-byte entry: the two
-// agree only while every entry is a whole line of 14 characters.
-bool wholeEntries(const std::string& idx)
-{
-    if (idx.size() % kIdxLength)
-        return false;
-    for (size_t at = 0; at < idx.size(); at += kIdxLength)
-        if (std::string_view(idx).substr(at, kIdxLength - 2).find_first_of("\r\n") != std::string_view::npos ||
-            idx.compare(at + kIdxLength - 2, 2, "\r\n") != 0)
-            return false;
-    return true;
-}
-
 // A field's text in its width; a text that does not fit is refused (6).
 std::string fieldText(const std::string& text, size_t width)
 {
@@ -183,18 +170,21 @@ void Databases::Update(const std::string& strPathName, Dimension eType, const st
     write(strPathName, [&](Store& s) {
         const int32_t ref = GetRefCount(s, folderName(strPathName));
         const std::string refText = numberField(ref, "###0", 4, 4);
+        const std::string idxName = kind.base + ".IDX", datName = kind.base + ".DAT", lstName = kind.base + ".LST";
         const Lookup entry = FindIndex(s, kind.base, name);
         const int32_t d = GetDatCount(s, kind.base);
         const size_t len = size_t(kind.recordLength);
-        std::string dat = s.read(kind.base + ".DAT");
-        // The new record gets index d and lands at byte d x record length.
-        if (d < 1 || d + 1 >= kCountLimit || dat.size() != size_t(d) * len)
+        const std::string& dat = s.read(datName);
+        // The new record gets index d and lands at byte d x record length,
+        // and the count header is rewritten over a first line of full length.
+        if (d < 1 || d + 1 >= kCountLimit || dat.size() != size_t(d) * len ||
+            std::string_view(dat).substr(0, len - 2).find_first_of("\r\n") != std::string_view::npos)
             raise(ErrOverflow);
-        std::string idx = s.read(kind.base + ".IDX");
-        if (!wholeEntries(idx))
+        const std::string& idx = s.read(idxName);
+        if (!wholeEntries(s, idxName))
             raise(ErrOverflow);
         const std::string idxEntry = alignLeft(upper(name), kNameWidth) + alignRight(formatNumber(d, "#####0"), 6);
-        int32_t prev = 0;
+        int32_t prev = 0, c = 0;
         if (entry.line) {
             prev = entry.record;
             if (prev < 0 || prev >= d || entry.offset != size_t(entry.line - 1) * kIdxLength ||
@@ -202,28 +192,42 @@ void Databases::Update(const std::string& strPathName, Dimension eType, const st
                 raise(ErrOverflow);
             // A new record on a damaged chain could never be read back.
             ReadHistory(s, kind, prev);
-            overwrite(idx, entry.offset, idxEntry);
         } else {
-            const int32_t c = GetIdxCount(s, kind.base);
+            c = GetIdxCount(s, kind.base);
             if (c < 0 || c + 1 >= kCountLimit || idx.size() != size_t(c + 1) * kIdxLength)
                 raise(ErrOverflow);
-            overwrite(idx, 0, countHeader(16, c + 1, kIdxLength - 2));
-            idx += idxEntry + "\r\n";
         }
         const std::string record = data + refText + numberField(prev, "#####0", 6, 6);
-        overwrite(dat, 0, countHeader(kind.recordLength, d + 1, len - 2));
-        dat += record + "\r\n";
-
+        const std::string datHeader = countHeader(kind.recordLength, d + 1, len - 2);
         // A name listed before without an index entry (an update cut short
         // by an older program) is not listed twice.
-        const bool listed = s.exists(kind.base + ".LST") && FindInList(s, kind.base, name);
-        if (!entry.line && !listed) {
-            std::string lst = s.exists(kind.base + ".LST") ? s.read(kind.base + ".LST") : std::string();
-            appendLine(lst, name);
-            s.put(kind.base + ".LST", std::move(lst));
+        const bool hasList = s.exists(lstName);
+        const bool listed = hasList && FindInList(s, kind.base, name);
+
+        // Everything is checked: the changes below cannot fail half-way
+        // (whole entries and a full first line take every rewrite).
+        std::string& idxBytes = s.edit(idxName);
+        if (entry.line) {
+            overwrite(idxBytes, entry.offset, idxEntry);
+        } else {
+            overwrite(idxBytes, 0, countHeader(16, c + 1, kIdxLength - 2));
+            Derived& di = nameLines(s, idxName, true);
+            di.first.emplace(upper(name), Line{di.lines++, idxBytes.size(), kIdxLength - 2});
+            idxBytes += idxEntry + "\r\n";
         }
-        s.put(kind.base + ".IDX", std::move(idx));
-        s.put(kind.base + ".DAT", std::move(dat));
+        std::string& datBytes = s.edit(datName);
+        overwrite(datBytes, 0, datHeader);
+        datBytes += record + "\r\n";
+        if (!entry.line && !listed) {
+            if (hasList) {
+                Derived& dl = nameLines(s, lstName, false);
+                std::string& lst = s.edit(lstName);
+                appendLine(lst, name);
+                dl.first.emplace(upper(name), Line{dl.lines++, lst.size() - name.size() - 2, name.size()});
+            } else {
+                s.put(lstName, name + "\r\n");
+            }
+        }
         return 0;
     });
 }

@@ -4,38 +4,66 @@
 
 namespace marlbank::detail {
 
-namespace {
-
-struct Line {
-    size_t offset, length;
-};
-
-// Lines end with CR LF, LF or a lone CR; a final line end opens no line.
 std::vector<Line> splitLines(const std::string& b)
 {
     std::vector<Line> lines;
     size_t start = 0;
     for (size_t i = 0; i < b.size(); ++i) {
         if (b[i] == '\r' || b[i] == '\n') {
-            lines.push_back({start, i - start});
+            lines.push_back({lines.size(), start, i - start});
             if (b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < b.size())
-        lines.push_back({start, b.size() - start});
+        lines.push_back({lines.size(), start, b.size() - start});
     return lines;
 }
 
+Derived& nameLines(Store& s, const std::string& file, bool header)
+{
+    Derived& d = s.derived(file);
+    if (d.names)
+        return d;
+    const std::string& b = s.read(file);
+    const auto lines = splitLines(b);
+    d.first.reserve(lines.size());
+    for (size_t k = header ? 1 : 0; k < lines.size(); ++k) {
+        const std::string key = nameKey(std::string_view(b).substr(lines[k].offset, std::min(lines[k].length, kNameWidth)));
+        if (!key.empty())
+            d.first.emplace(key, lines[k]);
+    }
+    d.lines = lines.size();
+    d.names = true;
+    return d;
+}
+
+bool wholeEntries(Store& s, const std::string& file)
+{
+    Derived& d = s.derived(file);
+    if (d.checked)
+        return d.whole;
+    const std::string& idx = s.read(file);
+    bool whole = idx.size() % kIdxLength == 0;
+    for (size_t at = 0; whole && at < idx.size(); at += kIdxLength)
+        whole = std::string_view(idx).substr(at, kIdxLength - 2).find_first_of("\r\n") == std::string_view::npos &&
+                idx.compare(at + kIdxLength - 2, 2, "\r\n") == 0;
+    d.checked = true;
+    d.whole = whole;
+    return whole;
+}
+
+namespace {
+
+// The count is in the first line's columns 6 to 11; only that line is read.
 int32_t readCount(Store& s, const std::string& name)
 {
     const std::string& b = s.read(name);
-    const auto lines = splitLines(b);
-    if (lines.empty())
+    if (b.empty())
         raise(ErrInputPastEnd);
-    const std::string head = b.substr(lines[0].offset, lines[0].length);
-    return valLong(head.size() > 5 ? std::string_view(head).substr(5, 6) : std::string_view());
+    const std::string_view head = std::string_view(b).substr(0, b.find_first_of("\r\n"));
+    return valLong(head.size() > 5 ? head.substr(5, 6) : std::string_view());
 }
 
 Field f(double DBRecord::*m, size_t column, size_t width, const char* mask, size_t align = 0)
@@ -95,21 +123,21 @@ int32_t GetRefCount(Store& s, const std::string& fileName) { return readCount(s,
 // was never stored whole, so it is never found.
 bool FindInList(Store& s, const std::string& base, const std::string& name)
 {
-    const std::string& b = s.read(base + ".LST");
+    const std::string file = base + ".LST";
+    s.read(file);
     const std::string key = nameKey(name);
     if (key.empty() || key.size() > kNameWidth)
         return false;
-    for (const auto& l : splitLines(b))
-        if (nameKey(std::string_view(b).substr(l.offset, std::min(l.length, kNameWidth))) == key)
-            return true;
-    return false;
+    return nameLines(s, file, false).first.count(key) != 0;
 }
 
 std::vector<std::string> ReadList(Store& s, const std::string& base)
 {
     const std::string& b = s.read(base + ".LST");
     std::vector<std::string> names;
-    for (const auto& l : splitLines(b))
+    const auto lines = splitLines(b);
+    names.reserve(lines.size());
+    for (const auto& l : lines)
         names.push_back(trim(std::string_view(b).substr(l.offset, l.length)));
     return names;
 }
@@ -117,19 +145,19 @@ std::vector<std::string> ReadList(Store& s, const std::string& base)
 // The header is line 1 and never an entry: the search starts at line 2.
 Lookup FindIndex(Store& s, const std::string& base, const std::string& name)
 {
-    const std::string& b = s.read(base + ".IDX");
+    const std::string file = base + ".IDX";
+    const std::string& b = s.read(file);
     const std::string key = nameKey(name);
     if (key.empty() || key.size() > kNameWidth)
         return {};
-    const auto lines = splitLines(b);
-    for (size_t k = 1; k < lines.size(); ++k) {
-        const std::string_view text = std::string_view(b).substr(lines[k].offset, lines[k].length);
-        if (nameKey(text.substr(0, std::min(text.size(), kNameWidth))) == key) {
-            const int32_t record = valLong(text.size() > 8 ? text.substr(8, 8) : std::string_view());
-            return {long(k + 1), record, lines[k].offset, lines[k].length};
-        }
-    }
-    return {};
+    const auto& first = nameLines(s, file, true).first;
+    const auto it = first.find(key);
+    if (it == first.end())
+        return {};
+    const Line& l = it->second;
+    const std::string_view text = std::string_view(b).substr(l.offset, l.length);
+    const int32_t record = valLong(text.size() > 8 ? text.substr(8, 8) : std::string_view());
+    return {long(l.number + 1), record, l.offset, l.length};
 }
 
 // Each record's PrevRecord must lie below its own index, so a damaged chain

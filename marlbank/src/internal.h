@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace marlbank::detail {
@@ -75,6 +76,24 @@ constexpr size_t kIdxLength = 16;
 constexpr int32_t kCountLimit = 100000;   // the header's count field reads 5 digits
 
 // ---- a folder's files during one operation ---------------------------------
+
+// A line of a file: where it starts and its length without the line end.
+struct Line {
+    size_t number = 0;   // from 0
+    size_t offset = 0, length = 0;
+};
+
+// What the searches derive from a file's bytes once per operation (or unit)
+// instead of once per name: the first line of each name (a list from its
+// first line, an index from its second), and whether an index is made of
+// whole 16-byte entries. Kept until the bytes are replaced.
+struct Derived {
+    bool names = false;
+    std::unordered_map<std::string, Line> first;   // name key -> its first line
+    size_t lines = 0;
+    bool checked = false, whole = false;
+};
+
 class Store {
 public:
     // Locks the folder (exclusively for writing, shared for reading) and
@@ -93,6 +112,11 @@ public:
     bool exists(const std::string& name);
     // Replaces the file's bytes in this operation (creating it when missing).
     void put(const std::string& name, std::string bytes);
+    // The bytes of a file read before, to change in place (an append costs
+    // the record, not the file); the caller keeps `derived` in step.
+    std::string& edit(const std::string& name);
+    // What the searches derived from the file (read before) so far.
+    Derived& derived(const std::string& name);
 
     // Puts every changed file in place as one; afterwards the store is empty.
     void commit();
@@ -105,6 +129,7 @@ private:
         bool present = false;
         bool changed = false;
         std::string bytes;
+        Derived derived;
     };
     File& load(const std::string& name);
     std::string resolve(const std::string& name) const;
@@ -118,6 +143,15 @@ private:
 };
 
 // ---- the file routines --------------------------------------------------
+// Lines end with CR LF, LF or a lone CR; a final line end opens no line.
+std::vector<Line> splitLines(const std::string& b);
+// The file's names by their first line, built on first use; `header`: the
+// first line is a header, never a name.
+Derived& nameLines(Store& s, const std::string& file, bool header);
+// An index is searched line by line and rewritten by 16-byte entry: the two
+// agree only while every entry is a whole line of 14 characters.
+bool wholeEntries(Store& s, const std::string& file);
+
 struct Lookup {
     long line = 0;          // line number of the entry, 0 when not found
     int32_t record = 0;     // the point's newest record

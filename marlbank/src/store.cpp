@@ -360,6 +360,22 @@ void Store::put(const std::string& name, std::string bytes)
     f.bytes = std::move(bytes);
     f.present = true;
     f.changed = true;
+    f.derived = {};
+}
+
+std::string& Store::edit(const std::string& name)
+{
+    File& f = load(name);
+    if (!f.present)
+        raise(ErrFileNotFound);
+    f.changed = true;
+    return f.bytes;
+}
+
+Derived& Store::derived(const std::string& name)
+{
+    read(name);
+    return load(name).derived;
 }
 
 void Store::discard() { files_.clear(); }

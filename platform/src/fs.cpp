@@ -470,10 +470,29 @@ std::string readFile(const std::string& path)
     int fd = ::open(n.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         detail::raiseFor(errno, n);
+    // Read straight into the result, sized by the file's length (one more
+    // byte shows the end without a second pass): a large file is neither
+    // copied through a small buffer nor moved each time the string grows.
     std::string out;
-    char buf[65536];
+    struct stat st{};
+    size_t room = ::fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) + 1 : 65536;
+    size_t used = 0;
+    try {
+        out.resize(room);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     for (;;) {
-        ssize_t r = ::read(fd, buf, sizeof buf);
+        if (used == out.size()) {
+            try {
+                out.resize(out.size() * 2);
+            } catch (...) {
+                ::close(fd);
+                throw;
+            }
+        }
+        ssize_t r = ::read(fd, out.data() + used, out.size() - used);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -483,9 +502,10 @@ std::string readFile(const std::string& path)
         }
         if (r == 0)
             break;
-        out.append(buf, size_t(r));
+        used += size_t(r);
     }
     ::close(fd);
+    out.resize(used);
     return out;
 }
 

@@ -68,12 +68,17 @@ bool TextReader::eof() const
 
 std::string TextReader::lineInput()
 {
+    return std::string(lineView());
+}
+
+std::string_view TextReader::lineView()
+{
     if (eof())
         throw RtError(ErrInputPastEnd);
-    size_t j = pos_;
-    while (j < data_.size() && data_[j] != '\r' && data_[j] != '\n')
-        ++j;
-    std::string line = data_.substr(pos_, j - pos_);
+    size_t j = data_.find_first_of("\r\n", pos_);
+    if (j == std::string::npos)
+        j = data_.size();
+    const std::string_view line = std::string_view(data_).substr(pos_, j - pos_);
     if (j < data_.size() && data_[j] == '\r' && j + 1 < data_.size() && data_[j + 1] == '\n')
         j += 2;
     else if (j < data_.size())

@@ -38,7 +38,7 @@ public:
     }
     void take()
     {
-        raw = in_.lineInput();
+        raw.assign(in_.lineView());   // keeps raw's storage from line to line
         count = Tokenize(fields, raw);
     }
     // Field k (from 1); "" when the line has fewer.
@@ -139,11 +139,14 @@ void ReadEllipses(Listing& in, OutputResults& r)
 // deviation of its height.
 void ReadHeightDeviations(Listing& in, OutputResults& r)
 {
+    std::map<std::string, std::vector<OutputPoint*>> byName;
+    for (auto& p : r.Points)
+        byName[p.Name].push_back(&p);
     for (;;) {
         if (in.count >= 1)
-            for (auto& p : r.Points)
-                if (p.Name == in.field(1))
-                    p.SigZ = in.value(2);
+            if (const auto found = byName.find(in.field(1)); found != byName.end())
+                for (OutputPoint* p : found->second)
+                    p->SigZ = in.value(2);
         if (in.atEnd())
             return;
         in.take();

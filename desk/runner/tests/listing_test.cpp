@@ -76,6 +76,13 @@ std::vector<Case> cases()
                                kPass + kEmpty + rows("height differences residuals", {{"H1", "H2"}}) +
                                f("Standard deviations (sigma a posteriori%9.3lf)", 1.0) +
                                f("%s%15.6lf", "H1", 0.0012) + f("%s%15.6lf", "H2", 0.0034);
+    // Two points of one name, a deviation of a name no point has, and a
+    // name's second deviation line.
+    const std::string levelsTwice = heading() + f("%s%22.6lf", "H1", 10.5) + f("%s%22.6lf", "H1", 11.0) +
+                                    f("%s%22.6lf", "H2", -3.25) + kEmpty + kPass + kEmpty +
+                                    f("Standard deviations (sigma a posteriori%9.3lf)", 1.0) +
+                                    f("%s%15.6lf", "H1", 0.0012) + f("%s%15.6lf", "X9", 0.5) +
+                                    f("%s%15.6lf", "H2", 0.0034) + f("%s%15.6lf", "H1", 0.0015);
     const std::string simple = heading() + point3("P1", 1, 2, 3) + point3("P2", 4, 5, 6) + kEmpty + kPass + kEmpty +
                                rows("distance residuals", {{"P1", "P2"}}) +
                                rows("height difference residuals", {{"P1", "P2"}, {"P2", "P1"}}) +
@@ -99,6 +106,11 @@ std::vector<Case> cases()
         {"1-D to its last deviation", levels, true, 1, {},
          {{"H1", v({0, 0, 10.5, 0, 0, 0, 0, 0, 0.0012})}, {"H2", v({0, 0, -3.25, 0, 0, 0, 0, 0, 0.0034})}},
          {0, 0, 0, 1}},
+        {"1-D: every point of a name takes its last deviation", levelsTwice, true, 1, {},
+         {{"H1", v({0, 0, 10.5, 0, 0, 0, 0, 0, 0.0015})},
+          {"H1", v({0, 0, 11.0, 0, 0, 0, 0, 0, 0.0015})},
+          {"H2", v({0, 0, -3.25, 0, 0, 0, 0, 0, 0.0034})}},
+         {0, 0, 0, 0}},
         {"2-D: orientation is no height", planar, true, 1, {},
          {{"T1", v({500, 600, 0, 0, 0, 0, 0.001, 0.002, 0, 12.5, 0.003, 0.001})},
           {"Q1", v({510.5, 620.25, 0, 0, 0, 0, 0.004, 0.005, 0, 101.0, 0.006, 0.0035})}},

@@ -441,3 +441,76 @@ TEST(QuillobsReader, StationRotationsCaseAndHeaderValues)
     EXPECT_EQ(l.Angles[0].Target, "X9");
     EXPECT_EQ(fixed, std::vector<std::string>{"NOBODY 1 2 3 0 0 0"});
 }
+
+namespace {
+
+// An input file as the input builder writes it: `points` targets in a strip,
+// the first `sighted` of them sighted from their stations with direction,
+// zenith angle and distance, so every sight is a total-station observation.
+std::vector<std::string> stripInput(int stations, int points, int sighted)
+{
+    char b[160];
+    std::vector<std::string> l(kNetInp.begin(), kNetInp.begin() + 8);
+    l.push_back("Theodolite Stations");
+    for (int s = 0; s < stations; ++s) {
+        std::snprintf(b, sizeof b, "%-9s%14.5f %14.5f %14.5f", ("S" + std::to_string(s)).c_str(), 10.0 * s, 0.0, 1.5);
+        l.insert(l.end(), {b, "                1.00E+03       1.00E+03       1.00E+03"});
+    }
+    l.push_back("END");
+    l.push_back("Object Points");
+    for (int p = 0; p < points; ++p)
+        l.insert(l.end(), {"T" + std::to_string(p), ""});
+    l.insert(l.end(), {"END", "Distances "});
+    const int per = (sighted + stations - 1) / stations;
+    for (int p = 0; p < sighted; ++p) {
+        std::snprintf(b, sizeof b, "%-10s%-10s%13.5f%10.5f", ("S" + std::to_string(p / per)).c_str(),
+                      ("T" + std::to_string(p)).c_str(), 3.0 + (p % 7) * 0.125, 0.001);
+        l.push_back(b);
+    }
+    l.insert(l.end(), {"END", "Height differences", "END", "Observations"});
+    for (int p = 0; p < sighted; ++p) {
+        std::snprintf(b, sizeof b, "%-10s%-10s%9.5f  %9.5f %7.5f%8.5f", ("S" + std::to_string(p / per)).c_str(),
+                      ("T" + std::to_string(p)).c_str(), (p % 400) * 0.99, 100.0 + (p % 11) * 0.01, 0.0003, 0.0004);
+        l.push_back(b);
+    }
+    l.insert(l.end(), {"END", "Control Information", "Fixed Coordinates", "END", "Relative error point pairs", "END"});
+    return l;
+}
+
+} // namespace
+
+// The lists were once capped at 32,767 records, a limit of old list
+// controls that no file carries: a file of more opens whole, and saved
+// without an edit it keeps every line but the date.
+TEST_F(QuillobsTest, AFileOfMoreThan32767RecordsOpensWholeAndSavesBackUnchanged)
+{
+    const int points = 33000, sighted = 2000;
+    std::vector<std::string> inp = stripInput(40, points, sighted);
+    write("BIG.INP", inp);
+    frmquillobsState form;
+    form.SaveDate = "01/02/2027";
+    ui.script = {"Yes"};   // a master is written
+    form.Form_Load(Folder + "BIG.INP");
+    ASSERT_TRUE(form.loaded);
+    ASSERT_EQ(form.lists.Points.size(), size_t(points));
+    ASSERT_EQ(form.lists.Totals.size(), size_t(sighted));
+    EXPECT_EQ(form.lists.Stations.size(), 40u);
+    // A sighted target is counted once for each of the three parts.
+    const PointEntry& last = form.lists.Points[sighted - 1];
+    EXPECT_EQ(last.CountH + last.CountZ + last.CountS, 3);
+    EXPECT_EQ(form.lists.Points[sighted].CountS, 0);
+
+    ui.script = {"Yes", "OK"};
+    ASSERT_TRUE(form.cmdSave_Click());
+    inp[4] = "     DATE = 01/02/2027";
+    EXPECT_TRUE(read("BIG.INP") == crlf(inp));
+
+    // Opened again with its master, nothing is switched off.
+    frmquillobsState again;
+    again.Form_Load(Folder + "BIG.INP");
+    ASSERT_TRUE(again.loaded);
+    EXPECT_EQ(again.lists.Points.size(), size_t(points));
+    EXPECT_EQ(again.lists.Totals.size(), size_t(sighted));
+    EXPECT_TRUE(std::all_of(again.lists.Totals.begin(), again.lists.Totals.end(),
+                            [](const TotalEntry& e) { return e.HOn && e.ZOn && e.SOn && e.StationOn && e.TargetOn; }));
+}

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -25,6 +26,8 @@ public:
 
     bool eof() const;                 // true when no byte is left
     std::string lineInput();          // raises 62 when read at end of file
+    // The same line without a copy; valid while the reader lives.
+    std::string_view lineView();
     int lineNumber() const { return line_; }   // lines read so far
 
 private:

@@ -2,6 +2,7 @@
 
 #include "runnames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -443,25 +444,33 @@ std::vector<std::string> readTextLines(const std::string& path)
     std::ifstream f(path, std::ios::binary);
     if (!f)
         throw ReadError(path, 0, "a file that can be opened for reading", {});
-    std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    // Some editors put a UTF-8 byte-order mark before the first line.
-    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        data.erase(0, 3);
-    std::vector<std::string> lines;
-    std::string cur;
-    for (size_t i = 0; i < data.size(); ++i) {
-        char c = data[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(cur);
-            cur.clear();
-            if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
-                ++i;
-        } else {
-            cur += c;
-        }
+    // One read into one buffer the file's size; what a writer adds meanwhile
+    // is read on to the end.
+    std::string data;
+    f.seekg(0, std::ios::end);
+    const std::streamoff size = f.tellg();
+    f.seekg(0, std::ios::beg);
+    if (size > 0) {
+        data.resize(static_cast<size_t>(size));
+        f.read(data.data(), size);
+        data.resize(static_cast<size_t>(f.gcount()));
     }
-    if (!cur.empty())
-        lines.push_back(cur);
+    f.clear();
+    data.append(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    // Some editors put a UTF-8 byte-order mark before the first line.
+    const size_t begin = data.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(std::count(data.begin() + static_cast<std::ptrdiff_t>(begin), data.end(), '\n')) + 1);
+    size_t start = begin;
+    while (start < data.size()) {
+        size_t end = data.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.emplace_back(data, start, data.size() - start);
+            break;
+        }
+        lines.emplace_back(data, start, end - start);
+        start = end + (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n' ? 2 : 1);
+    }
     return lines;
 }
 

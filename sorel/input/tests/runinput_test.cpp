@@ -372,3 +372,75 @@ TEST(input_OddFiles, FolderAndPipeAreRefusedAtOnce)
     }
     std::filesystem::remove_all(dir);
 }
+
+namespace {
+
+// Lines split one character at a time: CR LF, LF or a lone CR end a line, a
+// final line end opens no line, a leading UTF-8 mark is dropped.
+std::vector<std::string> splitByCharacter(std::string data)
+{
+    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        data.erase(0, 3);
+    std::vector<std::string> lines;
+    std::string cur;
+    for (size_t i = 0; i < data.size(); ++i) {
+        const char c = data[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+            if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
+                ++i;
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty())
+        lines.push_back(cur);
+    return lines;
+}
+
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+TEST(input_ReadTextLines, LineEndsMarksAndOddBytesGiveTheCharacterReadersLines)
+{
+    const std::string dir = scratchFolder();
+    const std::string cases[] = {
+        "",
+        "\r\n",
+        "one",
+        "one\r\ntwo\r\n",
+        "one\ntwo\rthree\r\n\r\nfive",
+        "\r\r\n\n\r",
+        "end on a lone CR\r",
+        "\xEF\xBB\xBF",
+        "\xEF\xBB\xBF\r\nafter the mark",
+        "\xEF\xBB",
+        std::string("nul\0inside\r\n\0", 14),
+        std::string(70000, 'x') + "\r\n" + std::string(3, 'y'),
+    };
+    int k = 0;
+    for (const auto& bytes : cases) {
+        const std::string path = dir + "/case" + std::to_string(k++) + ".INP";
+        std::ofstream(path, std::ios::binary) << bytes;
+        EXPECT_EQ(readTextLines(path), splitByCharacter(bytes)) << path;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(input_ReadTextLines, FixturesAndFuzzCorpusGiveTheCharacterReadersLines)
+{
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const fs::path folder : {fs::path(KALMOR_TEST_DATA), fs::path(KALMOR_TEST_DATA) / "../../../../fuzz/runinput/corpus"})
+        for (const auto& e : fs::directory_iterator(folder)) {
+            ++files;
+            EXPECT_EQ(readTextLines(e.path().string()), splitByCharacter(bytesOf(e.path().string()))) << e.path();
+        }
+    EXPECT_GE(files, 6);
+}

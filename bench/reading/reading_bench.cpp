@@ -1,0 +1,158 @@
+// bench_reading FILE...: times the text readers on each file, processor time
+// (user + system) and wall time:
+//   readFile      the whole file into memory (plat::readFile)
+//   lines+fields  TextReader line by line, each line split by Tokenize
+//   readTextLines the run input's line reader
+//   .INP files:   sorel_start (reading and checking the run input with its
+//                 .PAR), in a child process so its memory is its own; and
+//                 the input editor's loading (reading the file, matching
+//                 the selections) and the lines a save writes
+//   .OUT files:   the runner's listing reader (ReadOutputFile) with statistics
+#include "basGeneral.h"
+#include "basquillobs.h"
+#include "runResults.h"
+#include "runinput.h"
+#include "sorel.h"
+
+#include "kalmor/fs.h"
+#include "kalmor/textfile.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Times {
+    double cpu, wall;
+};
+
+Times measure(const std::function<void()>& f)
+{
+    timespec c0{}, c1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+    return {double(c1.tv_sec - c0.tv_sec) + double(c1.tv_nsec - c0.tv_nsec) * 1e-9, wall};
+}
+
+void show(const char* what, Times t, double mb, const std::string& note = {})
+{
+    std::printf("  %-14s %8.3f s (wall %7.3f s) %8.1f MB/s %s\n", what, t.cpu, t.wall, t.cpu > 0 ? mb / t.cpu : 0.0,
+                note.c_str());
+}
+
+bool endsWith(const std::string& s, const char* tail)
+{
+    const std::string t = tail;
+    if (s.size() < t.size())
+        return false;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(s[s.size() - t.size() + i])) != t[i])
+            return false;
+    return true;
+}
+
+// sorel_start in a child: its processor time, wall time and peak memory.
+void startInChild(const std::string& path, double mb)
+{
+    std::fflush(stdout);
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!std::freopen("/dev/null", "w", stdout))
+            _exit(3);
+        std::string p = path;
+        const int code = sorel_start(p.data());
+        if (code == 0)
+            sorel_stop();
+        _exit(code == 0 ? 0 : 1);
+    }
+    int status = 0;
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    char note[96];
+    std::snprintf(note, sizeof note, "peak %.1f MB%s", double(ru.ru_maxrss) / 1024.0,
+                  WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : " (failed)");
+    show("sorel_start", {seconds(ru.ru_utime) + seconds(ru.ru_stime), wall}, mb, note);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_reading FILE...\n");
+        return 2;
+    }
+    for (int a = 1; a < argc; ++a) {
+        const std::string path = argv[a];
+        // The run driver's child is forked before this process has touched
+        // much memory, so it is measured as a program of its own would be.
+        std::error_code ec;
+        const double mb = double(std::filesystem::file_size(path, ec)) / 1e6;
+        std::printf("%s: %.1f MB\n", path.c_str(), mb);
+        if (endsWith(path, ".INP"))
+            startInChild(path, mb);
+        size_t bytes = 0;
+        const Times whole = measure([&] { bytes = plat::readFile(path).size(); });
+        show("readFile", whole, mb, std::to_string(bytes) + " bytes");
+        size_t fields = 0, lines = 0;
+        const Times split = measure([&] {
+            plat::TextReader in(path);
+            std::vector<std::string> t;
+            std::string line;
+            while (!in.eof()) {
+                line.assign(in.lineView());
+                fields += size_t(Tokenize(t, line));
+                ++lines;
+            }
+        });
+        show("lines+fields", split, mb, std::to_string(lines) + " lines, " + std::to_string(fields) + " fields");
+        size_t n = 0;
+        const Times text = measure([&] { n = runinput::readTextLines(path).size(); });
+        show("readTextLines", text, mb, std::to_string(n) + " lines");
+        if (endsWith(path, ".INP")) {
+            const size_t cut = path.find_last_of('/');
+            const std::string folder = cut == std::string::npos ? "./" : path.substr(0, cut + 1);
+            const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+            quillobs::Lists lists;
+            std::vector<std::string> fixed;
+            std::string project, task;
+            const Times open = measure([&] {
+                quillobs::ReadInputFile(folder, name, project, task, lists, &fixed);
+                quillobs::SyncSelections(lists);
+            });
+            size_t records = lists.Stations.size() + lists.Points.size() + lists.Trackers.size() +
+                             lists.Totals.size() + lists.Angles.size() + lists.Distances.size() + lists.Heights.size();
+            show("editor open", open, mb, std::to_string(records) + " records");
+            size_t written = 0;
+            const Times save = measure(
+                [&] { written = quillobs::InputFileLines(project, task, lists, fixed, "01/02/2027").size(); });
+            show("editor lines", save, mb, std::to_string(written) + " lines");
+        }
+        if (endsWith(path, ".OUT")) {
+            const size_t cut = path.find_last_of('/');
+            const std::string folder = cut == std::string::npos ? "./" : path.substr(0, cut + 1);
+            const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+            desk::OutputResults r;
+            int code = 0;
+            const Times listing = measure([&] { code = desk::ReadOutputFile(folder, name, r, true); });
+            show("ReadOutputFile", listing, mb,
+                 "result " + std::to_string(code) + ", " + std::to_string(r.Points.size()) + " points");
+        }
+    }
+    return 0;
+}
