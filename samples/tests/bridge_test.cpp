@@ -14,10 +14,10 @@
 
 #include "kalmor/testsupport.h"
 
-#include <cmath>
-#include <cstdio>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -38,8 +38,8 @@ const TruePoint kControls[] = {{"C1", 1000.000, 2000.000, 101.250},
                                {"C2", 1048.500, 1996.200, 100.870},
                                {"C3", 1052.300, 2041.800, 103.420},
                                {"C4", 996.800, 2045.600, 102.150}};
-const TruePoint kTargets[] = {{"P1", 1015.230, 2021.450, 98.640}, {"P2", 1021.870, 2024.120, 98.655},
-                              {"P3", 1028.440, 2026.980, 98.610}, {"P4", 1016.120, 2022.310, 104.980},
+const TruePoint kTargets[] = {{"P1", 1015.230, 2021.450, 98.640},  {"P2", 1021.870, 2024.120, 98.655},
+                              {"P3", 1028.440, 2026.980, 98.610},  {"P4", 1016.120, 2022.310, 104.980},
                               {"P5", 1022.760, 2025.020, 105.020}, {"P6", 1029.330, 2027.860, 104.960}};
 const TruePoint kStations[] = {{"ST1", 1010.000, 1985.000, 100.400},
                                {"ST2", 1040.000, 1987.000, 100.600},
@@ -62,8 +62,8 @@ Coordinates finalResults(const std::string& listing)
     std::istringstream rows(listing.substr(at));
     std::string line, station;
     std::getline(rows, line);
-    while (std::getline(rows, line) && line.find("test on the estimated") == std::string::npos &&
-           line.find("residuals") == std::string::npos) {
+    while (std::getline(rows, line) && line.find("test on the estimated") == std::string::npos
+           && line.find("residuals") == std::string::npos) {
         std::istringstream t(line);
         std::string first;
         if (!(t >> first))
@@ -169,7 +169,7 @@ protected:
     std::string build()
     {
         fs::create_directories(nativeOf(kAdjust));
-        gTreeModelCount = GetExistingTree(gTreeModel);   // as the home menu scans it
+        gTreeModelCount = GetExistingTree(gTreeModel); // as the home menu scans it
         desk::InputForm::Hooks hooks;
         hooks.chooseFolder = [](const std::string&, const std::string&) { return kAdjust; };
         desk::InputForm form(hooks);
@@ -245,7 +245,8 @@ protected:
                     ++checked;
                 }
             EXPECT_EQ(found.size(), checked);
-            EXPECT_NE(listing.find("Pass the one-tailed test on the estimated variance factor"), std::string::npos);
+            EXPECT_NE(listing.find("Pass the one-tailed test on the estimated variance factor"),
+                      std::string::npos);
             if (method == 1)
                 EXPECT_NE(listing.find("Pass the two-tailed test on the estimated variance factor"),
                           std::string::npos);
@@ -311,7 +312,8 @@ TEST_F(SampleSurvey, FieldFilesReduceToShortNamesAndAdjustToTheTrueCoordinates)
 
     // The sample's ready input is the one its field files give.
     EXPECT_EQ(withoutDate(slurp(nativeOf(kReady + "NET.INP"))), withoutDate(slurp(nativeOf(input))));
-    EXPECT_EQ(withoutDate(slurp(nativeOf(kReady + "NET.ORG"))), withoutDate(slurp(nativeOf(kAdjust + "NET.ORG"))));
+    EXPECT_EQ(withoutDate(slurp(nativeOf(kReady + "NET.ORG"))),
+              withoutDate(slurp(nativeOf(kAdjust + "NET.ORG"))));
 }
 
 TEST_F(SampleSurvey, ReadyInputAdjustsToTheTrueCoordinates)
