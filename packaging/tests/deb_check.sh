@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # deb_check.sh PACKAGE.deb: lists the package, validates its desktop entry,
-# unpacks it into a scratch folder and starts the main program from there.
+# unpacks it into a scratch folder, compares its sample tree with the
+# repository's and starts the main program from there: a first start names
+# the sample, and the sample laid out reaches the home menu.
 set -euo pipefail
 deb=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -9,7 +11,9 @@ trap 'rm -rf "$work"' EXIT
 dpkg-deb -c "$deb" >"$work/list.txt"
 for f in ./usr/bin/kalmor ./usr/share/applications/kalmor.desktop \
          ./usr/share/icons/hicolor/scalable/apps/kalmor.svg ./usr/share/icons/hicolor/256x256/apps/kalmor.png \
-         ./usr/lib/kalmor/KalmorDesk ./usr/lib/kalmor/system/kd_main.ini ./usr/lib/kalmor/Programs/; do
+         ./usr/lib/kalmor/KalmorDesk ./usr/lib/kalmor/system/kd_main.ini ./usr/lib/kalmor/Programs/ \
+         ./usr/lib/kalmor/samples/install.sh ./usr/lib/kalmor/samples/README.md \
+         ./usr/lib/kalmor/samples/tree/drive-d/KALMOR/DOWNLOAD/TRK1.LTD; do
   grep -q " $f\$" "$work/list.txt" || { echo "$deb does not hold $f" >&2; exit 1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -19,5 +23,8 @@ done
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/kalmor.desktop"
 bash "$here/check_rpaths.sh" "$work/root/usr"
+diff -r "$here/../../samples/tree" "$work/root/usr/lib/kalmor/samples/tree" >&2 ||
+  { echo "$deb: its sample tree differs from the repository's" >&2; exit 1; }
+bash "$here/first_start.sh" "$work/root/usr/lib/kalmor"
 bash "$here/start_home.sh" "$work/root/usr/lib/kalmor"
 echo "$deb: package checked"

@@ -12,7 +12,8 @@ p="$work/moved"
 for f in bin/kalmor share/applications/kalmor.desktop \
          share/icons/hicolor/scalable/apps/kalmor.svg share/icons/hicolor/48x48/apps/kalmor.png \
          lib/kalmor/KalmorDesk lib/kalmor/system/kd_main.ini lib/kalmor/graphics/kalmor.png \
-         lib/kalmor/help/index.html; do
+         lib/kalmor/help/index.html lib/kalmor/samples/install.sh lib/kalmor/samples/README.md \
+         lib/kalmor/samples/tree/drive-d/KALMOR/DOWNLOAD/ST1.DIR; do
   [ -e "$p/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
 for d in Programs Zemo samples/temp; do
@@ -24,4 +25,5 @@ if find "$p" -name 'libinput.so*' | grep -q .; then
 fi
 desktop-file-validate "$p/share/applications/kalmor.desktop"
 bash "$here/check_rpaths.sh" "$p"
+bash "$here/first_start.sh" "$p/lib/kalmor"
 bash "$here/start_home.sh" "$p/lib/kalmor"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # start_home.sh PROGRAM_FOLDER: starts PROGRAM_FOLDER/KalmorDesk offscreen on
-# a fresh sample data tree and checks that it reaches its home menu with the
-# suite's icon and the sample's ten buttons.
+# a fresh sample data tree, laid out by the folder's own samples/install.sh,
+# and checks that it reaches its home menu with the suite's icon and the
+# sample's ten buttons.
 set -euo pipefail
 folder=$1
-repo=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-bash "$repo/samples/install.sh" "$work/sample"
+bash "$folder/samples/install.sh" "$work/sample"
+[ -f "$work/sample/drive-d/KALMOR/DOWNLOAD/TRK1.LTD" ] || { echo "the sample of $folder has no field files" >&2; exit 1; }
 export KALMOR_WINDIR="$work/sample/windows"
 export KALMOR_HOME_REPORT="$work/home.txt"
 export QT_QPA_PLATFORM=offscreen

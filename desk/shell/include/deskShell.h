@@ -60,6 +60,18 @@ StartResult Main(const StartupForms& forms, std::unique_ptr<plat::SingleInstance
 // The name of the single-instance lock.
 inline const char* kInstanceName = "KalmorDesk";
 
+// ---- the sample ----------------------------------------------------------
+
+// The one sentence a start shows while no survey exists (the init folder
+// holds no path file *.PTH): where the program folder keeps the sample tree
+// and how to lay it out and start on it. "" once a survey exists or when the
+// program folder ships no sample. Native paths; `initFolder` "" when none is set.
+std::string SampleHint(const std::string& programFolder, const std::string& initFolder);
+inline const char* kSampleHintTitle = "Sample Data";
+// The hint for the init folder of kd_kalmor.ini and this program folder, as
+// a box when there is one.
+void ShowSampleHint();
+
 // ---- frmInit: folder-structure set-up ------------------------------------
 
 // The drives the set-up offers: mapped drives whose folder exists and can

@@ -109,6 +109,8 @@ StartResult Main(const StartupForms& forms, std::unique_ptr<plat::SingleInstance
     }
 
     if (!InitializeGolbals()) {
+        // No usable folders: a first start, perhaps, so say where the sample is.
+        Step(source, [] { ShowSampleHint(); });
         if (forms.showInit)
             forms.showInit();
     } else {
