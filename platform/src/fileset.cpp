@@ -192,7 +192,9 @@ void recover(const std::string& dir)
     bool removed = false;
     for (const auto& n : entries(dir))
         if (n.rfind(kPrefix, 0) == 0) {
-            unlinkStep(dir + "/" + n);
+            // A leftover that cannot go does no harm: it is never installed.
+            step("unlink " + dir + "/" + n);
+            ::unlink((dir + "/" + n).c_str());
             removed = true;
         }
     if (removed)
