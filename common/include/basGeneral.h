@@ -7,8 +7,15 @@
 #include <string>
 #include <vector>
 
-void WriteINI(const std::string& file, const std::string& section, const std::string& key,
+#include "kalmor/ini.h"
+
+// False when the file could not be written: a caller that tells the user a
+// value was saved looks at it.
+bool WriteINI(const std::string& file, const std::string& section, const std::string& key,
               const std::string& value);
+// Every key in one rewrite of the file, so that all land or none does.
+// `error` receives the run-time error's number of a failed write.
+bool WriteINIKeys(const std::string& file, const std::vector<plat::IniValue>& values, int* error = nullptr);
 std::string ReadINI(const std::string& file, const std::string& section, const std::string& key);
 
 // Appends "\" to the caller's variable when missing (callers rely on it).

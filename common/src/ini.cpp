@@ -3,12 +3,15 @@
 
 #include "kalmor/ini.h"
 
-void WriteINI(const std::string& file, const std::string& section, const std::string& key,
+bool WriteINI(const std::string& file, const std::string& section, const std::string& key,
               const std::string& value)
 {
-    // A failed write is not reported: callers look at nothing but the value
-    // they read back later.
-    plat::iniWrite(file, section, key, value);
+    return plat::iniWrite(file, section, key, value);
+}
+
+bool WriteINIKeys(const std::string& file, const std::vector<plat::IniValue>& values, int* error)
+{
+    return plat::iniWriteAll(file, values, error);
 }
 
 std::string ReadINI(const std::string& file, const std::string& section, const std::string& key)

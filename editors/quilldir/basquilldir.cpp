@@ -136,8 +136,16 @@ bool frmKalmorState::cmdOK_Click()
     }
     std::string folder, name;
     splitEditor(txtEditor, folder, name);
-    WriteINI(kIni, kEditor, "Name", name);
-    WriteINI(kIni, kEditor, "Path", folder);
+    int error = 0;
+    auto notSaved = [&] {
+        plat::ui().msgBox("Error " + std::to_string(error) + ": " + plat::errorDescription(error) + " writing " +
+                              plat::iniPath(kIni) + ".  The settings were not saved.",
+                          "Settings Not Saved", plat::Buttons::OK, plat::Icon::Exclamation);
+        return false;
+    };
+    // The editor is kept even when a folder question is cancelled below.
+    if (!WriteINIKeys(kIni, {{kEditor, "Name", name}, {kEditor, "Path", folder}}, &error))
+        return notSaved();
     for (size_t i = 0; i < kSettings.size(); ++i) {
         if (!folderMissing(txtPath[i]))
             continue;
@@ -151,8 +159,12 @@ bool frmKalmorState::cmdOK_Click()
             return false;
     }
     const int order[8] = {7, 0, 1, 2, 3, 4, 5, 6};
+    // The folders in one rewrite, so all are saved or none.
+    std::vector<plat::IniValue> values;
     for (int i : order)
-        WriteINI(kIni, kInfo, kSettings[i].Key, txtPath[i]);
+        values.push_back({kInfo, kSettings[i].Key, txtPath[i]});
+    if (!WriteINIKeys(kIni, values, &error))
+        return notSaved();
     return true;
 }
 

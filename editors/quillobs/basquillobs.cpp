@@ -5,6 +5,7 @@
 #include "basGeneral.h"
 #include "runnames.h"
 
+#include "kalmor/fileset.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/textfile.h"
@@ -1326,6 +1327,8 @@ void frmquillobsState::Form_Load(const std::string& InputPath)
     painter = keep;
     SaveDate = date;
     SplitInputPath(InputPath, Folder, FileName);
+    // An input set whose change was cut short is made whole before it is read.
+    plat::settleFileSet(Folder);
     const FileNames names = NamesFor(FileName);
     MasterFileName = names.MasterFileName;
     InputFileName = names.InputFileName;
@@ -1553,6 +1556,10 @@ bool frmquillobsState::SaveNewAs(const std::string& answer)
         if (Tokenize(t, answer) < 2)
             return false;
         target = VersionNameFor(InputFileName, t[2]);
+    } else if (FileExists(Folder + target) &&
+               plat::ui().msgBox("Are you sure?  This will overwrite the master input file " + Folder + target + ".",
+                                 "Are You Sure", plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes) {
+        return false;
     }
     return save(target);
 }

@@ -5,6 +5,7 @@
 #include "basGeneral.h"
 #include "runnames.h"
 
+#include "kalmor/fileset.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/textfile.h"
@@ -258,6 +259,17 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, Lists
 
 bool RewriteFixedSection(const std::string& Folder, const std::string& FileName, const Lists& lists, bool optFix)
 {
+    std::vector<std::string> out;
+    if (!FixedSectionLines(Folder, FileName, lists, optFix, out))
+        return false;
+    // Through a temporary file that replaces the input file when complete.
+    return Step("basquillopt-RewriteFixedSection", [&] { plat::writeLines(Folder + FileName, out); }) ==
+           StepOutcome::Done;
+}
+
+bool FixedSectionLines(const std::string& Folder, const std::string& FileName, const Lists& lists, bool optFix,
+                       std::vector<std::string>& result)
+{
     const std::string path = Folder + FileName;
     bool written = false;
     const StepOutcome outcome = Step("basquillopt-RewriteFixedSection", [&] {
@@ -299,8 +311,7 @@ bool RewriteFixedSection(const std::string& Folder, const std::string& FileName,
                     out.push_back(fixedLine(p.Name, p.Z, p.X, p.Y, p.Flag[kZ], p.Flag[kX], p.Flag[kY]));
         }
         out.insert(out.end(), lines.begin() + e, lines.end());
-        // Through a temporary file that replaces the input file when complete.
-        plat::writeLines(path, out);
+        result = std::move(out);
         written = true;
     });
     return outcome == StepOutcome::Done && written;
@@ -519,6 +530,9 @@ void frmquilloptState::Form_Load(const std::string& InputPath)
 {
     SplitInputPath(InputPath, Folder, FileName);
     ParFileName = ParFileNameFor(FileName);
+    // A change of the input and its parameter file cut short is finished
+    // (or dropped) before either is read.
+    plat::settleFileSet(Folder);
     std::string problem;
     if (!ReadInputFile(Folder, FileName, lists, &problem)) {
         std::string text = "Error reading input file " + Folder + FileName + ".  Can not setup Par file";
@@ -677,10 +691,23 @@ void frmquilloptState::cmdOk_Click()
 {
     if (!loaded)
         return;   // records from an unread input file are never written
-    if (!RewriteFixedSection(Folder, FileName, lists, !controls.optFree))
+    // The fixed section and the parameter file are one change: a kill never
+    // leaves the new fixed points with the old parameters.
+    auto text = [](const std::vector<std::string>& lines) {
+        std::string bytes;
+        for (const std::string& l : lines)
+            bytes += l + "\r\n";
+        return bytes;
+    };
+    std::vector<plat::SetFile> files;
+    std::vector<std::string> input;
+    if (FixedSectionLines(Folder, FileName, lists, !controls.optFree, input))
+        files.emplace_back(FileName, text(input));
+    else
         exclamation("Error re-writing " + Folder + FileName + ".  Some values may not be accurate.",
                     "Error in Input File");
-    if (!WriteParFile(Folder, ParFileName, lists, controls))
+    files.emplace_back(ParFileName, text(ParFileLines(lists, controls)));
+    if (Step("basquillopt-WriteParFile", [&] { plat::replaceFileSet(Folder, files); }) != StepOutcome::Done)
         exclamation("Error writing " + Folder + ParFileName + ".  Some values may not be accurate.",
                     "Error in Par File");
 }

@@ -79,6 +79,11 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, Lists
 bool RewriteFixedSection(const std::string& Folder, const std::string& FileName, const Lists& lists,
                          bool optFix);
 
+// The input file's lines with the fixed section rewritten, as
+// RewriteFixedSection would write them; false as it gives false.
+bool FixedSectionLines(const std::string& Folder, const std::string& FileName, const Lists& lists, bool optFix,
+                       std::vector<std::string>& lines);
+
 // The parameter file's lines as WriteParFile writes them.
 std::vector<std::string> ParFileLines(const Lists& lists, const Controls& form);
 // False when it could not be written (after the error box).

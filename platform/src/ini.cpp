@@ -113,8 +113,60 @@ std::string iniRead(const std::string& file, const std::string& section,
     return {};
 }
 
+namespace {
+
+// Sets one key in the lines of a file: in place when it exists, else after
+// the last line of its section, else in a new section at the end.
+void setValue(std::vector<std::string>& lines, const std::string& section, const std::string& key,
+              const std::string& value)
+{
+    std::string val = oneLine(value);
+    std::string newLine = trim(oneLine(key)) + "=" + val;
+    bool inSection = false, done = false;
+    size_t lastInSection = 0;   // index after the section's last non-blank line
+    bool found = false;
+    for (size_t i = 0; i < lines.size() && !done; ++i) {
+        std::string name;
+        if (detail::sectionLine(lines[i], name)) {
+            if (inSection)
+                break;   // end of the first matching section
+            inSection = iequals(name, section) && !found;
+            if (inSection) {
+                found = true;
+                lastInSection = i + 1;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        std::string k, v;
+        if (detail::keyLine(lines[i], k, v) && iequals(k, key)) {
+            auto eq = lines[i].find('=');
+            lines[i] = lines[i].substr(0, eq) + "=" + val;   // keeps the key as written
+            done = true;
+        } else if (!trim(lines[i]).empty()) {
+            lastInSection = i + 1;
+        }
+    }
+    if (!done) {
+        if (found) {
+            lines.insert(lines.begin() + long(lastInSection), newLine);
+        } else {
+            lines.push_back("[" + trim(oneLine(section)) + "]");
+            lines.push_back(newLine);
+        }
+    }
+}
+
+} // namespace
+
 bool iniWrite(const std::string& file, const std::string& section,
               const std::string& key, const std::string& value)
+{
+    return iniWriteAll(file, {{section, key, value}});
+}
+
+bool iniWriteAll(const std::string& file, const std::vector<IniValue>& values, int* error)
 {
     try {
         std::string native = iniPath(file);
@@ -122,7 +174,7 @@ bool iniWrite(const std::string& file, const std::string& section,
         // a time, so no program's change is lost to another's.
         FolderLock lock(native);
         // Only a missing file starts empty: a file that is there but cannot
-        // be read would otherwise be replaced by the one key written now.
+        // be read would otherwise be replaced by the keys written now.
         std::string old, bom;
         try {
             old = readFile(native);
@@ -132,52 +184,23 @@ bool iniWrite(const std::string& file, const std::string& section,
                 old.erase(0, 3);
             }
         } catch (const RtError& e) {
-            if (e.number() != ErrFileNotFound)
+            if (e.number() != ErrFileNotFound) {
+                if (error)
+                    *error = e.number();
                 return false;
+            }
         }
         auto lines = detail::splitLines(old);
-        std::string val = oneLine(value);
-        std::string newLine = trim(oneLine(key)) + "=" + val;
-        bool inSection = false, done = false;
-        size_t lastInSection = 0;   // index after the section's last non-blank line
-        bool found = false;
-        for (size_t i = 0; i < lines.size() && !done; ++i) {
-            std::string name;
-            if (detail::sectionLine(lines[i], name)) {
-                if (inSection)
-                    break;   // end of the first matching section
-                inSection = iequals(name, section) && !found;
-                if (inSection) {
-                    found = true;
-                    lastInSection = i + 1;
-                }
-                continue;
-            }
-            if (!inSection)
-                continue;
-            std::string k, v;
-            if (detail::keyLine(lines[i], k, v) && iequals(k, key)) {
-                auto eq = lines[i].find('=');
-                lines[i] = lines[i].substr(0, eq) + "=" + val;   // keeps the key as written
-                done = true;
-            } else if (!trim(lines[i]).empty()) {
-                lastInSection = i + 1;
-            }
-        }
-        if (!done) {
-            if (found) {
-                lines.insert(lines.begin() + long(lastInSection), newLine);
-            } else {
-                lines.push_back("[" + trim(oneLine(section)) + "]");
-                lines.push_back(newLine);
-            }
-        }
+        for (const IniValue& v : values)
+            setValue(lines, v.section, v.key, v.value);
         std::string bytes = bom;
         for (auto& l : lines)
             bytes += l + "\r\n";
         writeFileAtomic(native, bytes);
         return true;
-    } catch (const RtError&) {
+    } catch (const RtError& e) {
+        if (error)
+            *error = e.number();
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "kalmor/ini.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,4 +127,18 @@ TEST_F(Ini, AFileThatCannotBeReadIsNotReplacedByAWrite)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(readNative("/win/kd_locked.ini"), before);
+}
+
+TEST_F(Ini, SeveralKeysLandInOneRewriteOrNotAtAll)
+{
+    writeNative("/win/kd_test.ini", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+    ASSERT_TRUE(iniWriteAll("kd_test.ini", {{"A", "X", "10"}, {"A", "z", "3"}, {"B", "y", "20"}, {"C", "w", "4"}}));
+    EXPECT_EQ(readNative("/win/kd_test.ini"), "[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\ny=20\r\n[C]\r\nw=4\r\n");
+    // A read-only file: nothing changes and the caller learns why.
+    ::chmod((root + "/win/kd_test.ini").c_str(), 0444);
+    int error = 0;
+    EXPECT_FALSE(iniWriteAll("kd_test.ini", {{"A", "x", "11"}, {"B", "y", "21"}}, &error));
+    EXPECT_EQ(error, 70);
+    EXPECT_EQ(iniRead("kd_test.ini", "A", "x"), "10");
+    EXPECT_EQ(iniRead("kd_test.ini", "B", "y"), "20");
 }

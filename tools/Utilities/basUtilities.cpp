@@ -1,6 +1,7 @@
 #include "basUtilities.h"
 
 #include "basGeneral.h"
+#include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/process.h"
 #include "kalmor/ui.h"
@@ -225,10 +226,23 @@ bool ConfigureState::Ok()
     if (!CheckDisplayed())
         return false;
     StoreDisplayed();
-    WriteINI(gIniFile, kSection, "Number", std::to_string(EntryCount()));
+    // The count and every entry in one rewrite: a kill never leaves a count
+    // that does not match the entries.
+    std::vector<plat::IniValue> values = {{kSection, "Number", std::to_string(EntryCount())}};
     for (int i = 1; i <= EntryCount(); ++i) {
         const ProgramEntry& e = entries_[static_cast<size_t>(i) - 1];
-        WriteProgramEntry(e.Program, e.Title, e.Icon, e.Tip, i);
+        const std::string n = std::to_string(i);
+        values.insert(values.end(), {{kSection, "Program" + n, e.Program},
+                                     {kSection, "Title" + n, e.Title},
+                                     {kSection, "Icon" + n, e.Icon},
+                                     {kSection, "Tip" + n, e.Tip}});
+    }
+    int error = 0;
+    if (!WriteINIKeys(gIniFile, values, &error)) {
+        plat::ui().msgBox("Error " + std::to_string(error) + ": " + plat::errorDescription(error) + " writing " +
+                              plat::iniPath(gIniFile) + ".  The programs were not saved.",
+                          "Programs Not Saved", plat::Buttons::OK, plat::Icon::Exclamation);
+        return false;
     }
     return true;
 }

@@ -16,8 +16,7 @@ namespace desk {
 
 // ---- the calibration list and path file --------------------------------------
 
-// N: the last folder of gCalibPath, the base name of both files in gInitPath.
-std::string CalibListName();
+// CalibListName (DataTree.h) names both files: N.STR and N.PTH in gInitPath.
 
 // The calibration types (group 1) and epochs (group 2) of N.STR, and the
 // folders recorded in N.PTH (Location the type, DataType the epoch) at

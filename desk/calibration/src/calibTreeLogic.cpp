@@ -38,13 +38,6 @@ std::vector<std::string> codesOf(const StructureGroup& group)
 
 } // namespace
 
-std::string CalibListName()
-{
-    std::vector<std::string> parts;
-    const int n = SplitPathParts(gCalibPath, parts);
-    return parts[static_cast<size_t>(n)];
-}
-
 CalibLists ReadCalibLists()
 {
     const std::string name = CalibListName();

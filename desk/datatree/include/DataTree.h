@@ -45,6 +45,10 @@ void ReadStrFile(StructureSlots& Lists, int Index, const std::string& Folder,
                  const std::string& FileName);
 void ReadCalibStrFile(StructureSlots& Lists, int Index, const std::string& Folder,
                       const std::string& FileName);
+// N: the last folder of gCalibPath, the base name of the calibration list
+// N.STR and path file N.PTH in gInitPath. The calibration tree writes them,
+// the reduction screen reads its epochs from N.PTH.
+std::string CalibListName();
 // Sorted in memory: no scratch list is needed.
 int ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const std::string& FileName);
 void ReadHisFile(HistorySlots& Histories, int Index, const std::string& Folder,

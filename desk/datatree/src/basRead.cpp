@@ -4,6 +4,7 @@
 // due is reported with its name and line number, and no table is ever
 // filled past its last slot.
 #include "DataTree.h"
+#include "deskGlobals.h"
 #include "internal.h"
 
 #include "ErrorHandler.h"
@@ -183,6 +184,13 @@ void ReadStrFile(StructureSlots& Lists, int Index, const std::string& Folder, co
 void ReadCalibStrFile(StructureSlots& Lists, int Index, const std::string& Folder, const std::string& FileName)
 {
     readStructure(Lists, Index, Folder, FileName, "basRead-ReadCalibStrFile", 2);
+}
+
+std::string CalibListName()
+{
+    std::vector<std::string> parts;
+    const int n = SplitPathParts(gCalibPath, parts);
+    return parts[static_cast<size_t>(n)];
 }
 
 int ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const std::string& FileName)

@@ -35,6 +35,10 @@ bool AppendDataFile(const std::string& From, const std::string& To, const std::s
 // Renames Folder & Name to the extension 999, 998 ... 001 (a name without "."
 // keeps its name and gets the number as extension).
 bool UploadRename(const std::string& Folder, const std::string& Name);
+// The names UploadRename gave in Folder that are still there, in the order
+// given: the files Delete 999 may delete. Foreign numbered files (DATA.995
+// of an instrument) are never among them.
+std::vector<std::string> UploadRenamedFiles(const std::string& Folder);
 
 // ---- basReduce -----------------------------------------------------------
 

@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+#include <algorithm>
+
 namespace desk {
 
 namespace {
@@ -88,6 +90,44 @@ bool AppendDataFile(const std::string& From, const std::string& To, const std::s
            }) != StepOutcome::Leave;
 }
 
+namespace {
+
+// The hidden list of the names the upload gave its renamed sources, one a
+// line, in the From folder: no listing shows it.
+const char* const kRenamedList = ".kalmor-uploaded";
+
+std::vector<std::string> renamedList(const std::string& Folder)
+{
+    try {
+        if (plat::isFile(Folder + kRenamedList))
+            return plat::readLines(Folder + kRenamedList);
+    } catch (const plat::RtError&) {
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> UploadRenamedFiles(const std::string& Folder)
+{
+    std::vector<std::string> names;
+    for (const std::string& n : renamedList(Folder))
+        if (!n.empty() && n[0] != '.' && n.find_first_of("\\/") == std::string::npos &&
+            std::find(names.begin(), names.end(), n) == names.end() && FileExists(Folder + n))
+            names.push_back(n);
+    // Names whose files are gone are dropped from the list.
+    if (names != renamedList(Folder)) {
+        try {
+            if (names.empty())
+                plat::removeFile(Folder + kRenamedList);
+            else
+                plat::writeLines(Folder + kRenamedList, names);
+        } catch (const plat::RtError&) {
+        }
+    }
+    return names;
+}
+
 bool UploadRename(const std::string& Folder, const std::string& Name)
 {
     // A name without a dot keeps its name: the number becomes its extension.
@@ -99,8 +139,13 @@ bool UploadRename(const std::string& Folder, const std::string& Name)
         const std::string candidate = Folder + stem + number;
         if (FileExists(candidate))
             continue;
-        return Step("basUpload-UploadRename", [&] { plat::renameFile(Folder + Name, candidate); }) !=
-               StepOutcome::Leave;
+        return Step("basUpload-UploadRename", [&] {
+                   plat::renameFile(Folder + Name, candidate);
+                   // Recorded so that Delete 999 deletes this file and no other.
+                   std::vector<std::string> list = renamedList(Folder);
+                   list.push_back(stem + number);
+                   plat::writeLines(Folder + kRenamedList, list);
+               }) != StepOutcome::Leave;
     }
     return true;
 }

@@ -89,8 +89,9 @@ void ReduceForm::SetDirectory(const std::string& folder)
                           plat::Icon::Critical);
         return;
     }
+    // The calibration tree's own path file, whatever the calibration folder is called.
     std::vector<PthRec> epochs;
-    const int16_t count = gInitPath.empty() ? 0 : ReadPthFile(epochs, gInitPath, "CALIB.PTH");
+    const int16_t count = gInitPath.empty() ? 0 : ReadPthFile(epochs, gInitPath, CalibListName() + ".PTH");
     for (auto& tab : tabs) {
         tab.epochs = {"none"};
         if (!tab.calib.empty())

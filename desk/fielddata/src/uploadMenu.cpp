@@ -102,8 +102,7 @@ void UploadMenu::Update()
     for (int i = 1; i <= n; ++i)
         list.push_back(files[i].Name);
     lblFileSelection = list.front();
-    std::vector<FileEntry> renamed;
-    trashFull = GetFiles(renamed, from, "*.99*") > 0;
+    trashFull = !UploadRenamedFiles(from).empty();
 }
 
 void UploadMenu::Upload()
@@ -163,8 +162,11 @@ void UploadMenu::Upload()
 void UploadMenu::Delete999()
 {
     const std::string from = plat::withBackslash(lblFromPath);
-    std::vector<FileEntry> files;
-    const int16_t n = folderExists(from) ? GetFiles(files, from, "*.99*") : 0;
+    // Only the sources the upload renamed: a foreign DATA.995 or X.99A stays.
+    std::vector<std::string> files;
+    if (folderExists(from))
+        files = UploadRenamedFiles(from);
+    const int n = static_cast<int>(files.size());
     if (n < 1) {
         warn("No *.999 file(s) to delete.", "No Files Found");
         return;
@@ -175,13 +177,14 @@ void UploadMenu::Delete999()
     {
         MeterShown meter(hooks_.meter, n);
         for (int i = 1; i <= n; ++i) {
+            const std::string& name = files[static_cast<size_t>(i - 1)];
             if (hooks_.progress)
-                hooks_.progress(from + files[i].Name, {}, i);
+                hooks_.progress(from + name, {}, i);
             // A file that cannot be deleted is reported; the others still go.
-            if (Step("frmUploadMenu-cmdDelete999", [&] { plat::removeFile(from + files[i].Name); }) ==
-                StepOutcome::Leave)
+            if (Step("frmUploadMenu-cmdDelete999", [&] { plat::removeFile(from + name); }) == StepOutcome::Leave)
                 break;
         }
+        UploadRenamedFiles(from);   // drops the deleted names from the list
     }
     Update();
 }

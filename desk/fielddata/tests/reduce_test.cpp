@@ -226,6 +226,22 @@ protected:
     }
 };
 
+TEST_F(ReduceScreen, EpochsComeFromThePathFileTheCalibrationTreeWrites)
+{
+    datatypes("[Data Types]\r\nEpochs=DIRECT\r\n[DIRECT]\r\nExtension=DIR\r\nDIR_Name=Directions\r\n"
+              "DIR_Calib=THEO\r\nDIR_Reduce=boilarc.exe REDIR.RES ZENITH.RES\r\n");
+    // The calibration folder is not called CALIB: its tree keeps INSTR.PTH.
+    gCalibPath = "D:\\KALMOR\\INSTR\\";
+    ASSERT_EQ(CalibListName(), "INSTR");
+    spit(driveD / "KALMOR" / "INIT" / "INSTR.PTH", " *       INSTR     THEO      E7\r\n");
+    spit(driveD / "KALMOR" / "INIT" / "CALIB.PTH", " *       CALIB     THEO      OLD\r\n");
+    desk::ReduceForm form;
+    form.Load();
+    form.SetDirectory(F);
+    ASSERT_EQ(form.tabs.size(), 1u);
+    EXPECT_EQ(form.tabs[0].epochs, (std::vector<std::string>{"none", "E7"}));
+}
+
 TEST_F(ReduceScreen, TabsOfTheNamedExtensionsWithTheirSectionsAndEpochs)
 {
     datatypes("[Data Types]\r\nEpochs=DIRECT\r\n[DIRECT]\r\nExtension=DIR TC2 LOG\r\n"

@@ -172,8 +172,13 @@ TEST_F(FieldRoad, DeleteRenamedSourcesAndTheScreensSmallCommands)
 {
     gPathType = 2;
     const fs::path download = data / "DOWNLOAD";
-    spit(download / "A.999", "a");
-    spit(download / "B.998", "b");
+    // A.999 and B.998 are sources the upload renamed; B.999 is the
+    // instrument's own file.
+    spit(download / "A", "a");
+    spit(download / "B.999", "foreign");
+    spit(download / "B.DIR", "b");
+    ASSERT_TRUE(desk::UploadRename("D:\\KALMOR\\DOWNLOAD\\", "A"));
+    ASSERT_TRUE(desk::UploadRename("D:\\KALMOR\\DOWNLOAD\\", "B.DIR"));
     spit(download / "C.DIR", "c");
     WriteINI("kd_kalmor.ini", "Upload Select", "From_path", "D:\\KALMOR\\DOWNLOAD\\");
     WriteINI("kd_kalmor.ini", "Upload Select", "To_path", "D:\\GONE\\");
@@ -183,7 +188,7 @@ TEST_F(FieldRoad, DeleteRenamedSourcesAndTheScreensSmallCommands)
     // A To folder that is missing is red, and names no data type.
     EXPECT_NE(up.lblToPath->styleSheet().indexOf("255, 0, 0"), -1);
     EXPECT_EQ(up.lblDataType->text(), "");
-    EXPECT_EQ(texts(up.lstFileNames), (std::vector<std::string>{"", "A.999", "B.998", "C.DIR"}));
+    EXPECT_EQ(texts(up.lstFileNames), (std::vector<std::string>{"", "A.999", "B.998", "B.999", "C.DIR"}));
     EXPECT_TRUE(up.chkPrintUpload->isChecked());
     ui.script = {"OK"};
     up.cmdUpload->click();
@@ -199,7 +204,7 @@ TEST_F(FieldRoad, DeleteRenamedSourcesAndTheScreensSmallCommands)
     EXPECT_EQ(ui.shown[1].text, "Delete *.999 file(s) from D:\\KALMOR\\DOWNLOAD\\?");
     EXPECT_FALSE(fs::exists(download / "A.999"));
     EXPECT_FALSE(fs::exists(download / "B.998"));
-    EXPECT_EQ(texts(up.lstFileNames), (std::vector<std::string>{"", "C.DIR"}));
+    EXPECT_EQ(texts(up.lstFileNames), (std::vector<std::string>{"", "B.999", "C.DIR"}));
     ui.script = {"OK"};
     up.cmdDelete999->click();
     EXPECT_EQ(ui.shown.back().title, "No Files Found");

@@ -201,3 +201,39 @@ TEST_F(UploadRules, TheScreenListsTheTypesPatternsAndUploadsASingleExtensionType
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UploadRules, Delete999DeletesOnlyTheSourcesTheUploadRenamed)
+{
+    // Files of the instrument whose names look like renamed sources.
+    for (const char* foreign : {"DATA.995", "X.99A", "F.999"})
+        spit(fromDir / foreign, "keep");
+    spit(fromDir / "F.DIR", "f");
+    spit(fromDir / "G", "g");
+    ASSERT_TRUE(desk::UploadRename(from, "F.DIR"));
+    ASSERT_TRUE(desk::UploadRename(from, "G"));
+    EXPECT_EQ(desk::UploadRenamedFiles(from), (std::vector<std::string>{"F.998", "G.999"}));
+    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
+    desk::UploadMenu up;
+    up.Load();
+    EXPECT_TRUE(up.trashFull);
+    ui.script = {"Yes"};
+    up.Delete999();
+    EXPECT_EQ(ui.shown.at(0).text, "Delete *.999 file(s) from " + from + "?");
+    EXPECT_FALSE(fs::exists(fromDir / "F.998"));
+    EXPECT_FALSE(fs::exists(fromDir / "G.999"));
+    for (const char* foreign : {"DATA.995", "X.99A", "F.999"})
+        EXPECT_EQ(slurp(fromDir / foreign), "keep") << foreign;
+    EXPECT_FALSE(up.trashFull);
+    EXPECT_TRUE(desk::UploadRenamedFiles(from).empty());
+    // Nothing of the upload's is left: "No Files Found", nothing deleted.
+    ui.shown.clear();
+    ui.script = {"OK"};
+    up.Delete999();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "No Files Found");
+    EXPECT_TRUE(fs::exists(fromDir / "DATA.995"));
+}
+
+} // namespace

@@ -161,6 +161,21 @@ struct ResTypeRec {
 // "<dimension>dResFile" key of its kd_input.ini section; 0 (Types as they
 // were) when there is no epoch.
 size_t ReadResTypes(std::vector<ResTypeRec>& Types, int dimension);
+// Whether a result kind holds observations of an input-type section:
+// Tracker and Total take TOTALRES (Total also ANGLERES with DISTANCERES),
+// Height LEVELRES, Angle ANGLERES, Distance DISTANCERES.
+bool ResultKindFits(const std::string& section, const std::string& kind);
+// The result kinds the data type `code` gives for `dimension` (1..3), or
+// for any dimension when it is 0, in the order first met.
+std::vector<std::string> ResultKindsOf(const std::string& code, int dimension);
+// Empty when the results of the data types of `location` (a type's
+// location list) hold the section's kind of observation; else what the
+// user is told: the folder, its data type and the kind asked.
+std::string KindRefusal(const std::string& section, const std::string& folder, const std::string& location,
+                        int dimension);
+// The data type of an imported folder: the only location word, or the last
+// one that the folder's path contains; empty when none.
+std::string FolderDataType(const std::string& location, const std::string& folder);
 // One result a line: from, to and up to three values. A line of fewer than
 // three fields is "Format Error" and gives 0; so does any other failure,
 // after the error routine.
@@ -276,9 +291,9 @@ std::vector<std::string> VersionFileLines();
 InputFiles BuildInputFiles(const std::vector<InputTypeRec>& types, size_t count, const ObservationSets& obs,
                            const NetNames& net, const std::string& folder, const std::string& inputName,
                            const std::string& project, const std::string& task, const std::string& date);
-// Writes base.INP, .ORG, .SUM and .VER into `folder` as one set: all four
-// are complete under hidden names before they replace the earlier files
-// together. A failure (raised as RtError) leaves the earlier set as it was.
+// Writes base.INP, .ORG, .SUM and .VER into `folder` as one set
+// (plat::replaceFileSet): after a failure or a kill the folder, once
+// settled, holds the earlier set or the new one whole.
 void WriteInputSet(const std::string& folder, const std::string& base, const InputFiles& files);
 
 // ---- basInput: the tree, the user databases, the start folder -----------------

@@ -8,6 +8,8 @@
 #include "kalmor/fs.h"
 #include "kalmor/ui.h"
 
+#include <algorithm>
+
 namespace desk {
 
 namespace {
@@ -66,6 +68,87 @@ size_t ReadResTypes(std::vector<ResTypeRec>& Types, int dimension)
             t.Keys = keys;
     }
     return static_cast<size_t>(n);
+}
+
+bool ResultKindFits(const std::string& section, const std::string& kind)
+{
+    if (section == "Tracker")
+        return kind == "TOTALRES";
+    if (section == "Total")
+        return kind == "TOTALRES" || kind == "ANGLERES" || kind == "DISTANCERES";
+    if (section == "Height")
+        return kind == "LEVELRES";
+    if (section == "Angle")
+        return kind == "ANGLERES";
+    if (section == "Distance")
+        return kind == "DISTANCERES";
+    return false;
+}
+
+std::vector<std::string> ResultKindsOf(const std::string& code, int dimension)
+{
+    std::vector<std::string> kinds;
+    for (int d = dimension == 0 ? 1 : dimension; d <= (dimension == 0 ? 3 : dimension); ++d) {
+        std::vector<std::string> keys;
+        if (Tokenize(keys, ReadINI(kInputIni, code, std::to_string(d) + "dResFile")) >= 2 &&
+            std::find(kinds.begin(), kinds.end(), keys[1]) == kinds.end())
+            kinds.push_back(keys[1]);
+    }
+    return kinds;
+}
+
+std::string KindRefusal(const std::string& section, const std::string& folder, const std::string& location,
+                        int dimension)
+{
+    // The gathering reads every data type of the location list in each
+    // folder, so their kinds count together.
+    std::vector<std::string> codes, kinds;
+    const int n = Tokenize(codes, location);
+    for (int i = 1; i <= n; ++i)
+        for (const std::string& k : ResultKindsOf(codes[static_cast<size_t>(i)], dimension))
+            if (std::find(kinds.begin(), kinds.end(), k) == kinds.end())
+                kinds.push_back(k);
+    std::string code = FolderDataType(location, folder);
+    if (code.empty())
+        for (int i = 1; i <= n; ++i)
+            code += (code.empty() ? "" : " ") + codes[static_cast<size_t>(i)];
+    auto has = [&](const char* k) { return std::find(kinds.begin(), kinds.end(), k) != kinds.end(); };
+    bool fits = false;
+    for (const std::string& k : kinds)
+        fits = fits || (ResultKindFits(section, k) && (section != "Total" || k == "TOTALRES"));
+    // Total-station observations from directions need the distances too.
+    if (section == "Total" && has("ANGLERES") && has("DISTANCERES"))
+        fits = true;
+    if (fits)
+        return {};
+    static const std::pair<const char*, const char*> asked[] = {
+        {"Tracker", "tracker observations (TOTALRES)"},
+        {"Total", "total-station observations (TOTALRES, or ANGLERES with DISTANCERES)"},
+        {"Height", "height differences (LEVELRES)"},
+        {"Angle", "directions (ANGLERES)"},
+        {"Distance", "distances (DISTANCERES)"}};
+    std::string kind = section;
+    for (const auto& [s, k] : asked)
+        if (section == s)
+            kind = k;
+    std::string given;
+    for (const std::string& k : kinds)
+        given += (given.empty() ? "" : ", ") + k;
+    return "The folder " + folder + " is of data type " + (code.empty() ? "(none)" : code) + ", whose results (" +
+           (given.empty() ? "none" : given) + ") hold no " + kind + ".";
+}
+
+std::string FolderDataType(const std::string& location, const std::string& folder)
+{
+    std::vector<std::string> words;
+    const int n = Tokenize(words, location);
+    if (n == 1)
+        return words[1];
+    std::string code;
+    for (int i = 1; i <= n; ++i)
+        if (folder.find(words[static_cast<size_t>(i)]) != std::string::npos)
+            code = words[static_cast<size_t>(i)];
+    return code;
 }
 
 size_t ReadGenericRes(std::vector<ResRec>& list, const std::string& folder, const std::string& file)

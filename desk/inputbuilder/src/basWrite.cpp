@@ -5,6 +5,7 @@
 #include "basEditor.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
+#include "kalmor/fileset.h"
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
 
@@ -288,60 +289,12 @@ std::string joinLines(const std::vector<std::string>& lines)
 
 void WriteInputSet(const std::string& folder, const std::string& base, const InputFiles& files)
 {
-    namespace fs = std::filesystem;
-    const std::pair<const char*, const std::vector<std::string>*> parts[] = {
-        {".INP", &files.inp}, {".ORG", &files.org}, {".SUM", &files.sum}, {".VER", &files.ver}};
-    const fs::path dir = plat::toNative(folder);
-    // Every file is complete under a hidden name before any is put in place.
-    std::vector<fs::path> fresh, kept, targets;
-    auto cleanUp = [&] {
-        std::error_code ec;
-        for (const auto& p : fresh)
-            fs::remove(p, ec);
-        for (const auto& p : kept)
-            fs::remove(p, ec);
-    };
-    try {
-        for (const auto& [ext, lines] : parts) {
-            const std::string name = base + ext;
-            const fs::path target = plat::toNative(folder + name);
-            targets.push_back(target);
-            fresh.push_back(dir / ("." + name + ".new"));
-            plat::writeFileAtomic(fresh.back().string(), joinLines(*lines));
-        }
-        // The earlier set stays reachable until the new one is whole.
-        for (const auto& t : targets) {
-            kept.push_back(t.parent_path() / ("." + t.filename().string() + ".old"));
-            std::error_code ec;
-            fs::remove(kept.back(), ec);
-            if (fs::exists(t)) {
-                fs::create_hard_link(t, kept.back());
-            }
-        }
-    } catch (const plat::RtError&) {
-        cleanUp();
-        throw;
-    } catch (const fs::filesystem_error& e) {
-        cleanUp();
-        throw plat::RtError(plat::ErrPathFileAccess, e.what());
-    }
-    size_t placed = 0;
-    try {
-        for (; placed < targets.size(); ++placed)
-            fs::rename(fresh[placed], targets[placed]);
-    } catch (const fs::filesystem_error& e) {
-        // Put back what was replaced so the folder keeps the earlier set.
-        std::error_code ec;
-        for (size_t i = 0; i < placed; ++i) {
-            if (fs::exists(kept[i], ec))
-                fs::rename(kept[i], targets[i], ec);
-            else
-                fs::remove(targets[i], ec);
-        }
-        cleanUp();
-        throw plat::RtError(plat::ErrPathFileAccess, e.what());
-    }
-    cleanUp();
+    // One change of the folder: a kill at any step leaves the earlier set or
+    // the new one whole once the folder is next settled.
+    plat::replaceFileSet(folder, {{base + ".INP", joinLines(files.inp)},
+                                  {base + ".ORG", joinLines(files.org)},
+                                  {base + ".SUM", joinLines(files.sum)},
+                                  {base + ".VER", joinLines(files.ver)}});
 }
 
 } // namespace desk

@@ -24,11 +24,6 @@ void tell(const std::string& text, const std::string& title, plat::Icon icon)
     plat::ui().msgBox(text, title, plat::Buttons::OK, icon);
 }
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // The project file's dialog of both menus.
 plat::FileDialogRequest projectDialog(plat::FileDialogRequest::Kind kind)
 {
@@ -153,13 +148,13 @@ void InputForm::Import()
         const std::string folder = lblDirectory;
         if (folder.empty())
             return;
-        std::string code;
-        if (n == 1) {
-            code = words[1];
-        } else {
-            for (int i = 1; i <= n; ++i)
-                if (contains(folder, words[static_cast<size_t>(i)]))
-                    code = words[static_cast<size_t>(i)];
+        const std::string code = FolderDataType(type->Location, folder);
+        // A folder whose results hold another kind of observation would be
+        // written as this kind (directions as height differences).
+        const std::string refusal = KindRefusal(type->Section, folder, type->Location, 0);
+        if (!refusal.empty()) {
+            tell(refusal + "  Can not add to " + name + ".", "Wrong Data Type", plat::Icon::Exclamation);
+            return;
         }
         const std::string extensions = ReadINI("kd_datatype.ini", code, "Extension");
         const std::string noResults =
@@ -603,6 +598,21 @@ bool InputForm::GatherData()
     Step("frmInput-GatherData", [&] {
         std::vector<std::string> typeNames, folders;
         const size_t pairs = ListTreeFolders(tree, inputItems.size(), InputTypes, typeNames, folders);
+        // A folder of a project saved earlier may be of a data type whose
+        // results hold another kind: nothing is gathered, nothing written.
+        for (size_t p = 1; p <= pairs; ++p)
+            for (size_t i = 1; i <= inputItems.size() && i < InputTypes.size(); ++i)
+                if (InputTypes[i].Name == typeNames[p]) {
+                    const InputTypeRec& t = InputTypes[i];
+                    const std::string refusal = KindRefusal(t.Section, folders[p], t.Location, dimension);
+                    if (!refusal.empty()) {
+                        tell(refusal + "  Remove it from " + t.Name + ".  No file was written.", "Wrong Data Type",
+                             plat::Icon::Exclamation);
+                        panel3 = "TARN input file NOT created";
+                        return;
+                    }
+                    break;
+                }
         std::vector<ResRec> totalAngles(1), totalDistances(1);
         size_t nAngles = 0, nDistances = 0;
         for (size_t p = 1; p <= pairs; ++p) {
@@ -636,6 +646,8 @@ bool InputForm::GatherData()
                         if (!FileExists(folder + type.Keys[n]))
                             continue;
                         const std::string& kind = type.Keys[1];
+                        if (!ResultKindFits(e->Section, kind))
+                            continue;
                         const bool total = e->Section == "Total";
                         std::vector<ResRec> results(1);
                         size_t count = 0;

@@ -2,6 +2,7 @@
 #include "inputBuilder.h"
 
 #include "basGeneral.h"
+#include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/ui.h"
 
@@ -138,13 +139,23 @@ bool ObsWeightsForm::OK()
                 return false;
             }
         }
+    // One rewrite of the file: a kill or a second save at the same time never
+    // leaves some weights new and the rest old.
+    std::vector<plat::IniValue> values;
     for (const WeightTab& t : tabs)
         for (const Written& w : keysOf(t)) {
             const std::string key = w.key + std::to_string(t.entry);
             const std::string value =
                 w.field == 0 ? (t.linear ? "1" : "0") : plat::trim(t.values[static_cast<size_t>(w.field)]);
-            WriteINI(kInputIni, t.section, key, value);
+            values.push_back({t.section, key, value});
         }
+    int error = 0;
+    if (!WriteINIKeys(kInputIni, values, &error)) {
+        plat::ui().msgBox("Error " + std::to_string(error) + ": " + plat::errorDescription(error) + " writing " +
+                              plat::iniPath(kInputIni) + ".  The weights were not saved.",
+                          "Weights Not Saved", plat::Buttons::OK, plat::Icon::Exclamation);
+        return false;
+    }
     return true;
 }
 

@@ -10,6 +10,12 @@
 
 #include <regex>
 
+#include "kalmor/fileset.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace buildertest;
 
 namespace {
@@ -232,7 +238,7 @@ TEST_F(Create, AFailedWriteLeavesTheEarlierSetWhole)
         before[name] = file(name);
 
     // The summary can not be written: its temporary name is taken by a folder.
-    fs::create_directories(native("KALMOR/ADJUST/NET") / ".NET.SUM.new" / "x");
+    fs::create_directories(native("KALMOR/ADJUST/NET") / ".kalmor-set-new-NET.SUM" / "x");
     form->txtProject = "Changed";
     ui.shown.clear();
     ui.script = {"net", "Yes", "OK", "OK"};
@@ -241,8 +247,62 @@ TEST_F(Create, AFailedWriteLeavesTheEarlierSetWhole)
     EXPECT_EQ(ui.count("msgbox", "were left as they were"), 1u);
     for (const auto& [name, bytes] : before)
         EXPECT_EQ(file(name), bytes) << name;
-    EXPECT_FALSE(fs::exists(native("KALMOR/ADJUST/NET") / ".NET.INP.new"));
+    EXPECT_FALSE(fs::exists(native("KALMOR/ADJUST/NET") / ".kalmor-set-new-NET.INP"));
     EXPECT_EQ(form->panel3, "Error writing input file");
+}
+
+TEST_F(Create, AKillAtAnyStepLeavesTheEarlierSetOrTheNewOneForTheNextReader)
+{
+    const std::string folder = "D:\\KALMOR\\ADJUST\\NET\\";
+    auto set = [](const std::string& tag) {
+        desk::InputFiles f;
+        f.inp = {tag + " input", "END"};
+        f.org = {tag + " master"};
+        f.sum = {tag + " summary"};
+        f.ver = {tag + " versions"};
+        return f;
+    };
+    auto contents = [&] {
+        std::map<std::string, std::string> m;
+        for (const auto& e : fs::directory_iterator(native("KALMOR/ADJUST/NET")))
+            m[e.path().filename().string()] = slurp(e.path());
+        return m;
+    };
+    desk::WriteInputSet(folder, "NET", set("old"));
+    const auto before = contents();
+    desk::WriteInputSet(folder, "NET", set("new"));
+    const auto after = contents();
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_NE(before, after);
+    bool sawOld = false, sawNew = false;
+    int k = 1;
+    for (bool killed = true; killed; ++k) {
+        SCOPED_TRACE(k);
+        for (const auto& [name, bytes] : before)
+            spit(native("KALMOR/ADJUST/NET") / name, bytes);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            plat::testhook::setFileSetHook([k](int n, const std::string&) {
+                if (n == k)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            desk::WriteInputSet(folder, "NET", set("new"));
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        killed = WIFSIGNALED(status);
+        // What every reader of the set does first.
+        ASSERT_TRUE(plat::settleFileSet(folder));
+        const auto now = contents();
+        EXPECT_TRUE(now == before || now == after);
+        sawOld |= now == before;
+        sawNew |= now == after;
+    }
+    EXPECT_GT(k, 16);
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
 }
 
 TEST_F(Create, NoDataOrNoNameWritesNothing)

@@ -1,6 +1,9 @@
 // The builder screen's import of reduced-data folders and its tree clicks.
 #include "builderFixture.h"
 
+#include <algorithm>
+#include <map>
+
 using namespace buildertest;
 
 namespace {
@@ -14,10 +17,11 @@ protected:
     void SetUp() override
     {
         BuilderTest::SetUp();
-        inputIni({"[Tracker]", "Number=0", "[Total]", "Number=0", "[Height]", "Number=0", "[Angle]", "Number=1",
+        inputIni({"[Tracker]", "Number=0", "[Total]", "Number=0", "[Height]", "Number=0", "[Angle]", "Number=2",
                   "Name1=Theo", "Icon1=angle.png", "Location1=DIRECT", "HAngle1=0.0003", "ZAngle1=0.0003",
-                  "[Distance]", "Number=1", "Name1=Both", "Location1=DIRECT TRACKER", "SDist1=0.001",
-                  "HDist1=0.001", "[Gyro]", "Number=0", "[Offset]", "Number=0"});
+                  "Name2=Both", "Location2=DIRECT TRACKER", "HAngle2=0.001", "ZAngle2=0.001", "[Distance]",
+                  "Number=0", "[Gyro]", "Number=0", "[Offset]", "Number=0", "[DIRECT]",
+                  "3dResFile=ANGLERES REDIR.RES ZENITH.RES"});
         WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", "D:\\K\\BRIDGE\\NORTH\\TRACKER\\SRV001\\");
         form = std::make_unique<desk::InputForm>(desk::InputForm::Hooks{
             [this](const std::string& caption, const std::string& start) {
@@ -232,6 +236,104 @@ TEST_F(Import, TheInputFileFolderAndNameAreAskedFor)
         EXPECT_EQ(desk::GetInputFileName(folder), "") << none;
     }
     EXPECT_EQ(slurp(native("K/BRIDGE/NORTH/ADJUST/SRV001/PROJ1.INP")), "old");
+}
+
+} // namespace
+
+namespace {
+
+class Kinds : public BuilderTest {};
+
+// The configuration as shipped (installed by the fixture from the program
+// folder's system\): every input type reads only results of its own kind,
+// and no two reductions write one result file.
+TEST_F(Kinds, TheShippedInputTypesReadOnlyResultsOfTheirKind)
+{
+    std::vector<desk::InputTypeRec> types(1);
+    const size_t n = desk::ReadIniInputTypes(types);
+    ASSERT_GE(n, 1u);
+    for (size_t i = 1; i <= n; ++i)
+        EXPECT_EQ(desk::KindRefusal(types[i].Section, "D:\\X\\", types[i].Location, 0), "") << types[i].Name;
+
+    std::vector<std::string> codes;
+    Tokenize(codes, ReadINI("kd_datatype.ini", "Data Types", "Epochs"));
+    std::map<std::string, std::string> writer;   // result file -> extension whose reduction writes it
+    for (size_t c = 1; c < codes.size(); ++c) {
+        std::vector<std::string> exts, listed;
+        Tokenize(exts, ReadINI("kd_datatype.ini", codes[c], "Extension"));
+        for (int d = 1; d <= 3; ++d) {
+            std::vector<std::string> keys;
+            Tokenize(keys, ReadINI("kd_input.ini", codes[c], std::to_string(d) + "dResFile"));
+            listed.insert(listed.end(), keys.begin() + std::min<size_t>(keys.size(), 2), keys.end());
+        }
+        for (size_t e = 1; e < exts.size(); ++e) {
+            std::string reduce = ReadINI("kd_datatype.ini", codes[c], exts[e] + "_Reduce");
+            if (reduce.empty())
+                reduce = ReadINI("kd_datatype.ini", "File Types", exts[e] + "_Reduce");
+            std::vector<std::string> words;
+            Tokenize(words, reduce);
+            for (size_t w = 2; w < words.size(); ++w) {
+                SCOPED_TRACE(codes[c] + " " + exts[e] + " " + words[w]);
+                EXPECT_TRUE(writer.emplace(words[w], exts[e]).second) << "also written for " << writer[words[w]];
+                EXPECT_NE(std::find(listed.begin(), listed.end(), words[w]), listed.end())
+                    << "not read by the builder";
+            }
+        }
+    }
+    EXPECT_EQ(writer.count("TRAK.RES"), 1u);
+}
+
+TEST_F(Kinds, AFolderWhoseResultsHoldAnotherKindIsRefusedAtImportAndAtCreate)
+{
+    inputIni({"[Tracker]", "Number=0", "[Total]", "Number=1", "Name1=TS", "Location1=DIRECT", "HAngle1=0.0003",
+              "ZAngle1=0.0003", "SDist1=0.0005", "HDist1=0.0005", "LHAngle1=0", "LZAngle1=0", "LinAngle1=0",
+              "[Height]", "Number=1", "Name1=Levelling", "Location1=DIRECT", "HDiff1=0.0001", "[Angle]", "Number=1",
+              "Name1=Theo", "Location1=DIRECT", "HAngle1=0.0003", "ZAngle1=0.0003", "[Distance]", "Number=1",
+              "Name1=Distances", "Location1=DIRECT", "SDist1=0.0002", "HDist1=0.0002", "[Gyro]", "Number=0",
+              "[Offset]", "Number=0", "[DIRECT]", "2dResFile=ANGLERES REDIR.RES ZENITH.RES",
+              "3dResFile=ANGLERES REDIR.RES ZENITH.RES"});
+    spit(windows / "kd_datatype.ini", lines({"[Data Types]", "Epochs=DIRECT", "[DIRECT]", "Extension=DIR",
+                                             "[File Types]", "DIR_Reduce=boilarc.exe REDIR.RES ZENITH.RES"}));
+    const std::string folder = folderD("K/BRIDGE/NORTH/DIRECT/SRV1");
+    stamped("K/BRIDGE/NORTH/DIRECT/SRV1/A.DIR", 50);
+    spit(native("K/BRIDGE/NORTH/DIRECT/SRV1/REDIR.RES"), lines({"ST1", "P1 12.34560", "QUIT"}));
+    spit(native("K/BRIDGE/NORTH/DIRECT/SRV1/ZENITH.RES"), lines({"ST1", "P1 99.00000", "QUIT"}));
+    desk::InputForm form(desk::InputForm::Hooks{[&](const std::string&, const std::string&) { return folder; }, {}, {}});
+    form.Load();
+    ASSERT_EQ(form.inputItems, (std::vector<std::string>{"TS", "Levelling", "Theo", "Distances"}));
+    struct Case {
+        size_t item;
+        const char* kind;   // "" accepted
+    } cases[] = {{1, "total-station observations"}, {2, "height differences"}, {3, ""}, {4, "distances"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        form.selectedInput = c.item;
+        ui.shown.clear();
+        ui.script = {"OK"};
+        form.Import();
+        const auto& added = form.tree.types()[c.item - 1].folders;
+        if (*c.kind == 0) {
+            EXPECT_EQ(added.size(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(added.empty());
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, "Wrong Data Type");
+        EXPECT_NE(ui.shown[0].text.find(folder), std::string::npos) << ui.shown[0].text;
+        EXPECT_NE(ui.shown[0].text.find(std::string("hold no ") + c.kind), std::string::npos) << ui.shown[0].text;
+    }
+
+    // A project saved earlier brings the folder under Levelling: Create
+    // gathers nothing and writes no file.
+    form.tree.removeFolder(folder);
+    form.tree.addFolder("Levelling", folder);
+    ui.shown.clear();
+    ui.script = {"OK"};
+    EXPECT_FALSE(form.GatherData());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Wrong Data Type");
+    EXPECT_NE(ui.shown[0].text.find("No file was written."), std::string::npos);
+    EXPECT_TRUE(form.obs.HeightObs.size() < 2 || form.obs.HeightObs[1].Count == 0);
 }
 
 } // namespace

@@ -11,6 +11,10 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace buildertest;
 
 namespace {
@@ -146,6 +150,57 @@ TEST_F(Weights, NoNumberIsRefusedAndCancelWritesNothing)
     WriteINI("kd_input.ini", "Angle", "HAngle1", "0.8");
     ok.ObservationWeights();
     EXPECT_DOUBLE_EQ(ok.weights.AngleWeights[1].HAngle, 0.8);
+}
+
+TEST_F(Weights, OkReplacesTheFileOnceWithEveryKey)
+{
+    configure(2);
+    deskui::frmObsWeights w;
+    w.setup();
+    w.tabs[0].txtValue[3]->setText("0.00004");
+    w.tabs[1].txtValue[3]->setText("0.00005");
+    w.tabs[5].txtValue[1]->setText("0.0008");
+    // Each rewrite of the file lands by one rename into the folder: one
+    // rename means no kill or second writer can see some keys new and the
+    // rest old.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, windows.c_str(), IN_MOVED_TO), 0);
+    w.cmdOK->click();
+    EXPECT_TRUE(w.saved);
+    int renames = 0;
+    alignas(inotify_event) char buf[8192];
+    for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
+        for (char* p = buf; p < buf + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if (e->len && std::string(e->name) == "kd_input.ini")
+                ++renames;
+            p += sizeof(inotify_event) + e->len;
+        }
+    close(watch);
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "SDist1"), "0.00004");
+    EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "SDist2"), "0.00005");
+    EXPECT_EQ(ReadINI("kd_input.ini", "Distance", "SDist1"), "0.0008");
+}
+
+TEST_F(Weights, AFailedWriteSaysTheWeightsWereNotSaved)
+{
+    configure(1);
+    const std::string before = inputIniText();
+    ASSERT_EQ(chmod((windows / "kd_input.ini").c_str(), 0444), 0);
+    deskui::frmObsWeights w;
+    w.setup();
+    w.tabs[0].txtValue[3]->setText("0.00009");
+    ui.script = {"OK"};
+    w.cmdOK->click();
+    chmod((windows / "kd_input.ini").c_str(), 0644);
+    EXPECT_FALSE(w.saved);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Weights Not Saved");
+    EXPECT_NE(ui.shown[0].text.find("Permission denied"), std::string::npos) << ui.shown[0].text;
+    EXPECT_NE(ui.shown[0].text.find("The weights were not saved."), std::string::npos);
+    EXPECT_EQ(inputIniText(), before);
 }
 
 } // namespace

@@ -62,11 +62,12 @@ TEST_F(FolderTreeTest, TheScreenListsLocationsAsTheModelHoldsThem)
               (std::vector<std::string>{"User Defined", "BRIDGE\\NORTH", "BRIDGE\\SOUTH", "BRIDGE\\NORTH"}));
     EXPECT_EQ(texts(screen.lstCoordTypes),
               (std::vector<std::string>{"3 Dimensional", "Monuments", "Benchmarks", "Ideals"}));
-    // The repository's kd_input.ini: its five entries, each a data type.
-    ASSERT_EQ(screen.icmbInput->count(), 5);
+    // The repository's kd_input.ini: its two entries whose results a
+    // shipped data type gives, each a data type.
+    ASSERT_EQ(screen.icmbInput->count(), 2);
     EXPECT_EQ(screen.icmbInput->currentIndex(), 0);
     EXPECT_EQ(screen.icmbDimension->currentText(), "3 Dimension");
-    EXPECT_EQ(screen.trvInput->topLevelItem(0)->childCount(), 5);
+    EXPECT_EQ(screen.trvInput->topLevelItem(0)->childCount(), 2);
     EXPECT_TRUE(screen.form.weightsRead.ok);
     EXPECT_FALSE(screen.fraUserDbaseFiles->isEnabled());
     screen.lstCoordDirectorys->item(0)->setCheckState(Qt::Checked);
@@ -74,11 +75,11 @@ TEST_F(FolderTreeTest, TheScreenListsLocationsAsTheModelHoldsThem)
     EXPECT_TRUE(screen.cmdBrowse->isEnabled());
     EXPECT_FALSE(screen.cmdEdit->isEnabled());
     // Clicking a data type's node makes it the one to import.
-    QTreeWidgetItem* distances = screen.trvInput->topLevelItem(0)->child(4);
-    ASSERT_EQ(distances->text(0), "Distances");
-    emit screen.trvInput->itemClicked(distances, 0);
+    QTreeWidgetItem* theodolite = screen.trvInput->topLevelItem(0)->child(1);
+    ASSERT_EQ(theodolite->text(0), "Theodolite");
+    emit screen.trvInput->itemClicked(theodolite, 0);
     QApplication::processEvents();
-    EXPECT_EQ(screen.icmbInput->currentText(), "Distances");
+    EXPECT_EQ(screen.icmbInput->currentText(), "Theodolite");
     EXPECT_TRUE(ui.shown.empty());
 }
 

@@ -7,6 +7,7 @@
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "deskGlobals.h"
+#include "kalmor/fileset.h"
 #include "kalmor/errors.h"
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
@@ -103,6 +104,12 @@ int ReadDbs3DFile(std::vector<OutputPoint>& points, const std::string& folder, c
             p.EllB = plat::val(fields[10]);
             p.SigZ = plat::val(fields[11]);
         }
+        // A header alone would store nothing and say nothing.
+        if (read.size() == 1) {
+            tell("File " + fileName + " holds no points.  Nothing was stored.", "No Points",
+                 plat::Icon::Exclamation);
+            return;
+        }
         Tokenize(fields, lines[0]);
         date = fields[1];
         location = fields[2];
@@ -122,35 +129,12 @@ bool MakeCoordBackups(const std::string& folder, int kind)
     const std::string reference = bare.substr(bare.rfind('\\') + 1);
     const std::string base = bases[kind - 1];
     const std::vector<std::string> names = {base + ".LST", base + ".IDX", base + ".DAT", reference + ".REF"};
-    // Copies under temporary names first, renamed over the old backups only
-    // when all four are made, so the backups are always of one state.
-    std::vector<std::string> made;
-    auto clean = [&] {
-        for (const auto& t : made)
-            if (plat::exists(t))
-                plat::removeFile(t);
-    };
-    const StepOutcome copied = Step("basDatabase-MakeCoordBackups", [&] {
-        clean();
-        made.clear();
-        for (const auto& n : names) {
-            const std::string temporary = folder + "Backup " + n + ".new";
-            made.push_back(temporary);
-            plat::copyFile(folder + n, temporary);
-        }
-    });
-    if (copied != StepOutcome::Done) {
-        clean();
-        return false;
-    }
-    return Step("basDatabase-MakeCoordBackups", [&] {
-        for (size_t i = 0; i < names.size(); ++i) {
-            const std::string backup = folder + "Backup " + names[i];
-            if (plat::exists(backup))
-                plat::removeFile(backup);
-            plat::renameFile(made[i], backup);
-        }
-    }) == StepOutcome::Done;
+    // One change of the folder (plat::copyFileSet): after a failure or a
+    // kill the backups are, once the folder is settled, all of one state.
+    std::vector<std::pair<std::string, std::string>> copies;
+    for (const auto& n : names)
+        copies.emplace_back(n, "Backup " + n);
+    return Step("basDatabase-MakeCoordBackups", [&] { plat::copyFileSet(folder, copies); }) == StepOutcome::Done;
 }
 
 bool Update3DPoints(const std::string& folder, const std::string& updateFile)
@@ -231,6 +215,21 @@ bool DbUpdateForm::Update()
             tell("Update files carry 3-dimensional points only.  Nothing was stored.", "Update Not Made");
             return;
         }
+        // The file is checked before anything is backed up or stored.
+        std::string fileFolder, fileName, date, fileLocation, fileSurvey;
+        SplitPath(lblUpDateFile, fileFolder, fileName);
+        std::vector<OutputPoint> points;
+        if (ReadDbs3DFile(points, fileFolder, fileName, date, fileLocation, fileSurvey) == 0)
+            return;
+        // A file written for another location would put its points into
+        // this location's database.
+        if (!plat::iequals(fileLocation, location) &&
+            plat::ui().msgBox("The update file " + lblUpDateFile + " was written for location " + fileLocation +
+                                  " (survey " + fileSurvey + "), but the chosen location is " + location +
+                                  ".  Store its points in " + location + "?",
+                              "Location Differs", plat::Buttons::YesNo,
+                              plat::Icon::Question) != plat::Answer::Yes)
+            return;
         MakeCoordBackups(folder, 3);
         if (!Update3DPoints(folder, lblUpDateFile))
             return;

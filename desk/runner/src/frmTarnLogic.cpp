@@ -7,6 +7,7 @@
 #include "deskGlobals.h"
 #include "deskShell.h"
 #include "kalmor/errors.h"
+#include "kalmor/fileset.h"
 #include "kalmor/format.h"
 #include "kalmor/paths.h"
 #include "kalmor/process.h"
@@ -120,6 +121,9 @@ void TarnForm::SetInput(const std::string& text)
     Step("frmTarn-txtInput", [&] {
         exportEntry(Export::Xyz).checked = false;
         exportEntry(Export::Inu).checked = false;
+        // An input set whose change was cut short is made whole first.
+        if (!text.empty())
+            plat::settleFileSet(folderOf(text));
         const bool present = !text.empty() && FileExists(text);
         if (!present) {
             chkInputFile.enabled = cmdViewVersionEnabled = chkOutputFile.enabled = false;
@@ -245,6 +249,7 @@ void TarnForm::Browse()
 int TarnForm::Run()
 {
     const std::string input = RunInput(), listing = RunListing();
+    plat::settleFileSet(folderOf(input));
     const Method& method = kMethods[static_cast<size_t>(methodIndex < 0 || methodIndex > 3 ? 1 : methodIndex)];
     auto busy = [&](bool on) {
         if (hooks_.busy)

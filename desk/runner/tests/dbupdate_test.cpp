@@ -13,6 +13,12 @@
 
 #include <map>
 
+#include "kalmor/fileset.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace runnertest;
 
 namespace {
@@ -104,7 +110,7 @@ protected:
     }
 };
 
-const std::string kHeader = "12-31-99  NORTH     NET1\r\n";
+const std::string kHeader = "12-31-99  BRIDGE    NET1\r\n";
 std::string pointLine(const std::string& name, double x)
 {
     return name + std::string(10 - std::min<size_t>(name.size(), 9), ' ') +
@@ -141,7 +147,7 @@ TEST_F(DbUpdateTest, UpdateStoresEveryPointWithItsReferenceAndABackup)
     std::vector<std::string> fields;
     ASSERT_EQ(Tokenize(fields, ref[1]), 4);
     EXPECT_EQ(fields[2], "12-31-99");
-    EXPECT_EQ(fields[3], "NORTH");
+    EXPECT_EQ(fields[3], "BRIDGE");
     EXPECT_EQ(fields[4], "NET1");
     // Every record of the update carries the reference's number; the same
     // point twice: the newer record (the third of the file) links to the
@@ -275,6 +281,100 @@ TEST_F(DbUpdateTest, ChecksComeInOrderAndOtherKindsStoreNothing)
                            "Update Not Made|Update files carry 3-dimensional points only.  Nothing was stored."}));
     EXPECT_EQ(database(), before);
     EXPECT_FALSE(fs::exists(bridge / "Backup 3DIM.DAT"));
+}
+
+TEST_F(DbUpdateTest, AHeaderAloneIsToldAndAnotherLocationsFileIsAskedAbout)
+{
+    const auto before = database();
+    ui.script = {"OK"};
+    EXPECT_FALSE(update(kHeader));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"No Points|File NET.DBS holds no points.  Nothing was stored."});
+    EXPECT_EQ(database(), before);
+    EXPECT_FALSE(fs::exists(bridge / "Backup 3DIM.DAT"));
+
+    // A file written for NORTH, chosen for BRIDGE: No stores nothing.
+    const std::string north = "12-31-99  NORTH     NET1\r\n" + pointLine("S1", 1000);
+    ui.shown.clear();
+    ui.script = {"No"};
+    EXPECT_FALSE(update(north));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Location Differs");
+    EXPECT_EQ(ui.shown[0].text, "The update file D:\\SURV\\ADJUST\\NET.DBS was written for location NORTH "
+                                "(survey NET1), but the chosen location is BRIDGE.  Store its points in BRIDGE?");
+    EXPECT_EQ(database(), before);
+    EXPECT_FALSE(fs::exists(bridge / "Backup 3DIM.DAT"));
+    // Yes stores them.
+    ui.shown.clear();
+    ui.script = {"Yes", "OK"};
+    EXPECT_TRUE(update(north));
+    EXPECT_NE(database(), before);
+}
+
+TEST_F(DbUpdateTest, TheBackupsAreOfOneStateAfterAKillAtAnyStep)
+{
+    using Files = std::map<std::string, std::string>;
+    auto everything = [&] {
+        Files files;
+        for (const auto& e : fs::directory_iterator(bridge))
+            files[e.path().filename().string()] = slurp(e.path());
+        return files;
+    };
+    auto backups = [](const Files& all) {
+        Files b;
+        for (const auto& [name, bytes] : all)
+            if (name.rfind("Backup ", 0) == 0)
+                b[name.substr(7)] = bytes;
+        return b;
+    };
+    // Old backups of an earlier state, then the database changed since.
+    ASSERT_TRUE(desk::MakeCoordBackups("D:\\COORD\\BRIDGE\\", 3));
+    marlbank::Databases().Update(native(), marlbank::dbDim3, "Q1", "1/1/99", 1, 2, 3);
+    const Files start = everything();
+    const Files oldBackups = backups(start);
+    Files fresh;
+    for (const char* name : {"3DIM.LST", "3DIM.IDX", "3DIM.DAT", "BRIDGE.REF"})
+        fresh[name] = start.at(name);
+    ASSERT_NE(oldBackups, fresh);
+    auto restore = [&] {
+        for (const auto& e : fs::directory_iterator(bridge))
+            fs::remove(e.path());
+        for (const auto& [name, bytes] : start)
+            spit(bridge / name, bytes);
+    };
+    bool sawOld = false, sawNew = false;
+    int k = 1;
+    for (bool killed = true; killed; ++k) {
+        SCOPED_TRACE(k);
+        restore();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            plat::testhook::setFileSetHook([k](int n, const std::string&) {
+                if (n == k)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            desk::MakeCoordBackups("D:\\COORD\\BRIDGE\\", 3);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        killed = WIFSIGNALED(status);
+        // The next update settles the folder first.
+        ASSERT_TRUE(plat::settleFileSet("D:\\COORD\\BRIDGE\\"));
+        const Files now = everything();
+        const Files b = backups(now);
+        EXPECT_TRUE(b == oldBackups || b == fresh);
+        sawOld |= b == oldBackups;
+        sawNew |= b == fresh;
+        // Nothing else changed, and no temporary name is left.
+        for (const auto& [name, bytes] : now)
+            if (name.rfind("Backup ", 0) != 0)
+                EXPECT_EQ(bytes, start.at(name)) << name;
+        EXPECT_EQ(now.size(), start.size());
+    }
+    EXPECT_GT(k, 12);
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ protected:
 
 TEST_F(DbWindowTest, HomeButtonSevenLeadsToAnUpdateOfTheChosenLocation)
 {
-    spit(adjust / "NET.DBS", "12-31-99  NORTH     NET1\r\n"
+    spit(adjust / "NET.DBS", "12-31-99  BRIDGE    NET1\r\n"
                              "T1        0.0         0.0         0.0         1010.12300  1020.45600   102.50000  "
                              "45.5 0.00250 0.00150 0.00300\r\n");
     deskui::frmMain home;

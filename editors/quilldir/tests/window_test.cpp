@@ -191,3 +191,23 @@ TEST_F(Window, TheProgramSavesWhatTheUserTyped)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Window, AnOkThatCannotWriteSaysTheSettingsWereNotSavedAndStays)
+{
+    open();
+    const std::string before = readBytes(ini());
+    fs::permissions(ini(), fs::perms::owner_read);
+    ui.script = {"OK"};   // the error box, before any folder question
+    keys({"click cmdOK"});
+    fs::permissions(ini(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().title, "Settings Not Saved");
+    EXPECT_NE(ui.shown.back().text.find("Permission denied"), std::string::npos) << ui.shown.back().text;
+    EXPECT_NE(ui.shown.back().text.find("The settings were not saved."), std::string::npos);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(readBytes(ini()), before);
+}
+
+} // namespace

@@ -312,6 +312,23 @@ TEST_F(Save, SaveAsksFirstAndWritesTheOpenedFile)
     EXPECT_EQ(read("NET.INP"), crlf(expected));
 }
 
+TEST_F(Save, SaveNewMasterAsksBeforeOverwritingTheMasterInputFile)
+{
+    switchSome();
+    // No: the master input file stays as it was.
+    ui.script = {"No"};
+    EXPECT_FALSE(form.cmdSaveNew_Click([](const auto&) { return std::string("Master"); }));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Are You Sure");
+    EXPECT_EQ(ui.shown[0].text, "Are you sure?  This will overwrite the master input file D:\\JOBS\\NET.INP.");
+    EXPECT_EQ(read("NET.INP"), crlf(kNetInp));
+    // Yes: it is written.
+    ui.script = {"Yes", "OK"};
+    EXPECT_TRUE(form.cmdSaveNew_Click([](const auto&) { return std::string("Master"); }));
+    EXPECT_NE(read("NET.INP"), crlf(kNetInp));
+    EXPECT_EQ(ui.count("msgbox", "Changes to input file D:\\JOBS\\NET.INP are complete."), 1u);
+}
+
 TEST_F(Save, CancelInTheDialogWritesNothingAndAFailedWriteKeepsTheEditorOpen)
 {
     EXPECT_FALSE(form.cmdSaveNew_Click([](const auto&) { return std::string(); }));

@@ -6,8 +6,11 @@
 #include "runinput.h"
 
 #include "kalmor/errors.h"
+#include "kalmor/fileset.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -589,4 +592,67 @@ TEST_F(Files, TheParameterFileIsNamedAsTheAdjustmentLooksForIt)
     EXPECT_EQ(ParFileNameFor("A.B.INP"), "A.PAR");
     EXPECT_EQ(ParFileNameFor("NET"), "NET.PAR");
     EXPECT_EQ(ParFileNameFor("net_v02.INP"), "net_v02.PAR");
+}
+
+TEST_F(Files, OkChangesTheFixedSectionAndTheParameterFileTogetherWhateverTheKill)
+{
+    write("NET.INP", inputLines({"S1 1 2 3 0.00000 0.00000 0.00000"}));
+    write("NET.PAR", {"Itermax 3", "Valstop 0.001", "Dimension 3"});
+    const std::string oldInp = read("NET.INP"), oldPar = read("NET.PAR");
+    // The edit OK saves: other fixed marks and iterations.
+    auto edit = [&](frmquilloptState& f) {
+        for (auto& s : f.lists.Stations)
+            s.Flag = {};
+        f.lists.Points[0].Flag = {true, true, true};
+        f.controls.txtIteration = "9";
+    };
+    std::string newInp, newPar;
+    {
+        frmquilloptState f;
+        f.Form_Load(Folder + "NET.INP");
+        ASSERT_TRUE(f.loaded);
+        edit(f);
+        f.cmdOk_Click();
+        newInp = read("NET.INP");
+        newPar = read("NET.PAR");
+        ASSERT_NE(newInp, oldInp);
+        ASSERT_NE(newPar, oldPar);
+        ASSERT_TRUE(ui.shown.empty());
+    }
+    bool sawOld = false, sawNew = false;
+    int k = 1;
+    for (bool killed = true; killed; ++k) {
+        SCOPED_TRACE(k);
+        testsupport::writeBytes(native("NET.INP"), oldInp);
+        testsupport::writeBytes(native("NET.PAR"), oldPar);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            frmquilloptState f;
+            f.Form_Load(Folder + "NET.INP");
+            edit(f);
+            plat::testhook::setFileSetHook([k](int n, const std::string&) {
+                if (n == k)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            f.cmdOk_Click();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        killed = WIFSIGNALED(status);
+        // The next start of the editor sees one pair, old or new.
+        frmquilloptState next;
+        next.Form_Load(Folder + "NET.INP");
+        EXPECT_TRUE(next.loaded);
+        const std::string inp = read("NET.INP"), par = read("NET.PAR");
+        EXPECT_TRUE((inp == oldInp && par == oldPar) || (inp == newInp && par == newPar));
+        sawOld |= inp == oldInp && par == oldPar;
+        sawNew |= inp == newInp && par == newPar;
+        for (const auto& e : fs::directory_iterator(native("")))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    }
+    EXPECT_GT(k, 8);
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
 }

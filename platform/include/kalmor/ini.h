@@ -19,6 +19,14 @@ std::string iniRead(const std::string& file, const std::string& section,
 bool iniWrite(const std::string& file, const std::string& section,
               const std::string& key, const std::string& value);
 
+// Several keys, possibly of several sections, in one rewrite of the file:
+// all land or none does. Returns false when the file could not be written,
+// and then puts the run-time error's number in `error` when given.
+struct IniValue {
+    std::string section, key, value;
+};
+bool iniWriteAll(const std::string& file, const std::vector<IniValue>& values, int* error = nullptr);
+
 // Key=value pairs of a section in file order; empty when missing.
 std::vector<std::pair<std::string, std::string>> iniSection(const std::string& file,
                                                             const std::string& section);

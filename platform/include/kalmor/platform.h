@@ -2,6 +2,7 @@
 #pragma once
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
+#include "kalmor/fileset.h"
 #include "kalmor/fs.h"
 #include "kalmor/ini.h"
 #include "kalmor/instance.h"

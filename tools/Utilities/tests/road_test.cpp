@@ -1,9 +1,12 @@
 // As a user does it: the launcher started as the home menu's button 6
 // starts it (Programs\utilities.exe with "kd_special.ini", not waited for),
-// on the master kd_special.ini as the main program installs it. Its entry
-// names Z:\usr\bin\xdg-open and a picture of the program folder's graphics;
-// drive Z is mapped to a folder of the test holding a stand-in of that
-// program, which records that it was started (and by which process).
+// on the master kd_special.ini as the main program installs it, to which the
+// user has added an entry. The master holds none: a program started without
+// an argument does nothing a user sees. The entry names Z:\usr\bin\xdg-open
+// and a picture of the program folder's graphics; drive Z is mapped to a
+// folder of the test holding a stand-in of that program, which records that
+// it was started (and by which process).
+#include "kalmor/ini.h"
 #include "kalmor/paths.h"
 #include "kalmor/process.h"
 #include "kalmor/testsupport.h"
@@ -28,6 +31,12 @@ TEST(LauncherRoad, HomeButtonSixOpensTheLauncherWhoseEntryStartsItsProgram)
     const fs::path z = box.drive('Z');
     // The installed list, as the main program copies it from system\.
     fs::copy_file(dist / "system" / "kd_special.ini", box.windows() / "kd_special.ini");
+    EXPECT_EQ(plat::iniRead("kd_special.ini", "Programs", "Number"), "0");
+    const std::string graphics = "Z:" + (dist / "graphics").string();
+    ASSERT_TRUE(plat::iniWriteAll("kd_special.ini", {{"Programs", "Number", "1"},
+                                                     {"Programs", "Program1", "Z:\\usr\\bin\\xdg-open"},
+                                                     {"Programs", "Title1", "Open a file"},
+                                                     {"Programs", "Icon1", graphics + "/folders.png"}}));
     fs::create_directories(z / dist.relative_path() / "graphics");
     fs::copy_file(dist / "graphics" / "folders.png", z / dist.relative_path() / "graphics" / "folders.png");
     const fs::path record = box.root() / "started.txt";

@@ -272,3 +272,28 @@ TEST(About, ShowsItsTexts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Launcher, ConfigureOkThatCannotWriteSaysTheProgramsWereNotSaved)
+{
+    list({"A", "B"});
+    const std::string before = readBytes(ini());
+    fs::permissions(ini(), fs::perms::owner_read);
+    frmConfigure f;
+    bool closed = false;
+    QObject::connect(&f, &frmConfigure::closedToLauncher, [&] { closed = true; });
+    ui.script = {"Yes", "OK"};
+    f.toolButton("delete")->trigger();
+    f.cmdOK->click();
+    fs::permissions(ini(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1].title, "Programs Not Saved");
+    EXPECT_NE(ui.shown[1].text.find("Permission denied"), std::string::npos) << ui.shown[1].text;
+    EXPECT_NE(ui.shown[1].text.find("The programs were not saved."), std::string::npos);
+    EXPECT_EQ(readBytes(ini()), before);
+    // The dialog stays, so the user can Cancel or try again.
+    EXPECT_FALSE(closed);
+}
+
+} // namespace

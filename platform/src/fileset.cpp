@@ -1,0 +1,290 @@
+// A set of files replaced together: staged under hidden names, committed by
+// a journal that names them, installed by renames. Whoever next settles the
+// folder finishes a change whose journal is in place and throws away files
+// staged without one.
+#include "kalmor/fileset.h"
+
+#include "internal.h"
+#include "kalmor/errors.h"
+#include "kalmor/format.h"
+#include "kalmor/fs.h"
+#include "kalmor/paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace testhook {
+namespace {
+std::function<void(int, const std::string&)>& hook()
+{
+    static std::function<void(int, const std::string&)> h;
+    return h;
+}
+int& hookCount()
+{
+    static int n = 0;
+    return n;
+}
+} // namespace
+
+void setFileSetHook(std::function<void(int, const std::string&)> h)
+{
+    hook() = std::move(h);
+    hookCount() = 0;
+}
+} // namespace testhook
+
+namespace {
+
+// Hidden names (a leading ".") so that no listing of the folder shows them.
+const std::string kPrefix = ".kalmor-set-";
+const std::string kStaged = ".kalmor-set-new-";
+const std::string kJournal = ".kalmor-set-journal";
+const std::string kJournalTmp = ".kalmor-set-journal-tmp";
+const std::string kJournalEnd = "end";
+
+void step(const std::string& what)
+{
+    auto& h = testhook::hook();
+    if (h)
+        h(++testhook::hookCount(), what);
+}
+
+std::string folderNative(const std::string& folder)
+{
+    std::string dir = toNative(folder);
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return dir;
+}
+
+std::vector<std::string> entries(const std::string& dir)
+{
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return names;
+    while (dirent* e = ::readdir(d))
+        names.emplace_back(e->d_name);
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The existing name of the folder that `name` stands for, letter case
+// ignored (the exact name first), else `name` itself.
+std::string resolveLeaf(const std::string& dir, const std::string& name, const std::vector<std::string>& all)
+{
+    if (std::find(all.begin(), all.end(), name) != all.end())
+        return name;
+    for (const auto& n : all)
+        if (iequals(n, name))
+            return n;
+    return name;
+}
+
+void syncDir(const std::string& dir)
+{
+    step("sync " + dir);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        raiseErrno(errno, dir, true);
+    const int r = ::fsync(fd);
+    const int e = errno;
+    ::close(fd);
+    if (r != 0 && e != EINVAL)
+        raiseErrno(e, dir, true);
+}
+
+void writeDurable(const std::string& path, const std::string& bytes, mode_t mode)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        raiseErrno(errno, path);
+    int err = 0;
+    for (size_t off = 0; off < bytes.size() && !err;) {
+        const ssize_t w = ::write(fd, bytes.data() + off, bytes.size() - off);
+        if (w < 0) {
+            if (errno != EINTR)
+                err = errno;
+        } else {
+            off += size_t(w);
+        }
+    }
+    if (!err && ::fchmod(fd, mode) != 0)
+        err = errno;
+    if (!err) {
+        step("sync " + path);
+        if (::fsync(fd) != 0)
+            err = errno;
+    }
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    if (err)
+        raiseErrno(err, path);
+}
+
+void renameOver(const std::string& from, const std::string& to)
+{
+    step("rename " + to);
+    if (::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT)
+        raiseErrno(errno, to);
+}
+
+void unlinkStep(const std::string& path)
+{
+    step("unlink " + path);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        raiseErrno(errno, path);
+}
+
+// The names a complete journal lists; empty when it is not complete.
+std::vector<std::string> journalNames(const std::string& text)
+{
+    std::vector<std::string> names;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos)
+            return {};
+        const std::string line = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        if (line == kJournalEnd)
+            return pos == text.size() ? names : std::vector<std::string>{};
+        if (line.empty() || line[0] == '.' || line.find('/') != std::string::npos)
+            return {};
+        names.push_back(line);
+    }
+    return {};
+}
+
+// Renames every staged file the journal names over its target (those
+// already renamed are gone), then drops the journal.
+void install(const std::string& dir, const std::vector<std::string>& names)
+{
+    for (const auto& n : names)
+        renameOver(dir + "/" + kStaged + n, dir + "/" + n);
+    syncDir(dir);
+    unlinkStep(dir + "/" + kJournal);
+    syncDir(dir);
+}
+
+void recover(const std::string& dir)
+{
+    const std::string journal = dir + "/" + kJournal;
+    struct stat st;
+    if (::lstat(journal.c_str(), &st) == 0) {
+        std::string text;
+        if (S_ISREG(st.st_mode))
+            text = readFile(journal);
+        const auto names = journalNames(text);
+        if (!names.empty())
+            install(dir, names);
+        else
+            unlinkStep(journal);
+    }
+    bool removed = false;
+    for (const auto& n : entries(dir))
+        if (n.rfind(kPrefix, 0) == 0) {
+            // A leftover that cannot go does no harm: it is never installed.
+            step("unlink " + dir + "/" + n);
+            ::unlink((dir + "/" + n).c_str());
+            removed = true;
+        }
+    if (removed)
+        syncDir(dir);
+}
+
+bool anyOfOurs(const std::string& dir)
+{
+    for (const auto& n : entries(dir))
+        if (n.rfind(kPrefix, 0) == 0)
+            return true;
+    return false;
+}
+
+mode_t modeOf(const std::string& native)
+{
+    struct stat st;
+    if (::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+void replaceFileSet(const std::string& folder, const std::vector<SetFile>& files)
+{
+    const std::string dir = folderNative(folder);
+    if (!detail::nativeIsDir(dir))
+        throw RtError(ErrPathNotFound);
+    FolderLock lock(dir + "/" + kJournal);
+    // An earlier change is finished first, so its journal is never mixed
+    // with this one's.
+    recover(dir);
+    const auto all = entries(dir);
+    std::vector<std::string> leaves;
+    for (const auto& [name, bytes] : files) {
+        const std::string leaf = resolveLeaf(dir, name, all);
+        if (leaf.empty() || leaf[0] == '.' || leaf.find('/') != std::string::npos)
+            throw RtError(ErrBadFileName);
+        const std::string target = dir + "/" + leaf;
+        if (detail::nativeIsDir(target))
+            throw RtError(ErrPathFileAccess);
+        if (detail::readOnlyTarget(target))
+            throw RtError(ErrPermissionDenied);
+        leaves.push_back(leaf);
+    }
+    try {
+        std::string journal;
+        for (size_t i = 0; i < files.size(); ++i) {
+            writeDurable(dir + "/" + kStaged + leaves[i], files[i].second, modeOf(dir + "/" + leaves[i]));
+            journal += leaves[i] + "\n";
+        }
+        journal += kJournalEnd + "\n";
+        writeDurable(dir + "/" + kJournalTmp, journal, 0600);
+        syncDir(dir);
+    } catch (const RtError&) {
+        for (const auto& n : entries(dir))
+            if (n.rfind(kPrefix, 0) == 0)
+                ::unlink((dir + "/" + n).c_str());
+        throw;
+    }
+    // The change is made once the journal has its name.
+    renameOver(dir + "/" + kJournalTmp, dir + "/" + kJournal);
+    syncDir(dir);
+    install(dir, leaves);
+}
+
+bool settleFileSet(const std::string& folder)
+{
+    try {
+        const std::string dir = folderNative(folder);
+        if (!detail::nativeIsDir(dir) || !anyOfOurs(dir))
+            return true;
+        FolderLock lock(dir + "/" + kJournal);
+        recover(dir);
+        return true;
+    } catch (const RtError&) {
+        return false;
+    }
+}
+
+void copyFileSet(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& copies)
+{
+    const std::string dir = folderNative(folder);
+    std::vector<SetFile> files;
+    for (const auto& [from, to] : copies)
+        files.emplace_back(to, readFile(dir + "/" + from));
+    replaceFileSet(folder, files);
+}
+
+} // namespace plat

@@ -1,0 +1,191 @@
+// A set of files replaced together is whole after a failure or a kill at
+// any step, once the folder has been settled.
+#include "world.h"
+
+#include "kalmor/errors.h"
+#include "kalmor/fileset.h"
+
+#include <csignal>
+#include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace plat;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Snapshot = std::map<std::string, std::string>;
+
+class FileSet : public World {
+protected:
+    std::string dir;
+    Snapshot before, after;
+    std::vector<SetFile> change;
+
+    void SetUp() override
+    {
+        World::SetUp();
+        dir = root + "/d/NET";
+        fs::create_directories(dir);
+        // A foreign file that no change may touch, one file of the set in
+        // other letter case, one file of the set still missing.
+        put("OTHER.TXT", "keep\r\n");
+        put("NET.INP", "old input\r\n");
+        put("net.org", "old org\r\n");
+        put("NET.SUM", "old sum\r\n");
+        before = snapshot();
+        change = {{"NET.INP", "new input\r\n"}, {"NET.ORG", "new org\r\n"}, {"NET.SUM", "new sum\r\n"},
+                  {"NET.VER", "new ver\r\n"}};
+        after = before;
+        after["NET.INP"] = "new input\r\n";
+        after["net.org"] = "new org\r\n";
+        after["NET.SUM"] = "new sum\r\n";
+        after["NET.VER"] = "new ver\r\n";
+    }
+    void TearDown() override
+    {
+        testhook::setFileSetHook({});
+        World::TearDown();
+    }
+    void put(const std::string& name, const std::string& bytes) { testsupport::writeBytes(dir + "/" + name, bytes); }
+    // Every entry of the folder, hidden ones included.
+    Snapshot snapshot()
+    {
+        Snapshot s;
+        for (const auto& e : fs::directory_iterator(dir))
+            s[e.path().filename().string()] = testsupport::readBytes(e.path().string());
+        return s;
+    }
+    void restore()
+    {
+        for (const auto& e : fs::directory_iterator(dir))
+            fs::remove(e.path());
+        for (const auto& [name, bytes] : before)
+            put(name, bytes);
+    }
+    // Runs `work` in a child that kills itself at step k; true when it was killed.
+    bool killedAt(int k, const std::function<void()>& work)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            testhook::setFileSetHook([k](int n, const std::string&) {
+                if (n == k)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            try {
+                work();
+            } catch (...) {
+                _exit(2);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        if (WIFSIGNALED(status))
+            return WTERMSIG(status) == SIGKILL;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(FileSet, ReplacesTheSetKeepingNamesAndLeavingNothingHidden)
+{
+    replaceFileSet("D:\\NET\\", change);
+    EXPECT_EQ(snapshot(), after);
+    EXPECT_TRUE(settleFileSet("D:\\NET\\"));
+    EXPECT_EQ(snapshot(), after);
+}
+
+TEST_F(FileSet, AReadOnlyMemberIsRefusedBeforeAnythingChanges)
+{
+    ::chmod((dir + "/NET.SUM").c_str(), 0444);
+    int error = 0;
+    try {
+        replaceFileSet(dir, change);
+    } catch (const RtError& e) {
+        error = e.number();
+    }
+    EXPECT_EQ(error, ErrPermissionDenied);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(FileSet, AFailureAtAnyStepLeavesTheEarlierSetUntilTheJournalIsInPlace)
+{
+    bool committed = false;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(k);
+        restore();
+        std::string what;
+        testhook::setFileSetHook([&](int n, const std::string& w) {
+            if (n == k) {
+                what = w;
+                throw RtError(ErrDiskFull);
+            }
+        });
+        bool failed = false;
+        try {
+            replaceFileSet(dir, change);
+        } catch (const RtError& e) {
+            EXPECT_EQ(e.number(), ErrDiskFull);
+            failed = true;
+        }
+        testhook::setFileSetHook({});
+        EXPECT_TRUE(settleFileSet(dir));
+        if (!failed) {
+            EXPECT_EQ(snapshot(), after);
+            break;
+        }
+        // Up to the journal's rename the earlier set stays; after it the
+        // settle finishes the change.
+        EXPECT_EQ(snapshot(), committed ? after : before) << what;
+        if (what.rfind("rename", 0) == 0 && what.find(".kalmor-set-journal") != std::string::npos)
+            committed = true;
+    }
+    EXPECT_TRUE(committed);
+}
+
+TEST_F(FileSet, AKillAtAnyStepOfTheChangeOrOfTheSettleLeavesOldOrNew)
+{
+    bool sawBefore = false, sawAfter = false;
+    int k = 1;
+    for (bool killed = true; killed; ++k) {
+        SCOPED_TRACE(k);
+        restore();
+        killed = killedAt(k, [&] { replaceFileSet(dir, change); });
+        // The settle itself may be killed at each of its own steps.
+        for (int j = 1; killed && killedAt(j, [&] { settleFileSet(dir); }); ++j) {
+        }
+        ASSERT_TRUE(settleFileSet(dir));
+        const Snapshot now = snapshot();
+        EXPECT_TRUE(now == before || now == after);
+        sawBefore |= now == before;
+        sawAfter |= now == after;
+        if (!killed)
+            EXPECT_EQ(now, after);
+    }
+    // Four staged files, the journal, renames, syncs and unlinks.
+    EXPECT_GT(k, 12);
+    EXPECT_TRUE(sawBefore);
+    EXPECT_TRUE(sawAfter);
+}
+
+TEST_F(FileSet, CopiesReplaceTheirTargetsTogetherAndAMissingSourceChangesNothing)
+{
+    put("Backup NET.INP", "older\r\n");
+    before = snapshot();
+    int error = 0;
+    try {
+        copyFileSet(dir, {{"NET.INP", "Backup NET.INP"}, {"NET.VER", "Backup NET.VER"}});
+    } catch (const RtError& e) {
+        error = e.number();
+    }
+    EXPECT_EQ(error, ErrFileNotFound);
+    EXPECT_EQ(snapshot(), before);
+    copyFileSet(dir, {{"NET.INP", "Backup NET.INP"}, {"NET.SUM", "Backup NET.SUM"}});
+    EXPECT_EQ(testsupport::readBytes(dir + "/Backup NET.INP"), "old input\r\n");
+    EXPECT_EQ(testsupport::readBytes(dir + "/Backup NET.SUM"), "old sum\r\n");
+}
