@@ -131,6 +131,39 @@ int method::stat()
     return 0;
 }
 
+void method::describe(int p, char* out, int size) const
+{
+    for (int i = 0; i < npt; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            if (points[i].n0[k] == p) {
+                std::snprintf(out, size, "coordinate %d of %s", k + 1, points[i].namept);
+                return;
+            }
+        }
+        for (int k = 0; i < ntheo && k < 6; ++k) {
+            if (points[i].n1[k] != par_held && nunk1 + points[i].n1[k] == p) {
+                std::snprintf(out, size, "parameter %d of station %s", k + 1, points[i].namept);
+                return;
+            }
+        }
+    }
+    if (p >= nunk1 + nunk2)
+        std::snprintf(out, size, "datum condition %d", p - nunk1 - nunk2 + 1);
+    else
+        std::snprintf(out, size, "parameter %d", p);
+}
+
+void method::undetermined(const char* routine, int p)
+{
+    char what[64];
+    describe(p, what, sizeof what);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: singular normal matrix, %s is not determined (datum or observations missing)",
+                  routine, what);
+    std::fprintf(fout, "\n*** %s ***\n", line);
+    pfb->feedback(line);
+}
+
 void method::normalize()
 {
     if (ndist > 0)

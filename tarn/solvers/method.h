@@ -85,6 +85,12 @@ public:
     virtual void buildgps(int i, int* idx, double* l) = 0;
     virtual int inverse() = 0;
 
+    // What parameter p stands for, for a listing line.
+    void describe(int p, char* out, int size) const;
+    // The listing line and message of a singular normal matrix: parameter p
+    // is not determined by the datum and the observations.
+    void undetermined(const char* routine, int p);
+
     // Drivers of a run.
     void normalize();
     void update(int iter);
