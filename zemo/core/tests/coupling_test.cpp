@@ -1,6 +1,7 @@
 // The simulator's coupling to its adjustment build: what goes into the
 // project, the error-propagation run and the ellipses taken back.
 #include "zemo/coupling.h"
+#include "zemo/simfile.h"
 #include "zemo/testing/propagated.h"
 #include "zemo/testing/recordingcanvas.h"
 #include "zemo/views.h"
@@ -248,4 +249,26 @@ TEST_F(Coupling, DrawnMajorAxesLieAlongTheCovariancesMajorAxis)
         }
     }
     EXPECT_GE(checked, 2);
+}
+
+// The sample tree's target file: two stations and four points, all free,
+// eight directions and one distance. Beyond its datum the network is one
+// rank short, so the run refuses and names what is not determined instead
+// of handing back ellipses of hundreds of metres.
+TEST_F(Coupling, TheSampleTargetFileIsNotDetermined)
+{
+    const auto sample = std::filesystem::path(KALMOR_TEST_DATA) / "../../../../samples/tree/drive-d/KALMOR/SIM/NET.TRG";
+    zemoMDIClient d;
+    const auto report = ImportTargets(d, testsupport::readBytes(sample.lexically_normal()));
+    ASSERT_EQ(report.linesSkipped, 0);
+    d.SimulateObservations();
+    project& p = fresh();
+    EXPECT_NE(wsimtarn(d, p), 0);
+    bool named = false;
+    for (const auto& m : rec_.messages)
+        named = named || (m.find("is not determined") != std::string::npos && m.find(" of ") != std::string::npos);
+    EXPECT_TRUE(named);
+    for (const THEODOLITE& t : d.theoList)
+        for (int v = 0; v < 3; ++v)
+            EXPECT_EQ(t.A[v], 0.0);
 }
