@@ -481,6 +481,13 @@ int simplex::resolution()
         default: break;
         }
     }
+    bool finite = std::isfinite(c0);
+    for (int i = 0; i < m; ++i)
+        finite = finite && std::isfinite(delta[i]) && std::isfinite(matrix[i][0]);
+    if (!finite) {
+        unfit("resolution", "the L1 solution is not finite");
+        return -3;
+    }
     std::fprintf(fout, "\n\nCorrections to unknowns\n");
     for (int i = 0; i < npt; ++i) {
         const stru_pt& p = points[i];
