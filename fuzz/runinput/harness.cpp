@@ -1,7 +1,8 @@
 // A run from its input file and parameter file, through the three calls the
-// main program makes. The input is the run-input text, then a line "=PAR="
-// and the parameter text. The run never changes its input files, and a
-// listing that says "finished" holds no value that is not finite.
+// main program makes, once with each method. The input is the run-input
+// text, then a line "=PAR=" and the parameter text. The run never changes
+// its input files, and a listing that says "finished" holds no value that is
+// not finite.
 #include "fuzz_support.h"
 
 #include "Feedback.h"
@@ -51,23 +52,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     static RecordingFeedback sink;
     static ScopedFeedbackHandler scope(&sink);
-    sink.messages.clear();
-    sink.questions.clear();
-    std::string path = input;
-    if (sorel_start(path.data()) == 0)
-        sorel_go(0);
-    sorel_stop();
-    bool finished = false;
-    for (const auto& m : sink.messages)
-        finished = finished || m.find(" finished") != std::string::npos;
-    FUZZ_CHECK(fuzz::readFile(input) == inp);
-    if (cut != std::string::npos)
-        FUZZ_CHECK(fuzz::readFile(dir / "NET.PAR") == par);
     // Point names may be "NaN": only runs whose input names no such word count.
     const std::string given = lower(all);
-    if (finished && given.find("nan") == std::string::npos && given.find("inf") == std::string::npos) {
-        static const std::regex nonFinite(R"((^|[\s(=:,])[-+]?(nan|inf)(inity)?($|[\s),]))", std::regex::icase);
-        FUZZ_CHECK(!std::regex_search(fuzz::readFile(dir / "NET.out"), nonFinite));
+    const bool named = given.find("nan") != std::string::npos || given.find("inf") != std::string::npos;
+    // Every method, each on a fresh start: a run one method calls finished
+    // must not hide a value that is not finite.
+    for (const int method : {0, 1, -2, -1, 7, 8}) {
+        sink.messages.clear();
+        sink.questions.clear();
+        std::string path = input;
+        if (sorel_start(path.data()) == 0)
+            sorel_go(method);
+        sorel_stop();
+        bool finished = false;
+        for (const auto& m : sink.messages)
+            finished = finished || m.find(" finished") != std::string::npos;
+        FUZZ_CHECK(fuzz::readFile(input) == inp);
+        if (cut != std::string::npos)
+            FUZZ_CHECK(fuzz::readFile(dir / "NET.PAR") == par);
+        if (finished && !named) {
+            static const std::regex nonFinite(R"((^|[\s(=:,])[-+]?(nan|inf)(inity)?($|[\s),]))", std::regex::icase);
+            FUZZ_CHECK(!std::regex_search(fuzz::readFile(dir / "NET.out"), nonFinite));
+        }
     }
     return 0;
 }

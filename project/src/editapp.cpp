@@ -224,7 +224,11 @@ int project::do_resect(int i, int nt, int ns)
     const int code = solver.runresect();
     if (code == 0) {
         std::memcpy(st.x, solver.x, 3 * sizeof(double));
-        std::memcpy(st.x + 3, solver.rot, 3 * sizeof(double));
+        // A tilt the run holds or weights keeps its given value: a levelled
+        // instrument's tilts stay 0 whatever tilt the resection found.
+        for (int k = 0; k < 3; ++k)
+            if (k == 2 || !(st.d[3 + k] == edit_fixed || st.d[3 + k] == edit_weighted || st.d[3 + k] < 0))
+                st.x[3 + k] = solver.rot[k];
         st.sel = 1;
     } else {
         std::snprintf(buf, sizeof buf, "do_resect: Error in runresect with code %d\n", code);

@@ -6,7 +6,32 @@
 #include <string>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALMOR_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KALMOR_ASAN 1
+#endif
+#ifdef KALMOR_ASAN
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 namespace {
+
+// Bytes the allocator holds for the program: a record released completely
+// brings them back to what they were before it was made.
+std::size_t heldBytes()
+{
+#ifdef KALMOR_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
 
 // Every array of a result, by name. An array that the record's mode does not
 // make present is set to the address of a local: releasing it would be
@@ -82,7 +107,12 @@ TEST(FreeRun, ReleasesExactlyTheArraysTheRecordsModeMakesPresent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int foreign = 0;
-        p.freerun(makeRecord(c, foreign));
+        const std::size_t before = heldBytes();
+        result* r = makeRecord(c, foreign);
+        EXPECT_GT(heldBytes(), before);
+        p.freerun(r);
+        EXPECT_EQ(heldBytes(), before);
+        EXPECT_EQ(foreign, 0);
     }
 }
 
@@ -90,8 +120,13 @@ TEST(FreeRun, ProjectReleasesItsLastResults)
 {
     Feedback fb;
     int foreign = 0;
-    project p(&fb, "net.inp");
-    p.runresults = makeRecord({"partly filled", 1, 3, 1, 0, {"sel", "x2", "rot1", "major23"}, false}, foreign);
+    const Case c = {"partly filled", 1, 3, 1, 0, {"sel", "x2", "rot1", "major23"}, false};
+    const std::size_t before = heldBytes();
+    {
+        project p(&fb, "net.inp");
+        p.runresults = makeRecord(c, foreign);
+    }
+    EXPECT_EQ(heldBytes(), before);
 }
 
 } // namespace

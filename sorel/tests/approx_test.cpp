@@ -74,6 +74,57 @@ std::string network()
     return o.str();
 }
 
+// Stations without coordinates: two total stations resected with their
+// distances, two further targets intersected from them, and a theodolite
+// resected by directions and zenith angles alone.
+const Point kNewTargets[] = {{"U1", 1040.25, 1025.75, 101.125}, {"U2", 1018.5, 1008.25, 99.875}};
+
+std::string theodolites()
+{
+    const double gon = 200.0 / M_PI;
+    std::ostringstream o;
+    o << "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE\r\n\r\n  PROJECT = Test\r\n     TASK = Approx\r\n"
+         "     DATE = now\r\n\r\nLISTING = STATS\r\n\r\nTheodolite Stations\r\n";
+    const std::string sigmas = "                1.00E+03       1.00E+03       1.00E+03\r\n";
+    for (const Point& s : kStations)
+        o << s.name << "\r\n" << sigmas;
+    o << "END\r\nObject Points\r\n";
+    for (const Point& t : kTargets)
+        o << pad(t.name, 9) << num(t.x, 14) << " " << num(t.y, 14) << " " << num(t.z, 14) << "\r\n" << sigmas;
+    for (const Point& t : kNewTargets)
+        o << t.name << "\r\n" << sigmas;
+    // S1 and S2 measure distances to every target, S3 does not.
+    o << "END\r\nDistances \r\n";
+    for (int i = 0; i < 2; ++i) {
+        const Point& s = kStations[i];
+        for (const Point& t : kTargets)
+            o << inpfile::distanceLine(s.name, t.name, t.x - s.x, t.y - s.y, t.z - s.z, 0.0002);
+        for (const Point& t : kNewTargets)
+            o << inpfile::distanceLine(s.name, t.name, t.x - s.x, t.y - s.y, t.z - s.z, 0.0002);
+    }
+    o << "END\r\nHeight differences\r\nEND\r\nObservations\r\n";
+    for (int i = 0; i < 3; ++i) {
+        const Point& s = kStations[i];
+        auto sight = [&](const Point& t) {
+            const double dx = t.x - s.x, dy = t.y - s.y, dz = t.z - s.z;
+            double dir = -(std::atan2(dy, dx) + kTurn[i]) * gon;
+            dir = std::fmod(dir + 800.0, 400.0);
+            const double zen = std::atan2(std::hypot(dx, dy), dz) * gon;
+            o << pad(s.name, 10) << pad(t.name, 10) << num(dir, 9) << "  " << num(zen, 9) << " " << num(0.0003, 7)
+              << num(0.0003, 8) << "\r\n";
+        };
+        for (const Point& t : kTargets)
+            sight(t);
+        for (const Point& t : kNewTargets)
+            sight(t);
+    }
+    o << "END\r\nControl Information\r\nFixed Coordinates\r\n";
+    for (const Point& t : kTargets)
+        o << pad(t.name, 8) << num(t.x, 12) << num(t.y, 12) << num(t.z, 12) << " 0.00000 0.00000 0.00000\r\n";
+    o << "END\r\nRelative error point pairs\r\nEND\r\n";
+    return o.str();
+}
+
 class sorel_Approx : public testing::Test {
 protected:
     void SetUp() override
@@ -144,4 +195,37 @@ TEST_F(sorel_Approx, SkippedApproximateValuesAreComputedByTheEngine)
     EXPECT_FALSE(std::filesystem::exists(dir / "resect.out"));
     ASSERT_EQ(sorel_go(1), 0);
     expectAdjustedStations();
+}
+
+// A levelled theodolite keeps its tilts at 0 after the resection: holding
+// the resection's own tilts would bend the whole adjustment. The stations and
+// new targets come out where the error-free observations were computed from.
+TEST_F(sorel_Approx, ResectedTheodolitesStayLevelled)
+{
+    testsupport::writeBytes(dir / "net.INP", theodolites());
+    rec.answers = {0, 0};
+    ASSERT_EQ(start(), 0);
+    const project* p = sorel::currentProject();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kStations[i].name);
+        EXPECT_EQ(p->sta[i].sel, 1);
+        EXPECT_EQ(p->sta[i].x[3], 0.0);
+        EXPECT_EQ(p->sta[i].x[4], 0.0);
+    }
+    ASSERT_EQ(sorel_go(1), 0);
+    EXPECT_TRUE(rec.saw("tarnL2tot finished"));
+    expectAdjustedStations();
+    const result* r = p->runresults;
+    ASSERT_NE(r, nullptr);
+    for (const Point& t : kNewTargets) {
+        SCOPED_TRACE(t.name);
+        int at = -1;
+        for (int k = 0; k < p->maxtar; ++k)
+            if (std::string(p->tar[k].nam) == t.name)
+                at = k;
+        ASSERT_GE(at, 0);
+        EXPECT_NEAR(r->x1[r->ntheo + at], t.x, 5e-5);
+        EXPECT_NEAR(r->x2[r->ntheo + at], t.y, 5e-5);
+        EXPECT_NEAR(r->x3[r->ntheo + at], t.z, 5e-5);
+    }
 }

@@ -261,12 +261,9 @@ int tarn::backtoproject()
     }
     r->istat = istat;
     r->dim = dim;
-    // A run refused by a stage this build does not have, or an engine
-    // destroyed before its tables were loaded (right after construction, or
-    // when loading stopped) has nothing to hand back: its
+    // An engine destroyed before its tables were loaded (right after
+    // construction, or when loading stopped) has nothing to hand back: its
     // counts may already be set while the arrays they count are not.
-    if (refused)
-        return 0;
     const bool loaded = points && (ndist == 0 || dist) && (ndifh == 0 || difh) && (ndir1 == 0 || dir1)
                         && (ndir2 == 0 || dir2);
     if (!loaded)

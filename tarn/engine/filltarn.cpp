@@ -11,13 +11,6 @@ void tarn::tell(const char* text)
     std::fprintf(fout, "%s\n", text);
 }
 
-int tarn::refuse(const char* text, int code)
-{
-    tell(text);
-    refused = true;
-    return code;
-}
-
 // The indexes are made for tables that stay as they are while the engine
 // looks names up. Still, a hit is checked against the table and a miss is
 // looked up the plain way, so an index made before a table was filled, or

@@ -182,10 +182,6 @@ private:
     kindref kindof(int code);
     // One line for the user: through the sink and into the listing.
     void tell(const char* text);
-    // A stage this build does not have: tells what is not available, marks
-    // the run so that nothing is handed back as adjusted, and gives `code`.
-    int refuse(const char* text, int code);
-    bool refused = false;
     // Photogrammetric input and the connected net: counted, read and set up
     // by their own stages.
     void count_photo();

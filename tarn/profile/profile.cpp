@@ -41,14 +41,18 @@ int factorize(int n, int m, double* a, long* addr, double* B, double* w)
                     bi[r] -= s * bj[r];
             }
         }
-        double d = a[oi + i];
+        const double diagonal = a[oi + i];
+        double d = diagonal;
         for (int k = f; k < i; ++k) {
             if (a[oi + k] != 0.0)
                 d -= w[k] * a[oi + k];
         }
         w[i] = d;
         // Only the magnitude counts: bordered systems have negative pivots.
-        if (!(std::fabs(d) >= tol))
+        // Weights of 1/sigma² make an absolute floor meaningless on its own:
+        // what rounding leaves of a dependent row is a tiny part of that
+        // row's own diagonal, whatever its size.
+        if (!(std::fabs(d) >= tol) || std::fabs(d) < profile::dependent * std::fabs(diagonal))
             return i + 1;
         a[oi + i] = 1.0 / d;
         for (int r = 0; r < m; ++r)

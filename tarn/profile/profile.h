@@ -20,9 +20,15 @@ public:
     // first stored elements of the rows.
     static double sigfig(int n, double* a, long* addr);
 
+    // A pivot below this part of its row's diagonal before elimination is
+    // what rounding leaves of a row that depends on the rows before it: the
+    // matrix is singular (the same measure as the Gauss-Jordan solver's).
+    static constexpr double dependent = 1e-13;
+
     // Factorizes a in place and solves for b (n values), which receives the
     // solution; w (n values) receives the pivots. Returns 0, or i + 1 when
-    // the pivot of row i is below the tolerance (or not a number): w[i] then
+    // the pivot of row i is below the tolerance, below `dependent` times the
+    // row's diagonal, or not a number: w[i] then
     // holds that pivot and the rows before i hold their factor.
     static int cvec(int n, double* a, long* addr, double* b, double* w);
 

@@ -60,6 +60,10 @@ int method::solve_older()
     }
     if (istat >= 0)
         pfb->feedback("The solution has converged");
+    if (!coordinates_fit("update")) {
+        clean();
+        return -4;
+    }
     writedeltas();
     writecoor_older(iter);
     if (istat == 0) {
@@ -136,6 +140,10 @@ void method::simple_residuals()
 
 int method::stat_older()
 {
+    if (istat == -2 && !coordinates_fit("error propagation")) {
+        clean();
+        return -5;
+    }
     pfb->feedback("Start inversion...");
     if (inverse() != 0) {
         std::fprintf(fout, "\nProgram stops in inverse\n");
@@ -152,7 +160,17 @@ int method::stat_older()
         double red = 0.0, fdist = 0.0, fdifh = 0.0, fdir1 = 0.0, fdir2 = 0.0, faz = 0.0, fgps = 0.0,
                fobsuv = 0.0;
         const double vpv = residuals(&red, &fdist, &fdifh, &fdir1, &fdir2, &faz, &fgps, &fobsuv);
+        if (!std::isfinite(vpv) || !std::isfinite(red)) {
+            unfit("statistics", "a residual or its cofactor is not a finite number");
+            clean();
+            return -6;
+        }
         s = variances(vpv, red, fdist, fdifh, fdir1, fdir2, faz, fgps, fobsuv);
+        if (!std::isfinite(s)) {
+            unfit("statistics", "the sigma a posteriori is not a finite number");
+            clean();
+            return -6;
+        }
         if (s == -1.0) {
             pfb->feedback("      No degree of freedom -> no use of statistics");
             clean();

@@ -828,6 +828,7 @@ void compact::badpivot(const char* routine, int bad)
     const int i = bad - 1;
     std::fprintf(fout, "\n*** Problem with routine %s at line %d ***\n", routine, ord_[i]);
     std::fprintf(fout, "pivot[%d]=%19.15lf\n", ord_[i], extra[i]);
+    undetermined(routine, ord_[i]);
     if (bug == 9)
         debugnormal();
 }

@@ -371,28 +371,6 @@ int jordan::GaussJordan(double* a, double* b, int n, double* x, double* ainv, do
     return failed;
 }
 
-void jordan::describe(int p, char* out, int size) const
-{
-    for (int i = 0; i < npt; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            if (points[i].n0[k] == p) {
-                std::snprintf(out, size, "coordinate %d of %s", k + 1, points[i].namept);
-                return;
-            }
-        }
-        for (int k = 0; i < ntheo && k < 6; ++k) {
-            if (points[i].n1[k] != par_held && nunk1 + points[i].n1[k] == p) {
-                std::snprintf(out, size, "parameter %d of station %s", k + 1, points[i].namept);
-                return;
-            }
-        }
-    }
-    if (p >= nunk1 + nunk2)
-        std::snprintf(out, size, "datum condition %d", p - nunk1 - nunk2 + 1);
-    else
-        std::snprintf(out, size, "parameter %d", p);
-}
-
 int jordan::eliminate()
 {
     const int code = GaussJordan(norm, t, nunk, delta, full, &det);
@@ -402,12 +380,7 @@ int jordan::eliminate()
         return QC_MEMERR;
     }
     if (code > 0) {
-        char what[64];
-        describe(code - 1, what, sizeof what);
-        std::fprintf(fout,
-                     "\n*** GaussJordan: singular normal matrix, %s is not determined (datum or observations "
-                     "missing) ***\n",
-                     what);
+        undetermined("GaussJordan", code - 1);
         if (bug == 9)
             debugnormal();
         return -2;

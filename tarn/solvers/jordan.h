@@ -61,8 +61,6 @@ private:
     // One elimination of norm and t into delta and full, with the listing
     // lines of a failure; the failure code of the solver, or 0.
     int eliminate();
-    // What parameter p stands for, for a listing line.
-    void describe(int p, char* out, int size) const;
     // The statistics read the inverse through the method's inv: the one
     // place that hands jordan's storage over.
     void hand_inverse() { cof = std::make_unique<densecofactors>(full, nunk); }

@@ -49,6 +49,11 @@ int method::justout()
         justgps(&S);
     if (nobsuv > 0)
         S += justobsuv();
+    if (!std::isfinite(S)) {
+        unfit("residuals", "a residual is not a finite number");
+        clean();
+        return -7;
+    }
 
     std::fprintf(fout, "\n\nSimple residuals analysis\n\n");
     const int dof = ndist + ndifh + ndir1 + ndir2 + nheight + 2 * nobsuv + naz + 3 * ngps + nweight

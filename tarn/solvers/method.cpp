@@ -38,6 +38,12 @@ int method::solve()
             clean();
             return -3;
         }
+        for (int k = 0; k < nunk; ++k)
+            if (!std::isfinite(delta[k])) {
+                unfit("resolution", "a correction is not a finite number");
+                clean();
+                return -4;
+            }
         update(iter);
         double largest = 0.0;
         if (istat >= 0) {
@@ -71,10 +77,19 @@ int method::solve()
     }
     if (istat >= 0)
         pfb->feedback("The solution has converged");
+    if (!coordinates_fit("update")) {
+        clean();
+        return -4;
+    }
     writedeltas();
     writecoor(iter);
-    if (istat == 0 && justout() != 0)
-        pfb->feedback("Pb with justout()");
+    if (istat == 0) {
+        const int j = justout();
+        if (j == -7)
+            return -4;
+        if (j != 0)
+            pfb->feedback("Pb with justout()");
+    }
     if (istat == 0 || istat == -1)
         clean();
     return 0;
@@ -84,6 +99,11 @@ int method::stat()
 {
     if (older)
         return stat_older();
+    // Error propagation lists the coordinates as given.
+    if (istat == -2 && !coordinates_fit("error propagation")) {
+        clean();
+        return -5;
+    }
     pfb->feedback("Start inversion...");
     if (inverse() != 0) {
         std::fprintf(fout, "\nProgram stops in inverse\n");
@@ -103,7 +123,17 @@ int method::stat()
 
         double red = 0.0, fdist = 0.0, fdifh = 0.0, fdir1 = 0.0, fdir2 = 0.0, faz = 0.0, fgps = 0.0, fobsuv = 0.0;
         const double vpv = residuals(&red, &fdist, &fdifh, &fdir1, &fdir2, &faz, &fgps, &fobsuv);
+        if (!std::isfinite(vpv) || !std::isfinite(red)) {
+            unfit("statistics", "a residual or its cofactor is not a finite number");
+            clean();
+            return -6;
+        }
         s0post = variances(vpv, red, fdist, fdifh, fdir1, fdir2, faz, fgps, fobsuv);
+        if (!std::isfinite(s0post)) {
+            unfit("statistics", "the sigma a posteriori is not a finite number");
+            clean();
+            return -6;
+        }
         if (s0post == -1.0) {
             pfb->feedback("      No degree of freedom -> no use of statistics");
             writestats(1.0);
@@ -129,6 +159,62 @@ int method::stat()
         writeQcon();
     clean();
     return 0;
+}
+
+void method::describe(int p, char* out, int size) const
+{
+    for (int i = 0; i < npt; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            if (points[i].n0[k] == p) {
+                std::snprintf(out, size, "coordinate %d of %s", k + 1, points[i].namept);
+                return;
+            }
+        }
+        for (int k = 0; i < ntheo && k < 6; ++k) {
+            if (points[i].n1[k] != par_held && nunk1 + points[i].n1[k] == p) {
+                std::snprintf(out, size, "parameter %d of station %s", k + 1, points[i].namept);
+                return;
+            }
+        }
+    }
+    if (p >= nunk1 + nunk2)
+        std::snprintf(out, size, "datum condition %d", p - nunk1 - nunk2 + 1);
+    else
+        std::snprintf(out, size, "parameter %d", p);
+}
+
+void method::undetermined(const char* routine, int p)
+{
+    char what[64];
+    describe(p, what, sizeof what);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: singular normal matrix, %s is not determined (datum or observations missing)",
+                  routine, what);
+    std::fprintf(fout, "\n*** %s ***\n", line);
+    pfb->feedback(line);
+}
+
+void method::unfit(const char* stage, const char* what)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "Program stops in %s: %s", stage, what);
+    std::fprintf(fout, "\n%s\n", line);
+    pfb->feedback(line);
+}
+
+bool method::coordinates_fit(const char* stage)
+{
+    // Eight digits before the point fill the coordinates' fields.
+    for (int i = 0; i < npt; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (!(std::fabs(points[i].xpt[k]) < 1e8)) {
+                char what[96];
+                std::snprintf(what, sizeof what, "coordinate %d of %s is not finite or does not fit the listing", k + 1,
+                              points[i].namept);
+                unfit(stage, what);
+                return false;
+            }
+    return true;
 }
 
 void method::normalize()

@@ -85,6 +85,19 @@ public:
     virtual void buildgps(int i, int* idx, double* l) = 0;
     virtual int inverse() = 0;
 
+    // What parameter p stands for, for a listing line.
+    void describe(int p, char* out, int size) const;
+    // The listing line and message of a singular normal matrix: parameter p
+    // is not determined by the datum and the observations.
+    void undetermined(const char* routine, int p);
+
+    // A value the run cannot go on with (not finite, or too large for its
+    // listing field): the listing line and message naming the stage.
+    void unfit(const char* stage, const char* what);
+    // Whether every point's coordinates are finite and fit their fields;
+    // otherwise unfit names the stage and the first point that does not.
+    bool coordinates_fit(const char* stage);
+
     // Drivers of a run.
     void normalize();
     void update(int iter);

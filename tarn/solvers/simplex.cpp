@@ -146,8 +146,38 @@ int simplex::search2(int m, int n, int* var, int* col, int* iobsout)
     return search(m, n, var, col, iobsout);
 }
 
+int simplex::search_smallest(int m, int n, int* var, int* col)
+{
+    int result = -1;
+    double best = 0.0;
+    for (int j = 0; j < n; ++j) {
+        int pair, kind, index;
+        where(jpt1[j], &pair, &kind, &index);
+        if (kind != 3 && kind != 4)
+            continue;
+        if (cost[j] > tiny && (result == -1 || jpt1[j] < *var)) {
+            result = 1;
+            best = cost[j];
+            *var = jpt1[j];
+            *col = j;
+        }
+        const double calt = -cost[j] - 2.0 * bestpd[index];
+        if (calt > tiny && (result == -1 || pair < *var)) {
+            result = 2;
+            best = calt;
+            *var = pair;
+            *col = j;
+        }
+    }
+    if (result == 2)
+        complement(m, *col, *var, best);
+    return result;
+}
+
 int simplex::search(int m, int n, int* var, int* col, int* iobsout)
 {
+    if (iobsout != nullptr && smallest)
+        return search_smallest(m, n, var, col);
     // Parameters are free in sign; a residual's complement also pays for
     // the residual's own weight twice.
     const bool residuals = iobsout != nullptr;
@@ -195,6 +225,19 @@ int simplex::search(int m, int n, int* var, int* col, int* iobsout)
             *col = j;
         }
     }
+    // Discarding a variable for good may stop short of the minimum: when
+    // only discarded ones still lower the objective, they come back under
+    // the smallest rule.
+    if (residuals && result == -1) {
+        for (int j = 0; j < n && !smallest; ++j) {
+            int pair, kind, index;
+            where(jpt1[j], &pair, &kind, &index);
+            if ((kind == 3 || kind == 4) && (cost[j] > tiny || -cost[j] - 2.0 * bestpd[index] > tiny))
+                smallest = true;
+        }
+        if (smallest)
+            return search_smallest(m, n, var, col);
+    }
     if (result == 2)
         complement(m, *col, *var, best);
     return result;
@@ -220,6 +263,8 @@ int simplex::block(int m, int, int col)
         if (a <= 0.0)
             continue;
         const double ratio = delta[i] / a;
+        if (smallest && ratio == best && row >= 0 && jbas[i] > jbas[row])
+            continue;
         if (ratio <= best) {
             best = ratio;
             row = i;
@@ -291,7 +336,8 @@ int simplex::loop(int phase, int m, int n, int limit, int* iobsout)
 {
     int pivots = 0;
     for (;;) {
-        if (pivots >= limit)
+        // The smallest rule ends by itself; its cap only guards the run.
+        if (pivots >= limit && !(smallest && pivots < limit + 20 * (m + n)))
             return -3;
         int var = -1, col = -1;
         const int s = phase == 2 ? search2(m, n, &var, &col, iobsout) : search1(m, n, &var, &col);
@@ -412,7 +458,9 @@ int simplex::resolution()
         writetable();
         debugsimplex(m, n);
     }
+    smallest = false;
     const int res2 = loop(2, m, n, nobs - nunk, iobsout);
+    smallest = false;
     std::free(iobsout);
     phaseend(2, res2);
 
@@ -432,6 +480,13 @@ int simplex::resolution()
         case 4: matrix[index][0] = -t[i]; break;
         default: break;
         }
+    }
+    bool finite = std::isfinite(c0);
+    for (int i = 0; i < m; ++i)
+        finite = finite && std::isfinite(delta[i]) && std::isfinite(matrix[i][0]);
+    if (!finite) {
+        unfit("resolution", "the L1 solution is not finite");
+        return -3;
     }
     std::fprintf(fout, "\n\nCorrections to unknowns\n");
     for (int i = 0; i < npt; ++i) {

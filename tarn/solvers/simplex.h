@@ -33,10 +33,13 @@ public:
     void finish_free();
     // Entering column: -1 none, 1 its own variable, 2 its complement (the
     // column is then negated). search1 looks at parameter columns, search2 at
-    // residual columns, passing over the discarded ones.
+    // residual columns, passing over the discarded ones while another column
+    // pays; when only discarded ones still lower the objective, it turns to
+    // the smallest rule for the rest of the phase (`smallest`).
     int search1(int m, int n, int* var, int* col);
     int search2(int m, int n, int* var, int* col, int* iobsout);
-    // Pivot row for a column: the smallest ratio, the later row on a tie; -2
+    // Pivot row for a column: the smallest ratio, the later row on a tie
+    // (under the smallest rule the row of the smallest basic variable); -2
     // none.
     int block(int m, int n, int col);
     void exchange(int m, int n, int var, int col, int row);
@@ -53,6 +56,10 @@ public:
     double** matrix = nullptr;
     double* bestpd = nullptr;
     int nobs = 0;
+    // Phase 2 chooses by the smallest variable number (entering) and the
+    // smallest basic variable on a tie (leaving): with variables allowed back
+    // in, this keeps a degenerate tableau from cycling.
+    bool smallest = false;
 
     // Observation rows the tableau has room for (every row the assembly
     // builds), and the rows whose weight the preparation knows; a row after
@@ -78,6 +85,8 @@ private:
     // The pivot loop of a phase: search (1 or 2), row, pivot; its end code.
     // Both column choices: iobsout null for parameters.
     int search(int m, int n, int* var, int* col, int* iobsout);
+    // The entering residual column under the smallest rule.
+    int search_smallest(int m, int n, int* var, int* col);
     // Switches column col to the complement var, of reduced cost value.
     void complement(int m, int col, int var, double value);
     int loop(int phase, int m, int n, int limit, int* iobsout);

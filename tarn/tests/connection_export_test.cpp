@@ -155,3 +155,59 @@ TEST_F(Export, OneUsableStationWritesNoInterplusFile)
 }
 
 } // namespace
+
+// Without degrees of freedom there is no variance factor, yet the exported
+// block is still the cofactor block of the parameters: N1 fixed by exactly
+// three distances from held points has (Uᵀ P U)⁻¹ with U the unit vectors
+// from the controls, computed here by cofactors of a 3 x 3 matrix.
+TEST_F(Export, WithoutDegreesOfFreedomTheBlockIsStillExported)
+{
+    exportTargets({"N1"});
+    Net n;
+    for (int c = 0; c < 3; ++c) {
+        stru_pt& p = n.target(kControl[c].name, kControl[c].x, kControl[c].y, kControl[c].z);
+        p.n0[0] = p.n0[1] = p.n0[2] = -1;
+    }
+    const Known& m = kNew[0];
+    n.target(m.name, m.x, m.y, m.z);
+    n.dist.reserve(3);
+    double U[3][3];
+    for (int c = 0; c < 3; ++c) {
+        const double d[3] = {m.x - kControl[c].x, m.y - kControl[c].y, m.z - kControl[c].z};
+        const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (int k = 0; k < 3; ++k)
+            U[c][k] = d[k] / len;
+        n.add(n.dist, kControl[c].name, m.name, len, kSigma);
+    }
+    n.number();
+    n.find("N1")->xpt[0] += 0.1;
+    auto s = solver<Recorder>(n);
+    int lcon[1] = {};
+    std::vector<double> Qcon(6, -1.0);
+    s->icon = 1;
+    s->ncon = 1;
+    s->lcon = lcon;
+    s->Qcon = Qcon.data();
+    ASSERT_EQ(s->solve(), 0);
+    ASSERT_EQ(s->stat(), 0);
+    EXPECT_TRUE(rec_.saw("No degree of freedom -> no use of statistics"));
+    EXPECT_TRUE(s->exported);
+    EXPECT_EQ(s->ncon, 1);
+    // Q = U⁻¹ (σ² I) U⁻ᵀ; U⁻¹ from its cofactors.
+    const double det = U[0][0] * (U[1][1] * U[2][2] - U[1][2] * U[2][1])
+                       - U[0][1] * (U[1][0] * U[2][2] - U[1][2] * U[2][0])
+                       + U[0][2] * (U[1][0] * U[2][1] - U[1][1] * U[2][0]);
+    double inv[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int r1 = (j + 1) % 3, r2 = (j + 2) % 3, c1 = (i + 1) % 3, c2 = (i + 2) % 3;
+            inv[i][j] = (U[r1][c1] * U[r2][c2] - U[r1][c2] * U[r2][c1]) / det;
+        }
+    for (int r = 0; r < 3; ++r)
+        for (int q = 0; q <= r; ++q) {
+            double want = 0.0;
+            for (int k = 0; k < 3; ++k)
+                want += inv[r][k] * inv[q][k] * kSigma * kSigma;
+            EXPECT_NEAR(Qcon[r * (r + 1) / 2 + q], want, 1e-9 * kSigma * kSigma) << r << " " << q;
+        }
+}

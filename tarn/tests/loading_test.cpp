@@ -407,33 +407,44 @@ TEST_F(Loading, CartesianModelReducesToTheOriginAndComputesHeights)
 
 namespace {
 
-// Connection flags have no stage in this build: the start refuses with a message naming what is
-// missing, and the engine hands nothing back as adjusted.
-TEST_F(Loading, StagesNotBuiltRefuseAndHandNothingBack)
+// A start that stops before the tables are loaded leaves nothing adjusted:
+// once the engine is gone the project holds an empty result record.
+TEST_F(Loading, AStartThatStopsHandsNothingBack)
 {
     struct Case {
         const char* what;
-        std::function<void(Loading&)> before;   // on the records
-        std::function<void(project&)> after;    // on the loaded project
+        std::function<void(Loading&)> change;
         int code;
-        const char* message;
     };
     const Case cases[] = {
+        {"no observation", [](Loading& n) { n.obs.clear(); }, -1},
+        {"heights without height differences",
+         [](Loading& n) {
+             n.dim = 1;
+             std::erase_if(n.obs, [](const Obs& o) { return o.kind == 3; });
+         },
+         -1},
+        {"no selected point",
+         [](Loading& n) {
+             for (Sta& s : n.sta)
+                 s.sel = 0;
+             for (Tar& t : n.tar)
+                 t.sel = 0;
+         },
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        c.before(*this);
-        c.after(load());
+        c.change(*this);
         EXPECT_EQ(start(), c.code);
-        EXPECT_TRUE(rec_.saw(c.message));
-        EXPECT_NE(listing().find(std::string(c.message) + "\n"), std::string::npos);
         delete t_;
         t_ = nullptr;
         ASSERT_NE(p_->runresults, nullptr);
         EXPECT_EQ(p_->runresults->ntheo + p_->runresults->nobj, 0);
         EXPECT_EQ(p_->runresults->x1, nullptr);
+        EXPECT_EQ(p_->runresults->ndist + p_->runresults->ndir1, 0);
     }
 }
 

@@ -544,4 +544,29 @@ TEST(ProfileFactorization, SmallPivotIsReportedWithItsRow)
     }
 }
 
+// A parameter that depends on the others leaves a pivot that is rounding
+// only, a tiny part of its row's diagonal; with weights of 1/sigma² that
+// remainder may be far above any absolute floor. The matrix here is singular
+// by construction (its third column is a combination of the first two); a
+// slightly changed third column makes it regular again at every scale.
+TEST(ProfileFactorization, DependentRowIsRefusedWhateverTheWeights)
+{
+    const double rows[6][2] = {{0.1, 0.7}, {-0.3, 0.45}, {1.0 / 3, -0.2}, {0.55, 0.9}, {-0.8, 0.15}, {0.35, -0.6}};
+    for (const double sigma : {1e-6, 1e-4, 1e-2, 1.0, 1e3}) {
+        for (const double change : {0.0, 1e-3}) {
+            SCOPED_TRACE("sigma " + std::to_string(sigma) + " change " + std::to_string(change));
+            Dense n(3, std::vector<double>(3, 0.0));
+            for (int r = 0; r < 6; ++r) {
+                const double a[3] = {rows[r][0], rows[r][1], 0.3 * rows[r][0] + 0.7 * rows[r][1] + change * (r % 2)};
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        n[i][j] += a[i] * a[j] / (sigma * sigma);
+            }
+            Profile p(n, {0, 0, 0});
+            std::vector<double> b(3, 1.0), w(3);
+            EXPECT_EQ(profile::cvec(3, p.a.data(), p.addr.data(), b.data(), w.data()), change == 0.0 ? 3 : 0);
+        }
+    }
+}
+
 } // namespace

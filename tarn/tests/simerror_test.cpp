@@ -376,3 +376,20 @@ TEST_F(SimSolution, MixedCoordinatesShowHeightsInTheProjectFrame)
     const auto body = out.find("\n\n", at + 2) + 2;
     EXPECT_EQ(out.substr(body, final_block(proj, false, 0).size()), final_block(proj, false, 0));
 }
+
+// A sigma too large to weigh anything leaves residuals without cofactors:
+// the simulator build's statistics stop, naming the stage, instead of
+// listing values that are not numbers.
+TEST_F(SimSolution, AnObservationOfNoWeightStopsTheStatistics)
+{
+    const Sample s;
+    s.fill(*this, s.q, displaced(s));
+    ASSERT_FALSE(obs.empty());
+    obs[0].sval = 1e308;
+    istat = 1;
+    load();
+    ASSERT_EQ(start(), 0) << listing();
+    EXPECT_LT(t_->tarnL2tot(), 0);
+    EXPECT_NE(listing().find("\nProgram stops in statistics: "), std::string::npos) << listing();
+    EXPECT_TRUE(rec_.saw("Program stops in statistics: "));
+}

@@ -321,6 +321,105 @@ TEST_F(SimplexRun, NoisyNetworkReachesTheReweightedLeastSquaresMinimum)
         EXPECT_NEAR(s->x[static_cast<std::size_t>(j)], x[static_cast<std::size_t>(j)], 1e-5) << j;
 }
 
+// Blunders make the last phase leave and need again the same residuals:
+// one that lowers the objective must come back, or the run stops above the
+// minimum. Several seeds and blunders, each against the vertex minimum of
+// the same rows found here.
+TEST_F(SimplexRun, BlundersStillReachTheVertexMinimum)
+{
+    p_->dim = 1;
+    // Five heights joined every pair, one held; one observation carries a
+    // blunder; sigmas all differ, so the minimum is one vertex.
+    const double h[] = {0.0, 1.5, 2.25, 0.75, -0.5};
+    const char* names[] = {"P0", "P1", "P2", "P3", "P4"};
+    int reached = 0, tried = 0;
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 gen(seed);
+        std::normal_distribution<double> unit(0.0, 1.0);
+        Net n;
+        for (int i = 0; i < 5; ++i) {
+            stru_pt& p = n.target(names[i], 0.0, 0.0, h[i] + 0.01 * i);
+            p.n0[0] = p.n0[1] = -1;
+        }
+        n.pts[0].n0[2] = -1;
+        n.difh.reserve(10);
+        int k = 0;
+        for (int a = 0; a < 5; ++a) {
+            for (int b = a + 1; b < 5; ++b, ++k) {
+                const double blunder = k == static_cast<int>(seed % 10) ? 0.05 : 0.0;
+                n.add(n.difh, names[a], names[b], h[b] - h[a] + 0.003 * unit(gen) + blunder,
+                      0.001 * (1 + a + 2 * b + 0.1 * seed));
+            }
+        }
+        n.number();
+        auto s = solver<L1Capture>(n);
+        ASSERT_EQ(s->solve(), 0);
+        std::vector<double> l, best;
+        const Dense A = densify(s->rows, 4, l);
+        const double fmin = vertexminimum(A, l, 4, best);
+        EXPECT_NEAR(objective(s->rows, s->x), fmin, 1e-9 * fmin);
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(s->x[static_cast<std::size_t>(j)], best[static_cast<std::size_t>(j)], 1e-9) << j;
+        ++tried;
+        reached += std::fabs(objective(s->rows, s->x) - fmin) <= 1e-9 * fmin;
+    }
+    EXPECT_EQ(reached, tried);
+}
+
+// The noisy network in space with one 5 cm blunder on a distance, for
+// several seeds and blunders: the L1 objective reached is no higher than
+// that of iteratively reweighted least squares on the same rows (an upper
+// bound of the minimum), and the corrections are those of that minimum.
+TEST_F(SimplexRun, NoisyNetworkWithABlunderReachesTheMinimum)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 gen(seed);
+        std::normal_distribution<double> unit(0.0, 1.0);
+        Net n;
+        for (const KnownPoint& st : kStations)
+            n.station(st.name, st.x, st.y, st.z, st.rz);
+        for (const KnownPoint& t : kTargets)
+            n.target(t.name, t.x, t.y, t.z);
+        n.dist.reserve(32);
+        n.dir1.reserve(32);
+        n.dir2.reserve(32);
+        double f = 1.0;
+        int k = 0;
+        const int blunder = static_cast<int>(seed * 7 % 18);
+        for (const KnownPoint& st : kStations) {
+            for (const KnownPoint& t : kTargets) {
+                f += 0.07;
+                const double dx = t.x - st.x, dy = t.y - st.y, dz = t.z - st.z;
+                const double big = k++ == blunder ? 0.05 : 0.0;
+                n.add(n.dist, st.name, t.name, std::sqrt(dx * dx + dy * dy + dz * dz) + 0.002 * unit(gen) + big,
+                      0.001 * f);
+                double h = std::atan2(dy, dx) + st.rz + 0.0005 * unit(gen);
+                h = std::remainder(h, 2 * std::numbers::pi);
+                n.add(n.dir1, st.name, t.name, h, 0.0003 * f);
+                n.add(n.dir2, st.name, t.name, std::atan2(dz, std::hypot(dx, dy)) + 0.0005 * unit(gen), 0.0004 / f);
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            for (int c = 0; c < 3; ++c)
+                n.pts[static_cast<std::size_t>(i)].n0[c] = -1;
+            n.pts[static_cast<std::size_t>(i)].n1[2] = -1;
+        }
+        n.number();
+        auto s = solver<L1Capture>(n);
+        ASSERT_EQ(s->solve(), 0);
+        const int u = n.nunk1 + n.nunk2;
+        std::vector<double> l;
+        const Dense A = densify(s->rows, u, l);
+        const std::vector<double> x = irls(A, l, u);
+        const double f1 = objective(s->rows, s->x), f2 = objective(s->rows, x);
+        EXPECT_LE(f1, f2 * (1 + 1e-7));
+        for (int j = 0; j < u; ++j)
+            EXPECT_NEAR(s->x[static_cast<std::size_t>(j)], x[static_cast<std::size_t>(j)], 1e-5) << j;
+    }
+}
+
 TEST_F(SimplexRun, DebugRunListsObservationsAndUnknowns)
 {
     p_->dim = 1;

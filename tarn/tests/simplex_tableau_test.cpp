@@ -128,7 +128,11 @@ TEST_F(SimplexTableau, ColumnChoiceOfResidualsPassesOverDiscardedOnes)
         // -c - 2p = 3 - 2 = 1 beats 0.5.
         {"the complement, its cost less twice the weight", {0.5, -3.0, 0.0}, {1, 1, 1}, {}, 2, 1, 6},
         {"a complement that does not pay", {0.0, -1.0, 0.0}, {1, 1, 1}, {}, -1, -1, -1},
-        {"a discarded complement", {0.0, -3.0, 0.0}, {1, 1, 1}, {6}, -1, -1, -1},
+        // The only column that lowers the objective comes back, though
+        // discarded: stopping would leave the run above its minimum.
+        {"a discarded complement that alone still pays", {0.0, -3.0, 0.0}, {1, 1, 1}, {6}, 2, 1, 6},
+        {"a discarded variable that alone still pays", {0.0, 0.5, 0.0}, {1, 1, 1}, {3}, 1, 1, 3},
+        {"nothing pays, discarded or not", {0.0, -1.0, 0.0}, {1, 1, 1}, {3, 6}, -1, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

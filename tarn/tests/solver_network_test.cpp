@@ -2,12 +2,15 @@
 // from known coordinates, adjusted from a start 0.5 m off: fixed, weighted
 // and free datums, the stop codes of the iteration, the final listing and
 // the inverse of the normal matrix.
+#include "jordan.h"
 #include "ludcmp.h"
+#include "simplex.h"
 #include "solver_fixture.h"
 #include "station_net.h"
 #include "tarn.h"
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -355,6 +358,64 @@ TEST_F(Network, EngineLoadsAndAdjustsTheNetworkFromTheProjectTables)
         }
     }
     delete t;
+}
+
+} // namespace
+
+namespace {
+
+// Values the run cannot carry stop it, naming the stage, in every method:
+// nothing not finite is listed as a result, and no coordinate outgrows its
+// field.
+TEST_F(Network, ValuesThatAreNotFiniteOrDoNotFitStopTheRun)
+{
+    enum class Kind { Compact, Jordan, Simplex };
+    struct Case {
+        const char* what;
+        Kind kind;
+        int istat;
+        std::function<void(Net&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a sigma of 1e308, with statistics", Kind::Compact, 1, [](Net& n) { n.dist[0].sval = 1e308; },
+         "Program stops in statistics: "},
+        {"a sigma of 1e308, Gauss-Jordan", Kind::Jordan, 1, [](Net& n) { n.dist[0].sval = 1e308; },
+         "Program stops in statistics: "},
+        {"a distance of 1e308, L1", Kind::Simplex, -1, [](Net& n) { n.dist[0].val = 1e308; },
+         "Program stops in resolution: "},
+        {"a distance of 1e308, solution only", Kind::Compact, 0, [](Net& n) { n.dist[0].val = 1e308; },
+         "Program stops in resolution: "},
+        {"a held station at 1e308, error propagation", Kind::Compact, -2, [](Net& n) { n.pts[0].xpt[0] = 1e308; },
+         "Program stops in error propagation: coordinate 1 of S1 is not finite or does not fit the listing"},
+        {"a held station at 1e9, error propagation", Kind::Jordan, -2, [](Net& n) { n.pts[0].xpt[0] = 1e9; },
+         "Program stops in error propagation: coordinate 1 of S1 is not finite or does not fit the listing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec_.messages.clear();
+        p_->istat = c.istat;
+        Net n = network(Datum::Fixed);
+        c.change(n);
+        int code = 0;
+        if (c.kind == Kind::Compact) {
+            auto s = solver(n);
+            code = s->solve();
+            if (code == 0 && c.istat != 0)
+                code = s->stat();
+        } else if (c.kind == Kind::Jordan) {
+            auto s = solver<jordan>(n);
+            code = s->solve();
+            if (code == 0)
+                code = s->stat();
+        } else {
+            auto s = solver<simplex>(n);
+            code = s->solve();
+        }
+        EXPECT_LT(code, 0);
+        EXPECT_EQ(count(c.message), 1) << listing();
+        EXPECT_NE(listing().find(std::string("\n") + c.message), std::string::npos);
+    }
 }
 
 } // namespace

@@ -163,7 +163,7 @@ TEST_F(TarnObject, OneObjectPerSolutionCallRunsAndIsDestroyedAtEveryStage)
         int istat;
         Call call;
         bool statsblock; // only modes with iteration get a statistics block
-        int code;        // the solvers not built yet refuse
+        int code;        // what the solution call returns
     };
     const Case cases[] = {
         {0, Call::L2, true, 0},      {1, Call::L2, true, 0},       {-2, Call::L2, false, 0},

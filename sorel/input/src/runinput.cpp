@@ -166,15 +166,24 @@ bool splitTouching(const std::string& t, std::vector<double>& out)
     return true;
 }
 
+// No field of the listing holds a value of this magnitude or more (eight
+// digits before the point), and the adjustment would carry it into values
+// that are not finite.
+constexpr double kLargest = 1e8;
+
 std::vector<double> numbers(const Lines& in, const std::string& text, const std::string& what)
 {
     std::vector<double> v;
     for (const std::string& t : tokens(text, false)) {
         double d;
+        const std::size_t before = v.size();
         if (toNumber(t, d))
             v.push_back(d);
         else if (!splitTouching(t, v))
             in.fail("a number (" + what + ")", t);
+        for (std::size_t k = before; k < v.size(); ++k)
+            if (!(std::fabs(v[k]) < kLargest))
+                in.fail("a number below 100000000 in magnitude (" + what + ")", t);
     }
     return v;
 }
@@ -592,6 +601,14 @@ void eachBlockLine(Lines& in, const std::string& block, F take)
 void readModel(Lines& in, ParFile& p)
 {
     p.model = true;
+    // The origin and its height are coordinates, the radius a length: the
+    // listing prints them in the fields of coordinates.
+    auto coordinate = [&](const std::vector<std::string>& t, const std::string& line) {
+        const double v = valueOf(in, t, line);
+        if (!(std::fabs(v) < kLargest))
+            in.fail("a number below 100000000 in magnitude after \"" + t[0] + "\"", trim(line));
+        return v;
+    };
     eachBlockLine(in, "Model", [&](const std::string& line, const std::vector<std::string>& t, const std::string& k) {
         if (k == "COORD") {
             double v = valueOf(in, t, line);
@@ -599,15 +616,15 @@ void readModel(Lines& in, ParFile& p)
                 in.fail("coord 1 (cartesian) or 2 (mixed)", trim(line));
             p.coord = static_cast<int>(v);
         } else if (k == "RADIUS") {
-            p.radius = valueOf(in, t, line);
+            p.radius = coordinate(t, line);
         } else if (k == "X1O") {
-            p.x1O = valueOf(in, t, line);
+            p.x1O = coordinate(t, line);
         } else if (k == "X2O") {
-            p.x2O = valueOf(in, t, line);
+            p.x2O = coordinate(t, line);
         } else if (k == "X3O") {
-            p.x3O = valueOf(in, t, line);
+            p.x3O = coordinate(t, line);
         } else if (k == "HO") {
-            p.hO = valueOf(in, t, line);
+            p.hO = coordinate(t, line);
         }
     });
 }

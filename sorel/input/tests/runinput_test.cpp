@@ -216,6 +216,18 @@ TEST(input_InpFile, MalformedFilesNameFileLineAndWhatWasExpected)
          "file bad.INP, line 21: expected a section heading or the end of the file, found \"Distances please\""},
         {"bad dimension", with(1, "Dimension 4"),
          "file bad.INP, line 2: expected the dimension 1, 2 or 3 after \"Dimension\", found \"Dimension 4\""},
+        // Numbers no listing field can hold: a huge coordinate, distance,
+        // sigma and fixed value.
+        {"huge coordinate", with(9, at({{1, "S1"}, {10, "1e308"}, {25, num(200, 14)}, {40, num(3, 14)}})),
+         "file bad.INP, line 10: expected a number below 100000000 in magnitude (coordinate of S1), found \"1e308\""},
+        {"coordinate of a hundred million", with(9, at({{1, "S1"}, {10, num(-1e8, 14)}, {25, num(200, 14)}, {40, num(3, 14)}})),
+         "file bad.INP, line 10: expected a number below 100000000 in magnitude (coordinate of S1), found \"-100000000.00000\""},
+        {"huge distance", with(21, at({{1, "S1"}, {11, "P1"}, {21, "1.0e308"}, {34, num(0.001, 10)}})),
+         "file bad.INP, line 22: expected a number below 100000000 in magnitude (distance S1-P1), found \"1.0e308\""},
+        {"huge sigma", with(21, at({{1, "S1"}, {11, "P1"}, {21, num(70.71234, 13)}, {35, "1e308"}})),
+         "file bad.INP, line 22: expected a number below 100000000 in magnitude (distance S1-P1), found \"1e308\""},
+        {"huge fixed value", with(35, at({{1, "P1"}, {9, "1e300"}, {22, num(-250, 12)}, {34, num(11, 12)}, {46, "0.00000 0.00000 0.00000"}})),
+         "file bad.INP, line 36: expected a number below 100000000 in magnitude (fixed value of P1), found \"1e300\""},
     };
     for (const Case& c : cases) {
         try {
@@ -293,6 +305,10 @@ TEST(input_ParFile, MalformedFilesNameFileLineAndWhatWasExpected)
         {{"Model", "coord 1"}, "file x.PAR ends at line 2: expected End of the \"Model\" block"},
         {{"Not in Datum", "P1         1 x 0", "End"}, "file x.PAR, line 2: expected a flag 0 or 1 after the name P1, found \"x\""},
         {{"Tacheo", "Set", "  ID G1", "  Station S1"}, "file x.PAR ends at line 4: expected End of the \"Set\" block"},
+        {{"Model", "coord 2", "radius 1e308", "End"},
+         "file x.PAR, line 3: expected a number below 100000000 in magnitude after \"radius\", found \"radius 1e308\""},
+        {{"Model", "coord 2", "x1O -3e9", "End"},
+         "file x.PAR, line 3: expected a number below 100000000 in magnitude after \"x1O\", found \"x1O -3e9\""},
     };
     for (const Case& c : cases) {
         try {

@@ -214,6 +214,39 @@ AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& re
         y[i] += dx[i];
     }
 
+    // Scales held equal (DEF1): at their weight the constraints' terms in
+    // BᵀM⁻¹B are some 10¹⁵ times the points' information, which rounding
+    // then erases. The cofactors come from the bordered system instead,
+    // Q = N⁻¹ - N⁻¹Cᵀ(CN⁻¹Cᵀ + Pz)⁻¹CN⁻¹ with N from the points alone.
+    if (s.codc == "1SCA" && s.d == 2) {
+        std::array<double, 81> ninv{};
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j)
+                for (int l = 0; l < sys.n3; ++l)
+                    ninv[i + 9 * j] += bcol(l, i) * mb[l + static_cast<std::size_t>(j) * imoy];
+        chinv2(ninv.data(), 9, 9);
+        double g[2][9] = {}, sm[4] = {};
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < 9; ++j)
+                for (int l = 0; l < 9; ++l)
+                    g[c][j] += s.ctrans[c][l] * ninv[l + 9 * j];
+        for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b) {
+                for (int l = 0; l < 9; ++l)
+                    sm[a + 2 * b] += g[a][l] * s.ctrans[b][l];
+                sm[a + 2 * b] += a == b ? s.pz[a] : 0.0;
+            }
+        chinv2(sm, 2, 2);
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j) {
+                double v = ninv[i + 9 * j];
+                for (int a = 0; a < 2; ++a)
+                    for (int b = 0; b < 2; ++b)
+                        v -= g[a][i] * sm[a + 2 * b] * g[b][j];
+                q[i + 9 * j] = v;
+            }
+    }
+
     // Correlates.
     std::vector<double> e(imoy), k(imoy, 0.0);
     for (int l = 0; l < imoy; ++l) {

@@ -1,9 +1,12 @@
 #include "vetch/points.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace vetch {
 
-ReadResult readPoints(const std::vector<std::string>& lines, char sep, char system,
-                      double defaultCofactor, PointList& list, const LineSink& report)
+ReadResult readPoints(const std::vector<std::string>& lines, char sep, char system, double defaultCofactor,
+                      PointList& list, const LineSink& report)
 {
     const std::string which = system == 'U' ? "U" : "X";
     list.points.clear();
@@ -25,8 +28,12 @@ ReadResult readPoints(const std::vector<std::string>& lines, char sep, char syst
                 p.cof[k] = chreal(words[4 + k], report);
         list.points.push_back(p);
     }
-    // Points beyond the limit would be lost without a word.
-    if (lines.size() > kMaxPoints) {
+    // Points beyond the limit would be lost without a word; blank lines
+    // after the last point are no points.
+    const bool beyond =
+        std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(count), lines.end(),
+                    [](const std::string& l) { return l.find_first_not_of(" \t\x1a") != std::string::npos; });
+    if (beyond) {
         report("");
         report(" more than 1000 points in the input file for the " + which + " coordinates system");
         return ReadResult::TooManyPoints;

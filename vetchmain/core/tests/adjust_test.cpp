@@ -138,7 +138,10 @@ struct Reference {
     double sig0 = 0;
 };
 
-Reference gaussHelmert(const CommonPoints& c)
+// With sameScale the three scales are one parameter: the normal equations
+// are taken over to the seven parameters (Tx, Ty, Tz, α, β, γ, m) through
+// E = ∂(nine)/∂(seven), and the nine parameters' cofactors are E·Q₇·Eᵀ.
+Reference gaussHelmert(const CommonPoints& c, bool sameScale = false)
 {
     Reference ref;
     const int n = c.count();
@@ -198,7 +201,31 @@ Reference gaussHelmert(const CommonPoints& c)
                 }
             }
         }
-        ref.q = solveSmall(nn, g, 9);
+        if (sameScale) {
+            auto e = [](int i, int j) { return i < 6 ? (i == j ? 1.0 : 0.0) : (j == 6 ? 1.0 : 0.0); };
+            std::vector<double> n7(49, 0.0), g7(7, 0.0);
+            for (int a = 0; a < 7; ++a) {
+                for (int i = 0; i < 9; ++i)
+                    g7[a] += e(i, a) * g[i];
+                for (int b = 0; b < 7; ++b)
+                    for (int i = 0; i < 9; ++i)
+                        for (int j = 0; j < 9; ++j)
+                            n7[a * 7 + b] += e(i, a) * nn[i * 9 + j] * e(j, b);
+            }
+            const std::vector<double> q7 = solveSmall(n7, g7, 7);
+            ref.q.assign(81, 0.0);
+            for (int i = 0; i < 9; ++i) {
+                g[i] = 0.0;
+                for (int a = 0; a < 7; ++a)
+                    g[i] += e(i, a) * g7[a];
+                for (int j = 0; j < 9; ++j)
+                    for (int a = 0; a < 7; ++a)
+                        for (int b = 0; b < 7; ++b)
+                            ref.q[i * 9 + j] += e(i, a) * q7[a * 7 + b] * e(j, b);
+            }
+        } else {
+            ref.q = solveSmall(nn, g, 9);
+        }
         double largest = 0;
         for (int i = 0; i < 9; ++i) {
             ref.p[i] += g[i];
@@ -231,7 +258,7 @@ Reference gaussHelmert(const CommonPoints& c)
                 sum += c.equ[3 * pt + col] * atk * atk;
             }
         }
-        ref.sig0 = std::sqrt(sum / (3 * n - 9));
+        ref.sig0 = std::sqrt(sum / (3 * n - (sameScale ? 7 : 9)));
         if (largest < 1e-12)
             break;
     }
@@ -340,6 +367,44 @@ TEST(Adjustment, PredefinedScaleConstraints)
     EXPECT_NEAR(r1.a.y[6], r1.a.y[7], 1e-10);
     EXPECT_NEAR(r1.a.y[7], r1.a.y[8], 1e-10);
     EXPECT_NEAR(r1.a.y[6], 1.0, 2e-3);
+}
+
+// Scales held equal by DEF1 at its default weight: the parameters and their
+// cofactors are those of the seven-parameter Gauss-Helmert adjustment,
+// which has one scale and no constraint at all.
+TEST(Adjustment, EqualScalesGiveTheCofactorsOfOneScale)
+{
+    std::mt19937 gen(54);
+    std::normal_distribution<double> noise(0.0, 0.002);
+    std::vector<double> u = kU;
+    for (double v : {300.0, 200.0, 100.0, -200.0, -450.0, 50.0})
+        u.push_back(v);
+    std::array<double, 9> truth = kTrue;
+    truth[6] = truth[7] = truth[8] = 1.0004;
+    const auto x = transformAll(u, truth);
+    for (double& v : u)
+        v += noise(gen);
+    // Cofactors as the control file gives them: (sigma / 0.01)² for points
+    // of a few millimetres, the constraints at 0.01² / 10¹⁸.
+    CommonPoints c = points(u, x, 0.04, 0.01);
+    Settings def1;
+    def1.codc = "1SCA";
+    def1.d = 2;
+    def1.ctrans[0][6] = 1;
+    def1.ctrans[0][7] = -1;
+    def1.ctrans[1][7] = 1;
+    def1.ctrans[1][8] = -1;
+    def1.pz[0] = def1.pz[1] = 1e-4 / 1e18;
+    const Outcome r = run(c, def1);
+    ASSERT_TRUE(r.a.converged);
+    const Reference ref = gaussHelmert(c, true);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(r.a.y[i], ref.p[i], 1e-8 * std::max(1.0, std::fabs(ref.p[i]))) << i;
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j)
+            EXPECT_NEAR(r.a.qdxdx[i + 9 * j], ref.q[i * 9 + j],
+                        1e-6 * std::sqrt(std::fabs(ref.q[i * 10] * ref.q[j * 10])))
+                << i << " " << j;
 }
 
 TEST(Adjustment, ExplicitConstraintIsMetEvenWhenTheDataDisagree)

@@ -95,6 +95,13 @@ TEST(PointFile, MoreThanAThousandPointsAreReportedNotDropped)
     PointList list;
     EXPECT_EQ(readPoints(lines, ' ', 'X', 1.0, list, r.sink()), ReadResult::Ok);
     EXPECT_EQ(list.points.size(), 1000u);
+    // A file that ends with an empty line or two holds no more points.
+    for (const char* blank : {"", "   "}) {
+        lines.push_back(blank);
+        EXPECT_EQ(readPoints(lines, ' ', 'X', 1.0, list, r.sink()), ReadResult::Ok);
+        EXPECT_EQ(list.points.size(), 1000u);
+    }
+    EXPECT_TRUE(r.lines.empty());
     lines.push_back("P1000 1 2 3");
     EXPECT_EQ(readPoints(lines, ' ', 'X', 1.0, list, r.sink()), ReadResult::TooManyPoints);
     EXPECT_EQ(r.lines, (std::vector<std::string>{

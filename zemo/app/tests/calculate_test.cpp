@@ -249,8 +249,9 @@ TEST_F(Calc, TheSampleGetsTheIndependentEllipsesAndItsNewListing)
         if (e.major == 0.0)
             return;
         ++drawn;
+        // The direction reads clockwise; the steps turn counter-clockwise.
         EXPECT_TRUE(holdsInOrder(plan, ellipseLines(rec.hcoord[0], rec.vcoord[0], e.major, e.minor,
-                                                    e.phi * kToGon * kToRad, doc().hEllScale, doc().vEllScale)))
+                                                    -e.phi * kToGon * kToRad, doc().hEllScale, doc().vEllScale)))
             << name;
     };
     for (int i = 0; i < doc().nMaxTheos; ++i)

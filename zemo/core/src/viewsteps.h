@@ -60,14 +60,17 @@ void forEachTheoLink(const zemoMDIClient& doc, int kind, F&& f)
     }
 }
 
-// The ellipse with semi-axes a and b (length units) turned by phi gons about
+// The ellipse with semi-axes a and b (length units) turned clockwise by phi
+// gons (the a axis from the view's first axis, as the adjustment reads it) about
 // (h, v), sx and sy pixels a unit: the b axis, the a axis, then 25 lines
 // from the end of the a axis round the 24 points of T (sin of every 15°).
 inline void drawEllipse24(Canvas& dc, int h, int v, double a, double b, double phiGons,
                           double sx, double sy, const double (&T)[24])
 {
     PenScope pen(dc, {kBlack, PenStyle::Solid});
-    const double phi = phiGons * kPi * 0.005;
+    // The adjustment reads the major axis' direction clockwise from the
+    // view's first axis; the steps below turn counter-clockwise.
+    const double phi = -phiGons * kPi * 0.005;
     auto at = [&](double dh, double dv) {
         return std::pair{truncPixel(h + dh * sx), truncPixel(v + dv * sy)};
     };

@@ -1,7 +1,10 @@
 // The simulator's coupling to its adjustment build: what goes into the
 // project, the error-propagation run and the ellipses taken back.
 #include "zemo/coupling.h"
+#include "zemo/simfile.h"
 #include "zemo/testing/propagated.h"
+#include "zemo/testing/recordingcanvas.h"
+#include "zemo/views.h"
 #include "zemo/testing/samplenet.h"
 
 #include "Feedback.h"
@@ -10,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -192,4 +197,78 @@ TEST_F(Coupling, SampleNetworkEllipsesEqualAnIndependentPropagation)
     for (int k : {net.point1, net.point2, net.point3})
         for (int v = 0; v < 3; ++v)
             EXPECT_EQ(doc.pointList[std::size_t(k)].A[v], 0.0);   // fixed points have none
+}
+
+// The drawn ellipse's major axis lies where the covariance puts it: each
+// station's covariance computed without the adjustment build, its major
+// eigenvector, against the axis line the view draws (screen rows run down,
+// so a world step (dx, dy) is the pixel step (dx, -dy)).
+TEST_F(Coupling, DrawnMajorAxesLieAlongTheCovariancesMajorAxis)
+{
+    project& p = fresh();
+    ASSERT_EQ(wsimtarn(doc, p), 0);
+    TakeEllipses(doc, p);
+    const auto want = zemo::testing::propagate(p);
+    const int planes[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    int checked = 0;
+    for (THEODOLITE& t : doc.theoList) {
+        if (!t.live())
+            continue;
+        const zemo::testing::Propagated& o = want.at(StationLabel(t));
+        for (int v = 0; v < 3; ++v) {
+            const int i = planes[v][0], j = planes[v][1];
+            const double sxx = o.cov[i][i], syy = o.cov[j][j], sxy = o.cov[i][j];
+            if (sxx == 0.0 || syy == 0.0)
+                continue;
+            // The larger eigenvalue and its eigenvector (sxy, l - sxx), or
+            // an axis when the coordinates are not correlated.
+            const double l = (sxx + syy) / 2 + std::sqrt((sxx - syy) * (sxx - syy) / 4 + sxy * sxy);
+            double ex = sxy, ey = l - sxx;
+            if (sxy == 0.0) {
+                ex = sxx >= syy ? 1.0 : 0.0;
+                ey = sxx >= syy ? 0.0 : 1.0;
+            }
+            // Large enough a scale that the axis is thousands of pixels long.
+            doc.hEllScale = doc.vEllScale = 5000.0 / t.A[v];
+            t.hcoord[v] = t.vcoord[v] = 10000;
+            zemo::testing::RecordingCanvas dc;
+            DrawEllipse(dc, doc, v, t);
+            std::vector<std::string> lines;
+            for (const auto& op : dc.ops)
+                if (op.rfind("line ", 0) == 0)
+                    lines.push_back(op);
+            ASSERT_EQ(lines.size(), 27u);
+            int h1, v1, h2, v2;
+            ASSERT_EQ(std::sscanf(lines[1].c_str(), "line (%d,%d) (%d,%d)", &h1, &v1, &h2, &v2), 4);
+            const double dx = h2 - h1, dy = -(v2 - v1);
+            const double sine = (dx * ey - dy * ex) / std::hypot(dx, dy) / std::hypot(ex, ey);
+            EXPECT_LT(std::fabs(sine), 1e-3) << t.name << " view " << v;
+            // Its length is twice the major semi-axis the covariance gives.
+            EXPECT_NEAR(std::hypot(dx, dy) / doc.hEllScale, 2 * std::sqrt(l), 2e-3 * std::sqrt(l)) << t.name;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 2);
+}
+
+// The sample tree's target file: two stations and four points, all free,
+// eight directions and one distance. Beyond its datum the network is one
+// rank short, so the run refuses and names what is not determined instead
+// of handing back ellipses of hundreds of metres.
+TEST_F(Coupling, TheSampleTargetFileIsNotDetermined)
+{
+    const auto sample = std::filesystem::path(KALMOR_TEST_DATA) / "../../../../samples/tree/drive-d/KALMOR/SIM/NET.TRG";
+    zemoMDIClient d;
+    const auto report = ImportTargets(d, testsupport::readBytes(sample.lexically_normal()));
+    ASSERT_EQ(report.linesSkipped, 0);
+    d.SimulateObservations();
+    project& p = fresh();
+    EXPECT_NE(wsimtarn(d, p), 0);
+    bool named = false;
+    for (const auto& m : rec_.messages)
+        named = named || (m.find("is not determined") != std::string::npos && m.find(" of ") != std::string::npos);
+    EXPECT_TRUE(named);
+    for (const THEODOLITE& t : d.theoList)
+        for (int v = 0; v < 3; ++v)
+            EXPECT_EQ(t.A[v], 0.0);
 }

@@ -302,7 +302,8 @@ TEST_F(SamplePrint, TheEllipseAtThePrinterScalesAndNoneWithAZeroAxis)
 {
     doc.bDirect = doc.bCollimate = doc.bName = false;
     // Point1 at (190, 1030); 0.0004 and 0.0002 units at 100 000 pixels a
-    // unit are 40 and 20 pixels; turned by 50 gons (45°).
+    // unit are 40 and 20 pixels; turned clockwise by 50 gons (45°), so the
+    // a axis runs down to the right on the page.
     P(net.point1).A[0] = 0.0004;
     P(net.point1).B[0] = 0.0002;
     P(net.point1).phi[0] = 50;
@@ -310,9 +311,9 @@ TEST_F(SamplePrint, TheEllipseAtThePrinterScalesAndNoneWithAZeroAxis)
     const Ops ops = page3();
     const Ops drawn(ops.begin() + 4, ops.end());
     ASSERT_EQ(drawn.size(), 27u);
-    EXPECT_EQ(drawn[0], "0,0,0 solid " + line(204, 1044, 175, 1015));   // b axis: ± 14.14
-    EXPECT_EQ(drawn[1], "0,0,0 solid " + line(161, 1058, 218, 1001));   // a axis: ± 28.28
-    EXPECT_EQ(drawn[26].substr(drawn[26].size() - 10), "(218,1001)");   // closed at its end
+    EXPECT_EQ(drawn[0], "0,0,0 solid " + line(175, 1044, 204, 1015));   // b axis: ± 14.14
+    EXPECT_EQ(drawn[1], "0,0,0 solid " + line(161, 1001, 218, 1058));   // a axis: ± 28.28
+    EXPECT_EQ(drawn[26].substr(drawn[26].size() - 10), "(218,1058)");   // closed at its end
 }
 
 TEST_F(SamplePrint, TheCalculatedEllipsesEachAsATwentyFourGonOfTheirAxes)

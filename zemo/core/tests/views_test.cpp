@@ -155,9 +155,10 @@ TEST(ViewEllipse, TheTwentyFourGonAndItsAxes)
     DrawEllipse(none, doc, 0, r);
     EXPECT_TRUE(none.ops.empty());   // A = B = 0
 
-    // A = 4 and B = 2 units at 10 pixels a unit, turned by 50 gons (45°):
-    // the B axis runs from the centre ± 14.14 down to the right, the A axis
-    // ± 28.28 up to the right; trunc goes toward zero.
+    // A = 4 and B = 2 units at 10 pixels a unit, turned clockwise by 50
+    // gons (45°) from the first axis: the A axis runs from the centre
+    // ± 28.28 down to the right on the screen, the B axis ± 14.14 up to the
+    // right; trunc goes toward zero.
     r.A[0] = 4;
     r.B[0] = 2;
     r.phi[0] = 50;
@@ -165,13 +166,13 @@ TEST(ViewEllipse, TheTwentyFourGonAndItsAxes)
     DrawEllipse(dc, doc, 0, r);
     const Ops lines = only(dc.ops, "line ");
     ASSERT_EQ(lines.size(), 27u);
-    EXPECT_EQ(lines[0], line(114, 214, 85, 185));
-    EXPECT_EQ(lines[1], line(71, 228, 128, 171));
-    EXPECT_EQ(lines[2], line(128, 171, 128, 171));   // the outline starts at the A axis' end
-    EXPECT_EQ(lines[8].substr(lines[8].size() - 9), "(114,214)");    // k = 6: the B axis' end
-    EXPECT_EQ(lines[14].substr(lines[14].size() - 8), "(71,228)");   // k = 12
-    EXPECT_EQ(lines[20].substr(lines[20].size() - 8), "(85,185)");   // k = 18
-    EXPECT_EQ(lines[26].substr(lines[26].size() - 9), "(128,171)");  // closed
+    EXPECT_EQ(lines[0], line(85, 214, 114, 185));
+    EXPECT_EQ(lines[1], line(71, 171, 128, 228));
+    EXPECT_EQ(lines[2], line(128, 228, 128, 228));   // the outline starts at the A axis' end
+    EXPECT_EQ(lines[8].substr(lines[8].size() - 8), "(85,214)");     // k = 6: the B axis' end
+    EXPECT_EQ(lines[14].substr(lines[14].size() - 8), "(71,171)");   // k = 12
+    EXPECT_EQ(lines[20].substr(lines[20].size() - 9), "(114,185)");  // k = 18
+    EXPECT_EQ(lines[26].substr(lines[26].size() - 9), "(128,228)");  // closed
     EXPECT_EQ(strokes(dc.ops)[0].substr(0, 12), "0,0,0 solid ");
 
     // B = 0: the ellipse folds onto its A axis.
@@ -186,7 +187,7 @@ TEST(ViewEllipse, TheTwentyFourGonAndItsAxes)
         ASSERT_EQ(std::sscanf(flatLines[i].c_str(), "line (%d,%d) (%d,%d)", &h1, &v1, &h2, &v2), 4);
         // On the line through the centre at 45°, but for a pixel of
         // truncation along each axis.
-        EXPECT_LE(std::abs((h2 - 100) + (v2 - 200)), 2) << flatLines[i];
+        EXPECT_LE(std::abs((h2 - 100) - (v2 - 200)), 2) << flatLines[i];
     }
 }
 

@@ -27,6 +27,8 @@ struct Propagated {
     // The ellipses of the planes x-y, x-z, y-z (all 0 unless both
     // coordinates of the plane are free); orientation in radians.
     std::array<simtest::Ell, 3> ellipse{};
+    // The covariance of x, y, z (0 where a coordinate is held).
+    std::array<std::array<double, 3>, 3> cov{};
 };
 
 // Every station and target of `p` by its name. The project needs no run:
@@ -101,6 +103,9 @@ inline std::map<std::string, Propagated> propagate(const project& p)
             r.free[k] = o.at[k] >= 0;
             if (r.free[k])
                 r.sd[k] = std::sqrt(Q[std::size_t(o.at[k])][std::size_t(o.at[k])]);
+            for (std::size_t l = 0; l < 3; ++l)
+                if (o.at[k] >= 0 && o.at[l] >= 0)
+                    r.cov[k][l] = Q[std::size_t(o.at[k])][std::size_t(o.at[l])];
         }
         for (std::size_t m = 0; m < 3; ++m) {
             const int a = o.at[std::size_t(planes[m][0])], b = o.at[std::size_t(planes[m][1])];
