@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 #include <map>
@@ -77,7 +78,7 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     deskui::InstallRunnerScreens(home);
     home.show();
 
-    std::string title, startBox, goBox, frame;
+    std::string title, startBox, goBox, frame, runLog;
     bool redBefore = false, exportTicked = false;
     whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
         title = fromQ(t->windowTitle());
@@ -90,11 +91,12 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
         EXPECT_EQ(fromQ(t->lblOutput->text()), net + "NET.OUT");
         redBefore = t->lblOutput->styleSheet().contains("255, 0, 0");
         EXPECT_TRUE(redBefore) << fromQ(t->lblOutput->styleSheet());
-        // No to the check report and to new approximate values; each of
-        // the libraries' messages is a box.
-        ui.script = {"No", "No"};
-        ui.script.insert(ui.script.end(), 60, "OK");
+        // No to the check report and to new approximate values; the
+        // libraries' messages go to the log, the result alone is a box.
+        ui.script = {"No", "No", "OK"};
         t->cmdTarn->click();
+        EXPECT_TRUE(ui.script.empty());
+        runLog = fromQ(t->txtLog->toPlainText());
         startBox = fromQ(t->lblStartReturn->text());
         goBox = fromQ(t->lblGoReturn->text());
         EXPECT_TRUE(t->exportItem(desk::Export::Xyz)->isEnabled());
@@ -120,7 +122,13 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     EXPECT_EQ(ui.shown.at(ui.shown.size() - 2).detail,
               "Save|" + net + "|NET.DBS|All Files (*.*)|*.*|DBS Files(*.dbs)|*.dbs|");
     EXPECT_TRUE(exportTicked);
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "Kalmor|tarnL2tot finished"), shown.end());
+    // Two questions, the result box and the export's: nothing else asked for a click.
+    EXPECT_EQ(shown.size(), 4u) << testing::PrintToString(shown);
+    const auto logged = lines(runLog);
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "tarnL2tot finished"), logged.end()) << runLog;
+    EXPECT_NE(runLog.find("Iteration"), std::string::npos) << runLog;
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(), "Tarn completed successfully!");
     const std::string listing = slurp(folder / "NET.out");
     EXPECT_EQ(lines(listing).at(13), "                TARN Adjustment Output");
     EXPECT_EQ(lines(listing).at(16), "  Project  =  Bridge North");
@@ -164,10 +172,11 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     // The malformed file: the reader names file and line, then the code.
     ui.shown.clear();
     whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
-        ui.script = {net + "BAD.INP"};
-        ui.script.insert(ui.script.end(), 10, "OK");
+        ui.script = {net + "BAD.INP", "OK"};
         t->cmdBrowse->click();
         t->cmdTarn->click();
+        EXPECT_TRUE(ui.script.empty());
+        runLog = fromQ(t->txtLog->toPlainText());
         startBox = fromQ(t->lblStartReturn->text());
         goBox = fromQ(t->lblGoReturn->text());
         t->mnuGoHome->trigger();
@@ -175,10 +184,12 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     home.cmdMain_Click(5);
     EXPECT_EQ(startBox, "-1");
     EXPECT_EQ(goBox, "");
-    const auto bad2 = boxes();
-    ASSERT_GE(bad2.size(), 2u);
-    EXPECT_EQ(bad2.back(), "Tarn Error|Tarn completed.  Error -1 returned.");
-    EXPECT_NE(bad2[bad2.size() - 2].find("BAD.INP, line 10"), std::string::npos) << bad2[bad2.size() - 2];
+    // The reader's reason, naming file and line, is in the log above the result.
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|Tarn completed.  Error -1 returned."});
+    const auto badLog = lines(runLog);
+    ASSERT_GE(badLog.size(), 2u) << runLog;
+    EXPECT_EQ(badLog.back(), "Tarn completed.  Error -1 returned.");
+    EXPECT_NE(runLog.find("BAD.INP, line 10"), std::string::npos) << runLog;
     EXPECT_FALSE(fs::exists(folder / "BAD.out"));
 }
 
