@@ -1,5 +1,6 @@
 #include "frmquillobs.h"
 
+#include "ColumnFit.h"
 #include "PictureCells.h"
 #include "basFormQt.h"
 
@@ -7,6 +8,8 @@
 #include "kalmor/qtplat.h"
 
 #include <QComboBox>
+
+#include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -309,6 +312,14 @@ void frmquillobs::fill()
         cornerLabel(g)->setText(cols[0].header);
         g->verticalHeader()->setFixedWidth(cols[0].width / 15);
         const auto r = rows(kind, state.lists);
+        // The file layout's field of each column: names take 8 characters,
+        // numbers the width they are shown in.
+        std::vector<int> fieldChars(static_cast<size_t>(g->columnCount()), 0);
+        for (const auto& row : r)
+            for (size_t c = 0; c < row.size() && c < fieldChars.size(); ++c)
+                fieldChars[c] = std::max(fieldChars[c], row[c].kind == Cell::Text     ? 8
+                                                        : row[c].kind == Cell::Number ? row[c].width
+                                                                                      : 0);
         for (int i = 0; i < n; ++i) {
             auto* h = new QTableWidgetItem(QString::number(i + 1));
             h->setTextAlignment(Qt::AlignCenter);
@@ -331,6 +342,9 @@ void frmquillobs::fill()
                 g->setItem(i, c, it);
             }
         }
+        columnfit::FitColumns(g, fieldChars);
+        g->verticalHeader()->setFixedWidth(
+            std::max(cols[0].width / 15, columnfit::CellWidth(g, QString::number(n)) + 4));
     }
     sstabInp->setCurrentIndex(state.lists.Stations.empty() ? 1 : 0);
 }
