@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -347,6 +349,36 @@ void frmquillobs::fill()
             std::max(cols[0].width / 15, columnfit::CellWidth(g, QString::number(n)) + 4));
     }
     sstabInp->setCurrentIndex(state.lists.Stations.empty() ? 1 : 0);
+    widenToGrids();
+}
+
+void frmquillobs::widenToGrids()
+{
+    // The window grows (up to the screen) until the widest grid shows all
+    // its columns without scrolling sideways.
+    int need = 0;
+    for (QTableWidget* g : grids) {
+        if (!g || g->columnCount() == 0)
+            continue;
+        int w = g->verticalHeader()->width() + 2 * g->frameWidth() +
+                g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+        for (int c = 0; c < g->columnCount(); ++c)
+            w += g->columnWidth(c);
+        need = std::max(need, w);
+    }
+    int extra = need - grids[0]->width();
+    if (const QScreen* screen = this->screen())
+        extra = std::min(extra, screen->availableGeometry().width() - 40 - width());
+    if (extra <= 0)
+        return;
+    setFixedSize(width() + extra, height());
+    sstabInp->resize(sstabInp->width() + extra, sstabInp->height());
+    for (QTableWidget* g : grids)
+        g->resize(g->width() + extra, g->height());
+    flxGyro->resize(flxGyro->width() + extra, flxGyro->height());
+    lblFileVersionTitle->move(lblFileVersionTitle->x() + extra, lblFileVersionTitle->y());
+    for (QPushButton* b : {cmdSave, cmdSaveNew, cmdCancel})
+        b->move(b->x() + extra / 2, b->y());
 }
 
 void frmquillobs::Paint(GridKind kind, int row, int col, bool on)
