@@ -162,9 +162,9 @@ private:
 };
 
 // Starts the text editor of [General Editor] in kd_kalmor.ini without
-// waiting, with the file's native path as its one argument; raises 53 when
-// it cannot be started.
-void StartGeneralEditor(const std::string& file);
+// waiting, with the file's native path as its one argument. When it cannot
+// be started or refuses the file at once, a box says so; false then.
+bool StartGeneralEditor(const std::string& file);
 
 // A library message as log lines: split at its line breaks, blank lines
 // left out ("\nIteration  0 ...\n" gives one line).

@@ -414,17 +414,11 @@ std::string TarnForm::ForEdit(const std::string& name) const
 
 void TarnForm::StartTextEditor(const std::string& file) { StartGeneralEditor(file); }
 
-void StartGeneralEditor(const std::string& file)
+bool StartGeneralEditor(const std::string& file)
 {
     const std::string editor =
         ReadINI(kIni, "General Editor", "Path") + ReadINI(kIni, "General Editor", "Name");
-    std::string native = file;
-    try {
-        native = plat::toNative(file);
-    } catch (const plat::RtError&) {
-    }
-    if (!plat::startDetached(editor, {native}))
-        throw plat::RtError(53, plat::errorDescription(53) + ": " + editor);
+    return HandFileOver(editor, file);
 }
 
 void TarnForm::RunSuiteEditor(const std::string& program, const std::string& file)
