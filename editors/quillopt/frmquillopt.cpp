@@ -227,8 +227,8 @@ void frmquillopt::build()
     for (int i = 0; i < 5; ++i) {
         const int top = 840 + 480 * i;
         // The titles take what they need; the boxes still hold an earth radius whole.
-        *rows[i].title = label(fraModel, rows[i].titleName, rows[i].text, tw(120, top, 1320, 255), true);
-        *rows[i].box = box(fraModel, rows[i].boxName, tw(1440, top, 1335, 375));
+        *rows[i].title = label(fraModel, rows[i].titleName, rows[i].text, tw(120, top, 1440, 255), true);
+        *rows[i].box = box(fraModel, rows[i].boxName, tw(1560, top, 1215, 375));
         lblUnits[i] = label(fraModel, "lblUnits", "meters", tw(2880, top + 120, 465, 195));
     }
     fraCoordType = frame(fraModel, "fraCoordType", "Coordinate Type", tw(120, 3360, 3375, 615));
