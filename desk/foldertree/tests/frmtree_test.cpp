@@ -1,6 +1,7 @@
 // The folder-tree window: its modes, the start folder, the exits and the
 // file commands, offscreen with scripted answers.
 #include "folderTreeFixture.h"
+#include "CutTexts.h"
 
 #include "kalmor/paths.h"
 
@@ -382,6 +383,11 @@ TEST_F(FrmTreeTest, SystemOptionsOpenTheTreeToAddFoldersOrGoElsewhere)
     {
         deskui::frmSysOption options;
         EXPECT_EQ(options.windowTitle(), "System Configuration Options");
+        // The title reads whole in a window manager's bold face.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        EXPECT_GT(options.width(), QFontMetrics(bold).horizontalAdvance(options.windowTitle()) + 100);
+        EXPECT_EQ(cuttexts::CutTexts(&options), std::vector<std::string>{});
         EXPECT_EQ(options.lblData->text(), "Data Configuration");
         EXPECT_EQ(options.lblCalib->text(), "Calibration Configuration");
         options.show();
