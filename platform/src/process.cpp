@@ -255,6 +255,10 @@ HandOverResult handOver(const std::string& program, const std::vector<std::strin
         if (code != 0) {
             while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r' || errors.back() == ' '))
                 errors.pop_back();
+            // Its last line is its conclusion; an opener lists every
+            // program it tried before it.
+            if (const size_t eol = errors.find_last_of('\n'); eol != std::string::npos)
+                errors.erase(0, eol + 1);
             result.failed = true;
             result.reason = "the program " + program + " ended with code " + std::to_string(code) +
                             (errors.empty() ? std::string() : ": " + errors);

@@ -152,6 +152,9 @@ TEST_F(Process, HandOverReportsAProgramThatCannotOpenTheFile)
         {"/bin/sh", {"-c", "echo 'no method available for opening x.txt' >&2; exit 3"}, true,
          "ended with code 3: no method available for opening x.txt"},
         {"/bin/sh", {"-c", "exit 4"}, true, "ended with code 4"},
+        // An opener lists what it tried; the box gives its last line.
+        {"/bin/sh", {"-c", "echo 'lynx: not found' >&2; echo 'no method for x.txt' >&2; exit 3"}, true,
+         "ended with code 3: no method for x.txt"},
         {"/bin/sh", {"-c", "echo opened; exit 0"}, false, ""},
     };
     for (const auto& c : cases) {

@@ -31,6 +31,6 @@ struct HandOverResult {
 // Starts a program that opens a file and watches it for `graceMs`
 // milliseconds: long enough to hear an opener's refusal, short enough not to
 // hold the window. A program still running then is left to run.
-HandOverResult handOver(const std::string& program, const std::vector<std::string>& args, int graceMs = 1500);
+HandOverResult handOver(const std::string& program, const std::vector<std::string>& args, int graceMs = 5000);
 
 } // namespace plat
