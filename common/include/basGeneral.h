@@ -30,6 +30,11 @@ bool FileExists(const std::string& path);
 // served while it waits.
 void ShellAndWait(const std::string& program, const std::vector<std::string>& args = {});
 
+// Hands a file to another program (an editor, a file opener) without
+// waiting for it. When the program is missing or refuses at once, a box
+// says which file could not be opened and why; false then.
+bool HandFileOver(const std::string& program, const std::string& file);
+
 int CharPosFromEnd(const std::string& text, const std::string& ch);
 // Raises error 5 when FullName holds no "\" (Folder is then the whole name).
 void SplitPath(const std::string& fullName, std::string& folder, std::string& fileName);

@@ -1,5 +1,6 @@
 #include "frmquillobs.h"
 
+#include "ColumnFit.h"
 #include "PictureCells.h"
 #include "basFormQt.h"
 
@@ -7,9 +8,13 @@
 #include "kalmor/qtplat.h"
 
 #include <QComboBox>
+
+#include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -309,6 +314,14 @@ void frmquillobs::fill()
         cornerLabel(g)->setText(cols[0].header);
         g->verticalHeader()->setFixedWidth(cols[0].width / 15);
         const auto r = rows(kind, state.lists);
+        // The file layout's field of each column: names take 8 characters,
+        // numbers the width they are shown in.
+        std::vector<int> fieldChars(static_cast<size_t>(g->columnCount()), 0);
+        for (const auto& row : r)
+            for (size_t c = 0; c < row.size() && c < fieldChars.size(); ++c)
+                fieldChars[c] = std::max(fieldChars[c], row[c].kind == Cell::Text     ? 8
+                                                        : row[c].kind == Cell::Number ? row[c].width
+                                                                                      : 0);
         for (int i = 0; i < n; ++i) {
             auto* h = new QTableWidgetItem(QString::number(i + 1));
             h->setTextAlignment(Qt::AlignCenter);
@@ -331,8 +344,41 @@ void frmquillobs::fill()
                 g->setItem(i, c, it);
             }
         }
+        columnfit::FitColumns(g, fieldChars);
+        g->verticalHeader()->setFixedWidth(
+            std::max(cols[0].width / 15, columnfit::CellWidth(g, QString::number(n)) + 4));
     }
     sstabInp->setCurrentIndex(state.lists.Stations.empty() ? 1 : 0);
+    widenToGrids();
+}
+
+void frmquillobs::widenToGrids()
+{
+    // The window grows (up to the screen) until the widest grid shows all
+    // its columns without scrolling sideways.
+    int need = 0;
+    for (QTableWidget* g : grids) {
+        if (!g || g->columnCount() == 0)
+            continue;
+        int w = g->verticalHeader()->width() + 2 * g->frameWidth() +
+                g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+        for (int c = 0; c < g->columnCount(); ++c)
+            w += g->columnWidth(c);
+        need = std::max(need, w);
+    }
+    int extra = need - grids[0]->width();
+    if (const QScreen* screen = this->screen())
+        extra = std::min(extra, screen->availableGeometry().width() - 40 - width());
+    if (extra <= 0)
+        return;
+    setFixedSize(width() + extra, height());
+    sstabInp->resize(sstabInp->width() + extra, sstabInp->height());
+    for (QTableWidget* g : grids)
+        g->resize(g->width() + extra, g->height());
+    flxGyro->resize(flxGyro->width() + extra, flxGyro->height());
+    lblFileVersionTitle->move(lblFileVersionTitle->x() + extra, lblFileVersionTitle->y());
+    for (QPushButton* b : {cmdSave, cmdSaveNew, cmdCancel})
+        b->move(b->x() + extra / 2, b->y());
 }
 
 void frmquillobs::Paint(GridKind kind, int row, int col, bool on)

@@ -52,6 +52,7 @@ private:
     void build();
     void fill();
     void dblClick(quillobs::GridKind kind, int r, int rs, int c);
+    void widenToGrids();
 
     QLabel *lblFileNameTitle, *lblFileVersionTitle, *lblResult;
     QTabWidget* sstabInp;

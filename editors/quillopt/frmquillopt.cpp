@@ -1,5 +1,7 @@
 #include "frmquillopt.h"
 
+#include "ColumnFit.h"
+
 #include "PictureCells.h"
 
 #include "basGeneral.h"
@@ -101,6 +103,7 @@ void setHeaders(QTableWidget* grid, QLabel* corner, const std::string* texts, in
     for (int c = 0; c < grid->columnCount(); ++c)
         if (QTableWidgetItem* h = grid->horizontalHeaderItem(c))
             h->setTextAlignment(Qt::AlignCenter);
+    columnfit::FitColumns(grid);
 }
 
 } // namespace
@@ -223,8 +226,9 @@ void frmquillopt::build()
     };
     for (int i = 0; i < 5; ++i) {
         const int top = 840 + 480 * i;
-        *rows[i].title = label(fraModel, rows[i].titleName, rows[i].text, tw(120, top, 1095, 255), true);
-        *rows[i].box = box(fraModel, rows[i].boxName, tw(1320, top, 1455, 375));
+        // The titles take what they need; the boxes still hold an earth radius whole.
+        *rows[i].title = label(fraModel, rows[i].titleName, rows[i].text, tw(120, top, 1440, 255), true);
+        *rows[i].box = box(fraModel, rows[i].boxName, tw(1560, top, 1215, 375));
         lblUnits[i] = label(fraModel, "lblUnits", "meters", tw(2880, top + 120, 465, 195));
     }
     fraCoordType = frame(fraModel, "fraCoordType", "Coordinate Type", tw(120, 3360, 3375, 615));

@@ -1,5 +1,6 @@
 #include "listsQt.h"
 
+#include "ColumnFit.h"
 #include "GuardedApplication.h"
 #include "EditorMain.h"
 #include "ScriptedInput.h"
@@ -39,7 +40,13 @@ private:
 QIcon buttonPicture(int kind)
 {
     static const char* const words[] = {"OK", "Cancel", "Home", "Back"};
-    QPixmap pm(57, 33);
+    QFont f;
+    f.setPixelSize(11);
+    f.setBold(true);
+    // The word starts right of the mark and is never cut: a long word
+    // widens the picture.
+    const int wordWidth = QFontMetrics(f).horizontalAdvance(words[kind]);
+    QPixmap pm(std::max(57, 22 + wordWidth + 4), 33);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -52,11 +59,8 @@ QIcon buttonPicture(int kind)
     } else
         p.drawPolyline(QPolygon({{16, 8}, {6, 16}, {16, 24}}));
     p.setPen(Qt::black);
-    QFont f = p.font();
-    f.setPixelSize(11);
-    f.setBold(true);
     p.setFont(f);
-    p.drawText(QRect(20, 0, 37, 33), Qt::AlignCenter, words[kind]);
+    p.drawText(QRect(20, 0, pm.width() - 20, 33), Qt::AlignCenter, words[kind]);
     return QIcon(pm);
 }
 
@@ -75,7 +79,10 @@ QTableWidget* makeListGrid(QWidget* parent, const char* name, QRect geometry, co
     g->setHorizontalHeaderLabels({header1, header2});
     g->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignBottom);
     g->setColumnWidth(0, codeWidth / 15);
-    g->setColumnWidth(1, std::max(40, geometry.width() - g->verticalHeader()->width() - codeWidth / 15 - 400 / 15));
+    // The code column shows its header and eight characters whole; the text
+    // column takes the rest.
+    columnfit::FitColumns(g, {8});
+    g->setColumnWidth(1, std::max(40, geometry.width() - g->verticalHeader()->width() - g->columnWidth(0) - 400 / 15));
     for (int r = 0; r < kGridRows; ++r) {
         auto* h = new QTableWidgetItem(QString::number(r + 1));
         h->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -104,9 +111,13 @@ QPushButton* makeButton(QWidget* parent, const char* name, QRect geometry, const
 {
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
-    b->setGeometry(geometry);
-    b->setIcon(buttonPicture(kind));
-    b->setIconSize(QSize(57, 33));
+    const QIcon picture = buttonPicture(kind);
+    const QSize size = picture.availableSizes().value(0, QSize(57, 33));
+    // Wide enough for its picture, about the same centre.
+    const int width = std::max(geometry.width(), size.width() + 8);
+    b->setGeometry(geometry.center().x() - width / 2, geometry.top(), width, geometry.height());
+    b->setIcon(picture);
+    b->setIconSize(size);
     if (toolTip && *toolTip)
         b->setToolTip(toolTip);
     return b;

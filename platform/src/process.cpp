@@ -5,7 +5,10 @@
 #include "kalmor/format.h"
 #include "kalmor/paths.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <poll.h>
 #include <cstdlib>
 #include <cstring>
 #include <spawn.h>
@@ -154,6 +157,128 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
         return false;
     std::thread([pid] { waitFor(pid); }).detach();   // reaps it, so no zombie stays
     return true;
+}
+
+HandOverResult handOver(const std::string& program, const std::vector<std::string>& args, int graceMs)
+{
+    HandOverResult result;
+    const std::string native = findProgram(program);
+    if (native.empty()) {
+        result.failed = true;
+        result.reason = "the program " + program + " was not found";
+        try {
+            struct stat st;
+            if (::stat(toNative(program).c_str(), &st) == 0)
+                result.reason = program + " is not a program that can be run";
+        } catch (const RtError&) {
+        }
+        return result;
+    }
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        result.failed = !startDetached(program, args);
+        if (result.failed)
+            result.reason = "the program " + program + " could not be started";
+        return result;
+    }
+    auto argv = childArgs(native, args);
+    auto env = childEnv();
+    auto argp = pointers(argv);
+    auto envp = pointers(env);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, native.c_str(), &actions, &attr, argp.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (rc != 0) {
+        ::close(pipeFds[0]);
+        result.failed = true;
+        result.reason = "the program " + program + " could not be started: " + std::strerror(rc);
+        return result;
+    }
+    // Read its error output until it ends or the grace time is over.
+    std::string errors;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+    bool open = true;
+    int status = 0;
+    pid_t done = 0;
+    while (done == 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        if (open) {
+            pollfd p{pipeFds[0], POLLIN, 0};
+            const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 20)));
+            if (n > 0) {
+                char buffer[512];
+                const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
+                if (got > 0 && errors.size() < 4096)
+                    errors.append(buffer, static_cast<size_t>(got));
+                else if (got == 0 || (got < 0 && errno != EINTR))
+                    open = false;
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        done = ::waitpid(pid, &status, WNOHANG);
+    }
+    if (done == pid && open) {
+        // What it wrote just before it ended.
+        pollfd p{pipeFds[0], POLLIN, 0};
+        char buffer[512];
+        ssize_t got;
+        while (::poll(&p, 1, 0) > 0 && (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0 && errors.size() < 4096)
+            errors.append(buffer, static_cast<size_t>(got));
+    }
+    if (done == pid) {
+        // An opener's helper may still hold the pipe: drain it, unwaited.
+        const int fd = pipeFds[0];
+        if (open)
+            std::thread([fd] {
+                char buffer[512];
+                ssize_t got;
+                while ((got = ::read(fd, buffer, sizeof buffer)) != 0)
+                    if (got < 0 && errno != EINTR)
+                        break;
+                ::close(fd);
+            }).detach();
+        else
+            ::close(fd);
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+        if (code != 0) {
+            while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r' || errors.back() == ' '))
+                errors.pop_back();
+            // Its last line is its conclusion; an opener lists every
+            // program it tried before it.
+            if (const size_t eol = errors.find_last_of('\n'); eol != std::string::npos)
+                errors.erase(0, eol + 1);
+            result.failed = true;
+            result.reason = "the program " + program + " ended with code " + std::to_string(code) +
+                            (errors.empty() ? std::string() : ": " + errors);
+        }
+        return result;
+    }
+    // Still running: it has the file. Its error output is drained (so it
+    // never blocks on a full pipe) and it is reaped when it ends.
+    const int fd = pipeFds[0];
+    std::thread([pid, fd, open] {
+        char buffer[512];
+        while (open) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got == 0 || (got < 0 && errno != EINTR))
+                break;
+        }
+        ::close(fd);
+        waitFor(pid);
+    }).detach();
+    return result;
 }
 
 } // namespace plat

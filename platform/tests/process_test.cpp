@@ -137,3 +137,47 @@ TEST_F(Process, OnlyOneInstanceHoldsTheLock)
     EXPECT_TRUE(third.acquired());
     EXPECT_EQ(registryRead("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH"), "");
 }
+
+// A program handed a file: a refusal within the grace time is reported with
+// the program's own words; a program that keeps running has the file.
+TEST_F(Process, HandOverReportsAProgramThatCannotOpenTheFile)
+{
+    const struct {
+        std::string program;
+        std::vector<std::string> args;
+        bool failed;
+        std::string reasonHas;
+    } cases[] = {
+        {"/no/such/opener", {"x.txt"}, true, "/no/such/opener was not found"},
+        {"/bin/sh", {"-c", "echo 'no method available for opening x.txt' >&2; exit 3"}, true,
+         "ended with code 3: no method available for opening x.txt"},
+        {"/bin/sh", {"-c", "exit 4"}, true, "ended with code 4"},
+        // An opener lists what it tried; the box gives its last line.
+        {"/bin/sh", {"-c", "echo 'lynx: not found' >&2; echo 'no method for x.txt' >&2; exit 3"}, true,
+         "ended with code 3: no method for x.txt"},
+        {"/bin/sh", {"-c", "echo opened; exit 0"}, false, ""},
+    };
+    for (const auto& c : cases) {
+        // A long grace: the call returns as soon as the program ends.
+        const HandOverResult r = handOver(c.program, c.args, 60000);
+        EXPECT_EQ(r.failed, c.failed) << c.program << " " << r.reason;
+        if (c.failed)
+            EXPECT_NE(r.reason.find(c.reasonHas), std::string::npos) << r.reason;
+        else
+            EXPECT_EQ(r.reason, "");
+    }
+}
+
+TEST_F(Process, HandOverLeavesARunningProgramToRun)
+{
+    const std::string go = root + "/go";
+    const std::string ran = root + "/ran";
+    const HandOverResult r =
+        handOver("/bin/sh", {"-c", "while [ ! -e '" + go + "' ]; do sleep 0.02; done; echo x > '" + ran + "'"}, 100);
+    EXPECT_FALSE(r.failed) << r.reason;
+    writeNative("/go", "");
+    // It goes on after the call and finishes its work.
+    for (int i = 0; i < 3000 && !std::filesystem::exists(ran); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(ran));
+}

@@ -118,8 +118,13 @@ bool PictureExists(const std::string& icon)
 void StartProgram(const std::string& program)
 {
     // The whole value is the program; it is started with no arguments.
-    if (FileExists(program) && plat::startDetached(program, {}))
+    if (FileExists(program)) {
+        // A program that ends at once with a failure says why in a box.
+        const plat::HandOverResult r = plat::handOver(program, {});
+        if (r.failed)
+            Exclaim("The program " + program + " could not be run: " + r.reason + ".", "Program Failed");
         return;
+    }
     Exclaim("The executable file " + program +
                 " does not exist.  Check path name and program name spelling in Utilities.INI",
             "Executable Not Found");

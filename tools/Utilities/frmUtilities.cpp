@@ -1,5 +1,7 @@
 #include "frmUtilities.h"
 
+#include "WindowFit.h"
+
 #include "kalmor/paths.h"
 #include "kalmor/qtplat.h"
 
@@ -92,7 +94,8 @@ void frmUtilities::ArrangeButtons()
     if (isMinimized() || isMaximized())
         return;
     const int chrome = menuBar()->sizeHint().height();
-    setFixedSize(arrangement_.clientWidth, arrangement_.clientHeight + chrome);
+    // Never narrower than its title "Special Programs".
+    setFixedSize(std::max(arrangement_.clientWidth, windowfit::TitleWidth(this)), arrangement_.clientHeight + chrome);
     for (size_t i = 0; i < cmdProgram.size() && i < arrangement_.buttons.size(); ++i) {
         cmdProgram[i]->move(arrangement_.buttons[i].left, arrangement_.buttons[i].top);
         lblProgramTitle[i]->move(arrangement_.labels[i].left, arrangement_.labels[i].top);
@@ -276,6 +279,9 @@ void UtilitiesApp::ShowLauncher()
         if (launcher_ == w)
             launcher_ = nullptr;
     });
+    // Started on its own by the home menu: in the middle of the screen,
+    // not in its corner.
+    windowfit::CentreOnScreen(launcher_);
     launcher_->show();
 }
 

@@ -80,6 +80,7 @@ protected:
 private:
     void rebuildTabs();
     std::vector<std::string> selected(int index) const;
+    std::string shownFolder_;
 };
 
 // Opens the reduction screen on a folder, modally; home comes back after it

@@ -165,7 +165,13 @@ void frmReduce::rebuildTabs()
 
 void frmReduce::refresh()
 {
+    // After a reduction the user stays on its tab; only another folder
+    // starts again at the first.
+    const int tab = sstabReduction->currentIndex();
+    const bool sameFolder = shownFolder_ == form.lblSelectedDirectory;
+    shownFolder_ = form.lblSelectedDirectory;
     rebuildTabs();
+    sstabReduction->setCurrentIndex(sameFolder && tab >= 0 && tab < sstabReduction->count() ? tab : 0);
     lblSelectedDirectory->setText(toQ(form.lblSelectedDirectory));
     mnuPrinter->setEnabled(form.printerSetupEnabled);
     if (!form.inputIcon.empty())
@@ -207,7 +213,6 @@ void frmReduce::refresh()
             t.cmdReduce->setIcon(QIcon(toQ(plat::toNative(d.redIcon))));
         t.cmdReduce->setToolTip(toQ(d.redTip));
     }
-    sstabReduction->setCurrentIndex(0);
 }
 
 void frmReduce::reject() { cmdHome->click(); }

@@ -182,10 +182,7 @@ void ReduceForm::Edit(int index, const std::vector<std::string>& selected)
         return;
     }
     for (const auto& entry : selected)
-        Step("frmReduce-cmdEdit", [&] {
-            if (!plat::startDetached(plat::toNative(path + name), {plat::toNative(lblSelectedDirectory + entry)}))
-                plat::raise(plat::ErrFileNotFound, "Editor cannot be started: " + path + name);
-        });
+        Step("frmReduce-cmdEdit", [&] { HandFileOver(path + name, lblSelectedDirectory + entry); });
 }
 
 void ReduceForm::Print(int index, const std::vector<std::string>& selected)

@@ -21,6 +21,7 @@
 
 using namespace foldertest;
 using desk::TreeButton;
+using plat::fromQ;
 
 namespace {
 
@@ -271,6 +272,36 @@ TEST_F(FieldRoad, ReductionScreenChangesFolderAndKeepsOneSetOfTabs)
     EXPECT_EQ(ui.shown.back().title, "Critical Error");
     EXPECT_EQ(r.sstabReduction->count(), 1);
     EXPECT_FALSE(r.tabs[0].cmdReduce->isEnabled());
+}
+
+// The user stays on the tab that ran; another folder starts at the first.
+TEST_F(FieldRoad, ReductionScreenStaysOnTheTabThatRanUntilTheFolderChanges)
+{
+    gPathType = 2;
+    WriteINI("kd_datatype.ini", "File Types", "TC2_Name", "Distances");
+    WriteINI("kd_datatype.ini", "File Types", "TC2_Reduce", "nosuchprogram.exe D.RES");
+    const std::string srv1 = "D:\\KALMOR\\P\\SITE1\\DIRECT\\SRV001\\";
+    const std::string srv2 = "D:\\KALMOR\\P\\SITE1\\DIRECT\\SRV002\\";
+    fs::create_directories(data / "P" / "SITE1" / "DIRECT" / "SRV001");
+    fs::create_directories(data / "P" / "SITE1" / "DIRECT" / "SRV002");
+    deskui::frmReduce r;
+    r.setSelectedDirectory(srv1);
+    ASSERT_EQ(r.sstabReduction->count(), 2);
+    EXPECT_EQ(r.sstabReduction->tabText(1), "Distances");
+    r.sstabReduction->setCurrentIndex(1);
+    // The folder has no survey index: No to making one ends the run.
+    ui.script = {"No"};
+    r.tabs[1].cmdReduce->click();
+    EXPECT_EQ(ui.shown.back().title, "Missing Survey Index File");
+    EXPECT_EQ(r.sstabReduction->currentIndex(), 1);
+    // The same folder chosen again keeps the tab.
+    ui.script = {srv1};
+    r.cmdChangeDir->click();
+    EXPECT_EQ(r.sstabReduction->currentIndex(), 1);
+    ui.script = {srv2};
+    r.cmdChangeDir->click();
+    EXPECT_EQ(fromQ(r.lblSelectedDirectory->text()), srv2);
+    EXPECT_EQ(r.sstabReduction->currentIndex(), 0);
 }
 
 TEST_F(FieldRoad, SampleTreeFromTheHomeMenuThroughUploadAndReduction)

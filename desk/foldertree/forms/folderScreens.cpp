@@ -2,6 +2,7 @@
 // into them.
 #include "folderForms.h"
 
+#include "WindowFit.h"
 #include "basGeneral.h"
 #include "kalmor/paths.h"
 
@@ -195,6 +196,7 @@ frmSysOption::frmSysOption(QWidget* parent) : QDialog(parent)
         b->setFixedSize(bw, bh);
         b->setIconSize(QSize(bw - 6, bh - 6));
     }
+    lblData->adjustSize();
     lblCalib->adjustSize();
     const int frameTop = m, inner = 2 * m;
     cmdData->move(m, inner + m);
@@ -204,7 +206,14 @@ frmSysOption::frmSysOption(QWidget* parent) : QDialog(parent)
     const int frameWidth = 3 * m + bw + lblCalib->width(), frameHeight = inner + 3 * m + 2 * bh;
     frame->setGeometry(m, frameTop, frameWidth, frameHeight);
     cmdHome->move(m + (frameWidth - bw) / 2, frameTop + frameHeight + m);
-    setFixedSize(frameWidth + 2 * m, frameTop + frameHeight + 2 * m + bh);
+    // Wide enough for the title "System Configuration Options" as well.
+    const int width = std::max(frameWidth + 2 * m, windowfit::TitleWidth(this));
+    if (width > frameWidth + 2 * m) {
+        const int shift = (width - frameWidth - 2 * m) / 2;
+        frame->move(frame->x() + shift, frame->y());
+        cmdHome->move(cmdHome->x() + shift, cmdHome->y());
+    }
+    setFixedSize(width, frameTop + frameHeight + 2 * m + bh);
 
     connect(cmdData, &QToolButton::clicked, this, [this] {
         done(Accepted);

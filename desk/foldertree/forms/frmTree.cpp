@@ -170,6 +170,20 @@ frmTree::frmTree(QWidget* parent)
         form.ItemClick(fromQ(item->text()));
         refresh();
     });
+    // The keyboard moves the selection as a click does; a mouse press is
+    // left to the click that follows it.
+    connect(trvDirectory, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!item || QApplication::mouseButtons() != Qt::NoButton)
+            return;
+        form.NodeClick(item->data(0, Qt::UserRole).toInt());
+        refresh();
+    });
+    connect(lsvFiles, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (!item || QApplication::mouseButtons() != Qt::NoButton)
+            return;
+        form.ItemClick(fromQ(item->text()));
+        refresh();
+    });
     auto on = [this](TreeButton b, std::function<void()> work) {
         connect(button(b), &QToolButton::clicked, this, [this, work] {
             work();

@@ -448,6 +448,12 @@ void TreeForm::Add()
         UpdateHisFileAdd(R, L, types[static_cast<size_t>(i)], E, lblNewHistory, today);
     }
 
+    // The user's place survives the rebuild: the folders open before stay
+    // open, and the survey just added is opened down to and selected.
+    std::vector<std::string> open;
+    for (int i = 1; i <= tree.count(); ++i)
+        if (tree[i].expanded)
+            open.push_back(tree[i].key);
     if (hooks_.searching)
         hooks_.searching(true);
     gTreeModelCount = GetExistingTree(gTreeModel);
@@ -455,7 +461,17 @@ void TreeForm::Add()
         hooks_.searching(false);
     tree.clear();
     KalmorTreeSetup(gTreeModel, gTreeModelCount, tree);
+    for (const std::string& key : open)
+        if (const int node = tree.find(key))
+            tree[node].expanded = true;
     selected = tree.find(lblDirectory);
+    for (int i = 1; i <= n; ++i)
+        if (epochOk[static_cast<size_t>(i)]) {
+            const std::string added = location + "\\" + types[static_cast<size_t>(i)] + "\\" + E + "\\";
+            if (tree.find(added))
+                SetTempDirectory(added);
+            break;
+        }
     ++treeVersion;
 }
 

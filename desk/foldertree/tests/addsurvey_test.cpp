@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <sys/stat.h>
 
@@ -93,11 +94,11 @@ TEST_F(AddTest, NewRootOnAnEmptyDataDriveMakesExactlyItsFoldersFilesAndLines)
     EXPECT_NE(his.find("P\\SITE1\\ANGLE\\SRV003\r\n" + created + "P\\SITE1\\DIST\\SRV003\r\n" + created),
               std::string::npos)
         << his;
-    // The tree shows the new nodes; the selected folder stays.
+    // The tree shows the new nodes and selects the first type's new survey.
     for (const char* key : {"D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV003\\", "D:\\KALMOR\\P\\SITE1\\DIST\\SRV003\\",
                             "D:\\KALMOR\\P\\SITE1\\ADJUST\\SRV003\\"})
         EXPECT_NE(tree.form.tree.find(key), 0) << key;
-    EXPECT_EQ(tree.form.lblDirectory, "D:\\KALMOR\\");
+    EXPECT_EQ(tree.form.lblDirectory, "D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV003\\");
     EXPECT_TRUE(tree.isVisible());
     EXPECT_TRUE(ui.shown.empty());
 }
@@ -150,6 +151,14 @@ TEST_F(AddTest, SecondEpochExistingIndexAndCancel)
     const auto end = his.find("\r\n", at + entry.size());
     EXPECT_EQ(his.substr(at + entry.size(), end - at - entry.size()).find_first_not_of(' '), std::string::npos);
     EXPECT_NE(tree.form.tree.find("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV002\\"), 0);
+    // The tree keeps the user's place and selects the survey just added.
+    EXPECT_EQ(tree.lblDirectory->text().toStdString(), "D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV002\\");
+    ASSERT_NE(tree.trvDirectory->currentItem(), nullptr);
+    EXPECT_EQ(tree.form.tree[tree.trvDirectory->currentItem()->data(0, Qt::UserRole).toInt()].key,
+              "D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV002\\");
+    for (const char* key : {"D:\\KALMOR\\", "D:\\KALMOR\\P\\", "D:\\KALMOR\\P\\SITE1\\", "D:\\KALMOR\\P\\SITE1\\ANGLE\\",
+                            "D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV001\\"})
+        EXPECT_TRUE(tree.form.tree[tree.form.tree.find(key)].expanded) << key;
 }
 
 TEST_F(AddTest, FolderThatCannotBeMadeIsReportedAndNamedByNoLine)

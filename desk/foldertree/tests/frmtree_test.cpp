@@ -1,10 +1,13 @@
 // The folder-tree window: its modes, the start folder, the exits and the
 // file commands, offscreen with scripted answers.
 #include "folderTreeFixture.h"
+#include "CutTexts.h"
 
 #include "kalmor/paths.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -117,6 +120,39 @@ TEST_F(FrmTreeTest, StartFolderOpensTheTreeDownToItWithFilesPicturesDateAndHisto
     EXPECT_TRUE(tree.lblFile->text().isEmpty());
     EXPECT_TRUE(tree.lblCreationDate->text().isEmpty());
     EXPECT_FALSE(tree.button(TreeButton::Copy)->isEnabled());
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+// The arrow keys move through folders and files as clicks do: the panes follow.
+TEST_F(FrmTreeTest, ArrowKeysUpdateTheFolderAndFilePanes)
+{
+    deskui::frmTree tree;
+    tree.setMode("Access Subdirectories ...");
+    tree.setTempDirectory(srv1);
+    tree.show();
+    QApplication::processEvents();
+    auto press = [](QWidget* w, int key) {
+        w->setFocus();
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &up);
+    };
+    press(tree.trvDirectory, Qt::Key_Down);
+    ASSERT_NE(tree.trvDirectory->currentItem(), nullptr);
+    const int index = tree.trvDirectory->currentItem()->data(0, Qt::UserRole).toInt();
+    EXPECT_NE(tree.form.tree[index].key, srv1);
+    EXPECT_EQ(tree.lblDirectory->text().toStdString(), tree.form.tree[index].key);
+    EXPECT_EQ(tree.lblHistory->text(), "");
+    press(tree.trvDirectory, Qt::Key_Up);
+    EXPECT_EQ(tree.lblDirectory->text().toStdString(), srv1);
+    EXPECT_EQ(tree.lblHistory->text(), "First epoch");
+    EXPECT_EQ(tree.lsvFiles->count(), 6);
+    press(tree.lsvFiles, Qt::Key_Home);
+    press(tree.lsvFiles, Qt::Key_Down);
+    ASSERT_NE(tree.lsvFiles->currentItem(), nullptr);
+    EXPECT_EQ(tree.lblFile->text(), tree.lsvFiles->item(1)->text());
+    EXPECT_TRUE(tree.button(TreeButton::Copy)->isEnabled());
     EXPECT_TRUE(ui.shown.empty());
 }
 
@@ -347,6 +383,11 @@ TEST_F(FrmTreeTest, SystemOptionsOpenTheTreeToAddFoldersOrGoElsewhere)
     {
         deskui::frmSysOption options;
         EXPECT_EQ(options.windowTitle(), "System Configuration Options");
+        // The title reads whole in a window manager's bold face.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        EXPECT_GT(options.width(), QFontMetrics(bold).horizontalAdvance(options.windowTitle()) + 100);
+        EXPECT_EQ(cuttexts::CutTexts(&options), std::vector<std::string>{});
         EXPECT_EQ(options.lblData->text(), "Data Configuration");
         EXPECT_EQ(options.lblCalib->text(), "Calibration Configuration");
         options.show();

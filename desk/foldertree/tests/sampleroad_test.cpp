@@ -84,7 +84,8 @@ TEST_F(FolderTreeTest, SampleTreeFromTheHomeMenuToTheReductionScreen)
     });
     home.cmdMain_Click(3);
     EXPECT_NE(reduction.find("Data Reduction|"), std::string::npos) << reduction;
-    EXPECT_NE(reduction.find("Folder: " + last), std::string::npos) << reduction;
+    // The tree went home from the survey just added: the last folder is now that survey.
+    EXPECT_NE(reduction.find("Folder: D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV003\\"), std::string::npos) << reduction;
     EXPECT_TRUE(home.isVisible());
     EXPECT_TRUE(ui.shown.empty());
 }

@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QFontDatabase>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStyle>
 #include <QToolButton>
@@ -77,7 +79,8 @@ frmTarn::frmTarn(QWidget* parent)
               viewer.setDirectory(input);
               viewer.exec();
               show();
-          }})
+          },
+          [this](const std::string& line) { appendLog(line); }})
 {
     setObjectName("frmTarn");
     setWindowTitle(desk::kRunTitle);
@@ -108,8 +111,24 @@ frmTarn::frmTarn(QWidget* parent)
     auto* client = new QWidget(this);
     const int top = menu->sizeHint().height();
     client->setGeometry(0, top, px(6780), px(4485));
-    setFixedSize(px(6780), top + px(4485));
     menu->setGeometry(0, 0, px(6780), top);
+    // The run log below the controls: it grows with the window.
+    lblLogTitle = new QLabel("Run Log :", this);
+    lblLogTitle->setObjectName("lblLogTitle");
+    lblLogTitle->adjustSize();
+    lblLogTitle->move(px(120), top + px(4485));
+    txtLog = new QPlainTextEdit(this);
+    txtLog->setObjectName("txtLog");
+    txtLog->setReadOnly(true);
+    txtLog->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    txtLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The iteration lines are columns of figures.
+    txtLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    logTop = lblLogTitle->geometry().bottom() + 4;
+    const int logLines = 10;
+    const int logHeight = txtLog->fontMetrics().lineSpacing() * logLines + 2 * txtLog->frameWidth() + 8;
+    setMinimumSize(px(6780), logTop + logHeight + px(120));
+    resize(minimumSize());
 
     lblInputTitle = label("lblInputTitle", "Master Input File :", client, 120, 120);
     txtInput = new QLineEdit(client);
@@ -183,6 +202,7 @@ frmTarn::frmTarn(QWidget* parent)
     on(cmdBrowse, &QToolButton::clicked, "cmdBrowse", [this] { form.Browse(); });
     on(cmdTarn, &QToolButton::clicked, "cmdTarn", [this] {
         form.methodIndex = cmbTarn->currentIndex();
+        txtLog->clear();
         form.Run();
     });
     on(cmdViewVersion, &QToolButton::clicked, "cmdViewVersion", [this] { form.ViewVersion(); });
@@ -256,6 +276,20 @@ void frmTarn::refresh()
 }
 
 void frmTarn::animate(const std::string& picture) { ShowClip(aniTarn, picture); }
+
+void frmTarn::appendLog(const std::string& line)
+{
+    txtLog->appendPlainText(toQ(line));
+    txtLog->ensureCursorVisible();
+    // The run holds this thread: let the line appear as it arrives.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmTarn::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    txtLog->setGeometry(px(120), logTop, width() - 2 * px(120), height() - logTop - px(120));
+}
 
 void frmTarn::goHome(bool writeLastPath)
 {

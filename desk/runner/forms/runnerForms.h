@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenuBar;
+class QPlainTextEdit;
 class QToolButton;
 
 namespace deskui {
@@ -29,7 +30,8 @@ public:
     desk::TarnForm form;
 
     QLabel *lblInputTitle, *lblVersionTitle, *lblParTitle, *lblPar, *lblOutputTitle, *lblOutput;
-    QLabel *lblTarnTitle, *lblStart, *lblStartReturn, *lblGo, *lblGoReturn, *aniTarn;
+    QLabel *lblTarnTitle, *lblStart, *lblStartReturn, *lblGo, *lblGoReturn, *aniTarn, *lblLogTitle;
+    QPlainTextEdit* txtLog;   // the run's messages, one a line
     QLineEdit* txtInput;
     QComboBox *cmbVersion, *cmbTarn;
     QToolButton *cmdBrowse, *cmdViewVersion, *cmdEdit, *cmdPrint, *cmdHome, *cmdTarn;
@@ -47,9 +49,14 @@ public:
     void refresh();
     void reject() override;   // Esc and the close box: Go Home
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void goHome(bool writeLastPath);
     void animate(const std::string& picture);
+    void appendLog(const std::string& line);
+    int logTop = 0;
 };
 
 class frmOpenInput : public QDialog {

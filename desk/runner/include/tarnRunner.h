@@ -99,6 +99,9 @@ public:
         std::function<void(bool busy)> busy;
         // The version viewer, modal, on the input path and version text.
         std::function<void(const std::string& input, const std::string& version)> viewer;
+        // A line added to the run log. With it, the libraries' messages
+        // during a run go to the log, not to the program's handler.
+        std::function<void(const std::string& line)> log;
     };
     explicit TarnForm(Hooks hooks = {});
 
@@ -116,6 +119,8 @@ public:
     std::string frameCaption;
     std::array<MenuState, 6> exports{};  // by Export
     bool printerSetupEnabled = true, printEnabled = true;
+    // The last run's log: its messages, then the line that ends it.
+    std::vector<std::string> runLog;
 
     MenuState& exportEntry(Export e) { return exports[static_cast<size_t>(e)]; }
     CheckState& box(FileBox b);
@@ -147,6 +152,7 @@ public:
     std::string RunListing() const;
 
 private:
+    void Log(const std::string& line);
     void ListingState(const std::string& listing);
     void FillVersions(int select);
     std::string ForEdit(const std::string& name) const;
@@ -156,9 +162,13 @@ private:
 };
 
 // Starts the text editor of [General Editor] in kd_kalmor.ini without
-// waiting, with the file's native path as its one argument; raises 53 when
-// it cannot be started.
-void StartGeneralEditor(const std::string& file);
+// waiting, with the file's native path as its one argument. When it cannot
+// be started or refuses the file at once, a box says so; false then.
+bool StartGeneralEditor(const std::string& file);
+
+// A library message as log lines: split at its line breaks, blank lines
+// left out ("\nIteration  0 ...\n" gives one line).
+std::vector<std::string> LogLines(const char* text);
 
 // Names of the check boxes and export entries (error sources, object names).
 const char* BoxName(FileBox b);

@@ -55,31 +55,52 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Passes the libraries' messages on to the program's handler and notes
-// whether the chosen method reported its failure.
+// Passes the libraries' messages to the run log when the window keeps one
+// (else to the program's handler) and notes whether the chosen method
+// reported its failure. Questions always go to the program's handler, a
+// box the user answers; the busy pointer is lifted while it waits.
 class RunWatch : public FeedbackHandler {
 public:
-    explicit RunWatch(std::string failed) : failed_(std::move(failed)), next_(feedbackHandler()) {}
+    // `log` records every message; `shown` when the log is on screen, so
+    // the program's handler need not show it again.
+    RunWatch(std::string failed, std::function<void(const char*)> log, bool shown, std::function<void(bool)> busy)
+        : failed_(std::move(failed)), log_(std::move(log)), shown_(shown), busy_(std::move(busy)),
+          next_(feedbackHandler())
+    {
+    }
     void message(const char* text) override
     {
-        if (failed_ == text)
+        if (text && failed_ == text)
             methodFailed = true;
+        log_(text);
+        if (shown_)
+            return;
         if (next_) {
             next_->message(text);
         } else {
-            std::fputs(text, stdout);
+            std::fputs(text ? text : "", stdout);
             std::fputc('\n', stdout);
             std::fflush(stdout);
         }
     }
     int question(const char* question, const char* title) override
     {
-        return next_ ? next_->question(question, title) : 0;
+        if (!next_)
+            return 0;
+        if (busy_)
+            busy_(false);
+        const int answer = next_->question(question, title);
+        if (busy_)
+            busy_(true);
+        return answer;
     }
     bool methodFailed = false;
 
 private:
     std::string failed_;
+    std::function<void(const char*)> log_;
+    bool shown_;
+    std::function<void(bool)> busy_;
     FeedbackHandler* next_;
 };
 
@@ -277,7 +298,12 @@ int TarnForm::Run()
         finish();
         return 1;
     }
-    RunWatch watch(std::string(method.label) + " failed");
+    runLog.clear();
+    auto log = [this](const char* text) {
+        for (const std::string& line : LogLines(text))
+            Log(line);
+    };
+    RunWatch watch(std::string(method.label) + " failed", log, static_cast<bool>(hooks_.log), hooks_.busy);
     ScopedFeedbackHandler scope(&watch);
     std::string native = input;
     try {
@@ -302,19 +328,48 @@ int TarnForm::Run()
         // The run succeeded even when its listing could not get the banner.
         Step("basTarn-WriteOutputBanner", [&] { WriteOutputBanner(input, listing); });
         animation({});
+        Log("Tarn completed successfully!");
         tell("Tarn completed successfully!", "Tarn Successful", plat::Icon::Information);
     } else {
         animation({});
+        std::string text;
         if (result == 0) {
             result = 1;
-            tell(std::string("Tarn completed.  ") + method.label + " failed.", "Tarn Error", plat::Icon::Information);
+            text = std::string("Tarn completed.  ") + method.label + " failed.";
         } else {
-            tell("Tarn completed.  Error " + std::to_string(result) + " returned.", "Tarn Error",
-                plat::Icon::Information);
+            text = "Tarn completed.  Error " + std::to_string(result) + " returned.";
         }
+        Log(text);
+        tell(text, "Tarn Error", plat::Icon::Information);
     }
     finish();
     return result;
+}
+
+void TarnForm::Log(const std::string& line)
+{
+    runLog.push_back(line);
+    if (hooks_.log)
+        hooks_.log(line);
+}
+
+std::vector<std::string> LogLines(const char* text)
+{
+    // The libraries frame messages with line breaks meant for a console;
+    // the log keeps the text between them, one line each, and no blank ones.
+    std::vector<std::string> lines;
+    const std::string s = text ? text : "";
+    size_t from = 0;
+    while (from <= s.size()) {
+        size_t end = s.find_first_of("\r\n", from);
+        if (end == std::string::npos)
+            end = s.size();
+        std::string line = s.substr(from, end - from);
+        if (line.find_first_not_of(" \t") != std::string::npos)
+            lines.push_back(line);
+        from = end + 1;
+    }
+    return lines;
 }
 
 void TarnForm::Home()
@@ -364,17 +419,11 @@ std::string TarnForm::ForEdit(const std::string& name) const
 
 void TarnForm::StartTextEditor(const std::string& file) { StartGeneralEditor(file); }
 
-void StartGeneralEditor(const std::string& file)
+bool StartGeneralEditor(const std::string& file)
 {
     const std::string editor =
         ReadINI(kIni, "General Editor", "Path") + ReadINI(kIni, "General Editor", "Name");
-    std::string native = file;
-    try {
-        native = plat::toNative(file);
-    } catch (const plat::RtError&) {
-    }
-    if (!plat::startDetached(editor, {native}))
-        throw plat::RtError(53, plat::errorDescription(53) + ": " + editor);
+    return HandFileOver(editor, file);
 }
 
 void TarnForm::RunSuiteEditor(const std::string& program, const std::string& file)

@@ -134,6 +134,25 @@ TEST_F(EditTest, MissingEditorsAreReported)
     EXPECT_NE(slurp(root / "ERROR.LOG").find("frmTarn-cmdEdit"), std::string::npos);
 }
 
+// A text editor that refuses the file at once (a file opener finding no
+// program for it) is reported with the file and the opener's own words.
+TEST_F(EditTest, AnEditorThatRefusesTheFileSaysWhichFileAndWhy)
+{
+    spit(programs / "opener", "#!/bin/sh\necho \"no method available for opening '$1'\" >&2\nexit 3\n");
+    fs::permissions(programs / "opener", fs::perms::owner_all);
+    WriteINI("kd_kalmor.ini", "General Editor", "Name", "opener");
+    desk::TarnForm form = formOnVersion3();
+    form.ClickBox(desk::FileBox::Output, true);
+    ui.script = {"OK"};
+    form.Edit();
+    const std::string native = (net / "NET_v03.OUT").string();
+    EXPECT_EQ(boxes(), std::vector<std::string>{
+                           "Cannot Open File|The file D:\\MY NET\\ADJUST\\NET_v03.OUT could not be opened: the program " +
+                           desk::SuiteProgramFolder() + "opener ended with code 3: no method available for opening '" +
+                           native + "'."});
+    EXPECT_EQ(ui.shown.back().detail, "OK,Exclamation");
+}
+
 TEST_F(EditTest, PrintPrintsTheMastersFilesThatAreTicked)
 {
     desk::TarnForm form = formOnVersion3();

@@ -18,7 +18,7 @@ TEST_F(RunnerTest, SuccessfulRunPutsTheBannerBeforeTheListingAndSaysSo)
     spit(root / "canned.out", kListing);
     driverDoes("go 0\nmsg tarnL2tot finished\nlisting " + (root / "canned.out").string() + "\n");
     std::vector<std::string> pictures;
-    desk::TarnForm form({[&](const std::string& p) { pictures.push_back(p); }, {}, {}});
+    desk::TarnForm form({[&](const std::string& p) { pictures.push_back(p); }, {}, {}, {}});
     form.Load();
     form.SetInput(input);
     EXPECT_EQ(form.lblOutput, "D:\\SURV\\ADJUST\\NET.OUT");
@@ -49,6 +49,80 @@ TEST_F(RunnerTest, SuccessfulRunPutsTheBannerBeforeTheListingAndSaysSo)
     ASSERT_EQ(pictures.size(), 2u);
     EXPECT_NE(pictures[0].find("gears."), std::string::npos);
     EXPECT_EQ(pictures[1], "");
+}
+
+// With the window's log, a run asks only its questions and shows only its
+// result box; every message is a log line, in order, ended by the result.
+TEST_F(RunnerTest, MessagesGoToTheLogAndOnlyQuestionsAndTheResultAreBoxes)
+{
+    spit(root / "canned.out", kListing);
+    driverDoes("go 0\nmsg \\nStart resolution...\\n\nmsg       Iteration  0              0.0200198\n"
+               "msg first\\nsecond\\n\\n\nmsg tarnL2tot finished\nask Do you want a file report?\n"
+               "listing " + (root / "canned.out").string() + "\n");
+    RecordingFeedback program;   // what would show each message in a box
+    ScopedFeedbackHandler scope(&program);
+    program.answers = {1};
+    std::vector<std::string> shown;
+    std::vector<std::string> busy;
+    desk::TarnForm form({{}, [&](bool on) { busy.push_back(on ? "busy" : "idle"); }, {},
+                         [&](const std::string& line) { shown.push_back(line); }});
+    form.Load();
+    form.SetInput(input);
+    form.runLog = {"an earlier run"};
+    ui.script = {"OK"};
+    EXPECT_EQ(form.Run(), 0);
+
+    const std::vector<std::string> expected = {"Start resolution...", "      Iteration  0              0.0200198",
+                                               "first", "second", "tarnL2tot finished",
+                                               "Tarn completed successfully!"};
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(form.runLog, expected);
+    EXPECT_TRUE(program.messages.empty());
+    // The question still reached the program's handler, and its answer the driver.
+    ASSERT_EQ(program.questions.size(), 1u);
+    EXPECT_EQ(program.questions[0].second, "Check Info");
+    EXPECT_EQ(calls().at(2), "answer 1");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Successful|Tarn completed successfully!"});
+    // The pointer is not busy while the user answers.
+    EXPECT_EQ(busy, (std::vector<std::string>{"busy", "idle", "busy", "idle"}));
+}
+
+TEST_F(RunnerTest, FailedRunEndsTheLogWithTheResultBoxText)
+{
+    const std::pair<std::string, std::string> table[] = {
+        {"start -3\n", "Tarn completed.  Error -3 returned."},
+        {"go -4\n", "Tarn completed.  Error -4 returned."},
+        {"go 0\nmsg tarnL2tot failed\n", "Tarn completed.  tarnL2tot failed."},
+    };
+    for (const auto& [does, end] : table) {
+        driverDoes(does);
+        ui.shown.clear();
+        std::vector<std::string> shown;
+        desk::TarnForm form({{}, {}, {}, [&](const std::string& line) { shown.push_back(line); }});
+        form.Load();
+        form.SetInput(input);
+        ui.script = {"OK"};
+        form.Run();
+        ASSERT_FALSE(shown.empty()) << does;
+        EXPECT_EQ(shown.back(), end) << does;
+        EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|" + end}) << does;
+    }
+}
+
+TEST(RunLogLines, LibraryMessagesBecomeLinesWithoutBlankOnes)
+{
+    const std::pair<const char*, std::vector<std::string>> table[] = {
+        {"plain", {"plain"}},
+        {"\nframed\n", {"framed"}},
+        {"\r\n\n", {}},
+        {"", {}},
+        {nullptr, {}},
+        {"   ", {}},
+        {"one\ntwo\r\nthree", {"one", "two", "three"}},
+        {"  indented  ", {"  indented  "}},
+    };
+    for (const auto& [text, lines] : table)
+        EXPECT_EQ(desk::LogLines(text), lines) << (text ? text : "(null)");
 }
 
 TEST_F(RunnerTest, MethodThatFailedIsReportedAsAnErrorWithoutBanner)

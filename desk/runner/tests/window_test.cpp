@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
@@ -86,7 +87,7 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     deskui::InstallRunnerScreens(home);
     home.show();
 
-    std::string title, startBox, goBox, frame;
+    std::string title, startBox, goBox, frame, runLog;
     bool redBefore = false, exportTicked = false;
     whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
         title = fromQ(t->windowTitle());
@@ -99,12 +100,13 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
         EXPECT_EQ(fromQ(t->lblOutput->text()), net + "NET.OUT");
         redBefore = t->lblOutput->styleSheet().contains("255, 0, 0");
         EXPECT_TRUE(redBefore) << fromQ(t->lblOutput->styleSheet());
-        // No to the check report, OK to the note that the stations and
-        // targets have no approximate values yet, No to skipping their
-        // computation and to new ones; each of the libraries' messages is a box.
-        ui.script = {"No", "OK", "No", "No"};
-        ui.script.insert(ui.script.end(), 60, "OK");
+        // No to the check report, to skipping the approximate values and to
+        // new ones; the libraries' messages (the missing approximate values
+        // among them) go to the log, the result alone is a box.
+        ui.script = {"No", "No", "No", "OK"};
         t->cmdTarn->click();
+        EXPECT_TRUE(ui.script.empty());
+        runLog = fromQ(t->txtLog->toPlainText());
         startBox = fromQ(t->lblStartReturn->text());
         goBox = fromQ(t->lblGoReturn->text());
         EXPECT_TRUE(t->exportItem(desk::Export::Xyz)->isEnabled());
@@ -130,7 +132,13 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     EXPECT_EQ(ui.shown.at(ui.shown.size() - 2).detail,
               "Save|" + net + "|NET.DBS|All Files (*.*)|*.*|DBS Files(*.dbs)|*.dbs|");
     EXPECT_TRUE(exportTicked);
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "Kalmor|tarnL2tot finished"), shown.end());
+    // Two questions, the result box and the export's: nothing else asked for a click.
+    EXPECT_EQ(shown.size(), 4u) << testing::PrintToString(shown);
+    const auto logged = lines(runLog);
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "tarnL2tot finished"), logged.end()) << runLog;
+    EXPECT_NE(runLog.find("Iteration"), std::string::npos) << runLog;
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(), "Tarn completed successfully!");
     const std::string listing = slurp(folder / "NET.out");
     EXPECT_EQ(lines(listing).at(13), "                TARN Adjustment Output");
     EXPECT_EQ(lines(listing).at(16), "  Project  =  Bridge North");
@@ -174,10 +182,11 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     // The malformed file: the reader names file and line, then the code.
     ui.shown.clear();
     whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
-        ui.script = {net + "BAD.INP"};
-        ui.script.insert(ui.script.end(), 10, "OK");
+        ui.script = {net + "BAD.INP", "OK"};
         t->cmdBrowse->click();
         t->cmdTarn->click();
+        EXPECT_TRUE(ui.script.empty());
+        runLog = fromQ(t->txtLog->toPlainText());
         startBox = fromQ(t->lblStartReturn->text());
         goBox = fromQ(t->lblGoReturn->text());
         t->mnuGoHome->trigger();
@@ -185,10 +194,12 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     home.cmdMain_Click(5);
     EXPECT_EQ(startBox, "-1");
     EXPECT_EQ(goBox, "");
-    const auto bad2 = boxes();
-    ASSERT_GE(bad2.size(), 2u);
-    EXPECT_EQ(bad2.back(), "Tarn Error|Tarn completed.  Error -1 returned.");
-    EXPECT_NE(bad2[bad2.size() - 2].find(badLine), std::string::npos) << bad2[bad2.size() - 2];
+    // The reader's reason, naming file and line, is in the log above the result.
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|Tarn completed.  Error -1 returned."});
+    const auto badLog = lines(runLog);
+    ASSERT_GE(badLog.size(), 2u) << runLog;
+    EXPECT_EQ(badLog.back(), "Tarn completed.  Error -1 returned.");
+    EXPECT_NE(runLog.find(badLine), std::string::npos) << runLog;
     EXPECT_FALSE(fs::exists(folder / "BAD.out"));
 }
 

@@ -170,11 +170,7 @@ bool HomeMenu::StartEditor(const std::string& file, const std::string& source)
     if (!file.empty()) {
         // An argument list, never a command line: blanks in either path stay
         // part of the path.
-        Step(source, [&] {
-            if (!plat::startDetached(plat::toNative(editor), {plat::toNative(file)}))
-                plat::raise(plat::ErrFileNotFound,
-                            plat::errorDescription(plat::ErrFileNotFound) + ": " + editor);
-        });
+        Step(source, [&] { HandFileOver(editor, file); });
     }
     return true;
 }

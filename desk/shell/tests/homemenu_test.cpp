@@ -216,18 +216,17 @@ TEST_F(HomeMenuTest, EditorItemsCheckTheEditorAndTheLog)
     EXPECT_EQ(ui.shown.back().title, "Error Log Not Found");
     EXPECT_EQ(ui.shown.back().text, "Error log file does not exist.  Can not edit file.");
 
-    // An editor that exists but cannot be started goes to the error routine
-    // with the item's name as the source.
+    // An editor that exists but cannot be started: a box names the file
+    // that could not be opened and says why.
     spit(driveC / "notes.txt", "not a program");
     WriteINI("kd_kalmor.ini", "General Editor", "Path", "C:\\");
     WriteINI("kd_kalmor.ini", "General Editor", "Name", "notes.txt");
-    struct Case { Item item; const char* source; };
-    for (const Case& c : {Case{Item::DataTypeINI, "frmMain-mnuDataTypeINI"},
-                          Case{Item::MainINI, "frmMain-mnuMainINI"}}) {
+    for (const auto& [item, file] : {std::pair{Item::DataTypeINI, "kd_datatype.ini"}, std::pair{Item::MainINI, "kd_main.ini"}}) {
         ui.script = {"OK"};
-        menu.EditIniFile(c.item);
-        EXPECT_EQ(ui.shown.back().title, "Program Error");
-        EXPECT_NE(ui.shown.back().text.find(c.source), std::string::npos) << ui.shown.back().text;
+        menu.EditIniFile(item);
+        EXPECT_EQ(ui.shown.back().title, "Cannot Open File");
+        EXPECT_EQ(ui.shown.back().text, "The file " + WindowsDir() + file +
+                                            " could not be opened: C:\\notes.txt is not a program that can be run.");
     }
 }
 

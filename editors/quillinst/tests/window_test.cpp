@@ -6,8 +6,10 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillinst.h"
+#include "CutTexts.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <memory>
@@ -69,6 +71,31 @@ TEST_F(Window, CancelWritesNothing)
     open();
     keys({"click cmdCancel"});
     EXPECT_TRUE(files().empty());
+}
+
+// Headers, labels and the buttons' pictures read whole.
+TEST_F(Window, TitlesAndButtonsShowWhole)
+{
+    open();
+    EXPECT_EQ(cuttexts::CutTexts(form.get()), std::vector<std::string>{});
+    for (const char* name : {"flxCalib0", "flxCalib1"}) {
+        auto* g = form->findChild<QTableWidget*>(name);
+        ASSERT_NE(g, nullptr) << name;
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QString header = g->horizontalHeaderItem(c)->text();
+            EXPECT_GE(g->columnWidth(c), g->fontMetrics().horizontalAdvance(header)) << header.toStdString();
+        }
+    }
+    // The word of each button's picture lies right of its mark, uncut.
+    QFont bold;
+    bold.setPixelSize(11);
+    bold.setBold(true);
+    for (const auto& [name, word] : {std::pair{"cmdOK", "OK"}, std::pair{"cmdCancel", "Cancel"}}) {
+        auto* b = form->findChild<QPushButton*>(name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_GE(b->iconSize().width(), 20 + QFontMetrics(bold).horizontalAdvance(word)) << name;
+        EXPECT_GE(b->width(), b->iconSize().width()) << name;
+    }
 }
 
 TEST_F(Window, EmptyingTypeOneKeepsTheOthersAndLongTextsSurvive)

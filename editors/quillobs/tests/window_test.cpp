@@ -14,6 +14,10 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -302,4 +306,56 @@ TEST_F(Window, AReaderFailureOpensEmptyGridsWithoutSave)
     EXPECT_FALSE(child<QPushButton>(form.get(), "cmdSave")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(form.get(), "cmdSaveNew")->isEnabled());
     EXPECT_EQ(grid(GridKind::Stations)->rowCount(), 0);
+}
+
+// A coordinate, an observation and a weight as wide as their fields show
+// whole: the cell holds the value and its column is wide enough for it.
+TEST_F(Window, EveryCellShowsItsValueWholeOnOneLine)
+{
+    std::vector<std::string> l = kNetInp;
+    auto replace = [&](const std::string& from, const std::string& to) {
+        auto at = std::find(l.begin(), l.end(), from);
+        ASSERT_NE(at, l.end()) << from;
+        *at = to;
+    };
+    replace("A             100.00000      200.00000       10.00000",
+            "A           12345.67891    23456.78912     1234.56789");
+    replace("B         P         350.00000   98.00000 12.50000 0.00040",
+            "B         P         359.99999  101.68000 0.00030 0.00040");
+    replace("B         P              58.30952   0.00100", "B         P           98765.43210   0.00100");
+    write("NET.INP", l);
+    write("NET.ORG", l);
+    open();
+
+    // The values, in the grid's five decimals, as the file gives them.
+    const struct {
+        GridKind kind;
+        int row, col;
+        const char* value;
+    } cells[] = {
+        {GridKind::Stations, 1, 3, "12345.67891"}, {GridKind::Stations, 1, 4, "23456.78912"},
+        {GridKind::Stations, 1, 5, "1234.56789"},  {GridKind::Total, 1, 4, "359.99999"},
+        {GridKind::Total, 1, 5, "0.00030"},        {GridKind::Total, 1, 7, "101.68000"},
+        {GridKind::Total, 1, 10, "98765.43210"},   {GridKind::Total, 1, 11, "0.00100"},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(cell(c.kind, c.row, c.col).trimmed(), c.value) << c.value;
+
+    for (int k = 0; k < 7; ++k) {
+        QTableWidget* g = grid(static_cast<GridKind>(k));
+        EXPECT_FALSE(g->wordWrap()) << k;
+        const QFontMetrics fm = g->fontMetrics();
+        const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QString header = g->horizontalHeaderItem(c)->text();
+            EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(header) + margin) << k << " " << header.toStdString();
+            for (int r = 0; r < g->rowCount(); ++r) {
+                const QString text = g->item(r, c)->text();
+                EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(text) + margin)
+                    << k << " " << r << " " << text.toStdString();
+            }
+        }
+        // The row numbers too.
+        EXPECT_GE(g->verticalHeader()->width(), fm.horizontalAdvance(QString::number(g->rowCount())) + margin) << k;
+    }
 }

@@ -5,6 +5,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillopt.h"
+#include "CutTexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -117,6 +118,22 @@ TEST_F(Window, AnInputFileWithFixedLinesAndNoParameterFileOpensFixed)
     // The pictures of the installation are there to show.
     EXPECT_FALSE(QPixmap(QString(KALMOR_DIST_DIR) + "/graphics/check.bmp").isNull());
     EXPECT_FALSE(QPixmap(QString(KALMOR_DIST_DIR) + "/graphics/x.bmp").isNull());
+}
+
+// Labels, titles and headings read whole, in either adjustment type.
+TEST_F(Window, TitlesLabelsAndHeadingsShowWhole)
+{
+    write("NET.INP", network({}));
+    open();
+    for (const char* type : {"optFree", "optFix"}) {
+        child<QRadioButton>(type)->click();
+        EXPECT_EQ(cuttexts::CutTexts(form.get()), std::vector<std::string>{}) << type;
+        for (QTableWidget* g : {stations(), points()})
+            for (int c = 0; c < g->columnCount(); ++c) {
+                const QString h = g->horizontalHeaderItem(c)->text();
+                EXPECT_GE(g->columnWidth(c), g->fontMetrics().horizontalAdvance(h)) << type << " " << h.toStdString();
+            }
+    }
 }
 
 TEST_F(Window, AFreeNetworkWithoutParameterFileUsesEveryCoordinate)

@@ -20,4 +20,17 @@ int runAndWait(const std::string& program, const std::vector<std::string>& args)
 // Starts without waiting. False when it could not be started.
 bool startDetached(const std::string& program, const std::vector<std::string>& args);
 
+// What became of a program handed a file: it could not be started, it
+// ended with a failure within the grace time (a file opener that finds no
+// program for the file does), or it is running or ended well.
+struct HandOverResult {
+    bool failed = false;
+    std::string reason;   // why, in words: "not found", "ended with code 3: <its error output>"
+};
+
+// Starts a program that opens a file and watches it for `graceMs`
+// milliseconds: long enough to hear an opener's refusal, short enough not to
+// hold the window. A program still running then is left to run.
+HandOverResult handOver(const std::string& program, const std::vector<std::string>& args, int graceMs = 5000);
+
 } // namespace plat

@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -60,6 +62,30 @@ protected:
     plat::ScopedUi scope{&ui};
 };
 
+// The title in a bold face and room for the title bar's icon and buttons.
+int titleNeed(const QWidget& w)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(w.windowTitle()) + 136;
+}
+
+TEST_F(Launcher, TheWindowShowsItsTitleWholeInTheMiddleOfTheScreen)
+{
+    list({"A"});
+    UtilitiesApp app;
+    app.ShowLauncher();
+    frmUtilities* w = app.launcher();
+    ASSERT_NE(w, nullptr);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GT(w->width(), QFontMetrics(bold).horizontalAdvance("Special Programs"));
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_NEAR(w->geometry().center().x(), screen.center().x(), w->width() / 2 + 1);
+    EXPECT_GT(w->y(), screen.top());
+    delete w;
+}
+
 TEST_F(Launcher, OneEntryIsOneColumnAndThreeAreTwoColumns)
 {
     list({"REDUCE DIRECTIONS"});
@@ -71,8 +97,8 @@ TEST_F(Launcher, OneEntryIsOneColumnAndThreeAreTwoColumns)
         EXPECT_EQ(w.lblProgramTitle[0]->text(), "Reduce directions");
         EXPECT_EQ(w.cmdProgram[0]->pos(), QPoint(10, 10));
         EXPECT_EQ(w.cmdProgram[0]->toolTip(), "Tip 1");
-        // One column: gap, button, gap, label, gap.
-        EXPECT_EQ(w.width(), 3 * 10 + 38 + w.lblProgramTitle[0]->width());
+        // One column: gap, button, gap, label, gap; wider only for the title.
+        EXPECT_EQ(w.width(), std::max(3 * 10 + 38 + w.lblProgramTitle[0]->width(), titleNeed(w)));
     }
     list({"REDUCE DIRECTIONS", "tc2 print", "Third"});
     frmUtilities w;
@@ -86,7 +112,7 @@ TEST_F(Launcher, OneEntryIsOneColumnAndThreeAreTwoColumns)
     EXPECT_EQ(w.cmdProgram[1]->pos(), QPoint(4 * 10 + 38 + labelWidth, 10));
     EXPECT_EQ(w.cmdProgram[2]->pos(), QPoint(10, 10 + 38 + 10));
     EXPECT_EQ(w.lblProgramTitle[1]->x(), 5 * 10 + 2 * 38 + labelWidth);
-    EXPECT_EQ(w.width(), 6 * 10 + 2 * 38 + 2 * labelWidth);
+    EXPECT_EQ(w.width(), std::max(6 * 10 + 2 * 38 + 2 * labelWidth, titleNeed(w)));
     // Dragging puts the computed size back.
     const QSize size = w.size();
     w.resize(size.width() + 50, size.height() + 50);

@@ -4,7 +4,10 @@
 //   go N         the code go returns (0 when missing)
 //   startmsg T   a sink message sent during start
 //   msg T        a sink message sent during go
+//   ask T        a question (title "Check Info") asked during go, after the
+//                messages; "answer N" is logged
 //   listing P    the file copied to the run's listing (<base>.out) at stop
+//   (in T, a backslash and n stand for a line break)
 //   log P        where "start <path>", "go <mode>" and "stop" are appended
 #include "Feedback.h"
 #include "runnames.h"
@@ -19,7 +22,7 @@ namespace {
 
 struct Control {
     int start = 0, go = 0;
-    std::vector<std::string> startMessages, goMessages;
+    std::vector<std::string> startMessages, goMessages, questions;
     std::string listing, log;
 };
 
@@ -32,11 +35,15 @@ Control read()
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) {
         const size_t blank = line.find(' ');
-        const std::string key = line.substr(0, blank), value = blank == std::string::npos ? "" : line.substr(blank + 1);
+        const std::string key = line.substr(0, blank);
+        std::string value = blank == std::string::npos ? "" : line.substr(blank + 1);
+        for (size_t at; (at = value.find("\\n")) != std::string::npos;)
+            value.replace(at, 2, "\n");
         if (key == "start") c.start = std::stoi(value);
         else if (key == "go") c.go = std::stoi(value);
         else if (key == "startmsg") c.startMessages.push_back(value);
         else if (key == "msg") c.goMessages.push_back(value);
+        else if (key == "ask") c.questions.push_back(value);
         else if (key == "listing") c.listing = value;
         else if (key == "log") c.log = value;
     }
@@ -76,6 +83,8 @@ extern "C" __attribute__((visibility("default"))) int sorel_go(int method)
     log(c, "go " + std::to_string(method));
     for (const auto& m : c.goMessages)
         g_sink->feedback(m.c_str());
+    for (const auto& q : c.questions)
+        log(c, "answer " + std::to_string(g_sink->decision(q.c_str(), "Check Info")));
     return c.go;
 }
 

@@ -1,0 +1,23 @@
+// Grid columns wide enough for what they hold: a surveyor must read every
+// digit of a coordinate or weight without widening the column by hand.
+#pragma once
+
+#include <vector>
+
+class QString;
+class QTableWidget;
+
+namespace columnfit {
+
+// The width a cell of the table needs to show `text` on one line, its
+// margins included.
+int CellWidth(const QTableWidget* table, const QString& text);
+
+// Widens each column (never narrows it) to its header, to the widest text
+// among its cells, and to `fieldChars[c]` characters of the widest digit:
+// the width of the file layout's field, so an edited value fits as well.
+// A column missing from `fieldChars`, or 0, needs no field width. Turns
+// word wrapping off: a number on two lines reads as two numbers.
+void FitColumns(QTableWidget* table, const std::vector<int>& fieldChars = {});
+
+} // namespace columnfit
