@@ -275,13 +275,8 @@ void zemoDecoratedMDIFrame::setupStatusBar()
     bar->addWidget(picture_);
     bar->addWidget(message_, 1);
     bar->addWidget(textBox_);
-    for (const char* mode : {"CAPS", "NUM", "SCRL", "OVR"}) {
-        auto* l = new QLabel(mode, bar);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setEnabled(false);
-        bar->addPermanentWidget(l);
-    }
+    // No lock-key indicators: Qt cannot read the lock keys' state, and
+    // indicators that never change would tell the user something false.
 }
 
 void zemoDecoratedMDIFrame::setStatusCel(int cel)
@@ -396,8 +391,14 @@ void zemoDecoratedMDIFrame::command(int id)
         case cmHelpAbout: app_.CmHelpAbout(); break;
         case cmHelpDisclaim: app_.CmHelpDisclaim(); break;
         case cmExit: close(); break;
-        case cmCascade: client_->cascadeSubWindows(); break;
-        case cmTile: client_->tileSubWindows(); break;
+        case cmCascade:
+            client_->restoreIcons();
+            client_->cascadeSubWindows();
+            break;
+        case cmTile:
+            client_->restoreIcons();
+            client_->tileSubWindows();
+            break;
         case cmArrangeIcons: {
             // The icons in a row along the bottom of the area.
             int x = 0;
@@ -724,6 +725,10 @@ void zemoClientWindow::CreateViews()
                               : static_cast<QWidget*>(new TTextWindow(*this));
         child[i] = new zemoMDIChild(ViewTitle(i), view);
         addSubWindow(child[i]);
+        // Where the project says, so a saved tiling comes back; an icon or
+        // a maximised view restores to it too.
+        if (doc.mdiWidth[i] > 0 && doc.mdiHeight[i] > 0)
+            child[i]->setGeometry(doc.mdiX[i], doc.mdiY[i], doc.mdiWidth[i], doc.mdiHeight[i]);
         child[i]->showMinimized();
     }
     for (int i = 0; i < 4; ++i) {
@@ -814,6 +819,15 @@ void zemoClientWindow::GetWindowLayout()
         }
         doc.mdiFlags[i] = LayoutFlags(s, child[i] == active);
     }
+}
+
+void zemoClientWindow::restoreIcons()
+{
+    // The area arranges only windows that are not icons: Tile and Cascade
+    // would otherwise leave a project opened as four icons as it was.
+    for (QMdiSubWindow* w : subWindowList())
+        if (w->isMinimized())
+            w->showNormal();
 }
 
 void zemoClientWindow::releaseViewCapture()
