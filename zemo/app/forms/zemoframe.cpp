@@ -78,14 +78,26 @@ QAction* makeToolAction(int entry, zemoDecoratedMDIFrame& frame, QObject* parent
 }
 
 // The one file dialog of the document's commands: the file name empty, the
-// filter set for each use; "" on Cancel.
-std::string fileDialog(plat::FileDialogRequest::Kind kind, const char* title, const char* filter)
+// filter set for each use, starting in `folder` (empty: the platform's
+// choice); "" on Cancel.
+std::string fileDialog(plat::FileDialogRequest::Kind kind, const char* title, const char* filter,
+                       const std::string& folder)
 {
     plat::FileDialogRequest r;
     r.kind = kind;
     r.title = title;
     r.filter = filter;
+    r.initDir = folder;
     return plat::ui().fileDialog(r);
+}
+
+// The folder of a named document ("D:\\SIM\\"), where its dialogs start.
+std::string folderOf(const zemoMDIClient& doc)
+{
+    if (!doc.bFileOpen || !doc.bFileNamed)
+        return {};
+    const size_t cut = doc.OpenName.find_last_of('\\');
+    return cut == std::string::npos ? std::string() : doc.OpenName.substr(0, cut + 1);
 }
 
 void infoBox(const std::string& text, const std::string& title = kAppTitle,
@@ -585,9 +597,10 @@ void zemoClientWindow::CmFileNew()
 
 void zemoClientWindow::CmFileOpen()
 {
+    const std::string folder = folderOf(doc);
     if (doc.bFileOpen && !closeDocument())
         return;
-    const std::string path = fileDialog(plat::FileDialogRequest::Open, "Open", kProjectFilter);
+    const std::string path = fileDialog(plat::FileDialogRequest::Open, "Open", kProjectFilter, folder);
     if (path.empty() || !pathFits(path))
         return;
     OpenSIMFile(path);
@@ -624,7 +637,7 @@ bool zemoClientWindow::CmSaveFile()
 
 bool zemoClientWindow::CmSaveAsFile()
 {
-    const std::string chosen = fileDialog(plat::FileDialogRequest::Save, "Save As", kProjectFilter);
+    const std::string chosen = fileDialog(plat::FileDialogRequest::Save, "Save As", kProjectFilter, folderOf(doc));
     if (chosen.empty())
         return false;
     const std::string name = SaveAsName(chosen);
@@ -653,7 +666,7 @@ bool zemoClientWindow::writeProject()
 void zemoClientWindow::CmImportFile()
 {
     const std::string path =
-        fileDialog(plat::FileDialogRequest::Open, "Import Data File", "Target Files (*.TRG)|*.TRG|");
+        fileDialog(plat::FileDialogRequest::Open, "Import Data File", "Target Files (*.TRG)|*.TRG|", folderOf(doc));
     if (path.empty() || !pathFits(path))
         return;
     doc.ImportName = path;

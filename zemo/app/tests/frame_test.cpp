@@ -239,6 +239,31 @@ TEST_F(Frame, ViewsReopenWhereTheyWereSaved)
     EXPECT_FALSE(doc().bFileDirty);
 }
 
+TEST_F(Frame, TheDialogsStartInTheFolderOfTheDocumentInUse)
+{
+    // Without a named document the platform chooses.
+    newDocument();
+    ui.script = {""};
+    frame().command(cmSaveAsFile);
+    EXPECT_EQ(ui.shown.back().detail, "Save|||ZEMO Projects (*.SIM)|*.SIM|");
+    doc().bFileDirty = false;
+    frame().command(cmFileClose);
+
+    open("D:\\SIM\\NET.SIM");
+    ASSERT_TRUE(doc().bFileOpen);
+    const struct {
+        int command;
+        const char* detail;
+    } cases[] = {{cmImportFile, "Open|D:\\SIM\\||Target Files (*.TRG)|*.TRG|"},
+                 {cmSaveAsFile, "Save|D:\\SIM\\||ZEMO Projects (*.SIM)|*.SIM|"},
+                 {cmFileOpen, "Open|D:\\SIM\\||ZEMO Projects (*.SIM)|*.SIM|"}};
+    for (const auto& c : cases) {
+        ui.script = {""};
+        frame().command(c.command);
+        EXPECT_EQ(ui.shown.back().detail, c.detail) << c.command;
+    }
+}
+
 TEST_F(Frame, AForeignProjectFileIsRefused)
 {
     std::string bytes = readBytes(sim / "NET.SIM");
