@@ -205,6 +205,9 @@ TEST_F(RealDisplay, TheReadmesPathOpensTheSampleTiledWithEverythingInSight)
     clickTool(cmCalculate);
     EXPECT_TRUE(none.seen.isEmpty()) << none.seen.join(", ").toStdString();
     EXPECT_EQ(app.MainWindow()->message(), "Tarn returns 0");
+    // The run's listing is in the text view.
+    EXPECT_TRUE(doc().bValFile);
+    EXPECT_GT(doc().maxLines, 10);
 
     int sightings = 0;
     for (int i = 0; i < doc().nMaxTheos; ++i)
