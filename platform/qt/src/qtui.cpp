@@ -267,9 +267,12 @@ bool applyPrinterChoice(QPrinter& printer)
 void keepPrinterChoice(const QPrinter& printer)
 {
     PrinterChoice& c = printerChoice();
-    c.chosen = true;
-    c.printerName = printer.printerName();
-    c.outputFile = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    c.printerName = toFile ? QString() : printer.printerName();
+    c.outputFile = toFile ? printer.outputFileName() : QString();
+    // A choice that names neither a printer nor a file is no choice: the
+    // jobs go on as without one.
+    c.chosen = !c.printerName.isEmpty() || !c.outputFile.isEmpty();
 }
 
 void forgetPrinterChoice() { printerChoice() = PrinterChoice{}; }
