@@ -21,6 +21,13 @@ public:
 
 enum class RunEnd { Complete, Stopped };
 
+// The scrolling text's lines naming the point file's line that stopped a
+// run (" line 2 of D:\T\NET1.INU is faulty") and the report's path
+// (" report written to D:\T\NET1.VTR"), written after every run that
+// reached its files.
+std::string FaultyLineText(const std::string& file, int line);
+std::string ReportWrittenText(const std::string& report);
+
 // Everything before the message loop: one whole run. `cmdln` is the
 // command-line tail (a drive-form or native path, never cut), empty for the
 // open dialog.

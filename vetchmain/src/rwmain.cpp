@@ -75,14 +75,25 @@ RunEnd rwMain(const std::string& cmdln, Frame& frame)
     report.close();
 
     if (outcome.stopped) {
-        // A stop must not read as success: say so and show why.
+        // A stop must not read as success: say so, show why and where.
         if (!outcome.stopLine.empty())
             frame.writeScrollLine(outcome.stopLine);
+        if (outcome.faultyLine > 0)
+            frame.writeScrollLine(FaultyLineText(outcome.faultyFile == 'U' ? zone : inx, outcome.faultyLine));
+        frame.writeScrollLine(ReportWrittenText(vtr));
         return stopped();
     }
+    frame.writeScrollLine(ReportWrittenText(vtr));
     frame.setStatus("Computations Complete ...");
     return RunEnd::Complete;
 }
+
+std::string FaultyLineText(const std::string& file, int line)
+{
+    return " line " + std::to_string(line) + " of " + file + " is faulty";
+}
+
+std::string ReportWrittenText(const std::string& report) { return " report written to " + report; }
 
 bool rwControl(int command)
 {

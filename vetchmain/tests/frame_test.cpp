@@ -68,7 +68,9 @@ TEST_F(Frame, RunsFromTheCommandLineAndWritesTheReport)
     EXPECT_EQ(window.statusText(), "Starting Vetchel ...");
     const fs::path folder = files("NET");
     EXPECT_EQ(vetch::rwMain((folder / "NET1.INU").string(), window), vetch::RunEnd::Complete);
-    EXPECT_EQ(window.scrollLines(), lines({"Iteration : 1", "Iteration : 2"}));
+    const std::string vtr = (folder / "NET1.VTR").string();
+    EXPECT_EQ(window.scrollLines(),
+              lines({"Iteration : 1", "Iteration : 2", (" report written to " + vtr).c_str()}));
     EXPECT_EQ(window.statusText(), "Computations Complete ...");
     EXPECT_TRUE(ui.shown.empty());
     const std::string report = readBytes(folder / "NET1.VTR");
@@ -136,12 +138,27 @@ TEST_F(Frame, MissingFilesGiveTheirBoxes)
 TEST_F(Frame, AStoppedRunSaysSoAndShowsWhy)
 {
     const fs::path folder = files("BAD");
-    writeBytes(folder / "NET1.INU", crlf({"P1 1000.0 2000.0"}));
+    writeBytes(folder / "NET1.INU", crlf({"P1 1000.0 2000.0 100.0", "P2 1000.0 2000.0"}));
     EXPECT_EQ(vetch::rwMain("D:\\BAD\\NET1.INU", window), vetch::RunEnd::Stopped);
     EXPECT_EQ(window.statusText(), "Computations Stopped ...");
-    EXPECT_EQ(window.scrollLines(), lines({" check the input file for the U coordinates system"}));
+    EXPECT_EQ(window.scrollLines(), lines({" check the input file for the U coordinates system",
+                                           " line 2 of D:\\BAD\\NET1.INU is faulty",
+                                           " report written to D:\\BAD\\NET1.VTR"}));
     const std::string report = readBytes(folder / "NET1.VTR");
     EXPECT_NE(report.find("\r\n\r\n check the input file for the U coordinates system\r\n"), std::string::npos);
+}
+
+TEST_F(Frame, AFaultyLineIsNamedInTheFileItIsIn)
+{
+    // The first line of the second point file: the X system's file.
+    const fs::path folder = files("BADX");
+    std::vector<std::string> inx = kInx;
+    inx[0] = "P1 1000.0";
+    writeBytes(folder / "NET1.INX", crlf(inx));
+    EXPECT_EQ(vetch::rwMain("D:\\BADX\\NET1.INU", window), vetch::RunEnd::Stopped);
+    EXPECT_EQ(window.scrollLines(), lines({" check the input file for the X coordinates system",
+                                           " line 1 of D:\\BADX\\NET1.INX is faulty",
+                                           " report written to D:\\BADX\\NET1.VTR"}));
 }
 
 TEST_F(Frame, MenuCommandsAfterTheRun)

@@ -1,7 +1,5 @@
 // zemo: the network-design simulator. Takes no arguments.
-#include "Feedback.h"
 #include "GuardedApplication.h"
-#include "QtFeedback.h"
 #include "zemoframe.h"
 
 #include "kalmor/errors.h"
@@ -21,9 +19,8 @@ int main(int argc, char** argv)
         qtUi = std::make_unique<plat::QtUi>();
         plat::setUi(qtUi.get());
     }
-    // The adjustment's messages and questions in boxes captioned "ZEMO".
-    QtFeedback boxes("ZEMO");
-    setFeedbackHandler(&boxes);
+    // The adjustment's messages reach the status bar through Calculate's own
+    // sink (zemo/commands.h), not boxes.
     int rc = 0;
     {
         zemo::zemoApp theApp;
@@ -32,7 +29,6 @@ int main(int argc, char** argv)
             qtUi->setParent(theApp.MainWindow());
         rc = app.exec();
     }
-    setFeedbackHandler(nullptr);
     plat::setUi(nullptr);
     return rc;
 }

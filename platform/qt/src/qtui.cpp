@@ -2,6 +2,7 @@
 
 #include "kalmor/errors.h"
 #include "kalmor/fs.h"
+#include "kalmor/ini.h"
 #include "kalmor/paths.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -125,6 +127,71 @@ QString anyCase(const QString& pattern)
     return out;
 }
 
+// A text the user typed that names a path in drive form ("D:\X\NET.SIM",
+// "\X\NET.SIM" on the current drive), not a native one.
+bool typedInDriveForm(const std::string& t)
+{
+    return hasDrive(t) || (!t.empty() && t[0] == '\\');
+}
+
+// The suite's file dialog: a path typed in drive form is resolved through
+// the drive table, as every program's own paths are; anything else is the
+// toolkit's.
+class SuiteFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    // The native path chosen by a typed drive-form path; empty otherwise.
+    std::string typedChoice;
+
+    void accept() override
+    {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const std::string typed = edit ? fileNameFromQ(edit->text().trimmed()) : std::string();
+        if (!typedInDriveForm(typed)) {
+            QFileDialog::accept();
+            return;
+        }
+        std::string native;
+        try {
+            native = toNative(typed);
+        } catch (const RtError& e) {
+            refuse(typed, e.description());
+            return;
+        }
+        const bool folders = fileMode() == QFileDialog::Directory;
+        if (isDir(native) && !folders) {
+            // A folder typed: the dialog goes there, as for a native one.
+            setDirectory(fileNameToQ(native));
+            edit->clear();
+            return;
+        }
+        if ((folders || fileMode() == QFileDialog::ExistingFile) && !exists(native)) {
+            refuse(typed, errorDescription(ErrFileNotFound));
+            return;
+        }
+        const size_t slash = native.find_last_of('/');
+        if (slash != std::string::npos && slash > 0 && !isDir(native.substr(0, slash))) {
+            refuse(typed, errorDescription(ErrPathNotFound));
+            return;
+        }
+        if (acceptMode() == QFileDialog::AcceptSave && !testOption(QFileDialog::DontConfirmOverwrite) &&
+            isFile(native) &&
+            QMessageBox::warning(this, windowTitle(),
+                                 fileNameToQ(typed) + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        typedChoice = native;
+        QDialog::accept();
+    }
+
+private:
+    void refuse(const std::string& typed, const std::string& why)
+    {
+        QMessageBox::warning(this, windowTitle(), fileNameToQ(typed) + QStringLiteral("\n") + toQ(why));
+    }
+};
+
 // A job's title as a file name: anything but letters, digits, "-", "_" and
 // "." becomes "_".
 QString fileNameOf(const std::string& title)
@@ -155,6 +222,20 @@ QString askPdfFile(const std::string& title)
     return fileNameToQ(toNative(chosen));
 }
 
+// What the program's Print Setup chose, for its later jobs: a printer of
+// the system, or an output file. One per program, whatever window asked.
+struct PrinterChoice {
+    bool chosen = false;
+    QString printerName;
+    QString outputFile;   // a PDF file; empty: the printer
+};
+
+PrinterChoice& printerChoice()
+{
+    static PrinterChoice choice;
+    return choice;
+}
+
 // Runs when a program's application object is made (or at once when this
 // library is loaded later): its windows then carry the suite's icon without
 // each program asking for it.
@@ -167,6 +248,34 @@ void giveWindowsTheSuiteIcon()
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(giveWindowsTheSuiteIcon)
+
+bool applyPrinterChoice(QPrinter& printer)
+{
+    const PrinterChoice& c = printerChoice();
+    if (!c.chosen)
+        return false;
+    if (!c.outputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(c.outputFile);
+    } else {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(c.printerName);
+    }
+    return true;
+}
+
+void keepPrinterChoice(const QPrinter& printer)
+{
+    PrinterChoice& c = printerChoice();
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    c.printerName = toFile ? QString() : printer.printerName();
+    c.outputFile = toFile ? printer.outputFileName() : QString();
+    // A choice that names neither a printer nor a file is no choice: the
+    // jobs go on as without one.
+    c.chosen = !c.printerName.isEmpty() || !c.outputFile.isEmpty();
+}
+
+void forgetPrinterChoice() { printerChoice() = PrinterChoice{}; }
 
 QIcon suiteIcon()
 {
@@ -181,15 +290,17 @@ QStringList qtNameFilters(const std::string& filter)
     QStringList parts = toQ(filter).split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString name = parts[i];
-        int paren = name.indexOf('(');
-        if (paren >= 0)
-            name = name.left(paren).trimmed();
-        QStringList pats;
+        QStringList shown, pats;
         for (const QString& p : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
             QString t = p.trimmed();
+            shown << t;
             pats << ((t == "*.*") ? QStringLiteral("*") : anyCase(t));
         }
+        // The user reads the filter's own words; the dialog, told to hide a
+        // filter's details, matches with the last group in parentheses only.
+        QString name = parts[i].trimmed();
+        if (!name.contains('('))
+            name += QStringLiteral(" (") + shown.join(';') + QStringLiteral(")");
         out << name + QStringLiteral(" (") + pats.join(' ') + QStringLiteral(")");
     }
     return out;
@@ -236,9 +347,31 @@ std::optional<std::string> QtUi::inputBox(const std::string& prompt, const std::
     return fromQ(s);
 }
 
+std::string QtUi::startFolder(const FileDialogRequest& r) const
+{
+    // The folder asked for, else that of a proposed name with a folder,
+    // else the folder last chosen in this program (its document's), else
+    // the suite's data drive, else the current drive.
+    std::vector<std::string> candidates{r.initDir};
+    if (const size_t cut = r.fileName.find_last_of('\\'); cut != std::string::npos)
+        candidates.push_back(r.fileName.substr(0, cut + 1));
+    candidates.push_back(lastFolder_);
+    try {
+        candidates.push_back(iniRead("kd_kalmor.ini", "Kalmor Info", "Data_drive"));
+    } catch (const RtError&) {
+    }
+    candidates.push_back(std::string(1, currentDrive()) + ":\\");
+    for (const std::string& c : candidates)
+        if (!nativeDir(c).isEmpty())
+            return c;
+    return {};
+}
+
 std::string QtUi::fileDialog(const FileDialogRequest& r)
 {
-    QFileDialog dlg(parent_, toQ(r.title), nativeDir(r.initDir));
+    SuiteFileDialog dlg(parent_, toQ(r.title), nativeDir(startFolder(r)));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setOption(QFileDialog::HideNameFilterDetails);
     if (r.kind == FileDialogRequest::Save) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
@@ -249,16 +382,34 @@ std::string QtUi::fileDialog(const FileDialogRequest& r)
     }
     if (!r.filter.empty())
         dlg.setNameFilters(qtNameFilters(r.filter));
-    if (!r.fileName.empty())
-        dlg.selectFile(toQ(r.fileName));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    if (!r.fileName.empty()) {
+        const size_t cut = r.fileName.find_last_of('\\');
+        dlg.selectFile(toQ(cut == std::string::npos ? r.fileName : r.fileName.substr(cut + 1)));
+    }
+    if (dlg.exec() != QDialog::Accepted)
         return {};
-    return driveForm(dlg.selectedFiles().front());
+    std::string chosen;
+    if (!dlg.typedChoice.empty())
+        chosen = driveForm(fileNameToQ(dlg.typedChoice));
+    else if (!dlg.selectedFiles().isEmpty())
+        chosen = driveForm(dlg.selectedFiles().front());
+    if (const size_t cut = chosen.find_last_of('\\'); cut != std::string::npos && hasDrive(chosen))
+        lastFolder_ = chosen.substr(0, cut + 1);
+    return chosen;
 }
 
 std::string QtUi::folderDialog(const std::string& title, const std::string& initDir)
 {
-    QString dir = QFileDialog::getExistingDirectory(parent_, toQ(title), nativeDir(initDir));
+    FileDialogRequest r;
+    r.initDir = initDir;
+    SuiteFileDialog dlg(parent_, toQ(title), nativeDir(startFolder(r)));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    if (dlg.exec() != QDialog::Accepted)
+        return {};
+    QString dir = !dlg.typedChoice.empty() ? fileNameToQ(dlg.typedChoice)
+                                           : (dlg.selectedFiles().isEmpty() ? QString() : dlg.selectedFiles().front());
     if (dir.isEmpty())
         return {};
     return withBackslash(driveForm(dir));
@@ -267,8 +418,7 @@ std::string QtUi::folderDialog(const std::string& title, const std::string& init
 bool QtUi::printerSetup(int& copies, int& fromPage, int& toPage)
 {
     QPrinter printer;
-    if (!printerName_.empty())
-        printer.setPrinterName(toQ(printerName_));
+    applyPrinterChoice(printer);   // the dialog opens on the choice kept
     printer.setCopyCount(copies > 0 ? copies : 1);
     QPrintDialog dlg(&printer, parent_);
     dlg.setMinMax(1, 9999);
@@ -278,7 +428,7 @@ bool QtUi::printerSetup(int& copies, int& fromPage, int& toPage)
     }
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    printerName_ = fromQ(printer.printerName());
+    keepPrinterChoice(printer);
     copies = printer.copyCount();
     // "All pages" keeps the range the caller proposed, as the classic dialog does.
     if (printer.printRange() == QPrinter::PageRange) {
@@ -309,11 +459,11 @@ void QtUi::print(const PrintJob& job)
         while (QFileInfo::exists(file));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
+    } else if (applyPrinterChoice(printer)) {
+        // The printer or output file of Print Setup.
     } else if (QPrinterInfo::availablePrinters().isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(askPdfFile(job.title));
-    } else if (!printerName_.empty()) {
-        printer.setPrinterName(toQ(printerName_));
     }
     // Columns must line up: a fixed-pitch font, the system's one when the
     // named font is not installed.

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QComboBox>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QTimer>
@@ -233,9 +235,12 @@ TEST(QtText, Latin1OneByteOneColumn)
 
 TEST(QtText, FiltersMatchEitherLetterCase)
 {
+    // The words first, as the user reads them; the patterns the dialog
+    // matches with in the last group, which it is told not to show.
     EXPECT_EQ(qtNameFilters("Input (*.inp)|*.inp|All (*.*)|*.*"),
-              (QStringList{"Input (*.[iI][nN][pP])", "All (*)"}));
-    EXPECT_EQ(qtNameFilters("Data|*.dat;*.99*"), (QStringList{"Data (*.[dD][aA][tT] *.99*)"}));
+              (QStringList{"Input (*.inp) (*.[iI][nN][pP])", "All (*.*) (*)"}));
+    EXPECT_EQ(qtNameFilters("Data|*.dat;*.99*"), (QStringList{"Data (*.dat;*.99*) (*.[dD][aA][tT] *.99*)"}));
+    EXPECT_EQ(qtNameFilters("ZEMO Projects (*.SIM)|*.SIM|"), (QStringList{"ZEMO Projects (*.SIM) (*.[sS][iI][mM])"}));
     EXPECT_TRUE(qtNameFilters("").isEmpty());
 }
 
@@ -289,4 +294,133 @@ TEST(QtUi, PrinterSetUpGivesCopiesAndPagesOrFalseOnCancel)
     EXPECT_EQ(copies, 2);
     EXPECT_EQ(from, 1);
     EXPECT_EQ(to, 3);
+    forgetPrinterChoice();
+}
+
+TEST(QtUi, PrintSetupsOutputFileIsWhereTheProgramsNextJobsGo)
+{
+    app();
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    ::unsetenv("KALMOR_PRINT_PDF");
+    testsupport::ScratchDir dir("kalmor-setup");
+    const QString chosen = QString::fromStdString((dir.path() / "chosen.pdf").string());
+    // Any question of a file dialog would mean the choice was forgotten.
+    ScriptedUi answers;
+    ScopedUi scoped(&answers);
+    QtUi ui;
+    int copies = 1, from = 0, to = 0;
+    whenShown([&](QWidget* w) {
+        auto* file = w->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(file, nullptr);
+        file->setText(chosen);
+        qobject_cast<QDialog*>(w)->accept();
+    });
+    ASSERT_TRUE(ui.printerSetup(copies, from, to));
+    PrintJob job;
+    job.title = "FIRST";
+    job.lines = {"the first job"};
+    ui.print(job);
+    EXPECT_NE(pdfText(chosen.toStdString()).find("the first job"), std::string::npos);
+
+    // Another window of the program prints there too, and the dialog opens on it.
+    QtUi other;
+    job.lines = {"the second job"};
+    other.print(job);
+    EXPECT_NE(pdfText(chosen.toStdString()).find("the second job"), std::string::npos);
+    QString shown;
+    whenShown([&](QWidget* w) {
+        shown = w->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    EXPECT_FALSE(other.printerSetup(copies, from, to));
+    EXPECT_EQ(shown, chosen);
+    EXPECT_TRUE(answers.shown.empty());
+    forgetPrinterChoice();
+}
+
+namespace {
+
+// Types `text` in the file dialog's name field and presses its OK; a
+// warning box it raises is answered and its text kept in `refusal`.
+void typeAndAccept(QFileDialog* d, const QString& text, QString* refusal)
+{
+    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(text);
+    QTimer::singleShot(0, [refusal] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *refusal = box->text();
+            box->button(box->buttons().size() > 1 ? QMessageBox::No : QMessageBox::Ok)->click();
+        }
+    });
+    static_cast<QDialog*>(d)->accept();
+}
+
+} // namespace
+
+TEST_F(QtDialogs, ADrivePathTypedInTheDialogIsFoundThroughTheDriveTable)
+{
+    app();
+    writeNative("/d/KALMOR/SIM/NET.SIM", "x");
+    writeNative("/win/kd_kalmor.ini", "[Kalmor Info]\r\nData_drive=D:\\KALMOR\\\r\n");
+    QtUi ui;
+    struct Case {
+        FileDialogRequest::Kind kind;
+        const char* typed;
+        std::string chosen;    // empty: the dialog stays open
+        const char* refusal;   // the warning's last line, if any
+    } cases[] = {
+        {FileDialogRequest::Open, "d:\\kalmor\\sim\\net.sim", "D:\\KALMOR\\SIM\\NET.SIM", ""},
+        {FileDialogRequest::Open, "D:\\KALMOR\\SIM\\NOPE.SIM", "", "File not found"},
+        {FileDialogRequest::Open, "Q:\\NET.SIM", "", "Device unavailable"},
+        {FileDialogRequest::Open, "D:\\KALMOR\\SIM", "", ""},   // a folder: the dialog goes there
+        {FileDialogRequest::Save, "D:\\KALMOR\\SIM\\NEW.SIM", "D:\\KALMOR\\SIM\\NEW.SIM", ""},
+        {FileDialogRequest::Save, "D:\\NOWHERE\\NEW.SIM", "", "Path not found"},
+        {FileDialogRequest::Save, "D:\\KALMOR\\SIM\\NET.SIM", "", "Do you want to replace it?"},   // answered No
+    };
+    for (const Case& c : cases) {
+        QString start, filter, refusal, afterwards;
+        bool stillOpen = false;
+        whenShown([&](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            start = d->directory().absolutePath();
+            filter = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+            typeAndAccept(d, QString::fromLatin1(c.typed), &refusal);
+            stillOpen = d->isVisible();
+            afterwards = d->directory().absolutePath();
+            if (stillOpen)
+                d->reject();
+        });
+        FileDialogRequest req;
+        req.kind = c.kind;
+        req.title = "Open";
+        req.filter = "ZEMO Projects (*.SIM)|*.SIM|";
+        const std::string got = ui.fileDialog(req);
+        EXPECT_EQ(got, c.chosen) << c.typed;
+        EXPECT_EQ(stillOpen, c.chosen.empty()) << c.typed;
+        if (*c.refusal)
+            EXPECT_TRUE(refusal.endsWith(QString::fromLatin1(c.refusal))) << c.typed << ": " << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.isEmpty()) << c.typed << ": " << refusal.toStdString();
+        EXPECT_EQ(filter, "ZEMO Projects (*.SIM)");
+        if (std::string(c.typed) == "D:\\KALMOR\\SIM")
+            EXPECT_EQ(afterwards.toStdString(), root + "/d/KALMOR/SIM");
+        // The first dialog starts on the suite's data drive; later ones in
+        // the folder of the file chosen last.
+        EXPECT_EQ(start.toStdString(), root + (&c == &cases[0] ? "/d/KALMOR" : "/d/KALMOR/SIM")) << c.typed;
+    }
+}
+
+TEST_F(QtDialogs, AFolderDialogTakesATypedDrivePath)
+{
+    app();
+    writeNative("/d/KALMOR/SIM/NET.SIM", "x");
+    QtUi ui;
+    whenShown([](QWidget* w) {
+        QString refusal;
+        typeAndAccept(qobject_cast<QFileDialog*>(w), QStringLiteral("d:\\kalmor\\sim"), &refusal);
+    });
+    EXPECT_EQ(ui.folderDialog("Folder", ""), "D:\\KALMOR\\SIM\\");
 }

@@ -5,8 +5,9 @@
 
 namespace vetch {
 
-ReadResult readPoints(const std::vector<std::string>& lines, char sep, char system, double defaultCofactor,
-                      PointList& list, const LineSink& report)
+ReadResult readPoints(const std::vector<std::string>& lines, char sep, char system,
+                      double defaultCofactor, PointList& list, const LineSink& report,
+                      int* faultyLine)
 {
     const std::string which = system == 'U' ? "U" : "X";
     list.points.clear();
@@ -14,6 +15,8 @@ ReadResult readPoints(const std::vector<std::string>& lines, char sep, char syst
     for (std::size_t i = 0; i < count; ++i) {
         const auto words = cut(lines[i], sep, kMaxWords, report);
         if (words.size() < 4) {
+            if (faultyLine)
+                *faultyLine = static_cast<int>(i) + 1;
             report("");
             report(" check the input file for the " + which + " coordinates system");
             return ReadResult::TooFewWords;

@@ -211,7 +211,7 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
     Report rep(cb.report);
     const LineSink sink = rep.sink();
     auto stop = [&](bool tellScroll) {
-        return RunOutcome{true, tellScroll ? rep.last() : std::string()};
+        return RunOutcome{true, tellScroll ? rep.last() : std::string(), 0, 0};
     };
     for (const auto& l : reportHeading())
         rep(l);
@@ -221,10 +221,18 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
     if (in.control)
         firstPass(*in.control, s, sink);
     PointList u, x;
-    if (readPoints(in.u, s.sep, 'U', 1.0, u, sink) != ReadResult::Ok)
-        return stop(true);
-    if (readPoints(in.x, s.sep, 'X', s.defaultXCofactor(), x, sink) != ReadResult::Ok)
-        return stop(true);
+    for (const char system : {'U', 'X'}) {
+        int faulty = 0;
+        if (readPoints(system == 'U' ? in.u : in.x, s.sep, system, system == 'U' ? 1.0 : s.defaultXCofactor(),
+                       system == 'U' ? u : x, sink, &faulty) != ReadResult::Ok) {
+            RunOutcome o = stop(true);
+            if (faulty > 0) {
+                o.faultyFile = system;
+                o.faultyLine = faulty;
+            }
+            return o;
+        }
+    }
     CommonPoints common = matchPoints(u, x);
     rep.empty();
     rep(" transformation based on " + fmtI(common.count(), 2) + " points");

@@ -79,7 +79,9 @@ TEST(PointFile, ALineOfFewerThanFourWordsStopsTheRun)
     for (char system : {'U', 'X'}) {
         Lines r;
         PointList list;
-        EXPECT_EQ(readPoints({"P1 1 2 3", ""}, ' ', system, 1.0, list, r.sink()), ReadResult::TooFewWords);
+        int faulty = 0;
+        EXPECT_EQ(readPoints({"P1 1 2 3", ""}, ' ', system, 1.0, list, r.sink(), &faulty), ReadResult::TooFewWords);
+        EXPECT_EQ(faulty, 2);
         EXPECT_EQ(r.lines, (std::vector<std::string>{
                                "", std::string(" check the input file for the ") + system +
                                        " coordinates system"}));

@@ -151,6 +151,24 @@ void zemoCommands::status(const StatusShow& show)
     frame_.statusBar()->repaint();
 }
 
+void zemoCommands::progress(const std::string& text)
+{
+    frame_.statusBar()->clearMessage();
+    frame_.setMessage(QString::fromStdString(text));
+    // The run holds the thread: the bar is painted now or not at all.
+    frame_.statusBar()->repaint();
+}
+
+bool zemoCommands::ask(const std::string& question, const std::string& title)
+{
+    return plat::ui().msgBox(question, title, plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes;
+}
+
+void zemoCommands::runFailed(const std::string& text)
+{
+    plat::ui().msgBox(text, kAppTitle, plat::Buttons::OK, plat::Icon::Exclamation);
+}
+
 void zemoCommands::hourglass(bool on)
 {
     if (on) {

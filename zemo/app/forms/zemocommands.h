@@ -44,6 +44,9 @@ public:
     void enableEllipses() override;
     void redraw() override;
     void listingLoaded() override;
+    void progress(const std::string& text) override;
+    bool ask(const std::string& question, const std::string& title) override;
+    void runFailed(const std::string& text) override;
 
 private:
     void runDialog(int id, int templateId);

@@ -78,14 +78,26 @@ QAction* makeToolAction(int entry, zemoDecoratedMDIFrame& frame, QObject* parent
 }
 
 // The one file dialog of the document's commands: the file name empty, the
-// filter set for each use; "" on Cancel.
-std::string fileDialog(plat::FileDialogRequest::Kind kind, const char* title, const char* filter)
+// filter set for each use, starting in `folder` (empty: the platform's
+// choice); "" on Cancel.
+std::string fileDialog(plat::FileDialogRequest::Kind kind, const char* title, const char* filter,
+                       const std::string& folder)
 {
     plat::FileDialogRequest r;
     r.kind = kind;
     r.title = title;
     r.filter = filter;
+    r.initDir = folder;
     return plat::ui().fileDialog(r);
+}
+
+// The folder of a named document ("D:\\SIM\\"), where its dialogs start.
+std::string folderOf(const zemoMDIClient& doc)
+{
+    if (!doc.bFileOpen || !doc.bFileNamed)
+        return {};
+    const size_t cut = doc.OpenName.find_last_of('\\');
+    return cut == std::string::npos ? std::string() : doc.OpenName.substr(0, cut + 1);
 }
 
 void infoBox(const std::string& text, const std::string& title = kAppTitle,
@@ -275,13 +287,8 @@ void zemoDecoratedMDIFrame::setupStatusBar()
     bar->addWidget(picture_);
     bar->addWidget(message_, 1);
     bar->addWidget(textBox_);
-    for (const char* mode : {"CAPS", "NUM", "SCRL", "OVR"}) {
-        auto* l = new QLabel(mode, bar);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setEnabled(false);
-        bar->addPermanentWidget(l);
-    }
+    // No lock-key indicators: Qt cannot read the lock keys' state, and
+    // indicators that never change would tell the user something false.
 }
 
 void zemoDecoratedMDIFrame::setStatusCel(int cel)
@@ -396,8 +403,14 @@ void zemoDecoratedMDIFrame::command(int id)
         case cmHelpAbout: app_.CmHelpAbout(); break;
         case cmHelpDisclaim: app_.CmHelpDisclaim(); break;
         case cmExit: close(); break;
-        case cmCascade: client_->cascadeSubWindows(); break;
-        case cmTile: client_->tileSubWindows(); break;
+        case cmCascade:
+            client_->restoreIcons();
+            client_->cascadeSubWindows();
+            break;
+        case cmTile:
+            client_->restoreIcons();
+            client_->tileSubWindows();
+            break;
         case cmArrangeIcons: {
             // The icons in a row along the bottom of the area.
             int x = 0;
@@ -584,9 +597,10 @@ void zemoClientWindow::CmFileNew()
 
 void zemoClientWindow::CmFileOpen()
 {
+    const std::string folder = folderOf(doc);
     if (doc.bFileOpen && !closeDocument())
         return;
-    const std::string path = fileDialog(plat::FileDialogRequest::Open, "Open", kProjectFilter);
+    const std::string path = fileDialog(plat::FileDialogRequest::Open, "Open", kProjectFilter, folder);
     if (path.empty() || !pathFits(path))
         return;
     OpenSIMFile(path);
@@ -623,7 +637,7 @@ bool zemoClientWindow::CmSaveFile()
 
 bool zemoClientWindow::CmSaveAsFile()
 {
-    const std::string chosen = fileDialog(plat::FileDialogRequest::Save, "Save As", kProjectFilter);
+    const std::string chosen = fileDialog(plat::FileDialogRequest::Save, "Save As", kProjectFilter, folderOf(doc));
     if (chosen.empty())
         return false;
     const std::string name = SaveAsName(chosen);
@@ -652,7 +666,7 @@ bool zemoClientWindow::writeProject()
 void zemoClientWindow::CmImportFile()
 {
     const std::string path =
-        fileDialog(plat::FileDialogRequest::Open, "Import Data File", "Target Files (*.TRG)|*.TRG|");
+        fileDialog(plat::FileDialogRequest::Open, "Import Data File", "Target Files (*.TRG)|*.TRG|", folderOf(doc));
     if (path.empty() || !pathFits(path))
         return;
     doc.ImportName = path;
@@ -724,6 +738,10 @@ void zemoClientWindow::CreateViews()
                               : static_cast<QWidget*>(new TTextWindow(*this));
         child[i] = new zemoMDIChild(ViewTitle(i), view);
         addSubWindow(child[i]);
+        // Where the project says, so a saved tiling comes back; an icon or
+        // a maximised view restores to it too.
+        if (doc.mdiWidth[i] > 0 && doc.mdiHeight[i] > 0)
+            child[i]->setGeometry(doc.mdiX[i], doc.mdiY[i], doc.mdiWidth[i], doc.mdiHeight[i]);
         child[i]->showMinimized();
     }
     for (int i = 0; i < 4; ++i) {
@@ -814,6 +832,15 @@ void zemoClientWindow::GetWindowLayout()
         }
         doc.mdiFlags[i] = LayoutFlags(s, child[i] == active);
     }
+}
+
+void zemoClientWindow::restoreIcons()
+{
+    // The area arranges only windows that are not icons: Tile and Cascade
+    // would otherwise leave a project opened as four icons as it was.
+    for (QMdiSubWindow* w : subWindowList())
+        if (w->isMinimized())
+            w->showNormal();
 }
 
 void zemoClientWindow::releaseViewCapture()

@@ -186,6 +186,8 @@ public:
     void checkItem(int item, bool checked);
     // The Layout and Window check marks from the document and the bars.
     void checkViewItems();
+    // Every minimised view shown in its normal size again.
+    void restoreIcons();
     // A view holding the mouse lets it go (a tool stays chosen).
     void releaseViewCapture();
 

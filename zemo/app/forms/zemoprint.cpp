@@ -17,6 +17,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -65,7 +67,8 @@ QString fileNameOf(const std::string& title)
 enum class Target { Pdf, Printer, Cancelled, Refused };
 
 // Where a job goes: with $KALMOR_PRINT_PDF a new PDF file in that folder;
-// without a printer of the system a PDF file the user names; else the
+// else the printer or output file of Print Setup (the print dialog opens on
+// it); without a printer of the system a PDF file the user names; else the
 // printer the print dialog chooses.
 Target chooseTarget(QPrinter& printer, const std::string& title)
 {
@@ -80,6 +83,8 @@ Target chooseTarget(QPrinter& printer, const std::string& title)
         printer.setOutputFileName(file);
         return Target::Pdf;
     }
+    if (plat::applyPrinterChoice(printer))
+        return Target::Printer;
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         plat::FileDialogRequest r;
         r.kind = plat::FileDialogRequest::Save;
@@ -132,6 +137,8 @@ void printJob(zemoApp& app, QWidget* parent, const std::string& title, bool page
         }
         if (dlg.exec() != QDialog::Accepted)
             return;
+        // What this dialog chose is the program's printer from now on.
+        plat::keepPrinterChoice(printer);
         // The chosen printer may have another page: lay out again.
         to = layout(metricsOf(printer));
         if (pageRange && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -197,6 +204,7 @@ bool RunPrintCommand(zemoClientWindow& client, zemoApp& app, int id)
             // Laid out for the printer a job would go to, so the preview
             // shows the pages that print.
             QPrinter printer(QPrinter::HighResolution);
+            plat::applyPrinterChoice(printer);
             auto* preview = new TPreviewWindow(net, std::make_unique<TZEMOOut>(doc, net->view),
                                                metricsOf(printer));
             preview->showMaximized();
@@ -241,6 +249,10 @@ TPreviewWindow::TPreviewWindow(QWidget* view, std::unique_ptr<TZEMOOut> printout
     setAttribute(Qt::WA_DeleteOnClose);
     Printout->SetPrintParams(PrintSize);
     page_ = new PreviewPageWidget(*this);
+    close_ = new QPushButton(QStringLiteral("Close"), this);
+    close_->setObjectName(QStringLiteral("close"));
+    connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    setFocusPolicy(Qt::StrongFocus);
     bar_ = new QScrollBar(Qt::Vertical, this);
     bar_->setRange(1, std::max(Printout->TotalPages, 1));
     bar_->setPageStep(1);
@@ -296,8 +308,31 @@ void TPreviewWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int barWidth = bar_->sizeHint().width();
-    bar_->setGeometry(width() - barWidth, 0, barWidth, height());
-    page_->setGeometry(0, 0, std::max(width() - barWidth, 0), height());
+    const QSize button = close_->sizeHint();
+    const int top = button.height() + 8;
+    close_->setGeometry(4, 4, button.width(), button.height());
+    bar_->setGeometry(width() - barWidth, top, barWidth, std::max(height() - top, 0));
+    page_->setGeometry(0, top, std::max(width() - barWidth, 0), std::max(height() - top, 0));
+}
+
+void TPreviewWindow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape: close(); return;
+    case Qt::Key_PageDown: scrollAction(QAbstractSlider::SliderPageStepAdd); return;
+    case Qt::Key_PageUp: scrollAction(QAbstractSlider::SliderPageStepSub); return;
+    case Qt::Key_Down: scrollAction(QAbstractSlider::SliderSingleStepAdd); return;
+    case Qt::Key_Up: scrollAction(QAbstractSlider::SliderSingleStepSub); return;
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const int thumb = event->key() == Qt::Key_Home ? 1 : Printout->TotalPages;
+        const int page = PreviewPage(CurrentPage, ScrollCode::ThumbPosition, thumb, Printout->TotalPages);
+        UpdateCaption(page);
+        bar_->setSliderPosition(page);
+        return;
+    }
+    default: QWidget::keyPressEvent(event);
+    }
 }
 
 } // namespace zemo

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QPushButton;
 class QScrollBar;
 
 namespace zemo {
@@ -22,7 +23,7 @@ class zemoClientWindow;
 bool RunPrintCommand(zemoClientWindow& client, zemoApp& app, int id);
 
 // The preview of a drawing: a top-level window of its own, one page at a
-// time, a vertical scroll bar over the pages. It belongs to the view it
+// time, a vertical scroll bar over the pages, a Close button above them. It belongs to the view it
 // shows, so it goes when the document's views go.
 class TPreviewWindow : public QWidget {
     Q_OBJECT
@@ -34,12 +35,16 @@ public:
     int CurrentPage = 1;
     int totalPages() const { return Printout->TotalPages; }
     QScrollBar* scrollBar() const { return bar_; }
+    QPushButton* closeButton() const { return close_; }
     // The shown page: the printer's page, shrunk to at most 1600 pixels.
     const QImage& pageImage() const { return image_; }
     void UpdateCaption(int page);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Page Up and Page Down (and the arrows) step the pages as the scroll
+    // bar does; Esc closes the preview.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void scrollAction(int action);
@@ -49,6 +54,7 @@ private:
     QWidget* view_;
     QWidget* page_;
     QScrollBar* bar_;
+    QPushButton* close_;
     QImage image_;
 };
 

@@ -81,8 +81,11 @@ void ZemoScrollView::resizeEvent(QResizeEvent* event)
         return;
     CalcScrollBars();
     viewport()->update();
-    if (owner_.viewsSettled)
+    // The view's own size, not its client's: a scroll bar coming or going
+    // (a listing loaded) is not the user's resize.
+    if (owner_.viewsSettled && size() != lastSize_)
         doc().bFileDirty = true;
+    lastSize_ = size();
 }
 
 void ZemoScrollView::applyMouseEffects(const editing::MouseEffects& fx)

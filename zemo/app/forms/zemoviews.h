@@ -56,6 +56,8 @@ protected:
 
 private:
     void onAction(Qt::Orientation o, int action);
+
+    QSize lastSize_;
 };
 
 // What the mouse draws in place (selection highlights, source marks, new

@@ -308,7 +308,11 @@ TEST_F(Calc, ANetworkWithoutObservationsReturnsMinusTwoAndKeepsItsEllipses)
     doc().bValEllip = false;
     frame().menuAction(cmEllipses)->setEnabled(false);
 
+    // The failure is the one box of the run, and it says why.
+    ui.script = {"OK"};
     frame().command(cmCalculate);
+    EXPECT_TRUE(ui.script.empty());
+    EXPECT_EQ(ui.count("msgbox", "fill_tarn: Stop in verif"), 1u);
     EXPECT_EQ(frame().message(), "Tarn returns -2");
     EXPECT_TRUE(said.saw("fill_tarn: Stop in verif"));
     for (int v = 0; v < 3; ++v) {

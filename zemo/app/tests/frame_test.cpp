@@ -201,6 +201,69 @@ TEST_F(Frame, AProjectSavedWithItsSideViewMaximisedOpensSo)
     EXPECT_FALSE(doc().bFileDirty);
 }
 
+TEST_F(Frame, TileAndCascadeShowTheIconsFirst)
+{
+    newDocument();
+    for (int command : {cmTile, cmCascade}) {
+        for (zemoMDIChild* c : client().child)
+            c->showMinimized();
+        frame().command(command);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(client().child[i]->isMinimized()) << command << " " << i;
+    }
+    // Tiled: no view over another.
+    frame().command(cmTile);
+    for (int i = 0; i < 4; ++i)
+        for (int k = i + 1; k < 4; ++k)
+            EXPECT_FALSE(client().child[i]->geometry().intersects(client().child[k]->geometry())) << i << k;
+}
+
+TEST_F(Frame, ViewsReopenWhereTheyWereSaved)
+{
+    newDocument();
+    const QRect places[4] = {{0, 0, 310, 220}, {310, 0, 290, 200}, {17, 230, 250, 180}, {300, 240, 260, 170}};
+    for (int i = 0; i < 4; ++i) {
+        client().child[i]->showNormal();
+        client().child[i]->setGeometry(places[i]);
+    }
+    // An icon keeps the place it restores to.
+    client().child[kTextView]->showMinimized();
+    ui.script = {"D:\\SIM\\PLACES"};
+    frame().command(cmSaveAsFile);
+    frame().command(cmFileClose);
+    open("D:\\SIM\\PLACES.SIM");
+    ASSERT_TRUE(doc().bFileOpen);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(client().child[i]->geometry(), places[i]) << i;
+    EXPECT_TRUE(client().child[kTextView]->isMinimized());
+    EXPECT_FALSE(doc().bFileDirty);
+}
+
+TEST_F(Frame, TheDialogsStartInTheFolderOfTheDocumentInUse)
+{
+    // Without a named document the platform chooses.
+    newDocument();
+    ui.script = {""};
+    frame().command(cmSaveAsFile);
+    EXPECT_EQ(ui.shown.back().detail, "Save|||ZEMO Projects (*.SIM)|*.SIM|");
+    doc().bFileDirty = false;
+    frame().command(cmFileClose);
+
+    open("D:\\SIM\\NET.SIM");
+    ASSERT_TRUE(doc().bFileOpen);
+    const struct {
+        int command;
+        const char* detail;
+    } cases[] = {{cmImportFile, "Open|D:\\SIM\\||Target Files (*.TRG)|*.TRG|"},
+                 {cmSaveAsFile, "Save|D:\\SIM\\||ZEMO Projects (*.SIM)|*.SIM|"},
+                 {cmFileOpen, "Open|D:\\SIM\\||ZEMO Projects (*.SIM)|*.SIM|"}};
+    for (const auto& c : cases) {
+        ui.script = {""};
+        frame().command(c.command);
+        EXPECT_EQ(ui.shown.back().detail, c.detail) << c.command;
+    }
+}
+
 TEST_F(Frame, AForeignProjectFileIsRefused)
 {
     std::string bytes = readBytes(sim / "NET.SIM");

@@ -8,7 +8,10 @@
 #include "kalmor/testsupport.h"
 #include "kalmor/ui.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -207,7 +210,39 @@ TEST_F(Printing, ThePreviewStepsThroughSixPagesAndStaysOnTheLast)
         for (int x = 0; x < image.width() && !drawn; ++x)
             drawn = image.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_TRUE(drawn);
-    preview->close();
+
+    // The keys page as the bar does; Esc closes.
+    const struct {
+        Qt::Key key;
+        int page;
+    } keys[] = {{Qt::Key_PageDown, 6}, {Qt::Key_PageDown, 6}, {Qt::Key_PageUp, 5}, {Qt::Key_Home, 1},
+                {Qt::Key_PageUp, 1},   {Qt::Key_End, 6},      {Qt::Key_Up, 5},     {Qt::Key_Down, 6}};
+    for (const auto& k : keys) {
+        QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier);
+        QApplication::sendEvent(preview, &press);
+        EXPECT_EQ(preview->CurrentPage, k.page) << k.key;
+        EXPECT_EQ(preview->scrollBar()->value(), k.page);
+    }
+    QPointer<TPreviewWindow> alive = preview;
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(preview, &esc);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(Printing, ThePreviewsCloseButtonClosesIt)
+{
+    open();
+    QPointer<TPreviewWindow> preview = new TPreviewWindow(
+        client().child[kPlanView]->widget(), std::make_unique<TZEMOOut>(doc(), kPlanView),
+        PrinterMetrics{1010, 1010, 101, 101, 12});
+    preview->show();
+    ASSERT_NE(preview->closeButton(), nullptr);
+    EXPECT_EQ(preview->closeButton()->text(), "Close");
+    EXPECT_TRUE(preview->closeButton()->isVisible());
+    preview->closeButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(preview.isNull());
 }
 
 TEST_F(Printing, PreviewOpensMaximisedForTheNetworkViewAndGoesWithTheDocument)

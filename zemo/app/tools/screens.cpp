@@ -38,33 +38,16 @@ int main(int argc, char** argv)
     zemo::zemoApp theApp;
     theApp.CreateMainWindow();
     zemo::zemoDecoratedMDIFrame& frame = *theApp.MainWindow();
-    frame.resize(1024, 768);
+    frame.resize(1200, 900);
     frame.show();
     zemo::zemoClientWindow& client = frame.client();
     if (!client.OpenSIMFile("D:\\KALMOR\\SIM\\NET.SIM")) {
         std::fprintf(stderr, "zemo_screens: the sample project cannot be opened\n");
         return 1;
     }
-    // The four views side by side.
-    for (QMdiSubWindow* w : client.subWindowList())
-        w->showNormal();
-    client.tileSubWindows();
-    client.setActiveSubWindow(client.child[0]);
-    for (int i = 0; i < 30; ++i)
-        QApplication::processEvents();
-    // Each graphic view scrolled to the middle of the network's objects.
-    const zemo::zemoMDIClient& doc = client.doc;
-    for (zemo::TZEMOWindow* v : frame.findChildren<zemo::TZEMOWindow*>()) {
-        long h = 0, vv = 0, n = 0;
-        for (const auto& t : doc.theoList)
-            if (t.live()) { h += t.hcoord[v->view]; vv += t.vcoord[v->view]; ++n; }
-        for (const auto& pt : doc.pointList)
-            if (pt.live()) { h += pt.hcoord[v->view]; vv += pt.vcoord[v->view]; ++n; }
-        if (n == 0)
-            continue;
-        v->horizontalScrollBar()->setValue(int(h / n) - v->viewport()->width() / 2);
-        v->verticalScrollBar()->setValue(int(vv / n) - v->viewport()->height() / 2);
-    }
+    // The sample opens tiled with its network in sight; the ellipses come
+    // with a calculation.
+    frame.command(zemo::cmCalculate);
     for (int i = 0; i < 30; ++i)
         QApplication::processEvents();
 

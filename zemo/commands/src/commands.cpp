@@ -280,6 +280,51 @@ void Simulate(zemoMDIClient& doc, CalculateWindow& w)
     w.hourglass(false);
 }
 
+namespace {
+
+// The adjustment's sink during Calculate: a message is progress in the
+// window, not a box to click away; the handler installed before still hears
+// it (a log, a test).
+class RunSink : public FeedbackHandler {
+public:
+    explicit RunSink(CalculateWindow& w) : w_(w), outer_(feedbackHandler()) {}
+
+    void message(const char* text) override
+    {
+        if (outer_)
+            outer_->message(text);
+        // The libraries frame messages with line breaks meant for a console.
+        std::string s = text ? text : "";
+        const size_t first = s.find_first_not_of("\r\n ");
+        if (first == std::string::npos)
+            return;
+        s = s.substr(first, s.find_last_not_of("\r\n ") - first + 1);
+        said.push_back(s);
+        w_.progress(s);
+    }
+    int question(const char* question, const char* title) override
+    {
+        return w_.ask(question ? question : "", title ? title : "") ? 1 : 0;
+    }
+
+    std::vector<std::string> said;
+
+private:
+    CalculateWindow& w_;
+    FeedbackHandler* outer_;
+};
+
+} // namespace
+
+std::string RunFailureText(const std::vector<std::string>& said, int code)
+{
+    constexpr std::size_t kShown = 8;
+    std::string text;
+    for (std::size_t i = said.size() > kShown ? said.size() - kShown : 0; i < said.size(); ++i)
+        text += said[i] + "\r\n";
+    return text + "Tarn returns " + std::to_string(code);
+}
+
 std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
 {
     // The project keeps its name in 128 characters.
@@ -308,6 +353,9 @@ std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
         w.refusePath(doc.OpenName);
         return std::nullopt;
     }
+    // The sink takes its handler when it is made, and outlives the project.
+    RunSink heard(w);
+    ScopedFeedbackHandler scope(&heard);
     Feedback sink;
     std::unique_ptr<project> run(new (std::nothrow) project(&sink, native.c_str()));
     if (!run) {
@@ -319,6 +367,8 @@ std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
     char text[48];
     std::snprintf(text, sizeof text, "Tarn returns %d", code);
     w.status(StatBarMessage(doc, text));
+    if (code != 0)
+        w.runFailed(RunFailureText(heard.said, code));
     if (code == 0 && run->runresults) {
         TakeEllipses(doc, *run);
         // The chart takes its data now: the results go with the project.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <algorithm>
 #include <vector>
 
 using namespace zemo;
@@ -43,6 +44,13 @@ public:
     void enableEllipses() override { calls.push_back("enable 150"); }
     void redraw() override { calls.push_back("redraw"); }
     void listingLoaded() override { calls.push_back("listing"); }
+    void progress(const std::string& text) override { calls.push_back("progress " + text); }
+    bool ask(const std::string& question, const std::string& title) override
+    {
+        calls.push_back("ask " + title + ": " + question);
+        return false;
+    }
+    void runFailed(const std::string& text) override { calls.push_back("failed " + text); }
 
     zemoMDIClient* doc = nullptr;
     std::vector<std::string> calls;
@@ -274,8 +282,16 @@ TEST_F(Commands, CalculateOnTheSampleNetwork)
     doc.bValEllip = false;
     const auto code = Calculate(doc, w);
     ASSERT_EQ(code, 0);
-    EXPECT_EQ(w.calls, (std::vector<std::string>{"hourglass on", "close chart", "hourglass off", "status Tarn returns 0",
-                                                 "enable 150", "redraw", "listing"}));
+    // The run's messages come as progress while the hourglass is on; no box.
+    std::vector<std::string> steps, progress;
+    for (const std::string& c : w.calls)
+        (c.rfind("progress ", 0) == 0 ? progress : steps).push_back(c);
+    EXPECT_EQ(steps, (std::vector<std::string>{"hourglass on", "close chart", "hourglass off", "status Tarn returns 0",
+                                               "enable 150", "redraw", "listing"}));
+    const auto at = [&](const std::string& c) { return std::find(w.calls.begin(), w.calls.end(), c) - w.calls.begin(); };
+    ASSERT_LT(at("progress Start resolution..."), at("progress Start inversion..."));
+    EXPECT_LT(at("progress Start inversion..."), at("hourglass off"));
+    EXPECT_TRUE(rec.saw("Start inversion..."));   // the handler installed before hears it too
     EXPECT_EQ(w.cel, celNothing);
     EXPECT_FALSE(w.chart.has_value());
     // The ellipses are the run's (the coupling's own test checks them
@@ -310,12 +326,34 @@ TEST_F(Commands, FailedRunKeepsTheEllipsesAndStillEnablesThem)
     w.doc = &bare;
     EXPECT_EQ(Calculate(bare, w), -2);
     EXPECT_EQ(count("status Tarn returns -2"), 1);
+    // A failure is a box that says why.
+    const auto failed = std::find_if(w.calls.begin(), w.calls.end(),
+                                     [](const std::string& c) { return c.rfind("failed ", 0) == 0; });
+    ASSERT_NE(failed, w.calls.end());
+    EXPECT_NE(failed->find("fill_tarn: Stop in verif"), std::string::npos) << *failed;
+    EXPECT_EQ(failed->substr(failed->size() - 15), "Tarn returns -2");
     EXPECT_EQ(count("enable 150"), 1);
     EXPECT_TRUE(bare.bValEllip);
     EXPECT_EQ(bare.pointList[std::size_t(p)].A[0], 0.25);
     EXPECT_FALSE(w.chart.has_value());
     EXPECT_TRUE(rec.saw("fill_tarn: Stop in verif"));
     EXPECT_TRUE(bare.bValFile);   // the listing says why
+}
+
+TEST(RunFailure, TheLastEightMessagesThenTheCode)
+{
+    const struct {
+        std::vector<std::string> said;
+        int code;
+        std::string text;
+    } cases[] = {
+        {{}, -1, "Tarn returns -1"},
+        {{"a", "b"}, -3, "a\r\nb\r\nTarn returns -3"},
+        {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, -4,
+         "3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\nTarn returns -4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunFailureText(c.said, c.code), c.text);
 }
 
 TEST_F(Commands, AutosaveComesBeforeTheRunAndLongPathsAreRefused)

@@ -13,6 +13,11 @@ namespace {
 
 int toPixel(double v) { return detail::truncPixel(v); }
 
+// An object's pixel. Its coordinate often came from a pixel (the mouse
+// divides by the scale), and multiplying back can fall a hair short of
+// that pixel: the product is taken past rounding noise before it is cut.
+int objectPixel(double v) { return toPixel(v + std::copysign(1e-9 * std::max(1.0, std::fabs(v)), v)); }
+
 bool validView(int view) { return view >= 0 && view < 3; }
 
 } // namespace
@@ -81,8 +86,8 @@ void zemoMDIClient::CalcPixelPos(COMMON& r) const
     const double h[3] = {r.xReal, r.xReal, r.yReal};
     const double v[3] = {r.yReal, r.zReal, r.zReal};
     for (int i = 0; i < 3; ++i) {
-        r.hcoord[i] = toPixel((h[i] - hBase[i]) * hObjScale[i]);
-        r.vcoord[i] = toPixel((vBase[i] - v[i]) * vObjScale[i]);
+        r.hcoord[i] = objectPixel((h[i] - hBase[i]) * hObjScale[i]);
+        r.vcoord[i] = objectPixel((vBase[i] - v[i]) * vObjScale[i]);
     }
 }
 

@@ -1,6 +1,7 @@
 // Scales, extents and pixel positions of the three views, and what a click
 // in a view finds.
 #include "zemo/document.h"
+#include "zemo/views.h"
 
 #include <gtest/gtest.h>
 
@@ -260,3 +261,32 @@ TEST(GeometryHelpers, CheckMarksFollowTheSwitches)
 }
 
 } // namespace
+
+TEST_F(Geometry, AnObjectPlacedAtAPixelIsDrawnAtThatPixel)
+{
+    // The mouse turns a pixel into a coordinate by dividing by the scale;
+    // drawing multiplies back, and the product of that round trip can fall
+    // a hair short of the pixel it came from.
+    const struct {
+        ScreenMetrics screen;
+        double scale;
+    } cases[] = {{{1600, 1000, 406, 254}, 2.0}, {{800, 600, 203, 152}, 2.0}, {{1024, 768, 320, 240}, 10.0},
+                 {{1920, 1080, 508, 285}, 3.0}};
+    for (const auto& c : cases) {
+        doc.objScale1 = doc.objScale2 = doc.objScale3 = c.scale;
+        doc.xMin = doc.yMin = doc.zMin = -2;
+        doc.xMax = doc.yMax = doc.zMax = 14;
+        doc.SetScaleFactors(c.screen);
+        doc.SetWindowParms();
+        int off = 0;
+        for (int px = 0; px < 600; ++px) {
+            COMMON r;
+            r.xReal = px / doc.hObjScale[kPlanView] + doc.hBase[kPlanView];
+            r.yReal = doc.vBase[kPlanView] - px / doc.vObjScale[kPlanView];
+            r.zReal = doc.vBase[kSideView] - px / doc.vObjScale[kSideView];
+            doc.CalcPixelPos(r);
+            off += r.hcoord[kPlanView] != px || r.vcoord[kPlanView] != px || r.vcoord[kSideView] != px;
+        }
+        EXPECT_EQ(off, 0) << c.screen.widthPixels << " pixels, " << c.scale << " a centimetre";
+    }
+}

@@ -429,5 +429,21 @@ TEST(ProjectFile, TheSampleTreesProjectIsTheSampleNetwork)
 {
     const fs::path sample =
         (fs::path(KALMOR_TEST_DATA) / "../../../../samples/tree/drive-d/KALMOR/SIM/NET.SIM").lexically_normal();
-    EXPECT_EQ(testsupport::readBytes(sample), expectedFile(sampleDocument()));
+    // As the user finds it: the four views tiled (560 by 400 pixels), the
+    // limits a metre or two around the network, 2 m a centimetre across
+    // and 1 m in height, its sightings and ellipses on.
+    zemoMDIClient doc = sampleDocument();
+    const int x[4] = {0, 0, 560, 560}, y[4] = {0, 400, 0, 400};
+    for (int i = 0; i < 4; ++i) {
+        doc.mdiX[i] = x[i];
+        doc.mdiY[i] = y[i];
+        doc.mdiWidth[i] = 560;
+        doc.mdiHeight[i] = 400;
+        doc.mdiFlags[i] = i == 0 ? 2 + 16 : 2;
+    }
+    doc.bDirect = doc.bEllipse = true;
+    doc.xMin = -2, doc.xMax = 12, doc.yMin = -1, doc.yMax = 13.5, doc.zMin = -1, doc.zMax = 4;
+    doc.objScale1 = doc.objScale2 = 2, doc.objScale3 = 1, doc.ellScale = 0.0005;
+    doc.hInterval = doc.vInterval = 2;
+    EXPECT_EQ(testsupport::readBytes(sample), expectedFile(doc));
 }

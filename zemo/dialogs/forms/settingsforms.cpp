@@ -389,7 +389,11 @@ TStdDevForm::TStdDevForm(QWidget* parent, zemoMDIClient& doc)
             auto* e = edit(ids[field], logic_.text[static_cast<size_t>(field)]);
             edits_[field] = e;
             inside->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);
-            inside->addWidget(e, row++, 1);
+            inside->addWidget(e, row, 1);
+            // The angle sigmas are in gons; the other fields are weights or lengths.
+            if (field == F::HAngle || field == F::VAngle)
+                inside->addWidget(new QLabel(QStringLiteral("gon")), row, 2);
+            ++row;
         }
         grid->addWidget(group(box.title, inside), n / 2, n % 2);
         ++n;

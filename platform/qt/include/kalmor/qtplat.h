@@ -8,6 +8,7 @@
 #include <QString>
 #include <string>
 
+class QPrinter;
 class QWidget;
 
 namespace plat {
@@ -40,18 +41,32 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
 private:
+    // Where a file dialog starts (drive form; empty: the toolkit's choice).
+    std::string startFolder(const FileDialogRequest& r) const;
+
     QWidget* parent_;
+    std::string lastFolder_;    // of the last file chosen, drive form
     std::string helpPage_ = "index.html";
-    std::string printerName_;   // chosen in printer set-up; empty: the default printer
     int pdfCount_ = 0;
 };
+
+// The printer (or output file) the program's Print Setup chose, kept for
+// every later job of the program: `applyPrinterChoice` sets it on a printer
+// (false when nothing was chosen yet), `keepPrinterChoice` keeps a
+// printer's choice (QtUi::printerSetup does).
+bool applyPrinterChoice(QPrinter& printer);
+void keepPrinterChoice(const QPrinter& printer);
+// A program keeps its choice for its run; tests start over with this.
+void forgetPrinterChoice();
 
 // The suite's icon in its usual sizes. Every program linking this library
 // gets it as the icon of all its windows as soon as its QApplication exists.
 QIcon suiteIcon();
 
-// Qt name filters from the "Text (*.txt)|*.txt|All (*.*)|*.*" form, with
-// patterns matching either letter case.
+// Qt name filters from the "Text (*.txt)|*.txt|All (*.*)|*.*" form: the
+// filter's words as the user reads them ("Text (*.txt)"), then the patterns
+// matching either letter case in a last group, which a dialog told to hide
+// a filter's details uses and does not show.
 QStringList qtNameFilters(const std::string& filter);
 
 } // namespace plat

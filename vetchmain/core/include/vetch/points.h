@@ -35,9 +35,11 @@ enum class ReadResult { Ok, TooFewWords, TooManyPoints };
 
 // Reads one point file's lines ('U' or 'X' names the system in the report
 // lines). A line of 7 words carries the point's cofactors; other points get
-// `defaultCofactor`. Stops at the first line of fewer than 4 words.
+// `defaultCofactor`. Stops at the first line of fewer than 4 words, whose
+// number (from 1) goes to `faultyLine` when given.
 ReadResult readPoints(const std::vector<std::string>& lines, char sep, char system,
-                      double defaultCofactor, PointList& list, const LineSink& report);
+                      double defaultCofactor, PointList& list, const LineSink& report,
+                      int* faultyLine = nullptr);
 
 // Pairs each U point with the first unpaired X point of the same 8-character
 // name (case-sensitive) and marks both paired.

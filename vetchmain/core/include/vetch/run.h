@@ -29,6 +29,10 @@ struct RunOutcome {
     // The report's last diagnostic line of a stop, for the scrolling text
     // (empty when the scrolling text already tells the cause).
     std::string stopLine;
+    // A point file's line that stopped the run: 'U' (<base>.INU) or 'X'
+    // (<base>.INX) and its number from 1; 0 and 0 otherwise.
+    char faultyFile = 0;
+    int faultyLine = 0;
 };
 
 // The report's first lines.

@@ -127,15 +127,28 @@ public:
     // The text view shows the listing now in `fileBuffer` (or none): its
     // scrolling back at the top, its range from `maxLines`, repainted.
     virtual void listingLoaded() = 0;
+    // A message of the adjustment while it runs ("Start resolution..."):
+    // shown at once without stopping the run.
+    virtual void progress(const std::string& text) = 0;
+    // A question of the adjustment; true for yes.
+    virtual bool ask(const std::string& question, const std::string& title) = 0;
+    // A run that failed, told in a box (RunFailureText).
+    virtual void runFailed(const std::string& text) = 0;
 };
+
+// What a failed run's box says: the run's last messages (at most eight, the
+// reason comes last), then "Tarn returns <code>".
+std::string RunFailureText(const std::vector<std::string>& said, int code);
 
 // Update Measurements: the observations simulated under the hourglass;
 // nothing redrawn, the document not marked changed.
 void Simulate(zemoMDIClient& doc, CalculateWindow& w);
 
 // Calculate: simulation, the previous listing and chart dropped, the
-// autosave, the error propagation of the network named after `OpenName`,
-// "Tarn returns %d", the ellipses of every station and target after a
+// autosave, the error propagation of the network named after `OpenName`
+// (its messages as progress, its questions asked of the window and passed
+// on to the handler installed before, if any), "Tarn returns %d", a failed
+// run's box, the ellipses of every station and target after a
 // successful run, the chart when the run has lump transformations, the
 // ellipses switch enabled (also after a failed run), the redraw and the new
 // listing. Gives the run's code, or nothing when the path was refused. The

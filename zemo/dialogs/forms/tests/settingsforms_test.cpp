@@ -163,6 +163,11 @@ TEST_F(Dialogs, StandardDeviationsUpdateTheRecordsWhenAsked)
     EXPECT_TRUE(run(dlgStandardDeviations, [](QDialog& d) {
         EXPECT_EQ(text(d, 562), "1.00e-01");
         EXPECT_EQ(text(d, 571), "0.000500  ");
+        // The two angle sigmas say their unit; nothing else is in gons.
+        int gons = 0;
+        for (QLabel* l : d.findChildren<QLabel*>())
+            gons += l->text() == "gon";
+        EXPECT_EQ(gons, 2);
         type(d, 571, "0.0009");
         control<QCheckBox>(d, 575)->setChecked(true);
         click(d, "ok");

@@ -244,7 +244,8 @@ DisplayInfo::DisplayInfo(const zemoMDIClient& doc)
             metric ? axisLetter(doc, doc.axisType, i) + ":  1 cm =" : std::string("XYZ").substr(static_cast<size_t>(i), 1) + ":  1 in =";
     ellLabel = metric ? " :  1 cm =" : " :  1 in =";
     lengthUnit = doc.units == kMetres ? "m" : doc.units == kMillimetres ? "mm" : doc.units == kFeet ? "feet" : "in";
-    ellUnit = metric ? "mm" : "mils";
+    // The ellipse scale is in the document's length unit, as the object scales are.
+    ellUnit = lengthUnit;
 
     for (size_t i = 0; i < tempDouble.size(); ++i) {
         tempDouble[i] = doc.*kDisplayDoubles[i];

@@ -195,10 +195,10 @@ TEST(DisplayInfo, LabelsFollowTheUnits)
         int units, axisType;
         const char *scale0, *ell, *length, *ellUnit;
     };
-    for (const Case& c : {Case{kMetres, 1, "Z:  1 cm =", " :  1 cm =", "m", "mm"},
+    for (const Case& c : {Case{kMetres, 1, "Z:  1 cm =", " :  1 cm =", "m", "m"},
                           Case{kMillimetres, 0, "X:  1 cm =", " :  1 cm =", "mm", "mm"},
-                          Case{kFeet, 1, "X:  1 in =", " :  1 in =", "feet", "mils"},
-                          Case{kInches, 1, "X:  1 in =", " :  1 in =", "in", "mils"}}) {
+                          Case{kFeet, 1, "X:  1 in =", " :  1 in =", "feet", "feet"},
+                          Case{kInches, 1, "X:  1 in =", " :  1 in =", "in", "in"}}) {
         zemoMDIClient doc;
         doc.units = c.units;
         doc.axisType = c.axisType;

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# run.sh TEST [ARGS...]: runs a window test on a real X display: a virtual
+# X server of its own (the first free display) with the openbox window
+# manager, never the offscreen platform. Waits for the server and the
+# manager to answer, not for a fixed time.
+set -euo pipefail
+for tool in Xvfb openbox xprop; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "run.sh: $tool is not installed (scripts/setup.sh installs it)" >&2
+    exit 1
+  fi
+done
+work=$(mktemp -d /tmp/kalmor-realdisplay.XXXXXX)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# The server writes the display number it took once it accepts clients.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+deadline=$((SECONDS + 120))
+until [ -s "$work/display" ]; do
+  if [ $SECONDS -ge $deadline ] || ! kill -0 "${pids[0]}" 2>/dev/null; then
+    echo "run.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1
+  fi
+  sleep 0.1
+done
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+# The manager is there once it names its check window on the root window.
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  if [ $SECONDS -ge $deadline ] || ! kill -0 "${pids[1]}" 2>/dev/null; then
+    echo "run.sh: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1
+  fi
+  sleep 0.1
+done
+export QT_QPA_PLATFORM=xcb
+here=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# The keyboard library of X reads its names with a bounded strndup of text
+# that is not 0-ended, which the strict string check takes for an overflow.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
+"$@"
