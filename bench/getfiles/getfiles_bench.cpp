@@ -1,7 +1,10 @@
 // bench_getfiles [files...]: times GetFiles ("*.*" and a pattern that
 // matches one file in ten) on folders of N empty files (default 1,000,
-// 10,000 and 100,000): wall and processor time of one listing.
+// 10,000 and 100,000): wall and processor time of one listing; beside it
+// the listing followed by a time and a size lookup per file, the way
+// GetFiles once worked.
 #include "DataTree.h"
+#include "kalmor/fs.h"
 
 #include <chrono>
 #include <cstdio>
@@ -42,8 +45,8 @@ int main(int argc, char** argv)
     if (!::mkdtemp(tmpl.data()))
         return 1;
     const std::string folder = tmpl + "/";
-    std::printf("%10s %14s %14s %14s %14s\n", "files", "*.* wall (s)", "*.* cpu (s)", "*1.* wall (s)",
-                "*1.* cpu (s)");
+    std::printf("%10s %14s %14s %14s %14s %16s\n", "files", "*.* wall (s)", "*.* cpu (s)", "*1.* wall (s)",
+                "*1.* cpu (s)", "per-file wall (s)");
     int made = 0;
     for (int n : sizes) {
         for (; made < n; ++made)
@@ -52,7 +55,13 @@ int main(int argc, char** argv)
         int all = 0, some = 0;
         const Times a = measure([&] { all = GetFiles(files, folder, "*.*"); });
         const Times b = measure([&] { some = GetFiles(files, folder, "*1.DAT"); });
-        std::printf("%10d %14.3f %14.3f %14.3f %14.3f%s\n", n, a.wall, a.cpu, b.wall, b.cpu,
+        const Times c = measure([&] {
+            for (const auto& name : plat::listDir(folder + "*.*")) {
+                (void)plat::fileTime(folder + name);
+                (void)plat::fileSize(folder + name);
+            }
+        });
+        std::printf("%10d %14.3f %14.3f %14.3f %14.3f %16.3f%s\n", n, a.wall, a.cpu, b.wall, b.cpu, c.wall,
                     all == n && some == (n + 9) / 10 ? "" : "  (wrong count)");
     }
     std::filesystem::remove_all(tmpl);

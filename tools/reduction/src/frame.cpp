@@ -115,6 +115,21 @@ std::string ResultRefusal(const ReductionProgram& spec, const ParamInfo& info, c
     if (spec.paramLines >= 4)
         results.emplace_back(&info.result2, &info.result2Folder);
     const std::vector<std::string> data = dataFiles(spec, info);
+    std::string folderNative;
+    try {
+        folderNative = plat::toNative(info.dataFolder);
+    } catch (const plat::RtError&) {
+    }
+    // Two names in the data folder: one file when they are the same letters
+    // (names resolve ignoring case) or one is a link to the other. One stat
+    // each, however long the index.
+    auto sameHere = [&](const std::string& a, const std::string& b) {
+        if (plat::iequals(a, b))
+            return true;
+        std::error_code ec;
+        return !folderNative.empty() && std::filesystem::equivalent(std::filesystem::path(folderNative) / a,
+                                                                    std::filesystem::path(folderNative) / b, ec);
+    };
     for (size_t k = 0; k < results.size(); ++k) {
         const std::string& name = *results[k].first;
         const std::string& folder = *results[k].second;
@@ -126,13 +141,13 @@ std::string ResultRefusal(const ReductionProgram& spec, const ParamInfo& info, c
             return head + " would replace " + what + " " + other + ".  Can not continue.";
         };
         for (const std::string& d : data)
-            if (sameFile(path, info.dataFolder + d))
+            if (sameHere(name, d))
                 return replaces("the data file", info.dataFolder + d);
-        if (sameFile(path, info.dataFolder + info.indexName))
+        if (sameHere(name, info.indexName))
             return replaces("the survey index", info.dataFolder + info.indexName);
         if (sameFile(path, param))
             return replaces("the param file", param);
-        if (k == 1 && sameFile(path, info.dataFolder + info.result1))
+        if (k == 1 && sameHere(name, info.result1))
             return replaces("the other result file", info.dataFolder + info.result1);
     }
     return {};

@@ -113,6 +113,7 @@ TEST_F(reduction_Frame, AResultThatWouldReplaceAnotherFileIsRefused)
     const std::vector<std::string> data{"TK5.LTD", "P1.TRK", "P1.ANG", "P1.DST", "ST1.DIR"};
     for (const auto& d : data)
         writeBytes(drive / "S" / d, "raw sightings of " + d);
+    fs::create_symlink(drive / "S" / "TK5.LTD", drive / "S" / "LINK.RES");
     writeBytes(drive / "S" / "TRAK.PRM", crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TK5.LTD"}));
     const red::ReductionProgram beam{"basboilbeam", "\\KALMOR\\PARAM\\TRAK.PRM", 3, {{"TRK", {"ANG", "DST"}}}};
     const std::string tail = ".  Can not continue.";
@@ -125,6 +126,8 @@ TEST_F(reduction_Frame, AResultThatWouldReplaceAnotherFileIsRefused)
          "Result file T:\\S\\TK5.LTD would replace the data file T:\\S\\TK5.LTD" + tail},
         {beam, {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\tk5.ltd"},
          "Result file T:\\S\\tk5.ltd would replace the data file T:\\S\\TK5.LTD" + tail},
+        {beam, {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\LINK.RES"},
+         "Result file T:\\S\\LINK.RES would replace the data file T:\\S\\TK5.LTD" + tail},
         {beam, {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\P1.DST"},
          "Result file T:\\S\\P1.DST would replace the data file T:\\S\\P1.DST" + tail},
         {beam, {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\SRV1.IDX"},
