@@ -9,7 +9,9 @@
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
+#include <cmath>
 #include <set>
+#include <utility>
 
 namespace quilloff {
 
@@ -96,6 +98,21 @@ bool ReadBiasFileT(const std::string& InitPath, const std::string& Name, BiasRec
     bool found = false;
     Step("basquilloff-ReadBiasFileT", [&] { found = BiasFromLines(plat::readLines(bias(InitPath)), Name, rec); });
     return found;
+}
+
+std::string FieldOutOfColumn(const BiasRec& r)
+{
+    const std::pair<const char*, double> values[] = {{"Z-Bias", r.Z},     {"X-Bias", r.X}, {"Y-Bias", r.Y},
+                                                     {"MSE", r.MSE},      {"Yaw", r.Yaw},  {"Pitch", r.Pitch},
+                                                     {"Roll", r.Roll}};
+    for (const auto& [title, value] : values)
+        if (!std::isfinite(value))
+            return title;
+    // The Z bias ends at column 22 and may begin at column 9 at the earliest:
+    // columns 1 to 8 are the name the readers look for.
+    if (plat::fixed(r.Z, 6).size() > 14)
+        return "Z-Bias";
+    return {};
 }
 
 std::string BoxValue(double value) { return plat::rightAlign(plat::fixed(value, 6), 13); }
@@ -204,11 +221,13 @@ void frmquilloffState::lstLocation_Click(int index)
     Display(index + 1);
 }
 
-int frmquilloffState::txtBias_KeyPress(int index, int KeyAscii)
+int frmquilloffState::txtBias_KeyPress(int index, int KeyAscii, const std::string& before, const std::string& after)
 {
     if (index == 4)
         return KeyAscii;
-    const int kept = KeyFilter(KeyAscii, "0123456789.", true);
+    // Biases may be negative: the sign goes before everything else, once.
+    const bool sign = KeyAscii == '-' && before.empty() && (after.empty() || after[0] != '-');
+    const int kept = sign ? KeyAscii : KeyFilter(KeyAscii, "0123456789.", true);
     if (kept != 0)
         BiasList[Shown - 1].HasEntry = true;
     return kept;
@@ -223,6 +242,18 @@ void frmquilloffState::txtBias_LostFocus(int index)
 bool frmquilloffState::cmdOK_Click()
 {
     Store(Shown);
+    for (size_t k = 0; k < BiasList.size(); ++k) {
+        const BiasRec& r = BiasList[k];
+        const std::string field = r.HasEntry ? FieldOutOfColumn(r) : std::string();
+        if (field.empty())
+            continue;
+        lblLocation = ListLines[k];
+        Display(static_cast<int>(k) + 1);
+        plat::ui().msgBox("The " + field + " of " + r.Name +
+                              " does not fit its column in BIAS.STR.  Nothing was saved.",
+                          "Bias Not Saved", plat::Buttons::OK, plat::Icon::Exclamation);
+        return false;
+    }
     if (!WriteBiasFile(InitPath, BiasList))
         return false;
     plat::ui().msgBox("Update of bias values completed.", "Bias Saved", plat::Buttons::OK);

@@ -38,6 +38,12 @@ std::vector<std::string> BiasFileLines(const std::vector<BiasRec>& list, const s
 // that this save does not write. False (after the error box) on failure.
 bool WriteBiasFile(const std::string& InitPath, const std::vector<BiasRec>& list);
 
+// The title of the first value of `rec` that its row cannot hold ("Z-Bias",
+// "X-Bias", "Y-Bias", "MSE", "Yaw", "Pitch", "Roll"), empty when all fit: a
+// value that is not a number, or a Z bias so wide that it would reach into
+// the name's columns, where no reader would find the row again.
+std::string FieldOutOfColumn(const BiasRec& rec);
+
 // A numeric box's text: six decimals, right-aligned in 13 characters.
 std::string BoxValue(double value);
 
@@ -48,10 +54,13 @@ public:
     void Display(int k);
     void Store(int k);
     void lstLocation_Click(int index);
-    // A key typed into box i: the code to keep (0 refuses it).
-    int txtBias_KeyPress(int index, int KeyAscii);
+    // A key typed into box i between the texts `before` and `after` (what
+    // stays of the box either side of the caret or selection): the code to
+    // keep (0 refuses it). A minus sign is kept as the first character only.
+    int txtBias_KeyPress(int index, int KeyAscii, const std::string& before = {}, const std::string& after = {});
     void txtBias_LostFocus(int index);
-    // False when the file could not be written.
+    // False when the file could not be written, or when a value does not fit
+    // its column (told, with the entry displayed; nothing is written).
     bool cmdOK_Click();
 
     std::string InitPath;

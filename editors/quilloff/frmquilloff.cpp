@@ -63,6 +63,8 @@ frmquilloff::frmquilloff(const std::string& InitPath)
         pull();
         if (state.cmdOK_Click())
             accept();
+        else
+            push();   // the entry whose value was refused is on display
     });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -96,7 +98,12 @@ bool frmquilloff::eventFilter(QObject* watched, QEvent* event)
             txtBias[i]->setText(plat::toQ(state.txtBias[i]));
         } else if (event->type() == QEvent::KeyPress) {
             const int code = basform::CharCode(static_cast<QKeyEvent*>(event));
-            if (code != 0 && state.txtBias_KeyPress(i, code) == 0)
+            // The typed character replaces the selection, or goes in at the caret.
+            const QString text = txtBias[i]->text();
+            const int from = txtBias[i]->hasSelectedText() ? txtBias[i]->selectionStart() : txtBias[i]->cursorPosition();
+            const int to = txtBias[i]->hasSelectedText() ? from + int(txtBias[i]->selectedText().size()) : from;
+            if (code != 0 &&
+                state.txtBias_KeyPress(i, code, plat::fromQ(text.left(from)), plat::fromQ(text.mid(to))) == 0)
                 return true;
         }
     }

@@ -1,7 +1,8 @@
 // The bias editor's reader of BIAS.STR on files as users leave them: it
 // finds a row or raises a run-time error, never crashes; a file rewritten
-// from what was found gives every written location back, and every row the
-// save did not write stands in it unchanged.
+// from what was found gives every written location back (unless the editor
+// refuses a value of it), and every row the save did not write stands in it
+// unchanged.
 #include "fuzz_support.h"
 
 #include "basquilloff.h"
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const std::vector<std::string> out = quilloff::BiasFileLines(list, lines);
     for (const auto& r : list) {
-        if (!r.HasEntry)
+        // A value its row cannot hold is refused by the editor before a save.
+        if (!r.HasEntry || !quilloff::FieldOutOfColumn(r).empty())
             continue;
         quilloff::BiasRec back;
         try {

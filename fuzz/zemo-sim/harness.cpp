@@ -1,9 +1,12 @@
 // The simulator's project file as a user may hand it over: a file is taken
 // whole or refused with a number and nothing changed, and what is taken is
-// written back and exported without reading outside its records.
+// written back and exported without reading outside its records, and holds
+// no NaN or infinity.
 #include "fuzz_support.h"
 
 #include "zemo/simfile.h"
+
+#include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,6 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     FUZZ_CHECK(doc.nMaxTheos >= 0 && doc.theoList.size() >= static_cast<size_t>(doc.nMaxTheos));
+    // A file that is taken holds numbers only: no NaN reaches a view or an export.
+    const auto finite = [](const zemo::COMMON& c) {
+        return std::isfinite(c.xReal) && std::isfinite(c.yReal) && std::isfinite(c.zReal);
+    };
+    for (int i = 0; i < doc.nMaxTheos; ++i) {
+        const zemo::THEODOLITE& t = doc.theoList[static_cast<size_t>(i)];
+        FUZZ_CHECK(finite(t) && std::isfinite(t.zRotation));
+        for (const auto& c : t.ptList)
+            FUZZ_CHECK(std::isfinite(c.hAngle) && std::isfinite(c.vAngle));
+    }
+    for (int i = 0; i < doc.nMaxPoints; ++i)
+        FUZZ_CHECK(finite(doc.pointList[static_cast<size_t>(i)]));
+    for (int i = 0; i < doc.nMaxDists; ++i)
+        FUZZ_CHECK(std::isfinite(doc.distList[static_cast<size_t>(i)].distance));
     FUZZ_CHECK(doc.pointList.size() >= static_cast<size_t>(doc.nMaxPoints));
     (void)zemo::InputFileText(doc);
     const std::string again = zemo::EncodeSimFile(doc);

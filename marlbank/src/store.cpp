@@ -115,7 +115,9 @@ void writeDurable(int dir, const std::string& name, const std::string& bytes, mo
 std::string readAt(int dir, const std::string& name, bool& present)
 {
     present = false;
-    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a pipe in a database file's place is refused
+    // below, never waited on.
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT)
             return {};
@@ -123,7 +125,7 @@ std::string readAt(int dir, const std::string& name, bool& present)
     }
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int e = errno;
+        const int e = S_ISREG(st.st_mode) ? errno : ENODEV;
         const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
         raiseErrno(folder ? EISDIR : e);

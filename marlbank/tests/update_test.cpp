@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <sys/stat.h>
 
 TEST_F(DbTest, FirstAndSecondUpdateOfABenchmark)
 {
@@ -193,4 +194,29 @@ TEST_F(DbTest, TheErrorRoutineShowsTheDatabasesNumberAndDescription)
         EXPECT_EQ(e.description(), "Invalid procedure call or argument");
         EXPECT_EQ(e.source(), "marlbank");
     }
+}
+
+// A pipe in the place of a database file (no writer will come) is refused at
+// once with 75, never waited on; the other files stay as they were.
+TEST_F(DbTest, APipeInPlaceOfADatabaseFileIsRefusedWithoutWaiting)
+{
+    storeBench("BM1");
+    fs::remove(folder_ + "BNCHMARK.DAT");
+    ASSERT_EQ(::mkfifo((folder_ + "BNCHMARK.DAT").c_str(), 0644), 0);
+    // The folder's other files, read without touching the pipe.
+    auto others = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(folder_))
+            if (e.path().filename() != "BNCHMARK.DAT")
+                files[e.path().filename().string()] = testsupport::readBytes(e.path());
+        return files;
+    };
+    const auto before = others();
+    try {
+        Databases().Update(folder_, dbDim1, "BM2", "2/3/99", 0, 0, 1.5, 0, 0, 0, 0.25, 0, 0);
+        ADD_FAILURE() << "a pipe was taken for a database file";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), 75);
+    }
+    EXPECT_EQ(others(), before);
 }

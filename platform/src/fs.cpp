@@ -190,6 +190,40 @@ int createTemp(const std::string& target, std::string& tmp)
     return fd;
 }
 
+int openForReading(const std::string& native, const std::string& shown)
+{
+    // Opened without waiting, so a pipe without a writer cannot hold the
+    // program; what is not a plain file is then refused before any read.
+    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int e = errno;
+        if (nativeIsDir(native))
+            throw RtError(ErrPathFileAccess);
+        raiseFor(e, native);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        raiseErrno(e, native);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw RtError(ErrPathFileAccess);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw RtError(ErrPathFileAccess, "file " + shown + ": a pipe or a device, not a file to read");
+    }
+    if (st.st_size > kLargestFile) {
+        ::close(fd);
+        throw RtError(ErrPathFileAccess, "file " + shown + ": larger than any file of the suite (more than " +
+                                             std::to_string(kLargestFile >> 20) + " MB), not a file to read");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 std::string linkTarget(const std::string& native)
 {
     struct stat lst;
@@ -226,7 +260,7 @@ bool wildMatch(const std::string& pattern, const std::string& name)
     return matchFrom(pattern.c_str(), name.c_str());
 }
 
-std::vector<std::string> listDir(const std::string& pattern, ListKind kind)
+std::vector<DirEntry> listEntries(const std::string& pattern, ListKind kind)
 {
     std::string folder, mask;
     auto sep = pattern.find_last_of("\\/");
@@ -243,17 +277,19 @@ std::vector<std::string> listDir(const std::string& pattern, ListKind kind)
     if (mask.empty())
         mask = "*";
     std::string dir = toNative(folder);
-    std::vector<std::string> names;
+    std::vector<DirEntry> entries;
     DIR* d = ::opendir(dir.c_str());
     if (!d)
-        return names;
-    auto wanted = [&](const std::string& n) {
+        return entries;
+    // One stat per name that matches: it tells the kind, the time and the size.
+    auto take = [&](const std::string& n) {
         struct stat st;
         std::string full = (dir == "/" ? "" : dir) + "/" + n;
         if (::stat(full.c_str(), &st) != 0)
-            return false;
+            return;
         bool isD = S_ISDIR(st.st_mode);
-        return kind == ListKind::All || (kind == ListKind::Dirs ? isD : !isD);
+        if (kind == ListKind::All || (kind == ListKind::Dirs ? isD : !isD))
+            entries.push_back({n, isD, toFileTime(st.st_mtime), std::int64_t(st.st_size)});
     };
     std::vector<std::string> all;
     while (dirent* e = ::readdir(d)) {
@@ -263,15 +299,15 @@ std::vector<std::string> listDir(const std::string& pattern, ListKind kind)
     }
     ::closedir(d);
     for (auto& n : all)
-        if (wildMatch(mask, n) && wanted(n))
-            names.push_back(n);
+        if (wildMatch(mask, n))
+            take(n);
     // "prog.exe" finds the program "prog" (the INI files name programs with ".exe").
-    if (names.empty() && mask.find_first_of("*?") == std::string::npos && mask.size() > 4 &&
+    if (entries.empty() && mask.find_first_of("*?") == std::string::npos && mask.size() > 4 &&
         iequals(mask.substr(mask.size() - 4), ".exe") && kind != ListKind::Dirs) {
         std::string stem = mask.substr(0, mask.size() - 4);
         for (auto& n : all)
-            if (iequals(n, stem) && wanted(n))
-                names.push_back(n);
+            if (iequals(n, stem))
+                take(n);
     }
     auto key = [](const std::string& s) {
         std::string u = s;
@@ -279,10 +315,18 @@ std::vector<std::string> listDir(const std::string& pattern, ListKind kind)
             c = up(c);
         return u;
     };
-    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-        std::string ka = key(a), kb = key(b);
-        return ka != kb ? ka < kb : a < b;
+    std::sort(entries.begin(), entries.end(), [&](const DirEntry& a, const DirEntry& b) {
+        std::string ka = key(a.name), kb = key(b.name);
+        return ka != kb ? ka < kb : a.name < b.name;
     });
+    return entries;
+}
+
+std::vector<std::string> listDir(const std::string& pattern, ListKind kind)
+{
+    std::vector<std::string> names;
+    for (auto& e : listEntries(pattern, kind))
+        names.push_back(std::move(e.name));
     return names;
 }
 
@@ -416,9 +460,7 @@ void copyFile(const std::string& from, const std::string& to)
     std::string t = toNative(to);
     if (detail::nativeIsDir(f))
         throw RtError(ErrFileNotFound);
-    int in = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        detail::raiseFor(errno, f);
+    int in = detail::openForReading(f, from);
     try {
         if (detail::nativeIsDir(t))
             throw RtError(ErrPathFileAccess);
@@ -465,11 +507,7 @@ FileTime now()
 std::string readFile(const std::string& path)
 {
     std::string n = toNative(path);
-    if (detail::nativeIsDir(n))
-        throw RtError(ErrPathFileAccess);
-    int fd = ::open(n.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        detail::raiseFor(errno, n);
+    int fd = detail::openForReading(n, path);
     // Read straight into the result, sized by the file's length (one more
     // byte shows the end without a second pass): a large file is neither
     // copied through a small buffer nor moved each time the string grows.

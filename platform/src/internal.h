@@ -42,6 +42,11 @@ bool readOnlyTarget(const std::string& native);
 // Returns the descriptor and sets `tmp`; raises as an open of `target` would.
 int createTemp(const std::string& target, std::string& tmp);
 
+// Opens `native` to read it whole: a folder is 75, and so is anything but a
+// plain file (a pipe, a device) or a file larger than kLargestFile, with a
+// message naming `shown`; otherwise as an open of the file raises.
+int openForReading(const std::string& native, const std::string& shown);
+
 // A file replaced through a link is the file it points to, so the link stays.
 std::string linkTarget(const std::string& native);
 

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <pwd.h>
@@ -168,10 +167,25 @@ std::map<char, std::string> readDrives(const std::string& iniPath)
     std::map<char, std::string> roots;
     roots['C'] = normaliseNative(detail::homeDir());
     roots['Z'] = "/";
-    std::ifstream in(iniPath, std::ios::binary);
-    if (!in)
+    // A table that cannot be read leaves the defaults; a pipe or a device in
+    // its place is one of those, never waited on.
+    int fd = -1;
+    try {
+        fd = detail::openForReading(iniPath, iniPath);
+    } catch (const RtError&) {
         return roots;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::string bytes;
+    char buf[4096];
+    for (;;) {
+        const ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        bytes.append(buf, size_t(r));
+    }
+    ::close(fd);
     for (auto& sec : detail::parseIni(bytes)) {
         std::string n = sec.name;
         for (auto& ch : n)

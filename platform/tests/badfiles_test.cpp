@@ -1,11 +1,14 @@
 // Files as users and odd file systems leave them: byte-order marks,
-// read-only targets, folders that can not be locked, writers that died.
+// read-only targets, folders that can not be locked, writers that died,
+// pipes, devices and files no program of the suite could hold.
 #include "kalmor/errors.h"
 #include "kalmor/fs.h"
 #include "kalmor/ini.h"
 #include "kalmor/textfile.h"
 #include "kalmor/testsupport.h"
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -174,6 +177,95 @@ TEST(LeftoverTemporaryFiles, TheNextWriteRemovesThoseOfDeadWriters)
     fs::last_write_time(dir / ".kalmor-kd.ini.Zz9xQ1", fs::file_time_type::clock::now() - std::chrono::minutes(1));
     plat::writeLines(ini, {"a"});
     EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{".kalmor-other.ini.abcdef"});
+}
+
+// Runs `read` in a child and returns the error number it raised (0 when it
+// read something). While the child runs, every moment a reader has `fifo`
+// open a writer puts one byte in and leaves, so a reader that takes a pipe
+// gets a short file instead of waiting for ever.
+int readInChild(const std::function<void()>& read, const std::string& fifo = {})
+{
+    pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(errorOf(read));
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &old);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        const int w = fifo.empty() ? -1 : ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (w >= 0) {
+            (void)!::write(w, "x", 1);
+            ::close(w);
+        }
+        ::usleep(1000);
+    }
+    ::sigaction(SIGPIPE, &old, nullptr);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+TEST(NotAPlainFile, PipesDevicesAndOversizedFilesAreRefusedByEveryReader)
+{
+    testsupport::ScratchDir dir;
+    const std::string fifo = (dir / "NET.DBS").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", dir / "NULL.SIM");
+    fs::create_symlink("/dev/zero", dir / "ZERO.INI");
+    // A sparse file one byte over the limit takes no room on the disk.
+    const std::string huge = (dir / "HUGE.INP").string();
+    writeBytes(huge, "");
+    fs::resize_file(huge, std::uintmax_t(1) << 30 | 1);
+
+    const std::string target = (dir / "COPY.TXT").string();
+    struct Reader {
+        const char* name;
+        std::function<void(const std::string&)> read;
+    } readers[] = {
+        {"readFile", [](const std::string& p) { (void)plat::readFile(p); }},
+        {"readLines", [](const std::string& p) { (void)plat::readLines(p); }},
+        {"TextReader", [](const std::string& p) { plat::TextReader in(p); }},
+        {"copyFile", [&](const std::string& p) { plat::copyFile(p, target); }},
+    };
+    for (const std::string& file : {fifo, (dir / "NULL.SIM").string(), (dir / "ZERO.INI").string(), huge})
+        for (const Reader& r : readers)
+            EXPECT_EQ(readInChild([&] { r.read(file); }, fifo), plat::ErrPathFileAccess) << r.name << " " << file;
+    EXPECT_FALSE(fs::exists(target));
+
+    // The message names the file and says what it is, as the run driver's does.
+    auto message = [](const std::string& p) {
+        try {
+            (void)plat::readFile(p);
+        } catch (const plat::RtError& e) {
+            return e.description();
+        }
+        return std::string("read");
+    };
+    EXPECT_EQ(message((dir / "NULL.SIM").string()),
+              "file " + (dir / "NULL.SIM").string() + ": a pipe or a device, not a file to read");
+    EXPECT_EQ(message(huge),
+              "file " + huge + ": larger than any file of the suite (more than 1024 MB), not a file to read");
+
+    // An INI file in the place of one reads as empty and is not written;
+    // a drive table in the place of one leaves the default drives.
+    EXPECT_EQ(readInChild([&] {
+                  if (!plat::iniRead(fifo, "Set", "Key").empty() || plat::iniWrite(fifo, "Set", "Key", "v"))
+                      plat::raise(plat::ErrInvalidCall);
+              }, fifo),
+              0);
+    testsupport::Sandbox box;
+    fs::remove(box.windows() / "drives.ini");
+    ASSERT_EQ(::mkfifo((box.windows() / "drives.ini").c_str(), 0644), 0);
+    EXPECT_EQ(readInChild([] {
+                  plat::reloadDrives();
+                  if (plat::toNative("Z:\\tmp") != "/tmp")
+                      plat::raise(plat::ErrInvalidCall);
+              }, (box.windows() / "drives.ini").string()),
+              0);
+
+    // A plain file is read as before, a link to one too.
+    writeBytes(dir / "PLAIN.TXT", "a\r\nb\r\n");
+    fs::create_symlink(dir / "PLAIN.TXT", dir / "LINK.TXT");
+    EXPECT_EQ(plat::readFile((dir / "LINK.TXT").string()), "a\r\nb\r\n");
 }
 
 } // namespace

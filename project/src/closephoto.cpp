@@ -2,6 +2,7 @@
 // quartic in the depth of the second point, checked on a fourth point).
 #include "project.h"
 #include "solvers.h"
+#include "runfiles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -82,7 +83,7 @@ int closephoto::runphoto()
 {
     if (!flog)
         return 0;
-    FILE* in = std::fopen("closephoto.in", "r");
+    FILE* in = open_run_file("closephoto.in");
     if (!in) {
         std::fprintf(flog, "No input file\n");
         return 0;

@@ -1,4 +1,5 @@
 #include "editcheck_support.h"
+#include "runfiles.h"
 #include "solvers.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -100,6 +104,29 @@ TEST_F(ClosePhoto, MissingOrShortInput)
     writeInput({points[0], points[1], points[2]});
     const std::string out = run();
     EXPECT_NE(out.find("no 4th point...take twice 0\n"), std::string::npos) << out;
+}
+
+// A pipe (no writer will come) or an endless device in the place of the
+// input is no input: the run neither waits nor reads for ever.
+TEST_F(ClosePhoto, APipeOrADeviceInPlaceOfTheInputIsNoInput)
+{
+    const std::filesystem::path in = dir / "closephoto.in";
+    const std::function<void()> make[] = {
+        [&] { ASSERT_EQ(::mkfifo(in.c_str(), 0644), 0); },
+        [&] { std::filesystem::create_symlink("/dev/zero", in); },
+        [&] { std::filesystem::create_directory(in); },
+    };
+    for (const auto& m : make) {
+        m();
+        EXPECT_EQ(run(), "No input file\n");
+        std::filesystem::remove(in);
+    }
+    // Through a link a plain file is still read.
+    writeInput(points);
+    std::filesystem::rename(in, dir / "real.in");
+    std::filesystem::create_symlink(dir / "real.in", in);
+    EXPECT_NE(run().find("n=5\n"), std::string::npos);
+    EXPECT_EQ(open_run_file(nullptr), nullptr);
 }
 
 TEST_F(ClosePhoto, TwoPointsAtOnePlaceCannotPlaceTheCamera)

@@ -2,6 +2,7 @@
 // files of the selected images, each taken from a station with a camera.
 #include "tarn.h"
 #include "uvfile.h"
+#include "runfiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -35,7 +36,7 @@ void tarn::count_photo()
         if (s >= 0 && s < maxsta && sta[s].sel >= 1) {
             char path[sizeof im.fileuv + 1] = {};
             std::memcpy(path, im.fileuv, sizeof im.fileuv);
-            if (FILE* f = std::fopen(path, "r")) {
+            if (FILE* f = open_run_file(path)) {
                 counts = true;
                 while (uvfile::next(f, text)) {
                     const uvfile::line l = uvfile::parse(text);
@@ -122,7 +123,7 @@ int tarn::fill_photo()
         }
         char path[sizeof im.fileuv + 1] = {};
         std::memcpy(path, im.fileuv, sizeof im.fileuv);
-        FILE* f = std::fopen(path, "r");
+        FILE* f = open_run_file(path);
         if (!f)
             continue;
         while (uvfile::next(f, text)) {

@@ -3,6 +3,7 @@
 // written by an earlier run, whose covariance enters as weights.
 #include "method.h"
 #include "tarn.h"
+#include "runfiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -61,7 +62,7 @@ void tarn::fill_connect()
         nweight -= dim * nimport;
         pfb->feedback("=>disable connected computation");
     };
-    FILE* f = std::fopen(pproject->filecon, "r");
+    FILE* f = open_run_file(pproject->filecon);
     if (!f) {
         char buf[200];
         std::snprintf(buf, sizeof buf, "fill_tarn: Cannot open %s file", pproject->filecon);

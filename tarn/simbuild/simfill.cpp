@@ -3,6 +3,7 @@
 #include "runnames.h"
 #include "tarn.h"
 #include "units.h"
+#include "runfiles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -220,10 +221,10 @@ void tarn::sim_fill_connect()
     const std::string pointer = runname(filename, ".con");
     char line[257];
     std::FILE* con = nullptr;
-    if (std::FILE* ptr = std::fopen(pointer.c_str(), "r")) {
+    if (std::FILE* ptr = open_run_file(pointer.c_str())) {
         char target[81] = "";
         if (std::fgets(line, 81, ptr) && std::sscanf(line, "%*s %80s", target) == 1)
-            con = std::fopen(target, "r");
+            con = open_run_file(target);
         std::fclose(ptr);
     }
     auto disable = [&]() {

@@ -3,6 +3,7 @@
 // connection file, and the stations' block written to "interplus.cov".
 // Both read the unscaled cofactors through invat.
 #include "method.h"
+#include "runfiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,7 +100,7 @@ void method::export_interplus()
     if (dim != 3)
         return;
     // A station list that is not there is no request: nothing to say.
-    if (FILE* sta = std::fopen("interplus.sta", "r"))
+    if (FILE* sta = open_run_file("interplus.sta"))
         input_for_interplus(sta);
 }
 

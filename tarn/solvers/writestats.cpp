@@ -3,6 +3,7 @@
 // of station and lump parameters, and the relative ellipses of the pairs
 // the project lists. Every value is one sigma, scaled by the sigma given.
 #include "method.h"
+#include "runfiles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -167,7 +168,7 @@ void method::wanted(std::vector<std::pair<int, int>>& e) const
     // "interplus.cov": the coordinates and rotations of the stations that
     // "interplus.sta" names.
     if (dim == 3) {
-        if (FILE* sta = std::fopen("interplus.sta", "r")) {
+        if (FILE* sta = open_run_file("interplus.sta")) {
             std::vector<int> rows;
             char line[90];
             while (std::fgets(line, sizeof line, sta)) {

@@ -13,7 +13,7 @@
 
 namespace red {
 
-const ReductionProgram kBoilbeam{"basboilbeam", "\\KALMOR\\PARAM\\TRAK.PRM", 3};
+const ReductionProgram kBoilbeam{"basboilbeam", "\\KALMOR\\PARAM\\TRAK.PRM", 3, {{"TRK", {"ANG", "DST"}}}};
 
 namespace {
 

@@ -94,15 +94,15 @@ int scribarcFile(const std::string& folder, const std::string& fileName, const r
     return scrib::PrintPage("basscribarc-scribarcFile", fileName, p);
 }
 
-void RunScribarc(const std::string& argument)
+bool RunScribarc(const std::string& argument)
 {
     std::string folder, fileName;
     if (!scrib::SplitArgument(argument, folder, fileName))
         fileName = argument;   // the reader reports what it cannot open
     red::DirFileRec rec;
     const int count = red::ReadDirFile(folder, fileName, rec);
-    if (count > 0 && red::DirSetsKnown(folder, fileName, rec, "File not printed."))
-        scribarcFile(folder, fileName, rec, count);
+    return count > 0 && red::DirSetsKnown(folder, fileName, rec, "File not printed.") &&
+           scribarcFile(folder, fileName, rec, count) == 1;
 }
 
 } // namespace scribarc

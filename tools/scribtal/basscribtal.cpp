@@ -331,17 +331,16 @@ int scribtalFile(const std::string& folder, const std::string& fileName, const T
     return scrib::PrintPage("basscribtal-scribtalFile", fileName, p);
 }
 
-void RunScribtal(const std::string& argument)
+bool RunScribtal(const std::string& argument)
 {
     std::string folder, fileName;
     if (!scrib::SplitArgument(argument, folder, fileName)) {
         Box("Problem with the format of " + argument + "can not print file", "Error in File Format");
-        return;
+        return false;
     }
     Tc2FileRec rec;
     const int count = ReadTc2File(folder, fileName, rec);
-    if (count > 0)
-        scribtalFile(folder, fileName, rec, count);
+    return count > 0 && scribtalFile(folder, fileName, rec, count) == 1;
 }
 
 } // namespace scribtal

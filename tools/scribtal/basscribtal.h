@@ -40,7 +40,7 @@ int ReadTc2File(const std::string& folder, const std::string& fileName, Tc2FileR
 // Prints the record as one job; 1 when done, 0 when left after an error.
 int scribtalFile(const std::string& folder, const std::string& fileName, const Tc2FileRec& rec, int targetCount);
 
-// The whole program from its argument text, as main runs it.
-void RunScribtal(const std::string& argument);
+// The whole program from its argument text, as main runs it; true when it printed.
+bool RunScribtal(const std::string& argument);
 
 } // namespace scribtal

@@ -77,26 +77,32 @@ long long instantOf(const std::string& dateText, const std::string& timeText)
 int GetFiles(std::vector<FileEntry>& Files, const std::string& Folder, const std::string& Pattern)
 {
     const std::string src = "basKalmor-GetFiles";
-    std::vector<std::string> names;
-    if (Step(src, [&] { names = plat::listDir(Folder + Pattern, plat::ListKind::Files); }) !=
-        StepOutcome::Done)
+    std::vector<plat::DirEntry> found;
+    if (Step(src, [&] { found = plat::listEntries(Folder + Pattern, plat::ListKind::Files); }) != StepOutcome::Done)
         return 0;
+    // The stamp and the size are those of Folder & name. When that is the
+    // file listed (a folder ending in a separator, a pattern without one),
+    // the listing's one stat per file has told them already.
+    const bool listedHere = Pattern.find_first_of("\\/") == std::string::npos &&
+                            (Folder.empty() || Folder.back() == '\\' || Folder.back() == '/');
     int count = 0;
-    for (const auto& name : names) {
+    for (const auto& f : found) {
         FileEntry entry;
-        entry.Name = plat::upper(name);
-        auto outcome = Step(src, [&] {
-            const plat::FileTime t = plat::fileTime(Folder + name);
-            const plat::DateTime dt{t.year, t.month, t.day, t.hour, t.minute, t.second};
-            entry.Date = plat::formatDateTime(dt, datatree::kDateFormat);
-            entry.Time = isMidnight(t) ? std::string() : plat::formatDateTime(dt, datatree::kTimeFormat);
-            const auto size = plat::fileSize(Folder + name);
-            entry.Size = size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
+        entry.Name = plat::upper(f.name);
+        plat::FileTime t = f.time;
+        std::int64_t size = f.size;
+        const auto outcome = listedHere ? StepOutcome::Done : Step(src, [&] {
+            t = plat::fileTime(Folder + f.name);
+            size = plat::fileSize(Folder + f.name);
         });
         if (outcome == StepOutcome::Leave)
             return 0;
         if (outcome == StepOutcome::Skipped)
             continue;   // the file vanished: it is not listed
+        const plat::DateTime dt{t.year, t.month, t.day, t.hour, t.minute, t.second};
+        entry.Date = plat::formatDateTime(dt, datatree::kDateFormat);
+        entry.Time = isMidnight(t) ? std::string() : plat::formatDateTime(dt, datatree::kTimeFormat);
+        entry.Size = size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
         if (++count == 1)
             Files.assign(1, FileEntry{});
         Files.push_back(std::move(entry));

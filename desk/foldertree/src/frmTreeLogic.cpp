@@ -333,11 +333,15 @@ void TreeForm::Print()
     const std::string program = AppPath() + "Programs\\" + value;
     bool printed = false;
     if (!value.empty() && FileExists(program)) {
-        // The file is the program's one argument, blanks and all.
+        // The file is the program's one argument, blanks and all. A print
+        // program ends with 0 only when it printed; otherwise it has told why.
+        int status = -1;
         printed = Step("frmTree-cmdPrint", [&] {
-                      if (plat::runAndWait(program, {folder + file}) == -1)
+                      status = plat::runAndWait(program, {folder + file});
+                      if (status == -1)
                           plat::raise(plat::ErrFileNotFound, "Print program cannot be started: " + program);
-                  }) == StepOutcome::Done;
+                  }) == StepOutcome::Done &&
+                  status == 0;
     } else {
         printed = PrintGenFile(folder, file, folder) == 1;
     }

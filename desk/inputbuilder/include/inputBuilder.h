@@ -199,15 +199,18 @@ struct NetNames {
 };
 
 // Append results 1..count to the entry's set with the entry's weights and
-// enter their targets as points and their stations. A direction whose
-// zenith is exactly 0 (none was measured) is gathered with its zenith off,
-// and a point's counts rise only for the parts an observation has. A
-// tracker or total-station observation of distance 0 under LinAngle 1
-// raises error 11 naming its station and target; nothing is appended then.
+// enter their targets as points and their stations. A result of the
+// direction sets (angles, and total-station angles paired from them: say so
+// with fromDirectionSets) whose zenith is exactly 0 (none was measured) is
+// gathered with its zenith off; a tracker's zenith of 0 is a sighting
+// straight up and is kept. A point's counts rise only for the parts an
+// observation has. A tracker or total-station observation of distance 0
+// under LinAngle 1 raises error 11 naming its station and target; nothing
+// is appended then.
 void AppendTrackerObs(ObsSet<TrackerObsRec>& set, NetNames& net, const std::vector<ResRec>& results,
                       size_t count, const TrackerWeightRec& w);
 void AppendTotalObs(ObsSet<TotalObsRec>& set, NetNames& net, const std::vector<ResRec>& results, size_t count,
-                    const TotalWeightRec& w);
+                    const TotalWeightRec& w, bool fromDirectionSets);
 void AppendDistanceObs(ObsSet<DistAngleObsRec>& set, NetNames& net, const std::vector<ResRec>& results,
                        size_t count, const DistanceWeightRec& w);
 void AppendAngleObs(ObsSet<DistAngleObsRec>& set, NetNames& net, const std::vector<ResRec>& results,

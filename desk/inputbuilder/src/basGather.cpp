@@ -51,11 +51,13 @@ void enterStation(NetNames& net, const std::string& name)
     ++net.nStations;
 }
 
-// A zenith of exactly 0 is what the reduction writes when none was measured.
-bool hasZenith(const ResRec& r) { return r.Value2 != 0; }
+// In the direction sets' results a zenith of exactly 0 is what the reduction
+// writes when none was measured; elsewhere 0 is a sighting straight up.
+bool hasZenith(const ResRec& r, bool zeroIsNone = true) { return !zeroIsNone || r.Value2 != 0; }
 
 template <class Rec, class W>
-void appendLinear(ObsSet<Rec>& set, NetNames& net, const std::vector<ResRec>& results, size_t count, const W& w)
+void appendLinear(ObsSet<Rec>& set, NetNames& net, const std::vector<ResRec>& results, size_t count, const W& w,
+                  bool fromDirectionSets)
 {
     // Checked first, so a refused list appends nothing.
     for (size_t i = 1; i <= count; ++i)
@@ -76,12 +78,12 @@ void appendLinear(ObsSet<Rec>& set, NetNames& net, const std::vector<ResRec>& re
         o.ZAngleSigma = s.zAngle;
         o.SDistSigma = s.sDist;
         o.UseHAngle = o.UseSDist = true;
-        o.UseZAngle = hasZenith(r);
+        o.UseZAngle = hasZenith(r, fromDirectionSets);
         set.Obs.push_back(o);
     }
     set.Count += count;
     for (size_t i = 1; i <= count; ++i)
-        enterTarget(net, results[i].ToName, {true, hasZenith(results[i]), true});
+        enterTarget(net, results[i].ToName, {true, hasZenith(results[i], fromDirectionSets), true});
     for (size_t i = 1; i <= count; ++i)
         enterStation(net, results[i].FromName);
 }
@@ -91,13 +93,13 @@ void appendLinear(ObsSet<Rec>& set, NetNames& net, const std::vector<ResRec>& re
 void AppendTrackerObs(ObsSet<TrackerObsRec>& set, NetNames& net, const std::vector<ResRec>& results,
                       size_t count, const TrackerWeightRec& w)
 {
-    appendLinear(set, net, results, count, w);
+    appendLinear(set, net, results, count, w, false);
 }
 
 void AppendTotalObs(ObsSet<TotalObsRec>& set, NetNames& net, const std::vector<ResRec>& results, size_t count,
-                    const TotalWeightRec& w)
+                    const TotalWeightRec& w, bool fromDirectionSets)
 {
-    appendLinear(set, net, results, count, w);
+    appendLinear(set, net, results, count, w, fromDirectionSets);
 }
 
 namespace {

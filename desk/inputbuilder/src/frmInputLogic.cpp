@@ -695,7 +695,8 @@ bool InputForm::GatherData()
                                 }
                                 if (count >= 1)
                                     AppendTotalObs(entryOf(obs.TotalObs, e->Entry), net, results, count,
-                                                   entryOf(weights.TotalWeights, e->Entry));
+                                                   entryOf(weights.TotalWeights, e->Entry),
+                                                   kind == "ANGLERES" || kind == "DISTANCERES");
                             } else if (e->Section == "Distance" && count >= 1) {
                                 AppendDistanceObs(entryOf(obs.DistanceObs, e->Entry), net, results, count,
                                                   entryOf(weights.DistanceWeights, e->Entry));

@@ -112,6 +112,40 @@ TEST(Gather, TrackerObservationsTakeTheirOwnDistanceForLinearWeights)
     EXPECT_EQ(set.Count, 4u);
 }
 
+TEST(Gather, AZenithOfZeroIsNoneOnlyInTheDirectionSetsResults)
+{
+    // ST1 sees P1 straight up (zenith 0) and P2 level; a direction set's 0 is
+    // no vertical reading, a tracker's is one.
+    const auto r = results({{"ST1", "P1", 12.5, 0, 3.5}, {"ST1", "P2", 50, 100, 4}});
+    desk::NetNames trackerNet, totalNet, pairedNet, angleNet;
+    desk::ObsSet<desk::TrackerObsRec> tracker;
+    desk::AppendTrackerObs(tracker, trackerNet, r, 2, desk::TrackerWeightRec{});
+    desk::ObsSet<desk::TotalObsRec> total, paired;
+    desk::AppendTotalObs(total, totalNet, r, 2, desk::TotalWeightRec{}, false);
+    desk::AppendTotalObs(paired, pairedNet, r, 2, desk::TotalWeightRec{}, true);
+    desk::ObsSet<desk::DistAngleObsRec> angles;
+    desk::AppendAngleObs(angles, angleNet, r, 2, desk::AngleWeightRec{});
+
+    struct Case {
+        const char* what;
+        bool zenithKept;
+        bool used;
+        const desk::NetNames& net;
+    } cases[] = {
+        {"tracker", true, tracker.Obs[1].UseZAngle, trackerNet},
+        {"total station from a tracker file", true, total.Obs[1].UseZAngle, totalNet},
+        {"total station from direction sets", false, paired.Obs[1].UseZAngle, pairedNet},
+        {"theodolite", false, angles.Obs[1].Use2, angleNet},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.used, c.zenithKept) << c.what;
+        EXPECT_EQ(point(c.net, "P1")->ZangCount, c.zenithKept ? 1 : 0) << c.what;
+        EXPECT_EQ(point(c.net, "P2")->ZangCount, 1) << c.what;
+    }
+    EXPECT_EQ(tracker.Obs[1].ZAngle, 0.0);
+    EXPECT_TRUE(tracker.Obs[2].UseZAngle);
+}
+
 TEST(Gather, AnglesPairWithTheFirstFreeDistanceOfTheirLine)
 {
     auto angles = results({{"S", "A", 1, 99, 0}, {"S", "B", 2, 98, 0}, {"S", "C", 3, 97, 0}, {"S", "A", 4, 96, 0}});

@@ -141,6 +141,8 @@ frmDbUpdate::frmDbUpdate(QWidget* parent)
     cmdGoHome = button("cmdGoHome", graphic("exit.png", QStyle::SP_ArrowBack, this), "Go Home", this, 480, 290);
 
     connect(trvDirectory, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (!item)
+            return;   // a node that is gone (the tree was built again) is no choice
         form.ClickNode(fromQ(item->data(0, Qt::UserRole).toString()));
         refresh();
     });
@@ -275,6 +277,8 @@ frmDbRetrieve::frmDbRetrieve(QWidget* parent)
     sbrRetrieve->setGeometry(0, top + 500, 600, 22);
 
     connect(trvDirectory, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (!item)
+            return;   // a node that is gone (the tree was built again) is no choice
         form.ClickNode(fromQ(item->data(0, Qt::UserRole).toString()));
         refresh();
     });

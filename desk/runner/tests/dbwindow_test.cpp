@@ -52,6 +52,15 @@ protected:
         fs::create_directories(driveD / "COORD" / "BRIDGE");
         WriteCoordNew("D:\\COORD\\BRIDGE\\", "BRIDGE");
     }
+    // The home screen with this test's folder model standing for its first
+    // activation's scan: a scan run later (the window manager activates the
+    // window when it likes) would replace the model under the open screens.
+    void showHome(deskui::frmMain& home)
+    {
+        home.menu.state.treeScanned = true;
+        deskui::InstallDatabaseScreens(home);
+        home.show();
+    }
     void TearDown() override
     {
         gCoordPath = savedCoord;
@@ -68,8 +77,7 @@ TEST_F(DbWindowTest, HomeButtonSevenLeadsToAnUpdateOfTheChosenLocation)
                              "T1        0.0         0.0         0.0         1010.12300  1020.45600   102.50000  "
                              "45.5 0.00250 0.00150 0.00300\r\n");
     deskui::frmMain home;
-    deskui::InstallDatabaseScreens(home);
-    home.show();
+    showHome(home);
     std::string menuTitle, updateTitle, directory, file;
     int nodes = 0;
     bool homeHidden = false;
@@ -82,6 +90,7 @@ TEST_F(DbWindowTest, HomeButtonSevenLeadsToAnUpdateOfTheChosenLocation)
         updateTitle = fromQ(u->windowTitle());
         for (QTreeWidgetItemIterator it(u->trvDirectory); *it; ++it)
             ++nodes;
+        emit u->trvDirectory->itemClicked(nullptr, 0);   // chooses nothing
         QTreeWidgetItem* bridge = u->node("DATABASE\\P\\BRIDGE\\");
         ASSERT_NE(bridge, nullptr);
         emit u->trvDirectory->itemClicked(bridge, 0);
@@ -118,8 +127,7 @@ TEST_F(DbWindowTest, RetrievalScreenShowsItsListingUntilAnOptionChanges)
     marlbank::Databases().Update((driveD / "COORD" / "BRIDGE").string() + "/", marlbank::dbDim3, "T1", "123199",
                                  1010.123, 1020.456, 102.5);
     deskui::frmMain home;
-    deskui::InstallDatabaseScreens(home);
-    home.show();
+    showHome(home);
     std::string title, status, path;
     bool loadedRight = false, shownAfter = false, hiddenAfterReset = false, printerOff = false;
     whenModal<deskui::frmDbOption>([&](deskui::frmDbOption* m) { m->cmdRetrieve->click(); });
@@ -129,7 +137,12 @@ TEST_F(DbWindowTest, RetrievalScreenShowsItsListingUntilAnOptionChanges)
                       !r->fraOutput->isEnabled() && r->lblOutputFile->isHidden() && !r->optTransport->isEnabled() &&
                       !r->optMagnets->isEnabled() && fromQ(r->lblDirectory->text()) == "DATABASE\\";
         printerOff = !r->mnuPrinter->isEnabled();
-        emit r->trvDirectory->itemClicked(r->node("DATABASE\\P\\BRIDGE\\"), 0);
+        // A node that is no longer there chooses nothing.
+        emit r->trvDirectory->itemClicked(nullptr, 0);
+        loadedRight = loadedRight && fromQ(r->lblDirectory->text()) == "DATABASE\\";
+        QTreeWidgetItem* bridge = r->node("DATABASE\\P\\BRIDGE\\");
+        ASSERT_NE(bridge, nullptr);
+        emit r->trvDirectory->itemClicked(bridge, 0);
         r->options[3]->click();
         ui.script = {"OK"};   // no row for the location
         r->cmdRetrieve->click();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace quilloff;
 
 namespace {
@@ -65,6 +67,44 @@ TEST(BiasWriter, RowsFollowTheColumnsAndRoundToSixDecimals)
     EXPECT_EQ(BiasRow(r).substr(51, 12), "    1.500000");   // columns 52-63
     EXPECT_EQ(BiasRow(r).substr(108), "Here");              // from column 109
     EXPECT_EQ(BoxValue(-2), "    -2.000000");
+}
+
+TEST(BiasWriter, AValueFitsWhenItsRowIsFoundAgain)
+{
+    // The Z bias may take columns 9 to 22: 14 characters at most once rounded.
+    struct Case {
+        double z, x, mse;
+        const char* refused;
+    } cases[] = {
+        {9999999.999999, 0, 0, ""},
+        {-999999.999999, 1e20, 99999999.5, ""},   // wider X and MSE push the rest along
+        {9999999.9999996, 0, 0, "Z-Bias"},        // rounds to 10000000.000000
+        {10000000, 0, 0, "Z-Bias"},
+        {-1000000, 0, 0, "Z-Bias"},
+        {0, std::nan(""), 0, "X-Bias"},
+        {0, 0, HUGE_VAL, "MSE"},
+    };
+    for (const Case& c : cases)
+        for (const std::string name : {"N", "NORTHPT3"}) {
+            BiasRec r;
+            r.Name = name;
+            r.Z = c.z;
+            r.X = c.x;
+            r.MSE = c.mse;
+            EXPECT_EQ(FieldOutOfColumn(r), c.refused) << c.z << " " << name;
+            BiasRec back;
+            const bool found = BiasFromLines({BiasRow(r)}, name, back);
+            if (*c.refused == 0) {
+                ASSERT_TRUE(found) << BiasRow(r);
+                EXPECT_NEAR(back.Z, c.z, 5e-7);
+                EXPECT_EQ(back.X, c.x);
+            } else if (std::string(c.refused) == "Z-Bias" && name == "N") {
+                EXPECT_FALSE(found) << BiasRow(r);   // what a save would have lost
+            }
+        }
+    BiasRec hidden;
+    hidden.Roll = -HUGE_VAL;
+    EXPECT_EQ(FieldOutOfColumn(hidden), "Roll");
 }
 
 TEST(BiasWriter, TheFileHasCommentsHeaderRowsKeptRowsAndAClosingLine)

@@ -152,6 +152,52 @@ TEST_F(Window, TypingIntoALocationWithoutARowWritesOne)
     EXPECT_EQ(read("BIAS.STR"), crlf(expected));
 }
 
+TEST_F(Window, AMinusSignIsTakenAsTheFirstCharacterOnly)
+{
+    open();
+    // The box's text is selected on focus: the sign replaces it and stands first.
+    keys({"focus txtBias0", "type -2.5", "key Home", "type -", "key End", "type -", "focus txtBias1", "type 3-",
+          "focus txtBias2"});
+    EXPECT_EQ(box(0)->text().toStdString(), "    -2.500000");
+    EXPECT_EQ(box(1)->text().toStdString(), "     3.000000");
+    ui.script = {"OK"};
+    keys({"click cmdOK"});
+    quilloff::BiasRec n1;
+    ASSERT_TRUE(quilloff::BiasFromLines(plat::readLines(Init + "BIAS.STR"), "N1", n1));
+    EXPECT_EQ(n1.Z, -2.5);
+    EXPECT_EQ(n1.X, 3.0);
+}
+
+TEST_F(Window, AZBiasWiderThanItsColumnIsRefusedAndNothingIsSaved)
+{
+    std::vector<std::string> file = head();
+    file.insert(file.end(), {"N1        1 2 3 4", ""});
+    write("BIAS.STR", file);
+    const std::string before = read("BIAS.STR");
+    open();
+    choose(3);   // STDBIAS; the refused value is N2's
+    choose(1);
+    keys({"focus txtBias0", "type 10000000", "focus txtBias1"});
+    choose(3);
+    ui.script = {"OK"};
+    keys({"click cmdOK"});
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Bias Not Saved");
+    EXPECT_EQ(ui.shown[0].text, "The Z-Bias of N2 does not fit its column in BIAS.STR.  Nothing was saved.");
+    EXPECT_EQ(read("BIAS.STR"), before);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(box(0)->text().toStdString(), "10000000.000000");   // N2 is on display
+
+    // The widest value that fits: its row is found again.
+    keys({"focus txtBias0", "type -999999.999999", "focus txtBias1"});
+    ui.script = {"OK"};
+    keys({"click cmdOK"});
+    EXPECT_EQ(ui.count("msgbox", "Update of bias values completed."), 1u);
+    quilloff::BiasRec n2;
+    ASSERT_TRUE(quilloff::BiasFromLines(plat::readLines(Init + "BIAS.STR"), "N2", n2));
+    EXPECT_EQ(n2.Z, -999999.999999);
+}
+
 TEST_F(Window, EveryLocationIsListedWithoutAReport)
 {
     std::vector<std::string> lines = {"DAM      Dam", ""};

@@ -20,6 +20,23 @@ bool wildMatch(const std::string& pattern, const std::string& name);
 // Files plain files only. A missing folder gives an empty list.
 std::vector<std::string> listDir(const std::string& pattern, ListKind kind = ListKind::Files);
 
+struct FileTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    bool operator==(const FileTime&) const = default;
+    auto operator<=>(const FileTime&) const = default;
+};
+
+// One name of a listing with what its one stat call told.
+struct DirEntry {
+    std::string name;
+    bool isDir = false;
+    FileTime time;              // local modification time
+    std::int64_t size = 0;
+};
+
+// listDir with each name's kind, time and size, from one stat per name.
+std::vector<DirEntry> listEntries(const std::string& pattern, ListKind kind = ListKind::Files);
+
 bool exists(const std::string& path);
 bool isDir(const std::string& path);
 bool isFile(const std::string& path);
@@ -31,16 +48,17 @@ void removeFile(const std::string& path);         // raises 53 when missing
 void renameFile(const std::string& from, const std::string& to);   // raises 58 when `to` exists
 void copyFile(const std::string& from, const std::string& to);     // overwrites `to`
 
-struct FileTime {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    bool operator==(const FileTime&) const = default;
-    auto operator<=>(const FileTime&) const = default;
-};
 FileTime fileTime(const std::string& path);       // local modification time
 std::int64_t fileSize(const std::string& path);
 FileTime now();
 
-// Reads / writes a whole file as bytes.
+// The largest file a program of the suite reads whole; no file of the suite
+// comes near it.
+inline constexpr std::int64_t kLargestFile = std::int64_t(1) << 30;
+
+// Reads / writes a whole file as bytes. Only a plain file of at most
+// kLargestFile bytes is read: a folder, a pipe, a device or a larger file is
+// refused with 75, never waited on.
 std::string readFile(const std::string& path);
 // Writes through a temporary file renamed over the old one, so a failure
 // never leaves a half-written file; an existing file of another letter case

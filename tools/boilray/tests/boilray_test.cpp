@@ -50,6 +50,23 @@ TEST_F(boilray_Reduce, FixtureSurveyGivesOneMeanPerTargetAndFile)
               "Sighting P5 in file T:\\S3\\TK5.LTD has no target name after its first three characters.  Left out.");
 }
 
+// A parameter file naming the instrument's own file as the result: the
+// sightings stay as they were and nothing is written.
+TEST_F(boilray_Reduce, AParameterFileNamingADataFileAsResultIsRefused)
+{
+    copyFixture(KALMOR_TEST_DATA, "");
+    const std::string raw = readBytes(drive / "S3" / "TK5.LTD");
+    writeBytes(drive / "KALMOR" / "PARAM" / "TRAK.PRM", crlf({"T:\\S3\\", "T:\\S3\\SRV3.IDX", "T:\\S3\\TK5.LTD"}));
+    ui.script = {"OK"};
+    run();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Param File Error");
+    EXPECT_EQ(ui.shown[0].text,
+              "Result file T:\\S3\\TK5.LTD would replace the data file T:\\S3\\TK5.LTD.  Can not continue.");
+    EXPECT_EQ(readBytes(drive / "S3" / "TK5.LTD"), raw);
+    EXPECT_FALSE(fs::exists(drive / "S3" / "TRACK.RES"));
+}
+
 TEST_F(boilray_Reduce, HugeReadingEndsAtOnceWithTheFilesFormatNote)
 {
     // A horizontal reading of 1e300 once made the wrap toward the group's

@@ -10,7 +10,9 @@
 #include "kalmor/ui.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace red {
 
@@ -42,6 +44,7 @@ int GetParamInfo(const std::string& module, const std::string& folder, const std
     if (left(Step(src, [&] { info.dataFolder = next(); })))
         return 0;
     std::string* parts[] = {&info.indexName, &info.result1, &info.result2};
+    std::string* folders[] = {nullptr, &info.result1Folder, &info.result2Folder};
     for (int k = 2; k <= lines && k <= 4; ++k) {
         std::string line;
         if (left(Step(src, [&] { line = next(); })))
@@ -51,8 +54,103 @@ int GetParamInfo(const std::string& module, const std::string& folder, const std
         if (left(Step(src, [&] { SplitPath(line, dir, name); })))
             return 0;
         *parts[k - 2] = name;
+        if (folders[k - 2])
+            *folders[k - 2] = dir;
     }
     return 1;
+}
+
+namespace {
+
+// One file under two names: the same letters (names resolve ignoring case),
+// the same native path, or one file reached through a link.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    if (plat::iequals(a, b))
+        return true;
+    try {
+        const std::string na = plat::toNative(a), nb = plat::toNative(b);
+        std::error_code ec;
+        return na == nb || std::filesystem::equivalent(na, nb, ec);
+    } catch (const plat::RtError&) {
+        return false;   // a drive that is not there holds neither
+    }
+}
+
+// The data files the index lists (with their companions), as the scan names them.
+std::vector<std::string> dataFiles(const ReductionProgram& spec, const ParamInfo& info)
+{
+    std::vector<std::string> names;
+    std::vector<std::string> lines;
+    try {
+        lines = plat::readLines(info.dataFolder + info.indexName);
+    } catch (const plat::RtError&) {
+        return names;   // the scan reports an index it cannot read, and writes nothing
+    }
+    for (size_t i = 2; i < lines.size(); ++i) {
+        std::vector<std::string> f;
+        int n = 0;
+        try {
+            n = Tokenize(f, lines[i]);
+        } catch (const plat::RtError&) {
+            continue;
+        }
+        if (n < 1)
+            continue;
+        const std::string type = n >= 2 ? f[2] : std::string();
+        names.push_back(f[1] + "." + type);
+        for (const auto& [of, exts] : spec.companions)
+            if (plat::iequals(of, type))
+                for (const auto& ext : exts)
+                    names.push_back(f[1] + "." + ext);
+    }
+    return names;
+}
+
+} // namespace
+
+std::string ResultRefusal(const ReductionProgram& spec, const ParamInfo& info, const std::string& param)
+{
+    std::vector<std::pair<const std::string*, const std::string*>> results{{&info.result1, &info.result1Folder}};
+    if (spec.paramLines >= 4)
+        results.emplace_back(&info.result2, &info.result2Folder);
+    const std::vector<std::string> data = dataFiles(spec, info);
+    std::string folderNative;
+    try {
+        folderNative = plat::toNative(info.dataFolder);
+    } catch (const plat::RtError&) {
+    }
+    // Two names in the data folder: one file when they are the same letters
+    // (names resolve ignoring case) or one is a link to the other. One stat
+    // each, however long the index.
+    auto sameHere = [&](const std::string& a, const std::string& b) {
+        if (plat::iequals(a, b))
+            return true;
+        std::error_code ec;
+        return !folderNative.empty() && std::filesystem::equivalent(std::filesystem::path(folderNative) / a,
+                                                                    std::filesystem::path(folderNative) / b, ec);
+    };
+    for (size_t k = 0; k < results.size(); ++k) {
+        const std::string& name = *results[k].first;
+        const std::string& folder = *results[k].second;
+        const std::string path = info.dataFolder + name;
+        const std::string head = "Result file " + folder + name;
+        if (!folder.empty() && !sameFile(folder, info.dataFolder))
+            return head + " is not in the data folder " + info.dataFolder + ".  Can not continue.";
+        auto replaces = [&](const std::string& what, const std::string& other) {
+            return head + " would replace " + what + " " + other + ".  Can not continue.";
+        };
+        for (const std::string& d : data)
+            if (sameHere(name, d))
+                return replaces("the data file", info.dataFolder + d);
+        if (sameHere(name, info.indexName))
+            return replaces("the survey index", info.dataFolder + info.indexName);
+        if (sameFile(path, param))
+            return replaces("the param file", param);
+        if (k == 1 && sameHere(name, info.result1))
+            return replaces("the other result file", info.dataFolder + info.result1);
+    }
+    return {};
 }
 
 void Warn(const std::string& text, const std::string& title)
@@ -158,6 +256,13 @@ void RunReduction(const ReductionProgram& spec, const std::string& argument, con
         if (GetParamInfo(spec.module, folder, name, spec.paramLines, info) != 1) {
             plat::ui().msgBox("Problem reading param file " + path + ".  Can not continue.",
                               "Param File Error", plat::Buttons::OK, plat::Icon::Exclamation);
+            return;
+        }
+        // Before anything is read or written: a result never replaces what
+        // the run reads, nor the other result.
+        const std::string refusal = ResultRefusal(spec, info, path);
+        if (!refusal.empty()) {
+            plat::ui().msgBox(refusal, "Param File Error", plat::Buttons::OK, plat::Icon::Exclamation);
             return;
         }
         NoProgress none;

@@ -51,8 +51,8 @@ TEST_F(reduction_Frame, DefaultParameterFileMissingIsReported)
 TEST_F(reduction_Frame, DefaultParameterFileOnTheCurrentDriveIsRead)
 {
     // Line 2 names another folder: only its file name counts.
-    param("DIRECT.PRM", {"E:\\OTHER\\", "D:\\SURVEY\\S1\\SRV01.IDX", "D:\\SURVEY\\S1\\REDIR.RES",
-                         "D:\\SURVEY\\S1\\ZENITH.RES"});
+    param("DIRECT.PRM", {"E:\\OTHER\\", "D:\\SURVEY\\S1\\SRV01.IDX", "E:\\OTHER\\REDIR.RES",
+                         "E:\\OTHER\\ZENITH.RES"});
     run(kArc, "");
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(info.dataFolder, "E:\\OTHER\\");
@@ -101,6 +101,76 @@ TEST_F(reduction_Frame, NothingCollectedWritesNothing)
     EXPECT_EQ(scans, 1);
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(unloads, 1);   // the form is gone before the program ends
+}
+
+// A result may replace nothing the run reads, nor the other result, and
+// lies in the data folder: else one box, before anything is read or written.
+TEST_F(reduction_Frame, AResultThatWouldReplaceAnotherFileIsRefused)
+{
+    writeBytes(drive / "S" / "SRV1.IDX", crlf({"\\S", " ", "TK5      LTD       TK5                 12/01/2026",
+                                               "P1       TRK       P1                  12/01/2026",
+                                               "ST1      DIR       ST1                 12/01/2026"}));
+    const std::vector<std::string> data{"TK5.LTD", "P1.TRK", "P1.ANG", "P1.DST", "ST1.DIR"};
+    for (const auto& d : data)
+        writeBytes(drive / "S" / d, "raw sightings of " + d);
+    fs::create_symlink(drive / "S" / "TK5.LTD", drive / "S" / "LINK.RES");
+    writeBytes(drive / "S" / "TRAK.PRM", crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TK5.LTD"}));
+    const red::ReductionProgram beam{"basboilbeam", "\\KALMOR\\PARAM\\TRAK.PRM", 3, {{"TRK", {"ANG", "DST"}}}};
+    const std::string tail = ".  Can not continue.";
+    struct Case {
+        const red::ReductionProgram& spec;
+        std::vector<std::string> lines;
+        std::string text;   // empty: taken
+    } cases[] = {
+        {beam, {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TK5.LTD"},
+         "Result file T:\\S\\TK5.LTD would replace the data file T:\\S\\TK5.LTD" + tail},
+        {beam, {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\tk5.ltd"},
+         "Result file T:\\S\\tk5.ltd would replace the data file T:\\S\\TK5.LTD" + tail},
+        {beam, {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\LINK.RES"},
+         "Result file T:\\S\\LINK.RES would replace the data file T:\\S\\TK5.LTD" + tail},
+        {beam, {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\P1.DST"},
+         "Result file T:\\S\\P1.DST would replace the data file T:\\S\\P1.DST" + tail},
+        {beam, {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\SRV1.IDX"},
+         "Result file T:\\S\\SRV1.IDX would replace the survey index T:\\S\\SRV1.IDX" + tail},
+        {beam, {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\OTHER\\TRACK.RES"},
+         "Result file T:\\OTHER\\TRACK.RES is not in the data folder T:\\S\\" + tail},
+        {kArc, {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\REDIR.RES", "T:\\S\\REDIR.RES"},
+         "Result file T:\\S\\REDIR.RES would replace the other result file T:\\S\\REDIR.RES" + tail},
+        {kArc, {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\REDIR.RES", "T:\\S\\ST1.DIR"},
+         "Result file T:\\S\\ST1.DIR would replace the data file T:\\S\\ST1.DIR" + tail},
+        {beam, {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TRACK.RES"}, ""},
+        {kArc, {"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\REDIR.RES", "T:\\S\\ZENITH.RES"}, ""},
+    };
+    for (const Case& c : cases) {
+        param("P.PRM", c.lines);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        loads = scans = writes = 0;
+        run(c.spec, "T:\\KALMOR\\PARAM\\P.PRM");
+        if (c.text.empty()) {
+            EXPECT_TRUE(ui.shown.empty()) << c.lines.back();
+            EXPECT_EQ(writes, 1) << c.lines.back();
+            continue;
+        }
+        ASSERT_EQ(ui.shown.size(), 1u) << c.lines.back();
+        EXPECT_EQ(ui.shown[0].title, "Param File Error");
+        EXPECT_EQ(ui.shown[0].text, c.text);
+        EXPECT_EQ(loads + scans + writes, 0) << c.lines.back();
+    }
+    // The parameter file itself, named in the data folder.
+    ui.shown.clear();
+    ui.script = {"OK"};
+    run(beam, "T:\\S\\TRAK.PRM");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Result file T:\\S\\TK5.LTD would replace the data file T:\\S\\TK5.LTD" + tail);
+    writeBytes(drive / "S" / "TRAK.PRM", crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TRAK.PRM"}));
+    ui.shown.clear();
+    ui.script = {"OK"};
+    run(beam, "T:\\S\\TRAK.PRM");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Result file T:\\S\\TRAK.PRM would replace the param file T:\\S\\TRAK.PRM" + tail);
+    for (const auto& d : data)
+        EXPECT_EQ(readBytes(drive / "S" / d), "raw sightings of " + d);
 }
 
 class reduction_Scan : public DriveTest {

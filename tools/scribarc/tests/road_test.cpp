@@ -86,4 +86,24 @@ TEST_F(PrintRoad, FolderTreePrintsADirectionAndADistanceFile)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "     Dir   100.0010    0.00"), lines.end());
 }
 
+// A file the print program refuses: its box, and the tree announces nothing.
+TEST_F(PrintRoad, TheTreeAnnouncesNoPrintThatDidNotHappen)
+{
+    DirSpec d;
+    auto lines = dirLines(d);
+    lines.erase(lines.end() - 2);   // the line count fits no set rule
+    writeBytes(drive / "S1" / "BAD.DIR", crlf(lines));
+    writeBytes(root / "answers.txt", "OK\n");   // the child's "Format Problem" box
+    fs::remove(root / "shown.txt");
+    desk::TreeForm tree;
+    tree.lblDirectory = "T:\\S1\\";
+    tree.lblFile = "BAD.DIR";
+    tree.Print();
+    EXPECT_TRUE(ui.shown.empty());
+    const auto shown = plat::ScriptedUi::readTranscript((root / "shown.txt").string());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Format Problem");
+    EXPECT_EQ(testsupport::readBytes(root / "answers.txt"), "");   // the child took its answer
+}
+
 } // namespace

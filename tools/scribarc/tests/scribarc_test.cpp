@@ -3,17 +3,19 @@
 #include "basscribarc.h"
 #include "scrib/printed.h"
 
+#include <functional>
+
 using namespace redtest;
 
 namespace {
 
 class scribarc_Print : public DriveTest {
 protected:
-    // Writes T:\S1\<name> and runs the program on it.
-    void print(const std::vector<std::string>& lines, const std::string& name = "P1.DIR")
+    // Writes T:\S1\<name> and runs the program on it; true when it printed.
+    bool print(const std::vector<std::string>& lines, const std::string& name = "P1.DIR")
     {
         writeBytes(drive / "S1" / name, crlf(lines));
-        scribarc::RunScribarc("T:\\S1\\" + name);
+        return scribarc::RunScribarc("T:\\S1\\" + name);
     }
     std::vector<std::string> printed()
     {
@@ -169,6 +171,34 @@ TEST_F(scribarc_Print, APrinterErrorLeavesThePrintout)
     EXPECT_EQ(scribarc::scribarcFile("T:\\S1\\", "P1.DIR", rec, 3), 0);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_NE(ui.shown[0].text.find("basscribarc-scribarcFile"), std::string::npos);
+}
+
+TEST_F(scribarc_Print, TheRunSaysWhetherItPrinted)
+{
+    DirSpec d;
+    EXPECT_TRUE(print(dirLines(d)));
+    auto uncounted = dirLines(d);
+    uncounted.erase(uncounted.end() - 2);
+    DirSpec quits;
+    quits.quit = true;
+    struct Case {
+        const char* what;
+        std::function<bool()> run;
+    } cases[] = {
+        {"sets not counted", [&] { return print(uncounted); }},
+        {"no means", [&] { return print(dirLines(quits)); }},
+        {"no file", [] { return scribarc::RunScribarc("T:\\S1\\NONE.DIR"); }},
+        {"printer error", [&] {
+             ui.printerAvailable = false;
+             return print(dirLines(d));
+         }},
+    };
+    for (const Case& c : cases) {
+        ui.shown.clear();
+        ui.script = {"OK"};
+        EXPECT_FALSE(c.run()) << c.what;
+        EXPECT_EQ(ui.shown.size(), 1u) << c.what;   // the box that says why
+    }
 }
 
 } // namespace

@@ -231,7 +231,7 @@ TEST_F(Scribtal, ReaderMessages)
     for (const std::string& arg : {std::string("T:\\D\\NONE.TC2"), std::string(), std::string("F.TC2")}) {
         ui.shown.clear();
         ui.script = {"OK"};
-        scribtal::RunScribtal(arg);
+        EXPECT_FALSE(scribtal::RunScribtal(arg));
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].title, "Error in File Format");
         EXPECT_EQ(ui.shown[0].text, "Problem with the format of " + arg + "can not print file");
@@ -355,6 +355,12 @@ TEST_F(Scribtal, APrinterErrorDiscardsTheJob)
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Program Error");
     EXPECT_NE(ui.shown[0].text.find("basscribtal-scribtalFile"), std::string::npos);
+
+    // The run says so, and says when the file went to the printer.
+    ui.script = {"OK"};
+    EXPECT_FALSE(scribtal::RunScribtal(kFull));
+    ui.printerAvailable = true;
+    EXPECT_TRUE(scribtal::RunScribtal(kFull));
 }
 
 } // namespace

@@ -51,7 +51,7 @@ private:
 };
 
 struct Corrupt : std::runtime_error {
-    Corrupt() : std::runtime_error("project file too short") {}
+    Corrupt() : std::runtime_error("project file damaged") {}
 };
 
 class Reader {
@@ -102,6 +102,10 @@ public:
             u |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(b_[pos_ + k])) << (8 * k);
         pos_ += 8;
         std::memcpy(&v, &u, 8);
+        // No record of this program holds a NaN or an infinity: such bytes
+        // are damage, and taken they would be drawn and exported as "nan".
+        if (!std::isfinite(v))
+            throw Corrupt();
     }
     void f32(float& v)
     {

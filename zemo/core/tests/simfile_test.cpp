@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -352,6 +353,49 @@ TEST(ProjectFile, DamagedFilesAreRefusedAndLeaveTheDocument)
     }
     EXPECT_EQ(refused(std::string("\x01\x02\x03\x04", 4) + good.substr(4)), kSimErrMagic);
     EXPECT_EQ(refused(""), kSimErrMagic);
+}
+
+TEST(ProjectFile, ANonFiniteNumberAnywhereIsADamagedFile)
+{
+    zemoMDIClient doc = sampleDocument();
+    const std::string good = EncodeSimFile(doc);
+    // The arrays from the end of the file backwards, by their slot sizes.
+    const size_t heights = good.size() - static_cast<size_t>(doc.nMaxHeights) * 32;
+    const size_t dists = heights - static_cast<size_t>(doc.nMaxDists) * 36;
+    const size_t sbars = dists - static_cast<size_t>(doc.nMaxSBars) * 159;
+    const size_t points = sbars - static_cast<size_t>(doc.nMaxPoints) * 143;
+    const size_t theo = kSimHeaderCurrent;
+    ASSERT_GT(doc.theoList[0].ptCount(), 0);
+    const size_t firstSighting = theo + 255 + static_cast<size_t>(doc.theoList[0].thCount()) * 48;
+    ASSERT_GT(doc.nMaxDists, 0);   // a free slot's numbers are read all the same
+    struct Field {
+        const char* what;
+        size_t offset;
+    } fields[] = {
+        {"horizontal grid interval", 849},
+        {"default length", 1157},
+        {"first theodolite's X", theo + 24},
+        {"first theodolite's rotation", theo + 147},
+        {"its first point sighting's direction", firstSighting + 12},
+        {"first point's Y", points + 32},
+        {"first point's ellipse axis", points + 87},
+        {"second point's Z", points + 143 + 40},
+        {"first scale bar's length", sbars + 135},
+        {"first distance", dists + 16},
+    };
+    zemoMDIClient open;
+    open.CreateMemory();
+    open.Project = "untouched";
+    for (const Field& f : fields)
+        for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+            Image patch(0);
+            patch.b = good;
+            patch.f64(f.offset, bad);
+            EXPECT_EQ(DecodeSimFile(patch.b, open), kSimErrCorrupt) << f.what << " " << bad;
+            EXPECT_EQ(open.Project, "untouched");
+        }
+    // The offsets are those of finite numbers: the file as it is reads.
+    ASSERT_EQ(DecodeSimFile(good, open), 0);
 }
 
 TEST(ProjectFile, WindowLayoutFromTheFourViews)

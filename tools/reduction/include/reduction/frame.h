@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace red {
@@ -23,6 +24,7 @@ struct ParamInfo {
     std::string indexName;     // file-name part of line 2
     std::string result1;       // file-name part of line 3
     std::string result2;       // file-name part of line 4 (direction sets only)
+    std::string result1Folder, result2Folder;   // the folder parts of lines 3 and 4, as read
 };
 
 // Reads `lines` lines (3 or 4) of Folder & FileName; 1 when all were read, else 0.
@@ -78,7 +80,16 @@ struct ReductionProgram {
     std::string module;          // error-source module word
     std::string defaultParam;    // on the current drive
     int paramLines = 3;
+    // The files an index entry of a type brings along (a "TRK" measurement
+    // its "ANG" and "DST" files): data files as much as the entry's own.
+    std::vector<std::pair<std::string, std::vector<std::string>>> companions;
 };
+
+// Why a result file of `info` may not be written, empty when it may: it
+// must lie in the data folder and be none of the files the run reads or
+// writes (a data file of the index, the index, the parameter file `param`,
+// the other result). The text is the "Param File Error" box's.
+std::string ResultRefusal(const ReductionProgram& spec, const ParamInfo& info, const std::string& param);
 
 struct FrameHooks {
     // Loads and shows the progress form; may return nullptr (then nothing is shown).

@@ -13,7 +13,7 @@
 namespace scrib {
 
 int PrintMain(int argc, char** argv, const char* programName, const std::string& source,
-              const std::function<void(const std::string&)>& run)
+              const std::function<bool(const std::string&)>& run)
 {
     plat::setProgramName(programName);
     const std::string argument = red::ArgumentText(argc, argv);
@@ -24,12 +24,9 @@ int PrintMain(int argc, char** argv, const char* programName, const std::string&
         qtUi = std::make_unique<plat::QtUi>();
         plat::setUi(qtUi.get());
     }
-    RunGuarded(source, [&] {
-        run(argument);
-        return 0;
-    });
+    const int status = RunGuarded(source, [&] { return run(argument) ? 0 : 1; });
     plat::setUi(nullptr);
-    return 0;   // no caller looks at the exit status
+    return status;
 }
 
 } // namespace scrib

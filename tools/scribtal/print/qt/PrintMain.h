@@ -7,8 +7,11 @@
 
 namespace scrib {
 
-// `run` gets the argument text (the words after the program, joined by blanks).
+// `run` gets the argument text (the words after the program, joined by
+// blanks) and tells whether it printed. The program's exit status is 0 for a
+// print, 1 when nothing was printed, so its caller never announces a print
+// that did not happen.
 int PrintMain(int argc, char** argv, const char* programName, const std::string& source,
-              const std::function<void(const std::string&)>& run);
+              const std::function<bool(const std::string&)>& run);
 
 } // namespace scrib

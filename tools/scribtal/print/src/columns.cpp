@@ -63,7 +63,7 @@ plat::PrintJob CourierJob(const std::string& title, ColumnPage& page)
 int PrintPage(const std::string& source, const std::string& title, ColumnPage& page)
 {
     const plat::PrintJob job = CourierJob(title, page);
-    return Step(source, [&] { plat::ui().print(job); }) == StepOutcome::Leave ? 0 : 1;
+    return Step(source, [&] { plat::ui().print(job); }) == StepOutcome::Done ? 1 : 0;
 }
 
 bool SplitArgument(const std::string& argument, std::string& folder, std::string& fileName)
