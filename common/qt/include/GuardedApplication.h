@@ -4,6 +4,9 @@
 // to ErrorHandler under the program's source, then the program carries on
 // (the main program shows its home menu again through the after-error
 // action), and when no window is left visible it ends with its fail code.
+// The program ends when one of its main windows (a window without a parent)
+// closes and no window of it is left shown; closing a box or a dialog never
+// ends it.
 #pragma once
 
 #include <QApplication>
@@ -23,6 +26,7 @@ public:
 
 private:
     void untrapped();
+    static bool anyWindowShown();
 
     std::string source_;
     int failCode_;

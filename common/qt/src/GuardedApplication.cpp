@@ -2,6 +2,8 @@
 
 #include "ErrorHandler.h"
 
+#include <QCloseEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -9,16 +11,41 @@
 GuardedApplication::GuardedApplication(int& argc, char** argv, std::string source, int failCode)
     : QApplication(argc, argv), source_(std::move(source)), failCode_(failCode)
 {
+    // Qt's own rule ends a program when a box closes while its screen hangs
+    // under a hidden window (the main program's home menu while a screen is
+    // open): screens with a parent do not count as windows to Qt. The
+    // program ends instead when a window of its own closes and nothing of
+    // it is left on the screen.
+    setQuitOnLastWindowClosed(false);
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
+    // A main window (no parent) closing; boxes and screens have a parent.
+    const bool mainWindowClosing = event->type() == QEvent::Close && receiver->isWidgetType() &&
+                                   static_cast<QWidget*>(receiver)->isWindow() &&
+                                   !static_cast<QWidget*>(receiver)->parentWidget();
     try {
-        return QApplication::notify(receiver, event);
+        const bool done = QApplication::notify(receiver, event);
+        // Looked at once the close has run its course (hiding, the next window shown).
+        if (mainWindowClosing && event->isAccepted())
+            QTimer::singleShot(0, this, [this] {
+                if (!anyWindowShown())
+                    quit();
+            });
+        return done;
     } catch (...) {
         untrapped();
         return false;
     }
+}
+
+bool GuardedApplication::anyWindowShown()
+{
+    for (QWidget* w : topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup)
+            return true;
+    return false;
 }
 
 void GuardedApplication::untrapped()
@@ -35,8 +62,6 @@ void GuardedApplication::untrapped()
         std::fprintf(stderr, "%s: unknown error\n", source_.c_str());
     }
     // A program with no visible window could only be ended from outside.
-    for (QWidget* w : topLevelWidgets())
-        if (w->isVisible())
-            return;
-    exit(failCode_);
+    if (!anyWindowShown())
+        exit(failCode_);
 }

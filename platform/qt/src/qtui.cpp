@@ -197,10 +197,29 @@ QStringList qtNameFilters(const std::string& filter)
 
 QtUi::QtUi(QWidget* parent) : parent_(parent) {}
 
+// A box or dialog belongs to the window it is opened from: the modal window
+// on top, else the window set as parent while it is shown, else the active
+// one, else any window shown. A box without one is a main window of its own
+// to Qt and to the window manager: it may come up behind its screen, and
+// closing it could count as closing the program's last window.
+QWidget* QtUi::owner() const
+{
+    if (QWidget* m = QApplication::activeModalWidget())
+        return m;
+    if (parent_ && parent_->isVisible())
+        return parent_;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !(w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup))
+            return w;
+    return parent_;
+}
+
 Answer QtUi::msgBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
                     bool help)
 {
-    QMessageBox box(qtIcon(icon), toQ(title), displayText(text), QMessageBox::NoButton, parent_);
+    QMessageBox box(qtIcon(icon), toQ(title), displayText(text), QMessageBox::NoButton, owner());
     auto offered = answersOffered(buttons);
     for (Answer a : offered)
         box.addButton(qtButton(a));
@@ -230,7 +249,7 @@ std::optional<std::string> QtUi::inputBox(const std::string& prompt, const std::
                                           const std::string& defaultText)
 {
     bool ok = false;
-    QString s = QInputDialog::getText(parent_, toQ(title), displayText(prompt), QLineEdit::Normal, toQ(defaultText), &ok);
+    QString s = QInputDialog::getText(owner(), toQ(title), displayText(prompt), QLineEdit::Normal, toQ(defaultText), &ok);
     if (!ok)
         return std::nullopt;
     return fromQ(s);
@@ -238,7 +257,7 @@ std::optional<std::string> QtUi::inputBox(const std::string& prompt, const std::
 
 std::string QtUi::fileDialog(const FileDialogRequest& r)
 {
-    QFileDialog dlg(parent_, toQ(r.title), nativeDir(r.initDir));
+    QFileDialog dlg(owner(), toQ(r.title), nativeDir(r.initDir));
     if (r.kind == FileDialogRequest::Save) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
@@ -258,7 +277,7 @@ std::string QtUi::fileDialog(const FileDialogRequest& r)
 
 std::string QtUi::folderDialog(const std::string& title, const std::string& initDir)
 {
-    QString dir = QFileDialog::getExistingDirectory(parent_, toQ(title), nativeDir(initDir));
+    QString dir = QFileDialog::getExistingDirectory(owner(), toQ(title), nativeDir(initDir));
     if (dir.isEmpty())
         return {};
     return withBackslash(driveForm(dir));
@@ -270,7 +289,7 @@ bool QtUi::printerSetup(int& copies, int& fromPage, int& toPage)
     if (!printerName_.empty())
         printer.setPrinterName(toQ(printerName_));
     printer.setCopyCount(copies > 0 ? copies : 1);
-    QPrintDialog dlg(&printer, parent_);
+    QPrintDialog dlg(&printer, owner());
     dlg.setMinMax(1, 9999);
     if (fromPage > 0 && toPage >= fromPage) {
         dlg.setOption(QAbstractPrintDialog::PrintPageRange);
@@ -362,7 +381,7 @@ void QtUi::showHelp(const std::string& page)
         } catch (const RtError&) {
         }
         if (native.empty() || !exists(native)) {
-            QMessageBox::information(parent_, toQ("Help"), toQ("The help page " + page + " cannot be found."));
+            QMessageBox::information(owner(), toQ("Help"), toQ("The help page " + page + " cannot be found."));
             return;
         }
         url = QUrl::fromLocalFile(fileNameToQ(native));

@@ -40,6 +40,9 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
 private:
+    // The window a box or dialog belongs to (see qtui.cpp).
+    QWidget* owner() const;
+
     QWidget* parent_;
     std::string helpPage_ = "index.html";
     std::string printerName_;   // chosen in printer set-up; empty: the default printer
