@@ -32,3 +32,7 @@ private:
     int failCode_;
     std::function<void()> afterError_;
 };
+
+// Loads the test library KALMOR_TEST_HOOK names, if any (GuardedApplication
+// does it itself; a program with a plain QApplication calls it).
+void loadTestHook();

@@ -3,10 +3,12 @@
 #include "ErrorHandler.h"
 
 #include <QCloseEvent>
+#include <QLibrary>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 
 GuardedApplication::GuardedApplication(int& argc, char** argv, std::string source, int failCode)
     : QApplication(argc, argv), source_(std::move(source)), failCode_(failCode)
@@ -17,6 +19,22 @@ GuardedApplication::GuardedApplication(int& argc, char** argv, std::string sourc
     // program ends instead when a window of its own closes and nothing of
     // it is left on the screen.
     setQuitOnLastWindowClosed(false);
+    loadTestHook();
+}
+
+void loadTestHook()
+{
+    // A test on a real display drives the windows through the library it
+    // names; nothing is loaded without it.
+    const char* hook = std::getenv("KALMOR_TEST_HOOK");
+    if (!hook || !*hook)
+        return;
+    QLibrary lib(QString::fromLocal8Bit(hook));
+    using Start = void (*)();
+    if (auto start = reinterpret_cast<Start>(lib.resolve("kalmorTestHookStart")))
+        start();
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(lib.errorString()));
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
