@@ -40,6 +40,16 @@ const std::string kRedir = lines({"ST1", pad("A") + "  0.00000", pad("B") + " 12
 const std::string kZenith = lines({"ST1", pad("A") + "100.12330", pad("B") + " 99.87654", "BACKSIGHT_PT01 101.00000",
                                    "QUIT", "ST4", pad("C") + " 98.76543", pad("D") + "101.20000", "QUIT"});
 
+// The sample's ST1.DIR and ST2.DIR reduced: the mean lines of the files,
+// to five decimals.
+const std::string kSampleRedir =
+    lines({"ST1",           pad("C1") + "  0.00000", pad("C2") + "119.41080", pad("C3") + " 78.18410",
+           pad("C4") + " 23.77910", pad("P1") + " 46.50610", pad("P2") + " 56.18755", pad("P3") + " 63.78160",
+           pad("P4") + " 47.78400", pad("P5") + " 57.08190", pad("P6") + " 64.40555", "QUIT",
+           "ST2",           pad("C1") + "  0.00000", pad("C2") + "127.47925", pad("C3") + " 94.05150",
+           pad("C4") + " 39.55340", pad("P1") + " 40.31060", pad("P2") + " 51.07140", pad("P3") + " 62.07675",
+           pad("P4") + " 42.13985", pad("P5") + " 52.89365", pad("P6") + " 63.73390", "QUIT"});
+
 fs::path fixtureDir()
 {
     return (fs::path(KALMOR_TEST_DATA) / "../../../../tools/boilarc/tests/data/S1").lexically_normal();
@@ -293,7 +303,7 @@ TEST_F(FieldRoad, SampleTreeFromTheHomeMenuThroughUploadAndReduction)
     EXPECT_EQ(up->lblDataType->text(), "DIRECT");
     up->cmdUpload->click();   // the filter line: every .DIR and .TC2 file
     EXPECT_TRUE(fs::exists(folder / "ST1.DIR"));
-    EXPECT_TRUE(fs::exists(folder / "ST4.DIR"));
+    EXPECT_TRUE(fs::exists(folder / "ST2.DIR"));
 
     // Reduce: the tree in reduction mode at the last folder, then the screen.
     std::vector<std::string> results;
@@ -309,7 +319,7 @@ TEST_F(FieldRoad, SampleTreeFromTheHomeMenuThroughUploadAndReduction)
     });
     up->cmdReduce->click();
     EXPECT_EQ(results, (std::vector<std::string>{"REDIR.RES", "ZENITH.RES"})) << slurp(transcript);
-    EXPECT_EQ(slurp(folder / "REDIR.RES"), kRedir);
+    EXPECT_EQ(slurp(folder / "REDIR.RES"), kSampleRedir);
     EXPECT_TRUE(home.isVisible());
     EXPECT_EQ(ui.count("msgbox"), 0u);
 }

@@ -189,17 +189,21 @@ TEST_F(MainRoadTest, AdjustedNetworkReachesThePointDatabaseAndItsListing)
     gIniError = false;
     const std::string net = "D:\\KALMOR\\BRIDGE\\NORTH\\ADJUST\\NET1\\";
     const fs::path north = sample / "drive-d" / "KALMOR" / "COORD" / "NORTH";
-    // The sample's databases are those the data folders make for a location.
+    // The sample's databases are those the data folders make for a location,
+    // but for the 3-D points, which hold the control pillars of its network.
     const fs::path fresh = scratch / "fresh";
     fs::create_directories(fresh);
     WriteCoordNew(plat::withBackslash(plat::toDriveForm(fresh.string())), "NORTH");
-    std::map<std::string, std::string> empty;
+    std::map<std::string, std::string> before;
     for (const auto& e : fs::directory_iterator(north)) {
-        ASSERT_TRUE(fs::exists(fresh / e.path().filename())) << e.path();
-        EXPECT_EQ(slurp(e.path()), slurp(fresh / e.path().filename())) << e.path();
-        empty[e.path().filename().string()] = slurp(e.path());
+        const std::string name = e.path().filename().string();
+        ASSERT_TRUE(fs::exists(fresh / name)) << e.path();
+        before[name] = slurp(e.path());
+        if (name.rfind("3DIM.", 0) != 0 && name != "NORTH.REF")
+            EXPECT_EQ(before[name], slurp(fresh / name)) << e.path();
     }
-    EXPECT_EQ(empty.size(), 13u);
+    EXPECT_EQ(before.size(), 13u);
+    EXPECT_EQ(before.at("3DIM.LST"), "C1\r\nC2\r\nC3\r\nC4\r\n");
 
     deskui::frmMain home;
     deskui::InstallFolderScreens(home);
@@ -211,7 +215,9 @@ TEST_F(MainRoadTest, AdjustedNetworkReachesThePointDatabaseAndItsListing)
     whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
         ui.script = {net + "NET.INP"};
         t->cmdBrowse->click();
-        ui.script = {"No", "No"};
+        // No to the report, OK to the note on missing approximate values,
+        // No to skipping their computation and to new ones.
+        ui.script = {"No", "OK", "No", "No"};
         ui.script.insert(ui.script.end(), 60, "OK");
         t->cmdTarn->click();
         ui.script = {net + "NET.DBS", "OK"};
@@ -250,9 +256,9 @@ TEST_F(MainRoadTest, AdjustedNetworkReachesThePointDatabaseAndItsListing)
     home.cmdMain_Click(7);
     EXPECT_EQ(boxes(), std::vector<std::string>{"Update Complete|Update complete"});
     EXPECT_TRUE(home.isVisible());
-    // The backup of the 3-D file set holds the empty database.
+    // The backup of the 3-D file set holds the database as it was.
     for (const char* name : {"3DIM.LST", "3DIM.IDX", "3DIM.DAT", "NORTH.REF"})
-        EXPECT_EQ(slurp(north / (std::string("Backup ") + name)), empty.at(name)) << name;
+        EXPECT_EQ(slurp(north / (std::string("Backup ") + name)), before.at(name)) << name;
     EXPECT_EQ(listingPath, gTempPath + "3DIM.OUT");
     const std::string listing = slurp(plat::toNative(listingPath));
     EXPECT_NE(listing.find(" in units meters"), std::string::npos);

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <map>
 #include <unistd.h>
 #include <sstream>
@@ -29,10 +30,15 @@ using plat::fromQ;
 
 namespace {
 
-// The true coordinates of the sample network's targets.
+// The coordinates the sample network's observations were computed from:
+// its control pillars and its targets. The tracker holds them to tens of
+// micrometres.
 const std::map<std::string, std::vector<double>> kTargets = {
-    {"T1", {1010.123, 1020.456, 102.5}}, {"T2", {1045.5, 1012.25, 98.75}}, {"T3", {1025.75, 1035.125, 104.0}},
-    {"T4", {1052.0, 1040.5, 100.25}},    {"T5", {1005.5, 1045.0, 97.5}}};
+    {"C1", {1000.000, 2000.000, 101.250}}, {"C2", {1048.500, 1996.200, 100.870}},
+    {"C3", {1052.300, 2041.800, 103.420}}, {"C4", {996.800, 2045.600, 102.150}},
+    {"P1", {1015.230, 2021.450, 98.640}},  {"P2", {1021.870, 2024.120, 98.655}},
+    {"P3", {1028.440, 2026.980, 98.610}},  {"P4", {1016.120, 2022.310, 104.980}},
+    {"P5", {1022.760, 2025.020, 105.020}}, {"P6", {1029.330, 2027.860, 104.960}}};
 
 // The target rows of "Final results": a name and three numbers.
 std::map<std::string, std::vector<double>> finalResults(const std::string& listing)
@@ -67,9 +73,12 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     gIniError = false;
     const fs::path folder = sample / "drive-d" / "KALMOR" / "BRIDGE" / "NORTH" / "ADJUST" / "NET1";
     const std::string net = "D:\\KALMOR\\BRIDGE\\NORTH\\ADJUST\\NET1\\";
-    // The same network with a letter in a number.
+    // The same network with a letter in a number (the line of control point C1).
     std::string bad = slurp(folder / "NET.INP");
-    bad.replace(bad.find("1000.00000"), 10, "1OOO.00000");
+    const size_t letter = bad.find("1000.00000");
+    ASSERT_NE(letter, std::string::npos);
+    bad.replace(letter, 10, "1OOO.00000");
+    const std::string badLine = "BAD.INP, line " + std::to_string(std::count(bad.begin(), bad.begin() + letter, '\n') + 1);
     spit(folder / "BAD.INP", bad);
 
     deskui::frmMain home;
@@ -90,9 +99,10 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
         EXPECT_EQ(fromQ(t->lblOutput->text()), net + "NET.OUT");
         redBefore = t->lblOutput->styleSheet().contains("255, 0, 0");
         EXPECT_TRUE(redBefore) << fromQ(t->lblOutput->styleSheet());
-        // No to the check report and to new approximate values; each of
-        // the libraries' messages is a box.
-        ui.script = {"No", "No"};
+        // No to the check report, OK to the note that the stations and
+        // targets have no approximate values yet, No to skipping their
+        // computation and to new ones; each of the libraries' messages is a box.
+        ui.script = {"No", "OK", "No", "No"};
         ui.script.insert(ui.script.end(), 60, "OK");
         t->cmdTarn->click();
         startBox = fromQ(t->lblStartReturn->text());
@@ -178,7 +188,7 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     const auto bad2 = boxes();
     ASSERT_GE(bad2.size(), 2u);
     EXPECT_EQ(bad2.back(), "Tarn Error|Tarn completed.  Error -1 returned.");
-    EXPECT_NE(bad2[bad2.size() - 2].find("BAD.INP, line 10"), std::string::npos) << bad2[bad2.size() - 2];
+    EXPECT_NE(bad2[bad2.size() - 2].find(badLine), std::string::npos) << bad2[bad2.size() - 2];
     EXPECT_FALSE(fs::exists(folder / "BAD.out"));
 }
 
