@@ -4,7 +4,9 @@
 // dialogs with synthesised mouse and keyboard input. Every step waits for
 // its window and widget to be there and ready, never for a fixed time; a
 // step that cannot be done within KALMOR_TEST_STEP_SECONDS (default 180)
-// ends the program with code 97 after a screenshot.
+// ends the program with code 97 after a screenshot. A program the walked
+// one starts (an editor) walks NAME.steps of the same folder, if there is
+// one (NAME: its file name).
 //
 // A step is one line of fields separated by "|"; "#" starts a comment line.
 //   wait|TITLE                  a window of that title is shown
@@ -25,6 +27,7 @@
 //   file|TITLE|PATH             types a path into a file dialog and accepts
 //   expect|TITLE|WIDGET|TEXT    the widget's text contains TEXT
 //   shot|NAME                   a screenshot, NAME.png in KALMOR_TEST_SHOTS
+//   close|TITLE                 closes the window as its close box does
 //   dump|TITLE                  writes the window's widgets to the log
 //   until|TITLE|BOX:BUTTON|...  waits for the window TITLE and meanwhile
 //                               answers each box of title BOX that comes
@@ -42,6 +45,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -271,6 +275,14 @@ private:
         }
         if (verb == "menu")
             return menu(win, s.f.mid(2));
+        if (verb == "close") {
+            QPointer<QWidget> w(win);
+            later([w] {
+                if (w)
+                    w->close();
+            });
+            return true;
+        }
         if (verb == "file")
             return file(win, s.f.value(2));
         QWidget* w = s.f.size() > 2 ? widgetIn(win, s.f.value(2)) : nullptr;
@@ -351,6 +363,7 @@ private:
                 return false;
             say(QStringLiteral("  box \"%1\": %2 -> %3").arg(box->windowTitle(), box->text().simplified(), button));
             answered_ = box;
+            clock_.restart();   // each box answered is progress
             QPointer<QWidget> t(b);
             later([t] {
                 if (t)
@@ -623,8 +636,18 @@ extern "C" Q_DECL_EXPORT void kalmorTestHookStart()
     int seconds = 180;
     if (const char* s = std::getenv("KALMOR_TEST_STEP_SECONDS"); s && std::atoi(s) > 0)
         seconds = std::atoi(s);
-    const char* steps = std::getenv("KALMOR_TEST_STEPS");
-    QList<Step> list = readSteps(QString::fromLocal8Bit(steps ? steps : ""), log);
+    // The program the test started walks KALMOR_TEST_STEPS; a program it
+    // starts in turn walks NAME.steps beside it, or nothing if there is none.
+    const QString steps = QString::fromLocal8Bit(qgetenv("KALMOR_TEST_STEPS"));
+    const QString me = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QString mine = steps;
+    if (me != QString::fromLocal8Bit(qgetenv("KALMOR_TEST_PROGRAM"))) {
+        mine = QFileInfo(steps).dir().filePath(me + ".steps");
+        if (!QFileInfo::exists(mine))
+            return;
+    }
+    QList<Step> list = readSteps(mine, log);
+    std::fprintf(log, "%s walks %s\n", qPrintable(me), qPrintable(mine));
     // Lives as long as the application does.
     auto* walker = new Walker(std::move(list), QString::fromLocal8Bit(qgetenv("KALMOR_TEST_SHOTS")), log, seconds);
     walker->setParent(qApp);

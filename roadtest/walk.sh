@@ -53,7 +53,7 @@ exe="$dist/$program"
 
 export KALMOR_WINDIR="$home/windows"
 export KALMOR_TEST_HOOK="$hook" KALMOR_TEST_STEPS="$steps" KALMOR_TEST_SHOTS="$out"
-export KALMOR_TEST_LOG="$out/steps.log"
+export KALMOR_TEST_LOG="$out/steps.log" KALMOR_TEST_PROGRAM="$(basename "$exe")"
 export KALMOR_SAMPLE_HOME="$home"
 # A real display: no offscreen platform, no scripted answers.
 unset QT_QPA_PLATFORM KALMOR_UI_SCRIPT

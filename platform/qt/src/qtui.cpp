@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace plat {
@@ -162,6 +164,56 @@ void giveWindowsTheSuiteIcon()
 {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setWindowIcon(suiteIcon());
+}
+
+// How a job goes on the page: the font at the size that fits its longest
+// line, the page turned when that needs it, and the characters a printed
+// line holds (more only when no size fits, and then the line wraps).
+struct PrintLayout {
+    QFont font;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    qsizetype columns = 0;
+};
+
+// Tries the job's size upright, then across, then smaller sizes across
+// down to a size still readable; the first that holds the longest line wins.
+PrintLayout fitLines(QPrinter& printer, const QFont& base, const std::vector<std::string>& lines)
+{
+    qsizetype longest = 1;
+    for (const std::string& l : lines)
+        longest = std::max<qsizetype>(longest, qsizetype(l.size()));
+    const QString probe(longest, QChar('W'));   // fixed pitch: any letter is as wide
+    auto widthAt = [&](QPageLayout::Orientation o) {
+        QPageLayout page = printer.pageLayout();
+        page.setOrientation(o);
+        return page.paintRectPixels(printer.resolution()).width();
+    };
+    auto fits = [&](const QFont& f, QPageLayout::Orientation o) {
+        return QFontMetrics(f, &printer).horizontalAdvance(probe) <= widthAt(o);
+    };
+    constexpr qreal kSmallest = 6.0;
+    PrintLayout out;
+    out.font = base;
+    const qreal size = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
+    for (auto o : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        if (fits(base, o)) {
+            out.orientation = o;
+            out.columns = longest;
+            return out;
+        }
+    }
+    out.orientation = QPageLayout::Landscape;
+    for (qreal s = size - 0.5; s >= kSmallest; s -= 0.5) {
+        out.font.setPointSizeF(s);
+        if (fits(out.font, out.orientation)) {
+            out.columns = longest;
+            return out;
+        }
+    }
+    out.font.setPointSizeF(kSmallest);
+    const int charWidth = std::max(1, QFontMetrics(out.font, &printer).horizontalAdvance(QChar('W')));
+    out.columns = std::max<qsizetype>(1, widthAt(out.orientation) / charWidth);
+    return out;
 }
 
 } // namespace
@@ -344,23 +396,34 @@ void QtUi::print(const PrintJob& job)
         fixedFont.setPointSize(font.pointSize());
         font = fixedFont;
     }
+    const PrintLayout layout = fitLines(printer, font, job.lines);
+    printer.setPageOrientation(layout.orientation);
     QPainter painter;
     if (!painter.begin(&printer))
         throw RtError(482, "Printer error");
-    painter.setFont(font);
-    QFontMetrics fm(font, &printer);
+    painter.setFont(layout.font);
+    QFontMetrics fm(layout.font, &printer);
     const int lineHeight = fm.lineSpacing();
     const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
     int y = fm.ascent();
-    for (const std::string& line : job.lines) {
-        if (line == "\f" || y - fm.ascent() + lineHeight > pageHeight) {
+    auto printLine = [&](const QString& text) {
+        if (y - fm.ascent() + lineHeight > pageHeight) {
             printer.newPage();
             y = fm.ascent();
-            if (line == "\f")
-                continue;
         }
-        painter.drawText(0, y, toQ(line));
+        painter.drawText(0, y, text);
         y += lineHeight;
+    };
+    for (const std::string& line : job.lines) {
+        if (line == "\f") {
+            printer.newPage();
+            y = fm.ascent();
+            continue;
+        }
+        const QString text = toQ(line);
+        // What no size fits goes on in the next lines, never off the page.
+        for (qsizetype at = 0; at == 0 || at < text.size(); at += layout.columns)
+            printLine(text.mid(at, layout.columns));
     }
     if (!painter.end())
         throw RtError(482, "Printer error");
