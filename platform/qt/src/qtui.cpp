@@ -367,6 +367,7 @@ bool QtUi::printerPresent()
 
 void QtUi::print(const PrintJob& job)
 {
+    lastPdf_.clear();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(toQ(job.title));
     printer.setCopyCount(job.copies > 0 ? job.copies : 1);
@@ -427,6 +428,8 @@ void QtUi::print(const PrintJob& job)
     }
     if (!painter.end())
         throw RtError(482, "Printer error");
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        lastPdf_ = driveForm(printer.outputFileName());
 }
 
 void QtUi::showHelp(const std::string& page)

@@ -32,6 +32,7 @@ public:
     bool printerSetup(int& copies, int& fromPage, int& toPage) override;
     bool printerPresent() override;
     void print(const PrintJob& job) override;
+    std::string lastPdfFile() const override { return lastPdf_; }
     void showHelp(const std::string& page) override;
     void processEvents() override;
 
@@ -47,6 +48,7 @@ private:
     std::string helpPage_ = "index.html";
     std::string printerName_;   // chosen in printer set-up; empty: the default printer
     int pdfCount_ = 0;
+    std::string lastPdf_;
 };
 
 // The suite's icon in its usual sizes. Every program linking this library
