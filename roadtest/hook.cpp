@@ -28,11 +28,13 @@
 //   expect|TITLE|WIDGET|TEXT    the widget's text contains TEXT
 //   shot|NAME                   a screenshot, NAME.png in KALMOR_TEST_SHOTS
 //   close|TITLE                 closes the window as its close box does
+//   finish|BOX:BUTTON|...       the last step: from now on answers the boxes
+//                               named (those of a program's way out)
 //   dump|TITLE                  writes the window's widgets to the log
-//   until|TITLE|BOX:BUTTON|...  waits for the window TITLE and meanwhile
-//                               answers each box of title BOX that comes
-//                               up by its button BUTTON (the log gets its
-//                               text)
+//   until|TITLE|BOX:BUTTON|...  waits for the window TITLE with no box over
+//                               it, and meanwhile answers each box of title
+//                               BOX that comes up by its button BUTTON (the
+//                               log gets its text; BOX "*" is any box)
 // TITLE is a window title; "*" followed by text matches a title that
 // contains the text, "@" followed by a class name a window of that class
 // (for a window without a title). The log (KALMOR_TEST_LOG, else standard error) gets a
@@ -74,9 +76,10 @@ struct Step {
     QStringList f;
 };
 
+// A caption as the user reads it: no "&" and no shortcut after a tab.
 QString plain(QString s)
 {
-    return s.remove('&');
+    return s.remove('&').section('\t', 0, 0);
 }
 
 bool windowMatches(const QWidget* w, const QString& want)
@@ -98,6 +101,14 @@ public:
         poll_.start();
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && watched == answered_.data())
+            answered_ = nullptr;
+        return false;
+    }
+
 private:
     QList<Step> steps_;
     QString shots_;
@@ -111,6 +122,7 @@ private:
     int pending_ = 0;   // actions handed to the event loop and not yet begun
     QString lastProblem_;
     QPointer<QWidget> answered_;   // the box last clicked, until it goes
+    QStringList finishAnswers_;    // the boxes answered after the last step
 
     void say(const QString& s)
     {
@@ -195,6 +207,11 @@ private:
 
     void tick()
     {
+        if (next_ >= steps_.size() && !finishAnswers_.isEmpty() && !busy_ && pending_ == 0) {
+            answered_ = answered_ && answered_->isVisible() ? answered_ : nullptr;
+            answerBoxes(finishAnswers_);
+            return;
+        }
         if (busy_ || pending_ > 0 || next_ >= steps_.size())
             return;
         const Step& s = steps_[next_];
@@ -209,6 +226,13 @@ private:
             say(QStringLiteral("ok %1: %2").arg(s.line).arg(s.f.join('|')));
             ++next_;
             clock_.invalidate();
+            // The way out's answers take effect at once: the program may
+            // end before another tick.
+            while (next_ < steps_.size() && steps_[next_].f.value(0) == "finish") {
+                finishAnswers_ = steps_[next_].f.mid(1);
+                say(QStringLiteral("ok %1: %2").arg(steps_[next_].line).arg(steps_[next_].f.join('|')));
+                ++next_;
+            }
             if (next_ == steps_.size())
                 say("all steps done");
         } else if (clock_.elapsed() > stepMs_) {
@@ -243,16 +267,23 @@ private:
     bool attempt(const Step& s)
     {
         const QString verb = s.f.value(0);
+        if (verb == "finish") {
+            finishAnswers_ = s.f.mid(1);
+            return true;
+        }
         if (verb == "shot") {
             shot(s.f.value(1));
             return true;
         }
         const QString title = s.f.value(1);
         QWidget* win = window(title);
-        if (verb == "until" && !win)
+        if (verb == "until") {
+            // Done once the window is there and no box stands over it.
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (win && (!box || box == win || !box->isVisible()))
+                return true;
             return answerBoxes(s.f.mid(2));
-        if (verb == "until")
-            return true;
+        }
         if (verb == "gone")
             return !win;
         if (!win) {
@@ -363,11 +394,19 @@ private:
                 return false;
             say(QStringLiteral("  box \"%1\": %2 -> %3").arg(box->windowTitle(), box->text().simplified(), button));
             answered_ = box;
+            // A box shown again (the same object, a new message) is a new box.
+            box->installEventFilter(this);
             clock_.restart();   // each box answered is progress
             QPointer<QWidget> t(b);
-            later([t] {
-                if (t)
-                    QTest::mouseClick(t, Qt::LeftButton, {}, t->rect().center());
+            QPointer<QMessageBox> m(box);
+            later([t, m] {
+                if (!t)
+                    return;
+                QTest::mouseClick(t, Qt::LeftButton, {}, t->rect().center());
+                // A click the box took for the second of a double click is
+                // not a click to it: the button's key then.
+                if (t && m && m->isVisible() && m->clickedButton() != t)
+                    QTest::keyClick(t, Qt::Key_Space);
             });
             return false;
         }
@@ -422,9 +461,12 @@ private:
                 if (plain(a->text()) == path[i])
                     steps << a;
         }
+        ++pending_;   // the step is done once its last item is clicked
         later([this, b, topRect, menus, steps] {
-            if (!b)
+            if (!b) {
+                --pending_;
                 return;
+            }
             QTest::mouseClick(b, Qt::LeftButton, {}, topRect.center());
             openLevel(menus, steps, 0);
         });
@@ -434,20 +476,26 @@ private:
     // Clicks the item of menu `i` once that menu is shown.
     void openLevel(QList<QPointer<QMenu>> menus, QList<QAction*> steps, int i)
     {
-        if (i >= steps.size())
+        QPointer<QMenu> m = i < steps.size() ? menus[i] : nullptr;
+        if (!m) {
+            --pending_;
             return;
-        QPointer<QMenu> m = menus[i];
-        if (!m)
-            return;
+        }
         if (!m->isVisible()) {
             QTimer::singleShot(25, qApp, [this, menus, steps, i] { openLevel(menus, steps, i); });
             return;
         }
         const QRect r = m->actionGeometry(steps[i]);
         QTest::mouseMove(m, r.center());
-        QTest::mouseClick(m, Qt::LeftButton, {}, r.center());
-        if (i + 1 < steps.size())
+        if (i + 1 < steps.size()) {
+            // A sub-menu opens from the keyboard once its item is the current one.
+            m->setActiveAction(steps[i]);
+            QTest::keyClick(m, Qt::Key_Right);
             QTimer::singleShot(25, qApp, [this, menus, steps, i] { openLevel(menus, steps, i + 1); });
+            return;
+        }
+        --pending_;   // before the click: the item may open a box that blocks here
+        QTest::mouseClick(m, Qt::LeftButton, {}, r.center());
     }
 
     bool file(QWidget* win, const QString& path)

@@ -18,12 +18,13 @@ listing=$(find "$net" -maxdepth 1 -iname 'NET.out' -print -quit)
 [ -n "$listing" ] || fail "no listing NET.OUT"
 
 # The listing's final coordinates: "NAME x y z" rows, and for a station its
-# name line followed by an "xyz :" line.
+# name line followed by an "xyz :" line; the first row of each name.
 tr -d '\r' <"$listing" | awk '
   /^Final results/ { on = 1; next }
-  on && /^ xyz/ { print station, $3, $4, $5; next }
+  on && /^ xyz/ { if (!(station in seen)) print station, $3, $4, $5; seen[station]; next }
   on && NF == 1 { station = $1; next }
-  on && NF == 4 && $2 ~ /^-?[0-9]+\.[0-9]+$/ { print $1, $2, $3, $4 }
+  # Only the first block: the precisions that follow have rows of the same shape.
+  on && NF == 4 && $2 ~ /^-?[0-9]+\.[0-9]+$/ && !($1 in seen) { print $1, $2, $3, $4; seen[$1] }
 ' >"$out/listing.xyz"
 [ -s "$out/listing.xyz" ] || fail "no final coordinates in $listing"
 

@@ -11,6 +11,9 @@ set -euo pipefail
 dist=$(realpath "$1"); hook=$(realpath "$2"); steps=$(realpath "$3"); out=$(realpath -m "$4")
 program=$5; shift 5
 here=$(cd "$(dirname "$0")/.." && pwd)
+for tool in Xvfb openbox xprop; do
+  command -v "$tool" >/dev/null || { echo "walk.sh: $tool is not installed (bash scripts/setup.sh installs it)" >&2; exit 1; }
+done
 rm -rf "$out"
 mkdir -p "$out"
 home="$out/sample-home"
@@ -41,7 +44,7 @@ else
   pids+=($!)
   # The window manager is up once it names itself on the root window.
   for _ in $(seq 1 600); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.1
   done
 fi
@@ -55,6 +58,13 @@ export KALMOR_WINDIR="$home/windows"
 export KALMOR_TEST_HOOK="$hook" KALMOR_TEST_STEPS="$steps" KALMOR_TEST_SHOTS="$out"
 export KALMOR_TEST_LOG="$out/steps.log" KALMOR_TEST_PROGRAM="$(basename "$exe")"
 export KALMOR_SAMPLE_HOME="$home"
+# The X keyboard library hands strndup a buffer without an end, which the
+# sanitizer's strict string checks take for an overflow in the system's
+# code: off for the programs on a real display, every other check stays.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
+fi
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/roadtest/lsan.supp"
 # A real display: no offscreen platform, no scripted answers.
 unset QT_QPA_PLATFORM KALMOR_UI_SCRIPT
 export XDG_RUNTIME_DIR="$out/runtime"

@@ -358,12 +358,12 @@ TEST_F(RetrieveTest, PrintAndEditHandTheListingOn)
     EXPECT_EQ(boxes(), std::vector<std::string>{"Printing Complete|Output file D:\\TEMP\\3DIM.OUT sent to printer."});
     // Printed to a PDF file, the box says where the file is.
     ui.shown.clear();
-    ui.pdfFile = "D:\\LISTINGS\\3DIM.pdf";
     ui.script = {"OK"};
+    plat::setLastPdfFile("D:\\LISTINGS\\3DIM.pdf");
     form.Print();
     EXPECT_EQ(boxes(), std::vector<std::string>{
                            "Printing Complete|Output file D:\\TEMP\\3DIM.OUT printed to the PDF file D:\\LISTINGS\\3DIM.pdf."});
-    ui.pdfFile.clear();
+    plat::setLastPdfFile({});
 
     // The user's editor gets the listing's native path as its one argument.
     const fs::path editors = root / "Editors";

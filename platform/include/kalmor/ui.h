@@ -64,9 +64,6 @@ public:
     // choice raises ErrDialogCancel); with $KALMOR_PRINT_PDF set (a folder),
     // each job becomes a PDF file there. Raises RtError on failure.
     virtual void print(const PrintJob& job) = 0;
-    // The PDF file (drive form where it lies on a drive) the last job was
-    // written to; empty when it went to a printer.
-    virtual std::string lastPdfFile() const { return {}; }
     // Opens a help page (a file under the program folder's help\) or a URL.
     virtual void showHelp(const std::string& page) = 0;
     // Hands control to pending user-interface events (a cancellable delay).
@@ -118,8 +115,6 @@ public:
     void showHelp(const std::string& page) override;
 
     bool printerAvailable = true;
-    std::string pdfFile;   // where the jobs "went": a PDF file, or empty for a printer
-    std::string lastPdfFile() const override { return pdfFile; }
 
     // Messages shown so far whose text contains `fragment`.
     size_t count(const std::string& kind, const std::string& fragment = {}) const;

@@ -3,6 +3,7 @@
 #include "kalmor/errors.h"
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
+#include "kalmor/printed.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -249,12 +250,14 @@ QStringList qtNameFilters(const std::string& filter)
 
 QtUi::QtUi(QWidget* parent) : parent_(parent) {}
 
+namespace {
+
 // A box or dialog belongs to the window it is opened from: the modal window
 // on top, else the window set as parent while it is shown, else the active
 // one, else any window shown. A box without one is a main window of its own
 // to Qt and to the window manager: it may come up behind its screen, and
 // closing it could count as closing the program's last window.
-QWidget* QtUi::owner() const
+QWidget* ownerOf(QWidget* parent_)
 {
     if (QWidget* m = QApplication::activeModalWidget())
         return m;
@@ -268,10 +271,12 @@ QWidget* QtUi::owner() const
     return parent_;
 }
 
+} // namespace
+
 Answer QtUi::msgBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
                     bool help)
 {
-    QMessageBox box(qtIcon(icon), toQ(title), displayText(text), QMessageBox::NoButton, owner());
+    QMessageBox box(qtIcon(icon), toQ(title), displayText(text), QMessageBox::NoButton, ownerOf(parent_));
     auto offered = answersOffered(buttons);
     for (Answer a : offered)
         box.addButton(qtButton(a));
@@ -301,7 +306,7 @@ std::optional<std::string> QtUi::inputBox(const std::string& prompt, const std::
                                           const std::string& defaultText)
 {
     bool ok = false;
-    QString s = QInputDialog::getText(owner(), toQ(title), displayText(prompt), QLineEdit::Normal, toQ(defaultText), &ok);
+    QString s = QInputDialog::getText(ownerOf(parent_), toQ(title), displayText(prompt), QLineEdit::Normal, toQ(defaultText), &ok);
     if (!ok)
         return std::nullopt;
     return fromQ(s);
@@ -309,7 +314,7 @@ std::optional<std::string> QtUi::inputBox(const std::string& prompt, const std::
 
 std::string QtUi::fileDialog(const FileDialogRequest& r)
 {
-    QFileDialog dlg(owner(), toQ(r.title), nativeDir(r.initDir));
+    QFileDialog dlg(ownerOf(parent_), toQ(r.title), nativeDir(r.initDir));
     if (r.kind == FileDialogRequest::Save) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
@@ -329,7 +334,7 @@ std::string QtUi::fileDialog(const FileDialogRequest& r)
 
 std::string QtUi::folderDialog(const std::string& title, const std::string& initDir)
 {
-    QString dir = QFileDialog::getExistingDirectory(owner(), toQ(title), nativeDir(initDir));
+    QString dir = QFileDialog::getExistingDirectory(ownerOf(parent_), toQ(title), nativeDir(initDir));
     if (dir.isEmpty())
         return {};
     return withBackslash(driveForm(dir));
@@ -341,7 +346,7 @@ bool QtUi::printerSetup(int& copies, int& fromPage, int& toPage)
     if (!printerName_.empty())
         printer.setPrinterName(toQ(printerName_));
     printer.setCopyCount(copies > 0 ? copies : 1);
-    QPrintDialog dlg(&printer, owner());
+    QPrintDialog dlg(&printer, ownerOf(parent_));
     dlg.setMinMax(1, 9999);
     if (fromPage > 0 && toPage >= fromPage) {
         dlg.setOption(QAbstractPrintDialog::PrintPageRange);
@@ -367,7 +372,7 @@ bool QtUi::printerPresent()
 
 void QtUi::print(const PrintJob& job)
 {
-    lastPdf_.clear();
+    setLastPdfFile({});
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(toQ(job.title));
     printer.setCopyCount(job.copies > 0 ? job.copies : 1);
@@ -429,7 +434,7 @@ void QtUi::print(const PrintJob& job)
     if (!painter.end())
         throw RtError(482, "Printer error");
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        lastPdf_ = driveForm(printer.outputFileName());
+        setLastPdfFile(driveForm(printer.outputFileName()));
 }
 
 void QtUi::showHelp(const std::string& page)
@@ -447,7 +452,7 @@ void QtUi::showHelp(const std::string& page)
         } catch (const RtError&) {
         }
         if (native.empty() || !exists(native)) {
-            QMessageBox::information(owner(), toQ("Help"), toQ("The help page " + page + " cannot be found."));
+            QMessageBox::information(ownerOf(parent_), toQ("Help"), toQ("The help page " + page + " cannot be found."));
             return;
         }
         url = QUrl::fromLocalFile(fileNameToQ(native));

@@ -2,6 +2,7 @@
 // the file printed, whole, for each kind of text file the suite prints.
 #include "kalmor/qtplat.h"
 #include "kalmor/paths.h"
+#include "kalmor/printed.h"
 #include "kalmor/process.h"
 #include "kalmor/testsupport.h"
 #include "kalmor/ui.h"
@@ -212,7 +213,7 @@ TEST(QtUiPrint, ALineWiderThanAnyPageIsWrappedNotCut)
         if (e.path().extension() == ".pdf")
             pdf = e.path();
     ASSERT_FALSE(pdf.empty());
-    EXPECT_EQ(fs::path(toNative(ui.lastPdfFile())), pdf);   // where the box after printing says it went
+    EXPECT_EQ(fs::path(toNative(lastPdfFile())), pdf);   // where the box after printing says it went
     std::string all;
     for (const std::string& l : pdfLines(pdf))
         for (char c : l)

@@ -32,7 +32,6 @@ public:
     bool printerSetup(int& copies, int& fromPage, int& toPage) override;
     bool printerPresent() override;
     void print(const PrintJob& job) override;
-    std::string lastPdfFile() const override { return lastPdf_; }
     void showHelp(const std::string& page) override;
     void processEvents() override;
 
@@ -41,14 +40,10 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
 private:
-    // The window a box or dialog belongs to (see qtui.cpp).
-    QWidget* owner() const;
-
     QWidget* parent_;
     std::string helpPage_ = "index.html";
     std::string printerName_;   // chosen in printer set-up; empty: the default printer
     int pdfCount_ = 0;
-    std::string lastPdf_;
 };
 
 // The suite's icon in its usual sizes. Every program linking this library
