@@ -43,6 +43,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -507,13 +510,27 @@ private:
         QPointer<QLineEdit> e(edit);
         const QString native = QDir::toNativeSeparators(path);
         e->setFocus(Qt::OtherFocusReason);
-        later([e, native] {
-            if (!e)
+        QPointer<QFileDialog> d(dlg);
+        later([e, d, native] {
+            if (!e || !d)
                 return;
             QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(e, Qt::Key_Delete);
             QTest::keyClicks(e, native);
-            QTest::keyClick(e, Qt::Key_Return);
+            // The name's completion list may have come up over the field and
+            // would take a Return: the dialog's own Open or Save button.
+            if (e->completer() && e->completer()->popup())
+                e->completer()->popup()->hide();
+            auto* box = d->findChild<QDialogButtonBox*>("buttonBox");
+            QPushButton* accept = nullptr;
+            if (box)
+                for (QAbstractButton* b : box->buttons())
+                    if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                        accept = qobject_cast<QPushButton*>(b);
+            if (accept && accept->isEnabled())
+                QTest::mouseClick(accept, Qt::LeftButton, {}, accept->rect().center());
+            else
+                QTest::keyClick(e, Qt::Key_Return);
         });
         return true;
     }
