@@ -514,13 +514,13 @@ private:
         later([e, d, native] {
             if (!e || !d)
                 return;
+            // The name's completion list comes up under the pointer of the
+            // display, which picks an entry for the field as it passes: the
+            // test types the whole name, so the list is not wanted.
+            e->setCompleter(nullptr);
             QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(e, Qt::Key_Delete);
             QTest::keyClicks(e, native);
-            // The name's completion list may have come up over the field and
-            // would take a Return: the dialog's own Open or Save button.
-            if (e->completer() && e->completer()->popup())
-                e->completer()->popup()->hide();
             auto* box = d->findChild<QDialogButtonBox*>("buttonBox");
             QPushButton* accept = nullptr;
             if (box)

@@ -9,6 +9,7 @@
 #include "marlbank.h"
 #include "pointDatabase.h"
 #include "kalmor/format.h"
+#include "kalmor/printed.h"
 
 #include <chrono>
 #include <sstream>
