@@ -382,3 +382,25 @@ size_t ScriptedUi::count(const std::string& kind, const std::string& fragment) c
 }
 
 } // namespace plat
+
+namespace plat {
+
+namespace {
+std::string& lastPdf()
+{
+    static std::string file;
+    return file;
+}
+} // namespace
+
+std::string lastPdfFile()
+{
+    return lastPdf();
+}
+
+void setLastPdfFile(const std::string& file)
+{
+    lastPdf() = file;
+}
+
+} // namespace plat

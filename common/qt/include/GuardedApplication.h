@@ -4,6 +4,9 @@
 // to ErrorHandler under the program's source, then the program carries on
 // (the main program shows its home menu again through the after-error
 // action), and when no window is left visible it ends with its fail code.
+// The program ends when one of its main windows (a window without a parent)
+// closes and no window of it is left shown; closing a box or a dialog never
+// ends it.
 #pragma once
 
 #include <QApplication>
@@ -23,8 +26,13 @@ public:
 
 private:
     void untrapped();
+    static bool anyWindowShown();
 
     std::string source_;
     int failCode_;
     std::function<void()> afterError_;
 };
+
+// Loads the test library KALMOR_TEST_HOOK names, if any (GuardedApplication
+// does it itself; a program with a plain QApplication calls it).
+void loadTestHook();

@@ -75,12 +75,10 @@ frmReduce::frmReduce(QWidget* parent) : QDialog(parent)
     connect(cmdInputCreator, &QToolButton::clicked, this, [finish] { finish(ReduceExit::Input); });
     connect(cmdChangeDir, &QToolButton::clicked, this, [this, finish] {
         bool tree = false;
-        hide();
-        guarded("frmReduce-cmdChangeDir", [&] { tree = form.ChangeDir(); });
+        hiddenWhile(*this, [&] { guarded("frmReduce-cmdChangeDir", [&] { tree = form.ChangeDir(); }); });
         if (tree)
             return finish(ReduceExit::Tree);
         refresh();
-        show();
     });
     connect(mnuPrinter, &QAction::triggered, this, [this] { form.PrinterSetupItem(); });
 

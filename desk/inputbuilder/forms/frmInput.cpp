@@ -92,19 +92,19 @@ frmInput::frmInput(QWidget* parent)
                                auto& link = desk::screenLinks().input;
                                auto previous = link;
                                link = [&chosen](const std::string& f) { chosen = f; };
-                               hide();
-                               OpenTree(this, caption, start);
+                               hiddenWhile(*this, [&] { OpenTree(this, caption, start); });
                                link = previous;
-                               show();
                                return chosen;
                            },
                            [this] {
-                               hide();
-                               frmObsWeights weights(this);
-                               weights.setup();
-                               weights.exec();
-                               show();
-                               return weights.saved;
+                               bool saved = false;
+                               hiddenWhile(*this, [&] {
+                                   frmObsWeights weights(this);
+                                   weights.setup();
+                                   weights.exec();
+                                   saved = weights.saved;
+                               });
+                               return saved;
                            },
                            [](int16_t type, const std::string& text) {
                                if (frmMain* m = homeMenu()) {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
@@ -126,9 +127,10 @@ frmDbUpdate::frmDbUpdate(QWidget* parent)
     placedLabel("lblDirectoryTitle", "Update :", this, 265, 10);
     lblDirectory = placedLabel("lblDirectory", {}, this, 265, 30, 285);
     placedLabel("lblUpDateFileTitle", "Update File :", this, 265, 60);
-    lblUpDateFile = placedLabel("lblUpDateFile", {}, this, 265, 80, 230);
-    for (QLabel* l : {lblDirectory, lblUpDateFile})
-        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblUpDateFile = new QLineEdit(this);
+    lblUpDateFile->setObjectName("lblUpDateFile");
+    lblUpDateFile->setGeometry(265, 80, 230, lblDirectory->sizeHint().height() + 4);
+    lblDirectory->setFrameStyle(QFrame::Box | QFrame::Plain);
     cmdBrowse = button("cmdBrowse", style()->standardIcon(QStyle::SP_DirOpenIcon), {}, this, 505, 70, 40);
     fraDataType = new QGroupBox("Data Types", this);
     fraDataType->setObjectName("fraDataType");
@@ -150,6 +152,8 @@ frmDbUpdate::frmDbUpdate(QWidget* parent)
         connect(options[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] {
             form.kind = static_cast<desk::DbUpdateForm::Kind>(i + 1);
         });
+    connect(lblUpDateFile, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { form.lblUpDateFile = fromQ(typed.trimmed()); });
     connect(cmdBrowse, &QToolButton::clicked, this, [this] {
         form.Browse();
         refresh();
@@ -174,7 +178,8 @@ QTreeWidgetItem* frmDbUpdate::node(const std::string& key) const { return findNo
 void frmDbUpdate::refresh()
 {
     lblDirectory->setText(toQ(form.lblDirectory));
-    lblUpDateFile->setText(toQ(form.lblUpDateFile));
+    if (fromQ(lblUpDateFile->text().trimmed()) != form.lblUpDateFile)
+        lblUpDateFile->setText(toQ(form.lblUpDateFile));
 }
 
 frmDbRetrieve::frmDbRetrieve(QWidget* parent)

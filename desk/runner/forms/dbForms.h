@@ -12,6 +12,7 @@
 class QAction;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenuBar;
 class QStatusBar;
 class QRadioButton;
@@ -41,7 +42,8 @@ public:
     bool back = false;   // left through Go Back
 
     QTreeWidget* trvDirectory;
-    QLabel *lblDirectory, *lblUpDateFile;
+    QLabel* lblDirectory;
+    QLineEdit* lblUpDateFile;   // chosen by Browse or typed
     QToolButton *cmdBrowse, *cmdUpdate, *cmdGoBack, *cmdGoHome;
     QGroupBox* fraDataType;
     std::array<QRadioButton*, 4> options{};   // optBenchmark, optMonument, optIdeals, opt3dim

@@ -73,12 +73,12 @@ frmTarn::frmTarn(QWidget* parent)
                   QApplication::restoreOverrideCursor();
           },
           [this](const std::string& input, const std::string& version) {
-              hide();
-              frmOpenInput viewer(parentWidget());
-              viewer.setVersion(version);
-              viewer.setDirectory(input);
-              viewer.exec();
-              show();
+              hiddenWhile(*this, [&] {
+                  frmOpenInput viewer(parentWidget());
+                  viewer.setVersion(version);
+                  viewer.setDirectory(input);
+                  viewer.exec();
+              });
           },
           [this](const std::string& line) { appendLog(line); }})
 {

@@ -12,6 +12,7 @@
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
+#include "kalmor/printed.h"
 #include "kalmor/paths.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
@@ -277,8 +278,13 @@ void DbRetrieveForm::Print()
         std::string folder, file;
         SplitPath(lblOutputFile, folder, file);
         // Only a listing that reached the printer is reported as sent.
-        if (PrintGenFile(folder, file, folder) == 1)
-            tell("Output file " + lblOutputFile + " sent to printer.", "Printing Complete");
+        if (PrintGenFile(folder, file, folder) == 1) {
+            // Without a printer the listing went to a PDF file: say where.
+            const std::string pdf = plat::lastPdfFile();
+            tell(pdf.empty() ? "Output file " + lblOutputFile + " sent to printer."
+                             : "Output file " + lblOutputFile + " printed to the PDF file " + pdf + ".",
+                 "Printing Complete");
+        }
     });
 }
 

@@ -9,6 +9,7 @@
 #include "marlbank.h"
 #include "pointDatabase.h"
 #include "kalmor/format.h"
+#include "kalmor/printed.h"
 
 #include <chrono>
 #include <sstream>
@@ -356,6 +357,14 @@ TEST_F(RetrieveTest, PrintAndEditHandTheListingOn)
     EXPECT_NE(job.text.find("     " + listing.at(0)), std::string::npos) << job.text;
     EXPECT_NE(job.text.find("     " + listing.at(6)), std::string::npos) << job.text;
     EXPECT_EQ(boxes(), std::vector<std::string>{"Printing Complete|Output file D:\\TEMP\\3DIM.OUT sent to printer."});
+    // Printed to a PDF file, the box says where the file is.
+    ui.shown.clear();
+    ui.script = {"OK"};
+    plat::setLastPdfFile("D:\\LISTINGS\\3DIM.pdf");
+    form.Print();
+    EXPECT_EQ(boxes(), std::vector<std::string>{
+                           "Printing Complete|Output file D:\\TEMP\\3DIM.OUT printed to the PDF file D:\\LISTINGS\\3DIM.pdf."});
+    plat::setLastPdfFile({});
 
     // The user's editor gets the listing's native path as its one argument.
     const fs::path editors = root / "Editors";

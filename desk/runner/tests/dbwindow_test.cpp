@@ -13,6 +13,9 @@
 #include "kalmor/testsupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -122,6 +125,33 @@ TEST_F(DbWindowTest, HomeButtonSevenLeadsToAnUpdateOfTheChosenLocation)
 
 // The retrieval screen as the user meets it: the options as loaded, a
 // listing, the reset by an option, and Go Back to the menu.
+// The update file typed into its field, as a user who knows the name does.
+TEST_F(DbWindowTest, AnUpdateFileTypedIntoItsFieldIsTheOneStored)
+{
+    spit(adjust / "NET.DBS", "12-31-99  NORTH     NET1\r\n"
+                             "T7        0.0         0.0         0.0         1011.00000  1021.00000   103.00000  "
+                             "45.5 0.00250 0.00150 0.00300\r\n");
+    deskui::frmDbUpdate u(nullptr);
+    u.show();
+    QTreeWidgetItem* bridge = u.node("DATABASE\\P\\BRIDGE\\");
+    ASSERT_NE(bridge, nullptr);
+    emit u.trvDirectory->itemClicked(bridge, 0);
+    u.options[3]->click();
+    ASSERT_TRUE(u.lblUpDateFile->isEnabled() && !u.lblUpDateFile->isReadOnly());
+    u.lblUpDateFile->setFocus();
+    for (char c : std::string("D:\\SURV\\ADJUST\\NET.DBS")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+        QApplication::sendEvent(u.lblUpDateFile, &press);
+    }
+    EXPECT_EQ(u.lblUpDateFile->text().toStdString(), "D:\\SURV\\ADJUST\\NET.DBS");
+    ui.script = {"OK"};
+    u.cmdUpdate->click();
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Update Complete|Update complete"});
+    const auto t7 = marlbank::Databases().Find((driveD / "COORD" / "BRIDGE").string() + "/", marlbank::dbDim3, "T7");
+    ASSERT_TRUE(t7);
+    EXPECT_DOUBLE_EQ(t7->Elevation, 103.0);
+}
+
 TEST_F(DbWindowTest, RetrievalScreenShowsItsListingUntilAnOptionChanges)
 {
     marlbank::Databases().Update((driveD / "COORD" / "BRIDGE").string() + "/", marlbank::dbDim3, "T1", "123199",

@@ -32,6 +32,11 @@ using plat::fromQ;
 // instead of leaving through the event loop.
 void guarded(const std::string& source, const std::function<void()>& work);
 
+// Runs `work` (another screen, a selector) with `screen` off the desktop and
+// shows it again after. Hiding a dialog the usual way ends its exec(), so
+// the screen would close under the user's feet.
+void hiddenWhile(QDialog& screen, const std::function<void()>& work);
+
 // A picture of the program folder's graphics\ (e.g. "exit.png"); the style's
 // own icon when the file is missing or cannot be shown.
 QIcon graphic(const char* file, QStyle::StandardPixmap fallback, const QWidget* w);

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QMovie>
 #include <QPixmap>
 #include <QProgressBar>
@@ -39,6 +40,22 @@ QIcon graphic(const char* file, QStyle::StandardPixmap fallback, const QWidget* 
 void guarded(const std::string& source, const std::function<void()>& work)
 {
     RunGuarded(source, [&] { work(); return 0; });
+}
+
+void hiddenWhile(QDialog& screen, const std::function<void()>& work)
+{
+    QPointer<QDialog> guard(&screen);
+    // QWidget's own hiding: QDialog's would leave its event loop.
+    screen.QWidget::setVisible(false);
+    struct ShowAgain {
+        QPointer<QDialog>& s;
+        ~ShowAgain()
+        {
+            if (s)
+                s->show();
+        }
+    } again{guard};
+    work();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "kalmor/fs.h"
 #include "kalmor/ini.h"
 #include "kalmor/paths.h"
+#include "kalmor/printed.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace plat {
@@ -245,6 +248,56 @@ void giveWindowsTheSuiteIcon()
         QGuiApplication::setWindowIcon(suiteIcon());
 }
 
+// How a job goes on the page: the font at the size that fits its longest
+// line, the page turned when that needs it, and the characters a printed
+// line holds (more only when no size fits, and then the line wraps).
+struct PrintLayout {
+    QFont font;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    qsizetype columns = 0;
+};
+
+// Tries the job's size upright, then across, then smaller sizes across
+// down to a size still readable; the first that holds the longest line wins.
+PrintLayout fitLines(QPrinter& printer, const QFont& base, const std::vector<std::string>& lines)
+{
+    qsizetype longest = 1;
+    for (const std::string& l : lines)
+        longest = std::max<qsizetype>(longest, qsizetype(l.size()));
+    const QString probe(longest, QChar('W'));   // fixed pitch: any letter is as wide
+    auto widthAt = [&](QPageLayout::Orientation o) {
+        QPageLayout page = printer.pageLayout();
+        page.setOrientation(o);
+        return page.paintRectPixels(printer.resolution()).width();
+    };
+    auto fits = [&](const QFont& f, QPageLayout::Orientation o) {
+        return QFontMetrics(f, &printer).horizontalAdvance(probe) <= widthAt(o);
+    };
+    constexpr qreal kSmallest = 6.0;
+    PrintLayout out;
+    out.font = base;
+    const qreal size = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
+    for (auto o : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        if (fits(base, o)) {
+            out.orientation = o;
+            out.columns = longest;
+            return out;
+        }
+    }
+    out.orientation = QPageLayout::Landscape;
+    for (qreal s = size - 0.5; s >= kSmallest; s -= 0.5) {
+        out.font.setPointSizeF(s);
+        if (fits(out.font, out.orientation)) {
+            out.columns = longest;
+            return out;
+        }
+    }
+    out.font.setPointSizeF(kSmallest);
+    const int charWidth = std::max(1, QFontMetrics(out.font, &printer).horizontalAdvance(QChar('W')));
+    out.columns = std::max<qsizetype>(1, widthAt(out.orientation) / charWidth);
+    return out;
+}
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(giveWindowsTheSuiteIcon)
@@ -308,10 +361,33 @@ QStringList qtNameFilters(const std::string& filter)
 
 QtUi::QtUi(QWidget* parent) : parent_(parent) {}
 
+namespace {
+
+// A box or dialog belongs to the window it is opened from: the modal window
+// on top, else the window set as parent while it is shown, else the active
+// one, else any window shown. A box without one is a main window of its own
+// to Qt and to the window manager: it may come up behind its screen, and
+// closing it could count as closing the program's last window.
+QWidget* ownerOf(QWidget* parent_)
+{
+    if (QWidget* m = QApplication::activeModalWidget())
+        return m;
+    if (parent_ && parent_->isVisible())
+        return parent_;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !(w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup))
+            return w;
+    return parent_;
+}
+
+} // namespace
+
 Answer QtUi::msgBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
                     bool help)
 {
-    QMessageBox box(qtIcon(icon), toQ(title), displayText(text), QMessageBox::NoButton, parent_);
+    QMessageBox box(qtIcon(icon), toQ(title), displayText(text), QMessageBox::NoButton, ownerOf(parent_));
     auto offered = answersOffered(buttons);
     for (Answer a : offered)
         box.addButton(qtButton(a));
@@ -341,7 +417,7 @@ std::optional<std::string> QtUi::inputBox(const std::string& prompt, const std::
                                           const std::string& defaultText)
 {
     bool ok = false;
-    QString s = QInputDialog::getText(parent_, toQ(title), displayText(prompt), QLineEdit::Normal, toQ(defaultText), &ok);
+    QString s = QInputDialog::getText(ownerOf(parent_), toQ(title), displayText(prompt), QLineEdit::Normal, toQ(defaultText), &ok);
     if (!ok)
         return std::nullopt;
     return fromQ(s);
@@ -369,7 +445,7 @@ std::string QtUi::startFolder(const FileDialogRequest& r) const
 
 std::string QtUi::fileDialog(const FileDialogRequest& r)
 {
-    SuiteFileDialog dlg(parent_, toQ(r.title), nativeDir(startFolder(r)));
+    SuiteFileDialog dlg(ownerOf(parent_), toQ(r.title), nativeDir(startFolder(r)));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setOption(QFileDialog::HideNameFilterDetails);
     if (r.kind == FileDialogRequest::Save) {
@@ -402,7 +478,7 @@ std::string QtUi::folderDialog(const std::string& title, const std::string& init
 {
     FileDialogRequest r;
     r.initDir = initDir;
-    SuiteFileDialog dlg(parent_, toQ(title), nativeDir(startFolder(r)));
+    SuiteFileDialog dlg(ownerOf(parent_), toQ(title), nativeDir(startFolder(r)));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
@@ -420,7 +496,7 @@ bool QtUi::printerSetup(int& copies, int& fromPage, int& toPage)
     QPrinter printer;
     applyPrinterChoice(printer);   // the dialog opens on the choice kept
     printer.setCopyCount(copies > 0 ? copies : 1);
-    QPrintDialog dlg(&printer, parent_);
+    QPrintDialog dlg(&printer, ownerOf(parent_));
     dlg.setMinMax(1, 9999);
     if (fromPage > 0 && toPage >= fromPage) {
         dlg.setOption(QAbstractPrintDialog::PrintPageRange);
@@ -446,6 +522,7 @@ bool QtUi::printerPresent()
 
 void QtUi::print(const PrintJob& job)
 {
+    setLastPdfFile({});
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(toQ(job.title));
     printer.setCopyCount(job.copies > 0 ? job.copies : 1);
@@ -475,26 +552,39 @@ void QtUi::print(const PrintJob& job)
         fixedFont.setPointSize(font.pointSize());
         font = fixedFont;
     }
+    const PrintLayout layout = fitLines(printer, font, job.lines);
+    printer.setPageOrientation(layout.orientation);
     QPainter painter;
     if (!painter.begin(&printer))
         throw RtError(482, "Printer error");
-    painter.setFont(font);
-    QFontMetrics fm(font, &printer);
+    painter.setFont(layout.font);
+    QFontMetrics fm(layout.font, &printer);
     const int lineHeight = fm.lineSpacing();
     const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
     int y = fm.ascent();
-    for (const std::string& line : job.lines) {
-        if (line == "\f" || y - fm.ascent() + lineHeight > pageHeight) {
+    auto printLine = [&](const QString& text) {
+        if (y - fm.ascent() + lineHeight > pageHeight) {
             printer.newPage();
             y = fm.ascent();
-            if (line == "\f")
-                continue;
         }
-        painter.drawText(0, y, toQ(line));
+        painter.drawText(0, y, text);
         y += lineHeight;
+    };
+    for (const std::string& line : job.lines) {
+        if (line == "\f") {
+            printer.newPage();
+            y = fm.ascent();
+            continue;
+        }
+        const QString text = toQ(line);
+        // What no size fits goes on in the next lines, never off the page.
+        for (qsizetype at = 0; at == 0 || at < text.size(); at += layout.columns)
+            printLine(text.mid(at, layout.columns));
     }
     if (!painter.end())
         throw RtError(482, "Printer error");
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        setLastPdfFile(driveForm(printer.outputFileName()));
 }
 
 void QtUi::showHelp(const std::string& page)
@@ -512,7 +602,7 @@ void QtUi::showHelp(const std::string& page)
         } catch (const RtError&) {
         }
         if (native.empty() || !exists(native)) {
-            QMessageBox::information(parent_, toQ("Help"), toQ("The help page " + page + " cannot be found."));
+            QMessageBox::information(ownerOf(parent_), toQ("Help"), toQ("The help page " + page + " cannot be found."));
             return;
         }
         url = QUrl::fromLocalFile(fileNameToQ(native));

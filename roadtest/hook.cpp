@@ -1,0 +1,719 @@
+// The hand of the tests on a real display: a program of the suite loads this
+// library when KALMOR_TEST_HOOK names it, and it walks the steps of the file
+// KALMOR_TEST_STEPS through the program's real windows, boxes and file
+// dialogs with synthesised mouse and keyboard input. Every step waits for
+// its window and widget to be there and ready, never for a fixed time; a
+// step that cannot be done within KALMOR_TEST_STEP_SECONDS (default 180)
+// ends the program with code 97 after a screenshot. A program the walked
+// one starts (an editor) walks NAME.steps of the same folder, if there is
+// one (NAME: its file name).
+//
+// A step is one line of fields separated by "|"; "#" starts a comment line.
+//   wait|TITLE                  a window of that title is shown
+//   gone|TITLE                  no window of that title is shown
+//   click|TITLE|WIDGET          clicks a widget by object name, or a button
+//                               by its caption (without "&")
+//   type|TITLE|WIDGET|TEXT      replaces the text of a line edit by typing
+//   key|TITLE|KEY[|WIDGET]      a key (Return, Escape, Tab, Space, Down, Up,
+//                               Home, Delete, or one character) to the
+//                               widget, else to the focused one
+//   menu|TITLE|Top|Item[|Sub]   opens a menu of the window's menu bar and
+//                               clicks the item
+//   pick|TITLE|WIDGET|TEXT      chooses the item of a combo box or list
+//                               that starts with TEXT by clicking it
+//   tick|TITLE|WIDGET|TEXT      ticks the list item that starts with TEXT
+//   node|TITLE|WIDGET|A/B/C     clicks a tree's item found by its texts
+//   dnode|TITLE|WIDGET|A/B/C    the same, double-clicked
+//   file|TITLE|PATH             types a path into a file dialog and accepts
+//   expect|TITLE|WIDGET|TEXT    the widget's text contains TEXT
+//   shot|NAME                   a screenshot, NAME.png in KALMOR_TEST_SHOTS
+//   close|TITLE                 closes the window as its close box does
+//   finish|BOX:BUTTON|...       the last step: from now on answers the boxes
+//                               named (those of a program's way out)
+//   dump|TITLE                  writes the window's widgets to the log
+//   until|TITLE|BOX:BUTTON|...  waits for the window TITLE with no box over
+//                               it, and meanwhile answers each box of title
+//                               BOX that comes up by its button BUTTON (the
+//                               log gets its text; BOX "*" is any box)
+// TITLE is a window title; "*" followed by text matches a title that
+// contains the text, "@" followed by a class name a window of that class
+// (for a window without a title). The log (KALMOR_TEST_LOG, else standard error) gets a
+// line for each step done.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+struct Step {
+    int line = 0;
+    QStringList f;
+};
+
+// A caption as the user reads it: no "&" and no shortcut after a tab.
+QString plain(QString s)
+{
+    return s.remove('&').section('\t', 0, 0);
+}
+
+bool windowMatches(const QWidget* w, const QString& want)
+{
+    if (want.startsWith('@'))
+        return QString(w->metaObject()->className()).endsWith(want.mid(1));
+    if (want.startsWith('*'))
+        return w->windowTitle().contains(want.mid(1));
+    return w->windowTitle() == want;
+}
+
+class Walker : public QObject {
+public:
+    Walker(QList<Step> steps, QString shots, FILE* log, int stepSeconds)
+        : steps_(std::move(steps)), shots_(std::move(shots)), log_(log), stepMs_(stepSeconds * 1000)
+    {
+        poll_.setInterval(25);
+        connect(&poll_, &QTimer::timeout, this, [this] { tick(); });
+        poll_.start();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && watched == answered_.data())
+            answered_ = nullptr;
+        return false;
+    }
+
+private:
+    QList<Step> steps_;
+    QString shots_;
+    FILE* log_;
+    int stepMs_;
+    int next_ = 0;
+    QTimer poll_;
+    qint64 waited_ = 0;
+    QElapsedTimer clock_;
+    bool busy_ = false;
+    int pending_ = 0;   // actions handed to the event loop and not yet begun
+    QString lastProblem_;
+    QPointer<QWidget> answered_;   // the box last clicked, until it goes
+    QStringList finishAnswers_;    // the boxes answered after the last step
+
+    void say(const QString& s)
+    {
+        std::fprintf(log_, "%s\n", s.toLocal8Bit().constData());
+        std::fflush(log_);
+    }
+
+    QWidget* window(const QString& title) const
+    {
+        // The top one first: a box over its screen can share nothing with it
+        // but the newest of equal titles is the one the user sees.
+        if (QWidget* m = QApplication::activeModalWidget(); m && m->isVisible() && windowMatches(m, title))
+            return m;
+        const auto tops = QApplication::topLevelWidgets();
+        for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+            if ((*it)->isVisible() && windowMatches(*it, title))
+                return *it;
+        return nullptr;
+    }
+
+    // A window can take input when no modal window other than it (or one
+    // of its own) stands over it.
+    static bool takesInput(QWidget* w)
+    {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || m == w)
+            return true;
+        for (QWidget* p = m; p; p = p->parentWidget())
+            if (p == w)
+                return false;
+        return !m->isVisible();
+    }
+
+    static QWidget* widgetIn(QWidget* win, const QString& name)
+    {
+        if (win->objectName() == name)
+            return win;
+        for (QWidget* w : win->findChildren<QWidget*>())
+            if (w->objectName() == name && w->isVisible())
+                return w;
+        for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
+            if (b->isVisible() && plain(b->text()) == name)
+                return b;
+        return nullptr;
+    }
+
+    static QString textOf(QWidget* w)
+    {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->text();
+        if (auto* l = qobject_cast<QLabel*>(w))
+            return l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            return b->text();
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            return c->currentText();
+        if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            return t->toPlainText();
+        if (auto* t = qobject_cast<QTextEdit*>(w))
+            return t->toPlainText();
+        return w->windowTitle();
+    }
+
+    void shot(const QString& name)
+    {
+        if (shots_.isEmpty())
+            return;
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            s->grabWindow(0).save(QDir(shots_).filePath(name + ".png"));
+    }
+
+    void fail(const Step& s)
+    {
+        say(QStringLiteral("FAIL line %1: %2 (%3)").arg(s.line).arg(s.f.join('|'), lastProblem_));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                say(QStringLiteral("  shown: \"%1\" (%2)").arg(w->windowTitle(), w->metaObject()->className()));
+        shot(QStringLiteral("failed-line-%1").arg(s.line));
+        std::fflush(nullptr);
+        _exit(97);
+    }
+
+    void tick()
+    {
+        if (next_ >= steps_.size() && !finishAnswers_.isEmpty() && !busy_ && pending_ == 0) {
+            answered_ = answered_ && answered_->isVisible() ? answered_ : nullptr;
+            answerBoxes(finishAnswers_);
+            return;
+        }
+        if (busy_ || pending_ > 0 || next_ >= steps_.size())
+            return;
+        const Step& s = steps_[next_];
+        if (!clock_.isValid())
+            clock_.start();
+        busy_ = true;
+        bool done = false;
+        lastProblem_.clear();
+        done = attempt(s);
+        busy_ = false;
+        if (done) {
+            say(QStringLiteral("ok %1: %2").arg(s.line).arg(s.f.join('|')));
+            ++next_;
+            clock_.invalidate();
+            // The way out's answers take effect at once: the program may
+            // end before another tick.
+            while (next_ < steps_.size() && steps_[next_].f.value(0) == "finish") {
+                finishAnswers_ = steps_[next_].f.mid(1);
+                say(QStringLiteral("ok %1: %2").arg(steps_[next_].line).arg(steps_[next_].f.join('|')));
+                ++next_;
+            }
+            if (next_ == steps_.size())
+                say("all steps done");
+        } else if (clock_.elapsed() > stepMs_) {
+            fail(s);
+        }
+    }
+
+    // Runs `act` from the event loop: a click that opens a box blocks in the
+    // box's loop, and the walk goes on from there.
+    void later(std::function<void()> act)
+    {
+        ++pending_;
+        QTimer::singleShot(0, qApp, [this, act = std::move(act)] {
+            --pending_;
+            act();
+        });
+    }
+
+    bool ready(QWidget* w)
+    {
+        if (!w) {
+            lastProblem_ = "no such widget";
+            return false;
+        }
+        if (!w->isVisible() || !w->isEnabled()) {
+            lastProblem_ = "widget not shown or not enabled";
+            return false;
+        }
+        return true;
+    }
+
+    bool attempt(const Step& s)
+    {
+        const QString verb = s.f.value(0);
+        if (verb == "finish") {
+            finishAnswers_ = s.f.mid(1);
+            return true;
+        }
+        if (verb == "shot") {
+            shot(s.f.value(1));
+            return true;
+        }
+        const QString title = s.f.value(1);
+        QWidget* win = window(title);
+        if (verb == "until") {
+            // Done once the window is there and no box stands over it.
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (win && (!box || box == win || !box->isVisible()))
+                return true;
+            return answerBoxes(s.f.mid(2));
+        }
+        if (verb == "gone")
+            return !win;
+        if (!win) {
+            lastProblem_ = "window not shown";
+            return false;
+        }
+        if (verb == "wait")
+            return true;
+        if (!takesInput(win)) {
+            lastProblem_ = "a modal window stands over it";
+            return false;
+        }
+        if (verb == "dump") {
+            for (QWidget* w : win->findChildren<QWidget*>())
+                if (!w->objectName().isEmpty() || qobject_cast<QAbstractButton*>(w))
+                    say(QStringLiteral("  %1 %2 \"%3\"%4")
+                            .arg(w->metaObject()->className(), w->objectName(), textOf(w),
+                                 w->isVisible() ? "" : " (hidden)"));
+            return true;
+        }
+        if (verb == "menu")
+            return menu(win, s.f.mid(2));
+        if (verb == "close") {
+            QPointer<QWidget> w(win);
+            later([w] {
+                if (w)
+                    w->close();
+            });
+            return true;
+        }
+        if (verb == "file")
+            return file(win, s.f.value(2));
+        QWidget* w = s.f.size() > 2 ? widgetIn(win, s.f.value(2)) : nullptr;
+        if (verb == "key") {
+            QWidget* target = s.f.size() > 3 ? widgetIn(win, s.f.value(3)) : nullptr;
+            if (!target)
+                target = win->focusWidget() ? win->focusWidget() : win;
+            const QString k = s.f.value(2);
+            const std::map<QString, Qt::Key> names{{"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape},
+                                                   {"Tab", Qt::Key_Tab},       {"Space", Qt::Key_Space},
+                                                   {"Down", Qt::Key_Down},     {"Up", Qt::Key_Up},
+                                                   {"Home", Qt::Key_Home},     {"Delete", Qt::Key_Delete}};
+            QPointer<QWidget> t(target);
+            later([t, k, names] {
+                if (!t)
+                    return;
+                if (auto it = names.find(k); it != names.end())
+                    QTest::keyClick(t, it->second);
+                else
+                    QTest::keyClicks(t, k);
+            });
+            return true;
+        }
+        if (verb == "expect") {
+            if (!ready(w))
+                return false;
+            if (!textOf(w).contains(s.f.value(3))) {
+                lastProblem_ = "text is \"" + textOf(w) + "\"";
+                return false;
+            }
+            return true;
+        }
+        if (!ready(w))
+            return false;
+        QPointer<QWidget> t(w);
+        if (verb == "click") {
+            later([t] {
+                if (t)
+                    QTest::mouseClick(t, Qt::LeftButton, {}, t->rect().center());
+            });
+            return true;
+        }
+        if (verb == "type") {
+            const QString text = s.f.value(3);
+            t->setFocus(Qt::OtherFocusReason);
+            later([t, text] {
+                if (!t)
+                    return;
+                QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(t, Qt::Key_Delete);
+                QTest::keyClicks(t, text);
+            });
+            return true;
+        }
+        if (verb == "pick")
+            return pick(w, s.f.value(3));
+        if (verb == "tick")
+            return tickItem(w, s.f.value(3));
+        if (verb == "node" || verb == "dnode")
+            return node(w, s.f.value(3).split('/'), verb == "dnode");
+        lastProblem_ = "unknown step";
+        return false;
+    }
+
+    // Answers the box on top if the list names it; never done by itself.
+    bool answerBoxes(const QStringList& answers)
+    {
+        lastProblem_ = "window not shown";
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == answered_)
+            return false;
+        for (const QString& a : answers) {
+            const QString boxTitle = a.section(':', 0, 0), button = a.section(':', 1);
+            if (!windowMatches(box, boxTitle))
+                continue;
+            QWidget* b = widgetIn(box, button);
+            if (!b || !b->isEnabled())
+                return false;
+            say(QStringLiteral("  box \"%1\": %2 -> %3").arg(box->windowTitle(), box->text().simplified(), button));
+            answered_ = box;
+            // A box shown again (the same object, a new message) is a new box.
+            box->installEventFilter(this);
+            clock_.restart();   // each box answered is progress
+            QPointer<QWidget> t(b);
+            QPointer<QMessageBox> m(box);
+            later([t, m] {
+                if (!t)
+                    return;
+                QTest::mouseClick(t, Qt::LeftButton, {}, t->rect().center());
+                // A click the box took for the second of a double click is
+                // not a click to it: the button's key then.
+                if (t && m && m->isVisible() && m->clickedButton() != t)
+                    QTest::keyClick(t, Qt::Key_Space);
+            });
+            return false;
+        }
+        lastProblem_ = "box \"" + box->windowTitle() + "\" not named: " + box->text().simplified();
+        return false;
+    }
+
+    bool menu(QWidget* win, const QStringList& path)
+    {
+        QMenuBar* bar = win->findChild<QMenuBar*>();
+        if (!bar) {
+            lastProblem_ = "no menu bar";
+            return false;
+        }
+        QAction* top = nullptr;
+        for (QAction* a : bar->actions())
+            if (plain(a->text()) == path.value(0))
+                top = a;
+        if (!top || !top->isEnabled() || !top->menu()) {
+            lastProblem_ = "no such menu or not enabled";
+            return false;
+        }
+        // Each level opens with a click on its parent, as the user opens it.
+        QMenu* m = top->menu();
+        QAction* item = nullptr;
+        QList<QMenu*> chain{m};
+        for (int i = 1; i < path.size(); ++i) {
+            item = nullptr;
+            for (QAction* a : chain.back()->actions())
+                if (plain(a->text()) == path[i])
+                    item = a;
+            if (!item || !item->isEnabled()) {
+                lastProblem_ = "no such menu item or not enabled";
+                return false;
+            }
+            if (i + 1 < path.size()) {
+                if (!item->menu()) {
+                    lastProblem_ = "not a sub-menu";
+                    return false;
+                }
+                chain << item->menu();
+            }
+        }
+        QPointer<QMenuBar> b(bar);
+        const QRect topRect = bar->actionGeometry(top);
+        QList<QPointer<QMenu>> menus;
+        for (QMenu* c : chain)
+            menus << c;
+        QList<QAction*> steps;
+        for (int i = 1; i < path.size(); ++i) {
+            for (QAction* a : menus[i - 1]->actions())
+                if (plain(a->text()) == path[i])
+                    steps << a;
+        }
+        ++pending_;   // the step is done once its last item is clicked
+        later([this, b, topRect, menus, steps] {
+            if (!b) {
+                --pending_;
+                return;
+            }
+            QTest::mouseClick(b, Qt::LeftButton, {}, topRect.center());
+            openLevel(menus, steps, 0);
+        });
+        return true;
+    }
+
+    // Clicks the item of menu `i` once that menu is shown.
+    void openLevel(QList<QPointer<QMenu>> menus, QList<QAction*> steps, int i)
+    {
+        QPointer<QMenu> m = i < steps.size() ? menus[i] : nullptr;
+        if (!m) {
+            --pending_;
+            return;
+        }
+        if (!m->isVisible()) {
+            QTimer::singleShot(25, qApp, [this, menus, steps, i] { openLevel(menus, steps, i); });
+            return;
+        }
+        const QRect r = m->actionGeometry(steps[i]);
+        QTest::mouseMove(m, r.center());
+        if (i + 1 < steps.size()) {
+            // A sub-menu opens from the keyboard once its item is the current one.
+            m->setActiveAction(steps[i]);
+            QTest::keyClick(m, Qt::Key_Right);
+            QTimer::singleShot(25, qApp, [this, menus, steps, i] { openLevel(menus, steps, i + 1); });
+            return;
+        }
+        --pending_;   // before the click: the item may open a box that blocks here
+        QTest::mouseClick(m, Qt::LeftButton, {}, r.center());
+    }
+
+    bool file(QWidget* win, const QString& path)
+    {
+        auto* dlg = qobject_cast<QFileDialog*>(win);
+        QLineEdit* edit = dlg ? dlg->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!ready(edit))
+            return false;
+        QPointer<QLineEdit> e(edit);
+        const QString native = QDir::toNativeSeparators(path);
+        e->setFocus(Qt::OtherFocusReason);
+        QPointer<QFileDialog> d(dlg);
+        later([e, d, native] {
+            if (!e || !d)
+                return;
+            // The name's completion list comes up under the pointer of the
+            // display, which picks an entry for the field as it passes: the
+            // test types the whole name, so the list is not wanted.
+            e->setCompleter(nullptr);
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_Delete);
+            QTest::keyClicks(e, native);
+            auto* box = d->findChild<QDialogButtonBox*>("buttonBox");
+            QPushButton* accept = nullptr;
+            if (box)
+                for (QAbstractButton* b : box->buttons())
+                    if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                        accept = qobject_cast<QPushButton*>(b);
+            if (accept && accept->isEnabled())
+                QTest::mouseClick(accept, Qt::LeftButton, {}, accept->rect().center());
+            else
+                QTest::keyClick(e, Qt::Key_Return);
+        });
+        return true;
+    }
+
+    bool pick(QWidget* w, const QString& text)
+    {
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            int row = -1;
+            for (int i = 0; i < c->count(); ++i)
+                if (c->itemText(i).startsWith(text))
+                    row = i;
+            if (row < 0) {
+                lastProblem_ = "no such item";
+                return false;
+            }
+            QPointer<QComboBox> cb(c);
+            later([this, cb, row] {
+                if (!cb)
+                    return;
+                cb->setFocus(Qt::OtherFocusReason);
+                QTest::mouseClick(cb, Qt::LeftButton, {}, cb->rect().center());
+                clickPopupRow(cb, row);
+            });
+            return true;
+        }
+        auto* v = qobject_cast<QAbstractItemView*>(w);
+        if (!v) {
+            lastProblem_ = "neither combo box nor list";
+            return false;
+        }
+        const QModelIndexList found =
+            v->model()->match(v->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchStartsWith);
+        if (found.isEmpty()) {
+            lastProblem_ = "no such item";
+            return false;
+        }
+        v->scrollTo(found.front());
+        const QPoint at = v->visualRect(found.front()).center();
+        QPointer<QWidget> vp(v->viewport());
+        later([vp, at] {
+            if (vp)
+                QTest::mouseClick(vp, Qt::LeftButton, {}, at);
+        });
+        return true;
+    }
+
+    void clickPopupRow(QPointer<QComboBox> cb, int row)
+    {
+        if (!cb)
+            return;
+        QAbstractItemView* view = cb->view();
+        if (!view->isVisible()) {
+            QTimer::singleShot(25, qApp, [this, cb, row] { clickPopupRow(cb, row); });
+            return;
+        }
+        const QModelIndex idx = view->model()->index(row, cb->modelColumn());
+        view->scrollTo(idx);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(idx).center());
+    }
+
+    bool tickItem(QWidget* w, const QString& text)
+    {
+        auto* l = qobject_cast<QListWidget*>(w);
+        if (!l) {
+            lastProblem_ = "not a list";
+            return false;
+        }
+        QListWidgetItem* item = nullptr;
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text().startsWith(text))
+                item = l->item(i);
+        if (!item) {
+            lastProblem_ = "no such item";
+            return false;
+        }
+        if (item->checkState() == Qt::Checked)
+            return true;
+        // The item made current by a click, then ticked by Space.
+        l->scrollToItem(item);
+        const QPoint at = l->visualItemRect(item).center();
+        QPointer<QListWidget> lw(l);
+        later([lw, at] {
+            if (!lw)
+                return;
+            QTest::mouseClick(lw->viewport(), Qt::LeftButton, {}, at);
+            if (lw->currentItem() && lw->currentItem()->checkState() != Qt::Checked)
+                QTest::keyClick(lw, Qt::Key_Space);
+        });
+        return true;
+    }
+
+    bool node(QWidget* w, const QStringList& path, bool twice)
+    {
+        auto* t = qobject_cast<QTreeWidget*>(w);
+        if (!t) {
+            lastProblem_ = "not a tree";
+            return false;
+        }
+        QTreeWidgetItem* at = nullptr;
+        for (const QString& part : path) {
+            QTreeWidgetItem* found = nullptr;
+            const int n = at ? at->childCount() : t->topLevelItemCount();
+            for (int i = 0; i < n && !found; ++i) {
+                QTreeWidgetItem* c = at ? at->child(i) : t->topLevelItem(i);
+                if (plain(c->text(0)).compare(part, Qt::CaseInsensitive) == 0)
+                    found = c;
+            }
+            if (!found) {
+                lastProblem_ = "no tree item " + part;
+                return false;
+            }
+            at = found;
+            if (at != nullptr && part != path.back() && !at->isExpanded())
+                at->setExpanded(true);
+        }
+        t->scrollToItem(at);
+        const QPoint p = t->visualItemRect(at).center();
+        QPointer<QWidget> vp(t->viewport());
+        later([vp, p, twice] {
+            if (!vp)
+                return;
+            if (twice)
+                QTest::mouseDClick(vp, Qt::LeftButton, {}, p);
+            else
+                QTest::mouseClick(vp, Qt::LeftButton, {}, p);
+        });
+        return true;
+    }
+};
+
+QList<Step> readSteps(const QString& file, FILE* log)
+{
+    QList<Step> steps;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(log, "FAIL cannot read the steps %s\n", file.toLocal8Bit().constData());
+        return steps;
+    }
+    int line = 0;
+    while (!f.atEnd()) {
+        ++line;
+        // The steps name Latin-1 paths and texts, as the suite's files do.
+        QString l = QString::fromLatin1(f.readLine()).trimmed();
+        if (l.isEmpty() || l.startsWith('#'))
+            continue;
+        // Variables of the environment, as ${NAME}.
+        for (qsizetype at = l.indexOf("${"); at >= 0; at = l.indexOf("${", at)) {
+            const qsizetype end = l.indexOf('}', at);
+            if (end < 0)
+                break;
+            const QString value = QString::fromLocal8Bit(qgetenv(l.mid(at + 2, end - at - 2).toLocal8Bit()));
+            l.replace(at, end - at + 1, value);
+            at += value.size();
+        }
+        steps.push_back({line, l.split('|')});
+    }
+    return steps;
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT void kalmorTestHookStart()
+{
+    FILE* log = stderr;
+    if (const char* name = std::getenv("KALMOR_TEST_LOG"); name && *name)
+        if (FILE* f = std::fopen(name, "a"))
+            log = f;
+    int seconds = 180;
+    if (const char* s = std::getenv("KALMOR_TEST_STEP_SECONDS"); s && std::atoi(s) > 0)
+        seconds = std::atoi(s);
+    // The program the test started walks KALMOR_TEST_STEPS; a program it
+    // starts in turn walks NAME.steps beside it, or nothing if there is none.
+    const QString steps = QString::fromLocal8Bit(qgetenv("KALMOR_TEST_STEPS"));
+    const QString me = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QString mine = steps;
+    if (me != QString::fromLocal8Bit(qgetenv("KALMOR_TEST_PROGRAM"))) {
+        mine = QFileInfo(steps).dir().filePath(me + ".steps");
+        if (!QFileInfo::exists(mine))
+            return;
+    }
+    QList<Step> list = readSteps(mine, log);
+    std::fprintf(log, "%s walks %s\n", qPrintable(me), qPrintable(mine));
+    // Lives as long as the application does.
+    auto* walker = new Walker(std::move(list), QString::fromLocal8Bit(qgetenv("KALMOR_TEST_SHOTS")), log, seconds);
+    walker->setParent(qApp);
+}

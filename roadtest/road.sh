@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# road.sh PROGRAM_FOLDER HOOK OUT: the main program's road on the sample tree
+# through its real windows (steps in road/), then what it left behind: the
+# exports, the adjusted coordinates of the .DBS equal to the listing's, the
+# point database holding them and the printed retrieval holding every line
+# of its listing.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+dist=$1; hook=$2; out=$(realpath -m "$3")
+bash "$here/walk.sh" "$dist" "$hook" "$here/road/KalmorDesk.steps" "$out" KalmorDesk
+
+fail() { echo "road.sh: $*" >&2; exit 1; }
+net="$out/sample-home/drive-d/KALMOR/BRIDGE/NORTH/ADJUST/NET1"
+for ext in DBS XYZ STA INU TRG; do
+  [ -s "$net/NET.$ext" ] || fail "the export NET.$ext was not written"
+done
+listing=$(find "$net" -maxdepth 1 -iname 'NET.out' -print -quit)
+[ -n "$listing" ] || fail "no listing NET.OUT"
+
+# The listing's final coordinates: "NAME x y z" rows, and for a station its
+# name line followed by an "xyz :" line; the first row of each name.
+tr -d '\r' <"$listing" | awk '
+  /^Final results/ { on = 1; next }
+  on && /^ xyz/ { if (!(station in seen)) print station, $3, $4, $5; seen[station]; next }
+  on && NF == 1 { station = $1; next }
+  # Only the first block: the precisions that follow have rows of the same shape.
+  on && NF == 4 && $2 ~ /^-?[0-9]+\.[0-9]+$/ && !($1 in seen) { print $1, $2, $3, $4; seen[$1] }
+' >"$out/listing.xyz"
+[ -s "$out/listing.xyz" ] || fail "no final coordinates in $listing"
+
+# The .DBS rows: name, three zeros, then x y z to five decimals.
+tr -d '\r' <"$net/NET.DBS" | awk 'NR > 1 { print $1, $5, $6, $7 }' >"$out/dbs.xyz"
+awk '
+  NR == FNR { x[$1] = $2; y[$1] = $3; z[$1] = $4; n++; next }
+  !($1 in x) { print "not in the .DBS: " $1; bad = 1; next }
+  { seen++
+    d = 0
+    if (($2 - x[$1])^2 > 3e-11 || ($3 - y[$1])^2 > 3e-11 || ($4 - z[$1])^2 > 3e-11) {
+      print "differs: " $1 " listing " $2 " " $3 " " $4 " .DBS " x[$1] " " y[$1] " " z[$1]; bad = 1 } }
+  END { if (seen != n) { print "the .DBS has " n " points, the listing " seen; bad = 1 } exit bad }
+' "$out/dbs.xyz" "$out/listing.xyz" || fail "the .DBS does not carry the listing's coordinates"
+
+# The point database of the location holds every adjusted point.
+db="$out/sample-home/drive-d/KALMOR/COORD/NORTH/3DIM.DAT"
+while read -r name _; do
+  grep -q "^$name " <(tr -d '\r' <"$db") || fail "the point database lacks $name"
+done <"$out/listing.xyz"
+
+# The PDF holds the retrieval listing line for line.
+retrieval="$out/sample-home/drive-c/KALMOR/TEMP/3DIM.OUT"
+pdf="$out/sample-home/3DIM.pdf"
+[ -s "$pdf" ] || fail "no PDF of the retrieval"
+bash "$here/samepdf.sh" "$retrieval" "$pdf" || fail "the PDF differs from $retrieval"
+echo "road.sh: the road is walked; exports, database and PDF checked"

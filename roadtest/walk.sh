@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# walk.sh PROGRAM_FOLDER HOOK STEPS OUT PROGRAM [ARGUMENT]: lays out the
+# sample data tree in OUT/sample-home as scripts/run.sh does, starts
+# PROGRAM of the program folder on it (from its drive C:, as run.sh does) on
+# a virtual X display of its own with a window manager, and walks STEPS
+# through its windows with the hook library HOOK. Screenshots and the
+# step log go to OUT. Passes when every step was done and the program ended
+# with code 0 through its own exit.
+# KALMOR_TEST_DISPLAY=:N uses a display that is already there instead.
+set -euo pipefail
+dist=$(realpath "$1"); hook=$(realpath "$2"); steps=$(realpath "$3"); out=$(realpath -m "$4")
+program=$5; shift 5
+here=$(cd "$(dirname "$0")/.." && pwd)
+for tool in Xvfb openbox xprop; do
+  command -v "$tool" >/dev/null || { echo "walk.sh: $tool is not installed (bash scripts/setup.sh installs it)" >&2; exit 1; }
+done
+rm -rf "$out"
+mkdir -p "$out"
+home="$out/sample-home"
+bash "$here/samples/install.sh" "$home" >/dev/null
+
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+if [ -n "${KALMOR_TEST_DISPLAY:-}" ]; then
+  export DISPLAY=$KALMOR_TEST_DISPLAY
+else
+  # A free display number, chosen by the server itself.
+  exec 3>"$out/display"
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  pids+=($!)
+  exec 3>&-
+  for _ in $(seq 1 600); do
+    [ -s "$out/display" ] && break
+    kill -0 "${pids[0]}" 2>/dev/null || { echo "walk.sh: Xvfb did not start" >&2; cat "$out/xvfb.log" >&2; exit 1; }
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -1 "$out/display")"
+  openbox --sm-disable >"$out/openbox.log" 2>&1 &
+  pids+=($!)
+  # The window manager is up once it names itself on the root window.
+  for _ in $(seq 1 600); do
+    timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
+fi
+
+exe="$dist/$program"
+[ -x "$exe" ] || exe="$dist/Programs/$program"
+[ -x "$exe" ] || exe="$dist/Zemo/$program"
+[ -x "$exe" ] || { echo "walk.sh: no program $program in $dist" >&2; exit 1; }
+
+export KALMOR_WINDIR="$home/windows"
+export KALMOR_TEST_HOOK="$hook" KALMOR_TEST_STEPS="$steps" KALMOR_TEST_SHOTS="$out"
+export KALMOR_TEST_LOG="$out/steps.log" KALMOR_TEST_PROGRAM="$(basename "$exe")"
+export KALMOR_SAMPLE_HOME="$home"
+# The X keyboard library hands strndup a buffer without an end, which the
+# sanitizer's strict string checks take for an overflow in the system's
+# code: off for the programs on a real display, every other check stays.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
+fi
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/roadtest/lsan.supp"
+# A real display: no offscreen platform, no scripted answers.
+unset QT_QPA_PLATFORM KALMOR_UI_SCRIPT
+export XDG_RUNTIME_DIR="$out/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+start=$(date +%s)
+set +e
+(cd "$home/drive-c" && exec "$exe" "$@") >"$out/program.log" 2>&1
+rc=$?
+set -e
+echo "$program ended with code $rc after $(( $(date +%s) - start )) s" >>"$out/steps.log"
+if [ $rc -ne 0 ] || ! grep -q "^all steps done" "$out/steps.log"; then
+  echo "walk.sh: $program ended with code $rc; the steps:" >&2
+  cat "$out/steps.log" >&2
+  tail -20 "$out/program.log" >&2
+  exit 1
+fi
+tail -1 "$out/steps.log"
