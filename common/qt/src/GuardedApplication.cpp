@@ -47,7 +47,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
         const bool done = QApplication::notify(receiver, event);
         // Looked at once the close has run its course (hiding, the next window shown).
         if (mainWindowClosing && event->isAccepted())
-            QTimer::singleShot(0, this, [this] {
+            QTimer::singleShot(0, this, [] {
                 if (!anyWindowShown())
                     quit();
             });

@@ -453,7 +453,7 @@ TEST(input_ReadTextLines, FixturesAndFuzzCorpusGiveTheCharacterReadersLines)
 {
     namespace fs = std::filesystem;
     int files = 0;
-    for (const fs::path folder : {fs::path(KALMOR_TEST_DATA), fs::path(KALMOR_TEST_DATA) / "../../../../fuzz/runinput/corpus"})
+    for (const fs::path& folder : {fs::path(KALMOR_TEST_DATA), fs::path(KALMOR_TEST_DATA) / "../../../../fuzz/runinput/corpus"})
         for (const auto& e : fs::directory_iterator(folder)) {
             ++files;
             EXPECT_EQ(readTextLines(e.path().string()), splitByCharacter(bytesOf(e.path().string()))) << e.path();

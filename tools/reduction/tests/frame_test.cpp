@@ -6,8 +6,8 @@ using namespace redtest;
 
 namespace {
 
-const red::ReductionProgram kArc{"basboilarc", "\\KALMOR\\PARAM\\DIRECT.PRM", 4};
-const red::ReductionProgram kBeam{"basboilbeam", "\\KALMOR\\PARAM\\TRAK.PRM", 3};
+const red::ReductionProgram kArc{"basboilarc", "\\KALMOR\\PARAM\\DIRECT.PRM", 4, {}};
+const red::ReductionProgram kBeam{"basboilbeam", "\\KALMOR\\PARAM\\TRAK.PRM", 3, {}};
 
 class reduction_Frame : public DriveTest {
 protected:
