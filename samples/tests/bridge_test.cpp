@@ -283,7 +283,7 @@ TEST_F(SampleSurvey, FieldFilesReduceToShortNamesAndAdjustToTheTrueCoordinates)
         else if (n == 2)
             sighted[station].push_back(f[1]);
     }
-    for (const std::string& l : linesOf(slurp(nativeOf(kTracker + "TRAK.RES")))) {
+    for (const std::string& l : linesOf(slurp(nativeOf(kTracker + "LTD.RES")))) {
         std::vector<std::string> f;
         ASSERT_EQ(Tokenize(f, l), 5) << l;
         sighted[f[1]].push_back(f[2]);

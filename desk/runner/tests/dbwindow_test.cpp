@@ -128,7 +128,7 @@ TEST_F(DbWindowTest, HomeButtonSevenLeadsToAnUpdateOfTheChosenLocation)
 // The update file typed into its field, as a user who knows the name does.
 TEST_F(DbWindowTest, AnUpdateFileTypedIntoItsFieldIsTheOneStored)
 {
-    spit(adjust / "NET.DBS", "12-31-99  NORTH     NET1\r\n"
+    spit(adjust / "NET.DBS", "12-31-99  BRIDGE    NET1\r\n"
                              "T7        0.0         0.0         0.0         1011.00000  1021.00000   103.00000  "
                              "45.5 0.00250 0.00150 0.00300\r\n");
     deskui::frmDbUpdate u(nullptr);
@@ -260,8 +260,9 @@ TEST_F(MainRoadTest, AdjustedNetworkReachesThePointDatabaseAndItsListing)
         t->cmdBrowse->click();
         // No to the report, OK to the note on missing approximate values,
         // No to skipping their computation and to new ones.
-        ui.script = {"No", "OK", "No", "No"};
-        ui.script.insert(ui.script.end(), 60, "OK");
+        // The libraries' messages go to the run log: the questions and the
+        // result box alone are answered.
+        ui.script = {"No", "No", "No", "OK"};
         t->cmdTarn->click();
         ui.script = {net + "NET.DBS", "OK"};
         t->exportItem(desk::Export::Dbs)->trigger();

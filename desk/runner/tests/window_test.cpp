@@ -41,6 +41,10 @@ const std::map<std::string, std::vector<double>> kTargets = {
     {"P3", {1028.440, 2026.980, 98.610}},  {"P4", {1016.120, 2022.310, 104.980}},
     {"P5", {1022.760, 2025.020, 105.020}}, {"P6", {1029.330, 2027.860, 104.960}}};
 
+// How far the sample's adjusted points may lie from where its field files
+// were computed from (metres).
+constexpr double kNoise = 1e-4;
+
 // The target rows of "Final results": a name and three numbers.
 std::map<std::string, std::vector<double>> finalResults(const std::string& listing)
 {
@@ -132,8 +136,8 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     EXPECT_EQ(ui.shown.at(ui.shown.size() - 2).detail,
               "Save|" + net + "|NET.DBS|All Files (*.*)|*.*|DBS Files(*.dbs)|*.dbs|");
     EXPECT_TRUE(exportTicked);
-    // Two questions, the result box and the export's: nothing else asked for a click.
-    EXPECT_EQ(shown.size(), 4u) << testing::PrintToString(shown);
+    // Three questions, the result box and the export's: nothing else asked for a click.
+    EXPECT_EQ(shown.size(), 5u) << testing::PrintToString(shown);
     const auto logged = lines(runLog);
     EXPECT_NE(std::find(logged.begin(), logged.end(), "tarnL2tot finished"), logged.end()) << runLog;
     EXPECT_NE(runLog.find("Iteration"), std::string::npos) << runLog;
@@ -143,10 +147,13 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     EXPECT_EQ(lines(listing).at(13), "                TARN Adjustment Output");
     EXPECT_EQ(lines(listing).at(16), "  Project  =  Bridge North");
     const auto found = finalResults(listing);
+    // The sample's field files carry a third of a milligon of noise in each
+    // mean direction: the adjusted points lie within a tenth of a millimetre
+    // of the coordinates the files were computed from, as its own test says.
     for (const auto& [name, xyz] : kTargets) {
         ASSERT_TRUE(found.count(name)) << name;
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(found.at(name)[static_cast<size_t>(k)], xyz[static_cast<size_t>(k)], 5e-5) << name;
+            EXPECT_NEAR(found.at(name)[static_cast<size_t>(k)], xyz[static_cast<size_t>(k)], kNoise) << name;
     }
     // The engine's own listing reads back to the adjusted targets, with
     // their deviations and ellipses; the update file carries them.
@@ -158,9 +165,9 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     for (const auto& p : read.Points) {
         ASSERT_TRUE(kTargets.count(p.Name)) << p.Name;
         const auto& xyz = kTargets.at(p.Name);
-        EXPECT_NEAR(p.X, xyz[0], 5e-5) << p.Name;
-        EXPECT_NEAR(p.Y, xyz[1], 5e-5) << p.Name;
-        EXPECT_NEAR(p.Z, xyz[2], 5e-5) << p.Name;
+        EXPECT_NEAR(p.X, xyz[0], kNoise) << p.Name;
+        EXPECT_NEAR(p.Y, xyz[1], kNoise) << p.Name;
+        EXPECT_NEAR(p.Z, xyz[2], kNoise) << p.Name;
         EXPECT_GT(p.SigX, 0) << p.Name;
         EXPECT_GT(p.SigZ, 0) << p.Name;
         EXPECT_GE(p.EllA, p.EllB) << p.Name;
@@ -176,7 +183,7 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
         ASSERT_EQ(Tokenize(fields, dbs[i]), 11) << dbs[i];
         const auto& xyz = kTargets.at(fields[1]);
         for (size_t k = 0; k < 3; ++k)
-            EXPECT_NEAR(plat::val(fields[5 + k]), xyz[k], 6e-5) << dbs[i];
+            EXPECT_NEAR(plat::val(fields[5 + k]), xyz[k], kNoise + 5e-6) << dbs[i];
     }
 
     // The malformed file: the reader names file and line, then the code.
