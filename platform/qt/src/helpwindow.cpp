@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -42,6 +44,10 @@ HelpWindow::HelpWindow(const std::string& helpFolder, QWidget* parent)
     // Links are ours to follow: pages in this window, other addresses to the system.
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
+    // The pages' look, also where the browser does not follow their <link>.
+    QFile css(fileQ(helpFolder_ + "/help.css"));
+    if (css.open(QIODevice::ReadOnly))
+        browser_->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {contents, index, back_, forward_})
