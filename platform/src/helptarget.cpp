@@ -126,4 +126,15 @@ HelpTarget resolveHelpLink(const std::string& fromFile, const std::string& href)
     return pageOrMissing(folder + "/" + percentDecoded(path), anchor);
 }
 
+HelpTarget helpSectionPage(const std::string& shownFile, const std::string& helpFolder, const std::string& name)
+{
+    const auto slash = shownFile.rfind('/');
+    if (slash != std::string::npos) {
+        HelpTarget own = pageOrMissing(shownFile.substr(0, slash) + "/" + name, {});
+        if (own.kind == HelpTarget::Kind::Page)
+            return own;
+    }
+    return pageOrMissing(helpFolder + "/" + name, {});
+}
+
 } // namespace plat

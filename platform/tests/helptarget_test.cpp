@@ -97,6 +97,29 @@ TEST_F(HelpTargets, LinksOnAPage)
     }
 }
 
+TEST_F(HelpTargets, ContentsAndIndexOfThePageShown)
+{
+    writeNative("/c/Kalmor/help/keywords.html", "<p>k</p>");
+    writeNative("/c/Kalmor/help/zemo/index.html", "<p>zi</p>");
+    struct Case {
+        std::string shown, name, page;
+    };
+    const Case cases[] = {
+        {"/zemo/141.html", "index.html", "/zemo/index.html"},   // the simulator's own contents
+        {"/zemo/141.html", "keywords.html", "/keywords.html"},  // it has no index of its own
+        {"/My Page.html", "index.html", "/index.html"},
+        {"", "keywords.html", "/keywords.html"},                // nothing shown yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown + " " + c.name);
+        const HelpTarget t = helpSectionPage(c.shown.empty() ? "" : help + c.shown, help, c.name);
+        ASSERT_EQ(t.kind, Kind::Page);
+        EXPECT_TRUE(std::filesystem::equivalent(t.file, help + c.page)) << t.file;
+    }
+    std::filesystem::remove(root + "/c/Kalmor/help/keywords.html");
+    EXPECT_EQ(helpSectionPage(help + "/zemo/141.html", help, "keywords.html").kind, Kind::Missing);
+}
+
 // The suite's own pages: every link leads to a page that is there, and to a
 // place on it that is there.
 TEST_F(HelpTargets, EveryLinkOfTheSuitesPagesResolves)

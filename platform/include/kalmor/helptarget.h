@@ -24,4 +24,9 @@ HelpTarget resolveHelpRequest(const std::string& page, const std::string& helpFo
 // anchor on the same page, a file: address, or any other address.
 HelpTarget resolveHelpLink(const std::string& fromFile, const std::string& href);
 
+// The contents or index page (`name`: "index.html", "keywords.html") for
+// the page shown: that of the page's own folder (the simulator's pages keep
+// theirs in help\zemo\), else that of the help folder.
+HelpTarget helpSectionPage(const std::string& shownFile, const std::string& helpFolder, const std::string& name);
+
 } // namespace plat

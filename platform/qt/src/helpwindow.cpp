@@ -89,7 +89,7 @@ std::string HelpWindow::currentFile() const
 
 void HelpWindow::showNamed(const char* name)
 {
-    const HelpTarget t = resolveHelpRequest(name, helpFolder_);
+    const HelpTarget t = helpSectionPage(currentFile(), helpFolder_, name);
     if (t.kind == HelpTarget::Kind::Page)
         showPage(t.file, t.anchor);
     else
