@@ -1,6 +1,8 @@
 #include "kalmor/qtplat.h"
 
 #include "kalmor/errors.h"
+#include "kalmor/helptarget.h"
+#include "kalmor/helpwindow.h"
 #include "kalmor/fs.h"
 #include "kalmor/ini.h"
 #include "kalmor/paths.h"
@@ -589,25 +591,26 @@ void QtUi::print(const PrintJob& job)
 
 void QtUi::showHelp(const std::string& page)
 {
-    if (page.empty())
-        return;
-    QUrl url;
-    if (page.find("://") != std::string::npos) {
-        url = QUrl(toQ(page));
-    } else {
-        std::string native;
-        try {
-            native = (hasDrive(page) || isNativeAbsolute(page)) ? toNative(page)
-                                                                 : toNative(programFolderNative() + "/help/" + page);
-        } catch (const RtError&) {
-        }
-        if (native.empty() || !exists(native)) {
-            QMessageBox::information(ownerOf(parent_), toQ("Help"), toQ("The help page " + page + " cannot be found."));
-            return;
-        }
-        url = QUrl::fromLocalFile(fileNameToQ(native));
+    std::string helpFolder;
+    try {
+        helpFolder = programFolderNative() + "/help";
+    } catch (const RtError&) {
     }
-    QDesktopServices::openUrl(url);
+    const HelpTarget target = resolveHelpRequest(page, helpFolder);
+    switch (target.kind) {
+    case HelpTarget::Kind::Nothing:
+        return;
+    case HelpTarget::Kind::External:
+        QDesktopServices::openUrl(QUrl(toQ(target.url)));
+        return;
+    case HelpTarget::Kind::Missing:
+        QMessageBox::information(ownerOf(parent_), toQ("Help"), toQ("The help page " + page + " cannot be found."));
+        return;
+    case HelpTarget::Kind::Page:
+        // Our own window: it opens without a desktop browser.
+        HelpWindow::instance(helpFolder)->showPage(target.file, target.anchor);
+        return;
+    }
 }
 
 void QtUi::processEvents()

@@ -1,0 +1,41 @@
+// The suite's help window: the HTML pages of the program folder's help\ in a
+// text browser of our own, so help opens on a machine without a desktop
+// browser. One window per program, reused by every later request.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+class QPushButton;
+class QTextBrowser;
+class QUrl;
+
+namespace plat {
+
+class HelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `helpFolder`: the native folder holding index.html and keywords.html.
+    explicit HelpWindow(const std::string& helpFolder, QWidget* parent = nullptr);
+
+    // Shows a page (native path) at `anchor` and brings the window up.
+    void showPage(const std::string& file, const std::string& anchor = {});
+    std::string currentFile() const;
+    QTextBrowser* browser() const { return browser_; }
+
+    // The program's window, made at the first request.
+    static HelpWindow* instance(const std::string& helpFolder);
+
+private:
+    void follow(const QUrl& link);
+    void showNamed(const char* name);
+
+    std::string helpFolder_;
+    QTextBrowser* browser_;
+    QPushButton* back_;
+    QPushButton* forward_;
+};
+
+} // namespace plat

@@ -1,0 +1,157 @@
+#include "kalmor/helpwindow.h"
+#include "kalmor/qtplat.h"
+#include "kalmor/testsupport.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+namespace fs = std::filesystem;
+
+namespace {
+
+QApplication* gApp = nullptr;
+
+struct QtAppEnvironment : ::testing::Environment {
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            delete w;
+        delete gApp;
+        gApp = nullptr;
+    }
+};
+[[maybe_unused]] auto* const gEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "platform_qt_helpwindow_test";
+    static char* argv[] = {name, nullptr};
+    if (!gApp)
+        gApp = new QApplication(argc, argv);
+    return *gApp;
+}
+
+// A help folder of three pages: the contents, the index and a page in a
+// sub-folder with a place in it.
+class HelpFolder : public ::testing::Test {
+protected:
+    std::unique_ptr<testsupport::ScratchDir> scratch;
+    std::string help;
+
+    void SetUp() override
+    {
+        app();
+        scratch = std::make_unique<testsupport::ScratchDir>("kalmor-help");
+        help = (scratch->path() / "help").string();
+        testsupport::writeBytes(help + "/index.html",
+                                "<html><head><title>Contents</title></head><body>"
+                                "<a href=\"sub/page.html#part\">page</a> <a href=\"gone.html\">gone</a>"
+                                "</body></html>");
+        testsupport::writeBytes(help + "/keywords.html",
+                                "<html><head><title>Index</title></head><body>"
+                                "<a href=\"index.html\">contents</a></body></html>");
+        testsupport::writeBytes(help + "/sub/page.html",
+                                "<html><head><title>A page</title></head><body><p>top</p>"
+                                "<h2 id=\"part\">Part</h2><a href=\"../keywords.html\">index</a></body></html>");
+    }
+
+    std::string file(const std::string& rel) { return fs::canonical(help + "/" + rel).string(); }
+};
+
+// Answers the box shown next with OK and keeps its text.
+void answerNextBox(QString& text)
+{
+    QTimer::singleShot(0, [&text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        box->accept();
+    });
+}
+
+} // namespace
+
+TEST_F(HelpFolder, PagesOpenAndLinksAreFollowedInTheWindow)
+{
+    HelpWindow w(help);
+    w.showPage(file("index.html"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.currentFile(), file("index.html"));
+    EXPECT_EQ(w.windowTitle(), "Contents");
+
+    emit w.browser()->anchorClicked(QUrl("sub/page.html#part"));
+    EXPECT_EQ(w.currentFile(), file("sub/page.html"));
+    EXPECT_EQ(w.browser()->source().fragment(), "part");
+
+    // a link relative to the page now shown
+    emit w.browser()->anchorClicked(QUrl("../keywords.html"));
+    EXPECT_EQ(w.currentFile(), file("keywords.html"));
+
+    w.findChild<QPushButton*>("helpBack")->click();
+    EXPECT_EQ(w.currentFile(), file("sub/page.html"));
+    w.findChild<QPushButton*>("helpBack")->click();
+    EXPECT_EQ(w.currentFile(), file("index.html"));
+    EXPECT_FALSE(w.findChild<QPushButton*>("helpBack")->isEnabled());
+    w.findChild<QPushButton*>("helpForward")->click();
+    EXPECT_EQ(w.currentFile(), file("sub/page.html"));
+}
+
+TEST_F(HelpFolder, ContentsAndIndexButtonsOpenTheirPages)
+{
+    HelpWindow w(help);
+    w.showPage(file("sub/page.html"));
+    w.findChild<QPushButton*>("helpIndex")->click();
+    EXPECT_EQ(w.currentFile(), file("keywords.html"));
+    w.findChild<QPushButton*>("helpContents")->click();
+    EXPECT_EQ(w.currentFile(), file("index.html"));
+}
+
+TEST_F(HelpFolder, AMissingPageSaysSoAndTheWindowStaysWhereItWas)
+{
+    HelpWindow w(help);
+    w.showPage(file("index.html"));
+    QString text;
+    answerNextBox(text);
+    emit w.browser()->anchorClicked(QUrl("gone.html"));
+    EXPECT_EQ(text, "The help page gone.html cannot be found.");
+    EXPECT_EQ(w.currentFile(), file("index.html"));
+
+    fs::remove(help + "/keywords.html");
+    answerNextBox(text);
+    w.findChild<QPushButton*>("helpIndex")->click();
+    EXPECT_EQ(text, "The help page keywords.html cannot be found.");
+}
+
+TEST_F(HelpFolder, TheProgramsRequestsShareOneWindow)
+{
+    QtUi ui;
+    ui.showHelp(file("index.html"));
+    ui.showHelp(file("sub/page.html") + "#part");
+    int windows = 0;
+    HelpWindow* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<HelpWindow*>(w)) {
+            ++windows;
+            shown = h;
+        }
+    ASSERT_EQ(windows, 1);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->currentFile(), file("sub/page.html"));
+    EXPECT_EQ(shown->browser()->source().fragment(), "part");
+
+    QString text;
+    answerNextBox(text);
+    ui.showHelp(help + "/nothere.html");
+    EXPECT_EQ(text, QString::fromStdString("The help page " + help + "/nothere.html cannot be found."));
+    delete shown;
+}
