@@ -1,3 +1,5 @@
+#include "qtapp.h"
+
 #include "kalmor/helpwindow.h"
 #include "kalmor/qtplat.h"
 #include "kalmor/testsupport.h"
@@ -18,28 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication* gApp = nullptr;
-
-struct QtAppEnvironment : ::testing::Environment {
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            delete w;
-        delete gApp;
-        gApp = nullptr;
-    }
-};
-[[maybe_unused]] auto* const gEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
-
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "platform_qt_helpwindow_test";
-    static char* argv[] = {name, nullptr};
-    if (!gApp)
-        gApp = new QApplication(argc, argv);
-    return *gApp;
-}
+using qtapp::app;
 
 // A help folder of three pages: the contents, the index and a page in a
 // sub-folder with a place in it.

@@ -1,5 +1,7 @@
 // Printing keeps every character: the text of the PDF holds each line of
 // the file printed, whole, for each kind of text file the suite prints.
+#include "qtapp.h"
+
 #include "kalmor/qtplat.h"
 #include "kalmor/paths.h"
 #include "kalmor/printed.h"
@@ -24,26 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication* gApp = nullptr;
-
-struct QtAppEnvironment : ::testing::Environment {
-    void TearDown() override
-    {
-        delete gApp;
-        gApp = nullptr;
-    }
-};
-[[maybe_unused]] auto* const gEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
-
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "platform_qt_printlayout_test";
-    static char* argv[] = {name, nullptr};
-    if (!gApp)
-        gApp = new QApplication(argc, argv);
-    return *gApp;
-}
+using qtapp::app;
 
 // Blank runs made one, ends trimmed: the PDF's text keeps the order of
 // the columns, not their exact width.

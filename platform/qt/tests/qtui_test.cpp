@@ -1,3 +1,5 @@
+#include "qtapp.h"
+
 #include "../../tests/world.h"
 #include "kalmor/errors.h"
 #include "kalmor/process.h"
@@ -28,28 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication* gApp = nullptr;
-
-// The application lives from the first test that needs it to the end of
-// the tests, and goes before the program's static objects do.
-struct QtAppEnvironment : ::testing::Environment {
-    void TearDown() override
-    {
-        delete gApp;
-        gApp = nullptr;
-    }
-};
-[[maybe_unused]] auto* const gEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
-
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "platform_qt_test";
-    static char* argv[] = {name, nullptr};
-    if (!gApp)
-        gApp = new QApplication(argc, argv);
-    return *gApp;
-}
+using qtapp::app;
 
 // Runs `act` on the modal dialog once it is shown.
 void whenShown(std::function<void(QWidget*)> act)
