@@ -3,6 +3,8 @@
 // unit, then every name is searched (FindList), every record retrieved
 // (GetAll) and every name listed (WriteList). Prints processor time (user +
 // system) and wall time of each step, and the process's peak memory.
+#include "../measure.h"
+
 #include "DataTree.h"
 #include "marlbank.h"
 
@@ -19,20 +21,8 @@
 
 namespace {
 
-struct Times {
-    double cpu, wall;
-};
-
-Times measure(const std::function<void()>& f)
-{
-    timespec c0{}, c1{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
-    return {double(c1.tv_sec - c0.tv_sec) + double(c1.tv_nsec - c0.tv_nsec) * 1e-9, wall};
-}
+using benchtime::measure;
+using benchtime::Times;
 
 std::string shown(Times t)
 {

@@ -8,6 +8,8 @@
 //                 the input editor's loading (reading the file, matching
 //                 the selections) and the lines a save writes
 //   .OUT files:   the runner's listing reader (ReadOutputFile) with statistics
+#include "../measure.h"
+
 #include "basGeneral.h"
 #include "basquillobs.h"
 #include "runResults.h"
@@ -31,20 +33,8 @@
 
 namespace {
 
-struct Times {
-    double cpu, wall;
-};
-
-Times measure(const std::function<void()>& f)
-{
-    timespec c0{}, c1{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
-    return {double(c1.tv_sec - c0.tv_sec) + double(c1.tv_nsec - c0.tv_nsec) * 1e-9, wall};
-}
+using benchtime::measure;
+using benchtime::Times;
 
 void show(const char* what, Times t, double mb, const std::string& note = {})
 {
