@@ -40,7 +40,7 @@
 // TITLE is a window title; "*" followed by text matches a title that
 // contains the text, "@" followed by a class name a window of that class
 // (for a window without a title). The log (KALMOR_TEST_LOG, else standard error) gets a
-// line for each step done.
+// line for each step done, with the seconds since the walk began.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -103,6 +103,7 @@ public:
     Walker(QList<Step> steps, QString shots, FILE* log, int stepSeconds)
         : steps_(std::move(steps)), shots_(std::move(shots)), log_(log), stepMs_(stepSeconds * 1000)
     {
+        since_.start();
         poll_.setInterval(25);
         connect(&poll_, &QTimer::timeout, this, [this] { tick(); });
         poll_.start();
@@ -125,6 +126,7 @@ private:
     QTimer poll_;
     qint64 waited_ = 0;
     QElapsedTimer clock_;
+    QElapsedTimer since_;   // since the walk began: the log says when each step was done
     bool busy_ = false;
     int pending_ = 0;   // actions handed to the event loop and not yet begun
     QString lastProblem_;
@@ -230,14 +232,17 @@ private:
         done = attempt(s);
         busy_ = false;
         if (done) {
-            say(QStringLiteral("ok %1: %2").arg(s.line).arg(s.f.join('|')));
+            say(QStringLiteral("ok %1 at %2 s: %3").arg(s.line).arg(since_.elapsed() / 1000.0, 0, 'f', 1).arg(s.f.join('|')));
             ++next_;
             clock_.invalidate();
             // The way out's answers take effect at once: the program may
             // end before another tick.
             while (next_ < steps_.size() && steps_[next_].f.value(0) == "finish") {
                 finishAnswers_ = steps_[next_].f.mid(1);
-                say(QStringLiteral("ok %1: %2").arg(steps_[next_].line).arg(steps_[next_].f.join('|')));
+                say(QStringLiteral("ok %1 at %2 s: %3")
+                        .arg(steps_[next_].line)
+                        .arg(since_.elapsed() / 1000.0, 0, 'f', 1)
+                        .arg(steps_[next_].f.join('|')));
                 ++next_;
             }
             if (next_ == steps_.size())
