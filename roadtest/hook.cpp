@@ -22,6 +22,8 @@
 //   pick|TITLE|WIDGET|TEXT      chooses the item of a combo box or list
 //                               that starts with TEXT by clicking it
 //   tick|TITLE|WIDGET|TEXT      ticks the list item that starts with TEXT
+//   tab|TITLE|WIDGET|TEXT       clicks the tab that starts with TEXT of a tab
+//                               widget
 //   node|TITLE|WIDGET|A/B/C     clicks a tree's item found by its texts
 //   dnode|TITLE|WIDGET|A/B/C    the same, double-clicked
 //   file|TITLE|PATH             types a path into a file dialog and accepts
@@ -38,7 +40,7 @@
 // TITLE is a window title; "*" followed by text matches a title that
 // contains the text, "@" followed by a class name a window of that class
 // (for a window without a title). The log (KALMOR_TEST_LOG, else standard error) gets a
-// line for each step done.
+// line for each step done, with the seconds since the walk began.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -61,6 +63,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -99,6 +103,7 @@ public:
     Walker(QList<Step> steps, QString shots, FILE* log, int stepSeconds)
         : steps_(std::move(steps)), shots_(std::move(shots)), log_(log), stepMs_(stepSeconds * 1000)
     {
+        since_.start();
         poll_.setInterval(25);
         connect(&poll_, &QTimer::timeout, this, [this] { tick(); });
         poll_.start();
@@ -121,6 +126,7 @@ private:
     QTimer poll_;
     qint64 waited_ = 0;
     QElapsedTimer clock_;
+    QElapsedTimer since_;   // since the walk began: the log says when each step was done
     bool busy_ = false;
     int pending_ = 0;   // actions handed to the event loop and not yet begun
     QString lastProblem_;
@@ -226,14 +232,17 @@ private:
         done = attempt(s);
         busy_ = false;
         if (done) {
-            say(QStringLiteral("ok %1: %2").arg(s.line).arg(s.f.join('|')));
+            say(QStringLiteral("ok %1 at %2 s: %3").arg(s.line).arg(since_.elapsed() / 1000.0, 0, 'f', 1).arg(s.f.join('|')));
             ++next_;
             clock_.invalidate();
             // The way out's answers take effect at once: the program may
             // end before another tick.
             while (next_ < steps_.size() && steps_[next_].f.value(0) == "finish") {
                 finishAnswers_ = steps_[next_].f.mid(1);
-                say(QStringLiteral("ok %1: %2").arg(steps_[next_].line).arg(steps_[next_].f.join('|')));
+                say(QStringLiteral("ok %1 at %2 s: %3")
+                        .arg(steps_[next_].line)
+                        .arg(since_.elapsed() / 1000.0, 0, 'f', 1)
+                        .arg(steps_[next_].f.join('|')));
                 ++next_;
             }
             if (next_ == steps_.size())
@@ -375,6 +384,8 @@ private:
             return pick(w, s.f.value(3));
         if (verb == "tick")
             return tickItem(w, s.f.value(3));
+        if (verb == "tab")
+            return tab(w, s.f.value(3));
         if (verb == "node" || verb == "dnode")
             return node(w, s.f.value(3).split('/'), verb == "dnode");
         lastProblem_ = "unknown step";
@@ -547,9 +558,12 @@ private:
                 return false;
             }
             QPointer<QComboBox> cb(c);
+            ++pending_;   // the step is done once the list has closed on the row
             later([this, cb, row] {
-                if (!cb)
+                if (!cb) {
+                    --pending_;
                     return;
+                }
                 cb->setFocus(Qt::OtherFocusReason);
                 QTest::mouseClick(cb, Qt::LeftButton, {}, cb->rect().center());
                 clickPopupRow(cb, row);
@@ -577,18 +591,29 @@ private:
         return true;
     }
 
-    void clickPopupRow(QPointer<QComboBox> cb, int row)
+    // Clicks the row once the list is shown, and again while it stays:
+    // the list takes no click in the first moments after it opens (the
+    // release of the click that opened it), however long that is on a
+    // loaded machine.
+    void clickPopupRow(QPointer<QComboBox> cb, int row, bool clicked = false)
     {
-        if (!cb)
+        if (!cb) {
+            --pending_;
             return;
+        }
         QAbstractItemView* view = cb->view();
         if (!view->isVisible()) {
+            if (clicked) {
+                --pending_;
+                return;
+            }
             QTimer::singleShot(25, qApp, [this, cb, row] { clickPopupRow(cb, row); });
             return;
         }
         const QModelIndex idx = view->model()->index(row, cb->modelColumn());
         view->scrollTo(idx);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(idx).center());
+        QTimer::singleShot(25, qApp, [this, cb, row] { clickPopupRow(cb, row, true); });
     }
 
     bool tickItem(QWidget* w, const QString& text)
@@ -620,6 +645,30 @@ private:
                 QTest::keyClick(lw, Qt::Key_Space);
         });
         return true;
+    }
+
+    bool tab(QWidget* w, const QString& text)
+    {
+        auto* tw = qobject_cast<QTabWidget*>(w);
+        if (!tw) {
+            lastProblem_ = "not a tab widget";
+            return false;
+        }
+        QTabBar* bar = tw->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (plain(bar->tabText(i)).startsWith(text)) {
+                if (tw->currentIndex() == i)
+                    return true;
+                const QPoint at = bar->tabRect(i).center();
+                QPointer<QTabBar> b(bar);
+                later([b, at] {
+                    if (b)
+                        QTest::mouseClick(b, Qt::LeftButton, {}, at);
+                });
+                return true;
+            }
+        lastProblem_ = "no such tab";
+        return false;
     }
 
     bool node(QWidget* w, const QStringList& path, bool twice)

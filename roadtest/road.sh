@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # road.sh PROGRAM_FOLDER HOOK OUT: the main program's road on the sample tree
 # through its real windows (steps in road/), then what it left behind: the
+# new survey's files and its input adjusting to the planned points, the
 # exports, the adjusted coordinates of the .DBS equal to the listing's, the
 # point database holding them and the printed retrieval holding every line
 # of its listing.
@@ -10,22 +11,42 @@ dist=$1; hook=$2; out=$(realpath -m "$3")
 bash "$here/walk.sh" "$dist" "$hook" "$here/road/KalmorDesk.steps" "$out" KalmorDesk
 
 fail() { echo "road.sh: $*" >&2; exit 1; }
-net="$out/sample-home/drive-d/KALMOR/BRIDGE/NORTH/ADJUST/NET1"
+
+# A listing's final coordinates: "NAME x y z" rows, and for a station its
+# name line followed by an "xyz :" line; the first row of each name.
+final_coordinates() {
+  tr -d '\r' <"$1" | awk '
+    /^Final results/ { on = 1; next }
+    on && /^ xyz/ { if (!(station in seen)) print station, $3, $4, $5; seen[station]; next }
+    on && NF == 1 { station = $1; next }
+    # Only the first block: the precisions that follow have rows of the same shape.
+    on && NF == 4 && $2 ~ /^-?[0-9]+\.[0-9]+$/ && !($1 in seen) { print $1, $2, $3, $4; seen[$1] }
+  '
+}
+
+# The survey added, uploaded and reduced through the windows, and the input
+# built from it: its adjustment puts every point where the field files were
+# computed from.
+north="$out/sample-home/drive-d/KALMOR/BRIDGE/NORTH"
+for f in DIRECT/SRV003/SRV003.IDX DIRECT/SRV003/ST1.DIR DIRECT/SRV003/ST2.DIR DIRECT/SRV003/REDIR.RES \
+         DIRECT/SRV003/ZENITH.RES TRACKER/SRV001/SRV001.IDX TRACKER/SRV001/TRK1.LTD TRACKER/SRV001/LTD.RES \
+         ADJUST/SRV001/NET.INP ADJUST/SRV001/NET.ORG ADJUST/SRV001/NET.SUM ADJUST/SRV001/NET.VER; do
+  [ -s "$north/$f" ] || fail "the new survey lacks $f"
+done
+new_listing=$(find "$north/ADJUST/SRV001" -maxdepth 1 -iname 'NET.out' -print -quit)
+[ -n "$new_listing" ] || fail "no listing of the new input"
+final_coordinates "$new_listing" >"$out/new-listing.xyz"
+bash "$here/near.sh" "$here/road/bridge-north.xyz" "$out/new-listing.xyz" || fail "the new input does not adjust to the planned points"
+grep -q "Pass the one-tailed test on the estimated variance factor" "$new_listing" ||
+  fail "the new input fails its variance test"
+
+net="$north/ADJUST/NET1"
 for ext in DBS XYZ STA INU TRG; do
   [ -s "$net/NET.$ext" ] || fail "the export NET.$ext was not written"
 done
 listing=$(find "$net" -maxdepth 1 -iname 'NET.out' -print -quit)
 [ -n "$listing" ] || fail "no listing NET.OUT"
-
-# The listing's final coordinates: "NAME x y z" rows, and for a station its
-# name line followed by an "xyz :" line; the first row of each name.
-tr -d '\r' <"$listing" | awk '
-  /^Final results/ { on = 1; next }
-  on && /^ xyz/ { if (!(station in seen)) print station, $3, $4, $5; seen[station]; next }
-  on && NF == 1 { station = $1; next }
-  # Only the first block: the precisions that follow have rows of the same shape.
-  on && NF == 4 && $2 ~ /^-?[0-9]+\.[0-9]+$/ && !($1 in seen) { print $1, $2, $3, $4; seen[$1] }
-' >"$out/listing.xyz"
+final_coordinates "$listing" >"$out/listing.xyz"
 [ -s "$out/listing.xyz" ] || fail "no final coordinates in $listing"
 
 # The .DBS rows: name, three zeros, then x y z to five decimals.

@@ -188,6 +188,9 @@ int Read(Listing& in, OutputResults& r, bool readStatistics)
             in.next();
             while (in.count >= 1) {
                 rows->push_back({in.field(1), in.field(2)});
+                // The simple residual analysis ends the file with its last row.
+                if (in.atEnd())
+                    return 1;
                 in.next();
             }
         } else if (startsWith(in.raw, "Standard deviations")) {

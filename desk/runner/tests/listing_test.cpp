@@ -116,6 +116,9 @@ std::vector<Case> cases()
           {"Q1", v({510.5, 620.25, 0, 0, 0, 0, 0.004, 0.005, 0, 101.0, 0.006, 0.0035})}},
          {0, 0, 0, 0}},
         {"simple residual analysis", simple, true, 1, {}, {{"P1", v({1, 2, 3})}, {"P2", v({4, 5, 6})}}, {1, 1, 1, 2}},
+        // The adjustment ends such a listing with its last row, no empty line.
+        {"simple residual analysis to the file's last row", simple.substr(0, simple.size() - kEmpty.size()), true, 1,
+         {}, {{"P1", v({1, 2, 3})}, {"P2", v({4, 5, 6})}}, {1, 1, 1, 2}},
         {"ellipse line missing at the end", beforeEllipse, true, 0, {},
          {{"P1", v({1, 2, 3, 0, 0, 0, 0.001, 0.002, 0.003})}}, {0, 0, 0, 0}},
         {"cut inside an ellipse line", beforeEllipse + "               0.002500    0.00", true, 0, {},
