@@ -124,7 +124,6 @@ private:
     int stepMs_;
     int next_ = 0;
     QTimer poll_;
-    qint64 waited_ = 0;
     QElapsedTimer clock_;
     QElapsedTimer since_;   // since the walk began: the log says when each step was done
     bool busy_ = false;
