@@ -517,30 +517,49 @@ private:
         QLineEdit* edit = dlg ? dlg->findChild<QLineEdit*>("fileNameEdit") : nullptr;
         if (!ready(edit))
             return false;
-        QPointer<QLineEdit> e(edit);
         const QString native = QDir::toNativeSeparators(path);
-        e->setFocus(Qt::OtherFocusReason);
-        QPointer<QFileDialog> d(dlg);
-        later([e, d, native] {
-            if (!e || !d)
-                return;
-            // The name's completion list comes up under the pointer of the
-            // display, which picks an entry for the field as it passes: the
-            // test types the whole name, so the list is not wanted.
-            e->setCompleter(nullptr);
-            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(e, Qt::Key_Delete);
-            QTest::keyClicks(e, native);
-            auto* box = d->findChild<QDialogButtonBox*>("buttonBox");
-            QPushButton* accept = nullptr;
-            if (box)
-                for (QAbstractButton* b : box->buttons())
-                    if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
-                        accept = qobject_cast<QPushButton*>(b);
-            if (accept && accept->isEnabled())
-                QTest::mouseClick(accept, Qt::LeftButton, {}, accept->rect().center());
-            else
-                QTest::keyClick(e, Qt::Key_Return);
+        if (edit->text() != native) {
+            QPointer<QLineEdit> e(edit);
+            e->setFocus(Qt::OtherFocusReason);
+            later([e, native] {
+                if (!e)
+                    return;
+                // The name's completion list comes up under the pointer of
+                // the display, which picks an entry for the field as it
+                // passes: the test types the whole name, so the list is not
+                // wanted.
+                e->setCompleter(nullptr);
+                QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(e, Qt::Key_Delete);
+                QTest::keyClicks(e, native);
+            });
+            lastProblem_ = "the name is being typed";
+            return false;
+        }
+        // The dialog enables its button only once its folder model knows the
+        // typed name, which under load comes well after the typing: a click
+        // or a Return before that is lost, so the step waits for the button.
+        QPushButton* accept = nullptr;
+        if (auto* box = dlg->findChild<QDialogButtonBox*>("buttonBox"))
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    accept = qobject_cast<QPushButton*>(b);
+        if (!accept) {
+            QPointer<QLineEdit> e(edit);
+            later([e] {
+                if (e)
+                    QTest::keyClick(e, Qt::Key_Return);
+            });
+            return true;
+        }
+        if (!accept->isVisible() || !accept->isEnabled()) {
+            lastProblem_ = "the dialog has not taken the name yet";
+            return false;
+        }
+        QPointer<QPushButton> a(accept);
+        later([a] {
+            if (a)
+                QTest::mouseClick(a, Qt::LeftButton, {}, a->rect().center());
         });
         return true;
     }
