@@ -371,12 +371,14 @@ bool frmInput::clickNode(const std::string& key)
 
 void frmInput::reject() { mnuGoHome->trigger(); }
 
-void ShowInput(QWidget* parent)
+void ShowInput(QWidget* parent, const std::string& dataType)
 {
     frmInput::Exit exit = frmInput::Exit::Home;
     std::string input;
     {
         frmInput screen(parent);
+        if (screen.form.SelectDataType(dataType))
+            screen.refresh();
         screen.exec();
         exit = screen.exit;
         input = screen.form.Tarn();
@@ -395,7 +397,7 @@ void InstallInputScreens(frmMain& home)
     auto previous = home.openScreen;
     home.openScreen = [menu, previous](const desk::ButtonAction& a) {
         if (a.screen == desk::Screen::Input)
-            ShowInput(menu);
+            ShowInput(menu, a.dataType);
         else if (previous)
             previous(a);
     };

@@ -417,6 +417,10 @@ public:
     bool loaded = false;   // the loading ran to its end
 
     void Load();
+    // Selects the first input type whose data lies in folders of
+    // `dataType` (a reduction's type, such as "TRACKER"); false, the choice
+    // kept, when none does.
+    bool SelectDataType(const std::string& dataType);
     void Import();
     void NodeClick(const std::string& key);
     void CheckCoordDirectory(size_t index, bool ticked);

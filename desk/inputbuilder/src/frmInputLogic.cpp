@@ -30,7 +30,7 @@ plat::FileDialogRequest projectDialog(plat::FileDialogRequest::Kind kind)
     plat::FileDialogRequest r;
     r.kind = kind;
     r.flags = 4;
-    r.filter = "All Files (*.*)|*.*|Project Files(*.gpf)|*.gpf|";
+    r.filter = "Project Files (*.GPF)|*.gpf|All Files (*.*)|*.*";
     const std::string last = ReadINI(kInputIni, "Project", "Last");
     if (FileExists(last)) {
         std::string folder, name;
@@ -119,6 +119,20 @@ void InputForm::Load()
         printerSetupEnabled = gPrinterPresent;
         loaded = true;
     });
+}
+
+bool InputForm::SelectDataType(const std::string& dataType)
+{
+    if (dataType.empty())
+        return false;
+    const std::string wanted = plat::upper(dataType);
+    for (size_t item = 1; item <= inputItems.size(); ++item)
+        for (size_t i = 1; i < InputTypes.size(); ++i)
+            if (InputTypes[i].Name == inputItems[item - 1] && plat::upper(InputTypes[i].Location) == wanted) {
+                selectedInput = item;
+                return true;
+            }
+    return false;
 }
 
 void InputForm::Import()
@@ -255,7 +269,7 @@ void InputForm::Browse()
         plat::FileDialogRequest r;
         r.kind = plat::FileDialogRequest::Open;
         r.flags = 4;
-        r.filter = "All Files (*.*)|*.*|Dbase Files(*.bdd;*.dbs)|*.bdd;*.dbs|Text Files (*.txt)|*.txt|";
+        r.filter = "Dbase Files (*.BDD;*.DBS)|*.bdd;*.dbs|Text Files (*.TXT)|*.txt|All Files (*.*)|*.*";
         for (const auto& e : userDbFiles) {
             if (e.path.empty())
                 continue;
