@@ -44,6 +44,7 @@ public:
     QAction *mnuKalmor, *mnuManual;
     QStatusBar* sbrInput;
     std::array<QLabel*, 4> sbrPanels{};
+    QLabel* aniInput;   // the gears while the input file is created
 
     // How the screen was left.
     enum class Exit { Stay, Home, Tarn } exit = Exit::Stay;

@@ -384,6 +384,10 @@ public:
         std::function<bool()> editWeights;
         // The home menu's path-type items and status panel.
         std::function<void(int16_t type, const std::string& text)> homePathType;
+        // The busy pointer on (true) or back to the default (false).
+        std::function<void(bool on)> busy;
+        // The animation's picture shown and playing; "" hides it.
+        std::function<void(const std::string& picture)> animation;
     };
     explicit InputForm(Hooks hooks = {});
 

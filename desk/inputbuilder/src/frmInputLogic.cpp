@@ -488,11 +488,25 @@ void InputForm::Create()
         panel3 = "TARN input file NOT created";
         return;
     }
+    // Busy from the first step; the animation from the chosen folder on.
+    // Both end before the closing box, and on every other way out.
+    bool busy = false, playing = false;
+    auto idle = [&] {
+        if (playing && hooks_.animation)
+            hooks_.animation({});
+        if (busy && hooks_.busy)
+            hooks_.busy(false);
+        playing = busy = false;
+    };
+    if (hooks_.busy)
+        hooks_.busy(busy = true);
     // Every creation gathers afresh and drops what it gathered, whichever way it ends.
     struct Discard {
         InputForm& f;
+        std::function<void()> idle;
         ~Discard()
         {
+            idle();
             f.UserDbNames.assign(1, {});
             f.UserDbCount = 0;
             f.longNames.clear();
@@ -500,7 +514,7 @@ void InputForm::Create()
             f.net = NetNames();
             InitObsArrays(f.obs);
         }
-    } discard{*this};
+    } discard{*this, idle};
 
     Step("frmInput-cmdCreate", [&] { SaveUserDbList(userDbFiles); });
     if (!GatherData())
@@ -519,6 +533,13 @@ void InputForm::Create()
         panel3 = "No data";
         return;
     }
+    // A missing clip is reported; the creation goes on without it.
+    std::string picture;
+    Step("frmInput-aniInput", [&] { picture = OpenClip(AppPath() + "graphics\\gears.avi"); });
+    if (!picture.empty() && hooks_.animation) {
+        hooks_.animation(picture);
+        playing = true;
+    }
     const std::string folder = lblDirectory;
     const std::string inputName = GetInputFileName(folder);
     if (inputName.empty())
@@ -527,6 +548,7 @@ void InputForm::Create()
     const InputFiles files = BuildInputFiles(InputTypes, inputItems.size(), obs, net, folder, inputName, txtProject,
                                              txtTask, GeneralDate(plat::localNow()));
     if (Step("frmInput-cmdCreate", [&] { WriteInputSet(folder, base, files); }) != StepOutcome::Done) {
+        idle();
         panel3 = "Error writing input file";
         tell("Problem writing the input file " + folder + inputName +
                  ".  The files of that name were left as they were.",
@@ -534,6 +556,7 @@ void InputForm::Create()
         return;
     }
     lblFileName = inputName;
+    idle();
     panel3 = "Input file completed";
     tell("Input file completed", "Input File Creation", plat::Icon::Information);
     editEnabled = true;
