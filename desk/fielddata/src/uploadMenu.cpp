@@ -174,8 +174,8 @@ void UploadMenu::Upload()
         }
     }
     Update();
-    plat::ui().msgBox(std::to_string(uploaded) + " of " + std::to_string(count) + " file(s) uploaded from " + from +
-                          " to " + to + "\n" + lines,
+    plat::ui().msgBox(std::to_string(uploaded) + " of " + std::to_string(count) + " file(s) uploaded\nfrom " + from +
+                          "\nto " + to + "\n" + lines,
                       "Upload Complete", plat::Buttons::OK,
                       uploaded == count ? plat::Icon::Information : plat::Icon::Exclamation);
 }

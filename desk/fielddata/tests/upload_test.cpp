@@ -184,7 +184,7 @@ TEST_F(UploadRules, TheScreenListsTheTypesPatternsAndUploadsASingleExtensionType
     // One box at the end says what was copied and what its source is called now.
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Upload Complete");
-    EXPECT_EQ(ui.shown[0].text, "1 of 1 file(s) uploaded from " + from + " to " + angle +
+    EXPECT_EQ(ui.shown[0].text, "1 of 1 file(s) uploaded\nfrom " + from + "\nto " + angle +
                                     "\n\nA.DIR copied, the source renamed A.999");
     ui.shown.clear();
     EXPECT_TRUE(fs::exists(driveD / "KALMOR" / "TRIANGLE" / "SITE1" / "DIRECT" / "SRV001" / "A.DIR"));
@@ -264,7 +264,7 @@ TEST_F(UploadRules, TheClosingBoxNamesEachFileCopiedAndRenamedAndThoseLeft)
     ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[0].title, "File already exists");
     EXPECT_EQ(ui.shown[1].title, "Upload Complete");
-    EXPECT_EQ(ui.shown[1].text, "2 of 3 file(s) uploaded from " + from + " to " + to +
+    EXPECT_EQ(ui.shown[1].text, "2 of 3 file(s) uploaded\nfrom " + from + "\nto " + to +
                                     "\n\nA.DIR copied, the source renamed A.999"
                                     "\nB.DIR copied, the source renamed B.998"
                                     "\nC.DIR not uploaded");
