@@ -22,18 +22,13 @@ bool PrinterSetup(int& copies, int& fromPage, int& toPage)
 
 std::string OpenFileDialog(const std::string& initDir, const std::string& fileName, const std::string& title)
 {
+    // A folder chooser shows folders only; the made-up file name the older
+    // file-dialog form needed to confirm a folder has no place in it.
+    (void)fileName;
     try {
-        plat::FileDialogRequest req;
-        req.kind = plat::FileDialogRequest::Open;
-        req.title = title;
-        req.initDir = initDir;    // empty: the dialog's own start folder
-        req.fileName = fileName;  // a name that stands for no file, confirming a folder
-        req.flags = 256;
-        const std::string chosen = plat::ui().fileDialog(req);
-        if (chosen.empty())
+        const std::string folder = plat::ui().folderDialog(title, initDir);   // empty initDir: its own start
+        if (folder.empty() || folder.back() != '\\')
             return {};
-        std::string folder, name;
-        SplitPath(chosen, folder, name);
         return folder;
     } catch (const plat::ScriptError&) {
         throw;   // a test script that ran dry is the test's failure

@@ -335,6 +335,13 @@ namespace {
 struct DialogUi : plat::ScriptedUi {
     plat::FileDialogRequest last;
     std::vector<int> printerFailures;   // error numbers raised before answering
+    int folderFailure = 0;                 // an error number the folder chooser raises
+    std::string folderDialog(const std::string& title, const std::string& initDir) override
+    {
+        if (folderFailure)
+            plat::raise(folderFailure);
+        return ScriptedUi::folderDialog(title, initDir);
+    }
     std::string fileDialog(const plat::FileDialogRequest& r) override
     {
         last = r;
@@ -352,14 +359,13 @@ struct DialogUi : plat::ScriptedUi {
 };
 } // namespace
 
-TEST(common_OpenFileDialog, ReturnsTheFolderOfTheChosenNameOrEmpty)
+TEST(common_OpenFileDialog, AsksAFolderChooserAndReturnsItsFolderOrEmpty)
 {
     struct Case { const char* answer; const char* folder; };
     const Case cases[] = {
-        {"D:\\KALMOR\\INIT\\ReducePath", "D:\\KALMOR\\INIT\\"},
         {"D:\\KALMOR\\DATA\\", "D:\\KALMOR\\DATA\\"},
-        {"", ""},              // cancelled
-        {"ReducePath", ""},    // no folder in the name
+        {"D:\\KALMOR\\DATA", "D:\\KALMOR\\DATA\\"},   // the chooser's answer gains its backslash
+        {"", ""},                                        // cancelled
     };
     for (const auto& c : cases) {
         DialogUi ui;
@@ -367,12 +373,19 @@ TEST(common_OpenFileDialog, ReturnsTheFolderOfTheChosenNameOrEmpty)
         ui.script = {c.answer};
         EXPECT_EQ(OpenFileDialog("D:\\KALMOR\\", "ReducePath", "Data Reduction Folder Selection"), c.folder)
             << c.answer;
-        EXPECT_EQ(ui.last.title, "Data Reduction Folder Selection");
-        EXPECT_EQ(ui.last.initDir, "D:\\KALMOR\\");
-        EXPECT_EQ(ui.last.fileName, "ReducePath");
-        EXPECT_EQ(ui.last.flags, 256);
+        // A folder chooser, never a file dialog with a made-up name.
+        EXPECT_EQ(ui.count("file"), 0u);
+        ASSERT_EQ(ui.count("folder"), 1u);
+        EXPECT_EQ(ui.shown.back().title, "Data Reduction Folder Selection");
+        EXPECT_EQ(ui.shown.back().detail, "D:\\KALMOR\\");
         EXPECT_EQ(ui.count("msgbox"), 0u);
     }
+    // A failing chooser is an empty answer, without a box.
+    DialogUi ui;
+    plat::ScopedUi scope(&ui);
+    ui.folderFailure = 5;
+    EXPECT_EQ(OpenFileDialog("", "UploadPath", "Upload Data From "), "");
+    EXPECT_EQ(ui.count("msgbox"), 0u);
 }
 
 TEST(common_PrinterSetup, CancelGivesFalseSilentlyAndOtherFailuresGoToTheErrorRoutine)

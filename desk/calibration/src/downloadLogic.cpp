@@ -67,7 +67,7 @@ void DownloadForm::ClickOption(const std::string& title)
 
 void DownloadForm::Browse()
 {
-    lblDirectory = OpenFileDialog("", "DownloadPath", "Download Data To ...");
+    lblDirectory = OpenFileDialog(gDownloadPath, "DownloadPath", "Download Data To ...");
     // A cancelled dialog gives "", which must not pass as the current drive's root.
     std::string folder = lblDirectory;
     if (folder.empty() || !DirExists(folder))

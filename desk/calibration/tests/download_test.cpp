@@ -78,10 +78,13 @@ TEST_F(DownloadTest, FolderDialogPlaceholdersAndHome)
     deskui::frmDownload screen;
     EXPECT_EQ(items(screen.lstOptions), std::vector<std::string>{"All Files"});
     screen.show();
-    ui.script = {(data / "DOWNLOAD" / "DownloadPath").string(), ""};
+    ui.script = {(data / "DOWNLOAD").string(), ""};
     screen.cmdBrowse->click();
     EXPECT_EQ(screen.lblDirectory->text(), "D:\\KALMOR\\DOWNLOAD\\");
+    // A folder chooser that starts in the download folder.
+    EXPECT_EQ(ui.shown[0].kind, "folder");
     EXPECT_EQ(ui.shown[0].title, "Download Data To ...");
+    EXPECT_EQ(ui.shown[0].detail, gDownloadPath);
     screen.cmdBrowse->click();   // cancelled
     EXPECT_EQ(screen.lblDirectory->text(), "");
 

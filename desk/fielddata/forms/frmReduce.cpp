@@ -218,11 +218,13 @@ void frmReduce::reject() { cmdHome->click(); }
 void ShowReduce(QWidget* parent, const std::string& folder)
 {
     int exit = static_cast<int>(ReduceExit::Home);
+    std::string dataType;
     {
         frmReduce reduce(parent);
         reduce.setSelectedDirectory(folder);
         reduce.exec();
         exit = reduce.property("reduceExit").isValid() ? reduce.property("reduceExit").toInt() : exit;
+        dataType = reduce.form.TabSection;
     }
     const auto& links = desk::screenLinks();
     switch (static_cast<ReduceExit>(exit)) {
@@ -232,7 +234,7 @@ void ShowReduce(QWidget* parent, const std::string& folder)
     case ReduceExit::Input:
         // The input builder is opened as home button 4 opens it.
         if (auto* home = qobject_cast<frmMain*>(parent); home && home->openScreen)
-            home->openScreen({desk::Screen::Input, true, {}, {}});
+            home->openScreen({desk::Screen::Input, true, {}, {}, dataType});
         else
             ShowPlaceholder(parent, "TARN Input File Creation", {}, links.home);
         break;

@@ -5,6 +5,7 @@
 #include "basGeneral.h"
 #include "kalmor/paths.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -51,13 +52,17 @@ frmUploadMenu::frmUploadMenu(frmMain* home)
     connect(this, &QObject::destroyed, [meter] { delete meter; });
     desk::UploadMenu::Hooks hooks;
     hooks.meter = [this, meter](bool shown, int count) {
+        // The busy pointer lasts as long as the moving or deleting dialog.
         if (shown) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
             *meter = new frmMeter(deleting_ ? frmMeter::Delete : frmMeter::Move, form.lblDataType, this);
             (*meter)->progress->setRange(0, count);
             (*meter)->progress->setValue(0);
             (*meter)->show();
-        } else if (*meter) {
-            delete meter->data();
+        } else {
+            if (*meter)
+                delete meter->data();
+            QApplication::restoreOverrideCursor();
         }
     };
     hooks.progress = [meter](const std::string& from, const std::string& to, int position) {

@@ -11,6 +11,8 @@
 #include "kalmor/process.h"
 #include "kalmor/ui.h"
 
+#include <algorithm>
+
 namespace desk {
 
 namespace {
@@ -147,16 +149,35 @@ void UploadMenu::Upload()
         warn("No survey index files exist in " + to + " .  Can not upload", "No files exist");
         return Update();
     }
+    // One line a file for the closing box: what was copied, and the name
+    // its source now has (the rename is why a field file turns into .999).
+    std::string lines;
+    int uploaded = 0;
     {
         // The moving dialog closes however the loop ends.
         MeterShown meter(hooks_.meter, count);
         for (int i = 1; i <= count; ++i) {
             if (hooks_.progress)
                 hooks_.progress(from + files[i].Name, to + files[i].Name, i);
-            UploadFile(from, to, files[i].Name, files[i].Date, index, printChecked ? 1 : 0, lblDataType);
+            const std::vector<std::string> before = UploadRenamedFiles(from);
+            if (!UploadFile(from, to, files[i].Name, files[i].Date, index, printChecked ? 1 : 0, lblDataType)) {
+                lines += "\n" + files[i].Name + " not uploaded";
+                continue;
+            }
+            ++uploaded;
+            std::string renamed;
+            for (const auto& name : UploadRenamedFiles(from))
+                if (std::find(before.begin(), before.end(), name) == before.end())
+                    renamed = name;
+            lines += "\n" + files[i].Name + " copied" +
+                     (renamed.empty() ? std::string(", the source kept its name") : ", the source renamed " + renamed);
         }
     }
     Update();
+    plat::ui().msgBox(std::to_string(uploaded) + " of " + std::to_string(count) + " file(s) uploaded\nfrom " + from +
+                          "\nto " + to + "\n" + lines,
+                      "Upload Complete", plat::Buttons::OK,
+                      uploaded == count ? plat::Icon::Information : plat::Icon::Exclamation);
 }
 
 void UploadMenu::Delete999()

@@ -124,7 +124,10 @@ TEST_F(FieldRoad, UploadTwoDirectionFilesThenReduceThemWithBoilarc)
     EXPECT_EQ(up->lblFileSelection->text(), "*.DIR *.TC2 ");
     up->lstFileNames->setCurrentRow(1);
     EXPECT_EQ(up->lblFileSelection->text(), "*.DIR");
+    ui.script = {"OK"};
     up->cmdUpload->click();
+    EXPECT_EQ(ui.count("msgbox", "ST1.DIR copied, the source renamed ST1.999"), 1u);
+    EXPECT_EQ(ui.count("msgbox", "ST4.DIR copied, the source renamed ST4.999"), 1u);
 
     EXPECT_EQ(slurp(srv / "ST1.DIR"), slurp(fixtureDir() / "ST1.DIR"));
     EXPECT_EQ(slurp(srv / "ST4.DIR"), slurp(fixtureDir() / "ST4.DIR"));
@@ -135,7 +138,8 @@ TEST_F(FieldRoad, UploadTwoDirectionFilesThenReduceThemWithBoilarc)
     EXPECT_TRUE(fs::exists(download / "ST4.999"));
     EXPECT_EQ(texts(up->lstFileNames),
               (std::vector<std::string>{"*.DIR *.TC2 ", "*.DIR", "*.TC2", "NOTES.TXT", "ST1.999", "ST4.999"}));
-    EXPECT_TRUE(ui.shown.empty());
+    ASSERT_EQ(ui.shown.size(), 1u);   // the upload's closing box alone
+    ui.shown.clear();
 
     // Reduce, in the manual path type: the folder dialog, then the screen.
     std::vector<std::string> before, after;
@@ -337,7 +341,11 @@ TEST_F(FieldRoad, SampleTreeFromTheHomeMenuThroughUploadAndReduction)
     EXPECT_TRUE(up->isVisible());
     EXPECT_EQ(up->lblToPath->text().toStdString(), srv);
     EXPECT_EQ(up->lblDataType->text(), "DIRECT");
+    ui.script = {"OK"};
     up->cmdUpload->click();   // the filter line: every .DIR and .TC2 file
+    ASSERT_EQ(ui.count("msgbox"), 1u);   // what it copied and renamed, in one box
+    EXPECT_EQ(ui.shown.back().title, "Upload Complete");
+    ui.shown.clear();
     EXPECT_TRUE(fs::exists(folder / "ST1.DIR"));
     EXPECT_TRUE(fs::exists(folder / "ST2.DIR"));
 

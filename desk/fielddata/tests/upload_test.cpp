@@ -179,8 +179,14 @@ TEST_F(UploadRules, TheScreenListsTheTypesPatternsAndUploadsASingleExtensionType
     EXPECT_EQ(up.list, (std::vector<std::string>{"*.DIR ", "A.DIR", "B.ANG"}));
     EXPECT_EQ(up.lblFileSelection, "*.DIR ");
     EXPECT_FALSE(up.trashFull);
+    ui.script = {"OK"};
     up.Upload();
-    EXPECT_TRUE(ui.shown.empty());
+    // One box at the end says what was copied and what its source is called now.
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Upload Complete");
+    EXPECT_EQ(ui.shown[0].text, "1 of 1 file(s) uploaded\nfrom " + from + "\nto " + angle +
+                                    "\n\nA.DIR copied, the source renamed A.999");
+    ui.shown.clear();
     EXPECT_TRUE(fs::exists(driveD / "KALMOR" / "TRIANGLE" / "SITE1" / "DIRECT" / "SRV001" / "A.DIR"));
     EXPECT_EQ(meter, (std::vector<std::string>{"shown 1", from + "A.DIR>" + angle + "A.DIR 1", "closed 1"}));
     EXPECT_EQ(up.list, (std::vector<std::string>{"*.DIR ", "A.999", "B.ANG"}));
@@ -234,6 +240,62 @@ TEST_F(UploadRules, Delete999DeletesOnlyTheSourcesTheUploadRenamed)
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "No Files Found");
     EXPECT_TRUE(fs::exists(fromDir / "DATA.995"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UploadRules, TheClosingBoxNamesEachFileCopiedAndRenamedAndThoseLeft)
+{
+    datatypes("[Data Types]\r\nEpochs=DIRECT\r\n[DIRECT]\r\nExtension=DIR\r\n[File Types]\r\nDIR_SrvIdx=TRUE\r\n");
+    spit(fromDir / "A.DIR", "a");
+    spit(fromDir / "B.DIR", "b");
+    spit(fromDir / "B.999", "an older B");   // the next rename counts down
+    spit(fromDir / "C.DIR", "c");
+    spit(toDir / "C.DIR", "already there");   // not appended: refused
+    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
+    WriteINI("kd_kalmor.ini", "Upload Select", "To_path", to);
+    desk::UploadMenu up;
+    up.Load();
+    up.Select("*.DIR");
+    ui.script = {"OK", "OK"};
+    up.Upload();
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].title, "File already exists");
+    EXPECT_EQ(ui.shown[1].title, "Upload Complete");
+    EXPECT_EQ(ui.shown[1].text, "2 of 3 file(s) uploaded\nfrom " + from + "\nto " + to +
+                                    "\n\nA.DIR copied, the source renamed A.999"
+                                    "\nB.DIR copied, the source renamed B.998"
+                                    "\nC.DIR not uploaded");
+    EXPECT_EQ(slurp(toDir / "C.DIR"), "already there");
+    EXPECT_TRUE(fs::exists(fromDir / "C.DIR"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UploadRules, FromAndToAreChosenWithAFolderChooserStartingInTheFolderShown)
+{
+    desk::UploadMenu up;
+    up.lblFromPath = from;
+    ui.script = {to};
+    up.FromBrowse();
+    EXPECT_EQ(up.lblFromPath, to);
+    gPathType = 2;
+    up.lblToPath = other;
+    ui.script = {""};   // cancelled: the To folder stays
+    EXPECT_FALSE(up.ToBrowse());
+    EXPECT_EQ(up.lblToPath, other);
+    EXPECT_EQ(ui.count("file"), 0u);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].kind, "folder");
+    EXPECT_EQ(ui.shown[0].title, "Upload Data From ");
+    EXPECT_EQ(ui.shown[0].detail, from);
+    EXPECT_EQ(ui.shown[1].kind, "folder");
+    EXPECT_EQ(ui.shown[1].title, "Upload Data To ");
+    EXPECT_EQ(ui.shown[1].detail, other);
 }
 
 } // namespace

@@ -65,6 +65,7 @@ private:
     void Init();
     void Resize();
     void rebuildTree();
+    void fitDirectory();   // widens the window to show the whole path
     void exitBy(bool leave);
     QIcon picture(const std::string& key) const;
     desk::TreeMetrics metrics_;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -337,6 +338,21 @@ void frmTree::rebuildTree()
     shownTree_ = form.treeVersion;
 }
 
+void frmTree::fitDirectory()
+{
+    // A deep survey's path is read whole: the window widens (never narrows)
+    // until the Directory box holds it, as far as the screen allows.
+    const int text = lblDirectory->fontMetrics().horizontalAdvance(lblDirectory->text()) +
+                     2 * lblDirectory->frameWidth() + lblDirectory->fontMetrics().averageCharWidth();
+    int wanted = desk::TreeWidthForDirectory(metrics_, text);
+    if (wanted <= width() || isMaximized())
+        return;
+    if (const QScreen* s = screen())
+        wanted = std::min(wanted, s->availableGeometry().width() - (frameGeometry().width() - width()));
+    if (wanted > width())
+        resize(wanted, height());
+}
+
 void frmTree::refresh()
 {
     if (shownTree_ != form.treeVersion)
@@ -370,6 +386,8 @@ void frmTree::refresh()
             lsvFiles->setCurrentItem(lsvFiles->item(i));
     lsvFiles->blockSignals(false);
     lblDirectory->setText(toQ(form.lblDirectory));
+    lblDirectory->setToolTip(toQ(form.lblDirectory));
+    fitDirectory();
     lblFile->setText(toQ(form.lblFile));
     lblCreationDate->setText(toQ(form.lblCreationDate));
     lblHistory->setText(toQ(form.lblHistory));

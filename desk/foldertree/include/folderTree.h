@@ -98,6 +98,8 @@ struct TreeLayout {
 };
 // W, H: inner size; S: status bar height; createdTitleWidth: width of "Created :".
 TreeLayout LayoutTree(const TreeMetrics& m, int W, int H, int S, int createdTitleWidth);
+// The least inner width whose Directory box is at least `textWidth` wide.
+int TreeWidthForDirectory(const TreeMetrics& m, int textWidth);
 
 class TreeForm {
 public:

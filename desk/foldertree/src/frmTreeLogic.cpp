@@ -102,6 +102,14 @@ std::vector<std::string> FolderChain(const std::string& start)
     return chain;
 }
 
+int TreeWidthForDirectory(const TreeMetrics& m, int textWidth)
+{
+    // The inverse of the box's width (W - 6 mx) / 1.75, rounded up, so that
+    // the truncation there still leaves the box wide enough.
+    const int W = 6 * m.mx + static_cast<int>(std::ceil(1.75 * std::max(textWidth, 0)));
+    return std::max(W, 8 * m.mx + 5 * m.bw);
+}
+
 TreeLayout LayoutTree(const TreeMetrics& m, int W, int H, int S, int createdTitleWidth)
 {
     // 1000 twips of free height for the lists, at 15 twips a pixel.
@@ -307,7 +315,13 @@ void TreeForm::Copy()
     request.kind = plat::FileDialogRequest::Save;
     request.title = "Save As";
     request.initDir = gTempPath;
-    request.filter = "All Files (*.*)|*.*";
+    request.fileName = lblFile;
+    // The file's own type first, so the dialog lists its kind.
+    if (const size_t dot = lblFile.rfind('.'); dot != std::string::npos && dot + 1 < lblFile.size()) {
+        const std::string ext = plat::upper(lblFile.substr(dot + 1));
+        request.filter = ext + " Files (*." + ext + ")|*." + ext + "|";
+    }
+    request.filter += "All Files (*.*)|*.*";
     if (Step(src, [&] { target = plat::ui().fileDialog(request); }) != StepOutcome::Done || target.empty())
         return;
     if (FileExists(target) &&

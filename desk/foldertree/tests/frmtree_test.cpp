@@ -241,7 +241,8 @@ TEST_F(FrmTreeTest, CopyGoesToANewFileAndNeverOverAnExistingOneAnsweredNo)
     EXPECT_EQ(tree.sbrPanels[0]->text(), "D:\\LOCAL\\TEMP\\COPY.INP copied");
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].kind, "file");
-    EXPECT_EQ(ui.shown[0].detail, "Save|D:\\LOCAL\\TEMP\\||All Files (*.*)|*.*");
+    // The copy's name and type proposed, the type listed before all files.
+    EXPECT_EQ(ui.shown[0].detail, "Save|D:\\LOCAL\\TEMP\\|P1.INP|INP Files (*.INP)|*.INP|All Files (*.*)|*.*");
 
     spit(driveD / "LOCAL" / "TEMP" / "OLD.TXT", "keep me");
     ui.shown.clear();
@@ -432,6 +433,44 @@ TEST_F(FrmTreeTest, ControlsKeepTheirPlacesAtEverySize)
     tree.resize(10, 10);
     QApplication::processEvents();
     EXPECT_GE(tree.width(), 8 * 10 + 5 * 67);
+}
+
+TEST_F(FrmTreeTest, TheDirectoryBoxShowsTheWholePathOfTheChosenSurvey)
+{
+    deskui::frmTree tree;
+    tree.setMode("Access Subdirectories ...");
+    tree.show();
+    tree.resize(10, 10);   // its narrowest
+    QApplication::processEvents();
+    const int narrowBox = tree.lblDirectory->width();
+    const int pathWidth = tree.lblDirectory->fontMetrics().horizontalAdvance(QString::fromStdString(srv1));
+    ASSERT_GT(pathWidth, narrowBox);   // the fixture's path is cut at that size
+    tree.setTempDirectory(srv1);
+    tree.Activated();
+    QApplication::processEvents();
+    EXPECT_EQ(tree.lblDirectory->text().toStdString(), srv1);
+    EXPECT_GE(tree.lblDirectory->contentsRect().width(), pathWidth);
+    // A wider window the user chose stays as it is.
+    tree.resize(1000, tree.height());
+    tree.setTempDirectory(srv1);
+    tree.Activated();
+    QApplication::processEvents();
+    EXPECT_EQ(tree.width(), 1000);
+}
+
+TEST(TreeLayout, TheWidthForADirectoryGivesTheLeastWindowWhoseBoxHoldsIt)
+{
+    for (const desk::TreeMetrics m : {desk::TreeMetrics{}, desk::TreeMetrics{7, 5, 50, 30, 18}}) {
+        const int least = 8 * m.mx + 5 * m.bw;
+        for (int text : {0, 1, 7, 100, 201, 333, 700, 1234}) {
+            const int W = desk::TreeWidthForDirectory(m, text);
+            EXPECT_GE(desk::LayoutTree(m, W, 0, 0, 0).directory.w, text) << text;
+            if (W > least)   // one pixel less would cut it
+                EXPECT_LT(desk::LayoutTree(m, W - 1, 0, 0, 0).directory.w, text) << text;
+            else
+                EXPECT_EQ(W, least) << text;
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "folderForms.h"
 #include "folderTree.h"
 #include "kalmor/paths.h"
+#include "formParts.h"
 #include "runnerForms.h"
 
 #include <QAction>
@@ -113,6 +114,17 @@ frmInput::frmInput(QWidget* parent)
                                    m->menu.state.panel2 = text;
                                    m->refresh();
                                }
+                           },
+                           // The arrow with hourglass: the questions of the creation stay answerable.
+                           [](bool on) {
+                               if (on)
+                                   QApplication::setOverrideCursor(Qt::BusyCursor);
+                               else
+                                   QApplication::restoreOverrideCursor();
+                           },
+                           [this](const std::string& picture) {
+                               ShowClip(aniInput, picture);
+                               QApplication::processEvents();   // seen before the writing starts
                            }})
 {
     setObjectName("frmInput");
@@ -200,6 +212,11 @@ frmInput::frmInput(QWidget* parent)
                             m + 110, by);
     cmdPrint = pictureButton("cmdPrint", s->standardIcon(QStyle::SP_DriveNetIcon), "Print Input File", body,
                              m + 165, by);
+    aniInput = new QLabel(body);
+    aniInput->setObjectName("aniInput");
+    aniInput->setGeometry(m + 290, by - 4, 80, 50);
+    aniInput->setAlignment(Qt::AlignCenter);
+    aniInput->hide();
     cmdTarn = pictureButton("cmdTarn", s->standardIcon(QStyle::SP_MediaPlay), "Go to run TARN", body, m + 220, by);
 
     sbrInput = new QStatusBar(this);
@@ -371,12 +388,14 @@ bool frmInput::clickNode(const std::string& key)
 
 void frmInput::reject() { mnuGoHome->trigger(); }
 
-void ShowInput(QWidget* parent)
+void ShowInput(QWidget* parent, const std::string& dataType)
 {
     frmInput::Exit exit = frmInput::Exit::Home;
     std::string input;
     {
         frmInput screen(parent);
+        if (screen.form.SelectDataType(dataType))
+            screen.refresh();
         screen.exec();
         exit = screen.exit;
         input = screen.form.Tarn();
@@ -395,7 +414,7 @@ void InstallInputScreens(frmMain& home)
     auto previous = home.openScreen;
     home.openScreen = [menu, previous](const desk::ButtonAction& a) {
         if (a.screen == desk::Screen::Input)
-            ShowInput(menu);
+            ShowInput(menu, a.dataType);
         else if (previous)
             previous(a);
     };

@@ -44,6 +44,7 @@ public:
     QAction *mnuKalmor, *mnuManual;
     QStatusBar* sbrInput;
     std::array<QLabel*, 4> sbrPanels{};
+    QLabel* aniInput;   // the gears while the input file is created
 
     // How the screen was left.
     enum class Exit { Stay, Home, Tarn } exit = Exit::Stay;
@@ -85,8 +86,9 @@ private:
     void pull();   // the typed values into the logic
 };
 
-// Opens the builder screen modally and follows its exit (home or runner).
-void ShowInput(QWidget* parent);
+// Opens the builder screen modally and follows its exit (home or runner);
+// on the input type of `dataType` when one has it (see SelectDataType).
+void ShowInput(QWidget* parent, const std::string& dataType = {});
 // Makes home button 4 open the builder screen.
 void InstallInputScreens(frmMain& home);
 

@@ -384,6 +384,10 @@ public:
         std::function<bool()> editWeights;
         // The home menu's path-type items and status panel.
         std::function<void(int16_t type, const std::string& text)> homePathType;
+        // The busy pointer on (true) or back to the default (false).
+        std::function<void(bool on)> busy;
+        // The animation's picture shown and playing; "" hides it.
+        std::function<void(const std::string& picture)> animation;
     };
     explicit InputForm(Hooks hooks = {});
 
@@ -417,6 +421,10 @@ public:
     bool loaded = false;   // the loading ran to its end
 
     void Load();
+    // Selects the first input type whose data lies in folders of
+    // `dataType` (a reduction's type, such as "TRACKER"); false, the choice
+    // kept, when none does.
+    bool SelectDataType(const std::string& dataType);
     void Import();
     void NodeClick(const std::string& key);
     void CheckCoordDirectory(size_t index, bool ticked);

@@ -30,7 +30,7 @@ plat::FileDialogRequest projectDialog(plat::FileDialogRequest::Kind kind)
     plat::FileDialogRequest r;
     r.kind = kind;
     r.flags = 4;
-    r.filter = "All Files (*.*)|*.*|Project Files(*.gpf)|*.gpf|";
+    r.filter = "Project Files (*.GPF)|*.gpf|All Files (*.*)|*.*";
     const std::string last = ReadINI(kInputIni, "Project", "Last");
     if (FileExists(last)) {
         std::string folder, name;
@@ -119,6 +119,20 @@ void InputForm::Load()
         printerSetupEnabled = gPrinterPresent;
         loaded = true;
     });
+}
+
+bool InputForm::SelectDataType(const std::string& dataType)
+{
+    if (dataType.empty())
+        return false;
+    const std::string wanted = plat::upper(dataType);
+    for (size_t item = 1; item <= inputItems.size(); ++item)
+        for (size_t i = 1; i < InputTypes.size(); ++i)
+            if (InputTypes[i].Name == inputItems[item - 1] && plat::upper(InputTypes[i].Location) == wanted) {
+                selectedInput = item;
+                return true;
+            }
+    return false;
 }
 
 void InputForm::Import()
@@ -255,7 +269,7 @@ void InputForm::Browse()
         plat::FileDialogRequest r;
         r.kind = plat::FileDialogRequest::Open;
         r.flags = 4;
-        r.filter = "All Files (*.*)|*.*|Dbase Files(*.bdd;*.dbs)|*.bdd;*.dbs|Text Files (*.txt)|*.txt|";
+        r.filter = "Dbase Files (*.BDD;*.DBS)|*.bdd;*.dbs|Text Files (*.TXT)|*.txt|All Files (*.*)|*.*";
         for (const auto& e : userDbFiles) {
             if (e.path.empty())
                 continue;
@@ -474,11 +488,25 @@ void InputForm::Create()
         panel3 = "TARN input file NOT created";
         return;
     }
+    // Busy from the first step; the animation from the chosen folder on.
+    // Both end before the closing box, and on every other way out.
+    bool busy = false, playing = false;
+    auto idle = [&] {
+        if (playing && hooks_.animation)
+            hooks_.animation({});
+        if (busy && hooks_.busy)
+            hooks_.busy(false);
+        playing = busy = false;
+    };
+    if (hooks_.busy)
+        hooks_.busy(busy = true);
     // Every creation gathers afresh and drops what it gathered, whichever way it ends.
     struct Discard {
         InputForm& f;
+        std::function<void()> idle;
         ~Discard()
         {
+            idle();
             f.UserDbNames.assign(1, {});
             f.UserDbCount = 0;
             f.longNames.clear();
@@ -486,7 +514,7 @@ void InputForm::Create()
             f.net = NetNames();
             InitObsArrays(f.obs);
         }
-    } discard{*this};
+    } discard{*this, idle};
 
     Step("frmInput-cmdCreate", [&] { SaveUserDbList(userDbFiles); });
     if (!GatherData())
@@ -505,6 +533,13 @@ void InputForm::Create()
         panel3 = "No data";
         return;
     }
+    // A missing clip is reported; the creation goes on without it.
+    std::string picture;
+    Step("frmInput-aniInput", [&] { picture = OpenClip(AppPath() + "graphics\\gears.avi"); });
+    if (!picture.empty() && hooks_.animation) {
+        hooks_.animation(picture);
+        playing = true;
+    }
     const std::string folder = lblDirectory;
     const std::string inputName = GetInputFileName(folder);
     if (inputName.empty())
@@ -513,6 +548,7 @@ void InputForm::Create()
     const InputFiles files = BuildInputFiles(InputTypes, inputItems.size(), obs, net, folder, inputName, txtProject,
                                              txtTask, GeneralDate(plat::localNow()));
     if (Step("frmInput-cmdCreate", [&] { WriteInputSet(folder, base, files); }) != StepOutcome::Done) {
+        idle();
         panel3 = "Error writing input file";
         tell("Problem writing the input file " + folder + inputName +
                  ".  The files of that name were left as they were.",
@@ -520,6 +556,7 @@ void InputForm::Create()
         return;
     }
     lblFileName = inputName;
+    idle();
     panel3 = "Input file completed";
     tell("Input file completed", "Input File Creation", plat::Icon::Information);
     editEnabled = true;

@@ -49,6 +49,10 @@ protected:
             asked.push_back(caption);
             return adjust;
         };
+        hooks.busy = [this](bool on) { screen.push_back(on ? "busy" : "idle"); };
+        hooks.animation = [this](const std::string& picture) {
+            screen.push_back(picture.empty() ? "stop" : "play " + picture.substr(picture.find_last_of('\\') + 1));
+        };
         form = std::make_unique<desk::InputForm>(hooks);
         form->Load();
         ASSERT_TRUE(form->loaded);
@@ -56,6 +60,9 @@ protected:
         form->txtProject = "Bridge";
         form->txtTask = "Epoch 1";
     }
+
+    // The busy pointer and the animation, in the order the screen was told.
+    std::vector<std::string> screen;
 
     std::string survey(const std::string& rel, std::vector<std::pair<std::string, std::string>> files)
     {
@@ -348,6 +355,58 @@ TEST_F(Create, DirectionsWithoutZenithsAreReadAsHorizontalDirectionsOnly)
     const std::string listing = slurp(native("KALMOR/ADJUST/NET") / "NET.out");
     EXPECT_NE(listing.find("number of horizontal directions     12\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("number of vertical angles            8\n"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Create, BusyWhileWorkingWithTheGearsFromTheChosenFolderToTheClosingBox)
+{
+    struct Case {
+        const char* name;
+        bool withData;
+        std::deque<std::string> script;
+        std::vector<std::string> screen;
+    };
+    const Case cases[] = {
+        {"no data", false, {"OK"}, {"busy", "idle"}},
+        {"completed", true, {"net.dat", "OK"}, {"busy", "play gears.gif", "stop", "idle"}},
+        {"no name", true, {"<cancel>"}, {"busy", "play gears.gif", "stop", "idle"}},
+    };
+    bool networked = false;   // the network's folders enter the tree once
+    for (const auto& c : cases) {
+        if (c.withData && !networked)
+            network();
+        networked |= c.withData;
+        screen.clear();
+        ui.shown.clear();
+        ui.script = c.script;
+        form->Create();
+        EXPECT_EQ(screen, c.screen) << c.name;
+        EXPECT_TRUE(ui.script.empty()) << c.name;
+    }
+    // The closing box comes after the pointer and the animation are back.
+    screen.clear();
+    ui.shown.clear();
+    struct Watching : plat::ScriptedUi {
+        std::vector<std::string>* screen;
+        std::vector<std::string> seen;
+        plat::Answer msgBox(const std::string& text, const std::string& title, plat::Buttons b, plat::Icon i,
+                            bool help) override
+        {
+            seen = *screen;
+            return ScriptedUi::msgBox(text, title, b, i, help);
+        }
+    } watching;
+    watching.screen = &screen;
+    watching.script = {"net2.dat", "OK"};
+    {
+        plat::ScopedUi scope(&watching);
+        form->Create();
+    }
+    ASSERT_EQ(watching.count("msgbox", "Input file completed"), 1u);
+    EXPECT_EQ(watching.seen, (std::vector<std::string>{"busy", "play gears.gif", "stop", "idle"}));
 }
 
 } // namespace

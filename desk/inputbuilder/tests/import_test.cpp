@@ -146,9 +146,11 @@ TEST_F(Import, ManualPathTypeUsesTheFolderDialogAndKeepsItsFolder)
     EXPECT_EQ(ReadINI("kd_kalmor.ini", "Kalmor Info", "Path_type"), "2");
     EXPECT_EQ(form->panel2, "Manual");
     const std::string folder = survey("K/DIRECT/SRV7", {{"REDIR.RES", 100}, {"A.DIR", 50}});
-    ui.script = {folder + "THEORES"};
+    ui.script = {folder};
     form->Import();
     EXPECT_TRUE(asked.empty());
+    ASSERT_EQ(ui.count("folder"), 1u);   // a folder chooser, no made-up file name
+    EXPECT_EQ(ui.count("file"), 0u);
     EXPECT_EQ(folders(0), (std::vector<std::string>{folder}));
     EXPECT_EQ(ReadINI("kd_kalmor.ini", "Last Path", "Manual"), folder);
 }

@@ -120,3 +120,31 @@ TEST_F(Project, OpeningReportsAMissingFileAndLinesOfAnotherConfiguration)
 }
 
 } // namespace
+
+TEST_F(Project, ProjectDialogsListProjectFilesFirstAndStartInTheLastProjectsFolder)
+{
+    fs::create_directories(native("PROJ"));
+    ui.script = {project("p.gpf"), ""};
+    form->SaveProject();
+    form->OpenProject();   // cancelled
+    ASSERT_EQ(ui.count("file"), 2u);
+    // No project yet: the dialog's own start folder; then that project's folder and name.
+    EXPECT_EQ(ui.shown[0].detail, "Save|||Project Files (*.GPF)|*.gpf|All Files (*.*)|*.*");
+    EXPECT_EQ(ui.shown[1].detail, "Open|D:\\PROJ\\|p.gpf|Project Files (*.GPF)|*.gpf|All Files (*.*)|*.*");
+}
+
+TEST_F(Project, OpenedFromAReductionTheScreenShowsThatDataTypesInputType)
+{
+    // Laser lies in TRACKER folders, Theo in DIRECT ones; Laser is first.
+    struct Case { const char* dataType; bool found; size_t selected; };
+    const Case cases[] = {
+        {"DIRECT", true, 2}, {"direct", true, 2}, {"TRACKER", true, 1},
+        {"GYRO", false, 1},   // no input type reads it: the first stays
+        {"", false, 1},
+    };
+    for (const auto& c : cases) {
+        form->selectedInput = 1;
+        EXPECT_EQ(form->SelectDataType(c.dataType), c.found) << c.dataType;
+        EXPECT_EQ(form->selectedInput, c.selected) << c.dataType;
+    }
+}

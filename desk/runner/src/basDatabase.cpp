@@ -188,8 +188,10 @@ void DbUpdateForm::Browse()
         request.kind = plat::FileDialogRequest::Open;
         request.title = "Open";
         request.flags = 4;
-        request.filter = "All Files (*.*)|*.*|DBS Files(*.dbs)|*.dbs";
-        request.initDir = gTempPath;
+        request.filter = "DBS Files (*.DBS)|*.dbs|All Files (*.*)|*.*";
+        // The folder of the file already chosen, else the temporary folder.
+        std::string folder = lblUpDateFile.substr(0, lblUpDateFile.find_last_of('\\') + 1);
+        request.initDir = !folder.empty() && DirExists(folder) ? folder : gTempPath;
         const std::string chosen = plat::ui().fileDialog(request);
         if (!chosen.empty())
             lblUpDateFile = chosen;

@@ -242,14 +242,14 @@ void DbRetrieveForm::Copy()
         request.title = "Save As";
         request.flags = 4;
         request.initDir = gTempPath;
-        request.filter = "All Files (*.*)|*.*";
-        // The kind's own filter, 3-D tested first.
+        // The kind's own filter first, so the dialog opens on it; 3-D tested first.
         for (const KindEntry* k : {&kKinds[3], &kKinds[1], &kKinds[0], &kKinds[2]}) {
             if (lblOutputFile.find(k->listing) != std::string::npos) {
-                request.filter += std::string("|") + k->filter;
+                request.filter = std::string(k->filter) + "|";
                 break;
             }
         }
+        request.filter += "All Files (*.*)|*.*";
         const std::string chosen = plat::ui().fileDialog(request);
         if (chosen.empty())
             return;

@@ -229,7 +229,7 @@ void TarnForm::Browse()
         plat::FileDialogRequest request;
         request.kind = plat::FileDialogRequest::Open;
         request.title = "Open";
-        request.filter = "All Files (*.*)|*.*|Input Files(*.inp)|*.inp|Master Files(*.org)|*.org|";
+        request.filter = "Input Files (*.INP)|*.inp|Master Files (*.ORG)|*.org|All Files (*.*)|*.*";
         request.flags = 4;
         std::string folder = folderOf(txtInput);
         if (!txtInput.empty() && !folder.empty() && DirExists(folder)) {
@@ -518,7 +518,7 @@ namespace {
 struct ExportKind {
     bool statistics;
     const char* extension;
-    const char* filterName;   // the first half of the dialog's filter
+    const char* filterName;   // the kind's files, listed before all files
     const char* filterType;
     const char* message;
 };
@@ -526,11 +526,11 @@ struct ExportKind {
 const ExportKind& KindOf(Export e)
 {
     static const ExportKind kinds[] = {
-        {true, ".DBS", "All Files (*.*)|*.*|DBS Files", "(*.dbs)|*.dbs|", "Dbs file "},
-        {true, ".XYZ", "All Files (*.*)|*.*|XYZ Files", "(*.xyz)|*.xyz|", "Xyz file "},
-        {false, ".INU", "All Files (*.*)|*.*|Vetch INU Files", "(*.inu)|*.inu|", "Vetch Inu file "},
-        {true, ".TRG", "All Files (*.*)|*.*|ZEMO TRG Files", "(*.trg)|*.trg|", "Zemo Trg file "},
-        {false, ".STA", "All Files (*.*)|*.*|STA Files", "(*.sta)|*.sta|", "Sta file "},
+        {true, ".DBS", "DBS Files", "(*.DBS)|*.dbs", "Dbs file "},
+        {true, ".XYZ", "XYZ Files", "(*.XYZ)|*.xyz", "Xyz file "},
+        {false, ".INU", "Vetch INU Files", "(*.INU)|*.inu", "Vetch Inu file "},
+        {true, ".TRG", "ZEMO TRG Files", "(*.TRG)|*.trg", "Zemo Trg file "},
+        {false, ".STA", "STA Files", "(*.STA)|*.sta", "Sta file "},
     };
     return kinds[static_cast<int>(e)];
 }
@@ -579,7 +579,7 @@ int TarnForm::ExportFile(Export e)
         request.kind = plat::FileDialogRequest::Save;
         request.title = "Save As";
         request.flags = 4;
-        request.filter = std::string(kind.filterName) + kind.filterType;
+        request.filter = std::string(kind.filterName) + " " + kind.filterType + "|All Files (*.*)|*.*";
         std::string start = folder;
         if (DirExists(start))
             request.initDir = start;

@@ -298,8 +298,9 @@ TEST_F(RetrieveTest, CopyOffersTheKindsFilterAndAsksBeforeOverwriting)
         desk::DbUpdateForm::Kind kind;
         const char* filter;
     };
-    const Case cases[] = {{desk::DbUpdateForm::Monument, "All Files (*.*)|*.*|2D Files(*.2D)|*.2D"},
-                          {desk::DbUpdateForm::Ideals, "All Files (*.*)|*.*|ID Files(*.ID)|*.ID"}};
+    // The kind's files first, so the dialog opens on them.
+    const Case cases[] = {{desk::DbUpdateForm::Monument, "|2D Files(*.2D)|*.2D|All Files (*.*)|*.*"},
+                          {desk::DbUpdateForm::Ideals, "|ID Files(*.ID)|*.ID|All Files (*.*)|*.*"}};
     for (const auto& c : cases) {
         Form form = formOn(c.kind);
         ASSERT_TRUE(form.Retrieve());

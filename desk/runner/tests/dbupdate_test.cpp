@@ -132,6 +132,22 @@ TEST_F(DbUpdateTest, LocationRuleTakesLocationNodesOnly)
     EXPECT_EQ(folder, "D:\\COORD\\BRIDGE\\");
 }
 
+TEST_F(DbUpdateTest, BrowseListsDbsFilesFirstAndStartsInTheChosenFilesFolder)
+{
+    spit(adjust / "NET.DBS", kHeader);
+    desk::DbUpdateForm form;
+    form.Load();
+    ui.script = {"D:\\SURV\\ADJUST\\NET.DBS", ""};
+    form.Browse();
+    EXPECT_EQ(form.lblUpDateFile, "D:\\SURV\\ADJUST\\NET.DBS");
+    form.Browse();   // cancelled: the file stays
+    EXPECT_EQ(form.lblUpDateFile, "D:\\SURV\\ADJUST\\NET.DBS");
+    ASSERT_EQ(ui.count("file"), 2u);
+    // Nothing chosen yet: the temporary folder; then the chosen file's.
+    EXPECT_EQ(ui.shown[0].detail, "Open|" + gTempPath + "||DBS Files (*.DBS)|*.dbs|All Files (*.*)|*.*");
+    EXPECT_EQ(ui.shown[1].detail, "Open|D:\\SURV\\ADJUST\\||DBS Files (*.DBS)|*.dbs|All Files (*.*)|*.*");
+}
+
 TEST_F(DbUpdateTest, UpdateStoresEveryPointWithItsReferenceAndABackup)
 {
     const auto before = database();

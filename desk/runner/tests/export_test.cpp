@@ -134,7 +134,7 @@ TEST_F(ExportTest, CommandReadsTheChosenVersionAndItsInputHeader)
     ui.script = {"D:\\OUT\\V.XYZ", "OK"};
     EXPECT_EQ(form.ExportFile(desk::Export::Xyz), 0);
     EXPECT_EQ(ui.shown.at(0).detail,
-              "Save|D:\\SURV\\ADJUST\\|NET_v03.XYZ|All Files (*.*)|*.*|XYZ Files(*.xyz)|*.xyz|");
+              "Save|D:\\SURV\\ADJUST\\|NET_v03.XYZ|XYZ Files (*.XYZ)|*.xyz|All Files (*.*)|*.*");
     EXPECT_EQ(boxes(), std::vector<std::string>{"Finished|Xyz file D:\\OUT\\V.XYZ completed."});
     EXPECT_EQ(ui.shown.back().detail, "OK,Information");
     EXPECT_TRUE(form.exportEntry(desk::Export::Xyz).checked);

@@ -101,6 +101,19 @@ TEST_F(RunnerTest, BrowseSelectsTheMasterOfAVersionOrMasterFile)
     }
 }
 
+TEST_F(RunnerTest, BrowseListsInputAndMasterFilesFirstAndStartsInTheInputsFolder)
+{
+    desk::TarnForm form;
+    form.Load();
+    form.txtInput = "D:\\SURV\\ADJUST\\NET.INP";
+    ui.shown.clear();
+    ui.script = {""};
+    form.Browse();
+    ASSERT_EQ(ui.count("file"), 1u);
+    EXPECT_EQ(ui.shown.back().detail,
+              "Open|D:\\SURV\\ADJUST\\||Input Files (*.INP)|*.inp|Master Files (*.ORG)|*.org|All Files (*.*)|*.*");
+}
+
 TEST_F(RunnerTest, InputBoxStatesFollowTheFile)
 {
     desk::TarnForm form;

@@ -134,7 +134,7 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     EXPECT_EQ(shown.back(), "Finished|Dbs file " + net + "NET.DBS completed.");
     EXPECT_EQ(shown[shown.size() - 2], "Tarn Successful|Tarn completed successfully!");
     EXPECT_EQ(ui.shown.at(ui.shown.size() - 2).detail,
-              "Save|" + net + "|NET.DBS|All Files (*.*)|*.*|DBS Files(*.dbs)|*.dbs|");
+              "Save|" + net + "|NET.DBS|DBS Files (*.DBS)|*.dbs|All Files (*.*)|*.*");
     EXPECT_TRUE(exportTicked);
     // Three questions, the result box and the export's: nothing else asked for a click.
     EXPECT_EQ(shown.size(), 5u) << testing::PrintToString(shown);
@@ -280,7 +280,7 @@ TEST_F(RunnerWindowTest, ExportEntriesFollowTheChosenVersionAndKeepFilesOnFailur
     ui.shown.clear();
     ui.script = {target, "OK"};
     dbs->trigger();
-    EXPECT_EQ(ui.shown.at(0).detail, "Save|D:\\SURV\\ADJUST\\|NET_v03.DBS|All Files (*.*)|*.*|DBS Files(*.dbs)|*.dbs|");
+    EXPECT_EQ(ui.shown.at(0).detail, "Save|D:\\SURV\\ADJUST\\|NET_v03.DBS|DBS Files (*.DBS)|*.dbs|All Files (*.*)|*.*");
     EXPECT_EQ(boxes(), std::vector<std::string>{"Finished|Dbs file " + target + " completed."});
     EXPECT_TRUE(dbs->isChecked());
     EXPECT_EQ(lines(slurp(adjust / "NET_v03.DBS")).at(1).substr(0, 2), "V1");

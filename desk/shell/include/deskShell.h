@@ -149,6 +149,7 @@ struct ButtonAction {
     bool modal = true;
     std::string caption;   // frmTree's mode caption
     std::string folder;    // lblTempDirectory / lblSelectedDirectory
+    std::string dataType;  // the builder's: the reduction's data type it opens on
 };
 
 class HomeMenu {

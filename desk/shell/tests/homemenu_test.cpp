@@ -270,10 +270,12 @@ TEST_F(HomeMenuTest, PathTypeItemsSwitchButtonThreeAtOnce)
     home.cmdMain_Click(3);
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(ReadINI("kd_kalmor.ini", "Last Path", "Manual"), "");
-    ASSERT_EQ(ui.shown.back().kind, "file");
+    // A folder chooser, starting in the folder chosen last.
+    ASSERT_EQ(ui.shown.back().kind, "folder");
+    EXPECT_EQ(ui.shown.back().title, "Data Reduction Folder Selection");
 
     fs::create_directories(driveD / "SURVEY");
-    ui.script = {"D:\\SURVEY\\ReducePath"};
+    ui.script = {"D:\\SURVEY\\"};
     home.cmdMain_Click(3);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].screen, desk::Screen::Reduce);
