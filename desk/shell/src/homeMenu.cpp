@@ -119,13 +119,13 @@ ButtonAction HomeMenu::Click(int index)
 {
     ButtonAction action;
     switch (index) {
-    case 0: action = {Screen::SysOption, true, {}, {}}; break;
-    case 1: action = {Screen::Download, false, {}, {}}; break;
-    case 2: action = {Screen::Upload, false, {}, {}}; break;
-    case 4: action = {Screen::Input, true, {}, {}}; break;
-    case 5: action = {Screen::Tarn, true, {}, {}}; break;
-    case 7: action = {Screen::DbOption, true, {}, {}}; break;
-    case 9: action = {Screen::Exit, true, {}, {}}; break;
+    case 0: action = {Screen::SysOption, true, {}, {}, {}}; break;
+    case 1: action = {Screen::Download, false, {}, {}, {}}; break;
+    case 2: action = {Screen::Upload, false, {}, {}, {}}; break;
+    case 4: action = {Screen::Input, true, {}, {}, {}}; break;
+    case 5: action = {Screen::Tarn, true, {}, {}, {}}; break;
+    case 7: action = {Screen::DbOption, true, {}, {}, {}}; break;
+    case 9: action = {Screen::Exit, true, {}, {}, {}}; break;
     case 3:
         if (gPathType == 2) {
             std::string folder;
@@ -136,15 +136,15 @@ ButtonAction HomeMenu::Click(int index)
             if (!DirExists(folder))
                 break;
             WriteINI("kd_kalmor.ini", "Last Path", "Manual", folder);
-            action = {Screen::Reduce, true, {}, folder};
+            action = {Screen::Reduce, true, {}, folder, {}};
             break;
         }
         action = {Screen::Tree, true, "Data Reduction Directory Selection",
-                  ReadINI("kd_kalmor.ini", "Last Path", "Kalmor")};
+                  ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"), {}};
         break;
     case 8:
         action = {Screen::Tree, true, "Access Subdirectories ...",
-                  ReadINI("kd_kalmor.ini", "Last Path", "Kalmor")};
+                  ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"), {}};
         break;
     case 6:
         Step("frmMain-cmdMain", [] {
