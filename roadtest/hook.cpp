@@ -125,7 +125,8 @@ private:
     int next_ = 0;
     QTimer poll_;
     QElapsedTimer clock_;
-    QElapsedTimer since_;   // since the walk began: the log says when each step was done
+    QElapsedTimer since_;
+    QElapsedTimer nameIn_;  // since a typed name stood whole in a file dialog with its button grey   // since the walk began: the log says when each step was done
     bool busy_ = false;
     int pending_ = 0;   // actions handed to the event loop and not yet begun
     QString lastProblem_;
@@ -553,9 +554,21 @@ private:
             return true;
         }
         if (!accept->isVisible() || !accept->isEnabled()) {
+            // Seen on two loaded cores: the button stayed grey for a name
+            // typed whole while the folder model was still loading. The
+            // name is typed again after two seconds, as a user would, and
+            // the log says so.
+            if (!nameIn_.isValid())
+                nameIn_.start();
+            if (nameIn_.elapsed() > 2000) {
+                say(QStringLiteral("   the dialog kept its button grey for the typed name: typed again"));
+                nameIn_.invalidate();
+                edit->clear();
+            }
             lastProblem_ = "the dialog has not taken the name yet";
             return false;
         }
+        nameIn_.invalidate();
         QPointer<QPushButton> a(accept);
         later([a] {
             if (a)
