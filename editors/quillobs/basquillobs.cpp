@@ -472,22 +472,18 @@ bool MatchInputToMaster(Lists& master, const Lists& input)
     };
     // What the master lacks is kept, after the master's records.
     Lists extra;
-    {
-        const auto inputNames = namesOf(input.Stations), masterNames = namesOf(master.Stations);
-        for (auto& s : master.Stations)
-            s.Selected = s.Selected || inputNames.count(s.Name);
-        for (const auto& s : input.Stations)
-            if (!masterNames.count(s.Name))
-                extra.Stations.push_back(s);
-    }
-    {
-        const auto inputNames = namesOf(input.Points), masterNames = namesOf(master.Points);
-        for (auto& p : master.Points)
-            p.Selected = p.Selected || inputNames.count(p.Name);
-        for (const auto& p : input.Points)
-            if (!masterNames.count(p.Name))
-                extra.Points.push_back(p);
-    }
+    // A master record named in the input is selected; an input record the
+    // master lacks is kept.
+    const auto match = [&](auto& masterList, const auto& inputList, auto& extraList) {
+        const auto inputNames = namesOf(inputList), masterNames = namesOf(masterList);
+        for (auto& r : masterList)
+            r.Selected = r.Selected || inputNames.count(r.Name);
+        for (const auto& r : inputList)
+            if (!masterNames.count(r.Name))
+                extraList.push_back(r);
+    };
+    match(master.Stations, input.Stations, extra.Stations);
+    match(master.Points, input.Points, extra.Points);
 
     const FirstPairs<TrackerEntry> inTrackers(input.Trackers);
     const FirstPairs<TotalEntry> inTotals(input.Totals);
