@@ -117,8 +117,7 @@ TEST_F(Process, DetachedChildRunsOnItsOwn)
     writeNative("/script.txt", "No\n");
     ASSERT_TRUE(startDetached(KALMOR_RECORDER, {"detached"}));
     // Wait for the child's record (bounded, so a broken start cannot hang the test).
-    for (int i = 0; i < 600 && !nativeExists("/rec.txt"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    testsupport::waitFor([&] { return nativeExists("/rec.txt"); });
     EXPECT_EQ(record(), (std::vector<std::string>{"arg=detached", "drive=Z", "answer=No"}));
 }
 
@@ -177,7 +176,6 @@ TEST_F(Process, HandOverLeavesARunningProgramToRun)
     EXPECT_FALSE(r.failed) << r.reason;
     writeNative("/go", "");
     // It goes on after the call and finishes its work.
-    for (int i = 0; i < 3000 && !std::filesystem::exists(ran); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::waitForFile(ran);
     EXPECT_TRUE(std::filesystem::exists(ran));
 }

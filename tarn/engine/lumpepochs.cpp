@@ -62,13 +62,24 @@ const edit_lump* lumprecord(const project& p, int indx)
 
 } // namespace
 
+// The table of one lump's copies: row r is a lump point (column 0 its
+// station, or maxsta + its target), column e its copy at epoch e or -1; the
+// row after the lump's last holds the usable points per epoch.
+struct tarn::copytab {
+    int ncols = 0;
+    int nep = 0;
+    int rows = 0;
+    std::vector<int> tab;
+    const std::vector<int>* itimetable = nullptr;
+    int& cell(int r, int c) { return tab[static_cast<std::size_t>(r) * ncols + c]; }
+    int* count() { return &cell(rows, 0); }
+};
+
 int tarn::usesimili(int final)
 {
-    project& p = *pproject;
     // The records are made anew here; any left from loading go first.
     clean_lumps();
 
-    // 1. Lump numbers of the engine points, by first appearance.
     std::vector<int> lumpindex;
     std::vector<int> itimetable;
     try {
@@ -78,6 +89,31 @@ int tarn::usesimili(int final)
         pfb->feedback("usesimili: Could not allocate itimetable");
         return -1;
     }
+    lump_numbers(lumpindex);
+    lump_epochs(itimetable);
+
+    copytab t;
+    t.nep = static_cast<int>(itimetable.size());
+    t.ncols = t.nep + 1;
+    t.itimetable = &itimetable;
+    try {
+        t.tab.resize(static_cast<std::size_t>(npt + 1) * t.ncols);
+    } catch (const std::bad_alloc&) {
+        pfb->feedback("usesimili: Could not allocate tab");
+        return -2;
+    }
+    if (lumpindex.empty())
+        return 0;
+    if (const int st = make_lumps(lumpindex, t.nep); st != 0)
+        return st;
+    for (int k = 0; k < nlump; ++k)
+        simili_lump(k, t, itimetable, final);
+    return 0;
+}
+
+// Lump numbers of the engine points, by first appearance.
+void tarn::lump_numbers(std::vector<int>& lumpindex)
+{
     auto number = [&](int indx, const char* name, int from, int to) {
         int pos = 0;
         while (pos < static_cast<int>(lumpindex.size()) && lumpindex[pos] != indx)
@@ -94,8 +130,11 @@ int tarn::usesimili(int final)
     for (int t = 0; t < maxtar; ++t)
         if (tar[t].sel > 0 && tar[t].ilump != 0)
             number(tar[t].ilump, tar[t].nam, ntheo, npt);
+}
 
-    // 2. The epochs, in the order the point copies were made.
+// The epochs, in the order the point copies were made.
+void tarn::lump_epochs(std::vector<int>& itimetable) const
+{
     for (int i = 0; i < maxdir1; ++i) {
         const edit_mes& m = alldir1[i];
         if (m.sel <= 0 || m.itime == 0)
@@ -106,22 +145,13 @@ int tarn::usesimili(int final)
         if (!known)
             itimetable.push_back(m.itime);
     }
-    const int nep = static_cast<int>(itimetable.size());
+}
 
-    // 3. The table of copies and the lump records.
-    const int nrows = npt + 1;
-    const int ncols = nep + 1;
-    std::vector<int> tab;
-    try {
-        tab.resize(static_cast<std::size_t>(nrows) * ncols);
-    } catch (const std::bad_alloc&) {
-        pfb->feedback("usesimili: Could not allocate tab");
-        return -2;
-    }
-    auto cell = [&](int r, int c) -> int& { return tab[static_cast<std::size_t>(r) * ncols + c]; };
+// One record per lump, with room for its transformations; -3 (and none)
+// when they cannot be had.
+int tarn::make_lumps(const std::vector<int>& lumpindex, int nep)
+{
     const int nl = static_cast<int>(lumpindex.size());
-    if (nl == 0)
-        return 0;
     lumps = zeroalloc<lump>(nl);
     bool ok = lumps != nullptr;
     if (ok) {
@@ -149,288 +179,332 @@ int tarn::usesimili(int final)
         clean_lumps();
         return -3;
     }
+    return 0;
+}
 
-    // 4. Each lump in turn.
-    for (int k = 0; k < nlump; ++k) {
-        lump& lp = lumps[k];
-        // A lump given up before its transformations are known has none.
-        lp.ntime = 1;
-        int ntot = 0;
-        for (int i = 0; i < npt; ++i)
-            ntot += points[i].ilump == k + 1;
-        std::fill(tab.begin(), tab.end(), -1);
+void tarn::simili_lump(int k, copytab& t, const std::vector<int>& itimetable, int final)
+{
+    project& p = *pproject;
+    lump& lp = lumps[k];
+    // A lump given up before its transformations are known has none.
+    lp.ntime = 1;
+    if (!lump_copies(k, t))
+        return;
+    const int ref = lump_reference(lp, t);
 
-        // 4.1 One row per lump point, marked at the epochs it was observed.
-        int rows = 0;
-        bool loaded = true;
-        auto mark = [&](int r, const char* name, bool from) {
-            for (int i = 0; i < ndir1; ++i) {
-                const measure& m = dir1[i];
-                const stru_pt* q = from ? m.pt1 : m.pt2;
-                if (m.itime <= 0 || !q || std::strncmp(q->namept, name, 9) != 0)
-                    continue;
-                for (int e = 0; e < nep; ++e)
-                    if (itimetable[e] == m.itime)
-                        cell(r, e + 1) = 1;
-            }
-        };
-        for (int s = 0; s < maxsta && loaded; ++s) {
-            if (sta[s].sel <= 0 || sta[s].ilump != lp.indx)
-                continue;
-            if (rows >= npt) {
-                if (bug)
-                    std::fprintf(fout, "usesimili: Could load tab(sta) %d\n", k);
-                loaded = false;
-                break;
-            }
-            cell(rows, 0) = s;
-            mark(rows++, sta[s].nam, true);
-        }
-        for (int t = 0; t < maxtar && loaded; ++t) {
-            if (tar[t].sel <= 0 || tar[t].ilump != lp.indx)
-                continue;
-            if (rows >= npt) {
-                if (bug)
-                    std::fprintf(fout, "usesimili: Could load tab(tar) %d\n", k);
-                loaded = false;
-                break;
-            }
-            cell(rows, 0) = maxsta + t;
-            mark(rows++, tar[t].nam, false);
-        }
-        if (!loaded) {
-            pfb->feedback("usesimili: Could not load tab");
+    // The reference set.
+    std::vector<simpoint> pref;
+    pref.reserve(static_cast<std::size_t>(t.rows));
+    for (int r = 0; r < t.rows; ++r)
+        if (t.cell(r, ref) >= 0)
+            pref.push_back(record(points[t.cell(r, ref)]));
+    if (bug) {
+        std::fprintf(fout, "at reference epoch\n");
+        for (const simpoint& q : pref)
+            std::fprintf(fout, "%s %15.6lf%15.6lf%15.6lf\n", q.name, q.x[0], q.x[1], q.x[2]);
+    }
+    lp.tref = itimetable[ref - 1];
+    std::fprintf(fout, "\n");
+    const edit_lump* el = lumprecord(p, lp.indx);
+    if (el)
+        lp.ltyp = el->ltype;
+    int j = 0;
+    // Epochs whose copies are in the reference frame at the end.
+    std::vector<char> inframe(static_cast<std::size_t>(t.nep) + 1, 0);
+    inframe[ref] = 1;
+
+    // Each other usable epoch against the reference.
+    int* count = t.count();
+    for (int e = 1; e <= t.nep; ++e) {
+        if (e == ref || count[e] < 0)
             continue;
-        }
-        auto rowname = [&](int r) { return cell(r, 0) < maxsta ? sta[cell(r, 0)].nam : tar[cell(r, 0) - maxsta].nam; };
+        count[e] = -2;
+        if (fit_epoch(k, j, e, t, pref, el, final, inframe))
+            ++j;
+    }
+    list_lump(lp, t, j);
+    if (final == 1)
+        mean_copies(t, inframe);
+}
 
-        // 4.2 The copies, in epoch order: a station row takes stations, a
-        // target row targets.
-        bool complete = true;
-        for (int r = 0; r < rows && complete; ++r) {
-            const bool isstation = cell(r, 0) < maxsta;
-            const int from = isstation ? 0 : ntheo, to = isstation ? ntheo : npt;
-            int next = 1, found = 0;
-            for (int i = from; i < to; ++i) {
-                if (std::strncmp(points[i].namept, rowname(r), 9) != 0)
-                    continue;
-                ++found;
-                while (next <= nep && cell(r, next) != 1)
-                    ++next;
-                if (next <= nep)
-                    cell(r, next++) = i;
-            }
-            complete = found > 0;
-        }
-        if (!complete)
-            continue;
+// Fills the lump's table: one row per lump point, its copies in epoch order
+// (a station row takes stations, a target row targets). False, with a word
+// where the user must know, when the lump cannot be used.
+bool tarn::lump_copies(int k, copytab& t)
+{
+    const lump& lp = lumps[k];
+    const int nep = t.nep;
+    const std::vector<int>& itimetable = *t.itimetable;
+    int ntot = 0;
+    for (int i = 0; i < npt; ++i)
+        ntot += points[i].ilump == k + 1;
+    std::fill(t.tab.begin(), t.tab.end(), -1);
 
-        if (bug) {
-            std::fprintf(fout, "\nlump %d has %d points\n", lp.indx, rows);
-            for (int r = 0; r < rows; ++r) {
-                std::fprintf(fout, "%s   ", rowname(r));
-                for (int e = 1; e <= nep; ++e)
-                    std::fprintf(fout, "%3d  ", cell(r, e));
-                std::fprintf(fout, "\n");
-            }
-        }
-
-        // 4.4 Every copy of the lump must have found its cell.
-        int placed = 0;
-        for (int r = 0; r < rows; ++r)
-            for (int e = 1; e <= nep; ++e)
-                placed += cell(r, e) >= 0;
-        if (placed != ntot) {
-            pfb->feedback("usesimili: pb with ntot");
-            continue;
-        }
-
-        // 4.5 Points per epoch; an epoch with fewer than 3 is not used.
-        int* count = &cell(rows, 0);
-        int best = -1;
-        for (int e = 1; e <= nep; ++e) {
-            int n = 0;
-            for (int r = 0; r < rows; ++r)
-                n += cell(r, e) >= 0;
-            count[e] = n < 3 ? -1 : n;
-            best = std::max(best, count[e]);
-        }
-
-        // 4.6 The reference epoch.
-        int ref = -1;
-        for (int i = 0; i < p.maxlump && p.lumps && ref < 0; ++i) {
-            const edit_lump& el = p.lumps[i];
-            if (el.indx != lp.indx || el.tref <= 0)
+    // One row per lump point, marked at the epochs it was observed.
+    int rows = 0;
+    bool loaded = true;
+    auto mark = [&](int r, const char* name, bool from) {
+        for (int i = 0; i < ndir1; ++i) {
+            const measure& m = dir1[i];
+            const stru_pt* q = from ? m.pt1 : m.pt2;
+            if (m.itime <= 0 || !q || std::strncmp(q->namept, name, 9) != 0)
                 continue;
-            int col = 0;
             for (int e = 0; e < nep; ++e)
-                if (itimetable[e] == el.tref)
-                    col = e + 1;
-            if (col == 0)
-                continue;
-            if (count[col] >= 0)
-                ref = col;
+                if (itimetable[e] == m.itime)
+                    t.cell(r, e + 1) = 1;
+        }
+    };
+    for (int s = 0; s < maxsta && loaded; ++s) {
+        if (sta[s].sel <= 0 || sta[s].ilump != lp.indx)
+            continue;
+        if (rows >= npt) {
+            if (bug)
+                std::fprintf(fout, "usesimili: Could load tab(sta) %d\n", k);
+            loaded = false;
             break;
         }
-        if (ref < 0) {
-            ref = 1;
-            for (int e = 2; e <= nep && count[1] < 0; ++e)
-                if (count[e] == best)
-                    ref = e;
-        }
-
-        // 4.7 The reference set.
-        std::vector<simpoint> pref;
-        pref.reserve(static_cast<std::size_t>(rows));
-        for (int r = 0; r < rows; ++r)
-            if (cell(r, ref) >= 0)
-                pref.push_back(record(points[cell(r, ref)]));
-        if (bug) {
-            std::fprintf(fout, "at reference epoch\n");
-            for (const simpoint& q : pref)
-                std::fprintf(fout, "%s %15.6lf%15.6lf%15.6lf\n", q.name, q.x[0], q.x[1], q.x[2]);
-        }
-        lp.tref = itimetable[ref - 1];
-        std::fprintf(fout, "\n");
-        const edit_lump* el = lumprecord(p, lp.indx);
-        if (el)
-            lp.ltyp = el->ltype;
-        int j = 0;
-        // Epochs whose copies are in the reference frame at the end.
-        std::vector<char> inframe(static_cast<std::size_t>(nep) + 1, 0);
-        inframe[ref] = 1;
-
-        // 4.8 Each other usable epoch against the reference.
-        for (int e = 1; e <= nep; ++e) {
-            if (e == ref || count[e] < 0)
-                continue;
-            count[e] = -2;
-            std::vector<simpoint> pend;
-            std::vector<int> copies;
-            for (int r = 0; r < rows; ++r)
-                if (cell(r, e) >= 0) {
-                    pend.push_back(record(points[cell(r, e)]));
-                    copies.push_back(cell(r, e));
-                }
+        t.cell(rows, 0) = s;
+        mark(rows++, sta[s].nam, true);
+    }
+    for (int tt = 0; tt < maxtar && loaded; ++tt) {
+        if (tar[tt].sel <= 0 || tar[tt].ilump != lp.indx)
+            continue;
+        if (rows >= npt) {
             if (bug)
-                std::fprintf(fout, "epoch %d (%d) versus %d (%d)\n", itimetable[e - 1], static_cast<int>(pend.size()),
-                             lp.tref, static_cast<int>(pref.size()));
-            const bool rotate = !el || el->ltype != 1;
-            bool held = false;
-            double scale = 1.0;
-            if (el && el->ltype == 2) {
-                held = true;
-            } else if (el && el->tref == lp.tref) {
-                for (int r = 0; r < el->nepoch && el->epoch && el->d; ++r)
-                    if (el->epoch[r] == itimetable[e - 1] && el->d[r] == 4) {
-                        held = true;
-                        scale = el->m[r];
-                        break;
-                    }
-            }
-            double par[7] = {};
-            const int nref = static_cast<int>(pref.size()), nend = static_cast<int>(pend.size());
-            simili fit = held ? simili(nref, pref.data(), nend, pend.data(), par, rotate, scale)
-                              : simili(nref, pref.data(), nend, pend.data(), par, rotate);
-            const int st = fit.startsimili();
-            if (bug)
-                std::fprintf(fout, "usesimili: startsimili returns %d\n", st);
-            int rn = -1;
-            if (st == 0) {
-                rn = fit.runsimili();
-                if (bug)
-                    std::fprintf(fout, "usesimili: runsimili returns %d\n", rn);
-            }
-            if (st != 0 || rn != 0)
-                continue;
-            lp.epoch[j] = itimetable[e - 1];
-            lp.t1[j] = par[0];
-            lp.t2[j] = par[1];
-            lp.t3[j] = par[2];
-            lp.r1[j] = par[3];
-            lp.r2[j] = par[4];
-            lp.r3[j] = par[5];
-            lp.m[j] = par[6];
-            double R[3][3];
-            const bool invertible = backtrans(k, j, R) == 0;
-            std::fprintf(fout, "Between epochs %d and %d\n", lp.epoch[j], lp.tref);
-            const double t[3] = {par[0], par[1], par[2]};
-            for (const simpoint& a : pref)
-                for (const simpoint& b : pend) {
-                    if (std::strcmp(a.name, b.name) != 0)
-                        continue;
-                    double r[3];
-                    for (int c = 0; c < 3; ++c)
-                        r[c] = b.x[c] - (t[c] + par[6] * (R[c][0] * a.x[0] + R[c][1] * a.x[1] + R[c][2] * a.x[2]));
-                    std::fprintf(fout, "%s  %20.6lf%16.6lf%16.6lf\n", b.name, r[0], r[1], r[2]);
-                }
-            if (invertible) {
-                // A point first seen at this epoch joins the reference set.
-                const std::size_t nold = pref.size();
-                for (const simpoint& b : pend) {
-                    bool known = false;
-                    for (std::size_t i = 0; i < nold; ++i)
-                        known = known || std::strcmp(pref[i].name, b.name) == 0;
-                    if (known)
-                        continue;
-                    simpoint a = b;
-                    double d[3];
-                    for (int c = 0; c < 3; ++c)
-                        d[c] = b.x[c] - t[c];
-                    for (int c = 0; c < 3; ++c) {
-                        a.x[c] = (R[0][c] * d[0] + R[1][c] * d[1] + R[2][c] * d[2]) / par[6];
-                        a.sx[c] = 0.001;
-                    }
-                    if (bug) {
-                        std::fprintf(fout, "One additional point at reference epoch\n");
-                        std::fprintf(fout, "%s %15.6lf%15.6lf%15.6lf\n", a.name, a.x[0], a.x[1], a.x[2]);
-                    }
-                    pref.push_back(a);
-                }
-                if (final == 1) {
-                    for (int c : copies)
-                        backsol(k, j, R, c);
-                    inframe[e] = 1;
-                }
-            }
-            ++j;
+                std::fprintf(fout, "usesimili: Could load tab(tar) %d\n", k);
+            loaded = false;
+            break;
         }
+        t.cell(rows, 0) = maxsta + tt;
+        mark(rows++, tar[tt].nam, false);
+    }
+    t.rows = rows;
+    if (!loaded) {
+        pfb->feedback("usesimili: Could not load tab");
+        return false;
+    }
+    auto rowname = [&](int r) { return t.cell(r, 0) < maxsta ? sta[t.cell(r, 0)].nam : tar[t.cell(r, 0) - maxsta].nam; };
 
-        // 4.9 The lump and its transformations in the listing.
-        lp.ntime = j + 1;
-        std::fprintf(fout, "\nLump %d observed at %d epochs is made of:\n", lp.indx, lp.ntime);
+    // The copies, in epoch order.
+    bool complete = true;
+    for (int r = 0; r < rows && complete; ++r) {
+        const bool isstation = t.cell(r, 0) < maxsta;
+        const int from = isstation ? 0 : ntheo, to = isstation ? ntheo : npt;
+        int next = 1, found = 0;
+        for (int i = from; i < to; ++i) {
+            if (std::strncmp(points[i].namept, rowname(r), 9) != 0)
+                continue;
+            ++found;
+            while (next <= nep && t.cell(r, next) != 1)
+                ++next;
+            if (next <= nep)
+                t.cell(r, next++) = i;
+        }
+        complete = found > 0;
+    }
+    if (!complete)
+        return false;
+
+    if (bug) {
+        std::fprintf(fout, "\nlump %d has %d points\n", lp.indx, rows);
         for (int r = 0; r < rows; ++r) {
+            std::fprintf(fout, "%s   ", rowname(r));
             for (int e = 1; e <= nep; ++e)
-                if (cell(r, e) >= 0) {
-                    std::fprintf(fout, "     %s\n", points[cell(r, e)].namept);
-                    break;
-                }
-        }
-        for (int q = 0; q < j; ++q) {
-            std::fprintf(fout, "\nEpoch %d versus %d\n", lp.epoch[q], lp.tref);
-            std::fprintf(fout, "translation%19.6lf%16.6lf%16.6lf\n", lp.t1[q], lp.t2[q], lp.t3[q]);
-            std::fprintf(fout, "rotation     %17.6lf %15.6lf %15.6lf\n", lp.r1[q], lp.r2[q], lp.r3[q]);
-            std::fprintf(fout, "scale        %17.6lf\n", lp.m[q]);
-        }
-
-        // 4.10 One position per point: the mean of its copies in the
-        // reference frame; a copy at an epoch left untransformed keeps its own.
-        if (final == 1) {
-            for (int r = 0; r < rows; ++r) {
-                double mean[3] = {};
-                int n = 0;
-                for (int e = 1; e <= nep; ++e)
-                    if (cell(r, e) >= 0 && inframe[e]) {
-                        for (int c = 0; c < 3; ++c)
-                            mean[c] += points[cell(r, e)].xpt[c];
-                        ++n;
-                    }
-                for (int e = 1; e <= nep && n > 0; ++e)
-                    if (cell(r, e) >= 0 && inframe[e])
-                        for (int c = 0; c < 3; ++c)
-                            points[cell(r, e)].xpt[c] = mean[c] / n;
-            }
+                std::fprintf(fout, "%3d  ", t.cell(r, e));
+            std::fprintf(fout, "\n");
         }
     }
-    return 0;
+
+    // Every copy of the lump must have found its cell.
+    int placed = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int e = 1; e <= nep; ++e)
+            placed += t.cell(r, e) >= 0;
+    if (placed != ntot) {
+        pfb->feedback("usesimili: pb with ntot");
+        return false;
+    }
+    return true;
+}
+
+// Counts the points per epoch (an epoch with fewer than 3 is not used, -1)
+// and picks the reference epoch: the lump's own when it is usable, else the
+// first, or when the first is unusable the last with the most points.
+int tarn::lump_reference(const lump& lp, copytab& t) const
+{
+    const project& p = *pproject;
+    const int nep = t.nep;
+    const std::vector<int>& itimetable = *t.itimetable;
+    int* count = t.count();
+    int best = -1;
+    for (int e = 1; e <= nep; ++e) {
+        int n = 0;
+        for (int r = 0; r < t.rows; ++r)
+            n += t.cell(r, e) >= 0;
+        count[e] = n < 3 ? -1 : n;
+        best = std::max(best, count[e]);
+    }
+
+    int ref = -1;
+    for (int i = 0; i < p.maxlump && p.lumps && ref < 0; ++i) {
+        const edit_lump& el = p.lumps[i];
+        if (el.indx != lp.indx || el.tref <= 0)
+            continue;
+        int col = 0;
+        for (int e = 0; e < nep; ++e)
+            if (itimetable[e] == el.tref)
+                col = e + 1;
+        if (col == 0)
+            continue;
+        if (count[col] >= 0)
+            ref = col;
+        break;
+    }
+    if (ref < 0) {
+        ref = 1;
+        for (int e = 2; e <= nep && count[1] < 0; ++e)
+            if (count[e] == best)
+                ref = e;
+    }
+    return ref;
+}
+
+// Epoch e against the reference set: the similarity fit, its residuals in
+// the listing, new points joined to the reference set and, with final 1,
+// the epoch's copies carried back. False when the fit fails (no
+// transformation j then).
+bool tarn::fit_epoch(int k, int j, int e, copytab& t, std::vector<simpoint>& pref, const edit_lump* el, int final,
+                     std::vector<char>& inframe)
+{
+    lump& lp = lumps[k];
+    const std::vector<int>& itimetable = *t.itimetable;
+    std::vector<simpoint> pend;
+    std::vector<int> copies;
+    for (int r = 0; r < t.rows; ++r)
+        if (t.cell(r, e) >= 0) {
+            pend.push_back(record(points[t.cell(r, e)]));
+            copies.push_back(t.cell(r, e));
+        }
+    if (bug)
+        std::fprintf(fout, "epoch %d (%d) versus %d (%d)\n", itimetable[e - 1], static_cast<int>(pend.size()), lp.tref,
+                     static_cast<int>(pref.size()));
+    const bool rotate = !el || el->ltype != 1;
+    bool held = false;
+    double scale = 1.0;
+    if (el && el->ltype == 2) {
+        held = true;
+    } else if (el && el->tref == lp.tref) {
+        for (int r = 0; r < el->nepoch && el->epoch && el->d; ++r)
+            if (el->epoch[r] == itimetable[e - 1] && el->d[r] == 4) {
+                held = true;
+                scale = el->m[r];
+                break;
+            }
+    }
+    double par[7] = {};
+    const int nref = static_cast<int>(pref.size()), nend = static_cast<int>(pend.size());
+    simili fit = held ? simili(nref, pref.data(), nend, pend.data(), par, rotate, scale)
+                      : simili(nref, pref.data(), nend, pend.data(), par, rotate);
+    const int st = fit.startsimili();
+    if (bug)
+        std::fprintf(fout, "usesimili: startsimili returns %d\n", st);
+    int rn = -1;
+    if (st == 0) {
+        rn = fit.runsimili();
+        if (bug)
+            std::fprintf(fout, "usesimili: runsimili returns %d\n", rn);
+    }
+    if (st != 0 || rn != 0)
+        return false;
+    lp.epoch[j] = itimetable[e - 1];
+    lp.t1[j] = par[0];
+    lp.t2[j] = par[1];
+    lp.t3[j] = par[2];
+    lp.r1[j] = par[3];
+    lp.r2[j] = par[4];
+    lp.r3[j] = par[5];
+    lp.m[j] = par[6];
+    double R[3][3];
+    const bool invertible = backtrans(k, j, R) == 0;
+    std::fprintf(fout, "Between epochs %d and %d\n", lp.epoch[j], lp.tref);
+    const double tr[3] = {par[0], par[1], par[2]};
+    for (const simpoint& a : pref)
+        for (const simpoint& b : pend) {
+            if (std::strcmp(a.name, b.name) != 0)
+                continue;
+            double r[3];
+            for (int c = 0; c < 3; ++c)
+                r[c] = b.x[c] - (tr[c] + par[6] * (R[c][0] * a.x[0] + R[c][1] * a.x[1] + R[c][2] * a.x[2]));
+            std::fprintf(fout, "%s  %20.6lf%16.6lf%16.6lf\n", b.name, r[0], r[1], r[2]);
+        }
+    if (!invertible)
+        return true;
+    // A point first seen at this epoch joins the reference set.
+    const std::size_t nold = pref.size();
+    for (const simpoint& b : pend) {
+        bool known = false;
+        for (std::size_t i = 0; i < nold; ++i)
+            known = known || std::strcmp(pref[i].name, b.name) == 0;
+        if (known)
+            continue;
+        simpoint a = b;
+        double d[3];
+        for (int c = 0; c < 3; ++c)
+            d[c] = b.x[c] - tr[c];
+        for (int c = 0; c < 3; ++c) {
+            a.x[c] = (R[0][c] * d[0] + R[1][c] * d[1] + R[2][c] * d[2]) / par[6];
+            a.sx[c] = 0.001;
+        }
+        if (bug) {
+            std::fprintf(fout, "One additional point at reference epoch\n");
+            std::fprintf(fout, "%s %15.6lf%15.6lf%15.6lf\n", a.name, a.x[0], a.x[1], a.x[2]);
+        }
+        pref.push_back(a);
+    }
+    if (final == 1) {
+        for (int c : copies)
+            backsol(k, j, R, c);
+        inframe[e] = 1;
+    }
+    return true;
+}
+
+// The lump, its points and its nfit transformations in the listing.
+void tarn::list_lump(lump& lp, copytab& t, int nfit)
+{
+    lp.ntime = nfit + 1;
+    std::fprintf(fout, "\nLump %d observed at %d epochs is made of:\n", lp.indx, lp.ntime);
+    for (int r = 0; r < t.rows; ++r) {
+        for (int e = 1; e <= t.nep; ++e)
+            if (t.cell(r, e) >= 0) {
+                std::fprintf(fout, "     %s\n", points[t.cell(r, e)].namept);
+                break;
+            }
+    }
+    for (int q = 0; q < nfit; ++q) {
+        std::fprintf(fout, "\nEpoch %d versus %d\n", lp.epoch[q], lp.tref);
+        std::fprintf(fout, "translation%19.6lf%16.6lf%16.6lf\n", lp.t1[q], lp.t2[q], lp.t3[q]);
+        std::fprintf(fout, "rotation     %17.6lf %15.6lf %15.6lf\n", lp.r1[q], lp.r2[q], lp.r3[q]);
+        std::fprintf(fout, "scale        %17.6lf\n", lp.m[q]);
+    }
+}
+
+// One position per point: the mean of its copies in the reference frame; a
+// copy at an epoch left untransformed keeps its own.
+void tarn::mean_copies(copytab& t, const std::vector<char>& inframe)
+{
+    for (int r = 0; r < t.rows; ++r) {
+        double mean[3] = {};
+        int n = 0;
+        for (int e = 1; e <= t.nep; ++e)
+            if (t.cell(r, e) >= 0 && inframe[e]) {
+                for (int c = 0; c < 3; ++c)
+                    mean[c] += points[t.cell(r, e)].xpt[c];
+                ++n;
+            }
+        for (int e = 1; e <= t.nep && n > 0; ++e)
+            if (t.cell(r, e) >= 0 && inframe[e])
+                for (int c = 0; c < 3; ++c)
+                    points[t.cell(r, e)].xpt[c] = mean[c] / n;
+    }
 }

@@ -10,12 +10,14 @@
 #include "tarnrecords.h"
 
 #include <memory>
+#include <vector>
 
 class approx;
 class simplex;
 class compact;
 class jordan;
 struct tarnnames;
+struct simpoint;
 
 class tarn {
 public:
@@ -191,6 +193,11 @@ private:
     void trigapprox();
     void summary();
     int lumpcheck();
+    // Its parts: one lump judged (kept or put back to the network), and the
+    // record of a kept one.
+    struct lumpkept;
+    void judge_lump(int L, int E, int R, std::vector<lumpkept>& kept);
+    int lump_record(lump& l, const lumpkept& a);
     int datumcheck();
     // The parts of datumcheck: one per dimension, the spatial one in its
     // held and free forms, and the check of each point's observations.
@@ -228,6 +235,19 @@ private:
     // its adjusted copies; with final 1 the copies are carried back and
     // averaged. 0, or -1 ... -3 when its tables cannot be had.
     int usesimili(int final);
+    // Its stages: the lump numbers and epochs, the lump records, then each
+    // lump through its table of copies (rows: lump points; columns: epochs).
+    struct copytab;
+    void lump_numbers(std::vector<int>& lumpindex);
+    void lump_epochs(std::vector<int>& itimetable) const;
+    int make_lumps(const std::vector<int>& lumpindex, int nep);
+    void simili_lump(int k, copytab& t, const std::vector<int>& itimetable, int final);
+    bool lump_copies(int k, copytab& t);
+    int lump_reference(const lump& lp, copytab& t) const;
+    bool fit_epoch(int k, int j, int e, copytab& t, std::vector<simpoint>& pref, const edit_lump* el, int final,
+                   std::vector<char>& inframe);
+    void list_lump(lump& lp, copytab& t, int nfit);
+    void mean_copies(copytab& t, const std::vector<char>& inframe);
     void clean_lumps();
     int hand_back_points(result* r, bool withsd);
     void hand_back_ties();

@@ -275,7 +275,7 @@ TEST_F(Profile, CouplingOutsideTheProfileStopsTheRun)
     const Case cases[] = {{0, "\nProgram stops in resolution\n"}, {-2, "\nProgram stops in inverse\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.istat);
-        SetUp();
+        fresh();
         p_->istat = c.istat;
         Net n;
         n.station("S", 0, 0, 0, 0.0).n1[2] = -1;
@@ -302,7 +302,6 @@ TEST_F(Profile, CouplingOutsideTheProfileStopsTheRun)
         const std::string text = listing();
         EXPECT_NE(text.find("outside the profile"), std::string::npos) << text;
         EXPECT_NE(text.find(c.stop), std::string::npos) << text;
-        TearDown();
     }
 }
 

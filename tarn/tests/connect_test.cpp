@@ -198,8 +198,7 @@ TEST_F(Connect, RefusedAndFailedConnectionsLeaveTheRunWithoutIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        fresh();
         piece(c.part);
         istat = c.istat;
         if (c.fixed)

@@ -157,8 +157,7 @@ TEST_F(Datum, DatumIsDefinedFromFixingsWeightsOrFreeParameters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        fresh();
         c.change(*this);
         EXPECT_EQ(start(), c.code);
         EXPECT_EQ(t_->nunk3, c.nunk3);
@@ -175,8 +174,7 @@ TEST_F(Datum, OneFixedStationGetsTheOrientationsNothingElseDefines)
     };
     for (const Case c : {Case{2, true, {-1, -1, -1}}, Case{3, true, {0, 1, -1}}, Case{3, false, {-1, -1, -1}}}) {
         SCOPED_TRACE(testing::Message() << c.dim << " " << c.heights);
-        TearDown();
-        SetUp();
+        fresh();
         dim = c.dim;
         if (!c.heights)
             without(3);

@@ -51,8 +51,7 @@ TEST_F(Listing, SummaryNamesTheProblemAndLeavesOutEmptyCounts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        TearDown();
-        SetUp();
+        fresh();
         dim = c.dim;
         earthtyp = c.earthtyp;
         load();
@@ -102,8 +101,7 @@ TEST_F(Listing, ApproximateValuesCarryTheirFlags)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dim << " " << c.earthtyp);
-        TearDown();
-        SetUp();
+        fresh();
         dim = c.dim;
         earthtyp = c.earthtyp;
         sta[1].x[5] = 1.5;

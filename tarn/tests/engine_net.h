@@ -127,6 +127,13 @@ public:
         dir_ = std::make_unique<testsupport::ScratchDir>("tarn-engine");
         cwd_ = std::make_unique<testsupport::WorkingDir>(dir_->path());
     }
+    // The next case of a table starts from what SetUp makes, with nothing
+    // left of the last one.
+    void fresh()
+    {
+        TearDown();
+        SetUp();
+    }
     void TearDown() override
     {
         delete t_;

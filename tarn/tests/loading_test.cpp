@@ -90,8 +90,7 @@ TEST_F(Loading, StartReturnsTheCodeOfTheStageThatStops)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        fresh();
         c.change(*this);
         EXPECT_EQ(start(), c.code);
         if (*c.message) {
@@ -166,8 +165,7 @@ TEST_F(Loading, LengthsComeInTheUnitOfTheRunAnglesInRadians)
     };
     for (const Case c : {Case{1, 0.001}, Case{2, 0.0254}, Case{0, 1.0}, Case{5, 1.0}}) {
         SCOPED_TRACE(c.unit_len);
-        TearDown();
-        SetUp();
+        fresh();
         unit_len = c.unit_len;
         tar[0].x[0] = 1234.5;
         sta[1].x[3] = 0.25; // a rotation is never scaled
@@ -273,8 +271,7 @@ TEST_F(Loading, WithoutCountedObservationsTheOverallSigmaIsUnitWeight)
     start();
     EXPECT_EQ(t_->sig0, 1.0);
 
-    TearDown();
-    SetUp();
+    fresh();
     load();
     p_->sig0_dist = 2.0;
     p_->sig0_dir1 = 3.0;
@@ -435,8 +432,7 @@ TEST_F(Loading, AStartThatStopsHandsNothingBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        fresh();
         c.change(*this);
         EXPECT_EQ(start(), c.code);
         delete t_;

@@ -81,8 +81,7 @@ TEST_F(Lumps, TheCheckRejectsWhatCannotBeTransformedAndKeepsTheRest)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        fresh();
         lumpmethod = 1;
         stations();
         c.build(*this);

@@ -48,7 +48,7 @@ public:
     std::vector<std::pair<std::string, P3>> control = {{"G1", {-20, -20, 0}}, {"G2", {20, -18, 3}},
                                                        {"G3", {18, 22, -2}},  {"G4", {-22, 19, 5}},
                                                        {"G5", {0, 0, 1}},     {"G6", {5, -10, 4}}};
-    std::vector<std::pair<std::string, P3>> fresh = {{"N1", {-10, 5, 2}}, {"N2", {8, 9, -1}},
+    std::vector<std::pair<std::string, P3>> newpts = {{"N1", {-10, 5, 2}}, {"N2", {8, 9, -1}},
                                                      {"N3", {12, -6, 0.5}}, {"N4", {-6, -12, 3}}};
 
     static std::string line(const std::string& name, double u, double v)
@@ -69,12 +69,12 @@ public:
         }
         for (const auto& [name, x] : control)
             tar.push_back(target(name, x[0], x[1], x[2], {4, 4, 4}));
-        for (const auto& [name, x] : fresh)
+        for (const auto& [name, x] : newpts)
             tar.push_back(target(name, x[0] + 0.1, x[1] - 0.1, x[2] + 0.2, {1, 1, 1}));
         obs.clear();
         for (const Shot& s : shots) {
             std::string text;
-            for (const auto* set : {&control, &fresh})
+            for (const auto* set : {&control, &newpts})
                 for (const auto& [name, x] : *set) {
                     const auto [u, v] = image(cam, s, x);
                     text += line(name, u, v);
@@ -131,7 +131,7 @@ TEST_F(Photo, ACameraNetworkConvergesToTheValuesThatMadeItsImages)
             EXPECT_NEAR(st.xex[k], s.rot[k], 1e-7) << s.station << k;
         }
     }
-    for (const auto& [name, x] : fresh)
+    for (const auto& [name, x] : newpts)
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(point(name).xpt[k], x[k], 1e-5) << name << k;
     EXPECT_NEAR(t_->camera[0].par[0], cam.f, 1e-8);
@@ -176,7 +176,7 @@ TEST_F(Photo, APointInTheCameraPlaneIsReportedAndSkipped)
             EXPECT_NEAR(st.xex[k], sh.rot[k], 1e-7) << sh.station << k;
         }
     }
-    for (const auto& [name, x] : fresh)
+    for (const auto& [name, x] : newpts)
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(point(name).xpt[k], x[k], 1e-5) << name << k;
     EXPECT_NEAR(t_->camera[0].par[0], cam.f, 1e-8);
@@ -252,8 +252,7 @@ TEST_F(Photo, CountingAndReadingTheImageFiles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        fresh();
         network();
         testsupport::writeBytes("C1.uv", c.c1);
         load();

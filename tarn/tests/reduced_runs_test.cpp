@@ -67,8 +67,7 @@ TEST_F(ReducedRun, DistancesReducedToTheHorizontalConvergeOnErrorFreeData)
 {
     for (int code : {2, 9}) {
         SCOPED_TRACE(testing::Message() << "code " << code);
-        TearDown();
-        SetUp();
+        fresh();
         istat = 0;
         sta.clear();
         for (const Truth& s : kStations)
@@ -103,8 +102,7 @@ TEST_F(ReducedRun, LevellingBetweenStationsAndTargetsAdjustsToItsHeights)
 {
     for (bool fixed : {true, false}) {
         SCOPED_TRACE(fixed ? "S1 fixed" : "free datum");
-        TearDown();
-        SetUp();
+        fresh();
         dim = 1;
         istat = 0;
         sta.clear();

@@ -110,10 +110,9 @@ TEST_F(Residuals, AgreeWithADenseComputationOfTheCofactors)
     };
     const Case cases[] = {{3, {Dir1, Dir2, Dist}}, {1, {Difh}}};
     for (const Case& c : cases) {
-        SetUp();
+        fresh();
         p_->dim = c.dim;
         check(c.kinds);
-        TearDown();
     }
 }
 
@@ -314,7 +313,7 @@ TEST_F(Report, MarksFollowTheHistogramClassesOfTheNormalizedResiduals)
         {4.01, 'Q', 'Q'}, {5.0, 'Q', 'Q'},  {5.01, '*', '*'},
     };
     for (int nhisto : {10, 9}) {
-        SetUp();
+        fresh();
         Net n;
         std::vector<double> values;
         for (const Case& c : cases)
@@ -332,7 +331,6 @@ TEST_F(Report, MarksFollowTheHistogramClassesOfTheNormalizedResiduals)
         const std::string got = section();
         EXPECT_NE(got.find(expected), std::string::npos) << "classes " << nhisto << "\n" << got;
         s->clean();
-        TearDown();
     }
 }
 
@@ -341,7 +339,7 @@ TEST_F(Report, VarianceFactorTestAndItsStatistics)
     // Residuals ±1 with sigma 1: S = number of observations; 13 observations
     // and no parameter give the variance 1 and pass; residuals of 3 fail.
     for (double r : {1.0, 3.0}) {
-        SetUp();
+        fresh();
         Net n;
         std::vector<double> values;
         for (int i = 0; i < 13; ++i)
@@ -361,7 +359,6 @@ TEST_F(Report, VarianceFactorTestAndItsStatistics)
         EXPECT_EQ(stats_.reschi2, r == 1.0 ? 1 : -1);
         EXPECT_DOUBLE_EQ(stats_.s0post, r);
         s->clean();
-        TearDown();
     }
 }
 

@@ -158,8 +158,7 @@ TEST_F(Run, StatisticsAndErrorPropagationRecords)
             EXPECT_EQ(r.dof, 0);
             EXPECT_EQ(r.s0, 0.0);
         }
-        TearDown();
-        SetUp();
+        fresh();
     }
 }
 
@@ -177,8 +176,7 @@ TEST_F(Run, HeightDifferenceResidualInPlainCoordinatesUsesTheThirdCoordinate)
         const edit_mes& m = p_->alldifh[r.selobs[8]];
         EXPECT_NEAR(r.resobs[8], m.val - (r.x3[3] - r.x3[0]), 1e-6);
         EXPECT_LT(std::fabs(r.resobs[8]), 0.001);
-        TearDown();
-        SetUp();
+        fresh();
     }
 }
 

@@ -188,8 +188,7 @@ TEST_F(Results, WhatEachRunModeLeavesInTheRecord)
         EXPECT_EQ(r.nobj, 2);
         EXPECT_DOUBLE_EQ(r.rot3[1], 0.03 + 1);
         EXPECT_EQ(r.srot1[0], 0.001);
-        TearDown();
-        SetUp();
+        fresh();
     }
 }
 
@@ -242,8 +241,7 @@ TEST_F(Results, CoordinateCodesRepeatTheInputKind)
         const result& r = hand_back();
         EXPECT_EQ(r.i2[2], c.code) << c.defdatum << " " << c.n0;
         EXPECT_EQ(r.i1[2], 1);
-        TearDown();
-        SetUp();
+        fresh();
     }
 }
 
@@ -278,8 +276,7 @@ TEST_F(Results, OneAndTwoDimensionalRows)
             }
         }
         EXPECT_EQ(r.rot1, nullptr);
-        TearDown();
-        SetUp();
+        fresh();
     }
 }
 
@@ -332,8 +329,7 @@ TEST_F(Results, LumpTransformationsAndTheirDeviations)
         }
         EXPECT_DOUBLE_EQ(r.lm[1], 2e-6);
         EXPECT_EQ(r.lsdm != nullptr, c.arrays);
-        TearDown();
-        SetUp();
+        fresh();
     }
 }
 
@@ -483,8 +479,7 @@ TEST_F(Results, EngineWithoutItsTablesHandsBackAnEmptyRecord)
         EXPECT_EQ(r.selobs, nullptr);
         EXPECT_EQ(r.sel, nullptr);
         EXPECT_TRUE(rec_.messages.empty());
-        TearDown();
-        SetUp();
+        fresh();
     }
 }
 

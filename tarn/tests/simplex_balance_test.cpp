@@ -186,7 +186,7 @@ TEST_F(SimplexBalance, IterationsOfBalancedAndUnsettledNets)
     for (const Case& c : cases)
         for (const bool older : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (older ? ", simulator build" : ""));
-            SetUp();
+            fresh();
             p_->dim = 1;
             Net n = levelling(c.edges);
             rec_.answers.push_back(1);
@@ -206,7 +206,6 @@ TEST_F(SimplexBalance, IterationsOfBalancedAndUnsettledNets)
                 EXPECT_NE(out.find("iteration 11 for r's   test="), std::string::npos) << out;
             }
             s.reset();
-            TearDown();
         }
 }
 

@@ -144,7 +144,7 @@ TEST_F(Equations, DirectionOnTheStationAxisCountsInNoDegreeOfFreedom)
 {
     for (int istat : {0, 1}) {
         SCOPED_TRACE(istat);
-        SetUp();
+        fresh();
         p_->istat = istat;
         Net n = onAxis();
         for (auto& p : n.pts)
@@ -172,7 +172,6 @@ TEST_F(Equations, DirectionOnTheStationAxisCountsInNoDegreeOfFreedom)
         };
         EXPECT_EQ(lines("S UP "), 1) << text;
         EXPECT_EQ(lines("S T "), 3) << text;
-        TearDown();
     }
 }
 

@@ -168,6 +168,13 @@ protected:
         p_->istat = 1;
         p_->earth.typ = 0;
     }
+    // The next case of a table starts from what SetUp makes, with nothing
+    // left of the last one.
+    void fresh()
+    {
+        TearDown();
+        SetUp();
+    }
     void TearDown() override
     {
         p_.reset();

@@ -316,8 +316,7 @@ TEST_F(FrmTreeTest, EditStartsTheEditorWithTheFileAsOneNativePath)
     browse(tree);
     ASSERT_TRUE(tree.clickFile("MY NOTES.TXT"));
     tree.button(TreeButton::Edit)->click();
-    for (int i = 0; i < 200 && !fs::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    testsupport::waitForFile(record);
     EXPECT_EQ(slurp(record), plat::toNative(srv1 + "MY NOTES.TXT") + "\n");
     EXPECT_TRUE(ui.shown.empty());
 

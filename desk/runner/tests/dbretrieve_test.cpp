@@ -376,8 +376,7 @@ TEST_F(RetrieveTest, PrintAndEditHandTheListingOn)
     WriteINI("kd_kalmor.ini", "General Editor", "Path", plat::withBackslash(plat::toDriveForm(editors.string())));
     WriteINI("kd_kalmor.ini", "General Editor", "Name", "texted");
     form.Edit();
-    for (int i = 0; i < 500 && lines(slurp(log)).size() < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::waitFor([&] { return lines(slurp(log)).size() >= 2; });
     ::unsetenv("RUNNER_EDITOR_LOG");
     EXPECT_EQ(lines(slurp(log)), (std::vector<std::string>{"argc 1", (temp / "3DIM.OUT").string()}));
 

@@ -46,8 +46,7 @@ protected:
     // The editor's record, waiting for one that was not waited for.
     std::vector<std::string> recorded(size_t expected = 2)
     {
-        for (int i = 0; i < 500 && lines(slurp(editorLog)).size() < expected; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testsupport::waitFor([&] { return lines(slurp(editorLog)).size() >= expected; });
         return lines(slurp(editorLog));
     }
 

@@ -58,8 +58,7 @@ protected:
     // The editor runs on its own; wait until it has written what it got.
     static std::string editorArgs(const std::string& file)
     {
-        for (int i = 0; i < 200 && !fs::exists(file); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        testsupport::waitForFile(file);
         return slurp(file);
     }
 };

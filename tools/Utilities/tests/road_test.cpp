@@ -56,8 +56,7 @@ TEST(LauncherRoad, HomeButtonSixOpensTheLauncherWhoseEntryStartsItsProgram)
     ::unsetenv("KALMOR_UI_SCRIPT");
     ::unsetenv("KALMOR_UI_TRANSCRIPT");
     ASSERT_TRUE(started);
-    for (int i = 0; i < 400 && !fs::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    testsupport::waitForFile(record);
     ASSERT_TRUE(fs::exists(record));
     // No box came up: the picture was found and so was the program.
     EXPECT_TRUE(plat::ScriptedUi::readTranscript((box.root() / "shown.txt").string()).empty());

@@ -162,8 +162,7 @@ TEST_F(Launcher, MissingFilesAreToldAndAClickStartsTheProgram)
     EXPECT_TRUE(w.cmdProgram[1]->icon().isNull());
 
     w.cmdProgram[0]->click();
-    for (int i = 0; i < 200 && !fs::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    testsupport::waitForFile(record);
     EXPECT_EQ(readBytes(record), "started\n");
 
     ui.shown.clear();

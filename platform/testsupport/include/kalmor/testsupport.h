@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -139,5 +141,25 @@ private:
     ScratchDir scratch_;
     fs::path windows_;
 };
+
+// Waits for what a child process or another thread makes on its own time:
+// polls every 10 ms, for at most the limit, so a broken start fails the test
+// instead of hanging it. True when it came.
+template <class Ready>
+bool waitFor(Ready ready, std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return ready();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+inline bool waitForFile(const fs::path& p, std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    return waitFor([&] { return fs::exists(p); }, limit);
+}
 
 } // namespace testsupport
