@@ -348,6 +348,7 @@ private:
     void write_chk(const int (*stacount)[4], const int (*tarcount)[4]);
 
     int edit_app(int nsta, int nsta_known, int ntar, int ntar_known);
+    void level_datum();
     int do_resect(int i, int nt, int ns);
     int do_inter(int t, int ntr, int nth);
     void chg_datum(int k);

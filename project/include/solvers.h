@@ -121,6 +121,8 @@ private:
     void geometry(int k, geom& g) const;
     int approx();
     int iteration(int i, double* last);
+    // Station k's observation rows added to the normal equations.
+    void add_station(int k);
     void listing();
     void release();
 };

@@ -7,135 +7,179 @@
 #include <cstring>
 #include <vector>
 
-void project::check_blunder()
-{
-    char buf[96];
-    if (dim != 3) {
-        pfb->feedback("check_blunder: Only 3D checks implemented");
-        return;
-    }
+namespace {
+
+// The shots of the selected stations (rows) to the selected targets
+// (columns): tab[i][j] is the shot's index + 1, negative when set aside;
+// stot and ttot count the shots per station and per target.
+struct shots {
     std::vector<int> ss, st;
-    int ntrackers = 0;
-    for (int i = 0; i < maxsta; ++i)
-        if (sta[i].sel > 0) {
-            ss.push_back(i);
-            if (sta[i].typ > 0)
-                ++ntrackers;
-        }
-    if (ntrackers != static_cast<int>(ss.size())) {
-        pfb->feedback("check_blunder: Only trackers and/or total stations implemented");
-        return;
-    }
-    for (int k = 0; k < maxtar; ++k)
-        if (tar[k].sel > 0)
-            st.push_back(k);
-    const int ns = static_cast<int>(ss.size()), nt = static_cast<int>(st.size());
-    if (ns < 2 || nt < 3) {
-        pfb->feedback("check_blunder: Nothing to check!");
-        return;
-    }
-    // tab[i][j]: shot index + 1 of station i to target j, negative when set aside.
-    std::vector<std::vector<int>> tab(ns, std::vector<int>(nt, 0));
-    std::vector<int> stot(ns, 0), ttot(nt, 0);
-    for (int k = 0; k < maxdir1; ++k) {
-        if (alldir1[k].sel <= 0)
+    std::vector<std::vector<int>> tab;
+    std::vector<int> stot, ttot;
+    int ns() const { return static_cast<int>(ss.size()); }
+    int nt() const { return static_cast<int>(st.size()); }
+};
+
+void fill_table(const project& p, shots& s)
+{
+    s.tab.assign(s.ns(), std::vector<int>(s.nt(), 0));
+    s.stot.assign(s.ns(), 0);
+    s.ttot.assign(s.nt(), 0);
+    for (int k = 0; k < p.maxdir1; ++k) {
+        if (p.alldir1[k].sel <= 0)
             continue;
-        for (int i = 0; i < ns; ++i) {
-            if (std::strcmp(sta[ss[i]].nam, alldir1[k].nam1) != 0)
+        for (int i = 0; i < s.ns(); ++i) {
+            if (std::strcmp(p.sta[s.ss[i]].nam, p.alldir1[k].nam1) != 0)
                 continue;
-            for (int j = 0; j < nt; ++j)
-                if (std::strcmp(tar[st[j]].nam, alldir1[k].nam2) == 0) {
-                    tab[i][j] = k + 1;
-                    ++stot[i];
-                    ++ttot[j];
+            for (int j = 0; j < s.nt(); ++j)
+                if (std::strcmp(p.tar[s.st[j]].nam, p.alldir1[k].nam2) == 0) {
+                    s.tab[i][j] = k + 1;
+                    ++s.stot[i];
+                    ++s.ttot[j];
                     break;
                 }
             break;
         }
     }
-    auto print = [&]() {
-        for (int i = 0; i < ns; ++i) {
-            std::fprintf(fout, "%s  ", sta[ss[i]].nam);
-            for (int j = 0; j < nt; ++j)
-                std::fprintf(fout, "%4d", tab[i][j]);
-            std::fprintf(fout, "%6d\n", stot[i]);
+}
+
+void print_table(const project& p, const shots& s)
+{
+    for (int i = 0; i < s.ns(); ++i) {
+        std::fprintf(p.fout, "%s  ", p.sta[s.ss[i]].nam);
+        for (int j = 0; j < s.nt(); ++j)
+            std::fprintf(p.fout, "%4d", s.tab[i][j]);
+        std::fprintf(p.fout, "%6d\n", s.stot[i]);
+    }
+}
+
+// What cannot be computed, and how many solutions the shots allow.
+void tell_counts(const project& p, const shots& s)
+{
+    char buf[96];
+    for (int i = 0; i < s.ns(); ++i)
+        if (s.stot[i] < 3) {
+            std::snprintf(buf, sizeof buf, "check_blunder: Will not be able to compute station %s", p.sta[s.ss[i]].nam);
+            p.pfb->feedback(buf);
         }
-    };
-    print();
-    for (int i = 0; i < ns; ++i)
-        if (stot[i] < 3) {
-            std::snprintf(buf, sizeof buf, "check_blunder: Will not be able to compute station %s", sta[ss[i]].nam);
-            pfb->feedback(buf);
-        }
-    for (int j = 0; j < nt; ++j)
-        if (ttot[j] < 1) {
-            std::snprintf(buf, sizeof buf, "check_blunder: Will not be able to compute target %s", tar[st[j]].nam);
-            pfb->feedback(buf);
+    for (int j = 0; j < s.nt(); ++j)
+        if (s.ttot[j] < 1) {
+            std::snprintf(buf, sizeof buf, "check_blunder: Will not be able to compute target %s", p.tar[s.st[j]].nam);
+            p.pfb->feedback(buf);
         }
     double product = 1.0;
-    for (int j = 0; j < nt; ++j) {
-        std::fprintf(fout, "%s   %7d  %lf\n", tar[st[j]].nam, ttot[j], product);
-        product *= ttot[j];
+    for (int j = 0; j < s.nt(); ++j) {
+        std::fprintf(p.fout, "%s   %7d  %lf\n", p.tar[s.st[j]].nam, s.ttot[j], product);
+        product *= s.ttot[j];
     }
     std::snprintf(buf, sizeof buf, "check_blunder: There are %lf solutions", product);
-    pfb->feedback(buf);
+    p.pfb->feedback(buf);
+}
 
-    for (int i = 0; i < ns; ++i)
-        stot[i] = 0;
-    for (int j = 0; j < nt; ++j) {
+// One shot per target fixes it (the first station's); the others are set
+// aside, then given back to stations left with fewer than three.
+void keep_fixing_shots(const project& p, shots& s)
+{
+    for (int i = 0; i < s.ns(); ++i)
+        s.stot[i] = 0;
+    for (int j = 0; j < s.nt(); ++j) {
         bool kept = false;
-        for (int i = 0; i < ns; ++i) {
-            if (tab[i][j] <= 0)
+        for (int i = 0; i < s.ns(); ++i) {
+            if (s.tab[i][j] <= 0)
                 continue;
             if (!kept) {
                 kept = true;
-                ++stot[i];
+                ++s.stot[i];
             } else {
-                tab[i][j] = -tab[i][j];
+                s.tab[i][j] = -s.tab[i][j];
             }
         }
     }
-    print();
-    for (int i = 0; i < ns; ++i) {
-        if (stot[i] > 2) {
-            std::fprintf(fout, "station %s will be determined with %d shots\n", sta[ss[i]].nam, stot[i]);
+    print_table(p, s);
+    for (int i = 0; i < s.ns(); ++i) {
+        if (s.stot[i] > 2) {
+            std::fprintf(p.fout, "station %s will be determined with %d shots\n", p.sta[s.ss[i]].nam, s.stot[i]);
             continue;
         }
-        const int missing = 3 - stot[i];
-        std::fprintf(fout, "%d shots should be added to station %s\n", missing, sta[ss[i]].nam);
+        const int missing = 3 - s.stot[i];
+        std::fprintf(p.fout, "%d shots should be added to station %s\n", missing, p.sta[s.ss[i]].nam);
         int restored = 0;
-        for (int j = 0; j < nt && restored < missing; ++j)
-            if (tab[i][j] < 0) {
-                tab[i][j] = -tab[i][j];
-                ++stot[i];
+        for (int j = 0; j < s.nt() && restored < missing; ++j)
+            if (s.tab[i][j] < 0) {
+                s.tab[i][j] = -s.tab[i][j];
+                ++s.stot[i];
                 ++restored;
             }
     }
-    std::fprintf(fout, "After deselection\n");
-    print();
+    std::fprintf(p.fout, "After deselection\n");
+    print_table(p, s);
+}
 
-    for (int i = 0; i < ns; ++i)
-        for (int j = 0; j < nt; ++j)
-            if (tab[i][j] < 0) {
-                const int k = -tab[i][j] - 1;
-                alldir1[k].sel = -alldir1[k].sel;
-                if (k < maxdir2)
-                    alldir2[k].sel = -alldir2[k].sel;
-                if (k < maxdist)
-                    alldist[k].sel = -alldist[k].sel;
+// Deselects the shots set aside, in all three observation lists.
+void toggle_set_aside(project& p, const shots& s)
+{
+    for (int i = 0; i < s.ns(); ++i)
+        for (int j = 0; j < s.nt(); ++j)
+            if (s.tab[i][j] < 0) {
+                const int k = -s.tab[i][j] - 1;
+                p.alldir1[k].sel = -p.alldir1[k].sel;
+                if (k < p.maxdir2)
+                    p.alldir2[k].sel = -p.alldir2[k].sel;
+                if (k < p.maxdist)
+                    p.alldist[k].sel = -p.alldist[k].sel;
             }
-    if (edit_app(ns, 0, nt, 0) != 0)
-        pfb->feedback("check_blunder: edit_app_three failed");
-    for (int i = 0; i < ns; ++i)
-        for (int j = 0; j < nt; ++j)
-            if (tab[i][j] < 0) {
-                const int k = -tab[i][j] - 1;
-                const double* a = sta[ss[i]].x;
-                const double* b = tar[st[j]].x;
+}
+
+// Each shot set aside against the points the others fixed.
+void list_differences(const project& p, const shots& s)
+{
+    for (int i = 0; i < s.ns(); ++i)
+        for (int j = 0; j < s.nt(); ++j)
+            if (s.tab[i][j] < 0) {
+                const int k = -s.tab[i][j] - 1;
+                const double* a = p.sta[s.ss[i]].x;
+                const double* b = p.tar[s.st[j]].x;
                 const double d = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
                                            (a[2] - b[2]) * (a[2] - b[2]));
-                const double diff = k < maxdist ? d - alldist[k].val : d;
-                std::fprintf(fout, "%s %s %15.6lf \n", alldir1[k].nam1, alldir1[k].nam2, diff);
+                const double diff = k < p.maxdist ? d - p.alldist[k].val : d;
+                std::fprintf(p.fout, "%s %s %15.6lf \n", p.alldir1[k].nam1, p.alldir1[k].nam2, diff);
             }
+}
+
+} // namespace
+
+void project::check_blunder()
+{
+    if (dim != 3) {
+        pfb->feedback("check_blunder: Only 3D checks implemented");
+        return;
+    }
+    shots s;
+    int ntrackers = 0;
+    for (int i = 0; i < maxsta; ++i)
+        if (sta[i].sel > 0) {
+            s.ss.push_back(i);
+            if (sta[i].typ > 0)
+                ++ntrackers;
+        }
+    if (ntrackers != s.ns()) {
+        pfb->feedback("check_blunder: Only trackers and/or total stations implemented");
+        return;
+    }
+    for (int k = 0; k < maxtar; ++k)
+        if (tar[k].sel > 0)
+            s.st.push_back(k);
+    if (s.ns() < 2 || s.nt() < 3) {
+        pfb->feedback("check_blunder: Nothing to check!");
+        return;
+    }
+    fill_table(*this, s);
+    print_table(*this, s);
+    tell_counts(*this, s);
+    keep_fixing_shots(*this, s);
+    toggle_set_aside(*this, s);
+    if (edit_app(s.ns(), 0, s.nt(), 0) != 0)
+        pfb->feedback("check_blunder: edit_app_three failed");
+    list_differences(*this, s);
     std::fflush(fout);
 }

@@ -171,6 +171,53 @@ void project::write_chk(const int (*stacount)[4], const int (*tarcount)[4])
     std::fclose(f);
 }
 
+namespace {
+
+// Targets seen by height differences only: without any observation they
+// are deselected (ntar goes down), else their plan position is held (at the
+// origin where it is unknown). Their count.
+int height_only_targets(project& p, const counts& tc, int& ntar)
+{
+    int nhonly = 0;
+    for (int k = 0; k < p.maxtar; ++k) {
+        edit_tar& tg = p.tar[k];
+        if (tg.sel <= 0 || tc[k][0] || tc[k][2] || tc[k][3])
+            continue;
+        if (!tc[k][1]) {
+            negate(tg.sel);
+            --ntar;
+            std::fprintf(p.fout, "check_edit3D: Deselect target %s for lack of observation\n", tg.nam);
+        } else {
+            tg.sel += 100;
+            tg.d[0] = tg.d[1] = -1;
+            for (int c = 0; c < 3; ++c)
+                if (tg.x[c] == 0.0)
+                    tg.x[c] = p.earth.xO[c];
+            ++nhonly;
+        }
+    }
+    return nhonly;
+}
+
+// On the earth's curve, a target farther from the origin than the longest
+// distance (doubled from 5 km until it fits) is worth a warning.
+void warn_far_from_origin(const project& p)
+{
+    double limit = 5000.0;
+    for (int m = 0; m < p.maxdist; ++m)
+        if (p.alldist[m].val > limit)
+            limit *= 2.0;
+    for (int k = 0; k < p.maxtar; ++k) {
+        if (p.tar[k].sel <= 0)
+            continue;
+        const double dx = p.tar[k].x[0] - p.earth.xO[0], dy = p.tar[k].x[1] - p.earth.xO[1];
+        if (std::sqrt(dx * dx + dy * dy) > limit)
+            std::fprintf(p.fout, "Warning %s far from the origin\n", p.tar[k].nam);
+    }
+}
+
+} // namespace
+
 void project::check_edit3D()
 {
     counts sc = make_counts(maxsta);
@@ -222,24 +269,7 @@ void project::check_edit3D()
     if (pfb->decision("Do you want a file report on number of shots?", "Check Info"))
         write_chk(sc.get(), tc.get());
 
-    int nhonly = 0;
-    for (int k = 0; k < maxtar; ++k) {
-        edit_tar& tg = tar[k];
-        if (tg.sel <= 0 || tc[k][0] || tc[k][2] || tc[k][3])
-            continue;
-        if (!tc[k][1]) {
-            negate(tg.sel);
-            --ntar;
-            std::fprintf(fout, "check_edit3D: Deselect target %s for lack of observation\n", tg.nam);
-        } else {
-            tg.sel += 100;
-            tg.d[0] = tg.d[1] = -1;
-            for (int c = 0; c < 3; ++c)
-                if (tg.x[c] == 0.0)
-                    tg.x[c] = earth.xO[c];
-            ++nhonly;
-        }
-    }
+    const int nhonly = height_only_targets(*this, tc, ntar);
 
     int ngps = 0;
     for (int g = 0; g < maxgps; ++g)
@@ -271,17 +301,6 @@ void project::check_edit3D()
     if (maxaz > 0)
         az_datum = do_az();
 
-    if (earth.typ != 0) {
-        double limit = 5000.0;
-        for (int m = 0; m < maxdist; ++m)
-            if (alldist[m].val > limit)
-                limit *= 2.0;
-        for (int k = 0; k < maxtar; ++k) {
-            if (tar[k].sel <= 0)
-                continue;
-            const double dx = tar[k].x[0] - earth.xO[0], dy = tar[k].x[1] - earth.xO[1];
-            if (std::sqrt(dx * dx + dy * dy) > limit)
-                std::fprintf(fout, "Warning %s far from the origin\n", tar[k].nam);
-        }
-    }
+    if (earth.typ != 0)
+        warn_far_from_origin(*this);
 }

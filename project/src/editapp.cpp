@@ -142,28 +142,7 @@ int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
     }
 
     if (!reduced) {
-        int first_level = -1;
-        for (int i = 0; i < maxsta && first_level < 0; ++i)
-            if (sta[i].sel > 0 && sta[i].ilevel == 1)
-                first_level = i;
-        if (first_level < 0) {
-            int ndifh = 0;
-            for (int k = 0; k < maxdifh; ++k)
-                if (alldifh[k].sel > 0)
-                    ++ndifh;
-            if (ndifh > 1 && maxsta > 0) {
-                std::fprintf(fout, "\nedit_app: Use height differences to level the datum\n");
-                double a = 0.0, b = 0.0;
-                lev_datum(ndifh, &a, &b);
-                const double x0[6] = {0.0, 0.0, 0.0, -b, a, 0.0};
-                std::memcpy(sta[0].x, x0, sizeof x0);
-                chg_datum(0);
-            }
-        } else {
-            std::fprintf(fout, "\nedit_app: Use the first theodolite to level the datum\n");
-            if (first_level != 0)
-                chg_datum(first_level);
-        }
+        level_datum();
     } else if (earth.typ != 0) {
         each_known([this](double* x) { restore_origin(x); });
     }
@@ -172,6 +151,34 @@ int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
         if (sta[i].sel > 0 && sta[i].ilevel == 1)
             sta[i].x[3] = sta[i].x[4] = 0.0;
     return 0;
+}
+
+// A datum of the first station's own: levelled by the first levelled
+// theodolite, else by the plane the height differences fit.
+void project::level_datum()
+{
+    int first_level = -1;
+    for (int i = 0; i < maxsta && first_level < 0; ++i)
+        if (sta[i].sel > 0 && sta[i].ilevel == 1)
+            first_level = i;
+    if (first_level < 0) {
+        int ndifh = 0;
+        for (int k = 0; k < maxdifh; ++k)
+            if (alldifh[k].sel > 0)
+                ++ndifh;
+        if (ndifh > 1 && maxsta > 0) {
+            std::fprintf(fout, "\nedit_app: Use height differences to level the datum\n");
+            double a = 0.0, b = 0.0;
+            lev_datum(ndifh, &a, &b);
+            const double x0[6] = {0.0, 0.0, 0.0, -b, a, 0.0};
+            std::memcpy(sta[0].x, x0, sizeof x0);
+            chg_datum(0);
+        }
+    } else {
+        std::fprintf(fout, "\nedit_app: Use the first theodolite to level the datum\n");
+        if (first_level != 0)
+            chg_datum(first_level);
+    }
 }
 
 int project::do_resect(int i, int nt, int ns)

@@ -215,6 +215,80 @@ int interplus::runinter()
     return 0;
 }
 
+void interplus::add_station(int k)
+{
+    const int nsta = ntracker + ntheodolite;
+    geom g;
+    geometry(k, g);
+    const double* l = g.l;
+    const double* d = g.d;
+    const double dh2 = g.dh * g.dh;
+    // Parameter numbers of this station's position and angles.
+    const int ip = 3 + 3 * k, ir = 3 + 3 * nsta + 3 * k;
+    double b[3][3];
+    double srow[3][3] = {};
+    int nrows = k < ntracker ? 3 : 2;
+    double f[3], w[3];
+    double rc[3][3] = {}; // rotation coefficients per row
+    int nrot[3] = {3, 2, 0};
+
+    f[0] = sta_obs[k].hz - std::atan2(l[1], l[0]);
+    if (f[0] > Pi)
+        f[0] -= 2.0 * Pi;
+    else if (f[0] < -Pi)
+        f[0] += 2.0 * Pi;
+    for (int c = 0; c < 3; ++c)
+        b[0][c] = -(g.R[c][0] * l[1] - g.R[c][1] * l[0]) / dh2;
+    for (int c = 0; c < 3; ++c)
+        srow[0][c] = -b[0][c];
+    rc[0][0] = srow[0][1] * d[2] - srow[0][2] * d[1];
+    rc[0][1] = (g.c3 * l[1] - g.s3 * l[0]) * d[0] * g.s2 / dh2 - (g.s1 * d[1] + g.c1 * d[2]) * srow[0][0];
+    rc[0][2] = 1.0;
+    w[0] = 1.0 / sta_obs[k].shz;
+
+    f[1] = sta_obs[k].v - std::asin(l[2] / g.ds);
+    for (int c = 0; c < 3; ++c)
+        b[1][c] = (g.R[c][2] - l[2] * d[c] / (g.ds * g.ds)) / g.dh;
+    for (int c = 0; c < 3; ++c)
+        srow[1][c] = -b[1][c];
+    rc[1][0] = (g.R[2][2] * d[1] - g.R[1][2] * d[2]) / g.dh;
+    rc[1][1] = -(g.c2 * d[0] + (g.s1 * d[1] + g.c1 * d[2]) * g.s2) / g.dh;
+    w[1] = 1.0 / sta_obs[k].sv;
+
+    if (nrows == 3) {
+        f[2] = sta_obs[k].dist - g.ds;
+        for (int c = 0; c < 3; ++c)
+            b[2][c] = d[c] / g.ds;
+        for (int c = 0; c < 3; ++c)
+            srow[2][c] = -b[2][c];
+        w[2] = 1.0 / sta_obs[k].sdist;
+    }
+
+    for (int r = 0; r < nrows; ++r) {
+        double bt[3] = {b[r][0], b[r][1], b[r][2]};
+        if (g.lumped)
+            for (int c = 0; c < 3; ++c)
+                bt[c] = b[r][0] * g.M[0][c] + b[r][1] * g.M[1][c] + b[r][2] * g.M[2][c];
+        obsrow row;
+        for (int c = 0; c < 3; ++c) {
+            row.idx[row.n] = c;
+            row.a[row.n++] = bt[c] * w[r];
+        }
+        if (icov == 1) {
+            for (int c = 0; c < 3; ++c) {
+                row.idx[row.n] = ip + c;
+                row.a[row.n++] = srow[r][c] * w[r];
+            }
+            for (int c = 0; c < nrot[r]; ++c) {
+                row.idx[row.n] = ir + c;
+                row.a[row.n++] = rc[r][c] * w[r];
+            }
+        }
+        row.f = f[r] * w[r];
+        addrow(row, norm, t);
+    }
+}
+
 int interplus::iteration(int it, double* last)
 {
     const int nsta = ntracker + ntheodolite;
@@ -224,77 +298,8 @@ int interplus::iteration(int it, double* last)
         for (int c = 0; c <= r; ++c)
             norm[packindex(r, c)] = (r < 3 || c < 3 || icov != 1) ? 0.0 : cov[packindex(r - 3, c - 3)];
 
-    for (int k = 0; k < nsta; ++k) {
-        geom g;
-        geometry(k, g);
-        const double* l = g.l;
-        const double* d = g.d;
-        const double dh2 = g.dh * g.dh;
-        // Parameter numbers of this station's position and angles.
-        const int ip = 3 + 3 * k, ir = 3 + 3 * nsta + 3 * k;
-        double b[3][3];
-        double srow[3][3] = {};
-        int nrows = k < ntracker ? 3 : 2;
-        double f[3], w[3];
-        double rc[3][3] = {}; // rotation coefficients per row
-        int nrot[3] = {3, 2, 0};
-
-        f[0] = sta_obs[k].hz - std::atan2(l[1], l[0]);
-        if (f[0] > Pi)
-            f[0] -= 2.0 * Pi;
-        else if (f[0] < -Pi)
-            f[0] += 2.0 * Pi;
-        for (int c = 0; c < 3; ++c)
-            b[0][c] = -(g.R[c][0] * l[1] - g.R[c][1] * l[0]) / dh2;
-        for (int c = 0; c < 3; ++c)
-            srow[0][c] = -b[0][c];
-        rc[0][0] = srow[0][1] * d[2] - srow[0][2] * d[1];
-        rc[0][1] = (g.c3 * l[1] - g.s3 * l[0]) * d[0] * g.s2 / dh2 - (g.s1 * d[1] + g.c1 * d[2]) * srow[0][0];
-        rc[0][2] = 1.0;
-        w[0] = 1.0 / sta_obs[k].shz;
-
-        f[1] = sta_obs[k].v - std::asin(l[2] / g.ds);
-        for (int c = 0; c < 3; ++c)
-            b[1][c] = (g.R[c][2] - l[2] * d[c] / (g.ds * g.ds)) / g.dh;
-        for (int c = 0; c < 3; ++c)
-            srow[1][c] = -b[1][c];
-        rc[1][0] = (g.R[2][2] * d[1] - g.R[1][2] * d[2]) / g.dh;
-        rc[1][1] = -(g.c2 * d[0] + (g.s1 * d[1] + g.c1 * d[2]) * g.s2) / g.dh;
-        w[1] = 1.0 / sta_obs[k].sv;
-
-        if (nrows == 3) {
-            f[2] = sta_obs[k].dist - g.ds;
-            for (int c = 0; c < 3; ++c)
-                b[2][c] = d[c] / g.ds;
-            for (int c = 0; c < 3; ++c)
-                srow[2][c] = -b[2][c];
-            w[2] = 1.0 / sta_obs[k].sdist;
-        }
-
-        for (int r = 0; r < nrows; ++r) {
-            double bt[3] = {b[r][0], b[r][1], b[r][2]};
-            if (g.lumped)
-                for (int c = 0; c < 3; ++c)
-                    bt[c] = b[r][0] * g.M[0][c] + b[r][1] * g.M[1][c] + b[r][2] * g.M[2][c];
-            obsrow row;
-            for (int c = 0; c < 3; ++c) {
-                row.idx[row.n] = c;
-                row.a[row.n++] = bt[c] * w[r];
-            }
-            if (icov == 1) {
-                for (int c = 0; c < 3; ++c) {
-                    row.idx[row.n] = ip + c;
-                    row.a[row.n++] = srow[r][c] * w[r];
-                }
-                for (int c = 0; c < nrot[r]; ++c) {
-                    row.idx[row.n] = ir + c;
-                    row.a[row.n++] = rc[r][c] * w[r];
-                }
-            }
-            row.f = f[r] * w[r];
-            addrow(row, norm, t);
-        }
-    }
+    for (int k = 0; k < nsta; ++k)
+        add_station(k);
 
     const int skipped = packinvert(norm, nunk);
     if (skipped > 0) {
