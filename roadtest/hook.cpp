@@ -31,7 +31,10 @@
 //   shot|NAME                   a screenshot, NAME.png in KALMOR_TEST_SHOTS
 //   close|TITLE                 closes the window as its close box does
 //   finish|BOX:BUTTON|...       the last step: from now on answers the boxes
-//                               named (those of a program's way out)
+//                               named (those of a program's way out); any
+//                               other box fails the walk in a step's time.
+//                               Alone, for a program that works as it
+//                               starts and ends by itself.
 //   dump|TITLE                  writes the window's widgets to the log
 //   until|TITLE|BOX:BUTTON|...  waits for the window TITLE with no box over
 //                               it, and meanwhile answers each box of title
@@ -104,6 +107,9 @@ public:
         : steps_(std::move(steps)), shots_(std::move(shots)), log_(log), stepMs_(stepSeconds * 1000)
     {
         since_.start();
+        // Answers for the whole run, as for a program that does its work
+        // as it starts and ends by itself (it may end before a first tick).
+        takeFinishSteps();
         poll_.setInterval(25);
         connect(&poll_, &QTimer::timeout, this, [this] { tick(); });
         poll_.start();
@@ -125,8 +131,7 @@ private:
     int next_ = 0;
     QTimer poll_;
     QElapsedTimer clock_;
-    QElapsedTimer since_;
-    QElapsedTimer nameIn_;  // since a typed name stood whole in a file dialog with its button grey   // since the walk began: the log says when each step was done
+    QElapsedTimer since_;   // since the walk began: the log says when each step was done
     bool busy_ = false;
     int pending_ = 0;   // actions handed to the event loop and not yet begun
     QString lastProblem_;
@@ -214,14 +219,42 @@ private:
         _exit(97);
     }
 
+    // The finish steps from here on: their answers hold to the end.
+    void takeFinishSteps()
+    {
+        while (next_ < steps_.size() && steps_[next_].f.value(0) == "finish") {
+            finishAnswers_ = steps_[next_].f.mid(1);
+            say(QStringLiteral("ok %1 at %2 s: %3")
+                    .arg(steps_[next_].line)
+                    .arg(since_.elapsed() / 1000.0, 0, 'f', 1)
+                    .arg(steps_[next_].f.join('|')));
+            ++next_;
+            if (next_ == steps_.size())
+                say("all steps done");
+        }
+    }
+
     void tick()
     {
-        if (next_ >= steps_.size() && !finishAnswers_.isEmpty() && !busy_ && pending_ == 0) {
+        if (next_ >= steps_.size()) {
+            if (busy_ || pending_ > 0)
+                return;
+            // After the last step only the boxes of the way out are
+            // answered; any other box fails the walk in its time.
             answered_ = answered_ && answered_->isVisible() ? answered_ : nullptr;
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == answered_) {
+                clock_.invalidate();
+                return;
+            }
+            if (!clock_.isValid())
+                clock_.start();
             answerBoxes(finishAnswers_);
+            if (clock_.elapsed() > stepMs_)
+                fail({0, {"finish"}});
             return;
         }
-        if (busy_ || pending_ > 0 || next_ >= steps_.size())
+        if (busy_ || pending_ > 0)
             return;
         const Step& s = steps_[next_];
         if (!clock_.isValid())
@@ -237,15 +270,9 @@ private:
             clock_.invalidate();
             // The way out's answers take effect at once: the program may
             // end before another tick.
-            while (next_ < steps_.size() && steps_[next_].f.value(0) == "finish") {
-                finishAnswers_ = steps_[next_].f.mid(1);
-                say(QStringLiteral("ok %1 at %2 s: %3")
-                        .arg(steps_[next_].line)
-                        .arg(since_.elapsed() / 1000.0, 0, 'f', 1)
-                        .arg(steps_[next_].f.join('|')));
-                ++next_;
-            }
-            if (next_ == steps_.size())
+            if (next_ < steps_.size() && steps_[next_].f.value(0) == "finish")
+                takeFinishSteps();
+            else if (next_ == steps_.size())
                 say("all steps done");
         } else if (clock_.elapsed() > stepMs_) {
             fail(s);
@@ -537,9 +564,8 @@ private:
             lastProblem_ = "the name is being typed";
             return false;
         }
-        // The dialog enables its button only once its folder model knows the
-        // typed name, which under load comes well after the typing: a click
-        // or a Return before that is lost, so the step waits for the button.
+        // The button is clicked once the dialog has taken the typed name and
+        // enabled it: a click on a grey button is lost.
         QPushButton* accept = nullptr;
         if (auto* box = dlg->findChild<QDialogButtonBox*>("buttonBox"))
             for (QAbstractButton* b : box->buttons())
@@ -554,21 +580,9 @@ private:
             return true;
         }
         if (!accept->isVisible() || !accept->isEnabled()) {
-            // Seen on two loaded cores: the button stayed grey for a name
-            // typed whole while the folder model was still loading. The
-            // name is typed again after two seconds, as a user would, and
-            // the log says so.
-            if (!nameIn_.isValid())
-                nameIn_.start();
-            if (nameIn_.elapsed() > 2000) {
-                say(QStringLiteral("   the dialog kept its button grey for the typed name: typed again"));
-                nameIn_.invalidate();
-                edit->clear();
-            }
             lastProblem_ = "the dialog has not taken the name yet";
             return false;
         }
-        nameIn_.invalidate();
         QPointer<QPushButton> a(accept);
         later([a] {
             if (a)
