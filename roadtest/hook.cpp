@@ -26,6 +26,9 @@
 //                               widget
 //   node|TITLE|WIDGET|A/B/C     clicks a tree's item found by its texts
 //   dnode|TITLE|WIDGET|A/B/C    the same, double-clicked
+//   cell|TITLE|WIDGET|ROW|COL   clicks a table's cell: the row whose first
+//                               column reads ROW, the column COL (from 0)
+//   dcell|TITLE|WIDGET|ROW|COL  the same, double-clicked
 //   file|TITLE|PATH             types a path into a file dialog and accepts
 //   expect|TITLE|WIDGET|TEXT    the widget's text contains TEXT
 //   shot|NAME                   a screenshot, NAME.png in KALMOR_TEST_SHOTS
@@ -68,9 +71,11 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -300,6 +305,12 @@ private:
             lastProblem_ = "widget not shown or not enabled";
             return false;
         }
+        // Shown to Qt is not yet on the screen: until the window manager has
+        // mapped it, its views may not have laid out their rows and columns.
+        if (QWindow* h = w->window()->windowHandle(); h && !h->isExposed()) {
+            lastProblem_ = "window not on the screen yet";
+            return false;
+        }
         return true;
     }
 
@@ -415,6 +426,8 @@ private:
             return tab(w, s.f.value(3));
         if (verb == "node" || verb == "dnode")
             return node(w, s.f.value(3).split('/'), verb == "dnode");
+        if (verb == "cell" || verb == "dcell")
+            return cell(w, s.f.value(3), s.f.value(4).toInt(), verb == "dcell");
         lastProblem_ = "unknown step";
         return false;
     }
@@ -431,8 +444,10 @@ private:
             if (!windowMatches(box, boxTitle))
                 continue;
             QWidget* b = widgetIn(box, button);
-            if (!b || !b->isEnabled())
+            if (!b || !b->isEnabled()) {
+                lastProblem_ = "box \"" + box->windowTitle() + "\" has no button " + button;
                 return false;
+            }
             say(QStringLiteral("  box \"%1\": %2 -> %3").arg(box->windowTitle(), box->text().simplified(), button));
             answered_ = box;
             // A box shown again (the same object, a new message) is a new box.
@@ -716,6 +731,46 @@ private:
         return false;
     }
 
+    // A double click as the mouse gives it: press, release, the double
+    // click, release. The test library's double click alone is taken by the
+    // item views for a press, since no press on the same item came first.
+    static void doubleClick(QWidget* w, QPoint p)
+    {
+        QTest::mousePress(w, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, p);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, p);
+    }
+
+    bool cell(QWidget* w, const QString& rowText, int col, bool twice)
+    {
+        auto* t = qobject_cast<QTableWidget*>(w);
+        if (!t) {
+            lastProblem_ = "not a table";
+            return false;
+        }
+        int row = -1;
+        for (int r = 0; r < t->rowCount() && row < 0; ++r)
+            if (QTableWidgetItem* i = t->item(r, 0); i && i->text().trimmed().compare(rowText, Qt::CaseInsensitive) == 0)
+                row = r;
+        if (row < 0 || col < 0 || col >= t->columnCount()) {
+            lastProblem_ = "no such cell";
+            return false;
+        }
+        t->scrollToItem(t->item(row, 0));
+        const QPoint p = t->visualRect(t->model()->index(row, col)).center();
+        QPointer<QWidget> vp(t->viewport());
+        later([vp, p, twice] {
+            if (!vp)
+                return;
+            if (twice)
+                doubleClick(vp, p);
+            else
+                QTest::mouseClick(vp, Qt::LeftButton, {}, p);
+        });
+        return true;
+    }
+
     bool node(QWidget* w, const QStringList& path, bool twice)
     {
         auto* t = qobject_cast<QTreeWidget*>(w);
@@ -747,7 +802,7 @@ private:
             if (!vp)
                 return;
             if (twice)
-                QTest::mouseDClick(vp, Qt::LeftButton, {}, p);
+                doubleClick(vp, p);
             else
                 QTest::mouseClick(vp, Qt::LeftButton, {}, p);
         });
