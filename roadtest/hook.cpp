@@ -26,12 +26,18 @@
 //                               widget
 //   node|TITLE|WIDGET|A/B/C     clicks a tree's item found by its texts
 //   dnode|TITLE|WIDGET|A/B/C    the same, double-clicked
+//   cell|TITLE|WIDGET|ROW|COL   clicks a table's cell: the row whose first
+//                               column reads ROW, the column COL (from 0)
+//   dcell|TITLE|WIDGET|ROW|COL  the same, double-clicked
 //   file|TITLE|PATH             types a path into a file dialog and accepts
 //   expect|TITLE|WIDGET|TEXT    the widget's text contains TEXT
 //   shot|NAME                   a screenshot, NAME.png in KALMOR_TEST_SHOTS
 //   close|TITLE                 closes the window as its close box does
 //   finish|BOX:BUTTON|...       the last step: from now on answers the boxes
-//                               named (those of a program's way out)
+//                               named (those of a program's way out); any
+//                               other box fails the walk in a step's time.
+//                               Alone, for a program that works as it
+//                               starts and ends by itself.
 //   dump|TITLE                  writes the window's widgets to the log
 //   until|TITLE|BOX:BUTTON|...  waits for the window TITLE with no box over
 //                               it, and meanwhile answers each box of title
@@ -65,9 +71,11 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -104,6 +112,9 @@ public:
         : steps_(std::move(steps)), shots_(std::move(shots)), log_(log), stepMs_(stepSeconds * 1000)
     {
         since_.start();
+        // Answers for the whole run, as for a program that does its work
+        // as it starts and ends by itself (it may end before a first tick).
+        takeFinishSteps();
         poll_.setInterval(25);
         connect(&poll_, &QTimer::timeout, this, [this] { tick(); });
         poll_.start();
@@ -125,8 +136,7 @@ private:
     int next_ = 0;
     QTimer poll_;
     QElapsedTimer clock_;
-    QElapsedTimer since_;
-    QElapsedTimer nameIn_;  // since a typed name stood whole in a file dialog with its button grey   // since the walk began: the log says when each step was done
+    QElapsedTimer since_;   // since the walk began: the log says when each step was done
     bool busy_ = false;
     int pending_ = 0;   // actions handed to the event loop and not yet begun
     QString lastProblem_;
@@ -214,14 +224,42 @@ private:
         _exit(97);
     }
 
+    // The finish steps from here on: their answers hold to the end.
+    void takeFinishSteps()
+    {
+        while (next_ < steps_.size() && steps_[next_].f.value(0) == "finish") {
+            finishAnswers_ = steps_[next_].f.mid(1);
+            say(QStringLiteral("ok %1 at %2 s: %3")
+                    .arg(steps_[next_].line)
+                    .arg(since_.elapsed() / 1000.0, 0, 'f', 1)
+                    .arg(steps_[next_].f.join('|')));
+            ++next_;
+            if (next_ == steps_.size())
+                say("all steps done");
+        }
+    }
+
     void tick()
     {
-        if (next_ >= steps_.size() && !finishAnswers_.isEmpty() && !busy_ && pending_ == 0) {
+        if (next_ >= steps_.size()) {
+            if (busy_ || pending_ > 0)
+                return;
+            // After the last step only the boxes of the way out are
+            // answered; any other box fails the walk in its time.
             answered_ = answered_ && answered_->isVisible() ? answered_ : nullptr;
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == answered_) {
+                clock_.invalidate();
+                return;
+            }
+            if (!clock_.isValid())
+                clock_.start();
             answerBoxes(finishAnswers_);
+            if (clock_.elapsed() > stepMs_)
+                fail({0, {"finish"}});
             return;
         }
-        if (busy_ || pending_ > 0 || next_ >= steps_.size())
+        if (busy_ || pending_ > 0)
             return;
         const Step& s = steps_[next_];
         if (!clock_.isValid())
@@ -237,15 +275,9 @@ private:
             clock_.invalidate();
             // The way out's answers take effect at once: the program may
             // end before another tick.
-            while (next_ < steps_.size() && steps_[next_].f.value(0) == "finish") {
-                finishAnswers_ = steps_[next_].f.mid(1);
-                say(QStringLiteral("ok %1 at %2 s: %3")
-                        .arg(steps_[next_].line)
-                        .arg(since_.elapsed() / 1000.0, 0, 'f', 1)
-                        .arg(steps_[next_].f.join('|')));
-                ++next_;
-            }
-            if (next_ == steps_.size())
+            if (next_ < steps_.size() && steps_[next_].f.value(0) == "finish")
+                takeFinishSteps();
+            else if (next_ == steps_.size())
                 say("all steps done");
         } else if (clock_.elapsed() > stepMs_) {
             fail(s);
@@ -271,6 +303,12 @@ private:
         }
         if (!w->isVisible() || !w->isEnabled()) {
             lastProblem_ = "widget not shown or not enabled";
+            return false;
+        }
+        // Shown to Qt is not yet on the screen: until the window manager has
+        // mapped it, its views may not have laid out their rows and columns.
+        if (QWindow* h = w->window()->windowHandle(); h && !h->isExposed()) {
+            lastProblem_ = "window not on the screen yet";
             return false;
         }
         return true;
@@ -388,6 +426,8 @@ private:
             return tab(w, s.f.value(3));
         if (verb == "node" || verb == "dnode")
             return node(w, s.f.value(3).split('/'), verb == "dnode");
+        if (verb == "cell" || verb == "dcell")
+            return cell(w, s.f.value(3), s.f.value(4).toInt(), verb == "dcell");
         lastProblem_ = "unknown step";
         return false;
     }
@@ -404,8 +444,10 @@ private:
             if (!windowMatches(box, boxTitle))
                 continue;
             QWidget* b = widgetIn(box, button);
-            if (!b || !b->isEnabled())
+            if (!b || !b->isEnabled()) {
+                lastProblem_ = "box \"" + box->windowTitle() + "\" has no button " + button;
                 return false;
+            }
             say(QStringLiteral("  box \"%1\": %2 -> %3").arg(box->windowTitle(), box->text().simplified(), button));
             answered_ = box;
             // A box shown again (the same object, a new message) is a new box.
@@ -537,9 +579,8 @@ private:
             lastProblem_ = "the name is being typed";
             return false;
         }
-        // The dialog enables its button only once its folder model knows the
-        // typed name, which under load comes well after the typing: a click
-        // or a Return before that is lost, so the step waits for the button.
+        // The button is clicked once the dialog has taken the typed name and
+        // enabled it: a click on a grey button is lost.
         QPushButton* accept = nullptr;
         if (auto* box = dlg->findChild<QDialogButtonBox*>("buttonBox"))
             for (QAbstractButton* b : box->buttons())
@@ -554,21 +595,9 @@ private:
             return true;
         }
         if (!accept->isVisible() || !accept->isEnabled()) {
-            // Seen on two loaded cores: the button stayed grey for a name
-            // typed whole while the folder model was still loading. The
-            // name is typed again after two seconds, as a user would, and
-            // the log says so.
-            if (!nameIn_.isValid())
-                nameIn_.start();
-            if (nameIn_.elapsed() > 2000) {
-                say(QStringLiteral("   the dialog kept its button grey for the typed name: typed again"));
-                nameIn_.invalidate();
-                edit->clear();
-            }
             lastProblem_ = "the dialog has not taken the name yet";
             return false;
         }
-        nameIn_.invalidate();
         QPointer<QPushButton> a(accept);
         later([a] {
             if (a)
@@ -702,6 +731,46 @@ private:
         return false;
     }
 
+    // A double click as the mouse gives it: press, release, the double
+    // click, release. The test library's double click alone is taken by the
+    // item views for a press, since no press on the same item came first.
+    static void doubleClick(QWidget* w, QPoint p)
+    {
+        QTest::mousePress(w, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, p);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, p);
+    }
+
+    bool cell(QWidget* w, const QString& rowText, int col, bool twice)
+    {
+        auto* t = qobject_cast<QTableWidget*>(w);
+        if (!t) {
+            lastProblem_ = "not a table";
+            return false;
+        }
+        int row = -1;
+        for (int r = 0; r < t->rowCount() && row < 0; ++r)
+            if (QTableWidgetItem* i = t->item(r, 0); i && i->text().trimmed().compare(rowText, Qt::CaseInsensitive) == 0)
+                row = r;
+        if (row < 0 || col < 0 || col >= t->columnCount()) {
+            lastProblem_ = "no such cell";
+            return false;
+        }
+        t->scrollToItem(t->item(row, 0));
+        const QPoint p = t->visualRect(t->model()->index(row, col)).center();
+        QPointer<QWidget> vp(t->viewport());
+        later([vp, p, twice] {
+            if (!vp)
+                return;
+            if (twice)
+                doubleClick(vp, p);
+            else
+                QTest::mouseClick(vp, Qt::LeftButton, {}, p);
+        });
+        return true;
+    }
+
     bool node(QWidget* w, const QStringList& path, bool twice)
     {
         auto* t = qobject_cast<QTreeWidget*>(w);
@@ -733,7 +802,7 @@ private:
             if (!vp)
                 return;
             if (twice)
-                QTest::mouseDClick(vp, Qt::LeftButton, {}, p);
+                doubleClick(vp, p);
             else
                 QTest::mouseClick(vp, Qt::LeftButton, {}, p);
         });

@@ -5,7 +5,9 @@
 # a virtual X display of its own with a window manager, and walks STEPS
 # through its windows with the hook library HOOK. Screenshots and the
 # step log go to OUT. Passes when every step was done and the program ended
-# with code 0 through its own exit.
+# with code 0 through its own exit. Beside STEPS, NAME.prepare (if there)
+# runs on the laid-out sample home before the program starts, NAME.check
+# after it ended well, each as "bash FILE SAMPLE_HOME OUT".
 # KALMOR_TEST_DISPLAY=:N uses a display that is already there instead.
 set -euo pipefail
 dist=$(realpath "$1"); hook=$(realpath "$2"); steps=$(realpath "$3"); out=$(realpath -m "$4")
@@ -18,6 +20,9 @@ rm -rf "$out"
 mkdir -p "$out"
 home="$out/sample-home"
 bash "$here/samples/install.sh" "$home" >/dev/null
+if [ -f "${steps%.steps}.prepare" ]; then
+  bash "${steps%.steps}.prepare" "$home" "$out"
+fi
 
 pids=()
 cleanup() {
@@ -95,5 +100,8 @@ if [ $rc -ne 0 ] || ! grep -q "^all steps done" "$out/steps.log"; then
   cat "$out/steps.log" >&2
   tail -20 "$out/program.log" >&2
   exit 1
+fi
+if [ -f "${steps%.steps}.check" ]; then
+  bash "${steps%.steps}.check" "$home" "$out" || { echo "walk.sh: $program left the wrong files" >&2; exit 1; }
 fi
 tail -1 "$out/steps.log"

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -144,7 +146,11 @@ bool typedInDriveForm(const std::string& t)
 // toolkit's.
 class SuiteFileDialog : public QFileDialog {
 public:
-    using QFileDialog::QFileDialog;
+    SuiteFileDialog(QWidget* parent, const QString& caption, const QString& folder)
+        : QFileDialog(parent, caption, folder)
+    {
+        followTypedNames();
+    }
 
     // The native path chosen by a typed drive-form path; empty otherwise.
     std::string typedChoice;
@@ -191,9 +197,45 @@ public:
     }
 
 private:
+    bool typing_ = false;   // between a key's change of the name and the dialog's answer to it
+
     void refuse(const std::string& typed, const std::string& why)
     {
         QMessageBox::warning(this, windowTitle(), fileNameToQ(typed) + QStringLiteral("\n") + toQ(why));
+    }
+
+    // The toolkit's dialog lets a typed name take the place of the list's
+    // selection only while the name field has the focus, and while it has
+    // not, writes the name of a file the typed text selects back into the
+    // field. Keys can come before the window manager has made the new
+    // dialog the active window (on a loaded machine): then the proposed
+    // file, the folder shown and each folder passed while typing a path
+    // stayed selected and stood for the choice, so the button stayed grey
+    // or chose another file. A typed name is the choice, focus or not.
+    void followTypedNames()
+    {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* list = findChild<QListView*>(QStringLiteral("listView"));
+        if (!edit || !list)
+            return;
+        // Runs before the dialog's own handlers of the change.
+        connect(edit, &QLineEdit::textEdited, this, [this, edit, list] {
+            QItemSelectionModel* selection = list->selectionModel();
+            if (edit->hasFocus() || !selection)
+                return;
+            selection->clearSelection();
+            selection->blockSignals(true);
+            typing_ = true;
+        });
+        // Runs after them: the selection they made is shown.
+        connect(edit, &QLineEdit::textChanged, this, [this, list] {
+            if (!typing_)
+                return;
+            typing_ = false;
+            if (QItemSelectionModel* selection = list->selectionModel())
+                selection->blockSignals(false);
+            list->viewport()->update();
+        });
     }
 };
 

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -404,4 +407,89 @@ TEST_F(QtDialogs, AFolderDialogTakesATypedDrivePath)
         typeAndAccept(qobject_cast<QFileDialog*>(w), QStringLiteral("d:\\kalmor\\sim"), &refusal);
     });
     EXPECT_EQ(ui.folderDialog("Folder", ""), "D:\\KALMOR\\SIM\\");
+}
+
+namespace {
+
+// Keys typed into a widget one by one, as a keyboard sends them ("\b":
+// Backspace).
+void typeKeys(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        const bool back = c == QChar('\b');
+        const int key = back ? int(Qt::Key_Backspace) : int(c.toUpper().unicode());
+        const QString t = back ? QString() : QString(c);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+} // namespace
+
+// Keys can reach the name field before the window manager has made the new
+// dialog the active window. The dialog must take the typed name all the
+// same: neither the folder it shows nor a folder passed on the way while
+// typing stands for the choice.
+TEST_F(QtDialogs, ANameTypedBeforeTheDialogIsActiveIsTheChoice)
+{
+    app();
+    writeNative("/d/KALMOR/ADJUST/NET1/NET.INP", "x");
+    writeNative("/d/KALMOR/ADJUST/NET1/NET.DBS", "x");
+    writeNative("/d/KALMOR/ADJUST/NET2/NET.INP", "x");
+    QtUi ui;
+    struct Case {
+        FileDialogRequest::Kind kind;
+        const char* typed;   // under D:
+    } cases[] = {
+        {FileDialogRequest::Save, "KALMOR/ADJUST/NET1/NET.XYZ"},   // a new file in the folder shown
+        {FileDialogRequest::Open, "KALMOR/ADJUST/NET1/NET.INP"},   // a file of the folder shown
+        {FileDialogRequest::Open, "KALMOR/ADJUST/NET2/NET.INP"},   // the same name in another folder
+        {FileDialogRequest::Save, "KALMOR/ADJUST/NET2/NET.XYZ"},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QFile::decodeName(QByteArray::fromStdString(root + "/d/")) + QString::fromLatin1(c.typed);
+        bool focused = true, enabled = false;
+        QString refusal;
+        whenShown([&](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            QApplication::setActiveWindow(nullptr);
+            focused = edit->hasFocus();
+            // The proposed name cleared and the path typed, as a user does.
+            edit->selectAll();
+            typeKeys(edit, QStringLiteral("\b") + typed);
+            QApplication::processEvents();
+            QPushButton* ok = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                                  ->button(c.kind == FileDialogRequest::Save ? QDialogButtonBox::Save
+                                                                             : QDialogButtonBox::Open);
+            enabled = ok->isEnabled();
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    refusal = box->text();
+                    box->reject();
+                }
+            });
+            if (enabled)
+                ok->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        FileDialogRequest req;
+        req.kind = c.kind;
+        req.title = "Save As";
+        req.initDir = "D:\\KALMOR\\ADJUST\\NET1\\";
+        req.fileName = "NET.DBS";
+        req.filter = "All (*.*)|*.*";
+        const std::string got = ui.fileDialog(req);
+        EXPECT_FALSE(focused) << c.typed;
+        EXPECT_TRUE(enabled) << c.typed;
+        EXPECT_EQ(refusal.toStdString(), "") << c.typed;
+        std::string want = std::string("D:\\") + c.typed;
+        std::replace(want.begin(), want.end(), '/', '\\');
+        EXPECT_EQ(got, want);
+    }
 }

@@ -1,6 +1,7 @@
 #include "ReductionMain.h"
 
 #include "ErrorHandler.h"
+#include "GuardedApplication.h"
 #include "kalmor/errors.h"
 #include "kalmor/qtplat.h"
 #include "kalmor/ui.h"
@@ -18,6 +19,7 @@ int ReductionMain(int argc, char** argv, const char* programName, const Reductio
     plat::setProgramName(programName);
     const std::string argument = ArgumentText(argc, argv);
     QApplication app(argc, argv);
+    loadTestHook();
     // A run with a script answers from it (plat::ui() picks it up itself).
     std::unique_ptr<plat::QtUi> qtUi;
     if (!std::getenv("KALMOR_UI_SCRIPT")) {
