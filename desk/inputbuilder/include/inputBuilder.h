@@ -454,6 +454,16 @@ public:
 
 private:
     const InputTypeRec* selectedType() const;
+    // The parts of GatherData: the folders of a kind their data type cannot
+    // give, one folder's results into the sets, and the known coordinates.
+    struct TotalPair;
+    bool RefuseWrongKinds(size_t pairs, const std::vector<std::string>& typeNames,
+                          const std::vector<std::string>& folders);
+    void GatherFolder(const InputTypeRec& e, const std::string& folder, TotalPair& tp);
+    void AppendGathered(const InputTypeRec& e, const std::string& kind, const std::string& folder,
+                        std::vector<ResRec>& results, size_t count, TotalPair& tp);
+    void NoteLongNames(const std::vector<ResRec>& results, size_t count, const std::string& folder);
+    void GatherKnownCoordinates();
     Hooks hooks_;
 };
 

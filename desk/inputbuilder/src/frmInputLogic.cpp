@@ -629,163 +629,193 @@ typename V::value_type& entryOf(V& v, int16_t entry)
 
 } // namespace
 
+// The angle and distance results of total-station folders: read into one
+// pair over the folders and matched once both of a folder are there.
+struct InputForm::TotalPair {
+    std::vector<ResRec> angles = std::vector<ResRec>(1), distances = std::vector<ResRec>(1);
+    size_t nAngles = 0, nDistances = 0;
+    bool angleMark = false, distanceMark = false;
+};
+
 bool InputForm::GatherData()
 {
     bool done = false;
     Step("frmInput-GatherData", [&] {
         std::vector<std::string> typeNames, folders;
         const size_t pairs = ListTreeFolders(tree, inputItems.size(), InputTypes, typeNames, folders);
-        // A folder of a project saved earlier may be of a data type whose
-        // results hold another kind: nothing is gathered, nothing written.
-        for (size_t p = 1; p <= pairs; ++p)
-            for (size_t i = 1; i <= inputItems.size() && i < InputTypes.size(); ++i)
-                if (InputTypes[i].Name == typeNames[p]) {
-                    const InputTypeRec& t = InputTypes[i];
-                    const std::string refusal = KindRefusal(t.Section, folders[p], t.Location, dimension);
-                    if (!refusal.empty()) {
-                        tell(refusal + "  Remove it from " + t.Name + ".  No file was written.", "Wrong Data Type",
-                             plat::Icon::Exclamation);
-                        panel3 = "TARN input file NOT created";
-                        return;
-                    }
-                    break;
-                }
-        std::vector<ResRec> totalAngles(1), totalDistances(1);
-        size_t nAngles = 0, nDistances = 0;
+        if (RefuseWrongKinds(pairs, typeNames, folders))
+            return;
+        TotalPair tp;
         for (size_t p = 1; p <= pairs; ++p) {
-            const std::string& folder = folders[p];
             const InputTypeRec* e = nullptr;
             for (size_t i = 1; i <= inputItems.size() && i < InputTypes.size(); ++i)
                 if (InputTypes[i].Name == typeNames[p]) {
                     e = &InputTypes[i];
                     break;
                 }
-            if (!e)
-                continue;
-            bool angleMark = false, distanceMark = false;
-            std::vector<std::string> epochs;
-            const int nEpochs = Tokenize(epochs, e->Location);
-            panel1 = "Importing " + e->Name + " data from " + folder;
-            std::vector<ResTypeRec> types;
-            const size_t nTypes = ReadResTypes(types, dimension);
-            std::vector<FileEntry> resFiles;
-            if (GetFiles(resFiles, folder, "*.RES") <= 0) {
-                tell("No *.RES file(s) exist in the choosen directory " + folder + ".  Can not import any data.",
-                     "No Reduction File(s)", plat::Icon::Exclamation);
-                continue;
-            }
-            for (int c = 1; c <= nEpochs; ++c)
-                for (size_t t = 1; t <= nTypes; ++t) {
-                    const ResTypeRec& type = types[t];
-                    if (type.Name != epochs[static_cast<size_t>(c)])
-                        continue;
-                    for (size_t n = 2; n <= type.Count; ++n) {
-                        if (!FileExists(folder + type.Keys[n]))
-                            continue;
-                        const std::string& kind = type.Keys[1];
-                        if (!ResultKindFits(e->Section, kind))
-                            continue;
-                        const bool total = e->Section == "Total";
-                        std::vector<ResRec> results(1);
-                        size_t count = 0;
-                        bool read = true;
-                        if (kind == "ANGLERES") {
-                            if (n != 2) {
-                                read = false;
-                            } else {
-                                if (type.Count < 3)
-                                    throw plat::RtError(plat::ErrSubscript,
-                                                        "ANGLERES of " + type.Name + " names no zenith file");
-                                if (total) {
-                                    nAngles = ReadAngleRes(totalAngles, folder, type.Keys[2], type.Keys[3]);
-                                    angleMark = true;
-                                } else {
-                                    count = ReadAngleRes(results, folder, type.Keys[2], type.Keys[3]);
-                                }
-                            }
-                        } else if (kind == "DISTANCERES") {
-                            if (total) {
-                                nDistances = ReadGenericRes(totalDistances, folder, type.Keys[n]);
-                                distanceMark = true;
-                            } else {
-                                count = ReadGenericRes(results, folder, type.Keys[n]);
-                            }
-                        } else if (kind == "TOTALRES" || kind == "LEVELRES") {
-                            count = ReadGenericRes(results, folder, type.Keys[n]);
-                        } else {
-                            read = false;
-                        }
-                        if (!read)
-                            continue;
-                        try {
-                            if (e->Section == "Tracker" && count >= 1) {
-                                AppendTrackerObs(entryOf(obs.TrackerObs, e->Entry), net, results, count,
-                                                 entryOf(weights.TrackerWeights, e->Entry));
-                            } else if (total) {
-                                if ((kind == "ANGLERES" || kind == "DISTANCERES") && angleMark && distanceMark) {
-                                    count = CombineAngleDist(results, totalAngles, nAngles, totalDistances,
-                                                             nDistances);
-                                    angleMark = distanceMark = false;
-                                    if (nAngles != 0 || nDistances != 0)
-                                        tell("Distances and angles found that do not match.", "Non Matching Data",
-                                             plat::Icon::Exclamation);
-                                }
-                                if (count >= 1)
-                                    AppendTotalObs(entryOf(obs.TotalObs, e->Entry), net, results, count,
-                                                   entryOf(weights.TotalWeights, e->Entry),
-                                                   kind == "ANGLERES" || kind == "DISTANCERES");
-                            } else if (e->Section == "Distance" && count >= 1) {
-                                AppendDistanceObs(entryOf(obs.DistanceObs, e->Entry), net, results, count,
-                                                  entryOf(weights.DistanceWeights, e->Entry));
-                            } else if (e->Section == "Height" && count >= 1) {
-                                AppendHeightObs(entryOf(obs.HeightObs, e->Entry), net, results, count,
-                                                entryOf(weights.HeightWeights, e->Entry));
-                            } else if (e->Section == "Angle" && count >= 1) {
-                                AppendAngleObs(entryOf(obs.AngleObs, e->Entry), net, results, count,
-                                               entryOf(weights.AngleWeights, e->Entry));
-                            }
-                        } catch (plat::RtError& err) {
-                            // The user learns which folder holds the observation.
-                            if (err.number() == plat::ErrDivByZero)
-                                throw plat::RtError(err.number(), err.description() + " (folder " + folder + ")");
-                            throw;
-                        }
-                        for (size_t i = 1; i <= count && i < results.size(); ++i)
-                            for (const std::string* name : {&results[i].FromName, &results[i].ToName})
-                                if (name->size() > kMaxNameLength &&
-                                    std::find_if(longNames.begin(), longNames.end(),
-                                                 [&](const auto& l) { return l.first == *name; }) == longNames.end())
-                                    longNames.emplace_back(*name, folder);
-                    }
-                }
+            if (e)
+                GatherFolder(*e, folders[p], tp);
         }
-
-        // Known coordinates: the ticked folders and kinds, the ticked user databases.
-        std::vector<std::string> coordFolders(1), coordKinds(1);
-        for (size_t i = 1; i < coordDirectorys.size(); ++i)
-            if (coordDirectorys[i].ticked)
-                coordFolders.push_back(coordDirectorys[i].text);
-        if (coordFolders.size() > 1)
-            for (const CheckItem& kind : coordTypes)
-                if (kind.ticked)
-                    coordKinds.push_back(kind.text);
-        std::vector<std::string> pointNames(1);
-        for (size_t i = 1; i <= net.nPoints; ++i)
-            pointNames.push_back(net.Points[i].Name);
-        UserDbNames.assign(1, {});
-        UserDbCount = 0;
-        if (!coordDirectorys.empty() && coordDirectorys[0].ticked)
-            for (const auto& db : ReadUserDbList())
-                if (db.ticked) {
-                    UserDbNames.push_back(plat::upper(db.path));
-                    ++UserDbCount;
-                }
-        if ((UserDbCount >= 1 || coordFolders.size() > 1) && dimension > 0)
-            UpdateCoordData(net, pointNames, net.nPoints, UserDbNames, UserDbCount, coordFolders,
-                            coordFolders.size() - 1, coordKinds, coordKinds.size() - 1);
+        GatherKnownCoordinates();
         done = true;
     });
     return done;
+}
+
+// A folder of a project saved earlier may be of a data type whose results
+// hold another kind: nothing is gathered, nothing written.
+bool InputForm::RefuseWrongKinds(size_t pairs, const std::vector<std::string>& typeNames,
+                                 const std::vector<std::string>& folders)
+{
+    for (size_t p = 1; p <= pairs; ++p)
+        for (size_t i = 1; i <= inputItems.size() && i < InputTypes.size(); ++i)
+            if (InputTypes[i].Name == typeNames[p]) {
+                const InputTypeRec& t = InputTypes[i];
+                const std::string refusal = KindRefusal(t.Section, folders[p], t.Location, dimension);
+                if (!refusal.empty()) {
+                    tell(refusal + "  Remove it from " + t.Name + ".  No file was written.", "Wrong Data Type",
+                         plat::Icon::Exclamation);
+                    panel3 = "TARN input file NOT created";
+                    return true;
+                }
+                break;
+            }
+    return false;
+}
+
+void InputForm::GatherFolder(const InputTypeRec& e, const std::string& folder, TotalPair& tp)
+{
+    tp.angleMark = tp.distanceMark = false;
+    std::vector<std::string> epochs;
+    const int nEpochs = Tokenize(epochs, e.Location);
+    panel1 = "Importing " + e.Name + " data from " + folder;
+    std::vector<ResTypeRec> types;
+    const size_t nTypes = ReadResTypes(types, dimension);
+    std::vector<FileEntry> resFiles;
+    if (GetFiles(resFiles, folder, "*.RES") <= 0) {
+        tell("No *.RES file(s) exist in the choosen directory " + folder + ".  Can not import any data.",
+             "No Reduction File(s)", plat::Icon::Exclamation);
+        return;
+    }
+    for (int c = 1; c <= nEpochs; ++c)
+        for (size_t t = 1; t <= nTypes; ++t) {
+            const ResTypeRec& type = types[t];
+            if (type.Name != epochs[static_cast<size_t>(c)])
+                continue;
+            for (size_t n = 2; n <= type.Count; ++n) {
+                if (!FileExists(folder + type.Keys[n]))
+                    continue;
+                const std::string& kind = type.Keys[1];
+                if (!ResultKindFits(e.Section, kind))
+                    continue;
+                const bool total = e.Section == "Total";
+                std::vector<ResRec> results(1);
+                size_t count = 0;
+                bool read = true;
+                if (kind == "ANGLERES") {
+                    if (n != 2) {
+                        read = false;
+                    } else {
+                        if (type.Count < 3)
+                            throw plat::RtError(plat::ErrSubscript, "ANGLERES of " + type.Name + " names no zenith file");
+                        if (total) {
+                            tp.nAngles = ReadAngleRes(tp.angles, folder, type.Keys[2], type.Keys[3]);
+                            tp.angleMark = true;
+                        } else {
+                            count = ReadAngleRes(results, folder, type.Keys[2], type.Keys[3]);
+                        }
+                    }
+                } else if (kind == "DISTANCERES") {
+                    if (total) {
+                        tp.nDistances = ReadGenericRes(tp.distances, folder, type.Keys[n]);
+                        tp.distanceMark = true;
+                    } else {
+                        count = ReadGenericRes(results, folder, type.Keys[n]);
+                    }
+                } else if (kind == "TOTALRES" || kind == "LEVELRES") {
+                    count = ReadGenericRes(results, folder, type.Keys[n]);
+                } else {
+                    read = false;
+                }
+                if (!read)
+                    continue;
+                AppendGathered(e, kind, folder, results, count, tp);
+            }
+        }
+}
+
+// One result file's observations into the sets of the folder's entry.
+void InputForm::AppendGathered(const InputTypeRec& e, const std::string& kind, const std::string& folder,
+                               std::vector<ResRec>& results, size_t count, TotalPair& tp)
+{
+    try {
+        if (e.Section == "Tracker" && count >= 1) {
+            AppendTrackerObs(entryOf(obs.TrackerObs, e.Entry), net, results, count,
+                             entryOf(weights.TrackerWeights, e.Entry));
+        } else if (e.Section == "Total") {
+            if ((kind == "ANGLERES" || kind == "DISTANCERES") && tp.angleMark && tp.distanceMark) {
+                count = CombineAngleDist(results, tp.angles, tp.nAngles, tp.distances, tp.nDistances);
+                tp.angleMark = tp.distanceMark = false;
+                if (tp.nAngles != 0 || tp.nDistances != 0)
+                    tell("Distances and angles found that do not match.", "Non Matching Data", plat::Icon::Exclamation);
+            }
+            if (count >= 1)
+                AppendTotalObs(entryOf(obs.TotalObs, e.Entry), net, results, count,
+                               entryOf(weights.TotalWeights, e.Entry), kind == "ANGLERES" || kind == "DISTANCERES");
+        } else if (e.Section == "Distance" && count >= 1) {
+            AppendDistanceObs(entryOf(obs.DistanceObs, e.Entry), net, results, count,
+                              entryOf(weights.DistanceWeights, e.Entry));
+        } else if (e.Section == "Height" && count >= 1) {
+            AppendHeightObs(entryOf(obs.HeightObs, e.Entry), net, results, count,
+                            entryOf(weights.HeightWeights, e.Entry));
+        } else if (e.Section == "Angle" && count >= 1) {
+            AppendAngleObs(entryOf(obs.AngleObs, e.Entry), net, results, count, entryOf(weights.AngleWeights, e.Entry));
+        }
+    } catch (plat::RtError& err) {
+        // The user learns which folder holds the observation.
+        if (err.number() == plat::ErrDivByZero)
+            throw plat::RtError(err.number(), err.description() + " (folder " + folder + ")");
+        throw;
+    }
+    NoteLongNames(results, count, folder);
+}
+
+// Names longer than the input file holds, each with the first folder it came from.
+void InputForm::NoteLongNames(const std::vector<ResRec>& results, size_t count, const std::string& folder)
+{
+    for (size_t i = 1; i <= count && i < results.size(); ++i)
+        for (const std::string* name : {&results[i].FromName, &results[i].ToName})
+            if (name->size() > kMaxNameLength &&
+                std::find_if(longNames.begin(), longNames.end(), [&](const auto& l) { return l.first == *name; }) ==
+                    longNames.end())
+                longNames.emplace_back(*name, folder);
+}
+
+// Known coordinates: the ticked folders and kinds, the ticked user databases.
+void InputForm::GatherKnownCoordinates()
+{
+    std::vector<std::string> coordFolders(1), coordKinds(1);
+    for (size_t i = 1; i < coordDirectorys.size(); ++i)
+        if (coordDirectorys[i].ticked)
+            coordFolders.push_back(coordDirectorys[i].text);
+    if (coordFolders.size() > 1)
+        for (const CheckItem& kind : coordTypes)
+            if (kind.ticked)
+                coordKinds.push_back(kind.text);
+    std::vector<std::string> pointNames(1);
+    for (size_t i = 1; i <= net.nPoints; ++i)
+        pointNames.push_back(net.Points[i].Name);
+    UserDbNames.assign(1, {});
+    UserDbCount = 0;
+    if (!coordDirectorys.empty() && coordDirectorys[0].ticked)
+        for (const auto& db : ReadUserDbList())
+            if (db.ticked) {
+                UserDbNames.push_back(plat::upper(db.path));
+                ++UserDbCount;
+            }
+    if ((UserDbCount >= 1 || coordFolders.size() > 1) && dimension > 0)
+        UpdateCoordData(net, pointNames, net.nPoints, UserDbNames, UserDbCount, coordFolders, coordFolders.size() - 1,
+                        coordKinds, coordKinds.size() - 1);
 }
 
 } // namespace desk
