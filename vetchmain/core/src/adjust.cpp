@@ -53,6 +53,8 @@ struct System {
     int n3, imoy, itot;
     std::vector<double> big, w;
     double& at(int i, int j) { return big[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * itot]; }
+    // B(l, j): the coefficient of parameter j in condition l, kept beside M.
+    double b(int l, int j) { return at(imoy + j, l); }
 };
 
 void build(System& sys, const CommonPoints& c, const Settings& s, const Params& y, const Mat3& r,
@@ -118,6 +120,138 @@ void build(System& sys, const CommonPoints& c, const Settings& s, const Params& 
     }
 }
 
+// After M has been inverted in place: M⁻¹·B (imoy × 9, column j at j·imoy)
+// and the parameters' cofactors Q = (Bᵀ·M⁻¹·B)⁻¹.
+std::vector<double> cofactors(System& sys, std::array<double, 81>& q)
+{
+    const int imoy = sys.imoy;
+    std::vector<double> mb(static_cast<std::size_t>(imoy) * 9, 0.0);
+    for (int j = 0; j < 9; ++j)
+        for (int m = 0; m < imoy; ++m) {
+            const double bmj = sys.b(m, j);
+            if (bmj == 0.0)
+                continue;
+            for (int l = 0; l < imoy; ++l)
+                mb[l + static_cast<std::size_t>(j) * imoy] += sys.at(l, m) * bmj;
+        }
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) {
+            double v = 0.0;
+            for (int l = 0; l < imoy; ++l)
+                v += sys.b(l, i) * mb[l + static_cast<std::size_t>(j) * imoy];
+            q[i + 9 * j] = v;
+        }
+    chinv2(q.data(), 9, 9);
+    return mb;
+}
+
+// The final correction of the parameters: dx = Q·Bᵀ·M⁻¹·w, added to y.
+void finalCorrection(System& sys, const std::array<double, 81>& q, Params& y, double dx[9])
+{
+    const int imoy = sys.imoy;
+    std::vector<double> t(imoy, 0.0);
+    for (int m = 0; m < imoy; ++m) {
+        const double wm = sys.w[m];
+        for (int l = 0; l < imoy; ++l) {
+            const double term = sys.at(l, m) * wm;
+            if (std::fabs(term) > kSmall)
+                t[l] += term;
+        }
+    }
+    double g[9] = {};
+    for (int j = 0; j < 9; ++j)
+        for (int l = 0; l < imoy; ++l)
+            g[j] += sys.b(l, j) * t[l];
+    for (int i = 0; i < 9; ++i) {
+        dx[i] = 0.0;
+        for (int j = 0; j < 9; ++j)
+            dx[i] += q[i + 9 * j] * g[j];
+        y[i] += dx[i];
+    }
+}
+
+// Scales held equal (DEF1): at their weight the constraints' terms in
+// BᵀM⁻¹B are some 10¹⁵ times the points' information, which rounding
+// then erases. The cofactors come from the bordered system instead,
+// Q = N⁻¹ - N⁻¹Cᵀ(CN⁻¹Cᵀ + Pz)⁻¹CN⁻¹ with N from the points alone.
+void heldScaleCofactors(System& sys, const Settings& s, const std::vector<double>& mb, std::array<double, 81>& q)
+{
+    const int imoy = sys.imoy;
+    std::array<double, 81> ninv{};
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j)
+            for (int l = 0; l < sys.n3; ++l)
+                ninv[i + 9 * j] += sys.b(l, i) * mb[l + static_cast<std::size_t>(j) * imoy];
+    chinv2(ninv.data(), 9, 9);
+    double g[2][9] = {}, sm[4] = {};
+    for (int c = 0; c < 2; ++c)
+        for (int j = 0; j < 9; ++j)
+            for (int l = 0; l < 9; ++l)
+                g[c][j] += s.ctrans[c][l] * ninv[l + 9 * j];
+    for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b) {
+            for (int l = 0; l < 9; ++l)
+                sm[a + 2 * b] += g[a][l] * s.ctrans[b][l];
+            sm[a + 2 * b] += a == b ? s.pz[a] : 0.0;
+        }
+    chinv2(sm, 2, 2);
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) {
+            double v = ninv[i + 9 * j];
+            for (int a = 0; a < 2; ++a)
+                for (int b = 0; b < 2; ++b)
+                    v -= g[a][i] * sm[a + 2 * b] * g[b][j];
+            q[i + 9 * j] = v;
+        }
+}
+
+// Correlates, residuals and the a posteriori sigma.
+void residuals(System& sys, const CommonPoints& c, const Settings& s, const Params& y, const Mat3& r,
+               const double dx[9], AdjustResult& res)
+{
+    const int imoy = sys.imoy;
+    std::vector<double> e(imoy), k(imoy, 0.0);
+    for (int l = 0; l < imoy; ++l) {
+        double v = sys.w[l];
+        for (int j = 0; j < 9; ++j)
+            v -= sys.b(l, j) * dx[j];
+        e[l] = std::fabs(v) > kSmall ? v : 0.0;
+    }
+    for (int l = 0; l < imoy; ++l) {
+        if (e[l] == 0.0)
+            continue;
+        for (int i = 0; i < imoy; ++i)
+            k[i] += sys.at(i, l) * e[l];
+    }
+
+    // Residuals: v_X = q_X·k and v_U = q_U·Aᵀ·k, with A = R·diag(m) of the
+    // model X = T + A·U (A's row index is the axis of X).
+    res.resU.assign(sys.n3, 0.0);
+    res.resX.assign(sys.n3, 0.0);
+    double sum = 0.0;
+    for (int p = 0; p < c.count(); ++p)
+        for (int col = 0; col < 3; ++col) {
+            const int idx = 3 * p + col;
+            double atk = 0.0;
+            for (int row = 0; row < 3; ++row)
+                atk += r[row][col] * y[6 + col] * k[3 * p + row];
+            const double qu = c.equ[idx], qx = c.eqx[idx];
+            // A cofactor of 0 holds its coordinate: no residual, no term.
+            if (qu != 0.0) {
+                res.resU[idx] = qu * atk;
+                sum += res.resU[idx] * res.resU[idx] / qu;
+            }
+            if (qx != 0.0) {
+                res.resX[idx] = qx * k[idx];
+                sum += res.resX[idx] * res.resX[idx] / qx;
+            }
+        }
+    for (int cc = 0; cc < s.d; ++cc)
+        sum += k[sys.n3 + cc] * k[sys.n3 + cc] * s.pz[cc];
+    res.redundancy = imoy >= 10;
+    res.sig0p = res.redundancy ? std::sqrt(sum / (imoy - 9)) : 1.0;
+}
+
 } // namespace
 
 AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& report,
@@ -168,126 +302,13 @@ AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& re
     res.iter = iter;
 
     // Final pass.
-    const int imoy = sys.imoy;
-    chinv2(sys.big.data(), imoy, sys.itot);
-    auto minv = [&](int i, int j) { return sys.at(i, j); };
-    auto bcol = [&](int l, int j) { return sys.at(sys.imoy + j, l); };   // B(l, j)
-
-    // Bᵀ·M⁻¹·B, through M⁻¹·B.
-    std::vector<double> mb(static_cast<std::size_t>(imoy) * 9, 0.0);
-    for (int j = 0; j < 9; ++j)
-        for (int m = 0; m < imoy; ++m) {
-            const double bmj = bcol(m, j);
-            if (bmj == 0.0)
-                continue;
-            for (int l = 0; l < imoy; ++l)
-                mb[l + static_cast<std::size_t>(j) * imoy] += minv(l, m) * bmj;
-        }
-    auto& q = res.qdxdx;
-    for (int i = 0; i < 9; ++i)
-        for (int j = 0; j < 9; ++j) {
-            double v = 0.0;
-            for (int l = 0; l < imoy; ++l)
-                v += bcol(l, i) * mb[l + static_cast<std::size_t>(j) * imoy];
-            q[i + 9 * j] = v;
-        }
-    chinv2(q.data(), 9, 9);
-
-    // Final correction.
-    std::vector<double> t(imoy, 0.0);
-    for (int m = 0; m < imoy; ++m) {
-        const double wm = sys.w[m];
-        for (int l = 0; l < imoy; ++l) {
-            const double term = minv(l, m) * wm;
-            if (std::fabs(term) > kSmall)
-                t[l] += term;
-        }
-    }
-    double g[9] = {};
-    for (int j = 0; j < 9; ++j)
-        for (int l = 0; l < imoy; ++l)
-            g[j] += bcol(l, j) * t[l];
-    double dx[9] = {};
-    for (int i = 0; i < 9; ++i) {
-        for (int j = 0; j < 9; ++j)
-            dx[i] += q[i + 9 * j] * g[j];
-        y[i] += dx[i];
-    }
-
-    // Scales held equal (DEF1): at their weight the constraints' terms in
-    // BᵀM⁻¹B are some 10¹⁵ times the points' information, which rounding
-    // then erases. The cofactors come from the bordered system instead,
-    // Q = N⁻¹ - N⁻¹Cᵀ(CN⁻¹Cᵀ + Pz)⁻¹CN⁻¹ with N from the points alone.
-    if (s.codc == "1SCA" && s.d == 2) {
-        std::array<double, 81> ninv{};
-        for (int i = 0; i < 9; ++i)
-            for (int j = 0; j < 9; ++j)
-                for (int l = 0; l < sys.n3; ++l)
-                    ninv[i + 9 * j] += bcol(l, i) * mb[l + static_cast<std::size_t>(j) * imoy];
-        chinv2(ninv.data(), 9, 9);
-        double g[2][9] = {}, sm[4] = {};
-        for (int c = 0; c < 2; ++c)
-            for (int j = 0; j < 9; ++j)
-                for (int l = 0; l < 9; ++l)
-                    g[c][j] += s.ctrans[c][l] * ninv[l + 9 * j];
-        for (int a = 0; a < 2; ++a)
-            for (int b = 0; b < 2; ++b) {
-                for (int l = 0; l < 9; ++l)
-                    sm[a + 2 * b] += g[a][l] * s.ctrans[b][l];
-                sm[a + 2 * b] += a == b ? s.pz[a] : 0.0;
-            }
-        chinv2(sm, 2, 2);
-        for (int i = 0; i < 9; ++i)
-            for (int j = 0; j < 9; ++j) {
-                double v = ninv[i + 9 * j];
-                for (int a = 0; a < 2; ++a)
-                    for (int b = 0; b < 2; ++b)
-                        v -= g[a][i] * sm[a + 2 * b] * g[b][j];
-                q[i + 9 * j] = v;
-            }
-    }
-
-    // Correlates.
-    std::vector<double> e(imoy), k(imoy, 0.0);
-    for (int l = 0; l < imoy; ++l) {
-        double v = sys.w[l];
-        for (int j = 0; j < 9; ++j)
-            v -= bcol(l, j) * dx[j];
-        e[l] = std::fabs(v) > kSmall ? v : 0.0;
-    }
-    for (int l = 0; l < imoy; ++l) {
-        if (e[l] == 0.0)
-            continue;
-        for (int i = 0; i < imoy; ++i)
-            k[i] += minv(i, l) * e[l];
-    }
-
-    // Residuals: v_X = q_X·k and v_U = q_U·Aᵀ·k, with A = R·diag(m) of the
-    // model X = T + A·U (A's row index is the axis of X).
-    res.resU.assign(sys.n3, 0.0);
-    res.resX.assign(sys.n3, 0.0);
-    double sum = 0.0;
-    for (int p = 0; p < c.count(); ++p)
-        for (int col = 0; col < 3; ++col) {
-            const int idx = 3 * p + col;
-            double atk = 0.0;
-            for (int row = 0; row < 3; ++row)
-                atk += r[row][col] * y[6 + col] * k[3 * p + row];
-            const double qu = c.equ[idx], qx = c.eqx[idx];
-            // A cofactor of 0 holds its coordinate: no residual, no term.
-            if (qu != 0.0) {
-                res.resU[idx] = qu * atk;
-                sum += res.resU[idx] * res.resU[idx] / qu;
-            }
-            if (qx != 0.0) {
-                res.resX[idx] = qx * k[idx];
-                sum += res.resX[idx] * res.resX[idx] / qx;
-            }
-        }
-    for (int cc = 0; cc < s.d; ++cc)
-        sum += k[sys.n3 + cc] * k[sys.n3 + cc] * s.pz[cc];
-    res.redundancy = imoy >= 10;
-    res.sig0p = res.redundancy ? std::sqrt(sum / (imoy - 9)) : 1.0;
+    chinv2(sys.big.data(), sys.imoy, sys.itot);
+    const std::vector<double> mb = cofactors(sys, res.qdxdx);
+    double dx[9];
+    finalCorrection(sys, res.qdxdx, y, dx);
+    if (s.codc == "1SCA" && s.d == 2)
+        heldScaleCofactors(sys, s, mb, res.qdxdx);
+    residuals(sys, c, s, y, r, dx, res);
     res.y = y;
     res.r = r;
     return res;

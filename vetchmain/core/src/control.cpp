@@ -139,92 +139,82 @@ void firstPass(const std::vector<std::string>& lines, Settings& s, const LineSin
     }
 }
 
-void lecpar(const std::vector<std::string>& lines, CommonPoints& common, Settings& s,
-            const LineSink& report)
-{
-    Lines in(lines, report);
-    if (!in.next())
-        return;
+namespace {
 
-    // Constraints.
-    bool haveLine = true;
+// The CONSTRAINTS line and the explicit constraints it announces; haveLine
+// tells whether a line follows. False when the reading stops there.
+bool readConstraints(Lines& in, Settings& s, const LineSink& report, bool& haveLine)
+{
+    haveLine = true;
     if (!startsWith(in.text(), "CONSTRAINTS")) {
         report(" no constraint on the unknowns");
         s.d = 0;
-    } else {
-        std::string code = in.words().size() < 3 ? "NO" : in.word(2).substr(0, 4);
-        code.resize(4, ' ');
-        if (code == "NO  ") {
-            s.d = 0;
-            report(" no constraint on the unknowns");
-            s.codc = code;
-        } else if (code == "DEF1" || code == "DEF2") {
-            s.codc = "1SCA";
-            if (code == "DEF1") {
-                report(" m1=m2=m3 imposed");
-                s.d = 2;
-                s.ctrans[0][6] = 1;
-                s.ctrans[0][7] = -1;
-                s.ctrans[1][7] = 1;
-                s.ctrans[1][8] = -1;
-            } else {
-                report(" m1=m2=m3=1 imposed");
-                s.d = 3;
-                for (int c = 0; c < 3; ++c) {
-                    s.ctrans[c][6 + c] = 1;
-                    s.z[c] = 1;
-                }
-            }
-            if (in.words().size() >= 4)
-                s.weiz = wexp(in.word(3), report);
-            for (int c = 0; c < s.d; ++c)
-                s.pz[c] = s.weiz;
-        } else if (code == "EXP ") {
-            s.codc = code;
-            if (in.words().size() < 4) {
-                faultyConstraints(s, report);
-                return;
-            }
-            s.d = chint(in.word(3), report);
-            if (s.d > kMaxConstraints) {
-                report(" number of constraints limited to " + fmtI(kMaxConstraints, 4));
-                s.codc = "ERR ";
-                s.d = 0;
-                return;
-            }
-            if (s.d < 0) {
-                s.d = 0;
-                faultyConstraints(s, report);
-                return;
-            }
-            report(fmtI(s.d, 3) + " constraints on the unknowns");
-            if (!readExplicit(in, s, report)) {
-                faultyConstraints(s, report);
-                return;
-            }
+        return true;
+    }
+    std::string code = in.words().size() < 3 ? "NO" : in.word(2).substr(0, 4);
+    code.resize(4, ' ');
+    if (code == "NO  ") {
+        s.d = 0;
+        report(" no constraint on the unknowns");
+        s.codc = code;
+    } else if (code == "DEF1" || code == "DEF2") {
+        s.codc = "1SCA";
+        if (code == "DEF1") {
+            report(" m1=m2=m3 imposed");
+            s.d = 2;
+            s.ctrans[0][6] = 1;
+            s.ctrans[0][7] = -1;
+            s.ctrans[1][7] = 1;
+            s.ctrans[1][8] = -1;
         } else {
-            // Stopping without a word would leave the user guessing.
-            report(" unknown constraint code: " + code);
+            report(" m1=m2=m3=1 imposed");
+            s.d = 3;
+            for (int c = 0; c < 3; ++c) {
+                s.ctrans[c][6 + c] = 1;
+                s.z[c] = 1;
+            }
+        }
+        if (in.words().size() >= 4)
+            s.weiz = wexp(in.word(3), report);
+        for (int c = 0; c < s.d; ++c)
+            s.pz[c] = s.weiz;
+    } else if (code == "EXP ") {
+        s.codc = code;
+        if (in.words().size() < 4) {
+            faultyConstraints(s, report);
+            return false;
+        }
+        s.d = chint(in.word(3), report);
+        if (s.d > kMaxConstraints) {
+            report(" number of constraints limited to " + fmtI(kMaxConstraints, 4));
             s.codc = "ERR ";
-            return;
+            s.d = 0;
+            return false;
         }
-        haveLine = in.next();
-    }
-
-    // Sigma section.
-    while (haveLine) {
-        const std::string& w = in.word(0);
-        if (w != "FIX" && w != "FLT" && w != "UNK")
-            break;
-        if (in.words().size() >= 3) {
-            const double v = chreal(in.word(2), report);
-            (w == "FIX" ? s.fix : w == "FLT" ? s.flt : s.unk) = v;
+        if (s.d < 0) {
+            s.d = 0;
+            faultyConstraints(s, report);
+            return false;
         }
-        haveLine = in.next();
+        report(fmtI(s.d, 3) + " constraints on the unknowns");
+        if (!readExplicit(in, s, report)) {
+            faultyConstraints(s, report);
+            return false;
+        }
+    } else {
+        // Stopping without a word would leave the user guessing.
+        report(" unknown constraint code: " + code);
+        s.codc = "ERR ";
+        return false;
     }
-    convertSigmas(s);
+    haveLine = in.next();
+    return true;
+}
 
-    // Class sections.
+// The FILEn_FLAG sections: each system's default class, then the points'
+// own classes up to the other system's section.
+void readClasses(Lines& in, bool haveLine, CommonPoints& common, const Settings& s)
+{
     while (haveLine) {
         const std::string key = in.word(0);
         if (key != "FILE1_FLAG" && key != "FILE2_FLAG")
@@ -268,4 +258,30 @@ void lecpar(const std::vector<std::string>& lines, CommonPoints& common, Setting
     }
 }
 
+} // namespace
+
+void lecpar(const std::vector<std::string>& lines, CommonPoints& common, Settings& s,
+            const LineSink& report)
+{
+    Lines in(lines, report);
+    if (!in.next())
+        return;
+    bool haveLine = true;
+    if (!readConstraints(in, s, report, haveLine))
+        return;
+
+    // Sigma section.
+    while (haveLine) {
+        const std::string& w = in.word(0);
+        if (w != "FIX" && w != "FLT" && w != "UNK")
+            break;
+        if (in.words().size() >= 3) {
+            const double v = chreal(in.word(2), report);
+            (w == "FIX" ? s.fix : w == "FLT" ? s.flt : s.unk) = v;
+        }
+        haveLine = in.next();
+    }
+    convertSigmas(s);
+    readClasses(in, haveLine, common, s);
+}
 } // namespace vetch
