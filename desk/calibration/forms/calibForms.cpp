@@ -70,17 +70,11 @@ void showConstruct(QWidget* owner, const std::string& caption, const std::string
     form->exec();
 }
 
-void goHome()
-{
-    if (desk::screenLinks().home)
-        desk::screenLinks().home();
-}
-
 } // namespace
 
 // ---- frmCalibTree ------------------------------------------------------------
 
-frmCalibTree::frmCalibTree(QWidget* parent)
+frmCalibTree::frmCalibTree(QWidget* parent, Back back)
     : QDialog(parent),
       form({[this](const std::string& folder) {
                 // Hidden as a plain window: hiding the dialog itself would end
@@ -91,7 +85,8 @@ frmCalibTree::frmCalibTree(QWidget* parent)
                 dialog.exec();
                 QWidget::setVisible(true);
             },
-            [this](const std::string& caption, const std::string& text) { showConstruct(this, caption, text); }})
+            [this](const std::string& caption, const std::string& text) { showConstruct(this, caption, text); }}),
+      back_(std::move(back))
 {
     setObjectName("frmCalibTree");
     setWindowTitle(toQ(form.caption));
@@ -222,7 +217,7 @@ bool frmCalibTree::clickFile(const std::string& name) { return clickItem(lsvFile
 void frmCalibTree::reject()
 {
     QDialog::reject();
-    goHome();
+    back_.goHome();
 }
 
 // ---- frmAddCalib -------------------------------------------------------------
@@ -289,9 +284,10 @@ void frmAddCalib::reject()
 
 // ---- frmDownload -------------------------------------------------------------
 
-frmDownload::frmDownload(QWidget* parent)
+frmDownload::frmDownload(QWidget* parent, Back back)
     : QDialog(parent),
-      form({[this](const std::string& caption, const std::string& text) { showConstruct(this, caption, text); }})
+      form({[this](const std::string& caption, const std::string& text) { showConstruct(this, caption, text); }}),
+      back_(std::move(back))
 {
     setObjectName("frmDownload");
     setWindowTitle(toQ(form.caption));
@@ -354,9 +350,11 @@ bool frmDownload::clickOption(const std::string& title) { return clickItem(lstOp
 void frmDownload::reject()
 {
     QDialog::reject();
+    // The way home outlives this screen's release.
+    const Back back = back_;
     if (releaseOnHome)
         deleteLater();
-    goHome();
+    back.goHome();
 }
 
 // ---- the home menu's way in ----------------------------------------------------
@@ -364,18 +362,13 @@ void frmDownload::reject()
 void InstallCalibScreens(frmMain& home)
 {
     QPointer<frmMain> menu(&home);
-    auto previous = home.openScreen;
-    home.openScreen = [menu, previous](const desk::ButtonAction& a) {
-        if (a.screen == desk::Screen::Download) {
-            auto* screen = new frmDownload(menu);
-            screen->releaseOnHome = true;
-            screen->show();
-        } else if (previous) {
-            previous(a);
-        }
+    home.routes[desk::Screen::Download] = [menu](const desk::ButtonAction&, const Back& back) {
+        auto* screen = new frmDownload(menu, back);
+        screen->releaseOnHome = true;
+        screen->show();
     };
-    desk::screenLinks().calibration = [menu] {
-        frmCalibTree tree(menu);
+    home.routes[desk::Screen::CalibTree] = [menu](const desk::ButtonAction&, const Back& back) {
+        frmCalibTree tree(menu, back);
         tree.exec();
     };
 }

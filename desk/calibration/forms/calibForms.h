@@ -24,7 +24,8 @@ namespace deskui {
 class frmCalibTree : public QDialog {
     Q_OBJECT
 public:
-    explicit frmCalibTree(QWidget* parent = nullptr);
+    // `back`: where Home leads.
+    explicit frmCalibTree(QWidget* parent = nullptr, Back back = {});
     desk::CalibTreeForm form;
 
     QTreeWidget* trvDirectory;
@@ -43,6 +44,7 @@ public:
 
 private:
     std::set<std::string> expanded_;
+    Back back_;
 };
 
 class frmAddCalib : public QDialog {
@@ -68,7 +70,8 @@ private:
 class frmDownload : public QDialog {
     Q_OBJECT
 public:
-    explicit frmDownload(QWidget* parent = nullptr);
+    // `back`: where Home leads.
+    explicit frmDownload(QWidget* parent = nullptr, Back back = {});
     desk::DownloadForm form;
 
     QListWidget *lstOptions, *lstFiles;
@@ -81,10 +84,13 @@ public:
     bool clickOption(const std::string& title);
     void refresh();
     void reject() override;   // Esc, the close box, Home and Go Home
+
+private:
+    Back back_;
 };
 
-// Makes home button 1 open the download lists and the system options'
-// Calibration Configuration open the calibration folder tree.
+// The home menu's routes to the download lists (home button 1) and to the
+// calibration folder tree (the system options' Calibration Configuration).
 void InstallCalibScreens(frmMain& home);
 
 } // namespace deskui

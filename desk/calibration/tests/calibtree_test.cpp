@@ -256,7 +256,7 @@ TEST_F(CalibTest, PathFileThatCannotBeWrittenAddsNoNode)
 TEST_F(CalibTest, DeleteAnnouncesAndHomeGoesHome)
 {
     writeCalib({});
-    deskui::frmCalibTree tree;
+    deskui::frmCalibTree tree(nullptr, handedBack());
     tree.show();
     std::string text;
     whenModal<deskui::frmConstruct>([&](deskui::frmConstruct* c) {

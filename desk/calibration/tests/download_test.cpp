@@ -75,7 +75,7 @@ TEST_F(DownloadTest, AListOfFiftyOneNamesIsReportedAndWhatCameBeforeStays)
 TEST_F(DownloadTest, FolderDialogPlaceholdersAndHome)
 {
     writeIni("");
-    deskui::frmDownload screen;
+    deskui::frmDownload screen(nullptr, handedBack());
     EXPECT_EQ(items(screen.lstOptions), std::vector<std::string>{"All Files"});
     screen.show();
     ui.script = {(data / "DOWNLOAD").string(), ""};

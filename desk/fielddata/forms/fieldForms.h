@@ -23,8 +23,9 @@ namespace deskui {
 class frmUploadMenu : public QDialog {
     Q_OBJECT
 public:
-    // `home`: the home menu whose path-type items follow this screen's.
-    explicit frmUploadMenu(frmMain* home = nullptr);
+    // `home`: the home menu whose path-type items follow this screen's;
+    // `back`: where leaving and the reduction's way lead.
+    explicit frmUploadMenu(frmMain* home = nullptr, Back back = {});
     desk::UploadMenu form;
 
     QLabel *lblFromPath, *lblToPath, *lblDataType, *lblFileSelection;
@@ -48,6 +49,7 @@ protected:
 private:
     void leaveHome();
     frmMain* home_;
+    Back back_;
     bool deleting_ = false;   // which dialog the running command shows
 };
 
@@ -83,11 +85,10 @@ private:
     std::string shownFolder_;
 };
 
-// Opens the reduction screen on a folder, modally; home comes back after it
-// unless it left for another screen.
-void ShowReduce(QWidget* parent, const std::string& folder);
-// Makes the home menu and the folder tree open the upload and reduction
-// screens (after InstallFolderScreens).
+// Opens the reduction screen on a folder, modally; then home, or on to the
+// screen it left for, by `back`.
+void ShowReduce(QWidget* parent, const std::string& folder, const Back& back);
+// The home menu's routes to the upload and reduction screens.
 void InstallFieldScreens(frmMain& home);
 
 } // namespace deskui

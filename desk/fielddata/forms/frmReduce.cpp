@@ -215,7 +215,7 @@ void frmReduce::refresh()
 
 void frmReduce::reject() { cmdHome->click(); }
 
-void ShowReduce(QWidget* parent, const std::string& folder)
+void ShowReduce(QWidget* parent, const std::string& folder, const Back& back)
 {
     int exit = static_cast<int>(ReduceExit::Home);
     std::string dataType;
@@ -226,21 +226,19 @@ void ShowReduce(QWidget* parent, const std::string& folder)
         exit = reduce.property("reduceExit").isValid() ? reduce.property("reduceExit").toInt() : exit;
         dataType = reduce.form.TabSection;
     }
-    const auto& links = desk::screenLinks();
     switch (static_cast<ReduceExit>(exit)) {
     case ReduceExit::Tree:
-        OpenTree(parent, desk::mode::Reduce, ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"));
+        OpenTree(parent, desk::mode::Reduce, ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"), back);
         break;
     case ReduceExit::Input:
         // The input builder is opened as home button 4 opens it.
-        if (auto* home = qobject_cast<frmMain*>(parent); home && home->openScreen)
-            home->openScreen({desk::Screen::Input, true, {}, {}, dataType});
+        if (back.to)
+            back.goTo({desk::Screen::Input, true, {}, {}, dataType});
         else
-            ShowPlaceholder(parent, "TARN Input File Creation", {}, links.home);
+            ShowPlaceholder(parent, "TARN Input File Creation", {}, back.home);
         break;
     case ReduceExit::Home:
-        if (links.home)
-            links.home();
+        back.goHome();
         break;
     }
 }
@@ -248,29 +246,18 @@ void ShowReduce(QWidget* parent, const std::string& folder)
 void InstallFieldScreens(frmMain& home)
 {
     QPointer<frmMain> menu(&home);
-    auto previous = home.openScreen;
-    home.openScreen = [menu, previous](const desk::ButtonAction& a) {
-        if (a.screen == desk::Screen::Upload) {
-            if (frmUploadMenu* loaded = frmUploadMenu::loaded()) {
-                loaded->show();
-                return;
-            }
-            auto* upload = new frmUploadMenu(menu);
-            upload->show();
-        } else if (a.screen == desk::Screen::Reduce) {
-            ShowReduce(menu, a.folder);
-        } else if (previous) {
-            previous(a);
-        }
-    };
-    auto& links = desk::screenLinks();
-    links.reduce = [menu](const std::string& folder) { ShowReduce(menu, folder); };
-    links.upload = [menu](const std::string& folder) {
+    // From the home button the upload screen opens as it was left; from the
+    // folder tree it takes the folder handed over.
+    home.routes[desk::Screen::Upload] = [menu](const desk::ButtonAction& a, const Back& back) {
         frmUploadMenu* upload = frmUploadMenu::loaded();
         if (!upload)
-            upload = new frmUploadMenu(menu);
-        upload->setToPath(folder);
+            upload = new frmUploadMenu(menu, back);
+        if (!a.folder.empty())
+            upload->setToPath(a.folder);
         upload->show();
+    };
+    home.routes[desk::Screen::Reduce] = [menu](const desk::ButtonAction& a, const Back& back) {
+        ShowReduce(menu, a.folder, back);
     };
 }
 

@@ -38,9 +38,10 @@ QIcon fileIcon(const std::string& drivePath, const QIcon& fallback)
 
 frmUploadMenu* frmUploadMenu::loaded() { return gLoaded; }
 
-frmUploadMenu::frmUploadMenu(frmMain* home)
+frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
     : QDialog(home, Qt::Window),
-      home_(home)
+      home_(home),
+      back_(std::move(back))
 {
     setObjectName("frmUploadMenu");
     setWindowTitle("Upload Data");
@@ -172,7 +173,7 @@ frmUploadMenu::frmUploadMenu(frmMain* home)
             if (!form.ToBrowse())
                 return;
             hide();
-            OpenTree(this, desk::mode::Upload, form.lblToPath);
+            OpenTree(this, desk::mode::Upload, form.lblToPath, back_);
             if (gLoaded == this) {
                 form.toRed = false;
                 form.TotalUpdate();
@@ -187,13 +188,14 @@ frmUploadMenu::frmUploadMenu(frmMain* home)
         if (next == desk::UploadMenu::Next::Stay)
             return;
         QWidget* owner = home_;
+        const Back back = back_;
         gLoaded = nullptr;
         hide();
         deleteLater();
         if (next == desk::UploadMenu::Next::Tree)
-            OpenTree(owner, desk::mode::Reduce, folder);
+            OpenTree(owner, desk::mode::Reduce, folder, back);
         else
-            ShowReduce(owner, folder);
+            ShowReduce(owner, folder, back);
     });
     connect(cmdHome, &QToolButton::clicked, this, [this] { leaveHome(); });
     connect(mnuGoHome, &QAction::triggered, this, [this] { leaveHome(); });
@@ -261,8 +263,7 @@ void frmUploadMenu::leaveHome()
     gLoaded = nullptr;
     hide();
     deleteLater();
-    if (desk::screenLinks().home)
-        desk::screenLinks().home();
+    back_.goHome();
 }
 
 void frmUploadMenu::reject() { leaveHome(); }

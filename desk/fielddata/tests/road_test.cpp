@@ -189,7 +189,7 @@ TEST_F(FieldRoad, DeleteRenamedSourcesAndTheScreensSmallCommands)
     WriteINI("kd_kalmor.ini", "Upload Select", "To_path", "D:\\GONE\\");
     WriteINI("kd_kalmor.ini", "Upload Select", "Print", "1");
     deskui::frmMain home;
-    deskui::frmUploadMenu up(&home);
+    deskui::frmUploadMenu up(&home, handedBack());
     // A To folder that is missing is red, and names no data type.
     EXPECT_NE(up.lblToPath->styleSheet().indexOf("255, 0, 0"), -1);
     EXPECT_EQ(up.lblDataType->text(), "");

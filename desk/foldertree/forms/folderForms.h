@@ -29,7 +29,8 @@ namespace deskui {
 class frmTree : public QDialog {
     Q_OBJECT
 public:
-    explicit frmTree(QWidget* parent = nullptr);
+    // `back`: where the exits lead (home, or on with the folder handed over).
+    explicit frmTree(QWidget* parent = nullptr, Back back = {});
     desk::TreeForm form;
 
     QTreeWidget* trvDirectory;
@@ -72,6 +73,7 @@ private:
     int shownTree_ = -1;
     std::vector<std::string> shownFiles_;
     std::map<std::string, QIcon> pictures_;
+    Back back_;
 };
 
 class frmAddSurvey : public QDialog {
@@ -100,23 +102,25 @@ private:
 class frmSysOption : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSysOption(QWidget* parent = nullptr);
+    explicit frmSysOption(QWidget* parent = nullptr, Back back = {});
     QToolButton *cmdData, *cmdCalib, *cmdHome;
     QLabel *lblData, *lblCalib;
 
 protected:
     void reject() override;   // Esc: Home
+
+private:
+    Back back_;
 };
 
 // Opens the folder tree modally in a mode at a start folder (the opening
-// protocol of every opener).
-void OpenTree(QWidget* parent, const std::string& caption, const std::string& folder);
+// protocol of every opener); its exits lead by `back`.
+void OpenTree(QWidget* parent, const std::string& caption, const std::string& folder, const Back& back);
 // The placeholder of a screen not built yet: frmConstruct naming the screen
 // and the folder handed over, modal; `after` runs when it closes.
 void ShowPlaceholder(QWidget* parent, const std::string& screen, const std::string& folder,
                      const std::function<void()>& after);
-// Makes the home menu open the folder tree and the system options, and links
-// the screens not built yet to their placeholders.
+// The home menu's routes to the folder tree and the system options.
 void InstallFolderScreens(frmMain& home);
 
 } // namespace deskui

@@ -172,7 +172,7 @@ void frmAddSurvey::reject()
 
 // ---- frmSysOption ------------------------------------------------------------
 
-frmSysOption::frmSysOption(QWidget* parent) : QDialog(parent)
+frmSysOption::frmSysOption(QWidget* parent, Back back) : QDialog(parent), back_(std::move(back))
 {
     setObjectName("frmSysOption");
     setWindowTitle("System Configuration Options");
@@ -218,17 +218,15 @@ frmSysOption::frmSysOption(QWidget* parent) : QDialog(parent)
     connect(cmdData, &QToolButton::clicked, this, [this] {
         done(Accepted);
         const desk::ButtonAction a = desk::SysOptionData();
-        OpenTree(parentWidget(), a.caption, a.folder);
+        OpenTree(parentWidget(), a.caption, a.folder, back_);
     });
     connect(cmdCalib, &QToolButton::clicked, this, [this] {
         done(Accepted);
-        if (desk::screenLinks().calibration)
-            desk::screenLinks().calibration();
+        back_.goTo({desk::Screen::CalibTree, true, {}, {}, {}});
     });
     connect(cmdHome, &QToolButton::clicked, this, [this] {
         done(Accepted);
-        if (desk::screenLinks().home)
-            desk::screenLinks().home();
+        back_.goHome();
     });
 }
 
@@ -236,9 +234,9 @@ void frmSysOption::reject() { cmdHome->click(); }
 
 // ---- the home menu's screens --------------------------------------------------
 
-void OpenTree(QWidget* parent, const std::string& caption, const std::string& folder)
+void OpenTree(QWidget* parent, const std::string& caption, const std::string& folder, const Back& back)
 {
-    frmTree tree(parent);
+    frmTree tree(parent, back);
     tree.setMode(caption);
     tree.setTempDirectory(folder);
     tree.exec();
@@ -263,29 +261,13 @@ void ShowPlaceholder(QWidget* parent, const std::string& screen, const std::stri
 void InstallFolderScreens(frmMain& home)
 {
     QPointer<frmMain> menu(&home);
-    auto previous = home.openScreen;
-    home.openScreen = [menu, previous](const desk::ButtonAction& a) {
-        if (a.screen == desk::Screen::Tree) {
-            OpenTree(menu, a.caption, a.folder);
-        } else if (a.screen == desk::Screen::SysOption) {
-            frmSysOption options(menu);
-            options.exec();
-        } else if (previous) {
-            previous(a);
-        }
+    home.routes[desk::Screen::Tree] = [menu](const desk::ButtonAction& a, const Back& back) {
+        OpenTree(menu, a.caption, a.folder, back);
     };
-    auto back = [menu] {
-        if (menu)
-            menu->show();
+    home.routes[desk::Screen::SysOption] = [menu](const desk::ButtonAction&, const Back& back) {
+        frmSysOption options(menu, back);
+        options.exec();
     };
-    auto& links = desk::screenLinks();
-    links.home = back;
-    // The screens that later work builds stand in as placeholders, showing
-    // the folder they were handed; each goes home when it closes.
-    links.reduce = [menu, back](const std::string& f) { ShowPlaceholder(menu, "Data Reduction", f, back); };
-    links.upload = [menu, back](const std::string& f) { ShowPlaceholder(menu, "Upload Menu", f, back); };
-    links.input = [menu, back](const std::string& f) { ShowPlaceholder(menu, "TARN Input File Creation", f, back); };
-    links.calibration = [menu, back] { ShowPlaceholder(menu, "Calibration Configuration", {}, back); };
 }
 
 } // namespace deskui

@@ -37,7 +37,7 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
 
 } // namespace
 
-frmTree::frmTree(QWidget* parent)
+frmTree::frmTree(QWidget* parent, Back back)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       form(desk::TreeForm::Hooks{
           [this](bool shown, const std::string& from, const std::string& to) {
@@ -85,7 +85,8 @@ frmTree::frmTree(QWidget* parent)
               f->setWindowTitle(toQ(caption));
               f->lblCaption->setText(toQ(text));
               f->exec();
-          }})
+          }}),
+      back_(std::move(back))
 {
     setObjectName("frmTree");
     setWindowTitle("KALMOR Data Directory Tree");
@@ -429,13 +430,13 @@ void frmTree::exitBy(bool leave)
     if (!leave)
         return;
     done(Accepted);
-    const auto& links = desk::screenLinks();
     const std::string folder = form.handedOver;
+    const auto onTo = [&](desk::Screen screen) { back_.goTo({screen, true, {}, folder, {}}); };
     switch (form.exit) {
-    case desk::TreeForm::Exit::Home: if (links.home) links.home(); break;
-    case desk::TreeForm::Exit::Reduce: if (links.reduce) links.reduce(folder); break;
-    case desk::TreeForm::Exit::Upload: if (links.upload) links.upload(folder); break;
-    case desk::TreeForm::Exit::Input: if (links.input) links.input(folder); break;
+    case desk::TreeForm::Exit::Home: back_.goHome(); break;
+    case desk::TreeForm::Exit::Reduce: onTo(desk::Screen::Reduce); break;
+    case desk::TreeForm::Exit::Upload: onTo(desk::Screen::Upload); break;
+    case desk::TreeForm::Exit::Input: onTo(desk::Screen::Input); break;
     case desk::TreeForm::Exit::Stay: break;
     }
 }

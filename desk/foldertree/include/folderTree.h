@@ -45,18 +45,6 @@ private:
 // twice is reported once and its node is used again.
 void KalmorTreeSetup(const std::vector<PthRec>& Model, int16_t Count, TreeNodes& Tree);
 
-// ---- the screens that later work builds: one hand-over each ---------------
-
-struct ScreenLinks {
-    std::function<void(const std::string& folder)> reduce;  // frmReduce.lblSelectedDirectory, modal
-    std::function<void(const std::string& folder)> upload;  // frmUploadMenu.lblToPath, made visible
-    std::function<void(const std::string& folder)> input;   // frmInput.lblDirectory, made visible
-    std::function<void()> calibration;                      // the calibration folder tree, modal
-    std::function<void()> home;                             // frmMain made visible
-};
-// The program's links; an empty one does nothing.
-ScreenLinks& screenLinks();
-
 // ---- frmTree ------------------------------------------------------------------
 
 namespace mode {

@@ -65,10 +65,4 @@ void KalmorTreeSetup(const std::vector<PthRec>& Model, int16_t Count, TreeNodes&
     }
 }
 
-ScreenLinks& screenLinks()
-{
-    static ScreenLinks links;
-    return links;
-}
-
 } // namespace desk

@@ -63,18 +63,21 @@ protected:
         writeGoodPaths();
         data = driveD / "KALMOR";
         init = data / "INIT";
-        auto& links = desk::screenLinks();
-        links.home = [this] { handed.log.push_back("home"); };
-        links.reduce = [this](const std::string& f) { handed.log.push_back("reduce " + f); };
-        links.upload = [this](const std::string& f) { handed.log.push_back("upload " + f); };
-        links.input = [this](const std::string& f) { handed.log.push_back("input " + f); };
-        links.calibration = [this] { handed.log.push_back("calibration"); };
     }
 
-    void TearDown() override
+    // The way back a screen under test is given: it notes where it leads.
+    deskui::Back handedBack()
     {
-        desk::screenLinks() = {};
-        Sandbox::TearDown();
+        return {[this] { handed.log.push_back("home"); },
+                [this](const desk::ButtonAction& a) {
+                    switch (a.screen) {
+                    case desk::Screen::Reduce: handed.log.push_back("reduce " + a.folder); break;
+                    case desk::Screen::Upload: handed.log.push_back("upload " + a.folder); break;
+                    case desk::Screen::Input: handed.log.push_back("input " + a.folder); break;
+                    case desk::Screen::CalibTree: handed.log.push_back("calibration"); break;
+                    default: handed.log.push_back("other " + a.folder); break;
+                    }
+                }};
     }
 
     // Root P "Pier" with location SITE1, types DIRECT, ANGLE and DIST and

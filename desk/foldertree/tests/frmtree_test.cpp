@@ -198,7 +198,7 @@ TEST_F(FrmTreeTest, EachExitHandsTheFolderOverAndWritesLastPathAsItsTableSays)
         WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", "before");
         handed.log.clear();
         ui.shown.clear();
-        deskui::frmTree tree;
+        deskui::frmTree tree(nullptr, handedBack());
         tree.setMode(c.caption);
         tree.setTempDirectory(c.start);
         tree.show();
@@ -216,7 +216,7 @@ TEST_F(FrmTreeTest, EachExitHandsTheFolderOverAndWritesLastPathAsItsTableSays)
 TEST_F(FrmTreeTest, ReductionFolderWithoutUpperCaseSrvIsRefused)
 {
     fs::create_directories(data / "P" / "SITE1" / "DIRECT" / "srv9");
-    deskui::frmTree tree;
+    deskui::frmTree tree(nullptr, handedBack());
     tree.setMode("Data Reduction Directory Selection");
     tree.form.lblDirectory = "D:\\KALMOR\\P\\SITE1\\DIRECT\\srv9\\";
     ui.script = {"OK"};
@@ -403,7 +403,7 @@ TEST_F(FrmTreeTest, SystemOptionsOpenTheTreeToAddFoldersOrGoElsewhere)
     for (auto [pick, expected] : {std::pair{&deskui::frmSysOption::cmdCalib, "calibration"},
                                   std::pair{&deskui::frmSysOption::cmdHome, "home"}}) {
         handed.log.clear();
-        deskui::frmSysOption options;
+        deskui::frmSysOption options(nullptr, handedBack());
         options.show();
         (options.*pick)->click();
         EXPECT_EQ(handed.log, std::vector<std::string>{expected});

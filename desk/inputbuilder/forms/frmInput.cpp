@@ -84,17 +84,19 @@ frmMain* homeMenu()
 
 } // namespace
 
-frmInput::frmInput(QWidget* parent)
+frmInput::frmInput(QWidget* parent, Back back)
     : QDialog(parent), form(desk::InputForm::Hooks{
                            // The folder selector in its input mode; the screen is hidden meanwhile
-                           // and the selector's hand-over comes back through the input link.
+                           // and the selector hands the chosen folder back here.
                            [this](const std::string& caption, const std::string& start) {
                                std::string chosen;
-                               auto& link = desk::screenLinks().input;
-                               auto previous = link;
-                               link = [&chosen](const std::string& f) { chosen = f; };
-                               hiddenWhile(*this, [&] { OpenTree(this, caption, start); });
-                               link = previous;
+                               const Back pick{back_.home, [&chosen, this](const desk::ButtonAction& a) {
+                                                   if (a.screen == desk::Screen::Input)
+                                                       chosen = a.folder;
+                                                   else
+                                                       back_.goTo(a);
+                                               }};
+                               hiddenWhile(*this, [&] { OpenTree(this, caption, start, pick); });
                                return chosen;
                            },
                            [this] {
@@ -125,7 +127,8 @@ frmInput::frmInput(QWidget* parent)
                            [this](const std::string& picture) {
                                ShowClip(aniInput, picture);
                                QApplication::processEvents();   // seen before the writing starts
-                           }})
+                           }}),
+      back_(std::move(back))
 {
     setObjectName("frmInput");
     QStyle* s = style();
@@ -388,12 +391,12 @@ bool frmInput::clickNode(const std::string& key)
 
 void frmInput::reject() { mnuGoHome->trigger(); }
 
-void ShowInput(QWidget* parent, const std::string& dataType)
+void ShowInput(QWidget* parent, const std::string& dataType, const Back& back)
 {
     frmInput::Exit exit = frmInput::Exit::Home;
     std::string input;
     {
-        frmInput screen(parent);
+        frmInput screen(parent, back);
         if (screen.form.SelectDataType(dataType))
             screen.refresh();
         screen.exec();
@@ -401,22 +404,17 @@ void ShowInput(QWidget* parent, const std::string& dataType)
         input = screen.form.Tarn();
     }
     if (exit == frmInput::Exit::Tarn) {
-        OpenRunner(parent, input);
+        OpenRunner(parent, input, back);
         return;
     }
-    if (desk::screenLinks().home)
-        desk::screenLinks().home();
+    back.goHome();
 }
 
 void InstallInputScreens(frmMain& home)
 {
     QPointer<frmMain> menu(&home);
-    auto previous = home.openScreen;
-    home.openScreen = [menu, previous](const desk::ButtonAction& a) {
-        if (a.screen == desk::Screen::Input)
-            ShowInput(menu, a.dataType);
-        else if (previous)
-            previous(a);
+    home.routes[desk::Screen::Input] = [menu](const desk::ButtonAction& a, const Back& back) {
+        ShowInput(menu, a.dataType, back);
     };
 }
 

@@ -30,7 +30,8 @@ namespace deskui {
 class frmInput : public QDialog {
     Q_OBJECT
 public:
-    explicit frmInput(QWidget* parent = nullptr);
+    // `back`: where the folder selector's Home and other exits lead.
+    explicit frmInput(QWidget* parent = nullptr, Back back = {});
     desk::InputForm form;
 
     QComboBox *icmbInput, *icmbDimension;
@@ -57,6 +58,7 @@ public:
 private:
     void pull();   // the user's edits into the logic
     QIcon typeIcon(const desk::InputTypeRec& t) const;
+    Back back_;
 };
 
 class frmObsWeights : public QDialog {
@@ -86,10 +88,11 @@ private:
     void pull();   // the typed values into the logic
 };
 
-// Opens the builder screen modally and follows its exit (home or runner);
-// on the input type of `dataType` when one has it (see SelectDataType).
-void ShowInput(QWidget* parent, const std::string& dataType = {});
-// Makes home button 4 open the builder screen.
+// Opens the builder screen modally and follows its exit (home by `back`, or
+// the runner); on the input type of `dataType` when one has it (see
+// SelectDataType).
+void ShowInput(QWidget* parent, const std::string& dataType, const Back& back);
+// The home menu's route to the builder screen (home button 4).
 void InstallInputScreens(frmMain& home);
 
 } // namespace deskui

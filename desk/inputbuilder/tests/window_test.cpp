@@ -153,7 +153,7 @@ TEST_F(FolderTreeTest, TheReductionScreensInputButtonOpensTheBuilder)
         });
         r->cmdInputCreator->click();
     });
-    deskui::ShowReduce(&home, "D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001\\");
+    deskui::ShowReduce(&home, "D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001\\", home.back());
     EXPECT_TRUE(opened);
     EXPECT_TRUE(home.isVisible());
 }

@@ -353,7 +353,7 @@ void frmDbRetrieve::refresh()
 
 void frmDbRetrieve::animate(const std::string& picture) { ShowClip(aniReduce, picture); }
 
-void OpenDatabaseMenu(QWidget* parent)
+void OpenDatabaseMenu(QWidget* parent, const Back& back)
 {
     for (;;) {
         frmDbOption menu(parent);
@@ -373,8 +373,8 @@ void OpenDatabaseMenu(QWidget* parent)
         }
         break;
     }
-    if (desk::screenLinks().home)
-        desk::screenLinks().home();
+    if (back.home)
+        back.goHome();
     else if (parent)
         parent->show();
 }
@@ -382,12 +382,8 @@ void OpenDatabaseMenu(QWidget* parent)
 void InstallDatabaseScreens(frmMain& home)
 {
     QPointer<frmMain> menu(&home);
-    auto previous = home.openScreen;
-    home.openScreen = [menu, previous](const desk::ButtonAction& a) {
-        if (a.screen == desk::Screen::DbOption)
-            OpenDatabaseMenu(menu);
-        else if (previous)
-            previous(a);
+    home.routes[desk::Screen::DbOption] = [menu](const desk::ButtonAction&, const Back& back) {
+        OpenDatabaseMenu(menu, back);
     };
 }
 

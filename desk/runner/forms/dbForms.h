@@ -83,9 +83,10 @@ private:
 };
 
 // The database menu from the home menu's button: the update and retrieval
-// screens behind it, back to the menu or home.
-void OpenDatabaseMenu(QWidget* parent);
-// Makes the home menu's database button open the menu.
+// screens behind it, back to the menu, then home by `back` (else `parent`
+// shown again).
+void OpenDatabaseMenu(QWidget* parent, const Back& back);
+// The home menu's route to the database menu.
 void InstallDatabaseScreens(frmMain& home);
 
 } // namespace deskui

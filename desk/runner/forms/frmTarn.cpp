@@ -62,7 +62,7 @@ QToolButton* pictureButton(const char* name, const QIcon& icon, const QString& t
 
 } // namespace
 
-frmTarn::frmTarn(QWidget* parent)
+frmTarn::frmTarn(QWidget* parent, Back back)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       form(desk::TarnForm::Hooks{
           [this](const std::string& picture) { animate(picture); },
@@ -80,7 +80,8 @@ frmTarn::frmTarn(QWidget* parent)
                   viewer.exec();
               });
           },
-          [this](const std::string& line) { appendLog(line); }})
+          [this](const std::string& line) { appendLog(line); }}),
+      back_(std::move(back))
 {
     setObjectName("frmTarn");
     setWindowTitle(desk::kRunTitle);
@@ -296,17 +297,16 @@ void frmTarn::goHome(bool writeLastPath)
     if (writeLastPath)
         guarded("frmTarn-cmdHome", [this] { form.Home(); });
     done(Accepted);
-    if (desk::screenLinks().home)
-        desk::screenLinks().home();
+    back_.goHome();
 }
 
 void frmTarn::reject() { goHome(false); }
 
 // ---- the home menu's way in ---------------------------------------------------------
 
-void OpenRunner(QWidget* parent, const std::string& input)
+void OpenRunner(QWidget* parent, const std::string& input, const Back& back)
 {
-    frmTarn runner(parent);
+    frmTarn runner(parent, back);
     if (!input.empty())
         runner.setInput(input);
     runner.exec();
@@ -315,12 +315,8 @@ void OpenRunner(QWidget* parent, const std::string& input)
 void InstallRunnerScreens(frmMain& home)
 {
     QPointer<frmMain> menu(&home);
-    auto previous = home.openScreen;
-    home.openScreen = [menu, previous](const desk::ButtonAction& a) {
-        if (a.screen == desk::Screen::Tarn)
-            OpenRunner(menu, {});
-        else if (previous)
-            previous(a);
+    home.routes[desk::Screen::Tarn] = [menu](const desk::ButtonAction&, const Back& back) {
+        OpenRunner(menu, {}, back);
     };
 }
 

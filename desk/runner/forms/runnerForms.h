@@ -26,7 +26,8 @@ namespace deskui {
 class frmTarn : public QDialog {
     Q_OBJECT
 public:
-    explicit frmTarn(QWidget* parent = nullptr);
+    // `back`: where Go Home leads.
+    explicit frmTarn(QWidget* parent = nullptr, Back back = {});
     desk::TarnForm form;
 
     QLabel *lblInputTitle, *lblVersionTitle, *lblParTitle, *lblPar, *lblOutputTitle, *lblOutput;
@@ -57,6 +58,7 @@ private:
     void animate(const std::string& picture);
     void appendLog(const std::string& line);
     int logTop = 0;
+    Back back_;
 };
 
 class frmOpenInput : public QDialog {
@@ -79,10 +81,9 @@ public:
     void refresh();
 };
 
-// Makes the home menu's runner button open frmTarn (other screens go on to
-// the opener installed before).
+// The home menu's route to the runner (frmTarn).
 void InstallRunnerScreens(frmMain& home);
 // Opens the runner modally with an input path ("" from the home menu).
-void OpenRunner(QWidget* parent, const std::string& input);
+void OpenRunner(QWidget* parent, const std::string& input, const Back& back);
 
 } // namespace deskui

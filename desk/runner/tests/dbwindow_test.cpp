@@ -69,7 +69,6 @@ protected:
         gCoordPath = savedCoord;
         gTreeModel = savedModel;
         gTreeModelCount = savedCount;
-        desk::screenLinks() = {};
         RunnerTest::TearDown();
     }
 };

@@ -27,7 +27,6 @@ protected:
     void TearDown() override
     {
         scope.reset();
-        desk::screenLinks() = {};
         RunnerTest::TearDown();
     }
 };

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 
 class QAction;
@@ -28,6 +29,25 @@ namespace deskui {
 
 using plat::toQ;
 using plat::fromQ;
+
+// Where a screen sends the user when it is left: home (the home menu shown
+// again) or on to another screen with what it hands over (a folder). Its
+// opener passes it to the screen; an empty part does nothing.
+struct Back {
+    std::function<void()> home;
+    std::function<void(const desk::ButtonAction&)> to;
+    void goHome() const
+    {
+        if (home)
+            home();
+    }
+    void goTo(const desk::ButtonAction& a) const
+    {
+        if (to)
+            to(a);
+    }
+};
+
 // Runs a slot's work; an error nobody trapped goes to the error routine
 // instead of leaving through the event loop.
 void guarded(const std::string& source, const std::function<void()>& work);
@@ -122,8 +142,16 @@ public:
     void cmdMain_Click(int index);
     // Shows the window's state as the logic left it.
     void refresh();
-    // Opens a screen that later work builds: the placeholder form for now.
-    std::function<void(const desk::ButtonAction&)> openScreen;
+    // A screen's route: opens the screen for the action; `back` leads home
+    // and on to the other screens.
+    using Route = std::function<void(const desk::ButtonAction&, const Back& back)>;
+    // The route table: one route per screen, filled by each library's
+    // Install...Screens in any order. A screen without a route shows the
+    // placeholder of a screen that later work builds.
+    std::map<desk::Screen, Route> routes;
+    void openScreen(const desk::ButtonAction& a);
+    // The way back to this menu: shown again, or on through its routes.
+    Back back();
 
 protected:
     bool event(QEvent* e) override;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -93,7 +94,6 @@ frmMain::frmMain(QWidget* parent)
     Init();
     Resize();
     refresh();
-    openScreen = [this](const desk::ButtonAction& a) { showPlaceholder(a); };
 }
 
 void frmMain::buildMenus()
@@ -240,6 +240,28 @@ void frmMain::cmdMain_Click(int index)
     openScreen(action);
 }
 
+void frmMain::openScreen(const desk::ButtonAction& a)
+{
+    const auto route = routes.find(a.screen);
+    if (route != routes.end() && route->second)
+        route->second(a, back());
+    else
+        showPlaceholder(a);
+}
+
+Back frmMain::back()
+{
+    QPointer<frmMain> menu(this);
+    return {[menu] {
+                if (menu)
+                    menu->show();
+            },
+            [menu](const desk::ButtonAction& a) {
+                if (menu)
+                    menu->openScreen(a);
+            }};
+}
+
 void frmMain::showPlaceholder(const desk::ButtonAction& a)
 {
     static const std::pair<desk::Screen, const char*> captions[] = {
@@ -249,7 +271,8 @@ void frmMain::showPlaceholder(const desk::ButtonAction& a)
         {desk::Screen::Reduce, "Data Reduction"},
         {desk::Screen::Input, "TARN Input File Creation"},
         {desk::Screen::Tarn, "TARN Adjustment"},
-        {desk::Screen::DbOption, "Point Database"}};
+        {desk::Screen::DbOption, "Point Database"},
+        {desk::Screen::CalibTree, "Calibration Configuration"}};
     std::string caption = a.caption;
     for (const auto& [screen, text] : captions)
         if (screen == a.screen)

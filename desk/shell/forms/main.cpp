@@ -76,6 +76,7 @@ int main(int argc, char** argv)
     forms.showHome = [] {
         auto* home = new deskui::frmMain;
         home->setAttribute(Qt::WA_DeleteOnClose);
+        // Each library adds its screens' routes; the order does not matter.
         deskui::InstallFolderScreens(*home);
         deskui::InstallRunnerScreens(*home);
         deskui::InstallDatabaseScreens(*home);

@@ -142,7 +142,8 @@ struct HomeState {
 };
 
 // The screen a home button opens.
-enum class Screen { None, SysOption, Download, Upload, Tree, Reduce, Input, Tarn, DbOption, Exit };
+// CalibTree is no button's: the system options open it.
+enum class Screen { None, SysOption, Download, Upload, Tree, Reduce, Input, Tarn, DbOption, Exit, CalibTree };
 
 struct ButtonAction {
     Screen screen = Screen::None;

@@ -20,6 +20,15 @@ using desk::Item;
 
 namespace {
 
+// Every screen's route notes the action instead of opening the screen.
+void recordEveryScreen(deskui::frmMain& home, std::vector<desk::ButtonAction>& opened)
+{
+    using desk::Screen;
+    for (Screen s : {Screen::SysOption, Screen::Download, Screen::Upload, Screen::Tree, Screen::Reduce,
+                     Screen::Input, Screen::Tarn, Screen::DbOption, Screen::CalibTree})
+        home.routes[s] = [&opened](const desk::ButtonAction& a, const deskui::Back&) { opened.push_back(a); };
+}
+
 class HomeMenuTest : public Sandbox {
 protected:
     void SetUp() override
@@ -251,7 +260,7 @@ TEST_F(HomeMenuTest, PathTypeItemsSwitchButtonThreeAtOnce)
     goodStart();
     deskui::frmMain home;
     std::vector<desk::ButtonAction> opened;
-    home.openScreen = [&](const desk::ButtonAction& a) { opened.push_back(a); };
+    recordEveryScreen(home, opened);
 
     home.cmdMain_Click(3);
     ASSERT_EQ(opened.size(), 1u);
@@ -296,7 +305,7 @@ TEST_F(HomeMenuTest, ButtonsOpenTheirScreensAndAMissingLauncherIsAnError)
     goodStart();
     deskui::frmMain home;
     std::vector<desk::ButtonAction> opened;
-    home.openScreen = [&](const desk::ButtonAction& a) { opened.push_back(a); };
+    recordEveryScreen(home, opened);
     struct Case { int index; desk::Screen screen; bool modal; };
     for (const Case& c : {Case{0, desk::Screen::SysOption, true}, Case{1, desk::Screen::Download, false},
                           Case{2, desk::Screen::Upload, false}, Case{4, desk::Screen::Input, true},
@@ -341,6 +350,27 @@ TEST_F(HomeMenuTest, PlaceholderScreenReturnsHomeWithoutEndingTheProgram)
     QApplication::processEvents();
     EXPECT_TRUE(home.isVisible());
     EXPECT_EQ(lastClosed, 0);
+}
+
+// A screen hands over to the next through the way back it was given, not
+// through whichever library set a link last; leaving comes back to the menu.
+TEST_F(HomeMenuTest, ARouteLeadsOnThroughItsWayBackAndHome)
+{
+    goodStart();
+    deskui::frmMain home;
+    std::vector<std::string> log;
+    home.routes[desk::Screen::Reduce] = [&](const desk::ButtonAction& a, const deskui::Back& back) {
+        log.push_back("reduce " + a.folder);
+        back.goHome();
+    };
+    home.routes[desk::Screen::Tree] = [&](const desk::ButtonAction& a, const deskui::Back& back) {
+        log.push_back("tree " + a.caption);
+        back.goTo({desk::Screen::Reduce, true, {}, "D:\\KALMOR\\SITE\\", {}});
+    };
+    home.show();
+    home.cmdMain_Click(8);
+    EXPECT_EQ(log, (std::vector<std::string>{"tree Access Subdirectories ...", "reduce D:\\KALMOR\\SITE\\"}));
+    EXPECT_TRUE(home.isVisible());
 }
 
 TEST_F(HomeMenuTest, PrinterAndSearchItemsFollowTheirRules)

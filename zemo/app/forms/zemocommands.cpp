@@ -38,9 +38,9 @@ int dialogOf(int id)
     case cmProject: return dlgProjectInfo;
     case cmParameters: return dlgParameterInfo;
     case cmDisplay: return dlgDisplayInfo;
-    case cmSetup: return dlgTheodoliteSetup;
-    case cmStdDev: return dlgStandardDeviations;
-    case cmAdjust: return dlgAdjustmentInfo;
+    case cmSetupTheos: return dlgTheodoliteSetup;
+    case cmStdDevs: return dlgStandardDeviations;
+    case cmAdjustment: return dlgAdjustmentInfo;
     default: return 0;
     }
 }
@@ -62,29 +62,28 @@ zemoCommands::~zemoCommands()
 bool zemoCommands::run(int id)
 {
     zemoMDIClient& doc = client_.doc;
-    if (const int templateId = dialogOf(id)) {
-        runDialog(id, templateId);
+    const Command* c = CommandOf(id);
+    if (!c)
+        return false;
+    switch (c->handler) {
+    case Handler::SettingsDialog: runDialog(id, dialogOf(id)); return true;
+    case Handler::LayoutSwitch:
+        if (const std::optional<bool> on = ToggleLayout(doc, id)) {
+            client_.checkItem(id, *on);
+            repaintViews();
+        }
         return true;
-    }
-    if (const std::optional<bool> on = ToggleLayout(doc, id)) {
-        client_.checkItem(id, *on);
-        repaintViews();
+    case Handler::BarSwitch:
+        if (const std::optional<bool> on = ToggleBar(doc, id)) {
+            QWidget* bar = id == cmTools ? static_cast<QWidget*>(frame_.ControlBar()) : frame_.statusBar();
+            bar->setVisible(*on);
+            client_.checkItem(id, *on);
+        }
         return true;
-    }
-    if (const std::optional<bool> on = ToggleBar(doc, id)) {
-        QWidget* bar = id == cmTools ? static_cast<QWidget*>(frame_.ControlBar()) : frame_.statusBar();
-        bar->setVisible(*on);
-        client_.checkItem(id, *on);
-        return true;
-    }
-    if (ToolOf(id)) {
-        chooseTool(id);
-        return true;
-    }
-    switch (id) {
-    case cmCut: cut(); return true;
-    case cmSimulate: Simulate(doc, *this); return true;
-    case cmCalculate: Calculate(doc, *this); return true;
+    case Handler::Tool: chooseTool(id); return true;
+    case Handler::Cut: cut(); return true;
+    case Handler::Update: Simulate(doc, *this); return true;
+    case Handler::Calculate: Calculate(doc, *this); return true;
     default: return false;
     }
 }

@@ -396,22 +396,23 @@ void zemoDecoratedMDIFrame::command(int id)
         client_->releaseViewCapture();
     if (app_.ContextHelpFor(id))
         return;
-    if (!client_->EvCommand(id)) {
-        switch (id) {
-        case cmHelpContents: app_.CmHelpContents(); break;
-        case cmHelpUsing: app_.CmHelpUsing(); break;
-        case cmHelpAbout: app_.CmHelpAbout(); break;
-        case cmHelpDisclaim: app_.CmHelpDisclaim(); break;
-        case cmExit: close(); break;
-        case cmCascade:
+    const Command* c = CommandOf(id);
+    if (!client_->EvCommand(id) && c) {
+        switch (c->handler) {
+        case Handler::HelpContents: app_.CmHelpContents(); break;
+        case Handler::HelpUsing: app_.CmHelpUsing(); break;
+        case Handler::HelpAbout: app_.CmHelpAbout(); break;
+        case Handler::HelpDisclaim: app_.CmHelpDisclaim(); break;
+        case Handler::Exit: close(); break;
+        case Handler::Cascade:
             client_->restoreIcons();
             client_->cascadeSubWindows();
             break;
-        case cmTile:
+        case Handler::Tile:
             client_->restoreIcons();
             client_->tileSubWindows();
             break;
-        case cmArrangeIcons: {
+        case Handler::ArrangeIcons: {
             // The icons in a row along the bottom of the area.
             int x = 0;
             for (QMdiSubWindow* w : client_->subWindowList())
@@ -501,16 +502,19 @@ bool zemoClientWindow::EvCommand(int id)
             infoBox(kNoMenuHelp, "ZEMO Information");
         return true;
     }
-    switch (id) {
-    case cmFileNew: CmFileNew(); return true;
-    case cmFileOpen: CmFileOpen(); return true;
-    case cmFileClose: CmFileClose(); return true;
-    case cmSaveFile: CmSaveFile(); return true;
-    case cmSaveAsFile: CmSaveAsFile(); return true;
-    case cmImportFile: CmImportFile(); return true;
-    case cmExportFile: CmExportFile(); return true;
-    case cmFilePrintSetup: CmFilePrintSetup(); return true;
-    case cmFilePrint: case cmFilePrintPreview: return RunPrintCommand(*this, frame_.app(), id);
+    const Command* c = CommandOf(id);
+    if (!c)
+        return false;
+    switch (c->handler) {
+    case Handler::FileNew: CmFileNew(); return true;
+    case Handler::FileOpen: CmFileOpen(); return true;
+    case Handler::FileClose: CmFileClose(); return true;
+    case Handler::Save: CmSaveFile(); return true;
+    case Handler::SaveAs: CmSaveAsFile(); return true;
+    case Handler::Import: CmImportFile(); return true;
+    case Handler::Export: CmExportFile(); return true;
+    case Handler::PrintSetup: CmFilePrintSetup(); return true;
+    case Handler::Print: return RunPrintCommand(*this, frame_.app(), id);
     default:
         // The layout, object, measure and window commands of the document.
         return commands->run(id);

@@ -157,3 +157,41 @@ TEST(WindowLayout, FlagsRoundTrip)
     EXPECT_EQ(LayoutFlags(ShowState::Maximised, true), 20);
     EXPECT_EQ(LayoutFlags(ShowState::Minimised, false), 1);
 }
+
+// A command the table lacks has no handler: its menu item or button would
+// do nothing. A command twice would answer with whichever entry comes first.
+TEST(CommandTable, EveryMenuItemAndButtonIsACommandAndNoIdTwice)
+{
+    std::vector<int> seen;
+    for (const Command& c : Commands()) {
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), c.id), 0) << c.id;
+        seen.push_back(c.id);
+        EXPECT_EQ(CommandOf(c.id), &c) << c.id;
+    }
+    for (int menu : {kMenuNoDocument, kMenuDocument})
+        for (const Popup& p : MenuBar(menu))
+            for (const MenuItem& i : p.items)
+                if (i.id != 0) {
+                    EXPECT_NE(CommandOf(i.id), nullptr) << i.id;
+                    EXPECT_FALSE(i.text.empty()) << i.id;
+                }
+    for (int entry : ToolBar(true))
+        if (entry > 0)
+            EXPECT_NE(CommandOf(entry), nullptr) << entry;
+    EXPECT_EQ(CommandOf(151), nullptr);
+}
+
+// Each tool command chooses its own tool mode: two sharing one would leave
+// the mouse doing the other's work.
+TEST(CommandTable, ToolsHaveDistinctModesAndOnlyToolCommandsHaveOne)
+{
+    std::vector<int> modes;
+    for (const Command& c : Commands()) {
+        EXPECT_EQ(c.tool.has_value(), c.handler == Handler::Tool) << c.id;
+        if (c.tool) {
+            EXPECT_EQ(std::count(modes.begin(), modes.end(), c.tool->gMode), 0) << c.id;
+            modes.push_back(c.tool->gMode);
+        }
+    }
+    EXPECT_EQ(modes.size(), 7u);
+}

@@ -367,7 +367,7 @@ TEST_F(Calc, UpdateMeasurementsAloneChangesNoViewAndLeavesTheDocumentUnchanged)
         before[std::size_t(v)] = drawing(v);
     const std::string text = listing();
 
-    frame().command(cmSimulate);
+    frame().command(cmUpdate);
     for (int v = 0; v < 3; ++v)
         EXPECT_EQ(drawing(v), before[std::size_t(v)]) << v;
     EXPECT_FALSE(doc().bFileDirty);

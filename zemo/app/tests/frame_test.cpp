@@ -414,7 +414,7 @@ TEST_F(Frame, CalculateOnTheSampleShowsTheListingAndTheEllipses)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Update Measurements: no box, no change mark, the listing kept.
-    frame().command(cmSimulate);
+    frame().command(cmUpdate);
     EXPECT_EQ(ui.shown.size(), shown);
     EXPECT_FALSE(doc().bFileDirty);
     EXPECT_TRUE(doc().bValFile);
@@ -479,7 +479,7 @@ TEST_F(Frame, DialogCommandsCancelledChangeNothingAndDisplaysOkRedraws)
     EXPECT_FALSE(doc().bFileDirty);
     {
         Modals m({{"Adjustment Info", "ok"}});
-        frame().command(cmAdjust);
+        frame().command(cmAdjustment);
         ASSERT_EQ(m.seen, std::vector<QString>{"Adjustment Info"});
     }
     EXPECT_TRUE(doc().bFileDirty);
@@ -495,7 +495,7 @@ TEST_F(Frame, AToolNeedsAViewAndSetsItsCursor)
     doc().gMode = 1;
     doc().selectType = selPoint;
     doc().index = 0;
-    frame().command(cmPointTool);
+    frame().command(cmPoint);
     EXPECT_EQ(doc().gMode, 1);
     EXPECT_EQ(doc().selectType, selNothing);
     EXPECT_EQ(client().commands->activeCursor(), editing::curArrow);
@@ -503,7 +503,7 @@ TEST_F(Frame, AToolNeedsAViewAndSetsItsCursor)
     client().child[kTextView]->showMaximized();
     client().setActiveSubWindow(client().child[kTextView]);
     doc().SourcesMarked = true;
-    frame().command(cmDistTool);
+    frame().command(cmDistance);
     EXPECT_EQ(doc().gMode, 7);
     EXPECT_FALSE(doc().SourcesMarked);
     EXPECT_EQ(client().commands->activeCursor(), editing::curDist);

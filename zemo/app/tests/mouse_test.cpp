@@ -146,7 +146,7 @@ TEST_F(Views, APointPlacedInTheSideViewTakesItsDepthFromTheDefaults)
     newNetwork();
     show(kSideView);
     doc().yDef = 100;
-    frame().command(cmPointTool);
+    frame().command(cmPoint);
     EXPECT_TRUE(grabbed(kSideView));
     // The pixel under (120.5, 30.25): whole at 4 pixels a unit.
     const double h = (120.5 - doc().hBase[kSideView]) * doc().hObjScale[kSideView];
@@ -179,7 +179,7 @@ TEST_F(Views, ShiftKeepsThePointToolAndTheBorderStripEndsItShiftOrNot)
     const int h = int((50 - doc().hBase[0]) * doc().hObjScale[0]);
     const int v = int((doc().vBase[0] - 50) * doc().vObjScale[0]);
     scrollTo(kPlanView, h, v);
-    frame().command(cmPointTool);
+    frame().command(cmPoint);
     click(kPlanView, pixel(kPlanView, h, v), Qt::ShiftModifier);
     EXPECT_EQ(doc().nNumPoints, 1);
     EXPECT_EQ(doc().gMode, editing::modePlacePoint);
@@ -194,7 +194,7 @@ TEST_F(Views, ShiftKeepsThePointToolAndTheBorderStripEndsItShiftOrNot)
     // In the left border, beside the drawing.
     const QPoint border(doc().hBordPix / 2, doc().vBordPix + 40);
     for (Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers()}) {
-        frame().command(cmPointTool);
+        frame().command(cmPoint);
         click(kPlanView, border, keys);
         EXPECT_EQ(doc().nNumPoints, 1) << keys;
         EXPECT_EQ(doc().gMode, editing::modeSelect) << keys;
@@ -207,7 +207,7 @@ TEST_F(Views, DirectionToolSightsFromTheMarkedTheodolites)
     newNetwork();
     const int a = theo("A", 20, 10), b = theo("B", 60, 10), c = theo("C", 20, 40);
     const int p = point("P", 50, 30);
-    frame().command(cmDirTool);
+    frame().command(cmDirection);
     click(kPlanView, at(0, T(a)));
     EXPECT_TRUE(T(a).selected());
     click(kPlanView, at(0, T(b)));
@@ -240,7 +240,7 @@ TEST_F(Views, DistanceAndHeightToolsTakeShiftAndCtrl)
     const int q = point("Q", 60, 10), p = point("P", 50, 30);
 
     // A and Q marked, then P: a distance from each.
-    frame().command(cmDistTool);
+    frame().command(cmDistance);
     click(kPlanView, at(0, T(a)));
     click(kPlanView, at(0, P(q)), Qt::ShiftModifier);
     click(kPlanView, at(0, P(p)));
@@ -255,7 +255,7 @@ TEST_F(Views, DistanceAndHeightToolsTakeShiftAndCtrl)
         int command;
         int dists, heights;
     };
-    for (const Case& k : {Case{cmDistTool, 1, 0}, Case{cmHeightTool, 1, 0}}) {
+    for (const Case& k : {Case{cmDistance, 1, 0}, Case{cmHeightDiff, 1, 0}}) {
         frame().command(k.command);
         click(kPlanView, at(0, T(a)));
         click(kPlanView, at(0, P(q)), Qt::ShiftModifier);
@@ -274,7 +274,7 @@ TEST_F(Views, DirectionAndDistanceToolMakesBothInOneClick)
     newNetwork();
     const int a = theo("A", 20, 10);
     const int p = point("P", 50, 30);
-    frame().command(cmDirDisTool);
+    frame().command(cmDirDist);
     click(kPlanView, at(0, T(a)));
     click(kPlanView, at(0, P(p)));
     EXPECT_EQ(targets(T(a).ptList, T(a).ptCount()), std::vector<int>{p});
@@ -400,14 +400,14 @@ TEST_F(Views, AToolNeedsAShownActiveViewAndTheTextViewHoldsTheMouseForIt)
     const int p = point("P", 50, 30);
     doc().selectType = selPoint;
     doc().index = p;
-    frame().command(cmTheoTool);
+    frame().command(cmTheodolite);
     EXPECT_EQ(doc().gMode, editing::modeSelect);
     EXPECT_EQ(doc().selectType, selNothing);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 
     client().child[kTextView]->showMaximized();
     client().setActiveSubWindow(client().child[kTextView]);
-    frame().command(cmPointTool);
+    frame().command(cmPoint);
     EXPECT_EQ(doc().gMode, editing::modePlacePoint);
     QWidget* text = client().textView()->viewport();
     EXPECT_EQ(QWidget::mouseGrabber(), text);
@@ -461,10 +461,10 @@ TEST_F(Views, ANetworkPlacedMeasuredAndFixedByMouseCalculatesItsEllipses)
         scrollTo(kPlanView, h, v);
         click(kPlanView, pixel(kPlanView, h, v), keys);
     };
-    frame().command(cmTheoTool);
+    frame().command(cmTheodolite);
     clickAt(20, 20, Qt::ShiftModifier);
     clickAt(80, 20, Qt::NoModifier);
-    frame().command(cmPointTool);
+    frame().command(cmPoint);
     const double pts[4][2] = {{25, 60}, {50, 75}, {75, 60}, {50, 45}};
     for (int i = 0; i < 4; ++i)
         clickAt(pts[i][0], pts[i][1], i < 3 ? Qt::ShiftModifier : Qt::NoModifier);
@@ -492,7 +492,7 @@ TEST_F(Views, ANetworkPlacedMeasuredAndFixedByMouseCalculatesItsEllipses)
     }
 
     // Both theodolites marked, then every point sighted.
-    frame().command(cmDirTool);
+    frame().command(cmDirection);
     scrollTo(kPlanView, T(0).hcoord[0], T(0).vcoord[0]);
     click(kPlanView, at(0, T(0)));
     scrollTo(kPlanView, T(1).hcoord[0], T(1).vcoord[0]);

@@ -17,16 +17,8 @@ namespace zemo {
 
 std::optional<Tool> ToolOf(int command)
 {
-    switch (command) {
-    case cmTheoTool: return Tool{3, ToolCursor::Theo, false};
-    case cmPointTool: return Tool{2, ToolCursor::Point, false};
-    case cmSBarTool: return Tool{4, ToolCursor::SBar, false};
-    case cmDirTool: return Tool{6, ToolCursor::Direct, true};
-    case cmDistTool: return Tool{7, ToolCursor::Dist, true};
-    case cmHeightTool: return Tool{8, ToolCursor::Height, true};
-    case cmDirDisTool: return Tool{9, ToolCursor::DirDis, true};
-    default: return std::nullopt;
-    }
+    const Command* c = CommandOf(command);
+    return c ? c->tool : std::nullopt;
 }
 
 std::optional<Tool> ChooseTool(zemoMDIClient& doc, int command, const std::array<Canvas*, 3>& views,
@@ -48,17 +40,10 @@ std::optional<Tool> ChooseTool(zemoMDIClient& doc, int command, const std::array
 
 bool* LayoutSwitch(zemoMDIClient& doc, int command)
 {
-    switch (command) {
-    case cmObjects: return &doc.bObject;
-    case cmNames: return &doc.bName;
-    case cmCollimations: return &doc.bCollimate;
-    case cmDirections: return &doc.bDirect;
-    case cmDistances: return &doc.bDistance;
-    case cmHeights: return &doc.bHeight;
-    case cmEllipses: return &doc.bEllipse;
-    case cmAbbreviated: return &doc.bAbbreviate;
-    default: return nullptr;
-    }
+    for (const LayoutSwitchEntry& s : kLayoutSwitches)
+        if (s.command == command)
+            return &(doc.*s.flag);
+    return nullptr;
 }
 
 std::optional<bool> ToggleLayout(zemoMDIClient& doc, int command)
@@ -91,8 +76,8 @@ bool AfterDialog(zemoMDIClient& doc, int command, bool ok, const ScreenMetrics& 
         doc.ProcessSimData();
         doc.bFileDirty = true;
         return true;
-    case cmStdDev:
-    case cmAdjust:
+    case cmStdDevs:
+    case cmAdjustment:
         doc.bFileDirty = true;
         return false;
     default:

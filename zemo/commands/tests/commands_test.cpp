@@ -267,8 +267,8 @@ TEST_F(Commands, DisplaysOkRedrawsAndMarksChangedProjectsDoesNot)
         int command;
         bool ok, redraw, dirty;
     } cases[] = {{cmDisplay, true, true, true}, {cmDisplay, false, false, false}, {cmProject, true, false, false},
-                 {cmParameters, true, false, false}, {cmSetup, true, false, false}, {cmStdDev, true, false, true},
-                 {cmAdjust, true, false, true}};
+                 {cmParameters, true, false, false}, {cmSetupTheos, true, false, false}, {cmStdDevs, true, false, true},
+                 {cmAdjustment, true, false, true}};
     for (const auto& c : cases) {
         doc.bFileDirty = false;
         EXPECT_EQ(AfterDialog(doc, c.command, c.ok, screen), c.redraw) << c.command;

@@ -108,14 +108,8 @@ void zemoMDIClient::CheckViewItems(const std::function<void(int, bool)>& check) 
 {
     if (!check)
         return;
-    check(cmObjects, bObject);
-    check(cmNames, bName);
-    check(cmAbbreviated, bAbbreviate);
-    check(cmCollimations, bCollimate);
-    check(cmDirections, bDirect);
-    check(cmDistances, bDistance);
-    check(cmHeights, bHeight);
-    check(cmEllipses, bEllipse);
+    for (const LayoutSwitchEntry& s : kLayoutSwitches)
+        check(s.command, this->*s.flag);
 }
 
 void zemoMDIClient::CenterRect(int x, int y, int halfWidth, int halfHeight, Rect& rect)

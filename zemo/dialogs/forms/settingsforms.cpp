@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace zemo {
@@ -121,11 +122,11 @@ TProjectForm::TProjectForm(QWidget* parent, zemoMDIClient& doc)
     : SettingsForm(parent, doc, dlgProjectInfo, "Project Info"), logic_(doc)
 {
     auto* grid = new QGridLayout;
-    project_ = edit(421, logic_.project);
-    task_ = edit(422, logic_.task);
-    date_ = edit(423, logic_.date);
+    project_ = edit(ctl::Project, logic_.project);
+    task_ = edit(ctl::Task, logic_.task);
+    date_ = edit(ctl::Date, logic_.date);
     comment_ = new QPlainTextEdit(toQ(logic_.comment));
-    comment_->setObjectName(idName(424));
+    comment_->setObjectName(idName(ctl::Comment));
     comment_->setTabChangesFocus(true);
     int row = 0;
     for (auto [text, w] : {std::pair<const char*, QWidget*>{"Project", project_}, {"Task", task_},
@@ -156,7 +157,7 @@ TParameterForm::TParameterForm(QWidget* parent, zemoMDIClient& doc)
     auto* units = new QVBoxLayout;
     int u = 0;
     for (const char* text : {"meters", "mm", "feet", "inches"}) {
-        auto* r = radio(453 + u, text, logic_.tempUnits == u);
+        auto* r = radio(ctl::Unit(u), text, logic_.tempUnits == u);
         connect(r, &QRadioButton::toggled, this, [this, u](bool on) {
             if (on && logic_.TUnits(u))
                 for (int i = 0; i < ParameterInfo::kLimits; ++i)
@@ -167,7 +168,8 @@ TParameterForm::TParameterForm(QWidget* parent, zemoMDIClient& doc)
     }
     auto* axes = new QVBoxLayout;
     for (int a = 0; a < 2; ++a) {
-        auto* r = radio(450 + a, a == 0 ? "xyz" : "zxy", (logic_.tempAxisType == 0) == (a == 0));
+        auto* r = radio(a == 0 ? ctl::AxesXyz : ctl::AxesZxy, a == 0 ? "xyz" : "zxy",
+                        (logic_.tempAxisType == 0) == (a == 0));
         connect(r, &QRadioButton::toggled, this, [this, a](bool on) {
             if (on) {
                 logic_.TCoordinates(a);
@@ -177,14 +179,13 @@ TParameterForm::TParameterForm(QWidget* parent, zemoMDIClient& doc)
         axes->addWidget(r);
     }
     axes->addStretch();
-    static constexpr int rowIds[3] = {459, 461, 460};
     auto* grid = new QGridLayout;
     for (int row = 0; row < 3; ++row) {
-        rows_[row] = label(rowIds[row], "");
+        rows_[row] = label(ctl::RowLetter[row], "");
         grid->addWidget(rows_[row], row, 0);
         for (int col = 0; col < 3; ++col) {
             const int i = row * 3 + col;
-            limits_[i] = edit(441 + i, logic_.text[static_cast<size_t>(i)]);
+            limits_[i] = edit(ctl::Limit(i), logic_.text[static_cast<size_t>(i)]);
             connect(limits_[i], &QLineEdit::textChanged, this,
                     [this, i](const QString& t) { logic_.TLimit(i, fromQ(t)); });
             grid->addWidget(limits_[i], row, col + 1);
@@ -214,10 +215,10 @@ void TParameterForm::store() { logic_.CanClose(doc_); }
 TDisplayForm::TDisplayForm(QWidget* parent, zemoMDIClient& doc)
     : SettingsForm(parent, doc, dlgDisplayInfo, "Display Info"), logic_(doc)
 {
-    static constexpr int ids[DisplayInfo::kFields] = {484, 485, 486, 491, 495, 498, 500, 502, 501, 503, 504};
+    static_assert(std::size(ctl::DisplayField) == DisplayInfo::kFields);
     QLineEdit* edits[DisplayInfo::kFields];
     for (int f = 0; f < DisplayInfo::kFields; ++f) {
-        edits[f] = edit(ids[f], logic_.text[static_cast<size_t>(f)]);
+        edits[f] = edit(ctl::DisplayField[f], logic_.text[static_cast<size_t>(f)]);
         // The texts are shown before the limits are set, as the document holds them.
         if (const int n = DisplayInfo::MaxChars(f); n > 0) {
             edits[f]->setMaxLength(std::max(n, static_cast<int>(logic_.text[static_cast<size_t>(f)].size())));
@@ -229,27 +230,27 @@ TDisplayForm::TDisplayForm(QWidget* parent, zemoMDIClient& doc)
     auto* scale = new QGridLayout;
     scale->addWidget(new QLabel(QStringLiteral("Object")), 0, 0);
     for (int i = 0; i < 3; ++i) {
-        scale->addWidget(label(481 + i, logic_.scaleLabels[static_cast<size_t>(i)]), i + 1, 0);
+        scale->addWidget(label(ctl::ScaleLabel[i], logic_.scaleLabels[static_cast<size_t>(i)]), i + 1, 0);
         scale->addWidget(edits[i], i + 1, 1);
-        scale->addWidget(label(487 + i, logic_.lengthUnit), i + 1, 2);
+        scale->addWidget(label(ctl::ScaleUnit[i], logic_.lengthUnit), i + 1, 2);
     }
     scale->addWidget(new QLabel(QStringLiteral("Ellipse")), 4, 0);
-    scale->addWidget(label(490, logic_.ellLabel), 5, 0);
+    scale->addWidget(label(ctl::EllipseLabel, logic_.ellLabel), 5, 0);
     scale->addWidget(edits[DisplayInfo::EllScale], 5, 1);
-    scale->addWidget(label(492, logic_.ellUnit), 5, 2);
+    scale->addWidget(label(ctl::EllipseUnit, logic_.ellUnit), 5, 2);
     scale->setRowStretch(6, 1);
 
     auto* options = new QGridLayout;
-    bound_ = check(493, "Boundary", logic_.bound);
-    hGrid_ = check(494, "Horz Grid every", logic_.hGrid);
-    vGrid_ = check(497, "Vert Grid every", logic_.vGrid);
+    bound_ = check(ctl::Boundary, "Boundary", logic_.bound);
+    hGrid_ = check(ctl::HGrid, "Horz Grid every", logic_.hGrid);
+    vGrid_ = check(ctl::VGrid, "Vert Grid every", logic_.vGrid);
     options->addWidget(bound_, 0, 0);
     options->addWidget(hGrid_, 1, 0);
     options->addWidget(edits[DisplayInfo::HInterval], 1, 1);
-    options->addWidget(label(496, logic_.lengthUnit), 1, 2);
+    options->addWidget(label(ctl::HGridUnit, logic_.lengthUnit), 1, 2);
     options->addWidget(vGrid_, 2, 0);
     options->addWidget(edits[DisplayInfo::VInterval], 2, 1);
-    options->addWidget(label(499, logic_.lengthUnit), 2, 2);
+    options->addWidget(label(ctl::VGridUnit, logic_.lengthUnit), 2, 2);
 
     auto* names = new QGridLayout;
     names->addWidget(new QLabel(QStringLiteral("Next Theo")), 0, 0);
@@ -291,21 +292,21 @@ TSetupForm::TSetupForm(QWidget* parent, zemoMDIClient& doc)
 {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     theos_ = new QListWidget;
-    theos_->setObjectName(idName(721));
+    theos_->setObjectName(idName(ctl::Theodolites));
     theos_->setFont(fixed);
     theos_->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(42, QLatin1Char('M'))));
     controls_ = new QListWidget;
-    controls_->setObjectName(idName(582));
+    controls_->setObjectName(idName(ctl::Controls));
     controls_->setFont(fixed);
     for (const auto& l : logic_.theos)
         theos_->addItem(toQ(l.text));
     for (const auto& l : logic_.controls)
         controls_->addItem(toQ(l.text));
 
-    active_ = radio(722, "Active", false);
-    inactive_ = radio(723, "Inactive", false);
-    manual_ = radio(724, "Manual", logic_.dataEntry == 0);
-    auto_ = radio(725, "Auto", logic_.dataEntry != 0);
+    active_ = radio(ctl::Active, "Active", false);
+    inactive_ = radio(ctl::Inactive, "Inactive", false);
+    manual_ = radio(ctl::Manual, "Manual", logic_.dataEntry == 0);
+    auto_ = radio(ctl::Auto, "Auto", logic_.dataEntry != 0);
     connect(theos_, &QListWidget::currentRowChanged, this, [this](int row) {
         logic_.TTheolist(row);
         showLogic();
@@ -379,14 +380,14 @@ TStdDevForm::TStdDevForm(QWidget* parent, zemoMDIClient& doc)
                          {"Angle ", {{"Horz", F::HAngle}, {"Vert", F::VAngle}}},
                          {"Distance ", {{"", F::Distance}}},
                          {"Height Diff ", {{"", F::Height}}}};
-    static constexpr int ids[F::kFields] = {562, 568, 565, 570, 571, 572, 573, 574};
+    static_assert(std::size(ctl::StdDevField) == F::kFields);
     auto* grid = new QGridLayout;
     int n = 0;
     for (const Box& box : boxes) {
         auto* inside = new QGridLayout;
         int row = 0;
         for (auto [text, field] : box.fields) {
-            auto* e = edit(ids[field], logic_.text[static_cast<size_t>(field)]);
+            auto* e = edit(ctl::StdDevField[field], logic_.text[static_cast<size_t>(field)]);
             edits_[field] = e;
             inside->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);
             inside->addWidget(e, row, 1);
@@ -398,7 +399,7 @@ TStdDevForm::TStdDevForm(QWidget* parent, zemoMDIClient& doc)
         grid->addWidget(group(box.title, inside), n / 2, n % 2);
         ++n;
     }
-    update_ = check(575, "Update Global Values?", logic_.updateGlobal);
+    update_ = check(ctl::UpdateGlobal, "Update Global Values?", logic_.updateGlobal);
     auto* controls = new QVBoxLayout;
     controls->addLayout(grid);
     controls->addWidget(update_);
@@ -418,12 +419,12 @@ void TStdDevForm::store()
 TAdjustForm::TAdjustForm(QWidget* parent, zemoMDIClient& doc)
     : SettingsForm(parent, doc, dlgAdjustmentInfo, "Adjustment Info"), logic_(doc)
 {
-    ideals_ = check(661, "Ideal Measurements", logic_.ideals);
-    recalc_ = check(662, "Auto Recalculation", logic_.recalc);
-    autosave_ = check(663, "Autosave Changes", logic_.autosave);
-    lumps_ = check(667, "Use Lumps", logic_.lumps);
-    iterLimit_ = edit(664, logic_.iterLimit);
-    dimension_ = edit(666, logic_.dimension);
+    ideals_ = check(ctl::Ideals, "Ideal Measurements", logic_.ideals);
+    recalc_ = check(ctl::Recalc, "Auto Recalculation", logic_.recalc);
+    autosave_ = check(ctl::Autosave, "Autosave Changes", logic_.autosave);
+    lumps_ = check(ctl::Lumps, "Use Lumps", logic_.lumps);
+    iterLimit_ = edit(ctl::IterLimit, logic_.iterLimit);
+    dimension_ = edit(ctl::Dimension, logic_.dimension);
     auto* grid = new QGridLayout;
     int row = 0;
     for (QCheckBox* c : {ideals_, recalc_, autosave_, lumps_})

@@ -1,4 +1,5 @@
 #include "objectdialogs.h"
+#include "editcontrols.h"
 
 #include "kalmor/qtplat.h"
 #include "zemo/editing/mouse.h"
@@ -50,7 +51,7 @@ QButtonGroup* statusRow(QWidget* owner, QGridLayout* grid, int row, QLabel* labe
     int i = 0;
     for (auto [text, c] : {std::pair{"Fix", statFix}, {"Wgt", statWgt}, {"Unk", statUnk}}) {
         auto* r = new QRadioButton(QString::fromLatin1(text));
-        r->setObjectName(QString::number(firstRadio + i));
+        r->setObjectName(QString::number(ctl::Status(firstRadio, static_cast<ctl::StatusButton>(i))));
         g->addButton(r, c);
         r->setChecked(c == code);
         grid->addWidget(r, row, 2 + i++);
@@ -103,11 +104,6 @@ void readCommon(Info& f, const QLineEdit* name, const QLineEdit* abbrev, const s
         f.coord[k] = fromQ(coord[k]->text());
 }
 
-// Ids of the coordinate rows: label, field and first radio button.
-constexpr int kValueLabel[3] = {685, 689, 693};
-constexpr int kValueField[3] = {682, 683, 684};
-constexpr int kValueRadio[3] = {686, 690, 694};
-
 } // namespace
 
 // --- Theodolite Info
@@ -115,11 +111,11 @@ constexpr int kValueRadio[3] = {686, 690, 694};
 TTheoForm::TTheoForm(QWidget* parent, zemoMDIClient& doc)
     : SettingsForm(parent, doc, dlgTheoInfo, kTheoInfoCaption), logic_(LoadTheoInfo(doc))
 {
-    name_ = bounded(edit(681, logic_.name), kTheoNameMax);
-    abbrev_ = narrow(bounded(edit(515, logic_.abbrev), kAbbrevMax), kAbbrevMax);
-    pos_ = narrow(bounded(edit(505, logic_.pos), kPosTheoMax), kPosTheoMax);
-    theo_ = narrow(bounded(edit(506, logic_.theo), kPosTheoMax), kPosTheoMax);
-    lump_ = narrow(edit(707, logic_.lumpIndex), 6);
+    name_ = bounded(edit(ctl::Name, logic_.name), kTheoNameMax);
+    abbrev_ = narrow(bounded(edit(ctl::Abbrev, logic_.abbrev), kAbbrevMax), kAbbrevMax);
+    pos_ = narrow(bounded(edit(ctl::Pos, logic_.pos), kPosTheoMax), kPosTheoMax);
+    theo_ = narrow(bounded(edit(ctl::Theo, logic_.theo), kPosTheoMax), kPosTheoMax);
+    lump_ = narrow(edit(ctl::LumpIndex, logic_.lumpIndex), 6);
     connect(lump_, &QLineEdit::textChanged, this,
             [this](const QString& t) { logic_.LumpIndexChanged(fromQ(t)); });
 
@@ -132,20 +128,18 @@ TTheoForm::TTheoForm(QWidget* parent, zemoMDIClient& doc)
     head->addWidget(new QLabel(QStringLiteral("Lump Index")), 2, 0);
     head->addWidget(lump_, 2, 1);
 
-    static constexpr int rotLabel[3] = {507, 508, 509}, rotField[3] = {510, 511, 512},
-                         rotRadio[3] = {697, 700, 703};
     auto* rows = new QGridLayout;
     for (int k = 0; k < 3; ++k) {
         const auto u = static_cast<size_t>(k);
-        coord_[u] = edit(kValueField[k], logic_.coord[u]);
-        status_[u] = statusRow(this, rows, k, label(kValueLabel[k], logic_.valueLabel[u]), coord_[u],
-                               kValueRadio[k], logic_.status[u]);
-        rotation_[u] = edit(rotField[k], logic_.rotation[u]);
-        status_[u + 3] = statusRow(this, rows, k + 3, label(rotLabel[k], logic_.rotateLabel[u]),
-                                   rotation_[u], rotRadio[k], logic_.status[u + 3]);
+        coord_[u] = edit(ctl::CoordField[k], logic_.coord[u]);
+        status_[u] = statusRow(this, rows, k, label(ctl::CoordLabel[k], logic_.valueLabel[u]), coord_[u],
+                               ctl::CoordStatus[k], logic_.status[u]);
+        rotation_[u] = edit(ctl::RotField[k], logic_.rotation[u]);
+        status_[u + 3] = statusRow(this, rows, k + 3, label(ctl::RotLabel[k], logic_.rotateLabel[u]),
+                                   rotation_[u], ctl::RotStatus[k], logic_.status[u + 3]);
     }
 
-    addButtons(objectControls(this, doc_, head, rows, 513, logic_.ellipseEnabled), false);
+    addButtons(objectControls(this, doc_, head, rows, ctl::EllipseButton, logic_.ellipseEnabled), false);
 }
 
 void TTheoForm::store()
@@ -165,9 +159,9 @@ void TTheoForm::store()
 TPointForm::TPointForm(QWidget* parent, zemoMDIClient& doc)
     : SettingsForm(parent, doc, dlgPointInfo, kPointInfoCaption), logic_(LoadPointInfo(doc))
 {
-    name_ = bounded(edit(681, logic_.name), kPointNameMax);
-    abbrev_ = narrow(bounded(edit(515, logic_.abbrev), kAbbrevMax), kAbbrevMax);
-    lump_ = narrow(bounded(edit(707, logic_.lumpIndex), kPointLumpMax), kPointLumpMax);
+    name_ = bounded(edit(ctl::Name, logic_.name), kPointNameMax);
+    abbrev_ = narrow(bounded(edit(ctl::Abbrev, logic_.abbrev), kAbbrevMax), kAbbrevMax);
+    lump_ = narrow(bounded(edit(ctl::LumpIndex, logic_.lumpIndex), kPointLumpMax), kPointLumpMax);
     connect(lump_, &QLineEdit::textChanged, this,
             [this](const QString& t) { logic_.LumpIndexChanged(fromQ(t)); });
 
@@ -179,12 +173,12 @@ TPointForm::TPointForm(QWidget* parent, zemoMDIClient& doc)
     auto* rows = new QGridLayout;
     for (int k = 0; k < 3; ++k) {
         const auto u = static_cast<size_t>(k);
-        coord_[u] = edit(kValueField[k], logic_.coord[u]);
-        status_[u] = statusRow(this, rows, k, label(kValueLabel[k], logic_.valueLabel[u]), coord_[u],
-                               kValueRadio[k], logic_.status[u]);
+        coord_[u] = edit(ctl::CoordField[k], logic_.coord[u]);
+        status_[u] = statusRow(this, rows, k, label(ctl::CoordLabel[k], logic_.valueLabel[u]), coord_[u],
+                               ctl::CoordStatus[k], logic_.status[u]);
     }
 
-    addButtons(objectControls(this, doc_, head, rows, 513, logic_.ellipseEnabled), false);
+    addButtons(objectControls(this, doc_, head, rows, ctl::EllipseButton, logic_.ellipseEnabled), false);
 }
 
 void TPointForm::store()
@@ -200,22 +194,22 @@ void TPointForm::store()
 TSBarForm::TSBarForm(QWidget* parent, zemoMDIClient& doc)
     : SettingsForm(parent, doc, dlgSBarInfo, kSBarInfoCaption), logic_(LoadSBarInfo(doc))
 {
-    name_ = bounded(edit(681, logic_.name), kSBarNameMax);
-    abbrev_ = narrow(bounded(edit(515, logic_.abbrev), kAbbrevMax), kAbbrevMax);
+    name_ = bounded(edit(ctl::Name, logic_.name), kSBarNameMax);
+    abbrev_ = narrow(bounded(edit(ctl::Abbrev, logic_.abbrev), kAbbrevMax), kAbbrevMax);
     auto* head = new QGridLayout;
     nameRow(head, name_, abbrev_);
 
     auto* rows = new QGridLayout;
     for (int k = 0; k < 3; ++k) {
         const auto u = static_cast<size_t>(k);
-        coord_[u] = edit(kValueField[k], logic_.coord[u]);
-        rows->addWidget(label(kValueLabel[k], logic_.valueLabel[u]), k, 0);
+        coord_[u] = edit(ctl::CoordField[k], logic_.coord[u]);
+        rows->addWidget(label(ctl::CoordLabel[k], logic_.valueLabel[u]), k, 0);
         rows->addWidget(coord_[u], k, 1);
     }
-    length_ = edit(521, logic_.length);
-    sdLength_ = edit(522, logic_.sdLength);
-    azimuth_ = edit(523, logic_.azimuth);
-    vertAngle_ = edit(524, logic_.vertAngle);
+    length_ = edit(ctl::Length, logic_.length);
+    sdLength_ = edit(ctl::SdLength, logic_.sdLength);
+    azimuth_ = edit(ctl::Azimuth, logic_.azimuth);
+    vertAngle_ = edit(ctl::VertAngle, logic_.vertAngle);
     int row = 3;
     for (auto [text, e] : {std::pair{"Length", length_}, {"STD Length", sdLength_}, {"Azimuth", azimuth_},
                            {"Vert Angle", vertAngle_}}) {
@@ -224,7 +218,7 @@ TSBarForm::TSBarForm(QWidget* parent, zemoMDIClient& doc)
     }
 
     // A scale bar has no error ellipse to show.
-    addButtons(objectControls(this, doc_, head, rows, 509, false), false);
+    addButtons(objectControls(this, doc_, head, rows, ctl::SBarEllipseButton, false), false);
 }
 
 void TSBarForm::store()
@@ -250,10 +244,10 @@ TEllipseForm::TEllipseForm(QWidget* parent, zemoMDIClient& doc)
         grid->addWidget(new QLabel(QString::fromLatin1(head)), 0, col++, Qt::AlignRight);
     for (int r = 0; r < 3; ++r) {
         const auto u = static_cast<size_t>(r);
-        grid->addWidget(label(541 + r, e.plane[u]), r + 1, 0);
+        grid->addWidget(label(ctl::PlaneLabel(r), e.plane[u]), r + 1, 0);
         col = 1;
         for (const std::string* value : {&e.A[u], &e.B[u], &e.phi[u]}) {
-            QLabel* v = label(544 + 3 * r + col - 1, *value);
+            QLabel* v = label(ctl::EllipseValue(r, col - 1), *value);
             v->setFont(fixed);
             v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid->addWidget(v, r + 1, col++);

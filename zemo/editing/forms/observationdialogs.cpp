@@ -42,14 +42,19 @@ const Layout& layoutOf(int templateId)
 {
     static const Layout layouts[] = {
         {dlgCollimations, "Theodolite", "Theodolite",
-         {{571, "Horz Std Dev"}, {572, "Vert Std Dev"}, {706, "Epoch Index"}}, nullptr},
+         {{ctl::HorzStdDev, "Horz Std Dev"}, {ctl::VertStdDev, "Vert Std Dev"}, {ctl::Epoch, "Epoch Index"}},
+         nullptr},
         {dlgPtSightings, "Theodolite", "Object Point",
-         {{571, "Horz Std Dev"}, {572, "Vert Std Dev"}, {706, "Epoch Index"}}, nullptr},
-        {dlgSBSightings, "Theodolite", "Scale Bar", {{571, "Horx Std Dev"}, {572, "Vert Std Dev"}}, nullptr},
-        {dlgDistances, "Theodolite", "Point", {{573, "Std Dev"}, {706, "Epoch Index"}}, "Distance"},
-        {dlgHeights, "Theodolite", "Point", {{574, "Std Dev"}}, "Height Diff"},
-        {dlgPtDistances, "Point 1", "Point 2", {{573, "Std Dev"}, {706, "Epoch Index"}}, "Distance"},
-        {dlgPtHeights, "Point 1", "Point 2", {{574, "Std Dev"}}, "Delta Height"},
+         {{ctl::HorzStdDev, "Horz Std Dev"}, {ctl::VertStdDev, "Vert Std Dev"}, {ctl::Epoch, "Epoch Index"}},
+         nullptr},
+        {dlgSBSightings, "Theodolite", "Scale Bar",
+         {{ctl::HorzStdDev, "Horx Std Dev"}, {ctl::VertStdDev, "Vert Std Dev"}}, nullptr},
+        {dlgDistances, "Theodolite", "Point", {{ctl::DistStdDev, "Std Dev"}, {ctl::Epoch, "Epoch Index"}},
+         "Distance"},
+        {dlgHeights, "Theodolite", "Point", {{ctl::HeightStdDev, "Std Dev"}}, "Height Diff"},
+        {dlgPtDistances, "Point 1", "Point 2", {{ctl::DistStdDev, "Std Dev"}, {ctl::Epoch, "Epoch Index"}},
+         "Distance"},
+        {dlgPtHeights, "Point 1", "Point 2", {{ctl::HeightStdDev, "Std Dev"}}, "Delta Height"},
     };
     const auto l = std::find_if(std::begin(layouts), std::end(layouts),
                                 [&](const Layout& x) { return x.templateId == templateId; });
@@ -57,18 +62,18 @@ const Layout& layoutOf(int templateId)
 }
 
 // The value edits of a form in the order of `ReadingForm::values`: an
-// angle's horizontal and vertical reading, a scale bar's L end (584, 586)
-// and then its R end (585, 587), or the one distance or height.
+// angle's horizontal and vertical reading, a scale bar's L end and then its
+// R end, or the one distance or height.
 std::vector<int> valueIds(ObsKind kind)
 {
     switch (kind) {
     case ObsKind::Collimation:
     case ObsKind::PointSighting:
-        return {584, 586};
+        return {ctl::Horizontal, ctl::Vertical};
     case ObsKind::SBarSighting:
-        return {584, 586, 585, 587};
+        return {ctl::Horizontal, ctl::Vertical, ctl::HorizontalR, ctl::VerticalR};
     default:
-        return {624};
+        return {ctl::Value};
     }
 }
 
@@ -104,8 +109,8 @@ ReadingEntryForm::ReadingEntryForm(QWidget* parent, zemoMDIClient& doc, int list
 {
     const Layout& layout = layoutOf(listTemplate);
     auto* grid = new QGridLayout;
-    addNames(grid, 0, label(581, form_.first), layout.firstLabel, label(582, form_.second),
-             layout.secondLabel);
+    addNames(grid, 0, label(ctl::FirstName, form_.first), layout.firstLabel,
+             label(ctl::SecondName, form_.second), layout.secondLabel);
     int row = 2;
     const std::vector<int> ids = valueIds(form_.kind);
     for (size_t k = 0; k < ids.size(); ++k) {
@@ -115,7 +120,7 @@ ReadingEntryForm::ReadingEntryForm(QWidget* parent, zemoMDIClient& doc, int list
     }
     if (HasType(form_.kind)) {
         type_ = new QComboBox;
-        type_->setObjectName(idName(583));
+        type_->setObjectName(idName(ctl::Type));
         type_->addItems({QStringLiteral("Direct"), QStringLiteral("Reverse")});
         type_->setCurrentIndex(form_.reverse ? 1 : 0);
         grid->addWidget(plainLabel("Type"), row, 0);
@@ -192,16 +197,16 @@ ObservationListForm::Half& ObservationListForm::makeHalf(ObservationSide& side, 
 {
     Half& h = halves_.emplace_back();
     h.side = &side;
-    h.list = listBox(ids.list, side.kind());
+    h.list = listBox(ids.ids.list, side.kind());
     auto button = [](int id, const char* text) {
         auto* b = new QPushButton(QString::fromLatin1(text));
         b->setObjectName(idName(id));
         b->setAutoDefault(false);
         return b;
     };
-    h.add = button(ids.add, ids.addText);
-    h.modify = button(ids.modify, ids.modifyText);
-    h.remove = button(ids.remove, ids.removeText);
+    h.add = button(ids.ids.add, ids.addText);
+    h.modify = button(ids.ids.modify, ids.modifyText);
+    h.remove = button(ids.ids.remove, ids.removeText);
     connect(h.list, &QListWidget::currentRowChanged, this, [&h](int row) {
         const bool on = h.side->modifyEnabled(row);
         h.modify->setEnabled(on);
@@ -218,9 +223,10 @@ void ObservationListForm::buildOneSided()
 {
     const Layout& layout = layoutOf(templateId());
     ObservationSide& side = *dialog_.left;
-    Half& h = makeHalf(side, {588, 589, 590, 591, "Add...", "Modify...", "Delete..."});
+    Half& h = makeHalf(side, {ctl::OneSided, "Add...", "Modify...", "Delete..."});
     auto* grid = new QGridLayout;
-    addNames(grid, 0, label(581, side.firstName()), layout.firstLabel, label(582, side.secondName()),
+    addNames(grid, 0, label(ctl::FirstName, side.firstName()), layout.firstLabel,
+             label(ctl::SecondName, side.secondName()),
              layout.secondLabel);
     int row = 2;
     for (size_t k = 0; k < layout.sigmas.size(); ++k) {
@@ -245,8 +251,8 @@ void ObservationListForm::buildOneSided()
 void ObservationListForm::buildCollimation()
 {
     auto* names = new QGridLayout;
-    addNames(names, 0, label(581, dialog_.left->firstName()), "Theodolite A : ",
-             label(582, dialog_.left->secondName()), "Theodolite B : ");
+    addNames(names, 0, label(ctl::FirstName, dialog_.left->firstName()), "Theodolite A : ",
+             label(ctl::SecondName, dialog_.left->secondName()), "Theodolite B : ");
     names->setColumnStretch(2, 1);   // the names beside their labels, not across the halves
     auto* halves = new QHBoxLayout;
 
@@ -259,10 +265,13 @@ void ObservationListForm::buildCollimation()
         int labelIds[3];
     };
     const SideIds sides[2] = {
-        {{597, 598, 599, 600, "Add...", "Modify...", "Delete"}, 0, "A to B",
-         {{571, "Horz Std Dev"}, {572, "Vert Std Dev"}, {706, "Epoch Index"}}, {0, 0, 0}},
-        {{602, 603, 604, 605, "Add...", "Modify...", "Delete"}, 601, "B to A",
-         {{595, "Horz Std Dev"}, {592, "Vert Std Dev"}, {708, "Epoch Index"}}, {594, 593, 709}},
+        {{ctl::SideA, "Add...", "Modify...", "Delete"}, 0, "A to B",
+         {{ctl::HorzStdDev, "Horz Std Dev"}, {ctl::VertStdDev, "Vert Std Dev"}, {ctl::Epoch, "Epoch Index"}},
+         {0, 0, 0}},
+        {{ctl::SideB, "Add...", "Modify...", "Delete"}, ctl::BHeading, "B to A",
+         {{ctl::BHorzStdDev, "Horz Std Dev"}, {ctl::BVertStdDev, "Vert Std Dev"},
+          {ctl::BEpoch, "Epoch Index"}},
+         {ctl::BHorzLabel, ctl::BVertLabel, ctl::BEpochLabel}},
     };
     for (const SideIds& ids : sides) {
         ObservationSide& side = ids.heading == 0 ? *dialog_.left : *dialog_.right;

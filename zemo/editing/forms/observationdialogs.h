@@ -6,6 +6,7 @@
 // "ok", "cancel" and "help".
 #pragma once
 
+#include "editcontrols.h"
 #include "settingsforms.h"
 #include "zemo/editing/mouse.h"
 #include "zemo/editing/observationforms.h"
@@ -99,7 +100,7 @@ private:
         std::vector<QWidget*> body;
     };
     struct HalfIds {
-        int list, add, modify, remove;
+        ctl::ListIds ids;
         const char *addText, *modifyText, *removeText;
     };
     void buildOneSided();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <map>
 
 namespace zemo {
 
@@ -11,78 +10,53 @@ namespace {
 
 const MenuItem kSep{};
 
+// A menu item of the table's command; `text` stands for the table's where
+// a bar gives the item another access key.
+MenuItem item(int id, const char* text = nullptr)
+{
+    const Command* c = CommandOf(id);
+    return {text ? text : c ? c->menu : "", id};
+}
+MenuItem checked(int id)
+{
+    MenuItem i = item(id);
+    i.checked = true;
+    return i;
+}
+MenuItem greyed(int id)
+{
+    MenuItem i = item(id);
+    i.greyed = true;
+    return i;
+}
+
 const std::vector<Popup> kMenu1010 = {
-    {"&File", {{"&New...", cmFileNew}, {"&Open...", cmFileOpen}, kSep, {"E&xit", cmExit}}},
-    {"&Help",
-     {{"&About ZEMO...", cmHelpAbout}, {"&Disclaimer...", cmHelpDisclaim},
-      {"&Contents", cmHelpContents}}},
+    {"&File", {item(cmFileNew), item(cmFileOpen), kSep, item(cmExit)}},
+    {"&Help", {item(cmHelpAbout), item(cmHelpDisclaim, "&Disclaimer..."), item(cmHelpContents)}},
 };
 
 const std::vector<Popup> kMenu1011 = {
     {"&File",
-     {{"&New...", cmFileNew}, {"&Open...", cmFileOpen}, {"&Close", cmFileClose}, kSep,
-      {"&Save", cmSaveFile}, {"Save &As...", cmSaveAsFile}, kSep,
-      {"&Import Data File...", cmImportFile}, {"&Export .INP File", cmExportFile}, kSep,
-      {"&Print...", cmFilePrint}, {"P&rint Setup...", cmFilePrintSetup},
-      {"Print Pre&view", cmFilePrintPreview}, kSep, {"E&xit", cmExit}}},
-    {"&Edit", {{"Cu&t\tShift+Del", cmCut, false, true}}},
+     {item(cmFileNew), item(cmFileOpen), item(cmFileClose), kSep, item(cmSaveFile), item(cmSaveAsFile), kSep,
+      item(cmImportFile), item(cmExportFile), kSep, item(cmFilePrint), item(cmFilePrintSetup),
+      item(cmFilePrintPreview), kSep, item(cmExit)}},
+    {"&Edit", {greyed(cmCut)}},
     {"&Layout",
-     {{"&Project...", cmProject}, {"Para&meters...", cmParameters}, {"&Display...", cmDisplay},
-      kSep, {"&Objects", 144}, {"&Names", 145}, {"&Collimations", 146}, {"Di&rections", 147},
-      {"Di&stances", 148}, {"&Height Differences", 149}, {"&Ellipses", 150}, kSep,
-      {"&Abbreviated Names", 152}}},
-    {"&Objects", {{"&Theodolite", cmTheodolite}, {"&Point", cmPoint}, {"&Scale Bar", cmScaleBar}}},
+     {item(cmProject), item(cmParameters), item(cmDisplay), kSep, item(cmObjects), item(cmNames),
+      item(cmCollimations), item(cmDirections), item(cmDistances), item(cmHeights), item(cmEllipses), kSep,
+      item(cmAbbreviated)}},
+    {"&Objects", {item(cmTheodolite), item(cmPoint), item(cmScaleBar)}},
     {"&Measure",
-     {{"&Setup Theos...", cmSetupTheos}, kSep, {"&Direction", cmDirection},
-      {"Dis&tance", cmDistance}, {"Direction a&nd Distance", cmDirDist},
-      {"&Height Differences", cmHeightDiff}, kSep, {"Std De&vs...", cmStdDevs},
-      {"&Adjustment...", cmAdjustment}, kSep, {"&Update Measurements", cmUpdate},
-      {"&Calculate", cmCalculate}}},
+     {item(cmSetupTheos), kSep, item(cmDirection), item(cmDistance), item(cmDirDist), item(cmHeightDiff), kSep,
+      item(cmStdDevs), item(cmAdjustment), kSep, item(cmUpdate), item(cmCalculate)}},
     {"&Window",
-     {{"&Tools", cmTools, true}, {"&Status", cmStatus, true}, kSep,
-      {"&Cascade\tShift+F5", cmCascade}, {"&Tile\tShift+F4", cmTile},
-      {"Arrange &icons", cmArrangeIcons}}},
-    {"&Help",
-     {{"&About ZEMO...", cmHelpAbout}, {"D&isclaimer...", cmHelpDisclaim},
-      {"&Contents", cmHelpContents}}},
-};
-
-const std::map<int, const char*> kHints = {
-    {105, "Creates a new project"},
-    {106, "Opens an existing project"},
-    {108, "Saves this project to its file"},
-    {121, "Removes the selected object or connection from the project"},
-    {144, "Toggle Object Images"},
-    {145, "Toggle Names"},
-    {146, "Toggle Collimations"},
-    {147, "Toggle Directions"},
-    {148, "Toggle Distances"},
-    {149, "Toggle Height Differences"},
-    {150, "Toggle Ellipses"},
-    {152, "Toggle  Abbreviated Names"},
-    {161, "Select Theodolite"},
-    {162, "Select Point"},
-    {163, "Select S Bar"},
-    {183, "Select Direction"},
-    {184, "Select Distance"},
-    {185, "Select Height"},
-    {189, "Calculate"},
-    {190, "Select Direction AND Distance"},
-    {2001, "Help table of contents"},
-    {2009, "About the ZEMO application"},
-    {2010, "ZEMO disclaimer"},
-    {24310, "Quits ZEMO and prompts to save the project"},
-    {24337, "Print the contents of the window in focus"},
-    {24338, "Setup this document print characteristics"},
-    {24340, "Display full pages as read-only"},
-    {24361, "Cascades open windows"},
-    {24362, "Tiles open windows"},
-    {24364, "Arranges iconic windows along bottom"},
+     {checked(cmTools), checked(cmStatus), kSep, item(cmCascade), item(cmTile), item(cmArrangeIcons)}},
+    {"&Help", {item(cmHelpAbout), item(cmHelpDisclaim), item(cmHelpContents)}},
 };
 
 const std::vector<int> kGadgets = {
-    cmSaveFile, cmFilePrint, kSeparator6, cmCut, 144, 145, 152, 146, 147, 148, 149, 150,
-    kSeparator18, cmTheodolite, cmPoint, cmScaleBar, kSeparator18, cmDirection, cmDistance,
+    cmSaveFile, cmFilePrint, kSeparator6, cmCut, cmObjects, cmNames, cmAbbreviated, cmCollimations,
+    cmDirections, cmDistances, cmHeights, cmEllipses, kSeparator18, cmTheodolite, cmPoint, cmScaleBar, kSeparator18, cmDirection, cmDistance,
     cmDirDist, cmHeightDiff, kSeparator18, cmCalculate,
 };
 
@@ -104,15 +78,14 @@ int MenuFor(bool fileOpen) { return fileOpen ? kMenuDocument : kMenuNoDocument; 
 
 const char* Hint(int id)
 {
-    const auto it = kHints.find(id);
-    return it == kHints.end() ? nullptr : it->second;
+    const Command* c = CommandOf(id);
+    return c ? c->hint : nullptr;
 }
 
 bool HasMenuHelp(int id)
 {
-    return (id >= 105 && id <= 111) || id == 121 || (id >= 141 && id <= 150) ||
-           (id >= 161 && id <= 163) || id == 181 || (id >= 183 && id <= 189) || id == 201 ||
-           id == 202 || id == 24310 || id == 24337 || id == 24361 || id == 24362 || id == 24364;
+    const Command* c = CommandOf(id);
+    return c && c->menuHelp;
 }
 
 const std::vector<int>& DocumentGadgets() { return kGadgets; }

@@ -5,6 +5,7 @@
 // cursors, mouse capture, repaints).
 #pragma once
 
+#include "zemo/commandtable.h"
 #include "zemo/document.h"
 
 #include <array>
@@ -16,22 +17,7 @@ struct result;
 
 namespace zemo {
 
-// Command ids (also the ids of their tool-bar bitmaps and hints).
-constexpr int cmCut = 121, cmProject = 141, cmParameters = 142, cmDisplay = 143, cmTheoTool = 161,
-              cmPointTool = 162, cmSBarTool = 163, cmSetup = 181, cmDirTool = 183, cmDistTool = 184,
-              cmHeightTool = 185, cmStdDev = 186, cmAdjust = 187, cmSimulate = 188, cmCalculate = 189,
-              cmDirDisTool = 190, cmTools = 201, cmStatus = 202;
-
-// The cursors of the tools (the window holds their resources).
-enum class ToolCursor { Arrow, Point, Theo, SBar, Direct, Dist, DirDis, Height };
-
-struct Tool {
-    int gMode;
-    ToolCursor cursor;
-    bool measuring;
-};
-
-// The tool of command 161 to 163, 183 to 185 or 190; nothing for another.
+// The tool of a tool command (the table's tool); nothing for another.
 std::optional<Tool> ToolOf(int command);
 
 // A tool command: the selection is taken off the views given (`ClearSelect`)
@@ -43,7 +29,7 @@ std::optional<Tool> ToolOf(int command);
 std::optional<Tool> ChooseTool(zemoMDIClient& doc, int command, const std::array<Canvas*, 3>& views,
                                bool usableView);
 
-// The document member a layout switch (144 to 150, 152) stands for.
+// The document member a layout switch stands for (kLayoutSwitches).
 bool* LayoutSwitch(zemoMDIClient& doc, int command);
 
 // A layout switch: the member inverted and the document marked changed;

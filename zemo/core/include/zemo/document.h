@@ -4,6 +4,7 @@
 #pragma once
 
 #include "zemo/canvas.h"
+#include "zemo/commandids.h"
 #include "zemo/records.h"
 
 #include <array>
@@ -26,9 +27,6 @@ constexpr int selNothing = 0, selTheo = 1, selPoint = 2, selSBar = 3, selCollima
               selHeight = 9, selPtHeight = 10;
 constexpr std::int32_t kNoHit = 0xFFFF;
 
-// Menu items whose check marks follow the display switches.
-constexpr int cmObjects = 144, cmNames = 145, cmCollimations = 146, cmDirections = 147,
-              cmDistances = 148, cmHeights = 149, cmEllipses = 150, cmAbbreviated = 152;
 
 // Bitmap resources of the object symbols.
 constexpr int bmpPoint = 300, bmpSBar = 301, bmpTheo = 302, bmpPointFixed = 304,
@@ -264,6 +262,19 @@ public:
 
 private:
     CONNECT1 newSighting(int target) const;
+};
+
+// The display switches: the Layout menu item and the document member each
+// stands for, in the order their check marks are set.
+struct LayoutSwitchEntry {
+    int command;
+    bool zemoMDIClient::*flag;
+};
+inline constexpr LayoutSwitchEntry kLayoutSwitches[] = {
+    {cmObjects, &zemoMDIClient::bObject},         {cmNames, &zemoMDIClient::bName},
+    {cmAbbreviated, &zemoMDIClient::bAbbreviate}, {cmCollimations, &zemoMDIClient::bCollimate},
+    {cmDirections, &zemoMDIClient::bDirect},      {cmDistances, &zemoMDIClient::bDistance},
+    {cmHeights, &zemoMDIClient::bHeight},         {cmEllipses, &zemoMDIClient::bEllipse},
 };
 
 // A text cut to `max` characters into a zero-terminated field.

@@ -3,6 +3,7 @@
 #include "QtTestApp.h"
 #include "formdriver.h"
 #include "kalmor/ui.h"
+#include "zemo/dialoglogic.h"
 #include "zemo/settingsdialogs.h"
 #include "zemo/testing/samplenet.h"
 
@@ -53,10 +54,10 @@ TEST_F(Dialogs, ProjectInfoShowsAndStoresTheTexts)
     doc.Project = "Hall";
     doc.Comment = "one\r\ntwo";
     EXPECT_TRUE(run(dlgProjectInfo, [](QDialog& d) {
-        EXPECT_EQ(text(d, 421), "Hall");
-        EXPECT_EQ(control<QPlainTextEdit>(d, 424)->toPlainText().toStdString(), "one\ntwo");
-        type(d, 422, "Survey");
-        control<QPlainTextEdit>(d, 424)->setPlainText("a\nb");
+        EXPECT_EQ(text(d, ctl::Project), "Hall");
+        EXPECT_EQ(control<QPlainTextEdit>(d, ctl::Comment)->toPlainText().toStdString(), "one\ntwo");
+        type(d, ctl::Task, "Survey");
+        control<QPlainTextEdit>(d, ctl::Comment)->setPlainText("a\nb");
         click(d, "ok");
     }));
     EXPECT_EQ(title, "Project Info");
@@ -64,7 +65,7 @@ TEST_F(Dialogs, ProjectInfoShowsAndStoresTheTexts)
     EXPECT_EQ(doc.Comment, "a\r\nb");
 
     EXPECT_FALSE(run(dlgProjectInfo, [](QDialog& d) {
-        type(d, 421, "Other");
+        type(d, ctl::Project, "Other");
         click(d, "cancel");
     }));
     EXPECT_EQ(doc.Project, "Hall");
@@ -73,13 +74,13 @@ TEST_F(Dialogs, ProjectInfoShowsAndStoresTheTexts)
 TEST_F(Dialogs, ParameterInfoConvertsOnlyOnOk)
 {
     auto toMillimetres = [](QDialog& d) {
-        EXPECT_EQ(text(d, 442), "500.000   ");
-        EXPECT_EQ(text(d, 459), "Z");
-        control<QRadioButton>(d, 454)->click();
-        EXPECT_EQ(text(d, 442), "500000.000");
-        control<QRadioButton>(d, 450)->click();
-        EXPECT_EQ(text(d, 459), "X");
-        EXPECT_EQ(text(d, 461), "Y");
+        EXPECT_EQ(text(d, ctl::Limit(ParameterInfo::XMax)), "500.000   ");
+        EXPECT_EQ(text(d, ctl::RowLetter[0]), "Z");
+        control<QRadioButton>(d, ctl::Unit(1))->click();
+        EXPECT_EQ(text(d, ctl::Limit(ParameterInfo::XMax)), "500000.000");
+        control<QRadioButton>(d, ctl::AxesXyz)->click();
+        EXPECT_EQ(text(d, ctl::RowLetter[0]), "X");
+        EXPECT_EQ(text(d, ctl::RowLetter[1]), "Y");
     };
     EXPECT_FALSE(run(dlgParameterInfo, [&](QDialog& d) {
         toMillimetres(d);
@@ -93,7 +94,7 @@ TEST_F(Dialogs, ParameterInfoConvertsOnlyOnOk)
 
     EXPECT_TRUE(run(dlgParameterInfo, [&](QDialog& d) {
         toMillimetres(d);
-        type(d, 449, "250");
+        type(d, ctl::Limit(ParameterInfo::ZDef), "250");
         click(d, "ok");
     }));
     EXPECT_EQ(doc.units, kMillimetres);
@@ -107,13 +108,13 @@ TEST_F(Dialogs, DisplayInfoKeepsTheLastNumberTyped)
 {
     doc.objScale1 = 12.345;
     EXPECT_TRUE(run(dlgDisplayInfo, [](QDialog& d) {
-        EXPECT_EQ(text(d, 484), "12.35     ");
-        EXPECT_EQ(text(d, 481), "Z:  1 cm =");
-        EXPECT_EQ(text(d, 496), "m");
-        EXPECT_EQ(control<QLineEdit>(d, 501)->maxLength(), 1);
-        type(d, 495, "25");
-        type(d, 498, "abc");
-        control<QCheckBox>(d, 494)->setChecked(true);
+        EXPECT_EQ(text(d, ctl::DisplayField[DisplayInfo::ObjScale1]), "12.35     ");
+        EXPECT_EQ(text(d, ctl::ScaleLabel[0]), "Z:  1 cm =");
+        EXPECT_EQ(text(d, ctl::HGridUnit), "m");
+        EXPECT_EQ(control<QLineEdit>(d, ctl::DisplayField[DisplayInfo::GlobalTheo])->maxLength(), 1);
+        type(d, ctl::DisplayField[DisplayInfo::HInterval], "25");
+        type(d, ctl::DisplayField[DisplayInfo::VInterval], "abc");
+        control<QCheckBox>(d, ctl::HGrid)->setChecked(true);
         click(d, "ok");
     }));
     EXPECT_EQ(title, "Display Info");
@@ -127,18 +128,18 @@ TEST_F(Dialogs, TheodoliteSetupRewritesLinesAndStoresOnOk)
 {
     doc.theoList[static_cast<size_t>(net.theo0)].initTarget = net.point2;
     auto choose = [](QDialog& d) {
-        auto* theos = control<QListWidget>(d, 721);
-        auto* controls = control<QListWidget>(d, 582);
+        auto* theos = control<QListWidget>(d, ctl::Theodolites);
+        auto* controls = control<QListWidget>(d, ctl::Controls);
         EXPECT_EQ(theos->item(0)->text().toStdString(), "  1   0   Theo1_0   inactive  Point2  ");
         EXPECT_EQ(controls->currentRow(), 2);
-        EXPECT_TRUE(control<QRadioButton>(d, 723)->isChecked());
+        EXPECT_TRUE(control<QRadioButton>(d, ctl::Inactive)->isChecked());
         controls->setCurrentRow(3);
-        control<QRadioButton>(d, 722)->click();
+        control<QRadioButton>(d, ctl::Active)->click();
         EXPECT_EQ(theos->item(0)->text().toStdString(), "  1   0   Theo1_0   active    Point3  ");
         theos->setCurrentRow(1);
         EXPECT_EQ(controls->currentRow(), 0);
-        EXPECT_TRUE(control<QRadioButton>(d, 723)->isChecked());
-        control<QRadioButton>(d, 725)->click();
+        EXPECT_TRUE(control<QRadioButton>(d, ctl::Inactive)->isChecked());
+        control<QRadioButton>(d, ctl::Auto)->click();
     };
     EXPECT_FALSE(run(dlgTheodoliteSetup, [&](QDialog& d) {
         choose(d);
@@ -161,15 +162,15 @@ TEST_F(Dialogs, TheodoliteSetupRewritesLinesAndStoresOnOk)
 TEST_F(Dialogs, StandardDeviationsUpdateTheRecordsWhenAsked)
 {
     EXPECT_TRUE(run(dlgStandardDeviations, [](QDialog& d) {
-        EXPECT_EQ(text(d, 562), "1.00e-01");
-        EXPECT_EQ(text(d, 571), "0.000500  ");
+        EXPECT_EQ(text(d, ctl::StdDevField[StandardDeviations::TheoLoc]), "1.00e-01");
+        EXPECT_EQ(text(d, ctl::StdDevField[StandardDeviations::HAngle]), "0.000500  ");
         // The two angle sigmas say their unit; nothing else is in gons.
         int gons = 0;
         for (QLabel* l : d.findChildren<QLabel*>())
             gons += l->text() == "gon";
         EXPECT_EQ(gons, 2);
-        type(d, 571, "0.0009");
-        control<QCheckBox>(d, 575)->setChecked(true);
+        type(d, ctl::StdDevField[StandardDeviations::HAngle], "0.0009");
+        control<QCheckBox>(d, ctl::UpdateGlobal)->setChecked(true);
         click(d, "ok");
     }));
     EXPECT_EQ(title, "Standard Deviations");
@@ -178,7 +179,7 @@ TEST_F(Dialogs, StandardDeviationsUpdateTheRecordsWhenAsked)
     EXPECT_TRUE(doc.bUpdateGlobal);
 
     EXPECT_FALSE(run(dlgStandardDeviations, [](QDialog& d) {
-        type(d, 573, "5");
+        type(d, ctl::StdDevField[StandardDeviations::Distance], "5");
         click(d, "cancel");
     }));
     EXPECT_EQ(doc.SDDistance, 0.001);
@@ -187,12 +188,12 @@ TEST_F(Dialogs, StandardDeviationsUpdateTheRecordsWhenAsked)
 TEST_F(Dialogs, AdjustmentInfoClampsTheDimension)
 {
     EXPECT_TRUE(run(dlgAdjustmentInfo, [](QDialog& d) {
-        EXPECT_EQ(text(d, 664), "20");
-        EXPECT_EQ(text(d, 666), " 3");
-        EXPECT_TRUE(control<QCheckBox>(d, 661)->isChecked());
-        type(d, 666, "4");
-        type(d, 664, "35");
-        control<QCheckBox>(d, 667)->setChecked(true);
+        EXPECT_EQ(text(d, ctl::IterLimit), "20");
+        EXPECT_EQ(text(d, ctl::Dimension), " 3");
+        EXPECT_TRUE(control<QCheckBox>(d, ctl::Ideals)->isChecked());
+        type(d, ctl::Dimension, "4");
+        type(d, ctl::IterLimit, "35");
+        control<QCheckBox>(d, ctl::Lumps)->setChecked(true);
         click(d, "ok");
     }));
     EXPECT_EQ(title, "Adjustment Info");

@@ -1,6 +1,7 @@
 // "Theodolite Info", "Point Info", "Scale Bar Info" and "Ellipse Data"
 // offscreen, opened the way a double click opens them.
 #include "QtTestApp.h"
+#include "editcontrols.h"
 #include "editdialogs.h"
 #include "formdriver.h"
 #include "kalmor/ui.h"
@@ -97,7 +98,7 @@ TEST_F(ObjectDialogs, CoordinatesTypedOutsideTheLimitsAreStoredAtTheLimit)
     for (const Case& c : {Case{"9.5", 10}, {"-1e9", 10}, {"400.01", 400}, {"10", 10}, {"400", 400},
                           {"123.25", 123.25}, {"abc", 123.25}}) {
         EXPECT_TRUE(run(dlgTheoInfo, [&](QDialog& d) {
-            type(d, 682, c.typed);
+            type(d, ctl::CoordField[0], c.typed);
             click(d, "ok");
         }));
         EXPECT_EQ(theo(net.theo1).xReal, c.stored) << c.typed;
@@ -107,8 +108,8 @@ TEST_F(ObjectDialogs, CoordinatesTypedOutsideTheLimitsAreStoredAtTheLimit)
     doc.zMin = 2;
     select(selPoint, net.point1);
     EXPECT_TRUE(run(dlgPointInfo, [](QDialog& d) {
-        EXPECT_EQ(text(d, 684), "0.500     ");
-        type(d, 684, "1.999");
+        EXPECT_EQ(text(d, ctl::CoordField[2]), "0.500     ");
+        type(d, ctl::CoordField[2], "1.999");
         click(d, "ok");
     }));
     EXPECT_EQ(title, "Point Info");
@@ -120,15 +121,19 @@ TEST_F(ObjectDialogs, RadioRowsShowAndStoreTheStatusWord)
     // Theo1_0 has every parameter unknown: "Unk" checked in all six rows.
     select(selTheo, net.theo0);
     EXPECT_TRUE(run(dlgTheoInfo, [](QDialog& d) {
-        for (int unk : {688, 692, 696, 699, 702, 705})
+        for (int unk :
+             {ctl::Status(ctl::CoordStatus[0], ctl::Unk), ctl::Status(ctl::CoordStatus[1], ctl::Unk),
+              ctl::Status(ctl::CoordStatus[2], ctl::Unk), ctl::Status(ctl::RotStatus[0], ctl::Unk),
+              ctl::Status(ctl::RotStatus[1], ctl::Unk), ctl::Status(ctl::RotStatus[2], ctl::Unk)})
             EXPECT_TRUE(checked(d, unk)) << unk;
-        control<QRadioButton>(d, 691)->click();   // "Wgt" for y
-        control<QRadioButton>(d, 703)->click();   // "Fix" for the z rotation
+        control<QRadioButton>(d, ctl::Status(ctl::CoordStatus[1], ctl::Wgt))->click();   // "Wgt" for y
+        // "Fix" for the z rotation
+        control<QRadioButton>(d, ctl::Status(ctl::RotStatus[2], ctl::Fix))->click();
         // Each row is a group of its own.
-        EXPECT_FALSE(checked(d, 692));
-        EXPECT_TRUE(checked(d, 688));
-        EXPECT_FALSE(checked(d, 705));
-        EXPECT_TRUE(checked(d, 702));
+        EXPECT_FALSE(checked(d, ctl::Status(ctl::CoordStatus[1], ctl::Unk)));
+        EXPECT_TRUE(checked(d, ctl::Status(ctl::CoordStatus[0], ctl::Unk)));
+        EXPECT_FALSE(checked(d, ctl::Status(ctl::RotStatus[2], ctl::Unk)));
+        EXPECT_TRUE(checked(d, ctl::Status(ctl::RotStatus[1], ctl::Unk)));
         click(d, "ok");
     }));
     EXPECT_EQ(theo(net.theo0).coordStat, (1 << 2) + (1 << 11));   // 2052
@@ -136,10 +141,10 @@ TEST_F(ObjectDialogs, RadioRowsShowAndStoreTheStatusWord)
     // Code 2 for x shows "Fix"; OK without a change keeps the word.
     theo(net.theo0).coordStat = 2;
     EXPECT_TRUE(run(dlgTheoInfo, [](QDialog& d) {
-        EXPECT_TRUE(checked(d, 686));
-        EXPECT_FALSE(checked(d, 687));
-        EXPECT_FALSE(checked(d, 688));
-        EXPECT_TRUE(checked(d, 692));
+        EXPECT_TRUE(checked(d, ctl::Status(ctl::CoordStatus[0], ctl::Fix)));
+        EXPECT_FALSE(checked(d, ctl::Status(ctl::CoordStatus[0], ctl::Wgt)));
+        EXPECT_FALSE(checked(d, ctl::Status(ctl::CoordStatus[0], ctl::Unk)));
+        EXPECT_TRUE(checked(d, ctl::Status(ctl::CoordStatus[1], ctl::Unk)));
         click(d, "ok");
     }));
     EXPECT_EQ(theo(net.theo0).coordStat, 2);
@@ -147,9 +152,11 @@ TEST_F(ObjectDialogs, RadioRowsShowAndStoreTheStatusWord)
     // Point1 is fixed in x, y and z; "Wgt" for z leaves x and y fixed.
     select(selPoint, net.point1);
     EXPECT_TRUE(run(dlgPointInfo, [](QDialog& d) {
-        for (int fix : {686, 690, 694})
+        for (int fix :
+             {ctl::Status(ctl::CoordStatus[0], ctl::Fix), ctl::Status(ctl::CoordStatus[1], ctl::Fix),
+              ctl::Status(ctl::CoordStatus[2], ctl::Fix)})
             EXPECT_TRUE(checked(d, fix)) << fix;
-        control<QRadioButton>(d, 695)->click();
+        control<QRadioButton>(d, ctl::Status(ctl::CoordStatus[2], ctl::Wgt))->click();
         click(d, "ok");
     }));
     EXPECT_EQ(point(net.point1).coordStat, (2 << 0) | (2 << 2) | (1 << 4));
@@ -166,15 +173,15 @@ TEST_F(ObjectDialogs, RowLabelsFollowTheAxisTypeWhileTheFieldsStayXYZ)
         select(selTheo, net.theo0);
         EXPECT_TRUE(run(dlgTheoInfo, [&](QDialog& d) {
             for (int k = 0; k < 3; ++k) {
-                EXPECT_EQ(text(d, 685 + 4 * k), std::string(1, c.letters[k]) + " value");
-                EXPECT_EQ(text(d, 507 + k), std::string(1, c.letters[k]) + " rotate");
+                EXPECT_EQ(text(d, ctl::CoordLabel[k]), std::string(1, c.letters[k]) + " value");
+                EXPECT_EQ(text(d, ctl::RotLabel[k]), std::string(1, c.letters[k]) + " rotate");
             }
-            type(d, 682, "11");
-            type(d, 683, "22");
-            type(d, 684, "33");
-            type(d, 510, "4");
-            type(d, 511, "5");
-            type(d, 512, "6");
+            type(d, ctl::CoordField[0], "11");
+            type(d, ctl::CoordField[1], "22");
+            type(d, ctl::CoordField[2], "33");
+            type(d, ctl::RotField[0], "4");
+            type(d, ctl::RotField[1], "5");
+            type(d, ctl::RotField[2], "6");
             click(d, "ok");
         }));
         const THEODOLITE& t = theo(net.theo0);
@@ -189,7 +196,7 @@ TEST_F(ObjectDialogs, RowLabelsFollowTheAxisTypeWhileTheFieldsStayXYZ)
                                        std::tuple{selSBar, net.sbar1, dlgSBarInfo}}) {
             select(kind, slot);
             EXPECT_FALSE(run(dlg, [&](QDialog& d) {
-                EXPECT_EQ(text(d, 693), std::string(1, c.letters[2]) + " value");
+                EXPECT_EQ(text(d, ctl::CoordLabel[2]), std::string(1, c.letters[2]) + " value");
                 click(d, "cancel");
             }));
         }
@@ -203,11 +210,12 @@ TEST_F(ObjectDialogs, FieldsTakeTheirLengths)
         int maxLength;
     };
     const int any = 1000;   // no limit of its own
-    const Case cases[] = {{selTheo, dlgTheoInfo, 681, 8},   {selTheo, dlgTheoInfo, 515, 4},
-                          {selTheo, dlgTheoInfo, 505, 2},   {selTheo, dlgTheoInfo, 506, 2},
-                          {selTheo, dlgTheoInfo, 707, any}, {selPoint, dlgPointInfo, 681, 8},
-                          {selPoint, dlgPointInfo, 515, 4}, {selPoint, dlgPointInfo, 707, 2},
-                          {selSBar, dlgSBarInfo, 681, 7},   {selSBar, dlgSBarInfo, 515, 4}};
+    const Case cases[] = {
+        {selTheo, dlgTheoInfo, ctl::Name, 8},        {selTheo, dlgTheoInfo, ctl::Abbrev, 4},
+        {selTheo, dlgTheoInfo, ctl::Pos, 2},         {selTheo, dlgTheoInfo, ctl::Theo, 2},
+        {selTheo, dlgTheoInfo, ctl::LumpIndex, any}, {selPoint, dlgPointInfo, ctl::Name, 8},
+        {selPoint, dlgPointInfo, ctl::Abbrev, 4},    {selPoint, dlgPointInfo, ctl::LumpIndex, 2},
+        {selSBar, dlgSBarInfo, ctl::Name, 7},        {selSBar, dlgSBarInfo, ctl::Abbrev, 4}};
     for (const Case& c : cases) {
         select(c.kind, c.kind == selTheo ? net.theo0 : c.kind == selPoint ? net.point4 : net.sbar1);
         EXPECT_FALSE(run(c.dlg, [&](QDialog& d) {
@@ -226,11 +234,11 @@ TEST_F(ObjectDialogs, FieldsTakeTheirLengths)
     theo(net.theo0).pos = 123;
     select(selTheo, net.theo0);
     EXPECT_TRUE(run(dlgTheoInfo, [](QDialog& d) {
-        EXPECT_EQ(text(d, 505), "123");
-        type(d, 681, "LongerThan8");
-        type(d, 515, "ABCDEF");
-        type(d, 506, "345");
-        type(d, 707, "12345");
+        EXPECT_EQ(text(d, ctl::Pos), "123");
+        type(d, ctl::Name, "LongerThan8");
+        type(d, ctl::Abbrev, "ABCDEF");
+        type(d, ctl::Theo, "345");
+        type(d, ctl::LumpIndex, "12345");
         click(d, "ok");
     }));
     EXPECT_STREQ(theo(net.theo0).name, "LongerTh");
@@ -241,7 +249,7 @@ TEST_F(ObjectDialogs, FieldsTakeTheirLengths)
 
     select(selSBar, net.sbar1);
     EXPECT_TRUE(run(dlgSBarInfo, [](QDialog& d) {
-        type(d, 681, "EightChr");
+        type(d, ctl::Name, "EightChr");
         click(d, "ok");
     }));
     EXPECT_STREQ(bar().name, "EightCh");
@@ -251,20 +259,20 @@ TEST_F(ObjectDialogs, OkStoresWhatTheFieldsHold)
 {
     select(selTheo, net.theo1);
     EXPECT_TRUE(run(dlgTheoInfo, [](QDialog& d) {
-        EXPECT_EQ(text(d, 681), "Theo1_1");
-        EXPECT_EQ(text(d, 515), "T11");
-        EXPECT_EQ(text(d, 505), "1");
-        EXPECT_EQ(text(d, 506), "1");
-        EXPECT_EQ(text(d, 707), "0");
-        EXPECT_EQ(text(d, 682), "10.000    ");
-        EXPECT_EQ(text(d, 684), "1.500     ");
-        type(d, 681, "North");
-        type(d, 515, "N");
-        type(d, 505, "42");
-        type(d, 506, "7");
-        type(d, 512, "-12.5");
-        type(d, 707, "3");
-        type(d, 707, "3x");   // the lump index keeps the integer the text begins with
+        EXPECT_EQ(text(d, ctl::Name), "Theo1_1");
+        EXPECT_EQ(text(d, ctl::Abbrev), "T11");
+        EXPECT_EQ(text(d, ctl::Pos), "1");
+        EXPECT_EQ(text(d, ctl::Theo), "1");
+        EXPECT_EQ(text(d, ctl::LumpIndex), "0");
+        EXPECT_EQ(text(d, ctl::CoordField[0]), "10.000    ");
+        EXPECT_EQ(text(d, ctl::CoordField[2]), "1.500     ");
+        type(d, ctl::Name, "North");
+        type(d, ctl::Abbrev, "N");
+        type(d, ctl::Pos, "42");
+        type(d, ctl::Theo, "7");
+        type(d, ctl::RotField[2], "-12.5");
+        type(d, ctl::LumpIndex, "3");
+        type(d, ctl::LumpIndex, "3x");   // the lump index keeps the integer the text begins with
         click(d, "ok");
     }));
     const THEODOLITE& t = theo(net.theo1);
@@ -277,9 +285,9 @@ TEST_F(ObjectDialogs, OkStoresWhatTheFieldsHold)
 
     select(selPoint, net.point4);
     EXPECT_TRUE(run(dlgPointInfo, [](QDialog& d) {
-        type(d, 707, "x");    // no integer: the index stays
-        type(d, 707, "12");
-        type(d, 681, "");     // names may be empty
+        type(d, ctl::LumpIndex, "x");    // no integer: the index stays
+        type(d, ctl::LumpIndex, "12");
+        type(d, ctl::Name, "");     // names may be empty
         click(d, "ok");
     }));
     EXPECT_EQ(point(net.point4).lump_index, 12);
@@ -288,17 +296,17 @@ TEST_F(ObjectDialogs, OkStoresWhatTheFieldsHold)
     bar().SDLength = 0.0001;
     select(selSBar, net.sbar1);
     EXPECT_TRUE(run(dlgSBarInfo, [](QDialog& d) {
-        EXPECT_EQ(text(d, 681), "SBar1");
-        EXPECT_EQ(text(d, 682), "5.000     ");
-        EXPECT_EQ(text(d, 521), "1.000     ");
-        EXPECT_EQ(text(d, 522), "0.0001000 ");
-        EXPECT_EQ(text(d, 523), "100");
-        EXPECT_EQ(text(d, 524), "100");
-        type(d, 683, "600");
-        type(d, 521, "2.5");
-        type(d, 522, "0.0002");
-        type(d, 523, "50");
-        type(d, 524, "80.5");   // not an integer: the angle stays
+        EXPECT_EQ(text(d, ctl::Name), "SBar1");
+        EXPECT_EQ(text(d, ctl::CoordField[0]), "5.000     ");
+        EXPECT_EQ(text(d, ctl::Length), "1.000     ");
+        EXPECT_EQ(text(d, ctl::SdLength), "0.0001000 ");
+        EXPECT_EQ(text(d, ctl::Azimuth), "100");
+        EXPECT_EQ(text(d, ctl::VertAngle), "100");
+        type(d, ctl::CoordField[1], "600");
+        type(d, ctl::Length, "2.5");
+        type(d, ctl::SdLength, "0.0002");
+        type(d, ctl::Azimuth, "50");
+        type(d, ctl::VertAngle, "80.5");   // not an integer: the angle stays
         click(d, "ok");
     }));
     EXPECT_EQ(title, "Scale Bar Info");
@@ -314,9 +322,9 @@ TEST_F(ObjectDialogs, EllipseButtonWaitsForACalculationAndShowsThePlanes)
     struct Dialog {
         int kind, slot, dlg, button;
     };
-    const Dialog dialogs[] = {{selTheo, net.theo0, dlgTheoInfo, 513},
-                              {selPoint, net.point4, dlgPointInfo, 513},
-                              {selSBar, net.sbar1, dlgSBarInfo, 509}};
+    const Dialog dialogs[] = {{selTheo, net.theo0, dlgTheoInfo, ctl::EllipseButton},
+                              {selPoint, net.point4, dlgPointInfo, ctl::EllipseButton},
+                              {selSBar, net.sbar1, dlgSBarInfo, ctl::SBarEllipseButton}};
     for (bool calculated : {false, true}) {
         doc.bValEllip = calculated;
         for (const Dialog& c : dialogs) {
@@ -366,15 +374,15 @@ TEST_F(ObjectDialogs, EllipseButtonWaitsForACalculationAndShowsThePlanes)
                 EXPECT_EQ(e->findChild<QAbstractButton*>(QStringLiteral("cancel")), nullptr);
                 EXPECT_EQ(e->findChild<QAbstractButton*>(QStringLiteral("help")), nullptr);
                 for (int r = 0; r < 3; ++r) {
-                    EXPECT_EQ(text(*e, 541 + r), c.planes[r]);
+                    EXPECT_EQ(text(*e, ctl::PlaneLabel(r)), c.planes[r]);
                     for (int col = 0; col < 3; ++col)
-                        EXPECT_EQ(text(*e, 544 + 3 * r + col), shown[r][col]) << r << ' ' << col;
+                        EXPECT_EQ(text(*e, ctl::EllipseValue(r, col)), shown[r][col]) << r << ' ' << col;
                 }
                 click(*e, "ok");
                 if (e->isVisible())
                     e->reject();
             });
-            click(d, "513");
+            click(d, ctl::EllipseButton);
             EXPECT_TRUE(seen);
             EXPECT_TRUE(d.isVisible());   // back in "Point Info"
             click(d, "ok");
@@ -441,7 +449,7 @@ TEST_F(ObjectDialogs, EllipseDataOpensOnItsOwnWithOkOnly)
     point(net.point1).A[0] = 0.5;
     select(selPoint, net.point1);
     EXPECT_TRUE(run(dlgEllipse, [](QDialog& d) {
-        EXPECT_EQ(text(d, 544), "  0.500000");
+        EXPECT_EQ(text(d, ctl::EllipseValue(0, 0)), "  0.500000");
         click(d, "ok");
     }));
     EXPECT_EQ(title, "Ellipse Data");

@@ -2,6 +2,7 @@
 // Modify forms driven through their controls, with what OK and Cancel leave
 // in the document.
 #include "QtTestApp.h"
+#include "editcontrols.h"
 #include "editdialogs.h"
 #include "formdriver.h"
 #include "kalmor/ui.h"
@@ -167,35 +168,35 @@ TEST_F(ObservationDialogs, AddFormStoresOnlyNumbersAndTheReadingTakesTheShownSig
 {
     select(dlgPtSightings, net.point1);
     EXPECT_TRUE(run(dlgPtSightings, [&](QDialog& d) {
-        EXPECT_EQ(text(d, 581), "Theo1_0");
-        EXPECT_EQ(text(d, 582), "Point1");
-        EXPECT_TRUE(lines(d, 588).empty());   // the observation itself is no reading
-        EXPECT_TRUE(enabled(d, 589));
-        EXPECT_FALSE(enabled(d, 590));
-        EXPECT_FALSE(enabled(d, 591));
-        EXPECT_TRUE(columnsLineUp(control<QListWidget>(d, 588)->font()));
+        EXPECT_EQ(text(d, ctl::FirstName), "Theo1_0");
+        EXPECT_EQ(text(d, ctl::SecondName), "Point1");
+        EXPECT_TRUE(lines(d, ctl::OneSided.list).empty());   // the observation itself is no reading
+        EXPECT_TRUE(enabled(d, ctl::OneSided.add));
+        EXPECT_FALSE(enabled(d, ctl::OneSided.modify));
+        EXPECT_FALSE(enabled(d, ctl::OneSided.remove));
+        EXPECT_TRUE(columnsLineUp(control<QListWidget>(d, ctl::OneSided.list)->font()));
         answer(d, [](QDialog& f) {
-            EXPECT_EQ(text(f, 581), "Theo1_0");
-            EXPECT_EQ(text(f, 582), "Point1");
-            EXPECT_EQ(control<QComboBox>(f, 583)->currentText().toStdString(), "Direct");
-            EXPECT_EQ(f.focusWidget(), control<QWidget>(f, 584));
+            EXPECT_EQ(text(f, ctl::FirstName), "Theo1_0");
+            EXPECT_EQ(text(f, ctl::SecondName), "Point1");
+            EXPECT_EQ(control<QComboBox>(f, ctl::Type)->currentText().toStdString(), "Direct");
+            EXPECT_EQ(f.focusWidget(), control<QWidget>(f, ctl::Horizontal));
             EXPECT_FALSE(okEnabled(f));
-            type(f, 584, "12.5");
+            type(f, ctl::Horizontal, "12.5");
             for (const char* slip : {"1O0", "", "100 gon", "1e999"}) {
-                type(f, 586, slip);
+                type(f, ctl::Vertical, slip);
                 EXPECT_FALSE(okEnabled(f)) << slip;
             }
-            type(f, 586, " 100 ");
+            type(f, ctl::Vertical, " 100 ");
             EXPECT_TRUE(okEnabled(f));
-            control<QComboBox>(f, 583)->setCurrentIndex(1);
+            control<QComboBox>(f, ctl::Type)->setCurrentIndex(1);
             click(f, "ok");
         });
-        click(d, 589);
-        EXPECT_EQ(lines(d, 588), std::vector<std::string>{"Rev       12.5000    100.0000"});
-        EXPECT_FALSE(enabled(d, 590));
-        type(d, 571, "0.002");
-        type(d, 572, "0.003");
-        type(d, 706, "4");
+        click(d, ctl::OneSided.add);
+        EXPECT_EQ(lines(d, ctl::OneSided.list), std::vector<std::string>{"Rev       12.5000    100.0000"});
+        EXPECT_FALSE(enabled(d, ctl::OneSided.modify));
+        type(d, ctl::HorzStdDev, "0.002");
+        type(d, ctl::VertStdDev, "0.003");
+        type(d, ctl::Epoch, "4");
         click(d, "ok");
     }));
     EXPECT_EQ(title, "Object Point Sightings");
@@ -235,44 +236,44 @@ TEST_F(ObservationDialogs, ReadingsListInOrderAndCancelUndoesAddModifyAndDelete)
     };
     const Step steps[] = {
         {"Delete", [](ObservationDialogs&, QDialog& d) {
-             selectLine(d, 588, 2);
-             EXPECT_TRUE(enabled(d, 590));
-             EXPECT_TRUE(enabled(d, 591));
-             click(d, 591);
-             EXPECT_EQ(lines(d, 588).size(), 2u);
-             EXPECT_FALSE(enabled(d, 590));
-             EXPECT_FALSE(enabled(d, 591));
+             selectLine(d, ctl::OneSided.list, 2);
+             EXPECT_TRUE(enabled(d, ctl::OneSided.modify));
+             EXPECT_TRUE(enabled(d, ctl::OneSided.remove));
+             click(d, ctl::OneSided.remove);
+             EXPECT_EQ(lines(d, ctl::OneSided.list).size(), 2u);
+             EXPECT_FALSE(enabled(d, ctl::OneSided.modify));
+             EXPECT_FALSE(enabled(d, ctl::OneSided.remove));
          }},
         {"Add", [](ObservationDialogs& t, QDialog& d) {
              t.answer(d, [](QDialog& f) {
-                 type(f, 584, "1");
-                 type(f, 586, "2");
+                 type(f, ctl::Horizontal, "1");
+                 type(f, ctl::Vertical, "2");
                  click(f, "ok");
              });
-             click(d, 589);
-             EXPECT_EQ(lines(d, 588).size(), 4u);
+             click(d, ctl::OneSided.add);
+             EXPECT_EQ(lines(d, ctl::OneSided.list).size(), 4u);
          }},
         {"Modify", [](ObservationDialogs& t, QDialog& d) {
-             selectLine(d, 588, 0);
+             selectLine(d, ctl::OneSided.list, 0);
              t.answer(d, [](QDialog& f) {
-                 EXPECT_EQ(text(f, 584), "10.000000");
-                 EXPECT_EQ(text(f, 586), "110.000000");
-                 EXPECT_EQ(control<QComboBox>(f, 583)->currentText().toStdString(), "Direct");
-                 type(f, 586, "105");
-                 control<QComboBox>(f, 583)->setCurrentIndex(1);
+                 EXPECT_EQ(text(f, ctl::Horizontal), "10.000000");
+                 EXPECT_EQ(text(f, ctl::Vertical), "110.000000");
+                 EXPECT_EQ(control<QComboBox>(f, ctl::Type)->currentText().toStdString(), "Direct");
+                 type(f, ctl::Vertical, "105");
+                 control<QComboBox>(f, ctl::Type)->setCurrentIndex(1);
                  click(f, "ok");
              });
-             click(d, 590);
-             EXPECT_EQ(lines(d, 588)[0], "Rev       10.0000    105.0000");
-             EXPECT_FALSE(enabled(d, 590));
+             click(d, ctl::OneSided.modify);
+             EXPECT_EQ(lines(d, ctl::OneSided.list)[0], "Rev       10.0000    105.0000");
+             EXPECT_FALSE(enabled(d, ctl::OneSided.modify));
          }},
     };
     const std::vector<CONNECT1> before = theo(net.theo0).ptList;
     for (const Step& s : steps) {
         EXPECT_FALSE(run(dlgPtSightings, [&](QDialog& d) {
-            EXPECT_EQ(lines(d, 588), shown) << s.what;
+            EXPECT_EQ(lines(d, ctl::OneSided.list), shown) << s.what;
             s.act(*this, d);
-            type(d, 571, "9");
+            type(d, ctl::HorzStdDev, "9");
             click(d, "cancel");
         }));
         const std::vector<CONNECT1>& after = theo(net.theo0).ptList;
@@ -300,32 +301,34 @@ TEST_F(ObservationDialogs, CollimationHalvesEditEachTheodolitesOwnReadings)
 {
     fromTheo0(&zemoMDIClient::NewCollimate, net.theo1);
     select(dlgCollimations);
-    const int rightHalf[] = {601, 602, 594, 593, 709, 595, 592, 708, 603, 604, 605};
+    const int rightHalf[] = {ctl::BHeading,    ctl::SideB.list,   ctl::BHorzLabel, ctl::BVertLabel,
+                             ctl::BEpochLabel, ctl::BHorzStdDev,  ctl::BVertStdDev, ctl::BEpoch,
+                             ctl::SideB.add,   ctl::SideB.modify, ctl::SideB.remove};
 
     EXPECT_TRUE(run(dlgCollimations, [&](QDialog& d) {
-        EXPECT_EQ(text(d, 581), "Theo1_0");
-        EXPECT_EQ(text(d, 582), "Theo1_1");
+        EXPECT_EQ(text(d, ctl::FirstName), "Theo1_0");
+        EXPECT_EQ(text(d, ctl::SecondName), "Theo1_1");
         for (int id : rightHalf)
             EXPECT_FALSE(enabled(d, id)) << id;   // Theo1_1 has no collimation
-        EXPECT_TRUE(enabled(d, 598));
+        EXPECT_TRUE(enabled(d, ctl::SideA.add));
         answer(d, [](QDialog& f) {
-            EXPECT_EQ(text(f, 581), "Theo1_0");
-            EXPECT_EQ(text(f, 582), "Theo1_1");
-            type(f, 584, "1");
-            type(f, 586, "2");
+            EXPECT_EQ(text(f, ctl::FirstName), "Theo1_0");
+            EXPECT_EQ(text(f, ctl::SecondName), "Theo1_1");
+            type(f, ctl::Horizontal, "1");
+            type(f, ctl::Vertical, "2");
             click(f, "ok");
         });
-        click(d, 598);
-        selectLine(d, 597, 0);
+        click(d, ctl::SideA.add);
+        selectLine(d, ctl::SideA.list, 0);
         answer(d, [](QDialog& f) {
-            EXPECT_EQ(text(f, 584), "1.000000");
-            type(f, 584, "3");
+            EXPECT_EQ(text(f, ctl::Horizontal), "1.000000");
+            type(f, ctl::Horizontal, "3");
             click(f, "ok");
         });
-        click(d, 599);
+        click(d, ctl::SideA.modify);
         // A line rewritten by Modify does not pad its type.
-        EXPECT_EQ(lines(d, 597), std::vector<std::string>{"Dir      3.0000      2.0000"});
-        type(d, 595, "0.5");   // greyed: stores nothing
+        EXPECT_EQ(lines(d, ctl::SideA.list), std::vector<std::string>{"Dir      3.0000      2.0000"});
+        type(d, ctl::BHorzStdDev, "0.5");   // greyed: stores nothing
         click(d, "ok");
     }));
     EXPECT_EQ(formTitle, "Modify Collimation Data");
@@ -343,18 +346,18 @@ TEST_F(ObservationDialogs, CollimationHalvesEditEachTheodolitesOwnReadings)
     theo(net.theo1).thList.push_back(fromB);
     EXPECT_TRUE(run(dlgCollimations, [&](QDialog& d) {
         for (int id : rightHalf)
-            EXPECT_EQ(enabled(d, id), id != 604 && id != 605) << id;
-        EXPECT_EQ(lines(d, 602).size(), 1u);
+            EXPECT_EQ(enabled(d, id), id != ctl::SideB.modify && id != ctl::SideB.remove) << id;
+        EXPECT_EQ(lines(d, ctl::SideB.list).size(), 1u);
         answer(d, [](QDialog& f) {
-            EXPECT_EQ(text(f, 581), "Theo1_1");   // B first while its form is open
-            EXPECT_EQ(text(f, 582), "Theo1_0");
-            type(f, 584, "8");
-            type(f, 586, "9");
+            EXPECT_EQ(text(f, ctl::FirstName), "Theo1_1");   // B first while its form is open
+            EXPECT_EQ(text(f, ctl::SecondName), "Theo1_0");
+            type(f, ctl::Horizontal, "8");
+            type(f, ctl::Vertical, "9");
             click(f, "ok");
         });
-        click(d, 603);
-        EXPECT_EQ(lines(d, 602).size(), 2u);
-        type(d, 595, "0.5");
+        click(d, ctl::SideB.add);
+        EXPECT_EQ(lines(d, ctl::SideB.list).size(), 2u);
+        type(d, ctl::BHorzStdDev, "0.5");
         click(d, "ok");
     }));
     EXPECT_EQ(formTitle, "Add Collimation Data");
@@ -386,15 +389,16 @@ TEST_F(ObservationDialogs, IdealModeShowsTheComputedValueAndOnlyTheSigmasChange)
         select(c.dialog, c.target);
         EXPECT_TRUE(run(c.dialog, [&](QDialog& d) {
             const double distance = std::sqrt(c.dx * c.dx + c.dy * c.dy + c.dz * c.dz);
-            EXPECT_EQ(lines(d, 588), std::vector<std::string>{"Ideal " + fixed("%10.4f", distance)});
+            EXPECT_EQ(lines(d, ctl::OneSided.list),
+                      std::vector<std::string>{"Ideal " + fixed("%10.4f", distance)});
             for (int row : {-1, 0}) {
-                selectLine(d, 588, row);
-                for (int id : {589, 590, 591})
+                selectLine(d, ctl::OneSided.list, row);
+                for (int id : {ctl::OneSided.add, ctl::OneSided.modify, ctl::OneSided.remove})
                     EXPECT_FALSE(enabled(d, id)) << c.dialog << " " << id << " line " << row;
             }
-            EXPECT_TRUE(enabled(d, 573));
-            type(d, 573, "0.25");
-            type(d, 706, "3");
+            EXPECT_TRUE(enabled(d, ctl::DistStdDev));
+            type(d, ctl::DistStdDev, "0.25");
+            type(d, ctl::Epoch, "3");
             click(d, "ok");
         })) << c.dialog;
     }
@@ -412,14 +416,14 @@ TEST_F(ObservationDialogs, ScaleBarFormTakesTheLEndThenTheREnd)
     select(dlgSBSightings, net.sbar1);
     EXPECT_TRUE(run(dlgSBSightings, [&](QDialog& d) {
         answer(d, [](QDialog& f) {
-            type(f, 584, "10");   // L end, horizontal and vertical
-            type(f, 586, "20");
-            type(f, 585, "30");   // R end
-            type(f, 587, "40");
+            type(f, ctl::Horizontal, "10");   // L end, horizontal and vertical
+            type(f, ctl::Vertical, "20");
+            type(f, ctl::HorizontalR, "30");   // R end
+            type(f, ctl::VerticalR, "40");
             click(f, "ok");
         });
-        click(d, 589);
-        EXPECT_EQ(lines(d, 588),
+        click(d, ctl::OneSided.add);
+        EXPECT_EQ(lines(d, ctl::OneSided.list),
                   std::vector<std::string>{"Dir       10.0000     20.0000       30.0000       40.0000"});
         click(d, "ok");
     }));
@@ -451,15 +455,15 @@ TEST_F(ObservationDialogs, PointToPointAddFillsTheFreeSlot)
 
     auto add = [&](QDialog& d, const char* value) {
         answer(d, [value](QDialog& f) {
-            EXPECT_EQ(text(f, 581), "Point1");
-            EXPECT_EQ(text(f, 582), "Point2");
-            EXPECT_EQ(f.focusWidget(), control<QWidget>(f, 624));
-            type(f, 624, "12,25");
+            EXPECT_EQ(text(f, ctl::FirstName), "Point1");
+            EXPECT_EQ(text(f, ctl::SecondName), "Point2");
+            EXPECT_EQ(f.focusWidget(), control<QWidget>(f, ctl::Value));
+            type(f, ctl::Value, "12,25");
             EXPECT_FALSE(okEnabled(f));
-            type(f, 624, value);
+            type(f, ctl::Value, value);
             click(f, "ok");
         });
-        click(d, 589);
+        click(d, ctl::OneSided.add);
     };
     EXPECT_FALSE(run(dlgPtDistances, [&](QDialog& d) {
         add(d, "1");
@@ -470,12 +474,13 @@ TEST_F(ObservationDialogs, PointToPointAddFillsTheFreeSlot)
     EXPECT_FALSE(doc.distList[1].live());
 
     EXPECT_TRUE(run(dlgPtDistances, [&](QDialog& d) {
-        EXPECT_EQ(text(d, 581), "Point1");
-        EXPECT_EQ(text(d, 706), "6");
-        EXPECT_EQ(lines(d, 588), before);
+        EXPECT_EQ(text(d, ctl::FirstName), "Point1");
+        EXPECT_EQ(text(d, ctl::Epoch), "6");
+        EXPECT_EQ(lines(d, ctl::OneSided.list), before);
         add(d, "12.25");
-        EXPECT_EQ(lines(d, 588), (std::vector<std::string>{"Dir       7.5000", "Dir      12.2500"}));
-        type(d, 573, "0.004");
+        EXPECT_EQ(lines(d, ctl::OneSided.list),
+                  (std::vector<std::string>{"Dir       7.5000", "Dir      12.2500"}));
+        type(d, ctl::DistStdDev, "0.004");
         click(d, "ok");
     }));
     EXPECT_EQ(title, "Point to Point Distances");
@@ -506,13 +511,33 @@ TEST_F(ObservationDialogs, HelpOpensThePageOfEachDialogAndForm)
         int dialog, target, list, add, modify, pages[3];
     };
     const Case cases[] = {
-        {dlgCollimations, -1, 597, 598, 599, {240, 241, 242}},
-        {dlgPtSightings, net.point2, 588, 589, 590, {243, 244, 245}},
-        {dlgSBSightings, net.sbar1, 588, 589, 590, {225, 226, 227}},
-        {dlgDistances, net.point2, 588, 589, 590, {228, 229, 230}},
-        {dlgHeights, net.point2, 588, 589, 590, {234, 235, 236}},
-        {dlgPtDistances, -1, 588, 589, 590, {231, 232, 233}},
-        {dlgPtHeights, -1, 588, 589, 590, {237, 238, 239}},
+        {dlgCollimations, -1, ctl::SideA.list, ctl::SideA.add, ctl::SideA.modify, {240, 241, 242}},
+        {dlgPtSightings,
+         net.point2,
+         ctl::OneSided.list,
+         ctl::OneSided.add,
+         ctl::OneSided.modify,
+         {243, 244, 245}},
+        {dlgSBSightings,
+         net.sbar1,
+         ctl::OneSided.list,
+         ctl::OneSided.add,
+         ctl::OneSided.modify,
+         {225, 226, 227}},
+        {dlgDistances,
+         net.point2,
+         ctl::OneSided.list,
+         ctl::OneSided.add,
+         ctl::OneSided.modify,
+         {228, 229, 230}},
+        {dlgHeights,
+         net.point2,
+         ctl::OneSided.list,
+         ctl::OneSided.add,
+         ctl::OneSided.modify,
+         {234, 235, 236}},
+        {dlgPtDistances, -1, ctl::OneSided.list, ctl::OneSided.add, ctl::OneSided.modify, {231, 232, 233}},
+        {dlgPtHeights, -1, ctl::OneSided.list, ctl::OneSided.add, ctl::OneSided.modify, {237, 238, 239}},
     };
     auto helpThenOk = [](QDialog& f) {
         click(f, "help");

@@ -1,6 +1,7 @@
 // What the simulator's frame and document window decide, apart from the
-// windows: command ids, the two menu bars, hints, the tool bar, titles, the
-// file commands' names and the save prompt's answers.
+// windows: the two menu bars, hints, the tool bar, titles, the file
+// commands' names and the save prompt's answers. The commands themselves
+// (ids, texts, hints, help, tools, handlers) are in zemo/commandtable.h.
 #pragma once
 
 #include "zemo/commands.h"
@@ -10,18 +11,6 @@
 #include <vector>
 
 namespace zemo {
-
-// Command ids (each also names its button face, hint and help page).
-// Those of the document's commands (cmCut, cmProject, ... cmStatus) come
-// with what they decide, from zemo/commands.h.
-constexpr int cmFileNew = 105, cmFileOpen = 106, cmFileClose = 107, cmSaveFile = 108,
-              cmSaveAsFile = 109, cmImportFile = 110, cmExportFile = 111, cmTheodolite = 161,
-              cmPoint = 162, cmScaleBar = 163, cmSetupTheos = 181, cmDirection = 183,
-              cmDistance = 184, cmHeightDiff = 185, cmStdDevs = 186, cmAdjustment = 187,
-              cmUpdate = 188, cmDirDist = 190, cmHelpContents = 2001, cmHelpUsing = 2002, cmHelpAbout = 2009,
-              cmHelpDisclaim = 2010, cmExit = 24310, cmFilePrint = 24337,
-              cmFilePrintSetup = 24338, cmFilePrintPreview = 24340, cmCascade = 24361,
-              cmTile = 24362, cmArrangeIcons = 24364;
 
 // The menu bars: without a document, and with one.
 constexpr int kMenuNoDocument = 1010, kMenuDocument = 1011;
@@ -48,7 +37,7 @@ struct Popup {
 const std::vector<Popup>& MenuBar(int menu);
 int MenuFor(bool fileOpen);
 
-// The status-bar hint of a command, or nullptr when it has none.
+// The status-bar hint of a command, or nullptr when it has none (the table's).
 const char* Hint(int id);
 
 // Commands the document window answers with a help page while help was

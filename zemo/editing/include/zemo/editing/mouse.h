@@ -23,9 +23,6 @@ constexpr int curDirect = 24003, curDist = 24004, curHeight = 24006, curMovePt =
               curMoveSBar = 24008, curMoveTheo = 24009, curPoint = 24010, curSBar = 24011,
               curTheo = 24012, curArrow = 24013, curDirDis = 24015;
 
-// Main menu items and commands used here (Layout > Ellipses is cmEllipses).
-constexpr int cmCut = 121, cmCalculate = 189;
-
 // Dialog templates a double click opens.
 constexpr int dlgTheoInfo = 22011, dlgPointInfo = 22012, dlgSBarInfo = 22013,
               dlgCollimations = 22014, dlgPtSightings = 22015, dlgSBSightings = 22016,
