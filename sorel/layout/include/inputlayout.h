@@ -93,8 +93,9 @@ struct Observation {
 };
 
 // A line of "Fixed Coordinates": three values and their a-priori sigmas
-// (0 fixed, 9.99999 free, other weighted). A station has two such lines of
+// (0 fixed, kFreeMark free, other weighted). A station has two such lines of
 // the same name, its coordinates, then its orientation.
+constexpr double kFreeMark = 9.99999;
 struct Fixed {
     std::string name;
     double x[3] = {0, 0, 0};
