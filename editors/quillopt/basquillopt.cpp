@@ -3,6 +3,7 @@
 #include "ErrorHandler.h"
 #include "basEditor.h"
 #include "basGeneral.h"
+#include "inputlayout.h"
 #include "runnames.h"
 
 #include "kalmor/fileset.h"
@@ -19,15 +20,12 @@ namespace quillopt {
 namespace {
 
 constexpr const char* kFixedMark = "0.00000";   // a zero a-priori value: fixed
-constexpr const char* kFreeMark = "9.99999";
 constexpr int kParValueColumn = 15;
 
 // An empty line where a record line is due.
 struct EmptyRecord {
     int line;
 };
-
-std::string number(double v) { return plat::formatMask(v, "######0.00000"); }
 
 DatumStationEntry* findStation(Lists& l, const std::string& name)
 {
@@ -191,16 +189,12 @@ void walkToFixed(InputLines& in, Lists& lists)
     in.next();   // the fixed section's title line
 }
 
-// The fixed lines of one entry: values, then a blank before each mark.
+// A fixed line in the input-file layouts: a flag on holds its value (mark
+// 0), off leaves it free.
 std::string fixedLine(const std::string& name, double a, double b, double c, bool m1, bool m2, bool m3)
 {
-    std::string l = name;
-    PlaceEndingAt(l, 20, number(a));
-    PlaceEndingAt(l, 32, number(b));
-    PlaceEndingAt(l, 44, number(c));
-    for (bool m : {m1, m2, m3})
-        l += std::string(" ") + (m ? kFixedMark : kFreeMark);
-    return l;
+    auto mark = [](bool fixed) { return fixed ? 0.0 : inputlayout::kFreeMark; };
+    return inputlayout::fixedLine(inputlayout::capture(), {name, {a, b, c}, {mark(m1), mark(m2), mark(m3)}, {}});
 }
 
 std::string keywordLine(const std::string& keyword, const std::string& value)

@@ -50,6 +50,9 @@ struct Field {
     int decimals = -1;
     // A constant text that takes no value (a separator, a mark).
     const char* literal = nullptr;
+    // When not 0, in place of `column`: the 1-based column the field ends
+    // in, the same blank kept before it.
+    int last = 0;
 };
 
 struct LineLayout {
@@ -155,6 +158,9 @@ extern const char* const kEnd;
 
 // The file's lines, without line ends.
 std::vector<std::string> inputLines(const Dialect& dialect, const InputRecords& records);
+// One line of "Fixed Coordinates" (the parameter editor rewrites that
+// section alone).
+std::string fixedLine(const Dialect& dialect, const Fixed& fixed);
 // The lines joined, each ended by CR LF.
 std::string joinLines(const std::vector<std::string>& lines);
 

@@ -115,7 +115,9 @@ std::string layLine(const LineLayout& layout, std::initializer_list<Value> value
                 padRight(text, f.width);
             }
         }
-        if (f.column > 0)
+        if (f.last > 0)
+            placeAt(line, f.last - static_cast<int>(text.size()) + 1, text);
+        else if (f.column > 0)
             placeAt(line, f.column, text);
         else
             line += text;
@@ -159,6 +161,7 @@ std::vector<std::string> simulationHeader(const Header& h)
 constexpr Field text(int column, int width = 0) { return {column, width, -1, nullptr}; }
 constexpr Field number(int column, int width, int decimals = 5) { return {column, width, decimals, nullptr}; }
 constexpr Field literal(const char* s) { return {0, 0, -1, s}; }
+constexpr Field endingAt(int last) { return {0, 0, 5, nullptr, last}; }
 
 LineLayout binary(std::vector<Field> fields) { return {std::move(fields), Rounding::Binary}; }
 
@@ -180,7 +183,7 @@ const Dialect& capture()
     "   T",
     {{text(1), text(11), number(20, 13), number(35, 10)}},
     {{text(1), text(11), number(21, 9), number(32, 9), number(42, 7), number(49, 8)}},
-    {{text(1), number(9, 12), number(0, 12), number(0, 12), number(0, 8), number(0, 8), number(0, 8)}},
+    {{text(1), endingAt(20), endingAt(32), endingAt(44), number(0, 8), number(0, 8), number(0, 8)}},
     };
     return d;
 }
@@ -265,11 +268,14 @@ std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
     out.push_back(kControl);
     out.push_back(kFixed);
     for (const Fixed& f : r.fixed)
-        out.push_back(!f.asRead.empty() ? f.asRead
-                                        : layLine(d.fixed, {f.name, f.x[0], f.x[1], f.x[2], f.mark[0], f.mark[1],
-                                                            f.mark[2]}));
+        out.push_back(!f.asRead.empty() ? f.asRead : fixedLine(d, f));
     out.insert(out.end(), {kEnd, kPairs, kEnd});
     return out;
+}
+
+std::string fixedLine(const Dialect& d, const Fixed& f)
+{
+    return layLine(d.fixed, {f.name, f.x[0], f.x[1], f.x[2], f.mark[0], f.mark[1], f.mark[2]});
 }
 
 std::string joinLines(const std::vector<std::string>& lines)

@@ -256,6 +256,25 @@ TEST(InputLayout, MasterLinesByHand)
     EXPECT_EQ(master::angles(a), "ANG S1         P1        123.45678   99.50000 0.00030 -0.00040");
 }
 
+// The values end in columns 20, 32 and 44; one that fills its field, or a
+// long name, keeps one blank before it.
+TEST(InputLayout, FixedLinesEndTheirValuesInTheirColumns)
+{
+    struct Case {
+        Fixed fixed;
+        const char* line;
+    } cases[] = {
+        {{"S1", {100, 200, 10.5}, {0, kFreeMark, 0}, ""},
+         "S1         100.00000   200.00000    10.50000 0.00000 9.99999 0.00000"},
+        {{"STATION0001", {1234567.891, -20000, 5}, {0, kFreeMark, kFreeMark}, ""},
+         "STATION0001 1234567.89100 -20000.00000 5.00000 0.00000 9.99999 9.99999"},
+        {{"P1", {-20000, 1234567.891, 11}, {0, 0, 0}, ""},
+         "P1      -20000.00000 1234567.89100  11.00000 0.00000 0.00000 0.00000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fixedLine(capture(), c.fixed), c.line);
+}
+
 TEST(InputLayout, JoinsWithCarriageReturnLineFeed)
 {
     EXPECT_EQ(joinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
