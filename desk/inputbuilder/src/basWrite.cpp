@@ -12,6 +12,7 @@
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
