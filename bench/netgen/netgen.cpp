@@ -1,5 +1,7 @@
 #include "netgen.h"
 
+#include "inputlayout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,29 +36,6 @@ private:
 };
 
 const double kGon = 200.0 / M_PI;
-
-// Five decimals right-aligned in `width`, never "-0.00000".
-std::string num(double v, int width)
-{
-    char b[64];
-    std::snprintf(b, sizeof b, "%.5f", v);
-    std::string s = b;
-    if (s == "-0.00000")
-        s = "0.00000";
-    if (s.size() < static_cast<size_t>(width))
-        s.insert(0, width - s.size(), ' ');
-    return s;
-}
-
-// Text at a 1-based column, one blank at least after what stands before.
-void at(std::string& line, size_t col, const std::string& text)
-{
-    if (line.size() < col - 1)
-        line.resize(col - 1, ' ');
-    else if (line.size() > col - 1)
-        line += ' ';
-    line += text;
-}
 
 // The prefix and i with leading zeros to `digits` digits.
 std::string name(char prefix, int i, int digits)
@@ -192,59 +171,24 @@ Network generate(const Options& o)
 
 std::string inputFileText(const Network& n, const Options& o)
 {
-    std::string out;
-    auto line = [&](const std::string& l) { out += l + "\r\n"; };
-    line("DOLN   8 H V N   -   ORIENTATION DATA CAPTURE");
-    line("");
-    line("  PROJECT = Synthetic strip");
-    line("     TASK = " + std::to_string(n.targets.size()) + " targets, seed " + std::to_string(o.seed)
-         + (o.shape == Shape::Line ? ", line" : ""));
-    line("     DATE = 01/01/2026 00:00:00");
-    line("");
-    line("LISTING = STATS");
-    line("");
-    auto entries = [&](const char* title, const std::vector<Point>& pts) {
-        line(title);
-        for (const Point& p : pts) {
-            std::string l = p.name;
-            at(l, 10, num(p.apx[0], 14));
-            at(l, 25, num(p.apx[1], 14));
-            at(l, 40, num(p.apx[2], 14));
-            line(l);
-            line("                1.00E+03       1.00E+03       1.00E+03");
-        }
-        line("END");
-    };
-    entries("Theodolite Stations", n.stations);
-    entries("Object Points", n.targets);
-    line("Distances ");
+    namespace il = inputlayout;
+    il::InputRecords r;
+    r.header = {"Synthetic strip",
+                std::to_string(n.targets.size()) + " targets, seed " + std::to_string(o.seed) +
+                    (o.shape == Shape::Line ? ", line" : ""),
+                "01/01/2026 00:00:00"};
+    auto entry = [](const Point& p) { return il::Point{p.name, true, {p.apx[0], p.apx[1], p.apx[2]}, {}}; };
+    for (const Point& s : n.stations)
+        r.stations.push_back(entry(s));
+    for (const Point& t : n.targets)
+        r.points.push_back(entry(t));
     // Every sighting gives a distance line and an observation line.
-    auto names = [&](const Sighting& g) {
-        std::string l = n.stations[g.station].name;
-        at(l, 11, n.targets[g.target].name);
-        return l;
-    };
     for (const Sighting& g : n.sightings) {
-        std::string l = names(g);
-        at(l, 21, num(g.distance, 13));
-        at(l, 34, num(o.sigmaDistance, 10));
-        line(l);
+        const std::string& from = n.stations[g.station].name;
+        const std::string& to = n.targets[g.target].name;
+        r.distances.push_back({from, to, g.distance, o.sigmaDistance, false});
+        r.observations.push_back({from, to, g.direction, g.zenith, o.sigmaDirection, o.sigmaZenith});
     }
-    line("END");
-    line("Height differences");
-    line("END");
-    line("Observations");
-    for (const Sighting& g : n.sightings) {
-        std::string l = names(g);
-        at(l, 21, num(g.direction, 9));
-        at(l, 32, num(g.zenith, 9));
-        at(l, 42, num(o.sigmaDirection, 7));
-        at(l, 49, num(o.sigmaZenith, 8));
-        line(l);
-    }
-    line("END");
-    line("Control Information");
-    line("Fixed Coordinates");
     // The first two stations hold the datum (on a line the last two too):
     // coordinates fixed, angles free.
     std::vector<int> fixed = {0, 1};
@@ -254,17 +198,12 @@ std::string inputFileText(const Network& n, const Options& o)
         if (i < 0 || i >= static_cast<int>(n.stations.size()))
             continue;
         const Point& s = n.stations[i];
-        std::string l = s.name;
-        at(l, 9, num(s.x[0], 12) + num(s.x[1], 12) + num(s.x[2], 12) + " 0.00000 0.00000 0.00000");
-        line(l);
-        l = s.name;
-        at(l, 9, num(0, 12) + num(0, 12) + num(0, 12) + " 9.99999 9.99999 9.99999");
-        line(l);
+        r.fixed.push_back({s.name, {s.x[0], s.x[1], s.x[2]}, {0, 0, 0}, {}});
+        r.fixed.push_back({s.name, {0, 0, 0}, {il::kFreeMark, il::kFreeMark, il::kFreeMark}, {}});
     }
-    line("END");
-    line("Relative error point pairs");
-    line("END");
-    return out;
+    // The generator's numbers have always been printf's, with no "-0.00000".
+    static const il::Dialect dialect = il::rounded(il::capture(), il::Rounding::BinaryUnsigned);
+    return il::joinLines(il::inputLines(dialect, r));
 }
 
 std::string parFileText()

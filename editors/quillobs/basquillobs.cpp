@@ -3,6 +3,7 @@
 #include "ErrorHandler.h"
 #include "basEditor.h"
 #include "basGeneral.h"
+#include "inputlayout.h"
 #include "runnames.h"
 
 #include "kalmor/fileset.h"
@@ -22,21 +23,11 @@ namespace quillobs {
 namespace {
 
 constexpr int kYes = 6;
-const char* const kTitle = "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE";
-const char* const kApriori = "                1.00E+03       1.00E+03       1.00E+03";
 
 class NullPainter : public Painter {
 public:
     void Paint(GridKind, int, int, bool) override {}
 };
-
-std::string num(double v, const char* mask, int width) { return RightAlign(plat::formatMask(v, mask), width); }
-std::string w14(double v) { return num(v, "########0.00000", 14); }
-std::string w13(double v) { return num(v, "#######0.00000", 13); }
-std::string w10(double v) { return num(v, "##0.00000", 10); }
-std::string w9(double v) { return num(v, "###0.00000", 9); }
-std::string w8(double v) { return num(v, "0.00000", 8); }
-std::string w7(double v) { return num(v, "0.00000", 7); }
 
 void box(const std::string& text, const std::string& title, plat::Icon icon)
 {
@@ -947,12 +938,6 @@ std::string Today() { return plat::formatDateTime(plat::localNow(), "MM/dd/yyyy"
 
 namespace {
 
-std::vector<std::string> header(const std::string& Project, const std::string& Task, const std::string& date)
-{
-    return {kTitle, "", "  PROJECT = " + Project, "     TASK = " + Task, "     DATE = " + date, "",
-            "LISTING = STATS", ""};
-}
-
 std::string line(std::initializer_list<std::pair<int, std::string>> fields)
 {
     std::string l;
@@ -1032,21 +1017,24 @@ std::vector<std::string> keptFixed(const std::vector<std::string>& fixed, const 
     return out;
 }
 
+namespace il = inputlayout;
+
+// A part switched off keeps its value with its weight negated.
 template <class E>
-std::string observationLine(const E& e)
+il::Observation observation(const E& e)
 {
-    return line({{1, e.Station},
-                 {11, e.Target},
-                 {21, w9(e.HAngle)},
-                 {32, w9(e.ZAngle)},
-                 {42, w7(signedWeight(e.HWeight, e.HOn))},
-                 {49, w8(signedWeight(e.ZWeight, e.ZOn))}});
+    return {e.Station, e.Target, e.HAngle, e.ZAngle, signedWeight(e.HWeight, e.HOn), signedWeight(e.ZWeight, e.ZOn)};
 }
 
 template <class E>
-std::string distanceLine(const E& e)
+il::Distance distance(const E& e, bool tracker)
 {
-    return line({{1, e.Station}, {11, e.Target}, {21, w13(e.SDist)}, {34, w10(e.SWeight)}});
+    return {e.Station, e.Target, e.SDist, e.SWeight, tracker};
+}
+
+il::Point entry(const std::string& name, bool known, double z, double x, double y)
+{
+    return {name, known, {z, x, y}, {}};
 }
 
 // The version file's mark of a tracker or total-station observation; empty
@@ -1074,59 +1062,40 @@ std::vector<std::string> InputFileLines(const std::string& Project, const std::s
                                         const std::vector<std::string>& fixed, const std::string& date)
 {
     const Selection sel(l);
-    std::vector<std::string> out = header(Project, Task, date);
-    auto entry = [&](const std::string& name, double z, double x, double y) {
-        out.push_back(line({{1, name}, {10, w14(z)}, {25, w14(x)}, {40, w14(y)}}));
-        out.push_back(kApriori);
-    };
-    out.push_back("Theodolite Stations");
-    for (const auto& s : l.Stations)
-        if (s.Selected && s.HasCoordinates)
-            entry(s.Name, s.Z, s.X, s.Y);
-    for (const auto& s : l.Stations)
-        if (s.Selected && !s.HasCoordinates)
-            out.insert(out.end(), {s.Name, ""});
-    out.push_back("END");
-    out.push_back("Object Points");
-    for (const auto& p : l.Points)
-        if (p.Selected && p.Kind == 3)
-            entry(p.Name, p.Z, p.X, p.Y);
-    for (const auto& p : l.Points)
-        if (p.Selected && p.Kind == 0)
-            out.insert(out.end(), {p.Name, ""});
-    out.push_back("END");
-    out.push_back("Distances ");
+    il::InputRecords r;
+    r.header = {Project, Task, date};
+    for (bool known : {true, false})
+        for (const auto& s : l.Stations)
+            if (s.Selected && s.HasCoordinates == known)
+                r.stations.push_back(entry(s.Name, known, s.Z, s.X, s.Y));
+    for (int kind : {3, 0})
+        for (const auto& p : l.Points)
+            if (p.Selected && p.Kind == kind)
+                r.points.push_back(entry(p.Name, kind == 3, p.Z, p.X, p.Y));
     for (const auto& e : l.Trackers)
         if (e.SOn && sel.obs(e.Station, e.Target))
-            out.push_back(distanceLine(e) + "   T");
+            r.distances.push_back(distance(e, true));
     for (const auto& e : l.Totals)
         if (e.SOn && sel.obs(e.Station, e.Target))
-            out.push_back(distanceLine(e));
+            r.distances.push_back(distance(e, false));
     for (const auto& e : l.Distances)
         if (e.SOn && sel.obs(e.Station, e.Target))
-            out.push_back(distanceLine(e));
-    out.push_back("END");
-    out.push_back("Height differences");
+            r.distances.push_back(distance(e, false));
     for (const auto& h : l.Heights)
         if (h.On && sel.end(h.Backsight) && sel.end(h.Foresight))
-            out.push_back(line({{1, h.Backsight}, {11, h.Foresight}, {20, w13(h.HgtDiff)}, {35, w10(h.HgtWeight)}}));
-    out.push_back("END");
-    out.push_back("Observations");
+            r.heights.push_back({h.Backsight, h.Foresight, h.HgtDiff, h.HgtWeight});
     auto angles = [&](const auto& list) {
         for (const auto& e : list)
             if ((e.HOn || e.ZOn) && sel.obs(e.Station, e.Target))
-                out.push_back(observationLine(e));
+                r.observations.push_back(observation(e));
     };
     angles(l.Trackers);
     angles(l.Totals);
     angles(l.Angles);
-    out.push_back("END");
-    out.push_back("Control Information");
-    out.push_back("Fixed Coordinates");
+    // The fixed lines go back as they were read.
     for (const std::string& f : keptFixed(fixed, l))
-        out.push_back(f);
-    out.insert(out.end(), {"END", "Relative error point pairs", "END"});
-    return out;
+        r.fixed.push_back({{}, {}, {}, f});
+    return il::inputLines(il::capture(), r);
 }
 
 std::vector<std::string> VersionFileLines(const Lists& l)
@@ -1170,50 +1139,30 @@ std::vector<std::string> VersionFileLines(const Lists& l)
 std::vector<std::string> MasterFileLines(const std::string& Project, const std::string& Task, const Lists& l,
                                          const std::string& date)
 {
-    std::vector<std::string> out = header(Project, Task, date);
-    auto coords = [&](const char* code, const std::string& name, double z, double x, double y) {
-        out.push_back(line({{1, code}, {5, name}, {15, w14(z)}, {30, w14(x)}, {45, w14(y)}}));
-    };
-    for (const auto& s : l.Stations)
-        if (s.HasCoordinates)
-            coords("STA", s.Name, s.Z, s.X, s.Y);
-    for (const auto& s : l.Stations)
-        if (!s.HasCoordinates)
-            out.push_back(line({{1, "STA"}, {5, s.Name}}));
-    for (const auto& p : l.Points)
-        if (p.Kind == 3)
-            coords("PTS", p.Name, p.Z, p.X, p.Y);
-    for (const auto& p : l.Points)
-        if (p.Kind == 0)
-            out.push_back(line({{1, "PTS"}, {5, p.Name}}));
+    std::vector<std::string> out = il::capture().header({Project, Task, date});
+    for (bool known : {true, false})
+        for (const auto& s : l.Stations)
+            if (s.HasCoordinates == known)
+                out.push_back(il::master::point("STA", entry(s.Name, known, s.Z, s.X, s.Y)));
+    for (int kind : {3, 0})
+        for (const auto& p : l.Points)
+            if (p.Kind == kind)
+                out.push_back(il::master::point("PTS", entry(p.Name, kind == 3, p.Z, p.X, p.Y)));
+    // The master keeps every part with its weight as observed.
     auto whole = [&](const char* code, const auto& list) {
         for (const auto& e : list)
-            out.push_back(line({{1, code},
-                                {5, e.Station},
-                                {16, e.Target},
-                                {26, w9(e.HAngle)},
-                                {37, w7(e.HWeight)},
-                                {45, w9(e.ZAngle)},
-                                {56, w8(e.ZWeight)},
-                                {64, w13(e.SDist)},
-                                {77, w10(e.SWeight)}}));
+            out.push_back(il::master::whole(code, {e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight},
+                                            distance(e, false)));
     };
     whole("TRK", l.Trackers);
     whole("TOT", l.Totals);
     for (const auto& e : l.Distances)
-        out.push_back(line({{1, "DST"}, {5, e.Station}, {16, e.Target}, {26, w13(e.SDist)}, {39, w10(e.SWeight)}}));
+        out.push_back(il::master::distance(distance(e, false)));
     for (const auto& h : l.Heights)
-        out.push_back(
-            line({{1, "HGT"}, {5, h.Backsight}, {16, h.Foresight}, {25, w13(h.HgtDiff)}, {40, w10(h.HgtWeight)}}));
+        out.push_back(il::master::height({h.Backsight, h.Foresight, h.HgtDiff, h.HgtWeight}));
     for (const auto& e : l.Angles)
-        out.push_back(line({{1, "ANG"},
-                            {5, e.Station},
-                            {16, e.Target},
-                            {26, w9(e.HAngle)},
-                            {37, w9(e.ZAngle)},
-                            {47, w7(e.HWeight)},
-                            {54, w8(e.ZWeight)}}));
-    out.push_back("END");
+        out.push_back(il::master::angles({e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight}));
+    out.push_back(il::kEnd);
     return out;
 }
 

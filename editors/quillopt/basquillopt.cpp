@@ -3,6 +3,7 @@
 #include "ErrorHandler.h"
 #include "basEditor.h"
 #include "basGeneral.h"
+#include "inputlayout.h"
 #include "runnames.h"
 
 #include "kalmor/fileset.h"
@@ -19,15 +20,12 @@ namespace quillopt {
 namespace {
 
 constexpr const char* kFixedMark = "0.00000";   // a zero a-priori value: fixed
-constexpr const char* kFreeMark = "9.99999";
 constexpr int kParValueColumn = 15;
 
 // An empty line where a record line is due.
 struct EmptyRecord {
     int line;
 };
-
-std::string number(double v) { return plat::formatMask(v, "######0.00000"); }
 
 DatumStationEntry* findStation(Lists& l, const std::string& name)
 {
@@ -191,16 +189,12 @@ void walkToFixed(InputLines& in, Lists& lists)
     in.next();   // the fixed section's title line
 }
 
-// The fixed lines of one entry: values, then a blank before each mark.
+// A fixed line in the input-file layouts: a flag on holds its value (mark
+// 0), off leaves it free.
 std::string fixedLine(const std::string& name, double a, double b, double c, bool m1, bool m2, bool m3)
 {
-    std::string l = name;
-    PlaceEndingAt(l, 20, number(a));
-    PlaceEndingAt(l, 32, number(b));
-    PlaceEndingAt(l, 44, number(c));
-    for (bool m : {m1, m2, m3})
-        l += std::string(" ") + (m ? kFixedMark : kFreeMark);
-    return l;
+    auto mark = [](bool fixed) { return fixed ? 0.0 : inputlayout::kFreeMark; };
+    return inputlayout::fixedLine(inputlayout::capture(), {name, {a, b, c}, {mark(m1), mark(m2), mark(m3)}, {}});
 }
 
 std::string keywordLine(const std::string& keyword, const std::string& value)
@@ -386,139 +380,223 @@ bool WriteParFile(const std::string& Folder, const std::string& ParFileName, con
            }) == StepOutcome::Done;
 }
 
+namespace {
+
+// The parameter file's lines as the reader walks them, each split into its
+// upper-cased words (t[1] the first).
+class ParLines {
+public:
+    explicit ParLines(const std::vector<std::string>& lines) : lines_(lines) {}
+    // The next line; false when the file has ended.
+    bool next()
+    {
+        if (i_ >= lines_.size())
+            return false;
+        n = Tokenize(t, lines_[i_++]);
+        return true;
+    }
+    bool is(const char* word) const { return n > 0 && t[1] == word; }
+    bool end() const { return is("END"); }
+
+    std::vector<std::string> t;
+    int n = 0;
+
+private:
+    const std::vector<std::string>& lines_;
+    size_t i_ = 0;
+};
+
+// A block opens on the line after its keyword; a blank line there leaves
+// the block unread, its lines taken as keywords. The block then runs to
+// its END; `take` sees each line of it. False when the file ends first.
+template <class F>
+bool eachBlockLine(ParLines& in, F take, bool* opened = nullptr)
+{
+    if (!in.next())
+        return false;
+    if (in.n == 0)
+        return true;
+    if (opened)
+        *opened = true;
+    while (!in.end()) {
+        take();
+        if (!in.next())
+            return false;
+    }
+    return true;
+}
+
+// An opened block turns the earth model on, even an empty one.
+bool readModel(ParLines& in, ParRecords& r)
+{
+    bool opened = false;
+    const bool complete = eachBlockLine(
+        in,
+        [&] {
+            if (in.n < 2)
+                return;
+            const std::string& k = in.t[1];
+            const std::string& v = in.t[2];
+            if (k == "COORD" && plat::val(v) == 2)
+                ++r.mixed;
+            else if (k == "RADIUS")
+                r.radius = v;
+            else if (k == "X1O")
+                r.x1O = v;
+            else if (k == "X2O")
+                r.x2O = v;
+            else if (k == "X3O")
+                r.x3O = v;
+            else if (k == "HO")
+                r.hO = v;
+        },
+        &opened);
+    r.model = r.model || opened;
+    return complete;
+}
+
+bool readDatum(ParLines& in, ParRecords& r)
+{
+    return eachBlockLine(in, [&] {
+        if (in.n >= 4)
+            r.notInDatum.push_back({in.t[1], {in.t[2] == "1", in.t[3] == "1", in.t[4] == "1"}});
+    });
+}
+
+// A set's lines by position: ID, offset, k, then its stations to END. A
+// line out of its place is passed over; offset and k without a group
+// before them change nothing.
+bool readSet(ParLines& in, ParRecords& r)
+{
+    auto mark = [&](const char* key, bool StationGroupEntry::*field) {
+        if (in.n == 2 && in.t[1] == key && !r.groups.empty() && (in.t[2] == "U" || in.t[2] == "I"))
+            r.groups.back().*field = in.t[2] == "I";
+    };
+    if (!in.next())
+        return false;
+    if (in.n == 2 && in.t[1] == "ID")
+        r.groups.push_back({in.t[2], false, false});
+    if (!in.next())
+        return false;
+    mark("OFFSET", &StationGroupEntry::Offset);
+    if (!in.next())
+        return false;
+    mark("K", &StationGroupEntry::Scale);
+    if (!in.next())
+        return false;
+    while (in.n == 0 || in.t[1] != "END") {
+        if (in.n == 2 && in.t[1] == "STATION" && !r.groups.empty())
+            r.members.push_back({r.groups.size() - 1, in.t[2]});
+        if (!in.next())
+            return false;
+    }
+    return true;
+}
+
+bool readTacheo(ParLines& in, ParRecords& r)
+{
+    bool setComplete = true;
+    const bool complete = eachBlockLine(in, [&] {
+        if (in.is("DEF1"))
+            r.ties = ScaleOffset::Offset;
+        if (in.is("DEF2"))
+            r.ties = ScaleOffset::Scale;
+        if (in.is("DEF3"))
+            r.ties = ScaleOffset::Both;
+        if (in.is("SET"))
+            setComplete = readSet(in, r);
+    });
+    return setComplete && complete;
+}
+
+} // namespace
+
+ParRecords ReadParRecords(const std::vector<std::string>& lines, bool hasFixed)
+{
+    ParRecords r;
+    ParLines in(lines);
+    while (r.complete && in.next()) {
+        if (in.n == 0)
+            continue;
+        const std::string key = in.t[1];
+        if (in.n < 2 && (key == "ITERMAX" || key == "VALSTOP" || key == "DIMENSION"))
+            continue;   // a keyword without its value is passed over
+        if (key == "ITERMAX") {
+            r.itermax.push_back(in.t[2]);
+        } else if (key == "VALSTOP") {
+            r.valstop = in.t[2];
+        } else if (key == "DIMENSION") {
+            const long index = std::lround(plat::val(in.t[2]));
+            if (index >= 1 && index <= 3)
+                r.dimension = static_cast<int>(index);
+        } else if (key == "MODEL") {
+            r.complete = readModel(in, r);
+        } else if (key == "NOT" && !hasFixed) {
+            // With fixed coordinates the block is not interpreted; its
+            // lines meet no keyword.
+            r.complete = readDatum(in, r);
+        } else if (key == "TACHEO") {
+            r.complete = readTacheo(in, r);
+        }
+    }
+    return r;
+}
+
+void FillFromParRecords(const ParRecords& r, Lists& lists, frmquilloptState& form, bool& AnyNotInDatum)
+{
+    Controls& c = form.controls;
+    for (const std::string& text : r.itermax) {
+        c.txtIteration = text;
+        const long count = std::lround(plat::val(text));
+        // A count the scroll bar cannot take leaves it where it is.
+        if (count >= 1 && count <= 100)
+            form.vsbIteration_Change(static_cast<int>(-count));
+    }
+    if (r.valstop)
+        c.txtValStop = *r.valstop;
+    if (r.dimension)
+        form.SetDimension(r.dimension);
+    if (r.model)
+        form.chkEarthModel_Click(true);
+    for (int k = 0; k < r.mixed; ++k)
+        form.optMixed_Click();
+    const std::pair<const std::optional<std::string>*, std::string*> model[] = {
+        {&r.radius, &c.txtRadius}, {&r.x1O, &c.txtZbias}, {&r.x2O, &c.txtXbias},
+        {&r.x3O, &c.txtYbias},     {&r.hO, &c.txtHeight}};
+    for (const auto& [value, control] : model)
+        if (*value)
+            *control = **value;
+    for (const ParRecords::Datum& d : r.notInDatum) {
+        // Points first: a name shared with a station sets the point's.
+        bool* flags = nullptr;
+        if (DatumPointEntry* p = findPoint(lists, d.name))
+            flags = p->Flag.data();
+        else if (DatumStationEntry* s = findStation(lists, d.name))
+            flags = s->Flag.data();
+        if (flags)
+            for (int k = 0; k < 3; ++k) {
+                flags[k] = d.flags[static_cast<size_t>(k)];
+                AnyNotInDatum = AnyNotInDatum || flags[k];
+            }
+    }
+    if (r.ties)
+        form.SetScaleOffset(*r.ties);
+    lists.Groups = r.groups;
+    for (const auto& [group, name] : r.members)
+        for (DatumStationEntry& s : lists.Stations)
+            if (plat::upper(s.Name) == name) {
+                s.Group = lists.Groups[group].Name;
+                break;
+            }
+}
+
 bool ReadParFile(const std::string& Folder, const std::string& ParFileName, Lists& lists, frmquilloptState& form,
                  bool& AnyNotInDatum)
 {
     AnyNotInDatum = false;
-    lists.Groups.clear();
-    const std::vector<std::string> lines = plat::readLines(Folder + ParFileName);
-    size_t i = 0;
-    std::vector<std::string> t;
-    int n = 0;
-    // The next line of a block; false when the file has ended.
-    auto next = [&] {
-        if (i >= lines.size())
-            return false;
-        n = Tokenize(t, lines[i++]);
-        return true;
-    };
-    Controls& c = form.controls;
-    while (next()) {
-        if (n == 0)
-            continue;
-        const std::string key = t[1];
-        if (n < 2 && (key == "ITERMAX" || key == "VALSTOP" || key == "DIMENSION"))
-            continue;   // a keyword without its value is passed over
-        if (key == "ITERMAX") {
-            c.txtIteration = t[2];
-            const long count = std::lround(plat::val(t[2]));
-            // A count the scroll bar cannot take leaves it where it is.
-            if (count >= 1 && count <= 100)
-                form.vsbIteration_Change(static_cast<int>(-count));
-        } else if (key == "VALSTOP") {
-            c.txtValStop = t[2];
-        } else if (key == "DIMENSION") {
-            const long index = std::lround(plat::val(t[2]));
-            if (index >= 1 && index <= 3)
-                form.SetDimension(static_cast<int>(index));
-        } else if (key == "MODEL") {
-            if (!next())
-                return false;
-            if (n == 0)
-                continue;
-            form.chkEarthModel_Click(true);
-            while (n == 0 || t[1] != "END") {
-                if (n >= 2) {
-                    const std::string& k = t[1];
-                    if (k == "COORD") {
-                        if (plat::val(t[2]) == 2)
-                            form.optMixed_Click();
-                    } else if (k == "RADIUS") {
-                        c.txtRadius = t[2];
-                    } else if (k == "X1O") {
-                        c.txtZbias = t[2];
-                    } else if (k == "X2O") {
-                        c.txtXbias = t[2];
-                    } else if (k == "X3O") {
-                        c.txtYbias = t[2];
-                    } else if (k == "HO") {
-                        c.txtHeight = t[2];
-                    }
-                }
-                if (!next())
-                    return false;
-            }
-        } else if (key == "NOT") {
-            // With fixed coordinates the block is not interpreted; its
-            // lines meet no keyword.
-            if (lists.HasFixed)
-                continue;
-            if (!next())
-                return false;
-            if (n == 0)
-                continue;
-            while (n == 0 || t[1] != "END") {
-                if (n >= 4) {
-                    // Points first: a name shared with a station sets the point's.
-                    bool* flags = nullptr;
-                    if (DatumPointEntry* p = findPoint(lists, t[1]))
-                        flags = p->Flag.data();
-                    else if (DatumStationEntry* s = findStation(lists, t[1]))
-                        flags = s->Flag.data();
-                    if (flags)
-                        for (int k = 0; k < 3; ++k) {
-                            flags[k] = t[2 + k] == "1";
-                            if (flags[k])
-                                AnyNotInDatum = true;
-                        }
-                }
-                if (!next())
-                    return false;
-            }
-        } else if (key == "TACHEO") {
-            if (!next())
-                return false;
-            if (n == 0)
-                continue;
-            while (n == 0 || t[1] != "END") {
-                if (n > 0 && t[1] == "DEF1")
-                    form.SetScaleOffset(ScaleOffset::Offset);
-                if (n > 0 && t[1] == "DEF2")
-                    form.SetScaleOffset(ScaleOffset::Scale);
-                if (n > 0 && t[1] == "DEF3")
-                    form.SetScaleOffset(ScaleOffset::Both);
-                if (n > 0 && t[1] == "SET") {
-                    if (!next())
-                        return false;
-                    if (n == 2 && t[1] == "ID")
-                        lists.Groups.push_back({t[2], false, false});
-                    if (!next())
-                        return false;
-                    if (n == 2 && t[1] == "OFFSET" && !lists.Groups.empty() && (t[2] == "U" || t[2] == "I"))
-                        lists.Groups.back().Offset = t[2] == "I";
-                    if (!next())
-                        return false;
-                    if (n == 2 && t[1] == "K" && !lists.Groups.empty() && (t[2] == "U" || t[2] == "I"))
-                        lists.Groups.back().Scale = t[2] == "I";
-                    if (!next())
-                        return false;
-                    while (n == 0 || t[1] != "END") {
-                        if (n == 2 && t[1] == "STATION" && !lists.Groups.empty())
-                            for (DatumStationEntry& s : lists.Stations)
-                                if (plat::upper(s.Name) == t[2]) {
-                                    s.Group = lists.Groups.back().Name;
-                                    break;
-                                }
-                        if (!next())
-                            return false;
-                    }
-                }
-                if (!next())
-                    return false;
-            }
-        }
-    }
-    return true;
+    const ParRecords r = ReadParRecords(plat::readLines(Folder + ParFileName), lists.HasFixed);
+    FillFromParRecords(r, lists, form, AnyNotInDatum);
+    return r.complete;
 }
 
 std::string ParFileNameFor(const std::string& FileName)

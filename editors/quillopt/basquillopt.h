@@ -8,7 +8,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillopt {
@@ -89,8 +91,35 @@ std::vector<std::string> ParFileLines(const Lists& lists, const Controls& form);
 // False when it could not be written (after the error box).
 bool WriteParFile(const std::string& Folder, const std::string& ParFileName, const Lists& lists,
                   const Controls& form);
+// The parameter file as the editor takes it: the values as typed (upper
+// case), the blocks' contents.
+struct ParRecords {
+    std::vector<std::string> itermax;   // every "Itermax" value in turn: each moves the scroll bar
+    std::optional<std::string> valstop;
+    int dimension = 0;   // the last of 1, 2 or 3 given; 0 none
+    bool model = false;  // a "Model" block was opened
+    int mixed = 0;       // its "coord 2" lines: each chooses the mixed coordinates, with the box
+    std::optional<std::string> radius, x1O, x2O, x3O, hO;
+    struct Datum {
+        std::string name;
+        std::array<bool, 3> flags{};   // Z, X, Y not in the datum
+    };
+    std::vector<Datum> notInDatum;
+    std::optional<ScaleOffset> ties;   // the last "Def" line
+    std::vector<StationGroupEntry> groups;
+    // Each "Station" line of a set: the group it joins (the last one named
+    // so far) and the station's name.
+    std::vector<std::pair<size_t, std::string>> members;
+    bool complete = true;   // false: the file ends inside a block
+};
+// The records of the parameter file's lines. With fixed coordinates in the
+// input file (`hasFixed`) the "Not in Datum" block is not read as one.
+ParRecords ReadParRecords(const std::vector<std::string>& lines, bool hasFixed);
 // Sets the form's controls through its handlers, the lists' flags and
-// groups. False when the file ends inside a block.
+// groups, from the records.
+void FillFromParRecords(const ParRecords& records, Lists& lists, frmquilloptState& form, bool& AnyNotInDatum);
+// Reads the file's records and fills the form from them. False when the
+// file ends inside a block (the form has what was read before).
 bool ReadParFile(const std::string& Folder, const std::string& ParFileName, Lists& lists,
                  frmquilloptState& form, bool& AnyNotInDatum);
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -104,4 +106,37 @@ TEST(sorel_Netgen, LineShapeStationsTargetsAndSightings)
     EXPECT_EQ(f.fixed.size(), 4u);
     EXPECT_EQ(f.points.size(), 1000u);
     EXPECT_EQ(f.observations.size(), n.sightings.size());
+}
+
+namespace {
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+// The files as the generator wrote them before it laid its lines out through
+// the input-file layouts: the bench listings compare against runs of them.
+TEST(sorel_Netgen, WritesTheFilesItAlwaysWrote)
+{
+    netgen::Options strip;
+    strip.targets = 12;
+    strip.seed = 5;
+    strip.noise = 1.0;
+    strip.offset = 0.02;
+    strip.shuffled = true;
+    netgen::Options line;
+    line.shape = netgen::Shape::Line;
+    line.targets = 30;
+    line.perStation = 4;
+    line.seed = 9;
+    const std::pair<const char*, netgen::Options> cases[] = {{"strip12.INP", strip}, {"line30.INP", line}};
+    for (const auto& [file, o] : cases) {
+        const std::string want = fileText(std::string(KALMOR_TEST_DATA) + "/" + file);
+        ASSERT_FALSE(want.empty()) << file;
+        EXPECT_EQ(netgen::inputFileText(netgen::generate(o), o), want) << file;
+    }
 }

@@ -1,6 +1,9 @@
 // The adjustment input file with its master, summary and version files,
-// made as lines first and put on disk as one set.
+// made as lines first (the input and master files' through the input-file
+// layouts) and put on disk as one set.
 #include "inputBuilder.h"
+
+#include "inputlayout.h"
 
 #include "basEditor.h"
 #include "kalmor/errors.h"
@@ -9,6 +12,7 @@
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -16,17 +20,7 @@ namespace desk {
 
 namespace {
 
-// A number with five decimals right-aligned in `width` (whole when longer),
-// through the number mask of that width.
-std::string num(double value, int width)
-{
-    const char* mask = width == 14   ? "########0.00000"
-                       : width == 13 ? "#######0.00000"
-                       : width == 10 ? "##0.00000"
-                       : width == 9  ? "###0.00000"
-                                     : "0.00000";
-    return RightAlign(plat::formatMask(value, mask), width);
-}
+namespace il = inputlayout;
 
 // Fields placed at their columns; one that would touch the text before it
 // gets one blank in front instead.
@@ -47,48 +41,33 @@ std::string fields(std::initializer_list<Field> list)
 // "switched off".
 double sigmaOf(double sigma, bool on) { return on ? sigma : -sigma; }
 
-constexpr const char* kApriori = "                1.00E+03       1.00E+03       1.00E+03";
+// The input file's records and the master file's lines, gathered together.
+struct Gathered {
+    il::InputRecords inp;
+    std::vector<std::string> org;
 
-void entry(InputFiles& f, const std::string& code, const std::string& name, const double* xyz)
-{
-    if (xyz) {
-        f.inp.push_back(fields({{1, name}, {10, num(xyz[0], 14)}, {25, num(xyz[1], 14)}, {40, num(xyz[2], 14)}}));
-        f.inp.push_back(kApriori);
-        f.org.push_back(fields({{1, code},
-                                {5, name},
-                                {15, num(xyz[0], 14)},
-                                {30, num(xyz[1], 14)},
-                                {45, num(xyz[2], 14)}}));
-    } else {
-        f.inp.push_back(name);
-        f.inp.push_back("");
-        f.org.push_back(fields({{1, code}, {5, name}}));
+    void entry(std::vector<il::Point>& section, const char* code, const std::string& name, const double* xyz)
+    {
+        il::Point p{name, xyz != nullptr, {}, {}};
+        if (xyz)
+            std::copy(xyz, xyz + 3, p.x);
+        section.push_back(p);
+        org.push_back(il::master::point(code, p));
     }
-}
 
-// A tracker or total-station observation: the distance line and its whole
-// master record.
-template <class Rec>
-void slopeDistance(InputFiles& f, const Rec& o, const char* code, bool tracker)
-{
-    f.inp.push_back(fields({{1, o.FromName}, {11, o.ToName}, {21, num(o.SDist, 13)}, {34, num(o.SDistSigma, 10)}}) +
-                    (tracker ? "   T" : ""));
-    f.org.push_back(fields({{1, code},
-                            {5, o.FromName},
-                            {16, o.ToName},
-                            {26, num(o.HAngle, 9)},
-                            {37, num(sigmaOf(o.HAngleSigma, o.UseHAngle), 7)},
-                            {45, num(o.ZAngle, 9)},
-                            {56, num(sigmaOf(o.ZAngleSigma, o.UseZAngle), 8)},
-                            {64, num(o.SDist, 13)},
-                            {77, num(o.SDistSigma, 10)}}));
-}
-
-std::string observationLine(const std::string& from, const std::string& to, double h, double z, double hSigma,
-                            double zSigma)
-{
-    return fields({{1, from}, {11, to}, {21, num(h, 9)}, {32, num(z, 9)}, {42, num(hSigma, 7)}, {49, num(zSigma, 8)}});
-}
+    // A tracker or total-station observation: the distance line and its
+    // whole master record.
+    template <class Rec>
+    void slopeDistance(const Rec& o, const char* code, bool tracker)
+    {
+        const il::Distance d{o.FromName, o.ToName, o.SDist, o.SDistSigma, tracker};
+        inp.distances.push_back(d);
+        org.push_back(il::master::whole(code,
+                                        {o.FromName, o.ToName, o.HAngle, o.ZAngle,
+                                         sigmaOf(o.HAngleSigma, o.UseHAngle), sigmaOf(o.ZAngleSigma, o.UseZAngle)},
+                                        d));
+    }
+};
 
 template <class V>
 const typename V::value_type* setOf(const V& sets, int16_t entry)
@@ -101,14 +80,7 @@ const typename V::value_type* setOf(const V& sets, int16_t entry)
 std::vector<std::string> InputFileHeader(const std::string& project, const std::string& task,
                                          const std::string& date)
 {
-    return {"DOLN   8 H V N   -   ORIENTATION DATA CAPTURE",
-            "",
-            "  PROJECT = " + project,
-            "     TASK = " + task,
-            "     DATE = " + date,
-            "",
-            "LISTING = STATS",
-            ""};
+    return il::capture().header({project, task, date});
 }
 
 std::string GeneralDate(const plat::DateTime& t) { return plat::formatDateTime(t, "MM/dd/yyyy HH:mm:ss"); }
@@ -157,66 +129,50 @@ InputFiles BuildInputFiles(const std::vector<InputTypeRec>& types, size_t count,
                            const NetNames& net, const std::string& folder, const std::string& inputName,
                            const std::string& project, const std::string& task, const std::string& date)
 {
-    InputFiles f;
-    WriteInputHeader(f, project, task, date);
-    f.sum = WriteSummaryHeader(folder, inputName, net, project, task, date);
-    f.ver = VersionFileLines();
-
-    f.inp.push_back("Theodolite Stations");
+    Gathered g;
+    g.inp.header = {project, task, date};
     for (bool known : {true, false})
         for (size_t i = 1; i <= net.nStations; ++i) {
             const StationRec& s = net.Stations[i];
             if (s.InUse && s.CoordsKnown == known) {
                 const double xyz[] = {s.X, s.Y, s.Z};
-                entry(f, "STA", s.Name, known ? xyz : nullptr);
+                g.entry(g.inp.stations, "STA", s.Name, known ? xyz : nullptr);
             }
         }
-    f.inp.push_back("END");
-
-    f.inp.push_back("Object Points");
     for (int source : {4, 3, 2, 1, 0})
         for (size_t i = 1; i <= net.nPoints; ++i) {
             const PointRec& p = net.Points[i];
             if (p.SourceKind == source && p.InUse1 && p.InUse2) {
                 const double xyz[] = {p.X, p.Y, p.Z};
-                entry(f, "PTS", p.Name, source != 0 ? xyz : nullptr);
+                g.entry(g.inp.points, "PTS", p.Name, source != 0 ? xyz : nullptr);
             }
         }
-    f.inp.push_back("END");
 
     const size_t n = std::min(count, types.size() - 1);
-    f.inp.push_back("Distances ");
     for (size_t i = 1; i <= n; ++i) {
         const InputTypeRec& t = types[i];
         if (t.Section == "Total") {
             if (const auto* set = setOf(obs.TotalObs, t.Entry))
                 for (size_t k = 1; k <= set->Count; ++k)
                     if (set->Obs[k].UseSDist)
-                        slopeDistance(f, set->Obs[k], "TOT", false);
+                        g.slopeDistance(set->Obs[k], "TOT", false);
         } else if (t.Section == "Tracker") {
             if (const auto* set = setOf(obs.TrackerObs, t.Entry))
                 for (size_t k = 1; k <= set->Count; ++k)
                     if (set->Obs[k].UseSDist)
-                        slopeDistance(f, set->Obs[k], "TRK", true);
+                        g.slopeDistance(set->Obs[k], "TRK", true);
         } else if (t.Section == "Distance") {
             if (const auto* set = setOf(obs.DistanceObs, t.Entry))
                 for (size_t k = 1; k <= set->Count; ++k) {
                     const DistAngleObsRec& o = set->Obs[k];
                     if (!o.Use1)
                         continue;
-                    f.inp.push_back(
-                        fields({{1, o.FromName}, {11, o.ToName}, {21, num(o.Value1, 13)}, {34, num(o.Sigma1, 10)}}));
-                    f.org.push_back(fields({{1, "DST"},
-                                            {5, o.FromName},
-                                            {16, o.ToName},
-                                            {26, num(o.Value1, 13)},
-                                            {39, num(o.Sigma1, 10)}}));
+                    g.inp.distances.push_back({o.FromName, o.ToName, o.Value1, o.Sigma1, false});
+                    g.org.push_back(il::master::distance(g.inp.distances.back()));
                 }
         }
     }
-    f.inp.push_back("END");
 
-    f.inp.push_back("Height differences");
     for (size_t i = 1; i <= n; ++i)
         if (types[i].Section == "Height")
             if (const auto* set = setOf(obs.HeightObs, types[i].Entry))
@@ -224,23 +180,16 @@ InputFiles BuildInputFiles(const std::vector<InputTypeRec>& types, size_t count,
                     const HeightObsRec& o = set->Obs[k];
                     if (!o.UseHDiff)
                         continue;
-                    f.inp.push_back(
-                        fields({{1, o.FromName}, {11, o.ToName}, {20, num(o.HDiff, 13)}, {35, num(o.HDiffSigma, 10)}}));
-                    f.org.push_back(fields({{1, "HGT"},
-                                            {5, o.FromName},
-                                            {16, o.ToName},
-                                            {25, num(o.HDiff, 13)},
-                                            {40, num(o.HDiffSigma, 10)}}));
+                    g.inp.heights.push_back({o.FromName, o.ToName, o.HDiff, o.HDiffSigma});
+                    g.org.push_back(il::master::height(g.inp.heights.back()));
                 }
-    f.inp.push_back("END");
 
-    f.inp.push_back("Observations");
-    auto angles = [&f](const auto& set) {
+    auto angles = [&g](const auto& set) {
         for (size_t k = 1; k <= set.Count; ++k) {
             const auto& o = set.Obs[k];
             if (o.UseHAngle)
-                f.inp.push_back(observationLine(o.FromName, o.ToName, o.HAngle, o.ZAngle, o.HAngleSigma,
-                                                sigmaOf(o.ZAngleSigma, o.UseZAngle)));
+                g.inp.observations.push_back({o.FromName, o.ToName, o.HAngle, o.ZAngle, o.HAngleSigma,
+                                              sigmaOf(o.ZAngleSigma, o.UseZAngle)});
         }
     };
     for (size_t i = 1; i <= n; ++i) {
@@ -257,44 +206,31 @@ InputFiles BuildInputFiles(const std::vector<InputTypeRec>& types, size_t count,
                     const DistAngleObsRec& o = set->Obs[k];
                     if (!o.Use1)
                         continue;
-                    const double zSigma = sigmaOf(o.Sigma2, o.Use2);
-                    f.inp.push_back(observationLine(o.FromName, o.ToName, o.Value1, o.Value2, o.Sigma1, zSigma));
-                    f.org.push_back(fields({{1, "ANG"},
-                                            {5, o.FromName},
-                                            {16, o.ToName},
-                                            {26, num(o.Value1, 9)},
-                                            {37, num(o.Value2, 9)},
-                                            {47, num(o.Sigma1, 7)},
-                                            {54, num(zSigma, 8)}}));
+                    g.inp.observations.push_back(
+                        {o.FromName, o.ToName, o.Value1, o.Value2, o.Sigma1, sigmaOf(o.Sigma2, o.Use2)});
+                    g.org.push_back(il::master::angles(g.inp.observations.back()));
                 }
         }
     }
-    f.inp.push_back("END");
-    f.inp.insert(f.inp.end(), {"Control Information", "Fixed Coordinates", "END", "Relative error point pairs", "END"});
-    f.org.push_back("END");
+
+    InputFiles f;
+    WriteInputHeader(f, project, task, date);
+    f.inp = il::inputLines(il::capture(), g.inp);
+    f.org.insert(f.org.end(), g.org.begin(), g.org.end());
+    f.org.push_back(il::kEnd);
+    f.sum = WriteSummaryHeader(folder, inputName, net, project, task, date);
+    f.ver = VersionFileLines();
     return f;
 }
-
-namespace {
-
-std::string joinLines(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const std::string& l : lines)
-        s += l + "\r\n";
-    return s;
-}
-
-} // namespace
 
 void WriteInputSet(const std::string& folder, const std::string& base, const InputFiles& files)
 {
     // One change of the folder: a kill at any step leaves the earlier set or
     // the new one whole once the folder is next settled.
-    plat::replaceFileSet(folder, {{base + ".INP", joinLines(files.inp)},
-                                  {base + ".ORG", joinLines(files.org)},
-                                  {base + ".SUM", joinLines(files.sum)},
-                                  {base + ".VER", joinLines(files.ver)}});
+    plat::replaceFileSet(folder, {{base + ".INP", il::joinLines(files.inp)},
+                                  {base + ".ORG", il::joinLines(files.org)},
+                                  {base + ".SUM", il::joinLines(files.sum)},
+                                  {base + ".VER", il::joinLines(files.ver)}});
 }
 
 } // namespace desk

@@ -510,6 +510,57 @@ TEST_F(Files, ReadParFileRules)
     EXPECT_EQ(ui.count("msgbox"), 2u);
 }
 
+// The records the editor reads before it touches the form: where a block
+// opens, where it ends, and what a line out of its place does.
+TEST(QuilloptParRecords, BlocksAsTheEditorReadsThem)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> par;
+        bool hasFixed;
+        bool complete, model;
+        int mixed;
+        std::vector<std::string> itermax;
+    };
+    const Case cases[] = {
+        {"an empty Model block turns the model on", {"Model", "End"}, false, true, true, 0, {}},
+        {"a blank line after Model leaves the block unread",
+         {"Model", "", "coord 2", "Itermax 4", "End"}, false, true, false, 0, {"4"}},
+        {"each coord 2 counts", {"Model", "coord 2", "coord 1", "coord 2", "End"}, false, true, true, 2, {}},
+        {"every Itermax in turn", {"Itermax 7", "Itermax 07"}, false, true, false, 0, {"7", "07"}},
+        {"cut off inside Model keeps the model on", {"Model", "radius 5"}, false, false, true, 0, {}},
+        {"reading stops at a cut-off block", {"Tacheo", "Set"}, false, false, false, 0, {}},
+        // With fixed coordinates the datum block's lines are read as keywords.
+        {"datum block under fixed coordinates", {"Not in Datum", "Itermax 3", "End"}, true, true, false, 0, {"3"}},
+        {"datum block otherwise", {"Not in Datum", "Itermax 3 1 1", "End"}, false, true, false, 0, {}},
+    };
+    for (const Case& k : cases) {
+        const quillopt::ParRecords r = quillopt::ReadParRecords(k.par, k.hasFixed);
+        EXPECT_EQ(r.complete, k.complete) << k.what;
+        EXPECT_EQ(r.model, k.model) << k.what;
+        EXPECT_EQ(r.mixed, k.mixed) << k.what;
+        EXPECT_EQ(r.itermax, k.itermax) << k.what;
+    }
+
+    const quillopt::ParRecords r = quillopt::ReadParRecords(
+        {"Tacheo", "Def1", "Set", "ID G1", "offset i", "k i", "Station a", "End", "Set", "offset u", "k u",
+         "Station x", "Station b", "End", "Def2", "End", "Not in Datum", "P1 1 0 1", "S1 0 1", "End"},
+        false);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.ties, quillopt::ScaleOffset::Scale);
+    // The second set has no ID: its offset and k lines stand one place
+    // early and pass over; its stations join the group before it.
+    ASSERT_EQ(r.groups.size(), 1u);
+    EXPECT_EQ(r.groups[0].Name, "G1");
+    EXPECT_TRUE(r.groups[0].Offset);
+    EXPECT_TRUE(r.groups[0].Scale);
+    const std::vector<std::pair<size_t, std::string>> members = {{0, "A"}, {0, "B"}};
+    EXPECT_EQ(r.members, members);
+    ASSERT_EQ(r.notInDatum.size(), 1u);   // a line without three flags is passed over
+    EXPECT_EQ(r.notInDatum[0].name, "P1");
+    EXPECT_EQ(r.notInDatum[0].flags, (std::array<bool, 3>{true, false, true}));
+}
+
 TEST_F(Files, ReadParFileBlocks)
 {
     write("NET.INP", inputLines({}));

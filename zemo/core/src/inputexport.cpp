@@ -1,42 +1,15 @@
-// The simulated network as an adjustment input file: title block, then the
-// blocks the run-input reader finds by their headings.
+// The simulated network as an adjustment input file in the simulation
+// dialect of the input-file layouts.
 #include "zemo/simfile.h"
 
-#include <cstdarg>
+#include "inputlayout.h"
+
 #include <cstdio>
 
 namespace zemo {
 namespace {
 
-class Lines {
-public:
-    void line(const std::string& s = {})
-    {
-        out_ += s;
-        out_ += "\r\n";
-    }
-    // printf into the current line; `line` ends it.
-    void add(const char* fmt, ...) __attribute__((format(printf, 2, 3)))
-    {
-        char buf[512];
-        va_list ap;
-        va_start(ap, fmt);
-        std::vsnprintf(buf, sizeof buf, fmt, ap);
-        va_end(ap);
-        cur_ += buf;
-    }
-    void end()
-    {
-        line(cur_);
-        cur_.clear();
-    }
-    std::string take() { return std::move(out_); }
-
-private:
-    std::string out_, cur_;
-};
-
-constexpr double kFree = 9.99999;
+namespace il = inputlayout;
 
 // The a-priori sigma of parameter k from its two status bits.
 double sigmaOf(int coordStat, int k, double weighted)
@@ -45,10 +18,8 @@ double sigmaOf(int coordStat, int k, double weighted)
         return 0.0;
     if (coordStat & (1 << (2 * k)))
         return weighted;
-    return kFree;
+    return il::kFreeMark;
 }
-
-const char* kPointSigmas = "                1.00E+03       1.00E+03       1.00E+03";
 
 } // namespace
 
@@ -63,7 +34,6 @@ std::string StationLabel(int pos, int theo)
 
 std::string InputFileText(const zemoMDIClient& doc)
 {
-    Lines out;
     const auto theos = [&](auto&& f) {
         for (int i = 0; i < doc.nMaxTheos; ++i)
             if (doc.liveTheo(i))
@@ -86,95 +56,61 @@ std::string InputFileText(const zemoMDIClient& doc)
         return doc.livePoint(i) ? doc.pointList[static_cast<size_t>(i)].name : "";
     };
     const auto ends = [](const SCALEBAR& s, const char* end) { return std::string(s.name) + end; };
+    const auto label = [](const THEODOLITE& t) { return StationLabel(t.pos, t.theo); };
 
-    // Title block
-    out.line("DOLN    8 H V N   -   ORIENTATION DATA CAPTURE (SIMULATION)");
-    out.line();
-    out.line("  PROJECT = " + doc.Project);
-    out.line("     TASK = " + doc.Task);
-    out.line("     DATE = " + doc.Date);
-    out.add("Dimension    %d", doc.dimension);
-    out.end();
-    out.line("LISTING   = STATS");
-    out.line();
+    il::InputRecords r;
+    r.header = {doc.Project, doc.Task, doc.Date, doc.dimension};
 
-    out.line("Theodolite Stations");
     theos([&](const THEODOLITE& t) {
         const double k = kPi * 0.005;
-        out.add("%s%14.5f%14.5f%14.5f   %9.5f%9.5f%9.5f", StationLabel(t.pos, t.theo).c_str(),
-                t.xReal, t.yReal, t.zReal, t.xRotation * k, t.yRotation * k, t.zRotation * k);
-        out.end();
-        out.line("               1.00E+04      1.00E+04      1.00E+04    1.0E-01  1.0E-01  1.0E-01");
+        r.stations.push_back({label(t), true, {t.xReal, t.yReal, t.zReal},
+                              {t.xRotation * k, t.yRotation * k, t.zRotation * k}});
     });
-    out.line("END");
-
-    out.line("Object Points");
     sbars([&](const SCALEBAR& s) {
         const auto e = SBarEnds(s);
-        out.add("%-8s%15.5f%15.5f%15.5f", ends(s, "L").c_str(), e.L.x, e.L.y, e.L.z);
-        out.end();
-        out.line(kPointSigmas);
-        out.add("%-8s%15.5f%15.5f%15.5f", ends(s, "R").c_str(), e.R.x, e.R.y, e.R.z);
-        out.end();
-        out.line(kPointSigmas);
+        r.points.push_back({ends(s, "L"), true, {e.L.x, e.L.y, e.L.z}, {}});
+        r.points.push_back({ends(s, "R"), true, {e.R.x, e.R.y, e.R.z}, {}});
     });
-    points([&](const OBJECTPOINT& p) {
-        out.add("%-8s%15.5f%15.5f%15.5f", p.name, p.xReal, p.yReal, p.zReal);
-        out.end();
-        out.line(kPointSigmas);
-    });
-    out.line("END");
+    points([&](const OBJECTPOINT& p) { r.points.push_back({p.name, true, {p.xReal, p.yReal, p.zReal}, {}}); });
 
-    const auto pair = [&](const std::string& from, const std::string& to, double value,
-                          double sigma) {
-        out.add("%-8s  %-8s%15.5f %9.5f", from.c_str(), to.c_str(), value, sigma);
-        out.end();
-    };
-    out.line("Distances");
-    sbars([&](const SCALEBAR& s) { pair(ends(s, "L"), ends(s, "R"), s.length, doc.SDSBarLength); });
+    sbars([&](const SCALEBAR& s) {
+        r.distances.push_back({ends(s, "L"), ends(s, "R"), s.length, doc.SDSBarLength, false});
+    });
     for (int i = 0; i < doc.nMaxDists; ++i) {
         const CONNECT4& d = doc.distList[static_cast<size_t>(i)];
         if (d.live() && written(d.flags))
-            pair(pointName(d.source), pointName(d.target), d.distance, doc.SDDistance);
+            r.distances.push_back({pointName(d.source), pointName(d.target), d.distance, doc.SDDistance, false});
     }
     theos([&](const THEODOLITE& t) {
         for (const CONNECT3& d : t.dsList)
             if (written(d.flags))
-                pair(StationLabel(t.pos, t.theo), pointName(d.target), d.distance, doc.SDDistance);
+                r.distances.push_back({label(t), pointName(d.target), d.distance, doc.SDDistance, false});
     });
-    out.line("END");
 
-    bool heights = false;
+    // The block is written when the network has any height difference,
+    // even one without a value yet.
+    r.heightSection = false;
     for (int i = 0; i < doc.nMaxHeights; ++i)
-        heights = heights || doc.heightList[static_cast<size_t>(i)].live();
-    theos([&](const THEODOLITE& t) { heights = heights || t.hdCount() > 0; });
-    if (heights) {
-        out.line("Height Differences");
-        for (int i = 0; i < doc.nMaxHeights; ++i) {
-            const CONNECT5& h = doc.heightList[static_cast<size_t>(i)];
-            if (h.live() && written(h.flags))
-                pair(pointName(h.source), pointName(h.target), h.height, doc.SDHeight);
-        }
-        theos([&](const THEODOLITE& t) {
-            for (const CONNECT6& h : t.hdList)
-                if (written(h.flags))
-                    pair(StationLabel(t.pos, t.theo), pointName(h.target), h.height, doc.SDHeight);
-        });
-        out.line("END");
+        r.heightSection = r.heightSection || doc.heightList[static_cast<size_t>(i)].live();
+    theos([&](const THEODOLITE& t) { r.heightSection = r.heightSection || t.hdCount() > 0; });
+    for (int i = 0; i < doc.nMaxHeights; ++i) {
+        const CONNECT5& h = doc.heightList[static_cast<size_t>(i)];
+        if (h.live() && written(h.flags))
+            r.heights.push_back({pointName(h.source), pointName(h.target), h.height, doc.SDHeight});
     }
+    theos([&](const THEODOLITE& t) {
+        for (const CONNECT6& h : t.hdList)
+            if (written(h.flags))
+                r.heights.push_back({label(t), pointName(h.target), h.height, doc.SDHeight});
+    });
 
-    out.line("Observations");
     const auto obs = [&](const THEODOLITE& t, const std::string& target, double h, double v) {
-        out.add("%s  %-8s%11.5f%11.5f%7.4f%7.4f", StationLabel(t.pos, t.theo).c_str(),
-                target.c_str(), h, v, doc.hSDAngle, doc.vSDAngle);
-        out.end();
+        r.observations.push_back({label(t), target, h, v, doc.hSDAngle, doc.vSDAngle});
     };
     theos([&](const THEODOLITE& t) {
         for (const CONNECT1& c : t.thList)
-            if (written(c.flags) && doc.liveTheo(c.target)) {
-                const THEODOLITE& b = doc.theoList[static_cast<size_t>(c.target)];
-                obs(t, StationLabel(b.pos, b.theo), c.hAngle, c.vAngle);
-            }
+            if (written(c.flags) && doc.liveTheo(c.target))
+                obs(t, label(doc.theoList[static_cast<size_t>(c.target)]), c.hAngle, c.vAngle);
     });
     theos([&](const THEODOLITE& t) {
         for (const CONNECT2& c : t.sbList)
@@ -189,10 +125,7 @@ std::string InputFileText(const zemoMDIClient& doc)
             if (written(c.flags))
                 obs(t, pointName(c.target), c.hAngle, c.vAngle);
     });
-    out.line("END");
 
-    out.line("Control Information");
-    out.line("Fixed Coordinates");
     theos([&](const THEODOLITE& t) {
         double s[6];
         for (int k = 0; k < 6; ++k)
@@ -203,16 +136,11 @@ std::string InputFileText(const zemoMDIClient& doc)
             s[2] = s[3] = s[4] = 0;
         bool listed = false;
         for (double v : s)
-            listed = listed || v != kFree;
+            listed = listed || v != il::kFreeMark;
         if (!listed)
             return;
-        const std::string label = StationLabel(t.pos, t.theo);
-        out.add("%s %11.5f %11.5f %11.5f %7.5f %7.5f %7.5f", label.c_str(), t.xReal, t.yReal,
-                t.zReal, s[0], s[1], s[2]);
-        out.end();
-        out.add("%s %11.5f %11.5f %11.5f %7.5f %7.5f %7.5f", label.c_str(), t.xRotation,
-                t.yRotation, t.zRotation, s[3], s[4], s[5]);
-        out.end();
+        r.fixed.push_back({label(t), {t.xReal, t.yReal, t.zReal}, {s[0], s[1], s[2]}, {}});
+        r.fixed.push_back({label(t), {t.xRotation, t.yRotation, t.zRotation}, {s[3], s[4], s[5]}, {}});
     });
     points([&](const OBJECTPOINT& p) {
         double s[3];
@@ -222,16 +150,11 @@ std::string InputFileText(const zemoMDIClient& doc)
             s[0] = s[1] = 0;
         else if (doc.dimension == 2)
             s[2] = 0;
-        if (s[0] == kFree && s[1] == kFree && s[2] == kFree)
+        if (s[0] == il::kFreeMark && s[1] == il::kFreeMark && s[2] == il::kFreeMark)
             return;
-        out.add("%-8s %11.5f %11.5f %11.5f %7.5f %7.5f %7.5f", p.name, p.xReal, p.yReal, p.zReal,
-                s[0], s[1], s[2]);
-        out.end();
+        r.fixed.push_back({p.name, {p.xReal, p.yReal, p.zReal}, {s[0], s[1], s[2]}, {}});
     });
-    out.line("END");
-    out.line("Relative error point pairs");
-    out.line("END");
-    return out.take();
+    return il::joinLines(il::inputLines(il::simulation(), r));
 }
 
 } // namespace zemo

@@ -263,3 +263,27 @@ TEST(InputExport, SampleNetworkAdjustsBackToItsCoordinates)
     EXPECT_EQ(st[4].substr(0, 22), "12 0    " "       5.00000");
     adjustAndCompare(doc, dir);
 }
+
+// The sample network with a height difference, a sighting between the
+// theodolites and held coordinates, as the export wrote it before it laid
+// its lines out through the input-file layouts: other programs parse it.
+TEST(InputExport, SampleNetworkFileAsItAlwaysWasWritten)
+{
+    zemoMDIClient doc;
+    const auto n = zemo::testing::buildSampleNetwork(doc);
+    doc.Project = "Sample";
+    doc.Task = "Export";
+    doc.Date = "03/04/2026 05:06:07";
+    auto& t0 = doc.theoList[static_cast<size_t>(n.theo0)];
+    t0.flags |= kObjSelected;
+    doc.NewHeight(nullptr, 0, n.point4);
+    doc.NewCollimate(nullptr, 0, n.theo1);
+    t0.flags &= static_cast<std::uint8_t>(~kObjSelected);
+    t0.coordStat = kStatXFix | kStatYApx;
+    doc.SimulateObservations();
+    for (int dimension : {3, 2}) {
+        doc.dimension = dimension;
+        const std::string file = "sample-dimension" + std::to_string(dimension) + ".INP";
+        EXPECT_EQ(InputFileText(doc), testsupport::readBytes(std::string(KALMOR_TEST_DATA) + "/" + file)) << file;
+    }
+}

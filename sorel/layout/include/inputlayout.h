@@ -1,0 +1,186 @@
+// The layouts of the suite's run input file (.INP) and of its master (.ORG):
+// the section headings, each kind of line's columns and widths, and how the
+// numbers in them are rounded. Every program that writes these files (the
+// input builder, the input editor, the simulator's export, the benchmark's
+// generator) fills the records below and lets this library lay them out, so
+// a column or a heading is changed in one place. The reader of the run input
+// (runinput.h) reads what is written here. Standard library only.
+//
+// Two dialects of the run input exist and both are read: `capture()`, written
+// by the builder, the editors and the benchmark, and `simulation()`, the
+// simulator's export (its own title, dimension line, headings and widths,
+// and the stations' orientation). Other programs parse both, so each keeps
+// its bytes.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace inputlayout {
+
+// How a number is rounded to its decimals.
+enum class Rounding {
+    // The printed value rounded half away from zero on its 15 significant
+    // digits (2.675 -> 2.68); a zero is never signed. The number masks of
+    // the builder and the editors round so.
+    Decimal,
+    // As C's printf rounds the binary value (2.675 -> 2.67), a small
+    // negative giving "-0.00000".
+    Binary,
+    // As Binary, but a zero is never signed.
+    BinaryUnsigned,
+};
+
+// `value` with `decimals` decimals. A value that is not finite: "NaN",
+// "Infinity", "-Infinity" when Decimal, as printf writes it otherwise.
+std::string fixed(double value, int decimals, Rounding rounding);
+
+// One field of a line.
+struct Field {
+    // 1-based column the field starts in; when the text before reaches it,
+    // the field follows with one blank between (none where either side is
+    // already a blank). 0: right after the previous field, as printf runs.
+    int column = 0;
+    // Least width: a number is padded on the left, a text on the right;
+    // longer ones are kept whole.
+    int width = 0;
+    // A number with these decimals; -1 a text.
+    int decimals = -1;
+    // A constant text that takes no value (a separator, a mark).
+    const char* literal = nullptr;
+    // When not 0, in place of `column`: the 1-based column the field ends
+    // in, the same blank kept before it.
+    int last = 0;
+};
+
+struct LineLayout {
+    std::vector<Field> fields;
+    Rounding rounding = Rounding::Decimal;
+};
+
+using Value = std::variant<std::string, double>;
+
+// The line of `values`, one for each field that is not a literal, in order.
+std::string layLine(const LineLayout& layout, std::initializer_list<Value> values);
+
+// ---- Records ---------------------------------------------------------------
+
+// A station or object point: its name, then its approximate coordinates
+// when known (and, in the simulation dialect, a station's orientation).
+struct Point {
+    std::string name;
+    bool known = false;
+    double x[3] = {0, 0, 0};
+    double rot[3] = {0, 0, 0};   // about axes 1, 2, 3, radians; simulation stations only
+};
+
+struct Distance {
+    std::string from, to;
+    double value = 0, sigma = 0;
+    bool tracker = false;   // marked "T" after its sigma (capture)
+};
+
+struct Height {
+    std::string from, to;
+    double value = 0, sigma = 0;
+};
+
+// A horizontal direction and its zenith angle, in gons; a negative sigma
+// switches the part off.
+struct Observation {
+    std::string from, to;
+    double direction = 0, zenith = 0;
+    double sdirection = 0, szenith = 0;
+};
+
+// A line of "Fixed Coordinates": three values and their a-priori sigmas
+// (0 fixed, kFreeMark free, other weighted). A station has two such lines of
+// the same name, its coordinates, then its orientation.
+constexpr double kFreeMark = 9.99999;
+struct Fixed {
+    std::string name;
+    double x[3] = {0, 0, 0};
+    double mark[3] = {0, 0, 0};
+    // A line kept as it was read, written back unchanged instead.
+    std::string asRead;
+};
+
+struct Header {
+    std::string project, task, date;
+    int dimension = 0;   // the simulation dialect's "Dimension" line
+};
+
+// A whole run input file.
+struct InputRecords {
+    Header header;
+    std::vector<Point> stations, points;
+    std::vector<Distance> distances;
+    std::vector<Height> heights;
+    std::vector<Observation> observations;
+    std::vector<Fixed> fixed;
+    // The simulation dialect leaves the section out when the network has
+    // no height differences at all.
+    bool heightSection = true;
+};
+
+// ---- Dialects of the run input -----------------------------------------------
+
+struct Dialect {
+    std::vector<std::string> (*header)(const Header&);
+    const char* stations;
+    const char* points;
+    const char* distances;
+    const char* heights;
+    LineLayout station;    // name and coordinates (and orientation)
+    const char* stationSigmas;
+    LineLayout point;      // name and coordinates
+    const char* pointSigmas;
+    LineLayout distance;
+    const char* trackerMark;   // after a tracker's distance
+    LineLayout height;
+    LineLayout observation;
+    LineLayout fixed;
+};
+
+const Dialect& capture();
+const Dialect& simulation();
+// `dialect` with every number rounded by `rounding`.
+Dialect rounded(Dialect dialect, Rounding rounding);
+
+// The headings both dialects share.
+extern const char* const kObservations;
+extern const char* const kControl;
+extern const char* const kFixed;
+extern const char* const kPairs;
+extern const char* const kEnd;
+
+// The file's lines, without line ends.
+std::vector<std::string> inputLines(const Dialect& dialect, const InputRecords& records);
+// One line of "Fixed Coordinates" (the parameter editor rewrites that
+// section alone).
+std::string fixedLine(const Dialect& dialect, const Fixed& fixed);
+// The lines joined, each ended by CR LF.
+std::string joinLines(const std::vector<std::string>& lines);
+
+// ---- The master file (.ORG) --------------------------------------------------
+
+// Each observation with all its parts as taken from the reduced data, under
+// a three-letter code, after the capture header; the file ends with "END".
+namespace master {
+
+// "STA", "PTS": the name, then the coordinates when known.
+std::string point(const char* code, const Point& p);
+// "TRK", "TOT": both angles with their sigmas, then the distance with its.
+std::string whole(const char* code, const Observation& angles, const Distance& distance);
+// "DST".
+std::string distance(const Distance& d);
+// "HGT".
+std::string height(const Height& h);
+// "ANG".
+std::string angles(const Observation& o);
+
+} // namespace master
+
+} // namespace inputlayout

@@ -1,0 +1,328 @@
+#include "inputlayout.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace inputlayout {
+
+namespace {
+
+std::string printed(double value, int decimals)
+{
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return buf;
+}
+
+// Rounds the magnitude's 15 significant digits (what a double holds) half
+// away from zero, so a value prints as the decimal it was typed as.
+std::string decimalRounded(double value, int decimals)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-Infinity" : "Infinity";
+    std::string digits;   // the magnitude times 10^decimals, as an integer
+    if (value != 0) {
+        char sci[64];
+        std::snprintf(sci, sizeof sci, "%.14e", std::fabs(value));
+        const std::string s = sci;
+        const size_t e = s.find('e');
+        const std::string significant = s.substr(0, 1) + s.substr(2, e - 2);
+        const long kept = std::atol(s.c_str() + e + 1) + 1 + decimals;
+        if (kept > 0) {
+            const size_t n = static_cast<size_t>(kept);
+            digits = n <= significant.size() ? significant.substr(0, n)
+                                             : significant + std::string(n - significant.size(), '0');
+            if (n < significant.size() && significant[n] >= '5') {
+                size_t i = digits.size();
+                while (i > 0 && digits[i - 1] == '9')
+                    digits[--i] = '0';
+                if (i == 0)
+                    digits.insert(digits.begin(), '1');
+                else
+                    ++digits[i - 1];
+            }
+        } else if (kept == 0 && significant[0] >= '5') {
+            digits = "1";
+        }
+    }
+    const size_t least = static_cast<size_t>(decimals) + 1;
+    if (digits.size() < least)
+        digits.insert(0, least - digits.size(), '0');
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    std::string out = value < 0 && !zero ? "-" : "";
+    out += digits.substr(0, digits.size() - static_cast<size_t>(decimals));
+    if (decimals > 0)
+        out += "." + digits.substr(digits.size() - static_cast<size_t>(decimals));
+    return out;
+}
+
+void padLeft(std::string& s, int width)
+{
+    if (static_cast<int>(s.size()) < width)
+        s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
+}
+
+void padRight(std::string& s, int width)
+{
+    if (static_cast<int>(s.size()) < width)
+        s.append(static_cast<size_t>(width) - s.size(), ' ');
+}
+
+// At a 1-based column, one blank after what stands before when the two
+// would touch.
+void placeAt(std::string& line, int column, const std::string& text)
+{
+    if (static_cast<int>(line.size()) < column - 1)
+        line.append(static_cast<size_t>(column - 1) - line.size(), ' ');
+    if (!line.empty() && line.back() != ' ' && !text.empty() && text.front() != ' ')
+        line += ' ';
+    line += text;
+}
+
+} // namespace
+
+std::string fixed(double value, int decimals, Rounding rounding)
+{
+    if (rounding == Rounding::Decimal)
+        return decimalRounded(value, decimals);
+    std::string s = printed(value, decimals);
+    if (rounding == Rounding::BinaryUnsigned && s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos)
+        s.erase(0, 1);
+    return s;
+}
+
+std::string layLine(const LineLayout& layout, std::initializer_list<Value> values)
+{
+    std::string line;
+    auto next = values.begin();
+    for (const Field& f : layout.fields) {
+        std::string text;
+        if (f.literal) {
+            text = f.literal;
+        } else {
+            if (next == values.end())
+                throw std::logic_error("layLine: fewer values than fields");
+            const Value& v = *next++;
+            if (f.decimals >= 0) {
+                text = fixed(std::get<double>(v), f.decimals, layout.rounding);
+                padLeft(text, f.width);
+            } else {
+                text = std::get<std::string>(v);
+                padRight(text, f.width);
+            }
+        }
+        if (f.last > 0)
+            placeAt(line, f.last - static_cast<int>(text.size()) + 1, text);
+        else if (f.column > 0)
+            placeAt(line, f.column, text);
+        else
+            line += text;
+    }
+    if (next != values.end())
+        throw std::logic_error("layLine: more values than fields");
+    return line;
+}
+
+// ---- Dialects ------------------------------------------------------------------
+
+const char* const kObservations = "Observations";
+const char* const kControl = "Control Information";
+const char* const kFixed = "Fixed Coordinates";
+const char* const kPairs = "Relative error point pairs";
+const char* const kEnd = "END";
+
+namespace {
+
+const char* const kCaptureTitle = "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE";
+const char* const kPointSigmas = "                1.00E+03       1.00E+03       1.00E+03";
+
+std::vector<std::string> captureHeader(const Header& h)
+{
+    return {kCaptureTitle,          "", "  PROJECT = " + h.project, "     TASK = " + h.task,
+            "     DATE = " + h.date, "", "LISTING = STATS",          ""};
+}
+
+std::vector<std::string> simulationHeader(const Header& h)
+{
+    return {"DOLN    8 H V N   -   ORIENTATION DATA CAPTURE (SIMULATION)",
+            "",
+            "  PROJECT = " + h.project,
+            "     TASK = " + h.task,
+            "     DATE = " + h.date,
+            "Dimension    " + std::to_string(h.dimension),
+            "LISTING   = STATS",
+            ""};
+}
+
+constexpr Field text(int column, int width = 0) { return {column, width, -1, nullptr}; }
+constexpr Field number(int column, int width, int decimals = 5) { return {column, width, decimals, nullptr}; }
+constexpr Field literal(const char* s) { return {0, 0, -1, s}; }
+constexpr Field endingAt(int last) { return {0, 0, 5, nullptr, last}; }
+
+LineLayout binary(std::vector<Field> fields) { return {std::move(fields), Rounding::Binary}; }
+
+} // namespace
+
+const Dialect& capture()
+{
+    static const Dialect d = {
+    captureHeader,
+    "Theodolite Stations",
+    "Object Points",
+    "Distances ",
+    "Height differences",
+    {{text(1), number(10, 14), number(25, 14), number(40, 14)}},
+    kPointSigmas,
+    {{text(1), number(10, 14), number(25, 14), number(40, 14)}},
+    kPointSigmas,
+    {{text(1), text(11), number(21, 13), number(34, 10)}},
+    "   T",
+    {{text(1), text(11), number(20, 13), number(35, 10)}},
+    {{text(1), text(11), number(21, 9), number(32, 9), number(42, 7), number(49, 8)}},
+    {{text(1), endingAt(20), endingAt(32), endingAt(44), number(0, 8), number(0, 8), number(0, 8)}},
+    };
+    return d;
+}
+
+// printf's widths run one field into the next; the stations carry their
+// orientation.
+const Dialect& simulation()
+{
+    static const Dialect d = {
+    simulationHeader,
+    "Theodolite Stations",
+    "Object Points",
+    "Distances",
+    "Height Differences",
+    binary({text(0, 8), number(0, 14), number(0, 14), number(0, 14), literal("   "), number(0, 9), number(0, 9),
+            number(0, 9)}),
+    "               1.00E+04      1.00E+04      1.00E+04    1.0E-01  1.0E-01  1.0E-01",
+    binary({text(0, 8), number(0, 15), number(0, 15), number(0, 15)}),
+    kPointSigmas,
+    binary({text(0, 8), literal("  "), text(0, 8), number(0, 15), literal(" "), number(0, 9)}),
+    "   T",
+    binary({text(0, 8), literal("  "), text(0, 8), number(0, 15), literal(" "), number(0, 9)}),
+    binary({text(0, 8), literal("  "), text(0, 8), number(0, 11), number(0, 11), number(0, 7, 4), number(0, 7, 4)}),
+    binary({text(0, 8), literal(" "), number(0, 11), literal(" "), number(0, 11), literal(" "), number(0, 11),
+            literal(" "), number(0, 7), literal(" "), number(0, 7), literal(" "), number(0, 7)}),
+    };
+    return d;
+}
+
+Dialect rounded(Dialect d, Rounding rounding)
+{
+    for (LineLayout* l : {&d.station, &d.point, &d.distance, &d.height, &d.observation, &d.fixed})
+        l->rounding = rounding;
+    return d;
+}
+
+namespace {
+
+bool carriesOrientation(const Dialect& d) { return d.station.fields.size() > 4; }
+
+void pointLines(std::vector<std::string>& out, const LineLayout& layout, const char* sigmas, const Point& p,
+                bool orientation)
+{
+    if (!p.known) {
+        out.insert(out.end(), {p.name, ""});
+        return;
+    }
+    if (orientation)
+        out.push_back(layLine(layout, {p.name, p.x[0], p.x[1], p.x[2], p.rot[0], p.rot[1], p.rot[2]}));
+    else
+        out.push_back(layLine(layout, {p.name, p.x[0], p.x[1], p.x[2]}));
+    out.push_back(sigmas);
+}
+
+} // namespace
+
+std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
+{
+    std::vector<std::string> out = d.header(r.header);
+    out.push_back(d.stations);
+    for (const Point& s : r.stations)
+        pointLines(out, d.station, d.stationSigmas, s, carriesOrientation(d));
+    out.push_back(kEnd);
+    out.push_back(d.points);
+    for (const Point& p : r.points)
+        pointLines(out, d.point, d.pointSigmas, p, false);
+    out.push_back(kEnd);
+    out.push_back(d.distances);
+    for (const Distance& x : r.distances)
+        out.push_back(layLine(d.distance, {x.from, x.to, x.value, x.sigma}) + (x.tracker ? d.trackerMark : ""));
+    out.push_back(kEnd);
+    if (r.heightSection) {
+        out.push_back(d.heights);
+        for (const Height& h : r.heights)
+            out.push_back(layLine(d.height, {h.from, h.to, h.value, h.sigma}));
+        out.push_back(kEnd);
+    }
+    out.push_back(kObservations);
+    for (const Observation& o : r.observations)
+        out.push_back(layLine(d.observation, {o.from, o.to, o.direction, o.zenith, o.sdirection, o.szenith}));
+    out.push_back(kEnd);
+    out.push_back(kControl);
+    out.push_back(kFixed);
+    for (const Fixed& f : r.fixed)
+        out.push_back(!f.asRead.empty() ? f.asRead : fixedLine(d, f));
+    out.insert(out.end(), {kEnd, kPairs, kEnd});
+    return out;
+}
+
+std::string fixedLine(const Dialect& d, const Fixed& f)
+{
+    return layLine(d.fixed, {f.name, f.x[0], f.x[1], f.x[2], f.mark[0], f.mark[1], f.mark[2]});
+}
+
+std::string joinLines(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const std::string& l : lines) {
+        s += l;
+        s += "\r\n";
+    }
+    return s;
+}
+
+// ---- Master ----------------------------------------------------------------------
+
+namespace master {
+
+namespace {
+
+const LineLayout kPoint = {{text(1), text(5), number(15, 14), number(30, 14), number(45, 14)}};
+const LineLayout kNamed = {{text(1), text(5)}};
+const LineLayout kWhole = {{text(1), text(5), text(16), number(26, 9), number(37, 7), number(45, 9), number(56, 8),
+                            number(64, 13), number(77, 10)}};
+const LineLayout kDistance = {{text(1), text(5), text(16), number(26, 13), number(39, 10)}};
+const LineLayout kHeight = {{text(1), text(5), text(16), number(25, 13), number(40, 10)}};
+const LineLayout kAngles = {{text(1), text(5), text(16), number(26, 9), number(37, 9), number(47, 7), number(54, 8)}};
+
+} // namespace
+
+std::string point(const char* code, const Point& p)
+{
+    return p.known ? layLine(kPoint, {code, p.name, p.x[0], p.x[1], p.x[2]}) : layLine(kNamed, {code, p.name});
+}
+
+std::string whole(const char* code, const Observation& a, const Distance& d)
+{
+    return layLine(kWhole, {code, a.from, a.to, a.direction, a.sdirection, a.zenith, a.szenith, d.value, d.sigma});
+}
+
+std::string distance(const Distance& d) { return layLine(kDistance, {"DST", d.from, d.to, d.value, d.sigma}); }
+
+std::string height(const Height& h) { return layLine(kHeight, {"HGT", h.from, h.to, h.value, h.sigma}); }
+
+std::string angles(const Observation& o)
+{
+    return layLine(kAngles, {"ANG", o.from, o.to, o.direction, o.zenith, o.sdirection, o.szenith});
+}
+
+} // namespace master
+
+} // namespace inputlayout

@@ -1,0 +1,282 @@
+#include "inputlayout.h"
+
+#include "kalmor/format.h"
+#include "runinput.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace inputlayout;
+
+namespace {
+
+struct Rounded {
+    double value;
+    int decimals;
+    const char* decimal;   // half away from zero on the typed decimal
+    const char* binary;    // printf on the binary value
+};
+
+// Each text worked out by hand from the value as typed and, for printf, from
+// its binary neighbour.
+const Rounded kRounded[] = {
+    {2.675, 2, "2.68", "2.67"},                 // 2.67499999999999982236431605997495353221893310546875
+    {0.015625, 5, "0.01563", "0.01562"},        // exact in binary: printf rounds half to even
+    {-0.000004, 5, "0.00000", "-0.00000"},      // no minus on a zero but in printf's
+    {-0.000005, 5, "-0.00001", "-0.00001"},
+    {0.0, 5, "0.00000", "0.00000"},
+    {99.999995, 5, "100.00000", "99.99999"},    // the carry runs into a new digit
+    {0.5, 0, "1", "0"},
+    {0.4, 0, "0", "0"},
+    {123456789.123455, 5, "123456789.12346", "123456789.12346"},   // binary 123456789.123455002903...
+    {-1.5, 5, "-1.50000", "-1.50000"},
+    {0.000004999, 5, "0.00000", "0.00000"},
+    {1e-20, 5, "0.00000", "0.00000"},
+};
+
+} // namespace
+
+TEST(InputLayout, RoundsAsTheWritersAlwaysDid)
+{
+    for (const Rounded& r : kRounded) {
+        SCOPED_TRACE(r.value);
+        EXPECT_EQ(fixed(r.value, r.decimals, Rounding::Decimal), r.decimal);
+        EXPECT_EQ(fixed(r.value, r.decimals, Rounding::Binary), r.binary);
+        const std::string unsignedZero = std::string(r.binary) == "-0.00000" ? "0.00000" : r.binary;
+        EXPECT_EQ(fixed(r.value, r.decimals, Rounding::BinaryUnsigned), unsignedZero);
+    }
+}
+
+// The builder and the editors wrote their numbers through the platform's
+// number masks: the decimal rounding must agree with them everywhere.
+TEST(InputLayout, DecimalRoundingAgreesWithTheNumberMasks)
+{
+    std::vector<double> values = {0,         -0.0,       1e-7,       -1e-7,       0.000005,   -0.000005,
+                                  2.675,     1.005,      1234.567895, 99999999.999995, 1e15, -123.456785,
+                                  0.015625,  1e300,      -1e-300,    7.0 / 3.0,  std::nan(""),
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (int k = 1; k < 2000; ++k)
+        values.push_back(std::ldexp(static_cast<double>(k * 7919 % 100003), -(k % 40)) * (k % 3 ? 1 : -1));
+    for (double v : values) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(fixed(v, 5, Rounding::Decimal), plat::formatMask(v, "########0.00000"));
+        EXPECT_EQ(fixed(v, 0, Rounding::Decimal), plat::formatMask(v, "#####0"));
+    }
+}
+
+TEST(InputLayout, PlacesFieldsAtTheirColumnsOrRunsThemOn)
+{
+    const LineLayout columns = {{{1, 0, -1}, {11, 0, -1}, {21, 13, 5}}};
+    struct Case {
+        const char* from;
+        const char* to;
+        double value;
+        const char* line;
+    } cases[] = {
+        {"A", "B", 1.5, "A         B               1.50000"},
+        // A name that reaches the next column keeps one blank before it.
+        {"ABCDEFGHIJ", "B", 1.5, "ABCDEFGHIJ B              1.50000"},
+        {"ABCDEFGHIJKL", "B", 1.5, "ABCDEFGHIJKL B            1.50000"},
+        // A number too wide for its field is kept whole, one blank after the text.
+        {"A", "B", 123456789012.0, "A         B         123456789012.00000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(layLine(columns, {c.from, c.to, c.value}), c.line) << c.from;
+
+    const LineLayout flow = {{{0, 8, -1}, {0, 0, -1, "  "}, {0, 8, -1}, {0, 7, 4}}, Rounding::Binary};
+    EXPECT_EQ(layLine(flow, {"S", "T", 1.25}), "S         T        1.2500");
+    EXPECT_EQ(layLine(flow, {"LONGSTATION", "T", -1234.5}), "LONGSTATION  T       -1234.5000");
+    EXPECT_THROW(layLine(flow, {"S", "T"}), std::logic_error);
+    EXPECT_THROW(layLine(flow, {"S", "T", 1.0, 2.0}), std::logic_error);
+}
+
+namespace {
+
+InputRecords sample()
+{
+    InputRecords r;
+    r.header = {"Hall", "Survey 1", "01/02/2026 10:11:12", 3};
+    r.stations = {{"S1", true, {10, 20, 1.5}, {0.1, -0.2, 0.3}}, {"S2", false, {}, {}}};
+    r.points = {{"P1", true, {1.25, -2.5, 0.125}, {}}, {"P2", false, {}, {}}};
+    r.distances = {{"S1", "P1", 12.345678, 0.0002, true}, {"S2", "P2", 3.5, 0.001, false}};
+    r.heights = {{"P1", "P2", -0.1234, 0.0003}};
+    r.observations = {{"S1", "P1", 123.45678, 99.5, 0.0003, -0.0003}};
+    r.fixed = {{"S1", {10, 20, 1.5}, {0, 0, 9.99999}, ""}, {"", {}, {}, "P1  kept as read"}};
+    return r;
+}
+
+runinput::InputFile read(const std::vector<std::string>& lines)
+{
+    return runinput::parseInputFile("written.INP", lines);
+}
+
+} // namespace
+
+// What the codec writes, the run input reader reads back to the same records,
+// in both dialects.
+TEST(InputLayout, TheReaderReadsBackWhatIsWritten)
+{
+    InputRecords r = sample();
+    r.fixed.pop_back();   // the kept line is no fixed line the reader takes
+    for (const Dialect* d : {&capture(), &simulation()}) {
+        // printf's widths leave no blank before a negative sigma.
+        if (d == &simulation())
+            r.observations[0].szenith = 0.0003;
+        const runinput::InputFile f = read(inputLines(*d, r));
+        ASSERT_EQ(f.stations.size(), 2u);
+        EXPECT_EQ(f.stations[0].name, "S1");
+        EXPECT_TRUE(f.stations[0].hasCoords);
+        EXPECT_DOUBLE_EQ(f.stations[0].x[2], 1.5);
+        EXPECT_EQ(f.stations[0].hasRotation, d == &simulation());
+        EXPECT_FALSE(f.stations[1].hasCoords);
+        ASSERT_EQ(f.points.size(), 2u);
+        EXPECT_DOUBLE_EQ(f.points[0].x[1], -2.5);
+        ASSERT_EQ(f.distances.size(), 2u);
+        EXPECT_TRUE(f.distances[0].tracker);
+        EXPECT_DOUBLE_EQ(f.distances[0].value, 12.34568);
+        EXPECT_DOUBLE_EQ(f.distances[1].sigma, 0.001);
+        ASSERT_EQ(f.heights.size(), 1u);
+        EXPECT_DOUBLE_EQ(f.heights[0].value, -0.1234);
+        ASSERT_EQ(f.observations.size(), 1u);
+        EXPECT_DOUBLE_EQ(f.observations[0].direction, 123.45678);
+        EXPECT_DOUBLE_EQ(f.observations[0].szenith, d == &simulation() ? 0.0003 : -0.0003);
+        ASSERT_EQ(f.fixed.size(), 1u);
+        EXPECT_DOUBLE_EQ(f.fixed[0].mark[2], 9.99999);
+        if (d == &simulation())
+            EXPECT_EQ(f.dimension, 3);
+    }
+}
+
+TEST(InputLayout, CaptureDialectLinesByHand)
+{
+    const std::vector<std::string> want = {
+        "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE",
+        "",
+        "  PROJECT = Hall",
+        "     TASK = Survey 1",
+        "     DATE = 01/02/2026 10:11:12",
+        "",
+        "LISTING = STATS",
+        "",
+        "Theodolite Stations",
+        "S1             10.00000       20.00000        1.50000",
+        "                1.00E+03       1.00E+03       1.00E+03",
+        "S2",
+        "",
+        "END",
+        "Object Points",
+        "P1              1.25000       -2.50000        0.12500",
+        "                1.00E+03       1.00E+03       1.00E+03",
+        "P2",
+        "",
+        "END",
+        "Distances ",
+        "S1        P1             12.34568   0.00020   T",
+        "S2        P2              3.50000   0.00100",
+        "END",
+        "Height differences",
+        "P1        P2            -0.12340     0.00030",
+        "END",
+        "Observations",
+        "S1        P1        123.45678   99.50000 0.00030 -0.00030",
+        "END",
+        "Control Information",
+        "Fixed Coordinates",
+        "S1          10.00000    20.00000     1.50000 0.00000 0.00000 9.99999",
+        "P1  kept as read",
+        "END",
+        "Relative error point pairs",
+        "END",
+    };
+    EXPECT_EQ(inputLines(capture(), sample()), want);
+}
+
+TEST(InputLayout, SimulationDialectLinesByHand)
+{
+    InputRecords r = sample();
+    r.stations.pop_back();
+    r.points.pop_back();
+    r.distances[0].tracker = false;
+    r.fixed.pop_back();
+    const std::vector<std::string> want = {
+        "DOLN    8 H V N   -   ORIENTATION DATA CAPTURE (SIMULATION)",
+        "",
+        "  PROJECT = Hall",
+        "     TASK = Survey 1",
+        "     DATE = 01/02/2026 10:11:12",
+        "Dimension    3",
+        "LISTING   = STATS",
+        "",
+        "Theodolite Stations",
+        "S1            10.00000      20.00000       1.50000     0.10000 -0.20000  0.30000",
+        "               1.00E+04      1.00E+04      1.00E+04    1.0E-01  1.0E-01  1.0E-01",
+        "END",
+        "Object Points",
+        "P1              1.25000       -2.50000        0.12500",
+        "                1.00E+03       1.00E+03       1.00E+03",
+        "END",
+        "Distances",
+        "S1        P1             12.34568   0.00020",
+        "S2        P2              3.50000   0.00100",
+        "END",
+        "Height Differences",
+        "P1        P2             -0.12340   0.00030",
+        "END",
+        "Observations",
+        "S1        P1        123.45678   99.50000 0.0003-0.0003",
+        "END",
+        "Control Information",
+        "Fixed Coordinates",
+        "S1          10.00000    20.00000     1.50000 0.00000 0.00000 9.99999",
+        "END",
+        "Relative error point pairs",
+        "END",
+    };
+    EXPECT_EQ(inputLines(simulation(), r), want);
+    r.heightSection = false;
+    const auto without = inputLines(simulation(), r);
+    EXPECT_EQ(std::count(without.begin(), without.end(), "Height Differences"), 0);
+    EXPECT_EQ(without.size(), want.size() - 3);
+}
+
+TEST(InputLayout, MasterLinesByHand)
+{
+    const Observation a = {"S1", "P1", 123.45678, 99.5, 0.0003, -0.0004};
+    const Distance d = {"S1", "P1", 12.345678, 0.0002, false};
+    EXPECT_EQ(master::point("STA", {"S1", true, {10, 20, 1.5}, {}}),
+              "STA S1              10.00000       20.00000        1.50000");
+    EXPECT_EQ(master::point("PTS", {"P2", false, {}, {}}), "PTS P2");
+    EXPECT_EQ(master::whole("TOT", a, d),
+              "TOT S1         P1        123.45678  0.00030  99.50000  -0.00040     12.34568   0.00020");
+    EXPECT_EQ(master::distance(d), "DST S1         P1             12.34568   0.00020");
+    EXPECT_EQ(master::height({"P1", "P2", -0.1234, 0.0003}), "HGT P1         P2            -0.12340     0.00030");
+    EXPECT_EQ(master::angles(a), "ANG S1         P1        123.45678   99.50000 0.00030 -0.00040");
+}
+
+// The values end in columns 20, 32 and 44; one that fills its field, or a
+// long name, keeps one blank before it.
+TEST(InputLayout, FixedLinesEndTheirValuesInTheirColumns)
+{
+    struct Case {
+        Fixed fixed;
+        const char* line;
+    } cases[] = {
+        {{"S1", {100, 200, 10.5}, {0, kFreeMark, 0}, ""},
+         "S1         100.00000   200.00000    10.50000 0.00000 9.99999 0.00000"},
+        {{"STATION0001", {1234567.891, -20000, 5}, {0, kFreeMark, kFreeMark}, ""},
+         "STATION0001 1234567.89100 -20000.00000 5.00000 0.00000 9.99999 9.99999"},
+        {{"P1", {-20000, 1234567.891, 11}, {0, 0, 0}, ""},
+         "P1      -20000.00000 1234567.89100  11.00000 0.00000 0.00000 0.00000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fixedLine(capture(), c.fixed), c.line);
+}
+
+TEST(InputLayout, JoinsWithCarriageReturnLineFeed)
+{
+    EXPECT_EQ(joinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(joinLines({}), "");
+}
