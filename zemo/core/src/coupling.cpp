@@ -120,17 +120,10 @@ const char* pointname(const zemoMDIClient& doc, int i)
     return i >= 0 && i < int(doc.pointList.size()) ? doc.pointList[std::size_t(i)].name : "";
 }
 
-} // namespace
-
-int SimFill(zemoMDIClient& doc, project& p)
+// The stations, each with its position and orientation.
+void fillStations(const zemoMDIClient& doc, project& p, const Counts& c)
 {
-    p.istat = -2;
-    p.dim = doc.dimension;
-    const Counts c = count(doc);
-    if (p.projectalloc(c.sta, c.tar, c.dist, c.difh, c.dir, c.dir, 0, 0) != 0)
-        return -1;
     const int dim = doc.dimension;
-
     int i = 0;
     for (const THEODOLITE& t : doc.theoList) {
         if (!t.live() || i >= c.sta)
@@ -147,8 +140,13 @@ int SimFill(zemoMDIClient& doc, project& p)
         s.d[6] = s.d[7] = -1;
         s.ilump = t.lump_index;
     }
+}
 
-    i = 0;
+// The targets: both ends of each scale bar (free), then the points.
+void fillTargets(const zemoMDIClient& doc, project& p, const Counts& c)
+{
+    const int dim = doc.dimension;
+    int i = 0;
     for (const SCALEBAR& b : doc.sbarList) {
         if (!b.live() || i + 2 > c.tar)
             continue;
@@ -176,22 +174,27 @@ int SimFill(zemoMDIClient& doc, project& p)
         codes(q.coordStat, fixed, 3, doc.SDPointLocApx, doc.SDPointLocApx, r.d, r.sx);
         r.ilump = q.lump_index;
     }
+}
 
-    p.nlump = doc.bLumps ? countlumps(doc) : 0;
+// One observation into its table, while the table has room.
+void put(edit_mes* table, int& n, int max, int sel, const std::string& a, const std::string& b, double val,
+         double sval, int itime)
+{
+    if (n >= max)
+        return;
+    edit_mes& m = table[n++];
+    m.sel = sel;
+    setname(m.nam1, a);
+    setname(m.nam2, b);
+    m.val = val;
+    m.sval = sval;
+    m.itime = itime;
+}
 
-    auto put = [](edit_mes* table, int& n, int max, int sel, const std::string& a, const std::string& b,
-                  double val, double sval, int itime) {
-        if (n >= max)
-            return;
-        edit_mes& m = table[n++];
-        m.sel = sel;
-        setname(m.nam1, a);
-        setname(m.nam2, b);
-        m.val = val;
-        m.sval = sval;
-        m.itime = itime;
-    };
-    int nd = 0, nh = 0, n1 = 0, n2 = 0;
+// Distances (scale bars' lengths first) and height differences.
+void fillDistancesAndHeights(const zemoMDIClient& doc, project& p, const Counts& c)
+{
+    int nd = 0, nh = 0;
     for (const SCALEBAR& b : doc.sbarList)
         if (b.live())
             put(p.alldist, nd, c.dist, obs_dist, std::string(b.name) + "L", std::string(b.name) + "R", b.length,
@@ -216,7 +219,13 @@ int SimFill(zemoMDIClient& doc, project& p)
                 if (observation(o.flags))
                     put(p.alldifh, nh, c.difh, obs_difh, StationLabel(t), pointname(doc, o.target), o.height,
                         o.SDHeight, 0);
-    // Both directions of one observation at the same index of the two tables.
+}
+
+// Directions: both of one sighting at the same index of the two tables;
+// stations, scale bar ends, then points.
+void fillDirections(const zemoMDIClient& doc, project& p, const Counts& c)
+{
+    int n1 = 0, n2 = 0;
     auto pair = [&](const std::string& a, const std::string& b, double h, double v, double sh, double sv,
                     int itime) {
         put(p.alldir1, n1, c.dir, obs_dir1, a, b, h, sh, itime);
@@ -254,6 +263,22 @@ int SimFill(zemoMDIClient& doc, project& p)
                 if (observation(o.flags))
                     pair(StationLabel(t), pointname(doc, o.target), rounded(o.hAngle), rounded(o.vAngle),
                          o.hSDAngle, o.vSDAngle, o.epoch_index);
+}
+
+} // namespace
+
+int SimFill(zemoMDIClient& doc, project& p)
+{
+    p.istat = -2;
+    p.dim = doc.dimension;
+    const Counts c = count(doc);
+    if (p.projectalloc(c.sta, c.tar, c.dist, c.difh, c.dir, c.dir, 0, 0) != 0)
+        return -1;
+    fillStations(doc, p, c);
+    fillTargets(doc, p, c);
+    p.nlump = doc.bLumps ? countlumps(doc) : 0;
+    fillDistancesAndHeights(doc, p, c);
+    fillDirections(doc, p, c);
     return 0;
 }
 

@@ -109,6 +109,132 @@ bool CheckLimits(zemoMDIClient& doc, const std::string&, double x, double y, dou
     return true;
 }
 
+namespace {
+
+// What became of a target file line: not readable whole (never acted on),
+// an object made, or read with nothing new.
+enum class LineResult { Skipped, Created, Read };
+
+bool nameOk(const std::string& n)
+{
+    return static_cast<int>(n.size()) <= kNameChars;
+}
+
+bool statusOk(const std::string& s)
+{
+    return s.size() <= 3;
+}
+
+LineResult importTheo(zemoMDIClient& doc, const std::vector<std::string>& args)
+{
+    if (args.size() < 15 || !nameOk(args[0]))
+        return LineResult::Skipped;
+    const auto pos = integer(args[1]), theo = integer(args[2]);
+    std::optional<double> v[6];
+    std::array<std::string, 6> st;
+    bool ok = pos && theo && *pos >= 0 && *pos <= 99 && *theo >= 0 && *theo <= 99;
+    for (int k = 0; k < 6 && ok; ++k) {
+        v[k] = number(args[static_cast<size_t>(3 + 2 * k)]);
+        st[static_cast<size_t>(k)] = args[static_cast<size_t>(4 + 2 * k)];
+        ok = v[k].has_value() && statusOk(st[static_cast<size_t>(k)]);
+    }
+    if (!ok)
+        return LineResult::Skipped;
+    CheckLimits(doc, args[0], *v[0], *v[1], *v[2]);
+    return doc.NewTheo(args[0], "", *pos, *theo, *v[0], *v[1], *v[2], *v[3], *v[4], *v[5], CalcStat(st)) >= 0
+               ? LineResult::Created
+               : LineResult::Read;
+}
+
+LineResult importPoint(zemoMDIClient& doc, const std::vector<std::string>& args)
+{
+    if (args.size() < 7 || !nameOk(args[0]))
+        return LineResult::Skipped;
+    std::optional<double> v[3];
+    std::array<std::string, 6> st = {"", "", "", "UNK", "UNK", "UNK"};
+    bool ok = true;
+    for (int k = 0; k < 3 && ok; ++k) {
+        v[k] = number(args[static_cast<size_t>(1 + 2 * k)]);
+        st[static_cast<size_t>(k)] = args[static_cast<size_t>(2 + 2 * k)];
+        ok = v[k].has_value() && statusOk(st[static_cast<size_t>(k)]);
+    }
+    if (!ok)
+        return LineResult::Skipped;
+    CheckLimits(doc, args[0], *v[0], *v[1], *v[2]);
+    return doc.NewPoint(args[0], "", *v[0], *v[1], *v[2], CalcStat(st)) >= 0 ? LineResult::Created
+                                                                              : LineResult::Read;
+}
+
+LineResult importScale(zemoMDIClient& doc, const std::vector<std::string>& args)
+{
+    if (args.size() < 8 || !nameOk(args[0]))
+        return LineResult::Skipped;
+    std::optional<double> v[5];
+    bool ok = true;
+    for (int k = 0; k < 5 && ok; ++k)
+        ok = (v[k] = number(args[static_cast<size_t>(1 + k)])).has_value();
+    const auto az = integer(args[6]), va = integer(args[7]);
+    if (!ok || !az || !va)
+        return LineResult::Skipped;
+    CheckLimits(doc, args[0], *v[0], *v[1], *v[2]);
+    return doc.NewSBar(args[0], "", *v[0], *v[1], *v[2], *v[3], *v[4], *az, *va) >= 0 ? LineResult::Created
+                                                                                       : LineResult::Read;
+}
+
+// A sighting from a station (or from a point, for PTDIST and PTHDIF) to
+// the object the second name gives, made as the views make one: with its
+// source selected.
+LineResult importSighting(zemoMDIClient& doc, Kw kw, const std::vector<std::string>& args)
+{
+    if (args.size() < 2 || !nameOk(args[0]) || !nameOk(args[1]))
+        return LineResult::Skipped;
+    const bool fromPoint = kw == Kw::PtDist || kw == Kw::PtHDif;
+    const int a = fromPoint ? doc.PointCheck(args[0]) : doc.TheoCheck(args[0]);
+    if (a < 0)
+        return LineResult::Read;
+    COMMON& source = fromPoint ? static_cast<COMMON&>(doc.pointList[static_cast<size_t>(a)])
+                               : static_cast<COMMON&>(doc.theoList[static_cast<size_t>(a)]);
+    source.flags |= kObjSelected;
+    int b = -1;
+    switch (kw) {
+    case Kw::Coll:
+        if ((b = doc.TheoCheck(args[1])) >= 0) {
+            doc.NewCollimate(nullptr, 0, b);
+            doc.bCollimate = true;
+        }
+        break;
+    case Kw::PDir:
+        if ((b = doc.PointCheck(args[1])) >= 0) {
+            doc.NewPtDirect(nullptr, 0, b);
+            doc.bDirect = true;
+        }
+        break;
+    case Kw::SDir:
+        if ((b = doc.SBarCheck(args[1])) >= 0) {
+            doc.NewSBDirect(nullptr, 0, b);
+            doc.bDirect = true;
+        }
+        break;
+    case Kw::Dist:
+    case Kw::PtDist:
+        if ((b = doc.PointCheck(args[1])) >= 0) {
+            doc.NewDistance(nullptr, 0, b);
+            doc.bDistance = true;
+        }
+        break;
+    default:   // HDIF, PTHDIF
+        if ((b = doc.PointCheck(args[1])) >= 0) {
+            doc.NewHeight(nullptr, 0, b);
+            doc.bHeight = true;
+        }
+        break;
+    }
+    source.flags = static_cast<std::uint8_t>(source.flags & ~kObjSelected);
+    return LineResult::Read;
+}
+
+} // namespace
+
 TargetImportReport ImportTargets(zemoMDIClient& doc, const std::string& text,
                                  const std::function<void(int, bool)>& check)
 {
@@ -134,133 +260,14 @@ TargetImportReport ImportTargets(zemoMDIClient& doc, const std::string& text,
         // The arguments start at a fixed column after the keyword.
         const size_t start = kwText.size() == 4 ? 5 : 6;
         const auto args = words(start < line.size() ? line.substr(start) : std::string());
-
-        // A line that cannot be read whole is never acted on.
-        const auto skip = [&] {
-            if (report.linesSkipped++ == 0)
-                report.firstSkippedLine = lineNo;
-        };
-        const auto nameOk = [](const std::string& n) {
-            return static_cast<int>(n.size()) <= kNameChars;
-        };
-        const auto statusOk = [](const std::string& s) { return s.size() <= 3; };
-
-        switch (kw) {
-        case Kw::Theo: {
-            if (args.size() < 15 || !nameOk(args[0])) {
-                skip();
-                break;
-            }
-            const auto pos_ = integer(args[1]), theo = integer(args[2]);
-            std::optional<double> v[6];
-            std::array<std::string, 6> st;
-            bool ok = pos_ && theo && *pos_ >= 0 && *pos_ <= 99 && *theo >= 0 && *theo <= 99;
-            for (int k = 0; k < 6 && ok; ++k) {
-                v[k] = number(args[static_cast<size_t>(3 + 2 * k)]);
-                st[static_cast<size_t>(k)] = args[static_cast<size_t>(4 + 2 * k)];
-                ok = v[k].has_value() && statusOk(st[static_cast<size_t>(k)]);
-            }
-            if (!ok) {
-                skip();
-                break;
-            }
-            CheckLimits(doc, args[0], *v[0], *v[1], *v[2]);
-            if (doc.NewTheo(args[0], "", *pos_, *theo, *v[0], *v[1], *v[2], *v[3], *v[4], *v[5],
-                            CalcStat(st)) >= 0)
-                ++report.objectsCreated;
-            break;
-        }
-        case Kw::Point: {
-            if (args.size() < 7 || !nameOk(args[0])) {
-                skip();
-                break;
-            }
-            std::optional<double> v[3];
-            std::array<std::string, 6> st = {"", "", "", "UNK", "UNK", "UNK"};
-            bool ok = true;
-            for (int k = 0; k < 3 && ok; ++k) {
-                v[k] = number(args[static_cast<size_t>(1 + 2 * k)]);
-                st[static_cast<size_t>(k)] = args[static_cast<size_t>(2 + 2 * k)];
-                ok = v[k].has_value() && statusOk(st[static_cast<size_t>(k)]);
-            }
-            if (!ok) {
-                skip();
-                break;
-            }
-            CheckLimits(doc, args[0], *v[0], *v[1], *v[2]);
-            if (doc.NewPoint(args[0], "", *v[0], *v[1], *v[2], CalcStat(st)) >= 0)
-                ++report.objectsCreated;
-            break;
-        }
-        case Kw::Scale: {
-            if (args.size() < 8 || !nameOk(args[0])) {
-                skip();
-                break;
-            }
-            std::optional<double> v[5];
-            bool ok = true;
-            for (int k = 0; k < 5 && ok; ++k)
-                ok = (v[k] = number(args[static_cast<size_t>(1 + k)])).has_value();
-            const auto az = integer(args[6]), va = integer(args[7]);
-            if (!ok || !az || !va) {
-                skip();
-                break;
-            }
-            CheckLimits(doc, args[0], *v[0], *v[1], *v[2]);
-            if (doc.NewSBar(args[0], "", *v[0], *v[1], *v[2], *v[3], *v[4], *az, *va) >= 0)
-                ++report.objectsCreated;
-            break;
-        }
-        default: {
-            if (args.size() < 2 || !nameOk(args[0]) || !nameOk(args[1])) {
-                skip();
-                break;
-            }
-            const bool fromPoint = kw == Kw::PtDist || kw == Kw::PtHDif;
-            const int a = fromPoint ? doc.PointCheck(args[0]) : doc.TheoCheck(args[0]);
-            if (a < 0)
-                break;
-            COMMON& source = fromPoint ? static_cast<COMMON&>(doc.pointList[static_cast<size_t>(a)])
-                                       : static_cast<COMMON&>(doc.theoList[static_cast<size_t>(a)]);
-            source.flags |= kObjSelected;
-            int b = -1;
-            switch (kw) {
-            case Kw::Coll:
-                if ((b = doc.TheoCheck(args[1])) >= 0) {
-                    doc.NewCollimate(nullptr, 0, b);
-                    doc.bCollimate = true;
-                }
-                break;
-            case Kw::PDir:
-                if ((b = doc.PointCheck(args[1])) >= 0) {
-                    doc.NewPtDirect(nullptr, 0, b);
-                    doc.bDirect = true;
-                }
-                break;
-            case Kw::SDir:
-                if ((b = doc.SBarCheck(args[1])) >= 0) {
-                    doc.NewSBDirect(nullptr, 0, b);
-                    doc.bDirect = true;
-                }
-                break;
-            case Kw::Dist:
-            case Kw::PtDist:
-                if ((b = doc.PointCheck(args[1])) >= 0) {
-                    doc.NewDistance(nullptr, 0, b);
-                    doc.bDistance = true;
-                }
-                break;
-            default:   // HDIF, PTHDIF
-                if ((b = doc.PointCheck(args[1])) >= 0) {
-                    doc.NewHeight(nullptr, 0, b);
-                    doc.bHeight = true;
-                }
-                break;
-            }
-            source.flags = static_cast<std::uint8_t>(source.flags & ~kObjSelected);
-            break;
-        }
-        }
+        const LineResult r = kw == Kw::Theo    ? importTheo(doc, args)
+                             : kw == Kw::Point ? importPoint(doc, args)
+                             : kw == Kw::Scale ? importScale(doc, args)
+                                               : importSighting(doc, kw, args);
+        if (r == LineResult::Created)
+            ++report.objectsCreated;
+        else if (r == LineResult::Skipped && report.linesSkipped++ == 0)
+            report.firstSkippedLine = lineNo;
     }
 
     // Limits of ±1e33 are no box the views can draw.
@@ -278,5 +285,4 @@ TargetImportReport ImportTargets(zemoMDIClient& doc, const std::string& text,
         doc.CheckViewItems(check);
     return report;
 }
-
 } // namespace zemo
