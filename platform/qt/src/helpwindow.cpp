@@ -1,5 +1,6 @@
 #include "kalmor/helpwindow.h"
 
+#include "kalmor/helppages.h"
 #include "kalmor/helptarget.h"
 #include "kalmor/qtplat.h"
 
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -27,6 +29,8 @@ HelpWindow::HelpWindow(const std::string& helpFolder, QWidget* parent)
     : QWidget(parent, Qt::Window), helpFolder_(helpFolder)
 {
     setObjectName("helpWindow");
+    // Help open on its own keeps no program running once its screens close.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle("Help");
     auto* contents = new QPushButton("&Contents");
     contents->setObjectName("helpContents");
@@ -71,15 +75,63 @@ HelpWindow::HelpWindow(const std::string& helpFolder, QWidget* parent)
     });
 }
 
-void HelpWindow::showPage(const std::string& file, const std::string& anchor)
+void HelpWindow::showPage(const std::string& file, const std::string& anchor, QWidget* from)
 {
     QUrl url = QUrl::fromLocalFile(QFileInfo(fileQ(file)).absoluteFilePath());
     if (!anchor.empty())
         url.setFragment(toQ(anchor));
     browser_->setSource(url);
+    QWidget* owner = from ? from->window() : nullptr;
+    if (owner == this)
+        owner = nullptr;
+    const bool wasShown = isVisible();
+    if (owner && owner != parentWidget())
+        belongTo(owner);
+    if (!isVisible() && !wasShown && owner) {
+        const QScreen* screen = owner->screen() ? owner->screen() : QApplication::primaryScreen();
+        const QRect of = owner->frameGeometry();
+        const QSize frame = owner->frameGeometry().size() - owner->size();   // the window manager's border
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        const HelpRect at = placeBeside({of.x(), of.y(), of.width(), of.height()}, width() + frame.width(),
+                                        height() + frame.height(), {area.x(), area.y(), area.width(), area.height()});
+        resize(std::min(width(), at.width - frame.width()), std::min(height(), at.height - frame.height()));
+        move(at.x, at.y);
+    }
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::belongTo(QWidget* owner)
+{
+    if (QWidget* old = parentWidget())
+        old->removeEventFilter(this);
+    const QPoint at = pos();
+    const bool shown = isVisible();
+    setParent(owner, Qt::Window);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    if (owner)
+        owner->installEventFilter(this);
+    if (shown) {
+        move(at);
+        show();
+    }
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window help was asked in closes: the help stays, with the window
+    // that window belonged to (or on its own), instead of going with it.
+    if (watched == parentWidget() && event->type() == QEvent::Hide) {
+        QWidget* closing = parentWidget();
+        QWidget* next = closing->parentWidget() ? closing->parentWidget()->window() : nullptr;
+        if (!next) {
+            QWidget* modal = QApplication::activeModalWidget();
+            next = modal && modal != closing ? modal : nullptr;
+        }
+        belongTo(next);
+    }
+    return false;
 }
 
 std::string HelpWindow::currentFile() const

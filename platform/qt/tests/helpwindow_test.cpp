@@ -1,10 +1,15 @@
 #include "qtapp.h"
 
+#include "kalmor/errors.h"
 #include "kalmor/helpwindow.h"
 #include "kalmor/qtplat.h"
 #include "kalmor/testsupport.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -135,4 +140,111 @@ TEST_F(HelpFolder, TheProgramsRequestsShareOneWindow)
     ui.showHelp(help + "/nothere.html");
     EXPECT_EQ(text, QString::fromStdString("The help page " + help + "/nothere.html cannot be found."));
     delete shown;
+}
+
+namespace {
+
+// A screen that keeps the keys that reach it.
+class Screen : public QDialog {
+public:
+    explicit Screen(const char* name, QWidget* parent = nullptr) : QDialog(parent) { setObjectName(name); }
+    int f1Seen = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_F1)
+            ++f1Seen;
+        QDialog::keyPressEvent(e);
+    }
+};
+
+void pressF1(QWidget* w)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+struct ProgramName {
+    std::string was = plat::programName();
+    explicit ProgramName(const std::string& name) { plat::setProgramName(name); }
+    ~ProgramName() { plat::setProgramName(was); }
+};
+
+} // namespace
+
+// The program folder of the tests holds the suite's help pages: F1 shows
+// the page each window asks for in the program's help window.
+TEST_F(HelpFolder, F1ShowsThePageOfTheScreenItIsPressedIn)
+{
+    ProgramName name("KalmorDesk");
+    QtUi ui;
+    struct Case {
+        const char* screen;
+        const char* inner;   // a window of the screen's own, or none
+        std::string file, anchor;
+    };
+    const Case cases[] = {
+        {"frmTree", nullptr, "foldertree.html", ""},
+        {"frmDbRetrieve", nullptr, "database.html", "retrieve"},
+        {"frmReduce", "qt_msgbox", "reduction.html", ""},
+        {"frmInput", "frmObsWeights", "inputbuilder.html", "weights"},
+    };
+    for (const Case& c : cases) {
+        Screen screen(c.screen);
+        screen.show();
+        std::unique_ptr<Screen> inner;
+        if (c.inner) {
+            inner = std::make_unique<Screen>(c.inner, &screen);
+            inner->show();
+        }
+        Screen& at = inner ? *inner : screen;
+        pressF1(&at);
+        HelpWindow* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<HelpWindow*>(w); h && h->isVisible())
+                shown = h;
+        ASSERT_NE(shown, nullptr) << c.screen;
+        EXPECT_EQ(fs::path(shown->currentFile()).filename(), c.file) << c.screen;
+        EXPECT_EQ(shown->browser()->source().fragment().toStdString(), c.anchor) << c.screen;
+        // the help belongs to the window it was asked in
+        EXPECT_EQ(shown->parentWidget(), &at) << c.screen;
+        EXPECT_EQ(at.f1Seen, 0) << "F1 went on to the screen";
+        inner.reset();
+        screen.hide();
+        delete shown;
+    }
+}
+
+TEST_F(HelpFolder, TheSimulatorKeepsItsF1)
+{
+    ProgramName name("ZEMO");
+    QtUi ui;
+    Screen frame("zemoFrame");
+    frame.show();
+    pressF1(&frame);
+    EXPECT_EQ(frame.f1Seen, 1);
+}
+
+TEST_F(HelpFolder, TheWindowComesUpBesideItsScreenWholeOnTheScreenAndOutlivesIt)
+{
+    auto* screen = new Screen("frmTree");
+    screen->setGeometry(10, 10, 200, 100);
+    screen->show();
+    QPointer<HelpWindow> w = new HelpWindow(help);
+    w->showPage(file("index.html"), {}, screen);
+    const QRect area = screen->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(w->frameGeometry())) << area.width() << "x" << area.height();
+    EXPECT_GE(w->frameGeometry().left(), screen->frameGeometry().left());
+    // It belongs to the screen (a modal screen would block any other window) ...
+    EXPECT_EQ(w->parentWidget(), screen);
+    // ... and stays when the screen closes.
+    screen->hide();
+    delete screen;
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->parentWidget(), nullptr);
+    // Left open on its own, it keeps no program running.
+    EXPECT_FALSE(w->testAttribute(Qt::WA_QuitOnClose));
+    delete w.data();
 }
