@@ -61,18 +61,25 @@ std::string screenHelpPage(const std::string& program, const std::vector<std::st
     return {};
 }
 
-HelpRect placeBeside(const HelpRect& owner, int width, int height, const HelpRect& area)
+HelpRect placeBeside(const HelpRect& owner, int width, int height, const HelpRect& area, int minWidth)
 {
     const int gap = 8;
     HelpRect r{0, 0, std::min(width, area.width), std::min(height, area.height)};
     const int areaRight = area.x + area.width;
     const int areaBottom = area.y + area.height;
-    if (owner.x + owner.width + gap + r.width <= areaRight)
+    const int rightRoom = areaRight - (owner.x + owner.width + gap);
+    const int leftRoom = owner.x - gap - area.x;
+    if (r.width <= rightRoom) {
         r.x = owner.x + owner.width + gap;
-    else if (owner.x - gap - r.width >= area.x)
+    } else if (r.width <= leftRoom) {
         r.x = owner.x - gap - r.width;
-    else
+    } else if (std::max(rightRoom, leftRoom) >= std::min(minWidth, r.width)) {
+        // narrower, so the window it came from stays in sight
+        r.width = std::max(rightRoom, leftRoom);
+        r.x = rightRoom >= leftRoom ? owner.x + owner.width + gap : area.x;
+    } else {
         r.x = areaRight - r.width;   // over the owner's right part, against the right edge
+    }
     r.y = std::clamp(owner.y, area.y, areaBottom - r.height);
     r.x = std::clamp(r.x, area.x, areaRight - r.width);
     return r;

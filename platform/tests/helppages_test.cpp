@@ -154,18 +154,22 @@ TEST(HelpPlace, BesideTheOwnerAndWholeOnTheScreen)
         {"room on the left only", {900, 50, 600, 300}, 700, 600, {192, 50, 700, 600}},
         {"no room either side: over the owner, at the right edge", {300, 50, 1000, 300}, 700, 600,
          {900, 50, 700, 600}},
+        // 1600 - (1025 + 8) = 567 on the right, 623 - 8 = 615 on the left
+        {"a centred owner: narrowed, on the side with more room", {623, 334, 402, 290}, 762, 670,
+         {0, 330, 615, 670}},
+        {"the same, more room on the right", {400, 334, 402, 290}, 900, 670, {810, 330, 790, 670}},
         {"owner low on the screen: lifted to end at the bottom", {100, 700, 400, 250}, 700, 600,
          {508, 400, 700, 600}},
         {"owner above the screen's top", {100, -40, 400, 250}, 700, 600, {508, 0, 700, 600}},
-        {"larger than the screen: made to fit", {100, 50, 400, 300}, 2000, 1200, {0, 0, 1600, 1000}},
+        {"larger than the screen: made to fit beside", {100, 50, 400, 300}, 2000, 1200, {508, 0, 1092, 1000}},
     };
     for (const Case& c : cases) {
-        const HelpRect r = placeBeside(c.owner, c.width, c.height, area);
+        const HelpRect r = placeBeside(c.owner, c.width, c.height, area, 480);
         EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}),
                   (std::vector<int>{c.at.x, c.at.y, c.at.width, c.at.height}))
             << c.what;
     }
     // A screen that does not start at 0,0 (the second of two).
-    const HelpRect r = placeBeside({1700, 100, 300, 200}, 500, 400, {1600, 0, 1280, 1024});
+    const HelpRect r = placeBeside({1700, 100, 300, 200}, 500, 400, {1600, 0, 1280, 1024}, 480);
     EXPECT_EQ((std::vector<int>{r.x, r.y}), (std::vector<int>{2008, 100}));
 }

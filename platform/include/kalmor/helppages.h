@@ -22,12 +22,13 @@ const std::vector<ScreenHelp>& screenHelpTable();
 // simulator's).
 std::string screenHelpPage(const std::string& program, const std::vector<std::string>& windows);
 
-// Where a window of `size` goes beside the window it came from (`owner`),
-// whole on the screen's free area: right of it, else left of it, else over
-// its right part; never beyond the area's edges.
+// Where a window of `width` by `height` goes beside the window it came from
+// (`owner`), whole on the screen's free area: right of it, else left of it;
+// where neither side has room, narrowed (not below `minWidth`) on the side
+// with more room; else over the owner, against the area's right edge.
 struct HelpRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
-HelpRect placeBeside(const HelpRect& owner, int width, int height, const HelpRect& area);
+HelpRect placeBeside(const HelpRect& owner, int width, int height, const HelpRect& area, int minWidth);
 
 } // namespace plat

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -216,6 +217,47 @@ TEST_F(HelpFolder, F1ShowsThePageOfTheScreenItIsPressedIn)
     }
 }
 
+// A box's Help opens the page of the screen the box belongs to; the help
+// stays with the screen once the box is answered.
+TEST_F(HelpFolder, ABoxsHelpOpensItsScreensPageAndOutlivesTheBox)
+{
+    ProgramName name("KalmorDesk");
+    QtUi ui;
+    Screen screen("frmReduce");
+    screen.show();
+    ui.setParent(&screen);
+    QPointer<HelpWindow> seen;
+    bool seenOverBox = false;
+    // Help first, then OK once the help is up.
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::Help)->click();
+    });
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        HelpWindow* help = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<HelpWindow*>(w); h && h->isVisible())
+                help = h;
+        if (!box || !help) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        seen = help;
+        seenOverBox = help->parentWidget() == box;   // else the modal box would block it
+        box->button(QMessageBox::Ok)->click();
+    };
+    QTimer::singleShot(10, answer);
+    EXPECT_EQ(ui.msgBox("Reduction failed", "Program Error", Buttons::OK, Icon::Exclamation, true), Answer::OK);
+    ASSERT_FALSE(seen.isNull());
+    EXPECT_TRUE(seenOverBox);
+    EXPECT_EQ(fs::path(seen->currentFile()).filename(), "reduction.html");
+    EXPECT_TRUE(seen->isVisible());
+    EXPECT_EQ(seen->parentWidget(), &screen);
+    delete seen.data();
+}
+
 TEST_F(HelpFolder, TheSimulatorKeepsItsF1)
 {
     ProgramName name("ZEMO");
@@ -228,8 +270,10 @@ TEST_F(HelpFolder, TheSimulatorKeepsItsF1)
 
 TEST_F(HelpFolder, TheWindowComesUpBesideItsScreenWholeOnTheScreenAndOutlivesIt)
 {
-    auto* screen = new Screen("frmTree");
+    auto* home = new Screen("frmMain");
+    auto* screen = new Screen("frmTree", home);
     screen->setGeometry(10, 10, 200, 100);
+    home->show();
     screen->show();
     QPointer<HelpWindow> w = new HelpWindow(help);
     w->showPage(file("index.html"), {}, screen);
@@ -238,13 +282,19 @@ TEST_F(HelpFolder, TheWindowComesUpBesideItsScreenWholeOnTheScreenAndOutlivesIt)
     EXPECT_GE(w->frameGeometry().left(), screen->frameGeometry().left());
     // It belongs to the screen (a modal screen would block any other window) ...
     EXPECT_EQ(w->parentWidget(), screen);
-    // ... and stays when the screen closes.
+    // ... goes on with the window the screen belongs to when the screen closes ...
     screen->hide();
     delete screen;
     ASSERT_FALSE(w.isNull());
     EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->parentWidget(), home);
+    // ... and closes, without being deleted, with the last one.
+    home->hide();
+    delete home;
+    ASSERT_FALSE(w.isNull());
+    EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->parentWidget(), nullptr);
-    // Left open on its own, it keeps no program running.
+    // Shown on its own, it keeps no program running.
     EXPECT_FALSE(w->testAttribute(Qt::WA_QuitOnClose));
     delete w.data();
 }

@@ -16,6 +16,8 @@ class QUrl;
 
 namespace plat {
 
+class KeepWhole;
+
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +45,7 @@ private:
     QTextBrowser* browser_;
     QPushButton* back_;
     QPushButton* forward_;
+    KeepWhole* keepWhole_;
 };
 
 } // namespace plat
