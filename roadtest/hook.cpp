@@ -34,7 +34,8 @@
 //                               named (those of a program's way out)
 //   dump|TITLE                  writes the window's widgets to the log
 //   help|TITLE[|WIDGET]         F1 to the widget, else to the focused one
-//   whole|TITLE                 the window lies whole on its screen
+//   whole|TITLE                 the window, with its border, lies whole on
+//                               its screen
 //   until|TITLE|BOX:BUTTON|...  waits for the window TITLE with no box over
 //                               it, and meanwhile answers each box of title
 //                               BOX that comes up by its button BUTTON (the
@@ -439,6 +440,11 @@ private:
     bool helpSteps(const QString& verb, QWidget* win, const QString& widget)
     {
         if (verb == "whole") {
+            // Only the window manager's border tells where the window really is.
+            if (win->frameGeometry() == win->geometry()) {
+                lastProblem_ = QStringLiteral("the window has no border yet");
+                return false;
+            }
             const QScreen* screen = win->screen() ? win->screen() : QGuiApplication::primaryScreen();
             const QRect area = screen ? screen->availableGeometry() : QRect();
             if (!area.contains(win->frameGeometry())) {
