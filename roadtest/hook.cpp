@@ -39,6 +39,9 @@
 //                               Alone, for a program that works as it
 //                               starts and ends by itself.
 //   dump|TITLE                  writes the window's widgets to the log
+//   help|TITLE[|WIDGET]         F1 to the widget, else to the focused one
+//   whole|TITLE                 the window, with its border, lies whole on
+//                               its screen
 //   until|TITLE|BOX:BUTTON|...  waits for the window TITLE with no box over
 //                               it, and meanwhile answers each box of title
 //                               BOX that comes up by its button BUTTON (the
@@ -342,6 +345,9 @@ private:
         }
         if (verb == "wait")
             return true;
+        // Help comes up in a window of its own, which no screen's modality blocks.
+        if (verb == "help" || verb == "whole")
+            return helpSteps(verb, win, s.f.value(2));
         if (!takesInput(win)) {
             lastProblem_ = "a modal window stands over it";
             return false;
@@ -468,6 +474,42 @@ private:
         }
         lastProblem_ = "box \"" + box->windowTitle() + "\" not named: " + box->text().simplified();
         return false;
+    }
+
+    // help|TITLE[|WIDGET]: F1 to the widget, else to the focused one, as a
+    // user asks for the window's help. whole|TITLE: the window lies whole on
+    // its screen's free area.
+    bool helpSteps(const QString& verb, QWidget* win, const QString& widget)
+    {
+        if (verb == "whole") {
+            // Only the window manager's border tells where the window really is.
+            if (win->frameGeometry() == win->geometry()) {
+                lastProblem_ = QStringLiteral("the window has no border yet");
+                return false;
+            }
+            const QScreen* screen = win->screen() ? win->screen() : QGuiApplication::primaryScreen();
+            const QRect area = screen ? screen->availableGeometry() : QRect();
+            if (!area.contains(win->frameGeometry())) {
+                lastProblem_ = QStringLiteral("the window at %1,%2 %3x%4 is not whole on the screen %5x%6")
+                                   .arg(win->frameGeometry().x())
+                                   .arg(win->frameGeometry().y())
+                                   .arg(win->frameGeometry().width())
+                                   .arg(win->frameGeometry().height())
+                                   .arg(area.width())
+                                   .arg(area.height());
+                return false;
+            }
+            return true;
+        }
+        QWidget* target = widget.isEmpty() ? nullptr : widgetIn(win, widget);
+        if (!target)
+            target = win->focusWidget() ? win->focusWidget() : win;
+        QPointer<QWidget> t(target);
+        later([t] {
+            if (t)
+                QTest::keyClick(t, Qt::Key_F1);
+        });
+        return true;
     }
 
     bool menu(QWidget* win, const QStringList& path)

@@ -1,9 +1,11 @@
 #include "frmUtilities.h"
 
 #include "WindowFit.h"
-
+#include "kalmor/errors.h"
+#include "kalmor/helppages.h"
 #include "kalmor/paths.h"
 #include "kalmor/qtplat.h"
+#include "kalmor/ui.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +49,10 @@ frmUtilities::frmUtilities()
     mnuConfigure->setObjectName("mnuConfigure");
     connect(mnuConfigure, &QAction::triggered, this, &frmUtilities::configureRequested);
     QMenu* help = menuBar()->addMenu("&Help");
+    // This program's help page, as F1 opens it.
+    QAction* contents = help->addAction("&Contents\tF1");
+    contents->setObjectName("mnuHelpContents");
+    connect(contents, &QAction::triggered, this, [this] { plat::ui().showHelp(plat::screenHelpPage(plat::programName(), {})); });
     mnuAbout = help->addAction("&About");
     mnuAbout->setObjectName("mnuAbout");
     connect(mnuAbout, &QAction::triggered, this, [this] {

@@ -1,7 +1,10 @@
 #include "frmVetch.h"
 
+#include "kalmor/errors.h"
 #include "kalmor/format.h"
+#include "kalmor/helppages.h"
 #include "kalmor/qtplat.h"
+#include "kalmor/ui.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +26,11 @@ frmVetch::frmVetch()
     connect(exit_, &QAction::triggered, this, [this] { command(vetch::kIdmExit); });
     QMenu* help = menuBar()->addMenu("&Help");
     help->menuAction()->setStatusTip("Help and About");
+    // This program's help page, as F1 opens it.
+    QAction* contents = help->addAction("&Contents\tF1");
+    contents->setObjectName("mnuHelpContents");
+    contents->setStatusTip("Help on Vetchel");
+    connect(contents, &QAction::triggered, this, [] { plat::ui().showHelp(plat::screenHelpPage(plat::programName(), {})); });
     about_ = help->addAction("&About");
     about_->setStatusTip("About Vetchel program");
     connect(about_, &QAction::triggered, this, [this] { command(vetch::kIdmAbout); });

@@ -346,6 +346,7 @@ void TreeForm::Print()
     const std::string value = ReadINI("kd_datatype.ini", "File Types", key);
     const std::string program = AppPath() + "Programs\\" + value;
     bool printed = false;
+    std::string where = "sent to selected printer";
     if (!value.empty() && FileExists(program)) {
         // The file is the program's one argument, blanks and all. A print
         // program ends with 0 only when it printed; otherwise it has told why.
@@ -358,11 +359,14 @@ void TreeForm::Print()
                   status == 0;
     } else {
         printed = PrintGenFile(folder, file, folder) == 1;
+        // Without a printer the text went to a PDF file: say where.
+        if (printed)
+            where = PrintedTo(where);
     }
     // A print that failed was reported already; it is never announced as done.
     if (printed)
-        plat::ui().msgBox("File " + folder + file + " sent to selected printer.", "Printing Complete",
-                          plat::Buttons::OK, plat::Icon::Information);
+        plat::ui().msgBox("File " + folder + file + " " + where + ".", "Printing Complete", plat::Buttons::OK,
+                          plat::Icon::Information);
 }
 
 void TreeForm::Edit()

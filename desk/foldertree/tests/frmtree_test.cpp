@@ -4,6 +4,7 @@
 #include "CutTexts.h"
 
 #include "kalmor/paths.h"
+#include "kalmor/printed.h"
 
 #include <QAction>
 #include <QApplication>
@@ -288,6 +289,24 @@ TEST_F(FrmTreeTest, PrintRunsTheTypesPrintProgramOrPrintsPlainText)
     EXPECT_NE(ui.shown[0].text.find("     File Name : " + srv1 + "P1.INP"), std::string::npos);
     EXPECT_NE(ui.shown[0].text.find("     line two"), std::string::npos);
     EXPECT_EQ(ui.shown[1].title, "Printing Complete");
+    EXPECT_EQ(ui.shown[1].text, "File " + srv1 + "P1.INP sent to selected printer.");
+
+    // Plain text printed to a PDF file: the box says where the file is. A
+    // print program's own print is none of ours, whatever went to a PDF before.
+    plat::setLastPdfFile("D:\\LISTINGS\\P1.pdf");
+    ui.shown.clear();
+    ui.script = {"OK"};
+    tree.button(TreeButton::Print)->click();
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1].text, "File " + srv1 + "P1.INP printed to the PDF file D:\\LISTINGS\\P1.pdf.");
+    ui.shown.clear();
+    ASSERT_TRUE(tree.clickFile("A.B.TC2"));
+    ui.script = {"OK"};
+    tree.button(TreeButton::Print)->click();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "File " + srv1 + "A.B.TC2 sent to selected printer.");
+    plat::setLastPdfFile({});
+    ASSERT_TRUE(tree.clickFile("P1.INP"));
 
     // No printer: the button stays off, and a print that fails is never
     // announced as done.

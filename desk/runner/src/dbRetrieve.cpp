@@ -12,7 +12,6 @@
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
-#include "kalmor/printed.h"
 #include "kalmor/paths.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
@@ -280,10 +279,7 @@ void DbRetrieveForm::Print()
         // Only a listing that reached the printer is reported as sent.
         if (PrintGenFile(folder, file, folder) == 1) {
             // Without a printer the listing went to a PDF file: say where.
-            const std::string pdf = plat::lastPdfFile();
-            tell(pdf.empty() ? "Output file " + lblOutputFile + " sent to printer."
-                             : "Output file " + lblOutputFile + " printed to the PDF file " + pdf + ".",
-                 "Printing Complete");
+            tell("Output file " + lblOutputFile + " " + PrintedTo("sent to printer") + ".", "Printing Complete");
         }
     });
 }

@@ -114,6 +114,10 @@ std::string OpenClip(const std::string& clip);
 
 int16_t PrintGenFile(const std::string& folder, const std::string& fileName,
                      const std::string& shownFolder);
+// Where the print PrintGenFile just made went, in the words of the box that
+// says it is done: `toPrinter` ("sent to printer") when it went to a
+// printer, else "printed to the PDF file <file>".
+std::string PrintedTo(const std::string& toPrinter);
 std::string HelpFileName(int16_t kind);
 void ShowHelpContents(void* owner, int16_t kind, const std::string& windowType);
 void ShowHelpIndex(void* owner, int16_t kind, const std::string& windowType);

@@ -5,6 +5,7 @@
 #include "basGeneral.h"
 #include "kalmor/errors.h"
 #include "kalmor/instance.h"
+#include "kalmor/printed.h"
 #include "kalmor/process.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
@@ -99,6 +100,12 @@ int16_t PrintGenFile(const std::string& folder, const std::string& fileName,
         }
     });
     return outcome == StepOutcome::Done && !cancelled ? 1 : 0;
+}
+
+std::string PrintedTo(const std::string& toPrinter)
+{
+    const std::string pdf = plat::lastPdfFile();
+    return pdf.empty() ? toPrinter : "printed to the PDF file " + pdf;
 }
 
 std::string HelpFileName(int16_t kind)

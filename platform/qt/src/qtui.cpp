@@ -1,6 +1,7 @@
 #include "kalmor/qtplat.h"
 
 #include "kalmor/errors.h"
+#include "kalmor/helppages.h"
 #include "kalmor/helptarget.h"
 #include "kalmor/helpwindow.h"
 #include "kalmor/fs.h"
@@ -23,6 +24,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -403,7 +405,51 @@ QStringList qtNameFilters(const std::string& filter)
     return out;
 }
 
-QtUi::QtUi(QWidget* parent) : parent_(parent) {}
+namespace {
+
+// F1 anywhere in the program opens the help page of the window it is pressed
+// in. Programs without pages in the table (the simulator answers F1 itself)
+// keep the key.
+class HelpKey : public QObject {
+public:
+    explicit HelpKey(QtUi& ui) : ui_(ui) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || qobject_cast<HelpWindow*>(w->window()))
+            return false;
+        return ui_.showScreenHelp(w);
+    }
+
+private:
+    QtUi& ui_;
+};
+
+} // namespace
+
+QtUi::QtUi(QWidget* parent) : parent_(parent)
+{
+    if (qApp) {
+        helpKey_ = std::make_unique<HelpKey>(*this);
+        qApp->installEventFilter(helpKey_.get());
+    }
+}
+
+QtUi::~QtUi() = default;
+
+std::string screenHelpPageOf(const QWidget* w)
+{
+    std::vector<std::string> windows;
+    // the window, then the windows it belongs to (a box: its screen)
+    for (const QWidget* at = w ? w->window() : nullptr; at;
+         at = at->parentWidget() ? at->parentWidget()->window() : nullptr)
+        windows.push_back(fromQ(at->objectName()));
+    return screenHelpPage(programName(), windows);
+}
 
 namespace {
 
@@ -444,7 +490,10 @@ Answer QtUi::msgBox(const std::string& text, const std::string& title, Buttons b
         box.exec();
         QAbstractButton* clicked = box.clickedButton();
         if (helpButton && clicked == helpButton) {
-            showHelp(helpPage_);   // the box stays until it is answered
+            // the box stays until it is answered
+            const std::string page = screenHelpPageOf(box.parentWidget());
+            // the help window belongs to the box, which would block it otherwise
+            showHelpFrom(page.empty() ? helpPage_ : page, &box);
             continue;
         }
         QMessageBox::StandardButton sb = box.standardButton(clicked);
@@ -633,6 +682,20 @@ void QtUi::print(const PrintJob& job)
 
 void QtUi::showHelp(const std::string& page)
 {
+    showHelpFrom(page, ownerOf(parent_));
+}
+
+bool QtUi::showScreenHelp(QWidget* w)
+{
+    const std::string page = screenHelpPageOf(w);
+    if (page.empty())
+        return false;
+    showHelpFrom(page, w);
+    return true;
+}
+
+void QtUi::showHelpFrom(const std::string& page, QWidget* from)
+{
     std::string helpFolder;
     try {
         helpFolder = programFolderNative() + "/help";
@@ -646,11 +709,11 @@ void QtUi::showHelp(const std::string& page)
         QDesktopServices::openUrl(QUrl(toQ(target.url)));
         return;
     case HelpTarget::Kind::Missing:
-        QMessageBox::information(ownerOf(parent_), toQ("Help"), toQ("The help page " + page + " cannot be found."));
+        QMessageBox::information(from, toQ("Help"), toQ("The help page " + page + " cannot be found."));
         return;
     case HelpTarget::Kind::Page:
         // Our own window: it opens without a desktop browser.
-        HelpWindow::instance(helpFolder)->showPage(target.file, target.anchor);
+        HelpWindow::instance(helpFolder)->showPage(target.file, target.anchor, from);
         return;
     }
 }

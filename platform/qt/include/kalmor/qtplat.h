@@ -6,8 +6,10 @@
 
 #include <QIcon>
 #include <QString>
+#include <memory>
 #include <string>
 
+class QObject;
 class QPrinter;
 class QWidget;
 
@@ -22,7 +24,10 @@ std::string fromQ(const QString& s);   // characters beyond Latin-1 become "?"
 // QApplication exists.
 class QtUi : public UserInterface {
 public:
+    // Made once a QApplication exists, it also answers F1 in every window
+    // of the program with that window's help page.
     explicit QtUi(QWidget* parent = nullptr);
+    ~QtUi() override;
 
     Answer msgBox(const std::string& text, const std::string& title, Buttons buttons = Buttons::OK,
                   Icon icon = Icon::None, bool help = false) override;
@@ -36,11 +41,18 @@ public:
     void showHelp(const std::string& page) override;
     void processEvents() override;
 
-    // The page a message box's Help button opens (under the program folder's help\).
+    // F1 in `w`: the page of its screen, beside it; false when the program
+    // has no page for it.
+    bool showScreenHelp(QWidget* w);
+
+    // The page a message box's Help button opens (under the program folder's
+    // help\) when the window it belongs to has none of its own.
     void setHelpPage(const std::string& page) { helpPage_ = page; }
     void setParent(QWidget* parent) { parent_ = parent; }
 
 private:
+    // Help asked in the window `from` (the help window comes up beside it).
+    void showHelpFrom(const std::string& page, QWidget* from);
     // Where a file dialog starts (drive form; empty: the toolkit's choice).
     std::string startFolder(const FileDialogRequest& r) const;
 
@@ -48,7 +60,12 @@ private:
     std::string lastFolder_;    // of the last file chosen, drive form
     std::string helpPage_ = "index.html";
     int pdfCount_ = 0;
+    std::unique_ptr<QObject> helpKey_;   // the F1 watcher
 };
+
+// The help page of the screen `w` is in (a box or dialog: that of the window
+// it belongs to), from the program's table; "" when the program has none.
+std::string screenHelpPageOf(const QWidget* w);
 
 // The printer (or output file) the program's Print Setup chose, kept for
 // every later job of the program: `applyPrinterChoice` sets it on a printer
