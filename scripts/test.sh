@@ -20,7 +20,7 @@ deb=$(bash "$here/scripts/package.sh" "$here/build-release")
 # The road test's hook for the packaged (Release) programs: built without
 # sanitizers, in a tree of its own, that one target only.
 cmake -S "$here" -B "$here/build-hook" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALMOR_BENCH=OFF >/dev/null
-cmake --build "$here/build-hook" --target kalmor_testhook --parallel "${KALMOR_JOBS:-$(nproc)}" >/dev/null
+cmake --build "$here/build-hook" --target kalmor_testhook --parallel "${KALMOR_JOBS:-$(nproc)}"
 bash "$here/packaging/tests/deb_check.sh" "$deb" "$here/build-hook/roadtest/libkalmor_testhook.so"
 bash "$here/packaging/tests/run_xvfb_test.sh" "$here/build-release"
 
