@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# deb_check.sh PACKAGE.deb: lists the package, validates its desktop entry,
-# unpacks it into a scratch folder, compares its sample tree with the
+# deb_check.sh PACKAGE.deb [HOOK]: lists the package, validates its desktop
+# entry, unpacks it into a scratch folder, compares its sample tree with the
 # repository's and starts the main program from there: a first start names
-# the sample, and the sample laid out reaches the home menu.
+# the sample, and the sample laid out reaches the home menu. With HOOK
+# (kalmor_testhook built without sanitizers) the road test then walks the
+# unpacked program on the sample laid out by the package's own script; its
+# screenshots and logs go to road-package/ beside the package.
 set -euo pipefail
 deb=$1
+hook=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,4 +31,7 @@ diff -r "$here/../../samples/tree" "$work/root/usr/lib/kalmor/samples/tree" >&2 
   { echo "$deb: its sample tree differs from the repository's" >&2; exit 1; }
 bash "$here/first_start.sh" "$work/root/usr/lib/kalmor"
 bash "$here/start_home.sh" "$work/root/usr/lib/kalmor"
+if [ -n "$hook" ]; then
+  bash "$here/road_installed.sh" "$work/root/usr/lib/kalmor" "$hook" "$(dirname "$(realpath "$deb")")/road-package"
+fi
 echo "$deb: package checked"
