@@ -31,48 +31,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A virtual display and its window manager. Another test's display going
-# down at the same moment can take the new one's socket with it: a display
-# whose window manager does not come up is started again, and the waits
-# are bounded so a walk never hangs here.
-start_display() {
-  rm -f "$out/display"
-  exec 3>"$out/display"
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >>"$out/xvfb.log" 2>&1 &
-  xvfb=$!
-  pids+=("$xvfb")
-  exec 3>&-
-  local until=$((SECONDS + 60))
-  while [ ! -s "$out/display" ]; do
-    kill -0 "$xvfb" 2>/dev/null && [ $SECONDS -lt $until ] || return 1
-    sleep 0.1
-  done
-  export DISPLAY=":$(head -1 "$out/display")"
-  openbox --sm-disable >>"$out/openbox.log" 2>&1 &
-  wm=$!
-  pids+=("$wm")
-  # The window manager is up once it names itself on the root window.
-  until=$((SECONDS + 60))
-  until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-    kill -0 "$wm" 2>/dev/null && [ $SECONDS -lt $until ] || return 1
-    sleep 0.1
-  done
-}
-
 if [ -n "${KALMOR_TEST_DISPLAY:-}" ]; then
   export DISPLAY=$KALMOR_TEST_DISPLAY
 else
-  xvfb= wm=
-  for attempt in 1 2 3; do
-    start_display && break
-    echo "walk.sh: no window manager on display ${DISPLAY:-?} (try $attempt); starting another display" >>"$out/xvfb.log"
-    for p in $wm $xvfb; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-    if [ "$attempt" = 3 ]; then
-      echo "walk.sh: no display with a window manager after 3 tries" >&2
-      cat "$out/xvfb.log" "$out/openbox.log" >&2
-      exit 1
-    fi
-  done
+  . "$here/scripts/xdisplay.sh"
+  start_x_display "$out" || {
+    echo "walk.sh: no display with a window manager after 3 tries" >&2
+    cat "$out/xvfb.log" "$out/openbox.log" >&2
+    exit 1
+  }
 fi
 
 exe="$dist/$program"

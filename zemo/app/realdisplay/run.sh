@@ -18,28 +18,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# The server writes the display number it took once it accepts clients.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-deadline=$((SECONDS + 120))
-until [ -s "$work/display" ]; do
-  if [ $SECONDS -ge $deadline ] || ! kill -0 "${pids[0]}" 2>/dev/null; then
-    echo "run.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1
-  fi
-  sleep 0.1
-done
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-# The manager is there once it names its check window on the root window.
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  if [ $SECONDS -ge $deadline ] || ! kill -0 "${pids[1]}" 2>/dev/null; then
-    echo "run.sh: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1
-  fi
-  sleep 0.1
-done
+. "$(cd "$(dirname "$0")/../../.." && pwd)/scripts/xdisplay.sh"
+start_x_display "$work" || {
+  echo "run.sh: no display with a window manager after 3 tries" >&2
+  cat "$work/xvfb.log" "$work/openbox.log" >&2
+  exit 1
+}
 export QT_QPA_PLATFORM=xcb
 here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
