@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -53,50 +54,103 @@ int blockEnd(int n, const long* addr, int i0)
     return i;
 }
 
-// Rows i0 .. i1 - 1 of the factorization; W holds their unscaled entries
-// u(i, k), column k of lane r at (k - base) · L + r. Returns 0 or i + 1 as
-// factorize does.
+// s[r] -= u(k, r) · l(k) for k = k0 .. k1 - 1 in turn, for every lane r;
+// u holds the lanes of column k0 first, l is row j's stored row.
+template <int L>
+inline void lanesDot(double* s, const double* u, const double* l, int k0, int k1)
+{
+    for (int k = k0; k < k1; ++k, u += L) {
+        for (int r = 0; r < L; ++r)
+            s[r] -= u[r] * l[k];
+    }
+}
+
+// Eight lanes as vectors of two: the compiler left alone tends to vectorise
+// over k instead, which keeps every subtraction scalar.
+typedef double v2d __attribute__((vector_size(16)));
+
+template <>
+inline void lanesDot<8>(double* s, const double* u, const double* l, int k0, int k1)
+{
+    v2d s0, s1, s2, s3;
+    std::memcpy(&s0, s, 16);
+    std::memcpy(&s1, s + 2, 16);
+    std::memcpy(&s2, s + 4, 16);
+    std::memcpy(&s3, s + 6, 16);
+    for (int k = k0; k < k1; ++k, u += 8) {
+        const v2d lk = {l[k], l[k]};
+        v2d u0, u1, u2, u3;
+        std::memcpy(&u0, u, 16);
+        std::memcpy(&u1, u + 2, 16);
+        std::memcpy(&u2, u + 4, 16);
+        std::memcpy(&u3, u + 6, 16);
+        s0 -= u0 * lk;
+        s1 -= u1 * lk;
+        s2 -= u2 * lk;
+        s3 -= u3 * lk;
+    }
+    std::memcpy(s, &s0, 16);
+    std::memcpy(s + 2, &s1, 16);
+    std::memcpy(s + 4, &s2, 16);
+    std::memcpy(s + 6, &s3, 16);
+}
+
+// Rows i0 .. i1 - 1 of the factorization. Lane r (row i0 + r) keeps, for
+// each column k, its unscaled entry u(k, r) in W and its multiplier
+// m(k, r) in M (column k of lane r at (k - base) · L + r), and runs its
+// pivot and, with one right-hand side, its right-hand side, each column as
+// it comes, in the order a row alone takes them; a row's multipliers go to
+// a only once its pivot passed, so a failed pivot leaves the rows after it
+// as they were. Returns 0 or i + 1 as factorize does.
 template <int L>
 int factorBlock(int i0, int i1, double tol, int m, double* a, const long* addr, double* B, double* w,
-                std::vector<double>& W)
+                std::vector<double>& W, std::vector<double>& M)
 {
     int fr[L];
     long orow[L];
+    double piv[L], rhs[L];
     int base = i0;
     for (int r = 0; r < L; ++r) {
         const bool used = i0 + r < i1;
         fr[r] = used ? first(addr, i0 + r) : i1;   // never a column of the block
         orow[r] = used ? origin(addr, i0 + r) : 0;
+        piv[r] = used ? a[orow[r] + i0 + r] : 0.0;
+        rhs[r] = used && m == 1 ? B[i0 + r] : 0.0;
         base = std::min(base, fr[r]);
     }
+    // Every column's L values are written (zero for the lanes it is not
+    // in) before a later column reads them: no filling needed.
     const std::size_t span = static_cast<std::size_t>(i1 - base) * L;
-    if (W.size() < span)
+    if (W.size() < span) {
         W.resize(span);
-    std::fill(W.begin(), W.begin() + static_cast<std::ptrdiff_t>(span), 0.0);
+        M.resize(span);
+    }
     auto u = [&](int k, int r) -> double& { return W[static_cast<std::size_t>(k - base) * L + r]; };
+    auto mult = [&](int k, int r) -> double& { return M[static_cast<std::size_t>(k - base) * L + r]; };
 
     for (int j = base; j < i1; ++j) {
         if (j >= i0) {
-            // Row j has every column before it: multipliers, right-hand
-            // sides and pivot in the order of a row taken alone.
+            // Row j has every column before it.
             const int r = j - i0;
             const int f = fr[r];
             const long oi = orow[r];
-            double* bi = B + static_cast<long>(j) * m;
             for (int k = f; k < j; ++k)
-                a[oi + k] = u(k, r) * a[origin(addr, k) + k];
-            for (int k = f; k < j; ++k) {
-                const double s = u(k, r);
-                if (s != 0.0) {
-                    const double* bk = B + static_cast<long>(k) * m;
-                    for (int c = 0; c < m; ++c)
-                        bi[c] -= s * bk[c];
+                a[oi + k] = mult(k, r);
+            double* bi = B + static_cast<long>(j) * m;
+            if (m == 1) {
+                bi[0] = rhs[r];
+            } else {
+                for (int k = f; k < j; ++k) {
+                    const double s = u(k, r);
+                    if (s != 0.0) {
+                        const double* bk = B + static_cast<long>(k) * m;
+                        for (int c = 0; c < m; ++c)
+                            bi[c] -= s * bk[c];
+                    }
                 }
             }
             const double diagonal = a[oi + j];
-            double d = diagonal;
-            for (int k = f; k < j; ++k)
-                d -= u(k, r) * a[oi + k];
+            const double d = piv[r];
             // Only the magnitude counts: bordered systems have negative
             // pivots. Weights of 1/sigma² make an absolute floor
             // meaningless on its own: what rounding leaves of a dependent
@@ -120,15 +174,21 @@ int factorBlock(int i0, int i1, double tol, int m, double* a, const long* addr, 
             s[r] = j >= fr[r] && j < i0 + r ? a[orow[r] + j] : 0.0;
         const long oj = origin(addr, j);
         const int k0 = std::max(first(addr, j), base);
-        const double* uk = W.data() + static_cast<std::size_t>(k0 - base) * L;
-        for (int k = k0; k < j; ++k, uk += L) {
-            const double l = a[oj + k];
-            for (int r = 0; r < L; ++r)
-                s[r] -= uk[r] * l;
-        }
+        lanesDot<L>(s, W.data() + static_cast<std::size_t>(k0 - base) * L, a + oj, k0, j);
+        const double dj = a[oj + j];   // 1/D(j)
+        const double bj = m == 1 ? B[j] : 0.0;
+        double* uj = W.data() + static_cast<std::size_t>(j - base) * L;
+        double* mj = M.data() + static_cast<std::size_t>(j - base) * L;
         for (int r = 0; r < L; ++r) {
-            if (j >= fr[r] && j < i0 + r)
-                u(j, r) = s[r];
+            const bool in = j >= fr[r] && j < i0 + r;
+            const double l = s[r] * dj;
+            uj[r] = in ? s[r] : 0.0;
+            mj[r] = in ? l : 0.0;
+            // A zero term is skipped as a row alone skips it.
+            const double p = piv[r] - s[r] * l;
+            piv[r] = in && l != 0.0 ? p : piv[r];
+            const double b = rhs[r] - s[r] * bj;
+            rhs[r] = in && s[r] != 0.0 ? b : rhs[r];
         }
     }
     return 0;
@@ -137,11 +197,11 @@ int factorBlock(int i0, int i1, double tol, int m, double* a, const long* addr, 
 int factorize(int n, int m, double* a, long* addr, double* B, double* w)
 {
     const double tol = profile::sigfig(n, a, addr);
-    std::vector<double> W;
+    std::vector<double> W, M;
     for (int i0 = 0; i0 < n;) {
         const int i1 = blockEnd(n, addr, i0);
-        const int bad = i1 - i0 > 1 ? factorBlock<kLanes>(i0, i1, tol, m, a, addr, B, w, W)
-                                    : factorBlock<1>(i0, i1, tol, m, a, addr, B, w, W);
+        const int bad = i1 - i0 > 1 ? factorBlock<kLanes>(i0, i1, tol, m, a, addr, B, w, W, M)
+                                    : factorBlock<1>(i0, i1, tol, m, a, addr, B, w, W, M);
         if (bad != 0)
             return bad;
         i0 = i1;
