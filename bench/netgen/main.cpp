@@ -1,6 +1,6 @@
-// netgen: writes a synthetic strip or line network as <base>.INP and <base>.PAR.
+// netgen: writes a synthetic strip, line or grid network as <base>.INP and <base>.PAR.
 //
-//   netgen [--targets N] [--seed S] [--noise K] [--offset M] [--shuffled] [--line [--spacing M] [--per-station K]] BASE
+//   netgen [--targets N] [--seed S] [--noise K] [--offset M] [--shuffled] [--line [--spacing M] [--per-station K] | --grid] BASE
 #include "netgen.h"
 
 #include <cstdio>
@@ -26,6 +26,8 @@ int main(int argc, char** argv)
             o.shuffled = true;
         else if (a == "--line")
             o.shape = netgen::Shape::Line;
+        else if (a == "--grid")
+            o.shape = netgen::Shape::Grid;
         else if (a == "--spacing" && hasValue)
             o.lineSpacing = std::atof(argv[++i]);
         else if (a == "--per-station" && hasValue)
@@ -33,12 +35,12 @@ int main(int argc, char** argv)
         else if (!a.empty() && a[0] != '-' && base.empty())
             base = a;
         else {
-            std::fprintf(stderr, "usage: netgen [--targets N] [--seed S] [--noise K] [--offset M] [--shuffled] [--line [--spacing M] [--per-station K]] BASE\n");
+            std::fprintf(stderr, "usage: netgen [--targets N] [--seed S] [--noise K] [--offset M] [--shuffled] [--line [--spacing M] [--per-station K] | --grid] BASE\n");
             return 2;
         }
     }
     if (base.empty() || o.targets < 1 || o.lineSpacing <= 0 || o.perStation < 1) {
-        std::fprintf(stderr, "usage: netgen [--targets N] [--seed S] [--noise K] [--offset M] [--shuffled] [--line [--spacing M] [--per-station K]] BASE\n");
+        std::fprintf(stderr, "usage: netgen [--targets N] [--seed S] [--noise K] [--offset M] [--shuffled] [--line [--spacing M] [--per-station K] | --grid] BASE\n");
         return 2;
     }
     netgen::Network n = netgen::generate(o);

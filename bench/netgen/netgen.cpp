@@ -128,12 +128,65 @@ Network line(const Options& o)
     return n;
 }
 
+
+// An areal grid: rows of points along the first axis, one row after the
+// other along the second; the stations stand on every third point of every
+// third row.
+Network grid(const Options& o)
+{
+    Random rnd(o.seed);
+    Network n;
+    // Seven points a side at least: four stations, of which four are fixed.
+    const int side = std::max(7, static_cast<int>(std::sqrt(static_cast<double>(std::max(o.targets, 49)))));
+    const int total = side * side;
+    const int nsta = ((side + 1) / 3) * ((side + 1) / 3);
+    const int sdig = std::max(4, digits(nsta)), tdig = std::max(5, digits(total - nsta));
+    // The grid cell of each target, to find those within a station's reach.
+    std::vector<int> cell(static_cast<std::size_t>(total), -1);
+    for (int r = 0; r < side; ++r) {
+        for (int c = 0; c < side; ++c) {
+            Point p;
+            p.x[0] = c * o.gridSpacing;
+            p.x[1] = r * o.gridSpacing;
+            if (r % 3 == 1 && c % 3 == 1) {
+                p.name = name('S', static_cast<int>(n.stations.size()) + 1, sdig);
+                p.x[2] = 1.6 + rnd.uniform(-0.1, 0.1);
+                for (int k = 0; k < 3; ++k)
+                    p.apx[k] = p.x[k];
+                n.stations.push_back(p);
+            } else {
+                p.name = name('T', static_cast<int>(n.targets.size()) + 1, tdig);
+                p.x[2] = rnd.uniform(0.0, 2.0);
+                for (int k = 0; k < 3; ++k)
+                    p.apx[k] = p.x[k] + rnd.uniform(-o.offset, o.offset);
+                cell[static_cast<std::size_t>(r) * side + c] = static_cast<int>(n.targets.size());
+                n.targets.push_back(p);
+            }
+        }
+    }
+    const int span = static_cast<int>(o.reach / o.gridSpacing) + 1;
+    for (int s = 0; s < static_cast<int>(n.stations.size()); ++s) {
+        const int r0 = static_cast<int>(std::lround(n.stations[s].x[1] / o.gridSpacing));
+        const int c0 = static_cast<int>(std::lround(n.stations[s].x[0] / o.gridSpacing));
+        // Row by row within reach: ascending target numbers.
+        for (int r = std::max(0, r0 - span); r <= std::min(side - 1, r0 + span); ++r)
+            for (int c = std::max(0, c0 - span); c <= std::min(side - 1, c0 + span); ++c) {
+                const int t = cell[static_cast<std::size_t>(r) * side + c];
+                if (t >= 0)
+                    sight(n, s, t, o, rnd);
+            }
+    }
+    return n;
+}
+
 } // namespace
 
 Network generate(const Options& o)
 {
     if (o.shape == Shape::Line)
         return line(o);
+    if (o.shape == Shape::Grid)
+        return grid(o);
     Random rnd(o.seed);
     Network n;
     const double length = o.targets * o.lengthPerTarget;
@@ -175,7 +228,7 @@ std::string inputFileText(const Network& n, const Options& o)
     il::InputRecords r;
     r.header = {"Synthetic strip",
                 std::to_string(n.targets.size()) + " targets, seed " + std::to_string(o.seed) +
-                    (o.shape == Shape::Line ? ", line" : ""),
+                    (o.shape == Shape::Line ? ", line" : o.shape == Shape::Grid ? ", grid" : ""),
                 "01/01/2026 00:00:00"};
     auto entry = [](const Point& p) { return il::Point{p.name, true, {p.apx[0], p.apx[1], p.apx[2]}, {}}; };
     for (const Point& s : n.stations)
@@ -189,10 +242,10 @@ std::string inputFileText(const Network& n, const Options& o)
         r.distances.push_back({from, to, g.distance, o.sigmaDistance, false});
         r.observations.push_back({from, to, g.direction, g.zenith, o.sigmaDirection, o.sigmaZenith});
     }
-    // The first two stations hold the datum (on a line the last two too):
+    // The first two stations hold the datum (on a line or grid the last two too):
     // coordinates fixed, angles free.
     std::vector<int> fixed = {0, 1};
-    if (o.shape == Shape::Line)
+    if (o.shape != Shape::Strip)
         fixed = {0, 1, static_cast<int>(n.stations.size()) - 2, static_cast<int>(n.stations.size()) - 1};
     for (int i : fixed) {
         if (i < 0 || i >= static_cast<int>(n.stations.size()))

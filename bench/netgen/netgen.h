@@ -13,14 +13,16 @@
 
 namespace netgen {
 
-// The two shapes: a wide strip of targets with stations alternately on
-// either side (`targets` targets), or a line of stations with the targets
-// close beside it (`targets` counts every point, stations included).
-enum class Shape { Strip, Line };
+// The shapes: a wide strip of targets with stations alternately on either
+// side (`targets` targets), a line of stations with the targets close
+// beside it (`targets` counts every point, stations included), or an areal
+// square grid of points (`targets` rounded down to a square side²), whose
+// normal matrix has a far wider profile than the line's.
+enum class Shape { Strip, Line, Grid };
 
 struct Options {
     Shape shape = Shape::Strip;
-    int targets = 1000;           // 100 to 20,000 (strip), 100 to 100,000 points (line)
+    int targets = 1000;           // 100 to 20,000 (strip), 100 to 1,000,000 points (line, grid)
     std::uint64_t seed = 1;
     double noise = 0.0;           // observation noise in units of the sigmas (0: error-free)
     double offset = 0.01;         // spread of the targets' approximate coordinates, metres
@@ -41,6 +43,11 @@ struct Options {
     // are fixed. Every target is sighted from the stations within `reach`.
     double lineSpacing = 10.0;
     int perStation = 10;
+    // Grid: points every `gridSpacing` metres in both directions; every
+    // third point of every third row is a station, the others are targets
+    // (one station per nine points), each sighted from the stations within
+    // `reach`; the two first and the two last stations are fixed.
+    double gridSpacing = 10.0;
     // A-priori sigmas: metres and gons.
     double sigmaDistance = 0.0002;
     double sigmaDirection = 0.0003;

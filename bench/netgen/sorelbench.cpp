@@ -5,7 +5,7 @@
 //
 //   sorelbench [--sizes 100,1000,...] [--methods 0,1,...] [--seed S]
 //              [--dir FOLDER] [--limit-gb G] [--shuffled 0|1]
-//              [--shape strip|line] [--spacing M] [--per-station K]
+//              [--shape strip|line|grid] [--spacing M] [--per-station K]
 //
 // The generated networks and their listings go to FOLDER (default
 // "sorelbench-runs" in the current folder), created when missing.
@@ -34,7 +34,7 @@ namespace {
 
 const char* const kUsage =
     "usage: sorelbench [--sizes N,N,...] [--methods M,M,...] [--seed S] [--dir FOLDER]\n"
-    "                  [--limit-gb G] [--shuffled 0|1] [--shape strip|line] [--spacing M]\n"
+    "                  [--limit-gb G] [--shuffled 0|1] [--shape strip|line|grid] [--spacing M]\n"
     "                  [--per-station K]\n"
     "Adjusts synthetic strip networks of N targets (default 100,300,1000,3000,10000,20000)\n"
     "with each method M (default 0,1,-2,7) through the run driver, one child process per\n"
@@ -47,7 +47,9 @@ const char* const kUsage =
     "  --shuffled 0|1  number the points in random order\n"
     "  --shape line    a line of stations with the targets beside it instead: N counts\n"
     "                  every point, one station per K + 1, the two first and two last fixed\n"
-    "  --spacing M     line: metres between stations (default 10)\n"
+    "  --shape grid    an areal square grid instead: N points rounded down to a square,\n"
+    "                  a station on every third point of every third row\n"
+    "  --spacing M     line: metres between stations; grid: between points (default 10)\n"
     "  --per-station K line: targets per station (default 10)\n"
     "  --help          this text\n";
 
@@ -134,11 +136,11 @@ int main(int argc, char** argv)
             limitGb = std::strtod(v.c_str(), &end);
             ok = *end == '\0' && limitGb > 0;
         } else if (a == "--shape") {
-            ok = v == "strip" || v == "line";
-            o.shape = v == "line" ? netgen::Shape::Line : netgen::Shape::Strip;
+            ok = v == "strip" || v == "line" || v == "grid";
+            o.shape = v == "line" ? netgen::Shape::Line : v == "grid" ? netgen::Shape::Grid : netgen::Shape::Strip;
         } else if (a == "--spacing") {
             char* end = nullptr;
-            o.lineSpacing = std::strtod(v.c_str(), &end);
+            o.lineSpacing = o.gridSpacing = std::strtod(v.c_str(), &end);
             ok = *end == '\0' && o.lineSpacing > 0;
         } else if (a == "--per-station") {
             ok = whole(v, n) && n >= 1 && n <= 1000;
@@ -157,13 +159,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const bool line = o.shape == netgen::Shape::Line;
+    const bool line = o.shape != netgen::Shape::Strip;
     std::printf("%8s %7s %10s %8s %6s %9s %12s %10s %s\n", line ? "points" : "targets", "method", "wall s", "cpu s",
                 "iter", "unknowns", "profile", "peak MB", "codes");
     for (long size : sizes) {
         o.targets = static_cast<int>(size);
         netgen::Network n = netgen::generate(o);
-        std::string base = dir + (line ? "/line_" : "/strip_") + std::to_string(size);
+        const char* shape = o.shape == netgen::Shape::Line ? "/line_" : o.shape == netgen::Shape::Grid ? "/grid_" : "/strip_";
+        std::string base = dir + shape + std::to_string(size);
         if (!netgen::writeFiles(n, o, base)) {
             std::fprintf(stderr, "sorelbench: cannot write %s.INP\n", base.c_str());
             return 1;

@@ -759,31 +759,39 @@ void compact::datum_coefficients(const std::function<void(int, int, double)>& pu
 
 void compact::build(int count1, int count2, double r)
 {
-    auto add = [&](int i, int j, double v) {
-        if (!inprofile(i, j)) {
+    // Each parameter's place in the storage, looked up once for the row
+    // instead of once per pair; the sums are those of adding pair by pair.
+    int p1[8], p2[18];
+    for (int a = 1; a <= count1; ++a)
+        p1[a] = pos_[static_cast<std::size_t>(ia1[a])];
+    for (int a = 1; a <= count2; ++a)
+        p2[a] = pos_[static_cast<std::size_t>(nunk1 + ia2[a])];
+    auto add = [&](int i, int pi, int j, int pj, double v) {
+        const int p = std::max(pi, pj), q = std::min(pi, pj);
+        if (q < first(p)) {
             // Lost coupling: the profile was sized too small.
             if (outside_++ == 0)
                 std::fprintf(fout, "\n*** build: coupling %d %d outside the profile ***\n", i, j);
             return;
         }
-        at(i, j) += v;
+        compval[compadd[p + 1] - 1 - p + q] += v;
     };
     for (int a = 1; a <= count1; ++a) {
         const int i = ia1[a];
         delta[i] += r * va1[a];
         for (int b = 1; b <= count1; ++b) {
             if (ia1[b] <= i)
-                add(i, ia1[b], va1[a] * va1[b]);
+                add(i, p1[a], ia1[b], p1[b], va1[a] * va1[b]);
         }
     }
     for (int a = 1; a <= count2; ++a) {
         const int i = nunk1 + ia2[a];
         delta[i] += r * va2[a];
         for (int b = 1; b <= count1; ++b)
-            add(i, ia1[b], va2[a] * va1[b]);
+            add(i, p2[a], ia1[b], p1[b], va2[a] * va1[b]);
         for (int b = 1; b <= count2; ++b) {
             if (nunk1 + ia2[b] <= i)
-                add(i, nunk1 + ia2[b], va2[a] * va2[b]);
+                add(i, p2[a], nunk1 + ia2[b], p2[b], va2[a] * va2[b]);
         }
     }
 }

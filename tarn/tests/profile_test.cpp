@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -485,6 +486,153 @@ TEST(ProfileExchange, RefusedInterchangesChangeNothing)
             << c.why;
         EXPECT_EQ(p.a, before) << c.why;
         std::fclose(listing);
+    }
+}
+
+// Row by row, each entry's terms in ascending column order: the textbook
+// order of the root-free factorization in profile storage, which the
+// listings' last digits were made with. Returns 0 or the failed row + 1
+// with its pivot in w, as the kernel does.
+int rowByRowFactor(Profile& p, std::vector<double>& b, std::vector<double>& w, double tol)
+{
+    for (int i = 0; i < p.n; ++i) {
+        for (int j = p.f[i]; j < i; ++j) {
+            double s = p.at(i, j);
+            for (int k = std::max(p.f[i], p.f[j]); k < j; ++k)
+                s -= w[k] * p.at(j, k);
+            w[j] = s;
+            p.at(i, j) = s * p.at(j, j);
+            b[i] -= s * b[j];
+        }
+        const double diagonal = p.at(i, i);
+        double d = diagonal;
+        for (int k = p.f[i]; k < i; ++k)
+            d -= w[k] * p.at(i, k);
+        w[i] = d;
+        if (!(std::fabs(d) >= tol) || std::fabs(d) < profile::dependent * std::fabs(diagonal))
+            return i + 1;
+        p.at(i, i) = 1.0 / d;
+        b[i] /= d;
+    }
+    return 0;
+}
+
+// The inverse's entries column by column from the last, each sum over the
+// rows of the column ascending.
+void columnByColumnInverse(Profile& p)
+{
+    auto z = [&](int i, int k) -> double& { return i >= k ? p.at(i, k) : p.at(k, i); };
+    for (int j = p.n - 1; j >= 0; --j) {
+        std::vector<int> rows;
+        for (int k = j + 1; k < p.n; ++k)
+            if (p.f[k] <= j)
+                rows.push_back(k);
+        std::vector<double> l, col;
+        for (int k : rows)
+            l.push_back(p.at(k, j));
+        for (int i : rows) {
+            double s = 0.0;
+            for (size_t q = 0; q < rows.size(); ++q)
+                s += l[q] * z(i, rows[q]);
+            col.push_back(-s);
+        }
+        double d = p.at(j, j);
+        for (size_t q = 0; q < rows.size(); ++q)
+            d -= l[q] * col[q];
+        for (size_t q = 0; q < rows.size(); ++q)
+            p.at(rows[q], j) = col[q];
+        p.at(j, j) = d;
+    }
+}
+
+// A diagonally dominant matrix on the given first columns, a share of the
+// entries inside the profile exactly zero.
+Dense dominant(const std::vector<int>& f, unsigned seed, double zeros)
+{
+    Rng rng(seed);
+    const int n = static_cast<int>(f.size());
+    Dense m(n, std::vector<double>(n, 0.0));
+    for (int i = 0; i < n; ++i) {
+        for (int j = f[i]; j < i; ++j) {
+            const double v = rng.uniform(0, 1) < zeros ? 0.0 : rng.uniform(-1, 1);
+            m[i][j] = m[j][i] = v;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        double s = 1.0;
+        for (int j = 0; j < n; ++j)
+            s += j == i ? 0.0 : std::fabs(m[i][j]);
+        m[i][i] = s * rng.uniform(1.0, 3.0);
+    }
+    return m;
+}
+
+// The kernels take rows in blocks and run their dot products side by side;
+// each entry must still come out bit for bit as the textbook order gives
+// it, whatever the profile's shape: bands, first columns that go back and
+// forth, rows that start inside a block, full rows at the end (datum
+// conditions), zeros inside the profile, a dependent row inside a block.
+TEST(ProfileKernels, SameBitsAsTheRowByRowOrder)
+{
+    struct Case {
+        const char* what;
+        int n;
+        std::function<int(int, Rng&)> first;
+        double zeros;
+        int dependent;   // row made equal to the one before, or -1
+    } cases[] = {
+        {"band of 5", 37, [](int i, Rng&) { return std::max(0, i - 5); }, 0.0, -1},
+        {"band of 60, zeros", 200, [](int i, Rng&) { return std::max(0, i - 60); }, 0.3, -1},
+        {"random first columns", 150, [](int i, Rng& r) { return r.index(std::max(0, i - 30), i); }, 0.1, -1},
+        {"mostly diagonal", 41, [](int i, Rng& r) { return r.uniform(0, 1) < 0.6 ? i : std::max(0, i - 3); }, 0.0, -1},
+        {"full rows at the end", 60, [](int i, Rng&) { return i >= 53 ? 0 : std::max(0, i - 7); }, 0.2, -1},
+        {"wide and narrow rows mixed", 120,
+         [](int i, Rng& r) { return r.uniform(0, 1) < 0.3 ? std::max(0, i - 100) : std::max(0, i - 4); }, 0.0, -1},
+        {"dependent row in a block", 40, [](int i, Rng&) { return std::max(0, i - 9); }, 0.0, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rng rng(7);
+        std::vector<int> f(c.n);
+        for (int i = 0; i < c.n; ++i)
+            f[i] = c.first(i, rng);
+        if (c.dependent > 0)
+            f[c.dependent] = f[c.dependent - 1];
+        Dense m = dominant(f, 11, c.zeros);
+        if (c.dependent > 0) {
+            const int d = c.dependent;
+            for (int j = 0; j < d; ++j)
+                m[d][j] = m[j][d] = m[d - 1][j];
+            m[d][d - 1] = m[d - 1][d] = m[d][d] = m[d - 1][d - 1];
+        }
+        std::vector<double> b(c.n);
+        for (int i = 0; i < c.n; ++i)
+            b[i] = std::sin(1.0 + i);
+        Profile ref(m, f), got(m, f);
+        std::vector<double> xr = b, xg = b, wr(c.n), wg(c.n);
+        const double tol = profile::sigfig(c.n, ref.a.data(), ref.addr.data());
+        const int expected = rowByRowFactor(ref, xr, wr, tol);
+        EXPECT_EQ(expected, c.dependent >= 0 ? c.dependent + 1 : 0);
+        ASSERT_EQ(profile::cvec(c.n, got.a.data(), got.addr.data(), xg.data(), wg.data()), expected);
+        if (expected != 0) {
+            EXPECT_EQ(wg[expected - 1], wr[expected - 1]);
+            // The rows after the failed one are as they were.
+            for (size_t k = 0; k < got.a.size(); ++k)
+                ASSERT_EQ(got.a[k], ref.a[k]) << "position " << k;
+            continue;
+        }
+        for (size_t k = 0; k < got.a.size(); ++k)
+            ASSERT_EQ(got.a[k], ref.a[k]) << "factor, position " << k;
+        // The solution: the kernel finishes the back substitution itself.
+        for (int i = c.n - 1; i >= 0; --i)
+            for (int k = f[i]; k < i; ++k)
+                xr[k] -= ref.at(i, k) * xr[i];
+        for (int i = 0; i < c.n; ++i)
+            ASSERT_EQ(xg[i], xr[i]) << "solution " << i;
+        columnByColumnInverse(ref);
+        profile::selinv(c.n, got.a.data(), got.addr.data());
+        for (size_t k = 0; k < got.a.size(); ++k)
+            ASSERT_EQ(got.a[k], ref.a[k]) << "inverse, position " << k;
     }
 }
 

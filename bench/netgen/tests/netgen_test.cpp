@@ -140,3 +140,47 @@ TEST(sorel_Netgen, WritesTheFilesItAlwaysWrote)
         EXPECT_EQ(netgen::inputFileText(netgen::generate(o), o), want) << file;
     }
 }
+
+// The grid: side² points 10 m apart, a station on every third point of every
+// third row, every other point a target sighted from exactly the stations
+// within reach, four fixed stations; the file reads back with them all.
+TEST(sorel_Netgen, GridShapeStationsTargetsAndSightings)
+{
+    struct Case {
+        int asked, side, stations;
+    } cases[] = {{100, 10, 9}, {120, 10, 9}, {1, 7, 4}, {400, 20, 49}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        netgen::Options o;
+        o.shape = netgen::Shape::Grid;
+        o.targets = c.asked;
+        o.offset = 0.0;
+        netgen::Network n = netgen::generate(o);
+        ASSERT_EQ(n.stations.size(), static_cast<size_t>(c.stations));
+        ASSERT_EQ(n.stations.size() + n.targets.size(), static_cast<size_t>(c.side * c.side));
+        std::map<std::pair<long, long>, int> at;
+        auto key = [](const double* x) { return std::make_pair(std::lround(x[0]), std::lround(x[1])); };
+        for (const auto& s : n.stations) {
+            const long gx = std::lround(s.x[0] / 10.0), gy = std::lround(s.x[1] / 10.0);
+            EXPECT_TRUE(gx % 3 == 1 && gy % 3 == 1) << s.name;
+            ++at[key(s.x)];
+        }
+        for (const auto& t : n.targets)
+            ++at[key(t.x)];
+        EXPECT_EQ(at.size(), static_cast<size_t>(c.side * c.side)) << "one point on each grid node";
+        std::map<std::pair<int, int>, int> sighted;
+        for (const auto& g : n.sightings)
+            ++sighted[{g.station, g.target}];
+        for (size_t t = 0; t < n.targets.size(); ++t) {
+            for (size_t s = 0; s < n.stations.size(); ++s) {
+                const double h = std::hypot(n.targets[t].x[0] - n.stations[s].x[0], n.targets[t].x[1] - n.stations[s].x[1]);
+                EXPECT_EQ((sighted[{static_cast<int>(s), static_cast<int>(t)}]), h <= 30.0 ? 1 : 0) << s << " " << t;
+            }
+        }
+        runinput::InputFile f = runinput::parseInputFile("grid.INP", lines(netgen::inputFileText(n, o)));
+        EXPECT_EQ(f.fixed.size(), 4u);
+        EXPECT_EQ(f.stations.size(), n.stations.size());
+        EXPECT_EQ(f.points.size(), n.targets.size());
+        EXPECT_EQ(f.observations.size(), n.sightings.size());
+    }
+}
