@@ -73,30 +73,34 @@ std::unordered_map<std::string, size_t> positions(const L& list, F name, bool la
 // angle). Switching it on would make it an observation of 0 gons.
 bool neverObserved(double weight) { return weight < 0; }
 
-// The lines of a file as the readers walk them.
+// The lines of a file as the readers walk them, one at a time from the one
+// read of the file: a large input is never held as a string per line.
 class Lines {
 public:
-    explicit Lines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-    bool atEnd() const { return at_ >= lines_.size(); }
+    explicit Lines(const std::string& path) : in_(path) {}
+    bool atEnd() const { return in_.eof(); }
     const std::string& next()
     {
         if (atEnd())
             plat::raise(plat::ErrInputPastEnd);
-        return lines_[at_++];
+        line_.assign(in_.lineView());
+        ++at_;
+        return line_;
     }
     // The fields of the current line, which must have a first one.
     int record(std::vector<std::string>& t) const
     {
-        const int n = Tokenize(t, lines_.at(at_ - 1));
+        const int n = Tokenize(t, line_);
         if (n == 0)
             plat::raise(plat::ErrSubscript);
         return n;
     }
-    const std::string& line() const { return lines_.at(at_ - 1); }
+    const std::string& line() const { return line_; }
     int number() const { return static_cast<int>(at_); }
 
 private:
-    std::vector<std::string> lines_;
+    plat::TextReader in_;
+    std::string line_;
     size_t at_ = 0;
 };
 
@@ -162,7 +166,7 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
         box("File " + Folder + FileName + " does not exist!", "File Not Found", plat::Icon::Critical);
         return false;
     }
-    Lines in(plat::readLines(Folder + FileName));
+    Lines in(Folder + FileName);
     Lists out;
     std::vector<std::string> fixedLines;
     std::vector<std::string> t;
@@ -187,7 +191,7 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
                 s.Pitch = plat::val(t[6]);
                 s.Yaw = plat::val(t[7]);
             }
-            add(out.Stations, s);
+            out.Stations.push_back(std::move(s));
         }
         in.next();   // the entry's second line is not looked at
         in.next();
@@ -205,7 +209,7 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
                 p.Y = plat::val(t[4]);
                 p.Kind = 3;
             }
-            add(out.Points, p);
+            out.Points.push_back(std::move(p));
         }
         in.next();
         in.next();
@@ -225,13 +229,13 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
         e.SWeight = plat::val(t[4]);
         e.SOn = true;
         if (n == 5) {
+            trackerAt.emplace(pairKey(e.Station, e.Target), out.Trackers.size());
             TrackerEntry k;
-            static_cast<TotalEntry&>(k) = e;
-            trackerAt.emplace(pairKey(k.Station, k.Target), out.Trackers.size());
-            add(out.Trackers, k);
+            static_cast<TotalEntry&>(k) = std::move(e);
+            out.Trackers.push_back(std::move(k));
         } else {
             workAt.emplace(pairKey(e.Station, e.Target), work.size());
-            work.push_back({e, true, false});
+            work.push_back({std::move(e), true, false});
         }
     }
     in.next();   // the height differences' heading
@@ -245,7 +249,7 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
         h.HgtDiff = plat::val(t[3]);
         h.HgtWeight = plat::val(t[4]);
         h.On = true;
-        add(out.Heights, h);
+        out.Heights.push_back(std::move(h));
     }
     in.next();   // the observations' heading
     in.next();
@@ -263,7 +267,7 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
             k.e.Station = t[1];
             k.e.Target = t[2];
             w = workAt.emplace(key, work.size()).first;
-            work.push_back(k);
+            work.push_back(std::move(k));
         }
         Working& k = work[w->second];
         setAngles(k.e, t);
@@ -275,28 +279,36 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
     for (in.record(t); t[1] != "END"; in.next(), in.record(t))
         fixedLines.push_back(in.line());
     // Which list an entry goes to follows from the lines that gave it parts.
+    size_t totals = 0, angles = 0;
     for (const Working& w : work) {
+        totals += w.distance && w.angles;
+        angles += !w.distance && w.angles;
+    }
+    out.Totals.reserve(totals);
+    out.Angles.reserve(angles);
+    out.Distances.reserve(work.size() - totals - angles);
+    for (Working& w : work) {
         if (w.distance && w.angles) {
-            add(out.Totals, w.e);
+            out.Totals.push_back(std::move(w.e));
         } else if (w.angles) {
             AngleEntry a;
-            a.Station = w.e.Station;
-            a.Target = w.e.Target;
+            a.Station = std::move(w.e.Station);
+            a.Target = std::move(w.e.Target);
             a.HAngle = w.e.HAngle;
             a.ZAngle = w.e.ZAngle;
             a.HWeight = w.e.HWeight;
             a.ZWeight = w.e.ZWeight;
             a.HOn = w.e.HOn;
             a.ZOn = w.e.ZOn;
-            add(out.Angles, a);
+            out.Angles.push_back(std::move(a));
         } else {
             DistanceEntry d;
-            d.Station = w.e.Station;
-            d.Target = w.e.Target;
+            d.Station = std::move(w.e.Station);
+            d.Target = std::move(w.e.Target);
             d.SDist = w.e.SDist;
             d.SWeight = w.e.SWeight;
             d.SOn = w.e.SOn;
-            add(out.Distances, d);
+            out.Distances.push_back(std::move(d));
         }
     }
     lists = std::move(out);
@@ -313,7 +325,7 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
         box("File " + path + " does not exist!", "File Not Found", plat::Icon::Critical);
         return false;
     }
-    Lines in(plat::readLines(path));
+    Lines in(path);
     Lists out;
     std::vector<std::string> t;
     readHeader(in, Project, Task);
