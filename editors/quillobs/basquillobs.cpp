@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -214,7 +215,8 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
         in.next();
         in.next();
     }
-    std::vector<Working> work;
+    // Grown a block at a time: half a million entries are never moved.
+    std::deque<Working> work;
     // The first tracker and the first working entry of each pair.
     std::unordered_map<std::string, size_t> trackerAt, workAt;
     in.next();   // the distances' heading
@@ -387,10 +389,10 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
             e.SWeight = plat::val(t[9]);
             if (code == "TRK") {
                 TrackerEntry k;
-                static_cast<TotalEntry&>(k) = e;
-                add(out.Trackers, k);
+                static_cast<TotalEntry&>(k) = std::move(e);
+                out.Trackers.push_back(std::move(k));
             } else {
-                add(out.Totals, e);
+                out.Totals.push_back(std::move(e));
             }
         } else if (code == "DST") {
             DistanceEntry d;
