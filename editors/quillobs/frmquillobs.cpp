@@ -77,7 +77,8 @@ public:
     {
         beginResetModel();
         rows_ = RowCount(lists_, kind_);
-        cols_ = static_cast<int>(GridColumns(kind_).size()) - 1;
+        // An empty list's grid has no columns, and so no width to fit.
+        cols_ = rows_ > 0 ? static_cast<int>(GridColumns(kind_).size()) - 1 : 0;
         pictures_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(cols_), 0);
         for (int c = 1; c <= cols_ && rows_ > 0; ++c) {
             if (CellAt(lists_, kind_, 1, c).kind != GridCell::Picture)

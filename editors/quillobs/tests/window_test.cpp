@@ -139,6 +139,9 @@ TEST_F(Window, AFileWithoutStationsOrObservationsOfAKindDisablesTheirTabs)
         EXPECT_FALSE(tabs->isTabEnabled(i)) << i;
     EXPECT_FALSE(grid(GridKind::Tracker)->isVisible());
     EXPECT_FALSE(fs::exists(native("PTS.ORG")));
+    // An empty list's grid has no columns, so it cannot widen the window.
+    for (int k = 2; k < 7; ++k)
+        EXPECT_EQ(cols(static_cast<GridKind>(k)), 0) << k;
 }
 
 TEST_F(Window, ADoubleClickOnASelectCellSwitchesTheStationAndRepaintsItsObservations)
