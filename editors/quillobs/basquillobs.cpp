@@ -6,6 +6,7 @@
 #include "runnames.h"
 
 #include "kalmor/fileset.h"
+#include "kalmor/fs.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/textfile.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -215,8 +215,11 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
         in.next();
         in.next();
     }
-    // Grown a block at a time: half a million entries are never moved.
-    std::deque<Working> work;
+    // Room for every entry the file can hold (each takes a line of 46
+    // characters or more), so half a million entries are never moved; room
+    // not filled is never touched.
+    std::vector<Working> work;
+    work.reserve(static_cast<size_t>(plat::fileSize(Folder + FileName)) / 48);
     // The first tracker and the first working entry of each pair.
     std::unordered_map<std::string, size_t> trackerAt, workAt;
     in.next();   // the distances' heading
@@ -329,6 +332,11 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
     }
     Lines in(path);
     Lists out;
+    // Room for as many whole observations as the file's lines of 86
+    // characters can hold, so they are not moved as the lists grow.
+    const auto wholeLines = static_cast<size_t>(plat::fileSize(path)) / 88;
+    out.Trackers.reserve(wholeLines);
+    out.Totals.reserve(wholeLines);
     std::vector<std::string> t;
     readHeader(in, Project, Task);
     in.next();   // the line after the header is not looked at
