@@ -69,6 +69,7 @@ void FitColumns(QTableView* table, const std::vector<int>& fieldChars, const Col
     for (int c = 0; c < columns; ++c) {
         int need = headerAndField(table, c, digit, fieldChars);
         int widestSum = 0;
+        int floor = 0;   // the narrowest of `near` once it is full
         std::vector<std::pair<int, std::string>> near;
         texts(c, [&](const std::string& text) {
             int sum = 0;
@@ -81,14 +82,17 @@ void FitColumns(QTableView* table, const std::vector<int>& fieldChars, const Col
                 std::erase_if(near, [&](const auto& n) { return n.first < widestSum - 2 * widestChar; });
             }
             // Equal sums measure alike but for kerning: the widest few are enough.
+            const auto bySum = [](const auto& a, const auto& b) { return a.first < b.first; };
             if (near.size() < 64) {
                 near.emplace_back(sum, text);
+                if (near.size() == 64)
+                    floor = std::min_element(near.begin(), near.end(), bySum)->first;
                 return;
             }
-            auto least = std::min_element(near.begin(), near.end(),
-                                          [](const auto& a, const auto& b) { return a.first < b.first; });
-            if (sum > least->first)
-                *least = {sum, text};
+            if (sum <= floor)
+                return;
+            *std::min_element(near.begin(), near.end(), bySum) = {sum, text};
+            floor = std::min_element(near.begin(), near.end(), bySum)->first;
         });
         for (const auto& n : near)
             need = std::max(need, CellWidth(table, QString::fromLatin1(n.second.data(), qsizetype(n.second.size()))));
