@@ -131,12 +131,6 @@ void readHeader(Lines& in, std::string& Project, std::string& Task)
     }
 }
 
-// A working entry of the input reader: which parts its lines gave.
-struct Working {
-    TotalEntry e;
-    bool distance = false, angles = false;
-};
-
 // The observation-line angles; a negative standard deviation is a part
 // switched off.
 template <class E>
@@ -215,11 +209,16 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
         in.next();
         in.next();
     }
-    // Room for every entry the file can hold (each takes a line of 46
+    // The total-station pairs' entries and the parts their lines gave, with
+    // room for every entry the file can hold (each takes a line of 46
     // characters or more), so half a million entries are never moved; room
     // not filled is never touched.
-    std::vector<Working> work;
-    work.reserve(static_cast<size_t>(plat::fileSize(Folder + FileName)) / 48);
+    constexpr unsigned char kDistance = 1, kAngles = 2;
+    std::vector<TotalEntry> work;
+    std::vector<unsigned char> parts;
+    const size_t room = static_cast<size_t>(plat::fileSize(Folder + FileName)) / 48;
+    work.reserve(room);
+    parts.reserve(room);
     // The first tracker and the first working entry of each pair.
     std::unordered_map<std::string, size_t> trackerAt, workAt;
     in.next();   // the distances' heading
@@ -227,21 +226,21 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
     for (int n = in.record(t); t[1] != "END"; in.next(), n = in.record(t)) {
         if (n != 4 && n != 5)
             continue;
-        TotalEntry e;
-        e.Station = t[1];
-        e.Target = t[2];
-        e.SDist = plat::val(t[3]);
-        e.SWeight = plat::val(t[4]);
-        e.SOn = true;
+        const std::string key = pairKey(t[1], t[2]);
+        TotalEntry* e = nullptr;
         if (n == 5) {
-            trackerAt.emplace(pairKey(e.Station, e.Target), out.Trackers.size());
-            TrackerEntry k;
-            static_cast<TotalEntry&>(k) = std::move(e);
-            out.Trackers.push_back(std::move(k));
+            trackerAt.emplace(key, out.Trackers.size());
+            e = &out.Trackers.emplace_back();
         } else {
-            workAt.emplace(pairKey(e.Station, e.Target), work.size());
-            work.push_back({std::move(e), true, false});
+            workAt.emplace(key, work.size());
+            e = &work.emplace_back();
+            parts.push_back(kDistance);
         }
+        e->Station = t[1];
+        e->Target = t[2];
+        e->SDist = plat::val(t[3]);
+        e->SWeight = plat::val(t[4]);
+        e->SOn = true;
     }
     in.next();   // the height differences' heading
     in.next();
@@ -262,58 +261,61 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
         if (n != 6)
             continue;
         const std::string key = pairKey(t[1], t[2]);
-        if (const auto tracker = trackerAt.find(key); tracker != trackerAt.end()) {
-            setAngles(out.Trackers[tracker->second], t);
-            continue;
-        }
+        if (!trackerAt.empty())
+            if (const auto tracker = trackerAt.find(key); tracker != trackerAt.end()) {
+                setAngles(out.Trackers[tracker->second], t);
+                continue;
+            }
         auto w = workAt.find(key);
         if (w == workAt.end()) {
-            Working k;
-            k.e.Station = t[1];
-            k.e.Target = t[2];
             w = workAt.emplace(key, work.size()).first;
-            work.push_back(std::move(k));
+            TotalEntry& e = work.emplace_back();
+            e.Station = t[1];
+            e.Target = t[2];
+            parts.push_back(0);
         }
-        Working& k = work[w->second];
-        setAngles(k.e, t);
-        k.angles = true;
+        setAngles(work[w->second], t);
+        parts[w->second] |= kAngles;
     }
     in.next();   // "Control Information"
     in.next();   // "Fixed Coordinates"
     in.next();
     for (in.record(t); t[1] != "END"; in.next(), in.record(t))
         fixedLines.push_back(in.line());
-    // Which list an entry goes to follows from the lines that gave it parts.
-    size_t totals = 0, angles = 0;
-    for (const Working& w : work) {
-        totals += w.distance && w.angles;
-        angles += !w.distance && w.angles;
-    }
-    out.Totals.reserve(totals);
-    out.Angles.reserve(angles);
-    out.Distances.reserve(work.size() - totals - angles);
-    for (Working& w : work) {
-        if (w.distance && w.angles) {
-            out.Totals.push_back(std::move(w.e));
-        } else if (w.angles) {
-            AngleEntry a;
-            a.Station = std::move(w.e.Station);
-            a.Target = std::move(w.e.Target);
-            a.HAngle = w.e.HAngle;
-            a.ZAngle = w.e.ZAngle;
-            a.HWeight = w.e.HWeight;
-            a.ZWeight = w.e.ZWeight;
-            a.HOn = w.e.HOn;
-            a.ZOn = w.e.ZOn;
-            out.Angles.push_back(std::move(a));
-        } else {
-            DistanceEntry d;
-            d.Station = std::move(w.e.Station);
-            d.Target = std::move(w.e.Target);
-            d.SDist = w.e.SDist;
-            d.SWeight = w.e.SWeight;
-            d.SOn = w.e.SOn;
-            out.Distances.push_back(std::move(d));
+    // Which list an entry goes to follows from the lines that gave it parts;
+    // when every pair has both, the entries are the total-station list.
+    const size_t totals = static_cast<size_t>(std::count(parts.begin(), parts.end(), kDistance | kAngles));
+    if (totals == work.size()) {
+        out.Totals = std::move(work);
+    } else {
+        const size_t angles = static_cast<size_t>(std::count(parts.begin(), parts.end(), kAngles));
+        out.Totals.reserve(totals);
+        out.Angles.reserve(angles);
+        out.Distances.reserve(work.size() - totals - angles);
+        for (size_t i = 0; i < work.size(); ++i) {
+            TotalEntry& w = work[i];
+            if (parts[i] == (kDistance | kAngles)) {
+                out.Totals.push_back(std::move(w));
+            } else if (parts[i] == kAngles) {
+                AngleEntry a;
+                a.Station = std::move(w.Station);
+                a.Target = std::move(w.Target);
+                a.HAngle = w.HAngle;
+                a.ZAngle = w.ZAngle;
+                a.HWeight = w.HWeight;
+                a.ZWeight = w.ZWeight;
+                a.HOn = w.HOn;
+                a.ZOn = w.ZOn;
+                out.Angles.push_back(std::move(a));
+            } else {
+                DistanceEntry d;
+                d.Station = std::move(w.Station);
+                d.Target = std::move(w.Target);
+                d.SDist = w.SDist;
+                d.SWeight = w.SWeight;
+                d.SOn = w.SOn;
+                out.Distances.push_back(std::move(d));
+            }
         }
     }
     lists = std::move(out);
@@ -465,6 +467,8 @@ public:
     template <class M>
     const I* of(const M& m) const
     {
+        if (at_.empty())
+            return nullptr;
         const auto it = at_.find(pairKey(m.Station, m.Target));
         return it == at_.end() ? nullptr : &list_[it->second];
     }
