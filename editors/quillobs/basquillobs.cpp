@@ -7,6 +7,7 @@
 #include "runnames.h"
 
 #include "kalmor/fileset.h"
+#include "kalmor/fs.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/textfile.h"
@@ -64,30 +65,34 @@ std::unordered_map<std::string, size_t> positions(const L& list, F name, bool la
 // angle). Switching it on would make it an observation of 0 gons.
 bool neverObserved(double weight) { return weight < 0; }
 
-// The lines of a file as the readers walk them.
+// The lines of a file as the readers walk them, one at a time from the one
+// read of the file: a large input is never held as a string per line.
 class Lines {
 public:
-    explicit Lines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-    bool atEnd() const { return at_ >= lines_.size(); }
+    explicit Lines(const std::string& path) : in_(path) {}
+    bool atEnd() const { return in_.eof(); }
     const std::string& next()
     {
         if (atEnd())
             plat::raise(plat::ErrInputPastEnd);
-        return lines_[at_++];
+        line_.assign(in_.lineView());
+        ++at_;
+        return line_;
     }
     // The fields of the current line, which must have a first one.
     int record(std::vector<std::string>& t) const
     {
-        const int n = Tokenize(t, lines_.at(at_ - 1));
+        const int n = Tokenize(t, line_);
         if (n == 0)
             plat::raise(plat::ErrSubscript);
         return n;
     }
-    const std::string& line() const { return lines_.at(at_ - 1); }
+    const std::string& line() const { return line_; }
     int number() const { return static_cast<int>(at_); }
 
 private:
-    std::vector<std::string> lines_;
+    plat::TextReader in_;
+    std::string line_;
     size_t at_ = 0;
 };
 
@@ -116,12 +121,6 @@ void readHeader(Lines& in, std::string& Project, std::string& Task)
             Task = value;
     }
 }
-
-// A working entry of the input reader: which parts its lines gave.
-struct Working {
-    TotalEntry e;
-    bool distance = false, angles = false;
-};
 
 // The observation-line angles; a negative standard deviation is a part
 // switched off.
@@ -153,7 +152,7 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
         box("File " + Folder + FileName + " does not exist!", "File Not Found", plat::Icon::Critical);
         return false;
     }
-    Lines in(plat::readLines(Folder + FileName));
+    Lines in(Folder + FileName);
     Lists out;
     std::vector<std::string> fixedLines;
     std::vector<std::string> t;
@@ -178,7 +177,7 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
                 s.Pitch = plat::val(t[6]);
                 s.Yaw = plat::val(t[7]);
             }
-            add(out.Stations, s);
+            out.Stations.push_back(std::move(s));
         }
         in.next();   // the entry's second line is not looked at
         in.next();
@@ -196,12 +195,21 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
                 p.Y = plat::val(t[4]);
                 p.Kind = 3;
             }
-            add(out.Points, p);
+            out.Points.push_back(std::move(p));
         }
         in.next();
         in.next();
     }
-    std::vector<Working> work;
+    // The total-station pairs' entries and the parts their lines gave, with
+    // room for every entry the file can hold (each takes a line of 46
+    // characters or more), so half a million entries are never moved; room
+    // not filled is never touched.
+    constexpr unsigned char kDistance = 1, kAngles = 2;
+    std::vector<TotalEntry> work;
+    std::vector<unsigned char> parts;
+    const size_t room = static_cast<size_t>(plat::fileSize(Folder + FileName)) / 48;
+    work.reserve(room);
+    parts.reserve(room);
     // The first tracker and the first working entry of each pair.
     std::unordered_map<std::string, size_t> trackerAt, workAt;
     in.next();   // the distances' heading
@@ -209,21 +217,21 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
     for (int n = in.record(t); t[1] != "END"; in.next(), n = in.record(t)) {
         if (n != 4 && n != 5)
             continue;
-        TotalEntry e;
-        e.Station = t[1];
-        e.Target = t[2];
-        e.SDist = plat::val(t[3]);
-        e.SWeight = plat::val(t[4]);
-        e.SOn = true;
+        const std::string key = pairKey(t[1], t[2]);
+        TotalEntry* e = nullptr;
         if (n == 5) {
-            TrackerEntry k;
-            static_cast<TotalEntry&>(k) = e;
-            trackerAt.emplace(pairKey(k.Station, k.Target), out.Trackers.size());
-            add(out.Trackers, k);
+            trackerAt.emplace(key, out.Trackers.size());
+            e = &out.Trackers.emplace_back();
         } else {
-            workAt.emplace(pairKey(e.Station, e.Target), work.size());
-            work.push_back({e, true, false});
+            workAt.emplace(key, work.size());
+            e = &work.emplace_back();
+            parts.push_back(kDistance);
         }
+        e->Station = t[1];
+        e->Target = t[2];
+        e->SDist = plat::val(t[3]);
+        e->SWeight = plat::val(t[4]);
+        e->SOn = true;
     }
     in.next();   // the height differences' heading
     in.next();
@@ -236,7 +244,7 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
         h.HgtDiff = plat::val(t[3]);
         h.HgtWeight = plat::val(t[4]);
         h.On = true;
-        add(out.Heights, h);
+        out.Heights.push_back(std::move(h));
     }
     in.next();   // the observations' heading
     in.next();
@@ -244,50 +252,61 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
         if (n != 6)
             continue;
         const std::string key = pairKey(t[1], t[2]);
-        if (const auto tracker = trackerAt.find(key); tracker != trackerAt.end()) {
-            setAngles(out.Trackers[tracker->second], t);
-            continue;
-        }
+        if (!trackerAt.empty())
+            if (const auto tracker = trackerAt.find(key); tracker != trackerAt.end()) {
+                setAngles(out.Trackers[tracker->second], t);
+                continue;
+            }
         auto w = workAt.find(key);
         if (w == workAt.end()) {
-            Working k;
-            k.e.Station = t[1];
-            k.e.Target = t[2];
             w = workAt.emplace(key, work.size()).first;
-            work.push_back(k);
+            TotalEntry& e = work.emplace_back();
+            e.Station = t[1];
+            e.Target = t[2];
+            parts.push_back(0);
         }
-        Working& k = work[w->second];
-        setAngles(k.e, t);
-        k.angles = true;
+        setAngles(work[w->second], t);
+        parts[w->second] |= kAngles;
     }
     in.next();   // "Control Information"
     in.next();   // "Fixed Coordinates"
     in.next();
     for (in.record(t); t[1] != "END"; in.next(), in.record(t))
         fixedLines.push_back(in.line());
-    // Which list an entry goes to follows from the lines that gave it parts.
-    for (const Working& w : work) {
-        if (w.distance && w.angles) {
-            add(out.Totals, w.e);
-        } else if (w.angles) {
-            AngleEntry a;
-            a.Station = w.e.Station;
-            a.Target = w.e.Target;
-            a.HAngle = w.e.HAngle;
-            a.ZAngle = w.e.ZAngle;
-            a.HWeight = w.e.HWeight;
-            a.ZWeight = w.e.ZWeight;
-            a.HOn = w.e.HOn;
-            a.ZOn = w.e.ZOn;
-            add(out.Angles, a);
-        } else {
-            DistanceEntry d;
-            d.Station = w.e.Station;
-            d.Target = w.e.Target;
-            d.SDist = w.e.SDist;
-            d.SWeight = w.e.SWeight;
-            d.SOn = w.e.SOn;
-            add(out.Distances, d);
+    // Which list an entry goes to follows from the lines that gave it parts;
+    // when every pair has both, the entries are the total-station list.
+    const size_t totals = static_cast<size_t>(std::count(parts.begin(), parts.end(), kDistance | kAngles));
+    if (totals == work.size()) {
+        out.Totals = std::move(work);
+    } else {
+        const size_t angles = static_cast<size_t>(std::count(parts.begin(), parts.end(), kAngles));
+        out.Totals.reserve(totals);
+        out.Angles.reserve(angles);
+        out.Distances.reserve(work.size() - totals - angles);
+        for (size_t i = 0; i < work.size(); ++i) {
+            TotalEntry& w = work[i];
+            if (parts[i] == (kDistance | kAngles)) {
+                out.Totals.push_back(std::move(w));
+            } else if (parts[i] == kAngles) {
+                AngleEntry a;
+                a.Station = std::move(w.Station);
+                a.Target = std::move(w.Target);
+                a.HAngle = w.HAngle;
+                a.ZAngle = w.ZAngle;
+                a.HWeight = w.HWeight;
+                a.ZWeight = w.ZWeight;
+                a.HOn = w.HOn;
+                a.ZOn = w.ZOn;
+                out.Angles.push_back(std::move(a));
+            } else {
+                DistanceEntry d;
+                d.Station = std::move(w.Station);
+                d.Target = std::move(w.Target);
+                d.SDist = w.SDist;
+                d.SWeight = w.SWeight;
+                d.SOn = w.SOn;
+                out.Distances.push_back(std::move(d));
+            }
         }
     }
     lists = std::move(out);
@@ -304,8 +323,13 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
         box("File " + path + " does not exist!", "File Not Found", plat::Icon::Critical);
         return false;
     }
-    Lines in(plat::readLines(path));
+    Lines in(path);
     Lists out;
+    // Room for as many whole observations as the file's lines of 86
+    // characters can hold, so they are not moved as the lists grow.
+    const auto wholeLines = static_cast<size_t>(plat::fileSize(path)) / 88;
+    out.Trackers.reserve(wholeLines);
+    out.Totals.reserve(wholeLines);
     std::vector<std::string> t;
     readHeader(in, Project, Task);
     in.next();   // the line after the header is not looked at
@@ -366,10 +390,10 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
             e.SWeight = plat::val(t[9]);
             if (code == "TRK") {
                 TrackerEntry k;
-                static_cast<TotalEntry&>(k) = e;
-                add(out.Trackers, k);
+                static_cast<TotalEntry&>(k) = std::move(e);
+                out.Trackers.push_back(std::move(k));
             } else {
-                add(out.Totals, e);
+                out.Totals.push_back(std::move(e));
             }
         } else if (code == "DST") {
             DistanceEntry d;
@@ -434,6 +458,8 @@ public:
     template <class M>
     const I* of(const M& m) const
     {
+        if (at_.empty())
+            return nullptr;
         const auto it = at_.find(pairKey(m.Station, m.Target));
         return it == at_.end() ? nullptr : &list_[it->second];
     }

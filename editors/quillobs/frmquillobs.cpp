@@ -2,21 +2,23 @@
 
 #include "ColumnFit.h"
 #include "PictureCells.h"
-#include "basFormQt.h"
+#include "quillobsgrid.h"
 
 #include "kalmor/format.h"
 #include "kalmor/qtplat.h"
 
+#include <QAbstractTableModel>
 #include <QComboBox>
-
-#include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
+
+#include <algorithm>
+#include <functional>
 
 using namespace picturecells;
 using quillobs::GridKind;
@@ -28,119 +30,9 @@ QRect tw(int left, int top, int width, int height) { return {left / 15, top / 15
 
 QString q(const std::string& s) { return plat::toQ(s); }
 
-struct Column {
-    const char* header;
-    int width;
-};
-
-// The columns of the seven grids, column 0 ("#") first.
-const std::vector<Column>& columns(GridKind kind)
+QTableView* makeGrid(QWidget* parent, const char* name)
 {
-    static const std::vector<Column> stations = {{"#", 400},    {"Station", 1000}, {"Select", 600},
-                                                 {"Z", 1200},   {"X", 1200},       {"Y", 1200},
-                                                 {"Yaw", 1200}, {"Pitch", 1200},   {"Roll", 1200}};
-    static const std::vector<Column> points = {{"#", 400}, {"Point", 1000}, {"Select", 600},
-                                               {"Z", 1200}, {"X", 1200},    {"Y", 1200}};
-    static const std::vector<Column> whole = {
-        {"#", 400},     {"Station", 1000}, {"Target", 1000}, {"Select", 600}, {"H Angle", 1000}, {"H Wgt", 800},
-        {"Select", 600}, {"Z Angle", 1000}, {"Z Wgt", 800},   {"Select", 600}, {"S Dist", 1000},  {"S Wgt", 800}};
-    static const std::vector<Column> distance = {{"#", 400},      {"Station", 1000}, {"Target", 1000},
-                                                 {"Select", 600}, {"S Dist", 1000},  {"S Wgt", 800}};
-    static const std::vector<Column> angle = {{"#", 400},       {"Station", 1000}, {"Target", 1000},
-                                              {"Select", 600},  {"H Angle", 1000}, {"H Wgt", 800},
-                                              {"Select", 600},  {"Z Angle", 1000}, {"Z Wgt", 800}};
-    static const std::vector<Column> height = {{"#", 400},      {"Bsight", 1000},   {"Fsight", 1000},
-                                               {"Select", 600}, {"Hgt Diff", 1000}, {"Hgt Wgt", 800}};
-    switch (kind) {
-    case GridKind::Stations: return stations;
-    case GridKind::Points: return points;
-    case GridKind::Tracker:
-    case GridKind::Total: return whole;
-    case GridKind::Distance: return distance;
-    case GridKind::Angle: return angle;
-    case GridKind::Height: return height;
-    }
-    return stations;
-}
-
-// A number as the grids show it: five decimals, right-aligned in 11, 9 or 7.
-std::string shown(double v, int width)
-{
-    const char* mask = width == 11 ? "####0.00000" : width == 9 ? "##0.00000" : "0.00000";
-    std::string t = plat::formatMask(v, mask);
-    return t.size() < static_cast<size_t>(width) ? std::string(width - t.size(), ' ') + t : t;
-}
-
-// One cell of a row: a text, a number of a width, or a picture.
-struct Cell {
-    enum Kind { Text, Number, Picture, Empty } kind = Empty;
-    std::string text;
-    double value = 0;
-    int width = 0;
-    bool on = false;
-};
-Cell text(const std::string& s) { return {Cell::Text, s}; }
-Cell number(double v, int w) { return {Cell::Number, {}, v, w}; }
-Cell pic(bool on) { return {Cell::Picture, {}, 0, 0, on}; }
-
-template <class E>
-std::vector<Cell> whole(const E& e)
-{
-    return {text(e.Station), text(e.Target),   pic(e.HOn),        number(e.HAngle, 9),
-            number(e.HWeight, 7), pic(e.ZOn),  number(e.ZAngle, 9), number(e.ZWeight, 7),
-            pic(e.SOn),           number(e.SDist, 11), number(e.SWeight, 7)};
-}
-
-std::vector<std::vector<Cell>> rows(GridKind kind, const quillobs::Lists& l)
-{
-    std::vector<std::vector<Cell>> out;
-    switch (kind) {
-    case GridKind::Stations:
-        for (const auto& s : l.Stations) {
-            std::vector<Cell> r = {text(s.Name), pic(s.Selected)};
-            if (s.HasCoordinates)
-                r.insert(r.end(), {number(s.Z, 11), number(s.X, 11), number(s.Y, 11), number(s.Yaw, 9),
-                                   number(s.Pitch, 9), number(s.Roll, 9)});
-            out.push_back(r);
-        }
-        break;
-    case GridKind::Points:
-        for (const auto& p : l.Points) {
-            std::vector<Cell> r = {text(p.Name), pic(p.Selected)};
-            if (p.Kind > 0)
-                r.insert(r.end(), {number(p.Z, 11), number(p.X, 11), number(p.Y, 11)});
-            out.push_back(r);
-        }
-        break;
-    case GridKind::Tracker:
-        for (const auto& e : l.Trackers)
-            out.push_back(whole(e));
-        break;
-    case GridKind::Total:
-        for (const auto& e : l.Totals)
-            out.push_back(whole(e));
-        break;
-    case GridKind::Distance:
-        for (const auto& e : l.Distances)
-            out.push_back({text(e.Station), text(e.Target), pic(e.SOn), number(e.SDist, 11), number(e.SWeight, 7)});
-        break;
-    case GridKind::Angle:
-        for (const auto& e : l.Angles)
-            out.push_back({text(e.Station), text(e.Target), pic(e.HOn), number(e.HAngle, 9), number(e.HWeight, 7),
-                           pic(e.ZOn), number(e.ZAngle, 9), number(e.ZWeight, 7)});
-        break;
-    case GridKind::Height:
-        for (const auto& e : l.Heights)
-            out.push_back({text(e.Backsight), text(e.Foresight), pic(e.On), number(e.HgtDiff, 11),
-                           number(e.HgtWeight, 7)});
-        break;
-    }
-    return out;
-}
-
-QTableWidget* makeGrid(QWidget* parent, const char* name)
-{
-    auto* g = new QTableWidget(parent);
+    auto* g = new QTableView(parent);
     g->setObjectName(name);
     g->setGeometry(tw(240, 840, 10335, 5895));
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -151,7 +43,111 @@ QTableWidget* makeGrid(QWidget* parent, const char* name)
     return g;
 }
 
+int columnCount(const QTableView* g) { return g->model() ? g->model()->columnCount() : 0; }
+
+// The current cell and the far end of the selection around it, from 1, as
+// the rules take them (0 without a current cell).
+int currentRow(const QTableView* g) { return g->currentIndex().row() + 1; }
+int currentCol(const QTableView* g) { return g->currentIndex().column() + 1; }
+int selectionEndRow(const QTableView* g)
+{
+    const QModelIndex current = g->currentIndex();
+    for (const QItemSelectionRange& s : g->selectionModel()->selection())
+        if (s.contains(current))
+            return (s.top() == current.row() ? s.bottom() : s.top()) + 1;
+    return current.row() + 1;
+}
+
 } // namespace
+
+namespace quillobs {
+
+// A grid's cells, drawn from the lists as the view asks for them. The Select
+// pictures are those the grid was filled with, then those the rules paint:
+// a rule may change a flag without repainting its cell, as it always could.
+class GridModel : public QAbstractTableModel {
+public:
+    GridModel(const Lists& lists, GridKind kind, const QPixmap& check, const QPixmap& cross, QObject* parent)
+        : QAbstractTableModel(parent), lists_(lists), kind_(kind), check_(check), cross_(cross)
+    {
+    }
+
+    // Takes the lists as they are now.
+    void fill()
+    {
+        beginResetModel();
+        rows_ = RowCount(lists_, kind_);
+        // An empty list's grid has no columns, and so no width to fit.
+        cols_ = rows_ > 0 ? static_cast<int>(GridColumns(kind_).size()) - 1 : 0;
+        pictures_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(cols_), 0);
+        for (int c = 1; c <= cols_ && rows_ > 0; ++c) {
+            if (CellAt(lists_, kind_, 1, c).kind != GridCell::Picture)
+                continue;
+            for (int r = 1; r <= rows_; ++r)
+                pictures_[slot(r - 1, c - 1)] = CellAt(lists_, kind_, r, c).on;
+        }
+        endResetModel();
+    }
+
+    void paint(const QModelIndex& i, bool on)
+    {
+        pictures_[slot(i.row(), i.column())] = on;
+        emit dataChanged(i, i, {kFlagRole, kPictureRole});
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
+
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (!i.isValid() || i.row() >= rows_ || i.column() >= cols_)
+            return {};
+        const GridCell cell = CellAt(lists_, kind_, i.row() + 1, i.column() + 1);
+        switch (role) {
+        case Qt::DisplayRole: return q(CellText(cell));
+        case Qt::TextAlignmentRole:
+            if (cell.kind == GridCell::Text)
+                return QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+            if (cell.kind == GridCell::Number)
+                return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+            return {};
+        case kFlagRole:
+            return cell.kind == GridCell::Picture ? QVariant(shownAt(i)) : QVariant();
+        case kPictureRole:
+            return cell.kind == GridCell::Picture ? QVariant(shownAt(i) ? check_ : cross_) : QVariant();
+        default: return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < cols_)
+            return QString(GridColumns(kind_)[static_cast<size_t>(section) + 1].header);
+        if (o == Qt::Vertical && role == Qt::DisplayRole)
+            return QString::number(section + 1);
+        if (o == Qt::Vertical && role == Qt::TextAlignmentRole)
+            return QVariant(int(Qt::AlignCenter));
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+
+private:
+    size_t slot(int row, int col) const
+    {
+        return static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col);
+    }
+    bool shownAt(const QModelIndex& i) const { return pictures_[slot(i.row(), i.column())] != 0; }
+
+    const Lists& lists_;
+    GridKind kind_;
+    const QPixmap& check_;
+    const QPixmap& cross_;
+    int rows_ = 0, cols_ = 0;
+    std::vector<unsigned char> pictures_;
+};
+
+} // namespace quillobs
+
+using quillobs::GridModel;
 
 frmVersion::frmVersion(QWidget* parent, const std::string& masterInput, const std::vector<std::string>& choices)
     : QDialog(parent)
@@ -226,20 +222,23 @@ void frmquillobs::build()
                             "flxDistance", "flxAngle",  "flxHeight",  "flxGyro"};
     const GridKind kinds[7] = {GridKind::Stations, GridKind::Points,   GridKind::Tracker, GridKind::Total,
                                GridKind::Distance, GridKind::Angle,    GridKind::Height};
+    checkPicture = picture("..\\graphics\\check.bmp");
+    xPicture = picture("..\\graphics\\x.bmp");
     for (int i = 0; i < 8; ++i) {
         auto* page = new QWidget;
         sstabInp->addTab(page, tabs[i]);
-        QTableWidget* g = makeGrid(page, names[i]);
+        QTableView* g = makeGrid(page, names[i]);
         if (i < 7) {
             grids[static_cast<size_t>(kinds[i])] = g;
             const GridKind kind = kinds[i];
-            connect(g, &QTableWidget::cellDoubleClicked, this, [this, g, kind] {
-                const basform::QtGrid view(g, g->parentWidget());
-                dblClick(kind, view.Row(), view.RowSel(), view.Col());
-            });
+            auto* model = new GridModel(state.lists, kind, checkPicture, xPicture, g);
+            models[static_cast<size_t>(kinds[i])] = model;
+            g->setModel(model);
+            connect(g, &QTableView::doubleClicked, this,
+                    [this, g, kind] { dblClick(kind, currentRow(g), selectionEndRow(g), currentCol(g)); });
             // A header's first click selects the whole column below it.
-            connect(g->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this, g, kind](int section) {
-                dblClick(kind, 1, g->rowCount(), section + 1);
+            connect(g->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this, model, kind](int section) {
+                dblClick(kind, 1, model->rowCount(), section + 1);
             });
         } else {
             flxGyro = g;
@@ -279,8 +278,6 @@ void frmquillobs::build()
         dialog->activateWindow();
     });
 
-    checkPicture = picture("..\\graphics\\check.bmp");
-    xPicture = picture("..\\graphics\\x.bmp");
 }
 
 void frmquillobs::fill()
@@ -295,56 +292,24 @@ void frmquillobs::fill()
         return;   // the grids stay empty
     for (int k = 0; k < 7; ++k) {
         const auto kind = static_cast<GridKind>(k);
-        QTableWidget* g = grids[static_cast<size_t>(k)];
+        QTableView* g = grids[static_cast<size_t>(k)];
+        models[static_cast<size_t>(k)]->fill();
         const int n = state.Count(kind);
         if (n == 0) {
             sstabInp->setTabEnabled(k, false);
             g->hide();
             continue;
         }
-        const std::vector<Column>& cols = columns(kind);
-        g->setColumnCount(static_cast<int>(cols.size()) - 1);
-        g->setRowCount(n);
-        QStringList headers;
-        for (size_t c = 1; c < cols.size(); ++c) {
-            headers << cols[c].header;
+        const std::vector<quillobs::GridColumn>& cols = quillobs::GridColumns(kind);
+        for (size_t c = 1; c < cols.size(); ++c)
             g->setColumnWidth(static_cast<int>(c) - 1, cols[c].width / 15);
-        }
-        g->setHorizontalHeaderLabels(headers);
         cornerLabel(g)->setText(cols[0].header);
         g->verticalHeader()->setFixedWidth(cols[0].width / 15);
-        const auto r = rows(kind, state.lists);
-        // The file layout's field of each column: names take 8 characters,
-        // numbers the width they are shown in.
-        std::vector<int> fieldChars(static_cast<size_t>(g->columnCount()), 0);
-        for (const auto& row : r)
-            for (size_t c = 0; c < row.size() && c < fieldChars.size(); ++c)
-                fieldChars[c] = std::max(fieldChars[c], row[c].kind == Cell::Text     ? 8
-                                                        : row[c].kind == Cell::Number ? row[c].width
-                                                                                      : 0);
-        for (int i = 0; i < n; ++i) {
-            auto* h = new QTableWidgetItem(QString::number(i + 1));
-            h->setTextAlignment(Qt::AlignCenter);
-            g->setVerticalHeaderItem(i, h);
-            for (int c = 0; c < g->columnCount(); ++c) {
-                auto* it = new QTableWidgetItem;
-                if (static_cast<size_t>(c) < r[static_cast<size_t>(i)].size()) {
-                    const Cell& cell = r[static_cast<size_t>(i)][static_cast<size_t>(c)];
-                    if (cell.kind == Cell::Text) {
-                        it->setText(q(cell.text));
-                        it->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-                    } else if (cell.kind == Cell::Number) {
-                        it->setText(q(shown(cell.value, cell.width)));
-                        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                    } else if (cell.kind == Cell::Picture) {
-                        it->setData(kFlagRole, cell.on);
-                        it->setData(kPictureRole, cell.on ? checkPicture : xPicture);
-                    }
-                }
-                g->setItem(i, c, it);
-            }
-        }
-        columnfit::FitColumns(g, fieldChars);
+        const quillobs::Lists& lists = state.lists;
+        columnfit::FitColumns(g, quillobs::FieldChars(lists, kind),
+                              [&](int column, const std::function<void(const std::string&)>& each) {
+                                  quillobs::EachWideText(lists, kind, column + 1, each);
+                              });
         g->verticalHeader()->setFixedWidth(
             std::max(cols[0].width / 15, columnfit::CellWidth(g, QString::number(n)) + 4));
     }
@@ -357,12 +322,12 @@ void frmquillobs::widenToGrids()
     // The window grows (up to the screen) until the widest grid shows all
     // its columns without scrolling sideways.
     int need = 0;
-    for (QTableWidget* g : grids) {
-        if (!g || g->columnCount() == 0)
+    for (QTableView* g : grids) {
+        if (!g || columnCount(g) == 0)
             continue;
         int w = g->verticalHeader()->width() + 2 * g->frameWidth() +
                 g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
-        for (int c = 0; c < g->columnCount(); ++c)
+        for (int c = 0; c < columnCount(g); ++c)
             w += g->columnWidth(c);
         need = std::max(need, w);
     }
@@ -373,7 +338,7 @@ void frmquillobs::widenToGrids()
         return;
     setFixedSize(width() + extra, height());
     sstabInp->resize(sstabInp->width() + extra, sstabInp->height());
-    for (QTableWidget* g : grids)
+    for (QTableView* g : grids)
         g->resize(g->width() + extra, g->height());
     flxGyro->resize(flxGyro->width() + extra, flxGyro->height());
     lblFileVersionTitle->move(lblFileVersionTitle->x() + extra, lblFileVersionTitle->y());
@@ -383,19 +348,17 @@ void frmquillobs::widenToGrids()
 
 void frmquillobs::Paint(GridKind kind, int row, int col, bool on)
 {
-    QTableWidget* g = grid(kind);
-    QTableWidgetItem* it = g->item(row - 1, col - 1);
-    if (!it)
+    GridModel* model = models[static_cast<size_t>(kind)];
+    const QModelIndex i = model->index(row - 1, col - 1);
+    if (!i.isValid())
         return;
-    g->setCurrentCell(row - 1, col - 1);
-    it->setData(kFlagRole, on);
-    it->setData(kPictureRole, on ? checkPicture : xPicture);
+    grid(kind)->setCurrentIndex(i);
+    model->paint(i, on);
 }
 
-bool frmquillobs::shownFlag(const QTableWidget* grid, int row, int col)
+bool frmquillobs::shownFlag(const QTableView* grid, int row, int col)
 {
-    const QTableWidgetItem* it = grid->item(row - 1, col - 1);
-    return it && it->data(kFlagRole).toBool();
+    return grid->model()->index(row - 1, col - 1).data(kFlagRole).toBool();
 }
 
 void frmquillobs::dblClick(GridKind kind, int r, int rs, int c)

@@ -17,7 +17,11 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
+
+namespace quillobs {
+class GridModel;
+}
 
 // "Version Selection": offers the free version numbers; the answer is the
 // chosen text, empty after Cancel or the close box.
@@ -45,8 +49,8 @@ public:
     void Paint(quillobs::GridKind grid, int row, int col, bool on) override;
 
     // The flag a Select cell shows, for tests.
-    static bool shownFlag(const QTableWidget* grid, int row, int col);
-    QTableWidget* grid(quillobs::GridKind kind) const { return grids[static_cast<size_t>(kind)]; }
+    static bool shownFlag(const QTableView* grid, int row, int col);
+    QTableView* grid(quillobs::GridKind kind) const { return grids[static_cast<size_t>(kind)]; }
 
 private:
     void build();
@@ -56,8 +60,9 @@ private:
 
     QLabel *lblFileNameTitle, *lblFileVersionTitle, *lblResult;
     QTabWidget* sstabInp;
-    std::array<QTableWidget*, 7> grids{};
-    QTableWidget* flxGyro;
+    std::array<QTableView*, 7> grids{};
+    std::array<quillobs::GridModel*, 7> models{};
+    QTableView* flxGyro;
     QPushButton *cmdSave, *cmdSaveNew, *cmdCancel;
     QPixmap checkPicture, xPicture;
 };

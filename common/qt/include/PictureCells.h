@@ -8,7 +8,7 @@
 #include <QStyledItemDelegate>
 
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 namespace picturecells {
 
@@ -27,7 +27,7 @@ public:
 QPixmap picture(const std::string& relative);
 
 // The label that shows the text of header cell (0, 0) in the table's corner.
-QLabel* cornerLabel(QTableWidget* grid);
+QLabel* cornerLabel(QTableView* grid);
 
 // A button picture: a green tick or a red cross with a word beside it.
 QIcon buttonPicture(bool tick, const QString& word);

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-class QTableWidget;
+class QTableView;
 class QWidget;
 
 namespace scriptedinput {
@@ -32,7 +32,7 @@ void startFromEnvironment();
 bool run(const std::vector<std::string>& steps, std::string* error = nullptr);
 
 // The single events, for tests in the same process.
-void doubleClickCell(QTableWidget* grid, int row, int col);
+void doubleClickCell(QTableView* grid, int row, int col);
 void clickWidget(QWidget* widget);
 void typeText(const QString& text);
 void pressKey(int key, const QString& text = {});

@@ -6,7 +6,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace picturecells {
 
@@ -29,7 +29,7 @@ QPixmap picture(const std::string& relative)
     }
 }
 
-QLabel* cornerLabel(QTableWidget* grid)
+QLabel* cornerLabel(QTableView* grid)
 {
     auto* corner = grid->findChild<QAbstractButton*>();
     auto* label = new QLabel(corner ? static_cast<QWidget*>(corner) : grid);

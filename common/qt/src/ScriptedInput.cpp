@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -97,14 +97,14 @@ bool step(const std::string& line, std::string& error)
         return true;
     }
     if (verb == "dblclick" || verb == "select") {
-        auto* grid = qobject_cast<QTableWidget*>(w);
+        auto* grid = qobject_cast<QTableView*>(w);
         int row = -1, col = -1;
         if (!grid || !(args >> row >> col)) {
             error = "a table and a row and column expected";
             return false;
         }
         if (verb == "select")
-            grid->setCurrentCell(row - 1, col - 1);
+            grid->setCurrentIndex(grid->model()->index(row - 1, col - 1));
         else
             doubleClickCell(grid, row, col);
         return true;
@@ -115,12 +115,12 @@ bool step(const std::string& line, std::string& error)
 
 } // namespace
 
-void doubleClickCell(QTableWidget* grid, int row, int col)
+void doubleClickCell(QTableView* grid, int row, int col)
 {
     if (row == 0 && col == 0) {
         // The corner button selects every cell from the first one.
         if (auto* corner = grid->findChild<QAbstractButton*>()) {
-            grid->setCurrentCell(0, 0);
+            grid->setCurrentIndex(grid->model()->index(0, 0));
             doubleClickAt(corner, corner->rect().center());
         }
         return;

@@ -4,15 +4,21 @@
 
 #include <QHeaderView>
 #include <QStyle>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
 // What a cell needs to show a text whole: its advance and the item view's
 // margin on each side.
-int needed(const QTableWidget& t, const QString& text)
+int needed(const QTableView& t, const QString& text)
 {
     const int margin = t.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &t) + 1;
     return t.fontMetrics().horizontalAdvance(text) + 2 * margin;
@@ -49,6 +55,48 @@ TEST(FitColumns, AWiderColumnStaysAsWide)
     t.setColumnWidth(0, 300);
     columnfit::FitColumns(&t, {3});
     EXPECT_EQ(t.columnWidth(0), 300);
+}
+
+// A view over many rows gets its texts from the caller, not from its cells:
+// the widest of them wins wherever it comes, among many nearly as wide.
+TEST(FitColumns, AViewTakesTheWidestOfTheTextsItIsGiven)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> texts;
+        const char* widest;
+    } cases[] = {
+        {"one wide name after many narrow ones", std::vector<std::string>(5000, "1111"), "WWWWWWWW"},
+        {"after many as long", std::vector<std::string>(5000, "T0001234"), "MWMWMWMW"},
+        {"a number longer than its field", {"  100.00000", "   99.00000"}, "-123456.00000"},
+        {"before many nearly as wide", {}, "WWWWWWWW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStandardItemModel model(1, 2);
+        model.setHorizontalHeaderLabels({"A", "B"});
+        QTableView t;
+        t.setModel(&model);
+        t.setColumnWidth(0, 5);
+        t.setColumnWidth(1, 5);
+        std::vector<std::string> texts = c.texts;
+        if (texts.empty()) {   // the widest first, then many a little narrower
+            texts.push_back(c.widest);
+            texts.insert(texts.end(), 5000, "WWWWWWWM");
+        } else {
+            texts.insert(texts.begin() + static_cast<long>(texts.size() / 2), c.widest);
+        }
+        columnfit::FitColumns(&t, {0, 4}, [&](int column, const std::function<void(const std::string&)>& each) {
+            if (column == 0)
+                for (const std::string& text : texts)
+                    each(text);
+        });
+        EXPECT_FALSE(t.wordWrap());
+        EXPECT_GE(t.columnWidth(0), needed(t, QString::fromLatin1(c.widest)));
+        // Column B has no texts: its header and its field of four digits.
+        EXPECT_GE(t.columnWidth(1), needed(t, "8888"));
+        EXPECT_LT(t.columnWidth(1), needed(t, QString::fromLatin1(c.widest)));
+    }
 }
 
 } // namespace

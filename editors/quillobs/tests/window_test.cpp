@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QHeaderView>
 #include <QStyle>
@@ -43,13 +43,19 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    QTableWidget* grid(GridKind k) { return form->grid(k); }
-    QString cell(GridKind k, int row, int col) { return grid(k)->item(row - 1, col - 1)->text(); }
+    QTableView* grid(GridKind k) { return form->grid(k); }
+    int rows(GridKind k) { return grid(k)->model()->rowCount(); }
+    int cols(GridKind k) { return grid(k)->model()->columnCount(); }
+    QString header(GridKind k, int section, Qt::Orientation o = Qt::Horizontal)
+    {
+        return grid(k)->model()->headerData(section, o).toString();
+    }
+    QString cell(GridKind k, int row, int col) { return grid(k)->model()->index(row - 1, col - 1).data().toString(); }
     bool flag(GridKind k, int row, int col) { return frmquillobs::shownFlag(grid(k), row, col); }
     std::vector<bool> column(GridKind k, int col)
     {
         std::vector<bool> v;
-        for (int r = 1; r <= grid(k)->rowCount(); ++r)
+        for (int r = 1; r <= rows(k); ++r)
             v.push_back(flag(k, r, col));
         return v;
     }
@@ -88,26 +94,24 @@ TEST_F(Window, OpensWithTheGridsAndLabelsLaidOut)
     EXPECT_FALSE(tabs->isTabEnabled(7));
     EXPECT_EQ(tabs->currentIndex(), 0);
 
-    QTableWidget* st = grid(GridKind::Stations);
-    ASSERT_EQ(st->columnCount(), 8);
-    EXPECT_EQ(st->rowCount(), 3);
-    EXPECT_EQ(st->horizontalHeaderItem(1)->text(), "Select");
-    EXPECT_EQ(st->horizontalHeaderItem(5)->text(), "Yaw");
-    EXPECT_EQ(st->verticalHeaderItem(2)->text(), "3");
+    ASSERT_EQ(cols(GridKind::Stations), 8);
+    EXPECT_EQ(rows(GridKind::Stations), 3);
+    EXPECT_EQ(header(GridKind::Stations, 1), "Select");
+    EXPECT_EQ(header(GridKind::Stations, 5), "Yaw");
+    EXPECT_EQ(header(GridKind::Stations, 2, Qt::Vertical), "3");
     EXPECT_EQ(cell(GridKind::Stations, 1, 1), "A");
     EXPECT_EQ(cell(GridKind::Stations, 1, 3), "  100.00000");
     EXPECT_EQ(cell(GridKind::Stations, 1, 6), "  0.00000");
     EXPECT_EQ(cell(GridKind::Stations, 3, 3), "");   // C has no coordinates
     EXPECT_TRUE(flag(GridKind::Stations, 3, 2));
     EXPECT_EQ(cell(GridKind::Points, 3, 3), "");     // R: name only
-    QTableWidget* tot = grid(GridKind::Total);
-    ASSERT_EQ(tot->columnCount(), 11);
-    EXPECT_EQ(tot->horizontalHeaderItem(10)->text(), "S Wgt");
+    ASSERT_EQ(cols(GridKind::Total), 11);
+    EXPECT_EQ(header(GridKind::Total, 10), "S Wgt");
     EXPECT_EQ(cell(GridKind::Total, 1, 4), "350.00000");
     EXPECT_EQ(cell(GridKind::Total, 1, 5), "12.50000");   // longer than its 7: whole
     EXPECT_EQ(cell(GridKind::Total, 1, 10), "   58.30952");
     EXPECT_EQ(cell(GridKind::Height, 1, 1), "A");
-    EXPECT_EQ(grid(GridKind::Height)->horizontalHeaderItem(3)->text(), "Hgt Diff");
+    EXPECT_EQ(header(GridKind::Height, 3), "Hgt Diff");
     // The never-observed zenith of C-Q shows off, its values shown.
     EXPECT_TRUE(flag(GridKind::Angle, 1, 3));
     EXPECT_FALSE(flag(GridKind::Angle, 1, 6));
@@ -135,6 +139,9 @@ TEST_F(Window, AFileWithoutStationsOrObservationsOfAKindDisablesTheirTabs)
         EXPECT_FALSE(tabs->isTabEnabled(i)) << i;
     EXPECT_FALSE(grid(GridKind::Tracker)->isVisible());
     EXPECT_FALSE(fs::exists(native("PTS.ORG")));
+    // An empty list's grid has no columns, so it cannot widen the window.
+    for (int k = 2; k < 7; ++k)
+        EXPECT_EQ(cols(static_cast<GridKind>(k)), 0) << k;
 }
 
 TEST_F(Window, ADoubleClickOnASelectCellSwitchesTheStationAndRepaintsItsObservations)
@@ -305,7 +312,7 @@ TEST_F(Window, AReaderFailureOpensEmptyGridsWithoutSave)
     EXPECT_EQ(ui.shown.back().title, "Debug");
     EXPECT_FALSE(child<QPushButton>(form.get(), "cmdSave")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(form.get(), "cmdSaveNew")->isEnabled());
-    EXPECT_EQ(grid(GridKind::Stations)->rowCount(), 0);
+    EXPECT_EQ(rows(GridKind::Stations), 0);
 }
 
 // A coordinate, an observation and a weight as wide as their fields show
@@ -342,20 +349,21 @@ TEST_F(Window, EveryCellShowsItsValueWholeOnOneLine)
         EXPECT_EQ(cell(c.kind, c.row, c.col).trimmed(), c.value) << c.value;
 
     for (int k = 0; k < 7; ++k) {
-        QTableWidget* g = grid(static_cast<GridKind>(k));
+        const auto kind = static_cast<GridKind>(k);
+        QTableView* g = grid(kind);
         EXPECT_FALSE(g->wordWrap()) << k;
         const QFontMetrics fm = g->fontMetrics();
         const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
-        for (int c = 0; c < g->columnCount(); ++c) {
-            const QString header = g->horizontalHeaderItem(c)->text();
-            EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(header) + margin) << k << " " << header.toStdString();
-            for (int r = 0; r < g->rowCount(); ++r) {
-                const QString text = g->item(r, c)->text();
+        for (int c = 0; c < cols(kind); ++c) {
+            const QString title = header(kind, c);
+            EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(title) + margin) << k << " " << title.toStdString();
+            for (int r = 0; r < rows(kind); ++r) {
+                const QString text = cell(kind, r + 1, c + 1);
                 EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(text) + margin)
                     << k << " " << r << " " << text.toStdString();
             }
         }
         // The row numbers too.
-        EXPECT_GE(g->verticalHeader()->width(), fm.horizontalAdvance(QString::number(g->rowCount())) + margin) << k;
+        EXPECT_GE(g->verticalHeader()->width(), fm.horizontalAdvance(QString::number(rows(kind))) + margin) << k;
     }
 }
