@@ -3,6 +3,7 @@
 //   readFile      the whole file into memory (plat::readFile)
 //   lines+fields  TextReader line by line, each line split by Tokenize
 //   readTextLines the run input's line reader
+//   readInputFile the run input's reader with its parser (.INP files)
 //   .INP files:   sorel_start (reading and checking the run input with its
 //                 .PAR), in a child process so its memory is its own; and
 //                 the input editor's loading (reading the file, matching
@@ -114,6 +115,15 @@ int main(int argc, char** argv)
         size_t n = 0;
         const Times text = measure([&] { n = runinput::readTextLines(path).size(); });
         show("readTextLines", text, mb, std::to_string(n) + " lines");
+        if (endsWith(path, ".INP")) {
+            size_t records = 0;
+            const Times parse = measure([&] {
+                const runinput::InputFile f = runinput::readInputFile(path);
+                records = f.stations.size() + f.points.size() + f.distances.size() + f.heights.size() +
+                          f.observations.size() + f.fixed.size() + f.pairs.size();
+            });
+            show("readInputFile", parse, mb, std::to_string(records) + " records");
+        }
         if (endsWith(path, ".INP")) {
             const size_t cut = path.find_last_of('/');
             const std::string folder = cut == std::string::npos ? "./" : path.substr(0, cut + 1);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kalmor/ini.h"
@@ -43,6 +44,9 @@ int SplitPathParts(const std::string& path, std::vector<std::string>& parts);
 std::string AppPath();
 // fields[0] stays empty; returns n; raises error 9 at a 51st field.
 int Tokenize(std::vector<std::string>& fields, const std::string& line);
+// The same fields as views into `line`, in their own letter case (Tokenize
+// gives them in upper case); valid while `line` is.
+int TokenizeViews(std::vector<std::string_view>& fields, std::string_view line);
 std::string ReplaceFirst(const std::string& text, const std::string& find, const std::string& replacement);
 bool PrinterSetup(int& copies, int& fromPage, int& toPage);
 // A folder chooser; the folder ends in "\", empty on cancel.

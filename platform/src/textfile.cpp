@@ -5,6 +5,7 @@
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -53,17 +54,77 @@ void writeLines(const std::string& path, const std::vector<std::string>& lines)
     writeFileAtomic(path, bytes);
 }
 
-TextReader::TextReader(const std::string& path) : data_(detail::withoutBom(readFile(path)))
+namespace {
+
+// Large enough that a read costs little against the lines it holds, small
+// enough that a short file's reader touches little fresh memory.
+constexpr size_t kReadBlock = size_t(1) << 18;
+
+} // namespace
+
+TextReader::TextReader(const std::string& path) : native_(toNative(path))
 {
-    if (!data_.empty() && data_.back() == '\x1a')
-        data_.pop_back();
+    fd_ = detail::openForReading(native_, path);
+    struct stat st {};
+    const size_t size = ::fstat(fd_, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) + 1 : 1;
+    try {
+        buf_.resize(std::min(std::max<size_t>(size, 4096), kReadBlock));
+        while (end_ < 3 && fill()) {
+        }
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+    if (end_ >= 3 && buf_.compare(0, 3, detail::kBom) == 0)
+        pos_ = 3;
 }
 
-TextReader::~TextReader() = default;
+TextReader::~TextReader()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool TextReader::fill() const
+{
+    if (atEnd_)
+        return false;
+    if (pos_ > 0) {
+        buf_.erase(0, pos_);   // the unread bytes to the front; the size stays
+        buf_.resize(buf_.size() + pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    if (end_ == buf_.size())
+        buf_.resize(buf_.size() * 2);   // a line longer than the buffer
+    for (;;) {
+        const ssize_t r = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            raiseErrno(errno, native_);
+        if (r == 0) {
+            atEnd_ = true;
+            if (end_ > pos_ && buf_[end_ - 1] == '\x1a')
+                --end_;
+            return false;
+        }
+        end_ += size_t(r);
+        return true;
+    }
+}
+
+void TextReader::settle() const
+{
+    // A 1A byte last in the buffer is text only when more follows.
+    while (!atEnd_ && (pos_ == end_ || buf_[end_ - 1] == '\x1a'))
+        fill();
+}
 
 bool TextReader::eof() const
 {
-    return pos_ >= data_.size();
+    settle();
+    return pos_ >= end_;
 }
 
 std::string TextReader::lineInput()
@@ -75,17 +136,29 @@ std::string_view TextReader::lineView()
 {
     if (eof())
         throw RtError(ErrInputPastEnd);
-    size_t j = data_.find_first_of("\r\n", pos_);
-    if (j == std::string::npos)
-        j = data_.size();
-    const std::string_view line = std::string_view(data_).substr(pos_, j - pos_);
-    if (j < data_.size() && data_[j] == '\r' && j + 1 < data_.size() && data_[j + 1] == '\n')
-        j += 2;
-    else if (j < data_.size())
-        ++j;
-    pos_ = j;
-    ++line_;
-    return line;
+    size_t scan = pos_;
+    for (;;) {
+        const char* p = buf_.data() + scan;
+        const char* e = buf_.data() + end_;
+        while (p < e && *p != '\r' && *p != '\n')
+            ++p;
+        const size_t j = size_t(p - buf_.data());
+        // The line ends at the end of the text, or at a line end that is
+        // not a CR whose LF may still be unread.
+        if ((j < end_ || atEnd_) && !(j < end_ && !atEnd_ && buf_[j] == '\r' && j + 1 == end_)) {
+            const std::string_view line(buf_.data() + pos_, j - pos_);
+            if (j < end_ && buf_[j] == '\r' && j + 1 < end_ && buf_[j + 1] == '\n')
+                pos_ = j + 2;
+            else
+                pos_ = j < end_ ? j + 1 : j;
+            ++line_;
+            return line;
+        }
+        const size_t scanned = j - pos_;
+        fill();
+        settle();
+        scan = pos_ + scanned;
+    }
 }
 
 // Output goes to a temporary file that replaces the target when closed, so

@@ -52,6 +52,42 @@ TEST_F(TextFiles, AnyLineEndIsRead)
     }
 }
 
+// The reader takes a large file 256 KiB at a time: a line end, a CR LF, a
+// byte-order mark or an end-of-file mark at or across the end of a block,
+// and lines longer than a block, read as from the whole file at once.
+TEST_F(TextFiles, LinesAcrossTheReadersBlocksReadAsTheWholeFile)
+{
+    const size_t block = size_t(1) << 18;
+    const std::string x = std::string(block, 'x');
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string cases[] = {
+        x.substr(1) + "\r\nnext",                  // CR LF across the end of the block
+        x.substr(2) + "\r\nnext\r\n",              // CR LF last in the block
+        x.substr(1) + "\rnext",                    // a lone CR last in the block
+        x.substr(1) + "\nnext",
+        x + "\r\n" + x + "\r\n",                    // lines of a block each
+        std::string(3 * block + 5, 'y') + "\nz",   // a line longer than the reader's buffer
+        x.substr(1) + "\x1a" + "more\r\n",         // 1A within the text is text
+        x.substr(1) + "\x1a",                      // 1A last in the file ends it
+        x.substr(3) + "\r\n\x1a",
+        x + "\x1a\x1a",
+        bom + x.substr(4) + "\r\n" + x,
+        bom + x + "\r",
+        x.substr(1) + "\r",
+    };
+    for (const std::string& bytes : cases) {
+        writeNative("/d/big.txt", bytes);
+        const std::vector<std::string> whole = readLines("D:\\big.txt");
+        TextReader r("D:\\big.txt");
+        std::vector<std::string> got;
+        while (!r.eof())
+            got.push_back(std::string(r.lineView()));
+        EXPECT_EQ(got.size(), whole.size()) << bytes.size();
+        EXPECT_TRUE(got == whole) << bytes.size();
+        EXPECT_EQ(r.lineNumber(), int(whole.size()));
+    }
+}
+
 TEST_F(TextFiles, ReadingPastTheEndIsError62)
 {
     writeNative("/d/t.txt", "only\r\n");

@@ -19,11 +19,14 @@ namespace {
 // The file ended where the reader needs a further line.
 struct EndOfListing {};
 
-bool startsWith(const std::string& line, const char* title)
+bool startsWith(std::string_view line, std::string_view title)
 {
-    return line.rfind(title, 0) == 0;
+    return line.substr(0, title.size()) == title;
 }
 
+// The lines of a listing, each split into fields where it is read: views
+// into the reader's block, no copy of a line or of a field but the names
+// and values the results keep.
 class Listing {
 public:
     explicit Listing(const std::string& path) : in_(path) {}
@@ -38,22 +41,40 @@ public:
     }
     void take()
     {
-        raw.assign(in_.lineView());   // keeps raw's storage from line to line
-        count = Tokenize(fields, raw);
+        raw = in_.lineView();
+        count = TokenizeViews(fields_, raw);
     }
-    // Field k (from 1); "" when the line has fewer.
-    const std::string& field(int k) const
+    // Field k (from 1) as written; "" when the line has fewer.
+    std::string_view field(int k) const
     {
-        static const std::string none;
-        return k >= 1 && k <= count ? fields[static_cast<size_t>(k)] : none;
+        return k >= 1 && k <= count ? fields_[static_cast<size_t>(k)] : std::string_view();
     }
-    double value(int k) const { return plat::val(field(k)); }
+    // Field k in upper case, as names are kept.
+    void name(int k, std::string& s) const
+    {
+        s.assign(field(k));
+        for (char& c : s)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+    }
+    std::string name(int k) const
+    {
+        std::string s;
+        name(k, s);
+        return s;
+    }
+    double value(int k)
+    {
+        number_.assign(field(k));
+        return plat::val(number_);
+    }
 
-    std::string raw;
-    std::vector<std::string> fields;
+    std::string_view raw;   // valid until the next line is taken
     int count = 0;
 
 private:
+    std::vector<std::string_view> fields_;
+    std::string number_;
     plat::TextReader in_;
 };
 
@@ -67,7 +88,7 @@ void ReadPointBlock(Listing& in, OutputResults& r)
     bool planar = false;
     while (in.count >= 1) {
         OutputPoint& p = r.Points.emplace_back();
-        p.Name = in.field(1);
+        p.Name = in.name(1);
         if (in.count == 2) {
             p.Z = in.value(2);
         } else {
@@ -84,7 +105,7 @@ void ReadPointBlock(Listing& in, OutputResults& r)
 }
 
 // The residual section whose title the line begins with; null for none.
-std::vector<OutputPair>* ResidualSection(const std::string& line, OutputResults& r)
+std::vector<OutputPair>* ResidualSection(std::string_view line, OutputResults& r)
 {
     static const std::pair<const char*, std::vector<OutputPair> OutputResults::*> titles[] = {
         {"distance residuals", &OutputResults::Distances},
@@ -115,8 +136,9 @@ void ReadEllipses(Listing& in, OutputResults& r)
     in.next();
     in.next();
     while (in.count >= 1) {
-        const auto found = byName.find(in.field(1));
-        const size_t k = seen[in.field(1)]++;
+        const std::string name = in.name(1);
+        const auto found = byName.find(name);
+        const size_t k = seen[name]++;
         if (found != byName.end() && k < found->second.size()) {
             OutputPoint& p = *found->second[k];
             p.SigX = in.value(2);
@@ -144,12 +166,43 @@ void ReadHeightDeviations(Listing& in, OutputResults& r)
         byName[p.Name].push_back(&p);
     for (;;) {
         if (in.count >= 1)
-            if (const auto found = byName.find(in.field(1)); found != byName.end())
+            if (const auto found = byName.find(in.name(1)); found != byName.end())
                 for (OutputPoint* p : found->second)
                     p->SigZ = in.value(2);
         if (in.atEnd())
             return;
         in.take();
+    }
+}
+
+// The rows of each residual section, counted in a first pass over the
+// listing so that each table grows once: grown row by row, the tables of a
+// large network would be moved about twice over into fresh memory.
+void ReserveResidualRows(const std::string& path, OutputResults& r)
+{
+    std::vector<std::pair<std::vector<OutputPair>*, size_t>> found;
+    plat::TextReader in(path);
+    std::vector<OutputPair>* rows = nullptr;
+    bool title = false;
+    while (!in.eof()) {
+        const std::string_view line = in.lineView();
+        if (title) {   // the line after the title, then rows up to an empty line
+            title = false;
+        } else if (rows && line.find_first_not_of(" ,\t") != std::string_view::npos) {
+            ++found.back().second;
+        } else if ((rows = ResidualSection(line, r))) {
+            found.emplace_back(rows, 0);
+            title = true;
+        }
+    }
+    // Two sections may fill one table (the two wordings of the height
+    // differences).
+    for (auto& [table, n] : found) {
+        size_t all = table->size();
+        for (auto& [other, m] : found)
+            if (other == table)
+                all += m;
+        table->reserve(all);
     }
 }
 
@@ -165,7 +218,7 @@ int Read(Listing& in, OutputResults& r, bool readStatistics)
     if (in.count == 1) {
         while (in.count >= 1) {
             OutputPoint& s = r.Stations.emplace_back();
-            s.Name = in.field(1);
+            s.Name = in.name(1);
             in.next();
             s.Rot1 = in.value(3);
             s.Rot2 = in.value(4);
@@ -187,7 +240,9 @@ int Read(Listing& in, OutputResults& r, bool readStatistics)
         if (auto* rows = ResidualSection(in.raw, r)) {
             in.next();
             while (in.count >= 1) {
-                rows->push_back({in.field(1), in.field(2)});
+                OutputPair& row = rows->emplace_back();
+                in.name(1, row.From);
+                in.name(2, row.To);
                 // The simple residual analysis ends the file with its last row.
                 if (in.atEnd())
                     return 1;
@@ -215,6 +270,8 @@ int ReadOutputFile(const std::string& folder, const std::string& fileName, Outpu
     if (!FileExists(path))
         return -1;
     try {
+        if (readStatistics)
+            ReserveResidualRows(path, results);
         Listing in(path);
         return Read(in, results, readStatistics);
     } catch (const EndOfListing&) {

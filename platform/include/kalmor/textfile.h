@@ -17,6 +17,9 @@ std::vector<std::string> readLines(const std::string& path);
 void writeLines(const std::string& path, const std::vector<std::string>& lines);
 
 // Line-by-line reading with end-of-file tests as the programs use them.
+// The file is read a block at a time, so a large one is never held whole;
+// a UTF-8 byte-order mark before the first line and an old end-of-file
+// mark (1A hex) as the last byte are not part of the text.
 class TextReader {
 public:
     explicit TextReader(const std::string& path);   // raises 53 / 76
@@ -26,13 +29,19 @@ public:
 
     bool eof() const;                 // true when no byte is left
     std::string lineInput();          // raises 62 when read at end of file
-    // The same line without a copy; valid while the reader lives.
+    // The same line without a copy; valid until the next line is read.
     std::string_view lineView();
     int lineNumber() const { return line_; }   // lines read so far
 
 private:
-    std::string data_;
-    size_t pos_ = 0;
+    bool fill() const;     // reads on behind the unread bytes; false at the end
+    void settle() const;   // reads until a byte is known to be text, or the end
+
+    int fd_ = -1;
+    std::string native_;
+    mutable std::string buf_;
+    mutable size_t pos_ = 0, end_ = 0;
+    mutable bool atEnd_ = false;
     int line_ = 0;
 };
 

@@ -4,16 +4,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <string_view>
+#include <unordered_set>
 
 namespace runinput {
 
 namespace {
+
+using Text = std::string_view;
 
 std::string describe(const std::string& file, int line, const std::string& expected,
                      const std::string& found, bool ends)
@@ -36,7 +39,7 @@ bool isBlankChar(char c)
     return c == ' ' || c == '\t';
 }
 
-std::string trim(const std::string& s)
+Text trim(Text s)
 {
     size_t a = 0, b = s.size();
     while (a < b && isBlankChar(s[a]))
@@ -46,123 +49,302 @@ std::string trim(const std::string& s)
     return s.substr(a, b - a);
 }
 
-std::string upper(std::string s)
+char upperChar(char c)
 {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool isBlankLine(const std::string& s)
+std::string upper(Text s)
+{
+    std::string u(s);
+    for (char& c : u)
+        c = upperChar(c);
+    return u;
+}
+
+// Equal without regard to the case of ASCII letters.
+bool sameNoCase(Text a, Text b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upperChar(a[i]) != upperChar(b[i]))
+            return false;
+    return true;
+}
+
+bool isBlankLine(Text s)
 {
     return trim(s).empty();
 }
 
-std::vector<std::string> tokens(const std::string& s, bool commas)
+// The blank-separated tokens of a text, one at a time, without copies.
+class Tokens {
+public:
+    Tokens(Text s, bool commas) : s_(s), commas_(commas) {}
+    bool next(Text& t)
+    {
+        while (i_ < s_.size() && separator(s_[i_]))
+            ++i_;
+        if (i_ >= s_.size())
+            return false;
+        const size_t a = i_;
+        while (i_ < s_.size() && !separator(s_[i_]))
+            ++i_;
+        t = s_.substr(a, i_ - a);
+        return true;
+    }
+
+private:
+    bool separator(char c) const { return isBlankChar(c) || (commas_ && c == ','); }
+    Text s_;
+    bool commas_;
+    size_t i_ = 0;
+};
+
+std::vector<std::string> tokens(Text s, bool commas)
 {
     std::vector<std::string> out;
-    std::string cur;
-    for (char c : s) {
-        if (isBlankChar(c) || (commas && c == ',')) {
-            if (!cur.empty())
-                out.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty())
-        out.push_back(cur);
+    Tokens all(s, commas);
+    for (Text t; all.next(t);)
+        out.emplace_back(t);
     return out;
 }
 
-bool toNumber(const std::string& tok, double& v)
+// A decimal number of a few digits with at most a two-digit exponent: its
+// value is far from the ends of the range of a double, so std::from_chars
+// and the C library round it to the same double.
+bool plainDecimal(Text t)
+{
+    size_t i = 0, digits = 0;
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+        ++digits;
+    if (i < t.size() && t[i] == '.')
+        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+            ++digits;
+    if (digits == 0 || digits > 30)
+        return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        size_t e = 0;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+            ++e;
+        if (e == 0 || e > 2)
+            return false;
+    }
+    return i == t.size();
+}
+
+// A whole token as strtod reads it, finite and in range. The usual numbers
+// of the files are read in place; anything else (a leading "+", a long
+// exponent, "inf", hexadecimal) goes through strtod itself.
+bool toNumber(Text tok, double& v)
 {
     if (tok.empty())
         return false;
+    if (plainDecimal(tok)) {
+        const auto r = std::from_chars(tok.data(), tok.data() + tok.size(), v, std::chars_format::general);
+        return r.ec == std::errc() && r.ptr == tok.data() + tok.size();
+    }
+    const std::string copy(tok);
     errno = 0;
     char* end = nullptr;
-    v = std::strtod(tok.c_str(), &end);
-    return end == tok.c_str() + tok.size() && errno == 0 && std::isfinite(v);
+    v = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size() && errno == 0 && std::isfinite(v);
 }
 
-// The lines of one file with the position of the reader.
+// The lines of a file, read a block at a time: holding the whole file, or
+// a string per line, costs more than reading it. Line ends are CR LF, LF or
+// a lone CR; a final line end opens no further line; a UTF-8 byte-order
+// mark before the first line is dropped.
+class LineReader {
+public:
+    explicit LineReader(const std::string& path)
+    {
+        // A folder, a pipe or a device is refused before it is opened:
+        // opening a pipe would wait for a writer for ever.
+        std::error_code ec;
+        const auto kind = std::filesystem::status(path, ec).type();
+        if (kind == std::filesystem::file_type::directory)
+            throw ReadError(path, 0, "a folder, not a file to read", {});
+        if (!ec && kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::not_found)
+            throw ReadError(path, 0, "a pipe or a device, not a file to read", {});
+        f_.open(path, std::ios::binary);
+        if (!f_)
+            throw ReadError(path, 0, "a file that can be opened for reading", {});
+        // A short file's buffer is its own size: a block of fresh memory
+        // costs more than a short file's reading.
+        const auto size = std::filesystem::file_size(path, ec);
+        buf_.resize(ec ? kBlock : std::min<size_t>(std::max<size_t>(static_cast<size_t>(size) + 1, 4096), kBlock));
+        // Some editors put a UTF-8 byte-order mark before the first line.
+        while (end_ < 3 && fill()) {
+        }
+        if (end_ >= 3 && Text(buf_.data(), 3) == "\xEF\xBB\xBF")
+            pos_ = 3;
+    }
+
+    // True when a further line follows (any byte is left).
+    bool more()
+    {
+        while (pos_ == end_ && fill()) {
+        }
+        return pos_ < end_;
+    }
+
+    // The next line, valid until the next call; false at the end.
+    bool next(Text& line)
+    {
+        size_t scan = pos_;
+        for (;;) {
+            const char* p = buf_.data() + scan;
+            const char* e = buf_.data() + end_;
+            while (p < e && *p != '\n' && *p != '\r')
+                ++p;
+            const size_t j = static_cast<size_t>(p - buf_.data());
+            // A CR closing the bytes read may be the first half of a CR LF.
+            if (j < end_ && (eof_ || !(buf_[j] == '\r' && j + 1 == end_))) {
+                line = Text(buf_.data() + pos_, j - pos_);
+                pos_ = j + (buf_[j] == '\r' && j + 1 < end_ && buf_[j + 1] == '\n' ? 2 : 1);
+                return true;
+            }
+            if (j == end_ && eof_) {
+                if (pos_ == end_)
+                    return false;
+                line = Text(buf_.data() + pos_, end_ - pos_);
+                pos_ = end_;
+                return true;
+            }
+            // fill() moves the unread bytes to the front; what was scanned
+            // holds no line end.
+            const size_t scanned = j - pos_;
+            fill();
+            scan = pos_ + scanned;
+        }
+    }
+
+private:
+    static constexpr size_t kBlock = size_t(1) << 20;
+
+    // Reads more bytes behind the unread ones, moving those to the front
+    // (and doubling the buffer for a line longer than it); false at the end.
+    bool fill()
+    {
+        if (eof_)
+            return false;
+        if (pos_ > 0) {
+            std::copy(buf_.begin() + static_cast<std::ptrdiff_t>(pos_), buf_.begin() + static_cast<std::ptrdiff_t>(end_),
+                      buf_.begin());
+            end_ -= pos_;
+            pos_ = 0;
+        }
+        if (end_ == buf_.size())
+            buf_.resize(buf_.size() * 2);
+        f_.read(buf_.data() + end_, static_cast<std::streamsize>(buf_.size() - end_));
+        const auto got = static_cast<size_t>(f_.gcount());
+        end_ += got;
+        if (got == 0)
+            eof_ = true;
+        return got > 0;
+    }
+
+    std::ifstream f_;
+    std::vector<char> buf_;
+    size_t pos_ = 0, end_ = 0;
+    bool eof_ = false;
+};
+
+// The lines of one file with the position of the reader: taken from a
+// reader or from lines given.
 class Lines {
 public:
-    Lines(const std::string& path, const std::vector<std::string>& lines) : path_(path), lines_(lines) {}
-    bool atEnd() const { return i_ >= lines_.size(); }
-    const std::string& next() { return lines_[i_++]; }
-    int lineNo() const { return static_cast<int>(i_); }   // of the line last taken
-    [[noreturn]] void fail(const std::string& expected, const std::string& found) const
+    Lines(const std::string& path, const std::vector<std::string>& lines) : path_(path), given_(&lines) {}
+    Lines(const std::string& path, LineReader& reader) : path_(path), reader_(&reader) {}
+    bool atEnd() { return given_ ? i_ >= given_->size() : !reader_->more(); }
+    // The next line: valid until the next is taken.
+    Text next()
     {
-        throw ReadError(path_, lineNo(), expected, found);
+        ++i_;
+        if (given_)
+            return (*given_)[i_ - 1];
+        Text line;
+        reader_->next(line);
+        return line;
     }
+    int lineNo() const { return static_cast<int>(i_); }   // of the line last taken
+    [[noreturn]] void fail(const std::string& expected, Text found) const
+    {
+        throw ReadError(path_, lineNo(), expected, std::string(found));
+    }
+    // Only at the end of the file: the line count is that of the lines taken.
     [[noreturn]] void failEnd(const std::string& expected) const
     {
-        throw ReadError(path_, static_cast<int>(lines_.size()), expected, {}, true);
+        throw ReadError(path_, static_cast<int>(given_ ? given_->size() : i_), expected, {}, true);
     }
     const std::string& path() const { return path_; }
 
 private:
     const std::string& path_;
-    const std::vector<std::string>& lines_;
+    const std::vector<std::string>* given_ = nullptr;
+    LineReader* reader_ = nullptr;
     size_t i_ = 0;
 };
 
 // A name at 1-based column `col`, at most kMaxName characters; the columns
 // after it up to `nextCol` must be blank. Returns the name, trimmed.
-std::string nameAt(const Lines& in, const std::string& line, size_t col, size_t nextCol,
-                   const std::string& what)
+std::string nameAt(const Lines& in, Text line, size_t col, size_t nextCol, const char* what)
 {
     size_t start = col - 1;
-    std::string field = start < line.size() ? line.substr(start, kMaxName) : std::string();
+    Text field = start < line.size() ? line.substr(start, kMaxName) : Text();
     size_t after = start + kMaxName;
     // A ninth character right behind a full field: the name ran on.
     if (field.size() == kMaxName && !isBlankChar(field.back()) && after < line.size() && !isBlankChar(line[after])) {
         size_t e = after;
         while (e < line.size() && !isBlankChar(line[e]))
             ++e;
-        in.fail(what + " of at most 8 characters", trim(line.substr(start, e - start)));
+        in.fail(std::string(what) + " of at most 8 characters", trim(line.substr(start, e - start)));
     }
     size_t stop = std::min(line.size(), nextCol - 1);
     for (size_t k = after; k < stop; ++k)
         if (!isBlankChar(line[k]))
             in.fail("blanks in columns " + std::to_string(after + 1) + "-" + std::to_string(nextCol - 1) + " after " +
-                        what,
+                        std::string(what),
                     trim(line));
-    std::string name = trim(field);
+    Text name = trim(field);
     if (name.empty())
-        in.fail(what + " at column " + std::to_string(col), trim(line));
-    return name;
+        in.fail(std::string(what) + " at column " + std::to_string(col), trim(line));
+    return std::string(name);
 }
 
-std::string restFrom(const std::string& line, size_t col)
+Text restFrom(Text line, size_t col)
 {
-    return col - 1 < line.size() ? line.substr(col - 1) : std::string();
+    return col - 1 < line.size() ? line.substr(col - 1) : Text();
 }
 
-// The numbers of a text; fails naming the first token that is not one.
 // Numbers that filled their fields touch ("12345678.1234512345678.12345"):
 // each has five decimals, so the text splits after them. False when the
 // token is not such a run of numbers.
-bool splitTouching(const std::string& t, std::vector<double>& out)
+bool splitTouching(Text t, std::vector<double>& out)
 {
-    std::vector<double> parts;
+    const size_t before = out.size();
     size_t start = 0;
     while (start < t.size()) {
         size_t dot = t.find('.', start);
-        if (dot == std::string::npos || dot + 6 > t.size())
-            return false;
         double d;
-        if (!toNumber(t.substr(start, dot + 6 - start), d))
+        if (dot == Text::npos || dot + 6 > t.size() || !toNumber(t.substr(start, dot + 6 - start), d)) {
+            out.resize(before);
             return false;
-        parts.push_back(d);
+        }
+        out.push_back(d);
         start = dot + 6;
     }
-    if (parts.size() < 2)
+    if (out.size() - before < 2) {
+        out.resize(before);
         return false;
-    out.insert(out.end(), parts.begin(), parts.end());
+    }
     return true;
 }
 
@@ -171,69 +353,72 @@ bool splitTouching(const std::string& t, std::vector<double>& out)
 // that are not finite.
 constexpr double kLargest = 1e8;
 
-std::vector<double> numbers(const Lines& in, const std::string& text, const std::string& what)
+// The numbers of a text into v; fails naming the first token that is not
+// one. `what` names them in the message (made only for one).
+template <class What>
+void numbers(const Lines& in, Text text, const What& what, std::vector<double>& v)
 {
-    std::vector<double> v;
-    for (const std::string& t : tokens(text, false)) {
+    v.clear();
+    Tokens all(text, false);
+    for (Text t; all.next(t);) {
         double d;
         const std::size_t before = v.size();
         if (toNumber(t, d))
             v.push_back(d);
         else if (!splitTouching(t, v))
-            in.fail("a number (" + what + ")", t);
+            in.fail("a number (" + what() + ")", t);
         for (std::size_t k = before; k < v.size(); ++k)
             if (!(std::fabs(v[k]) < kLargest))
-                in.fail("a number below 100000000 in magnitude (" + what + ")", t);
+                in.fail("a number below 100000000 in magnitude (" + what() + ")", t);
     }
-    return v;
 }
 
 enum class Sec { None, Stations, Points, Distances, Heights, Observations, Control, Fixed, Pairs };
 
 struct SectionTitle {
     Sec sec;
-    const char* text;
+    Text text;
 };
-const SectionTitle kTitles[] = {
+constexpr SectionTitle kTitles[] = {
     {Sec::Stations, "Theodolite Stations"}, {Sec::Points, "Object Points"},
     {Sec::Distances, "Distances"},           {Sec::Heights, "Height differences"},
     {Sec::Observations, "Observations"},     {Sec::Control, "Control Information"},
     {Sec::Fixed, "Fixed Coordinates"},       {Sec::Pairs, "Relative error point pairs"},
 };
 
-Sec heading(const std::string& line)
+Sec heading(Text line)
 {
-    std::string h = upper(trim(line));
+    const Text h = trim(line);
     for (const SectionTitle& t : kTitles)
-        if (h == upper(t.text))
+        if (sameNoCase(h, t.text))
             return t.sec;
     return Sec::None;
 }
 
-const char* title(Sec s)
+std::string title(Sec s)
 {
     for (const SectionTitle& t : kTitles)
         if (t.sec == s)
-            return t.text;
-    return "";
+            return std::string(t.text);
+    return {};
 }
 
-bool isEnd(const std::string& line)
+bool isEnd(Text line)
 {
-    return upper(trim(line)) == "END";
+    return sameNoCase(trim(line), "END");
 }
 
 // The next line of a section: false at its END. A heading or the end of the
 // file before END is a missing END.
-bool sectionLine(Lines& in, Sec s, std::string& line)
+bool sectionLine(Lines& in, Sec s, Text& line)
 {
     if (in.atEnd())
-        in.failEnd(std::string("END of section \"") + title(s) + "\"");
+        in.failEnd("END of section \"" + title(s) + "\"");
     line = in.next();
     if (isEnd(line))
         return false;
     if (heading(line) != Sec::None)
-        in.fail(std::string("END of section \"") + title(s) + "\" before the next heading", trim(line));
+        in.fail("END of section \"" + title(s) + "\" before the next heading", trim(line));
     return true;
 }
 
@@ -241,7 +426,7 @@ bool sectionLine(Lines& in, Sec s, std::string& line)
 template <class F>
 void eachLine(Lines& in, Sec s, F take)
 {
-    std::string line;
+    Text line;
     while (sectionLine(in, s, line))
         if (!isBlankLine(line))
             take(line);
@@ -250,12 +435,13 @@ void eachLine(Lines& in, Sec s, F take)
 void readEntries(Lines& in, Sec s, std::vector<PointEntry>& out)
 {
     bool station = s == Sec::Stations;
-    const std::string what = station ? "station name" : "point name";
-    eachLine(in, s, [&](const std::string& line) {
+    const char* what = station ? "station name" : "point name";
+    std::vector<double> v;
+    eachLine(in, s, [&](Text line) {
         PointEntry e;
         e.line = in.lineNo();
         e.name = nameAt(in, line, 1, 9, what);
-        std::vector<double> v = numbers(in, restFrom(line, 9), "coordinate of " + e.name);
+        numbers(in, restFrom(line, 9), [&] { return "coordinate of " + e.name; }, v);
         if (v.size() == 3 || (station && v.size() == 6)) {
             e.hasCoords = true;
             for (int k = 0; k < 3; ++k)
@@ -271,11 +457,11 @@ void readEntries(Lines& in, Sec s, std::vector<PointEntry>& out)
                     std::to_string(v.size()) + " numbers");
         }
         // The entry's second line: its a-priori sigmas, or empty.
-        std::string second;
+        Text second;
         if (!sectionLine(in, s, second))
             in.fail("the a-priori line of " + e.name + " (empty or numbers) before END", "END");
-        numbers(in, second, "a-priori sigma of " + e.name);
-        out.push_back(e);
+        numbers(in, second, [&] { return "a-priori sigma of " + e.name; }, v);
+        out.push_back(std::move(e));
     });
 }
 
@@ -288,46 +474,50 @@ struct ObsLine {
     int line = 0;
 };
 
-ObsLine obsLine(Lines& in, const std::string& line, const std::string& kind, size_t count,
-                const std::string& expected)
+void obsLine(Lines& in, Text line, const char* kind, size_t count, const char* expected, ObsLine& o)
 {
-    ObsLine o;
     o.line = in.lineNo();
     o.from = nameAt(in, line, 1, 11, "from-name");
     o.to = nameAt(in, line, 11, 19, "to-name");
-    std::string rest = restFrom(line, 19);
-    std::vector<std::string> t = tokens(rest, false);
-    if (kind == "distance" && !t.empty() && upper(t.back()) == "T") {
-        o.tracker = true;
-        rest = rest.substr(0, rest.find_last_not_of(" \t"));   // drops the "T"
+    Text rest = restFrom(line, 19);
+    // A last token "T" (in either case) marks a tracker's distance.
+    o.tracker = false;
+    if (Text(kind) == "distance") {
+        const size_t last = rest.find_last_not_of(" \t");
+        if (last != Text::npos && upperChar(rest[last]) == 'T' && (last == 0 || isBlankChar(rest[last - 1]))) {
+            o.tracker = true;
+            rest = rest.substr(0, last);   // drops the "T"
+        }
     }
-    o.v = numbers(in, rest, kind + " " + o.from + "-" + o.to);
+    numbers(in, rest, [&] { return std::string(kind) + " " + o.from + "-" + o.to; }, o.v);
     if (o.v.size() != count)
-        in.fail(expected + " after the names", std::to_string(o.v.size()) + " numbers");
-    return o;
+        in.fail(std::string(expected) + " after the names", std::to_string(o.v.size()) + " numbers");
 }
 
 void readDistances(Lines& in, InputFile& f)
 {
-    eachLine(in, Sec::Distances, [&](const std::string& line) {
-        ObsLine o = obsLine(in, line, "distance", 2, "a distance and its sigma");
-        f.distances.push_back({o.from, o.to, o.v[0], o.v[1], o.tracker, o.line});
+    ObsLine o;
+    eachLine(in, Sec::Distances, [&](Text line) {
+        obsLine(in, line, "distance", 2, "a distance and its sigma", o);
+        f.distances.push_back({std::move(o.from), std::move(o.to), o.v[0], o.v[1], o.tracker, o.line});
     });
 }
 
 void readHeights(Lines& in, InputFile& f)
 {
-    eachLine(in, Sec::Heights, [&](const std::string& line) {
-        ObsLine o = obsLine(in, line, "height difference", 2, "a height difference and its sigma");
-        f.heights.push_back({o.from, o.to, o.v[0], o.v[1], o.line});
+    ObsLine o;
+    eachLine(in, Sec::Heights, [&](Text line) {
+        obsLine(in, line, "height difference", 2, "a height difference and its sigma", o);
+        f.heights.push_back({std::move(o.from), std::move(o.to), o.v[0], o.v[1], o.line});
     });
 }
 
 void readObservations(Lines& in, InputFile& f)
 {
-    eachLine(in, Sec::Observations, [&](const std::string& line) {
-        ObsLine o = obsLine(in, line, "observation", 4, "a direction, a zenith angle and their two sigmas");
-        f.observations.push_back({o.from, o.to, o.v[0], o.v[1], o.v[2], o.v[3], o.line});
+    ObsLine o;
+    eachLine(in, Sec::Observations, [&](Text line) {
+        obsLine(in, line, "observation", 4, "a direction, a zenith angle and their two sigmas", o);
+        f.observations.push_back({std::move(o.from), std::move(o.to), o.v[0], o.v[1], o.v[2], o.v[3], o.line});
     });
 }
 
@@ -340,26 +530,27 @@ struct FixedLine {
 void readFixed(Lines& in, InputFile& f)
 {
     std::vector<FixedLine> raw;
-    eachLine(in, Sec::Fixed, [&](const std::string& line) {
+    std::vector<double> v;
+    eachLine(in, Sec::Fixed, [&](Text line) {
         FixedLine r;
         r.line = in.lineNo();
-        std::vector<double> v;
+        v.clear();
         // The first value's 12 columns start at column 9, right behind the
         // name: a value that fills them (123456.78900) touches an
         // 8-character name. Six numbers from column 9 read as such a line;
         // anything else that runs on from the name is a name too long.
         bool touches = line.size() > kMaxName && !isBlankChar(line[kMaxName - 1]) && !isBlankChar(line[kMaxName]);
         if (touches) {
-            r.name = trim(line.substr(0, kMaxName));
+            r.name = std::string(trim(line.substr(0, kMaxName)));
             try {
-                v = numbers(in, restFrom(line, 9), "fixed value of " + r.name);
+                numbers(in, restFrom(line, 9), [&] { return "fixed value of " + r.name; }, v);
             } catch (const ReadError&) {
                 v.clear();
             }
         }
         if (!touches || v.size() != 6) {
             r.name = nameAt(in, line, 1, 9, "point name");
-            v = numbers(in, restFrom(line, 9), "fixed value of " + r.name);
+            numbers(in, restFrom(line, 9), [&] { return "fixed value of " + r.name; }, v);
         }
         if (v.size() != 6)
             in.fail("3 values and 3 marks after the name " + r.name, std::to_string(v.size()) + " numbers");
@@ -369,12 +560,11 @@ void readFixed(Lines& in, InputFile& f)
     });
     // Names compared without regard to case, as the parameter editor writes
     // them in upper case.
-    auto isStation = [&](const std::string& n) {
+    std::unordered_set<std::string> stations;
+    if (!raw.empty())
         for (const PointEntry& s : f.stations)
-            if (upper(s.name) == upper(n))
-                return true;
-        return false;
-    };
+            stations.insert(upper(s.name));
+    auto isStation = [&](const std::string& n) { return stations.count(upper(n)) != 0; };
     for (size_t i = 0; i < raw.size(); ++i) {
         FixedEntry e;
         e.name = raw[i].name;
@@ -410,18 +600,97 @@ void readFixed(Lines& in, InputFile& f)
 
 void readPairs(Lines& in, InputFile& f)
 {
-    eachLine(in, Sec::Pairs, [&](const std::string& line) {
+    eachLine(in, Sec::Pairs, [&](Text line) {
         PointPair p;
         p.line = in.lineNo();
         p.name1 = nameAt(in, line, 1, 9, "first name of the pair");
-        std::string second = trim(restFrom(line, 9));
+        Text second = trim(restFrom(line, 9));
         if (second.empty())
             in.fail("a second point name", trim(line));
         if (second.size() > kMaxName)
             in.fail("second name of the pair of at most 8 characters", second);
-        p.name2 = second;
+        p.name2 = std::string(second);
         f.pairs.push_back(p);
     });
+}
+
+// The number of lines of each section, a first pass over the file that
+// sizes the tables once: grown record by record, each large table would be
+// copied about twice over into fresh memory.
+void reserveSections(LineReader& lines, InputFile& f)
+{
+    size_t count[9] = {};
+    Sec s = Sec::None;
+    for (Text line; lines.next(line);) {
+        const Sec h = heading(line);
+        if (h != Sec::None)
+            s = h;
+        else if (s != Sec::None && !isBlankLine(line))
+            ++count[static_cast<int>(s)];
+    }
+    f.stations.reserve(count[static_cast<int>(Sec::Stations)] / 2 + 1);
+    f.points.reserve(count[static_cast<int>(Sec::Points)] / 2 + 1);
+    f.distances.reserve(count[static_cast<int>(Sec::Distances)]);
+    f.heights.reserve(count[static_cast<int>(Sec::Heights)]);
+    f.observations.reserve(count[static_cast<int>(Sec::Observations)]);
+}
+
+InputFile parseInput(const std::string& path, Lines& in, InputFile f)
+{
+    f.path = path;
+    if (in.atEnd())
+        in.failEnd("the title line");
+    Text line = in.next();
+    bool pending = heading(line) != Sec::None;   // else the title line
+    if (!pending)
+        f.simulation = upper(line).find("(SIMULATION)") != std::string::npos;
+    bool seen[9] = {};
+    bool any = false;
+    while (pending || !in.atEnd()) {
+        if (!pending)
+            line = in.next();
+        pending = false;
+        Sec s = heading(line);
+        if (s == Sec::None) {
+            if (isBlankLine(line))
+                continue;
+            if (!any) {
+                // Header lines; only the simulator's "Dimension" line is kept.
+                Tokens t(line, false);
+                Text first, second;
+                t.next(first);
+                if (sameNoCase(first, "DIMENSION")) {
+                    double d;
+                    if (!t.next(second) || !toNumber(second, d) || (d != 1 && d != 2 && d != 3))
+                        in.fail("the dimension 1, 2 or 3 after \"Dimension\"", trim(line));
+                    f.dimension = static_cast<int>(d);
+                }
+                continue;
+            }
+            in.fail("a section heading or the end of the file", trim(line));
+        }
+        any = true;
+        if (seen[static_cast<int>(s)])
+            in.fail("section \"" + title(s) + "\" only once", trim(line));
+        seen[static_cast<int>(s)] = true;
+        switch (s) {
+        case Sec::Stations: readEntries(in, s, f.stations); break;
+        case Sec::Points: readEntries(in, s, f.points); break;
+        case Sec::Distances: readDistances(in, f); break;
+        case Sec::Heights: readHeights(in, f); break;
+        case Sec::Observations: readObservations(in, f); break;
+        case Sec::Control: break;   // heads the two control sections; no END of its own
+        case Sec::Fixed: readFixed(in, f); break;
+        case Sec::Pairs: readPairs(in, f); break;
+        default: break;
+        }
+    }
+    // A file cut short between two sections would read as a smaller network:
+    // every section but the height differences must be there.
+    for (Sec s : {Sec::Stations, Sec::Points, Sec::Distances, Sec::Observations, Sec::Fixed, Sec::Pairs})
+        if (!seen[static_cast<int>(s)])
+            in.failEnd("section \"" + title(s) + "\"");
+    return f;
 }
 
 } // namespace
@@ -442,104 +711,29 @@ MarkKind markKind(double mark)
 
 std::vector<std::string> readTextLines(const std::string& path)
 {
-    // A folder, a pipe or a device is refused before it is opened: opening a
-    // pipe would wait for a writer for ever.
-    std::error_code ec;
-    const auto kind = std::filesystem::status(path, ec).type();
-    if (kind == std::filesystem::file_type::directory)
-        throw ReadError(path, 0, "a folder, not a file to read", {});
-    if (!ec && kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::not_found)
-        throw ReadError(path, 0, "a pipe or a device, not a file to read", {});
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        throw ReadError(path, 0, "a file that can be opened for reading", {});
-    // One read into one buffer the file's size; what a writer adds meanwhile
-    // is read on to the end.
-    std::string data;
-    f.seekg(0, std::ios::end);
-    const std::streamoff size = f.tellg();
-    f.seekg(0, std::ios::beg);
-    if (size > 0) {
-        data.resize(static_cast<size_t>(size));
-        f.read(data.data(), size);
-        data.resize(static_cast<size_t>(f.gcount()));
-    }
-    f.clear();
-    data.append(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    // Some editors put a UTF-8 byte-order mark before the first line.
-    const size_t begin = data.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    LineReader reader(path);
     std::vector<std::string> lines;
-    lines.reserve(static_cast<size_t>(std::count(data.begin() + static_cast<std::ptrdiff_t>(begin), data.end(), '\n')) + 1);
-    size_t start = begin;
-    while (start < data.size()) {
-        size_t end = data.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.emplace_back(data, start, data.size() - start);
-            break;
-        }
-        lines.emplace_back(data, start, end - start);
-        start = end + (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n' ? 2 : 1);
-    }
+    for (Text line; reader.next(line);)
+        lines.emplace_back(line);
     return lines;
 }
 
 InputFile parseInputFile(const std::string& path, const std::vector<std::string>& lines)
 {
-    InputFile f;
-    f.path = path;
-    Lines in(f.path, lines);
-    if (in.atEnd())
-        in.failEnd("the title line");
-    if (heading(lines[0]) == Sec::None)   // the title line
-        f.simulation = upper(in.next()).find("(SIMULATION)") != std::string::npos;
-    bool seen[9] = {};
-    bool any = false;
-    while (!in.atEnd()) {
-        const std::string& line = in.next();
-        Sec s = heading(line);
-        if (s == Sec::None) {
-            if (isBlankLine(line))
-                continue;
-            if (!any) {
-                // Header lines; only the simulator's "Dimension" line is kept.
-                std::vector<std::string> t = tokens(line, false);
-                if (upper(t[0]) == "DIMENSION") {
-                    double d;
-                    if (t.size() < 2 || !toNumber(t[1], d) || (d != 1 && d != 2 && d != 3))
-                        in.fail("the dimension 1, 2 or 3 after \"Dimension\"", trim(line));
-                    f.dimension = static_cast<int>(d);
-                }
-                continue;
-            }
-            in.fail("a section heading or the end of the file", trim(line));
-        }
-        any = true;
-        if (seen[static_cast<int>(s)])
-            in.fail(std::string("section \"") + title(s) + "\" only once", trim(line));
-        seen[static_cast<int>(s)] = true;
-        switch (s) {
-        case Sec::Stations: readEntries(in, s, f.stations); break;
-        case Sec::Points: readEntries(in, s, f.points); break;
-        case Sec::Distances: readDistances(in, f); break;
-        case Sec::Heights: readHeights(in, f); break;
-        case Sec::Observations: readObservations(in, f); break;
-        case Sec::Control: break;   // heads the two control sections; no END of its own
-        case Sec::Fixed: readFixed(in, f); break;
-        case Sec::Pairs: readPairs(in, f); break;
-        default: break;
-        }
-    }
-    // A file cut short between two sections would read as a smaller network:
-    // every section but the height differences must be there.
-    for (Sec s : {Sec::Stations, Sec::Points, Sec::Distances, Sec::Observations, Sec::Fixed, Sec::Pairs})
-        if (!seen[static_cast<int>(s)])
-            in.failEnd(std::string("section \"") + title(s) + "\"");
-    return f;
+    Lines in(path, lines);
+    return parseInput(path, in, {});
 }
 
 InputFile readInputFile(const std::string& path)
 {
-    return parseInputFile(path, readTextLines(path));
+    InputFile sized;
+    {
+        LineReader first(path);
+        reserveSections(first, sized);
+    }
+    LineReader reader(path);
+    Lines in(path, reader);
+    return parseInput(path, in, std::move(sized));
 }
 
 // ---------------------------------------------------------------- .PAR
@@ -558,22 +752,22 @@ bool flagValue(const std::string& t, bool& on)
 }
 
 // The text after the first word of a line (names may hold blanks).
-std::string afterKeyword(const std::string& line)
+Text afterKeyword(Text line)
 {
     size_t a = line.find_first_not_of(" \t");
     size_t b = line.find_first_of(" \t,", a);
-    return b == std::string::npos ? std::string() : line.substr(b + 1);
+    return b == Text::npos ? Text() : line.substr(b + 1);
 }
 
 // The next line of a block, failing when the file ends first.
-const std::string& blockLine(Lines& in, const std::string& block)
+Text blockLine(Lines& in, const std::string& block)
 {
     if (in.atEnd())
         in.failEnd("End of the \"" + block + "\" block");
     return in.next();
 }
 
-double valueOf(Lines& in, const std::vector<std::string>& t, const std::string& line)
+double valueOf(Lines& in, const std::vector<std::string>& t, Text line)
 {
     double v;
     if (t.size() < 2 || !toNumber(t[1], v))
@@ -587,7 +781,7 @@ template <class F>
 void eachBlockLine(Lines& in, const std::string& block, F take)
 {
     for (;;) {
-        const std::string& line = blockLine(in, block);
+        const Text line = blockLine(in, block);
         std::vector<std::string> t = tokens(line, true);
         if (t.empty())
             continue;
@@ -603,13 +797,13 @@ void readModel(Lines& in, ParFile& p)
     p.model = true;
     // The origin and its height are coordinates, the radius a length: the
     // listing prints them in the fields of coordinates.
-    auto coordinate = [&](const std::vector<std::string>& t, const std::string& line) {
+    auto coordinate = [&](const std::vector<std::string>& t, Text line) {
         const double v = valueOf(in, t, line);
         if (!(std::fabs(v) < kLargest))
             in.fail("a number below 100000000 in magnitude after \"" + t[0] + "\"", trim(line));
         return v;
     };
-    eachBlockLine(in, "Model", [&](const std::string& line, const std::vector<std::string>& t, const std::string& k) {
+    eachBlockLine(in, "Model", [&](Text line, const std::vector<std::string>& t, const std::string& k) {
         if (k == "COORD") {
             double v = valueOf(in, t, line);
             if (v != 1 && v != 2)
@@ -631,7 +825,7 @@ void readModel(Lines& in, ParFile& p)
 
 void readDatum(Lines& in, ParFile& p)
 {
-    eachBlockLine(in, "Not in Datum", [&](const std::string& line, const std::vector<std::string>&, const std::string&) {
+    eachBlockLine(in, "Not in Datum", [&](Text line, const std::vector<std::string>&, const std::string&) {
         DatumFlags d;
         d.name = nameAt(in, line, 1, 11, "point name");
         std::vector<std::string> t = tokens(restFrom(line, 11), true);
@@ -647,9 +841,9 @@ void readDatum(Lines& in, ParFile& p)
 void readSet(Lines& in, ParFile& p)
 {
     StationGroup g;
-    eachBlockLine(in, "Set", [&](const std::string& line, const std::vector<std::string>& t, const std::string& k) {
+    eachBlockLine(in, "Set", [&](Text line, const std::vector<std::string>& t, const std::string& k) {
         if (k == "ID" || k == "STATION") {
-            std::string v = trim(afterKeyword(line));
+            const std::string v(trim(afterKeyword(line)));
             if (v.empty())
                 in.fail("a name after \"" + t[0] + "\"", trim(line));
             if (v.size() > kMaxName)
@@ -670,7 +864,7 @@ void readSet(Lines& in, ParFile& p)
 
 void readTacheo(Lines& in, ParFile& p)
 {
-    eachBlockLine(in, "Tacheo", [&](const std::string&, const std::vector<std::string>&, const std::string& k) {
+    eachBlockLine(in, "Tacheo", [&](Text, const std::vector<std::string>&, const std::string& k) {
         if (k == "DEF1")
             p.each = ParFile::Ties::Offset;
         else if (k == "DEF2")
@@ -701,7 +895,7 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
     p.present = true;
     Lines in(p.path, lines);
     while (!in.atEnd()) {
-        const std::string& line = in.next();
+        const Text line = in.next();
         std::vector<std::string> t = tokens(line, true);
         if (t.empty())
             continue;
