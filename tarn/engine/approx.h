@@ -48,6 +48,10 @@ public:
     void baseAB(int ia, int ib);
 
     int guess_spread();
+    int guess_pair(const std::vector<int>& bars, int& it1, int& it2, int& sb) const;
+    void guess_scale(int sb, const std::vector<int>& kept, const std::vector<double>& app, bool older);
+    void guess_turn(int it1, int it2, bool older);
+    void guess_dump_status() const;
     int guess_o1o2(int it1, int it2, int c, std::vector<int>& isys, std::vector<double>& app, double* o1,
                    double* o2);
     double guess_check(int c, double o1, double o2, const std::vector<int>& isys, std::vector<double>& app);
@@ -58,6 +62,11 @@ public:
     // intersected afterwards).
     int guess_solve(int c, double o1, double o2, std::vector<int>& isys, std::vector<double>& app,
                     std::vector<int>& kept);
+    void guess_set_aside(int c, double o1, double o2, std::vector<int>& isys, std::vector<int>& kept,
+                         std::vector<int>& aside) const;
+    int guess_iterate(int it1, int it2, double o1, double o2, const std::vector<int>& kept, std::vector<double>& app);
+    void guess_place(int it1, int it2, const std::vector<int>& kept, const std::vector<double>& app);
+    void guess_weak(int it1, int it2, const std::vector<int>& aside);
     void guess_norm(double** mat, double* rhs, int m, int k, double x, double y, double z, int istation, double sx,
                     double sz, double o, double hz, double v) const;
 
