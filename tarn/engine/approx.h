@@ -20,6 +20,15 @@ public:
     // be placed. iapprox 9 computes only what is marked for it.
     int approxmain(int iapprox);
     int datum_approx();
+    void start_heights();
+    void mark_wanted(int iapprox);
+    bool save_codes(std::vector<int>& savn0, std::vector<int>& savn1, int savia1[8]);
+    void restore_codes(const std::vector<int>& savn0, const std::vector<int>& savn1, const int savia1[8]);
+    void hold_given();
+    int datum_origin(int& last);
+    int datum_bearing(int n, int& last);
+    int datum_height(int& last);
+    int number_unknowns();
     // 1 for a station whose distances serve the spreading, else 0.
     int theo_type(int ipt) const;
 
