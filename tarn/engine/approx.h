@@ -53,6 +53,9 @@ public:
     void z_spread();
 
     int colli_spread(int npair);
+    int colli_pick(const std::vector<std::vector<int>>& tabpair);
+    bool colli_bar_scale(const measure& sb, int ia, double* scale);
+    void colli_control_scale(int ia, int ib, double* scale);
     int buildtabpair(std::vector<std::vector<int>>& tabpair, int npair);
     void baseAB(int ia, int ib);
 
