@@ -35,6 +35,11 @@ public:
     // The spreading and its parts; they work on the state below.
     int spread();
     int start_spread();
+    int place_stations();
+    void polar_from(int i);
+    void place_targets();
+    void fill_table();
+    void dump_table() const;
     int regular_spread();
     int finish_spread();
     int patch_spread(int i);
