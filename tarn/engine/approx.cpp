@@ -46,33 +46,69 @@ void code_lines(FILE* f, const stru_pt* points, int npt, bool rotations5)
 int approx::approxmain(int iapprox)
 {
     if (dim == 1) {
-        // Heights alone make a linear problem: any start will do.
-        if (bug) {
-            std::fprintf(fout, "No real need for approximation computation:\n");
-            std::fprintf(fout, "Use 0. for each height\n");
-        }
-        bool onefixed = false;
-        for (int i = 0; i < npt; ++i) {
-            int& c = points[i].n0[2];
-            if (c == par_wanted) {
-                c = par_free;
-            } else if (c == par_wanted_held) {
-                if (!onefixed) {
-                    c = par_held;
-                    onefixed = true;
-                } else {
-                    c = par_free;
-                    std::fprintf(fout, "Approx Warning!!!\n");
-                    std::fprintf(fout, "Already 1 height not known fixed\n");
-                }
-            }
-        }
+        start_heights();
         return 0;
     }
     if (bug) {
         std::fprintf(fout, "\nAt the beginning of approx: iapprox=%d\n", iapprox);
         code_lines(fout, points, npt, true);
     }
+    mark_wanted(iapprox);
+    std::vector<int> savn0, savn1;
+    int savia1[8];
+    if (!save_codes(savn0, savn1, savia1))
+        return -1;
+    hold_given();
+    if (bug) {
+        std::fprintf(fout, "\nBefore datum_approx\n");
+        code_lines(fout, points, npt, false);
+    }
+    if (datum_approx() < 0) {
+        std::fflush(fout);
+        return -2;
+    }
+    if (nunk == 0) {
+        if (bug)
+            std::fprintf(fout, "In approx: no need to compute any coordimates\n");
+    } else if (spread() != 0) {
+        std::fflush(fout);
+        return -12;
+    }
+    restore_codes(savn0, savn1, savia1);
+    if (bug) {
+        std::fprintf(fout, "\nAt the end of approx: iapprox=%d\n", iapprox);
+        code_lines(fout, points, npt, true);
+    }
+    return 0;
+}
+
+// Heights alone make a linear problem: any start will do.
+void approx::start_heights()
+{
+    if (bug) {
+        std::fprintf(fout, "No real need for approximation computation:\n");
+        std::fprintf(fout, "Use 0. for each height\n");
+    }
+    bool onefixed = false;
+    for (int i = 0; i < npt; ++i) {
+        int& c = points[i].n0[2];
+        if (c == par_wanted) {
+            c = par_free;
+        } else if (c == par_wanted_held) {
+            if (!onefixed) {
+                c = par_held;
+                onefixed = true;
+            } else {
+                c = par_free;
+                std::fprintf(fout, "Approx Warning!!!\n");
+                std::fprintf(fout, "Already 1 height not known fixed\n");
+            }
+        }
+    }
+}
+
+void approx::mark_wanted(int iapprox)
+{
     if (iapprox != 9)
         for (int i = 0; i < npt; ++i) {
             for (int& c : points[i].n0)
@@ -87,16 +123,19 @@ int approx::approxmain(int iapprox)
     for (int i = 0; i < ntheo; ++i)
         if (points[i].n1[2] == par_free)
             points[i].n1[2] = par_wanted;
+}
 
-    std::vector<int> savn0, savn1;
+// The codes are worked on for the start and handed back as they came, a
+// wanted-and-held coordinate then simply held.
+bool approx::save_codes(std::vector<int>& savn0, std::vector<int>& savn1, int savia1[8])
+{
     try {
         savn0.resize(3 * static_cast<size_t>(npt));
         savn1.resize(5 * static_cast<size_t>(npt));
     } catch (const std::bad_alloc&) {
         std::fprintf(fout, "In approx: Cannot allocate savn0, savn1\n");
-        return -1;
+        return false;
     }
-    int savia1[8];
     for (int k = 0; k < 8; ++k) {
         savia1[k] = ia1[k];
         ia1[k] = 0;
@@ -107,7 +146,24 @@ int approx::approxmain(int iapprox)
         for (int k = 0; k < 5; ++k)
             savn1[5 * i + k] = points[i].n1[k];
     }
+    return true;
+}
 
+void approx::restore_codes(const std::vector<int>& savn0, const std::vector<int>& savn1, const int savia1[8])
+{
+    for (int k = 0; k < 8; ++k)
+        ia1[k] = savia1[k];
+    for (int i = 0; i < npt; ++i) {
+        for (int k = 0; k < 3; ++k)
+            points[i].n0[k] = savn0[3 * i + k] == par_wanted_held ? par_held : savn0[3 * i + k];
+        for (int k = 0; k < 5; ++k)
+            points[i].n1[k] = savn1[5 * i + k] == par_wanted_held ? par_held : savn1[5 * i + k];
+    }
+}
+
+// What the project gives is held for the start and remembered as given.
+void approx::hold_given()
+{
     given0.assign(3 * static_cast<size_t>(npt), 0);
     givenrot.assign(static_cast<size_t>(ntheo), 0);
     mustfit = false;
@@ -128,34 +184,6 @@ int approx::approxmain(int iapprox)
             p.n1[0] = p.n1[1] = p.n1[3] = p.n1[4] = par_held;
         }
     }
-    if (bug) {
-        std::fprintf(fout, "\nBefore datum_approx\n");
-        code_lines(fout, points, npt, false);
-    }
-    if (datum_approx() < 0) {
-        std::fflush(fout);
-        return -2;
-    }
-    if (nunk == 0) {
-        if (bug)
-            std::fprintf(fout, "In approx: no need to compute any coordimates\n");
-    } else if (spread() != 0) {
-        std::fflush(fout);
-        return -12;
-    }
-    for (int k = 0; k < 8; ++k)
-        ia1[k] = savia1[k];
-    for (int i = 0; i < npt; ++i) {
-        for (int k = 0; k < 3; ++k)
-            points[i].n0[k] = savn0[3 * i + k] == par_wanted_held ? par_held : savn0[3 * i + k];
-        for (int k = 0; k < 5; ++k)
-            points[i].n1[k] = savn1[5 * i + k] == par_wanted_held ? par_held : savn1[5 * i + k];
-    }
-    if (bug) {
-        std::fprintf(fout, "\nAt the end of approx: iapprox=%d\n", iapprox);
-        code_lines(fout, points, npt, true);
-    }
-    return 0;
 }
 
 int approx::datum_approx()
@@ -168,11 +196,29 @@ int approx::datum_approx()
         std::fprintf(fout, "                 # of x3 fixed= %d\n", ia1[2]);
         std::fprintf(fout, "                 # of R3 fixed= %d\n", ia1[5]);
     }
+    const int n = datum_origin(last);
+    if (n < 0)
+        return -2;
+    if (datum_bearing(n, last) < 0)
+        return -2;
+    if (datum_height(last) < 0)
+        return -1;
+    if (dim == 2 && ia1[2] != npt) {
+        std::fprintf(fout, "In approx: Strange.... when dim=2....\n");
+        return -2;
+    }
+    return number_unknowns();
+}
+
+// Both plan coordinates of one point are held; the number of held plan
+// coordinates after it, or -1 without a station to hold.
+int approx::datum_origin(int& last)
+{
     int n = ia1[0] + ia1[1];
     if (n == 0) {
         if (ntheo == 0) {
             std::fprintf(fout, "In approx: Strange.... no theos...\n");
-            return -2;
+            return -1;
         }
         last = 0;
         for (int i = 0; i < ntheo; ++i)
@@ -194,6 +240,13 @@ int approx::datum_approx()
             }
         n = 2;
     }
+    return n;
+}
+
+// One bearing is held: a station's orientation, or else a second plan
+// coordinate; with more given points the others are fitted back.
+int approx::datum_bearing(int n, int& last)
+{
     if (n == 2 && ia1[5] == 0) {
         if (last == -1 || last < ntheo) {
             if (last == -1)
@@ -239,6 +292,11 @@ int approx::datum_approx()
             mustfit = true;
         }
     }
+    return 0;
+}
+
+int approx::datum_height(int& last)
+{
     if (ia1[2] == 0) {
         if (last == -1)
             for (int i = 0; i < npt; ++i)
@@ -253,10 +311,13 @@ int approx::datum_approx()
         points[last].n0[2] = par_held;
         ia1[2] = 1;
     }
-    if (dim == 2 && ia1[2] != npt) {
-        std::fprintf(fout, "In approx: Strange.... when dim=2....\n");
-        return -2;
-    }
+    return 0;
+}
+
+// Numbers the remaining unknowns, targets first, then the stations and
+// their orientations.
+int approx::number_unknowns()
+{
     for (int i = 0; i < npt; ++i)
         if (points[i].n0[0] == par_held && points[i].n0[1] == par_held)
             control[i] = 1;

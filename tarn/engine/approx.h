@@ -20,12 +20,26 @@ public:
     // be placed. iapprox 9 computes only what is marked for it.
     int approxmain(int iapprox);
     int datum_approx();
+    void start_heights();
+    void mark_wanted(int iapprox);
+    bool save_codes(std::vector<int>& savn0, std::vector<int>& savn1, int savia1[8]);
+    void restore_codes(const std::vector<int>& savn0, const std::vector<int>& savn1, const int savia1[8]);
+    void hold_given();
+    int datum_origin(int& last);
+    int datum_bearing(int n, int& last);
+    int datum_height(int& last);
+    int number_unknowns();
     // 1 for a station whose distances serve the spreading, else 0.
     int theo_type(int ipt) const;
 
     // The spreading and its parts; they work on the state below.
     int spread();
     int start_spread();
+    int place_stations();
+    void polar_from(int i);
+    void place_targets();
+    void fill_table();
+    void dump_table() const;
     int regular_spread();
     int finish_spread();
     int patch_spread(int i);
@@ -44,10 +58,17 @@ public:
     void z_spread();
 
     int colli_spread(int npair);
+    int colli_pick(const std::vector<std::vector<int>>& tabpair);
+    bool colli_bar_scale(const measure& sb, int ia, double* scale);
+    void colli_control_scale(int ia, int ib, double* scale);
     int buildtabpair(std::vector<std::vector<int>>& tabpair, int npair);
     void baseAB(int ia, int ib);
 
     int guess_spread();
+    int guess_pair(const std::vector<int>& bars, int& it1, int& it2, int& sb) const;
+    void guess_scale(int sb, const std::vector<int>& kept, const std::vector<double>& app, bool older);
+    void guess_turn(int it1, int it2, bool older);
+    void guess_dump_status() const;
     int guess_o1o2(int it1, int it2, int c, std::vector<int>& isys, std::vector<double>& app, double* o1,
                    double* o2);
     double guess_check(int c, double o1, double o2, const std::vector<int>& isys, std::vector<double>& app);
@@ -58,6 +79,11 @@ public:
     // intersected afterwards).
     int guess_solve(int c, double o1, double o2, std::vector<int>& isys, std::vector<double>& app,
                     std::vector<int>& kept);
+    void guess_set_aside(int c, double o1, double o2, std::vector<int>& isys, std::vector<int>& kept,
+                         std::vector<int>& aside) const;
+    int guess_iterate(int it1, int it2, double o1, double o2, const std::vector<int>& kept, std::vector<double>& app);
+    void guess_place(int it1, int it2, const std::vector<int>& kept, const std::vector<double>& app);
+    void guess_weak(int it1, int it2, const std::vector<int>& aside);
     void guess_norm(double** mat, double* rhs, int m, int k, double x, double y, double z, int istation, double sx,
                     double sz, double o, double hz, double v) const;
 

@@ -108,6 +108,31 @@ int approx::colli_spread(int npair)
     }
     if (buildtabpair(tabpair, npair) < 0 || tabpair.empty())
         return -1;
+    const int r = colli_pick(tabpair);
+    const int ia = tabpair[r][pa_first], ib = tabpair[r][pa_second];
+    clear_frame();
+    baseAB(ia, ib);
+
+    double scale = 1.0;
+    if (iscale == 1) {
+        if (!colli_bar_scale(dist[tabpair[r][pa_bar]], ia, &scale))
+            return -1;
+    } else if (iscale == 2) {
+        colli_control_scale(ia, ib, &scale);
+    }
+    if (iscale == 0)
+        std::fprintf(fout, "colli_spread: Could not scale \n");
+    for (int p = 0; p < npt; ++p) {
+        xap1[p] *= scale;
+        xap2[p] *= scale;
+    }
+    return 0;
+}
+
+// The pair sharing the most points, preferring one that sees a scale bar,
+// then one whose stations both see control; iscale says which.
+int approx::colli_pick(const std::vector<std::vector<int>>& tabpair)
+{
     int withbar = -1, withcontrol = -1, best = -1;
     for (int r = 0; r < static_cast<int>(tabpair.size()); ++r) {
         const auto& row = tabpair[r];
@@ -134,74 +159,72 @@ int approx::colli_spread(int npair)
     const int ia = tabpair[r][pa_first], ib = tabpair[r][pa_second];
     if (bug)
         std::fprintf(fout, which, points[ia].namept, points[ib].namept);
-    clear_frame();
-    baseAB(ia, ib);
+    return r;
+}
 
-    double scale = 1.0;
-    if (iscale == 1) {
-        const measure& sb = dist[tabpair[r][pa_bar]];
-        const int e1 = index(sb.pt1), e2 = index(sb.pt2);
-        if (e1 < ntheo || e1 >= npt || e2 < ntheo || e2 >= npt) {
-            std::fprintf(fout, "In spread: Strange pb with iscale and scale bars\n");
-            return -1;
-        }
-        double h[2] = {0.0, 0.0};
-        if (dim == 3) {
-            int v[2] = {-1, -1};
-            for (int m = 0; m < ndir2; ++m)
-                if (index(dir2[m].pt1) == ia)
-                    for (int e = 0; e < 2; ++e)
-                        if (index(dir2[m].pt2) == (e == 0 ? e1 : e2))
-                            v[e] = m;
-            if (v[0] < 0 || v[1] < 0) {
-                std::fprintf(fout, "Strange in colli_spread: Cannot scale with the SB\n");
-                iscale = 0;
-            } else {
-                for (int e = 0; e < 2; ++e) {
-                    const int p = e == 0 ? e1 : e2;
-                    h[e] = std::hypot(xap1[p], xap2[p]) * std::tan(dir2[v[e]].val);
-                }
-            }
-        }
-        const double local = std::sqrt((h[1] - h[0]) * (h[1] - h[0]) + (xap1[e2] - xap1[e1]) * (xap1[e2] - xap1[e1])
-                                       + (xap2[e2] - xap2[e1]) * (xap2[e2] - xap2[e1]));
-        // Ends that could not be intersected give no length to scale by.
-        if (iscale == 1 && (iobj[e1 - ntheo] != -1 || iobj[e2 - ntheo] != -1 || !(local > 0.0)
-                            || !std::isfinite(local))) {
+// The bar's length over its length in the pair's frame; false when its
+// ends are not targets.
+bool approx::colli_bar_scale(const measure& sb, int ia, double* scale)
+{
+    const int e1 = index(sb.pt1), e2 = index(sb.pt2);
+    if (e1 < ntheo || e1 >= npt || e2 < ntheo || e2 >= npt) {
+        std::fprintf(fout, "In spread: Strange pb with iscale and scale bars\n");
+        return false;
+    }
+    double h[2] = {0.0, 0.0};
+    if (dim == 3) {
+        int v[2] = {-1, -1};
+        for (int m = 0; m < ndir2; ++m)
+            if (index(dir2[m].pt1) == ia)
+                for (int e = 0; e < 2; ++e)
+                    if (index(dir2[m].pt2) == (e == 0 ? e1 : e2))
+                        v[e] = m;
+        if (v[0] < 0 || v[1] < 0) {
             std::fprintf(fout, "Strange in colli_spread: Cannot scale with the SB\n");
             iscale = 0;
-        }
-        if (iscale == 1) {
-            scale = sb.val / local;
-            if (bug)
-                std::fprintf(fout, "Observed scale bar gives a scale factor of %15.5lf\n", scale);
-        }
-    } else if (iscale == 2) {
-        int c[2] = {-1, -1};
-        int n = 0;
-        for (int p = 0; p < npt && n < 2; ++p)
-            if (p != ia && p != ib && sights(ia, p) && sights(ib, p) && placed(p) && points[p].n0[0] == par_held
-                && points[p].n0[1] == par_held)
-                c[n++] = p;
-        const double local =
-            n == 2 ? std::hypot(xap1[c[1]] - xap1[c[0]], xap2[c[1]] - xap2[c[0]]) : 0.0;
-        if (n < 2 || !(local > 0.0)) {
-            if (bug)
-                std::fprintf(fout, "Could not scale with the control\n");
-            iscale = 0;
         } else {
-            const stru_pt &a = points[c[0]], &b = points[c[1]];
-            scale = std::hypot(b.xpt[0] - a.xpt[0], b.xpt[1] - a.xpt[1]) / local;
-            if (bug)
-                std::fprintf(fout, "Control points give a scale factor of %15.5lf\n", scale);
-            iscale = 1;
+            for (int e = 0; e < 2; ++e) {
+                const int p = e == 0 ? e1 : e2;
+                h[e] = std::hypot(xap1[p], xap2[p]) * std::tan(dir2[v[e]].val);
+            }
         }
     }
-    if (iscale == 0)
-        std::fprintf(fout, "colli_spread: Could not scale \n");
-    for (int p = 0; p < npt; ++p) {
-        xap1[p] *= scale;
-        xap2[p] *= scale;
+    const double local = std::sqrt((h[1] - h[0]) * (h[1] - h[0]) + (xap1[e2] - xap1[e1]) * (xap1[e2] - xap1[e1])
+                                   + (xap2[e2] - xap2[e1]) * (xap2[e2] - xap2[e1]));
+    // Ends that could not be intersected give no length to scale by.
+    if (iscale == 1 && (iobj[e1 - ntheo] != -1 || iobj[e2 - ntheo] != -1 || !(local > 0.0)
+                        || !std::isfinite(local))) {
+        std::fprintf(fout, "Strange in colli_spread: Cannot scale with the SB\n");
+        iscale = 0;
     }
-    return 0;
+    if (iscale == 1) {
+        *scale = sb.val / local;
+        if (bug)
+            std::fprintf(fout, "Observed scale bar gives a scale factor of %15.5lf\n", *scale);
+    }
+    return true;
+}
+
+// Two held points seen by both stations give the scale.
+void approx::colli_control_scale(int ia, int ib, double* scale)
+{
+    int c[2] = {-1, -1};
+    int n = 0;
+    for (int p = 0; p < npt && n < 2; ++p)
+        if (p != ia && p != ib && sights(ia, p) && sights(ib, p) && placed(p) && points[p].n0[0] == par_held
+            && points[p].n0[1] == par_held)
+            c[n++] = p;
+    const double local =
+        n == 2 ? std::hypot(xap1[c[1]] - xap1[c[0]], xap2[c[1]] - xap2[c[0]]) : 0.0;
+    if (n < 2 || !(local > 0.0)) {
+        if (bug)
+            std::fprintf(fout, "Could not scale with the control\n");
+        iscale = 0;
+    } else {
+        const stru_pt &a = points[c[0]], &b = points[c[1]];
+        *scale = std::hypot(b.xpt[0] - a.xpt[0], b.xpt[1] - a.xpt[1]) / local;
+        if (bug)
+            std::fprintf(fout, "Control points give a scale factor of %15.5lf\n", *scale);
+        iscale = 1;
+    }
 }

@@ -62,6 +62,50 @@ int approx::guess_spread()
     }
     if (it1 < 0)
         it1 = lastori >= 0 ? lastori : lastpos >= 0 ? lastpos : 0;
+    int it2 = -1, sb = -1;
+    const int c = guess_pair(bars, it1, it2, sb);
+    if (bug && it2 >= 0) {
+        std::fprintf(fout, "\nin guess_spread: the 2 chosen theodolites are:\n");
+        std::fprintf(fout, "      it1= %s\n", points[it1].namept);
+        std::fprintf(fout, "      it2= %s\n", points[it2].namept);
+        std::fprintf(fout, "They have %d common shots\n", c);
+        if (sb >= 0)
+            std::fprintf(fout, "They observed the scale bar: %s %s\n", dist[sb].pt1->namept, dist[sb].pt2->namept);
+    }
+    if (c < 3) {
+        std::fprintf(fout, "In guess_spread:\n");
+        std::fprintf(fout, "Cannot find 2 theodolites with at least 3 common shots\n");
+        return -3;
+    }
+    std::vector<int> isys;
+    std::vector<double> app;
+    if (!guess_arrays(c, isys, app, "guess_spread"))
+        return -4;
+    // The frame is a local one: what the start placed in the true frame is
+    // placed again from it, and the fit brings it back.
+    const bool oriented = itheo[it1] == -3 || itheo[it1] == -2;
+    clear_frame();
+    double o1 = 0.0, o2 = 0.0;
+    if (guess_o1o2(it1, it2, c, isys, app, &o1, &o2) < 0)
+        return -9;
+    std::vector<int> kept;
+    if (guess_solve(c, o1, o2, isys, app, kept) < 0) {
+        std::fprintf(fout, "in guess_spread: cannot solve\n");
+        return -5;
+    }
+    guess_scale(sb, kept, app, older);
+    if (oriented)
+        guess_turn(it1, it2, older);
+    itheo[it1] = itheo[it2] = -3;
+    if (bug && !older)
+        guess_dump_status();
+    return 0;
+}
+
+// Prefers a pair that sees one scale bar at both ends and shares at least
+// three points; else the station sharing the most points with the first.
+int approx::guess_pair(const std::vector<int>& bars, int& it1, int& it2, int& sb) const
+{
     auto common = [&](int a, int b) {
         int n = 0;
         for (int p = 0; p < npt; ++p)
@@ -71,7 +115,6 @@ int approx::guess_spread()
     auto both_ends = [&](int s, int m) {
         return sights(s, index(dist[m].pt1)) && sights(s, index(dist[m].pt2));
     };
-    int it2 = -1, sb = -1;
     if (!bars.empty()) {
         for (int m : bars) {
             if (!both_ends(it1, m))
@@ -105,36 +148,13 @@ int approx::guess_spread()
                 it2 = k;
             }
     }
-    const int c = it2 >= 0 ? common(it1, it2) : 0;
-    if (bug && it2 >= 0) {
-        std::fprintf(fout, "\nin guess_spread: the 2 chosen theodolites are:\n");
-        std::fprintf(fout, "      it1= %s\n", points[it1].namept);
-        std::fprintf(fout, "      it2= %s\n", points[it2].namept);
-        std::fprintf(fout, "They have %d common shots\n", c);
-        if (sb >= 0)
-            std::fprintf(fout, "They observed the scale bar: %s %s\n", dist[sb].pt1->namept, dist[sb].pt2->namept);
-    }
-    if (c < 3) {
-        std::fprintf(fout, "In guess_spread:\n");
-        std::fprintf(fout, "Cannot find 2 theodolites with at least 3 common shots\n");
-        return -3;
-    }
-    std::vector<int> isys;
-    std::vector<double> app;
-    if (!guess_arrays(c, isys, app, "guess_spread"))
-        return -4;
-    // The frame is a local one: what the start placed in the true frame is
-    // placed again from it, and the fit brings it back.
-    const bool oriented = itheo[it1] == -3 || itheo[it1] == -2;
-    clear_frame();
-    double o1 = 0.0, o2 = 0.0;
-    if (guess_o1o2(it1, it2, c, isys, app, &o1, &o2) < 0)
-        return -9;
-    std::vector<int> kept;
-    if (guess_solve(c, o1, o2, isys, app, kept) < 0) {
-        std::fprintf(fout, "in guess_spread: cannot solve\n");
-        return -5;
-    }
+    return it2 >= 0 ? common(it1, it2) : 0;
+}
+
+// The pair's frame has a base of 1: the scale bar seen by both gives the
+// true size.
+void approx::guess_scale(int sb, const std::vector<int>& kept, const std::vector<double>& app, bool older)
+{
     if (sb < 0) {
         if (ndist > 0 && !older)
             std::fprintf(fout, "\n\nTO DO: Must check the scaling\n\n");
@@ -164,30 +184,32 @@ int approx::guess_spread()
             }
         }
     }
-    if (oriented) {
-        // The simulator build turns the pair by the first station's guessed
-        // orientation alone, which then becomes 0.
-        const double r = older ? oap[it1] : oap[it1] + points[it1].xex[2];
-        const double cr = std::cos(r), sr = std::sin(r);
-        oap[it1] = reduce(oap[it1] - r);
-        oap[it2] = reduce(oap[it2] - r);
-        for (int p = 0; p < npt; ++p) {
-            const double x = xap1[p], y = xap2[p];
-            xap1[p] = cr * x + sr * y;
-            xap2[p] = cr * y - sr * x;
-        }
+}
+
+void approx::guess_turn(int it1, int it2, bool older)
+{
+    // The simulator build turns the pair by the first station's guessed
+    // orientation alone, which then becomes 0.
+    const double r = older ? oap[it1] : oap[it1] + points[it1].xex[2];
+    const double cr = std::cos(r), sr = std::sin(r);
+    oap[it1] = reduce(oap[it1] - r);
+    oap[it2] = reduce(oap[it2] - r);
+    for (int p = 0; p < npt; ++p) {
+        const double x = xap1[p], y = xap2[p];
+        xap1[p] = cr * x + sr * y;
+        xap2[p] = cr * y - sr * x;
     }
-    itheo[it1] = itheo[it2] = -3;
-    if (bug && !older) {
-        std::fprintf(fout, "\nat the end of guess spread\n");
-        std::fprintf(fout, "theo status\n");
-        for (int i = 0; i < ntheo; ++i)
-            std::fprintf(fout, "itheo[%d] = %d %12.2lf%12.2lf%12.2lf\n", i, itheo[i], xap1[i], xap2[i], oap[i]);
-        std::fprintf(fout, "targets status\n");
-        for (int j = 0; j < nobj; ++j)
-            std::fprintf(fout, "iobj[%d] = %d %12.2lf%12.2lf\n", j, iobj[j], xap1[ntheo + j], xap2[ntheo + j]);
-    }
-    return 0;
+}
+
+void approx::guess_dump_status() const
+{
+    std::fprintf(fout, "\nat the end of guess spread\n");
+    std::fprintf(fout, "theo status\n");
+    for (int i = 0; i < ntheo; ++i)
+        std::fprintf(fout, "itheo[%d] = %d %12.2lf%12.2lf%12.2lf\n", i, itheo[i], xap1[i], xap2[i], oap[i]);
+    std::fprintf(fout, "targets status\n");
+    for (int j = 0; j < nobj; ++j)
+        std::fprintf(fout, "iobj[%d] = %d %12.2lf%12.2lf\n", j, iobj[j], xap1[ntheo + j], xap2[ntheo + j]);
 }
 
 int approx::guess_o1o2(int it1, int it2, int c, std::vector<int>& isys, std::vector<double>& app, double* o1,
@@ -388,6 +410,29 @@ int approx::guess_solve(int c, double o1, double o2, std::vector<int>& isys, std
             std::fprintf(fout, "isys[%4d] = %d\n", q, isys[q]);
     }
     std::vector<int> aside;
+    guess_set_aside(c, o1, o2, isys, kept, aside);
+    const int ck = static_cast<int>(kept.size());
+    if (guess_approx(ck, isys, app, it1, o1, it2, o2) < 0) {
+        std::fprintf(fout, "guess_solve: bad return from guess_approx!\n");
+        return -1;
+    }
+    if (guess_iterate(it1, it2, o1, o2, kept, app) < 0)
+        return -1;
+    guess_place(it1, it2, kept, app);
+    guess_weak(it1, it2, aside);
+    for (std::size_t q = 0; q < aside.size(); ++q)
+        isys[ck + q] = aside[q];
+    isys[c] = it1;
+    isys[c + 1] = it2;
+    return 0;
+}
+
+// Points seen under too sharp an intersection are set aside while more than
+// three remain; isys then lists the kept points and the two stations.
+void approx::guess_set_aside(int c, double o1, double o2, std::vector<int>& isys, std::vector<int>& kept,
+                             std::vector<int>& aside) const
+{
+    const int it1 = isys[c], it2 = isys[c + 1];
     int left = c;
     for (int q = 0; q < c; ++q) {
         const int p = isys[q];
@@ -405,7 +450,6 @@ int approx::guess_solve(int c, double o1, double o2, std::vector<int>& isys, std
         }
         kept.push_back(p);
     }
-    const int niter = kept.size() == 3 ? 0 : 3;
     const int ck = static_cast<int>(kept.size());
     if (bug && !aside.empty()) {
         std::fprintf(fout, "\n%d weak shots over %d shots\n\n", static_cast<int>(aside.size()), c);
@@ -416,10 +460,15 @@ int approx::guess_solve(int c, double o1, double o2, std::vector<int>& isys, std
         isys[q] = kept[q];
     isys[ck] = it1;
     isys[ck + 1] = it2;
-    if (guess_approx(ck, isys, app, it1, o1, it2, o2) < 0) {
-        std::fprintf(fout, "guess_solve: bad return from guess_approx!\n");
-        return -1;
-    }
+}
+
+// Gauss-Newton on the kept points, the second station's height and both
+// orientations; a base of exactly three points is taken as it stands.
+int approx::guess_iterate(int it1, int it2, double o1, double o2, const std::vector<int>& kept,
+                          std::vector<double>& app)
+{
+    const int ck = static_cast<int>(kept.size());
+    const int niter = ck == 3 ? 0 : 3;
     const int m = 3 * ck + 3;
     app[m - 3] = 0.0;
     app[m - 2] = o1;
@@ -463,6 +512,13 @@ int approx::guess_solve(int c, double o1, double o2, std::vector<int>& isys, std
             std::fill(r.begin(), r.end(), 0.0);
         std::fill(rhs.begin(), rhs.end(), 0.0);
     }
+    return 0;
+}
+
+void approx::guess_place(int it1, int it2, const std::vector<int>& kept, const std::vector<double>& app)
+{
+    const int ck = static_cast<int>(kept.size());
+    const int m = 3 * ck + 3;
     xap1[it1] = 0.0;
     xap2[it1] = 0.0;
     oap[it1] = reduce(app[m - 2]);
@@ -486,6 +542,12 @@ int approx::guess_solve(int c, double o1, double o2, std::vector<int>& isys, std
         if (bug)
             std::fprintf(fout, "       %s  %15.5lf %15.5lf\n", points[p].namept, xap1[p], xap2[p]);
     }
+}
+
+// A weak point is intersected afterwards; a target that another station
+// also sees is left for the later spread.
+void approx::guess_weak(int it1, int it2, const std::vector<int>& aside)
+{
     for (int p : aside) {
         if (!inter(it1, it2, p))
             continue;
@@ -504,9 +566,4 @@ int approx::guess_solve(int c, double o1, double o2, std::vector<int>& isys, std
                 break;
             }
     }
-    for (std::size_t q = 0; q < aside.size(); ++q)
-        isys[ck + q] = aside[q];
-    isys[c] = it1;
-    isys[c + 1] = it2;
-    return 0;
 }

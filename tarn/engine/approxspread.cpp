@@ -214,6 +214,22 @@ int approx::spread()
 
 int approx::start_spread()
 {
+    const int nknown = place_stations();
+    if (nknown > 1 && nused == 0) {
+        if (bug)
+            std::fprintf(fout, "There are %d all known stations\n", nknown);
+        std::fprintf(fout, "\nTO DO: case of more than 2 known stations....\n");
+    }
+    place_targets();
+    fill_table();
+    if (bug)
+        dump_table();
+    return 0;
+}
+
+// Places the given stations; the number known in position and orientation.
+int approx::place_stations()
+{
     int nknown = 0;
     for (int i = 0; i < ntheo; ++i) {
         const stru_pt& s = points[i];
@@ -239,34 +255,40 @@ int approx::start_spread()
         ++nused;
         if (bug)
             std::fprintf(fout, "In start_spread, %s is used\n", s.namept);
-        if (dim != 2 && ndir1 != ndir2)
+        polar_from(i);
+    }
+    return nknown;
+}
+
+// A used station places by polar shot what it both sights and measures to.
+void approx::polar_from(int i)
+{
+    if (dim != 2 && ndir1 != ndir2)
+        return;
+    for (int d = 0; d < ndir1; ++d) {
+        if (index(dir1[d].pt1) != i)
             continue;
-        for (int d = 0; d < ndir1; ++d) {
-            if (index(dir1[d].pt1) != i)
+        const int p = index(dir1[d].pt2);
+        if (p < 0 || p >= npt || p == i)
+            continue;
+        for (int m = 0; m < ndist; ++m) {
+            if (index(dist[m].pt1) != i || index(dist[m].pt2) != p)
                 continue;
-            const int p = index(dir1[d].pt2);
-            if (p < 0 || p >= npt || p == i)
+            if (points[p].n0[0] == par_held || points[p].n0[1] == par_held || polar[p])
                 continue;
-            for (int m = 0; m < ndist; ++m) {
-                if (index(dist[m].pt1) != i || index(dist[m].pt2) != p)
-                    continue;
-                if (points[p].n0[0] == par_held || points[p].n0[1] == par_held || polar[p])
-                    continue;
-                double h;
-                if (!horizontal(dist[m], d, &h))
-                    continue;
-                const double az = dir1[d].val + oap[i];
-                xap1[p] = xap1[i] + h * std::cos(az);
-                xap2[p] = xap2[i] + h * std::sin(az);
-                polar[p] = 1;
-            }
+            double h;
+            if (!horizontal(dist[m], d, &h))
+                continue;
+            const double az = dir1[d].val + oap[i];
+            xap1[p] = xap1[i] + h * std::cos(az);
+            xap2[p] = xap2[i] + h * std::sin(az);
+            polar[p] = 1;
         }
     }
-    if (nknown > 1 && nused == 0) {
-        if (bug)
-            std::fprintf(fout, "There are %d all known stations\n", nknown);
-        std::fprintf(fout, "\nTO DO: case of more than 2 known stations....\n");
-    }
+}
+
+void approx::place_targets()
+{
     for (int j = 0; j < nobj; ++j) {
         const int p = ntheo + j;
         const stru_pt& t = points[p];
@@ -279,6 +301,12 @@ int approx::start_spread()
         if (k0 && k1)
             iobj[j] = -1;
     }
+}
+
+// The direction table, its diagonal the reciprocal pairs of a station;
+// a station seeing more than two placed targets can be resected.
+void approx::fill_table()
+{
     for (int d = 0; d < ndir1; ++d) {
         const int i = index(dir1[d].pt1);
         const int p = index(dir1[d].pt2);
@@ -301,19 +329,20 @@ int approx::start_spread()
             ++nresec;
         }
     }
-    if (bug) {
-        std::fprintf(fout, "\n");
-        for (int i = 0; i < ntheo; ++i) {
-            for (int k = 0; k < ntheo; ++k)
-                std::fprintf(fout, "%3d", table[i][k]);
-            std::fprintf(fout, " | ");
-            for (int j = 0; j < nobj; ++j)
-                std::fprintf(fout, "%3d", table[i][ntheo + j]);
-            std::fprintf(fout, "\n");
-        }
+}
+
+void approx::dump_table() const
+{
+    std::fprintf(fout, "\n");
+    for (int i = 0; i < ntheo; ++i) {
+        for (int k = 0; k < ntheo; ++k)
+            std::fprintf(fout, "%3d", table[i][k]);
+        std::fprintf(fout, " | ");
+        for (int j = 0; j < nobj; ++j)
+            std::fprintf(fout, "%3d", table[i][ntheo + j]);
         std::fprintf(fout, "\n");
     }
-    return 0;
+    std::fprintf(fout, "\n");
 }
 
 int approx::regular_spread()

@@ -16,6 +16,56 @@ bool usable(const uvfile::line& l)
     return l.n >= 2 && l.name[0] != '\0';
 }
 
+void fill_camera(calib& cb, const edit_camera& e, FILE* fout)
+{
+    std::memcpy(cb.name, e.name, sizeof cb.name);
+    cb.name[8] = '\0';
+    cb.sx = e.scale_of_pixel[0];
+    cb.tx = e.size_in_pixel[0] / 2.0;
+    cb.sy = e.scale_of_pixel[1];
+    cb.ty = e.size_in_pixel[1] / 2.0;
+    bool onlybasic = true;
+    int held = 0;
+    for (int q = 0; q < 10; ++q) {
+        cb.par[q] = e.par[q];
+        const int d = e.d[q];
+        if (d == -1) {
+            cb.n1[q] = -1;
+            ++held;
+        } else if (d == 4) {
+            cb.n1[q] = -1;
+        } else if (d == 3) {
+            std::fprintf(fout, "no weighted implemented yet\n");
+            cb.n1[q] = -1;
+        } else {
+            cb.n1[q] = 0;
+        }
+        if (q >= 3 && d != -1)
+            onlybasic = false;
+    }
+    // Three parameters when the seven held ones are exactly the
+    // distortion and axis terms: an estimated term must be numbered.
+    cb.npar = held == 7 && onlybasic ? 3 : 10;
+}
+
+// One image line gives a u and a v observation of the same sighting; a
+// line without its own deviations takes the default.
+void set_uv_pair(measure& u, measure& v, int cam, stru_pt* station, stru_pt* target, const uvfile::line& l,
+                 double sig0)
+{
+    const double su = l.n >= 3 ? l.val[2] : sig0;
+    const double sv = l.n >= 4 ? l.val[3] : sig0;
+    u = measure{};
+    v = measure{};
+    u.typ = v.typ = cam;
+    u.pt1 = v.pt1 = station;
+    u.pt2 = v.pt2 = target;
+    u.val = l.val[0];
+    u.sval = su;
+    v.val = l.val[1];
+    v.sval = sv;
+}
+
 } // namespace
 
 void tarn::count_photo()
@@ -70,34 +120,7 @@ int tarn::fill_photo()
             return -2;
         }
         calib& cb = camera[c++];
-        std::memcpy(cb.name, e.name, sizeof cb.name);
-        cb.name[8] = '\0';
-        cb.sx = e.scale_of_pixel[0];
-        cb.tx = e.size_in_pixel[0] / 2.0;
-        cb.sy = e.scale_of_pixel[1];
-        cb.ty = e.size_in_pixel[1] / 2.0;
-        bool onlybasic = true;
-        int held = 0;
-        for (int q = 0; q < 10; ++q) {
-            cb.par[q] = e.par[q];
-            const int d = e.d[q];
-            if (d == -1) {
-                cb.n1[q] = -1;
-                ++held;
-            } else if (d == 4) {
-                cb.n1[q] = -1;
-            } else if (d == 3) {
-                std::fprintf(fout, "no weighted implemented yet\n");
-                cb.n1[q] = -1;
-            } else {
-                cb.n1[q] = 0;
-            }
-            if (q >= 3 && d != -1)
-                onlybasic = false;
-        }
-        // Three parameters when the seven held ones are exactly the
-        // distortion and axis terms: an estimated term must be numbered.
-        cb.npar = held == 7 && onlybasic ? 3 : 10;
+        fill_camera(cb, e, fout);
     }
 
     int n = 0;
@@ -138,19 +161,7 @@ int tarn::fill_photo()
                 std::fprintf(fout, "fill_photo: Pb in counting");
                 return -2;
             }
-            const double su = l.n >= 3 ? l.val[2] : sig0_obsuv;
-            const double sv = l.n >= 4 ? l.val[3] : sig0_obsuv;
-            measure& u = obsu[n];
-            measure& v = obsv[n];
-            u = measure{};
-            v = measure{};
-            u.typ = v.typ = cam;
-            u.pt1 = v.pt1 = &points[s];
-            u.pt2 = v.pt2 = &points[q];
-            u.val = l.val[0];
-            u.sval = su;
-            v.val = l.val[1];
-            v.sval = sv;
+            set_uv_pair(obsu[n], obsv[n], cam, &points[s], &points[q], l, sig0_obsuv);
             points[s].ntie += 2;
             points[q].ntie += 2;
             ++n;

@@ -249,19 +249,49 @@ double simili::fitsimili(bool listing)
 
 int simili::runsimili()
 {
-    double* ra = new (std::nothrow) double[3 * npairs];
-    double* rb = new (std::nothrow) double[3 * npairs];
-    if (!ra || !rb) {
-        delete[] ra;
-        delete[] rb;
-        return 1;
-    }
     double cA[3] = {}, cB[3] = {};
+    centroids(cA, cB);
+    double ang[3];
+    if (!closed_form(cA, cB, ang))
+        return 1;
+    if (!irot) {
+        std::fprintf(flog, "\nChecks on the significance of rotations\n");
+        std::fprintf(flog, "TARN-lump convention in radians\n");
+        for (int k = 0; k < 3; ++k)
+            std::fprintf(flog, "%7d%22.6lf\n", k, ang[k]);
+        std::fprintf(flog, "\n");
+        ang[0] = ang[1] = ang[2] = 0.0;
+    }
+
+    floor_deviations();
+    start_parameters(ang, cA, cB);
+    const int count = iterate(cA, cB);
+    deviations();
+    report(count);
+    fitsimili(true);
+    return 0;
+}
+
+void simili::centroids(double cA[3], double cB[3]) const
+{
     for (int i = 0; i < npairs; ++i)
         for (int c = 0; c < 3; ++c) {
             cA[c] += pairs[i].a->x[c] / npairs;
             cB[c] += pairs[i].b->x[c] / npairs;
         }
+}
+
+// The rotation of the centred sets from the quaternion of the smallest
+// eigenvalue; false when a work array could not be had.
+bool simili::closed_form(const double cA[3], const double cB[3], double ang[3])
+{
+    double* ra = new (std::nothrow) double[3 * npairs];
+    double* rb = new (std::nothrow) double[3 * npairs];
+    if (!ra || !rb) {
+        delete[] ra;
+        delete[] rb;
+        return false;
+    }
     double S[4][4] = {}, V[4][4], e[4];
     for (int i = 0; i < npairs; ++i) {
         double d[3], s[3];
@@ -288,23 +318,22 @@ int simili::runsimili()
     double Rq[3][3] = {{q0 * q0 + q1 * q1 - q2 * q2 - q3 * q3, 2 * (q1 * q2 - q0 * q3), 2 * (q0 * q2 + q1 * q3)},
                        {2 * (q0 * q3 + q1 * q2), q0 * q0 - q1 * q1 + q2 * q2 - q3 * q3, 2 * (q2 * q3 - q0 * q1)},
                        {2 * (q1 * q3 - q0 * q2), 2 * (q0 * q1 + q2 * q3), q0 * q0 - q1 * q1 - q2 * q2 + q3 * q3}};
-    double ang[3];
     matangles(Rq, &ang[0], &ang[1], &ang[2]);
-    if (!irot) {
-        std::fprintf(flog, "\nChecks on the significance of rotations\n");
-        std::fprintf(flog, "TARN-lump convention in radians\n");
-        for (int k = 0; k < 3; ++k)
-            std::fprintf(flog, "%7d%22.6lf\n", k, ang[k]);
-        std::fprintf(flog, "\n");
-        ang[0] = ang[1] = ang[2] = 0.0;
-    }
+    return true;
+}
 
+// A zero deviation would give an infinite weight.
+void simili::floor_deviations()
+{
     for (int i = 0; i < npairs; ++i)
         for (simpoint* q : {pairs[i].a, pairs[i].b})
             for (double& s : q->sx)
                 if (s < 1e-6)
                     s = 1e-6;
+}
 
+void simili::start_parameters(const double ang[3], const double cA[3], const double cB[3])
+{
     npar = 3;
     if (irot == 1) {
         irot = 3;
@@ -325,7 +354,11 @@ int simili::runsimili()
     }
     if (iscale)
         p[iscale] = scale;
+}
 
+// Iterated least squares from the closed-form start; the number of passes.
+int simili::iterate(const double cA[3], const double cB[3])
+{
     // A sum of squares at the rounding level of the coordinates is an exact
     // fit: its relative change is noise and must not keep the loop going.
     double spread = 0.0;
@@ -352,8 +385,12 @@ int simili::runsimili()
         change = f <= exact || last <= exact ? 0.0 : std::fabs(f - last) / last;
         last = f;
     }
+    return count;
+}
 
-    // Deviations of the results from the weighted fit at the final values.
+void simili::deviations()
+{
+    // From the weighted fit at the final values.
     clearnorm();
     std::memset(sdev, 0, sizeof sdev);
     if (normsimili() == 0 && 3 * npairs > npar) {
@@ -364,7 +401,10 @@ int simili::runsimili()
             if (at[k] >= 0 && N[packindex(at[k], at[k])] > 0.0)
                 sdev[k] = s0 * std::sqrt(N[packindex(at[k], at[k])]);
     }
+}
 
+void simili::report(int count)
+{
     std::fprintf(flog, "\nAfter %d iterations\n", count);
     std::fprintf(flog, "\n%d Parameter Transformation results based on %d pairs\n", npar, npairs);
     std::fprintf(flog, "\nTranslation\n");
@@ -390,6 +430,4 @@ int simili::runsimili()
             std::fprintf(flog, "%15.6lf\n", p[k]);
         }
     }
-    fitsimili(true);
-    return 0;
 }

@@ -49,6 +49,13 @@ private:
     int normsimili();
     double fitsimili(bool listing);
     void angles_matrix();
+    void centroids(double cA[3], double cB[3]) const;
+    bool closed_form(const double cA[3], const double cB[3], double ang[3]);
+    void floor_deviations();
+    void start_parameters(const double ang[3], const double cA[3], const double cB[3]);
+    int iterate(const double cA[3], const double cB[3]);
+    void deviations();
+    void report(int count);
 
     int nA;
     int nB;
