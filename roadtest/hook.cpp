@@ -150,6 +150,8 @@ private:
         bool active = false;   // a click made, its box not yet gone
         bool pressed = false;
         bool clicked = false;
+        QPointer<QMessageBox> waitingFor;   // shown, not yet the active window
+        QElapsedTimer waiting;
         QMetaObject::Connection onPress, onClick;
     } boxClick_;
     QStringList finishAnswers_;    // the boxes answered after the last step
@@ -482,9 +484,17 @@ private:
             return false;
         }
         if (!box->isActiveWindow()) {
+            if (c.waitingFor != box) {
+                c.waitingFor = box;
+                c.waiting.start();
+            }
             lastProblem_ = "the box is not the active window yet";
             return false;
         }
+        if (c.waitingFor == box && !c.active)
+            say(QStringLiteral("  box \"%1\" on the screen %2 s before it was the active window")
+                    .arg(box->windowTitle())
+                    .arg(c.waiting.elapsed() / 1000.0, 0, 'f', 2));
         if (c.active) {
             say(QStringLiteral("  the click on \"%1\" of box \"%2\" did not reach the button: again")
                     .arg(plain(button->text()), box->windowTitle()));
