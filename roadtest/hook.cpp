@@ -83,6 +83,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <map>
 #include <cstdlib>
 #include <unistd.h>
@@ -139,11 +140,23 @@ private:
     int next_ = 0;
     QTimer poll_;
     QElapsedTimer clock_;
+    QElapsedTimer pendingClock_;   // since an action has been pending
     QElapsedTimer since_;   // since the walk began: the log says when each step was done
     bool busy_ = false;
     int pending_ = 0;   // actions handed to the event loop and not yet begun
     QString lastProblem_;
     QPointer<QWidget> answered_;   // the box last clicked, until it goes
+    // The click on a box's button in flight: what reached the button.
+    struct BoxClick {
+        QPointer<QMessageBox> box;
+        QPointer<QAbstractButton> button;
+        bool active = false;   // a click made, its box not yet gone
+        bool pressed = false;
+        bool clicked = false;
+        QPointer<QMessageBox> waitingFor;   // shown, not yet the active window
+        QElapsedTimer waiting;
+        QMetaObject::Connection onPress, onClick;
+    } boxClick_;
     QStringList finishAnswers_;    // the boxes answered after the last step
 
     void say(const QString& s)
@@ -244,9 +257,22 @@ private:
 
     void tick()
     {
+        if (busy_)
+            return;
+        // An action handed to the event loop that never ends (a menu that
+        // never opens) fails in a step's time instead of holding the walk
+        // until the test runner kills it without a word.
+        if (pending_ > 0) {
+            if (!pendingClock_.isValid())
+                pendingClock_.start();
+            if (pendingClock_.elapsed() > stepMs_) {
+                lastProblem_ = "its action did not end";
+                fail(next_ > 0 ? steps_[next_ - 1] : Step{});
+            }
+            return;
+        }
+        pendingClock_.invalidate();
         if (next_ >= steps_.size()) {
-            if (busy_ || pending_ > 0)
-                return;
             // After the last step only the boxes of the way out are
             // answered; any other box fails the walk in its time.
             answered_ = answered_ && answered_->isVisible() ? answered_ : nullptr;
@@ -262,8 +288,6 @@ private:
                 fail({0, {"finish"}});
             return;
         }
-        if (busy_ || pending_ > 0)
-            return;
         const Step& s = steps_[next_];
         if (!clock_.isValid())
             clock_.start();
@@ -339,6 +363,16 @@ private:
         }
         if (verb == "gone")
             return !win;
+        // A box's click in flight: done once the box has gone.
+        if (verb == "click" && boxClick_.active) {
+            if (!boxClick_.box || !boxClick_.box->isVisible()) {
+                endBoxClick();
+                return true;
+            }
+            if (boxClick_.button)
+                return clickBox(boxClick_.box, boxClick_.button);
+            endBoxClick();
+        }
         if (!win) {
             lastProblem_ = "window not shown";
             return false;
@@ -406,6 +440,9 @@ private:
             return false;
         QPointer<QWidget> t(w);
         if (verb == "click") {
+            auto* box = qobject_cast<QMessageBox*>(win);
+            if (auto* b = qobject_cast<QAbstractButton*>(w); box && b)
+                return clickBox(box, b);
             later([t] {
                 if (t)
                     QTest::mouseClick(t, Qt::LeftButton, {}, t->rect().center());
@@ -436,6 +473,60 @@ private:
             return cell(w, s.f.value(3), s.f.value(4).toInt(), verb == "dcell");
         lastProblem_ = "unknown step";
         return false;
+    }
+
+    // A box's button is clicked once the box is the active window (the
+    // window manager has mapped and focused it), and the step is done only
+    // when the box has gone. A box that stays after its button took the
+    // click is the program's fault and fails the step; a click whose press
+    // never reached the button is said in the log and made again.
+    bool clickBox(QMessageBox* box, QAbstractButton* button)
+    {
+        BoxClick& c = boxClick_;
+        if (c.active && (c.clicked || c.pressed)) {
+            // Done once it has gone; a new box of the same title is another step's.
+            lastProblem_ = c.clicked ? "the button took the click and the box stayed"
+                                     : "the button took the press but not the release";
+            return false;
+        }
+        if (!box->isActiveWindow()) {
+            if (c.waitingFor != box) {
+                c.waitingFor = box;
+                c.waiting.start();
+            }
+            lastProblem_ = "the box is not the active window yet";
+            return false;
+        }
+        if (c.waitingFor == box && !c.active)
+            say(QStringLiteral("  box \"%1\" on the screen %2 s before it was the active window")
+                    .arg(box->windowTitle())
+                    .arg(c.waiting.elapsed() / 1000.0, 0, 'f', 2));
+        if (c.active) {
+            say(QStringLiteral("  the click on \"%1\" of box \"%2\" did not reach the button: again")
+                    .arg(plain(button->text()), box->windowTitle()));
+            QObject::disconnect(c.onPress);
+            QObject::disconnect(c.onClick);
+        }
+        c.box = box;
+        c.button = button;
+        c.active = true;
+        c.pressed = c.clicked = false;
+        c.onPress = connect(button, &QAbstractButton::pressed, this, [this] { boxClick_.pressed = true; });
+        c.onClick = connect(button, &QAbstractButton::clicked, this, [this] { boxClick_.clicked = true; });
+        QPointer<QAbstractButton> t(button);
+        later([t] {
+            if (t)
+                QTest::mouseClick(t, Qt::LeftButton, {}, t->rect().center());
+        });
+        lastProblem_ = "the click is being made";
+        return false;
+    }
+
+    void endBoxClick()
+    {
+        QObject::disconnect(boxClick_.onPress);
+        QObject::disconnect(boxClick_.onClick);
+        boxClick_ = {};
     }
 
     // Answers the box on top if the list names it; never done by itself.
@@ -548,48 +639,77 @@ private:
                 chain << item->menu();
             }
         }
-        QPointer<QMenuBar> b(bar);
-        const QRect topRect = bar->actionGeometry(top);
-        QList<QPointer<QMenu>> menus;
-        for (QMenu* c : chain)
-            menus << c;
-        QList<QAction*> steps;
-        for (int i = 1; i < path.size(); ++i) {
-            for (QAction* a : menus[i - 1]->actions())
-                if (plain(a->text()) == path[i])
-                    steps << a;
+        // A menu opened before the window manager has made its window the
+        // active one is closed again as the activation arrives.
+        if (!win->isActiveWindow()) {
+            lastProblem_ = "the window is not the active window yet";
+            return false;
         }
+        auto walk = std::make_shared<MenuWalk>();
+        walk->bar = bar;
+        walk->top = bar->actionGeometry(top);
+        for (QMenu* c : chain)
+            walk->menus << c;
+        for (int i = 1; i < path.size(); ++i) {
+            for (QAction* a : walk->menus[i - 1]->actions())
+                if (plain(a->text()) == path[i])
+                    walk->items << a;
+        }
+        walk->path = path.join('|');
         ++pending_;   // the step is done once its last item is clicked
-        later([this, b, topRect, menus, steps] {
-            if (!b) {
-                --pending_;
-                return;
-            }
-            QTest::mouseClick(b, Qt::LeftButton, {}, topRect.center());
-            openLevel(menus, steps, 0);
-        });
+        later([this, walk] { openTop(walk); });
         return true;
     }
 
-    // Clicks the item of menu `i` once that menu is shown.
-    void openLevel(QList<QPointer<QMenu>> menus, QList<QAction*> steps, int i)
+    struct MenuWalk {
+        QPointer<QMenuBar> bar;
+        QRect top;
+        QList<QPointer<QMenu>> menus;
+        QList<QAction*> items;
+        QString path;
+        bool shown = false;   // the current level was seen open
+    };
+
+    void openTop(const std::shared_ptr<MenuWalk>& walk)
     {
-        QPointer<QMenu> m = i < steps.size() ? menus[i] : nullptr;
+        if (!walk->bar) {
+            --pending_;
+            return;
+        }
+        walk->shown = false;
+        QTest::mouseClick(walk->bar, Qt::LeftButton, {}, walk->top.center());
+        openLevel(walk, 0);
+    }
+
+    // Clicks the item of menu `i` once that menu is shown. A menu that
+    // closes before its item was clicked took no click of the walk: it is
+    // said in the log and opened again from the menu bar.
+    void openLevel(const std::shared_ptr<MenuWalk>& walk, int i)
+    {
+        QPointer<QMenu> m = i < walk->items.size() ? walk->menus[i] : nullptr;
         if (!m) {
             --pending_;
             return;
         }
         if (!m->isVisible()) {
-            QTimer::singleShot(25, qApp, [this, menus, steps, i] { openLevel(menus, steps, i); });
+            if (walk->shown) {
+                say(QStringLiteral("  the menu %1 closed before its item was clicked: opened again").arg(walk->path));
+                QTimer::singleShot(25, qApp, [this, walk] { openTop(walk); });
+                return;
+            }
+            QTimer::singleShot(25, qApp, [this, walk, i] { openLevel(walk, i); });
             return;
         }
-        const QRect r = m->actionGeometry(steps[i]);
+        walk->shown = true;
+        QAction* item = walk->items[i];
+        const QRect r = m->actionGeometry(item);
         QTest::mouseMove(m, r.center());
-        if (i + 1 < steps.size()) {
+        if (i + 1 < walk->items.size()) {
             // A sub-menu opens from the keyboard once its item is the current one.
-            m->setActiveAction(steps[i]);
+            m->setActiveAction(item);
             QTest::keyClick(m, Qt::Key_Right);
-            QTimer::singleShot(25, qApp, [this, menus, steps, i] { openLevel(menus, steps, i + 1); });
+            walk->shown = false;
+            QTimer::singleShot(25, qApp, [this, walk, i] { openLevel(walk, i + 1); });
             return;
         }
         --pending_;   // before the click: the item may open a box that blocks here

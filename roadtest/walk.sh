@@ -16,6 +16,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 for tool in Xvfb openbox xprop; do
   command -v "$tool" >/dev/null || { echo "walk.sh: $tool is not installed (bash scripts/setup.sh installs it)" >&2; exit 1; }
 done
+# The walk's time runs from here: the display and the window manager coming
+# up count in it, so that the walk gives up, with its logs, before the test
+# runner kills it without a word.
+start=$(date +%s)
+limit=${KALMOR_WALK_SECONDS:-260}
+in_time() { [ $(( $(date +%s) - start )) -lt "$limit" ]; }
 rm -rf "$out"
 mkdir -p "$out"
 home="$out/sample-home"
@@ -62,19 +68,17 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/roadtest/
 unset QT_QPA_PLATFORM KALMOR_UI_SCRIPT
 export XDG_RUNTIME_DIR="$out/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-start=$(date +%s)
 # A program that stops answering would be killed by the test runner with
 # nothing said; give up a little before it, with the windows that were up,
 # a screenshot and the logs.
-limit=${KALMOR_WALK_SECONDS:-280}
 set +e
 (cd "$home/drive-c" && exec "$exe" "$@") >"$out/program.log" 2>&1 &
 child=$!
-while kill -0 "$child" 2>/dev/null && [ $(( $(date +%s) - start )) -lt "$limit" ]; do sleep 0.2; done
+while kill -0 "$child" 2>/dev/null && in_time; do sleep 0.2; done
 if kill -0 "$child" 2>/dev/null; then
   echo "walk.sh: $program still running after $limit s; the windows up:" >&2
   timeout 10 xwininfo -root -tree 2>/dev/null | grep -v "has no name" | grep '"' | head -40 >&2
-  command -v import >/dev/null && timeout 20 import -window root "$out/hung.png" 2>/dev/null
+  command -v import >/dev/null && timeout 15 import -window root "$out/hung.png" 2>/dev/null
   kill -TERM "$child" 2>/dev/null
   sleep 2
   kill -KILL "$child" 2>/dev/null

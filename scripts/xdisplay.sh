@@ -5,7 +5,8 @@
 # server and the manager to answer, never for a fixed time, and never
 # without bound. Another test's display going down at the same moment can
 # take the new one's socket with it, so a display whose manager does not
-# come up is started again; after three tries it returns 1.
+# come up is started again; after three tries (at most three minutes)
+# it returns 1.
 start_x_display() {
   local dir=$1 attempt xvfb= wm= until
   for attempt in 1 2 3; do
@@ -15,7 +16,7 @@ start_x_display() {
     xvfb=$!
     pids+=("$xvfb")
     exec 3>&-
-    until=$((SECONDS + 60))
+    until=$((SECONDS + 30))
     while [ ! -s "$dir/display" ] && kill -0 "$xvfb" 2>/dev/null && [ $SECONDS -lt $until ]; do
       sleep 0.1
     done
@@ -25,7 +26,7 @@ start_x_display() {
       wm=$!
       pids+=("$wm")
       # The manager is up once it names its check window on the root window.
-      until=$((SECONDS + 60))
+      until=$((SECONDS + 30))
       while kill -0 "$wm" 2>/dev/null && [ $SECONDS -lt $until ]; do
         timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
         sleep 0.1
