@@ -904,24 +904,11 @@ private:
         QTest::mouseRelease(w, Qt::LeftButton, {}, p);
     }
 
-    bool cell(QWidget* w, const QString& rowText, int col, bool twice)
+    // A click (or double-click) at p of a view's viewport from the event
+    // loop, unless the view has gone by then.
+    void clickLater(QWidget* viewport, QPoint p, bool twice)
     {
-        auto* t = qobject_cast<QTableWidget*>(w);
-        if (!t) {
-            lastProblem_ = "not a table";
-            return false;
-        }
-        int row = -1;
-        for (int r = 0; r < t->rowCount() && row < 0; ++r)
-            if (QTableWidgetItem* i = t->item(r, 0); i && i->text().trimmed().compare(rowText, Qt::CaseInsensitive) == 0)
-                row = r;
-        if (row < 0 || col < 0 || col >= t->columnCount()) {
-            lastProblem_ = "no such cell";
-            return false;
-        }
-        t->scrollToItem(t->item(row, 0));
-        const QPoint p = t->visualRect(t->model()->index(row, col)).center();
-        QPointer<QWidget> vp(t->viewport());
+        QPointer<QWidget> vp(viewport);
         later([vp, p, twice] {
             if (!vp)
                 return;
@@ -930,6 +917,29 @@ private:
             else
                 QTest::mouseClick(vp, Qt::LeftButton, {}, p);
         });
+    }
+
+    // Any table, item-based or over a model: the row whose first column
+    // reads rowText.
+    bool cell(QWidget* w, const QString& rowText, int col, bool twice)
+    {
+        auto* t = qobject_cast<QTableView*>(w);
+        QAbstractItemModel* m = t ? t->model() : nullptr;
+        if (!m) {
+            lastProblem_ = "not a table";
+            return false;
+        }
+        int row = -1;
+        for (int r = 0; r < m->rowCount() && row < 0; ++r)
+            if (m->index(r, 0).data().toString().trimmed().compare(rowText, Qt::CaseInsensitive) == 0)
+                row = r;
+        if (row < 0 || col < 0 || col >= m->columnCount()) {
+            lastProblem_ = "no such cell";
+            return false;
+        }
+        t->scrollTo(m->index(row, col));
+        const QPoint p = t->visualRect(m->index(row, col)).center();
+        clickLater(t->viewport(), p, twice);
         return true;
     }
 
@@ -959,15 +969,7 @@ private:
         }
         t->scrollToItem(at);
         const QPoint p = t->visualItemRect(at).center();
-        QPointer<QWidget> vp(t->viewport());
-        later([vp, p, twice] {
-            if (!vp)
-                return;
-            if (twice)
-                doubleClick(vp, p);
-            else
-                QTest::mouseClick(vp, Qt::LeftButton, {}, p);
-        });
+        clickLater(t->viewport(), p, twice);
         return true;
     }
 };
