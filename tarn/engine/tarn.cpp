@@ -1,5 +1,6 @@
 #include "tarn.h"
 
+#include "layout.h"
 #include "namehash.h"
 
 #include <cmath>
@@ -33,9 +34,9 @@ tarn::~tarn()
 
 int tarn::tarnstart()
 {
-    if (older)
-        return sim_tarnstart();
-    if (fill_tarn() != 0) {
+    // The layouts differ in their loading, their numbering and their
+    // connection only.
+    if ((older ? sim_fill_tarn() : fill_tarn()) != 0) {
         std::fflush(fout);
         return -1;
     }
@@ -55,8 +56,12 @@ int tarn::tarnstart()
         std::fprintf(fout, "\ntarnstart: for error propagation, need coordinates\n");
         return -5;
     }
-    set_prepare();
-    if ((icon == 2 || icon == 3) && set_connect() < 0)
+    if (older)
+        sim_set_prepare();
+    else
+        set_prepare();
+    const bool connects = icon != 0 && (icon != 1 || layoutof(older).connect_phase1);
+    if (connects && (older ? sim_set_connect() : set_connect()) < 0)
         return -6;
     summary2();
     outputapprox();

@@ -245,15 +245,12 @@ private:
 
     // The simulator build's own stages (tarn/simbuild/); the shared ones
     // above run unchanged.
-    int sim_tarnstart();
     int sim_fill_tarn();
     int sim_chk_connect();
     void sim_fill_pt();
     void sim_fill_connect();
     void sim_set_prepare();
     int sim_set_connect();
-    void sim_summary();
-    void sim_summary2();
     int sim_backtoproject();
     // The older build's connection file: its own frame of heights.
     int sim_write_connection();

@@ -13,32 +13,6 @@ void tarn::sim_tell(const char* text, const char* form)
     std::fprintf(fout, form, text);
 }
 
-int tarn::sim_tarnstart()
-{
-    if (sim_fill_tarn() != 0)
-        return -1;
-    trigapprox();
-    sim_summary();
-    std::fflush(fout);
-    if (nlump != 0 && lumpcheck() < 0)
-        return -2;
-    if (datumcheck() != 0)
-        return -3;
-    if (istat != -2 && pproject->flag_photo == 0) {
-        if (tarnapprox() != 0)
-            return -4;
-    } else if (iapprox != 0) {
-        std::fprintf(fout, "\ntarnstart: for error propagation, need coordinates\n");
-        return -5;
-    }
-    sim_set_prepare();
-    if (icon != 0 && sim_set_connect() < 0)
-        return -6;
-    sim_summary2();
-    outputapprox();
-    return 0;
-}
-
 template <class Solver>
 int tarn::sim_run(Solver*& slot, bool withblock, const char* blockmsg, bool withstat)
 {

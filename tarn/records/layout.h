@@ -1,0 +1,38 @@
+// The two layouts a project comes in, described once for the stages both
+// builds share: the newer one the run driver fills, and the older one the
+// simulator fills (`project::older_layout`, set by the eight-count
+// allocation). A shared stage reads here where the layouts differ instead
+// of being kept twice; tarn/simbuild/ holds only the older layout's filling
+// and what the simulator reads back.
+#pragma once
+
+#include "kinds.h"
+
+struct layoutdesc {
+    // The kinds of `obskinds` the layout carries: the first `kinds` of them
+    // (the older one has no azimuths, and neither baselines nor images).
+    int kinds;
+    // Summary: the line that counts the vertical observations.
+    const char* dir2count;
+    // Summary: the earth model's block after the parameter counts.
+    bool earthblock;
+    // Summary: a connected net told by its phase and primary points, else
+    // by its exported and imported points.
+    bool phaselines;
+    // The start: the connection of a phase-1 net is set up too (the newer
+    // layout sets up imports only, codes 2 and 3).
+    bool connect_phase1;
+};
+
+inline constexpr layoutdesc layout_newer = {
+    nkinds, "number of vertical angles        %5d\n", true, false, false,
+};
+
+inline constexpr layoutdesc layout_older = {
+    kind_az, "number of vertical directions    %5d\n", false, true, true,
+};
+
+inline constexpr const layoutdesc& layoutof(bool older)
+{
+    return older ? layout_older : layout_newer;
+}
