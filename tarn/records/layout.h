@@ -22,14 +22,23 @@ struct layoutdesc {
     // The start: the connection of a phase-1 net is set up too (the newer
     // layout sets up imports only, codes 2 and 3).
     bool connect_phase1;
+    // The iteration: convergence judged on every correction (else on the
+    // coordinates' alone), and a correction that is not finite caught by
+    // that bound (else by its own check before the update).
+    bool converge_on_all;
+    // The residuals of a solution-only run listed plainly, without marks,
+    // and none after a run that did not converge.
+    bool plainresiduals;
+    // The deviations listed even without a degree of freedom (at sigma 1).
+    bool stats_without_dof;
 };
 
 inline constexpr layoutdesc layout_newer = {
-    nkinds, "number of vertical angles        %5d\n", true, false, false,
+    nkinds, "number of vertical angles        %5d\n", true, false, false, false, false, true,
 };
 
 inline constexpr layoutdesc layout_older = {
-    kind_az, "number of vertical directions    %5d\n", false, true, true,
+    kind_az, "number of vertical directions    %5d\n", false, true, true, true, true, false,
 };
 
 inline constexpr const layoutdesc& layoutof(bool older)

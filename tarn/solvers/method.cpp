@@ -1,6 +1,7 @@
 // The drivers of a run: iteration to convergence, inversion with the
 // statistics, assembly of the normal equations, update of the parameters and
 // the listings of corrections and final coordinates.
+#include "layout.h"
 #include "method.h"
 
 #include <algorithm>
@@ -11,8 +12,7 @@
 
 int method::solve()
 {
-    if (older)
-        return solve_older();
+    const layoutdesc& l = layoutof(older);
     char buf[256];
     titletype();
     if (prepare() != 0) {
@@ -29,6 +29,7 @@ int method::solve()
         return 0;
     }
 
+    const int converging = l.converge_on_all ? nunk1 + nunk2 : nunk1;
     int iter = 0;
     for (;;) {
         initialize();
@@ -38,7 +39,7 @@ int method::solve()
             clean();
             return -3;
         }
-        for (int k = 0; k < nunk; ++k)
+        for (int k = 0; k < nunk && !l.converge_on_all; ++k)
             if (!std::isfinite(delta[k])) {
                 unfit("resolution", "a correction is not a finite number");
                 clean();
@@ -47,7 +48,7 @@ int method::solve()
         update(iter);
         double largest = 0.0;
         if (istat >= 0) {
-            for (int k = 0; k < nunk1; ++k) {
+            for (int k = 0; k < converging; ++k) {
                 const double a = std::fabs(delta[k]);
                 if (a > largest)
                     largest = a;
@@ -70,7 +71,7 @@ int method::solve()
     }
     if (iter == itermax) {
         std::fprintf(fout, "\nNo convergence after %d iterations\n", iter);
-        if (justout() != 0)
+        if (!l.plainresiduals && justout() != 0)
             pfb->feedback("Pb with justout()");
         clean();
         return -4;
@@ -82,8 +83,13 @@ int method::solve()
         return -4;
     }
     writedeltas();
-    writecoor(iter);
-    if (istat == 0) {
+    if (older)
+        writecoor_older(iter);
+    else
+        writecoor(iter);
+    if (istat == 0 && l.plainresiduals) {
+        simple_residuals();
+    } else if (istat == 0) {
         const int j = justout();
         if (j == -7)
             return -4;
@@ -97,8 +103,7 @@ int method::solve()
 
 int method::stat()
 {
-    if (older)
-        return stat_older();
+    const layoutdesc& l = layoutof(older);
     // Error propagation lists the coordinates as given.
     if (istat == -2 && !coordinates_fit("error propagation")) {
         clean();
@@ -136,9 +141,11 @@ int method::stat()
         }
         if (s0post == -1.0) {
             pfb->feedback("      No degree of freedom -> no use of statistics");
-            writestats(1.0);
-            if (icon == 1 || icon == 3)
-                writeQcon();
+            if (l.stats_without_dof) {
+                writestats(1.0);
+                if (icon == 1 || icon == 3)
+                    writeQcon();
+            }
             clean();
             return 0;
         }
@@ -154,9 +161,16 @@ int method::stat()
         }
         outliers(s0post, red);
     }
-    writestats(s0post);
-    if (icon == 1 || icon == 3)
-        writeQcon();
+    if (older)
+        writestats_older(s0post);
+    else
+        writestats(s0post);
+    if (icon == 1 || icon == 3) {
+        if (older)
+            writeQcon_older();
+        else
+            writeQcon();
+    }
     clean();
     return 0;
 }
