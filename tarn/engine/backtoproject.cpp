@@ -3,29 +3,12 @@
 // tables. Nothing is recomputed: the solver has left everything in the
 // engine's records.
 #include "runnames.h"
+#include "layout.h"
 #include "tarn.h"
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <string>
-
-namespace {
-
-// Allocates each array of a group; false when one of them could not be
-// had. An empty array is no failure: it stays null.
-template <class T>
-bool grab(int n, std::initializer_list<T**> arrays)
-{
-    bool ok = true;
-    for (T** a : arrays) {
-        *a = zeroalloc<T>(n);
-        ok = ok && (n <= 0 || *a);
-    }
-    return ok;
-}
-
-} // namespace
 
 // The lump transformations between epochs, with their deviations when the
 // run has them.
@@ -57,7 +40,7 @@ int tarn::hand_back_lumps(result* r, bool withsd)
             r->lr2[row] = u.r2[j];
             r->lr3[row] = u.r3[j];
             r->lm[row] = u.m[j];
-            if (p.lumpmethod == 1 && withsd) {
+            if ((layoutof(older).lumps_by_parameters || p.lumpmethod == 1) && withsd && u.st1) {
                 r->lsdt1[row] = u.st1[j];
                 r->lsdt2[row] = u.st2[j];
                 r->lsdt3[row] = u.st3[j];

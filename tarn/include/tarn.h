@@ -157,6 +157,9 @@ private:
     void fill_isplit(int** isplit, int nss, int nst, int ntimes, const int* itimetable);
     void fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int ntimes);
     void pt_coordinates(stru_pt& pt, int sel, const double* x, const double* sx, const int* d, bool mixed);
+    // A station's rotations (both layouts), then its distance constants
+    // and ties (the newer layout).
+    void station_rotations(stru_pt& pt, const edit_sta& s);
     void station_parameters(stru_pt& pt, const edit_sta& s, int i);
     void single_mixed_height();
     void duplicate(int kind, int k, int n);
@@ -205,6 +208,9 @@ private:
     int datum_observations();
     int tarnapprox();
     void set_prepare();
+    // The cameras' and the lump epochs' parameters numbered after the
+    // stations'; nunk made the sum.
+    void number_cameras_and_lumps();
     // Gives back the mixed datum's shift to every point, once.
     void unshift();
     int set_connect();

@@ -31,14 +31,23 @@ struct layoutdesc {
     bool plainresiduals;
     // The deviations listed even without a degree of freedom (at sigma 1).
     bool stats_without_dof;
+    // Lumps known by their transformation parameters alone (the newer
+    // layout's `lumpmethod` 1), whose deviations a run hands back.
+    bool lumps_by_parameters;
+    // The loading: a coordinate of a negative code is still wanted when its
+    // point is (else simply held); a fixed height in mixed coordinates stays
+    // held beside its condition (else it is estimated, held by the
+    // condition alone, unless the whole point is fixed).
+    bool negative_as_fixed;
+    bool mixed_height_held;
 };
 
 inline constexpr layoutdesc layout_newer = {
-    nkinds, "number of vertical angles        %5d\n", true, false, false, false, false, true,
+    nkinds, "number of vertical angles        %5d\n", true, false, false, false, false, true, false, false, false,
 };
 
 inline constexpr layoutdesc layout_older = {
-    kind_az, "number of vertical directions    %5d\n", false, true, true, true, true, false,
+    kind_az, "number of vertical directions    %5d\n", false, true, true, true, true, false, true, true, true,
 };
 
 inline constexpr const layoutdesc& layoutof(bool older)

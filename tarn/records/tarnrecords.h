@@ -5,6 +5,21 @@
 
 #include "project.h"
 
+#include <initializer_list>
+
+// Allocates each array of a group with zeroalloc; false when one of them
+// could not be had. An empty array is no failure: it stays null.
+template <class T>
+bool grab(int n, std::initializer_list<T**> arrays)
+{
+    bool ok = true;
+    for (T** a : arrays) {
+        *a = zeroalloc<T>(n);
+        ok = ok && (n <= 0 || *a);
+    }
+    return ok;
+}
+
 // Codes of a coordinate in `n0` (and of a station parameter in `n1`) until
 // set_prepare numbers the parameters: then each estimated one holds its
 // parameter index and each held one par_held.

@@ -5,22 +5,9 @@
 #include "tarn.h"
 
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 
 namespace {
-
-// Allocates every array of a group, zero-filled; false when one failed.
-template <class T>
-bool allocate(int n, std::initializer_list<T**> arrays)
-{
-    bool ok = true;
-    for (T** a : arrays) {
-        *a = zeroalloc<T>(n);
-        ok = ok && (n <= 0 || *a);
-    }
-    return ok;
-}
 
 // The code of one axis in the record: the last rule that applies wins.
 int axiscode(const stru_pt& p, int a)
@@ -82,7 +69,7 @@ int tarn::sim_backtoproject()
                                  {&r->major13, &r->minor13, &r->phi13},
                                  {&r->major23, &r->minor23, &r->phi23}};
         for (int g = 0; g < 3 && code == 0; ++g)
-            if (!allocate<double>(npt, {arrays[g][0], arrays[g][1], arrays[g][2]}))
+            if (!grab<double>(npt, {arrays[g][0], arrays[g][1], arrays[g][2]}))
                 code = allocfailed(groups[g]);
     }
 
@@ -106,7 +93,7 @@ int tarn::sim_backtoproject()
             continue;
         int*& sel = r->*k.sel;
         double*& res = r->*k.res;
-        if (!allocate<int>(k.n, {&sel}) || !allocate<double>(k.n, {&res})) {
+        if (!grab<int>(k.n, {&sel}) || !grab<double>(k.n, {&res})) {
             code = allocfailed("Allocation in pproject->runresults failed");
             break;
         }
@@ -132,12 +119,12 @@ int tarn::sim_backtoproject()
 
     // Points: stations, then targets, in the order of the project's tables.
     if (code == 0 && points) {
-        bool ok = allocate<int>(npt, {&r->sel});
+        bool ok = grab<int>(npt, {&r->sel});
         if (dim >= 2)
-            ok = allocate<double>(npt, {&r->x1, &r->x01, &r->x2, &r->x02}) && allocate<int>(npt, {&r->i1, &r->i2})
+            ok = grab<double>(npt, {&r->x1, &r->x01, &r->x2, &r->x02}) && grab<int>(npt, {&r->i1, &r->i2})
                  && ok;
         if (dim != 2)
-            ok = allocate<double>(npt, {&r->x3, &r->x03}) && allocate<int>(npt, {&r->i3}) && ok;
+            ok = grab<double>(npt, {&r->x3, &r->x03}) && grab<int>(npt, {&r->i3}) && ok;
         if (!ok)
             code = allocfailed("Allocation in pproject->runresults failed");
         int next = 0;
@@ -201,33 +188,8 @@ int tarn::sim_backtoproject()
         for (int l = 0; lumps && l < nlump; ++l)
             nlt += lumps[l].ntime - 1;
         r->nlumptrans = nlt;
-        if (nlt > 0) {
-            if (!allocate<int>(nlt, {&r->lindx, &r->ltime, &r->lref})
-                || !allocate<double>(nlt, {&r->lt1, &r->lt2, &r->lt3, &r->lr1, &r->lr2, &r->lr3, &r->lm}))
-                code = allocfailed("Allocation # 1 for lumps in runresults failed");
-            else if (ellipses
-                     && !allocate<double>(nlt, {&r->lsdt1, &r->lsdt2, &r->lsdt3, &r->lsdr1, &r->lsdr2, &r->lsdr3,
-                                                &r->lsdm}))
-                code = allocfailed("Allocation # 2 for lumps in runresults failed");
-        }
-        int e = 0;
-        for (int l = 0; code == 0 && l < nlump && nlt > 0; ++l) {
-            const lump& u = lumps[l];
-            for (int j = 0; j < u.ntime - 1; ++j, ++e) {
-                r->lindx[e] = u.indx;
-                r->ltime[e] = u.epoch[j];
-                r->lref[e] = u.tref;
-                const double* v[7] = {u.t1, u.t2, u.t3, u.r1, u.r2, u.r3, u.m};
-                double* out[7] = {r->lt1, r->lt2, r->lt3, r->lr1, r->lr2, r->lr3, r->lm};
-                const double* sv[7] = {u.st1, u.st2, u.st3, u.sr1, u.sr2, u.sr3, u.sm};
-                double* sout[7] = {r->lsdt1, r->lsdt2, r->lsdt3, r->lsdr1, r->lsdr2, r->lsdr3, r->lsdm};
-                for (int k = 0; k < 7; ++k) {
-                    out[k][e] = v[k] ? v[k][j] : 0.0;
-                    if (ellipses && sv[k])
-                        sout[k][e] = sv[k][j];
-                }
-            }
-        }
+        if (nlt > 0 && hand_back_lumps(r, ellipses) != 0)
+            code = -2;
     }
 
     if (code == 0 && lcon && icon == 1 && points)
