@@ -1,6 +1,10 @@
 #include "tarn.h"
 
+#include "compact.h"
+#include "jordan.h"
 #include "layout.h"
+#include "runsolver.h"
+#include "simplex.h"
 #include "namehash.h"
 
 #include <cmath>
@@ -68,31 +72,54 @@ int tarn::tarnstart()
     return 0;
 }
 
-int tarn::tarnL2()
+template <class Solver>
+int tarn::run(Solver*& slot, bool withblock, const char* blockmsg, bool withstat)
 {
-    if (older)
-        return -1;
-    if (istat != -2 && !(temp_res = zeroalloc<passing>(1))) {
-        std::fprintf(fout, "tarnL2+: Cannot allocate temp_res\n");
+    if (withblock && !temp_res && !(temp_res = zeroalloc<passing>(1))) {
+        std::fprintf(fout, "%s", blockmsg);
         return -1;
     }
-    return solvecompact();
+    return runsolver(slot, withstat);
+}
+
+int tarn::tarnL2()
+{
+    return older ? -1 : run(pcompact, istat != -2, "tarnL2+: Cannot allocate temp_res\n", istat != 0);
 }
 
 int tarn::tarnjordan()
 {
-    if (older)
-        return -1;
-    if (istat != -2 && !(temp_res = zeroalloc<passing>(1))) {
-        std::fprintf(fout, "tarnjordan: Cannot allocate temp_res\n");
-        return -1;
-    }
-    return solvejordan();
+    return older ? -1
+                 : run(pjordan, istat != -2, "tarnjordan: Cannot allocate temp_res\n", istat == 1 || istat == -2);
 }
 
 int tarn::tarnL1()
 {
-    if (older)
-        return sim_L1();
-    return solvesimplex();
+    return run(psimplex, false, "", false);
+}
+
+// The simulator's entry points, each with its statistics block and step.
+int tarn::tarnL2sol()
+{
+    return older ? run(pcompact, true, "tarnL2sol: Cannot allocate temp_res\n", false) : -1;
+}
+
+int tarn::tarnL2tot()
+{
+    return older ? run(pcompact, true, "tarnL2+: Cannot allocate temp_res\n", true) : -1;
+}
+
+int tarn::tarnL2err()
+{
+    return older ? run(pcompact, false, "", true) : -1;
+}
+
+int tarn::tarnjordan_tot()
+{
+    return older ? run(pjordan, true, "tarnjordan: Cannot allocate temp_res\n", istat == 1 || istat == -2) : -1;
+}
+
+int tarn::tarnjordan_err()
+{
+    return older ? run(pjordan, false, "", true) : -1;
 }

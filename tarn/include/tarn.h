@@ -183,8 +183,9 @@ private:
     };
     kindref kindat(kindno k);
     kindref kindof(int code);
-    // One line for the user: through the sink and into the listing.
-    void tell(const char* text);
+    // One line for the user: through the sink and into the listing, "%s\n"
+    // or with the blank line the older layout's connection checks leave.
+    void tell(const char* text, const char* form = "%s\n");
     // Photogrammetric input and the connected net: counted, read and set up
     // by their own stages.
     void count_photo();
@@ -218,11 +219,11 @@ private:
     void summary2();
     void outputapprox();
 
-    // The solver runs of the three public calls: create the solver on the
-    // engine's state, solve, add statistics when asked, destroy it.
-    int solvecompact();
-    int solvejordan();
-    int solvesimplex();
+    // The solver runs of the public calls: the statistics block when asked
+    // (its message when it cannot be had), then the solver created on the
+    // engine's state, solve, statistics when asked, and its destruction.
+    template <class Solver>
+    int run(Solver*& slot, bool withblock, const char* blockmsg, bool withstat);
     template <class Solver>
     int runsolver(Solver*& slot, bool withstat);
 
@@ -260,14 +261,6 @@ private:
     int sim_backtoproject();
     // The older build's connection file: its own frame of heights.
     int sim_write_connection();
-    // One entry point: statistics block when asked, the solver made on the
-    // engine's state and told the build, iteration, statistics when asked.
-    template <class Solver>
-    int sim_run(Solver*& slot, bool withblock, const char* blockmsg, bool withstat);
-    int sim_L1();
-    // One line both ways: "%s\n" into the listing, or with the blank line
-    // the connected-net checks leave.
-    void sim_tell(const char* text, const char* form = "%s\n");
 
     friend struct simbuild_probe; // tests run the stages one by one
 };

@@ -40,14 +40,40 @@ struct layoutdesc {
     // condition alone, unless the whole point is fixed).
     bool negative_as_fixed;
     bool mixed_height_held;
+    // The statistics: a plane's ellipse only where both its coordinates are
+    // parameters with a positive variance between them (else the two
+    // deviations along the axes); the newer layout takes any variance.
+    bool ellipse_of_parameters_only;
 };
 
 inline constexpr layoutdesc layout_newer = {
-    nkinds, "number of vertical angles        %5d\n", true, false, false, false, false, true, false, false, false,
+    .kinds = nkinds,
+    .dir2count = "number of vertical angles        %5d\n",
+    .earthblock = true,
+    .phaselines = false,
+    .connect_phase1 = false,
+    .converge_on_all = false,
+    .plainresiduals = false,
+    .stats_without_dof = true,
+    .lumps_by_parameters = false,
+    .negative_as_fixed = false,
+    .mixed_height_held = false,
+    .ellipse_of_parameters_only = false,
 };
 
 inline constexpr layoutdesc layout_older = {
-    kind_az, "number of vertical directions    %5d\n", false, true, true, true, true, false, true, true, true,
+    .kinds = kind_az,
+    .dir2count = "number of vertical directions    %5d\n",
+    .earthblock = false,
+    .phaselines = true,
+    .connect_phase1 = true,
+    .converge_on_all = true,
+    .plainresiduals = true,
+    .stats_without_dof = false,
+    .lumps_by_parameters = true,
+    .negative_as_fixed = true,
+    .mixed_height_held = true,
+    .ellipse_of_parameters_only = true,
 };
 
 inline constexpr const layoutdesc& layoutof(bool older)

@@ -73,18 +73,18 @@ int tarn::sim_chk_connect()
 {
     if (ncon == 0) {
         if (icon != 0) {
-            sim_tell("chk_connect: no connected point found!", "%s\n\n");
+            tell("chk_connect: no connected point found!", "%s\n\n");
             icon = 0;
         }
         return 0;
     }
     if (istat == -1) {
-        sim_tell("chk_connect: Simplex case => no connected net", "%s\n\n");
+        tell("chk_connect: Simplex case => no connected net", "%s\n\n");
         ncon = icon = 0;
         return 0;
     }
     if (istat == 0 && icon == 1) {
-        sim_tell("chk_connect: no phase 1 on solution only", "%s\n\n");
+        tell("chk_connect: no phase 1 on solution only", "%s\n\n");
         ncon = icon = 0;
         return 0;
     }

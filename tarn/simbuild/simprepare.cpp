@@ -162,5 +162,8 @@ int tarn::sim_set_connect()
     ncon = n;
     std::memcpy(lcon, ltemp, sizeof(int) * static_cast<std::size_t>(n));
     zerofree(ltemp);
+    // In phase 2 every primary point is imported.
+    if (icon == 2)
+        nimport = ncon;
     return 0;
 }

@@ -161,10 +161,7 @@ int method::stat()
         }
         outliers(s0post, red);
     }
-    if (older)
-        writestats_older(s0post);
-    else
-        writestats(s0post);
+    writestats(s0post);
     if (icon == 1 || icon == 3) {
         if (older)
             writeQcon_older();

@@ -67,7 +67,7 @@ public:
     // the sigmas, into the listing and the statistics block.
     void write_variance_test(int dof, int pass, double variance);
     void writecoor_older(int iter);
-    void writestats_older(double s);
+    void write_station_deviations_older(double s);
     // The connection covariance of phase 1 from the inverse; writes nothing.
     void writeQcon_older();
     // Whether a direction from this station carries the reductions.
