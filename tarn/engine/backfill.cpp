@@ -2,23 +2,6 @@
 // the observation list and one row per point.
 #include "tarn.h"
 
-namespace {
-
-// Code of coordinate k of a point: 1 estimated, 2 datum, 3 weighted, 4 fixed.
-int coordcode(const stru_pt& p, int k)
-{
-    int c = 1;
-    if (p.defdatum[k] == datum_weighted)
-        c = 3;
-    if (p.defdatum[k] == datum_out)
-        c = 2;
-    if (p.n0[k] == par_held)
-        c = 4;
-    return c;
-}
-
-} // namespace
-
 void tarn::fill_obs_stat()
 {
     result& r = *pproject->runresults;

@@ -185,8 +185,9 @@ void tarn::hand_back_ties()
     }
 }
 
-// The exported points with their covariance, in the project's frame, to
-// the connection file beside the listing; -9 when it cannot be opened.
+// The exported points with their covariance, in the project's frame (the
+// phase-2 run takes its own translation off again), to the connection file
+// beside the listing; -9 when it cannot be opened.
 int tarn::write_connection()
 {
     const std::string name = runname(filename, ".con");
@@ -203,9 +204,8 @@ int tarn::write_connection()
             const stru_pt& pt = points[i];
             if ((dim == 1 ? pt.n0[2] : pt.n0[0]) != lcon[a])
                 continue;
-            const double z = earth.typ == 2 ? pt.h : pt.xpt[2];
-            std::fprintf(f, "%8s  %22.6lf%22.6lf%22.6lf\n", pt.namept, pt.xpt[0] + earth.xO[0],
-                         pt.xpt[1] + earth.xO[1], z + earth.xO[2]);
+            std::fprintf(f, "%8s  %22.6lf%22.6lf%22.6lf\n", pt.namept, shown_coordinate(older, earth, dim, pt, 0),
+                         shown_coordinate(older, earth, dim, pt, 1), shown_coordinate(older, earth, dim, pt, 2));
             break;
         }
     }

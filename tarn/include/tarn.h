@@ -259,8 +259,6 @@ private:
     void sim_set_prepare();
     int sim_set_connect();
     int sim_backtoproject();
-    // The older build's connection file: its own frame of heights.
-    int sim_write_connection();
 
     friend struct simbuild_probe; // tests run the stages one by one
 };

@@ -80,3 +80,17 @@ inline constexpr const layoutdesc& layoutof(bool older)
 {
     return older ? layout_older : layout_newer;
 }
+
+// A coordinate of a point as the listings and the connection file show it:
+// in the project's frame (the earth model's translation added back); with
+// a mixed model in 3-D the height in place of the cartesian z, which the
+// older layout computes from its own frame of heights.
+inline double shown_coordinate(bool older, const model& e, int dim, const stru_pt& p, int a)
+{
+    double v = p.xpt[a];
+    if (a == 2 && e.typ == 2 && older && dim == 3)
+        v += e.hO + (p.xpt[0] * p.xpt[0] + p.xpt[1] * p.xpt[1]) / (2.0 * (e.r + p.h));
+    else if (a == 2 && e.typ == 2 && !older)
+        v = p.h;
+    return v + e.xO[a];
+}

@@ -136,3 +136,17 @@ struct passing {
     double s0postobsuv;
     int fitobsuv, noutobsuv, ninobsuv, toutobsuv, tinobsuv;
 };
+
+// The result record's code of coordinate k of a point: 1 estimated,
+// 2 out of the datum, 3 weighted, 4 fixed; the later rule wins.
+inline int coordcode(const stru_pt& p, int k)
+{
+    int c = 1;
+    if (p.defdatum[k] == datum_weighted)
+        c = 3;
+    if (p.defdatum[k] == datum_out)
+        c = 2;
+    if (p.n0[k] == par_held)
+        c = 4;
+    return c;
+}

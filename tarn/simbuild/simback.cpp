@@ -1,28 +1,8 @@
 // The simulator build's hand-back: the older result record on the project
 // and, in phase 1 of a connected net, the connection file.
-#include "runnames.h"
-#include "simframe.h"
 #include "tarn.h"
 
 #include <cstdio>
-#include <string>
-
-namespace {
-
-// The code of one axis in the record: the last rule that applies wins.
-int axiscode(const stru_pt& p, int a)
-{
-    int code = 1;
-    if (p.defdatum[a] == datum_weighted)
-        code = 3;
-    if (p.defdatum[a] == datum_out)
-        code = 2;
-    if (p.n0[a] == par_held)
-        code = 4;
-    return code;
-}
-
-} // namespace
 
 int tarn::sim_backtoproject()
 {
@@ -134,15 +114,15 @@ int tarn::sim_backtoproject()
             if (dim >= 2) {
                 r->x1[next] = p.xpt[0];
                 r->x01[next] = p.x0[0];
-                r->i1[next] = axiscode(p, 0);
+                r->i1[next] = coordcode(p, 0);
                 r->x2[next] = p.xpt[1];
                 r->x02[next] = p.x0[1];
-                r->i2[next] = axiscode(p, 1);
+                r->i2[next] = coordcode(p, 1);
             }
             if (dim != 2) {
                 r->x3[next] = p.xpt[2];
                 r->x03[next] = p.x0[2];
-                r->i3[next] = axiscode(p, 2);
+                r->i3[next] = coordcode(p, 2);
             }
             if (ellipses && dim >= 2) {
                 r->major12[next] = p.major[0];
@@ -193,40 +173,10 @@ int tarn::sim_backtoproject()
     }
 
     if (code == 0 && lcon && icon == 1 && points)
-        code = sim_write_connection();
+        code = write_connection();
     zerofree(Qcon);
     zerofree(lcon);
     Qcon = nullptr;
     lcon = nullptr;
     return code;
-}
-
-// The connection file of phase 1: the primary points in the project's
-// frame, as the phase-2 run subtracts its own translation again, then their
-// packed covariance.
-int tarn::sim_write_connection()
-{
-    const std::string name = runname(filename, ".con");
-    std::FILE* f = std::fopen(name.c_str(), "w");
-    if (!f) {
-        char text[300];
-        std::snprintf(text, sizeof text, "backtoproject: Cannot open %s file", name.c_str());
-        pfb->feedback(text);
-        return -9;
-    }
-    std::fprintf(f, "File: %s for %d connections in dimension %d\n", name.c_str(), ncon, dim);
-    for (int k = 0; k < ncon; ++k)
-        for (int i = 0; i < npt; ++i) {
-            const stru_pt& p = points[i];
-            if ((dim == 1 ? p.n0[2] : p.n0[0]) != lcon[k])
-                continue;
-            std::fprintf(f, "%8s  %22.6lf%22.6lf%22.6lf\n", p.namept, shown_coordinate(earth, dim, p, 0),
-                         shown_coordinate(earth, dim, p, 1), shown_coordinate(earth, dim, p, 2));
-            break;
-        }
-    const int n = dim * ncon;
-    for (int k = 0; k < n * (n + 1) / 2; ++k)
-        std::fprintf(f, "%25.21lf\n", Qcon[k]);
-    std::fclose(f);
-    return 0;
 }

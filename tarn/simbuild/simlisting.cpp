@@ -2,7 +2,7 @@
 // the standard errors of its station parameters, and the connection
 // covariance.
 #include "method.h"
-#include "simframe.h"
+#include "layout.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,7 +13,7 @@ void method::writecoor_older(int iter)
         std::fprintf(fout, "\n\nFinal results\n\n");
     else
         std::fprintf(fout, "\n\nFinal results after %d iterations\n\n", iter + 1);
-    auto shown = [&](const stru_pt& p, int a) { return shown_coordinate(earth, dim, p, a); };
+    auto shown = [&](const stru_pt& p, int a) { return shown_coordinate(true, earth, dim, p, a); };
     if (dim == 1) {
         for (int i = 0; i < npt; ++i)
             std::fprintf(fout, "%s%22.6lf\n", points[i].namept, points[i].xpt[2]);

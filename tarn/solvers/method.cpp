@@ -387,9 +387,9 @@ void method::writecoor(int iter)
         std::fprintf(fout, "\n\nFinal results\n\n");
     else
         std::fprintf(fout, "\n\nFinal results after %d iterations\n\n", iter + 1);
-    auto X = [&](const stru_pt& p) { return p.xpt[0] + earth.xO[0]; };
-    auto Y = [&](const stru_pt& p) { return p.xpt[1] + earth.xO[1]; };
-    auto Z = [&](const stru_pt& p) { return (earth.typ == 2 ? p.h : p.xpt[2]) + earth.xO[2]; };
+    auto X = [&](const stru_pt& p) { return shown_coordinate(older, earth, dim, p, 0); };
+    auto Y = [&](const stru_pt& p) { return shown_coordinate(older, earth, dim, p, 1); };
+    auto Z = [&](const stru_pt& p) { return shown_coordinate(older, earth, dim, p, 2); };
     if (dim == 1) {
         for (int i = 0; i < npt; ++i)
             std::fprintf(fout, "%s%22.6lf\n", points[i].namept, points[i].xpt[2]);
