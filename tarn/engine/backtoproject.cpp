@@ -54,6 +54,25 @@ int tarn::hand_back_lumps(result* r, bool withsd)
     return 0;
 }
 
+// The nine ellipse arrays of n rows, by plane; -2, told, when a plane's
+// cannot be had.
+int tarn::grab_ellipses(result* r, int n)
+{
+    const char* groups[] = {"Allocation for ell 1-2 in pproject->runresults failed",
+                            "Allocation for ell 1-3 in pproject->runresults failed",
+                            "Allocation for ell 2-3 in pproject->runresults failed"};
+    double** arrays[3][3] = {{&r->major12, &r->minor12, &r->phi12},
+                             {&r->major13, &r->minor13, &r->phi13},
+                             {&r->major23, &r->minor23, &r->phi23}};
+    for (int g = 0; g < 3; ++g) {
+        if (!grab<double>(n, {arrays[g][0], arrays[g][1], arrays[g][2]})) {
+            pfb->feedback(groups[g]);
+            return -2;
+        }
+    }
+    return 0;
+}
+
 // One result row per station and target (epoch copies once), with the
 // ellipse arrays when the run has deviations.
 int tarn::hand_back_points(result* r, bool withsd)
@@ -84,20 +103,8 @@ int tarn::hand_back_points(result* r, bool withsd)
     r->ntheo = ntheo1;
     r->nobj = nobj - tarcopies;
 
-    if (withsd) {
-        const char* groups[] = {"Allocation for ell 1-2 in pproject->runresults failed",
-                                "Allocation for ell 1-3 in pproject->runresults failed",
-                                "Allocation for ell 2-3 in pproject->runresults failed"};
-        double** arrays[3][3] = {{&r->major12, &r->minor12, &r->phi12},
-                                 {&r->major13, &r->minor13, &r->phi13},
-                                 {&r->major23, &r->minor23, &r->phi23}};
-        for (int g = 0; g < 3; ++g) {
-            if (!grab<double>(npt1, {arrays[g][0], arrays[g][1], arrays[g][2]})) {
-                pfb->feedback(groups[g]);
-                return -2;
-            }
-        }
-    }
+    if (withsd && grab_ellipses(r, npt1) != 0)
+        return -2;
 
     ok = grab<int>(npt1, {&r->sel});
     const auto sizeproblem = [&]() {
@@ -260,7 +267,7 @@ int tarn::backtoproject()
     if (nobs > 0)
         fill_obs_stat();
     bool ok = grab<int>(nobs, {&r->selobs}) && grab<double>(nobs, {&r->resobs});
-    if (ok && istat == 1)
+    if (ok && istat == run_statistics)
         ok = grab<double>(nobs, {&r->sresobs})
              && grab<int>(nobs, {&r->flagobs1, &r->flagobs2, &r->flagobs3, &r->flagobs4, &r->flagobs5});
     if (!ok) {
@@ -278,7 +285,7 @@ int tarn::backtoproject()
         }
     }
 
-    const bool withsd = istat == 1 || istat == -2;
+    const bool withsd = istat == run_statistics || istat == run_propagation;
     int nlt = 0;
     for (int l = 0; l < nlump; ++l)
         nlt += lumps[l].ntime - 1;

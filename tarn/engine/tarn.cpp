@@ -53,7 +53,7 @@ int tarn::tarnstart()
         std::fflush(fout);
         return -3;
     }
-    if (istat != -2 && pproject->flag_photo == 0) {
+    if (istat != run_propagation && pproject->flag_photo == 0) {
         if (tarnapprox() != 0)
             return -4;
     } else if (iapprox != 0) {
@@ -84,13 +84,17 @@ int tarn::run(Solver*& slot, bool withblock, const char* blockmsg, bool withstat
 
 int tarn::tarnL2()
 {
-    return older ? -1 : run(pcompact, istat != -2, "tarnL2+: Cannot allocate temp_res\n", istat != 0);
+    if (older)
+        return -1;
+    return run(pcompact, istat != run_propagation, "tarnL2+: Cannot allocate temp_res\n", istat != run_solution);
 }
 
 int tarn::tarnjordan()
 {
-    return older ? -1
-                 : run(pjordan, istat != -2, "tarnjordan: Cannot allocate temp_res\n", istat == 1 || istat == -2);
+    if (older)
+        return -1;
+    return run(pjordan, istat != run_propagation, "tarnjordan: Cannot allocate temp_res\n",
+               istat == run_statistics || istat == run_propagation);
 }
 
 int tarn::tarnL1()
@@ -116,7 +120,10 @@ int tarn::tarnL2err()
 
 int tarn::tarnjordan_tot()
 {
-    return older ? run(pjordan, true, "tarnjordan: Cannot allocate temp_res\n", istat == 1 || istat == -2) : -1;
+    if (!older)
+        return -1;
+    return run(pjordan, true, "tarnjordan: Cannot allocate temp_res\n",
+               istat == run_statistics || istat == run_propagation);
 }
 
 int tarn::tarnjordan_err()

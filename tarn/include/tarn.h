@@ -237,6 +237,7 @@ private:
     int usesimili(int final);
     void clean_lumps();
     int hand_back_points(result* r, bool withsd);
+    int grab_ellipses(result* r, int n);
     void hand_back_ties();
     void clean();
     // The parts of the hand-back: statistics, the observation list, one

@@ -20,6 +20,14 @@ bool grab(int n, std::initializer_list<T**> arrays)
     return ok;
 }
 
+// The run mode of a project (`istat`): what a run computes.
+enum runmode {
+    run_solution = 0,      // solution only
+    run_statistics = 1,    // solution with inversion and statistics
+    run_l1 = -1,           // L1-norm solution, no statistics
+    run_propagation = -2,  // error propagation only, no iteration
+};
+
 // Codes of a coordinate in `n0` (and of a station parameter in `n1`) until
 // set_prepare numbers the parameters: then each estimated one holds its
 // parameter index and each held one par_held.

@@ -16,7 +16,7 @@ int tarn::sim_backtoproject()
         std::fprintf(fout, "\nbacktoproject: Cannot allocate runresults\n");
         code = -1;
     }
-    const bool ellipses = istat == 1 || istat == -2;
+    const bool ellipses = istat == run_statistics || istat == run_propagation;
     auto allocfailed = [&](const char* text) {
         pfb->feedback(text);
         return -2;
@@ -34,24 +34,15 @@ int tarn::sim_backtoproject()
         r->ndifh = ndifh;
         r->ndir1 = ndir1;
         r->ndir2 = ndir2;
-        if ((istat == 0 || istat == 1) && temp_res) {
+        if ((istat == run_solution || istat == run_statistics) && temp_res) {
             r->dof = temp_res->dof;
             r->s0 = sig0;
             r->s0post = temp_res->s0post;
             r->reschi2 = temp_res->reschi2;
         }
     }
-    if (code == 0 && ellipses && points) {
-        const char* groups[] = {"Allocation for ell 1-2 in pproject->runresults failed",
-                                "Allocation for ell 1-3 in pproject->runresults failed",
-                                "Allocation for ell 2-3 in pproject->runresults failed"};
-        double** arrays[3][3] = {{&r->major12, &r->minor12, &r->phi12},
-                                 {&r->major13, &r->minor13, &r->phi13},
-                                 {&r->major23, &r->minor23, &r->phi23}};
-        for (int g = 0; g < 3 && code == 0; ++g)
-            if (!grab<double>(npt, {arrays[g][0], arrays[g][1], arrays[g][2]}))
-                code = allocfailed(groups[g]);
-    }
+    if (code == 0 && ellipses && points)
+        code = grab_ellipses(r, npt);
 
     // Residuals per kind, by the used records of the project's tables.
     const struct {
@@ -88,7 +79,7 @@ int tarn::sim_backtoproject()
             res[next] = k.obs[next].res;
             sel[next++] = j;
         }
-        if (code == 0 && istat == 1 && temp_res) {
+        if (code == 0 && istat == run_statistics && temp_res) {
             const kinddesc& d = obskinds[k.kind];
             r->*d.s0 = sig0s[k.kind];
             r->*d.rpost = temp_res->*d.post;

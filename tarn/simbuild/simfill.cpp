@@ -78,12 +78,12 @@ int tarn::sim_chk_connect()
         }
         return 0;
     }
-    if (istat == -1) {
+    if (istat == run_l1) {
         tell("chk_connect: Simplex case => no connected net", "%s\n\n");
         ncon = icon = 0;
         return 0;
     }
-    if (istat == 0 && icon == 1) {
+    if (istat == run_solution && icon == 1) {
         tell("chk_connect: no phase 1 on solution only", "%s\n\n");
         ncon = icon = 0;
         return 0;

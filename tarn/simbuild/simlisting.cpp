@@ -9,7 +9,7 @@
 
 void method::writecoor_older(int iter)
 {
-    if (istat == -1)
+    if (istat == run_l1)
         std::fprintf(fout, "\n\nFinal results\n\n");
     else
         std::fprintf(fout, "\n\nFinal results after %d iterations\n\n", iter + 1);
@@ -53,7 +53,7 @@ void method::writecoor_older(int iter)
 void method::write_station_deviations_older(double s)
 {
     auto sd = [&](double v) { return v > 0.0 ? std::sqrt(v) * s : 0.0; };
-    if (istat != -2 && dim == 3 && ntheo > 0) {
+    if (istat != run_propagation && dim == 3 && ntheo > 0) {
         std::fprintf(fout, "\nStandard error on stations parameters\n\n");
         auto nuisance = [&](int k) { return k < 0 ? 0.0 : sd(invat(nunk1 + k, nunk1 + k)); };
         for (int i = 0; i < ntheo; ++i) {

@@ -24,7 +24,7 @@ int method::solve()
     double bound = 1.0 / valstop;
     if (bound < 1000000.0)
         bound = 1000000.0;
-    if (istat == -2) {
+    if (istat == run_propagation) {
         // Error propagation only: the storage is ready for stat, no pass is made.
         return 0;
     }
@@ -47,7 +47,7 @@ int method::solve()
             }
         update(iter);
         double largest = 0.0;
-        if (istat >= 0) {
+        if (istat >= run_solution) {
             for (int k = 0; k < converging; ++k) {
                 const double a = std::fabs(delta[k]);
                 if (a > largest)
@@ -64,7 +64,7 @@ int method::solve()
             std::snprintf(buf, sizeof buf, "      Iteration %2d %22.7lf", iter, largest);
             pfb->feedback(buf);
         }
-        if (istat >= 0 && largest > valstop && iter < itermax)
+        if (istat >= run_solution && largest > valstop && iter < itermax)
             ++iter;
         else
             break;
@@ -76,7 +76,7 @@ int method::solve()
         clean();
         return -4;
     }
-    if (istat >= 0)
+    if (istat >= run_solution)
         pfb->feedback("The solution has converged");
     if (!coordinates_fit("update")) {
         clean();
@@ -87,16 +87,16 @@ int method::solve()
         writecoor_older(iter);
     else
         writecoor(iter);
-    if (istat == 0 && l.plainresiduals) {
+    if (istat == run_solution && l.plainresiduals) {
         simple_residuals();
-    } else if (istat == 0) {
+    } else if (istat == run_solution) {
         const int j = justout();
         if (j == -7)
             return -4;
         if (j != 0)
             pfb->feedback("Pb with justout()");
     }
-    if (istat == 0 || istat == -1)
+    if (istat == run_solution || istat == run_l1)
         clean();
     return 0;
 }
@@ -105,7 +105,7 @@ int method::stat()
 {
     const layoutdesc& l = layoutof(older);
     // Error propagation lists the coordinates as given.
-    if (istat == -2 && !coordinates_fit("error propagation")) {
+    if (istat == run_propagation && !coordinates_fit("error propagation")) {
         clean();
         return -5;
     }
@@ -116,7 +116,7 @@ int method::stat()
         return -5;
     }
     double s0post = 1.0;
-    if (istat != -2) {
+    if (istat != run_propagation) {
         // Baselines count as three observations, image pairs as two.
         const double n = ndist + ndifh + ndir1 + ndir2 + naz + 3.0 * ngps + 2.0 * nobsuv;
         const double sum = ndist * sig0_dist * sig0_dist + ndifh * sig0_difh * sig0_difh
@@ -260,7 +260,7 @@ void method::normalize()
 
 void method::update(int iter)
 {
-    if (bug != 0 && istat != -1) {
+    if (bug != 0 && istat != run_l1) {
         std::fprintf(fout, "\nSolution iteration # %d\n", iter);
         for (int k = 0; k < nunk; ++k) {
             if (k < nunk1)
@@ -316,7 +316,7 @@ void method::update(int iter)
             p.h = (den != 0.0 ? (x * x + y * y) / den : 0.0) + earth.hO + z;
         }
     }
-    if (nunk3 > 0 && istat != -1) {
+    if (nunk3 > 0 && istat != run_l1) {
         static const int d1[] = {2};
         static const int d23[] = {0, 1, 5};
         static const int d24[] = {0, 1, 5, 6};
@@ -383,7 +383,7 @@ void method::writedeltas()
 
 void method::writecoor(int iter)
 {
-    if (istat == -1)
+    if (istat == run_l1)
         std::fprintf(fout, "\n\nFinal results\n\n");
     else
         std::fprintf(fout, "\n\nFinal results after %d iterations\n\n", iter + 1);

@@ -251,7 +251,7 @@ void method::write_point_deviations(double s)
 void method::write_station_deviations(double s)
 {
     auto Q = [&](int a, int b) { return invat(a, b); };
-    if (istat != -2 && dim == 3 && ntheo > 0) {
+    if (istat != run_propagation && dim == 3 && ntheo > 0) {
         std::fprintf(fout, "\nStandard error on stations parameters\n\n");
         for (int i = 0; i < ntheo; ++i) {
             stru_pt& p = points[i];
