@@ -2,35 +2,18 @@
 // the observation list and one row per point.
 #include "tarn.h"
 
-namespace {
-
-// Code of coordinate k of a point: 1 estimated, 2 datum, 3 weighted, 4 fixed.
-int coordcode(const stru_pt& p, int k)
-{
-    int c = 1;
-    if (p.defdatum[k] == datum_weighted)
-        c = 3;
-    if (p.defdatum[k] == datum_out)
-        c = 2;
-    if (p.n0[k] == par_held)
-        c = 4;
-    return c;
-}
-
-} // namespace
-
 void tarn::fill_obs_stat()
 {
     result& r = *pproject->runresults;
     // Runs without a statistics block (error propagation, L1) leave zeros.
-    if (!temp_res || (istat != 0 && istat != 1))
+    if (!temp_res || (istat != run_solution && istat != run_statistics))
         return;
     const passing& s = *temp_res;
     r.dof = s.dof;
     r.s0 = sig0;
     r.s0post = s.s0post;
     r.reschi2 = s.reschi2;
-    if (istat != 1)
+    if (istat != run_statistics)
         return;
     // Per observation kind: the a-priori sigma, then the fields of the
     // statistics block that the result record holds too (sigma a
@@ -89,7 +72,7 @@ int tarn::fill_obs_res()
             }
             r.selobs[n] = i;
             r.resobs[n] = res;
-            if (istat == 1) {
+            if (istat == run_statistics) {
                 r.sresobs[n] = sres;
                 flagdecode(m.flag, &r.flagobs1[n], &r.flagobs2[n], &r.flagobs3[n], &r.flagobs4[n],
                            &r.flagobs5[n]);
@@ -107,7 +90,7 @@ void tarn::fill_1D(int row)
     r.x03[row] = p.x0[2];
     r.x3[row] = p.xpt[2];
     r.i3[row] = coordcode(p, 2);
-    if (istat == 1 || istat == -2) {
+    if (istat == run_statistics || istat == run_propagation) {
         r.major13[row] = p.major[1];
         r.major23[row] = p.major[2];
         r.phi13[row] = Pi / 2.0;
@@ -130,7 +113,7 @@ void tarn::fill_tar2D(int row)
     r.x2[row] = p.xpt[1];
     r.i1[row] = coordcode(p, 0);
     r.i2[row] = coordcode(p, 1);
-    if (istat == 1 || istat == -2) {
+    if (istat == run_statistics || istat == run_propagation) {
         r.major12[row] = p.major[0];
         r.minor12[row] = p.minor[0];
         r.phi12[row] = p.phi[0];
@@ -164,7 +147,7 @@ void tarn::fill_tar3D(int row, int ipt)
         sx[k][row] = p.sxpt[k];
         code[k][row] = coordcode(p, k);
     }
-    if (istat == 1 || istat == -2) {
+    if (istat == run_statistics || istat == run_propagation) {
         double* major[3] = {r.major12, r.major13, r.major23};
         double* minor[3] = {r.minor12, r.minor13, r.minor23};
         double* phi[3] = {r.phi12, r.phi13, r.phi23};

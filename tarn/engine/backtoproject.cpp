@@ -3,29 +3,12 @@
 // tables. Nothing is recomputed: the solver has left everything in the
 // engine's records.
 #include "runnames.h"
+#include "layout.h"
 #include "tarn.h"
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <string>
-
-namespace {
-
-// Allocates each array of a group; false when one of them could not be
-// had. An empty array is no failure: it stays null.
-template <class T>
-bool grab(int n, std::initializer_list<T**> arrays)
-{
-    bool ok = true;
-    for (T** a : arrays) {
-        *a = zeroalloc<T>(n);
-        ok = ok && (n <= 0 || *a);
-    }
-    return ok;
-}
-
-} // namespace
 
 // The lump transformations between epochs, with their deviations when the
 // run has them.
@@ -57,7 +40,7 @@ int tarn::hand_back_lumps(result* r, bool withsd)
             r->lr2[row] = u.r2[j];
             r->lr3[row] = u.r3[j];
             r->lm[row] = u.m[j];
-            if (p.lumpmethod == 1 && withsd) {
+            if ((layoutof(older).lumps_by_parameters || p.lumpmethod == 1) && withsd && u.st1) {
                 r->lsdt1[row] = u.st1[j];
                 r->lsdt2[row] = u.st2[j];
                 r->lsdt3[row] = u.st3[j];
@@ -66,6 +49,25 @@ int tarn::hand_back_lumps(result* r, bool withsd)
                 r->lsdr3[row] = u.sr3[j];
                 r->lsdm[row] = u.sm[j];
             }
+        }
+    }
+    return 0;
+}
+
+// The nine ellipse arrays of n rows, by plane; -2, told, when a plane's
+// cannot be had.
+int tarn::grab_ellipses(result* r, int n)
+{
+    const char* groups[] = {"Allocation for ell 1-2 in pproject->runresults failed",
+                            "Allocation for ell 1-3 in pproject->runresults failed",
+                            "Allocation for ell 2-3 in pproject->runresults failed"};
+    double** arrays[3][3] = {{&r->major12, &r->minor12, &r->phi12},
+                             {&r->major13, &r->minor13, &r->phi13},
+                             {&r->major23, &r->minor23, &r->phi23}};
+    for (int g = 0; g < 3; ++g) {
+        if (!grab<double>(n, {arrays[g][0], arrays[g][1], arrays[g][2]})) {
+            pfb->feedback(groups[g]);
+            return -2;
         }
     }
     return 0;
@@ -101,20 +103,8 @@ int tarn::hand_back_points(result* r, bool withsd)
     r->ntheo = ntheo1;
     r->nobj = nobj - tarcopies;
 
-    if (withsd) {
-        const char* groups[] = {"Allocation for ell 1-2 in pproject->runresults failed",
-                                "Allocation for ell 1-3 in pproject->runresults failed",
-                                "Allocation for ell 2-3 in pproject->runresults failed"};
-        double** arrays[3][3] = {{&r->major12, &r->minor12, &r->phi12},
-                                 {&r->major13, &r->minor13, &r->phi13},
-                                 {&r->major23, &r->minor23, &r->phi23}};
-        for (int g = 0; g < 3; ++g) {
-            if (!grab<double>(npt1, {arrays[g][0], arrays[g][1], arrays[g][2]})) {
-                pfb->feedback(groups[g]);
-                return -2;
-            }
-        }
-    }
+    if (withsd && grab_ellipses(r, npt1) != 0)
+        return -2;
 
     ok = grab<int>(npt1, {&r->sel});
     const auto sizeproblem = [&]() {
@@ -202,8 +192,9 @@ void tarn::hand_back_ties()
     }
 }
 
-// The exported points with their covariance, in the project's frame, to
-// the connection file beside the listing; -9 when it cannot be opened.
+// The exported points with their covariance, in the project's frame (the
+// phase-2 run takes its own translation off again), to the connection file
+// beside the listing; -9 when it cannot be opened.
 int tarn::write_connection()
 {
     const std::string name = runname(filename, ".con");
@@ -220,9 +211,8 @@ int tarn::write_connection()
             const stru_pt& pt = points[i];
             if ((dim == 1 ? pt.n0[2] : pt.n0[0]) != lcon[a])
                 continue;
-            const double z = earth.typ == 2 ? pt.h : pt.xpt[2];
-            std::fprintf(f, "%8s  %22.6lf%22.6lf%22.6lf\n", pt.namept, pt.xpt[0] + earth.xO[0],
-                         pt.xpt[1] + earth.xO[1], z + earth.xO[2]);
+            std::fprintf(f, "%8s  %22.6lf%22.6lf%22.6lf\n", pt.namept, shown_coordinate(older, earth, dim, pt, 0),
+                         shown_coordinate(older, earth, dim, pt, 1), shown_coordinate(older, earth, dim, pt, 2));
             break;
         }
     }
@@ -277,7 +267,7 @@ int tarn::backtoproject()
     if (nobs > 0)
         fill_obs_stat();
     bool ok = grab<int>(nobs, {&r->selobs}) && grab<double>(nobs, {&r->resobs});
-    if (ok && istat == 1)
+    if (ok && istat == run_statistics)
         ok = grab<double>(nobs, {&r->sresobs})
              && grab<int>(nobs, {&r->flagobs1, &r->flagobs2, &r->flagobs3, &r->flagobs4, &r->flagobs5});
     if (!ok) {
@@ -295,7 +285,7 @@ int tarn::backtoproject()
         }
     }
 
-    const bool withsd = istat == 1 || istat == -2;
+    const bool withsd = istat == run_statistics || istat == run_propagation;
     int nlt = 0;
     for (int l = 0; l < nlump; ++l)
         nlt += lumps[l].ntime - 1;

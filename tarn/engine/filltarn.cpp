@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-void tarn::tell(const char* text)
+void tarn::tell(const char* text, const char* form)
 {
     pfb->feedback(text);
-    std::fprintf(fout, "%s\n", text);
+    std::fprintf(fout, form, text);
 }
 
 // The indexes are made for tables that stay as they are while the engine

@@ -1,3 +1,4 @@
+#include "layout.h"
 #include "tarn.h"
 #include "units.h"
 
@@ -97,13 +98,14 @@ void tarn::duplicate(int /*kind*/, int k, int n)
 // Position, sigma and code of each coordinate of a station or target.
 void tarn::pt_coordinates(stru_pt& pt, int sel, const double* x, const double* sx, const int* d, bool mixed)
 {
+    const layoutdesc& l = layoutof(older);
     const double factor = length_factor(unit_len);
     for (int a = 0; a < 3; ++a) {
         pt.xpt[a] = factor * x[a];
         pt.sxpt[a] = factor * sx[a];
-        if (d[a] < 0)
+        if (d[a] < 0 && !l.negative_as_fixed)
             pt.n0[a] = par_held;
-        else if (d[a] == edit_fixed)
+        else if (d[a] < 0 || d[a] == edit_fixed)
             pt.n0[a] = sel == sel_wanted ? par_wanted_held : par_held;
         else
             pt.n0[a] = sel == sel_wanted ? par_wanted : par_free;
@@ -118,7 +120,10 @@ void tarn::pt_coordinates(stru_pt& pt, int sel, const double* x, const double* s
     }
     // A fixed height in mixed coordinates is held by a condition on the
     // height above the sphere, so the coordinate itself stays estimated.
-    if (mixed && d[2] == edit_fixed) {
+    if (mixed && d[2] == edit_fixed && l.mixed_height_held) {
+        pt.defdatum[2] = datum_height;
+        ++nheight;
+    } else if (mixed && d[2] == edit_fixed) {
         if (d[0] != edit_fixed || d[1] != edit_fixed) {
             if (pt.n0[2] == par_held || pt.n0[2] == par_wanted_held)
                 --ia1[held_x3];
@@ -130,9 +135,8 @@ void tarn::pt_coordinates(stru_pt& pt, int sel, const double* x, const double* s
 }
 
 // A station's rotations, its distance constants and the ties it shares them by.
-void tarn::station_parameters(stru_pt& pt, const edit_sta& s, int i)
+void tarn::station_rotations(stru_pt& pt, const edit_sta& s)
 {
-    project& p = *pproject;
     for (int a = 0; a < 3; ++a) {
         const int d = s.d[3 + a];
         pt.xex[a] = s.x[3 + a];
@@ -148,6 +152,12 @@ void tarn::station_parameters(stru_pt& pt, const edit_sta& s, int i)
             ++nweight;
         }
     }
+}
+
+void tarn::station_parameters(stru_pt& pt, const edit_sta& s, int i)
+{
+    project& p = *pproject;
+    station_rotations(pt, s);
     pt.n1[3] = pt.n1[4] = pt.n1[5] = par_held;
     pt.xex[3] = 0.0;
     pt.xex[4] = 1.0;

@@ -19,8 +19,14 @@ int tarn::runsolver(Solver*& slot, bool withstat)
                nunk3, nunk, datum, nlump, lumps, icon, ncon, nimport, lcon, Qcon, naz, az, sig0_az, ngps,
                gps, sig0_gps, nobsuv, obsu, obsv, sig0_obsuv, ncam, camera, temp_res);
     int code = -1;
-    if (slot)
+    if (slot) {
+        // The older layout's solver lists in its own forms, with the
+        // reductions its start decided.
+        slot->older = older;
+        slot->ired_dir = ired_dir;
+        slot->ired_difh = ired_difh;
         code = slot->solve();
+    }
     std::fflush(fout);
     if (code == 0 && withstat) {
         code = slot->stat();
@@ -32,6 +38,9 @@ int tarn::runsolver(Solver*& slot, bool withstat)
         exported = true;
         ncon = slot->ncon;
     }
+    // A run without statistics leaves the arrays that stat would release.
+    if (slot)
+        slot->clean();
     delete slot;
     slot = nullptr;
     return code;

@@ -33,9 +33,9 @@ int tarn::chk_connect()
         icon = 0;
         return 0;
     };
-    if (icon != 0 && istat == -1)
+    if (icon != 0 && istat == run_l1)
         return off("chk_connect: Simplex case => no connected net");
-    if (istat == 0 && icon == 1)
+    if (istat == run_solution && icon == 1)
         return off("chk_connect: no export possible with solution only");
     if (icon == 0)
         return 0;

@@ -84,6 +84,11 @@ void tarn::set_prepare()
     zerofree(tied);
     nunk2 = rot;
 
+    number_cameras_and_lumps();
+}
+
+void tarn::number_cameras_and_lumps()
+{
     for (int c = 0; c < ncam; ++c)
         for (int q = 0; q < camera[c].npar; ++q)
             if (camera[c].n1[q] != par_held)

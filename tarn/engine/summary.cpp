@@ -1,3 +1,4 @@
+#include "layout.h"
 #include "tarn.h"
 
 // Summary section of the loaded network in the listing.
@@ -37,7 +38,7 @@ void tarn::summary()
     } more[] = {
         {ndifh, "number of height differences     %5d\n"},
         {ndir1, "number of horizontal directions  %5d\n"},
-        {ndir2, "number of vertical angles        %5d\n"},
+        {ndir2, layoutof(older).dir2count},
         {naz, "number of azimuth angles         %5d\n"},
         {ngps, "number of GPS baselines          %5d\n"},
         {nheight, "number of fixed heights          %5d\n"},

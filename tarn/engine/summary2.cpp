@@ -1,3 +1,4 @@
+#include "layout.h"
 #include "tarn.h"
 
 // Counts of the estimated parameters in the listing.
@@ -9,11 +10,15 @@ void tarn::summary2()
         std::fprintf(fout, "number of nuisance parameters    %5d\n", nunk2);
     if (nunk3 > 0)
         std::fprintf(fout, "number of datum parameters       %5d\n", nunk3);
-    if (icon != 0) {
+    const layoutdesc& l = layoutof(older);
+    if (icon != 0 && l.phaselines) {
+        std::fprintf(fout, "\nconnected net: phase %d\n", icon);
+        std::fprintf(fout, "number of primary points         %5d\n", ncon);
+    } else if (icon != 0) {
         std::fprintf(fout, "\nnumber of exported points         %5d\n", ncon);
         std::fprintf(fout, "number of imported points         %5d\n", nimport);
     }
-    if (earth.typ != 0) {
+    if (earth.typ != 0 && l.earthblock) {
         std::fprintf(fout, "\nradius of sphere %15.6lf\n", earth.r);
         std::fprintf(fout, "height of origin %15.6lf\n", earth.hO);
         std::fprintf(fout, "translation      %15.6lf %15.6lf %15.6lf\n", earth.xO[0], earth.xO[1], earth.xO[2]);

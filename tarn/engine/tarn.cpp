@@ -1,5 +1,10 @@
 #include "tarn.h"
 
+#include "compact.h"
+#include "jordan.h"
+#include "layout.h"
+#include "runsolver.h"
+#include "simplex.h"
 #include "namehash.h"
 
 #include <cmath>
@@ -33,9 +38,9 @@ tarn::~tarn()
 
 int tarn::tarnstart()
 {
-    if (older)
-        return sim_tarnstart();
-    if (fill_tarn() != 0) {
+    // The layouts differ in their loading, their numbering and their
+    // connection only.
+    if ((older ? sim_fill_tarn() : fill_tarn()) != 0) {
         std::fflush(fout);
         return -1;
     }
@@ -48,46 +53,80 @@ int tarn::tarnstart()
         std::fflush(fout);
         return -3;
     }
-    if (istat != -2 && pproject->flag_photo == 0) {
+    if (istat != run_propagation && pproject->flag_photo == 0) {
         if (tarnapprox() != 0)
             return -4;
     } else if (iapprox != 0) {
         std::fprintf(fout, "\ntarnstart: for error propagation, need coordinates\n");
         return -5;
     }
-    set_prepare();
-    if ((icon == 2 || icon == 3) && set_connect() < 0)
+    if (older)
+        sim_set_prepare();
+    else
+        set_prepare();
+    const bool connects = icon != 0 && (icon != 1 || layoutof(older).connect_phase1);
+    if (connects && (older ? sim_set_connect() : set_connect()) < 0)
         return -6;
     summary2();
     outputapprox();
     return 0;
 }
 
+template <class Solver>
+int tarn::run(Solver*& slot, bool withblock, const char* blockmsg, bool withstat)
+{
+    if (withblock && !temp_res && !(temp_res = zeroalloc<passing>(1))) {
+        std::fprintf(fout, "%s", blockmsg);
+        return -1;
+    }
+    return runsolver(slot, withstat);
+}
+
 int tarn::tarnL2()
 {
     if (older)
         return -1;
-    if (istat != -2 && !(temp_res = zeroalloc<passing>(1))) {
-        std::fprintf(fout, "tarnL2+: Cannot allocate temp_res\n");
-        return -1;
-    }
-    return solvecompact();
+    return run(pcompact, istat != run_propagation, "tarnL2+: Cannot allocate temp_res\n", istat != run_solution);
 }
 
 int tarn::tarnjordan()
 {
     if (older)
         return -1;
-    if (istat != -2 && !(temp_res = zeroalloc<passing>(1))) {
-        std::fprintf(fout, "tarnjordan: Cannot allocate temp_res\n");
-        return -1;
-    }
-    return solvejordan();
+    return run(pjordan, istat != run_propagation, "tarnjordan: Cannot allocate temp_res\n",
+               istat == run_statistics || istat == run_propagation);
 }
 
 int tarn::tarnL1()
 {
-    if (older)
-        return sim_L1();
-    return solvesimplex();
+    return run(psimplex, false, "", false);
+}
+
+// The simulator's entry points, each with its statistics block and step.
+int tarn::tarnL2sol()
+{
+    return older ? run(pcompact, true, "tarnL2sol: Cannot allocate temp_res\n", false) : -1;
+}
+
+int tarn::tarnL2tot()
+{
+    return older ? run(pcompact, true, "tarnL2+: Cannot allocate temp_res\n", true) : -1;
+}
+
+int tarn::tarnL2err()
+{
+    return older ? run(pcompact, false, "", true) : -1;
+}
+
+int tarn::tarnjordan_tot()
+{
+    if (!older)
+        return -1;
+    return run(pjordan, true, "tarnjordan: Cannot allocate temp_res\n",
+               istat == run_statistics || istat == run_propagation);
+}
+
+int tarn::tarnjordan_err()
+{
+    return older ? run(pjordan, false, "", true) : -1;
 }

@@ -159,6 +159,9 @@ private:
     void fill_isplit(int** isplit, int nss, int nst, int ntimes, const int* itimetable);
     void fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int ntimes);
     void pt_coordinates(stru_pt& pt, int sel, const double* x, const double* sx, const int* d, bool mixed);
+    // A station's rotations (both layouts), then its distance constants
+    // and ties (the newer layout).
+    void station_rotations(stru_pt& pt, const edit_sta& s);
     void station_parameters(stru_pt& pt, const edit_sta& s, int i);
     void single_mixed_height();
     void duplicate(int kind, int k, int n);
@@ -182,8 +185,9 @@ private:
     };
     kindref kindat(kindno k);
     kindref kindof(int code);
-    // One line for the user: through the sink and into the listing.
-    void tell(const char* text);
+    // One line for the user: through the sink and into the listing, "%s\n"
+    // or with the blank line the older layout's connection checks leave.
+    void tell(const char* text, const char* form = "%s\n");
     // Photogrammetric input and the connected net: counted, read and set up
     // by their own stages.
     void count_photo();
@@ -212,6 +216,9 @@ private:
     int datum_observations();
     int tarnapprox();
     void set_prepare();
+    // The cameras' and the lump epochs' parameters numbered after the
+    // stations'; nunk made the sum.
+    void number_cameras_and_lumps();
     // Gives back the mixed datum's shift to every point, once.
     void unshift();
     int set_connect();
@@ -219,11 +226,11 @@ private:
     void summary2();
     void outputapprox();
 
-    // The solver runs of the three public calls: create the solver on the
-    // engine's state, solve, add statistics when asked, destroy it.
-    int solvecompact();
-    int solvejordan();
-    int solvesimplex();
+    // The solver runs of the public calls: the statistics block when asked
+    // (its message when it cannot be had), then the solver created on the
+    // engine's state, solve, statistics when asked, and its destruction.
+    template <class Solver>
+    int run(Solver*& slot, bool withblock, const char* blockmsg, bool withstat);
     template <class Solver>
     int runsolver(Solver*& slot, bool withstat);
 
@@ -250,6 +257,7 @@ private:
     void mean_copies(copytab& t, const std::vector<char>& inframe);
     void clean_lumps();
     int hand_back_points(result* r, bool withsd);
+    int grab_ellipses(result* r, int n);
     void hand_back_ties();
     void clean();
     // The parts of the hand-back: statistics, the observation list, one
@@ -265,26 +273,13 @@ private:
 
     // The simulator build's own stages (tarn/simbuild/); the shared ones
     // above run unchanged.
-    int sim_tarnstart();
     int sim_fill_tarn();
     int sim_chk_connect();
     void sim_fill_pt();
     void sim_fill_connect();
     void sim_set_prepare();
     int sim_set_connect();
-    void sim_summary();
-    void sim_summary2();
     int sim_backtoproject();
-    // The older build's connection file: its own frame of heights.
-    int sim_write_connection();
-    // One entry point: statistics block when asked, the solver made on the
-    // engine's state and told the build, iteration, statistics when asked.
-    template <class Solver>
-    int sim_run(Solver*& slot, bool withblock, const char* blockmsg, bool withstat);
-    int sim_L1();
-    // One line both ways: "%s\n" into the listing, or with the blank line
-    // the connected-net checks leave.
-    void sim_tell(const char* text, const char* form = "%s\n");
 
     friend struct simbuild_probe; // tests run the stages one by one
 };

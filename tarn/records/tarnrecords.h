@@ -5,6 +5,29 @@
 
 #include "project.h"
 
+#include <initializer_list>
+
+// Allocates each array of a group with zeroalloc; false when one of them
+// could not be had. An empty array is no failure: it stays null.
+template <class T>
+bool grab(int n, std::initializer_list<T**> arrays)
+{
+    bool ok = true;
+    for (T** a : arrays) {
+        *a = zeroalloc<T>(n);
+        ok = ok && (n <= 0 || *a);
+    }
+    return ok;
+}
+
+// The run mode of a project (`istat`): what a run computes.
+enum runmode {
+    run_solution = 0,      // solution only
+    run_statistics = 1,    // solution with inversion and statistics
+    run_l1 = -1,           // L1-norm solution, no statistics
+    run_propagation = -2,  // error propagation only, no iteration
+};
+
 // Codes of a coordinate in `n0` (and of a station parameter in `n1`) until
 // set_prepare numbers the parameters: then each estimated one holds its
 // parameter index and each held one par_held.
@@ -121,3 +144,17 @@ struct passing {
     double s0postobsuv;
     int fitobsuv, noutobsuv, ninobsuv, toutobsuv, tinobsuv;
 };
+
+// The result record's code of coordinate k of a point: 1 estimated,
+// 2 out of the datum, 3 weighted, 4 fixed; the later rule wins.
+inline int coordcode(const stru_pt& p, int k)
+{
+    int c = 1;
+    if (p.defdatum[k] == datum_weighted)
+        c = 3;
+    if (p.defdatum[k] == datum_out)
+        c = 2;
+    if (p.n0[k] == par_held)
+        c = 4;
+    return c;
+}

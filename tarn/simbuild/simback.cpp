@@ -1,41 +1,8 @@
 // The simulator build's hand-back: the older result record on the project
 // and, in phase 1 of a connected net, the connection file.
-#include "runnames.h"
-#include "simframe.h"
 #include "tarn.h"
 
 #include <cstdio>
-#include <initializer_list>
-#include <string>
-
-namespace {
-
-// Allocates every array of a group, zero-filled; false when one failed.
-template <class T>
-bool allocate(int n, std::initializer_list<T**> arrays)
-{
-    bool ok = true;
-    for (T** a : arrays) {
-        *a = zeroalloc<T>(n);
-        ok = ok && (n <= 0 || *a);
-    }
-    return ok;
-}
-
-// The code of one axis in the record: the last rule that applies wins.
-int axiscode(const stru_pt& p, int a)
-{
-    int code = 1;
-    if (p.defdatum[a] == datum_weighted)
-        code = 3;
-    if (p.defdatum[a] == datum_out)
-        code = 2;
-    if (p.n0[a] == par_held)
-        code = 4;
-    return code;
-}
-
-} // namespace
 
 int tarn::sim_backtoproject()
 {
@@ -49,7 +16,7 @@ int tarn::sim_backtoproject()
         std::fprintf(fout, "\nbacktoproject: Cannot allocate runresults\n");
         code = -1;
     }
-    const bool ellipses = istat == 1 || istat == -2;
+    const bool ellipses = istat == run_statistics || istat == run_propagation;
     auto allocfailed = [&](const char* text) {
         pfb->feedback(text);
         return -2;
@@ -67,24 +34,15 @@ int tarn::sim_backtoproject()
         r->ndifh = ndifh;
         r->ndir1 = ndir1;
         r->ndir2 = ndir2;
-        if ((istat == 0 || istat == 1) && temp_res) {
+        if ((istat == run_solution || istat == run_statistics) && temp_res) {
             r->dof = temp_res->dof;
             r->s0 = sig0;
             r->s0post = temp_res->s0post;
             r->reschi2 = temp_res->reschi2;
         }
     }
-    if (code == 0 && ellipses && points) {
-        const char* groups[] = {"Allocation for ell 1-2 in pproject->runresults failed",
-                                "Allocation for ell 1-3 in pproject->runresults failed",
-                                "Allocation for ell 2-3 in pproject->runresults failed"};
-        double** arrays[3][3] = {{&r->major12, &r->minor12, &r->phi12},
-                                 {&r->major13, &r->minor13, &r->phi13},
-                                 {&r->major23, &r->minor23, &r->phi23}};
-        for (int g = 0; g < 3 && code == 0; ++g)
-            if (!allocate<double>(npt, {arrays[g][0], arrays[g][1], arrays[g][2]}))
-                code = allocfailed(groups[g]);
-    }
+    if (code == 0 && ellipses && points)
+        code = grab_ellipses(r, npt);
 
     // Residuals per kind, by the used records of the project's tables.
     const struct {
@@ -106,7 +64,7 @@ int tarn::sim_backtoproject()
             continue;
         int*& sel = r->*k.sel;
         double*& res = r->*k.res;
-        if (!allocate<int>(k.n, {&sel}) || !allocate<double>(k.n, {&res})) {
+        if (!grab<int>(k.n, {&sel}) || !grab<double>(k.n, {&res})) {
             code = allocfailed("Allocation in pproject->runresults failed");
             break;
         }
@@ -121,7 +79,7 @@ int tarn::sim_backtoproject()
             res[next] = k.obs[next].res;
             sel[next++] = j;
         }
-        if (code == 0 && istat == 1 && temp_res) {
+        if (code == 0 && istat == run_statistics && temp_res) {
             const kinddesc& d = obskinds[k.kind];
             r->*d.s0 = sig0s[k.kind];
             r->*d.rpost = temp_res->*d.post;
@@ -132,12 +90,12 @@ int tarn::sim_backtoproject()
 
     // Points: stations, then targets, in the order of the project's tables.
     if (code == 0 && points) {
-        bool ok = allocate<int>(npt, {&r->sel});
+        bool ok = grab<int>(npt, {&r->sel});
         if (dim >= 2)
-            ok = allocate<double>(npt, {&r->x1, &r->x01, &r->x2, &r->x02}) && allocate<int>(npt, {&r->i1, &r->i2})
+            ok = grab<double>(npt, {&r->x1, &r->x01, &r->x2, &r->x02}) && grab<int>(npt, {&r->i1, &r->i2})
                  && ok;
         if (dim != 2)
-            ok = allocate<double>(npt, {&r->x3, &r->x03}) && allocate<int>(npt, {&r->i3}) && ok;
+            ok = grab<double>(npt, {&r->x3, &r->x03}) && grab<int>(npt, {&r->i3}) && ok;
         if (!ok)
             code = allocfailed("Allocation in pproject->runresults failed");
         int next = 0;
@@ -147,15 +105,15 @@ int tarn::sim_backtoproject()
             if (dim >= 2) {
                 r->x1[next] = p.xpt[0];
                 r->x01[next] = p.x0[0];
-                r->i1[next] = axiscode(p, 0);
+                r->i1[next] = coordcode(p, 0);
                 r->x2[next] = p.xpt[1];
                 r->x02[next] = p.x0[1];
-                r->i2[next] = axiscode(p, 1);
+                r->i2[next] = coordcode(p, 1);
             }
             if (dim != 2) {
                 r->x3[next] = p.xpt[2];
                 r->x03[next] = p.x0[2];
-                r->i3[next] = axiscode(p, 2);
+                r->i3[next] = coordcode(p, 2);
             }
             if (ellipses && dim >= 2) {
                 r->major12[next] = p.major[0];
@@ -201,70 +159,15 @@ int tarn::sim_backtoproject()
         for (int l = 0; lumps && l < nlump; ++l)
             nlt += lumps[l].ntime - 1;
         r->nlumptrans = nlt;
-        if (nlt > 0) {
-            if (!allocate<int>(nlt, {&r->lindx, &r->ltime, &r->lref})
-                || !allocate<double>(nlt, {&r->lt1, &r->lt2, &r->lt3, &r->lr1, &r->lr2, &r->lr3, &r->lm}))
-                code = allocfailed("Allocation # 1 for lumps in runresults failed");
-            else if (ellipses
-                     && !allocate<double>(nlt, {&r->lsdt1, &r->lsdt2, &r->lsdt3, &r->lsdr1, &r->lsdr2, &r->lsdr3,
-                                                &r->lsdm}))
-                code = allocfailed("Allocation # 2 for lumps in runresults failed");
-        }
-        int e = 0;
-        for (int l = 0; code == 0 && l < nlump && nlt > 0; ++l) {
-            const lump& u = lumps[l];
-            for (int j = 0; j < u.ntime - 1; ++j, ++e) {
-                r->lindx[e] = u.indx;
-                r->ltime[e] = u.epoch[j];
-                r->lref[e] = u.tref;
-                const double* v[7] = {u.t1, u.t2, u.t3, u.r1, u.r2, u.r3, u.m};
-                double* out[7] = {r->lt1, r->lt2, r->lt3, r->lr1, r->lr2, r->lr3, r->lm};
-                const double* sv[7] = {u.st1, u.st2, u.st3, u.sr1, u.sr2, u.sr3, u.sm};
-                double* sout[7] = {r->lsdt1, r->lsdt2, r->lsdt3, r->lsdr1, r->lsdr2, r->lsdr3, r->lsdm};
-                for (int k = 0; k < 7; ++k) {
-                    out[k][e] = v[k] ? v[k][j] : 0.0;
-                    if (ellipses && sv[k])
-                        sout[k][e] = sv[k][j];
-                }
-            }
-        }
+        if (nlt > 0 && hand_back_lumps(r, ellipses) != 0)
+            code = -2;
     }
 
     if (code == 0 && lcon && icon == 1 && points)
-        code = sim_write_connection();
+        code = write_connection();
     zerofree(Qcon);
     zerofree(lcon);
     Qcon = nullptr;
     lcon = nullptr;
     return code;
-}
-
-// The connection file of phase 1: the primary points in the project's
-// frame, as the phase-2 run subtracts its own translation again, then their
-// packed covariance.
-int tarn::sim_write_connection()
-{
-    const std::string name = runname(filename, ".con");
-    std::FILE* f = std::fopen(name.c_str(), "w");
-    if (!f) {
-        char text[300];
-        std::snprintf(text, sizeof text, "backtoproject: Cannot open %s file", name.c_str());
-        pfb->feedback(text);
-        return -9;
-    }
-    std::fprintf(f, "File: %s for %d connections in dimension %d\n", name.c_str(), ncon, dim);
-    for (int k = 0; k < ncon; ++k)
-        for (int i = 0; i < npt; ++i) {
-            const stru_pt& p = points[i];
-            if ((dim == 1 ? p.n0[2] : p.n0[0]) != lcon[k])
-                continue;
-            std::fprintf(f, "%8s  %22.6lf%22.6lf%22.6lf\n", p.namept, shown_coordinate(earth, dim, p, 0),
-                         shown_coordinate(earth, dim, p, 1), shown_coordinate(earth, dim, p, 2));
-            break;
-        }
-    const int n = dim * ncon;
-    for (int k = 0; k < n * (n + 1) / 2; ++k)
-        std::fprintf(f, "%25.21lf\n", Qcon[k]);
-    std::fclose(f);
-    return 0;
 }

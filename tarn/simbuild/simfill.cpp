@@ -73,18 +73,18 @@ int tarn::sim_chk_connect()
 {
     if (ncon == 0) {
         if (icon != 0) {
-            sim_tell("chk_connect: no connected point found!", "%s\n\n");
+            tell("chk_connect: no connected point found!", "%s\n\n");
             icon = 0;
         }
         return 0;
     }
-    if (istat == -1) {
-        sim_tell("chk_connect: Simplex case => no connected net", "%s\n\n");
+    if (istat == run_l1) {
+        tell("chk_connect: Simplex case => no connected net", "%s\n\n");
         ncon = icon = 0;
         return 0;
     }
-    if (istat == 0 && icon == 1) {
-        sim_tell("chk_connect: no phase 1 on solution only", "%s\n\n");
+    if (istat == run_solution && icon == 1) {
+        tell("chk_connect: no phase 1 on solution only", "%s\n\n");
         ncon = icon = 0;
         return 0;
     }
@@ -111,7 +111,6 @@ bool held(int d)
 
 void tarn::sim_fill_pt()
 {
-    const double f = length_factor(unit_len);
     for (int& c : ia1)
         c = 0;
     ncon = 0;
@@ -134,28 +133,6 @@ void tarn::sim_fill_pt()
     };
 
     const bool mixed = dim == 3 && earth.typ == 2;
-    auto coordinates = [&](stru_pt& pt, int sel, const double* x, const double* sx, const int* d) {
-        for (int k = 0; k < 3; ++k) {
-            pt.xpt[k] = f * x[k];
-            pt.sxpt[k] = f * sx[k];
-            if (held(d[k])) {
-                pt.n0[k] = sel == sel_wanted ? par_wanted_held : par_held;
-                ++ia1[k];
-            } else {
-                pt.n0[k] = sel == sel_wanted ? par_wanted : par_free;
-            }
-            if (d[k] == edit_outdatum)
-                pt.defdatum[k] = datum_out;
-            if (d[k] == edit_weighted) {
-                pt.defdatum[k] = datum_weighted;
-                ++nweight;
-            }
-        }
-        if (mixed && d[2] == edit_fixed) {
-            pt.defdatum[2] = datum_height;
-            ++nheight;
-        }
-    };
     auto primary = [&](int i, int iprimary) {
         if (icon != 0 && iprimary == 1 && lcon)
             lcon[ncon++] = i;
@@ -169,21 +146,8 @@ void tarn::sim_fill_pt()
         stru_pt& pt = points[i];
         std::memcpy(pt.namept, e.nam, sizeof pt.namept);
         pt.typ = e.typ == sta_tied ? 1 : e.typ;
-        coordinates(pt, e.sel, e.x, e.sx, e.d);
-        for (int k = 0; k < 3; ++k) {
-            pt.xex[k] = e.x[3 + k];
-            pt.sxex[k] = e.sx[3 + k];
-            if (held(e.d[3 + k])) {
-                pt.n1[k] = par_held;
-                ++ia1[3 + k];
-            } else {
-                pt.n1[k] = par_free;
-            }
-            if (e.d[3 + k] == edit_weighted) {
-                pt.defdatum[3 + k] = datum_weighted;
-                ++nweight;
-            }
-        }
+        pt_coordinates(pt, e.sel, e.x, e.sx, e.d, mixed);
+        station_rotations(pt, e);
         // Distance constant and scale; the index correction stays fixed.
         pt.xex[3] = e.x[6];
         pt.sxex[3] = e.sx[6];
@@ -206,7 +170,7 @@ void tarn::sim_fill_pt()
             continue;
         stru_pt& pt = points[i];
         std::memcpy(pt.namept, e.nam, sizeof pt.namept);
-        coordinates(pt, e.sel, e.x, e.sx, e.d);
+        pt_coordinates(pt, e.sel, e.x, e.sx, e.d, mixed);
         for (int& n : pt.n1)
             n = par_held;
         pt.ilump = lumppos(e.ilump);

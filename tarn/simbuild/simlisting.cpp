@@ -1,18 +1,19 @@
-// The simulator build's listing sections of the solver: final coordinates,
-// standard deviations with ellipses, and the connection covariance.
+// The older layout's listing sections of the solver: final coordinates,
+// the standard errors of its station parameters, and the connection
+// covariance.
 #include "method.h"
-#include "simframe.h"
+#include "layout.h"
 
 #include <cmath>
 #include <cstdio>
 
 void method::writecoor_older(int iter)
 {
-    if (istat == -1)
+    if (istat == run_l1)
         std::fprintf(fout, "\n\nFinal results\n\n");
     else
         std::fprintf(fout, "\n\nFinal results after %d iterations\n\n", iter + 1);
-    auto shown = [&](const stru_pt& p, int a) { return shown_coordinate(earth, dim, p, a); };
+    auto shown = [&](const stru_pt& p, int a) { return shown_coordinate(true, earth, dim, p, a); };
     if (dim == 1) {
         for (int i = 0; i < npt; ++i)
             std::fprintf(fout, "%s%22.6lf\n", points[i].namept, points[i].xpt[2]);
@@ -49,44 +50,10 @@ void method::writecoor_older(int iter)
     }
 }
 
-void method::writestats_older(double s)
+void method::write_station_deviations_older(double s)
 {
     auto sd = [&](double v) { return v > 0.0 ? std::sqrt(v) * s : 0.0; };
-    std::fprintf(fout, "\nStandard deviations (sigma a posteriori%9.3lf)\n", s);
-    if (dim != 1)
-        std::fprintf(fout, "Standard point confidence ellipse\n\n");
-    for (int i = 0; i < npt; ++i) {
-        stru_pt& p = points[i];
-        const int* n = p.n0;
-        double v[3];
-        for (int k = 0; k < 3; ++k)
-            v[k] = invat(n[k], n[k]);
-        if (dim == 1) {
-            std::fprintf(fout, "%s%15.6lf\n", p.namept, sd(v[2]));
-            p.major[1] = p.major[2] = sd(v[2]);
-            continue;
-        }
-        // The ellipse of a plane from the covariance when both coordinates
-        // are parameters; else the two standard deviations along the axes.
-        const int planes[3][2] = {{0, 1}, {0, 2}, {1, 2}};
-        for (int m = 0; m < (dim == 3 ? 3 : 1); ++m) {
-            const int a = planes[m][0], b = planes[m][1];
-            double major = v[a] > 0.0 ? std::sqrt(v[a]) : 0.0;
-            double minor = v[b] > 0.0 ? std::sqrt(v[b]) : 0.0;
-            double phi = 0.0;
-            if (n[a] >= 0 && n[b] >= 0 && (v[a] > 0.0 || v[b] > 0.0))
-                ellipse(v[a], v[b], invat(n[a], n[b]), &major, &minor, &phi);
-            p.major[m] = s * major;
-            p.minor[m] = s * minor;
-            p.phi[m] = phi;
-        }
-        if (dim == 2)
-            std::fprintf(fout, "%s%15.6lf%15.6lf\n", p.namept, sd(v[0]), sd(v[1]));
-        else
-            std::fprintf(fout, "%s%15.6lf%15.6lf%15.6lf\n", p.namept, sd(v[0]), sd(v[1]), sd(v[2]));
-        std::fprintf(fout, "%8s%15.6lf%15.6lf%10.1lf\n\n", "", p.major[0], p.minor[0], pproject->htoraw(0, p.phi[0]));
-    }
-    if (istat != -2 && dim == 3 && ntheo > 0) {
+    if (istat != run_propagation && dim == 3 && ntheo > 0) {
         std::fprintf(fout, "\nStandard error on stations parameters\n\n");
         auto nuisance = [&](int k) { return k < 0 ? 0.0 : sd(invat(nunk1 + k, nunk1 + k)); };
         for (int i = 0; i < ntheo; ++i) {
@@ -97,8 +64,6 @@ void method::writestats_older(double s)
                 std::fprintf(fout, "%8s%15.6lf%15.6lf\n\n", "", nuisance(p.n1[3]), nuisance(p.n1[4]));
         }
     }
-    if (nlump >= 1)
-        write_lump_deviations(s);
 }
 
 void method::writeQcon_older()

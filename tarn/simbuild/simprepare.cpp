@@ -88,16 +88,7 @@ void tarn::sim_set_prepare()
     // 4 to 7. Counts; cameras and lump epochs follow the station parameters.
     nunk1 = 3 * npt - (ia1[0] + ia1[1] + ia1[2]);
     nunk2 = 3 * ntheo - (ia1[3] + ia1[4] + ia1[5]) + ia1[6] + ia1[7];
-    for (int c = 0; c < ncam; ++c)
-        for (int q = 0; q < camera[c].npar; ++q)
-            if (camera[c].n1[q] != par_held)
-                camera[c].n1[q] = nunk2++;
-    for (int l = 0; lumps && l < nlump; ++l)
-        for (int q = 0; q < lumps[l].ntime - 1; ++q) {
-            lumps[l].n1[q] = nunk2;
-            nunk2 += 7;
-        }
-    nunk = nunk1 + nunk2;
+    number_cameras_and_lumps();
 
     // 8. Starting values.
     for (int i = 0; i < npt; ++i) {
@@ -171,5 +162,8 @@ int tarn::sim_set_connect()
     ncon = n;
     std::memcpy(lcon, ltemp, sizeof(int) * static_cast<std::size_t>(n));
     zerofree(ltemp);
+    // In phase 2 every primary point is imported.
+    if (icon == 2)
+        nimport = ncon;
     return 0;
 }

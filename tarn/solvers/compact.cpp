@@ -940,7 +940,7 @@ void compact::debugnormal()
 {
     std::fprintf(fout, "\nNormal matrix line by line\n");
     auto row = [&](int i) {
-        if (istat == -2)
+        if (istat == run_propagation)
             std::fprintf(fout, "line %d \n", i);
         else
             std::fprintf(fout, "line %d   delta %25.12lf\n", i, delta[i]);
@@ -959,7 +959,7 @@ void compact::debugnormal()
     std::fprintf(fout, "type 3\n");
     for (int i = nunk1 + nunk2; i < nunk; ++i)
         row(i);
-    if (istat == -2)
+    if (istat == run_propagation)
         return;
     std::fprintf(fout, "\nRHS to check \n");
     for (int i = 0; i < nunk; ++i) {

@@ -397,7 +397,7 @@ int jordan::resolution()
 
 int jordan::inverse()
 {
-    if (istat == -2) {
+    if (istat == run_propagation) {
         initialize();
         normalize();
         if (eliminate() != 0)

@@ -31,6 +31,27 @@ char pixelmark(double r)
 
 } // namespace
 
+void method::write_variance_test(int dof, int pass, double variance)
+{
+    // L1 runs have no statistics block.
+    if (temp_res)
+        temp_res->dof = dof;
+    double s = 0.0;
+    if (dof >= 1) {
+        std::fprintf(fout, "degree of freedom =%7d\n", dof);
+        std::fprintf(fout, pass == 1 ? "Pass the one-tailed test on the estimated variance factor\n"
+                                     : "Fail the one-tailed test on the estimated variance factor\n");
+        if (temp_res)
+            temp_res->reschi2 = pass;
+        std::fprintf(fout, "variance          =%14.6lf\n", variance);
+        s = variance > 0.0 ? std::sqrt(variance) : 0.0;
+    }
+    if (temp_res)
+        temp_res->s0post = s;
+    std::fprintf(fout, "sig a priori      =%14.6lf\n", sig0);
+    std::fprintf(fout, "sig a posteriori  =%14.6lf\n", s);
+}
+
 int method::justout()
 {
     xhisto = static_cast<double*>(std::calloc(static_cast<std::size_t>(nhisto > 0 ? nhisto : 1), sizeof(double)));
@@ -58,26 +79,14 @@ int method::justout()
     std::fprintf(fout, "\n\nSimple residuals analysis\n\n");
     const int dof = ndist + ndifh + ndir1 + ndir2 + nheight + 2 * nobsuv + naz + 3 * ngps + nweight
                     - (nunk1 + nunk2 - nunk3) - (nskipdir1 + nskipdir2) - 2 * nskipuv;
-    // L1 runs have no statistics block.
-    if (temp_res)
-        temp_res->dof = dof;
-    double s = 0.0;
+    int pass = -1;
+    double variance = 0.0;
     if (dof >= 1) {
-        std::fprintf(fout, "degree of freedom =%7d\n", dof);
         const double Q = catstat::Q_chi2(dof, S / (sig0 * sig0));
-        const int pass = Q > 1.0 - percent / 100.0 ? 1 : -1;
-        std::fprintf(fout, pass == 1 ? "Pass the one-tailed test on the estimated variance factor\n"
-                                     : "Fail the one-tailed test on the estimated variance factor\n");
-        if (temp_res)
-            temp_res->reschi2 = pass;
-        const double v = S / dof / sig0 / sig0;
-        std::fprintf(fout, "variance          =%14.6lf\n", v);
-        s = v > 0.0 ? std::sqrt(v) : 0.0;
+        pass = Q > 1.0 - percent / 100.0 ? 1 : -1;
+        variance = S / dof / sig0 / sig0;
     }
-    if (temp_res)
-        temp_res->s0post = s;
-    std::fprintf(fout, "sig a priori      =%14.6lf\n", sig0);
-    std::fprintf(fout, "sig a posteriori  =%14.6lf\n", s);
+    write_variance_test(dof, pass, variance);
 
     for (int kind = 0; kind < nkinds; ++kind) {
         const kinddesc& d = obskinds[kind];

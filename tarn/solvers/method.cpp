@@ -1,6 +1,7 @@
 // The drivers of a run: iteration to convergence, inversion with the
 // statistics, assembly of the normal equations, update of the parameters and
 // the listings of corrections and final coordinates.
+#include "layout.h"
 #include "method.h"
 
 #include <algorithm>
@@ -11,8 +12,7 @@
 
 int method::solve()
 {
-    if (older)
-        return solve_older();
+    const layoutdesc& l = layoutof(older);
     char buf[256];
     titletype();
     if (prepare() != 0) {
@@ -24,11 +24,12 @@ int method::solve()
     double bound = 1.0 / valstop;
     if (bound < 1000000.0)
         bound = 1000000.0;
-    if (istat == -2) {
+    if (istat == run_propagation) {
         // Error propagation only: the storage is ready for stat, no pass is made.
         return 0;
     }
 
+    const int converging = l.converge_on_all ? nunk1 + nunk2 : nunk1;
     int iter = 0;
     for (;;) {
         initialize();
@@ -38,7 +39,7 @@ int method::solve()
             clean();
             return -3;
         }
-        for (int k = 0; k < nunk; ++k)
+        for (int k = 0; k < nunk && !l.converge_on_all; ++k)
             if (!std::isfinite(delta[k])) {
                 unfit("resolution", "a correction is not a finite number");
                 clean();
@@ -46,8 +47,8 @@ int method::solve()
             }
         update(iter);
         double largest = 0.0;
-        if (istat >= 0) {
-            for (int k = 0; k < nunk1; ++k) {
+        if (istat >= run_solution) {
+            for (int k = 0; k < converging; ++k) {
                 const double a = std::fabs(delta[k]);
                 if (a > largest)
                     largest = a;
@@ -63,44 +64,48 @@ int method::solve()
             std::snprintf(buf, sizeof buf, "      Iteration %2d %22.7lf", iter, largest);
             pfb->feedback(buf);
         }
-        if (istat >= 0 && largest > valstop && iter < itermax)
+        if (istat >= run_solution && largest > valstop && iter < itermax)
             ++iter;
         else
             break;
     }
     if (iter == itermax) {
         std::fprintf(fout, "\nNo convergence after %d iterations\n", iter);
-        if (justout() != 0)
+        if (!l.plainresiduals && justout() != 0)
             pfb->feedback("Pb with justout()");
         clean();
         return -4;
     }
-    if (istat >= 0)
+    if (istat >= run_solution)
         pfb->feedback("The solution has converged");
     if (!coordinates_fit("update")) {
         clean();
         return -4;
     }
     writedeltas();
-    writecoor(iter);
-    if (istat == 0) {
+    if (older)
+        writecoor_older(iter);
+    else
+        writecoor(iter);
+    if (istat == run_solution && l.plainresiduals) {
+        simple_residuals();
+    } else if (istat == run_solution) {
         const int j = justout();
         if (j == -7)
             return -4;
         if (j != 0)
             pfb->feedback("Pb with justout()");
     }
-    if (istat == 0 || istat == -1)
+    if (istat == run_solution || istat == run_l1)
         clean();
     return 0;
 }
 
 int method::stat()
 {
-    if (older)
-        return stat_older();
+    const layoutdesc& l = layoutof(older);
     // Error propagation lists the coordinates as given.
-    if (istat == -2 && !coordinates_fit("error propagation")) {
+    if (istat == run_propagation && !coordinates_fit("error propagation")) {
         clean();
         return -5;
     }
@@ -111,7 +116,7 @@ int method::stat()
         return -5;
     }
     double s0post = 1.0;
-    if (istat != -2) {
+    if (istat != run_propagation) {
         // Baselines count as three observations, image pairs as two.
         const double n = ndist + ndifh + ndir1 + ndir2 + naz + 3.0 * ngps + 2.0 * nobsuv;
         const double sum = ndist * sig0_dist * sig0_dist + ndifh * sig0_difh * sig0_difh
@@ -136,9 +141,11 @@ int method::stat()
         }
         if (s0post == -1.0) {
             pfb->feedback("      No degree of freedom -> no use of statistics");
-            writestats(1.0);
-            if (icon == 1 || icon == 3)
-                writeQcon();
+            if (l.stats_without_dof) {
+                writestats(1.0);
+                if (icon == 1 || icon == 3)
+                    writeQcon();
+            }
             clean();
             return 0;
         }
@@ -155,8 +162,12 @@ int method::stat()
         outliers(s0post, red);
     }
     writestats(s0post);
-    if (icon == 1 || icon == 3)
-        writeQcon();
+    if (icon == 1 || icon == 3) {
+        if (older)
+            writeQcon_older();
+        else
+            writeQcon();
+    }
     clean();
     return 0;
 }
@@ -249,7 +260,7 @@ void method::normalize()
 
 void method::update(int iter)
 {
-    if (bug != 0 && istat != -1) {
+    if (bug != 0 && istat != run_l1) {
         std::fprintf(fout, "\nSolution iteration # %d\n", iter);
         for (int k = 0; k < nunk; ++k) {
             if (k < nunk1)
@@ -305,7 +316,7 @@ void method::update(int iter)
             p.h = (den != 0.0 ? (x * x + y * y) / den : 0.0) + earth.hO + z;
         }
     }
-    if (nunk3 > 0 && istat != -1) {
+    if (nunk3 > 0 && istat != run_l1) {
         static const int d1[] = {2};
         static const int d23[] = {0, 1, 5};
         static const int d24[] = {0, 1, 5, 6};
@@ -372,13 +383,13 @@ void method::writedeltas()
 
 void method::writecoor(int iter)
 {
-    if (istat == -1)
+    if (istat == run_l1)
         std::fprintf(fout, "\n\nFinal results\n\n");
     else
         std::fprintf(fout, "\n\nFinal results after %d iterations\n\n", iter + 1);
-    auto X = [&](const stru_pt& p) { return p.xpt[0] + earth.xO[0]; };
-    auto Y = [&](const stru_pt& p) { return p.xpt[1] + earth.xO[1]; };
-    auto Z = [&](const stru_pt& p) { return (earth.typ == 2 ? p.h : p.xpt[2]) + earth.xO[2]; };
+    auto X = [&](const stru_pt& p) { return shown_coordinate(older, earth, dim, p, 0); };
+    auto Y = [&](const stru_pt& p) { return shown_coordinate(older, earth, dim, p, 1); };
+    auto Z = [&](const stru_pt& p) { return shown_coordinate(older, earth, dim, p, 2); };
     if (dim == 1) {
         for (int i = 0; i < npt; ++i)
             std::fprintf(fout, "%s%22.6lf\n", points[i].namept, points[i].xpt[2]);

@@ -57,15 +57,17 @@ public:
 
     // The simulator build, told by its engine once the solver is made, with
     // the reductions of directions and height differences it decided.
-    // solve and stat branch on it to their simulator forms (tarn/simbuild/).
+    // solve and stat read its differences from its layout (layout.h) and
+    // list with its own forms (tarn/simbuild/).
     bool older = false;
     int ired_dir = 0;
     int ired_difh = 0;
-    int solve_older();
-    int stat_older();
     void simple_residuals();
+    // Degrees of freedom, the variance factor's test (pass 1, fail -1) and
+    // the sigmas, into the listing and the statistics block.
+    void write_variance_test(int dof, int pass, double variance);
     void writecoor_older(int iter);
-    void writestats_older(double s);
+    void write_station_deviations_older(double s);
     // The connection covariance of phase 1 from the inverse; writes nothing.
     void writeQcon_older();
     // Whether a direction from this station carries the reductions.

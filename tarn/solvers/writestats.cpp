@@ -2,6 +2,7 @@
 // coordinates with the standard ellipse of every point, the standard errors
 // of station and lump parameters, and the relative ellipses of the pairs
 // the project lists. Every value is one sigma, scaled by the sigma given.
+#include "layout.h"
 #include "method.h"
 #include "runfiles.h"
 
@@ -87,7 +88,12 @@ void method::relell(int p, int i, int j, double s)
 void method::writestats(double s)
 {
     write_point_deviations(s);
-    write_station_deviations(s);
+    // The older layout's stations have their own parameters; it has no
+    // point pairs.
+    if (older)
+        write_station_deviations_older(s);
+    else
+        write_station_deviations(s);
     write_lump_deviations(s);
     write_relative_ellipses(s);
 }
@@ -193,6 +199,7 @@ void method::wanted(std::vector<std::pair<int, int>>& e) const
 // "Standard deviations" of the coordinates and their ellipses.
 void method::write_point_deviations(double s)
 {
+    const layoutdesc& lay = layoutof(older);
     auto Q = [&](int a, int b) { return invat(a, b); };
     std::fprintf(fout, "\nStandard deviations (sigma a posteriori%9.3lf)\n", s);
     if (dim != 1)
@@ -230,7 +237,8 @@ void method::write_point_deviations(double s)
             const int k = planes[m][0], l = planes[m][1];
             const double ckk = Q(n[k], n[k]), cll = Q(n[l], n[l]);
             double pa = root(ckk), pb = root(cll), pf = 0.0;
-            if (ckk != 0.0 || cll != 0.0)
+            const bool both = n[k] >= 0 && n[l] >= 0 && (ckk > 0.0 || cll > 0.0);
+            if (lay.ellipse_of_parameters_only ? both : ckk != 0.0 || cll != 0.0)
                 ellipse(ckk, cll, Q(n[k], n[l]), &pa, &pb, &pf);
             p.major[m] = s * pa;
             p.minor[m] = s * pb;
@@ -243,7 +251,7 @@ void method::write_point_deviations(double s)
 void method::write_station_deviations(double s)
 {
     auto Q = [&](int a, int b) { return invat(a, b); };
-    if (istat != -2 && dim == 3 && ntheo > 0) {
+    if (istat != run_propagation && dim == 3 && ntheo > 0) {
         std::fprintf(fout, "\nStandard error on stations parameters\n\n");
         for (int i = 0; i < ntheo; ++i) {
             stru_pt& p = points[i];

@@ -25,7 +25,7 @@ struct simbuild_probe {
     static int fill_tarn(tarn& t) { return t.sim_fill_tarn(); }
     static void set_prepare(tarn& t) { t.sim_set_prepare(); }
     static int set_connect(tarn& t) { return t.sim_set_connect(); }
-    static void summary(tarn& t) { t.sim_summary(); }
+    static void summary(tarn& t) { t.summary(); }
     static int datumcheck(tarn& t) { return t.datumcheck(); }
 };
 
