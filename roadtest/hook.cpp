@@ -642,6 +642,11 @@ private:
         // A menu opened before the window manager has made its window the
         // active one is closed again as the activation arrives.
         if (!win->isActiveWindow()) {
+            // Another window of the program (a help window beside it) holds
+            // the focus: a user clicks this one first.
+            QWidget* active = QApplication::activeWindow();
+            if (active && active != win && !QApplication::activeModalWidget())
+                win->activateWindow();
             lastProblem_ = "the window is not the active window yet";
             return false;
         }
