@@ -52,7 +52,7 @@ frmUtilities::frmUtilities()
     // This program's help page, as F1 opens it.
     QAction* contents = help->addAction("&Contents\tF1");
     contents->setObjectName("mnuHelpContents");
-    connect(contents, &QAction::triggered, this, [this] { plat::ui().showHelp(plat::screenHelpPage(plat::programName(), {})); });
+    connect(contents, &QAction::triggered, this, [] { plat::ui().showHelp(plat::screenHelpPage(plat::programName(), {})); });
     mnuAbout = help->addAction("&About");
     mnuAbout->setObjectName("mnuAbout");
     connect(mnuAbout, &QAction::triggered, this, [this] {

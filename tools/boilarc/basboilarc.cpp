@@ -13,7 +13,7 @@
 
 namespace red {
 
-const ReductionProgram kBoilarc{"basboilarc", "\\KALMOR\\PARAM\\DIRECT.PRM", 4};
+const ReductionProgram kBoilarc{"basboilarc", "\\KALMOR\\PARAM\\DIRECT.PRM", 4, {}};
 
 int GetDirObs(const std::string& dataFolder, const std::string& indexName,
               std::vector<DirObsRec>& obs, Progress& progress)

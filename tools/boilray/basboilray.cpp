@@ -14,7 +14,7 @@
 
 namespace red {
 
-const ReductionProgram kBoilray{"basboilray", "\\KALMOR\\PARAM\\TRAK.PRM", 3};
+const ReductionProgram kBoilray{"basboilray", "\\KALMOR\\PARAM\\TRAK.PRM", 3, {}};
 
 namespace {
 

@@ -29,6 +29,8 @@ protected:
                 return answer;
             },
             {},
+            {},
+            {},
             {}});
         form->Load();
         ASSERT_TRUE(form->loaded);
@@ -300,7 +302,7 @@ TEST_F(Kinds, AFolderWhoseResultsHoldAnotherKindIsRefusedAtImportAndAtCreate)
     stamped("K/BRIDGE/NORTH/DIRECT/SRV1/A.DIR", 50);
     spit(native("K/BRIDGE/NORTH/DIRECT/SRV1/REDIR.RES"), lines({"ST1", "P1 12.34560", "QUIT"}));
     spit(native("K/BRIDGE/NORTH/DIRECT/SRV1/ZENITH.RES"), lines({"ST1", "P1 99.00000", "QUIT"}));
-    desk::InputForm form(desk::InputForm::Hooks{[&](const std::string&, const std::string&) { return folder; }, {}, {}});
+    desk::InputForm form(desk::InputForm::Hooks{[&](const std::string&, const std::string&) { return folder; }, {}, {}, {}, {}});
     form.Load();
     ASSERT_EQ(form.inputItems, (std::vector<std::string>{"TS", "Levelling", "Theo", "Distances"}));
     struct Case {

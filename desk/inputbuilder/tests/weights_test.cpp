@@ -140,12 +140,12 @@ TEST_F(Weights, NoNumberIsRefusedAndCancelWritesNothing)
     EXPECT_EQ(inputIniText(), before);
 
     // The builder screen keeps its weights after a Cancel, re-reads after OK.
-    desk::InputForm form(desk::InputForm::Hooks{{}, [] { return false; }, {}});
+    desk::InputForm form(desk::InputForm::Hooks{{}, [] { return false; }, {}, {}, {}});
     form.Load();
     WriteINI("kd_input.ini", "Angle", "HAngle1", "0.7");
     form.ObservationWeights();
     EXPECT_DOUBLE_EQ(form.weights.AngleWeights[1].HAngle, 0.0003);
-    desk::InputForm ok(desk::InputForm::Hooks{{}, [] { return true; }, {}});
+    desk::InputForm ok(desk::InputForm::Hooks{{}, [] { return true; }, {}, {}, {}});
     ok.Load();
     WriteINI("kd_input.ini", "Angle", "HAngle1", "0.8");
     ok.ObservationWeights();
