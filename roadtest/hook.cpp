@@ -122,6 +122,22 @@ public:
         poll_.setInterval(25);
         connect(&poll_, &QTimer::timeout, this, [this] { tick(); });
         poll_.start();
+        // A box whose OK ends the program goes with it, before a tick could
+        // see it gone: its click is done when the program ends after it.
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            if (next_ >= steps_.size() || !boxClick_.active || !boxClick_.clicked)
+                return;
+            say(QStringLiteral("ok %1 at %2 s: %3")
+                    .arg(steps_[next_].line)
+                    .arg(since_.elapsed() / 1000.0, 0, 'f', 1)
+                    .arg(steps_[next_].f.join('|')));
+            endBoxClick();
+            ++next_;
+            if (next_ == steps_.size())
+                say("all steps done");
+            else
+                takeFinishSteps();
+        });
     }
 
 protected:

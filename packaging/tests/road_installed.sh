@@ -17,6 +17,7 @@ mkdir -p "$out/tree" "$out/home"
 # package's script and data, not the repository's.
 ln -s "$repo/roadtest" "$out/tree/roadtest"
 ln -s "$folder/samples" "$out/tree/samples"
+ln -s "$repo/scripts" "$out/tree/scripts"
 export HOME="$out/home"
 unset XDG_CONFIG_HOME KALMOR_WINDIR
 # As in the test runner: the long walk under a loaded machine takes minutes.
