@@ -1,4 +1,5 @@
 #include "basquillobs.h"
+#include "quillobsgrid.h"
 
 #include "ErrorHandler.h"
 #include "basEditor.h"
@@ -1278,16 +1279,7 @@ std::vector<std::string> VersionChoices(const std::string& Folder, const std::st
 
 int frmquillobsState::Count(GridKind grid) const
 {
-    switch (grid) {
-    case GridKind::Stations: return static_cast<int>(lists.Stations.size());
-    case GridKind::Points: return static_cast<int>(lists.Points.size());
-    case GridKind::Tracker: return static_cast<int>(lists.Trackers.size());
-    case GridKind::Total: return static_cast<int>(lists.Totals.size());
-    case GridKind::Distance: return static_cast<int>(lists.Distances.size());
-    case GridKind::Angle: return static_cast<int>(lists.Angles.size());
-    case GridKind::Height: return static_cast<int>(lists.Heights.size());
-    }
-    return 0;
+    return RowCount(lists, grid);
 }
 
 void frmquillobsState::Form_Load(const std::string& InputPath)
