@@ -5,6 +5,7 @@
 #include "kalmor/qtplat.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +38,13 @@ std::string fileS(const QString& native) { return native.toLocal8Bit().toStdStri
 class KeepWhole : public QObject {
 public:
     explicit KeepWhole(QWidget* w) : QObject(w), w_(w) { w->installEventFilter(this); }
-    void arm() { armed_ = true; }
+    // Watches for a few seconds: the window manager may frame and place
+    // the window in more than one step.
+    void arm()
+    {
+        armed_ = true;
+        since_.start();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -47,7 +54,10 @@ protected:
             !(type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) ||
             w_->frameGeometry() == w_->geometry())
             return false;
-        armed_ = false;
+        if (since_.elapsed() > 3000) {
+            armed_ = false;
+            return false;
+        }
         const QScreen* s = w_->screen() ? w_->screen() : QApplication::primaryScreen();
         if (!s)
             return false;
@@ -67,6 +77,7 @@ protected:
 private:
     QWidget* w_;
     bool armed_ = false;
+    QElapsedTimer since_;
 };
 
 HelpWindow::HelpWindow(const std::string& helpFolder, QWidget* parent)
