@@ -127,10 +127,7 @@ public:
         connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
             if (next_ >= steps_.size() || !boxClick_.active || !boxClick_.clicked)
                 return;
-            say(QStringLiteral("ok %1 at %2 s: %3")
-                    .arg(steps_[next_].line)
-                    .arg(since_.elapsed() / 1000.0, 0, 'f', 1)
-                    .arg(steps_[next_].f.join('|')));
+            sayDone(steps_[next_]);
             endBoxClick();
             ++next_;
             if (next_ == steps_.size())
@@ -256,15 +253,18 @@ private:
         _exit(97);
     }
 
+    // The log line of a step done, with the seconds since the walk began.
+    void sayDone(const Step& s)
+    {
+        say(QStringLiteral("ok %1 at %2 s: %3").arg(s.line).arg(since_.elapsed() / 1000.0, 0, 'f', 1).arg(s.f.join('|')));
+    }
+
     // The finish steps from here on: their answers hold to the end.
     void takeFinishSteps()
     {
         while (next_ < steps_.size() && steps_[next_].f.value(0) == "finish") {
             finishAnswers_ = steps_[next_].f.mid(1);
-            say(QStringLiteral("ok %1 at %2 s: %3")
-                    .arg(steps_[next_].line)
-                    .arg(since_.elapsed() / 1000.0, 0, 'f', 1)
-                    .arg(steps_[next_].f.join('|')));
+            sayDone(steps_[next_]);
             ++next_;
             if (next_ == steps_.size())
                 say("all steps done");
@@ -313,7 +313,7 @@ private:
         done = attempt(s);
         busy_ = false;
         if (done) {
-            say(QStringLiteral("ok %1 at %2 s: %3").arg(s.line).arg(since_.elapsed() / 1000.0, 0, 'f', 1).arg(s.f.join('|')));
+            sayDone(s);
             ++next_;
             clock_.invalidate();
             // The way out's answers take effect at once: the program may

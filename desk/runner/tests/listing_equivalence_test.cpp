@@ -66,18 +66,20 @@ protected:
             now.Points.push_back({"OLD", 1, 2, 3});
             then.Points.push_back({"OLD", 1, 2, 3});
             // A line of too many fields is reported in a box, answered OK.
-            ui.script.assign(2, "OK");
-            const size_t shown = ui.shown.size();
-            const int a = desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", now, statistics);
-            std::vector<std::string> boxesNow;
-            for (size_t i = shown; i < ui.shown.size(); ++i)
-                boxesNow.push_back(ui.shown[i].title + "|" + ui.shown[i].text);
-            ui.script.assign(2, "OK");
-            const size_t shownThen = ui.shown.size();
-            const int b = before::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", then, statistics);
-            std::vector<std::string> boxesThen;
-            for (size_t i = shownThen; i < ui.shown.size(); ++i)
-                boxesThen.push_back(ui.shown[i].title + "|" + ui.shown[i].text);
+            auto boxesOf = [&](auto read, desk::OutputResults& into, int& code) {
+                ui.script.assign(2, "OK");
+                const size_t shown = ui.shown.size();
+                code = read("D:\\SURV\\ADJUST\\", "RUN.OUT", into, statistics);
+                std::vector<std::string> boxes;
+                for (size_t i = shown; i < ui.shown.size(); ++i)
+                    boxes.push_back(ui.shown[i].title + "|" + ui.shown[i].text);
+                return boxes;
+            };
+            int a = 0, b = 0;
+            const std::vector<std::string> boxesNow = boxesOf(
+                [](auto&&... x) { return desk::ReadOutputFile(x...); }, now, a);
+            const std::vector<std::string> boxesThen = boxesOf(
+                [](auto&&... x) { return before::ReadOutputFile(x...); }, then, b);
             ++compared;
             ASSERT_EQ(a, b) << what << (statistics ? "" : " without statistics");
             ASSERT_EQ(boxesNow, boxesThen) << what;
