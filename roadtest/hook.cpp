@@ -660,10 +660,14 @@ private:
         if (!win->isActiveWindow()) {
             // Another window of the program (a help window beside it) holds
             // the focus: a user clicks this one first.
+            // No window of the program holds it a second after the last box
+            // closed (the window manager's focus went elsewhere): the same.
             QWidget* active = QApplication::activeWindow();
-            if (active && active != win && !QApplication::activeModalWidget())
+            if (!QApplication::activeModalWidget() && (active ? active != win : clock_.elapsed() > 1000))
                 win->activateWindow();
-            lastProblem_ = "the window is not the active window yet";
+            lastProblem_ = QStringLiteral("the window is not the active window yet (active: %1)")
+                               .arg(active ? active->windowTitle() + " (" + active->metaObject()->className() + ")"
+                                           : QStringLiteral("none"));
             return false;
         }
         auto walk = std::make_shared<MenuWalk>();
