@@ -1,10 +1,11 @@
-// The layouts of the suite's run input file (.INP) and of its master (.ORG):
-// the section headings, each kind of line's columns and widths, and how the
-// numbers in them are rounded. Every program that writes these files (the
-// input builder, the input editor, the simulator's export, the benchmark's
-// generator) fills the records below and lets this library lay them out, so
-// a column or a heading is changed in one place. The reader of the run input
-// (runinput.h) reads what is written here. Standard library only.
+// The layouts of the suite's run input file (.INP), of its master (.ORG) and
+// of its parameter file (.PAR): the section headings, each kind of line's
+// columns and widths, and how the numbers in them are rounded. Every program
+// that writes these files (the input builder, the editors, the simulator's
+// export, the benchmark's generator) fills the records below and lets this
+// library lay them out, so a column or a heading is changed in one place.
+// The reader of the run input (runinput.h) reads what is written here.
+// Standard library only.
 //
 // Two dialects of the run input exist and both are read: `capture()`, written
 // by the builder, the editors and the benchmark, and `simulation()`, the
