@@ -261,9 +261,11 @@ std::string inputFileText(const Network& n, const Options& o)
 
 std::string parFileText()
 {
-    return "Itermax       10\r\n"
-           "Valstop       0.00001\r\n"
-           "Dimension     3\r\n";
+    inputlayout::Parameters p;
+    p.itermax = "10";
+    p.valstop = "0.00001";
+    p.dimension = 3;
+    return inputlayout::joinLines(inputlayout::parameterLines(p));
 }
 
 bool writeFiles(const Network& n, const Options& o, const std::string& base)

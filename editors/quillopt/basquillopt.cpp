@@ -4,6 +4,7 @@
 #include "basEditor.h"
 #include "basGeneral.h"
 #include "inputlayout.h"
+#include "runinput.h"
 #include "runnames.h"
 
 #include "kalmor/fileset.h"
@@ -18,14 +19,6 @@
 namespace quillopt {
 
 namespace {
-
-constexpr const char* kFixedMark = "0.00000";   // a zero a-priori value: fixed
-constexpr int kParValueColumn = 15;
-
-// An empty line where a record line is due.
-struct EmptyRecord {
-    int line;
-};
 
 DatumStationEntry* findStation(Lists& l, const std::string& name)
 {
@@ -43,150 +36,81 @@ DatumPointEntry* findPoint(Lists& l, const std::string& name)
     return nullptr;
 }
 
-// The lines of the input file as the reader walks them.
-class InputLines {
-public:
-    explicit InputLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-    const std::string& next()
-    {
-        if (at_ >= lines_.size())
-            plat::raise(plat::ErrInputPastEnd);
-        return lines_[at_++];
-    }
-    // The tokens of the current line, which must hold a record.
-    int record(std::vector<std::string>& t)
-    {
-        const int n = Tokenize(t, line());
-        if (n == 0)
-            throw EmptyRecord{lineNumber()};
-        return n;
-    }
-    const std::string& line() const { return lines_.at(at_ - 1); }
-    int lineNumber() const { return static_cast<int>(at_); }   // of the current line, from 1
-
-private:
-    std::vector<std::string> lines_;
-    size_t at_ = 0;
-};
-
-void readStations(InputLines& in, Lists& lists)
-{
-    std::vector<std::string> t;
-    for (;;) {
-        const int n = in.record(t);
-        if (t[1] == "END")
-            return;
-        if (n == 1 || n == 4 || n == 7) {
-            DatumStationEntry s;
-            s.Name = t[1];
-            s.Group = "Default";
-            if (n >= 4) {
-                s.Z = plat::val(t[2]);
-                s.X = plat::val(t[3]);
-                s.Y = plat::val(t[4]);
-            }
-            if (n == 7) {   // given as roll, pitch, yaw
-                s.Roll = plat::val(t[5]);
-                s.Pitch = plat::val(t[6]);
-                s.Yaw = plat::val(t[7]);
-            }
-            lists.Stations.push_back(s);
-        }
-        // The line after an entry (its a-priori line) is never looked at.
-        in.next();
-        in.next();
-    }
-}
-
-void readPoints(InputLines& in, Lists& lists)
-{
-    std::vector<std::string> t;
-    for (;;) {
-        const int n = in.record(t);
-        if (t[1] == "END")
-            return;
-        if (n == 1 || n == 4) {
-            DatumPointEntry p;
-            p.Name = t[1];
-            if (n == 4) {
-                p.Z = plat::val(t[2]);
-                p.X = plat::val(t[3]);
-                p.Y = plat::val(t[4]);
-            }
-            lists.Points.push_back(p);
-        }
-        in.next();
-        in.next();
-    }
-}
-
-// Flags are only ever switched on here.
+// Flags are only ever switched on here: a mark of 0 holds the value, as the
+// adjustment takes it.
 template <size_t N>
-void markFixed(std::array<bool, N>& flags, const std::vector<std::string>& t, const int (&order)[3])
+void markFixed(std::array<bool, N>& flags, const double (&mark)[3], const int (&order)[3])
 {
     for (int k = 0; k < 3; ++k)
-        if (t[5 + k] == kFixedMark)
+        if (runinput::markKind(mark[k]) == runinput::MarkKind::Fixed)
             flags[order[k]] = true;
 }
 
-void readFixed(InputLines& in, Lists& lists)
+// The lists from the file as the adjustment reads it. Names are shown and
+// written in upper case.
+void fillLists(const runinput::InputFile& f, Lists& lists)
 {
+    for (const runinput::PointEntry& e : f.stations) {
+        DatumStationEntry s;
+        s.Name = plat::upper(e.name);
+        s.Group = "Default";
+        if (e.hasCoords) {
+            s.Z = e.x[0];
+            s.X = e.x[1];
+            s.Y = e.x[2];
+        }
+        if (e.hasRotation) {   // given as roll, pitch, yaw
+            s.Roll = e.rot[0];
+            s.Pitch = e.rot[1];
+            s.Yaw = e.rot[2];
+        }
+        lists.Stations.push_back(s);
+    }
+    for (const runinput::PointEntry& e : f.points) {
+        DatumPointEntry p;
+        p.Name = plat::upper(e.name);
+        if (e.hasCoords) {
+            p.Z = e.x[0];
+            p.X = e.x[1];
+            p.Y = e.x[2];
+        }
+        lists.Points.push_back(p);
+    }
     static const int kCoords[3] = {kZ, kX, kY};
     static const int kAngles[3] = {kRoll, kPitch, kYaw};
-    std::vector<std::string> t;
-    in.next();
-    for (;;) {
-        int n = in.record(t);
-        if (t[1] == "END")
-            return;
-        lists.HasFixed = true;
-        if (DatumStationEntry* s = findStation(lists, t[1])) {
-            const bool taken = n == 7;
-            if (taken)
-                markFixed(s->Flag, t, kCoords);
-            in.next();
-            n = in.record(t);
-            if (t[1] == s->Name) {
-                if (n == 7)
-                    markFixed(s->Flag, t, kAngles);
-                in.next();
-            }
-            if (taken)
-                continue;
-            n = in.record(t);
-            // The section's end is never passed over as a name.
-            if (t[1] == "END")
-                return;
+    lists.HasFixed = !f.fixed.empty();
+    for (const runinput::FixedEntry& e : f.fixed) {
+        const std::string name = plat::upper(e.name);
+        if (DatumStationEntry* s = findStation(lists, name)) {
+            markFixed(s->Flag, e.mark, kCoords);
+            if (e.hasRotation)
+                markFixed(s->Flag, e.rotMark, kAngles);
+        } else if (DatumPointEntry* p = findPoint(lists, name)) {
+            markFixed(p->Flag, e.mark, kCoords);
         }
-        if (DatumPointEntry* p = findPoint(lists, t[1])) {
-            if (n == 7)
-                markFixed(p->Flag, t, kCoords);
-        }
-        in.next();
     }
 }
 
-// From the title line to the fixed section's title line, which is then the
-// current line; the stations and points on the way go into the lists.
-void walkToFixed(InputLines& in, Lists& lists)
+// The file as the adjustment reads it; false, with the reader's message in
+// `problem`, when the adjustment would refuse it.
+bool readAsTheAdjustment(const std::string& path, const std::vector<std::string>& lines, runinput::InputFile& f,
+                         std::string* problem)
 {
-    std::vector<std::string> t;
-    in.next();   // the title line
-    for (int header = 0; header < 4;) {
-        if (Tokenize(t, in.next()) > 0 &&
-            (t[1] == "PROJECT" || t[1] == "TASK" || t[1] == "DATE" || t[1] == "LISTING"))
-            ++header;
+    try {
+        f = runinput::parseInputFile(path, lines);
+        return true;
+    } catch (const runinput::ReadError& e) {
+        if (problem)
+            *problem = e.what();
+        return false;
     }
-    while (Tokenize(t, in.next()) == 0) {
-    }
-    in.next();   // after the stations' title line
-    readStations(in, lists);
-    in.next();   // the points' title line
-    in.next();
-    readPoints(in, lists);
-    while (!(Tokenize(t, in.next()) > 0 && t[1] == "CONTROL")) {
-    }
-    in.next();   // the fixed section's title line
+}
+
+bool isLine(const std::string& line, const char* text)
+{
+    size_t a = line.find_first_not_of(" \t");
+    size_t b = line.find_last_not_of(" \t");
+    return a != std::string::npos && plat::upper(line.substr(a, b - a + 1)) == plat::upper(text);
 }
 
 // A fixed line in the input-file layouts: a flag on holds its value (mark
@@ -195,21 +119,6 @@ std::string fixedLine(const std::string& name, double a, double b, double c, boo
 {
     auto mark = [](bool fixed) { return fixed ? 0.0 : inputlayout::kFreeMark; };
     return inputlayout::fixedLine(inputlayout::capture(), {name, {a, b, c}, {mark(m1), mark(m2), mark(m3)}, {}});
-}
-
-std::string keywordLine(const std::string& keyword, const std::string& value)
-{
-    std::string l = keyword;
-    PlaceAt(l, kParValueColumn, value);
-    return l;
-}
-
-std::string setLine(const std::string& keyword, const std::string& value)
-{
-    std::string l;
-    PlaceAt(l, 3, keyword);
-    PlaceAt(l, 11, value);
-    return l;
 }
 
 bool anyOf(const DatumStationEntry& s)
@@ -239,15 +148,11 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, Lists
     lists.Stations.clear();
     lists.Points.clear();
     lists.HasFixed = false;
-    InputLines in(plat::readLines(Folder + FileName));
-    try {
-        walkToFixed(in, lists);
-        readFixed(in, lists);
-    } catch (const EmptyRecord& e) {
-        if (problem)
-            *problem = "Line " + std::to_string(e.line) + ": a record was expected, the line is empty.";
+    const std::string path = Folder + FileName;
+    runinput::InputFile f;
+    if (!readAsTheAdjustment(path, plat::readLines(path), f, problem))
         return false;
-    }
+    fillLists(f, lists);
     return true;
 }
 
@@ -268,26 +173,16 @@ bool FixedSectionLines(const std::string& Folder, const std::string& FileName, c
     bool written = false;
     const StepOutcome outcome = Step("basquillopt-RewriteFixedSection", [&] {
         const std::vector<std::string> lines = plat::readLines(path);
-        // The section is found as the reader finds it, never by a line
-        // that only looks like its title (a station named "FIXED1").
+        // Only a file the adjustment reads is rewritten; its section is then
+        // the one heading of that name and runs to the next END.
+        runinput::InputFile read;
+        if (!readAsTheAdjustment(path, lines, read, nullptr))
+            return;
         size_t f = 0;
-        try {
-            InputLines in(lines);
-            Lists seen;
-            walkToFixed(in, seen);
-            f = static_cast<size_t>(in.lineNumber() - 1);
-        } catch (const EmptyRecord&) {
-            return;   // no section to rewrite: the file stays as it is
-        } catch (const plat::RtError& e) {
-            if (e.number() != plat::ErrInputPastEnd)
-                throw;
-            return;
-        }
-        if (plat::upper(lines[f].substr(0, 5)) != "FIXED")
-            return;
-        std::vector<std::string> t;
+        while (f < lines.size() && !isLine(lines[f], inputlayout::kFixed))
+            ++f;
         size_t e = f + 1;
-        while (e < lines.size() && !(Tokenize(t, lines[e]) > 0 && t[1] == "END"))
+        while (e < lines.size() && !isLine(lines[e], inputlayout::kEnd))
             ++e;
         if (e >= lines.size())
             return;
@@ -311,65 +206,45 @@ bool FixedSectionLines(const std::string& Folder, const std::string& FileName, c
     return outcome == StepOutcome::Done && written;
 }
 
-std::vector<std::string> ParFileLines(const Lists& lists, const Controls& form)
+inputlayout::Parameters ParFileRecords(const Lists& lists, const Controls& form)
 {
-    std::vector<std::string> out;
-    out.push_back(keywordLine("Itermax", form.txtIteration));
-    out.push_back(keywordLine("Valstop", form.txtValStop));
-    out.push_back(keywordLine("Dimension", std::to_string(form.imcDimension)));
-    if (form.chkEarthModel) {
-        out.push_back("Model");
-        out.push_back(keywordLine("coord", form.optCartesian ? "1" : "2"));
-        out.push_back(keywordLine("radius", form.txtRadius));
-        out.push_back(keywordLine("x1O", form.txtZbias));
-        out.push_back(keywordLine("x2O", form.txtXbias));
-        out.push_back(keywordLine("x3O", form.txtYbias));
-        out.push_back(keywordLine("hO", form.txtHeight));
-        out.push_back("End");
-    }
+    namespace il = inputlayout;
+    il::Parameters p;
+    p.itermax = form.txtIteration;
+    p.valstop = form.txtValStop;
+    p.dimension = form.imcDimension;
+    p.model = form.chkEarthModel;
+    p.earth = {!form.optCartesian, form.txtRadius, form.txtZbias, form.txtXbias, form.txtYbias, form.txtHeight};
+    p.datumBlock = form.optFree;
     if (form.optFree) {
-        out.push_back("Not in Datum");
-        auto datum = [&](const std::string& name, bool z, bool x, bool y) {
-            std::string l = name;
-            PlaceAt(l, 12, z ? "1" : "0");
-            PlaceAt(l, 14, x ? "1" : "0");
-            PlaceAt(l, 16, y ? "1" : "0");
-            out.push_back(l);
-        };
         for (const DatumStationEntry& s : lists.Stations)
-            datum(s.Name, s.Flag[kZ], s.Flag[kX], s.Flag[kY]);
-        for (const DatumPointEntry& p : lists.Points)
-            datum(p.Name, p.Flag[kZ], p.Flag[kX], p.Flag[kY]);
-        out.push_back("End");
+            p.notInDatum.push_back({s.Name, {s.Flag[kZ], s.Flag[kX], s.Flag[kY]}});
+        for (const DatumPointEntry& pt : lists.Points)
+            p.notInDatum.push_back({pt.Name, {pt.Flag[kZ], pt.Flag[kX], pt.Flag[kY]}});
     }
-    // The sets a file held are written back although the editor neither
-    // shows nor changes them; the "Def" form goes with them.
-    const char* def = nullptr;
     if (!form.chkIndividual) {
         if (form.scaleOffset == ScaleOffset::Scale)
-            def = "Def2";
+            p.ties = il::Ties::Scale;
         else if (form.scaleOffset == ScaleOffset::Offset)
-            def = "Def1";
+            p.ties = il::Ties::Offset;
         else if (form.scaleOffset == ScaleOffset::Both)
-            def = "Def3";
+            p.ties = il::Ties::Both;
     }
-    if (def || !lists.Groups.empty()) {
-        out.push_back("Tacheo");
-        if (def)
-            out.push_back(def);
-        for (const StationGroupEntry& g : lists.Groups) {
-            out.push_back("Set");
-            out.push_back(setLine("ID", g.Name));
-            out.push_back(setLine("offset", g.Offset ? "i" : "u"));
-            out.push_back(setLine("k", g.Scale ? "i" : "u"));
-            for (const DatumStationEntry& s : lists.Stations)
-                if (s.Group == g.Name)
-                    out.push_back(setLine("Station", s.Name));
-            out.push_back("End");
-        }
-        out.push_back("End");
+    // The sets a file held are written back although the editor neither
+    // shows nor changes them.
+    for (const StationGroupEntry& g : lists.Groups) {
+        il::StationSet set{g.Name, g.Offset, g.Scale, {}};
+        for (const DatumStationEntry& s : lists.Stations)
+            if (s.Group == g.Name)
+                set.stations.push_back(s.Name);
+        p.sets.push_back(std::move(set));
     }
-    return out;
+    return p;
+}
+
+std::vector<std::string> ParFileLines(const Lists& lists, const Controls& form)
+{
+    return inputlayout::parameterLines(ParFileRecords(lists, form));
 }
 
 bool WriteParFile(const std::string& Folder, const std::string& ParFileName, const Lists& lists,

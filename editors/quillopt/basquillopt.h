@@ -7,6 +7,8 @@
 // shows that state and passes the user's actions on.
 #pragma once
 
+#include "inputlayout.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -66,18 +68,18 @@ struct Controls {
 
 class frmquilloptState;
 
-// The input file's stations, points and fixed flags. False when the file
-// does not exist (after the "File Not Found" box) or a record line is empty
-// (`problem` then names the line). A file that ends before the fixed
-// section's END raises error 62.
+// The input file's stations, points and fixed flags, read by the
+// adjustment's own reader: a file the adjustment would refuse is refused.
+// False when the file does not exist (after the "File Not Found" box) or is
+// refused (`problem` then holds the reader's message).
 bool ReadInputFile(const std::string& Folder, const std::string& FileName, Lists& lists,
                    std::string* problem = nullptr);
 
 // The fixed section of the input file rewritten from the lists (empty for
 // a free network), every other line kept. The file is replaced only when
-// complete. False, with the file unchanged, when it has no "FIXED" line or
-// no "END" after it, or when it could not be read or written (after the
-// error box).
+// complete. False, with the file unchanged, when the adjustment's reader
+// refuses it, or when it could not be read or written (after the error
+// box).
 bool RewriteFixedSection(const std::string& Folder, const std::string& FileName, const Lists& lists,
                          bool optFix);
 
@@ -86,6 +88,8 @@ bool RewriteFixedSection(const std::string& Folder, const std::string& FileName,
 bool FixedSectionLines(const std::string& Folder, const std::string& FileName, const Lists& lists, bool optFix,
                        std::vector<std::string>& lines);
 
+// The parameter file's records from the lists and the form's values.
+inputlayout::Parameters ParFileRecords(const Lists& lists, const Controls& form);
 // The parameter file's lines as WriteParFile writes them.
 std::vector<std::string> ParFileLines(const Lists& lists, const Controls& form);
 // False when it could not be written (after the error box).

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         form.Form_Load(folder + "NET.INP");
     } catch (const plat::RtError&) {
-        return 0;   // the file ended early: Main's trap reports it
+        return 0;   // a file that could not be read: Main's trap reports it
     }
     if (!form.loaded)
         return 0;

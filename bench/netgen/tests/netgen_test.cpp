@@ -184,3 +184,21 @@ TEST(sorel_Netgen, GridShapeStationsTargetsAndSightings)
         EXPECT_EQ(f.observations.size(), n.sightings.size());
     }
 }
+
+// The parameter file keeps the bytes the generator always wrote, and the
+// adjustment reads its three values.
+TEST(sorel_Netgen, ParameterFileAsAlwaysWritten)
+{
+    const std::string text = netgen::parFileText();
+    EXPECT_EQ(text, "Itermax       10\r\n"
+                    "Valstop       0.00001\r\n"
+                    "Dimension     3\r\n");
+    const runinput::ParFile p = runinput::parseParFile("strip.PAR", lines(text));
+    EXPECT_TRUE(p.hasItermax);
+    EXPECT_EQ(p.itermax, 10);
+    EXPECT_TRUE(p.hasValstop);
+    EXPECT_DOUBLE_EQ(p.valstop, 0.00001);
+    EXPECT_EQ(p.dimension, 3);
+    EXPECT_FALSE(p.model);
+    EXPECT_TRUE(p.notInDatum.empty());
+}

@@ -79,45 +79,73 @@ TEST_F(Files, ReadInputFileEdgeCases)
     EXPECT_FALSE(l.HasFixed);
     EXPECT_EQ(l.Stations[0].Flag, Six{});
 
-    // A station line of 5 tokens and a point line of 7 are not taken.
-    std::vector<std::string> lines = inputLines({});
-    lines[11] = "S3 1 2 3 4";
-    lines[17] = "P3 1 2 3 4 5 6";
-    write("ODD.INP", lines);
-    l = readInput("ODD.INP");
-    ASSERT_EQ(l.Stations.size(), 1u);
-    ASSERT_EQ(l.Points.size(), 1u);
-    EXPECT_EQ(l.Points[0].Name, "P1");
-
-    // A station's first fixed line without 7 tokens sets nothing; the line
-    // after it is looked up among the points.
-    write("NET.INP", inputLines({"S1 100 200 10.5", "P1 150 -250 11 0.00000 0.00000 0.00000"}));
-    l = readInput();
-    EXPECT_EQ(l.Stations[0].Flag, Six{});
-    EXPECT_EQ(l.Points[0].Flag, (Three{true, true, true}));
-}
-
-TEST_F(Files, ReadInputFileFailures)
-{
-    // An empty line where a record is due fails with its line number.
+    // A blank line between two entries is passed over, as the adjustment
+    // passes it over.
     std::vector<std::string> lines = inputLines({});
     lines.insert(lines.begin() + 11, "");   // between S1's a-priori line and S2
     write("GAP.INP", lines);
+    l = readInput("GAP.INP");
+    ASSERT_EQ(l.Stations.size(), 2u);
+    EXPECT_EQ(l.Stations[1].Name, "S2");
+
+    // A station's angles from its entry: roll, pitch, yaw.
+    lines = inputLines({});
+    lines[11] = "S3        1.00000 2.00000 3.00000 0.10000 0.20000 0.30000";
+    write("ROT.INP", lines);
+    l = readInput("ROT.INP");
+    ASSERT_EQ(l.Stations.size(), 2u);
+    EXPECT_DOUBLE_EQ(l.Stations[1].Roll, 0.1);
+    EXPECT_DOUBLE_EQ(l.Stations[1].Pitch, 0.2);
+    EXPECT_DOUBLE_EQ(l.Stations[1].Yaw, 0.3);
+
+    // A mark of 0 in any spelling holds the value; a weighted one does not
+    // fix it.
+    write("NET.INP", inputLines({"P1       150 -250 11 0 0.0 0.5"}));
+    l = readInput();
+    EXPECT_EQ(l.Points[0].Flag, (Three{true, true, false}));
+}
+
+// What the adjustment refuses in the sections before the fixed one is
+// refused too, with its reader's message.
+TEST_F(Files, ReadInputFileFailures)
+{
+    struct Case {
+        size_t at;   // the line replaced
+        const char* line;
+    };
+    const Case cases[] = {
+        {11, "S3       1 2 3 4"},     // a station of four numbers
+        {17, "P3       1 2 3 4 5 6"}, // a point with angles
+        {11, "STATION0001"},          // a name of eleven characters
+        {16, "                1.00E+03       1.00E+03       X"},   // an a-priori line
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = inputLines({});
+        lines[c.at] = c.line;
+        write("ODD.INP", lines);
+        std::string reader;
+        try {
+            runinput::parseInputFile("D:\\JOBS\\ODD.INP", lines);
+        } catch (const runinput::ReadError& e) {
+            reader = e.what();
+        }
+        ASSERT_FALSE(reader.empty()) << c.line;
+        Lists l;
+        std::string problem;
+        EXPECT_FALSE(ReadInputFile(Folder, "ODD.INP", l, &problem)) << c.line;
+        EXPECT_EQ(problem, reader);
+        EXPECT_TRUE(ui.shown.empty());
+    }
+
+    // A file that ends inside the fixed section.
     Lists l;
     std::string problem;
-    EXPECT_FALSE(ReadInputFile(Folder, "GAP.INP", l, &problem));
-    EXPECT_NE(problem.find("Line 12"), std::string::npos) << problem;
-
-    // A file that ends inside the fixed section: error 62.
-    lines = inputLines({"S1 100 200 10.5 0.00000 0.00000 0.00000"});
+    std::vector<std::string> lines = inputLines({"S1       100 200 10.5 0.00000 0.00000 0.00000"});
     lines.resize(lines.size() - 4);
     write("CUT.INP", lines);
-    try {
-        ReadInputFile(Folder, "CUT.INP", l, &problem);
-        ADD_FAILURE() << "no error";
-    } catch (const plat::RtError& e) {
-        EXPECT_EQ(e.number(), plat::ErrInputPastEnd);
-    }
+    EXPECT_FALSE(ReadInputFile(Folder, "CUT.INP", l, &problem));
+    EXPECT_EQ(problem, "input: file D:\\JOBS\\CUT.INP ends at line 31: expected END of section "
+                       "\"Fixed Coordinates\"");
 
     // A missing file: the box, and false.
     ui.script = {"OK"};
@@ -128,9 +156,78 @@ TEST_F(Files, ReadInputFileFailures)
     EXPECT_EQ(ui.shown[0].detail, "OK,Critical");
 }
 
+// Each datum line is taken or refused by the editor as the adjustment takes
+// or refuses it; a refusal carries the adjustment's message, and a file the
+// editor refuses is never rewritten.
+TEST_F(Files, DatumLinesAreTakenAndRefusedAsTheAdjustmentTakesThem)
+{
+    struct Case {
+        std::vector<std::string> fixed;
+        bool taken;
+        Six s1;     // the flags then shown
+        Three p1;
+    };
+    const Case cases[] = {
+        {{"S1         100.00000   200.00000    10.50000 0.00000 9.99999 0.00000"}, true,
+         {true, false, true, false, false, false}, {}},
+        {{"S1       100 200 10.5 9.99999 9.99999 9.99999", "S1       0 0 0 0 9.99999 0.00000"}, true,
+         {false, false, false, true, false, true}, {}},
+        {{"P1       150 -250 11 0 0 0"}, true, {}, {true, true, true}},
+        {{"p1       150 -250 11 9.99999 0.00000 0.25"}, true, {}, {false, true, false}},
+        {{"NOWHERE  1 2 3 0.00000 0.00000 0.00000"}, true, {}, {}},
+        {{"12345678123456.78900 2 3 0 0 0"}, true, {}, {}},   // a full value touching the name
+        // Refused: the editor used to pass these over or read part of them.
+        {{"S1       100 200 10.5"}, false, {}, {}},
+        {{"S1       100 200 10.5 0.00000 0.00000"}, false, {}, {}},
+        {{"P1       150 -250 11 0 0 0 0"}, false, {}, {}},
+        {{"P1       150 -250 11 0 0 fixed"}, false, {}, {}},
+        {{"P1 150 -250 11 0 0 0"}, false, {}, {}},   // values inside the name's columns
+        {{"POINT0001 1 2 3 0 0 0"}, false, {}, {}},
+        {{"P1       150 -250 100000000 0 0 0"}, false, {}, {}},
+        {{"         1 2 3 0 0 0"}, false, {}, {}},
+        {{"P1       150 -250 11 0 0 0", "Object Points"}, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.fixed.front();
+        const std::vector<std::string> lines = inputLines(c.fixed);
+        write("NET.INP", lines);
+        bool adjustmentTakes = true;
+        try {
+            runinput::readInputFile(native("NET.INP").string());
+        } catch (const runinput::ReadError&) {
+            adjustmentTakes = false;
+        }
+        EXPECT_EQ(adjustmentTakes, c.taken) << what;
+        std::string reader;
+        try {
+            runinput::parseInputFile("D:\\JOBS\\NET.INP", lines);
+        } catch (const runinput::ReadError& e) {
+            reader = e.what();
+        }
+
+        Lists l;
+        std::string problem;
+        EXPECT_EQ(ReadInputFile(Folder, "NET.INP", l, &problem), c.taken) << what;
+        EXPECT_EQ(problem, reader) << what;
+        if (c.taken) {
+            EXPECT_TRUE(l.HasFixed) << what;
+            EXPECT_EQ(l.Stations[0].Flag, c.s1) << what;
+            EXPECT_EQ(l.Points[0].Flag, c.p1) << what;
+        } else {
+            DatumStationEntry s1;
+            s1.Name = "S1";
+            s1.Flag[kZ] = true;
+            l.Stations = {s1};
+            EXPECT_FALSE(RewriteFixedSection(Folder, "NET.INP", l, true)) << what;
+            EXPECT_EQ(read("NET.INP"), crlf(lines)) << what;
+        }
+    }
+    EXPECT_TRUE(ui.shown.empty());
+}
+
 TEST_F(Files, RewriteFixedSectionReplacesOnlyTheSection)
 {
-    write("NET.INP", inputLines({"OLD LINE", "S1 1 2 3 0.00000 0.00000 0.00000"}));
+    write("NET.INP", inputLines({"P2       9 9 9 0.00000 0.00000 0.00000", "S1       1 2 3 0.00000 0.00000 0.00000"}));
     Lists l = readInput();
     for (auto& s : l.Stations)
         s.Flag = {};
@@ -197,13 +294,14 @@ TEST_F(Files, AStationNamedLikeTheSectionTitleIsNoSection)
     EXPECT_EQ(read("NET.INP"), crlf(want));
 }
 
-TEST_F(Files, ValuesThatFillTheirFieldAndLongNamesKeepABlankBeforeThem)
+TEST_F(Files, ValuesThatFillTheirFieldAndFullNamesKeepABlankBeforeThem)
 {
     std::vector<std::string> lines = inputLines({});
-    lines[11] = "STATION0001";
+    // A name of all 8 characters the reader takes.
+    lines[11] = "STATION1";
     write("WIDE.INP", lines);
     Lists l = readInput("WIDE.INP");
-    ASSERT_EQ(l.Stations[1].Name, "STATION0001");
+    ASSERT_EQ(l.Stations[1].Name, "STATION1");
     DatumStationEntry& s = l.Stations[1];
     s.Z = 1234567.891;
     s.X = -20000;
@@ -220,8 +318,8 @@ TEST_F(Files, ValuesThatFillTheirFieldAndLongNamesKeepABlankBeforeThem)
     EXPECT_EQ(read("WIDE.INP"), crlf([&] {
                   std::vector<std::string> w = lines;
                   w.insert(w.begin() + 30,
-                           {"STATION0001 1234567.89100 -20000.00000 5.00000 0.00000 9.99999 9.99999",
-                            "STATION0001  0.00000     0.00000     0.00000 9.99999 9.99999 9.99999",
+                           {"STATION1 1234567.89100 -20000.00000  5.00000 0.00000 9.99999 9.99999",
+                            "STATION1     0.00000     0.00000     0.00000 9.99999 9.99999 9.99999",
                             "P1      -20000.00000 1234567.89100  11.00000 0.00000 0.00000 0.00000"});
                   return w;
               }()));
@@ -647,7 +745,7 @@ TEST_F(Files, TheParameterFileIsNamedAsTheAdjustmentLooksForIt)
 
 TEST_F(Files, OkChangesTheFixedSectionAndTheParameterFileTogetherWhateverTheKill)
 {
-    write("NET.INP", inputLines({"S1 1 2 3 0.00000 0.00000 0.00000"}));
+    write("NET.INP", inputLines({"S1       1 2 3 0.00000 0.00000 0.00000"}));
     write("NET.PAR", {"Itermax 3", "Valstop 0.001", "Dimension 3"});
     const std::string oldInp = read("NET.INP"), oldPar = read("NET.PAR");
     // The edit OK saves: other fixed marks and iterations.

@@ -91,28 +91,40 @@ TEST_F(Road, QuilloptFixesOneMorePointAndTheNextRunReadsIt)
     EXPECT_LE(n, 5);
 }
 
-TEST_F(Road, AnInputFileThatEndsInsideItsFixedSectionReachesMainsTrap)
+// A file the adjustment would refuse is refused by the program with the
+// adjustment's own message; nothing is written.
+TEST_F(Road, AnInputFileThatEndsInsideItsFixedSectionIsRefusedWithTheReadersMessage)
 {
     std::vector<std::string> lines = sampleNetwork();
     lines.resize(lines.size() - 4);   // ends after the last fixed line
     write("CUT.INP", lines);
+    std::string reader;
+    try {
+        // The program is given the folder's own path here.
+        runinput::parseInputFile(native("CUT.INP").string(), lines);
+    } catch (const runinput::ReadError& e) {
+        reader = e.what();
+    }
+    ASSERT_NE(reader.find("ends at line"), std::string::npos) << reader;
+    const fs::path keys = box.root() / "keys.txt";
+    writeBytes(keys, crlf({"click cmdCancel"}));
     const fs::path answers = box.root() / "answers.txt";
     const fs::path transcript = box.root() / "shown.txt";
-    writeBytes(answers, "Retry\nCancel\n");   // the load runs again, then the user gives up
+    writeBytes(answers, "OK\n");
     ::setenv("KALMOR_UI_SCRIPT", answers.c_str(), 1);
     ::setenv("KALMOR_UI_TRANSCRIPT", transcript.c_str(), 1);
+    ::setenv("KALMOR_KEY_SCRIPT", keys.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const int status = plat::runAndWait(programPath(), {Folder + "CUT.INP"});
+    ::unsetenv("KALMOR_KEY_SCRIPT");
     ::unsetenv("KALMOR_UI_SCRIPT");
     ::unsetenv("KALMOR_UI_TRANSCRIPT");
     EXPECT_EQ(status, 0);
     const auto shown = plat::ScriptedUi::readTranscript(transcript.string());
-    ASSERT_EQ(shown.size(), 2u);
-    for (const auto& s : shown) {
-        EXPECT_EQ(s.title, "Program Error");
-        EXPECT_NE(s.text.find("Error : 62"), std::string::npos) << s.text;
-        EXPECT_NE(s.text.find("basquillopt-Main"), std::string::npos) << s.text;
-    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Input File Error");
+    EXPECT_EQ(shown[0].text,
+              "Error reading input file " + native("CUT.INP").string() + ".  Can not setup Par file\r\n" + reader);
     EXPECT_EQ(read("CUT.INP"), crlf(lines));
     EXPECT_FALSE(fs::exists(native("CUT.PAR")));
 }

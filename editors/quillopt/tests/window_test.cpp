@@ -5,6 +5,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillopt.h"
+#include "runinput.h"
 #include "CutTexts.h"
 
 #include <QAbstractButton>
@@ -318,14 +319,23 @@ TEST_F(Window, AParameterFileCutOffAfterModelIsReported)
 
 TEST_F(Window, AnUnreadableInputFileLeavesTheFormEmptyAndOkDisabled)
 {
+    // A station line of four numbers, which the adjustment refuses: the box
+    // gives its reader's message.
     std::vector<std::string> lines = network({});
-    lines.insert(lines.begin() + 11, "");
+    lines.insert(lines.begin() + 11, "S9 1 2 3 4");
     write("NET.INP", lines);
+    std::string reader;
+    try {
+        runinput::parseInputFile("D:\\JOBS\\NET.INP", lines);
+    } catch (const runinput::ReadError& e) {
+        reader = e.what();
+    }
+    ASSERT_FALSE(reader.empty());
     ui.script = {"OK"};
     open();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Input File Error");
-    EXPECT_EQ(ui.shown[0].text.rfind("Error reading input file D:\\JOBS\\NET.INP.  Can not setup Par file", 0), 0u);
+    EXPECT_EQ(ui.shown[0].text, "Error reading input file D:\\JOBS\\NET.INP.  Can not setup Par file\r\n" + reader);
     EXPECT_FALSE(child<QPushButton>("cmdOk")->isEnabled());
     EXPECT_EQ(stations()->rowCount(), 0);
     EXPECT_TRUE(child<QLineEdit>("txtIteration")->text().isEmpty());

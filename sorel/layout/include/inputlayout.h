@@ -1,10 +1,11 @@
-// The layouts of the suite's run input file (.INP) and of its master (.ORG):
-// the section headings, each kind of line's columns and widths, and how the
-// numbers in them are rounded. Every program that writes these files (the
-// input builder, the input editor, the simulator's export, the benchmark's
-// generator) fills the records below and lets this library lay them out, so
-// a column or a heading is changed in one place. The reader of the run input
-// (runinput.h) reads what is written here. Standard library only.
+// The layouts of the suite's run input file (.INP), of its master (.ORG) and
+// of its parameter file (.PAR): the section headings, each kind of line's
+// columns and widths, and how the numbers in them are rounded. Every program
+// that writes these files (the input builder, the editors, the simulator's
+// export, the benchmark's generator) fills the records below and lets this
+// library lay them out, so a column or a heading is changed in one place.
+// The reader of the run input (runinput.h) reads what is written here.
+// Standard library only.
 //
 // Two dialects of the run input exist and both are read: `capture()`, written
 // by the builder, the editors and the benchmark, and `simulation()`, the
@@ -163,6 +164,47 @@ std::vector<std::string> inputLines(const Dialect& dialect, const InputRecords& 
 std::string fixedLine(const Dialect& dialect, const Fixed& fixed);
 // The lines joined, each ended by CR LF.
 std::string joinLines(const std::vector<std::string>& lines);
+
+// ---- The parameter file (.PAR) ----------------------------------------------
+
+// The run's parameters as the parameter editor keeps them: values as the
+// user typed them, blocks written only when present. A keyword's value
+// starts in column 15, a set's value in column 11, a datum line's three
+// flags in columns 12, 14 and 16.
+struct EarthModel {
+    bool mixed = false;   // "coord 2": mixed coordinates; else cartesian ("coord 1")
+    std::string radius, x1O, x2O, x3O, hO;
+};
+
+struct DatumUse {
+    std::string name;
+    bool flags[3] = {false, false, false};   // the Z, X and Y columns, written "1" (on) or "0"
+};
+
+// The distance constants every station estimates ("Def1" offset, "Def2"
+// scale, "Def3" both); None writes no "Def" line.
+enum class Ties { None, Offset, Scale, Both };
+
+// A set of stations sharing their constants ("i" estimated, "u" not).
+struct StationSet {
+    std::string id;
+    bool offset = false, scale = false;
+    std::vector<std::string> stations;
+};
+
+struct Parameters {
+    std::string itermax, valstop;
+    int dimension = 0;
+    bool model = false;   // the "Model" block
+    EarthModel earth;
+    bool datumBlock = false;   // the "Not in Datum" block (a free network)
+    std::vector<DatumUse> notInDatum;
+    Ties ties = Ties::None;
+    std::vector<StationSet> sets;   // "Tacheo" is written when ties or sets are given
+};
+
+// The file's lines, without line ends.
+std::vector<std::string> parameterLines(const Parameters& parameters);
 
 // ---- The master file (.ORG) --------------------------------------------------
 

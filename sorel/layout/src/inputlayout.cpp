@@ -290,6 +290,87 @@ std::string joinLines(const std::vector<std::string>& lines)
 
 // ---- Master ----------------------------------------------------------------------
 
+// ---- The parameter file ----------------------------------------------------------
+
+namespace {
+
+constexpr int kParValueColumn = 15;
+constexpr int kSetValueColumn = 11;
+constexpr int kDatumColumns[3] = {12, 14, 16};
+
+std::string keywordLine(const char* keyword, const std::string& value)
+{
+    std::string l = keyword;
+    placeAt(l, kParValueColumn, value);
+    return l;
+}
+
+std::string setLine(const char* keyword, const std::string& value)
+{
+    std::string l;
+    placeAt(l, 3, keyword);
+    placeAt(l, kSetValueColumn, value);
+    return l;
+}
+
+const char* defLine(Ties ties)
+{
+    switch (ties) {
+    case Ties::Offset: return "Def1";
+    case Ties::Scale: return "Def2";
+    case Ties::Both: return "Def3";
+    case Ties::None: break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<std::string> parameterLines(const Parameters& p)
+{
+    std::vector<std::string> out;
+    out.push_back(keywordLine("Itermax", p.itermax));
+    out.push_back(keywordLine("Valstop", p.valstop));
+    out.push_back(keywordLine("Dimension", std::to_string(p.dimension)));
+    if (p.model) {
+        out.push_back("Model");
+        out.push_back(keywordLine("coord", p.earth.mixed ? "2" : "1"));
+        out.push_back(keywordLine("radius", p.earth.radius));
+        out.push_back(keywordLine("x1O", p.earth.x1O));
+        out.push_back(keywordLine("x2O", p.earth.x2O));
+        out.push_back(keywordLine("x3O", p.earth.x3O));
+        out.push_back(keywordLine("hO", p.earth.hO));
+        out.push_back("End");
+    }
+    if (p.datumBlock) {
+        out.push_back("Not in Datum");
+        for (const DatumUse& d : p.notInDatum) {
+            std::string l = d.name;
+            for (int k = 0; k < 3; ++k)
+                placeAt(l, kDatumColumns[k], d.flags[k] ? "1" : "0");
+            out.push_back(l);
+        }
+        out.push_back("End");
+    }
+    const char* def = defLine(p.ties);
+    if (def || !p.sets.empty()) {
+        out.push_back("Tacheo");
+        if (def)
+            out.push_back(def);
+        for (const StationSet& g : p.sets) {
+            out.push_back("Set");
+            out.push_back(setLine("ID", g.id));
+            out.push_back(setLine("offset", g.offset ? "i" : "u"));
+            out.push_back(setLine("k", g.scale ? "i" : "u"));
+            for (const std::string& s : g.stations)
+                out.push_back(setLine("Station", s));
+            out.push_back("End");
+        }
+        out.push_back("End");
+    }
+    return out;
+}
+
 namespace master {
 
 namespace {

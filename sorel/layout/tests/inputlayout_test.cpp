@@ -280,3 +280,138 @@ TEST(InputLayout, JoinsWithCarriageReturnLineFeed)
     EXPECT_EQ(joinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
     EXPECT_EQ(joinLines({}), "");
 }
+
+// The parameter file as the parameter editor and the benchmark's generator
+// always wrote it: a keyword's value at column 15, a datum line's flags at
+// 12, 14 and 16, a set's keywords at 3 and values at 11, each with one blank
+// kept before a text that reaches its column.
+TEST(InputLayout, ParameterFileLinesByHand)
+{
+    Parameters minimal;
+    minimal.itermax = "10";
+    minimal.valstop = "0.00001";
+    minimal.dimension = 3;
+
+    Parameters empty;   // the form's fields left empty
+
+    Parameters full;
+    full.itermax = "5";
+    full.valstop = "0.00002";
+    full.dimension = 2;
+    full.model = true;
+    full.earth = {true, "6372508.025", "0.00000", "-2.25", "1234567890123456", ""};
+    full.datumBlock = true;
+    full.notInDatum = {{"S1", {true, false, true}}, {"POINT00001", {false, true, false}},
+                       {"STATION0001", {false, false, false}}};
+    full.ties = Ties::Scale;
+    full.sets = {{"G1", false, true, {"S1", "S2"}}, {"VERYLONGID", true, false, {}}};
+
+    Parameters tiesOnly = minimal;
+    tiesOnly.ties = Ties::Both;
+    Parameters emptyDatum = minimal;
+    emptyDatum.datumBlock = true;
+    Parameters cartesian = minimal;
+    cartesian.model = true;
+    Parameters setsOnly = minimal;
+    setsOnly.sets = {{"A", true, true, {"S1"}}};
+
+    struct Case {
+        const char* what;
+        Parameters parameters;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"the generator's", minimal, {"Itermax       10", "Valstop       0.00001", "Dimension     3"}},
+        {"empty fields", empty, {"Itermax       ", "Valstop       ", "Dimension     0"}},
+        {"every block",
+         full,
+         {"Itermax       5",
+          "Valstop       0.00002",
+          "Dimension     2",
+          "Model",
+          "coord         2",
+          "radius        6372508.025",
+          "x1O           0.00000",
+          "x2O           -2.25",
+          "x3O           1234567890123456",
+          "hO            ",
+          "End",
+          "Not in Datum",
+          "S1         1 0 1",
+          "POINT00001 0 1 0",
+          "STATION0001 0 0 0",
+          "End",
+          "Tacheo",
+          "Def2",
+          "Set",
+          "  ID      G1",
+          "  offset  u",
+          "  k       i",
+          "  Station S1",
+          "  Station S2",
+          "End",
+          "Set",
+          "  ID      VERYLONGID",
+          "  offset  i",
+          "  k       u",
+          "End",
+          "End"}},
+        {"ties alone", tiesOnly, {"Itermax       10", "Valstop       0.00001", "Dimension     3", "Tacheo", "Def3", "End"}},
+        {"an empty datum block",
+         emptyDatum,
+         {"Itermax       10", "Valstop       0.00001", "Dimension     3", "Not in Datum", "End"}},
+        {"a cartesian model",
+         cartesian,
+         {"Itermax       10", "Valstop       0.00001", "Dimension     3", "Model", "coord         1", "radius        ",
+          "x1O           ", "x2O           ", "x3O           ", "hO            ", "End"}},
+        {"sets without ties",
+         setsOnly,
+         {"Itermax       10", "Valstop       0.00001", "Dimension     3", "Tacheo", "Set", "  ID      A",
+          "  offset  i", "  k       i", "  Station S1", "End", "End"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parameterLines(c.parameters), c.lines) << c.what;
+}
+
+// What is written is what the adjustment reads.
+TEST(InputLayout, TheReaderReadsBackTheParameterFile)
+{
+    Parameters p;
+    p.itermax = "7";
+    p.valstop = "0.0005";
+    p.dimension = 2;
+    p.model = true;
+    p.earth = {true, "6370000.5", "1.5", "-2.25", "3.125", "40.5"};
+    p.datumBlock = true;
+    p.notInDatum = {{"S1", {true, false, true}}, {"P1", {false, true, false}}};
+    p.ties = Ties::Offset;
+    const runinput::ParFile f = runinput::parseParFile("NET.PAR", parameterLines(p));
+    EXPECT_EQ(f.itermax, 7);
+    EXPECT_DOUBLE_EQ(f.valstop, 0.0005);
+    EXPECT_EQ(f.dimension, 2);
+    EXPECT_TRUE(f.model);
+    EXPECT_EQ(f.coord, 2);
+    EXPECT_DOUBLE_EQ(f.radius, 6370000.5);
+    EXPECT_DOUBLE_EQ(f.x1O, 1.5);
+    EXPECT_DOUBLE_EQ(f.x2O, -2.25);
+    EXPECT_DOUBLE_EQ(f.x3O, 3.125);
+    EXPECT_DOUBLE_EQ(f.hO, 40.5);
+    ASSERT_EQ(f.notInDatum.size(), 2u);
+    EXPECT_EQ(f.notInDatum[1].name, "P1");
+    EXPECT_FALSE(f.notInDatum[1].notInDatum[0]);
+    EXPECT_TRUE(f.notInDatum[1].notInDatum[1]);
+    EXPECT_TRUE(f.notInDatum[0].notInDatum[2]);
+    EXPECT_EQ(f.each, runinput::ParFile::Ties::Offset);
+
+    p.ties = Ties::None;
+    p.datumBlock = false;
+    p.notInDatum.clear();
+    p.sets = {{"G1", true, false, {"S1", "S2"}}};
+    const runinput::ParFile g = runinput::parseParFile("NET.PAR", parameterLines(p));
+    EXPECT_EQ(g.each, runinput::ParFile::Ties::None);
+    ASSERT_EQ(g.groups.size(), 1u);
+    EXPECT_EQ(g.groups[0].id, "G1");
+    EXPECT_TRUE(g.groups[0].offset);
+    EXPECT_FALSE(g.groups[0].scale);
+    EXPECT_EQ(g.groups[0].stations, (std::vector<std::string>{"S1", "S2"}));
+}
