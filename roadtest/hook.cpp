@@ -81,6 +81,10 @@
 #include <QWindow>
 #include <QTreeWidget>
 
+#ifdef KALMOR_HOOK_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -108,6 +112,27 @@ bool windowMatches(const QWidget* w, const QString& want)
     if (want.startsWith('*'))
         return w->windowTitle().contains(want.mid(1));
     return w->windowTitle() == want;
+}
+
+// Whether the X server's input focus is on the window: the window manager
+// has focused it, whatever Qt believes.
+bool serverFocusOn(QWidget* win)
+{
+#ifdef KALMOR_HOOK_XCB
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t* c = x11->connection();
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!r)
+        return false;
+    const bool on = r->focus == static_cast<xcb_window_t>(win->winId());
+    std::free(r);
+    return on;
+#else
+    (void)win;
+    return false;
+#endif
 }
 
 class Walker : public QObject {
@@ -663,8 +688,24 @@ private:
             // No window of the program holds it a second after the last box
             // closed (the window manager's focus went elsewhere): the same.
             QWidget* active = QApplication::activeWindow();
-            if (!QApplication::activeModalWidget() && (active ? active != win : clock_.elapsed() > 1000))
-                win->activateWindow();
+            if (!QApplication::activeModalWidget()) {
+                if (!active && serverFocusOn(win)) {
+                    // The window manager focused it while a box still blocked
+                    // it; no focus event will come again, so Qt is told what
+                    // the server knows.
+                    QT_WARNING_PUSH
+                    QT_WARNING_DISABLE_DEPRECATED
+                    QApplication::setActiveWindow(win);
+                    QT_WARNING_POP
+                    say(QStringLiteral("  focus: the server's focus was on \"%1\", which Qt did not know")
+                            .arg(win->windowTitle()));
+                } else if (active ? active != win : clock_.elapsed() > 1000) {
+                    win->activateWindow();
+                }
+            }
+        }
+        if (!win->isActiveWindow()) {
+            QWidget* active = QApplication::activeWindow();
             lastProblem_ = QStringLiteral("the window is not the active window yet (active: %1)")
                                .arg(active ? active->windowTitle() + " (" + active->metaObject()->className() + ")"
                                            : QStringLiteral("none"));
