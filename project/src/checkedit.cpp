@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -46,18 +47,42 @@ namelists selected(const Entry* list, int n)
     return byname;
 }
 
+// The entries of a name, with the name sought before remembered: a table
+// of observations lists each station's sights one after the other.
+class lastfind {
+public:
+    explicit lastfind(const namelists& byname) : byname_(byname), found_(byname.find("")) {}
+    namelists::range find(const char* name)
+    {
+        if (!known_ || std::strncmp(name, key_, sizeof key_) != 0) {
+            std::memset(key_, 0, sizeof key_);
+            std::memcpy(key_, name, ::strnlen(name, sizeof key_));
+            found_ = byname_.find(name);
+            known_ = true;
+        }
+        return found_;
+    }
+
+private:
+    const namelists& byname_;
+    char key_[9] = {};
+    namelists::range found_;
+    bool known_ = false;
+};
+
 // Calls `f` once for each entry of `byname` an observation from `nam1` to
 // `nam2` touches (at its first end only when `first` is set, its second end
 // only when `second` is).
 template <class F>
-void each_end(const namelists& byname, const char* nam1, const char* nam2, bool first, bool second, F f)
+void each_end(lastfind& byname, const namelists& all, const char* nam1, const char* nam2, bool first, bool second,
+              F f)
 {
     const bool loop = same(nam1, nam2);
     if (first)
         for (const int i : byname.find(nam1))
             f(i);
     if (second && !(first && loop))
-        for (const int i : byname.find(nam2))
+        for (const int i : all.find(nam2))
             f(i);
 }
 
@@ -85,9 +110,18 @@ void project::check_name()
         stas.add(sta[i].nam, i);
     for (int k = 0; k < maxtar; ++k)
         tars.add(tar[k].nam, k);
-    std::unordered_set<std::string> sighting;
-    for (int m = 0; m < maxdir1; ++m)
-        sighting.insert(namekey(alldir1[m].nam1));
+    // The names that sight a direction, wanted only where a station's name
+    // is a target's too: made on the first such name.
+    std::unordered_set<std::string_view> sighting;
+    bool sightingMade = false;
+    auto sighted = [&](const char* name) {
+        if (!sightingMade) {
+            for (int m = 0; m < maxdir1; ++m)
+                sighting.insert(std::string_view(alldir1[m].nam1, ::strnlen(alldir1[m].nam1, 9)));
+            sightingMade = true;
+        }
+        return sighting.count(std::string_view(name, ::strnlen(name, 9))) > 0;
+    };
 
     char buf[64];
     for (int i = 0; i < maxsta; ++i) {
@@ -101,10 +135,10 @@ void project::check_name()
         for (const int k : tars.find(sta[i].nam)) {
             std::snprintf(buf, sizeof buf, "check_name: %s appears twice", sta[i].nam);
             pfb->feedback(buf);
-            const bool sighted = sighting.count(namekey(sta[i].nam)) > 0;
-            if (!sighted && sta[i].sel >= 0)
+            const bool isSighting = sighted(sta[i].nam);
+            if (!isSighting && sta[i].sel >= 0)
                 negate(sta[i].sel);
-            if (sighted && tar[k].sel >= 0)
+            if (isSighting && tar[k].sel >= 0)
                 tar[k].sel = -1;
         }
     }
@@ -126,10 +160,11 @@ void project::check_edit1D()
     }
     std::fprintf(fout, "\n1D checks on edit structures\n\n");
     const namelists targets = selected(tar, maxtar);
+    lastfind from(targets);
     std::vector<int> shots(static_cast<std::size_t>(maxtar), 0);
     for (int m = 0; m < maxdifh; ++m)
         if (alldifh[m].sel > 0)
-            each_end(targets, alldifh[m].nam1, alldifh[m].nam2, true, true, [&](int k) { ++shots[k]; });
+            each_end(from, targets, alldifh[m].nam1, alldifh[m].nam2, true, true, [&](int k) { ++shots[k]; });
     int ntar = 0, nknown = 0, total = 0;
     for (int k = 0; k < maxtar; ++k) {
         if (tar[k].sel <= 0)
@@ -252,15 +287,16 @@ void project::check_edit3D()
     // names, found by name instead of by comparing every pair.
     const namelists stations = selected(sta, maxsta);
     const namelists targets = selected(tar, maxtar);
+    lastfind stationFrom(stations), targetFrom(targets);
     for (int t = 0; t < 4; ++t)
         for (int m = 0; m < sizes[t]; ++m) {
             const edit_mes& o = tables[t][m];
             if (o.sel <= 0)
                 continue;
-            each_end(stations, o.nam1, o.nam2, true, true, [&](int i) { ++sc[i][t]; });
-            const int from = t == 0 ? static_cast<int>(stations.find(o.nam1).size()) : 0;
+            each_end(stationFrom, stations, o.nam1, o.nam2, true, true, [&](int i) { ++sc[i][t]; });
+            const int from = t == 0 ? static_cast<int>(stationFrom.find(o.nam1).size()) : 0;
             // Directions count at the point they run to only.
-            each_end(targets, o.nam1, o.nam2, t < 2, true, [&](int k) {
+            each_end(targetFrom, targets, o.nam1, o.nam2, t < 2, true, [&](int k) {
                 ++tc[k][t];
                 fromsta[k] += from;
             });

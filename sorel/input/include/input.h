@@ -11,6 +11,7 @@
 
 #include "runinput.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ private:
         std::vector<int> stations;   // indexes into the station table
     };
 
+    // The distances, height differences and directions, read straight into
+    // tables of the project's layout and handed to it by get_edit.
+    class Sights;
+
     void report(const std::string& message);
     bool ready(const char* call);
     void planTies();
@@ -60,7 +65,8 @@ private:
     project* p_;
     std::string path_;
     bool read_ = false;
-    runinput::InputFile inp_;
+    runinput::InputFile inp_;   // without the sights, which are in sights_
+    std::unique_ptr<Sights> sights_;
     runinput::ParFile par_;
     std::vector<TiePlan> ties_;
 };

@@ -7,8 +7,10 @@
 // expected; nothing half-read is ever handed on.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace runinput {
@@ -99,6 +101,28 @@ MarkKind markKind(double mark);
 
 InputFile readInputFile(const std::string& path);
 InputFile parseInputFile(const std::string& path, const std::vector<std::string>& lines);
+
+// Where the distances, height differences and observations go as they are
+// read, for a reader that keeps them in its own tables: a run's half a
+// million sights held as records and then copied would be written twice to
+// fresh memory. Names are views valid during the call only.
+class ObservationSink {
+public:
+    virtual ~ObservationSink() = default;
+    // Called once before the records, with at least as many of each as follow.
+    virtual void reserve(std::size_t distances, std::size_t heights, std::size_t observations) = 0;
+    // `line`: the line of the file the record was read from.
+    virtual void distance(std::string_view from, std::string_view to, double value, double sigma, bool tracker,
+                          int line) = 0;
+    virtual void height(std::string_view from, std::string_view to, double value, double sigma, int line) = 0;
+    virtual void observation(std::string_view from, std::string_view to, double direction, double zenith,
+                             double sdirection, double szenith, int line) = 0;
+};
+
+// As readInputFile, with the same checks and messages, but the distances,
+// height differences and observations go to the sink, in the file's order;
+// the records' lists of them stay empty.
+InputFile readInputFile(const std::string& path, ObservationSink& sink);
 
 struct StationGroup {
     std::string id;

@@ -2,10 +2,13 @@
 
 #include "project.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -14,7 +17,7 @@ using namespace runinput;
 
 namespace {
 
-void setName(char (&dst)[9], const std::string& name)
+void setName(char (&dst)[9], std::string_view name)
 {
     std::memset(dst, 0, sizeof dst);
     std::memcpy(dst, name.data(), std::min(name.size(), sizeof dst - 1));
@@ -52,8 +55,8 @@ void setPoint(Record& r, const PointEntry& e)
 
 // An observation part written with a negative sigma is switched off: it stays
 // in its table (directions keep their pairs by index) with its code negated.
-void setObservation(edit_mes& m, int kind, const std::string& from, const std::string& to,
-                    double value, double sigma)
+void setObservation(edit_mes& m, int kind, std::string_view from, std::string_view to, double value,
+                    double sigma)
 {
     m.sel = sigma < 0 ? -kind : kind;
     setName(m.nam1, from);
@@ -84,7 +87,126 @@ bool applyMark(double value, double mark, double& x, double& sx, int& d)
     return false;
 }
 
+// Names looked up without a copy of the name sought.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+
+// A name added to a set; the sights of one station follow each other, so
+// the name before is remembered to spare most lookups.
+class NameCollector {
+public:
+    void add(std::string_view name)
+    {
+        if (any_ && name == last_)
+            return;
+        auto it = names_.find(name);
+        if (it == names_.end())
+            it = names_.emplace(name).first;
+        last_ = *it;   // the set's own copy outlives the line
+        any_ = true;
+    }
+    const NameSet& names() const { return names_; }
+
+private:
+    NameSet names_;
+    std::string_view last_;
+    bool any_ = false;
+};
+
+// One table of observations in the project's layout, allocated as the
+// project allocates its own so that the project can take it over.
+class Table {
+public:
+    Table() = default;
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+    ~Table() { zerofree(rows_); }
+
+    void reserve(std::size_t n)
+    {
+        if (n > cap_)
+            grow(n);
+    }
+    // The next row, zero-filled.
+    edit_mes& add()
+    {
+        if (n_ == cap_)
+            grow(cap_ ? 2 * cap_ : 16);   // the file grew between the two passes
+        return rows_[n_++];
+    }
+    int size() const { return static_cast<int>(n_); }
+    // Puts the rows in the project's table of `n` rows.
+    void handOver(edit_mes*& slot, int n)
+    {
+        if (n <= 0 || !rows_)
+            return;
+        zerofree(slot);
+        slot = rows_;
+        rows_ = nullptr;
+        n_ = cap_ = 0;
+    }
+
+private:
+    void grow(std::size_t cap)
+    {
+        if (cap > static_cast<std::size_t>(INT_MAX))
+            throw std::bad_alloc();
+        auto* rows = zeroalloc<edit_mes>(static_cast<int>(cap));
+        if (!rows)
+            throw std::bad_alloc();
+        if (n_)
+            std::memcpy(rows, rows_, n_ * sizeof(edit_mes));
+        zerofree(rows_);
+        rows_ = rows;
+        cap_ = cap;
+    }
+
+    edit_mes* rows_ = nullptr;
+    std::size_t n_ = 0, cap_ = 0;
+};
+
 } // namespace
+
+class input::Sights : public ObservationSink {
+public:
+    void reserve(std::size_t distances, std::size_t heights, std::size_t observations) override
+    {
+        dist.reserve(distances);
+        difh.reserve(heights);
+        dir1.reserve(observations);
+        dir2.reserve(observations);
+    }
+    void distance(std::string_view from, std::string_view to, double value, double sigma, bool tracker,
+                  int) override
+    {
+        setObservation(dist.add(), 1, from, to, value, sigma);
+        if (sigma >= 0) {
+            measuring.add(from);
+            if (tracker)
+                tracking.add(from);
+        }
+    }
+    void height(std::string_view from, std::string_view to, double value, double sigma, int) override
+    {
+        setObservation(difh.add(), 3, from, to, value, sigma);
+    }
+    void observation(std::string_view from, std::string_view to, double direction, double zenith,
+                     double sdirection, double szenith, int) override
+    {
+        setObservation(dir1.add(), 4, from, to, direction, sdirection);
+        setObservation(dir2.add(), 5, from, to, zenith, szenith);
+        if (szenith >= 0)
+            zenithFrom.add(from);
+    }
+
+    Table dist, difh, dir1, dir2;
+    // The names that measure a distance in use, a tracker's among them, and
+    // a zenith angle in use.
+    NameCollector measuring, tracking, zenithFrom;
+};
 
 input::input(project* p) : p_(p), path_(p ? p->filename : "")
 {
@@ -111,10 +233,7 @@ void input::planTies()
 {
     ties_.clear();
     const std::vector<PointEntry>& st = inp_.stations;
-    std::unordered_set<std::string> measuring;
-    for (const Distance& d : inp_.distances)
-        if (d.sigma >= 0)
-            measuring.insert(d.from);
+    const NameSet& measuring = sights_->measuring.names();
     auto stationHasDistance = [&](const std::string& name) { return measuring.count(name) != 0; };
     if (par_.each != ParFile::Ties::None) {
         bool offset = par_.each != ParFile::Ties::Scale;
@@ -142,7 +261,8 @@ void input::planTies()
 int input::get_size()
 {
     try {
-        inp_ = readInputFile(path_);
+        sights_ = std::make_unique<Sights>();
+        inp_ = readInputFile(path_, *sights_);
         par_ = readParFile(parFilePath(path_));
     } catch (const ReadError& e) {
         report(e.what());
@@ -151,9 +271,9 @@ int input::get_size()
     planTies();
     nsta = static_cast<int>(inp_.stations.size());
     ntar = static_cast<int>(inp_.points.size());
-    ndist = static_cast<int>(inp_.distances.size());
-    ndifh = static_cast<int>(inp_.heights.size());
-    ndir1 = ndir2 = static_cast<int>(inp_.observations.size());
+    ndist = sights_->dist.size();
+    ndifh = sights_->difh.size();
+    ndir1 = ndir2 = sights_->dir1.size();
     ntie = static_cast<int>(ties_.size());
     ncam = nimag = naz = ngps = 0;
     npair = static_cast<int>(inp_.pairs.size());
@@ -205,22 +325,20 @@ int input::get_edit()
     if (p.dim == 2)
         p.ired_dist = p.earth.typ != 0 ? red_curved : red_plain;
 
-    // What each station measures, in one pass over the observations.
-    std::unordered_map<std::string, int> stationIndex;
-    for (int i = 0; i < nsta; ++i)
-        stationIndex.emplace(inp_.stations[i].name, i);
+    // What each station measures, gathered while the file was read; a
+    // name given to several stations counts at the first alone.
     std::vector<char> distances(nsta, 0), tracker(nsta, 0), zenith(nsta, 0);
-    for (const Distance& d : inp_.distances) {
-        auto it = stationIndex.find(d.from);
-        if (it != stationIndex.end() && d.sigma >= 0) {
-            distances[it->second] = 1;
-            tracker[it->second] |= d.tracker ? 1 : 0;
+    {
+        std::unordered_set<std::string_view> named;
+        named.reserve(static_cast<std::size_t>(nsta));
+        for (int i = 0; i < nsta; ++i) {
+            const std::string& name = inp_.stations[i].name;
+            if (!named.insert(name).second)
+                continue;
+            distances[i] = sights_->measuring.names().count(name) ? 1 : 0;
+            tracker[i] = sights_->tracking.names().count(name) ? 1 : 0;
+            zenith[i] = sights_->zenithFrom.names().count(name) ? 1 : 0;
         }
-    }
-    for (const Observation& o : inp_.observations) {
-        auto it = stationIndex.find(o.from);
-        if (it != stationIndex.end() && o.szenith >= 0)
-            zenith[it->second] = 1;
     }
 
     for (int i = 0; i < nsta; ++i) {
@@ -249,19 +367,10 @@ int input::get_edit()
     }
     for (int i = 0; i < ntar; ++i)
         setPoint(p.tar[i], inp_.points[i]);
-    for (int i = 0; i < ndist; ++i) {
-        const Distance& d = inp_.distances[i];
-        setObservation(p.alldist[i], 1, d.from, d.to, d.value, d.sigma);
-    }
-    for (int i = 0; i < ndifh; ++i) {
-        const HeightDifference& h = inp_.heights[i];
-        setObservation(p.alldifh[i], 3, h.from, h.to, h.value, h.sigma);
-    }
-    for (int i = 0; i < ndir1; ++i) {
-        const Observation& o = inp_.observations[i];
-        setObservation(p.alldir1[i], 4, o.from, o.to, o.direction, o.sdirection);
-        setObservation(p.alldir2[i], 5, o.from, o.to, o.zenith, o.szenith);
-    }
+    sights_->dist.handOver(p.alldist, ndist);
+    sights_->difh.handOver(p.alldifh, ndifh);
+    sights_->dir1.handOver(p.alldir1, ndir1);
+    sights_->dir2.handOver(p.alldir2, ndir2);
     for (int i = 0; i < npair; ++i) {
         setName(p.pair[i].nam1, inp_.pairs[i].name1);
         setName(p.pair[i].nam2, inp_.pairs[i].name2);

@@ -294,8 +294,9 @@ private:
 };
 
 // A name at 1-based column `col`, at most kMaxName characters; the columns
-// after it up to `nextCol` must be blank. Returns the name, trimmed.
-std::string nameAt(const Lines& in, Text line, size_t col, size_t nextCol, const char* what)
+// after it up to `nextCol` must be blank. Returns the name, trimmed, as a
+// view into the line.
+Text nameAt(const Lines& in, Text line, size_t col, size_t nextCol, const char* what)
 {
     size_t start = col - 1;
     Text field = start < line.size() ? line.substr(start, kMaxName) : Text();
@@ -316,7 +317,7 @@ std::string nameAt(const Lines& in, Text line, size_t col, size_t nextCol, const
     Text name = trim(field);
     if (name.empty())
         in.fail(std::string(what) + " at column " + std::to_string(col), trim(line));
-    return std::string(name);
+    return name;
 }
 
 Text restFrom(Text line, size_t col)
@@ -468,7 +469,7 @@ void readEntries(Lines& in, Sec s, std::vector<PointEntry>& out)
 // An observation line: from-name at column 1, to-name at column 11, then
 // `count` numbers from column 19 (a distance may end with "T").
 struct ObsLine {
-    std::string from, to;
+    Text from, to;   // views into the line
     std::vector<double> v;
     bool tracker = false;
     int line = 0;
@@ -489,35 +490,63 @@ void obsLine(Lines& in, Text line, const char* kind, size_t count, const char* e
             rest = rest.substr(0, last);   // drops the "T"
         }
     }
-    numbers(in, rest, [&] { return std::string(kind) + " " + o.from + "-" + o.to; }, o.v);
+    numbers(in, rest, [&] { return std::string(kind) + " " + std::string(o.from) + "-" + std::string(o.to); }, o.v);
     if (o.v.size() != count)
         in.fail(std::string(expected) + " after the names", std::to_string(o.v.size()) + " numbers");
 }
 
-void readDistances(Lines& in, InputFile& f)
+// The observation sections' records kept in the input file's lists.
+class RecordSink : public ObservationSink {
+public:
+    explicit RecordSink(InputFile& f) : f_(f) {}
+    void reserve(std::size_t distances, std::size_t heights, std::size_t observations) override
+    {
+        f_.distances.reserve(distances);
+        f_.heights.reserve(heights);
+        f_.observations.reserve(observations);
+    }
+    void distance(Text from, Text to, double value, double sigma, bool tracker, int line) override
+    {
+        f_.distances.push_back({std::string(from), std::string(to), value, sigma, tracker, line});
+    }
+    void height(Text from, Text to, double value, double sigma, int line) override
+    {
+        f_.heights.push_back({std::string(from), std::string(to), value, sigma, line});
+    }
+    void observation(Text from, Text to, double direction, double zenith, double sdirection, double szenith,
+                     int line) override
+    {
+        f_.observations.push_back({std::string(from), std::string(to), direction, zenith, sdirection, szenith, line});
+    }
+
+private:
+    InputFile& f_;
+};
+
+void readDistances(Lines& in, ObservationSink& sink)
 {
     ObsLine o;
     eachLine(in, Sec::Distances, [&](Text line) {
         obsLine(in, line, "distance", 2, "a distance and its sigma", o);
-        f.distances.push_back({std::move(o.from), std::move(o.to), o.v[0], o.v[1], o.tracker, o.line});
+        sink.distance(o.from, o.to, o.v[0], o.v[1], o.tracker, o.line);
     });
 }
 
-void readHeights(Lines& in, InputFile& f)
+void readHeights(Lines& in, ObservationSink& sink)
 {
     ObsLine o;
     eachLine(in, Sec::Heights, [&](Text line) {
         obsLine(in, line, "height difference", 2, "a height difference and its sigma", o);
-        f.heights.push_back({std::move(o.from), std::move(o.to), o.v[0], o.v[1], o.line});
+        sink.height(o.from, o.to, o.v[0], o.v[1], o.line);
     });
 }
 
-void readObservations(Lines& in, InputFile& f)
+void readObservations(Lines& in, ObservationSink& sink)
 {
     ObsLine o;
     eachLine(in, Sec::Observations, [&](Text line) {
         obsLine(in, line, "observation", 4, "a direction, a zenith angle and their two sigmas", o);
-        f.observations.push_back({std::move(o.from), std::move(o.to), o.v[0], o.v[1], o.v[2], o.v[3], o.line});
+        sink.observation(o.from, o.to, o.v[0], o.v[1], o.v[2], o.v[3], o.line);
     });
 }
 
@@ -617,7 +646,7 @@ void readPairs(Lines& in, InputFile& f)
 // The number of lines of each section, a first pass over the file that
 // sizes the tables once: grown record by record, each large table would be
 // copied about twice over into fresh memory.
-void reserveSections(LineReader& lines, InputFile& f)
+void reserveSections(LineReader& lines, InputFile& f, ObservationSink& sink)
 {
     size_t count[9] = {};
     Sec s = Sec::None;
@@ -630,12 +659,11 @@ void reserveSections(LineReader& lines, InputFile& f)
     }
     f.stations.reserve(count[static_cast<int>(Sec::Stations)] / 2 + 1);
     f.points.reserve(count[static_cast<int>(Sec::Points)] / 2 + 1);
-    f.distances.reserve(count[static_cast<int>(Sec::Distances)]);
-    f.heights.reserve(count[static_cast<int>(Sec::Heights)]);
-    f.observations.reserve(count[static_cast<int>(Sec::Observations)]);
+    sink.reserve(count[static_cast<int>(Sec::Distances)], count[static_cast<int>(Sec::Heights)],
+                 count[static_cast<int>(Sec::Observations)]);
 }
 
-InputFile parseInput(const std::string& path, Lines& in, InputFile f)
+void parseInput(const std::string& path, Lines& in, InputFile& f, ObservationSink& sink)
 {
     f.path = path;
     if (in.atEnd())
@@ -676,9 +704,9 @@ InputFile parseInput(const std::string& path, Lines& in, InputFile f)
         switch (s) {
         case Sec::Stations: readEntries(in, s, f.stations); break;
         case Sec::Points: readEntries(in, s, f.points); break;
-        case Sec::Distances: readDistances(in, f); break;
-        case Sec::Heights: readHeights(in, f); break;
-        case Sec::Observations: readObservations(in, f); break;
+        case Sec::Distances: readDistances(in, sink); break;
+        case Sec::Heights: readHeights(in, sink); break;
+        case Sec::Observations: readObservations(in, sink); break;
         case Sec::Control: break;   // heads the two control sections; no END of its own
         case Sec::Fixed: readFixed(in, f); break;
         case Sec::Pairs: readPairs(in, f); break;
@@ -690,7 +718,18 @@ InputFile parseInput(const std::string& path, Lines& in, InputFile f)
     for (Sec s : {Sec::Stations, Sec::Points, Sec::Distances, Sec::Observations, Sec::Fixed, Sec::Pairs})
         if (!seen[static_cast<int>(s)])
             in.failEnd("section \"" + title(s) + "\"");
-    return f;
+}
+
+// The file read twice: a first pass sizes the tables, the second parses.
+void readInto(const std::string& path, InputFile& f, ObservationSink& sink)
+{
+    {
+        LineReader first(path);
+        reserveSections(first, f, sink);
+    }
+    LineReader reader(path);
+    Lines in(path, reader);
+    parseInput(path, in, f, sink);
 }
 
 } // namespace
@@ -721,19 +760,25 @@ std::vector<std::string> readTextLines(const std::string& path)
 InputFile parseInputFile(const std::string& path, const std::vector<std::string>& lines)
 {
     Lines in(path, lines);
-    return parseInput(path, in, {});
+    InputFile f;
+    RecordSink records(f);
+    parseInput(path, in, f, records);
+    return f;
+}
+
+InputFile readInputFile(const std::string& path, ObservationSink& sink)
+{
+    InputFile f;
+    readInto(path, f, sink);
+    return f;
 }
 
 InputFile readInputFile(const std::string& path)
 {
-    InputFile sized;
-    {
-        LineReader first(path);
-        reserveSections(first, sized);
-    }
-    LineReader reader(path);
-    Lines in(path, reader);
-    return parseInput(path, in, std::move(sized));
+    InputFile f;
+    RecordSink records(f);
+    readInto(path, f, records);
+    return f;
 }
 
 // ---------------------------------------------------------------- .PAR
