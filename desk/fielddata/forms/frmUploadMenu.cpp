@@ -57,8 +57,7 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
         if (shown) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             *meter = new frmMeter(deleting_ ? frmMeter::Delete : frmMeter::Move, form.lblDataType, this);
-            (*meter)->progress->setRange(0, count);
-            (*meter)->progress->setValue(0);
+            (*meter)->setSteps(count);
             (*meter)->show();
         } else {
             if (*meter)
@@ -68,13 +67,8 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
     };
     hooks.progress = [meter](const std::string& from, const std::string& to, int position) {
         if (frmMeter* m = *meter) {
-            if (m->lblFrom)
-                m->lblFrom->setText(toQ(from));
-            if (m->lblTo)
-                m->lblTo->setText(toQ(to));
-            if (m->lblDelete)
-                m->lblDelete->setText(toQ(from));
-            m->progress->setValue(position);
+            m->setFiles(from, to);
+            m->setPosition(position);
         }
         QCoreApplication::processEvents();
     };
@@ -88,7 +82,7 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
         // The placeholder deletes itself when it closes.
         auto* c = new frmConstruct(this);
         c->setWindowTitle(toQ(caption));
-        c->lblCaption->setText(toQ(text));
+        c->setCaption(text);
         c->exec();
     };
     form = desk::UploadMenu(hooks);
@@ -147,6 +141,7 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
     sbrUpload = new QStatusBar(this);
     sbrUpload->setObjectName("sbrUpload");
     sbrPanel2 = new QLabel(sbrUpload);
+    sbrPanel2->setObjectName("sbrPanel2");
     sbrUpload->addPermanentWidget(sbrPanel2);
     grid->addWidget(sbrUpload, 8, 0, 1, 4);
 

@@ -45,14 +45,12 @@ frmTree::frmTree(QWidget* parent, Back back)
               if (shown) {
                   meter = new frmMeter(frmMeter::Copy, {}, this);
                   meter->setWindowTitle("Copying File ...");
-                  meter->lblFrom->setText(toQ(from));
-                  meter->lblTo->setText(toQ(to));
-                  meter->progress->setValue(0);
+                  meter->setFiles(from, to);
+                  meter->setSteps(1);
                   meter->show();
-                  meter->progress->setMaximum(1);
                   QApplication::processEvents();
               } else if (meter) {
-                  meter->progress->setValue(1);
+                  meter->setPosition(1);
                   delete meter;
                   meter = nullptr;
               }
@@ -71,7 +69,7 @@ frmTree::frmTree(QWidget* parent, Back back)
               if (shown) {
                   QApplication::setOverrideCursor(Qt::WaitCursor);
                   search = new frmMeter(frmMeter::Search, {}, this);
-                  search->lblSearch->setText("Updating Kalmor data folders.");
+                  search->setMessage("Updating Kalmor data folders.");
                   search->show();
                   QApplication::processEvents();
               } else {
@@ -83,7 +81,7 @@ frmTree::frmTree(QWidget* parent, Back back)
           [this](const std::string& caption, const std::string& text) {
               auto* f = new frmConstruct(this);
               f->setWindowTitle(toQ(caption));
-              f->lblCaption->setText(toQ(text));
+              f->setCaption(text);
               f->exec();
           }}),
       back_(std::move(back))

@@ -196,14 +196,12 @@ frmDbRetrieve::frmDbRetrieve(QWidget* parent)
               if (shown) {
                   meter_ = new frmMeter(frmMeter::Copy, {}, this);
                   meter_->setWindowTitle("Copying File ...");
-                  meter_->lblFrom->setText(toQ(from));
-                  meter_->lblTo->setText(toQ(to));
-                  meter_->progress->setValue(0);
+                  meter_->setFiles(from, to);
+                  meter_->setSteps(1);
                   meter_->show();
-                  meter_->progress->setMaximum(1);
                   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
               } else if (meter_) {
-                  meter_->progress->setValue(1);
+                  meter_->setPosition(1);
                   delete meter_;
                   meter_ = nullptr;
               }
