@@ -46,6 +46,9 @@ private:
     QStatusBar* sbrUpload;
     QLabel* sbrPanel2;
     QAction *mnuPrinterSetup, *mnuGoHome, *mnuKalmor, *mnuManual;
+    void installHooks();   // the logic's dialogs, progress and path type
+    void buildControls();
+    void connectEvents();
     void leaveHome();
     frmMain* home_;
     Back back_;

@@ -48,6 +48,16 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
     setAttribute(Qt::WA_DeleteOnClose);
     gLoaded = this;
 
+    installHooks();
+    buildControls();
+    connectEvents();
+
+    guarded("frmUploadMenu-Form_Load", [this] { form.Load(); });
+    refresh();
+}
+
+void frmUploadMenu::installHooks()
+{
     // The moving and deleting dialogs live while the commands run.
     auto* meter = new QPointer<frmMeter>;
     connect(this, &QObject::destroyed, [meter] { delete meter; });
@@ -86,7 +96,10 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
         c->exec();
     };
     form = desk::UploadMenu(hooks);
+}
 
+void frmUploadMenu::buildControls()
+{
     auto* menu = new QMenuBar(this);
     QMenu* file = menu->addMenu("&File");
     mnuPrinterSetup = file->addAction("&Printer Setup");
@@ -98,6 +111,10 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
     mnuManual = pathType->addAction("&Manual");
     mnuKalmor->setCheckable(true);
     mnuManual->setCheckable(true);
+    // Named as the other screens' items are: tests find them by name.
+    for (auto [item, name] : {std::pair{mnuPrinterSetup, "mnuPrinterSetup"}, {mnuGoHome, "mnuGoHome"},
+                              {mnuKalmor, "mnuKalmor"}, {mnuManual, "mnuManual"}})
+        item->setObjectName(name);
 
     QStyle* s = style();
     auto* grid = new QGridLayout(this);
@@ -144,7 +161,10 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
     sbrPanel2->setObjectName("sbrPanel2");
     sbrUpload->addPermanentWidget(sbrPanel2);
     grid->addWidget(sbrUpload, 8, 0, 1, 4);
+}
 
+void frmUploadMenu::connectEvents()
+{
     auto run = [this](const char* source, const std::function<void()>& work) {
         guarded("frmUploadMenu-" + std::string(source), work);
         refresh();
@@ -203,9 +223,6 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
             PrinterSetup(copies, fromPage, toPage);
         });
     });
-
-    guarded("frmUploadMenu-Form_Load", [this] { form.Load(); });
-    refresh();
 }
 
 void frmUploadMenu::setToPath(const std::string& folder)

@@ -61,6 +61,9 @@ private:
     std::array<QLabel*, 3> sbrPanels{};
     QMenuBar* menu;
     QAction *mnuPrinterSetup, *mnuGoHome;
+    desk::TreeForm::Hooks hooks();
+    void buildControls();
+    void connectEvents();
     void SetMetrics();
     void Init();
     void Resize();

@@ -79,6 +79,9 @@ private:
     QToolButton *cmdRetrieve, *cmdCopy, *cmdPrint, *cmdEdit, *cmdBack, *cmdHome;
     QLabel *lblCopy, *lblPrint, *lblEdit;
     QStatusBar* sbrRetrieve;
+    desk::DbRetrieveForm::Hooks hooks();
+    void buildControls();
+    void connectEvents();
     void animate(const std::string& picture);
     frmMeter* meter_ = nullptr;
 };

@@ -53,6 +53,10 @@ private:
     QMenuBar* menu;
     QAction *mnuPrinterSetup, *mnuGoHome, *mnuKalmorEditor, *mnuTextEditor;
     std::array<QAction*, 6> mnuExport{};   // by desk::Export
+    desk::TarnForm::Hooks hooks();
+    void buildMenus();
+    void buildControls();   // the controls and the run log
+    void connectEvents();
     void goHome(bool writeLastPath);
     void animate(const std::string& picture);
     void appendLog(const std::string& line);
