@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProgressBar>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
