@@ -66,7 +66,7 @@ void showConstruct(QWidget* owner, const std::string& caption, const std::string
 {
     auto* form = new frmConstruct(owner);   // releases itself when it closes
     form->setWindowTitle(toQ(caption));
-    form->lblCaption->setText(toQ(text));
+    form->setCaption(text);
     form->exec();
 }
 

@@ -28,14 +28,6 @@ public:
     explicit frmCalibTree(QWidget* parent = nullptr, Back back = {});
     desk::CalibTreeForm form;
 
-    QTreeWidget* trvDirectory;
-    QListWidget* lsvFiles;
-    QLabel *lblDirectoryTitle, *lblDirectory, *lblFileTitle, *lblFile;
-    QToolButton *cmdHome, *cmdAdd, *cmdDelete;
-    QStatusBar* sbrCalibTree;
-    QMenuBar* menu;
-    QAction *mnuPrinterSetup, *mnuGoHome;
-
     // Clicks the node of `key` / the listed file `name` as the user would.
     bool clickNode(const std::string& key);
     bool clickFile(const std::string& name);
@@ -43,6 +35,13 @@ public:
     void reject() override;   // Esc, the close box, Home and Go Home
 
 private:
+    QTreeWidget* trvDirectory;
+    QListWidget* lsvFiles;
+    QLabel *lblDirectoryTitle, *lblDirectory, *lblFileTitle, *lblFile;
+    QToolButton *cmdHome, *cmdAdd, *cmdDelete;
+    QStatusBar* sbrCalibTree;
+    QMenuBar* menu;
+    QAction *mnuPrinterSetup, *mnuGoHome;
     std::set<std::string> expanded_;
     Back back_;
 };
@@ -54,16 +53,15 @@ public:
     explicit frmAddCalib(frmCalibTree& tree);
     desk::AddCalib dialog;
 
-    QLabel *lblDirectory, *lblType, *lblEpoch;
-    QListWidget *lstType, *lstEpoch;
-    QToolButton *cmdOK, *cmdCancel;
-
     // Setting lblDirectory's caption runs the set-up.
     void setDirectory(const std::string& folder);
     void refresh();
     void reject() override;   // Esc and the close box: Cancel
 
 private:
+    QLabel *lblDirectory, *lblType, *lblEpoch;
+    QListWidget *lstType, *lstEpoch;
+    QToolButton *cmdOK, *cmdCancel;
     frmCalibTree& tree_;
 };
 
@@ -73,12 +71,6 @@ public:
     // `back`: where Home leads.
     explicit frmDownload(QWidget* parent = nullptr, Back back = {});
     desk::DownloadForm form;
-
-    QListWidget *lstOptions, *lstFiles;
-    QLabel *lblOptions, *lblDirectory;
-    QToolButton *cmdBrowse, *cmdDownload, *cmdComPort, *cmdHome;
-    QMenuBar* menu;
-    QAction* mnuGoHome;
     bool releaseOnHome = false;   // the home menu's instance goes when it closes
 
     bool clickOption(const std::string& title);
@@ -86,6 +78,11 @@ public:
     void reject() override;   // Esc, the close box, Home and Go Home
 
 private:
+    QListWidget *lstOptions, *lstFiles;
+    QLabel *lblOptions, *lblDirectory;
+    QToolButton *cmdBrowse, *cmdDownload, *cmdComPort, *cmdHome;
+    QMenuBar* menu;
+    QAction* mnuGoHome;
     Back back_;
 };
 

@@ -1,6 +1,7 @@
 // The calibration folder tree and its calibration-choice dialog, offscreen
 // with scripted answers, on fixture calibration lists and path files.
 #include "folderTreeFixture.h"
+#include "FormControls.h"
 
 #include "calibForms.h"
 
@@ -8,6 +9,8 @@
 #include <QListWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+
+using formtest::control;
 
 using namespace foldertest;
 
@@ -67,7 +70,7 @@ protected:
     void add(deskui::frmCalibTree& tree, std::function<void(deskui::frmAddCalib*)> act)
     {
         whenModal<deskui::frmAddCalib>(act);
-        tree.cmdAdd->click();
+        control<QToolButton>(tree, "cmdAdd")->click();
     }
 };
 
@@ -84,8 +87,8 @@ TEST_F(CalibTest, TreeOfTypesAndEpochsFromThePathFile)
                                         C + "LROD\\CAL1\\|Spring|" + C + "LROD\\",
                                         C + "THEO\\|Theodolites|" + C, C + "THEO\\CAL1\\|Spring|" + C + "THEO\\",
                                         C + "THEO\\CAL2\\|Autumn|" + C + "THEO\\"}));
-    ASSERT_EQ(tree.trvDirectory->topLevelItemCount(), 1);
-    QTreeWidgetItem* top = tree.trvDirectory->topLevelItem(0);
+    ASSERT_EQ(control<QTreeWidget>(tree, "trvDirectory")->topLevelItemCount(), 1);
+    QTreeWidgetItem* top = control<QTreeWidget>(tree, "trvDirectory")->topLevelItem(0);
     EXPECT_TRUE(top->isExpanded());
     ASSERT_EQ(top->childCount(), 2);
     EXPECT_EQ(top->child(1)->childCount(), 2);
@@ -94,13 +97,13 @@ TEST_F(CalibTest, TreeOfTypesAndEpochsFromThePathFile)
     // A click lists the folder's files; an empty folder empties the list.
     spit(calib / "THEO" / "CAL1" / "t100.cal", "x");
     ASSERT_TRUE(tree.clickNode(C + "THEO\\CAL1\\"));
-    EXPECT_EQ(items(tree.lsvFiles), std::vector<std::string>{"T100.CAL"});
+    EXPECT_EQ(items(control<QListWidget>(tree, "lsvFiles")), std::vector<std::string>{"T100.CAL"});
     ASSERT_TRUE(tree.clickFile("T100.CAL"));
-    EXPECT_EQ(tree.lblFile->text(), "T100.CAL");
+    EXPECT_EQ(control<QLabel>(tree, "lblFile")->text(), "T100.CAL");
     ASSERT_TRUE(tree.clickNode(C + "THEO\\CAL2\\"));
-    EXPECT_EQ(tree.lsvFiles->count(), 0);
-    EXPECT_EQ(tree.lblFile->text(), "");
-    EXPECT_EQ(tree.lblDirectory->text().toStdString(), C + "THEO\\CAL2\\");
+    EXPECT_EQ(control<QListWidget>(tree, "lsvFiles")->count(), 0);
+    EXPECT_EQ(control<QLabel>(tree, "lblFile")->text(), "");
+    EXPECT_EQ(control<QLabel>(tree, "lblDirectory")->text().toStdString(), C + "THEO\\CAL2\\");
     EXPECT_TRUE(ui.shown.empty());
 }
 
@@ -131,7 +134,7 @@ TEST_F(CalibTest, EdgeCasesOfThePathFile)
         EXPECT_EQ(nodes(tree.form.tree), std::vector<std::string>{C + "|Calibration Drive|"});
         spit(calib / "README.TXT", "");
         ASSERT_TRUE(tree.clickNode(C));
-        EXPECT_EQ(items(tree.lsvFiles), std::vector<std::string>{"README.TXT"});
+        EXPECT_EQ(items(control<QListWidget>(tree, "lsvFiles")), std::vector<std::string>{"README.TXT"});
     }
     EXPECT_EQ(ui.shown.size(), 1u);
     fs::remove(init / "CALIB.PTH");
@@ -150,20 +153,20 @@ TEST_F(CalibTest, DialogListsAndPreselection)
     add(tree, [&](deskui::frmAddCalib* d) {
         EXPECT_EQ(d->windowTitle(), "Select Calibration to Add");
         EXPECT_FALSE(tree.isVisible());
-        EXPECT_EQ(items(d->lstType), (std::vector<std::string>{"LROD", "THEO"}));
-        EXPECT_EQ(d->lblType->text(), "");
-        EXPECT_EQ(d->lstEpoch->count(), 0);
-        click(d->lstType, "THEO");
-        EXPECT_EQ(items(d->lstEpoch), std::vector<std::string>{"CAL2"});
-        click(d->lstEpoch, "CAL2");
-        click(d->lstType, "LROD");
-        EXPECT_EQ(items(d->lstEpoch), (std::vector<std::string>{"CAL1", "CAL2"}));
-        EXPECT_EQ(d->lblEpoch->text(), "");
+        EXPECT_EQ(items(control<QListWidget>(*d, "lstType")), (std::vector<std::string>{"LROD", "THEO"}));
+        EXPECT_EQ(control<QLabel>(*d, "lblType")->text(), "");
+        EXPECT_EQ(control<QListWidget>(*d, "lstEpoch")->count(), 0);
+        click(control<QListWidget>(*d, "lstType"), "THEO");
+        EXPECT_EQ(items(control<QListWidget>(*d, "lstEpoch")), std::vector<std::string>{"CAL2"});
+        click(control<QListWidget>(*d, "lstEpoch"), "CAL2");
+        click(control<QListWidget>(*d, "lstType"), "LROD");
+        EXPECT_EQ(items(control<QListWidget>(*d, "lstEpoch")), (std::vector<std::string>{"CAL1", "CAL2"}));
+        EXPECT_EQ(control<QLabel>(*d, "lblEpoch")->text(), "");
         // OK without an epoch: the message, and the dialog stays.
         ui.script = {"OK"};
-        d->cmdOK->click();
+        control<QToolButton>(*d, "cmdOK")->click();
         EXPECT_TRUE(d->isVisible());
-        d->cmdCancel->click();
+        control<QToolButton>(*d, "cmdCancel")->click();
     });
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Missing Information");
@@ -173,8 +176,8 @@ TEST_F(CalibTest, DialogListsAndPreselection)
     // (LROD has no CAL1 folder, and CAL1 stays out only under THEO).
     ASSERT_TRUE(tree.clickNode(C + "THEO\\CAL1\\"));
     add(tree, [&](deskui::frmAddCalib* d) {
-        EXPECT_EQ(d->lblType->text(), "THEO");
-        EXPECT_EQ(items(d->lstEpoch), std::vector<std::string>{"CAL2"});
+        EXPECT_EQ(control<QLabel>(*d, "lblType")->text(), "THEO");
+        EXPECT_EQ(items(control<QListWidget>(*d, "lstEpoch")), std::vector<std::string>{"CAL2"});
         d->reject();   // the close box: Cancel
     });
     EXPECT_EQ(tree.form.lblType, "");
@@ -187,9 +190,9 @@ TEST_F(CalibTest, AddEpochAndTypeMakeLineNodesAndFolders)
     deskui::frmCalibTree tree;
     // A new epoch under an existing type.
     add(tree, [&](deskui::frmAddCalib* d) {
-        click(d->lstType, "THEO");
-        click(d->lstEpoch, "CAL2");
-        d->cmdOK->click();
+        click(control<QListWidget>(*d, "lstType"), "THEO");
+        click(control<QListWidget>(*d, "lstEpoch"), "CAL2");
+        control<QToolButton>(*d, "cmdOK")->click();
     });
     EXPECT_EQ(slurp(init / "CALIB.PTH"), pthLine("THEO", "CAL1") + pthLine("THEO", "CAL2"));
     EXPECT_TRUE(fs::is_directory(calib / "THEO" / "CAL2"));
@@ -198,9 +201,9 @@ TEST_F(CalibTest, AddEpochAndTypeMakeLineNodesAndFolders)
     // A new type: its folder, both nodes; a type folder already on disk is used.
     fs::create_directories(calib / "LROD");
     add(tree, [&](deskui::frmAddCalib* d) {
-        click(d->lstType, "LROD");
-        click(d->lstEpoch, "CAL1");
-        d->cmdOK->click();
+        click(control<QListWidget>(*d, "lstType"), "LROD");
+        click(control<QListWidget>(*d, "lstEpoch"), "CAL1");
+        control<QToolButton>(*d, "cmdOK")->click();
     });
     EXPECT_EQ(slurp(init / "CALIB.PTH"),
               pthLine("THEO", "CAL1") + pthLine("THEO", "CAL2") + pthLine("LROD", "CAL1"));
@@ -211,9 +214,9 @@ TEST_F(CalibTest, AddEpochAndTypeMakeLineNodesAndFolders)
     EXPECT_TRUE(ui.shown.empty());
     // The dialog reads the new lines: THEO has no free epoch left.
     add(tree, [&](deskui::frmAddCalib* d) {
-        click(d->lstType, "THEO");
-        EXPECT_EQ(d->lstEpoch->count(), 0);
-        d->cmdCancel->click();
+        click(control<QListWidget>(*d, "lstType"), "THEO");
+        EXPECT_EQ(control<QListWidget>(*d, "lstEpoch")->count(), 0);
+        control<QToolButton>(*d, "cmdCancel")->click();
     });
     EXPECT_EQ(tree.form.tree.count(), 6);
 }
@@ -225,9 +228,9 @@ TEST_F(CalibTest, FolderThatCannotBeMadeAddsNothing)
     deskui::frmCalibTree tree;
     ui.script = {"OK"};
     add(tree, [&](deskui::frmAddCalib* d) {
-        click(d->lstType, "LROD");
-        click(d->lstEpoch, "CAL2");
-        d->cmdOK->click();
+        click(control<QListWidget>(*d, "lstType"), "LROD");
+        click(control<QListWidget>(*d, "lstEpoch"), "CAL2");
+        control<QToolButton>(*d, "cmdOK")->click();
     });
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Program Error");
@@ -243,9 +246,9 @@ TEST_F(CalibTest, PathFileThatCannotBeWrittenAddsNoNode)
     deskui::frmCalibTree tree;
     ui.script = {"OK"};
     add(tree, [&](deskui::frmAddCalib* d) {
-        click(d->lstType, "THEO");
-        click(d->lstEpoch, "CAL1");
-        d->cmdOK->click();
+        click(control<QListWidget>(*d, "lstType"), "THEO");
+        click(control<QListWidget>(*d, "lstEpoch"), "CAL1");
+        control<QToolButton>(*d, "cmdOK")->click();
     });
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Program Error");
@@ -260,10 +263,10 @@ TEST_F(CalibTest, DeleteAnnouncesAndHomeGoesHome)
     tree.show();
     std::string text;
     whenModal<deskui::frmConstruct>([&](deskui::frmConstruct* c) {
-        text = c->windowTitle().toStdString() + ": " + c->lblCaption->text().toStdString();
+        text = c->windowTitle().toStdString() + ": " + control<QLabel>(*c, "lblCaption")->text().toStdString();
         c->done(0);
     });
-    tree.cmdDelete->click();
+    control<QToolButton>(tree, "cmdDelete")->click();
     EXPECT_EQ(text, "Remove Folder Button: Option Under Construction: In the future this option will allow the "
                     "deletion of the selected folder.");
     EXPECT_TRUE(handed.log.empty());

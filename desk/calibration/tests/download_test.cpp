@@ -1,12 +1,15 @@
 // The download lists, offscreen with scripted answers, on a fixture
 // kd_download.ini and download folder.
 #include "folderTreeFixture.h"
+#include "FormControls.h"
 
 #include "calibForms.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
+
+using formtest::control;
 
 using namespace foldertest;
 
@@ -37,19 +40,19 @@ TEST_F(DownloadTest, AllFilesAndTheListsOfTheIniFile)
              "[FIELD]\r\nList=a.dir\r\n");
     deskui::frmDownload screen;
     EXPECT_EQ(screen.windowTitle(), "Download Programs");
-    EXPECT_EQ(items(screen.lstOptions), (std::vector<std::string>{"All Files", "PROGRAMS", "EMPTY", "FIELD"}));
-    EXPECT_EQ(items(screen.lstFiles), (std::vector<std::string>{"NET1.DIR", "TRACK.TRK"}));
-    EXPECT_EQ(screen.lblOptions->text(), "All Files");
+    EXPECT_EQ(items(control<QListWidget>(screen, "lstOptions")), (std::vector<std::string>{"All Files", "PROGRAMS", "EMPTY", "FIELD"}));
+    EXPECT_EQ(items(control<QListWidget>(screen, "lstFiles")), (std::vector<std::string>{"NET1.DIR", "TRACK.TRK"}));
+    EXPECT_EQ(control<QLabel>(screen, "lblOptions")->text(), "All Files");
     ASSERT_TRUE(screen.clickOption("PROGRAMS"));
-    EXPECT_EQ(items(screen.lstFiles), (std::vector<std::string>{"QUILLOBS", "QUILLOPT", "VETCH"}));
-    EXPECT_EQ(screen.lblOptions->text(), "PROGRAMS");
+    EXPECT_EQ(items(control<QListWidget>(screen, "lstFiles")), (std::vector<std::string>{"QUILLOBS", "QUILLOPT", "VETCH"}));
+    EXPECT_EQ(control<QLabel>(screen, "lblOptions")->text(), "PROGRAMS");
     // A title without its own section: no files.
     ASSERT_TRUE(screen.clickOption("EMPTY"));
-    EXPECT_EQ(screen.lstFiles->count(), 0);
+    EXPECT_EQ(control<QListWidget>(screen, "lstFiles")->count(), 0);
     // "All Files" shows the folder as listed when the screen was loaded.
     spit(data / "DOWNLOAD" / "LATER.DIR", "x");
     ASSERT_TRUE(screen.clickOption("All Files"));
-    EXPECT_EQ(items(screen.lstFiles), (std::vector<std::string>{"NET1.DIR", "TRACK.TRK"}));
+    EXPECT_EQ(items(control<QListWidget>(screen, "lstFiles")), (std::vector<std::string>{"NET1.DIR", "TRACK.TRK"}));
     EXPECT_TRUE(ui.shown.empty());
 }
 
@@ -65,33 +68,33 @@ TEST_F(DownloadTest, AListOfFiftyOneNamesIsReportedAndWhatCameBeforeStays)
     deskui::frmDownload screen;
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Program Error");
-    EXPECT_EQ(items(screen.lstOptions), (std::vector<std::string>{"All Files", "GOOD", "BIG"}));
+    EXPECT_EQ(items(control<QListWidget>(screen, "lstOptions")), (std::vector<std::string>{"All Files", "GOOD", "BIG"}));
     ASSERT_TRUE(screen.clickOption("GOOD"));
-    EXPECT_EQ(items(screen.lstFiles), (std::vector<std::string>{"ONE", "TWO"}));
+    EXPECT_EQ(items(control<QListWidget>(screen, "lstFiles")), (std::vector<std::string>{"ONE", "TWO"}));
     ASSERT_TRUE(screen.clickOption("BIG"));
-    EXPECT_EQ(screen.lstFiles->count(), 0);
+    EXPECT_EQ(control<QListWidget>(screen, "lstFiles")->count(), 0);
 }
 
 TEST_F(DownloadTest, FolderDialogPlaceholdersAndHome)
 {
     writeIni("");
     deskui::frmDownload screen(nullptr, handedBack());
-    EXPECT_EQ(items(screen.lstOptions), std::vector<std::string>{"All Files"});
+    EXPECT_EQ(items(control<QListWidget>(screen, "lstOptions")), std::vector<std::string>{"All Files"});
     screen.show();
     ui.script = {(data / "DOWNLOAD").string(), ""};
-    screen.cmdBrowse->click();
-    EXPECT_EQ(screen.lblDirectory->text(), "D:\\KALMOR\\DOWNLOAD\\");
+    control<QToolButton>(screen, "cmdBrowse")->click();
+    EXPECT_EQ(control<QLabel>(screen, "lblDirectory")->text(), "D:\\KALMOR\\DOWNLOAD\\");
     // A folder chooser that starts in the download folder.
     EXPECT_EQ(ui.shown[0].kind, "folder");
     EXPECT_EQ(ui.shown[0].title, "Download Data To ...");
     EXPECT_EQ(ui.shown[0].detail, gDownloadPath);
-    screen.cmdBrowse->click();   // cancelled
-    EXPECT_EQ(screen.lblDirectory->text(), "");
+    control<QToolButton>(screen, "cmdBrowse")->click();   // cancelled
+    EXPECT_EQ(control<QLabel>(screen, "lblDirectory")->text(), "");
 
     std::vector<std::string> shown;
-    for (QToolButton* b : {screen.cmdDownload, screen.cmdComPort}) {
+    for (QToolButton* b : {control<QToolButton>(screen, "cmdDownload"), control<QToolButton>(screen, "cmdComPort")}) {
         whenModal<deskui::frmConstruct>([&](deskui::frmConstruct* c) {
-            shown.push_back(c->windowTitle().toStdString() + ": " + c->lblCaption->text().toStdString());
+            shown.push_back(c->windowTitle().toStdString() + ": " + control<QLabel>(*c, "lblCaption")->text().toStdString());
             c->done(0);
         });
         b->click();
@@ -102,7 +105,7 @@ TEST_F(DownloadTest, FolderDialogPlaceholdersAndHome)
                          "Comport Download: Option Under Construction: In the future this option will allow the "
                          "downloading of data through the comport."}));
     EXPECT_TRUE(handed.log.empty());
-    screen.cmdHome->click();
+    control<QToolButton>(screen, "cmdHome")->click();
     EXPECT_EQ(handed.log, std::vector<std::string>{"home"});
     EXPECT_FALSE(screen.isVisible());
 }

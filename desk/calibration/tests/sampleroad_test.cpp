@@ -2,6 +2,7 @@
 // the calibration tree, which adds an epoch the reduction screen's
 // calibration list then holds; home button 1 shows the download folder.
 #include "folderTreeFixture.h"
+#include "FormControls.h"
 
 #include "calibForms.h"
 
@@ -9,6 +10,8 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QTreeWidget>
+
+using formtest::control;
 
 using namespace foldertest;
 
@@ -34,25 +37,25 @@ TEST_F(FolderTreeTest, SampleCalibrationsAndDownloadsFromTheHomeMenu)
     std::vector<std::string> shown;
     whenModal<deskui::frmSysOption>([&](deskui::frmSysOption* s) {
         whenModal<deskui::frmCalibTree>([&](deskui::frmCalibTree* t) {
-            QTreeWidgetItem* top = t->trvDirectory->topLevelItem(0);
+            QTreeWidgetItem* top = control<QTreeWidget>(*t, "trvDirectory")->topLevelItem(0);
             for (int i = 0; i < top->childCount(); ++i)
                 shown.push_back(top->child(i)->text(0).toStdString());
             ASSERT_TRUE(t->clickNode("D:\\KALMOR\\CALIB\\THEO\\CAL1\\"));
-            EXPECT_EQ(t->lsvFiles->count(), 1);
+            EXPECT_EQ(control<QListWidget>(*t, "lsvFiles")->count(), 1);
             whenModal<deskui::frmAddCalib>([](deskui::frmAddCalib* d) {
-                ASSERT_EQ(d->lstEpoch->count(), 1);
-                emit d->lstEpoch->itemClicked(d->lstEpoch->item(0));
-                d->cmdOK->click();
+                ASSERT_EQ(control<QListWidget>(*d, "lstEpoch")->count(), 1);
+                emit control<QListWidget>(*d, "lstEpoch")->itemClicked(control<QListWidget>(*d, "lstEpoch")->item(0));
+                control<QToolButton>(*d, "cmdOK")->click();
             });
-            t->cmdAdd->click();
+            control<QToolButton>(*t, "cmdAdd")->click();
             EXPECT_NE(t->form.tree.find("D:\\KALMOR\\CALIB\\THEO\\CAL2\\"), 0);
             // The tree is still the open screen; Home leaves it.
             QTimer::singleShot(50, t, [t] {
                 EXPECT_EQ(QApplication::activeModalWidget(), t);
-                t->cmdHome->click();
+                control<QToolButton>(*t, "cmdHome")->click();
             });
         });
-        s->cmdCalib->click();
+        control<QToolButton>(*s, "cmdCalib")->click();
     });
     home.cmdMain_Click(0);
     EXPECT_EQ(shown, std::vector<std::string>{"Theodolites"});
@@ -78,13 +81,13 @@ TEST_F(FolderTreeTest, SampleCalibrationsAndDownloadsFromTheHomeMenu)
             screen = d;
     ASSERT_NE(screen, nullptr);
     std::vector<std::string> files;
-    for (int i = 0; i < screen->lstFiles->count(); ++i)
-        files.push_back(screen->lstFiles->item(i)->text().toStdString());
+    for (int i = 0; i < control<QListWidget>(*screen, "lstFiles")->count(); ++i)
+        files.push_back(control<QListWidget>(*screen, "lstFiles")->item(i)->text().toStdString());
     EXPECT_NE(std::find(files.begin(), files.end(), "STATIONS.TXT"), files.end());
     ASSERT_TRUE(screen->clickOption("PROGRAMS"));
-    EXPECT_EQ(screen->lstFiles->count(), 3);
+    EXPECT_EQ(control<QListWidget>(*screen, "lstFiles")->count(), 3);
     QPointer<deskui::frmDownload> watched(screen);
-    screen->cmdHome->click();
+    control<QToolButton>(*screen, "cmdHome")->click();
     EXPECT_TRUE(home.isVisible());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());

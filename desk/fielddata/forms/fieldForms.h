@@ -28,15 +28,6 @@ public:
     explicit frmUploadMenu(frmMain* home = nullptr, Back back = {});
     desk::UploadMenu form;
 
-    QLabel *lblFromPath, *lblToPath, *lblDataType, *lblFileSelection;
-    QToolButton *cmdFromBrowse, *cmdToBrowse, *cmdUpload, *cmdDelete999, *cmdEdit, *cmdPrint, *cmdReduce, *cmdHome,
-        *cmdComPort;
-    QListWidget* lstFileNames;
-    QCheckBox* chkPrintUpload;
-    QStatusBar* sbrUpload;
-    QLabel* sbrPanel2;
-    QAction *mnuPrinterSetup, *mnuGoHome, *mnuKalmor, *mnuManual;
-
     // The folder tree's hand-over in "Upload Data To".
     void setToPath(const std::string& folder);
     void refresh();
@@ -47,6 +38,17 @@ protected:
     void reject() override;   // Esc and the close box: Home
 
 private:
+    QLabel *lblFromPath, *lblToPath, *lblDataType, *lblFileSelection;
+    QToolButton *cmdFromBrowse, *cmdToBrowse, *cmdUpload, *cmdDelete999, *cmdEdit, *cmdPrint, *cmdReduce, *cmdHome,
+        *cmdComPort;
+    QListWidget* lstFileNames;
+    QCheckBox* chkPrintUpload;
+    QStatusBar* sbrUpload;
+    QLabel* sbrPanel2;
+    QAction *mnuPrinterSetup, *mnuGoHome, *mnuKalmor, *mnuManual;
+    void installHooks();   // the logic's dialogs, progress and path type
+    void buildControls();
+    void connectEvents();
     void leaveHome();
     frmMain* home_;
     Back back_;
@@ -59,6 +61,14 @@ public:
     explicit frmReduce(QWidget* parent = nullptr);
     desk::ReduceForm form;
 
+    // Setting the caption of lblSelectedDirectory rebuilds the screen.
+    void setSelectedDirectory(const std::string& folder);
+    void refresh();
+
+protected:
+    void reject() override;   // Esc and the close box: Home
+
+private:
     // The per-tab controls; element i lies on tab i.
     struct TabControls {
         QLabel *imgData, *imgReduction, *lblCalibEpochTitle;
@@ -71,15 +81,6 @@ public:
     QTabWidget* sstabReduction;
     QToolButton *cmdChangeDir, *cmdHome, *cmdInputCreator;
     QAction *mnuPrinter, *mnuGoHome;
-
-    // Setting the caption of lblSelectedDirectory rebuilds the screen.
-    void setSelectedDirectory(const std::string& folder);
-    void refresh();
-
-protected:
-    void reject() override;   // Esc and the close box: Home
-
-private:
     void rebuildTabs();
     std::vector<std::string> selected(int index) const;
     std::string shownFolder_;

@@ -48,6 +48,8 @@ frmReduce::frmReduce(QWidget* parent) : QDialog(parent)
     mnuPrinter = file->addAction("&Printer Setup");
     file->addSeparator();
     mnuGoHome = file->addAction("Go &Home");
+    mnuPrinter->setObjectName("mnuPrinter");
+    mnuGoHome->setObjectName("mnuGoHome");
     auto* grid = new QGridLayout(this);
     grid->setMenuBar(menu);
     grid->addWidget(label("lblSelectedDirectoryTitle", "Directory :", this), 0, 0);

@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -48,6 +47,16 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
     setAttribute(Qt::WA_DeleteOnClose);
     gLoaded = this;
 
+    installHooks();
+    buildControls();
+    connectEvents();
+
+    guarded("frmUploadMenu-Form_Load", [this] { form.Load(); });
+    refresh();
+}
+
+void frmUploadMenu::installHooks()
+{
     // The moving and deleting dialogs live while the commands run.
     auto* meter = new QPointer<frmMeter>;
     connect(this, &QObject::destroyed, [meter] { delete meter; });
@@ -57,8 +66,7 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
         if (shown) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             *meter = new frmMeter(deleting_ ? frmMeter::Delete : frmMeter::Move, form.lblDataType, this);
-            (*meter)->progress->setRange(0, count);
-            (*meter)->progress->setValue(0);
+            (*meter)->setSteps(count);
             (*meter)->show();
         } else {
             if (*meter)
@@ -68,13 +76,8 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
     };
     hooks.progress = [meter](const std::string& from, const std::string& to, int position) {
         if (frmMeter* m = *meter) {
-            if (m->lblFrom)
-                m->lblFrom->setText(toQ(from));
-            if (m->lblTo)
-                m->lblTo->setText(toQ(to));
-            if (m->lblDelete)
-                m->lblDelete->setText(toQ(from));
-            m->progress->setValue(position);
+            m->setFiles(from, to);
+            m->setPosition(position);
         }
         QCoreApplication::processEvents();
     };
@@ -88,11 +91,14 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
         // The placeholder deletes itself when it closes.
         auto* c = new frmConstruct(this);
         c->setWindowTitle(toQ(caption));
-        c->lblCaption->setText(toQ(text));
+        c->setCaption(text);
         c->exec();
     };
     form = desk::UploadMenu(hooks);
+}
 
+void frmUploadMenu::buildControls()
+{
     auto* menu = new QMenuBar(this);
     QMenu* file = menu->addMenu("&File");
     mnuPrinterSetup = file->addAction("&Printer Setup");
@@ -104,6 +110,10 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
     mnuManual = pathType->addAction("&Manual");
     mnuKalmor->setCheckable(true);
     mnuManual->setCheckable(true);
+    // Named as the other screens' items are: tests find them by name.
+    for (auto [item, name] : {std::pair{mnuPrinterSetup, "mnuPrinterSetup"}, {mnuGoHome, "mnuGoHome"},
+                              {mnuKalmor, "mnuKalmor"}, {mnuManual, "mnuManual"}})
+        item->setObjectName(name);
 
     QStyle* s = style();
     auto* grid = new QGridLayout(this);
@@ -147,9 +157,13 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
     sbrUpload = new QStatusBar(this);
     sbrUpload->setObjectName("sbrUpload");
     sbrPanel2 = new QLabel(sbrUpload);
+    sbrPanel2->setObjectName("sbrPanel2");
     sbrUpload->addPermanentWidget(sbrPanel2);
     grid->addWidget(sbrUpload, 8, 0, 1, 4);
+}
 
+void frmUploadMenu::connectEvents()
+{
     auto run = [this](const char* source, const std::function<void()>& work) {
         guarded("frmUploadMenu-" + std::string(source), work);
         refresh();
@@ -208,9 +222,6 @@ frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
             PrinterSetup(copies, fromPage, toPage);
         });
     });
-
-    guarded("frmUploadMenu-Form_Load", [this] { form.Load(); });
-    refresh();
 }
 
 void frmUploadMenu::setToPath(const std::string& folder)

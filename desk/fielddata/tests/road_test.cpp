@@ -2,6 +2,7 @@
 // direction reduction program: from the home menu through the upload into a
 // survey folder and its reduction.
 #include "fieldForms.h"
+#include "FormControls.h"
 #include "folderTreeFixture.h"
 
 #include "kalmor/paths.h"
@@ -18,6 +19,18 @@
 #include <QToolButton>
 
 #include <cstdlib>
+
+using formtest::control;
+
+namespace {
+
+// A tab's page: every tab names its controls alike.
+QWidget& page(deskui::frmReduce& r, int i)
+{
+    return *control<QTabWidget>(r, "sstabReduction")->widget(i);
+}
+
+} // namespace
 
 using namespace foldertest;
 using desk::TreeButton;
@@ -118,14 +131,14 @@ TEST_F(FieldRoad, UploadTwoDirectionFilesThenReduceThemWithBoilarc)
     deskui::InstallFolderScreens(home);   // the real hand-overs
     QPointer<deskui::frmUploadMenu> up = new deskui::frmUploadMenu(nullptr);
     up->show();
-    EXPECT_EQ(up->lblDataType->text(), "DIRECT");
-    EXPECT_EQ(texts(up->lstFileNames),
+    EXPECT_EQ(control<QLabel>(*up, "lblDataType")->text(), "DIRECT");
+    EXPECT_EQ(texts(control<QListWidget>(*up, "lstFileNames")),
               (std::vector<std::string>{"*.DIR *.TC2 ", "*.DIR", "*.TC2", "NOTES.TXT", "ST1.DIR", "ST4.DIR"}));
-    EXPECT_EQ(up->lblFileSelection->text(), "*.DIR *.TC2 ");
-    up->lstFileNames->setCurrentRow(1);
-    EXPECT_EQ(up->lblFileSelection->text(), "*.DIR");
+    EXPECT_EQ(control<QLabel>(*up, "lblFileSelection")->text(), "*.DIR *.TC2 ");
+    control<QListWidget>(*up, "lstFileNames")->setCurrentRow(1);
+    EXPECT_EQ(control<QLabel>(*up, "lblFileSelection")->text(), "*.DIR");
     ui.script = {"OK"};
-    up->cmdUpload->click();
+    control<QToolButton>(*up, "cmdUpload")->click();
     EXPECT_EQ(ui.count("msgbox", "ST1.DIR copied, the source renamed ST1.999"), 1u);
     EXPECT_EQ(ui.count("msgbox", "ST4.DIR copied, the source renamed ST4.999"), 1u);
 
@@ -136,7 +149,7 @@ TEST_F(FieldRoad, UploadTwoDirectionFilesThenReduceThemWithBoilarc)
     EXPECT_EQ(recs[1].Name + " " + recs[1].Type + " " + recs[2].Name + " " + recs[2].Type, "ST1 DIR ST4 DIR");
     EXPECT_TRUE(fs::exists(download / "ST1.999"));
     EXPECT_TRUE(fs::exists(download / "ST4.999"));
-    EXPECT_EQ(texts(up->lstFileNames),
+    EXPECT_EQ(texts(control<QListWidget>(*up, "lstFileNames")),
               (std::vector<std::string>{"*.DIR *.TC2 ", "*.DIR", "*.TC2", "NOTES.TXT", "ST1.999", "ST4.999"}));
     ASSERT_EQ(ui.shown.size(), 1u);   // the upload's closing box alone
     ui.shown.clear();
@@ -146,14 +159,14 @@ TEST_F(FieldRoad, UploadTwoDirectionFilesThenReduceThemWithBoilarc)
     std::string indicator, tab;
     ui.script = {to};
     whenModal<deskui::frmReduce>([&](deskui::frmReduce* r) {
-        tab = r->sstabReduction->tabText(0).toStdString();
-        before = texts(r->tabs[0].lstReductionResults);
-        r->tabs[0].cmdReduce->click();
-        after = texts(r->tabs[0].lstReductionResults);
-        indicator = r->tabs[0].imgReduction->property("icon").toString().toStdString();
-        r->cmdHome->click();
+        tab = control<QTabWidget>(*r, "sstabReduction")->tabText(0).toStdString();
+        before = texts(control<QListWidget>(page(*r, 0), "lstReductionResults"));
+        control<QToolButton>(page(*r, 0), "cmdReduce")->click();
+        after = texts(control<QListWidget>(page(*r, 0), "lstReductionResults"));
+        indicator = control<QLabel>(page(*r, 0), "imgReduction")->property("icon").toString().toStdString();
+        control<QToolButton>(*r, "cmdHome")->click();
     });
-    up->cmdReduce->click();
+    control<QToolButton>(*up, "cmdReduce")->click();
     EXPECT_EQ(tab, "Directions");
     EXPECT_TRUE(before.empty());
     EXPECT_EQ(after, (std::vector<std::string>{"REDIR.RES", "ZENITH.RES"}));
@@ -191,57 +204,57 @@ TEST_F(FieldRoad, DeleteRenamedSourcesAndTheScreensSmallCommands)
     deskui::frmMain home;
     deskui::frmUploadMenu up(&home, handedBack());
     // A To folder that is missing is red, and names no data type.
-    EXPECT_NE(up.lblToPath->styleSheet().indexOf("255, 0, 0"), -1);
-    EXPECT_EQ(up.lblDataType->text(), "");
-    EXPECT_EQ(texts(up.lstFileNames), (std::vector<std::string>{"", "A.999", "B.998", "B.999", "C.DIR"}));
-    EXPECT_TRUE(up.chkPrintUpload->isChecked());
+    EXPECT_NE(control<QLabel>(up, "lblToPath")->styleSheet().indexOf("255, 0, 0"), -1);
+    EXPECT_EQ(control<QLabel>(up, "lblDataType")->text(), "");
+    EXPECT_EQ(texts(control<QListWidget>(up, "lstFileNames")), (std::vector<std::string>{"", "A.999", "B.998", "B.999", "C.DIR"}));
+    EXPECT_TRUE(control<QCheckBox>(up, "chkPrintUpload")->isChecked());
     ui.script = {"OK"};
-    up.cmdUpload->click();
+    control<QToolButton>(up, "cmdUpload")->click();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Missing File Name");
 
     ui.shown.clear();
     ui.script = {"No"};
-    up.cmdDelete999->click();
+    control<QToolButton>(up, "cmdDelete999")->click();
     EXPECT_TRUE(fs::exists(download / "A.999"));
     ui.script = {"Yes"};
-    up.cmdDelete999->click();
+    control<QToolButton>(up, "cmdDelete999")->click();
     EXPECT_EQ(ui.shown[1].text, "Delete *.999 file(s) from D:\\KALMOR\\DOWNLOAD\\?");
     EXPECT_FALSE(fs::exists(download / "A.999"));
     EXPECT_FALSE(fs::exists(download / "B.998"));
-    EXPECT_EQ(texts(up.lstFileNames), (std::vector<std::string>{"", "B.999", "C.DIR"}));
+    EXPECT_EQ(texts(control<QListWidget>(up, "lstFileNames")), (std::vector<std::string>{"", "B.999", "C.DIR"}));
     ui.script = {"OK"};
-    up.cmdDelete999->click();
+    control<QToolButton>(up, "cmdDelete999")->click();
     EXPECT_EQ(ui.shown.back().title, "No Files Found");
 
     // A wildcard cannot be edited.
-    up.lstFileNames->setCurrentRow(0);
+    control<QListWidget>(up, "lstFileNames")->setCurrentRow(0);
     up.form.Select("*.DIR");
     ui.script = {"OK"};
-    up.cmdEdit->click();
+    control<QToolButton>(up, "cmdEdit")->click();
     EXPECT_EQ(ui.shown.back().title, "Invalid File Name");
 
     // The path-type items keep the home menu in step.
-    up.mnuKalmor->trigger();
+    control<QAction>(up, "mnuKalmor")->trigger();
     EXPECT_EQ(gPathType, 1);
     EXPECT_TRUE(home.item(desk::Item::Kalmor)->isChecked());
     EXPECT_FALSE(home.item(desk::Item::Manual)->isChecked());
-    EXPECT_EQ(up.sbrPanel2->text(), "Kalmor");
+    EXPECT_EQ(control<QLabel>(up, "sbrPanel2")->text(), "Kalmor");
     EXPECT_EQ(ReadINI("kd_kalmor.ini", "Kalmor Info", "Path_type"), "1");
 
     // The com port is a placeholder.
     std::string placeholder;
     whenModal<deskui::frmConstruct>([&](deskui::frmConstruct* c) {
-        placeholder = c->windowTitle().toStdString() + "|" + c->lblCaption->text().toStdString();
-        c->cmdHome->click();
+        placeholder = c->windowTitle().toStdString() + "|" + control<QLabel>(*c, "lblCaption")->text().toStdString();
+        control<QPushButton>(*c, "cmdHome")->click();
     });
-    up.cmdComPort->click();
+    control<QToolButton>(up, "cmdComPort")->click();
     EXPECT_EQ(placeholder, "Comport Upload|Option Under Construction: In the future this option will allow the "
                            "uploading of data through the comport.");
 
     // Home keeps only folders that exist.
-    up.chkPrintUpload->setChecked(false);
-    up.cmdHome->click();
+    control<QCheckBox>(up, "chkPrintUpload")->setChecked(false);
+    control<QToolButton>(up, "cmdHome")->click();
     EXPECT_EQ(handed.log.back(), "home");
     EXPECT_EQ(ReadINI("kd_kalmor.ini", "Upload Select", "To_path"), "D:\\GONE\\");   // as it was
     EXPECT_EQ(ReadINI("kd_kalmor.ini", "Upload Select", "Print"), "0");
@@ -256,26 +269,26 @@ TEST_F(FieldRoad, ReductionScreenChangesFolderAndKeepsOneSetOfTabs)
     fs::create_directories(data / "P" / "SITE1" / "DIRECT" / "SRV001");
     deskui::frmReduce r;
     r.setSelectedDirectory(srv);
-    ASSERT_EQ(r.sstabReduction->count(), 1);
-    EXPECT_EQ(r.sstabReduction->tabText(0), "Directions");
-    EXPECT_FALSE(r.tabs[0].cmbCalibEpoch->isVisibleTo(&r));
-    EXPECT_EQ(r.tabs[0].cmbCalibEpoch->currentText(), "none");
-    EXPECT_FALSE(r.tabs[0].cmdEdit->isEnabled());
+    ASSERT_EQ(control<QTabWidget>(r, "sstabReduction")->count(), 1);
+    EXPECT_EQ(control<QTabWidget>(r, "sstabReduction")->tabText(0), "Directions");
+    EXPECT_FALSE(control<QComboBox>(page(r, 0), "cmbCalibEpoch")->isVisibleTo(&r));
+    EXPECT_EQ(control<QComboBox>(page(r, 0), "cmbCalibEpoch")->currentText(), "none");
+    EXPECT_FALSE(control<QToolButton>(page(r, 0), "cmdEdit")->isEnabled());
     ui.script = {srv};
-    r.cmdChangeDir->click();
-    EXPECT_EQ(r.sstabReduction->count(), 1);
-    EXPECT_EQ(r.tabs[0].cmbCalibEpoch->count(), 1);
+    control<QToolButton>(r, "cmdChangeDir")->click();
+    EXPECT_EQ(control<QTabWidget>(r, "sstabReduction")->count(), 1);
+    EXPECT_EQ(control<QComboBox>(page(r, 0), "cmbCalibEpoch")->count(), 1);
     // Edit and Print with no result files.
     ui.script = {"OK"};
-    r.tabs[0].cmdPrint->setEnabled(true);
-    r.tabs[0].cmdPrint->click();
+    control<QToolButton>(page(r, 0), "cmdPrint")->setEnabled(true);
+    control<QToolButton>(page(r, 0), "cmdPrint")->click();
     EXPECT_EQ(ui.shown.back().title, "No File(s) Exist");
     // A folder of no data type: the design tab only, its commands off.
     ui.script = {"D:\\KALMOR\\INIT\\", "OK"};
-    r.cmdChangeDir->click();
+    control<QToolButton>(r, "cmdChangeDir")->click();
     EXPECT_EQ(ui.shown.back().title, "Critical Error");
-    EXPECT_EQ(r.sstabReduction->count(), 1);
-    EXPECT_FALSE(r.tabs[0].cmdReduce->isEnabled());
+    EXPECT_EQ(control<QTabWidget>(r, "sstabReduction")->count(), 1);
+    EXPECT_FALSE(control<QToolButton>(page(r, 0), "cmdReduce")->isEnabled());
 }
 
 // The user stays on the tab that ran; another folder starts at the first.
@@ -290,22 +303,22 @@ TEST_F(FieldRoad, ReductionScreenStaysOnTheTabThatRanUntilTheFolderChanges)
     fs::create_directories(data / "P" / "SITE1" / "DIRECT" / "SRV002");
     deskui::frmReduce r;
     r.setSelectedDirectory(srv1);
-    ASSERT_EQ(r.sstabReduction->count(), 2);
-    EXPECT_EQ(r.sstabReduction->tabText(1), "Distances");
-    r.sstabReduction->setCurrentIndex(1);
+    ASSERT_EQ(control<QTabWidget>(r, "sstabReduction")->count(), 2);
+    EXPECT_EQ(control<QTabWidget>(r, "sstabReduction")->tabText(1), "Distances");
+    control<QTabWidget>(r, "sstabReduction")->setCurrentIndex(1);
     // The folder has no survey index: No to making one ends the run.
     ui.script = {"No"};
-    r.tabs[1].cmdReduce->click();
+    control<QToolButton>(page(r, 1), "cmdReduce")->click();
     EXPECT_EQ(ui.shown.back().title, "Missing Survey Index File");
-    EXPECT_EQ(r.sstabReduction->currentIndex(), 1);
+    EXPECT_EQ(control<QTabWidget>(r, "sstabReduction")->currentIndex(), 1);
     // The same folder chosen again keeps the tab.
     ui.script = {srv1};
-    r.cmdChangeDir->click();
-    EXPECT_EQ(r.sstabReduction->currentIndex(), 1);
+    control<QToolButton>(r, "cmdChangeDir")->click();
+    EXPECT_EQ(control<QTabWidget>(r, "sstabReduction")->currentIndex(), 1);
     ui.script = {srv2};
-    r.cmdChangeDir->click();
-    EXPECT_EQ(fromQ(r.lblSelectedDirectory->text()), srv2);
-    EXPECT_EQ(r.sstabReduction->currentIndex(), 0);
+    control<QToolButton>(r, "cmdChangeDir")->click();
+    EXPECT_EQ(fromQ(control<QLabel>(r, "lblSelectedDirectory")->text()), srv2);
+    EXPECT_EQ(control<QTabWidget>(r, "sstabReduction")->currentIndex(), 0);
 }
 
 TEST_F(FieldRoad, SampleTreeFromTheHomeMenuThroughUploadAndReduction)
@@ -330,19 +343,19 @@ TEST_F(FieldRoad, SampleTreeFromTheHomeMenuThroughUploadAndReduction)
     EXPECT_FALSE(home.isVisible());
     // From: the folder dialog. To: the folder tree (path type 1).
     ui.script = {"D:\\KALMOR\\DOWNLOAD\\"};
-    up->cmdFromBrowse->click();
+    control<QToolButton>(*up, "cmdFromBrowse")->click();
     whenModal<deskui::frmTree>([&](deskui::frmTree* t) {
         EXPECT_EQ(t->windowTitle(), "Upload Data To");
         EXPECT_TRUE(t->clickNode(srv));
         t->button(TreeButton::OK)->click();
     });
-    up->cmdToBrowse->click();
+    control<QToolButton>(*up, "cmdToBrowse")->click();
     ASSERT_EQ(deskui::frmUploadMenu::loaded(), up);
     EXPECT_TRUE(up->isVisible());
-    EXPECT_EQ(up->lblToPath->text().toStdString(), srv);
-    EXPECT_EQ(up->lblDataType->text(), "DIRECT");
+    EXPECT_EQ(control<QLabel>(*up, "lblToPath")->text().toStdString(), srv);
+    EXPECT_EQ(control<QLabel>(*up, "lblDataType")->text(), "DIRECT");
     ui.script = {"OK"};
-    up->cmdUpload->click();   // the filter line: every .DIR and .TC2 file
+    control<QToolButton>(*up, "cmdUpload")->click();   // the filter line: every .DIR and .TC2 file
     ASSERT_EQ(ui.count("msgbox"), 1u);   // what it copied and renamed, in one box
     EXPECT_EQ(ui.shown.back().title, "Upload Complete");
     ui.shown.clear();
@@ -355,13 +368,13 @@ TEST_F(FieldRoad, SampleTreeFromTheHomeMenuThroughUploadAndReduction)
         EXPECT_EQ(t->windowTitle(), "Data Reduction Directory Selection");
         EXPECT_TRUE(t->clickNode(srv));
         whenModal<deskui::frmReduce>([&](deskui::frmReduce* r) {
-            r->tabs[0].cmdReduce->click();
-            results = texts(r->tabs[0].lstReductionResults);
-            r->cmdHome->click();
+            control<QToolButton>(page(*r, 0), "cmdReduce")->click();
+            results = texts(control<QListWidget>(page(*r, 0), "lstReductionResults"));
+            control<QToolButton>(*r, "cmdHome")->click();
         });
         t->button(TreeButton::OK)->click();
     });
-    up->cmdReduce->click();
+    control<QToolButton>(*up, "cmdReduce")->click();
     EXPECT_EQ(results, (std::vector<std::string>{"REDIR.RES", "ZENITH.RES"})) << slurp(transcript);
     EXPECT_EQ(slurp(folder / "REDIR.RES"), kSampleRedir);
     EXPECT_TRUE(home.isVisible());

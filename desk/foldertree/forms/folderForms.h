@@ -33,16 +33,6 @@ public:
     explicit frmTree(QWidget* parent = nullptr, Back back = {});
     desk::TreeForm form;
 
-    QTreeWidget* trvDirectory;
-    QListWidget* lsvFiles;
-    QLabel *lblDirectoryTitle, *lblDirectory, *lblFileTitle, *lblFile;
-    QLabel *lblCreatDateTitle, *lblCreationDate, *lblHistoryTitle, *lblHistory;
-    std::array<QToolButton*, desk::kTreeButtons> buttons{};
-    QStatusBar* sbrTree;
-    std::array<QLabel*, 3> sbrPanels{};
-    QMenuBar* menu;
-    QAction *mnuPrinterSetup, *mnuGoHome;
-
     QToolButton* button(desk::TreeButton b) const { return buttons[static_cast<int>(b)]; }
     // The opener's hand-over: the mode caption, then the start folder
     // (lblTempDirectory's caption, whose change selects it).
@@ -62,6 +52,18 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    QTreeWidget* trvDirectory;
+    QListWidget* lsvFiles;
+    QLabel *lblDirectoryTitle, *lblDirectory, *lblFileTitle, *lblFile;
+    QLabel *lblCreatDateTitle, *lblCreationDate, *lblHistoryTitle, *lblHistory;
+    std::array<QToolButton*, desk::kTreeButtons> buttons{};
+    QStatusBar* sbrTree;
+    std::array<QLabel*, 3> sbrPanels{};
+    QMenuBar* menu;
+    QAction *mnuPrinterSetup, *mnuGoHome;
+    desk::TreeForm::Hooks hooks();
+    void buildControls();
+    void connectEvents();
     void SetMetrics();
     void Init();
     void Resize();
@@ -83,11 +85,6 @@ public:
     explicit frmAddSurvey(frmTree& tree);
     desk::AddSurvey dialog;
 
-    QLabel *lblDirectory, *lblRoot, *lblLocation, *lblEpoch;
-    QListWidget *lstRoot, *lstLocation, *lstTypeMulti, *lstEpoch;
-    QLineEdit* txtHistory;
-    QToolButton *cmdOK, *cmdCancel;
-
     // Setting lblDirectory's caption runs the set-up.
     void setDirectory(const std::string& folder);
     void refresh();
@@ -96,6 +93,10 @@ protected:
     void reject() override;   // Esc: Cancel
 
 private:
+    QLabel *lblDirectory, *lblRoot, *lblLocation, *lblEpoch;
+    QListWidget *lstRoot, *lstLocation, *lstTypeMulti, *lstEpoch;
+    QLineEdit* txtHistory;
+    QToolButton *cmdOK, *cmdCancel;
     frmTree& tree_;
 };
 
@@ -103,13 +104,13 @@ class frmSysOption : public QDialog {
     Q_OBJECT
 public:
     explicit frmSysOption(QWidget* parent = nullptr, Back back = {});
-    QToolButton *cmdData, *cmdCalib, *cmdHome;
-    QLabel *lblData, *lblCalib;
 
 protected:
     void reject() override;   // Esc: Home
 
 private:
+    QToolButton *cmdData, *cmdCalib, *cmdHome;
+    QLabel *lblData, *lblCalib;
     Back back_;
 };
 

@@ -250,7 +250,7 @@ void ShowPlaceholder(QWidget* parent, const std::string& screen, const std::stri
     std::string text = "Option Under Construction: In the future this option will open the screen \"" + screen + "\".";
     if (!folder.empty())
         text += "\n\nFolder: " + folder;
-    form->lblCaption->setText(toQ(text));
+    form->setCaption(text);
     QObject::connect(form, &QDialog::finished, form, [after] {
         if (after)
             after();

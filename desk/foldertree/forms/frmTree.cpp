@@ -12,7 +12,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -39,57 +38,77 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
 
 frmTree::frmTree(QWidget* parent, Back back)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      form(desk::TreeForm::Hooks{
-          [this](bool shown, const std::string& from, const std::string& to) {
-              static frmMeter* meter = nullptr;
-              if (shown) {
-                  meter = new frmMeter(frmMeter::Copy, {}, this);
-                  meter->setWindowTitle("Copying File ...");
-                  meter->lblFrom->setText(toQ(from));
-                  meter->lblTo->setText(toQ(to));
-                  meter->progress->setValue(0);
-                  meter->show();
-                  meter->progress->setMaximum(1);
-                  QApplication::processEvents();
-              } else if (meter) {
-                  meter->progress->setValue(1);
-                  delete meter;
-                  meter = nullptr;
-              }
-          },
-          [this](const std::string& start) {
-              // Hidden as a plain window: hiding the dialog itself would end
-              // the modal show its opener is waiting in.
-              QWidget::setVisible(false);
-              frmAddSurvey dialog(*this);
-              dialog.setDirectory(start);
-              dialog.exec();
-              QWidget::setVisible(true);
-          },
-          [this](bool shown) {
-              static frmMeter* search = nullptr;
-              if (shown) {
-                  QApplication::setOverrideCursor(Qt::WaitCursor);
-                  search = new frmMeter(frmMeter::Search, {}, this);
-                  search->lblSearch->setText("Updating Kalmor data folders.");
-                  search->show();
-                  QApplication::processEvents();
-              } else {
-                  delete search;
-                  search = nullptr;
-                  QApplication::restoreOverrideCursor();
-              }
-          },
-          [this](const std::string& caption, const std::string& text) {
-              auto* f = new frmConstruct(this);
-              f->setWindowTitle(toQ(caption));
-              f->lblCaption->setText(toQ(text));
-              f->exec();
-          }}),
+      form(hooks()),
       back_(std::move(back))
 {
     setObjectName("frmTree");
     setWindowTitle("KALMOR Data Directory Tree");
+    buildControls();
+    connectEvents();
+
+    // Load.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QApplication::processEvents();
+    SetMetrics();
+    guarded("frmTree-Init", [this] { Init(); });
+    resize(553, 425 + menu->sizeHint().height());
+    guarded("frmTree-Resize", [this] { Resize(); });
+    form.Load();
+    refresh();
+    QApplication::restoreOverrideCursor();
+}
+
+desk::TreeForm::Hooks frmTree::hooks()
+{
+    return desk::TreeForm::Hooks{
+        [this](bool shown, const std::string& from, const std::string& to) {
+            static frmMeter* meter = nullptr;
+            if (shown) {
+                meter = new frmMeter(frmMeter::Copy, {}, this);
+                meter->setWindowTitle("Copying File ...");
+                meter->setFiles(from, to);
+                meter->setSteps(1);
+                meter->show();
+                QApplication::processEvents();
+            } else if (meter) {
+                meter->setPosition(1);
+                delete meter;
+                meter = nullptr;
+            }
+        },
+        [this](const std::string& start) {
+            // Hidden as a plain window: hiding the dialog itself would end
+            // the modal show its opener is waiting in.
+            QWidget::setVisible(false);
+            frmAddSurvey dialog(*this);
+            dialog.setDirectory(start);
+            dialog.exec();
+            QWidget::setVisible(true);
+        },
+        [this](bool shown) {
+            static frmMeter* search = nullptr;
+            if (shown) {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                search = new frmMeter(frmMeter::Search, {}, this);
+                search->setMessage("Updating Kalmor data folders.");
+                search->show();
+                QApplication::processEvents();
+            } else {
+                delete search;
+                search = nullptr;
+                QApplication::restoreOverrideCursor();
+            }
+        },
+        [this](const std::string& caption, const std::string& text) {
+            auto* f = new frmConstruct(this);
+            f->setWindowTitle(toQ(caption));
+            f->setCaption(text);
+            f->exec();
+        }};
+}
+
+void frmTree::buildControls()
+{
     menu = new QMenuBar(this);
     QMenu* file = menu->addMenu("&File");
     file->setObjectName("mnuFile");
@@ -155,7 +174,10 @@ frmTree::frmTree(QWidget* parent, Back back)
     const auto now = plat::localNow();
     sbrPanels[1]->setText(toQ(plat::formatDateTime(now, "MM/dd/yyyy")));
     sbrPanels[2]->setText(toQ(plat::formatDateTime(now, "HH:mm")));
+}
 
+void frmTree::connectEvents()
+{
     connect(trvDirectory, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         form.NodeClick(item->data(0, Qt::UserRole).toInt());
         refresh();
@@ -207,17 +229,6 @@ frmTree::frmTree(QWidget* parent, Back back)
     });
     connect(mnuPrinterSetup, &QAction::triggered, this, [this] { form.PrinterSetupItem(); });
     connect(mnuGoHome, &QAction::triggered, this, [this] { exitBy(form.GoHome()); });
-
-    // Load.
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    QApplication::processEvents();
-    SetMetrics();
-    guarded("frmTree-Init", [this] { Init(); });
-    resize(553, 425 + menu->sizeHint().height());
-    guarded("frmTree-Resize", [this] { Resize(); });
-    form.Load();
-    refresh();
-    QApplication::restoreOverrideCursor();
 }
 
 QIcon frmTree::picture(const std::string& key) const

@@ -1,6 +1,7 @@
 // Adding a survey folder set through the survey-choice dialog, and the
 // tree view's set-up, offscreen with scripted answers.
 #include "folderTreeFixture.h"
+#include "FormControls.h"
 
 #include "kalmor/format.h"
 
@@ -11,6 +12,8 @@
 #include <QTreeWidget>
 
 #include <sys/stat.h>
+
+using formtest::control;
 
 using namespace foldertest;
 using desk::TreeButton;
@@ -29,17 +32,17 @@ protected:
             emit l->itemClicked(found[0]);
         };
         if (!root.empty())
-            click(d->lstRoot, root);
+            click(control<QListWidget>(*d, "lstRoot"), root);
         if (!location.empty())
-            click(d->lstLocation, location);
+            click(control<QListWidget>(*d, "lstLocation"), location);
         for (const auto& t : types) {
-            const auto found = d->lstTypeMulti->findItems(QString::fromStdString(t), Qt::MatchExactly);
+            const auto found = control<QListWidget>(*d, "lstTypeMulti")->findItems(QString::fromStdString(t), Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1) << t;
             found[0]->setSelected(true);
         }
         if (!epoch.empty())
-            click(d->lstEpoch, epoch);
-        d->txtHistory->setText(QString::fromStdString(history));
+            click(control<QListWidget>(*d, "lstEpoch"), epoch);
+        control<QLineEdit>(*d, "txtHistory")->setText(QString::fromStdString(history));
     }
 
     // Runs Add on a configuration-mode tree with `act` answering the dialog.
@@ -71,10 +74,10 @@ TEST_F(AddTest, NewRootOnAnEmptyDataDriveMakesExactlyItsFoldersFilesAndLines)
     tree.Activated();
     std::string start;
     add(tree, [&](deskui::frmAddSurvey* d) {
-        start = d->lblDirectory->text().toStdString();
+        start = control<QLabel>(*d, "lblDirectory")->text().toStdString();
         EXPECT_EQ(d->windowTitle(), "Select Survey to Add");
         pick(d, "P", "SITE1", {"ANGLE", "DIST"}, "SRV003", "New bridge survey");
-        d->cmdOK->click();
+        control<QToolButton>(*d, "cmdOK")->click();
     });
     EXPECT_EQ(start, "D:\\KALMOR\\");
     const std::vector<std::string> made = {
@@ -116,9 +119,9 @@ TEST_F(AddTest, SecondEpochExistingIndexAndCancel)
     // Cancel: nothing changes and the tree is not rebuilt.
     const int version = tree.form.treeVersion;
     add(tree, [](deskui::frmAddSurvey* d) {
-        EXPECT_EQ(d->lblRoot->text(), "P");
-        EXPECT_EQ(d->lblLocation->text(), "SITE1");
-        d->cmdCancel->click();
+        EXPECT_EQ(control<QLabel>(*d, "lblRoot")->text(), "P");
+        EXPECT_EQ(control<QLabel>(*d, "lblLocation")->text(), "SITE1");
+        control<QToolButton>(*d, "cmdCancel")->click();
     });
     EXPECT_EQ(tree.form.treeVersion, version);
     EXPECT_TRUE(tree.isVisible());
@@ -130,11 +133,11 @@ TEST_F(AddTest, SecondEpochExistingIndexAndCancel)
     add(tree, [](deskui::frmAddSurvey* d) {
         pick(d, "", "", {"ANGLE"}, "", "");
         std::vector<std::string> offered;
-        for (int i = 0; i < d->lstEpoch->count(); ++i)
-            offered.push_back(d->lstEpoch->item(i)->text().toStdString());
+        for (int i = 0; i < control<QListWidget>(*d, "lstEpoch")->count(); ++i)
+            offered.push_back(control<QListWidget>(*d, "lstEpoch")->item(i)->text().toStdString());
         EXPECT_EQ(offered, (std::vector<std::string>{"SRV002", "SRV003"}));
         pick(d, "", "", {}, "SRV002", "");
-        d->cmdOK->click();
+        control<QToolButton>(*d, "cmdOK")->click();
     });
     EXPECT_EQ(slurp(data / "P" / "SITE1" / "ANGLE" / "SRV002" / "SRV002.IDX"), "made by hand");
     EXPECT_TRUE(fs::exists(data / "P" / "SITE1" / "ADJUST" / "SRV002"));
@@ -152,9 +155,9 @@ TEST_F(AddTest, SecondEpochExistingIndexAndCancel)
     EXPECT_EQ(his.substr(at + entry.size(), end - at - entry.size()).find_first_not_of(' '), std::string::npos);
     EXPECT_NE(tree.form.tree.find("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV002\\"), 0);
     // The tree keeps the user's place and selects the survey just added.
-    EXPECT_EQ(tree.lblDirectory->text().toStdString(), "D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV002\\");
-    ASSERT_NE(tree.trvDirectory->currentItem(), nullptr);
-    EXPECT_EQ(tree.form.tree[tree.trvDirectory->currentItem()->data(0, Qt::UserRole).toInt()].key,
+    EXPECT_EQ(control<QLabel>(tree, "lblDirectory")->text().toStdString(), "D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV002\\");
+    ASSERT_NE(control<QTreeWidget>(tree, "trvDirectory")->currentItem(), nullptr);
+    EXPECT_EQ(tree.form.tree[control<QTreeWidget>(tree, "trvDirectory")->currentItem()->data(0, Qt::UserRole).toInt()].key,
               "D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV002\\");
     for (const char* key : {"D:\\KALMOR\\", "D:\\KALMOR\\P\\", "D:\\KALMOR\\P\\SITE1\\", "D:\\KALMOR\\P\\SITE1\\ANGLE\\",
                             "D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV001\\"})
@@ -179,7 +182,7 @@ TEST_F(AddTest, FolderThatCannotBeMadeIsReportedAndNamedByNoLine)
     ui.script = {"OK", "OK", "OK"};
     add(tree, [](deskui::frmAddSurvey* d) {
         pick(d, "P", "SITE1", {"DIST"}, "SRV002", "x");
-        d->cmdOK->click();
+        control<QToolButton>(*d, "cmdOK")->click();
     });
     fs::permissions(location, fs::perms::owner_all);
     EXPECT_EQ(ui.count("msgbox", "frmTree-cmdAdd"), 1u);

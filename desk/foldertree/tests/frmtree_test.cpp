@@ -1,6 +1,7 @@
 // The folder-tree window: its modes, the start folder, the exits and the
 // file commands, offscreen with scripted answers.
 #include "folderTreeFixture.h"
+#include "FormControls.h"
 #include "CutTexts.h"
 
 #include "kalmor/paths.h"
@@ -20,6 +21,8 @@
 #include <set>
 #include <thread>
 #include <unistd.h>
+
+using formtest::control;
 
 using namespace foldertest;
 using desk::TreeButton;
@@ -79,24 +82,24 @@ TEST_F(FrmTreeTest, EachModeShowsItsButtons)
         EXPECT_EQ(shownButtons(tree), buttons) << caption;
         EXPECT_EQ(tree.windowTitle().toStdString(), caption);
         for (int b = 0; b < desk::kTreeButtons; ++b)
-            EXPECT_EQ(tree.buttons[b]->isVisibleTo(&tree), tree.form.visible[b]) << caption << " " << b;
+            EXPECT_EQ(tree.button(static_cast<TreeButton>(b))->isVisibleTo(&tree), tree.form.visible[b]) << caption << " " << b;
     }
 }
 
 TEST_F(FrmTreeTest, StartFolderOpensTheTreeDownToItWithFilesPicturesDateAndHistory)
 {
     deskui::frmTree tree;
-    EXPECT_EQ(tree.lblDirectory->text().toStdString(), "D:\\KALMOR\\");
+    EXPECT_EQ(control<QLabel>(tree, "lblDirectory")->text().toStdString(), "D:\\KALMOR\\");
     tree.setMode("Access Subdirectories ...");
     tree.setTempDirectory(srv1);
     tree.Activated();
-    EXPECT_EQ(tree.lblDirectory->text().toStdString(), srv1);
+    EXPECT_EQ(control<QLabel>(tree, "lblDirectory")->text().toStdString(), srv1);
     for (const char* key : {"D:\\KALMOR\\", "D:\\KALMOR\\P\\", "D:\\KALMOR\\P\\SITE1\\", "D:\\KALMOR\\P\\SITE1\\DIRECT\\",
                             "D:\\KALMOR\\P\\SITE1\\DIRECT\\SRV001\\"})
         EXPECT_TRUE(tree.form.tree[tree.form.tree.find(key)].expanded) << key;
     EXPECT_FALSE(tree.form.tree[tree.form.tree.find("D:\\KALMOR\\P\\SITE1\\DIST\\")].expanded);
-    ASSERT_NE(tree.trvDirectory->currentItem(), nullptr);
-    EXPECT_EQ(tree.trvDirectory->currentItem()->text(0), "Spring");
+    ASSERT_NE(control<QTreeWidget>(tree, "trvDirectory")->currentItem(), nullptr);
+    EXPECT_EQ(control<QTreeWidget>(tree, "trvDirectory")->currentItem()->text(0), "Spring");
     std::map<std::string, std::string> pictures;
     for (const auto& f : tree.form.files)
         pictures[f.name] = f.picture;
@@ -104,22 +107,22 @@ TEST_F(FrmTreeTest, StartFolderOpensTheTreeDownToItWithFilesPicturesDateAndHisto
                                                          {"P1.INP", "input"},    {"NOTES", "form"},
                                                          {"MY NOTES.TXT", "form"}, {"A.B.TC2", "dist"}};
     EXPECT_EQ(pictures, expected);
-    EXPECT_EQ(tree.lsvFiles->count(), 6);
-    EXPECT_EQ(tree.lblCreationDate->text(), "04-14-26");
-    EXPECT_EQ(tree.lblHistory->text(), "First epoch");
+    EXPECT_EQ(control<QListWidget>(tree, "lsvFiles")->count(), 6);
+    EXPECT_EQ(control<QLabel>(tree, "lblCreationDate")->text(), "04-14-26");
+    EXPECT_EQ(control<QLabel>(tree, "lblHistory")->text(), "First epoch");
     // No file chosen yet: the file buttons wait for one.
     EXPECT_FALSE(tree.button(TreeButton::Copy)->isEnabled());
     ASSERT_TRUE(tree.clickFile("P1.INP"));
-    EXPECT_EQ(tree.lblFile->text(), "P1.INP");
+    EXPECT_EQ(control<QLabel>(tree, "lblFile")->text(), "P1.INP");
     for (TreeButton b : {TreeButton::Copy, TreeButton::Edit, TreeButton::Print, TreeButton::Archive, TreeButton::Delete})
         EXPECT_TRUE(tree.button(b)->isEnabled()) << desk::TreeButtonName(b);
     tree.Activated();   // a dialog closed: the file stays chosen
     EXPECT_TRUE(tree.button(TreeButton::Copy)->isEnabled());
     // Another folder: empty list, cleared information, no file.
     ASSERT_TRUE(tree.clickNode("D:\\KALMOR\\P\\SITE1\\DIRECT\\SRV002\\"));
-    EXPECT_EQ(tree.lsvFiles->count(), 0);
-    EXPECT_TRUE(tree.lblFile->text().isEmpty());
-    EXPECT_TRUE(tree.lblCreationDate->text().isEmpty());
+    EXPECT_EQ(control<QListWidget>(tree, "lsvFiles")->count(), 0);
+    EXPECT_TRUE(control<QLabel>(tree, "lblFile")->text().isEmpty());
+    EXPECT_TRUE(control<QLabel>(tree, "lblCreationDate")->text().isEmpty());
     EXPECT_FALSE(tree.button(TreeButton::Copy)->isEnabled());
     EXPECT_TRUE(ui.shown.empty());
 }
@@ -139,20 +142,20 @@ TEST_F(FrmTreeTest, ArrowKeysUpdateTheFolderAndFilePanes)
         QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
         QApplication::sendEvent(w, &up);
     };
-    press(tree.trvDirectory, Qt::Key_Down);
-    ASSERT_NE(tree.trvDirectory->currentItem(), nullptr);
-    const int index = tree.trvDirectory->currentItem()->data(0, Qt::UserRole).toInt();
+    press(control<QTreeWidget>(tree, "trvDirectory"), Qt::Key_Down);
+    ASSERT_NE(control<QTreeWidget>(tree, "trvDirectory")->currentItem(), nullptr);
+    const int index = control<QTreeWidget>(tree, "trvDirectory")->currentItem()->data(0, Qt::UserRole).toInt();
     EXPECT_NE(tree.form.tree[index].key, srv1);
-    EXPECT_EQ(tree.lblDirectory->text().toStdString(), tree.form.tree[index].key);
-    EXPECT_EQ(tree.lblHistory->text(), "");
-    press(tree.trvDirectory, Qt::Key_Up);
-    EXPECT_EQ(tree.lblDirectory->text().toStdString(), srv1);
-    EXPECT_EQ(tree.lblHistory->text(), "First epoch");
-    EXPECT_EQ(tree.lsvFiles->count(), 6);
-    press(tree.lsvFiles, Qt::Key_Home);
-    press(tree.lsvFiles, Qt::Key_Down);
-    ASSERT_NE(tree.lsvFiles->currentItem(), nullptr);
-    EXPECT_EQ(tree.lblFile->text(), tree.lsvFiles->item(1)->text());
+    EXPECT_EQ(control<QLabel>(tree, "lblDirectory")->text().toStdString(), tree.form.tree[index].key);
+    EXPECT_EQ(control<QLabel>(tree, "lblHistory")->text(), "");
+    press(control<QTreeWidget>(tree, "trvDirectory"), Qt::Key_Up);
+    EXPECT_EQ(control<QLabel>(tree, "lblDirectory")->text().toStdString(), srv1);
+    EXPECT_EQ(control<QLabel>(tree, "lblHistory")->text(), "First epoch");
+    EXPECT_EQ(control<QListWidget>(tree, "lsvFiles")->count(), 6);
+    press(control<QListWidget>(tree, "lsvFiles"), Qt::Key_Home);
+    press(control<QListWidget>(tree, "lsvFiles"), Qt::Key_Down);
+    ASSERT_NE(control<QListWidget>(tree, "lsvFiles")->currentItem(), nullptr);
+    EXPECT_EQ(control<QLabel>(tree, "lblFile")->text(), control<QListWidget>(tree, "lsvFiles")->item(1)->text());
     EXPECT_TRUE(tree.button(TreeButton::Copy)->isEnabled());
     EXPECT_TRUE(ui.shown.empty());
 }
@@ -180,7 +183,7 @@ TEST_F(FrmTreeTest, EachExitHandsTheFolderOverAndWritesLastPathAsItsTableSays)
     auto ok = [](deskui::frmTree& t) { t.button(TreeButton::OK)->click(); return std::string(); };
     auto cancel = [](deskui::frmTree& t) { t.button(TreeButton::Cancel)->click(); return std::string(); };
     auto home = [](deskui::frmTree& t) { t.button(TreeButton::Home)->click(); return std::string(); };
-    auto goHome = [](deskui::frmTree& t) { t.mnuGoHome->trigger(); return std::string(); };
+    auto goHome = [](deskui::frmTree& t) { control<QAction>(t, "mnuGoHome")->trigger(); return std::string(); };
     auto esc = [](deskui::frmTree& t) { t.reject(); return std::string(); };
     const std::string srv = srv1, type = "D:\\KALMOR\\P\\SITE1\\DIRECT\\";
     const Case cases[] = {
@@ -239,7 +242,7 @@ TEST_F(FrmTreeTest, CopyGoesToANewFileAndNeverOverAnExistingOneAnsweredNo)
     ui.script = {"D:\\LOCAL\\TEMP\\COPY.INP"};
     tree.button(TreeButton::Copy)->click();
     EXPECT_EQ(slurp(driveD / "LOCAL" / "TEMP" / "COPY.INP"), "line one\r\nline two\r\n");
-    EXPECT_EQ(tree.sbrPanels[0]->text(), "D:\\LOCAL\\TEMP\\COPY.INP copied");
+    EXPECT_EQ(control<QLabel>(tree, QString("sbrTree_%1").arg(0 + 1))->text(), "D:\\LOCAL\\TEMP\\COPY.INP copied");
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].kind, "file");
     // The copy's name and type proposed, the type listed before all files.
@@ -369,8 +372,8 @@ TEST_F(FrmTreeTest, ArchiveDeleteAndRemoveOnlyAnnounceTheirFutureAndChangeNothin
     for (const auto& [b, caption] : table) {
         std::string seen;
         whenModal<deskui::frmConstruct>([&seen](deskui::frmConstruct* f) {
-            seen = f->windowTitle().toStdString() + "|" + f->lblCaption->text().left(26).toStdString();
-            f->cmdHome->click();
+            seen = f->windowTitle().toStdString() + "|" + control<QLabel>(*f, "lblCaption")->text().left(26).toStdString();
+            control<QPushButton>(*f, "cmdHome")->click();
         });
         tree.button(b)->click();
         EXPECT_EQ(seen, caption + "|Option Under Construction:");
@@ -383,13 +386,13 @@ TEST_F(FrmTreeTest, PrinterSetupIsOffWithoutAPrinterAndACancelSaysNothing)
     gPrinterPresent = false;
     {
         deskui::frmTree tree;
-        EXPECT_FALSE(tree.mnuPrinterSetup->isEnabled());
+        EXPECT_FALSE(control<QAction>(tree, "mnuPrinterSetup")->isEnabled());
     }
     gPrinterPresent = true;
     deskui::frmTree tree;
-    EXPECT_TRUE(tree.mnuPrinterSetup->isEnabled());
+    EXPECT_TRUE(control<QAction>(tree, "mnuPrinterSetup")->isEnabled());
     ui.script = {"cancel"};
-    tree.mnuPrinterSetup->trigger();
+    control<QAction>(tree, "mnuPrinterSetup")->trigger();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].kind, "printer");
 }
@@ -407,24 +410,23 @@ TEST_F(FrmTreeTest, SystemOptionsOpenTheTreeToAddFoldersOrGoElsewhere)
         bold.setBold(true);
         EXPECT_GT(options.width(), QFontMetrics(bold).horizontalAdvance(options.windowTitle()) + 100);
         EXPECT_EQ(cuttexts::CutTexts(&options), std::vector<std::string>{});
-        EXPECT_EQ(options.lblData->text(), "Data Configuration");
-        EXPECT_EQ(options.lblCalib->text(), "Calibration Configuration");
+        EXPECT_EQ(control<QLabel>(options, "lblData")->text(), "Data Configuration");
+        EXPECT_EQ(control<QLabel>(options, "lblCalib")->text(), "Calibration Configuration");
         options.show();
         whenModal<deskui::frmTree>([&](deskui::frmTree* t) {
-            seen = t->windowTitle().toStdString() + "|" + t->lblDirectory->text().toStdString();
+            seen = t->windowTitle().toStdString() + "|" + control<QLabel>(*t, "lblDirectory")->text().toStdString();
             EXPECT_TRUE(t->button(TreeButton::Add)->isVisibleTo(t));
             t->button(TreeButton::Home)->click();
         });
-        options.cmdData->click();
+        control<QToolButton>(options, "cmdData")->click();
         EXPECT_FALSE(options.isVisible());
     }
     EXPECT_EQ(seen, "System Configuration ...|D:\\KALMOR\\");
-    for (auto [pick, expected] : {std::pair{&deskui::frmSysOption::cmdCalib, "calibration"},
-                                  std::pair{&deskui::frmSysOption::cmdHome, "home"}}) {
+    for (auto [pick, expected] : {std::pair{"cmdCalib", "calibration"}, std::pair{"cmdHome", "home"}}) {
         handed.log.clear();
         deskui::frmSysOption options(nullptr, handedBack());
         options.show();
-        (options.*pick)->click();
+        control<QToolButton>(options, pick)->click();
         EXPECT_EQ(handed.log, std::vector<std::string>{expected});
         EXPECT_FALSE(options.isVisible());
     }
@@ -444,10 +446,10 @@ TEST_F(FrmTreeTest, ControlsKeepTheirPlacesAtEverySize)
     EXPECT_EQ(tree.button(TreeButton::Delete)->x(), ok->x());
     EXPECT_EQ(tree.button(TreeButton::Add)->x(), (home->x() + ok->x()) / 2);
     EXPECT_EQ(ok->x() + ok->width(), 900 - 20 - (900 - 40 - 6 * 67) % 5);
-    EXPECT_EQ(tree.trvDirectory->x(), 20);
-    EXPECT_EQ(tree.lsvFiles->x(), 40 + tree.trvDirectory->width());
-    EXPECT_EQ(tree.trvDirectory->width(), static_cast<int>((900 - 60) / 1.75));
-    EXPECT_EQ(tree.lsvFiles->width(), static_cast<int>(0.75 * tree.trvDirectory->width()));
+    EXPECT_EQ(control<QTreeWidget>(tree, "trvDirectory")->x(), 20);
+    EXPECT_EQ(control<QListWidget>(tree, "lsvFiles")->x(), 40 + control<QTreeWidget>(tree, "trvDirectory")->width());
+    EXPECT_EQ(control<QTreeWidget>(tree, "trvDirectory")->width(), static_cast<int>((900 - 60) / 1.75));
+    EXPECT_EQ(control<QListWidget>(tree, "lsvFiles")->width(), static_cast<int>(0.75 * control<QTreeWidget>(tree, "trvDirectory")->width()));
     tree.resize(10, 10);
     QApplication::processEvents();
     EXPECT_GE(tree.width(), 8 * 10 + 5 * 67);
@@ -460,14 +462,14 @@ TEST_F(FrmTreeTest, TheDirectoryBoxShowsTheWholePathOfTheChosenSurvey)
     tree.show();
     tree.resize(10, 10);   // its narrowest
     QApplication::processEvents();
-    const int narrowBox = tree.lblDirectory->width();
-    const int pathWidth = tree.lblDirectory->fontMetrics().horizontalAdvance(QString::fromStdString(srv1));
+    const int narrowBox = control<QLabel>(tree, "lblDirectory")->width();
+    const int pathWidth = control<QLabel>(tree, "lblDirectory")->fontMetrics().horizontalAdvance(QString::fromStdString(srv1));
     ASSERT_GT(pathWidth, narrowBox);   // the fixture's path is cut at that size
     tree.setTempDirectory(srv1);
     tree.Activated();
     QApplication::processEvents();
-    EXPECT_EQ(tree.lblDirectory->text().toStdString(), srv1);
-    EXPECT_GE(tree.lblDirectory->contentsRect().width(), pathWidth);
+    EXPECT_EQ(control<QLabel>(tree, "lblDirectory")->text().toStdString(), srv1);
+    EXPECT_GE(control<QLabel>(tree, "lblDirectory")->contentsRect().width(), pathWidth);
     // A wider window the user chose stays as it is.
     tree.resize(1000, tree.height());
     tree.setTempDirectory(srv1);

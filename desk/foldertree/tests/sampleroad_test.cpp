@@ -2,6 +2,7 @@
 // the tree at the last folder, adds an epoch through the system options,
 // and hands an SRV folder to the reduction screen.
 #include "folderTreeFixture.h"
+#include "FormControls.h"
 
 #include "kalmor/process.h"
 
@@ -10,6 +11,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+
+using formtest::control;
 
 using namespace foldertest;
 using desk::TreeButton;
@@ -32,8 +35,8 @@ TEST_F(FolderTreeTest, SampleTreeFromTheHomeMenuToTheReductionScreen)
     // Button 8: the tree at the last folder, with its index listed.
     std::string opened;
     whenModal<deskui::frmTree>([&](deskui::frmTree* t) {
-        opened = t->windowTitle().toStdString() + "|" + t->lblDirectory->text().toStdString() + "|" +
-                 (t->lsvFiles->count() ? t->lsvFiles->item(0)->text().toStdString() : "");
+        opened = t->windowTitle().toStdString() + "|" + control<QLabel>(*t, "lblDirectory")->text().toStdString() + "|" +
+                 (control<QListWidget>(*t, "lsvFiles")->count() ? control<QListWidget>(*t, "lsvFiles")->item(0)->text().toStdString() : "");
         t->button(TreeButton::Home)->click();
     });
     home.cmdMain_Click(8);
@@ -45,13 +48,13 @@ TEST_F(FolderTreeTest, SampleTreeFromTheHomeMenuToTheReductionScreen)
         whenModal<deskui::frmTree>([&](deskui::frmTree* t) {
             EXPECT_EQ(t->windowTitle(), "System Configuration ...");
             whenModal<deskui::frmAddSurvey>([](deskui::frmAddSurvey* d) {
-                EXPECT_EQ(d->lblRoot->text(), "BRIDGE");
-                EXPECT_EQ(d->lblLocation->text(), "NORTH");
-                d->lstTypeMulti->item(0)->setSelected(true);
-                ASSERT_EQ(d->lstEpoch->count(), 1);   // SRV001 and SRV002 are in use
-                emit d->lstEpoch->itemClicked(d->lstEpoch->item(0));
-                d->txtHistory->setText("Third epoch");
-                d->cmdOK->click();
+                EXPECT_EQ(control<QLabel>(*d, "lblRoot")->text(), "BRIDGE");
+                EXPECT_EQ(control<QLabel>(*d, "lblLocation")->text(), "NORTH");
+                control<QListWidget>(*d, "lstTypeMulti")->item(0)->setSelected(true);
+                ASSERT_EQ(control<QListWidget>(*d, "lstEpoch")->count(), 1);   // SRV001 and SRV002 are in use
+                emit control<QListWidget>(*d, "lstEpoch")->itemClicked(control<QListWidget>(*d, "lstEpoch")->item(0));
+                control<QLineEdit>(*d, "txtHistory")->setText("Third epoch");
+                control<QToolButton>(*d, "cmdOK")->click();
             });
             t->button(TreeButton::Add)->click();
             EXPECT_NE(t->form.tree.find("D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV003\\"), 0);
@@ -62,7 +65,7 @@ TEST_F(FolderTreeTest, SampleTreeFromTheHomeMenuToTheReductionScreen)
                 t->button(TreeButton::Home)->click();
             });
         });
-        s->cmdData->click();
+        control<QToolButton>(*s, "cmdData")->click();
     });
     home.cmdMain_Click(0);
     EXPECT_TRUE(fs::exists(bridge / "NORTH" / "DIRECT" / "SRV003" / "SRV003.IDX"));
@@ -77,8 +80,8 @@ TEST_F(FolderTreeTest, SampleTreeFromTheHomeMenuToTheReductionScreen)
     whenModal<deskui::frmTree>([&](deskui::frmTree* t) {
         EXPECT_EQ(t->windowTitle(), "Data Reduction Directory Selection");
         whenModal<deskui::frmConstruct>([&](deskui::frmConstruct* c) {
-            reduction = c->windowTitle().toStdString() + "|" + c->lblCaption->text().toStdString();
-            c->cmdHome->click();
+            reduction = c->windowTitle().toStdString() + "|" + control<QLabel>(*c, "lblCaption")->text().toStdString();
+            control<QPushButton>(*c, "cmdHome")->click();
         });
         t->button(TreeButton::OK)->click();
     });

@@ -84,56 +84,76 @@ frmMain* homeMenu()
 
 } // namespace
 
-frmInput::frmInput(QWidget* parent, Back back)
-    : QDialog(parent), form(desk::InputForm::Hooks{
-                           // The folder selector in its input mode; the screen is hidden meanwhile
-                           // and the selector hands the chosen folder back here.
-                           [this](const std::string& caption, const std::string& start) {
-                               std::string chosen;
-                               const Back pick{back_.home, [&chosen, this](const desk::ButtonAction& a) {
-                                                   if (a.screen == desk::Screen::Input)
-                                                       chosen = a.folder;
-                                                   else
-                                                       back_.goTo(a);
-                                               }};
-                               hiddenWhile(*this, [&] { OpenTree(this, caption, start, pick); });
-                               return chosen;
-                           },
-                           [this] {
-                               bool saved = false;
-                               hiddenWhile(*this, [&] {
-                                   frmObsWeights weights(this);
-                                   weights.setup();
-                                   weights.exec();
-                                   saved = weights.saved;
-                               });
-                               return saved;
-                           },
-                           [](int16_t type, const std::string& text) {
-                               if (frmMain* m = homeMenu()) {
-                                   m->menu.state.kalmorChecked = type == 1;
-                                   m->menu.state.manualChecked = type != 1;
-                                   m->menu.state.panel2 = text;
-                                   m->refresh();
-                               }
-                           },
-                           // The arrow with hourglass: the questions of the creation stay answerable.
-                           [](bool on) {
-                               if (on)
-                                   QApplication::setOverrideCursor(Qt::BusyCursor);
-                               else
-                                   QApplication::restoreOverrideCursor();
-                           },
-                           [this](const std::string& picture) {
-                               ShowClip(aniInput, picture);
-                               QApplication::processEvents();   // seen before the writing starts
-                           }}),
-      back_(std::move(back))
+frmInput::frmInput(QWidget* parent, Back back) : QDialog(parent), form(hooks()), back_(std::move(back))
 {
     setObjectName("frmInput");
-    QStyle* s = style();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    buildMenus(layout);
+    buildBody(layout);
+    setWindowTitle(toQ(form.caption));
+
+    connectEvents();
+    form.Load();
+    if (!form.tarnIcon.empty())
+        cmdTarn->setIcon(QIcon(toQ(plat::toNative(form.tarnIcon))));
+    cmdTarn->setToolTip(toQ(form.tarnTip));
+    for (size_t i = 1; i <= form.inputItems.size() && i < form.InputTypes.size(); ++i)
+        icmbInput->addItem(typeIcon(form.InputTypes[i]), toQ(form.inputItems[i - 1]));
+    refresh();
+}
+
+
+desk::InputForm::Hooks frmInput::hooks()
+{
+    return desk::InputForm::Hooks{
+
+        // The folder selector in its input mode; the screen is hidden meanwhile
+        // and the selector hands the chosen folder back here.
+        [this](const std::string& caption, const std::string& start) {
+            std::string chosen;
+            const Back pick{back_.home, [&chosen, this](const desk::ButtonAction& a) {
+                                if (a.screen == desk::Screen::Input)
+                                    chosen = a.folder;
+                                else
+                                    back_.goTo(a);
+                            }};
+            hiddenWhile(*this, [&] { OpenTree(this, caption, start, pick); });
+            return chosen;
+        },
+        [this] {
+            bool saved = false;
+            hiddenWhile(*this, [&] {
+                frmObsWeights weights(this);
+                weights.setup();
+                weights.exec();
+                saved = weights.saved;
+            });
+            return saved;
+        },
+        [](int16_t type, const std::string& text) {
+            if (frmMain* m = homeMenu()) {
+                m->menu.state.kalmorChecked = type == 1;
+                m->menu.state.manualChecked = type != 1;
+                m->menu.state.panel2 = text;
+                m->refresh();
+            }
+        },
+        // The arrow with hourglass: the questions of the creation stay answerable.
+        [](bool on) {
+            if (on)
+                QApplication::setOverrideCursor(Qt::BusyCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        },
+        [this](const std::string& picture) {
+            ShowClip(aniInput, picture);
+            QApplication::processEvents();   // seen before the writing starts
+        }};
+}
+
+void frmInput::buildMenus(QVBoxLayout* layout)
+{
     menu = new QMenuBar(this);
     layout->setMenuBar(menu);
     QMenu* file = menu->addMenu("&File");
@@ -153,7 +173,17 @@ frmInput::frmInput(QWidget* parent, Back back)
     mnuManual = pathType->addAction("&Manual");
     mnuKalmor->setCheckable(true);
     mnuManual->setCheckable(true);
+    // Named as the other screens' items are: tests find them by name.
+    for (auto [item, name] : {std::pair{mnuOpenProject, "mnuOpenProject"}, {mnuSaveProject, "mnuSaveProject"},
+                              {mnuPrinter, "mnuPrinter"}, {mnuGoHome, "mnuGoHome"},
+                              {mnuObservationWeights, "mnuObservationWeights"}, {mnuClearAllObs, "mnuClearAllObs"},
+                              {mnuKalmor, "mnuKalmor"}, {mnuManual, "mnuManual"}})
+        item->setObjectName(name);
+}
 
+void frmInput::buildBody(QVBoxLayout* layout)
+{
+    QStyle* s = style();
     auto* body = new QWidget(this);
     body->setMinimumSize(660, 470);
     layout->addWidget(body);
@@ -225,11 +255,14 @@ frmInput::frmInput(QWidget* parent, Back back)
     sbrInput = new QStatusBar(this);
     for (size_t i = 0; i < sbrPanels.size(); ++i) {
         sbrPanels[i] = new QLabel(sbrInput);
+        sbrPanels[i]->setObjectName(QString("sbrInput_%1").arg(i + 1));
         sbrInput->addWidget(sbrPanels[i], i == 0 || i == 2 ? 1 : 0);
     }
     layout->addWidget(sbrInput);
-    setWindowTitle(toQ(form.caption));
+}
 
+void frmInput::connectEvents()
+{
     auto act = [this](auto&& work) {
         return [this, work] {
             pull();
@@ -280,14 +313,6 @@ frmInput::frmInput(QWidget* parent, Back back)
     connect(mnuManual, &QAction::triggered, this, act([this] { form.SetPathType(2); }));
     connect(mnuSaveProject, &QAction::triggered, this, act([this] { form.SaveProject(); }));
     connect(mnuOpenProject, &QAction::triggered, this, act([this] { form.OpenProject(); }));
-
-    form.Load();
-    if (!form.tarnIcon.empty())
-        cmdTarn->setIcon(QIcon(toQ(plat::toNative(form.tarnIcon))));
-    cmdTarn->setToolTip(toQ(form.tarnTip));
-    for (size_t i = 1; i <= form.inputItems.size() && i < form.InputTypes.size(); ++i)
-        icmbInput->addItem(typeIcon(form.InputTypes[i]), toQ(form.inputItems[i - 1]));
-    refresh();
 }
 
 QIcon frmInput::typeIcon(const desk::InputTypeRec& t) const

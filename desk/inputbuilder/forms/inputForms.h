@@ -24,6 +24,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace deskui {
 
@@ -34,6 +35,15 @@ public:
     explicit frmInput(QWidget* parent = nullptr, Back back = {});
     desk::InputForm form;
 
+    // How the screen was left.
+    enum class Exit { Stay, Home, Tarn } exit = Exit::Stay;
+    // Shows the logic's state.
+    void refresh();
+    // Clicks the tree node of `key` as the user would.
+    bool clickNode(const std::string& key);
+    void reject() override;   // Esc and the close box: Go Home
+
+private:
     QComboBox *icmbInput, *icmbDimension;
     QToolButton *cmdImport, *cmdBrowse, *cmdDelete, *cmdHome, *cmdCreate, *cmdEdit, *cmdPrint, *cmdTarn;
     QTreeWidget* trvInput;
@@ -46,16 +56,10 @@ public:
     QStatusBar* sbrInput;
     std::array<QLabel*, 4> sbrPanels{};
     QLabel* aniInput;   // the gears while the input file is created
-
-    // How the screen was left.
-    enum class Exit { Stay, Home, Tarn } exit = Exit::Stay;
-    // Shows the logic's state.
-    void refresh();
-    // Clicks the tree node of `key` as the user would.
-    bool clickNode(const std::string& key);
-    void reject() override;   // Esc and the close box: Go Home
-
-private:
+    desk::InputForm::Hooks hooks();
+    void buildMenus(QVBoxLayout* layout);
+    void buildBody(QVBoxLayout* layout);   // the controls and the status bar
+    void connectEvents();
     void pull();   // the user's edits into the logic
     QIcon typeIcon(const desk::InputTypeRec& t) const;
     Back back_;
@@ -67,15 +71,6 @@ public:
     explicit frmObsWeights(QWidget* parent = nullptr);
     desk::ObsWeightsForm form;
 
-    QTabWidget* sstabWeights;
-    struct Tab {
-        std::array<QLabel*, 6> lblTitle{};      // 1..5
-        std::array<QLineEdit*, 6> txtValue{};   // 1..5
-        QCheckBox* chkLinear = nullptr;
-        QLabel* lblUnits = nullptr;
-    };
-    std::vector<Tab> tabs;
-    QToolButton *cmdOK, *cmdCancel;
     // Set by OK after the weights were written; Cancel leaves it false.
     bool saved = false;
 
@@ -85,6 +80,15 @@ public:
     void reject() override;   // Esc: Cancel
 
 private:
+    QTabWidget* sstabWeights;
+    struct Tab {
+        std::array<QLabel*, 6> lblTitle{};      // 1..5
+        std::array<QLineEdit*, 6> txtValue{};   // 1..5
+        QCheckBox* chkLinear = nullptr;
+        QLabel* lblUnits = nullptr;
+    };
+    std::vector<Tab> tabs;
+    QToolButton *cmdOK, *cmdCancel;
     void pull();   // the typed values into the logic
 };
 

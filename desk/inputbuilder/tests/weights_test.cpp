@@ -1,6 +1,7 @@
 // The weights form: its tabs, its linear mode, what OK writes and what it
 // refuses, and Cancel.
 #include "builderFixture.h"
+#include "FormControls.h"
 #include "QtTestApp.h"
 
 #include "inputForms.h"
@@ -14,6 +15,18 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using formtest::control;
+
+namespace {
+
+// A tab's page: every tab names its controls alike.
+QWidget& page(deskui::frmObsWeights& w, int i)
+{
+    return *control<QTabWidget>(w, "sstabWeights")->widget(i);
+}
+
+} // namespace
 
 using namespace buildertest;
 
@@ -51,35 +64,35 @@ TEST_F(Weights, TabsShowEveryEntryWithTheFieldsOfItsSection)
     configure(1, 1, 1, 1, 0);
     deskui::frmObsWeights four;
     four.setup();
-    EXPECT_EQ(four.sstabWeights->count(), 4);
+    EXPECT_EQ(control<QTabWidget>(four, "sstabWeights")->count(), 4);
     EXPECT_EQ(four.windowTitle(), "Observation Weights");
 
     configure(6);
     deskui::frmObsWeights ten;
     ten.setup();
-    ASSERT_EQ(ten.sstabWeights->count(), 10);
-    EXPECT_EQ(ten.sstabWeights->tabText(5), "Tracker 6");
-    EXPECT_EQ(ten.sstabWeights->tabText(9), "Dist");
+    ASSERT_EQ(control<QTabWidget>(ten, "sstabWeights")->count(), 10);
+    EXPECT_EQ(control<QTabWidget>(ten, "sstabWeights")->tabText(5), "Tracker 6");
+    EXPECT_EQ(control<QTabWidget>(ten, "sstabWeights")->tabText(9), "Dist");
     // Every tab, the tenth too, can be made current and shows its values.
-    ten.sstabWeights->setCurrentIndex(9);
-    EXPECT_EQ(ten.sstabWeights->currentIndex(), 9);
-    EXPECT_EQ(ten.tabs[9].txtValue[1]->text(), "0.0002");
-    EXPECT_FALSE(ten.tabs[9].txtValue[2]->isVisibleTo(ten.sstabWeights->widget(9)));
-    EXPECT_EQ(ten.tabs[7].lblTitle[1]->text(), "Height Diff");
+    control<QTabWidget>(ten, "sstabWeights")->setCurrentIndex(9);
+    EXPECT_EQ(control<QTabWidget>(ten, "sstabWeights")->currentIndex(), 9);
+    EXPECT_EQ(control<QLineEdit>(page(ten, 9), "txtValue1")->text(), "0.0002");
+    EXPECT_FALSE(control<QLineEdit>(page(ten, 9), "txtValue2")->isVisibleTo(control<QTabWidget>(ten, "sstabWeights")->widget(9)));
+    EXPECT_EQ(control<QLabel>(page(ten, 7), "lblTitle1")->text(), "Height Diff");
 
     // A Tracker entry with LinAngle 1: the linear fields are the ones enabled.
-    const auto& t = ten.tabs[0];
-    EXPECT_TRUE(t.chkLinear->isChecked());
-    EXPECT_FALSE(t.txtValue[1]->isEnabled());
-    EXPECT_FALSE(t.txtValue[2]->isEnabled());
+    QWidget& t = page(ten, 0);
+    EXPECT_TRUE(control<QCheckBox>(t, "chkLinear")->isChecked());
+    EXPECT_FALSE(control<QLineEdit>(t, "txtValue1")->isEnabled());
+    EXPECT_FALSE(control<QLineEdit>(t, "txtValue2")->isEnabled());
     for (int f : {3, 4, 5})
-        EXPECT_TRUE(t.txtValue[static_cast<size_t>(f)]->isEnabled()) << f;
-    EXPECT_EQ(t.txtValue[3]->text(), "0.00002");
-    EXPECT_EQ(t.lblTitle[4]->text(), "Horizontal Error");
+        EXPECT_TRUE(control<QLineEdit>(t, QString("txtValue%1").arg(f))->isEnabled()) << f;
+    EXPECT_EQ(control<QLineEdit>(t, "txtValue3")->text(), "0.00002");
+    EXPECT_EQ(control<QLabel>(t, "lblTitle4")->text(), "Horizontal Error");
     // The Total entry opens the other way round.
-    EXPECT_FALSE(ten.tabs[6].chkLinear->isChecked());
-    EXPECT_TRUE(ten.tabs[6].txtValue[1]->isEnabled());
-    EXPECT_FALSE(ten.tabs[6].txtValue[4]->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>(page(ten, 6), "chkLinear")->isChecked());
+    EXPECT_TRUE(control<QLineEdit>(page(ten, 6), "txtValue1")->isEnabled());
+    EXPECT_FALSE(control<QLineEdit>(page(ten, 6), "txtValue4")->isEnabled());
 }
 
 TEST_F(Weights, OkWritesOnlyTheEnabledKeys)
@@ -87,16 +100,16 @@ TEST_F(Weights, OkWritesOnlyTheEnabledKeys)
     configure(1);
     deskui::frmObsWeights w;
     w.setup();
-    w.tabs[0].txtValue[1]->setText("9");   // disabled: not written
-    w.tabs[0].txtValue[4]->setText("0.002");
-    w.tabs[0].txtValue[3]->setText("0.00003");
+    control<QLineEdit>(page(w, 0), "txtValue1")->setText("9");   // disabled: not written
+    control<QLineEdit>(page(w, 0), "txtValue4")->setText("0.002");
+    control<QLineEdit>(page(w, 0), "txtValue3")->setText("0.00003");
     // Total: tick the box, so its linear fields are written instead.
-    w.tabs[1].chkLinear->click();
-    EXPECT_TRUE(w.tabs[1].txtValue[4]->isEnabled());
-    EXPECT_FALSE(w.tabs[1].txtValue[1]->isEnabled());
-    w.tabs[1].txtValue[5]->setText("0.0007");
-    w.tabs[4].txtValue[1]->setText("0.0009");
-    w.cmdOK->click();
+    control<QCheckBox>(page(w, 1), "chkLinear")->click();
+    EXPECT_TRUE(control<QLineEdit>(page(w, 1), "txtValue4")->isEnabled());
+    EXPECT_FALSE(control<QLineEdit>(page(w, 1), "txtValue1")->isEnabled());
+    control<QLineEdit>(page(w, 1), "txtValue5")->setText("0.0007");
+    control<QLineEdit>(page(w, 4), "txtValue1")->setText("0.0009");
+    control<QToolButton>(w, "cmdOK")->click();
     EXPECT_TRUE(w.saved);
     EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "HAngle1"), "0.0005");
     EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "LHAngle1"), "0.002");
@@ -111,9 +124,9 @@ TEST_F(Weights, OkWritesOnlyTheEnabledKeys)
     // Clearing the Tracker box writes the angle keys and LinAngle 0.
     deskui::frmObsWeights again;
     again.setup();
-    again.tabs[0].chkLinear->click();
-    again.tabs[0].txtValue[1]->setText("0.0011");
-    again.cmdOK->click();
+    control<QCheckBox>(page(again, 0), "chkLinear")->click();
+    control<QLineEdit>(page(again, 0), "txtValue1")->setText("0.0011");
+    control<QToolButton>(again, "cmdOK")->click();
     EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "HAngle1"), "0.0011");
     EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "LinAngle1"), "0");
 }
@@ -124,10 +137,10 @@ TEST_F(Weights, NoNumberIsRefusedAndCancelWritesNothing)
     const std::string before = inputIniText();
     deskui::frmObsWeights w;
     w.setup();
-    w.tabs[3].txtValue[2]->setText("abc");   // Theo's Zenith Angle
-    w.tabs[0].txtValue[3]->setText("0.5");
+    control<QLineEdit>(page(w, 3), "txtValue2")->setText("abc");   // Theo's Zenith Angle
+    control<QLineEdit>(page(w, 0), "txtValue3")->setText("0.5");
     ui.script = {"OK"};
-    w.cmdOK->click();
+    control<QToolButton>(w, "cmdOK")->click();
     EXPECT_FALSE(w.saved);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Invalid Weight");
@@ -135,7 +148,7 @@ TEST_F(Weights, NoNumberIsRefusedAndCancelWritesNothing)
     EXPECT_NE(ui.shown[0].text.find("Theo"), std::string::npos);
     EXPECT_EQ(inputIniText(), before);
 
-    w.cmdCancel->click();
+    control<QToolButton>(w, "cmdCancel")->click();
     EXPECT_FALSE(w.saved);
     EXPECT_EQ(inputIniText(), before);
 
@@ -157,16 +170,16 @@ TEST_F(Weights, OkReplacesTheFileOnceWithEveryKey)
     configure(2);
     deskui::frmObsWeights w;
     w.setup();
-    w.tabs[0].txtValue[3]->setText("0.00004");
-    w.tabs[1].txtValue[3]->setText("0.00005");
-    w.tabs[5].txtValue[1]->setText("0.0008");
+    control<QLineEdit>(page(w, 0), "txtValue3")->setText("0.00004");
+    control<QLineEdit>(page(w, 1), "txtValue3")->setText("0.00005");
+    control<QLineEdit>(page(w, 5), "txtValue1")->setText("0.0008");
     // Each rewrite of the file lands by one rename into the folder: one
     // rename means no kill or second writer can see some keys new and the
     // rest old.
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, windows.c_str(), IN_MOVED_TO), 0);
-    w.cmdOK->click();
+    control<QToolButton>(w, "cmdOK")->click();
     EXPECT_TRUE(w.saved);
     int renames = 0;
     alignas(inotify_event) char buf[8192];
@@ -191,9 +204,9 @@ TEST_F(Weights, AFailedWriteSaysTheWeightsWereNotSaved)
     ASSERT_EQ(chmod((windows / "kd_input.ini").c_str(), 0444), 0);
     deskui::frmObsWeights w;
     w.setup();
-    w.tabs[0].txtValue[3]->setText("0.00009");
+    control<QLineEdit>(page(w, 0), "txtValue3")->setText("0.00009");
     ui.script = {"OK"};
-    w.cmdOK->click();
+    control<QToolButton>(w, "cmdOK")->click();
     chmod((windows / "kd_input.ini").c_str(), 0644);
     EXPECT_FALSE(w.saved);
     ASSERT_EQ(ui.shown.size(), 1u);

@@ -1,6 +1,7 @@
 // The builder screen as a user drives it: from home button 4 on the sample
 // installation, through the folder tree in its input mode, and back home.
 #include "fieldForms.h"
+#include "FormControls.h"
 #include "folderTreeFixture.h"
 #include "inputForms.h"
 #include "reducedNetwork.h"
@@ -19,6 +20,8 @@
 #include <QToolButton>
 #include <QLineEdit>
 #include <QTreeWidget>
+
+using formtest::control;
 
 
 using namespace foldertest;
@@ -58,28 +61,28 @@ TEST_F(FolderTreeTest, TheScreenListsLocationsAsTheModelHoldsThem)
     gTreeModelCount = 4;
     deskui::frmInput screen;
     EXPECT_EQ(screen.windowTitle(), "TARN Input File Creation");
-    EXPECT_EQ(texts(screen.lstCoordDirectorys),
+    EXPECT_EQ(texts(control<QListWidget>(screen, "lstCoordDirectorys")),
               (std::vector<std::string>{"User Defined", "BRIDGE\\NORTH", "BRIDGE\\SOUTH", "BRIDGE\\NORTH"}));
-    EXPECT_EQ(texts(screen.lstCoordTypes),
+    EXPECT_EQ(texts(control<QListWidget>(screen, "lstCoordTypes")),
               (std::vector<std::string>{"3 Dimensional", "Monuments", "Benchmarks", "Ideals"}));
     // The repository's kd_input.ini: its two entries whose results a
     // shipped data type gives, each a data type.
-    ASSERT_EQ(screen.icmbInput->count(), 2);
-    EXPECT_EQ(screen.icmbInput->currentIndex(), 0);
-    EXPECT_EQ(screen.icmbDimension->currentText(), "3 Dimension");
-    EXPECT_EQ(screen.trvInput->topLevelItem(0)->childCount(), 2);
+    ASSERT_EQ(control<QComboBox>(screen, "icmbInput")->count(), 2);
+    EXPECT_EQ(control<QComboBox>(screen, "icmbInput")->currentIndex(), 0);
+    EXPECT_EQ(control<QComboBox>(screen, "icmbDimension")->currentText(), "3 Dimension");
+    EXPECT_EQ(control<QTreeWidget>(screen, "trvInput")->topLevelItem(0)->childCount(), 2);
     EXPECT_TRUE(screen.form.weightsRead.ok);
-    EXPECT_FALSE(screen.fraUserDbaseFiles->isEnabled());
-    screen.lstCoordDirectorys->item(0)->setCheckState(Qt::Checked);
-    EXPECT_TRUE(screen.fraUserDbaseFiles->isEnabled());
-    EXPECT_TRUE(screen.cmdBrowse->isEnabled());
-    EXPECT_FALSE(screen.cmdEdit->isEnabled());
+    EXPECT_FALSE(control<QGroupBox>(screen, "fraUserDbaseFiles")->isEnabled());
+    control<QListWidget>(screen, "lstCoordDirectorys")->item(0)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(control<QGroupBox>(screen, "fraUserDbaseFiles")->isEnabled());
+    EXPECT_TRUE(control<QToolButton>(screen, "cmdBrowse")->isEnabled());
+    EXPECT_FALSE(control<QToolButton>(screen, "cmdEdit")->isEnabled());
     // Clicking a data type's node makes it the one to import.
-    QTreeWidgetItem* theodolite = screen.trvInput->topLevelItem(0)->child(1);
+    QTreeWidgetItem* theodolite = control<QTreeWidget>(screen, "trvInput")->topLevelItem(0)->child(1);
     ASSERT_EQ(theodolite->text(0), "Theodolite");
-    emit screen.trvInput->itemClicked(theodolite, 0);
+    emit control<QTreeWidget>(screen, "trvInput")->itemClicked(theodolite, 0);
     QApplication::processEvents();
-    EXPECT_EQ(screen.icmbInput->currentText(), "Theodolite");
+    EXPECT_EQ(control<QComboBox>(screen, "icmbInput")->currentText(), "Theodolite");
     EXPECT_TRUE(ui.shown.empty());
 }
 
@@ -109,21 +112,21 @@ TEST_F(FolderTreeTest, HomeButtonFourImportsAnSrvFolderThroughTheTree)
     bool hiddenDuringTree = false;
     whenModal<deskui::frmInput>([&](deskui::frmInput* s) {
         EXPECT_FALSE(home.isVisible());
-        EXPECT_EQ(s->sbrPanels[0]->text(), "Choose data type to import");
-        EXPECT_EQ(s->sbrPanels[1]->text(), "Kalmor");
-        EXPECT_TRUE(s->mnuKalmor->isChecked());
-        s->icmbInput->setCurrentIndex(s->icmbInput->findText("Theodolite"));
+        EXPECT_EQ(control<QLabel>(*s, QString("sbrInput_%1").arg(0 + 1))->text(), "Choose data type to import");
+        EXPECT_EQ(control<QLabel>(*s, QString("sbrInput_%1").arg(1 + 1))->text(), "Kalmor");
+        EXPECT_TRUE(control<QAction>(*s, "mnuKalmor")->isChecked());
+        control<QComboBox>(*s, "icmbInput")->setCurrentIndex(control<QComboBox>(*s, "icmbInput")->findText("Theodolite"));
         whenModal<deskui::frmTree>([&](deskui::frmTree* t) {
             hiddenDuringTree = !s->isVisible();
-            treeSeen = t->windowTitle().toStdString() + "|" + t->lblDirectory->text().toStdString();
+            treeSeen = t->windowTitle().toStdString() + "|" + control<QLabel>(*t, "lblDirectory")->text().toStdString();
             EXPECT_TRUE(t->button(TreeButton::OK)->isVisible());
             t->button(TreeButton::OK)->click();
         });
         ui.script = {"OK"};   // the date check's message
-        s->cmdImport->click();
+        control<QToolButton>(*s, "cmdImport")->click();
         EXPECT_TRUE(s->isVisible());
-        imported = children(s->trvInput, "Theodolite");
-        s->cmdHome->click();
+        imported = children(control<QTreeWidget>(*s, "trvInput"), "Theodolite");
+        control<QToolButton>(*s, "cmdHome")->click();
     });
     home.cmdMain_Click(4);
 
@@ -149,9 +152,9 @@ TEST_F(FolderTreeTest, TheReductionScreensInputButtonOpensTheBuilder)
     whenModal<deskui::frmReduce>([&](deskui::frmReduce* r) {
         whenModal<deskui::frmInput>([&](deskui::frmInput* s) {
             opened = true;
-            s->cmdHome->click();
+            control<QToolButton>(*s, "cmdHome")->click();
         });
-        r->cmdInputCreator->click();
+        control<QToolButton>(*r, "cmdInputCreator")->click();
     });
     deskui::ShowReduce(&home, "D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001\\", home.back());
     EXPECT_TRUE(opened);
@@ -191,36 +194,36 @@ TEST_F(FolderTreeTest, TheMainRoadFromAReducedSurveyToARun)
     std::string location, input, startReturn, goReturn;
     std::vector<std::string> created;
     whenModal<deskui::frmInput>([&](deskui::frmInput* s) {
-        s->icmbInput->setCurrentIndex(s->icmbInput->findText("Theodolite"));
+        control<QComboBox>(*s, "icmbInput")->setCurrentIndex(control<QComboBox>(*s, "icmbInput")->findText("Theodolite"));
         whenModal<deskui::frmTree>([&](deskui::frmTree* t) { t->button(TreeButton::OK)->click(); });
         ui.script = {"OK"};   // the date check: the survey holds results only
-        s->cmdImport->click();
-        s->txtProject->setText("Bridge North");
-        s->txtTask->setText("Epoch 1");
-        for (QListWidget* l : {s->lstCoordDirectorys, s->lstCoordTypes})
+        control<QToolButton>(*s, "cmdImport")->click();
+        control<QLineEdit>(*s, "txtProject")->setText("Bridge North");
+        control<QLineEdit>(*s, "txtTask")->setText("Epoch 1");
+        for (QListWidget* l : {control<QListWidget>(*s, "lstCoordDirectorys"), control<QListWidget>(*s, "lstCoordTypes")})
             for (int i = 0; i < l->count(); ++i)
                 if (l->item(i)->text() == "BRIDGE\\NORTH" || l->item(i)->text() == "3 Dimensional")
                     l->item(i)->setCheckState(Qt::Checked);
         whenModal<deskui::frmTree>([&](deskui::frmTree* t) {
-            location = t->windowTitle().toStdString() + "|" + t->lblDirectory->text().toStdString();
+            location = t->windowTitle().toStdString() + "|" + control<QLabel>(*t, "lblDirectory")->text().toStdString();
             t->button(TreeButton::OK)->click();
         });
         ui.shown.clear();
         ui.script = {"net", "OK"};
-        s->cmdCreate->click();
+        control<QToolButton>(*s, "cmdCreate")->click();
         for (const auto& shown : ui.shown)
             created.push_back(shown.title + "|" + shown.text);
-        EXPECT_TRUE(s->cmdEdit->isEnabled());
+        EXPECT_TRUE(control<QToolButton>(*s, "cmdEdit")->isEnabled());
         whenModal<deskui::frmTarn>([&](deskui::frmTarn* r) {
-            input = r->txtInput->text().toStdString();
+            input = control<QLineEdit>(*r, "txtInput")->text().toStdString();
             ui.shown.clear();
             ui.script.assign(60, "OK");
-            r->cmdTarn->click();
-            startReturn = r->lblStartReturn->text().toStdString();
-            goReturn = r->lblGoReturn->text().toStdString();
-            r->cmdHome->click();
+            control<QToolButton>(*r, "cmdTarn")->click();
+            startReturn = control<QLabel>(*r, "lblStartReturn")->text().toStdString();
+            goReturn = control<QLabel>(*r, "lblGoReturn")->text().toStdString();
+            control<QToolButton>(*r, "cmdHome")->click();
         });
-        s->cmdTarn->click();
+        control<QToolButton>(*s, "cmdTarn")->click();
     });
     home.cmdMain_Click(4);
 

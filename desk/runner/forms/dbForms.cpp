@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProgressBar>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -184,33 +183,48 @@ void frmDbUpdate::refresh()
 
 frmDbRetrieve::frmDbRetrieve(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      form(desk::DbRetrieveForm::Hooks{
-          [](bool busy) {
-              if (busy)
-                  QApplication::setOverrideCursor(Qt::WaitCursor);
-              else
-                  QApplication::restoreOverrideCursor();
-          },
-          [this](const std::string& picture) { animate(picture); },
-          [this](bool shown, const std::string& from, const std::string& to) {
-              if (shown) {
-                  meter_ = new frmMeter(frmMeter::Copy, {}, this);
-                  meter_->setWindowTitle("Copying File ...");
-                  meter_->lblFrom->setText(toQ(from));
-                  meter_->lblTo->setText(toQ(to));
-                  meter_->progress->setValue(0);
-                  meter_->show();
-                  meter_->progress->setMaximum(1);
-                  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-              } else if (meter_) {
-                  meter_->progress->setValue(1);
-                  delete meter_;
-                  meter_ = nullptr;
-              }
-          }})
+      form(hooks())
 {
     setObjectName("frmDbRetrieve");
     setWindowTitle("Database Coordinate Retrieval");
+    buildControls();
+    connectEvents();
+
+    guarded("frmDbRetrieve-LoadForm", [this] { form.Load(); });
+    fillTree(trvDirectory, form.tree);
+    optMeters->setChecked(form.unit == desk::DbRetrieveForm::Meters);
+    optCurrent->setChecked(form.coords == desk::DbRetrieveForm::Current);
+    refresh();
+}
+
+desk::DbRetrieveForm::Hooks frmDbRetrieve::hooks()
+{
+    return desk::DbRetrieveForm::Hooks{
+        [](bool busy) {
+            if (busy)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        },
+        [this](const std::string& picture) { animate(picture); },
+        [this](bool shown, const std::string& from, const std::string& to) {
+            if (shown) {
+                meter_ = new frmMeter(frmMeter::Copy, {}, this);
+                meter_->setWindowTitle("Copying File ...");
+                meter_->setFiles(from, to);
+                meter_->setSteps(1);
+                meter_->show();
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            } else if (meter_) {
+                meter_->setPosition(1);
+                delete meter_;
+                meter_ = nullptr;
+            }
+        }};
+}
+
+void frmDbRetrieve::buildControls()
+{
     menu = new QMenuBar(this);
     QMenu* file = menu->addMenu("&File");
     mnuPrinter = file->addAction("&Printer Setup");
@@ -280,7 +294,10 @@ frmDbRetrieve::frmDbRetrieve(QWidget* parent)
     sbrRetrieve->setObjectName("sbrRetrieve");
     sbrRetrieve->setSizeGripEnabled(false);
     sbrRetrieve->setGeometry(0, top + 500, 600, 22);
+}
 
+void frmDbRetrieve::connectEvents()
+{
     connect(trvDirectory, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (!item)
             return;   // a node that is gone (the tree was built again) is no choice
@@ -323,12 +340,6 @@ frmDbRetrieve::frmDbRetrieve(QWidget* parent)
     });
     connect(cmdHome, &QToolButton::clicked, this, [this] { done(Accepted); });
     connect(mnuGoHome, &QAction::triggered, this, [this] { done(Accepted); });
-
-    guarded("frmDbRetrieve-LoadForm", [this] { form.Load(); });
-    fillTree(trvDirectory, form.tree);
-    optMeters->setChecked(form.unit == Form::Meters);
-    optCurrent->setChecked(form.coords == Form::Current);
-    refresh();
 }
 
 QTreeWidgetItem* frmDbRetrieve::node(const std::string& key) const { return findNode(trvDirectory, key); }

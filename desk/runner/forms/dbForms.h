@@ -29,6 +29,7 @@ public:
     enum class Choice { Home, Update, Retrieve };
     Choice choice = Choice::Home;
 
+private:
     QGroupBox* fraOptions;
     QToolButton *cmdUpdate, *cmdRetrieve, *cmdHome;
     QLabel *lblUpdate, *lblRetrieve;
@@ -41,16 +42,17 @@ public:
     desk::DbUpdateForm form;
     bool back = false;   // left through Go Back
 
+    // The tree's node of a key, or null.
+    QTreeWidgetItem* node(const std::string& key) const;
+    void refresh();
+
+private:
     QTreeWidget* trvDirectory;
     QLabel* lblDirectory;
     QLineEdit* lblUpDateFile;   // chosen by Browse or typed
     QToolButton *cmdBrowse, *cmdUpdate, *cmdGoBack, *cmdGoHome;
     QGroupBox* fraDataType;
     std::array<QRadioButton*, 4> options{};   // optBenchmark, optMonument, optIdeals, opt3dim
-
-    // The tree's node of a key, or null.
-    QTreeWidgetItem* node(const std::string& key) const;
-    void refresh();
 };
 
 class frmMeter;
@@ -62,6 +64,10 @@ public:
     desk::DbRetrieveForm form;
     bool back = false;   // left through Go Back
 
+    QTreeWidgetItem* node(const std::string& key) const;
+    void refresh();
+
+private:
     QMenuBar* menu;
     QAction *mnuPrinter, *mnuGoHome;
     QTreeWidget* trvDirectory;
@@ -73,11 +79,9 @@ public:
     QToolButton *cmdRetrieve, *cmdCopy, *cmdPrint, *cmdEdit, *cmdBack, *cmdHome;
     QLabel *lblCopy, *lblPrint, *lblEdit;
     QStatusBar* sbrRetrieve;
-
-    QTreeWidgetItem* node(const std::string& key) const;
-    void refresh();
-
-private:
+    desk::DbRetrieveForm::Hooks hooks();
+    void buildControls();
+    void connectEvents();
     void animate(const std::string& picture);
     frmMeter* meter_ = nullptr;
 };

@@ -64,27 +64,42 @@ QToolButton* pictureButton(const char* name, const QIcon& icon, const QString& t
 
 frmTarn::frmTarn(QWidget* parent, Back back)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      form(desk::TarnForm::Hooks{
-          [this](const std::string& picture) { animate(picture); },
-          [](bool busy) {
-              if (busy)
-                  QApplication::setOverrideCursor(Qt::WaitCursor);
-              else
-                  QApplication::restoreOverrideCursor();
-          },
-          [this](const std::string& input, const std::string& version) {
-              hiddenWhile(*this, [&] {
-                  frmOpenInput viewer(parentWidget());
-                  viewer.setVersion(version);
-                  viewer.setDirectory(input);
-                  viewer.exec();
-              });
-          },
-          [this](const std::string& line) { appendLog(line); }}),
+      form(hooks()),
       back_(std::move(back))
 {
     setObjectName("frmTarn");
     setWindowTitle(desk::kRunTitle);
+    buildMenus();
+    buildControls();
+    connectEvents();
+
+    guarded("frmTarn-LoadForm", [this] { form.Load(); });
+    refresh();
+}
+
+desk::TarnForm::Hooks frmTarn::hooks()
+{
+    return desk::TarnForm::Hooks{
+        [this](const std::string& picture) { animate(picture); },
+        [](bool busy) {
+            if (busy)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        },
+        [this](const std::string& input, const std::string& version) {
+            hiddenWhile(*this, [&] {
+                frmOpenInput viewer(parentWidget());
+                viewer.setVersion(version);
+                viewer.setDirectory(input);
+                viewer.exec();
+            });
+        },
+        [this](const std::string& line) { appendLog(line); }};
+}
+
+void frmTarn::buildMenus()
+{
     menu = new QMenuBar(this);
     QMenu* file = menu->addMenu("&File");
     mnuPrinterSetup = file->addAction("&Printer Setup");
@@ -108,7 +123,10 @@ frmTarn::frmTarn(QWidget* parent, Back back)
     mnuTextEditor->setObjectName("mnuTextEditor");
     mnuKalmorEditor->setCheckable(true);
     mnuTextEditor->setCheckable(true);
+}
 
+void frmTarn::buildControls()
+{
     auto* client = new QWidget(this);
     const int top = menu->sizeHint().height();
     client->setGeometry(0, top, px(6780), px(4485));
@@ -185,7 +203,10 @@ frmTarn::frmTarn(QWidget* parent, Back back)
     aniTarn->setGeometry(px(2880), px(1560), px(1455), px(1335));
     aniTarn->setAlignment(Qt::AlignCenter);
     aniTarn->hide();
+}
 
+void frmTarn::connectEvents()
+{
     auto on = [this](auto* sender, auto signal, const char* source, auto work) {
         connect(sender, signal, this, [this, source, work] {
             guarded(std::string("frmTarn-") + source, work);
@@ -222,9 +243,6 @@ frmTarn::frmTarn(QWidget* parent, Back back)
     for (int e = 0; e < 6; ++e)
         on(mnuExport[static_cast<size_t>(e)], &QAction::triggered, desk::ExportName(static_cast<Export>(e)),
            [this, e] { form.ExportFile(static_cast<Export>(e)); });
-
-    guarded("frmTarn-LoadForm", [this] { form.Load(); });
-    refresh();
 }
 
 QCheckBox* frmTarn::check(FileBox b) const

@@ -30,18 +30,6 @@ public:
     explicit frmTarn(QWidget* parent = nullptr, Back back = {});
     desk::TarnForm form;
 
-    QLabel *lblInputTitle, *lblVersionTitle, *lblParTitle, *lblPar, *lblOutputTitle, *lblOutput;
-    QLabel *lblTarnTitle, *lblStart, *lblStartReturn, *lblGo, *lblGoReturn, *aniTarn, *lblLogTitle;
-    QPlainTextEdit* txtLog;   // the run's messages, one a line
-    QLineEdit* txtInput;
-    QComboBox *cmbVersion, *cmbTarn;
-    QToolButton *cmdBrowse, *cmdViewVersion, *cmdEdit, *cmdPrint, *cmdHome, *cmdTarn;
-    QGroupBox* fraOptions;
-    QCheckBox *chkInputFile, *chkParFile, *chkOutputFile;
-    QMenuBar* menu;
-    QAction *mnuPrinterSetup, *mnuGoHome, *mnuKalmorEditor, *mnuTextEditor;
-    std::array<QAction*, 6> mnuExport{};   // by desk::Export
-
     QAction* exportItem(desk::Export e) const { return mnuExport[static_cast<size_t>(e)]; }
     QCheckBox* check(desk::FileBox b) const;
     // The opener's hand-over: the input box's text (its change handler runs).
@@ -54,6 +42,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QLabel *lblInputTitle, *lblVersionTitle, *lblParTitle, *lblPar, *lblOutputTitle, *lblOutput;
+    QLabel *lblTarnTitle, *lblStart, *lblStartReturn, *lblGo, *lblGoReturn, *aniTarn, *lblLogTitle;
+    QPlainTextEdit* txtLog;   // the run's messages, one a line
+    QLineEdit* txtInput;
+    QComboBox *cmbVersion, *cmbTarn;
+    QToolButton *cmdBrowse, *cmdViewVersion, *cmdEdit, *cmdPrint, *cmdHome, *cmdTarn;
+    QGroupBox* fraOptions;
+    QCheckBox *chkInputFile, *chkParFile, *chkOutputFile;
+    QMenuBar* menu;
+    QAction *mnuPrinterSetup, *mnuGoHome, *mnuKalmorEditor, *mnuTextEditor;
+    std::array<QAction*, 6> mnuExport{};   // by desk::Export
+    desk::TarnForm::Hooks hooks();
+    void buildMenus();
+    void buildControls();   // the controls and the run log
+    void connectEvents();
     void goHome(bool writeLastPath);
     void animate(const std::string& picture);
     void appendLog(const std::string& line);
@@ -67,6 +70,12 @@ public:
     explicit frmOpenInput(QWidget* parent = nullptr);
     desk::OpenInputForm form;
 
+    // The runner's hand-over, in this order.
+    void setVersion(const std::string& text);
+    void setDirectory(const std::string& path);
+    void refresh();
+
+private:
     QToolButton* cmdOK;
     QLabel *lblPathTitle, *lblPath, *lblMasterTitle, *lblMaster, *lblVersionTitle, *lblCommentTitle, *lblComment;
     QLabel *lblVersion, *lblDirectory;
@@ -74,11 +83,6 @@ public:
     QGroupBox* fraRemovedData;
     std::array<QLabel*, desk::kVersionSections> titles{};
     std::array<QListWidget*, desk::kVersionSections> lists{};   // lstStations ... lstGyro
-
-    // The runner's hand-over, in this order.
-    void setVersion(const std::string& text);
-    void setDirectory(const std::string& path);
-    void refresh();
 };
 
 // The home menu's route to the runner (frmTarn).

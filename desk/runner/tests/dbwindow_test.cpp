@@ -3,6 +3,7 @@
 // database, the retrieval screen listing it, back to the menu and home; and
 // the whole road from an adjustment of the sample network.
 #include "windowFixture.h"
+#include "FormControls.h"
 #include "folderTreeFixture.h"
 
 #include "DataTree.h"
@@ -25,6 +26,7 @@
 
 #include <map>
 #include <sstream>
+
 
 using namespace runnertest;
 using foldertest::whenModal;
@@ -86,25 +88,25 @@ TEST_F(DbWindowTest, HomeButtonSevenLeadsToAnUpdateOfTheChosenLocation)
     whenModal<deskui::frmDbOption>([&](deskui::frmDbOption* m) {
         menuTitle = fromQ(m->windowTitle());
         homeHidden = !home.isVisible();
-        m->cmdUpdate->click();
+        formtest::control<QToolButton>(*m, "cmdUpdate")->click();
     });
     whenModal<deskui::frmDbUpdate>([&](deskui::frmDbUpdate* u) {
         updateTitle = fromQ(u->windowTitle());
-        for (QTreeWidgetItemIterator it(u->trvDirectory); *it; ++it)
+        for (QTreeWidgetItemIterator it(formtest::control<QTreeWidget>(*u, "trvDirectory")); *it; ++it)
             ++nodes;
-        emit u->trvDirectory->itemClicked(nullptr, 0);   // chooses nothing
+        emit formtest::control<QTreeWidget>(*u, "trvDirectory")->itemClicked(nullptr, 0);   // chooses nothing
         QTreeWidgetItem* bridge = u->node("DATABASE\\P\\BRIDGE\\");
         ASSERT_NE(bridge, nullptr);
-        emit u->trvDirectory->itemClicked(bridge, 0);
-        directory = fromQ(u->lblDirectory->text());
-        u->options[3]->click();
+        emit formtest::control<QTreeWidget>(*u, "trvDirectory")->itemClicked(bridge, 0);
+        directory = fromQ(formtest::control<QLabel>(*u, "lblDirectory")->text());
+        formtest::control<QRadioButton>(*u, "opt3dim")->click();
         ui.script = {"D:\\SURV\\ADJUST\\NET.DBS"};
-        u->cmdBrowse->click();
-        file = fromQ(u->lblUpDateFile->text());
+        formtest::control<QToolButton>(*u, "cmdBrowse")->click();
+        file = fromQ(formtest::control<QLineEdit>(*u, "lblUpDateFile")->text());
         ui.script = {"OK"};
-        u->cmdUpdate->click();
-        whenModal<deskui::frmDbOption>([](deskui::frmDbOption* m) { m->cmdHome->click(); });
-        u->cmdGoBack->click();
+        formtest::control<QToolButton>(*u, "cmdUpdate")->click();
+        whenModal<deskui::frmDbOption>([](deskui::frmDbOption* m) { formtest::control<QToolButton>(*m, "cmdHome")->click(); });
+        formtest::control<QToolButton>(*u, "cmdGoBack")->click();
     });
     home.cmdMain_Click(7);
     EXPECT_TRUE(homeHidden);
@@ -134,17 +136,17 @@ TEST_F(DbWindowTest, AnUpdateFileTypedIntoItsFieldIsTheOneStored)
     u.show();
     QTreeWidgetItem* bridge = u.node("DATABASE\\P\\BRIDGE\\");
     ASSERT_NE(bridge, nullptr);
-    emit u.trvDirectory->itemClicked(bridge, 0);
-    u.options[3]->click();
-    ASSERT_TRUE(u.lblUpDateFile->isEnabled() && !u.lblUpDateFile->isReadOnly());
-    u.lblUpDateFile->setFocus();
+    emit formtest::control<QTreeWidget>(u, "trvDirectory")->itemClicked(bridge, 0);
+    formtest::control<QRadioButton>(u, "opt3dim")->click();
+    ASSERT_TRUE(formtest::control<QLineEdit>(u, "lblUpDateFile")->isEnabled() && !formtest::control<QLineEdit>(u, "lblUpDateFile")->isReadOnly());
+    formtest::control<QLineEdit>(u, "lblUpDateFile")->setFocus();
     for (char c : std::string("D:\\SURV\\ADJUST\\NET.DBS")) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
-        QApplication::sendEvent(u.lblUpDateFile, &press);
+        QApplication::sendEvent(formtest::control<QLineEdit>(u, "lblUpDateFile"), &press);
     }
-    EXPECT_EQ(u.lblUpDateFile->text().toStdString(), "D:\\SURV\\ADJUST\\NET.DBS");
+    EXPECT_EQ(formtest::control<QLineEdit>(u, "lblUpDateFile")->text().toStdString(), "D:\\SURV\\ADJUST\\NET.DBS");
     ui.script = {"OK"};
-    u.cmdUpdate->click();
+    formtest::control<QToolButton>(u, "cmdUpdate")->click();
     EXPECT_EQ(boxes(), std::vector<std::string>{"Update Complete|Update complete"});
     const auto t7 = marlbank::Databases().Find((driveD / "COORD" / "BRIDGE").string() + "/", marlbank::dbDim3, "T7");
     ASSERT_TRUE(t7);
@@ -159,30 +161,30 @@ TEST_F(DbWindowTest, RetrievalScreenShowsItsListingUntilAnOptionChanges)
     showHome(home);
     std::string title, status, path;
     bool loadedRight = false, shownAfter = false, hiddenAfterReset = false, printerOff = false;
-    whenModal<deskui::frmDbOption>([&](deskui::frmDbOption* m) { m->cmdRetrieve->click(); });
+    whenModal<deskui::frmDbOption>([&](deskui::frmDbOption* m) { formtest::control<QToolButton>(*m, "cmdRetrieve")->click(); });
     whenModal<deskui::frmDbRetrieve>([&](deskui::frmDbRetrieve* r) {
         title = fromQ(r->windowTitle());
-        loadedRight = r->optMeters->isChecked() && r->optCurrent->isChecked() && !r->options[3]->isChecked() &&
-                      !r->fraOutput->isEnabled() && r->lblOutputFile->isHidden() && !r->optTransport->isEnabled() &&
-                      !r->optMagnets->isEnabled() && fromQ(r->lblDirectory->text()) == "DATABASE\\";
-        printerOff = !r->mnuPrinter->isEnabled();
+        loadedRight = formtest::control<QRadioButton>(*r, "optMeters")->isChecked() && formtest::control<QRadioButton>(*r, "optCurrent")->isChecked() && !formtest::control<QRadioButton>(*r, "opt3dim")->isChecked() &&
+                      !formtest::control<QGroupBox>(*r, "fraOutput")->isEnabled() && formtest::control<QLabel>(*r, "lblOutputFile")->isHidden() && !formtest::control<QRadioButton>(*r, "optTransport")->isEnabled() &&
+                      !formtest::control<QRadioButton>(*r, "optMagnets")->isEnabled() && fromQ(formtest::control<QLabel>(*r, "lblDirectory")->text()) == "DATABASE\\";
+        printerOff = !formtest::control<QAction>(*r, "mnuPrinter")->isEnabled();
         // A node that is no longer there chooses nothing.
-        emit r->trvDirectory->itemClicked(nullptr, 0);
-        loadedRight = loadedRight && fromQ(r->lblDirectory->text()) == "DATABASE\\";
+        emit formtest::control<QTreeWidget>(*r, "trvDirectory")->itemClicked(nullptr, 0);
+        loadedRight = loadedRight && fromQ(formtest::control<QLabel>(*r, "lblDirectory")->text()) == "DATABASE\\";
         QTreeWidgetItem* bridge = r->node("DATABASE\\P\\BRIDGE\\");
         ASSERT_NE(bridge, nullptr);
-        emit r->trvDirectory->itemClicked(bridge, 0);
-        r->options[3]->click();
+        emit formtest::control<QTreeWidget>(*r, "trvDirectory")->itemClicked(bridge, 0);
+        formtest::control<QRadioButton>(*r, "opt3dim")->click();
         ui.script = {"OK"};   // no row for the location
-        r->cmdRetrieve->click();
-        shownAfter = !r->lblOutputFile->isHidden() && r->fraOutput->isEnabled() && r->cmdCopy->isEnabled() &&
-                     r->cmdEdit->isEnabled() && !r->cmdPrint->isEnabled() && r->aniReduce->isHidden();
-        path = fromQ(r->lblOutputFile->text());
-        status = fromQ(r->sbrRetrieve->currentMessage());
-        r->optFeet->click();
-        hiddenAfterReset = r->lblOutputFile->isHidden() && !r->fraOutput->isEnabled() && !r->cmdCopy->isEnabled();
-        whenModal<deskui::frmDbOption>([](deskui::frmDbOption* m) { m->cmdHome->click(); });
-        r->cmdBack->click();
+        formtest::control<QToolButton>(*r, "cmdRetrieve")->click();
+        shownAfter = !formtest::control<QLabel>(*r, "lblOutputFile")->isHidden() && formtest::control<QGroupBox>(*r, "fraOutput")->isEnabled() && formtest::control<QToolButton>(*r, "cmdCopy")->isEnabled() &&
+                     formtest::control<QToolButton>(*r, "cmdEdit")->isEnabled() && !formtest::control<QToolButton>(*r, "cmdPrint")->isEnabled() && formtest::control<QLabel>(*r, "aniReduce")->isHidden();
+        path = fromQ(formtest::control<QLabel>(*r, "lblOutputFile")->text());
+        status = fromQ(formtest::control<QStatusBar>(*r, "sbrRetrieve")->currentMessage());
+        formtest::control<QRadioButton>(*r, "optFeet")->click();
+        hiddenAfterReset = formtest::control<QLabel>(*r, "lblOutputFile")->isHidden() && !formtest::control<QGroupBox>(*r, "fraOutput")->isEnabled() && !formtest::control<QToolButton>(*r, "cmdCopy")->isEnabled();
+        whenModal<deskui::frmDbOption>([](deskui::frmDbOption* m) { formtest::control<QToolButton>(*m, "cmdHome")->click(); });
+        formtest::control<QToolButton>(*r, "cmdBack")->click();
     });
     gPrinterPresent = false;
     gTempPath = gInitPath = "D:\\SURV\\";
@@ -256,16 +258,16 @@ TEST_F(MainRoadTest, AdjustedNetworkReachesThePointDatabaseAndItsListing)
     // The adjustment and its export, as on the runner screen.
     whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
         ui.script = {net + "NET.INP"};
-        t->cmdBrowse->click();
+        formtest::control<QToolButton>(*t, "cmdBrowse")->click();
         // No to the report, OK to the note on missing approximate values,
         // No to skipping their computation and to new ones.
         // The libraries' messages go to the run log: the questions and the
         // result box alone are answered.
         ui.script = {"No", "No", "No", "OK"};
-        t->cmdTarn->click();
+        formtest::control<QToolButton>(*t, "cmdTarn")->click();
         ui.script = {net + "NET.DBS", "OK"};
         t->exportItem(desk::Export::Dbs)->trigger();
-        t->cmdHome->click();
+        formtest::control<QToolButton>(*t, "cmdHome")->click();
     });
     home.cmdMain_Click(5);
     ASSERT_EQ(boxes().back(), "Finished|Dbs file " + net + "NET.DBS completed.");
@@ -276,25 +278,25 @@ TEST_F(MainRoadTest, AdjustedNetworkReachesThePointDatabaseAndItsListing)
     // Home button 7: update NORTH's database from the file, then list it.
     ui.shown.clear();
     std::string listingPath;
-    whenModal<deskui::frmDbOption>([&](deskui::frmDbOption* m) { m->cmdUpdate->click(); });
+    whenModal<deskui::frmDbOption>([&](deskui::frmDbOption* m) { formtest::control<QToolButton>(*m, "cmdUpdate")->click(); });
     whenModal<deskui::frmDbUpdate>([&](deskui::frmDbUpdate* u) {
         QTreeWidgetItem* node = u->node("DATABASE\\BRIDGE\\NORTH\\");
         ASSERT_NE(node, nullptr);
-        emit u->trvDirectory->itemClicked(node, 0);
-        u->options[3]->click();
+        emit formtest::control<QTreeWidget>(*u, "trvDirectory")->itemClicked(node, 0);
+        formtest::control<QRadioButton>(*u, "opt3dim")->click();
         ui.script = {net + "NET.DBS"};
-        u->cmdBrowse->click();
+        formtest::control<QToolButton>(*u, "cmdBrowse")->click();
         ui.script = {"OK"};
-        u->cmdUpdate->click();
-        whenModal<deskui::frmDbOption>([&](deskui::frmDbOption* m) { m->cmdRetrieve->click(); });
+        formtest::control<QToolButton>(*u, "cmdUpdate")->click();
+        whenModal<deskui::frmDbOption>([&](deskui::frmDbOption* m) { formtest::control<QToolButton>(*m, "cmdRetrieve")->click(); });
         whenModal<deskui::frmDbRetrieve>([&](deskui::frmDbRetrieve* r) {
-            emit r->trvDirectory->itemClicked(r->node("DATABASE\\BRIDGE\\NORTH\\"), 0);
-            r->options[3]->click();
-            r->cmdRetrieve->click();
-            listingPath = fromQ(r->lblOutputFile->text());
-            r->mnuGoHome->trigger();
+            emit formtest::control<QTreeWidget>(*r, "trvDirectory")->itemClicked(r->node("DATABASE\\BRIDGE\\NORTH\\"), 0);
+            formtest::control<QRadioButton>(*r, "opt3dim")->click();
+            formtest::control<QToolButton>(*r, "cmdRetrieve")->click();
+            listingPath = fromQ(formtest::control<QLabel>(*r, "lblOutputFile")->text());
+            formtest::control<QAction>(*r, "mnuGoHome")->trigger();
         });
-        u->cmdGoBack->click();
+        formtest::control<QToolButton>(*u, "cmdGoBack")->click();
     });
     home.cmdMain_Click(7);
     EXPECT_EQ(boxes(), std::vector<std::string>{"Update Complete|Update complete"});

@@ -2,6 +2,7 @@
 // to the sample network, a run with the build's own driver library, and the
 // version viewer.
 #include "windowFixture.h"
+#include "FormControls.h"
 #include "folderTreeFixture.h"
 
 #include "basGeneral.h"
@@ -24,6 +25,7 @@
 #include <map>
 #include <unistd.h>
 #include <sstream>
+
 
 using namespace runnertest;
 using foldertest::whenModal;
@@ -95,32 +97,32 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     bool redBefore = false, exportTicked = false;
     whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
         title = fromQ(t->windowTitle());
-        frame = fromQ(t->fraOptions->title());
-        EXPECT_EQ(t->cmbTarn->currentIndex(), 1);
+        frame = fromQ(formtest::control<QGroupBox>(*t, "fraOptions")->title());
+        EXPECT_EQ(formtest::control<QComboBox>(*t, "cmbTarn")->currentIndex(), 1);
         EXPECT_FALSE(t->exportItem(desk::Export::Xyz)->isEnabled());
         ui.script = {net + "NET.INP"};
-        t->cmdBrowse->click();
-        EXPECT_EQ(fromQ(t->txtInput->text()), net + "NET.INP");
-        EXPECT_EQ(fromQ(t->lblOutput->text()), net + "NET.OUT");
-        redBefore = t->lblOutput->styleSheet().contains("255, 0, 0");
-        EXPECT_TRUE(redBefore) << fromQ(t->lblOutput->styleSheet());
+        formtest::control<QToolButton>(*t, "cmdBrowse")->click();
+        EXPECT_EQ(fromQ(formtest::control<QLineEdit>(*t, "txtInput")->text()), net + "NET.INP");
+        EXPECT_EQ(fromQ(formtest::control<QLabel>(*t, "lblOutput")->text()), net + "NET.OUT");
+        redBefore = formtest::control<QLabel>(*t, "lblOutput")->styleSheet().contains("255, 0, 0");
+        EXPECT_TRUE(redBefore) << fromQ(formtest::control<QLabel>(*t, "lblOutput")->styleSheet());
         // No to the check report, to skipping the approximate values and to
         // new ones; the libraries' messages (the missing approximate values
         // among them) go to the log, the result alone is a box.
         ui.script = {"No", "No", "No", "OK"};
-        t->cmdTarn->click();
+        formtest::control<QToolButton>(*t, "cmdTarn")->click();
         EXPECT_TRUE(ui.script.empty());
-        runLog = fromQ(t->txtLog->toPlainText());
-        startBox = fromQ(t->lblStartReturn->text());
-        goBox = fromQ(t->lblGoReturn->text());
+        runLog = fromQ(formtest::control<QPlainTextEdit>(*t, "txtLog")->toPlainText());
+        startBox = fromQ(formtest::control<QLabel>(*t, "lblStartReturn")->text());
+        goBox = fromQ(formtest::control<QLabel>(*t, "lblGoReturn")->text());
         EXPECT_TRUE(t->exportItem(desk::Export::Xyz)->isEnabled());
-        EXPECT_FALSE(t->lblOutput->styleSheet().contains("255, 0, 0"));
-        EXPECT_TRUE(t->aniTarn->isHidden());
+        EXPECT_FALSE(formtest::control<QLabel>(*t, "lblOutput")->styleSheet().contains("255, 0, 0"));
+        EXPECT_TRUE(formtest::control<QLabel>(*t, "aniTarn")->isHidden());
         // Export > DBS proposes the listing's name in its folder.
         ui.script = {net + "NET.DBS", "OK"};
         t->exportItem(desk::Export::Dbs)->trigger();
         exportTicked = t->exportItem(desk::Export::Dbs)->isChecked();
-        t->cmdHome->click();
+        formtest::control<QToolButton>(*t, "cmdHome")->click();
     });
     home.cmdMain_Click(5);
     EXPECT_EQ(title, "Run Tarn");
@@ -190,13 +192,13 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     ui.shown.clear();
     whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
         ui.script = {net + "BAD.INP", "OK"};
-        t->cmdBrowse->click();
-        t->cmdTarn->click();
+        formtest::control<QToolButton>(*t, "cmdBrowse")->click();
+        formtest::control<QToolButton>(*t, "cmdTarn")->click();
         EXPECT_TRUE(ui.script.empty());
-        runLog = fromQ(t->txtLog->toPlainText());
-        startBox = fromQ(t->lblStartReturn->text());
-        goBox = fromQ(t->lblGoReturn->text());
-        t->mnuGoHome->trigger();
+        runLog = fromQ(formtest::control<QPlainTextEdit>(*t, "txtLog")->toPlainText());
+        startBox = fromQ(formtest::control<QLabel>(*t, "lblStartReturn")->text());
+        goBox = fromQ(formtest::control<QLabel>(*t, "lblGoReturn")->text());
+        formtest::control<QAction>(*t, "mnuGoHome")->trigger();
     });
     home.cmdMain_Click(5);
     EXPECT_EQ(startBox, "-1");
@@ -218,23 +220,23 @@ TEST_F(RunnerWindowTest, ViewerOpensOnTheChosenVersionAndTheRunnerComesBack)
     deskui::frmTarn runner;
     runner.show();
     runner.setInput(input);
-    ASSERT_EQ(runner.cmbVersion->count(), 2);
-    runner.cmbVersion->setCurrentIndex(1);
-    emit runner.cmbVersion->activated(1);
+    ASSERT_EQ(formtest::control<QComboBox>(runner, "cmbVersion")->count(), 2);
+    formtest::control<QComboBox>(runner, "cmbVersion")->setCurrentIndex(1);
+    emit formtest::control<QComboBox>(runner, "cmbVersion")->activated(1);
     std::vector<std::string> points, gyro;
     std::string path, master, caption;
     whenModal<deskui::frmOpenInput>([&](deskui::frmOpenInput* v) {
         caption = fromQ(v->windowTitle());
-        path = fromQ(v->lblPath->text());
-        master = fromQ(v->lblMaster->text());
-        for (int i = 0; i < v->lists[1]->count(); ++i)
-            points.push_back(fromQ(v->lists[1]->item(i)->text()));
-        for (int i = 0; i < v->lists[7]->count(); ++i)
-            gyro.push_back(fromQ(v->lists[7]->item(i)->text()));
+        path = fromQ(formtest::control<QLabel>(*v, "lblPath")->text());
+        master = fromQ(formtest::control<QLabel>(*v, "lblMaster")->text());
+        for (int i = 0; i < formtest::control<QListWidget>(*v, "lstPoints")->count(); ++i)
+            points.push_back(fromQ(formtest::control<QListWidget>(*v, "lstPoints")->item(i)->text()));
+        for (int i = 0; i < formtest::control<QListWidget>(*v, "lstGyro")->count(); ++i)
+            gyro.push_back(fromQ(formtest::control<QListWidget>(*v, "lstGyro")->item(i)->text()));
         EXPECT_FALSE(runner.isVisible());
-        v->cmdOK->click();
+        formtest::control<QToolButton>(*v, "cmdOK")->click();
     });
-    runner.cmdViewVersion->click();
+    formtest::control<QToolButton>(runner, "cmdViewVersion")->click();
     EXPECT_EQ(caption, "TARN Input File Versions");
     EXPECT_EQ(path, "D:\\SURV\\ADJUST\\");
     EXPECT_EQ(master, "NET.INP");
@@ -243,13 +245,13 @@ TEST_F(RunnerWindowTest, ViewerOpensOnTheChosenVersionAndTheRunnerComesBack)
     EXPECT_TRUE(runner.isVisible());
 
     // The check boxes: one tick at a time.
-    runner.chkInputFile->click();
-    runner.chkParFile->click();
-    EXPECT_FALSE(runner.chkInputFile->isChecked());
-    EXPECT_TRUE(runner.chkParFile->isChecked());
-    runner.mnuTextEditor->trigger();
-    EXPECT_EQ(fromQ(runner.fraOptions->title()), "File Options (Text)");
-    EXPECT_FALSE(runner.mnuKalmorEditor->isChecked());
+    formtest::control<QCheckBox>(runner, "chkInputFile")->click();
+    formtest::control<QCheckBox>(runner, "chkParFile")->click();
+    EXPECT_FALSE(formtest::control<QCheckBox>(runner, "chkInputFile")->isChecked());
+    EXPECT_TRUE(formtest::control<QCheckBox>(runner, "chkParFile")->isChecked());
+    formtest::control<QAction>(runner, "mnuTextEditor")->trigger();
+    EXPECT_EQ(fromQ(formtest::control<QGroupBox>(runner, "fraOptions")->title()), "File Options (Text)");
+    EXPECT_FALSE(formtest::control<QAction>(runner, "mnuKalmorEditor")->isChecked());
 }
 
 TEST_F(RunnerWindowTest, ExportEntriesFollowTheChosenVersionAndKeepFilesOnFailure)
@@ -261,7 +263,7 @@ TEST_F(RunnerWindowTest, ExportEntriesFollowTheChosenVersionAndKeepFilesOnFailur
     deskui::frmTarn runner;
     runner.show();
     runner.setInput(input);
-    ASSERT_EQ(runner.cmbVersion->count(), 2);
+    ASSERT_EQ(formtest::control<QComboBox>(runner, "cmbVersion")->count(), 2);
     QAction* dbs = runner.exportItem(desk::Export::Dbs);
     EXPECT_EQ(fromQ(dbs->text()), "&Dbase Update (DBS File)");
 
@@ -274,8 +276,8 @@ TEST_F(RunnerWindowTest, ExportEntriesFollowTheChosenVersionAndKeepFilesOnFailur
     EXPECT_FALSE(dbs->isChecked());
 
     // Version 03: its listing, its name.
-    runner.cmbVersion->setCurrentIndex(1);
-    emit runner.cmbVersion->activated(1);
+    formtest::control<QComboBox>(runner, "cmbVersion")->setCurrentIndex(1);
+    emit formtest::control<QComboBox>(runner, "cmbVersion")->activated(1);
     const std::string target = "D:\\SURV\\ADJUST\\NET_v03.DBS";
     ui.shown.clear();
     ui.script = {target, "OK"};

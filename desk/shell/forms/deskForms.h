@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -65,19 +66,23 @@ class frmSplash : public QDialog {
     Q_OBJECT
 public:
     explicit frmSplash(QWidget* parent = nullptr);
-    QFrame* fraSplash;
-    QLabel *imgLogo, *lblProduct, *lblPlatform, *lblVersion, *lblCompany, *lblWarning;
-    QTimer* tmrSplash;
 
 protected:
     void keyPressEvent(QKeyEvent*) override;
     bool eventFilter(QObject*, QEvent*) override;
+
+private:
+    QFrame* fraSplash;
+    QLabel *imgLogo, *lblProduct, *lblPlatform, *lblVersion, *lblCompany, *lblWarning;
+    QTimer* tmrSplash;
 };
 
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
     explicit frmAbout(QWidget* parent = nullptr);
+
+private:
     QLabel *imgLogo, *lblTitle, *lblVersion, *lblAppDescrip, *lblDisclaimer;
     QPushButton *cmdOK, *cmdSysInfo;
 };
@@ -86,6 +91,9 @@ class frmConstruct : public QDialog {
     Q_OBJECT
 public:
     explicit frmConstruct(QWidget* parent = nullptr);
+    void setCaption(const std::string& text);
+
+private:
     QLabel* lblCaption;
     QPushButton* cmdHome;
 };
@@ -94,10 +102,12 @@ class frmInit : public QDialog {
     Q_OBJECT
 public:
     explicit frmInit(QWidget* parent = nullptr);
+    void cmdOK_Click();
+
+private:
     QLabel *lblDescription, *lblMain, *lblLocal;
     QComboBox *drvMain, *drvLocal;
     QPushButton *cmdOK, *cmdCancel;
-    void cmdOK_Click();
 };
 
 // The progress dialogs: frmMoveMeter, frmCopyMeter, frmDeleteMeter, frmSearch.
@@ -108,15 +118,21 @@ public:
     // `dataType`: the upload screen's data type, "" when it is not loaded.
     explicit frmMeter(Kind kind, const std::string& dataType = {}, QWidget* parent = nullptr);
     Kind kind;
+    // What the running work shows. Move and Copy show both files, Delete the
+    // one going; Search shows only its message and has no bar.
+    void setFiles(const std::string& from, const std::string& to);
+    void setMessage(const std::string& text);
+    void setSteps(int count);   // the bar runs 0..count, at 0
+    void setPosition(int position);
+    bool laidOut = false;
+    std::string picture;               // what the animation shows
+
+private:
     QLabel* animation;                 // aniMoveMeter, aniCopyMeter, aniDeleteMeter, aniSearch
     QLabel *lblFromTitle = nullptr, *lblFrom = nullptr, *lblToTitle = nullptr, *lblTo = nullptr;
     QLabel *lblDeleteTitle = nullptr, *lblDelete = nullptr, *lblSearch = nullptr;
     QProgressBar* progress = nullptr;  // pbrMoveMeter, prbCopyMeter, prbDeleteMeter
     QMovie* movie = nullptr;
-    bool laidOut = false;
-    std::string picture;               // what the animation shows
-
-private:
     void LoadForm(const std::string& dataType);
     void SetMetrics();
     void Init();
@@ -128,15 +144,11 @@ class frmMain : public QMainWindow {
 public:
     explicit frmMain(QWidget* parent = nullptr);
     desk::HomeMenu menu;
-
-    std::array<QToolButton*, desk::kButtonCount> cmdMain{};
-    std::array<QLabel*, desk::kButtonCount> lblMain{};
-    std::array<QAction*, static_cast<int>(desk::Item::Count)> items{};
-    std::array<QLabel*, 4> sbrPanels{};
-    QTimer* timMain;
     int MenuWidth = 0, MenuHeight = 0;
 
     QAction* item(desk::Item i) const { return items[static_cast<int>(i)]; }
+    // The captions under the buttons, as shown.
+    std::vector<std::string> buttonCaptions() const;
     // The activation scan, also callable without a window manager.
     bool Activated();
     void cmdMain_Click(int index);
@@ -163,6 +175,11 @@ private:
     void Resize();
     void onItem(desk::Item i);
     void showPlaceholder(const desk::ButtonAction& a);
+    std::array<QToolButton*, desk::kButtonCount> cmdMain{};
+    std::array<QLabel*, desk::kButtonCount> lblMain{};
+    std::array<QAction*, static_cast<int>(desk::Item::Count)> items{};
+    std::array<QLabel*, 4> sbrPanels{};
+    QTimer* timMain;
     int MarginX = 10, MarginY = 10, ButtonWidth = 45, ButtonHeight = 42, LineHeight = 0, LabelWidth = 0;
     frmMeter* search_ = nullptr;
 };

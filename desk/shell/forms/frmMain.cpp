@@ -40,7 +40,7 @@ frmMain::frmMain(QWidget* parent)
               if (shown) {
                   QApplication::setOverrideCursor(Qt::WaitCursor);
                   search_ = new frmMeter(frmMeter::Search, {}, this);
-                  search_->lblSearch->setText("Searching for existing Kalmor data folders.");
+                  search_->setMessage("Searching for existing Kalmor data folders.");
                   search_->show();
                   QApplication::processEvents();
               } else {
@@ -216,6 +216,14 @@ bool frmMain::event(QEvent* e)
     return handled;
 }
 
+std::vector<std::string> frmMain::buttonCaptions() const
+{
+    std::vector<std::string> out;
+    for (const QLabel* l : lblMain)
+        out.push_back(fromQ(l->text()));
+    return out;
+}
+
 bool frmMain::Activated()
 {
     const bool ran = menu.Activate();
@@ -283,7 +291,7 @@ void frmMain::showPlaceholder(const desk::ButtonAction& a)
                        caption + "\".";
     if (!a.folder.empty())
         text += "\n\nFolder: " + a.folder;
-    form->lblCaption->setText(toQ(text));
+    form->setCaption(text);
     // The screen returns home by making the home menu visible again.
     connect(form, &QDialog::finished, this, [this] { show(); });
     if (a.modal)

@@ -16,7 +16,6 @@
 #include "kalmor/ui.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QTimer>
 
 #include <cstdlib>
@@ -33,8 +32,8 @@ void reportHomeAndQuit(deskui::frmMain* home, const char* file)
     std::ofstream out(file, std::ios::binary);
     out << "title: " << plat::fromQ(home->windowTitle()) << "\n"
         << "icon: " << (home->windowIcon().isNull() ? "none" : "suite") << "\n";
-    for (QLabel* l : home->lblMain)
-        out << "button: " << plat::fromQ(l->text()) << "\n";
+    for (const std::string& caption : home->buttonCaptions())
+        out << "button: " << caption << "\n";
     out.close();
     QApplication::exit(out ? 0 : 1);
 }

@@ -198,6 +198,11 @@ frmConstruct::frmConstruct(QWidget* parent) : QDialog(parent)
     connect(cmdHome, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+void frmConstruct::setCaption(const std::string& text)
+{
+    lblCaption->setText(toQ(text));
+}
+
 // ---- frmInit ----------------------------------------------------------------
 
 frmInit::frmInit(QWidget* parent) : QDialog(parent)
@@ -290,6 +295,36 @@ frmMeter::frmMeter(Kind k, const std::string& dataType, QWidget* parent) : QDial
     // Designed size, used when loading is left early.
     resize(300, 200);
     LoadForm(dataType);
+}
+
+void frmMeter::setFiles(const std::string& from, const std::string& to)
+{
+    if (lblFrom)
+        lblFrom->setText(toQ(from));
+    if (lblTo)
+        lblTo->setText(toQ(to));
+    if (lblDelete)
+        lblDelete->setText(toQ(from));
+}
+
+void frmMeter::setMessage(const std::string& text)
+{
+    if (lblSearch)
+        lblSearch->setText(toQ(text));
+}
+
+void frmMeter::setSteps(int count)
+{
+    if (progress) {
+        progress->setRange(0, count);
+        progress->setValue(0);
+    }
+}
+
+void frmMeter::setPosition(int position)
+{
+    if (progress)
+        progress->setValue(position);
 }
 
 void frmMeter::SetMetrics()

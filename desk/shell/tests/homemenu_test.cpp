@@ -1,5 +1,6 @@
 // The home menu frmMain and its commands, offscreen with scripted answers.
 #include "shellTestSupport.h"
+#include "FormControls.h"
 #include "QtTestApp.h"
 
 #include "ErrorHandler.h"
@@ -14,6 +15,8 @@
 
 #include <chrono>
 #include <thread>
+
+using formtest::control;
 
 using namespace shelltest;
 using desk::Item;
@@ -89,24 +92,24 @@ TEST_F(HomeMenuTest, ShowsTitlesTipsAndPicturesOfKdMainIniInTwoColumns)
     EXPECT_EQ(home.windowTitle(), "Kalmor for Windows");
     int widest = 0;
     for (int k = 0; k < 10; ++k) {
-        EXPECT_EQ(home.lblMain[k]->text().toStdString(), "Title number " + std::to_string(k + 1));
-        EXPECT_EQ(home.cmdMain[k]->toolTip().toStdString(), "Tip " + std::to_string(k + 1));
-        EXPECT_FALSE(home.cmdMain[k]->icon().isNull()) << k;
-        EXPECT_EQ(home.cmdMain[k]->size(), QSize(45, 42));
-        widest = std::max(widest, home.lblMain[k]->width());
+        EXPECT_EQ(control<QLabel>(home, QString("lblMain_%1").arg(k))->text().toStdString(), "Title number " + std::to_string(k + 1));
+        EXPECT_EQ(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->toolTip().toStdString(), "Tip " + std::to_string(k + 1));
+        EXPECT_FALSE(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->icon().isNull()) << k;
+        EXPECT_EQ(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->size(), QSize(45, 42));
+        widest = std::max(widest, control<QLabel>(home, QString("lblMain_%1").arg(k))->width());
     }
     // Even indices down the left column, odd down the right, in index order;
     // each title centred on its button.
     for (int k = 0; k < 10; ++k) {
-        const QPoint at = home.cmdMain[k]->pos();
+        const QPoint at = control<QToolButton>(home, QString("cmdMain_%1").arg(k))->pos();
         EXPECT_EQ(at.x(), k % 2 == 0 ? 10 : 3 * 10 + 45 + widest) << k;
         EXPECT_EQ(at.y(), 10 + (k / 2) * 52) << k;
-        EXPECT_EQ(home.lblMain[k]->x(), at.x() + 55);
-        EXPECT_EQ(home.lblMain[k]->y(), at.y() + (42 - home.lblMain[k]->height()) / 2) << k;
+        EXPECT_EQ(control<QLabel>(home, QString("lblMain_%1").arg(k))->x(), at.x() + 55);
+        EXPECT_EQ(control<QLabel>(home, QString("lblMain_%1").arg(k))->y(), at.y() + (42 - control<QLabel>(home, QString("lblMain_%1").arg(k))->height()) / 2) << k;
     }
     EXPECT_EQ(home.MenuWidth, 5 * 10 + 2 * 45 + 2 * widest);
-    EXPECT_EQ(home.sbrPanels[0]->text(), "Home Menu");
-    EXPECT_EQ(home.sbrPanels[1]->text(), "Kalmor");
+    EXPECT_EQ(control<QLabel>(home, QString("sbrMain_%1").arg(0 + 1))->text(), "Home Menu");
+    EXPECT_EQ(control<QLabel>(home, QString("sbrMain_%1").arg(1 + 1))->text(), "Kalmor");
     EXPECT_TRUE(ui.shown.empty());
 }
 
@@ -124,9 +127,9 @@ TEST_F(HomeMenuTest, EmptySectionsGiveEmptyTitlesAndTipsInTheSamePlaces)
                                   "Icon8=exit.png\r\nIcon9=exit.png\r\nIcon10=exit.png\r\n");
     deskui::frmMain home;
     for (int k = 0; k < 10; ++k) {
-        EXPECT_TRUE(home.lblMain[k]->text().isEmpty());
-        EXPECT_TRUE(home.cmdMain[k]->toolTip().isEmpty());
-        EXPECT_EQ(home.cmdMain[k]->pos(), QPoint(k % 2 == 0 ? 10 : 3 * 10 + 45 + home.lblMain[0]->width(),
+        EXPECT_TRUE(control<QLabel>(home, QString("lblMain_%1").arg(k))->text().isEmpty());
+        EXPECT_TRUE(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->toolTip().isEmpty());
+        EXPECT_EQ(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->pos(), QPoint(k % 2 == 0 ? 10 : 3 * 10 + 45 + control<QLabel>(home, QString("lblMain_%1").arg(0))->width(),
                                                  10 + (k / 2) * 52));
     }
 }
@@ -169,13 +172,13 @@ TEST_F(HomeMenuTest, FailedPathEditorPutsTheWindowInTheIniErrorState)
     EXPECT_TRUE(gIniError);
     EXPECT_EQ(gTempPath, "");
     for (int k : {0, 1, 2, 3, 4, 7, 8})
-        EXPECT_FALSE(home.cmdMain[k]->isEnabled()) << k;
+        EXPECT_FALSE(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->isEnabled()) << k;
     for (int k : {5, 6, 9})
-        EXPECT_TRUE(home.cmdMain[k]->isEnabled()) << k;
+        EXPECT_TRUE(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->isEnabled()) << k;
     EXPECT_FALSE(home.item(Item::Configure)->isEnabled());
     EXPECT_FALSE(home.item(Item::MainINI)->isEnabled());
     EXPECT_TRUE(home.item(Item::KalmorINI)->isEnabled());
-    EXPECT_EQ(home.sbrPanels[0]->text(), "Error in Kalmor.ini File");
+    EXPECT_EQ(control<QLabel>(home, QString("sbrMain_%1").arg(0 + 1))->text(), "Error in Kalmor.ini File");
 
     // The list editors answer with the INI error when reached directly.
     for (Item i : {Item::Configure, Item::Calib, Item::BiasValues}) {
@@ -191,9 +194,9 @@ TEST_F(HomeMenuTest, FailedPathEditorPutsTheWindowInTheIniErrorState)
     home.item(Item::KalmorINI)->trigger();
     EXPECT_FALSE(gIniError);
     for (int k = 0; k < 10; ++k)
-        EXPECT_TRUE(home.cmdMain[k]->isEnabled()) << k;
+        EXPECT_TRUE(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->isEnabled()) << k;
     EXPECT_TRUE(home.item(Item::Configure)->isEnabled());
-    EXPECT_EQ(home.sbrPanels[0]->text(), "Home Menu");
+    EXPECT_EQ(control<QLabel>(home, QString("sbrMain_%1").arg(0 + 1))->text(), "Home Menu");
     EXPECT_EQ(gTreeModelCount, 2);
     EXPECT_TRUE(home.Activated());   // the next activation scans once more
 }
@@ -271,7 +274,7 @@ TEST_F(HomeMenuTest, PathTypeItemsSwitchButtonThreeAtOnce)
     EXPECT_EQ(ReadINI("kd_kalmor.ini", "Kalmor Info", "Path_type"), "2");
     EXPECT_TRUE(home.item(Item::Manual)->isChecked());
     EXPECT_FALSE(home.item(Item::Kalmor)->isChecked());
-    EXPECT_EQ(home.sbrPanels[1]->text(), "Manual");
+    EXPECT_EQ(control<QLabel>(home, QString("sbrMain_%1").arg(1 + 1))->text(), "Manual");
 
     // Cancelled dialog: nothing written, nothing opened.
     ui.script = {""};
@@ -297,7 +300,7 @@ TEST_F(HomeMenuTest, PathTypeItemsSwitchButtonThreeAtOnce)
 
     home.item(Item::Kalmor)->trigger();
     EXPECT_EQ(ReadINI("kd_kalmor.ini", "Kalmor Info", "Path_type"), "1");
-    EXPECT_EQ(home.sbrPanels[1]->text(), "Kalmor");
+    EXPECT_EQ(control<QLabel>(home, QString("sbrMain_%1").arg(1 + 1))->text(), "Kalmor");
 }
 
 TEST_F(HomeMenuTest, ButtonsOpenTheirScreensAndAMissingLauncherIsAnError)
@@ -345,8 +348,8 @@ TEST_F(HomeMenuTest, PlaceholderScreenReturnsHomeWithoutEndingTheProgram)
     auto* screen = home.findChild<deskui::frmConstruct*>();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->isVisible());
-    EXPECT_EQ(screen->lblCaption->text().left(26), "Option Under Construction:");
-    screen->cmdHome->click();
+    EXPECT_EQ(control<QLabel>(*screen, "lblCaption")->text().left(26), "Option Under Construction:");
+    control<QPushButton>(*screen, "cmdHome")->click();
     QApplication::processEvents();
     EXPECT_TRUE(home.isVisible());
     EXPECT_EQ(lastClosed, 0);
@@ -410,12 +413,12 @@ TEST_F(HomeMenuTest, SampleInstallationStartsStraightToTheHomeMenu)
         const std::string n = std::to_string(k + 1);
         const std::string title = ReadINI("kd_main.ini", "Main Titles", "Title" + n);
         EXPECT_FALSE(title.empty()) << n;
-        EXPECT_EQ(home.lblMain[k]->text().toStdString(), title);
-        EXPECT_EQ(home.cmdMain[k]->toolTip().toStdString(), ReadINI("kd_main.ini", "Main Tips", "Tip" + n));
-        EXPECT_FALSE(home.cmdMain[k]->icon().isNull()) << n;
-        EXPECT_TRUE(home.cmdMain[k]->isEnabled()) << n;
+        EXPECT_EQ(control<QLabel>(home, QString("lblMain_%1").arg(k))->text().toStdString(), title);
+        EXPECT_EQ(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->toolTip().toStdString(), ReadINI("kd_main.ini", "Main Tips", "Tip" + n));
+        EXPECT_FALSE(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->icon().isNull()) << n;
+        EXPECT_TRUE(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->isEnabled()) << n;
     }
-    EXPECT_EQ(home.sbrPanels[0]->text(), "Home Menu");
+    EXPECT_EQ(control<QLabel>(home, QString("sbrMain_%1").arg(0 + 1))->text(), "Home Menu");
     // Every line of the sample's path file is in the tree.
     for (const auto& [location, epoch] : {std::pair{"NORTH", "SRV001"}, std::pair{"NORTH", "SRV002"},
                                           std::pair{"SOUTH", "SRV001"}}) {

@@ -1,5 +1,6 @@
 // The folder-structure set-up form frmInit, offscreen.
 #include "shellTestSupport.h"
+#include "FormControls.h"
 #include "QtTestApp.h"
 
 #include "deskForms.h"
@@ -13,6 +14,8 @@
 #include <QAction>
 
 #include <functional>
+
+using formtest::control;
 
 using namespace shelltest;
 
@@ -45,7 +48,7 @@ TEST_F(InitFormTest, DriveListsOfferOnlyWritableMappedDrivesStartingAtTheCurrent
 {
     plat::setCurrentDrive('D');
     deskui::frmInit form;
-    for (QComboBox* list : {form.drvMain, form.drvLocal}) {
+    for (QComboBox* list : {control<QComboBox>(form, "drvMain"), control<QComboBox>(form, "drvLocal")}) {
         ASSERT_EQ(list->count(), ::geteuid() == 0 ? 3 : 2);   // root may write anywhere: F too
         EXPECT_EQ(list->itemData(0).toChar(), QChar('C'));
         EXPECT_EQ(list->itemData(1).toChar(), QChar('D'));
@@ -69,9 +72,9 @@ TEST_F(InitFormTest, OkCreatesBothStructuresWritesTheKeysAndTheNextStartGoesHome
         ASSERT_FALSE(desk::InitializeGolbals());
 
         deskui::frmInit form;
-        choose(form.drvMain, c.data);
-        choose(form.drvLocal, c.local);
-        form.cmdOK->click();
+        choose(control<QComboBox>(form, "drvMain"), c.data);
+        choose(control<QComboBox>(form, "drvLocal"), c.local);
+        control<QPushButton>(form, "cmdOK")->click();
         EXPECT_EQ(form.result(), QDialog::Accepted);
         EXPECT_FALSE(gIniError);
 
@@ -110,7 +113,7 @@ TEST_F(InitFormTest, CancelSetsTheIniErrorStateThatDisablesTheHomeMenu)
     ASSERT_FALSE(desk::InitializeGolbals());
     {
         deskui::frmInit form;
-        form.cmdCancel->click();
+        control<QPushButton>(form, "cmdCancel")->click();
         EXPECT_EQ(form.result(), QDialog::Rejected);
     }
     EXPECT_TRUE(gIniError);
@@ -120,8 +123,8 @@ TEST_F(InitFormTest, CancelSetsTheIniErrorStateThatDisablesTheHomeMenu)
     deskui::frmMain home;
     for (int k = 0; k < desk::kButtonCount; ++k) {
         const bool usable = k == 5 || k == 6 || k == 9;
-        EXPECT_EQ(home.cmdMain[k]->isEnabled(), usable) << k;
-        EXPECT_EQ(home.lblMain[k]->isEnabled(), usable) << k;
+        EXPECT_EQ(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->isEnabled(), usable) << k;
+        EXPECT_EQ(control<QLabel>(home, QString("lblMain_%1").arg(k))->isEnabled(), usable) << k;
     }
     using desk::Item;
     for (Item i : {Item::Configure, Item::Calib, Item::DataTypeINI, Item::DownloadINI, Item::InputINI,
@@ -129,7 +132,7 @@ TEST_F(InitFormTest, CancelSetsTheIniErrorStateThatDisablesTheHomeMenu)
         EXPECT_FALSE(home.item(i)->isEnabled()) << desk::ItemName(i);
     for (Item i : {Item::KalmorINI, Item::Kalmor, Item::Manual, Item::Exit, Item::About})
         EXPECT_TRUE(home.item(i)->isEnabled()) << desk::ItemName(i);
-    EXPECT_EQ(home.sbrPanels[0]->text(), "Error in Kalmor.ini File");
+    EXPECT_EQ(control<QLabel>(home, QString("sbrMain_%1").arg(0 + 1))->text(), "Error in Kalmor.ini File");
     // No scan runs while the paths are unusable.
     EXPECT_FALSE(home.Activated());
 }
@@ -154,8 +157,8 @@ TEST_F(InitFormTest, OkThatFailsKeepsTheFormOpenWithTheErrorState)
     for (const Case& c : cases) {
         fs::create_directories(driveD);
         deskui::frmInit form;
-        choose(form.drvMain, 'D');
-        choose(form.drvLocal, 'C');
+        choose(control<QComboBox>(form, "drvMain"), 'D');
+        choose(control<QComboBox>(form, "drvLocal"), 'C');
         c.breakIt();
         ui.shown.clear();
         ui.script = {c.answer};

@@ -1,5 +1,6 @@
 // Printing of text files, help, the progress dialogs, splash and about.
 #include "shellTestSupport.h"
+#include "FormControls.h"
 #include "QtTestApp.h"
 
 #include "ErrorHandler.h"
@@ -17,6 +18,8 @@
 
 #include "kalmor/errors.h"
 #include "kalmor/process.h"
+
+using formtest::control;
 
 using namespace shelltest;
 
@@ -146,21 +149,23 @@ TEST_F(SmallFormsTest, ClipsPlayAsTheirAnimatedPictureAndAMissingClipIsError53)
         EXPECT_NE(e.description().find("D:\\none.avi"), std::string::npos);
     }
 
-    struct Case { deskui::frmMeter::Kind kind; const char* name; const char* title; };
-    for (const Case& c : {Case{deskui::frmMeter::Move, "frmMoveMeter", ""},
-                          Case{deskui::frmMeter::Copy, "frmCopyMeter", "Uploading File"},
-                          Case{deskui::frmMeter::Delete, "frmDeleteMeter", "Deleting 999 Files"},
-                          Case{deskui::frmMeter::Search, "frmSearch", "Searching ..."}}) {
+    struct Case { deskui::frmMeter::Kind kind; const char* name; const char* title; const char* ani; };
+    for (const Case& c : {Case{deskui::frmMeter::Move, "frmMoveMeter", "", "aniMoveMeter"},
+                          Case{deskui::frmMeter::Copy, "frmCopyMeter", "Uploading File", "aniCopyMeter"},
+                          Case{deskui::frmMeter::Delete, "frmDeleteMeter", "Deleting 999 Files", "aniDeleteMeter"},
+                          Case{deskui::frmMeter::Search, "frmSearch", "Searching ...", "aniSearch"}}) {
         deskui::frmMeter form(c.kind);
         EXPECT_EQ(form.objectName(), c.name);
         EXPECT_EQ(form.windowTitle(), c.title);
         EXPECT_TRUE(form.laidOut);
-        ASSERT_NE(form.movie, nullptr) << c.name;
-        EXPECT_TRUE(form.movie->isValid());
-        EXPECT_GT(form.movie->frameCount(), 1);
+        const QLabel* animation = control<QLabel>(form, c.ani);
+        const QMovie* movie = animation->movie();
+        ASSERT_NE(movie, nullptr) << c.name;
+        EXPECT_TRUE(movie->isValid());
+        EXPECT_GT(movie->frameCount(), 1);
         // The form is the animation's width plus two margins.
-        EXPECT_EQ(form.width(), form.animation->width() + 10);
-        EXPECT_EQ(form.progress == nullptr, c.kind == deskui::frmMeter::Search);
+        EXPECT_EQ(form.width(), animation->width() + 10);
+        EXPECT_EQ(form.findChild<QProgressBar*>() == nullptr, c.kind == deskui::frmMeter::Search);
     }
     EXPECT_TRUE(ui.shown.empty());
 }
@@ -168,21 +173,21 @@ TEST_F(SmallFormsTest, ClipsPlayAsTheirAnimatedPictureAndAMissingClipIsError53)
 TEST_F(SmallFormsTest, DeleteMeterLabelsAndBar)
 {
     deskui::frmMeter form(deskui::frmMeter::Delete);
-    EXPECT_EQ(form.lblDeleteTitle->text(), "Deleting ...");
-    EXPECT_EQ(form.lblDelete->text(), " ");
-    EXPECT_EQ(form.progress->objectName(), "prbDeleteMeter");
+    EXPECT_EQ(control<QLabel>(form, "lblDeleteTitle")->text(), "Deleting ...");
+    EXPECT_EQ(control<QLabel>(form, "lblDelete")->text(), " ");
+    EXPECT_EQ(form.findChild<QProgressBar*>()->objectName(), "prbDeleteMeter");
     deskui::frmMeter copy(deskui::frmMeter::Copy);
-    EXPECT_EQ(copy.lblFromTitle->text(), "From");
-    EXPECT_EQ(copy.lblToTitle->text(), "To");
+    EXPECT_EQ(control<QLabel>(copy, "lblFromTitle")->text(), "From");
+    EXPECT_EQ(control<QLabel>(copy, "lblToTitle")->text(), "To");
 }
 
 TEST_F(SmallFormsTest, SplashClosesOnKeyClickOrItsTimer)
 {
     for (int how = 0; how < 3; ++how) {
         deskui::frmSplash splash;
-        EXPECT_EQ(splash.tmrSplash->interval(), 20000);
-        EXPECT_TRUE(splash.tmrSplash->isActive());
-        EXPECT_EQ(splash.lblVersion->text(), "Version 1.0.0");
+        EXPECT_EQ(control<QTimer>(splash, "tmrSplash")->interval(), 20000);
+        EXPECT_TRUE(control<QTimer>(splash, "tmrSplash")->isActive());
+        EXPECT_EQ(control<QLabel>(splash, "lblVersion")->text(), "Version 1.0.0");
         splash.show();
         if (how == 0) {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
@@ -190,9 +195,9 @@ TEST_F(SmallFormsTest, SplashClosesOnKeyClickOrItsTimer)
         } else if (how == 1) {
             QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                               Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(splash.lblWarning, &click);
+            QApplication::sendEvent(control<QLabel>(splash, "lblWarning"), &click);
         } else {
-            QMetaObject::invokeMethod(splash.tmrSplash, "timeout");
+            QMetaObject::invokeMethod(control<QTimer>(splash, "tmrSplash"), "timeout");
         }
         EXPECT_EQ(splash.result(), QDialog::Accepted) << how;
         EXPECT_FALSE(splash.isVisible()) << how;
@@ -204,10 +209,10 @@ TEST_F(SmallFormsTest, AboutShowsVersionAndDescriptionAndNoSystemInformation)
     EXPECT_EQ(desk::VersionText(2, 1, 7), "Version 2.1.7");
     auto* about = new deskui::frmAbout;
     EXPECT_EQ(about->windowTitle(), "About KALMOR for Windows");
-    EXPECT_EQ(about->lblVersion->text().toStdString(), desk::VersionText());
-    EXPECT_EQ(about->lblAppDescrip->text().toStdString(), desk::kAppDescription);
+    EXPECT_EQ(control<QLabel>(*about, "lblVersion")->text().toStdString(), desk::VersionText());
+    EXPECT_EQ(control<QLabel>(*about, "lblAppDescrip")->text().toStdString(), desk::kAppDescription);
     ui.script = {"OK"};
-    about->cmdSysInfo->click();
+    control<QPushButton>(*about, "cmdSysInfo")->click();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "System Information Is Unavailable At This Time");
     EXPECT_EQ(ui.shown[0].detail.find("OKCancel"), std::string::npos);

@@ -5,6 +5,7 @@
 //   shell_screens SAMPLE_HOME OUT_DIR
 // SAMPLE_HOME is a tree laid out by samples/install.sh.
 #include "calibForms.h"
+#include "FormControls.h"
 #include "dbForms.h"
 #include "deskForms.h"
 #include "fieldForms.h"
@@ -26,6 +27,127 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+using formtest::control;
+
+namespace {
+
+using plat::saveFramedShot;
+
+// Shows a screen, lets it paint, and saves it as NAME.png in `out`.
+bool shoot(QWidget& screen, const std::string& out, const char* name)
+{
+    screen.show();
+    QApplication::processEvents();
+    return saveFramedShot(screen, out + "/" + name + ".png");
+}
+
+// The home menu and the folder set-up form.
+bool shootHome(deskui::frmMain& menu, const std::string& out)
+{
+    menu.show();
+    menu.Activated();
+    QApplication::processEvents();
+    bool ok = saveFramedShot(menu, out + "/frmMain.png");
+    deskui::frmInit init;
+    return shoot(init, out, "frmInit") && ok;
+}
+
+// The folder tree at the last path, its first file chosen.
+bool shootTree(const std::string& out)
+{
+    deskui::frmTree tree;
+    tree.setMode("Access Subdirectories ...");
+    tree.setTempDirectory(ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"));
+    tree.show();
+    tree.Activated();
+    tree.clickFile(tree.form.files.empty() ? std::string() : tree.form.files.front().name);
+    QApplication::processEvents();
+    return saveFramedShot(tree, out + "/frmTree.png");
+}
+
+// The runner on the sample network with its version 01, and the viewer.
+bool shootRunner(const std::string& out)
+{
+    const std::string net = "D:\\KALMOR\\BRIDGE\\NORTH\\ADJUST\\NET1\\NET.INP";
+    deskui::frmTarn runner;
+    runner.setInput(net);
+    runner.form.SelectVersion(1);
+    runner.refresh();
+    bool ok = shoot(runner, out, "frmTarn");
+    deskui::frmOpenInput viewer;
+    viewer.setVersion("Version 01");
+    viewer.setDirectory(net);
+    return shoot(viewer, out, "frmOpenInput") && ok;
+}
+
+// The upload screen from the download folder to the sample's SRV folder, and
+// the reduction screen on that folder.
+bool shootFieldData(deskui::frmMain& menu, const std::string& srv, const std::string& out)
+{
+    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", gDownloadPath);
+    WriteINI("kd_kalmor.ini", "Upload Select", "To_path", srv);
+    deskui::frmUploadMenu upload(&menu);
+    bool ok = shoot(upload, out, "frmUploadMenu");
+    deskui::frmReduce reduce;
+    reduce.setSelectedDirectory(srv);
+    return shoot(reduce, out, "frmReduce") && ok;
+}
+
+// The calibration tree open at the sample's theodolite epoch, and the downloads.
+bool shootCalibration(const std::string& out)
+{
+    deskui::frmCalibTree calib;
+    calib.clickNode("D:\\KALMOR\\CALIB\\THEO\\CAL1\\");
+    control<QTreeWidget>(calib, "trvDirectory")->expandAll();
+    bool ok = shoot(calib, out, "frmCalibTree");
+    deskui::frmDownload download;
+    return shoot(download, out, "frmDownload") && ok;
+}
+
+// The input builder with the sample's SRV folder imported, and its weights.
+bool shootInput(const std::string& srv, const std::string& out)
+{
+    deskui::frmInput input;
+    input.form.txtProject = "Bridge monitoring";
+    input.form.txtTask = "North abutment, spring epoch";
+    input.form.tree.addFolder("Theodolite", srv);
+    input.form.CheckCoordDirectory(1, true);
+    input.form.coordTypes[0].ticked = true;
+    input.refresh();
+    bool ok = shoot(input, out, "frmInput");
+    deskui::frmObsWeights weights;
+    weights.setup();
+    return shoot(weights, out, "frmObsWeights") && ok;
+}
+
+// The point-database screens on the sample's NORTH location.
+bool shootDatabase(const std::string& out)
+{
+    deskui::frmDbOption dbMenu;
+    bool ok = shoot(dbMenu, out, "frmDbOption");
+    const std::string north = "DATABASE\\BRIDGE\\NORTH\\";
+    deskui::frmDbUpdate update;
+    update.form.ClickNode(north);
+    update.form.lblUpDateFile = "D:\\KALMOR\\BRIDGE\\NORTH\\ADJUST\\NET1\\NET.DBS";
+    control<QRadioButton>(update, "opt3dim")->setChecked(true);
+    update.form.kind = desk::DbUpdateForm::ThreeDim;
+    update.refresh();
+    control<QTreeWidget>(update, "trvDirectory")->expandAll();
+    control<QTreeWidget>(update, "trvDirectory")->setCurrentItem(update.node(north));
+    ok = shoot(update, out, "frmDbUpdate") && ok;
+    deskui::frmDbRetrieve retrieve;
+    control<QTreeWidget>(retrieve, "trvDirectory")->expandAll();
+    control<QTreeWidget>(retrieve, "trvDirectory")->setCurrentItem(retrieve.node(north));
+    retrieve.form.ClickNode(north);
+    control<QRadioButton>(retrieve, "opt3dim")->setChecked(true);
+    retrieve.form.ChooseKind(desk::DbUpdateForm::ThreeDim);
+    retrieve.form.Retrieve();
+    retrieve.refresh();
+    return shoot(retrieve, out, "frmDbRetrieve") && ok;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -49,114 +171,15 @@ int main(int argc, char** argv)
     }
     gIniError = false;
 
+    // Every screen is drawn even when one fails.
     deskui::frmMain menu;
-    menu.show();
-    menu.Activated();
-    app.processEvents();
-    bool ok = plat::saveFramedShot(menu, out + "/frmMain.png");
-
-    deskui::frmInit init;
-    init.show();
-    app.processEvents();
-    ok = plat::saveFramedShot(init, out + "/frmInit.png") && ok;
-
-    deskui::frmTree tree;
-    tree.setMode("Access Subdirectories ...");
-    tree.setTempDirectory(ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"));
-    tree.show();
-    tree.Activated();
-    tree.clickFile(tree.form.files.empty() ? std::string() : tree.form.files.front().name);
-    app.processEvents();
-    ok = plat::saveFramedShot(tree, out + "/frmTree.png") && ok;
-
-    // The runner on the sample network with its version 01, and the viewer.
-    const std::string net = "D:\\KALMOR\\BRIDGE\\NORTH\\ADJUST\\NET1\\NET.INP";
-    deskui::frmTarn runner;
-    runner.setInput(net);
-    runner.form.SelectVersion(1);
-    runner.refresh();
-    runner.show();
-    app.processEvents();
-    ok = plat::saveFramedShot(runner, out + "/frmTarn.png") && ok;
-    deskui::frmOpenInput viewer;
-    viewer.setVersion("Version 01");
-    viewer.setDirectory(net);
-    viewer.show();
-    app.processEvents();
-    ok = plat::saveFramedShot(viewer, out + "/frmOpenInput.png") && ok;
-
     const std::string srv = "D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001\\";
-    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", gDownloadPath);
-    WriteINI("kd_kalmor.ini", "Upload Select", "To_path", srv);
-    deskui::frmUploadMenu upload(&menu);
-    upload.show();
-    app.processEvents();
-    ok = plat::saveFramedShot(upload, out + "/frmUploadMenu.png") && ok;
-
-    deskui::frmReduce reduce;
-    reduce.setSelectedDirectory(srv);
-    reduce.show();
-    app.processEvents();
-    ok = plat::saveFramedShot(reduce, out + "/frmReduce.png") && ok;
-
-    // The calibration tree open at the sample's theodolite epoch, and the downloads.
-    deskui::frmCalibTree calib;
-    calib.clickNode("D:\\KALMOR\\CALIB\\THEO\\CAL1\\");
-    calib.trvDirectory->expandAll();
-    calib.show();
-    app.processEvents();
-    ok = plat::saveFramedShot(calib, out + "/frmCalibTree.png") && ok;
-    deskui::frmDownload download;
-    download.show();
-    app.processEvents();
-    ok = plat::saveFramedShot(download, out + "/frmDownload.png") && ok;
-    // The input builder with the sample's SRV folder imported, and its weights.
-    {
-        deskui::frmInput input;
-        input.form.txtProject = "Bridge monitoring";
-        input.form.txtTask = "North abutment, spring epoch";
-        input.form.tree.addFolder("Theodolite", srv);
-        input.form.CheckCoordDirectory(1, true);
-        input.form.coordTypes[0].ticked = true;
-        input.refresh();
-        input.show();
-        app.processEvents();
-        ok = plat::saveFramedShot(input, out + "/frmInput.png") && ok;
-        deskui::frmObsWeights weights;
-        weights.setup();
-        weights.show();
-        app.processEvents();
-        ok = plat::saveFramedShot(weights, out + "/frmObsWeights.png") && ok;
-    }
-    // The point-database screens on the sample's NORTH location.
-    {
-        deskui::frmDbOption dbMenu;
-        dbMenu.show();
-        app.processEvents();
-        ok = plat::saveFramedShot(dbMenu, out + "/frmDbOption.png") && ok;
-        const std::string north = "DATABASE\\BRIDGE\\NORTH\\";
-        deskui::frmDbUpdate update;
-        update.form.ClickNode(north);
-        update.form.lblUpDateFile = "D:\\KALMOR\\BRIDGE\\NORTH\\ADJUST\\NET1\\NET.DBS";
-        update.options[3]->setChecked(true);
-        update.form.kind = desk::DbUpdateForm::ThreeDim;
-        update.refresh();
-        update.trvDirectory->expandAll();
-        update.trvDirectory->setCurrentItem(update.node(north));
-        update.show();
-        app.processEvents();
-        ok = plat::saveFramedShot(update, out + "/frmDbUpdate.png") && ok;
-        deskui::frmDbRetrieve retrieve;
-        retrieve.trvDirectory->expandAll();
-        retrieve.trvDirectory->setCurrentItem(retrieve.node(north));
-        retrieve.form.ClickNode(north);
-        retrieve.options[3]->setChecked(true);
-        retrieve.form.ChooseKind(desk::DbUpdateForm::ThreeDim);
-        retrieve.form.Retrieve();
-        retrieve.refresh();
-        retrieve.show();
-        app.processEvents();
-        ok = plat::saveFramedShot(retrieve, out + "/frmDbRetrieve.png") && ok;
-    }
+    bool ok = shootHome(menu, out);
+    ok = shootTree(out) && ok;
+    ok = shootRunner(out) && ok;
+    ok = shootFieldData(menu, srv, out) && ok;
+    ok = shootCalibration(out) && ok;
+    ok = shootInput(srv, out) && ok;
+    ok = shootDatabase(out) && ok;
     return ok && ui.shown.empty() ? 0 : 1;
 }
