@@ -23,7 +23,6 @@
 namespace quillobs {
 
 using detail::box;
-using detail::pairKey;
 using detail::positions;
 
 namespace {
@@ -103,6 +102,190 @@ void setAngles(E& e, const std::vector<std::string>& t)
 
 // ---- Reading ---------------------------------------------------------------
 
+namespace {
+
+// Calls `each(n)` with the field count of every entry of a section, up to
+// its END; the current line is the section's first. An entry takes `lines`
+// lines, the first with its fields.
+template <class F>
+void eachEntry(Lines& in, std::vector<std::string>& t, int lines, F each)
+{
+    for (int n = in.record(t); t[1] != "END"; n = in.record(t)) {
+        each(n);
+        for (int k = 0; k < lines; ++k)
+            in.next();
+    }
+}
+
+void readStations(Lines& in, std::vector<std::string>& t, std::vector<StationEntry>& out)
+{
+    // An entry's second line, its standard deviations, is not looked at.
+    eachEntry(in, t, 2, [&](int n) {
+        if (n != 1 && n != 4 && n != 7)
+            return;
+        StationEntry& s = out.emplace_back();
+        s.Name = t[1];
+        s.Selected = true;
+        s.HasCoordinates = n > 1;
+        if (n > 1) {
+            s.Z = plat::val(t[2]);
+            s.X = plat::val(t[3]);
+            s.Y = plat::val(t[4]);
+        }
+        if (n == 7) {   // given as roll, pitch, yaw
+            s.Roll = plat::val(t[5]);
+            s.Pitch = plat::val(t[6]);
+            s.Yaw = plat::val(t[7]);
+        }
+    });
+}
+
+void readPoints(Lines& in, std::vector<std::string>& t, std::vector<PointEntry>& out)
+{
+    eachEntry(in, t, 2, [&](int n) {
+        if (n != 1 && n != 4)
+            return;
+        PointEntry& p = out.emplace_back();
+        p.Name = t[1];
+        p.Selected = true;
+        if (n == 4) {
+            p.Z = plat::val(t[2]);
+            p.X = plat::val(t[3]);
+            p.Y = plat::val(t[4]);
+            p.Kind = 3;
+        }
+    });
+}
+
+void readHeights(Lines& in, std::vector<std::string>& t, std::vector<HeightEntry>& out)
+{
+    eachEntry(in, t, 1, [&](int n) {
+        if (n != 4)
+            return;
+        HeightEntry& h = out.emplace_back();
+        h.Backsight = t[1];
+        h.Foresight = t[2];
+        h.HgtDiff = plat::val(t[3]);
+        h.HgtWeight = plat::val(t[4]);
+        h.On = true;
+    });
+}
+
+// The sights of the distances' and the observations' sections: a tracker's
+// distance line makes a tracker entry that its angles' line completes; the
+// other pairs gather in working entries, which become total-station,
+// distance or angle entries by the lines that gave them parts.
+class Sights {
+public:
+    // `room`: the entries the file can hold (each takes a line of 46
+    // characters or more), so half a million entries are never moved; room
+    // not filled is never touched.
+    Sights(std::vector<TrackerEntry>& trackers, size_t room)
+        : trackers_(trackers), trackerAt_(detail::pairsOf(trackers, 0)), workAt_(detail::pairsOf(work_, room))
+    {
+        work_.reserve(room);
+        parts_.reserve(room);
+    }
+
+    void distance(const std::vector<std::string>& t, bool tracker)
+    {
+        TotalEntry* e = nullptr;
+        if (tracker) {
+            e = &trackers_.emplace_back();
+        } else {
+            e = &work_.emplace_back();
+            parts_.push_back(kDistance);
+        }
+        e->Station = t[1];
+        e->Target = t[2];
+        e->SDist = plat::val(t[3]);
+        e->SWeight = plat::val(t[4]);
+        e->SOn = true;
+        // The first entry of a pair takes its angles.
+        if (tracker)
+            trackerAt_.add(trackers_.size() - 1);
+        else
+            workAt_.add(work_.size() - 1);
+    }
+
+    void angles(const std::vector<std::string>& t)
+    {
+        if (const size_t k = trackerAt_.find(t[1], t[2]); k != trackerAt_.npos) {
+            setAngles(trackers_[k], t);
+            return;
+        }
+        size_t w = workAt_.find(t[1], t[2]);
+        if (w == workAt_.npos) {
+            TotalEntry& e = work_.emplace_back();
+            e.Station = t[1];
+            e.Target = t[2];
+            parts_.push_back(0);
+            w = workAt_.add(work_.size() - 1);
+        }
+        setAngles(work_[w], t);
+        parts_[w] |= kAngles;
+    }
+
+    // The working entries into their lists; when every pair has both parts,
+    // they are the total-station list.
+    void sortInto(Lists& out)
+    {
+        const size_t totals = static_cast<size_t>(std::count(parts_.begin(), parts_.end(), kDistance | kAngles));
+        if (totals == work_.size()) {
+            out.Totals = std::move(work_);
+            return;
+        }
+        const size_t angles = static_cast<size_t>(std::count(parts_.begin(), parts_.end(), kAngles));
+        out.Totals.reserve(totals);
+        out.Angles.reserve(angles);
+        out.Distances.reserve(work_.size() - totals - angles);
+        for (size_t i = 0; i < work_.size(); ++i) {
+            TotalEntry& w = work_[i];
+            if (parts_[i] == (kDistance | kAngles))
+                out.Totals.push_back(std::move(w));
+            else if (parts_[i] == kAngles)
+                out.Angles.push_back(anglesOf(w));
+            else
+                out.Distances.push_back(distanceOf(w));
+        }
+    }
+
+private:
+    static constexpr unsigned char kDistance = 1, kAngles = 2;
+
+    static AngleEntry anglesOf(TotalEntry& w)
+    {
+        AngleEntry a;
+        a.Station = std::move(w.Station);
+        a.Target = std::move(w.Target);
+        a.HAngle = w.HAngle;
+        a.ZAngle = w.ZAngle;
+        a.HWeight = w.HWeight;
+        a.ZWeight = w.ZWeight;
+        a.HOn = w.HOn;
+        a.ZOn = w.ZOn;
+        return a;
+    }
+    static DistanceEntry distanceOf(TotalEntry& w)
+    {
+        DistanceEntry d;
+        d.Station = std::move(w.Station);
+        d.Target = std::move(w.Target);
+        d.SDist = w.SDist;
+        d.SWeight = w.SWeight;
+        d.SOn = w.SOn;
+        return d;
+    }
+
+    std::vector<TrackerEntry>& trackers_;
+    std::vector<TotalEntry> work_;
+    std::vector<unsigned char> parts_;
+    detail::PairsOf<std::vector<TrackerEntry>> trackerAt_;
+    detail::PairsOf<std::vector<TotalEntry>> workAt_;
+};
+
+} // namespace
+
 bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::string& Project,
                    std::string& Task, Lists& lists, std::vector<std::string>* fixed)
 {
@@ -117,161 +300,121 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
     readHeader(in, Project, Task);
     while (Tokenize(t, in.next()) == 0) {
     }
-    // The stations' heading is the current line.
+    // The stations' heading is the current line; each section's heading is
+    // the line after the END before it.
     in.next();
-    for (int n = in.record(t); t[1] != "END"; n = in.record(t)) {
-        if (n == 1 || n == 4 || n == 7) {
-            StationEntry s;
-            s.Name = t[1];
-            s.Selected = true;
-            s.HasCoordinates = n > 1;
-            if (n > 1) {
-                s.Z = plat::val(t[2]);
-                s.X = plat::val(t[3]);
-                s.Y = plat::val(t[4]);
-            }
-            if (n == 7) {   // given as roll, pitch, yaw
-                s.Roll = plat::val(t[5]);
-                s.Pitch = plat::val(t[6]);
-                s.Yaw = plat::val(t[7]);
-            }
-            out.Stations.push_back(std::move(s));
-        }
-        in.next();   // the entry's second line is not looked at
-        in.next();
-    }
-    in.next();   // the points' heading
+    readStations(in, t, out.Stations);
     in.next();
-    for (int n = in.record(t); t[1] != "END"; n = in.record(t)) {
-        if (n == 1 || n == 4) {
-            PointEntry p;
-            p.Name = t[1];
-            p.Selected = true;
-            if (n == 4) {
-                p.Z = plat::val(t[2]);
-                p.X = plat::val(t[3]);
-                p.Y = plat::val(t[4]);
-                p.Kind = 3;
-            }
-            out.Points.push_back(std::move(p));
-        }
-        in.next();
-        in.next();
-    }
-    // The total-station pairs' entries and the parts their lines gave, with
-    // room for every entry the file can hold (each takes a line of 46
-    // characters or more), so half a million entries are never moved; room
-    // not filled is never touched.
-    constexpr unsigned char kDistance = 1, kAngles = 2;
-    std::vector<TotalEntry> work;
-    std::vector<unsigned char> parts;
-    const size_t room = static_cast<size_t>(plat::fileSize(Folder + FileName)) / 48;
-    work.reserve(room);
-    parts.reserve(room);
-    // The first tracker and the first working entry of each pair.
-    std::unordered_map<std::string, size_t> trackerAt, workAt;
-    in.next();   // the distances' heading
     in.next();
-    for (int n = in.record(t); t[1] != "END"; in.next(), n = in.record(t)) {
-        if (n != 4 && n != 5)
-            continue;
-        const std::string key = pairKey(t[1], t[2]);
-        TotalEntry* e = nullptr;
-        if (n == 5) {
-            trackerAt.emplace(key, out.Trackers.size());
-            e = &out.Trackers.emplace_back();
-        } else {
-            workAt.emplace(key, work.size());
-            e = &work.emplace_back();
-            parts.push_back(kDistance);
-        }
-        e->Station = t[1];
-        e->Target = t[2];
-        e->SDist = plat::val(t[3]);
-        e->SWeight = plat::val(t[4]);
-        e->SOn = true;
-    }
-    in.next();   // the height differences' heading
+    readPoints(in, t, out.Points);
+    Sights sights(out.Trackers, static_cast<size_t>(plat::fileSize(Folder + FileName)) / 48);
     in.next();
-    for (int n = in.record(t); t[1] != "END"; in.next(), n = in.record(t)) {
-        if (n != 4)
-            continue;
-        HeightEntry h;
-        h.Backsight = t[1];
-        h.Foresight = t[2];
-        h.HgtDiff = plat::val(t[3]);
-        h.HgtWeight = plat::val(t[4]);
-        h.On = true;
-        out.Heights.push_back(std::move(h));
-    }
-    in.next();   // the observations' heading
     in.next();
-    for (int n = in.record(t); t[1] != "END"; in.next(), n = in.record(t)) {
-        if (n != 6)
-            continue;
-        const std::string key = pairKey(t[1], t[2]);
-        if (!trackerAt.empty())
-            if (const auto tracker = trackerAt.find(key); tracker != trackerAt.end()) {
-                setAngles(out.Trackers[tracker->second], t);
-                continue;
-            }
-        auto w = workAt.find(key);
-        if (w == workAt.end()) {
-            w = workAt.emplace(key, work.size()).first;
-            TotalEntry& e = work.emplace_back();
-            e.Station = t[1];
-            e.Target = t[2];
-            parts.push_back(0);
-        }
-        setAngles(work[w->second], t);
-        parts[w->second] |= kAngles;
-    }
+    eachEntry(in, t, 1, [&](int n) {
+        if (n == 4 || n == 5)
+            sights.distance(t, n == 5);
+    });
+    in.next();
+    in.next();
+    readHeights(in, t, out.Heights);
+    in.next();
+    in.next();
+    eachEntry(in, t, 1, [&](int n) {
+        if (n == 6)
+            sights.angles(t);
+    });
     in.next();   // "Control Information"
     in.next();   // "Fixed Coordinates"
     in.next();
-    for (in.record(t); t[1] != "END"; in.next(), in.record(t))
-        fixedLines.push_back(in.line());
-    // Which list an entry goes to follows from the lines that gave it parts;
-    // when every pair has both, the entries are the total-station list.
-    const size_t totals = static_cast<size_t>(std::count(parts.begin(), parts.end(), kDistance | kAngles));
-    if (totals == work.size()) {
-        out.Totals = std::move(work);
-    } else {
-        const size_t angles = static_cast<size_t>(std::count(parts.begin(), parts.end(), kAngles));
-        out.Totals.reserve(totals);
-        out.Angles.reserve(angles);
-        out.Distances.reserve(work.size() - totals - angles);
-        for (size_t i = 0; i < work.size(); ++i) {
-            TotalEntry& w = work[i];
-            if (parts[i] == (kDistance | kAngles)) {
-                out.Totals.push_back(std::move(w));
-            } else if (parts[i] == kAngles) {
-                AngleEntry a;
-                a.Station = std::move(w.Station);
-                a.Target = std::move(w.Target);
-                a.HAngle = w.HAngle;
-                a.ZAngle = w.ZAngle;
-                a.HWeight = w.HWeight;
-                a.ZWeight = w.ZWeight;
-                a.HOn = w.HOn;
-                a.ZOn = w.ZOn;
-                out.Angles.push_back(std::move(a));
-            } else {
-                DistanceEntry d;
-                d.Station = std::move(w.Station);
-                d.Target = std::move(w.Target);
-                d.SDist = w.SDist;
-                d.SWeight = w.SWeight;
-                d.SOn = w.SOn;
-                out.Distances.push_back(std::move(d));
-            }
-        }
-    }
+    eachEntry(in, t, 1, [&](int) { fixedLines.push_back(in.line()); });
+    sights.sortInto(out);
     lists = std::move(out);
     if (fixed)
         *fixed = std::move(fixedLines);
     return true;
 }
+
+namespace {
+
+// The fields each master record takes; "GYR" and any other code are
+// skipped, whatever their fields.
+bool fits(const std::string& code, int n)
+{
+    if (code == "STA")
+        return n == 2 || n == 5 || n == 8;
+    if (code == "PTS")
+        return n == 2 || n == 5;
+    if (code == "TRK" || code == "TOT")
+        return n == 9;
+    if (code == "DST" || code == "HGT")
+        return n == 5;
+    if (code == "ANG")
+        return n == 7;
+    return true;
+}
+
+// One master record of `n` fields into its list.
+void masterRecord(const std::vector<std::string>& t, int n, Lists& out)
+{
+    const std::string& code = t[1];
+    if (code == "STA") {
+        StationEntry& s = out.Stations.emplace_back();
+        s.Name = t[2];
+        s.HasCoordinates = n > 2;
+        if (n > 2) {
+            s.Z = plat::val(t[3]);
+            s.X = plat::val(t[4]);
+            s.Y = plat::val(t[5]);
+        }
+        if (n == 8) {
+            s.Yaw = plat::val(t[6]);
+            s.Pitch = plat::val(t[7]);
+            s.Roll = plat::val(t[8]);
+        }
+    } else if (code == "PTS") {
+        PointEntry& p = out.Points.emplace_back();
+        p.Name = t[2];
+        if (n == 5) {
+            p.Z = plat::val(t[3]);
+            p.X = plat::val(t[4]);
+            p.Y = plat::val(t[5]);
+            p.Kind = 3;
+        }
+    } else if (code == "TRK" || code == "TOT") {
+        TotalEntry& e = code == "TRK" ? out.Trackers.emplace_back() : out.Totals.emplace_back();
+        e.Station = t[2];
+        e.Target = t[3];
+        e.HAngle = plat::val(t[4]);
+        e.HWeight = plat::val(t[5]);
+        e.ZAngle = plat::val(t[6]);
+        e.ZWeight = plat::val(t[7]);
+        e.SDist = plat::val(t[8]);
+        e.SWeight = plat::val(t[9]);
+    } else if (code == "DST") {
+        DistanceEntry& d = out.Distances.emplace_back();
+        d.Station = t[2];
+        d.Target = t[3];
+        d.SDist = plat::val(t[4]);
+        d.SWeight = plat::val(t[5]);
+    } else if (code == "ANG") {
+        AngleEntry& a = out.Angles.emplace_back();
+        a.Station = t[2];
+        a.Target = t[3];
+        // Both angles, then both weights, as the record is written.
+        a.HAngle = plat::val(t[4]);
+        a.ZAngle = plat::val(t[5]);
+        a.HWeight = plat::val(t[6]);
+        a.ZWeight = plat::val(t[7]);
+    } else if (code == "HGT") {
+        HeightEntry& h = out.Heights.emplace_back();
+        h.Backsight = t[2];
+        h.Foresight = t[3];
+        h.HgtDiff = plat::val(t[4]);
+        h.HgtWeight = plat::val(t[5]);
+    }
+}
+
+} // namespace
 
 bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName, std::string& Project,
                     std::string& Task, Lists& lists, std::vector<std::string>* problems)
@@ -295,88 +438,13 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
         const int n = Tokenize(t, in.next());
         if (n == 0)
             continue;
-        const std::string& code = t[1];
-        if (code == "END")
+        if (t[1] == "END")
             break;
-        // The fields each record takes; "GYR" and any other code are skipped.
-        const bool fits = code == "STA"                   ? n == 2 || n == 5 || n == 8
-                          : code == "PTS"                 ? n == 2 || n == 5
-                          : code == "TRK" || code == "TOT" ? n == 9
-                          : code == "DST" || code == "HGT" ? n == 5
-                          : code == "ANG"                 ? n == 7
-                                                          : true;
-        if (!fits) {
-            if (problems)
-                problems->push_back("File " + path + ", line " + std::to_string(in.number()) + ": a " + code +
-                                    " record with " + std::to_string(n) + " fields is left out.");
-            continue;
-        }
-        if (code == "STA") {
-            StationEntry s;
-            s.Name = t[2];
-            s.HasCoordinates = n > 2;
-            if (n > 2) {
-                s.Z = plat::val(t[3]);
-                s.X = plat::val(t[4]);
-                s.Y = plat::val(t[5]);
-            }
-            if (n == 8) {
-                s.Yaw = plat::val(t[6]);
-                s.Pitch = plat::val(t[7]);
-                s.Roll = plat::val(t[8]);
-            }
-            out.Stations.push_back(std::move(s));
-        } else if (code == "PTS") {
-            PointEntry p;
-            p.Name = t[2];
-            if (n == 5) {
-                p.Z = plat::val(t[3]);
-                p.X = plat::val(t[4]);
-                p.Y = plat::val(t[5]);
-                p.Kind = 3;
-            }
-            out.Points.push_back(std::move(p));
-        } else if (code == "TRK" || code == "TOT") {
-            TotalEntry e;
-            e.Station = t[2];
-            e.Target = t[3];
-            e.HAngle = plat::val(t[4]);
-            e.HWeight = plat::val(t[5]);
-            e.ZAngle = plat::val(t[6]);
-            e.ZWeight = plat::val(t[7]);
-            e.SDist = plat::val(t[8]);
-            e.SWeight = plat::val(t[9]);
-            if (code == "TRK") {
-                TrackerEntry k;
-                static_cast<TotalEntry&>(k) = std::move(e);
-                out.Trackers.push_back(std::move(k));
-            } else {
-                out.Totals.push_back(std::move(e));
-            }
-        } else if (code == "DST") {
-            DistanceEntry d;
-            d.Station = t[2];
-            d.Target = t[3];
-            d.SDist = plat::val(t[4]);
-            d.SWeight = plat::val(t[5]);
-            out.Distances.push_back(std::move(d));
-        } else if (code == "ANG") {
-            AngleEntry a;
-            a.Station = t[2];
-            a.Target = t[3];
-            // Both angles, then both weights, as the record is written.
-            a.HAngle = plat::val(t[4]);
-            a.ZAngle = plat::val(t[5]);
-            a.HWeight = plat::val(t[6]);
-            a.ZWeight = plat::val(t[7]);
-            out.Angles.push_back(std::move(a));
-        } else if (code == "HGT") {
-            HeightEntry h;
-            h.Backsight = t[2];
-            h.Foresight = t[3];
-            h.HgtDiff = plat::val(t[4]);
-            h.HgtWeight = plat::val(t[5]);
-            out.Heights.push_back(std::move(h));
+        if (fits(t[1], n)) {
+            masterRecord(t, n, out);
+        } else if (problems) {
+            problems->push_back("File " + path + ", line " + std::to_string(in.number()) + ": a " + t[1] +
+                                " record with " + std::to_string(n) + " fields is left out.");
         }
     }
     lists = std::move(out);

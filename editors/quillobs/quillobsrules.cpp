@@ -11,7 +11,6 @@ namespace quillobs {
 using detail::box;
 using detail::kYes;
 using detail::neverObserved;
-using detail::pairKey;
 using detail::positions;
 
 namespace {
@@ -53,19 +52,12 @@ namespace {
 template <class I>
 class FirstPairs {
 public:
-    explicit FirstPairs(const std::vector<I>& list) : list_(list)
-    {
-        at_.reserve(list.size());
-        for (size_t i = 0; i < list.size(); ++i)
-            at_.emplace(pairKey(list[i].Station, list[i].Target), i);
-    }
+    explicit FirstPairs(const std::vector<I>& list) : list_(list), at_(detail::firstPairs(list)) {}
     template <class M>
     const I* of(const M& m) const
     {
-        if (at_.empty())
-            return nullptr;
-        const auto it = at_.find(pairKey(m.Station, m.Target));
-        return it == at_.end() ? nullptr : &list_[it->second];
+        const size_t i = at_.find(m.Station, m.Target);
+        return i == at_.npos ? nullptr : &list_[i];
     }
     template <class M>
     bool holds(const M& m) const
@@ -75,10 +67,8 @@ public:
 
 private:
     const std::vector<I>& list_;
-    std::unordered_map<std::string, size_t> at_;
+    detail::PairsOf<std::vector<I>> at_;
 };
-
-std::string heightKey(const HeightEntry& h) { return pairKey(h.Backsight, h.Foresight); }
 
 } // namespace
 
@@ -136,10 +126,10 @@ bool MatchInputToMaster(Lists& master, const Lists& input)
             m.ZOn = m.ZOn || a->ZOn;
         }
     {
-        const auto firstHeight = positions(input.Heights, heightKey);
+        const auto firstHeight = detail::firstPairs(input.Heights);
         for (auto& m : master.Heights)
-            if (const auto it = firstHeight.find(heightKey(m)); it != firstHeight.end())
-                m.On = m.On || input.Heights[it->second].On;
+            if (const size_t i = firstHeight.find(m.Backsight, m.Foresight); i != firstHeight.npos)
+                m.On = m.On || input.Heights[i].On;
     }
 
     const FirstPairs<TrackerEntry> inMasterTrackers(master.Trackers);
@@ -159,9 +149,9 @@ bool MatchInputToMaster(Lists& master, const Lists& input)
         if (!inMasterTrackers.holds(i) && !inMasterTotals.holds(i) && !inMasterAngles.holds(i))
             extra.Angles.push_back(i);
     {
-        const auto masterHeights = positions(master.Heights, heightKey);
+        const auto masterHeights = detail::firstPairs(master.Heights);
         for (const auto& h : input.Heights)
-            if (!masterHeights.count(heightKey(h)))
+            if (masterHeights.find(h.Backsight, h.Foresight) == masterHeights.npos)
                 extra.Heights.push_back(h);
     }
 
