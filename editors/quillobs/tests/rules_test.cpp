@@ -1,6 +1,7 @@
 // Switching stations, points and observation parts: the marks, the flags,
 // the cells repainted and the points' counts.
 #include "quillobsTestSupport.h"
+#include "quillobsdetail.h"
 
 #include <algorithm>
 #include <map>
@@ -563,4 +564,34 @@ TEST_F(SelectAll, TheStationsAndPointsHeadersSwitchEveryRecordAndItsObservationE
     }
     // With every station and point on, each tracker sight counts at P.
     EXPECT_EQ(l.Points[0].CountS, 3);
+}
+
+// The pair look-up of the readers and the matching: every pair finds its
+// first entry, as a scan from the top finds it, through the table's growth
+// from empty; a pair not in the list, or with its names swapped, is not
+// found.
+TEST(QuillobsPairs, EachPairFindsItsFirstEntryAsAScanDoes)
+{
+    std::vector<TotalEntry> list;
+    std::mt19937 random(7);
+    for (int i = 0; i < 3000; ++i) {
+        TotalEntry& e = list.emplace_back();
+        e.Station = "S" + std::to_string(random() % 40);
+        e.Target = "T" + std::to_string(random() % 60);
+    }
+    auto index = quillobs::detail::pairsOf(list, 0);
+    for (size_t i = 0; i < list.size(); ++i)
+        index.add(i);
+    auto scan = [&](const std::string& s, const std::string& t) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].Station == s && list[i].Target == t)
+                return i;
+        return index.npos;
+    };
+    for (int s = 0; s < 41; ++s)
+        for (int t = 0; t < 61; ++t) {
+            const std::string S = "S" + std::to_string(s), T = "T" + std::to_string(t);
+            EXPECT_EQ(index.find(S, T), scan(S, T)) << S << ' ' << T;
+            EXPECT_EQ(index.find(T, S), index.npos) << T << ' ' << S;
+        }
 }
