@@ -146,11 +146,11 @@ void frmquillobsState::dblClickPoints(int r, int c, bool several)
     const ListIndex index(l);
     const bool v = !l.Points[static_cast<size_t>(r - 1)].Selected;
     if (!several) {
-        l.Points[static_cast<size_t>(r - 1)].Selected = v;
+        PointEntry& p = l.Points[static_cast<size_t>(r - 1)];
+        p.Selected = v;
         paint().Paint(GridKind::Points, r, 2, v);
         if (v)
-            SwitchPointOn(r, paint(), l, ask("Turn on observations to " + l.Points[static_cast<size_t>(r - 1)].Name + "?"),
-                          index);
+            SwitchPointOn(r, paint(), l, ask("Turn on observations to " + p.Name + "?"), index);
         else
             SwitchPointOff(r, paint(), l, index);
         return;
