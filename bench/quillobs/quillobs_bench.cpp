@@ -3,9 +3,11 @@
 // file (the box's answer is No) and with one (written beforehand), each time
 // in a fresh child process: first the lists alone (the form's state, no
 // window), then the window (built, shown and painted, offscreen unless a
-// display is set) and a scroll through each of its lists. Each step prints
-// its processor time (user + system) and wall time, and each child its peak
-// memory.
+// display is set) and a scroll through each of its lists, then the Select
+// headers' select-all, each run twice (all off, then all on again). Each
+// step prints its processor time (user + system) and wall time, and each
+// child its peak memory. `--no-window` leaves the window out; `--no-select`
+// the select-all steps.
 #include "../measure.h"
 
 #include "basquillobs.h"
@@ -14,6 +16,7 @@
 #include "kalmor/ui.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -74,9 +77,46 @@ bool inChild(F f)
 
 const char* const kGridNames[7] = {"Stations", "Points", "Tracker", "Total", "Distances", "Angles", "Heights"};
 
+bool gWindow = true, gSelect = true;
+
+// The boxes answered as a user clicking through: the scripted answers
+// first, then Yes wherever a box offers it, else OK; nothing is kept.
+class ClickThrough : public plat::ScriptedUi {
+public:
+    plat::Answer msgBox(const std::string& text, const std::string& title, plat::Buttons buttons, plat::Icon icon,
+                        bool help) override
+    {
+        if (!script.empty())
+            return ScriptedUi::msgBox(text, title, buttons, icon, help);
+        return buttons == plat::Buttons::OK ? plat::Answer::OK : plat::Answer::Yes;
+    }
+};
+
+// The Select headers the select-all steps double-click: each grid's first
+// Select column.
+constexpr int kSelectColumn[7] = {2, 2, 3, 3, 3, 3, 3};
+
+// Every Select header double-clicked twice through `click` (a header of a
+// grid `kind` with `n` rows), the first switching all off, the second all on.
+template <class Click>
+void selectAll(const quillobs::frmquillobsState& s, Click click)
+{
+    for (int k = 0; k < 7; ++k) {
+        const auto kind = static_cast<quillobs::GridKind>(k);
+        const int n = s.Count(kind);
+        if (n == 0)
+            continue;
+        for (const char* what : {"off", "on"}) {
+            const Times t = measure([&] { click(kind, n); });
+            const std::string step = std::string("select all ") + kGridNames[k] + " " + what;
+            show(step.c_str(), t, std::to_string(n) + " rows");
+        }
+    }
+}
+
 int lists(const std::string& path, bool master)
 {
-    plat::ScriptedUi ui;
+    ClickThrough ui;
     if (!master)
         ui.script = {"No"};
     plat::ScopedUi scoped(&ui);
@@ -85,6 +125,8 @@ int lists(const std::string& path, bool master)
     if (!state.loaded)
         return 1;
     show("lists (no window)", t, records(state));
+    if (gSelect)
+        selectAll(state, [&](quillobs::GridKind kind, int n) { state.DblClick(kind, 1, n, kSelectColumn[int(kind)]); });
     std::printf("    peak memory %.1f MB\n", peakMB());
     return 0;
 }
@@ -95,7 +137,7 @@ int window(const std::string& path, bool master)
     char name[] = "bench_quillobs";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    plat::ScriptedUi ui;
+    ClickThrough ui;
     if (!master)
         ui.script = {"No"};
     plat::ScopedUi scoped(&ui);
@@ -129,6 +171,15 @@ int window(const std::string& path, bool master)
         const std::string what = std::string("scroll ") + kGridNames[k];
         show(what.c_str(), scrolled, std::to_string(g->model()->rowCount()) + " rows");
     }
+    // As a user does it: the header's double-click, then the window brought
+    // up to date.
+    if (gSelect)
+        selectAll(form->state, [&](quillobs::GridKind kind, int) {
+            QTableView* g = form->grid(kind);
+            tabs->setCurrentIndex(int(kind));
+            emit g->horizontalHeader()->sectionDoubleClicked(kSelectColumn[int(kind)] - 1);
+            QApplication::processEvents();
+        });
     std::printf("    peak memory %.1f MB\n", peakMB());
     form.reset();
     return 0;
@@ -144,14 +195,18 @@ int main(int argc, char** argv)
         const std::string arg = argv[a];
         if (arg == "--dir" && a + 1 < argc)
             dir = argv[++a];
+        else if (arg == "--no-window")
+            gWindow = false;
+        else if (arg == "--no-select")
+            gSelect = false;
         else if (arg.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: bench_quillobs [--dir FOLDER] FILE.INP...\n");
+            std::fprintf(stderr, "usage: bench_quillobs [--dir FOLDER] [--no-window] [--no-select] FILE.INP...\n");
             return 2;
         } else
             files.push_back(arg);
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: bench_quillobs [--dir FOLDER] FILE.INP...\n");
+        std::fprintf(stderr, "usage: bench_quillobs [--dir FOLDER] [--no-window] [--no-select] FILE.INP...\n");
         return 2;
     }
     if (!std::getenv("DISPLAY"))
@@ -178,7 +233,8 @@ int main(int argc, char** argv)
                 });
             }
             std::printf("  %s\n", master ? "with its master file" : "without a master file");
-            if (!inChild([&] { return lists(path, master); }) || !inChild([&] { return window(path, master); }))
+            if (!inChild([&] { return lists(path, master); }) ||
+                (gWindow && !inChild([&] { return window(path, master); })))
                 std::printf("    failed\n");
         }
     }

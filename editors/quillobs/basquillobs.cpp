@@ -1,5 +1,5 @@
 #include "basquillobs.h"
-#include "quillobsgrid.h"
+#include "quillobsdetail.h"
 
 #include "ErrorHandler.h"
 #include "basEditor.h"
@@ -22,49 +22,11 @@
 
 namespace quillobs {
 
+using detail::box;
+using detail::positions;
+
 namespace {
 
-constexpr int kYes = 6;
-
-class NullPainter : public Painter {
-public:
-    void Paint(GridKind, int, int, bool) override {}
-};
-
-void box(const std::string& text, const std::string& title, plat::Icon icon)
-{
-    plat::ui().msgBox(text, title, plat::Buttons::OK, icon);
-}
-
-template <class T>
-void add(std::vector<T>& list, const T& record)
-{
-    list.push_back(record);
-}
-
-// A station-target pair as one key of the look-ups that spare a scan of a
-// whole list per record (names hold no line end).
-std::string pairKey(const std::string& station, const std::string& target) { return station + '\n' + target; }
-
-// The position of each name's first (or last) entry in a list.
-template <class L, class F>
-std::unordered_map<std::string, size_t> positions(const L& list, F name, bool last = false)
-{
-    std::unordered_map<std::string, size_t> at;
-    at.reserve(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (last)
-            at[name(list[i])] = i;
-        else
-            at.emplace(name(list[i]), i);
-    }
-    return at;
-}
-
-// A part the master file marks as never observed (its standard deviation
-// negated, as the input builder writes a direction without its zenith
-// angle). Switching it on would make it an observation of 0 gons.
-bool neverObserved(double weight) { return weight < 0; }
 
 // The lines of a file as the readers walk them, one at a time from the one
 // read of the file: a large input is never held as a string per line.
@@ -138,13 +100,191 @@ void setAngles(E& e, const std::vector<std::string>& t)
 
 } // namespace
 
-Painter& NoPainter()
+// ---- Reading ---------------------------------------------------------------
+
+namespace {
+
+// Calls `each(n)` with the field count of every entry of a section, up to
+// its END; the current line is the section's first. An entry takes `lines`
+// lines, the first with its fields.
+template <class F>
+void eachEntry(Lines& in, std::vector<std::string>& t, int lines, F each)
 {
-    static NullPainter none;
-    return none;
+    for (int n = in.record(t); t[1] != "END"; n = in.record(t)) {
+        each(n);
+        for (int k = 0; k < lines; ++k)
+            in.next();
+    }
 }
 
-// ---- Reading ---------------------------------------------------------------
+void readStations(Lines& in, std::vector<std::string>& t, std::vector<StationEntry>& out)
+{
+    // An entry's second line, its standard deviations, is not looked at.
+    eachEntry(in, t, 2, [&](int n) {
+        if (n != 1 && n != 4 && n != 7)
+            return;
+        StationEntry& s = out.emplace_back();
+        s.Name = t[1];
+        s.Selected = true;
+        s.HasCoordinates = n > 1;
+        if (n > 1) {
+            s.Z = plat::val(t[2]);
+            s.X = plat::val(t[3]);
+            s.Y = plat::val(t[4]);
+        }
+        if (n == 7) {   // given as roll, pitch, yaw
+            s.Roll = plat::val(t[5]);
+            s.Pitch = plat::val(t[6]);
+            s.Yaw = plat::val(t[7]);
+        }
+    });
+}
+
+void readPoints(Lines& in, std::vector<std::string>& t, std::vector<PointEntry>& out)
+{
+    eachEntry(in, t, 2, [&](int n) {
+        if (n != 1 && n != 4)
+            return;
+        PointEntry& p = out.emplace_back();
+        p.Name = t[1];
+        p.Selected = true;
+        if (n == 4) {
+            p.Z = plat::val(t[2]);
+            p.X = plat::val(t[3]);
+            p.Y = plat::val(t[4]);
+            p.Kind = 3;
+        }
+    });
+}
+
+void readHeights(Lines& in, std::vector<std::string>& t, std::vector<HeightEntry>& out)
+{
+    eachEntry(in, t, 1, [&](int n) {
+        if (n != 4)
+            return;
+        HeightEntry& h = out.emplace_back();
+        h.Backsight = t[1];
+        h.Foresight = t[2];
+        h.HgtDiff = plat::val(t[3]);
+        h.HgtWeight = plat::val(t[4]);
+        h.On = true;
+    });
+}
+
+// The sights of the distances' and the observations' sections: a tracker's
+// distance line makes a tracker entry that its angles' line completes; the
+// other pairs gather in working entries, which become total-station,
+// distance or angle entries by the lines that gave them parts.
+class Sights {
+public:
+    // `room`: the entries the file can hold (each takes a line of 46
+    // characters or more), so half a million entries are never moved; room
+    // not filled is never touched.
+    Sights(std::vector<TrackerEntry>& trackers, size_t room)
+        : trackers_(trackers), trackerAt_(detail::pairsOf(trackers, 0)), workAt_(detail::pairsOf(work_, room))
+    {
+        work_.reserve(room);
+        parts_.reserve(room);
+    }
+
+    void distance(const std::vector<std::string>& t, bool tracker)
+    {
+        TotalEntry* e = nullptr;
+        if (tracker) {
+            e = &trackers_.emplace_back();
+        } else {
+            e = &work_.emplace_back();
+            parts_.push_back(kDistance);
+        }
+        e->Station = t[1];
+        e->Target = t[2];
+        e->SDist = plat::val(t[3]);
+        e->SWeight = plat::val(t[4]);
+        e->SOn = true;
+        // The first entry of a pair takes its angles.
+        if (tracker)
+            trackerAt_.add(trackers_.size() - 1);
+        else
+            workAt_.add(work_.size() - 1);
+    }
+
+    void angles(const std::vector<std::string>& t)
+    {
+        if (const size_t k = trackerAt_.find(t[1], t[2]); k != trackerAt_.npos) {
+            setAngles(trackers_[k], t);
+            return;
+        }
+        size_t w = workAt_.find(t[1], t[2]);
+        if (w == workAt_.npos) {
+            TotalEntry& e = work_.emplace_back();
+            e.Station = t[1];
+            e.Target = t[2];
+            parts_.push_back(0);
+            w = workAt_.add(work_.size() - 1);
+        }
+        setAngles(work_[w], t);
+        parts_[w] |= kAngles;
+    }
+
+    // The working entries into their lists; when every pair has both parts,
+    // they are the total-station list.
+    void sortInto(Lists& out)
+    {
+        const size_t totals = static_cast<size_t>(std::count(parts_.begin(), parts_.end(), kDistance | kAngles));
+        if (totals == work_.size()) {
+            out.Totals = std::move(work_);
+            return;
+        }
+        const size_t angles = static_cast<size_t>(std::count(parts_.begin(), parts_.end(), kAngles));
+        out.Totals.reserve(totals);
+        out.Angles.reserve(angles);
+        out.Distances.reserve(work_.size() - totals - angles);
+        for (size_t i = 0; i < work_.size(); ++i) {
+            TotalEntry& w = work_[i];
+            if (parts_[i] == (kDistance | kAngles))
+                out.Totals.push_back(std::move(w));
+            else if (parts_[i] == kAngles)
+                out.Angles.push_back(anglesOf(w));
+            else
+                out.Distances.push_back(distanceOf(w));
+        }
+    }
+
+private:
+    static constexpr unsigned char kDistance = 1, kAngles = 2;
+
+    static AngleEntry anglesOf(TotalEntry& w)
+    {
+        AngleEntry a;
+        a.Station = std::move(w.Station);
+        a.Target = std::move(w.Target);
+        a.HAngle = w.HAngle;
+        a.ZAngle = w.ZAngle;
+        a.HWeight = w.HWeight;
+        a.ZWeight = w.ZWeight;
+        a.HOn = w.HOn;
+        a.ZOn = w.ZOn;
+        return a;
+    }
+    static DistanceEntry distanceOf(TotalEntry& w)
+    {
+        DistanceEntry d;
+        d.Station = std::move(w.Station);
+        d.Target = std::move(w.Target);
+        d.SDist = w.SDist;
+        d.SWeight = w.SWeight;
+        d.SOn = w.SOn;
+        return d;
+    }
+
+    std::vector<TrackerEntry>& trackers_;
+    std::vector<TotalEntry> work_;
+    std::vector<unsigned char> parts_;
+    detail::PairsOf<std::vector<TrackerEntry>> trackerAt_;
+    detail::PairsOf<std::vector<TotalEntry>> workAt_;
+};
+
+} // namespace
 
 bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::string& Project,
                    std::string& Task, Lists& lists, std::vector<std::string>* fixed)
@@ -160,161 +300,121 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
     readHeader(in, Project, Task);
     while (Tokenize(t, in.next()) == 0) {
     }
-    // The stations' heading is the current line.
+    // The stations' heading is the current line; each section's heading is
+    // the line after the END before it.
     in.next();
-    for (int n = in.record(t); t[1] != "END"; n = in.record(t)) {
-        if (n == 1 || n == 4 || n == 7) {
-            StationEntry s;
-            s.Name = t[1];
-            s.Selected = true;
-            s.HasCoordinates = n > 1;
-            if (n > 1) {
-                s.Z = plat::val(t[2]);
-                s.X = plat::val(t[3]);
-                s.Y = plat::val(t[4]);
-            }
-            if (n == 7) {   // given as roll, pitch, yaw
-                s.Roll = plat::val(t[5]);
-                s.Pitch = plat::val(t[6]);
-                s.Yaw = plat::val(t[7]);
-            }
-            out.Stations.push_back(std::move(s));
-        }
-        in.next();   // the entry's second line is not looked at
-        in.next();
-    }
-    in.next();   // the points' heading
+    readStations(in, t, out.Stations);
     in.next();
-    for (int n = in.record(t); t[1] != "END"; n = in.record(t)) {
-        if (n == 1 || n == 4) {
-            PointEntry p;
-            p.Name = t[1];
-            p.Selected = true;
-            if (n == 4) {
-                p.Z = plat::val(t[2]);
-                p.X = plat::val(t[3]);
-                p.Y = plat::val(t[4]);
-                p.Kind = 3;
-            }
-            out.Points.push_back(std::move(p));
-        }
-        in.next();
-        in.next();
-    }
-    // The total-station pairs' entries and the parts their lines gave, with
-    // room for every entry the file can hold (each takes a line of 46
-    // characters or more), so half a million entries are never moved; room
-    // not filled is never touched.
-    constexpr unsigned char kDistance = 1, kAngles = 2;
-    std::vector<TotalEntry> work;
-    std::vector<unsigned char> parts;
-    const size_t room = static_cast<size_t>(plat::fileSize(Folder + FileName)) / 48;
-    work.reserve(room);
-    parts.reserve(room);
-    // The first tracker and the first working entry of each pair.
-    std::unordered_map<std::string, size_t> trackerAt, workAt;
-    in.next();   // the distances' heading
     in.next();
-    for (int n = in.record(t); t[1] != "END"; in.next(), n = in.record(t)) {
-        if (n != 4 && n != 5)
-            continue;
-        const std::string key = pairKey(t[1], t[2]);
-        TotalEntry* e = nullptr;
-        if (n == 5) {
-            trackerAt.emplace(key, out.Trackers.size());
-            e = &out.Trackers.emplace_back();
-        } else {
-            workAt.emplace(key, work.size());
-            e = &work.emplace_back();
-            parts.push_back(kDistance);
-        }
-        e->Station = t[1];
-        e->Target = t[2];
-        e->SDist = plat::val(t[3]);
-        e->SWeight = plat::val(t[4]);
-        e->SOn = true;
-    }
-    in.next();   // the height differences' heading
+    readPoints(in, t, out.Points);
+    Sights sights(out.Trackers, static_cast<size_t>(plat::fileSize(Folder + FileName)) / 48);
     in.next();
-    for (int n = in.record(t); t[1] != "END"; in.next(), n = in.record(t)) {
-        if (n != 4)
-            continue;
-        HeightEntry h;
-        h.Backsight = t[1];
-        h.Foresight = t[2];
-        h.HgtDiff = plat::val(t[3]);
-        h.HgtWeight = plat::val(t[4]);
-        h.On = true;
-        out.Heights.push_back(std::move(h));
-    }
-    in.next();   // the observations' heading
     in.next();
-    for (int n = in.record(t); t[1] != "END"; in.next(), n = in.record(t)) {
-        if (n != 6)
-            continue;
-        const std::string key = pairKey(t[1], t[2]);
-        if (!trackerAt.empty())
-            if (const auto tracker = trackerAt.find(key); tracker != trackerAt.end()) {
-                setAngles(out.Trackers[tracker->second], t);
-                continue;
-            }
-        auto w = workAt.find(key);
-        if (w == workAt.end()) {
-            w = workAt.emplace(key, work.size()).first;
-            TotalEntry& e = work.emplace_back();
-            e.Station = t[1];
-            e.Target = t[2];
-            parts.push_back(0);
-        }
-        setAngles(work[w->second], t);
-        parts[w->second] |= kAngles;
-    }
+    eachEntry(in, t, 1, [&](int n) {
+        if (n == 4 || n == 5)
+            sights.distance(t, n == 5);
+    });
+    in.next();
+    in.next();
+    readHeights(in, t, out.Heights);
+    in.next();
+    in.next();
+    eachEntry(in, t, 1, [&](int n) {
+        if (n == 6)
+            sights.angles(t);
+    });
     in.next();   // "Control Information"
     in.next();   // "Fixed Coordinates"
     in.next();
-    for (in.record(t); t[1] != "END"; in.next(), in.record(t))
-        fixedLines.push_back(in.line());
-    // Which list an entry goes to follows from the lines that gave it parts;
-    // when every pair has both, the entries are the total-station list.
-    const size_t totals = static_cast<size_t>(std::count(parts.begin(), parts.end(), kDistance | kAngles));
-    if (totals == work.size()) {
-        out.Totals = std::move(work);
-    } else {
-        const size_t angles = static_cast<size_t>(std::count(parts.begin(), parts.end(), kAngles));
-        out.Totals.reserve(totals);
-        out.Angles.reserve(angles);
-        out.Distances.reserve(work.size() - totals - angles);
-        for (size_t i = 0; i < work.size(); ++i) {
-            TotalEntry& w = work[i];
-            if (parts[i] == (kDistance | kAngles)) {
-                out.Totals.push_back(std::move(w));
-            } else if (parts[i] == kAngles) {
-                AngleEntry a;
-                a.Station = std::move(w.Station);
-                a.Target = std::move(w.Target);
-                a.HAngle = w.HAngle;
-                a.ZAngle = w.ZAngle;
-                a.HWeight = w.HWeight;
-                a.ZWeight = w.ZWeight;
-                a.HOn = w.HOn;
-                a.ZOn = w.ZOn;
-                out.Angles.push_back(std::move(a));
-            } else {
-                DistanceEntry d;
-                d.Station = std::move(w.Station);
-                d.Target = std::move(w.Target);
-                d.SDist = w.SDist;
-                d.SWeight = w.SWeight;
-                d.SOn = w.SOn;
-                out.Distances.push_back(std::move(d));
-            }
-        }
-    }
+    eachEntry(in, t, 1, [&](int) { fixedLines.push_back(in.line()); });
+    sights.sortInto(out);
     lists = std::move(out);
     if (fixed)
         *fixed = std::move(fixedLines);
     return true;
 }
+
+namespace {
+
+// The fields each master record takes; "GYR" and any other code are
+// skipped, whatever their fields.
+bool fits(const std::string& code, int n)
+{
+    if (code == "STA")
+        return n == 2 || n == 5 || n == 8;
+    if (code == "PTS")
+        return n == 2 || n == 5;
+    if (code == "TRK" || code == "TOT")
+        return n == 9;
+    if (code == "DST" || code == "HGT")
+        return n == 5;
+    if (code == "ANG")
+        return n == 7;
+    return true;
+}
+
+// One master record of `n` fields into its list.
+void masterRecord(const std::vector<std::string>& t, int n, Lists& out)
+{
+    const std::string& code = t[1];
+    if (code == "STA") {
+        StationEntry& s = out.Stations.emplace_back();
+        s.Name = t[2];
+        s.HasCoordinates = n > 2;
+        if (n > 2) {
+            s.Z = plat::val(t[3]);
+            s.X = plat::val(t[4]);
+            s.Y = plat::val(t[5]);
+        }
+        if (n == 8) {
+            s.Yaw = plat::val(t[6]);
+            s.Pitch = plat::val(t[7]);
+            s.Roll = plat::val(t[8]);
+        }
+    } else if (code == "PTS") {
+        PointEntry& p = out.Points.emplace_back();
+        p.Name = t[2];
+        if (n == 5) {
+            p.Z = plat::val(t[3]);
+            p.X = plat::val(t[4]);
+            p.Y = plat::val(t[5]);
+            p.Kind = 3;
+        }
+    } else if (code == "TRK" || code == "TOT") {
+        TotalEntry& e = code == "TRK" ? out.Trackers.emplace_back() : out.Totals.emplace_back();
+        e.Station = t[2];
+        e.Target = t[3];
+        e.HAngle = plat::val(t[4]);
+        e.HWeight = plat::val(t[5]);
+        e.ZAngle = plat::val(t[6]);
+        e.ZWeight = plat::val(t[7]);
+        e.SDist = plat::val(t[8]);
+        e.SWeight = plat::val(t[9]);
+    } else if (code == "DST") {
+        DistanceEntry& d = out.Distances.emplace_back();
+        d.Station = t[2];
+        d.Target = t[3];
+        d.SDist = plat::val(t[4]);
+        d.SWeight = plat::val(t[5]);
+    } else if (code == "ANG") {
+        AngleEntry& a = out.Angles.emplace_back();
+        a.Station = t[2];
+        a.Target = t[3];
+        // Both angles, then both weights, as the record is written.
+        a.HAngle = plat::val(t[4]);
+        a.ZAngle = plat::val(t[5]);
+        a.HWeight = plat::val(t[6]);
+        a.ZWeight = plat::val(t[7]);
+    } else if (code == "HGT") {
+        HeightEntry& h = out.Heights.emplace_back();
+        h.Backsight = t[2];
+        h.Foresight = t[3];
+        h.HgtDiff = plat::val(t[4]);
+        h.HgtWeight = plat::val(t[5]);
+    }
+}
+
+} // namespace
 
 bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName, std::string& Project,
                     std::string& Task, Lists& lists, std::vector<std::string>* problems)
@@ -338,625 +438,17 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
         const int n = Tokenize(t, in.next());
         if (n == 0)
             continue;
-        const std::string& code = t[1];
-        if (code == "END")
+        if (t[1] == "END")
             break;
-        // The fields each record takes; "GYR" and any other code are skipped.
-        const bool fits = code == "STA"                   ? n == 2 || n == 5 || n == 8
-                          : code == "PTS"                 ? n == 2 || n == 5
-                          : code == "TRK" || code == "TOT" ? n == 9
-                          : code == "DST" || code == "HGT" ? n == 5
-                          : code == "ANG"                 ? n == 7
-                                                          : true;
-        if (!fits) {
-            if (problems)
-                problems->push_back("File " + path + ", line " + std::to_string(in.number()) + ": a " + code +
-                                    " record with " + std::to_string(n) + " fields is left out.");
-            continue;
-        }
-        if (code == "STA") {
-            StationEntry s;
-            s.Name = t[2];
-            s.HasCoordinates = n > 2;
-            if (n > 2) {
-                s.Z = plat::val(t[3]);
-                s.X = plat::val(t[4]);
-                s.Y = plat::val(t[5]);
-            }
-            if (n == 8) {
-                s.Yaw = plat::val(t[6]);
-                s.Pitch = plat::val(t[7]);
-                s.Roll = plat::val(t[8]);
-            }
-            add(out.Stations, s);
-        } else if (code == "PTS") {
-            PointEntry p;
-            p.Name = t[2];
-            if (n == 5) {
-                p.Z = plat::val(t[3]);
-                p.X = plat::val(t[4]);
-                p.Y = plat::val(t[5]);
-                p.Kind = 3;
-            }
-            add(out.Points, p);
-        } else if (code == "TRK" || code == "TOT") {
-            TotalEntry e;
-            e.Station = t[2];
-            e.Target = t[3];
-            e.HAngle = plat::val(t[4]);
-            e.HWeight = plat::val(t[5]);
-            e.ZAngle = plat::val(t[6]);
-            e.ZWeight = plat::val(t[7]);
-            e.SDist = plat::val(t[8]);
-            e.SWeight = plat::val(t[9]);
-            if (code == "TRK") {
-                TrackerEntry k;
-                static_cast<TotalEntry&>(k) = std::move(e);
-                out.Trackers.push_back(std::move(k));
-            } else {
-                out.Totals.push_back(std::move(e));
-            }
-        } else if (code == "DST") {
-            DistanceEntry d;
-            d.Station = t[2];
-            d.Target = t[3];
-            d.SDist = plat::val(t[4]);
-            d.SWeight = plat::val(t[5]);
-            add(out.Distances, d);
-        } else if (code == "ANG") {
-            AngleEntry a;
-            a.Station = t[2];
-            a.Target = t[3];
-            // Both angles, then both weights, as the record is written.
-            a.HAngle = plat::val(t[4]);
-            a.ZAngle = plat::val(t[5]);
-            a.HWeight = plat::val(t[6]);
-            a.ZWeight = plat::val(t[7]);
-            add(out.Angles, a);
-        } else if (code == "HGT") {
-            HeightEntry h;
-            h.Backsight = t[2];
-            h.Foresight = t[3];
-            h.HgtDiff = plat::val(t[4]);
-            h.HgtWeight = plat::val(t[5]);
-            add(out.Heights, h);
+        if (fits(t[1], n)) {
+            masterRecord(t, n, out);
+        } else if (problems) {
+            problems->push_back("File " + path + ", line " + std::to_string(in.number()) + ": a " + t[1] +
+                                " record with " + std::to_string(n) + " fields is left out.");
         }
     }
     lists = std::move(out);
     return true;
-}
-
-void ClearSelections(Lists& l)
-{
-    for (auto& s : l.Stations)
-        s.Selected = false;
-    for (auto& p : l.Points)
-        p.Selected = false;
-    for (auto& e : l.Trackers)
-        e.HOn = e.ZOn = e.SOn = false;
-    for (auto& e : l.Totals)
-        e.HOn = e.ZOn = e.SOn = false;
-    for (auto& e : l.Angles)
-        e.HOn = e.ZOn = false;
-    for (auto& e : l.Distances)
-        e.SOn = false;
-    for (auto& e : l.Heights)
-        e.On = false;
-}
-
-namespace {
-
-// The first entry of each station-target pair of a list.
-template <class I>
-class FirstPairs {
-public:
-    explicit FirstPairs(const std::vector<I>& list) : list_(list)
-    {
-        at_.reserve(list.size());
-        for (size_t i = 0; i < list.size(); ++i)
-            at_.emplace(pairKey(list[i].Station, list[i].Target), i);
-    }
-    template <class M>
-    const I* of(const M& m) const
-    {
-        if (at_.empty())
-            return nullptr;
-        const auto it = at_.find(pairKey(m.Station, m.Target));
-        return it == at_.end() ? nullptr : &list_[it->second];
-    }
-    template <class M>
-    bool holds(const M& m) const
-    {
-        return of(m) != nullptr;
-    }
-
-private:
-    const std::vector<I>& list_;
-    std::unordered_map<std::string, size_t> at_;
-};
-
-std::string heightKey(const HeightEntry& h) { return pairKey(h.Backsight, h.Foresight); }
-
-} // namespace
-
-bool MatchInputToMaster(Lists& master, const Lists& input)
-{
-    auto namesOf = [](const auto& list) {
-        std::unordered_set<std::string> names;
-        names.reserve(list.size());
-        for (const auto& r : list)
-            names.insert(r.Name);
-        return names;
-    };
-    // What the master lacks is kept, after the master's records.
-    Lists extra;
-    // A master record named in the input is selected; an input record the
-    // master lacks is kept.
-    const auto match = [&](auto& masterList, const auto& inputList, auto& extraList) {
-        const auto inputNames = namesOf(inputList), masterNames = namesOf(masterList);
-        for (auto& r : masterList)
-            r.Selected = r.Selected || inputNames.count(r.Name);
-        for (const auto& r : inputList)
-            if (!masterNames.count(r.Name))
-                extraList.push_back(r);
-    };
-    match(master.Stations, input.Stations, extra.Stations);
-    match(master.Points, input.Points, extra.Points);
-
-    const FirstPairs<TrackerEntry> inTrackers(input.Trackers);
-    const FirstPairs<TotalEntry> inTotals(input.Totals);
-    const FirstPairs<DistanceEntry> inDistances(input.Distances);
-    const FirstPairs<AngleEntry> inAngles(input.Angles);
-    auto whole = [&](auto& list, const auto& in) {
-        for (auto& m : list) {
-            if (const auto* i = in.of(m)) {
-                m.HOn = m.HOn || i->HOn;
-                m.ZOn = m.ZOn || i->ZOn;
-                m.SOn = m.SOn || i->SOn;
-            }
-            if (const DistanceEntry* d = inDistances.of(m))
-                m.SOn = m.SOn || d->SOn;
-            if (const AngleEntry* a = inAngles.of(m)) {
-                m.HOn = m.HOn || a->HOn;
-                m.ZOn = m.ZOn || a->ZOn;
-            }
-        }
-    };
-    whole(master.Trackers, inTrackers);
-    whole(master.Totals, inTotals);
-    for (auto& m : master.Distances)
-        if (const DistanceEntry* d = inDistances.of(m))
-            m.SOn = m.SOn || d->SOn;
-    for (auto& m : master.Angles)
-        if (const AngleEntry* a = inAngles.of(m)) {
-            m.HOn = m.HOn || a->HOn;
-            m.ZOn = m.ZOn || a->ZOn;
-        }
-    {
-        const auto firstHeight = positions(input.Heights, heightKey);
-        for (auto& m : master.Heights)
-            if (const auto it = firstHeight.find(heightKey(m)); it != firstHeight.end())
-                m.On = m.On || input.Heights[it->second].On;
-    }
-
-    const FirstPairs<TrackerEntry> inMasterTrackers(master.Trackers);
-    const FirstPairs<TotalEntry> inMasterTotals(master.Totals);
-    const FirstPairs<DistanceEntry> inMasterDistances(master.Distances);
-    const FirstPairs<AngleEntry> inMasterAngles(master.Angles);
-    for (const auto& i : input.Trackers)
-        if (!inMasterTrackers.holds(i))
-            extra.Trackers.push_back(i);
-    for (const auto& i : input.Totals)
-        if (!inMasterTotals.holds(i))
-            extra.Totals.push_back(i);
-    for (const auto& i : input.Distances)
-        if (!inMasterTrackers.holds(i) && !inMasterTotals.holds(i) && !inMasterDistances.holds(i))
-            extra.Distances.push_back(i);
-    for (const auto& i : input.Angles)
-        if (!inMasterTrackers.holds(i) && !inMasterTotals.holds(i) && !inMasterAngles.holds(i))
-            extra.Angles.push_back(i);
-    {
-        const auto masterHeights = positions(master.Heights, heightKey);
-        for (const auto& h : input.Heights)
-            if (!masterHeights.count(heightKey(h)))
-                extra.Heights.push_back(h);
-    }
-
-    auto append = [](auto& to, const auto& from) {
-        for (const auto& r : from)
-            add(to, r);
-    };
-    append(master.Stations, extra.Stations);
-    append(master.Points, extra.Points);
-    append(master.Trackers, extra.Trackers);
-    append(master.Totals, extra.Totals);
-    append(master.Angles, extra.Angles);
-    append(master.Distances, extra.Distances);
-    append(master.Heights, extra.Heights);
-    return true;
-}
-
-// ---- Look-ups ----------------------------------------------------------------
-
-int FindStation(const std::string& SearchName, const Lists& l)
-{
-    for (size_t i = 0; i < l.Stations.size(); ++i)
-        if (l.Stations[i].Name == SearchName)
-            return static_cast<int>(i + 1);
-    return 0;
-}
-
-int FindPoint(const std::string& SearchName, const Lists& l)
-{
-    for (size_t i = 0; i < l.Points.size(); ++i)
-        if (l.Points[i].Name == SearchName)
-            return static_cast<int>(i + 1);
-    return 0;
-}
-
-bool IsObsSelected(const std::string& StationName, const std::string& TargetName, const Lists& l)
-{
-    const int s = FindStation(StationName, l);
-    const int p = FindPoint(TargetName, l);
-    return s > 0 && p > 0 && l.Stations[s - 1].Selected && l.Points[p - 1].Selected;
-}
-
-bool IsPointSelected(const std::string& SearchName, const Lists& l)
-{
-    const int p = FindPoint(SearchName, l);
-    return p > 0 && l.Points[p - 1].Selected;
-}
-
-bool IsEndSelected(const std::string& SearchName, const Lists& l)
-{
-    if (const int p = FindPoint(SearchName, l))
-        return l.Points[p - 1].Selected;
-    const int s = FindStation(SearchName, l);
-    return s > 0 && l.Stations[s - 1].Selected;
-}
-
-bool SyncSelections(Lists& l)
-{
-    // Each name's first station and first point, as FindStation and
-    // FindPoint give them, found once instead of by a scan per observation.
-    auto byName = [](const auto& r) -> const std::string& { return r.Name; };
-    const auto firstStation = positions(l.Stations, byName), firstPoint = positions(l.Points, byName);
-    auto obs = [&](auto& list, bool h, bool z, bool s) {
-        for (auto& e : list) {
-            if (const auto i = firstStation.find(e.Station); i != firstStation.end())
-                e.StationOn = l.Stations[i->second].Selected;
-            const auto j = firstPoint.find(e.Target);
-            if (j == firstPoint.end())
-                continue;
-            PointEntry& p = l.Points[j->second];
-            e.TargetOn = p.Selected;
-            if (!p.Selected || !e.StationOn)
-                continue;
-            if constexpr (requires { e.HOn; })
-                if (h && e.HOn)
-                    ++p.CountH;
-            if constexpr (requires { e.ZOn; })
-                if (z && e.ZOn)
-                    ++p.CountZ;
-            if constexpr (requires { e.SOn; })
-                if (s && e.SOn)
-                    ++p.CountS;
-        }
-    };
-    obs(l.Trackers, true, true, true);
-    obs(l.Totals, true, true, true);
-    obs(l.Angles, true, true, false);
-    obs(l.Distances, false, false, true);
-    // A height's end takes the selection of the last point of its name, or
-    // without one of the last station; every point of the name counts it.
-    const auto lastStation = positions(l.Stations, byName, true), lastPoint = positions(l.Points, byName, true);
-    std::unordered_map<std::string, std::vector<size_t>> pointsNamed;
-    for (size_t i = 0; i < l.Points.size(); ++i)
-        pointsNamed[l.Points[i].Name].push_back(i);
-    auto endOn = [&](const std::string& name, bool& on) {
-        if (const auto p = lastPoint.find(name); p != lastPoint.end())
-            on = l.Points[p->second].Selected;
-        else if (const auto st = lastStation.find(name); st != lastStation.end())
-            on = l.Stations[st->second].Selected;
-    };
-    for (auto& e : l.Heights) {
-        endOn(e.Backsight, e.BacksightOn);
-        endOn(e.Foresight, e.ForesightOn);
-        if (e.BacksightOn && e.ForesightOn && e.On)
-            for (const std::string* name : {&e.Backsight, &e.Foresight})
-                if (const auto named = pointsNamed.find(*name); named != pointsNamed.end())
-                    for (size_t i : named->second)
-                        ++l.Points[i].CountHgt;
-    }
-    return true;
-}
-
-// ---- Selection rules -----------------------------------------------------------
-
-namespace {
-
-// One observation of the four station-to-target kinds, seen through its
-// parts: 0 horizontal angle, 1 zenith angle, 2 slope distance.
-struct ObsView {
-    GridKind grid;
-    std::string* Station;
-    std::string* Target;
-    bool* StationOn;
-    bool* TargetOn;
-    bool* flag[3] = {nullptr, nullptr, nullptr};
-    double* weight[3] = {nullptr, nullptr, nullptr};
-};
-
-constexpr int kColumn[3] = {3, 6, 9};
-int* countOf(PointEntry& p, int part)
-{
-    return part == 0 ? &p.CountH : part == 1 ? &p.CountZ : &p.CountS;
-}
-
-template <class E>
-ObsView view(GridKind grid, E& e)
-{
-    ObsView v{grid, &e.Station, &e.Target, &e.StationOn, &e.TargetOn};
-    if constexpr (requires { e.HOn; }) {
-        v.flag[0] = &e.HOn;
-        v.weight[0] = &e.HWeight;
-        v.flag[1] = &e.ZOn;
-        v.weight[1] = &e.ZWeight;
-    }
-    if constexpr (requires { e.SOn; }) {
-        v.flag[2] = &e.SOn;
-        v.weight[2] = &e.SWeight;
-    }
-    return v;
-}
-
-// Every station-to-target observation with its row, kinds in the order
-// tracker, total station, angle, distance.
-template <class F>
-void eachObservation(Lists& l, F f)
-{
-    for (size_t i = 0; i < l.Trackers.size(); ++i)
-        f(view(GridKind::Tracker, l.Trackers[i]), static_cast<int>(i + 1));
-    for (size_t i = 0; i < l.Totals.size(); ++i)
-        f(view(GridKind::Total, l.Totals[i]), static_cast<int>(i + 1));
-    for (size_t i = 0; i < l.Angles.size(); ++i)
-        f(view(GridKind::Angle, l.Angles[i]), static_cast<int>(i + 1));
-    for (size_t i = 0; i < l.Distances.size(); ++i)
-        f(view(GridKind::Distance, l.Distances[i]), static_cast<int>(i + 1));
-}
-
-// The Select column of a part in its grid.
-int columnOf(GridKind grid, int part) { return grid == GridKind::Distance ? 3 : kColumn[part]; }
-
-void switchStation(const std::string& S, Painter& paint, Lists& l, bool v)
-{
-    const int d = v ? 1 : -1;
-    eachObservation(l, [&](ObsView o, int row) {
-        if (*o.Station != S)
-            return;
-        for (auto& p : l.Points) {
-            if (p.Name != *o.Target)
-                continue;
-            *o.StationOn = v;
-            if (!*o.TargetOn)
-                continue;
-            for (int part = 0; part < 3; ++part)
-                if (o.flag[part] && *o.flag[part]) {
-                    paint.Paint(o.grid, row, columnOf(o.grid, part), v);
-                    *countOf(p, part) += d;
-                }
-        }
-    });
-}
-
-PointEntry* firstPoint(Lists& l, const std::string& name)
-{
-    const int j = FindPoint(name, l);
-    return j ? &l.Points[j - 1] : nullptr;
-}
-
-} // namespace
-
-void SwitchStationOn(const std::string& StationName, Painter& paint, Lists& lists)
-{
-    switchStation(StationName, paint, lists, true);
-}
-
-void SwitchStationOff(const std::string& StationName, Painter& paint, Lists& lists)
-{
-    switchStation(StationName, paint, lists, false);
-}
-
-void SwitchPointOn(int point, Painter& paint, Lists& l, int Answer)
-{
-    PointEntry& Pt = l.Points.at(point - 1);
-    const std::string name = Pt.Name;
-    eachObservation(l, [&](ObsView o, int row) {
-        if (*o.Target != name)
-            return;
-        *o.TargetOn = true;
-        if (!*o.StationOn)
-            return;
-        for (int part = 0; part < 3; ++part) {
-            if (!o.flag[part])
-                continue;
-            if (Answer == kYes) {
-                if (neverObserved(*o.weight[part]))
-                    continue;
-                *o.flag[part] = true;
-                paint.Paint(o.grid, row, columnOf(o.grid, part), true);
-                ++*countOf(Pt, part);
-            } else {
-                *o.flag[part] = false;
-            }
-        }
-    });
-    for (size_t i = 0; i < l.Heights.size(); ++i) {
-        HeightEntry& h = l.Heights[i];
-        const int row = static_cast<int>(i + 1);
-        auto part = [&](const std::string& other) {
-            if (Answer != kYes) {
-                h.On = false;
-                return;
-            }
-            h.On = true;
-            paint.Paint(GridKind::Height, row, 3, true);
-            ++Pt.CountHgt;
-            if (PointEntry* q = firstPoint(l, other))
-                ++q->CountHgt;
-        };
-        if (h.Backsight == name) {
-            h.BacksightOn = true;
-            if (h.ForesightOn)
-                part(h.Foresight);
-        }
-        if (h.Foresight == name) {
-            h.ForesightOn = true;
-            if (h.BacksightOn)
-                part(h.Backsight);
-        }
-    }
-}
-
-void SwitchPointOff(int point, Painter& paint, Lists& l)
-{
-    PointEntry& Pt = l.Points.at(point - 1);
-    const std::string name = Pt.Name;
-    eachObservation(l, [&](ObsView o, int row) {
-        if (*o.Target != name)
-            return;
-        *o.TargetOn = false;
-        if (!*o.StationOn)
-            return;
-        for (int part = 0; part < 3; ++part)
-            if (o.flag[part] && *o.flag[part]) {
-                paint.Paint(o.grid, row, columnOf(o.grid, part), false);
-                --*countOf(Pt, part);
-            }
-    });
-    for (size_t i = 0; i < l.Heights.size(); ++i) {
-        HeightEntry& h = l.Heights[i];
-        const int row = static_cast<int>(i + 1);
-        auto part = [&](const std::string& other) {
-            paint.Paint(GridKind::Height, row, 3, false);
-            --Pt.CountHgt;
-            if (PointEntry* q = firstPoint(l, other))
-                --q->CountHgt;
-        };
-        if (h.Backsight == name) {
-            h.BacksightOn = false;
-            if (h.ForesightOn && h.On)
-                part(h.Foresight);
-        }
-        if (h.Foresight == name) {
-            h.ForesightOn = false;
-            if (h.BacksightOn && h.On)
-                part(h.Backsight);
-        }
-    }
-}
-
-namespace {
-
-// The toggles of the four station-to-target kinds.
-void toggle(ObsView o, int row, int Col, Painter& paint, Lists& l, std::optional<bool> Requested)
-{
-    const int s = FindStation(*o.Station, l);
-    const int p = FindPoint(*o.Target, l);
-    if (s == 0) {
-        box("Station not found in search.  Can not continue.", "Station Error", plat::Icon::Exclamation);
-        return;
-    }
-    if (p == 0) {
-        box("Point not found in search.  Can not continue.", "Point Error", plat::Icon::Exclamation);
-        return;
-    }
-    int part = -1;
-    if (o.grid == GridKind::Distance)
-        part = 2;
-    else
-        for (int k = 0; k < 3; ++k)
-            if (o.flag[k] && Col == kColumn[k])
-                part = k;
-    if (Requested && part >= 0 && *Requested == *o.flag[part])
-        return;
-    if (!*o.StationOn) {
-        box("Station " + *o.Station +
-                " is currently not selected.  Can not use observation until station is selected.",
-            "Station Not Selected", plat::Icon::Information);
-        return;
-    }
-    if (!*o.TargetOn) {
-        box("Point " + *o.Target + " is currently not selected.  Can not use observation until point is selected.",
-            "Point Not Selected", plat::Icon::Information);
-        return;
-    }
-    if (part < 0)
-        return;
-    bool& flag = *o.flag[part];
-    if (!flag && neverObserved(*o.weight[part]))
-        return;
-    flag = !flag;
-    *countOf(l.Points[p - 1], part) += flag ? 1 : -1;
-    paint.Paint(o.grid, row, Col, flag);
-}
-
-} // namespace
-
-void ToggleTrackerObs(int index, int Col, Painter& paint, Lists& l, std::optional<bool> Requested)
-{
-    toggle(view(GridKind::Tracker, l.Trackers.at(index - 1)), index, Col, paint, l, Requested);
-}
-
-void ToggleTotalObs(int index, int Col, Painter& paint, Lists& l, std::optional<bool> Requested)
-{
-    toggle(view(GridKind::Total, l.Totals.at(index - 1)), index, Col, paint, l, Requested);
-}
-
-void ToggleAngleObs(int index, int Col, Painter& paint, Lists& l, std::optional<bool> Requested)
-{
-    toggle(view(GridKind::Angle, l.Angles.at(index - 1)), index, Col, paint, l, Requested);
-}
-
-void ToggleDistanceObs(int index, int Col, Painter& paint, Lists& l, std::optional<bool> Requested)
-{
-    toggle(view(GridKind::Distance, l.Distances.at(index - 1)), index, Col, paint, l, Requested);
-}
-
-void ToggleHeightObs(int index, int Col, Painter& paint, Lists& l, std::optional<bool> Requested)
-{
-    HeightEntry& h = l.Heights.at(index - 1);
-    const int bp = FindPoint(h.Backsight, l);
-    const int fp = FindPoint(h.Foresight, l);
-    if (bp == 0 && FindStation(h.Backsight, l) == 0) {
-        box("Backsight not found in search.  Can not continue.", "Error", plat::Icon::Exclamation);
-        return;
-    }
-    if (fp == 0 && FindStation(h.Foresight, l) == 0) {
-        box("Foresight not found in search.  Can not continue.", "Error", plat::Icon::Exclamation);
-        return;
-    }
-    if (Requested && *Requested == h.On)
-        return;
-    if (!h.BacksightOn) {
-        box("Backsight point " + h.Backsight +
-                " is currently not selected.  Can not use observation until station is selected.",
-            "Station Not Selected", plat::Icon::Information);
-        return;
-    }
-    if (!h.ForesightOn) {
-        box("Foresight point " + h.Foresight +
-                " is currently not selected.  Can not use observation until point is selected.",
-            "Point Not Selected", plat::Icon::Information);
-        return;
-    }
-    h.On = !h.On;
-    const int d = h.On ? 1 : -1;
-    if (bp)
-        l.Points[bp - 1].CountHgt += d;
-    if (fp)
-        l.Points[fp - 1].CountHgt += d;
-    paint.Paint(GridKind::Height, index, Col, h.On);
 }
 
 // ---- Writing -------------------------------------------------------------
@@ -1275,262 +767,5 @@ std::vector<std::string> VersionChoices(const std::string& Folder, const std::st
     return out;
 }
 
-// ---- The form -----------------------------------------------------------------
-
-int frmquillobsState::Count(GridKind grid) const
-{
-    return RowCount(lists, grid);
-}
-
-void frmquillobsState::Form_Load(const std::string& InputPath)
-{
-    Painter* keep = painter;
-    const std::string date = SaveDate;
-    *this = frmquillobsState();
-    painter = keep;
-    SaveDate = date;
-    SplitInputPath(InputPath, Folder, FileName);
-    // An input set whose change was cut short is made whole before it is read.
-    plat::settleFileSet(Folder);
-    const FileNames names = NamesFor(FileName);
-    MasterFileName = names.MasterFileName;
-    InputFileName = names.InputFileName;
-    lblFileNameTitle = "Input File = " + Folder + InputFileName;
-    lblFileVersionTitle = "Version = " + names.Version;
-    auto exclamation = [](const std::string& text) {
-        box(text, "Input File Error", plat::Icon::Exclamation);
-    };
-    if (FileExists(Folder + MasterFileName)) {
-        std::vector<std::string> problems;
-        if (!ReadMasterFile(Folder, MasterFileName, Project, Task, lists, &problems)) {
-            exclamation("Error reading master file " + Folder + MasterFileName + ".  Can not setup Par file");
-            return;
-        }
-        if (!problems.empty()) {
-            std::string text;
-            for (const std::string& p : problems)
-                text += (text.empty() ? "" : "\r\n") + p;
-            box(text, "Master File Error", plat::Icon::Exclamation);
-        }
-        ClearSelections(lists);
-        Lists input;
-        std::string p, t;
-        if (!ReadInputFile(Folder, FileName, p, t, input, &fixed)) {
-            box("Error reading input file", "Debug", plat::Icon::None);
-            return;
-        }
-        MatchInputToMaster(lists, input);
-    } else {
-        const plat::Answer a = plat::ui().msgBox(
-            "Master copy of " + Folder + FileName +
-                " does not exist.  Create master copy?  Note if there is no master copy any changes to the input "
-                "file can not be undone!",
-            "Master Not Found", plat::Buttons::YesNo, plat::Icon::Question);
-        const bool create = a == plat::Answer::Yes;
-        if (!ReadInputFile(Folder, FileName, Project, Task, lists, &fixed)) {
-            exclamation("Error reading input file " + Folder + FileName +
-                        (create ? ".  Can not setup Master file" : ".  Can not continue."));
-            return;
-        }
-        if (create)
-            WriteMasterFile(Folder, MasterFileName, Project, Task, lists);
-    }
-    SyncSelections(lists);
-    loaded = true;
-}
-
-void frmquillobsState::DblClick(GridKind grid, int r, int rs, int c)
-{
-    const int n = Count(grid);
-    if (r < 1 || r > n)
-        return;
-    currentRow = r;
-    currentCol = c;
-    const bool several = r != rs;
-    Lists& l = lists;
-    switch (grid) {
-    case GridKind::Stations: {
-        if (c != 2)
-            return;
-        const bool v = !l.Stations[r - 1].Selected;
-        for (int i = several ? 1 : r; i <= (several ? n : r); ++i) {
-            StationEntry& s = l.Stations[i - 1];
-            if (s.Selected == v)
-                continue;
-            currentRow = i;
-            s.Selected = v;
-            paint().Paint(GridKind::Stations, i, 2, v);
-            if (v)
-                SwitchStationOn(s.Name, paint(), l);
-            else
-                SwitchStationOff(s.Name, paint(), l);
-        }
-        currentRow = several ? currentRow : r;
-        return;
-    }
-    case GridKind::Points: {
-        if (c == 1) {
-            const PointEntry& p = l.Points[r - 1];
-            box("Observations for point " + p.Name + " : \r\n\r\n     Horiz Angle   = " + std::to_string(p.CountH) +
-                    "\r\n     Zenith Angle = " + std::to_string(p.CountZ) +
-                    "\r\n     Slope Dist     = " + std::to_string(p.CountS) +
-                    "\r\n     Height Diff    = " + std::to_string(p.CountHgt),
-                "Observations", plat::Icon::Information);
-            return;
-        }
-        if (c != 2)
-            return;
-        auto ask = [&](const std::string& text) {
-            return plat::ui().msgBox(text, "Turn on Observations", plat::Buttons::YesNo, plat::Icon::Question) ==
-                           plat::Answer::Yes
-                       ? 6
-                       : 7;
-        };
-        const bool v = !l.Points[r - 1].Selected;
-        if (!several) {
-            l.Points[r - 1].Selected = v;
-            paint().Paint(GridKind::Points, r, 2, v);
-            if (v)
-                SwitchPointOn(r, paint(), l, ask("Turn on observations to " + l.Points[r - 1].Name + "?"));
-            else
-                SwitchPointOff(r, paint(), l);
-            return;
-        }
-        int answer = 7;
-        bool individual = false;
-        if (v) {
-            answer = ask("Turn on observations for all points?");
-            if (answer != 6)
-                individual = ask("Turn on observations for individual points?") == 6;
-        }
-        for (int i = 1; i <= n; ++i) {
-            PointEntry& p = l.Points[i - 1];
-            if (p.Selected == v)
-                continue;
-            currentRow = i;
-            p.Selected = v;
-            paint().Paint(GridKind::Points, i, 2, v);
-            if (!v) {
-                SwitchPointOff(i, paint(), l);
-                continue;
-            }
-            const int a = individual ? ask("Turn on observations to " + p.Name + "?") : answer;
-            SwitchPointOn(i, paint(), l, a);
-        }
-        return;
-    }
-    default:
-        break;
-    }
-    // The observation grids.
-    using Toggle = void (*)(int, int, Painter&, Lists&, std::optional<bool>);
-    Toggle rule = nullptr;
-    bool reacts = c == 3;
-    std::optional<bool> first;
-    auto partOf = [&](const auto& e) -> bool {
-        if constexpr (requires { e.On; })
-            return e.On;
-        else if constexpr (requires { e.HOn; e.SOn; })
-            return c == 3 ? e.HOn : c == 6 ? e.ZOn : e.SOn;
-        else if constexpr (requires { e.HOn; })
-            return c == 3 ? e.HOn : e.ZOn;
-        else
-            return e.SOn;
-    };
-    switch (grid) {
-    case GridKind::Tracker:
-        rule = ToggleTrackerObs;
-        reacts = c == 3 || c == 6 || c == 9;
-        first = reacts ? std::optional<bool>(partOf(l.Trackers[0])) : std::nullopt;
-        break;
-    case GridKind::Total:
-        rule = ToggleTotalObs;
-        reacts = c == 3 || c == 6 || c == 9;
-        first = reacts ? std::optional<bool>(partOf(l.Totals[0])) : std::nullopt;
-        break;
-    case GridKind::Angle:
-        rule = ToggleAngleObs;
-        reacts = c == 3 || c == 6;
-        first = reacts ? std::optional<bool>(partOf(l.Angles[0])) : std::nullopt;
-        break;
-    case GridKind::Distance:
-        rule = ToggleDistanceObs;
-        first = partOf(l.Distances[0]);
-        break;
-    case GridKind::Height:
-        rule = ToggleHeightObs;
-        first = partOf(l.Heights[0]);
-        break;
-    default:
-        return;
-    }
-    if (!reacts)
-        return;
-    if (!several) {
-        rule(r, c, paint(), l, std::nullopt);
-        return;
-    }
-    // Every record gets the opposite of record 1's part.
-    for (int i = 1; i <= n; ++i) {
-        currentRow = i;
-        rule(i, c, paint(), l, !*first);
-    }
-}
-
-bool frmquillobsState::save(const std::string& target)
-{
-    if (!WriteInputFile(Folder, target, Project, Task, lists, fixed, SaveDate.empty() ? Today() : SaveDate))
-        return false;
-    if (!WriteVersionFile(Folder, VersionFileNameFor(target), lists))
-        return false;
-    plat::ui().msgBox("Changes to input file " + Folder + target + " are complete.", "Changes Complete",
-                      plat::Buttons::OK, plat::Icon::None);
-    return true;
-}
-
-bool frmquillobsState::cmdSave_Click()
-{
-    if (!loaded)
-        return false;
-    if (plat::ui().msgBox("Are you sure?  This will overwrite the existing version of the input file.",
-                          "Are You Sure", plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes)
-        return false;
-    return save(FileName);
-}
-
-std::vector<std::string> frmquillobsState::SaveNewChoices()
-{
-    if (!loaded)
-        return {};
-    std::vector<std::string> choices = VersionChoices(Folder, InputFileName);
-    if (choices.empty())
-        box("Every version number from 01 to 99 is in use.  Save over a version instead.", "Version Selection",
-            plat::Icon::Exclamation);
-    return choices;
-}
-
-bool frmquillobsState::SaveNewAs(const std::string& answer)
-{
-    if (!loaded || answer.empty())
-        return false;
-    std::string target = InputFileName;
-    if (answer != "Master") {
-        std::vector<std::string> t;
-        if (Tokenize(t, answer) < 2)
-            return false;
-        target = VersionNameFor(InputFileName, t[2]);
-    } else if (FileExists(Folder + target) &&
-               plat::ui().msgBox("Are you sure?  This will overwrite the master input file " + Folder + target + ".",
-                                 "Are You Sure", plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes) {
-        return false;
-    }
-    return save(target);
-}
-
-bool frmquillobsState::cmdSaveNew_Click(const std::function<std::string(const std::vector<std::string>&)>& choose)
-{
-    const std::vector<std::string> choices = SaveNewChoices();
-    return !choices.empty() && SaveNewAs(choose(choices));
-}
 
 } // namespace quillobs

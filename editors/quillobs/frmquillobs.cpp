@@ -91,8 +91,16 @@ public:
 
     void paint(const QModelIndex& i, bool on)
     {
-        pictures_[slot(i.row(), i.column())] = on;
+        set(i, on);
         emit dataChanged(i, i, {kFlagRole, kPictureRole});
+    }
+    // A picture changed without a word to the view, for a run of paints
+    // announced once by changedAll.
+    void set(const QModelIndex& i, bool on) { pictures_[slot(i.row(), i.column())] = on; }
+    void changedAll()
+    {
+        if (rows_ > 0 && cols_ > 0)
+            emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1), {kFlagRole, kPictureRole});
     }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
@@ -352,6 +360,11 @@ void frmquillobs::Paint(GridKind kind, int row, int col, bool on)
     const QModelIndex i = model->index(row - 1, col - 1);
     if (!i.isValid())
         return;
+    if (batching) {
+        model->set(i, on);
+        lastPainted[static_cast<size_t>(kind)] = i;
+        return;
+    }
     grid(kind)->setCurrentIndex(i);
     model->paint(i, on);
 }
@@ -363,5 +376,30 @@ bool frmquillobs::shownFlag(const QTableView* grid, int row, int col)
 
 void frmquillobs::dblClick(GridKind kind, int r, int rs, int c)
 {
+    if (r == rs) {
+        state.DblClick(kind, r, rs, c);
+        return;
+    }
+    // A run over several rows paints up to a million cells: each grid is
+    // told once at the end, and its current cell is then the last one
+    // painted, as when each paint moved it.
+    struct Batch {
+        frmquillobs& form;
+        explicit Batch(frmquillobs& f) : form(f)
+        {
+            form.batching = true;
+            form.lastPainted.fill(QModelIndex());
+        }
+        ~Batch()
+        {
+            form.batching = false;
+            for (size_t k = 0; k < form.models.size(); ++k) {
+                if (!form.lastPainted[k].isValid())
+                    continue;
+                form.models[k]->changedAll();
+                form.grids[k]->setCurrentIndex(form.lastPainted[k]);
+            }
+        }
+    } batch(*this);
     state.DblClick(kind, r, rs, c);
 }

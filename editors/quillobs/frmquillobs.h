@@ -6,6 +6,7 @@
 #include "basquillobs.h"
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QWidget>
 
@@ -65,4 +66,6 @@ private:
     QTableView* flxGyro;
     QPushButton *cmdSave, *cmdSaveNew, *cmdCancel;
     QPixmap checkPicture, xPicture;
+    bool batching = false;   // a run of paints over several rows
+    std::array<QPersistentModelIndex, 7> lastPainted{};
 };

@@ -65,6 +65,19 @@ TEST_F(QuillobsTest, ALargeGeneratedNetworkSavedWithoutAnEditChangesOnlyItsDate)
         EXPECT_EQ(form.lists.Totals.size(), net.sightings.size());
         EXPECT_TRUE(exists("LINE.ORG"));
 
+        if (!*first) {
+            // Every station and point switched off by its Select header and
+            // on again, the points with their observations, is the file as
+            // it was.
+            for (GridKind grid : {GridKind::Stations, GridKind::Points}) {
+                const int n = form.Count(grid);
+                form.DblClick(grid, 1, n, 2);
+                if (grid == GridKind::Points)
+                    ui.script = {"Yes"};
+                form.DblClick(grid, 1, n, 2);
+                EXPECT_TRUE(ui.script.empty());
+            }
+        }
         ui.script = {"Yes", "OK"};
         ASSERT_TRUE(form.cmdSave_Click());
         const std::vector<std::string> after = linesOf(read("LINE.INP"));

@@ -1,7 +1,9 @@
 // Switching stations, points and observation parts: the marks, the flags,
 // the cells repainted and the points' counts.
 #include "quillobsTestSupport.h"
+#include "quillobsdetail.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <tuple>
@@ -412,4 +414,184 @@ TEST_F(QuillobsTest, AfterAnySequenceOfSwitchesEveryCountEqualsARecount)
         form.DblClick(grid, column ? 1 : r, column ? n : r, cols[random() % cols.size()]);
         ASSERT_EQ(counts(form.lists), recount(form.lists)) << "step " << step;
     }
+}
+
+namespace {
+
+// Answers every box as a user who agrees to everything: Yes, or OK.
+class YesToAll : public plat::ScriptedUi {
+public:
+    plat::Answer msgBox(const std::string& text, const std::string& title, plat::Buttons buttons, plat::Icon icon,
+                        bool help) override
+    {
+        script = {buttons == plat::Buttons::OK ? "OK" : "Yes"};
+        return ScriptedUi::msgBox(text, title, buttons, icon, help);
+    }
+};
+
+// Every flag and count of the lists, one line per record.
+std::vector<std::string> flags(const Lists& l)
+{
+    std::vector<std::string> out;
+    auto b = [](bool v) { return v ? '1' : '0'; };
+    for (const auto& s : l.Stations)
+        out.push_back("S " + s.Name + ' ' + b(s.Selected));
+    for (const auto& p : l.Points)
+        out.push_back("P " + p.Name + ' ' + b(p.Selected) + ' ' + std::to_string(p.CountH) + ' ' +
+                      std::to_string(p.CountZ) + ' ' + std::to_string(p.CountS) + ' ' + std::to_string(p.CountHgt));
+    auto whole = [&](const char* kind, const auto& list) {
+        for (const auto& e : list)
+            out.push_back(std::string(kind) + ' ' + e.Station + ' ' + e.Target + ' ' + b(e.StationOn) +
+                          b(e.TargetOn) + b(e.HOn) + b(e.ZOn) + b(e.SOn));
+    };
+    whole("TRK", l.Trackers);
+    whole("TOT", l.Totals);
+    for (const auto& e : l.Angles)
+        out.push_back("ANG " + e.Station + ' ' + e.Target + ' ' + b(e.StationOn) + b(e.TargetOn) + b(e.HOn) +
+                      b(e.ZOn));
+    for (const auto& e : l.Distances)
+        out.push_back("DST " + e.Station + ' ' + e.Target + ' ' + b(e.StationOn) + b(e.TargetOn) + b(e.SOn));
+    for (const auto& h : l.Heights)
+        out.push_back("HGT " + h.Backsight + ' ' + h.Foresight + ' ' + b(h.BacksightOn) + b(h.ForesightOn) +
+                      b(h.On));
+    return out;
+}
+
+// The state of row `r`'s part in Select column `c` of a grid.
+bool partOf(const Lists& l, GridKind grid, int r, int c)
+{
+    const auto i = static_cast<size_t>(r - 1);
+    switch (grid) {
+    case GridKind::Stations: return l.Stations[i].Selected;
+    case GridKind::Points: return l.Points[i].Selected;
+    case GridKind::Tracker: return c == 3 ? l.Trackers[i].HOn : c == 6 ? l.Trackers[i].ZOn : l.Trackers[i].SOn;
+    case GridKind::Total: return c == 3 ? l.Totals[i].HOn : c == 6 ? l.Totals[i].ZOn : l.Totals[i].SOn;
+    case GridKind::Angle: return c == 3 ? l.Angles[i].HOn : l.Angles[i].ZOn;
+    case GridKind::Distance: return l.Distances[i].SOn;
+    case GridKind::Height: return l.Heights[i].On;
+    }
+    return false;
+}
+
+// The small network of the editor's tests opened through its master, then
+// station B and point R switched off, so that rows differ from the first.
+class SelectAll : public QuillobsTest {
+protected:
+    void open(frmquillobsState& form, Recorder& paint)
+    {
+        form.painter = &paint;
+        form.Form_Load(Folder + "NET_v01.INP");
+        ASSERT_TRUE(form.loaded);
+        // B off, then R off: the header's first row then differs from others.
+        form.DblClick(GridKind::Stations, 2, 2, 2);
+        form.DblClick(GridKind::Points, 3, 3, 2);
+        paint.cells.clear();
+    }
+    YesToAll ui;
+    plat::ScopedUi scope{&ui};
+};
+
+} // namespace
+
+// The header's double-click switches every row to the opposite of its first
+// row's state: exactly what a double-click on each row that differs does,
+// flags, counts and repainted cells alike, from the first row to the last.
+TEST_F(SelectAll, TheSelectHeaderDoesWhatAClickOnEachDifferingRowDoes)
+{
+    network();
+    const std::pair<GridKind, std::vector<int>> headers[] = {
+        {GridKind::Stations, {2}}, {GridKind::Points, {2}},   {GridKind::Tracker, {3, 6, 9}},
+        {GridKind::Total, {3, 6, 9}}, {GridKind::Distance, {3}}, {GridKind::Angle, {3, 6}},
+        {GridKind::Height, {3}}};
+    for (const auto& [grid, cols] : headers)
+        for (int c : cols) {
+            SCOPED_TRACE("grid " + std::to_string(static_cast<int>(grid)) + ", column " + std::to_string(c));
+            frmquillobsState header, rows;
+            Recorder headerPaint, rowsPaint;
+            open(header, headerPaint);
+            open(rows, rowsPaint);
+            ASSERT_EQ(flags(header.lists), flags(rows.lists));
+            // Twice: the second header switches back what the first switched.
+            for (int round = 0; round < 2; ++round) {
+                const int n = header.Count(grid);
+                header.DblClick(grid, 1, n, c);
+                const bool want = !partOf(rows.lists, grid, 1, c);
+                for (int r = 1; r <= n; ++r)
+                    if (partOf(rows.lists, grid, r, c) != want)
+                        rows.DblClick(grid, r, r, c);
+                EXPECT_EQ(flags(header.lists), flags(rows.lists)) << "round " << round;
+                EXPECT_EQ(headerPaint.cells, rowsPaint.cells) << "round " << round;
+                EXPECT_EQ(counts(header.lists), recount(header.lists)) << "round " << round;
+            }
+        }
+}
+
+// Which records end up switched, by the rule a user reads off the screen.
+TEST_F(SelectAll, TheStationsAndPointsHeadersSwitchEveryRecordAndItsObservationEnds)
+{
+    network();
+    frmquillobsState form;
+    Recorder paint;
+    open(form, paint);
+    const Lists& l = form.lists;
+    auto targetIsPoint = [&](const std::string& name) {
+        return std::any_of(l.Points.begin(), l.Points.end(), [&](const PointEntry& p) { return p.Name == name; });
+    };
+    // Station A (row 1) is on: the header switches every station off, then on.
+    for (bool on : {false, true}) {
+        form.DblClick(GridKind::Stations, 1, form.Count(GridKind::Stations), 2);
+        for (const StationEntry& s : l.Stations)
+            EXPECT_EQ(s.Selected, on) << s.Name;
+        for (const auto& e : l.Trackers)
+            EXPECT_EQ(e.StationOn, on) << e.Station << '-' << e.Target;
+        for (const auto& e : l.Totals)
+            if (targetIsPoint(e.Target))
+                EXPECT_EQ(e.StationOn, on) << e.Station << '-' << e.Target;
+        EXPECT_EQ(paint.last[std::make_tuple(GridKind::Stations, 2, 2)], on);
+        EXPECT_EQ(counts(l), recount(l));
+    }
+    // Point P (row 1) is on: every point off, then every point on with its
+    // observations.
+    for (bool on : {false, true}) {
+        form.DblClick(GridKind::Points, 1, form.Count(GridKind::Points), 2);
+        for (const PointEntry& p : l.Points)
+            EXPECT_EQ(p.Selected, on) << p.Name;
+        for (const auto& e : l.Totals)
+            EXPECT_EQ(e.TargetOn, on) << e.Station << '-' << e.Target;
+        for (const auto& h : l.Heights)
+            EXPECT_EQ(h.ForesightOn, on) << h.Backsight << '-' << h.Foresight;
+        EXPECT_EQ(counts(l), recount(l));
+    }
+    // With every station and point on, each tracker sight counts at P.
+    EXPECT_EQ(l.Points[0].CountS, 3);
+}
+
+// The pair look-up of the readers and the matching: every pair finds its
+// first entry, as a scan from the top finds it, through the table's growth
+// from empty; a pair not in the list, or with its names swapped, is not
+// found.
+TEST(QuillobsPairs, EachPairFindsItsFirstEntryAsAScanDoes)
+{
+    std::vector<TotalEntry> list;
+    std::mt19937 random(7);
+    for (int i = 0; i < 3000; ++i) {
+        TotalEntry& e = list.emplace_back();
+        e.Station = "S" + std::to_string(random() % 40);
+        e.Target = "T" + std::to_string(random() % 60);
+    }
+    auto index = quillobs::detail::pairsOf(list, 0);
+    for (size_t i = 0; i < list.size(); ++i)
+        index.add(i);
+    auto scan = [&](const std::string& s, const std::string& t) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].Station == s && list[i].Target == t)
+                return i;
+        return index.npos;
+    };
+    for (int s = 0; s < 41; ++s)
+        for (int t = 0; t < 61; ++t) {
+            const std::string S = "S" + std::to_string(s), T = "T" + std::to_string(t);
+            EXPECT_EQ(index.find(S, T), scan(S, T)) << S << ' ' << T;
+            EXPECT_EQ(index.find(T, S), index.npos) << T << ' ' << S;
+        }
 }

@@ -1,0 +1,286 @@
+#include "quillobsform.h"
+
+#include "basquillobs.h"
+#include "quillobsdetail.h"
+#include "quillobsgrid.h"
+#include "quillobsrules.h"
+
+#include "basEditor.h"
+#include "basGeneral.h"
+
+#include "kalmor/fileset.h"
+#include "kalmor/ui.h"
+
+#include <optional>
+
+namespace quillobs {
+
+using detail::box;
+using detail::kYes;
+
+int frmquillobsState::Count(GridKind grid) const
+{
+    return RowCount(lists, grid);
+}
+
+void frmquillobsState::Form_Load(const std::string& InputPath)
+{
+    Painter* keep = painter;
+    const std::string date = SaveDate;
+    *this = frmquillobsState();
+    painter = keep;
+    SaveDate = date;
+    SplitInputPath(InputPath, Folder, FileName);
+    // An input set whose change was cut short is made whole before it is read.
+    plat::settleFileSet(Folder);
+    const FileNames names = NamesFor(FileName);
+    MasterFileName = names.MasterFileName;
+    InputFileName = names.InputFileName;
+    lblFileNameTitle = "Input File = " + Folder + InputFileName;
+    lblFileVersionTitle = "Version = " + names.Version;
+    if (!(FileExists(Folder + MasterFileName) ? loadWithMaster() : loadWithoutMaster()))
+        return;
+    SyncSelections(lists);
+    loaded = true;
+}
+
+bool frmquillobsState::loadWithMaster()
+{
+    std::vector<std::string> problems;
+    if (!ReadMasterFile(Folder, MasterFileName, Project, Task, lists, &problems)) {
+        box("Error reading master file " + Folder + MasterFileName + ".  Can not setup Par file", "Input File Error",
+            plat::Icon::Exclamation);
+        return false;
+    }
+    if (!problems.empty()) {
+        std::string text;
+        for (const std::string& p : problems)
+            text += (text.empty() ? "" : "\r\n") + p;
+        box(text, "Master File Error", plat::Icon::Exclamation);
+    }
+    ClearSelections(lists);
+    Lists input;
+    std::string p, t;
+    if (!ReadInputFile(Folder, FileName, p, t, input, &fixed)) {
+        box("Error reading input file", "Debug", plat::Icon::None);
+        return false;
+    }
+    MatchInputToMaster(lists, input);
+    return true;
+}
+
+bool frmquillobsState::loadWithoutMaster()
+{
+    const plat::Answer a = plat::ui().msgBox(
+        "Master copy of " + Folder + FileName +
+            " does not exist.  Create master copy?  Note if there is no master copy any changes to the input "
+            "file can not be undone!",
+        "Master Not Found", plat::Buttons::YesNo, plat::Icon::Question);
+    const bool create = a == plat::Answer::Yes;
+    if (!ReadInputFile(Folder, FileName, Project, Task, lists, &fixed)) {
+        box("Error reading input file " + Folder + FileName +
+                (create ? ".  Can not setup Master file" : ".  Can not continue."),
+            "Input File Error", plat::Icon::Exclamation);
+        return false;
+    }
+    if (create)
+        WriteMasterFile(Folder, MasterFileName, Project, Task, lists);
+    return true;
+}
+
+void frmquillobsState::DblClick(GridKind grid, int r, int rs, int c)
+{
+    if (r < 1 || r > Count(grid))
+        return;
+    currentRow = r;
+    currentCol = c;
+    const bool several = r != rs;
+    switch (grid) {
+    case GridKind::Stations: dblClickStations(r, c, several); break;
+    case GridKind::Points: dblClickPoints(r, c, several); break;
+    default: dblClickObservations(grid, r, c, several); break;
+    }
+}
+
+void frmquillobsState::dblClickStations(int r, int c, bool several)
+{
+    if (c != 2)
+        return;
+    const int n = Count(GridKind::Stations);
+    // One index for the whole run: the rules find each station's
+    // observations without a scan of the lists per station.
+    const ListIndex index(lists);
+    const bool v = !lists.Stations[static_cast<size_t>(r - 1)].Selected;
+    for (int i = several ? 1 : r; i <= (several ? n : r); ++i) {
+        StationEntry& s = lists.Stations[static_cast<size_t>(i - 1)];
+        if (s.Selected == v)
+            continue;
+        currentRow = i;
+        s.Selected = v;
+        paint().Paint(GridKind::Stations, i, 2, v);
+        SwitchStation(s.Name, v, paint(), lists, index);
+    }
+    currentRow = several ? currentRow : r;
+}
+
+void frmquillobsState::dblClickPoints(int r, int c, bool several)
+{
+    Lists& l = lists;
+    if (c == 1) {
+        const PointEntry& p = l.Points[static_cast<size_t>(r - 1)];
+        box("Observations for point " + p.Name + " : \r\n\r\n     Horiz Angle   = " + std::to_string(p.CountH) +
+                "\r\n     Zenith Angle = " + std::to_string(p.CountZ) +
+                "\r\n     Slope Dist     = " + std::to_string(p.CountS) +
+                "\r\n     Height Diff    = " + std::to_string(p.CountHgt),
+            "Observations", plat::Icon::Information);
+        return;
+    }
+    if (c != 2)
+        return;
+    auto ask = [&](const std::string& text) {
+        return plat::ui().msgBox(text, "Turn on Observations", plat::Buttons::YesNo, plat::Icon::Question) ==
+                       plat::Answer::Yes
+                   ? kYes
+                   : 7;
+    };
+    const ListIndex index(l);
+    const bool v = !l.Points[static_cast<size_t>(r - 1)].Selected;
+    if (!several) {
+        PointEntry& p = l.Points[static_cast<size_t>(r - 1)];
+        p.Selected = v;
+        paint().Paint(GridKind::Points, r, 2, v);
+        if (v)
+            SwitchPointOn(r, paint(), l, ask("Turn on observations to " + p.Name + "?"), index);
+        else
+            SwitchPointOff(r, paint(), l, index);
+        return;
+    }
+    int answer = 7;
+    bool individual = false;
+    if (v) {
+        answer = ask("Turn on observations for all points?");
+        if (answer != kYes)
+            individual = ask("Turn on observations for individual points?") == kYes;
+    }
+    const int n = Count(GridKind::Points);
+    for (int i = 1; i <= n; ++i) {
+        PointEntry& p = l.Points[static_cast<size_t>(i - 1)];
+        if (p.Selected == v)
+            continue;
+        currentRow = i;
+        p.Selected = v;
+        paint().Paint(GridKind::Points, i, 2, v);
+        if (!v) {
+            SwitchPointOff(i, paint(), l, index);
+            continue;
+        }
+        const int a = individual ? ask("Turn on observations to " + p.Name + "?") : answer;
+        SwitchPointOn(i, paint(), l, a, index);
+    }
+}
+
+namespace {
+
+// The Select columns a grid reacts to, and the state of row `r`'s part in
+// column `c`.
+bool reactsAt(GridKind grid, int c)
+{
+    switch (grid) {
+    case GridKind::Tracker:
+    case GridKind::Total: return c == 3 || c == 6 || c == 9;
+    case GridKind::Angle: return c == 3 || c == 6;
+    default: return c == 3;
+    }
+}
+
+bool partAt(const Lists& l, GridKind grid, int r, int c)
+{
+    const auto at = static_cast<size_t>(r - 1);
+    switch (grid) {
+    case GridKind::Tracker:
+    case GridKind::Total: {
+        const TotalEntry& e = grid == GridKind::Tracker ? l.Trackers[at] : l.Totals[at];
+        return c == 3 ? e.HOn : c == 6 ? e.ZOn : e.SOn;
+    }
+    case GridKind::Angle: return c == 3 ? l.Angles[at].HOn : l.Angles[at].ZOn;
+    case GridKind::Distance: return l.Distances[at].SOn;
+    default: return l.Heights[at].On;
+    }
+}
+
+} // namespace
+
+void frmquillobsState::dblClickObservations(GridKind grid, int r, int c, bool several)
+{
+    if (!reactsAt(grid, c))
+        return;
+    const ListIndex index(lists);
+    if (!several) {
+        ToggleObs(grid, r, c, paint(), lists, std::nullopt, index);
+        return;
+    }
+    // Every record gets the opposite of record 1's part.
+    const bool want = !partAt(lists, grid, 1, c);
+    const int n = Count(grid);
+    for (int i = 1; i <= n; ++i) {
+        currentRow = i;
+        ToggleObs(grid, i, c, paint(), lists, want, index);
+    }
+}
+
+bool frmquillobsState::save(const std::string& target)
+{
+    if (!WriteInputFile(Folder, target, Project, Task, lists, fixed, SaveDate.empty() ? Today() : SaveDate))
+        return false;
+    if (!WriteVersionFile(Folder, VersionFileNameFor(target), lists))
+        return false;
+    plat::ui().msgBox("Changes to input file " + Folder + target + " are complete.", "Changes Complete",
+                      plat::Buttons::OK, plat::Icon::None);
+    return true;
+}
+
+bool frmquillobsState::cmdSave_Click()
+{
+    if (!loaded)
+        return false;
+    if (plat::ui().msgBox("Are you sure?  This will overwrite the existing version of the input file.",
+                          "Are You Sure", plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes)
+        return false;
+    return save(FileName);
+}
+
+std::vector<std::string> frmquillobsState::SaveNewChoices()
+{
+    if (!loaded)
+        return {};
+    std::vector<std::string> choices = VersionChoices(Folder, InputFileName);
+    if (choices.empty())
+        box("Every version number from 01 to 99 is in use.  Save over a version instead.", "Version Selection",
+            plat::Icon::Exclamation);
+    return choices;
+}
+
+bool frmquillobsState::SaveNewAs(const std::string& answer)
+{
+    if (!loaded || answer.empty())
+        return false;
+    std::string target = InputFileName;
+    if (answer != "Master") {
+        std::vector<std::string> t;
+        if (Tokenize(t, answer) < 2)
+            return false;
+        target = VersionNameFor(InputFileName, t[2]);
+    } else if (FileExists(Folder + target) &&
+               plat::ui().msgBox("Are you sure?  This will overwrite the master input file " + Folder + target + ".",
+                                 "Are You Sure", plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes) {
+        return false;
+    }
+    return save(target);
+}
+
+bool frmquillobsState::cmdSaveNew_Click(const std::function<std::string(const std::vector<std::string>&)>& choose)
+{
+    const std::vector<std::string> choices = SaveNewChoices();
+    return !choices.empty() && SaveNewAs(choose(choices));
+}
+} // namespace quillobs

@@ -1,0 +1,82 @@
+// The editor's seven lists of stations, points and observations, as the
+// readers fill them, the rules switch them and the writers write them, and
+// the painter through which the rules repaint a Select cell.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillobs {
+
+struct StationEntry {
+    std::string Name;
+    double Z = 0, X = 0, Y = 0;
+    double Yaw = 0, Pitch = 0, Roll = 0;
+    bool Selected = false;
+    bool HasCoordinates = false;
+};
+
+struct PointEntry {
+    std::string Name;
+    double Z = 0, X = 0, Y = 0;
+    int CountH = 0, CountZ = 0, CountS = 0, CountHgt = 0;
+    int Kind = 0;   // 0 name only, 3 with coordinates
+    bool Selected = false;
+};
+
+// A laser-tracker or total-station observation: both angles and a distance.
+struct TotalEntry {
+    std::string Station, Target;
+    double HAngle = 0, ZAngle = 0, SDist = 0;
+    double HWeight = 0, ZWeight = 0, SWeight = 0;
+    bool HOn = false, ZOn = false, SOn = false;
+    bool StationOn = false, TargetOn = false;
+};
+struct TrackerEntry : TotalEntry {};
+
+struct AngleEntry {
+    std::string Station, Target;
+    double HAngle = 0, ZAngle = 0, HWeight = 0, ZWeight = 0;
+    bool HOn = false, ZOn = false;
+    bool StationOn = false, TargetOn = false;
+};
+
+struct DistanceEntry {
+    std::string Station, Target;
+    double SDist = 0, SWeight = 0;
+    bool SOn = false;
+    bool StationOn = false, TargetOn = false;
+};
+
+struct HeightEntry {
+    std::string Backsight, Foresight;
+    double HgtDiff = 0, HgtWeight = 0;
+    bool On = false;
+    bool BacksightOn = false, ForesightOn = false;
+};
+
+// The seven lists; record i of a list is row i + 1 of its grid.
+struct Lists {
+    std::vector<StationEntry> Stations;
+    std::vector<PointEntry> Points;
+    std::vector<TrackerEntry> Trackers;
+    std::vector<TotalEntry> Totals;
+    std::vector<AngleEntry> Angles;
+    std::vector<DistanceEntry> Distances;
+    std::vector<HeightEntry> Heights;
+};
+
+// The grids, in the order of the tab pages.
+enum class GridKind { Stations, Points, Tracker, Total, Distance, Angle, Height };
+
+// What the rules repaint: the picture of one Select cell.
+class Painter {
+public:
+    virtual ~Painter() = default;
+    virtual void Paint(GridKind grid, int row, int col, bool on) = 0;
+};
+
+// A painter that paints nothing (the rules run without a window).
+Painter& NoPainter();
+
+} // namespace quillobs
