@@ -135,6 +135,38 @@ bool serverFocusOn(QWidget* win)
 #endif
 }
 
+// Asks the window manager to activate the window as a user's click does
+// (the request's source says "user"): a program's own request may be
+// refused when no real input ever reached the display.
+void activateAsUser(QWidget* win)
+{
+#ifdef KALMOR_HOOK_XCB
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* c = x11->connection();
+    static const char name[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return;
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = static_cast<xcb_window_t>(win->winId());
+    ev.type = atom->atom;
+    ev.data.data32[0] = 2;   // a pager's request: the user's
+    ev.data.data32[1] = XCB_CURRENT_TIME;
+    std::free(atom);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+#else
+    win->activateWindow();
+#endif
+}
+
 class Walker : public QObject {
 public:
     Walker(QList<Step> steps, QString shots, FILE* log, int stepSeconds)
@@ -178,6 +210,7 @@ private:
     int next_ = 0;
     QTimer poll_;
     QElapsedTimer clock_;
+    QElapsedTimer userActivation_;   // since the last activation asked as a user
     QElapsedTimer pendingClock_;   // since an action has been pending
     QElapsedTimer since_;   // since the walk began: the log says when each step was done
     bool busy_ = false;
@@ -699,8 +732,15 @@ private:
                     QT_WARNING_POP
                     say(QStringLiteral("  focus: the server's focus was on \"%1\", which Qt did not know")
                             .arg(win->windowTitle()));
-                } else if (active ? active != win : clock_.elapsed() > 1000) {
+                } else if (active && active != win) {
                     win->activateWindow();
+                } else if (!active && clock_.elapsed() > 1000 && !userActivation_.isValid()) {
+                    activateAsUser(win);
+                    userActivation_.start();
+                    say(QStringLiteral("  focus: no window of the program active after a second; \"%1\" clicked for the window manager")
+                            .arg(win->windowTitle()));
+                } else if (userActivation_.isValid() && userActivation_.elapsed() > 1000) {
+                    userActivation_.invalidate();
                 }
             }
         }

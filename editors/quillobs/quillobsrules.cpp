@@ -322,35 +322,32 @@ const std::vector<size_t>& ListIndex::pointsNamed(std::string_view name) const
     return found(*maps_->pointsNamed, name);
 }
 
+// The observations of the four kinds by one of their ends, in the order
+// tracker, total, angle, distance.
+template <class Map, class End>
+void ListIndex::indexObservations(Map& m, End end) const
+{
+    auto each = [&](GridKind grid, const auto& list) {
+        for (size_t i = 0; i < list.size(); ++i)
+            m[end(list[i])].push_back({grid, i});
+    };
+    each(GridKind::Tracker, lists_.Trackers);
+    each(GridKind::Total, lists_.Totals);
+    each(GridKind::Angle, lists_.Angles);
+    each(GridKind::Distance, lists_.Distances);
+}
+
 const std::vector<ListIndex::Obs>& ListIndex::from(std::string_view station) const
 {
-    if (!maps_->from) {
-        auto& m = maps_->from.emplace();
-        auto each = [&](GridKind grid, const auto& list) {
-            for (size_t i = 0; i < list.size(); ++i)
-                m[list[i].Station].push_back({grid, i});
-        };
-        each(GridKind::Tracker, lists_.Trackers);
-        each(GridKind::Total, lists_.Totals);
-        each(GridKind::Angle, lists_.Angles);
-        each(GridKind::Distance, lists_.Distances);
-    }
+    if (!maps_->from)
+        indexObservations(maps_->from.emplace(), [](const auto& o) -> std::string_view { return o.Station; });
     return found(*maps_->from, station);
 }
 
 const std::vector<ListIndex::Obs>& ListIndex::to(std::string_view target) const
 {
-    if (!maps_->to) {
-        auto& m = maps_->to.emplace();
-        auto each = [&](GridKind grid, const auto& list) {
-            for (size_t i = 0; i < list.size(); ++i)
-                m[list[i].Target].push_back({grid, i});
-        };
-        each(GridKind::Tracker, lists_.Trackers);
-        each(GridKind::Total, lists_.Totals);
-        each(GridKind::Angle, lists_.Angles);
-        each(GridKind::Distance, lists_.Distances);
-    }
+    if (!maps_->to)
+        indexObservations(maps_->to.emplace(), [](const auto& o) -> std::string_view { return o.Target; });
     return found(*maps_->to, target);
 }
 

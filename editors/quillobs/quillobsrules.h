@@ -66,6 +66,8 @@ public:
 
 private:
     struct Maps;
+    template <class Map, class End>
+    void indexObservations(Map& m, End end) const;
     const Lists& lists_;
     std::unique_ptr<Maps> maps_;
 };
