@@ -27,8 +27,15 @@ inline void zerofree(void* p)
     std::free(p);
 }
 
+// `typ` of the earth model: any nonzero kind is referred to xO.
+enum modeltyp {
+    model_plane = 0,
+    model_cartesian = 1,
+    model_mixed = 2,       // heights on a sphere
+};
+
 struct model {
-    int typ;        // 0 plain, nonzero referred to xO, 2 mixed (heights on a sphere)
+    int typ;        // a modeltyp
     double r;       // sphere radius, metres
     double xO[3];   // origin translation
     double hO;      // height of the origin
@@ -43,6 +50,10 @@ enum editcode {
     edit_weighted = 3,   // tied to its value with its a-priori sigma
     edit_fixed = 4,      // held at its value
 };
+
+// Any record's `sel` at or below this is not used: a deselected record keeps
+// its code negated.
+constexpr int sel_unused = 0;
 
 // `sel` of a station or target (<= 0: not used).
 enum pointsel {
@@ -113,6 +124,10 @@ struct edit_gps {
 };
 
 // Instrument constants shared by several stations.
+// `typ` of a tie at or below this: not used; otherwise the sum of the
+// numbers of its tied parameters (6 constant, 7 scale, 8 index).
+constexpr int tie_off = -1;
+
 struct edit_tie {
     int typ;
     char readerblock[12]; // the input reader's own; nothing else reads it

@@ -22,7 +22,7 @@ int approx::theo_type(int ipt) const
     const project& p = *pproject;
     for (int i = 0; i < p.maxsta; ++i)
         if (std::strcmp(p.sta[i].nam, points[ipt].namept) == 0)
-            return p.sta[i].typ > 1 ? 1 : p.sta[i].typ;
+            return p.sta[i].typ > sta_distances ? sta_distances : p.sta[i].typ;
     return 0;
 }
 

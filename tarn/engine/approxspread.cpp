@@ -483,7 +483,7 @@ int approx::patch_spread(int i)
     std::fprintf(fout, "             makes %d shots\n", shots);
     std::fprintf(fout, "             makes %d shots on known targets\n", static_cast<int>(known.size()));
     const project& pp = *pproject;
-    if (i < pp.maxsta && pp.sta[i].typ == 2 && known.size() == 2) {
+    if (i < pp.maxsta && pp.sta[i].typ == sta_tied && known.size() == 2) {
         std::fprintf(fout, "             total station!\n");
         std::fprintf(fout, "easy to do....\n");
         return -1;

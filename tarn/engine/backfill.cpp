@@ -53,7 +53,7 @@ int tarn::fill_obs_res()
         const int first = total;
         total += *k.count;
         for (int i = 0; i < k.size; ++i) {
-            if (k.table[i].sel <= 0)
+            if (k.table[i].sel <= sel_unused)
                 continue;
             // Tested before the row is written: more selected observations
             // than the engine holds would reach past both tables.

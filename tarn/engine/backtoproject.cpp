@@ -73,44 +73,26 @@ int tarn::grab_ellipses(result* r, int n)
     return 0;
 }
 
-// One result row per station and target (epoch copies once), with the
-// ellipse arrays when the run has deviations.
-int tarn::hand_back_points(result* r, bool withsd)
+// Epoch copies among points from .. to - 1: each point after the first of a
+// run of the same name.
+int tarn::epoch_copies(int from, int to) const
 {
-    const project& p = *pproject;
-    bool ok = true;
-    // A point observed at several epochs stands once per epoch in the point
-    // table, its copies in a row; the result counts it once. Only 3-D
-    // result rows skip copies, so only there are they counted.
-    const bool epochs = p.lumpmethod == 9 && dim == 3;
-    int stacopies = 0, tarcopies = 0;
-    if (epochs) {
-        auto copies = [&](int from, int to) {
-            int c = 0, last = from;
-            for (int i = from + 1; i < to; ++i) {
-                if (std::strcmp(points[i].namept, points[last].namept) == 0)
-                    ++c;
-                else
-                    last = i;
-            }
-            return c;
-        };
-        stacopies = copies(0, ntheo);
-        tarcopies = copies(ntheo, npt);
+    int c = 0, last = from;
+    for (int i = from + 1; i < to; ++i) {
+        if (std::strcmp(points[i].namept, points[last].namept) == 0)
+            ++c;
+        else
+            last = i;
     }
-    const int ntheo1 = ntheo - stacopies;
-    const int npt1 = npt - stacopies - tarcopies;
-    r->ntheo = ntheo1;
-    r->nobj = nobj - tarcopies;
+    return c;
+}
 
-    if (withsd && grab_ellipses(r, npt1) != 0)
-        return -2;
-
-    ok = grab<int>(npt1, {&r->sel});
-    const auto sizeproblem = [&]() {
-        pfb->feedback("Size problem in pproject->runresults");
-        return -3;
-    };
+// The coordinate arrays of the point rows (1-D and 2-D rows are the points
+// themselves), with the rotations of 3-D stations; false when one of them
+// cannot be had.
+bool tarn::grab_point_rows(result* r, int npt1, int ntheo1)
+{
+    bool ok = grab<int>(npt1, {&r->sel});
     if (dim == 1)
         ok = grab<double>(npt, {&r->x03, &r->x3}) && grab<int>(npt, {&r->i3}) && ok;
     else if (dim == 2)
@@ -121,6 +103,33 @@ int tarn::hand_back_points(result* r, bool withsd)
         if (ntheo1 > 0)
             ok = grab<double>(ntheo1, {&r->rot1, &r->srot1, &r->rot2, &r->srot2, &r->rot3, &r->srot3}) && ok;
     }
+    return ok;
+}
+
+// One result row per station and target (epoch copies once), with the
+// ellipse arrays when the run has deviations.
+int tarn::hand_back_points(result* r, bool withsd)
+{
+    const project& p = *pproject;
+    // A point observed at several epochs stands once per epoch in the point
+    // table, its copies in a row; the result counts it once. Only 3-D
+    // result rows skip copies, so only there are they counted.
+    const bool epochs = p.lumpmethod == 9 && dim == 3;
+    const int stacopies = epochs ? epoch_copies(0, ntheo) : 0;
+    const int tarcopies = epochs ? epoch_copies(ntheo, npt) : 0;
+    const int ntheo1 = ntheo - stacopies;
+    const int npt1 = npt - stacopies - tarcopies;
+    r->ntheo = ntheo1;
+    r->nobj = nobj - tarcopies;
+
+    if (withsd && grab_ellipses(r, npt1) != 0)
+        return -2;
+
+    const bool ok = grab_point_rows(r, npt1, ntheo1);
+    const auto sizeproblem = [&]() {
+        pfb->feedback("Size problem in pproject->runresults");
+        return -3;
+    };
     if (dim >= 1 && dim <= 3) {
         if (!ok) {
             pfb->feedback("Allocation in pproject->runresults failed");
@@ -141,7 +150,7 @@ int tarn::hand_back_points(result* r, bool withsd)
         // copies are skipped.
         int row = 0, k = 0;
         for (int i = 0; i < maxsta; ++i) {
-            if (sta[i].sel <= 0)
+            if (sta[i].sel <= sel_unused)
                 continue;
             if (row >= ntheo1 || k >= ntheo)
                 return sizeproblem();
@@ -152,7 +161,7 @@ int tarn::hand_back_points(result* r, bool withsd)
         }
         k = ntheo;
         for (int i = 0; i < maxtar; ++i) {
-            if (tar[i].sel <= 0)
+            if (tar[i].sel <= sel_unused)
                 continue;
             if (row >= npt1 || k >= npt)
                 return sizeproblem();
@@ -175,12 +184,12 @@ void tarn::hand_back_ties()
             continue;
         int n = 0;
         for (int i = 0; i < maxsta; ++i) {
-            if (sta[i].sel <= 0)
+            if (sta[i].sel <= sel_unused)
                 continue;
             if (i == tie.ista[0] && n < ntheo) {
                 const stru_pt& s = points[n];
                 for (int q = 0; q < 3; ++q) {
-                    if (s.n1[3 + q] >= 0) {
+                    if (s.n1[3 + q] >= par_first) {
                         tie.x[q] = s.xex[3 + q];
                         tie.sx[q] = s.sxex[3 + q];
                     }

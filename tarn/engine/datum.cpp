@@ -114,7 +114,7 @@ void tarn::drop_unlevelled_reductions()
         const int count = kind == 4 ? ndir1 : ndir2;
         for (int i = 0; i < count; ++i) {
             measure& m = obs[i];
-            if ((m.hpt1 == 0.0 && m.hpt2 == 0.0) || m.pt1->typ == 1)
+            if ((m.hpt1 == 0.0 && m.hpt2 == 0.0) || m.pt1->typ == pt_levelled)
                 continue;
             std::fprintf(fout, "datumcheck: Cannot do dir%d reduction with non-levelled instrument\n", kind - 3);
             std::fprintf(fout, "     %s  %s\n", m.pt1->namept, m.pt2->namept);

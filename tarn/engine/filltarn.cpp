@@ -55,10 +55,10 @@ int tarn::searchnam(const char* name) const
         n.ends.clear();
         n.ends.reserve(static_cast<std::size_t>(maxsta + maxtar > 0 ? maxsta + maxtar : 0));
         for (int i = 0; i < maxsta; ++i)
-            if (sta[i].sel >= 0)
+            if (sta[i].sel >= sel_unused)
                 n.ends.add(sta[i].nam, i);
         for (int i = 0; i < maxtar; ++i)
-            if (tar[i].sel >= 0)
+            if (tar[i].sel >= sel_unused)
                 n.ends.add(tar[i].nam, maxsta + i);
         n.stafor = sta;
         n.tarfor = tar;
@@ -67,10 +67,10 @@ int tarn::searchnam(const char* name) const
     };
     auto plain = [&] {
         for (int i = 0; i < maxsta; ++i)
-            if (sta[i].sel >= 0 && std::strncmp(sta[i].nam, name, 9) == 0)
+            if (sta[i].sel >= sel_unused && std::strncmp(sta[i].nam, name, 9) == 0)
                 return i;
         for (int i = 0; i < maxtar; ++i)
-            if (tar[i].sel >= 0 && std::strncmp(tar[i].nam, name, 9) == 0)
+            if (tar[i].sel >= sel_unused && std::strncmp(tar[i].nam, name, 9) == 0)
                 return maxsta + i;
         return -1;
     };
@@ -78,8 +78,8 @@ int tarn::searchnam(const char* name) const
         if (i < 0)
             return false;
         if (i < maxsta)
-            return sta[i].sel >= 0 && std::strncmp(sta[i].nam, name, 9) == 0;
-        return tar[i - maxsta].sel >= 0 && std::strncmp(tar[i - maxsta].nam, name, 9) == 0;
+            return sta[i].sel >= sel_unused && std::strncmp(sta[i].nam, name, 9) == 0;
+        return tar[i - maxsta].sel >= sel_unused && std::strncmp(tar[i - maxsta].nam, name, 9) == 0;
     };
     if (n.stafor != sta || n.tarfor != tar || n.nstafor != maxsta || n.ntarfor != maxtar)
         make();
@@ -100,7 +100,7 @@ bool keeps_lump(FILE* fout, const edit_mes* dir1, int maxdir1, const char* name,
 {
     for (int j = 0; j < maxdir1; ++j) {
         const edit_mes& m = dir1[j];
-        if (m.sel <= 0 || m.itime != 0)
+        if (m.sel <= sel_unused || m.itime != 0)
             continue;
         if (std::strncmp(from ? m.nam1 : m.nam2, name, 9) != 0)
             continue;
@@ -130,7 +130,7 @@ void tarn::chk_numbers(int* ilumtable, int* nss, int* nst)
     int split = 0;
     for (int i = 0; i < maxsta; ++i) {
         edit_sta& s = sta[i];
-        if (s.sel <= 0)
+        if (s.sel <= sel_unused)
             continue;
         ++ntheo;
         ncon += s.iprimary == 1;
@@ -145,7 +145,7 @@ void tarn::chk_numbers(int* ilumtable, int* nss, int* nst)
     split = 0;
     for (int i = 0; i < maxtar; ++i) {
         edit_tar& t = tar[i];
-        if (t.sel <= 0)
+        if (t.sel <= sel_unused)
             continue;
         ++nobj;
         ncon += t.iprimary == 1;
@@ -241,7 +241,7 @@ int tarn::count_observations(int* itimetable)
     naz = selectm(obs_az, itimetable);
     if (p.flag_gps != 0)
         for (int i = 0; i < p.maxgps; ++i)
-            ngps += p.allgps[i].sel > 0;
+            ngps += p.allgps[i].sel > sel_unused;
     if (p.lumpmethod == 9 && itimetable)
         while (ntimes < maxdir1 && itimetable[ntimes] != 0)
             ++ntimes;

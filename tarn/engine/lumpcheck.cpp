@@ -245,7 +245,7 @@ int tarn::lump_record(lump& l, const lumpkept& a)
             }
             break;
         }
-        if (l.ltyp == 2)
+        if (l.ltyp == lump_rigid)
             l.m[j] = 1.0;
         ++j;
     }

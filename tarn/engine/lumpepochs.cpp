@@ -125,10 +125,10 @@ void tarn::lump_numbers(std::vector<int>& lumpindex)
                 points[i].ilump = pos + 1;
     };
     for (int s = 0; s < maxsta; ++s)
-        if (sta[s].sel > 0 && sta[s].ilump != 0)
+        if (sta[s].sel > sel_unused && sta[s].ilump != 0)
             number(sta[s].ilump, sta[s].nam, 0, ntheo);
     for (int t = 0; t < maxtar; ++t)
-        if (tar[t].sel > 0 && tar[t].ilump != 0)
+        if (tar[t].sel > sel_unused && tar[t].ilump != 0)
             number(tar[t].ilump, tar[t].nam, ntheo, npt);
 }
 
@@ -137,7 +137,7 @@ void tarn::lump_epochs(std::vector<int>& itimetable) const
 {
     for (int i = 0; i < maxdir1; ++i) {
         const edit_mes& m = alldir1[i];
-        if (m.sel <= 0 || m.itime == 0)
+        if (m.sel <= sel_unused || m.itime == 0)
             continue;
         bool known = false;
         for (int e : itimetable)
@@ -255,7 +255,7 @@ bool tarn::lump_copies(int k, copytab& t)
         }
     };
     for (int s = 0; s < maxsta && loaded; ++s) {
-        if (sta[s].sel <= 0 || sta[s].ilump != lp.indx)
+        if (sta[s].sel <= sel_unused || sta[s].ilump != lp.indx)
             continue;
         if (rows >= npt) {
             if (bug)
@@ -267,7 +267,7 @@ bool tarn::lump_copies(int k, copytab& t)
         mark(rows++, sta[s].nam, true);
     }
     for (int tt = 0; tt < maxtar && loaded; ++tt) {
-        if (tar[tt].sel <= 0 || tar[tt].ilump != lp.indx)
+        if (tar[tt].sel <= sel_unused || tar[tt].ilump != lp.indx)
             continue;
         if (rows >= npt) {
             if (bug)

@@ -30,7 +30,7 @@ int tarn::selectm(int kind, int* itimetable)
     int nt = 0;
     for (int j = 0; j < k.size; ++j) {
         const edit_mes& m = k.table[j];
-        if (m.sel <= 0)
+        if (m.sel <= sel_unused)
             continue;
         ++n;
         if (!epochs || m.itime == 0)
@@ -49,12 +49,12 @@ int tarn::checkm(int kind)
     const kindref k = kindof(kind);
     // A name is usable only when it is a point the engine loads.
     auto loaded = [&](int i) {
-        return i >= 0 && (i < maxsta ? sta[i].sel > 0 : tar[i - maxsta].sel > 0);
+        return i >= 0 && (i < maxsta ? sta[i].sel > sel_unused : tar[i - maxsta].sel > sel_unused);
     };
     int n = 0;
     for (int j = 0; j < k.size; ++j) {
         edit_mes& m = k.table[j];
-        if (m.sel <= 0)
+        if (m.sel <= sel_unused)
             continue;
         const int i1 = searchnam(m.nam1);
         const int i2 = searchnam(m.nam2);
@@ -76,7 +76,7 @@ void tarn::deselall(int kind)
     *k.count = 0;
     for (int j = 0; j < k.size; ++j) {
         edit_mes& m = k.table[j];
-        if (m.sel <= 0)
+        if (m.sel <= sel_unused)
             continue;
         char text[96];
         std::snprintf(text, sizeof text, "deselall: Must deselect %s between %s and %s", k.word, m.nam1, m.nam2);
@@ -98,12 +98,12 @@ int tarn::verif()
     if (dim == 1) {
         // Only heights are unknowns: plane coordinates and rotations are held.
         for (int i = 0; i < maxtar; ++i)
-            if (tar[i].sel > 0)
+            if (tar[i].sel > sel_unused)
                 for (int a = 0; a < 2; ++a)
                     if (tar[i].d[a] > 0)
                         tar[i].d[a] = -tar[i].d[a];
         for (int i = 0; i < maxsta; ++i)
-            if (sta[i].sel > 0)
+            if (sta[i].sel > sel_unused)
                 for (int a : {0, 1, 3, 4, 5})   // x1, x2 and the three rotations
                     if (sta[i].d[a] > 0)
                         sta[i].d[a] = -sta[i].d[a];
@@ -116,12 +116,12 @@ int tarn::verif()
     }
     if (dim == 2) {
         for (int i = 0; i < maxsta; ++i)
-            if (sta[i].sel > 0)
+            if (sta[i].sel > sel_unused)
                 for (int a = 2; a < 5; ++a)
                     if (sta[i].d[a] > 0)
                         sta[i].d[a] = -sta[i].d[a];
         for (int i = 0; i < maxtar; ++i)
-            if (tar[i].sel > 0 && tar[i].d[2] > 0)
+            if (tar[i].sel > sel_unused && tar[i].d[2] > 0)
                 tar[i].d[2] = -tar[i].d[2];
         for (int kind : {obs_difh, obs_dir2})
             if (*kindof(kind).count != 0)
@@ -170,11 +170,11 @@ int tarn::fill_measure(int kind, int** isplit, int nss, int nst, int ntimes)
     int k = 0;
     for (int j = 0; j < kr.size && k < count; ++j) {
         const edit_mes& m = kr.table[j];
-        if (m.sel <= 0)
+        if (m.sel <= sel_unused)
             continue;
         measure& o = out[k];
         if (m.sel == obs_tied_dist)
-            o.typ = 1;
+            o.typ = dist_tied;
         int ip1 = tarnsearch(m.nam1);
         if (ip1 < 0)
             return -1;
@@ -242,7 +242,7 @@ int tarn::fill_gps()
     int k = 0;
     for (int i = 0; i < p.maxgps && k < ngps; ++i) {
         const edit_gps& g = p.allgps[i];
-        if (g.sel <= 0)
+        if (g.sel <= sel_unused)
             continue;
         const int ip1 = tarnsearch(g.nam1);
         if (ip1 < 0)

@@ -43,7 +43,7 @@ void tarn::outputapprox()
                 std::fprintf(fout, "\n");
         } else {
             double z = x[2] + t[2];
-            if (earth.typ == 2)
+            if (earth.typ == model_mixed)
                 z += (x[0] * x[0] + x[1] * x[1]) / (2.0 * (earth.r + p.h)) + earth.hO;
             std::fprintf(fout, "%s%22.6lf%c%15.6lf%c%15.6lf%c\n", p.namept, x[0] + t[0], coordflag(p, 0),
                          x[1] + t[1], coordflag(p, 1), z, coordflag(p, 2));

@@ -73,17 +73,17 @@ void tarn::count_photo()
     project& p = *pproject;
     ncam = 0;
     for (int c = 0; c < p.maxcam; ++c)
-        ncam += p.cam && p.cam[c].sel > 0;
+        ncam += p.cam && p.cam[c].sel > sel_unused;
     nobsuv = 0;
     std::string text;
     for (int i = 0; i < p.maximag && p.imag; ++i) {
         edit_image& im = p.imag[i];
-        if (im.sel <= 0)
+        if (im.sel <= sel_unused)
             continue;
         int count = 0;
         bool counts = false;
         const int s = searchnam(im.station);
-        if (s >= 0 && s < maxsta && sta[s].sel >= 1) {
+        if (s >= 0 && s < maxsta && sta[s].sel > sel_unused) {
             char path[sizeof im.fileuv + 1] = {};
             std::memcpy(path, im.fileuv, sizeof im.fileuv);
             if (FILE* f = open_run_file(path)) {
@@ -93,7 +93,7 @@ void tarn::count_photo()
                     if (!usable(l))
                         continue;
                     const int k = searchnam(l.name);
-                    if (k >= 0 && (k < maxsta ? sta[k].sel > 0 : tar[k - maxsta].sel > 0))
+                    if (k >= 0 && (k < maxsta ? sta[k].sel > sel_unused : tar[k - maxsta].sel > sel_unused))
                         ++count;
                 }
                 std::fclose(f);
@@ -113,7 +113,7 @@ int tarn::fill_photo()
     int c = 0;
     for (int k = 0; k < p.maxcam && p.cam; ++k) {
         const edit_camera& e = p.cam[k];
-        if (e.sel <= 0)
+        if (e.sel <= sel_unused)
             continue;
         if (c >= ncam) {
             std::fprintf(fout, "fill_photo: Pb in counting cameras");
@@ -127,7 +127,7 @@ int tarn::fill_photo()
     std::string text;
     for (int i = 0; i < p.maximag && p.imag; ++i) {
         const edit_image& im = p.imag[i];
-        if (im.sel <= 0)
+        if (im.sel <= sel_unused)
             continue;
         int cam = -1;
         for (int k = 0; k < ncam && cam < 0; ++k)

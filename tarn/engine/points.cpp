@@ -21,7 +21,7 @@ void mark_epochs(int* row, const edit_mes* dir1, int maxdir1, const char* name, 
 {
     for (int j = 0; j < maxdir1; ++j) {
         const edit_mes& m = dir1[j];
-        if (m.sel <= 0 || std::strncmp(from ? m.nam1 : m.nam2, name, 9) != 0)
+        if (m.sel <= sel_unused || std::strncmp(from ? m.nam1 : m.nam2, name, 9) != 0)
             continue;
         for (int t = 0; t < ntimes; ++t)
             if (itimetable[t] == m.itime)
@@ -35,14 +35,14 @@ void tarn::fill_isplit(int** isplit, int nss, int nst, int ntimes, const int* it
 {
     int r = 0;
     for (int i = 0; i < maxsta && r < nss; ++i) {
-        if (sta[i].sel <= 0 || sta[i].ilump == 0)
+        if (sta[i].sel <= sel_unused || sta[i].ilump == 0)
             continue;
         isplit[r][0] = i;
         mark_epochs(isplit[r], alldir1, maxdir1, sta[i].nam, true, itimetable, ntimes);
         ++r;
     }
     for (int i = 0; i < maxtar && r < nss + nst; ++i) {
-        if (tar[i].sel <= 0 || tar[i].ilump == 0)
+        if (tar[i].sel <= sel_unused || tar[i].ilump == 0)
             continue;
         isplit[r][0] = i;
         mark_epochs(isplit[r], alldir1, maxdir1, tar[i].nam, false, itimetable, ntimes);
@@ -166,7 +166,7 @@ void tarn::station_parameters(stru_pt& pt, const edit_sta& s, int i)
     if (s.typ == sta_tied && dim != 1) {
         for (int t = 0; t < p.maxtie; ++t) {
             edit_tie& tie = p.tie[t];
-            if (tie.typ < 0)
+            if (tie.typ <= tie_off)
                 continue;
             bool listed = false;
             for (int q = 0; q < tie.nsta && !listed; ++q)
@@ -221,7 +221,7 @@ void tarn::fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int nti
 {
     for (int& c : ia1)
         c = 0;
-    const bool mixed = dim == 3 && earth.typ == 2;
+    const bool mixed = dim == 3 && earth.typ == model_mixed;
     int k = 0;
     int j = 0;
 
@@ -249,14 +249,14 @@ void tarn::fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int nti
 
     for (int i = 0; i < maxsta && k < ntheo; ++i) {
         const edit_sta& s = sta[i];
-        if (s.sel <= 0)
+        if (s.sel <= sel_unused)
             continue;
         stru_pt& pt = points[k];
         std::memcpy(pt.namept, s.nam, sizeof pt.namept);
         pt_coordinates(pt, s.sel, s.x, s.sx, s.d, mixed);
         station_parameters(pt, s, i);
         const int copies = lump_and_import(pt, i, s.ilump, s.iprimary, 0, nss);
-        pt.typ = s.ilevel == 1 ? 1 : 0;
+        pt.typ = s.ilevel == 1 ? pt_levelled : pt_plain;
         if (copies > 0) {
             if (bug)
                 std::fprintf(fout, "fill_pt: must duplicate station %s %d times\n", s.nam, copies);
@@ -269,7 +269,7 @@ void tarn::fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int nti
     nhonly = 0;
     for (int i = 0; i < maxtar && k < npt; ++i) {
         const edit_tar& t = tar[i];
-        if (t.sel <= 0)
+        if (t.sel <= sel_unused)
             continue;
         stru_pt& pt = points[k];
         std::memcpy(pt.namept, t.nam, sizeof pt.namept);

@@ -23,11 +23,11 @@ void tarn::set_prepare()
     const model& e = earth;
     for (int i = 0; i < npt; ++i) {
         double* x = points[i].xpt;
-        if (e.typ == 1) {
+        if (e.typ == model_cartesian) {
             for (int a = 0; a < 3; ++a)
                 x[a] -= e.xO[a];
             points[i].h = x[2] + e.hO + (x[0] * x[0] + x[1] * x[1]) / (2.0 * (e.r + e.hO + x[2]));
-        } else if (e.typ == 2) {
+        } else if (e.typ == model_mixed) {
             x[0] -= e.xO[0];
             x[1] -= e.xO[1];
             points[i].h = x[2] - e.xO[2];

@@ -9,11 +9,11 @@ void tarn::summary()
         std::fprintf(fout, "1D problem\n");
     else if (dim == 2)
         std::fprintf(fout, "2D problem\n");
-    else if (dim == 3 && earth.typ == 0)
+    else if (dim == 3 && earth.typ == model_plane)
         std::fprintf(fout, "3D problem\n");
     else if (dim == 3)
         std::fprintf(fout, "3D problem with earth model and %s",
-                     earth.typ == 1 ? "using cartesian coordinates\n" : "using mixed coordinates\n");
+                     earth.typ == model_cartesian ? "using cartesian coordinates\n" : "using mixed coordinates\n");
     const struct {
         int count;
         const char* line;

@@ -18,7 +18,7 @@ void tarn::summary2()
         std::fprintf(fout, "\nnumber of exported points         %5d\n", ncon);
         std::fprintf(fout, "number of imported points         %5d\n", nimport);
     }
-    if (earth.typ != 0 && l.earthblock) {
+    if (earth.typ != model_plane && l.earthblock) {
         std::fprintf(fout, "\nradius of sphere %15.6lf\n", earth.r);
         std::fprintf(fout, "height of origin %15.6lf\n", earth.hO);
         std::fprintf(fout, "translation      %15.6lf %15.6lf %15.6lf\n", earth.xO[0], earth.xO[1], earth.xO[2]);

@@ -257,6 +257,8 @@ private:
     void mean_copies(copytab& t, const std::vector<char>& inframe);
     void clean_lumps();
     int hand_back_points(result* r, bool withsd);
+    int epoch_copies(int from, int to) const;
+    bool grab_point_rows(result* r, int npt1, int ntheo1);
     int grab_ellipses(result* r, int n);
     void hand_back_ties();
     void clean();
@@ -276,10 +278,16 @@ private:
     int sim_fill_tarn();
     int sim_chk_connect();
     void sim_fill_pt();
+    void sim_fill_station(stru_pt& pt, const edit_sta& e, bool mixed);
     void sim_fill_connect();
     void sim_set_prepare();
+    void sim_distance_parameters();
+    void sim_earth_frame();
+    void sim_number_parameters();
     int sim_set_connect();
     int sim_backtoproject();
+    int sim_back_residuals(result* r);
+    int sim_back_points(result* r, bool ellipses);
 
     friend struct simbuild_probe; // tests run the stages one by one
 };

@@ -88,9 +88,9 @@ inline constexpr const layoutdesc& layoutof(bool older)
 inline double shown_coordinate(bool older, const model& e, int dim, const stru_pt& p, int a)
 {
     double v = p.xpt[a];
-    if (a == 2 && e.typ == 2 && older && dim == 3)
+    if (a == 2 && e.typ == model_mixed && older && dim == 3)
         v += e.hO + (p.xpt[0] * p.xpt[0] + p.xpt[1] * p.xpt[1]) / (2.0 * (e.r + p.h));
-    else if (a == 2 && e.typ == 2 && !older)
+    else if (a == 2 && e.typ == model_mixed && !older)
         v = p.h;
     return v + e.xO[a];
 }

@@ -37,6 +37,8 @@ enum parcode {
     par_wanted = 9,        // estimated, still needing an approximate value
     par_wanted_held = -9,  // held, still needing a value
 };
+// After set_prepare an estimated parameter's index is par_first or more.
+constexpr int par_first = 0;
 
 // `defdatum` of a point's coordinates and parameters.
 enum datumcode {
@@ -55,10 +57,31 @@ enum datumcount {
     ndatumcounts,
 };
 
+// `typ` of a station point: the newer layout marks a levelled instrument,
+// whose directions carry the reductions; the older one a station that
+// measures distances (its constant and scale are listed).
+enum pointtyp {
+    pt_plain = 0,
+    pt_levelled = 1,
+    pt_distances = 1,
+};
+
+// `typ` of a distance; an image coordinate's holds its camera index.
+enum measuretyp {
+    dist_plain = 0,
+    dist_tied = 1,         // takes its station's additive constant and scale
+};
+
+// `ltyp` of a lump; any other value transforms with all seven parameters.
+enum lumptyp {
+    lump_shift = 1,        // translations only: the rotations are held
+    lump_rigid = 2,        // no scale: the scale is held at 1
+};
+
 // One point of the adjustment: selected stations first, then targets.
 struct stru_pt {
     char namept[9];
-    int typ;            // stations: 1 levelled instrument
+    int typ;            // a pointtyp
     double xpt[3];      // metres
     double x0[3];       // approximate coordinates
     double sxpt[3];
@@ -76,7 +99,7 @@ struct stru_pt {
 
 // One scalar observation, in metres or radians.
 struct measure {
-    int typ;            // distances: 1 with station constants; image coordinates: camera index
+    int typ;            // a measuretyp; image coordinates: camera index
     stru_pt* pt1;
     double hpt1;
     stru_pt* pt2;

@@ -20,12 +20,12 @@ int tarn::sim_fill_tarn()
     }
     ntheo = nobj = ncon = 0;
     for (int i = 0; i < maxsta; ++i)
-        if (sta[i].sel > 0) {
+        if (sta[i].sel > sel_unused) {
             ++ntheo;
             ncon += sta[i].iprimary == 1;
         }
     for (int i = 0; i < maxtar; ++i)
-        if (tar[i].sel > 0) {
+        if (tar[i].sel > sel_unused) {
             ++nobj;
             ncon += tar[i].iprimary == 1;
         }
@@ -109,6 +109,28 @@ bool held(int d)
 
 } // namespace
 
+// A station's point from its older record: coordinates, rotations, and the
+// distance constant and scale, solved for together or held together.
+void tarn::sim_fill_station(stru_pt& pt, const edit_sta& e, bool mixed)
+{
+    std::memcpy(pt.namept, e.nam, sizeof pt.namept);
+    pt.typ = e.typ == sta_tied ? pt_distances : e.typ;
+    pt_coordinates(pt, e.sel, e.x, e.sx, e.d, mixed);
+    station_rotations(pt, e);
+    // The index correction stays fixed.
+    pt.xex[3] = e.x[6];
+    pt.sxex[3] = e.sx[6];
+    pt.xex[4] = 1.0;
+    if (held(e.d[6])) {
+        pt.n1[3] = pt.n1[4] = par_held;
+    } else {
+        pt.n1[3] = pt.n1[4] = par_free;
+        ++ia1[6];
+        ++ia1[7];
+    }
+    pt.n1[5] = par_held;
+}
+
 void tarn::sim_fill_pt()
 {
     for (int& c : ia1)
@@ -132,7 +154,7 @@ void tarn::sim_fill_pt()
         return nused;
     };
 
-    const bool mixed = dim == 3 && earth.typ == 2;
+    const bool mixed = dim == 3 && earth.typ == model_mixed;
     auto primary = [&](int i, int iprimary) {
         if (icon != 0 && iprimary == 1 && lcon)
             lcon[ncon++] = i;
@@ -141,32 +163,17 @@ void tarn::sim_fill_pt()
     int i = 0;
     for (int s = 0; s < maxsta && i < ntheo; ++s) {
         const edit_sta& e = sta[s];
-        if (e.sel <= 0)
+        if (e.sel <= sel_unused)
             continue;
         stru_pt& pt = points[i];
-        std::memcpy(pt.namept, e.nam, sizeof pt.namept);
-        pt.typ = e.typ == sta_tied ? 1 : e.typ;
-        pt_coordinates(pt, e.sel, e.x, e.sx, e.d, mixed);
-        station_rotations(pt, e);
-        // Distance constant and scale; the index correction stays fixed.
-        pt.xex[3] = e.x[6];
-        pt.sxex[3] = e.sx[6];
-        pt.xex[4] = 1.0;
-        if (held(e.d[6])) {
-            pt.n1[3] = pt.n1[4] = par_held;
-        } else {
-            pt.n1[3] = pt.n1[4] = par_free;
-            ++ia1[6];
-            ++ia1[7];
-        }
-        pt.n1[5] = par_held;
+        sim_fill_station(pt, e, mixed);
         pt.ilump = lumppos(e.ilump);
         primary(i, e.iprimary);
         ++i;
     }
     for (int t = 0; t < maxtar && i < npt; ++t) {
         const edit_tar& e = tar[t];
-        if (e.sel <= 0)
+        if (e.sel <= sel_unused)
             continue;
         stru_pt& pt = points[i];
         std::memcpy(pt.namept, e.nam, sizeof pt.namept);

@@ -60,7 +60,7 @@ void method::write_station_deviations_older(double s)
             const stru_pt& p = points[i];
             std::fprintf(fout, "%s%15.6lf%15.6lf%15.6lf\n", p.namept, nuisance(p.n1[0]), nuisance(p.n1[1]),
                          nuisance(p.n1[2]));
-            if (p.typ == 1)
+            if (p.typ == pt_distances)
                 std::fprintf(fout, "%8s%15.6lf%15.6lf\n\n", "", nuisance(p.n1[3]), nuisance(p.n1[4]));
         }
     }

@@ -6,11 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-void tarn::sim_set_prepare()
+// Station distance constants (n1[3]) and scales (n1[4]): which are solved
+// for.
+void tarn::sim_distance_parameters()
 {
-    unshift();
-
-    // 1. Station distance constants (n1[3]) and scales (n1[4]).
     if (ia1[6] != 0 || ia1[7] != 0) {
         if (tdis_met == 0 || tdis_met == 1) {
             ia1[6] = 0;
@@ -25,7 +24,7 @@ void tarn::sim_set_prepare()
         if (tdis_met == 9 && ntheo > 0) {
             int ntrue = 0;
             for (int k = 0; k < ndist; ++k)
-                ntrue += dist[k].typ == 0;
+                ntrue += dist[k].typ == dist_plain;
             if (ntrue == 0) {
                 // No observation defines the scale: one k factor is held.
                 if (bug) {
@@ -61,15 +60,19 @@ void tarn::sim_set_prepare()
             }
         }
     }
+}
 
-    // 2. The earth model's frame.
+// The earth model's frame; levelled stations on a curved earth read reduced
+// directions.
+void tarn::sim_earth_frame()
+{
     const model& e = earth;
-    for (int i = 0; i < npt && e.typ != 0; ++i) {
+    for (int i = 0; i < npt && e.typ != model_plane; ++i) {
         stru_pt& p = points[i];
         double* x = p.xpt;
         for (int a = 0; a < 3; ++a)
             x[a] -= e.xO[a];
-        if (e.typ == 1) {
+        if (e.typ == model_cartesian) {
             p.h = x[2] + e.hO + (x[0] * x[0] + x[1] * x[1]) / (2.0 * (e.r + e.hO + x[2]));
         } else {
             p.h = x[2];
@@ -78,28 +81,18 @@ void tarn::sim_set_prepare()
         }
     }
 
-    // 3. Levelled stations on a curved earth read reduced directions.
-    if (ia1[3] == ntheo && ia1[4] == ntheo && e.typ != 0) {
+    if (ia1[3] == ntheo && ia1[4] == ntheo && e.typ != model_plane) {
         ired_dir = 1;
         if (bug)
             std::fprintf(fout, "\n*** Turn the reductions on directions on ***\n");
     }
+}
 
-    // 4 to 7. Counts; cameras and lump epochs follow the station parameters.
-    nunk1 = 3 * npt - (ia1[0] + ia1[1] + ia1[2]);
-    nunk2 = 3 * ntheo - (ia1[3] + ia1[4] + ia1[5]) + ia1[6] + ia1[7];
-    number_cameras_and_lumps();
-
-    // 8. Starting values.
-    for (int i = 0; i < npt; ++i) {
-        stru_pt& p = points[i];
-        std::memcpy(p.x0, p.xpt, sizeof p.x0);
-        std::memcpy(p.e0, p.xex, sizeof p.e0);
-    }
-
-    // 9. Numbers: coordinates of the targets, then of the stations; the
-    // rotations; the distance parameters after the free rotations. A code
-    // still -9 is held, as ia1 counts it.
+// Numbers: coordinates of the targets, then of the stations; the rotations;
+// the distance parameters after the free rotations. A code still -9 is held,
+// as ia1 counts it.
+void tarn::sim_number_parameters()
+{
     auto number = [](int& code, int& next) {
         code = code == par_held || code == par_wanted_held ? par_held : next++;
     };
@@ -117,6 +110,27 @@ void tarn::sim_set_prepare()
     for (int i = 0; i < ntheo; ++i)
         for (int a = 3; a < 5; ++a)
             number(points[i].n1[a], rot);
+}
+
+void tarn::sim_set_prepare()
+{
+    unshift();
+    sim_distance_parameters();
+    sim_earth_frame();
+
+    // Counts; cameras and lump epochs follow the station parameters.
+    nunk1 = 3 * npt - (ia1[0] + ia1[1] + ia1[2]);
+    nunk2 = 3 * ntheo - (ia1[3] + ia1[4] + ia1[5]) + ia1[6] + ia1[7];
+    number_cameras_and_lumps();
+
+    // Starting values.
+    for (int i = 0; i < npt; ++i) {
+        stru_pt& p = points[i];
+        std::memcpy(p.x0, p.xpt, sizeof p.x0);
+        std::memcpy(p.e0, p.xex, sizeof p.e0);
+    }
+
+    sim_number_parameters();
 }
 
 int tarn::sim_set_connect()

@@ -257,7 +257,7 @@ int compact::coupled_rows()
     for (int l = 0; l < nlump; ++l) {
         for (int j = 0; j < lumps[l].ntime - 1; ++j) {
             const int b = nunk1 + lumps[l].n1[j];
-            if (lumps[l].n1[j] < 0 || b + 7 > nunk) {
+            if (lumps[l].n1[j] < par_first || b + 7 > nunk) {
                 std::fprintf(fout, "\n*** prepare: lump %d has no place for its parameters ***\n", lumps[l].indx);
                 return -1;
             }
@@ -539,24 +539,6 @@ void compact::profile_from_cliques(int total)
     compadd[total] = sum;
 }
 
-// The centroid of the datum points the conditions turn and scale about.
-void compact::centre()
-{
-    if (nunk3 > 0 && (dim == 2 || dim == 3)) {
-        for (int k = 0; k < dim; ++k) {
-            double sum = 0.0;
-            int count = 0;
-            for (int i = 0; i < npt; ++i) {
-                if (points[i].defdatum[k] == datum_in) {
-                    sum += points[i].xpt[k];
-                    ++count;
-                }
-            }
-            centroid[k] = count > 0 ? sum / count : 0.0;
-        }
-    }
-}
-
 int compact::prepare()
 {
     // The interchanges need as many coordinate parameters as they move.
@@ -674,7 +656,7 @@ void compact::datum_coefficients(const std::function<void(int, int, double)>& pu
         if (s < 1e-5)
             s = 1e-5;
         for (int i = 0; i < npt; ++i) {
-            if (points[i].defdatum[2] == datum_in && points[i].n0[2] >= 0)
+            if (points[i].defdatum[2] == datum_in && points[i].n0[2] >= par_first)
                 put(R, points[i].n0[2], 1.0 / s);
         }
         return;

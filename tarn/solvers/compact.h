@@ -94,7 +94,6 @@ private:
     // place p; the parameter sets of the rows (cliqptr_/cliqidx_, engine
     // numbering) decide it and the profile.
     void order(int total);
-    void centre();
     // The coordinate parameters the datum conditions fix best, one per
     // condition; empty when the conditions are degenerate.
     std::vector<int> datum_tail();

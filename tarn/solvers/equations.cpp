@@ -56,7 +56,7 @@ void method::pointpairs(const measure& o, int axes, rowparams& p)
 
 double method::height(const stru_pt& p) const
 {
-    return earth.typ != 0 ? p.h : p.xpt[2];
+    return earth.typ != model_plane ? p.h : p.xpt[2];
 }
 
 // ---------------------------------------------------------------- distances
@@ -86,7 +86,7 @@ void method::a1_dist(int i, double D, double w, const double d[3], const double 
     const measure& o = dist[i];
     rowparams p;
     params_dist(i, p);
-    const double s = o.typ == 1 ? o.pt1->xex[4] : 1.0;
+    const double s = o.typ == dist_tied ? o.pt1->xex[4] : 1.0;
     // Two points in one place give no direction to move them along.
     const double f = D > 0.0 ? w * s / D : 0.0;
     ia1[0] = 0;
@@ -102,14 +102,14 @@ void method::a2_dist(int i, double& D, double w, const double d[3], const double
     const measure& o = dist[i];
     const double D0 = D;
     ia2[0] = 0;
-    if (o.typ == 1) {
+    if (o.typ == dist_tied) {
         rowparams p;
         params_dist(i, p);
         put(ia2, va2, p.further[0], w);
         put(ia2, va2, p.further[1], w * D0);
         D = o.pt1->xex[4] * D0 + o.pt1->xex[3];
     }
-    const double s = o.typ == 1 ? o.pt1->xex[4] : 1.0;
+    const double s = o.typ == dist_tied ? o.pt1->xex[4] : 1.0;
     const double f = D0 > 0.0 ? w * s / D0 : 0.0;
     lumprow(*o.pt1, j1, R1, -f, d);
     lumprow(*o.pt2, j2, R2, f, d);
@@ -183,7 +183,7 @@ bool method::row_dist(int i, double& r, double& w)
     double D = distance(i, d, R1, R2, j1, j2);
     a1_dist(i, D, w, d, R1, R2, j1, j2);
     ia2[0] = 0;
-    if (o.typ == 1 || j1 != -1 || j2 != -1)
+    if (o.typ == dist_tied || j1 != -1 || j2 != -1)
         a2_dist(i, D, w, d, R1, R2, j1, j2);
     const double red = ired_dist != 0 ? red_dist(i) : 0.0;
     r = red + o.val - D;
@@ -572,20 +572,20 @@ void method::norm_weight()
     for (int i = 0; i < npt; ++i) {
         stru_pt& p = points[i];
         for (int k = 0; k < 3; ++k) {
-            if (p.defdatum[k] == datum_weighted && p.n0[k] >= 0) {
+            if (p.defdatum[k] == datum_weighted && p.n0[k] >= par_first) {
                 const double wk = w(p.sxpt[k]);
                 ia1[1] = p.n0[k];
                 va1[1] = wk;
                 build(1, 0, (p.x0[k] - p.xpt[k]) * wk);
             }
-            if (i < ntheo && p.defdatum[3 + k] == datum_weighted && p.n1[k] >= 0) {
+            if (i < ntheo && p.defdatum[3 + k] == datum_weighted && p.n1[k] >= par_first) {
                 const double wk = w(p.sxex[k]);
                 ia2[1] = p.n1[k];
                 va2[1] = wk;
                 build(0, 1, (p.e0[k] - p.xex[k]) * wk);
             }
         }
-        if (i < ntheo && p.defdatum[6] == datum_weighted && p.n1[3] >= 0) {
+        if (i < ntheo && p.defdatum[6] == datum_weighted && p.n1[3] >= par_first) {
             const double wk = w(p.sxex[3]);
             ia2[1] = p.n1[3];
             va2[1] = wk;

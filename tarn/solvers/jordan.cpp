@@ -70,22 +70,12 @@ bool jordan::datum_centroid()
 {
     if (dim == 1)
         return true;
-    for (int k = 0; k < dim; ++k) {
-        double sum = 0.0;
-        int count = 0;
-        for (int i = 0; i < npt; ++i) {
-            if (points[i].defdatum[k] == datum_in) {
-                sum += points[i].xpt[k];
-                ++count;
-            }
-        }
-        // With no datum point along an axis its conditions would be empty
-        // rows: a singular system, not a datum.
-        if (count == 0) {
-            std::fprintf(fout, "\n*** prepare: datum conditions without a datum point along axis %d ***\n", k + 1);
-            return false;
-        }
-        centroid[k] = sum / count;
+    // With no datum point along an axis its conditions would be empty
+    // rows: a singular system, not a datum.
+    const int k = find_centroid();
+    if (k >= 0) {
+        std::fprintf(fout, "\n*** prepare: datum conditions without a datum point along axis %d ***\n", k + 1);
+        return false;
     }
     return true;
 }

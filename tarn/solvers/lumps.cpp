@@ -137,14 +137,14 @@ void method::norm_lump()
     for (int l = 0; l < nlump; ++l) {
         const lump& u = lumps[l];
         const int n = u.ntime - 1;
-        if (u.ltyp == 1) {
+        if (u.ltyp == lump_shift) {
             for (int j = 0; j < n; ++j) {
                 condition(u.n1[j] + 3, -u.r1[j]);
                 condition(u.n1[j] + 4, -u.r2[j]);
                 condition(u.n1[j] + 5, -u.r3[j]);
             }
         }
-        if (u.ltyp == 2) {
+        if (u.ltyp == lump_rigid) {
             for (int j = 0; j < n; ++j)
                 condition(u.n1[j] + 6, 1.0 - u.m[j]);
             continue;

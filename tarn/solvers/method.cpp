@@ -306,7 +306,7 @@ void method::update(int iter)
             u.m[j] += c[6];
         }
     }
-    if (dim == 3 && earth.typ != 0) {
+    if (dim == 3 && earth.typ != model_plane) {
         for (int i = 0; i < npt; ++i) {
             stru_pt& p = points[i];
             if (p.defdatum[2] == datum_height)
@@ -499,4 +499,29 @@ void method::list_observations()
         std::fprintf(fout, "\n");
         angles(angle_vertical, dir2, ndir2);
     }
+}
+
+int method::find_centroid()
+{
+    int empty = -1;
+    for (int k = 0; k < dim; ++k) {
+        double sum = 0.0;
+        int count = 0;
+        for (int i = 0; i < npt; ++i) {
+            if (points[i].defdatum[k] == datum_in) {
+                sum += points[i].xpt[k];
+                ++count;
+            }
+        }
+        centroid[k] = count > 0 ? sum / count : 0.0;
+        if (count == 0 && empty < 0)
+            empty = k;
+    }
+    return empty;
+}
+
+void method::centre()
+{
+    if (nunk3 > 0 && (dim == 2 || dim == 3))
+        find_centroid();
 }

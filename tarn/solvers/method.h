@@ -73,8 +73,14 @@ public:
     // Whether a direction from this station carries the reductions.
     bool reduces_direction(const stru_pt& station) const
     {
-        return older ? ired_dir != 0 : station.typ == 1;
+        return older ? ired_dir != 0 : station.typ == pt_levelled;
     }
+
+    // The centroid of the datum points, which the datum conditions turn and
+    // scale about: 0 along an axis without one; the first such axis, or -1.
+    int find_centroid();
+    // A free network's centroid in 2-D and 3-D.
+    void centre();
 
     // What each solution method implements.
     virtual void clean() = 0;

@@ -89,8 +89,8 @@ void method::norm_gps()
         int idx[6];
         for (int k = 0; k < 3; ++k) {
             r[k] = g.val[k] - (g.pt2->xpt[k] - g.pt1->xpt[k]);
-            idx[k] = g.pt1->n0[k] < 0 ? -1 : g.pt1->n0[k];
-            idx[3 + k] = g.pt2->n0[k] < 0 ? -1 : g.pt2->n0[k];
+            idx[k] = g.pt1->n0[k] < par_first ? -1 : g.pt1->n0[k];
+            idx[3 + k] = g.pt2->n0[k] < par_first ? -1 : g.pt2->n0[k];
         }
         buildgps(i, idx, r);
     }

@@ -92,7 +92,7 @@ void simplex::finish_free()
         const stru_pt& p = points[i];
         // An entry only for the coordinates that take part in the datum.
         auto put = [&](int row, int k, double v) {
-            if (p.n0[k] >= 0 && p.defdatum[k] == datum_in)
+            if (p.n0[k] >= par_first && p.defdatum[k] == datum_in)
                 matrix[N + row][p.n0[k]] = v;
         };
         const double dx = p.xpt[0] - centroid[0], dy = p.xpt[1] - centroid[1], dz = p.xpt[2] - centroid[2];
@@ -377,47 +377,36 @@ int simplex::dropartificial(int m, int n)
     return n;
 }
 
-int simplex::resolution()
+void simplex::phaseend(int phase, int res)
 {
-    if (overflow > 0) {
-        std::fprintf(fout, "\n%ld observation rows found no place in the simplex table\n", overflow);
-        return -3;
-    }
-    // The complements of the residuals are numbered after the rows built.
-    for (int k = 0; k < nobs; ++k) {
-        if (jbas[k] >= 2 * nunk + nrows)
-            jbas[k] -= nrows - nobs;
-    }
-    const int m = nobs + nunk3;
-    int n = nunk;
     char buf[64];
-    auto phaseend = [&](int phase, int res) {
-        std::snprintf(buf, sizeof buf, "end of of phase %d with res=%d", phase, res);
-        std::fprintf(fout, "%s\n", buf);
-        pfb->feedback(buf);
-    };
-    if (nunk3 > 0) {
-        finish_free();
-        for (int j = 0; j < nunk3; ++j)
-            jbas[nobs + j] = 2 * (nunk + nobs) + j;
-        c0 = 0.0;
-        for (int j = 0; j < n; ++j) {
-            cost[j] = 0.0;
-            for (int i = nobs; i < m; ++i)
-                cost[j] += matrix[i][j] * bestpd[i];
-        }
-        std::fprintf(fout, "\nSimplex loop for artificial variables\n");
-        if (bug != 0) {
-            writetable();
-            debugsimplex(m, n);
-        }
-        phaseend(0, loop(0, m, n, nunk3, nullptr));
-        n = dropartificial(m, n);
-        if (n < 0)
-            return -3;
-    }
+    std::snprintf(buf, sizeof buf, "end of of phase %d with res=%d", phase, res);
+    std::fprintf(fout, "%s\n", buf);
+    pfb->feedback(buf);
+}
 
-    // Phase 1: the parameters enter the basis.
+int simplex::artificial_phase(int m, int n)
+{
+    finish_free();
+    for (int j = 0; j < nunk3; ++j)
+        jbas[nobs + j] = 2 * (nunk + nobs) + j;
+    c0 = 0.0;
+    for (int j = 0; j < n; ++j) {
+        cost[j] = 0.0;
+        for (int i = nobs; i < m; ++i)
+            cost[j] += matrix[i][j] * bestpd[i];
+    }
+    std::fprintf(fout, "\nSimplex loop for artificial variables\n");
+    if (bug != 0) {
+        writetable();
+        debugsimplex(m, n);
+    }
+    phaseend(0, loop(0, m, n, nunk3, nullptr));
+    return dropartificial(m, n);
+}
+
+void simplex::first_costs(int m, int n)
+{
     double P = 1.0;
     for (int i = 0; i < m; ++i)
         P = std::fmax(P, bestpd[i]);
@@ -438,33 +427,11 @@ int simplex::resolution()
                 cost[j] += matrix[i][j] * bestpd[i];
         }
     }
-    std::fprintf(fout, "\nSimplex loop first step\n");
-    if (bug != 0) {
-        writetable();
-        debugsimplex(m, n);
-    }
-    phaseend(1, loop(1, m, n, nunk - nunk3, nullptr));
+}
 
-    // Phase 2: residuals exchanged. Every variable number that can leave the
-    // basis has its mark, artificial ones included.
-    const int nvar = 2 * (nobs + nunk) + nunk3;
-    int* iobsout = static_cast<int*>(std::calloc(static_cast<std::size_t>(nvar), sizeof(int)));
-    if (!iobsout) {
-        std::fprintf(fout, "pb with allocation of iobsout\n");
-        return -8;
-    }
-    std::fprintf(fout, "\nSimplex loop second step\n");
-    if (bug != 0) {
-        writetable();
-        debugsimplex(m, n);
-    }
-    smallest = false;
-    const int res2 = loop(2, m, n, nobs - nunk, iobsout);
-    smallest = false;
-    std::free(iobsout);
-    phaseend(2, res2);
-
-    // The solution: basis variables carry their values, the others are 0.
+int simplex::take_solution(int m)
+{
+    // Basis variables carry their values, the others are 0.
     for (int i = 0; i < m; ++i) {
         t[i] = delta[i];
         delta[i] = 0.0;
@@ -493,14 +460,66 @@ int simplex::resolution()
         const stru_pt& p = points[i];
         std::fprintf(fout, "%8s", p.namept);
         for (int k = 0; k < 3; ++k)
-            std::fprintf(fout, "%15.6lf", p.n0[k] >= 0 ? delta[p.n0[k]] : 0.0);
+            std::fprintf(fout, "%15.6lf", p.n0[k] >= par_first ? delta[p.n0[k]] : 0.0);
         if (i < ntheo) {
             std::fprintf(fout, "\n%8s", " ");
             for (int k = 0; k < 4; ++k)
-                std::fprintf(fout, "%15.6lf", p.n1[k] >= 0 ? delta[nunk1 + p.n1[k]] : 0.0);
+                std::fprintf(fout, "%15.6lf", p.n1[k] >= par_first ? delta[nunk1 + p.n1[k]] : 0.0);
         }
         std::fprintf(fout, "\n");
     }
+    return 0;
+}
+
+int simplex::resolution()
+{
+    if (overflow > 0) {
+        std::fprintf(fout, "\n%ld observation rows found no place in the simplex table\n", overflow);
+        return -3;
+    }
+    // The complements of the residuals are numbered after the rows built.
+    for (int k = 0; k < nobs; ++k) {
+        if (jbas[k] >= 2 * nunk + nrows)
+            jbas[k] -= nrows - nobs;
+    }
+    const int m = nobs + nunk3;
+    int n = nunk;
+    if (nunk3 > 0) {
+        n = artificial_phase(m, n);
+        if (n < 0)
+            return -3;
+    }
+
+    // Phase 1: the parameters enter the basis.
+    first_costs(m, n);
+    std::fprintf(fout, "\nSimplex loop first step\n");
+    if (bug != 0) {
+        writetable();
+        debugsimplex(m, n);
+    }
+    phaseend(1, loop(1, m, n, nunk - nunk3, nullptr));
+
+    // Phase 2: residuals exchanged. Every variable number that can leave the
+    // basis has its mark, artificial ones included.
+    const int nvar = 2 * (nobs + nunk) + nunk3;
+    int* iobsout = static_cast<int*>(std::calloc(static_cast<std::size_t>(nvar), sizeof(int)));
+    if (!iobsout) {
+        std::fprintf(fout, "pb with allocation of iobsout\n");
+        return -8;
+    }
+    std::fprintf(fout, "\nSimplex loop second step\n");
+    if (bug != 0) {
+        writetable();
+        debugsimplex(m, n);
+    }
+    smallest = false;
+    const int res2 = loop(2, m, n, nobs - nunk, iobsout);
+    smallest = false;
+    std::free(iobsout);
+    phaseend(2, res2);
+
+    if (take_solution(m) != 0)
+        return -3;
     listresiduals();
     return 0;
 }

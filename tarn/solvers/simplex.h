@@ -82,6 +82,11 @@ public:
     static double reweight(double& q, double p, int nunk, int rows);
 
 private:
+    // balance()'s work tables and its steps.
+    struct Balancing;
+    void balance_design(Balancing& b);
+    double balance_form(const Balancing& b, int k) const;
+    double balance_pass(Balancing& b, bool listed);
     // The pivot loop of a phase: search (1 or 2), row, pivot; its end code.
     // Both column choices: iobsout null for parameters.
     int search(int m, int n, int* var, int* col, int* iobsout);
@@ -90,8 +95,23 @@ private:
     // Switches column col to the complement var, of reduced cost value.
     void complement(int m, int col, int var, double value);
     int loop(int phase, int m, int n, int limit, int* iobsout);
+    // A phase's end, in the listing and as feedback.
+    void phaseend(int phase, int res);
+    // Phase 0 of a free network: the artificial variables leave the basis;
+    // the columns left, or -3.
+    int artificial_phase(int m, int n);
+    // Phase 1's objective from the scaled weights of the residual rows.
+    void first_costs(int m, int n);
+    // The corrections and the residuals read from the final basis, listed;
+    // -3 when they are not finite.
+    int take_solution(int m);
     // Lumps: the stations' distance parameters leave the adjustment.
     void remove_nuisance();
+    // The weights of the rows in the order the assembly builds them; a
+    // direction on its station's axis gets no row (skip1_, skip2_).
+    std::vector<double> row_weights();
+    // The tableau and its vectors for m rows; -1, listed, without memory.
+    int allocate_tableau(int m);
     void listresiduals();
     // Directions with no row (target on the station's axis), by kind.
     std::vector<char> skip1_, skip2_;

@@ -4,27 +4,34 @@
 #include "ludcmp.h"
 #include "simplex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <vector>
 
-namespace {
-
-// A dense square or rectangular table whose rows ludcmp can take.
-struct Dense {
-    std::vector<double> cells;
-    std::vector<double*> rows;
-    Dense(int nr, int nc) : cells(static_cast<std::size_t>(nr) * static_cast<std::size_t>(nc), 0.0)
-    {
-        for (int i = 0; i < nr; ++i)
-            rows.push_back(cells.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(nc));
-    }
-    double* operator[](int i) { return rows[static_cast<std::size_t>(i)]; }
+// balance()'s work tables, all released on return: the unweighted design
+// rows, N and its inverse, and ludcmp's column and permutation.
+struct simplex::Balancing {
+    // A dense square or rectangular table whose rows ludcmp can take.
+    struct Dense {
+        std::vector<double> cells;
+        std::vector<double*> rows;
+        Dense(int nr, int nc) : cells(static_cast<std::size_t>(nr) * static_cast<std::size_t>(nc), 0.0)
+        {
+            for (int i = 0; i < nr; ++i)
+                rows.push_back(cells.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(nc));
+        }
+        double* operator[](int i) { return rows[static_cast<std::size_t>(i)]; }
+        const double* operator[](int i) const { return rows[static_cast<std::size_t>(i)]; }
+    };
+    std::unique_ptr<Dense> A, anorm, ainv;
+    std::vector<double> col;
+    std::vector<int> indx;
+    int rows = 0;       // design rows filled
+    double rbar = 0.0;  // the network's mean redundancy number
 };
-
-} // namespace
 
 double simplex::reweight(double& q, double p, int nunk, int rows)
 {
@@ -40,32 +47,18 @@ double simplex::reweight(double& q, double p, int nunk, int rows)
     return ((1.0 - q) * p * nunk / q) / (rows - nunk);
 }
 
-int simplex::balance()
+// The design matrix of distances, height differences and directions, at the
+// current coordinates and without weights; these rows come first in the
+// tableau, in the same order. A direction on its station's axis has no row
+// there either.
+void simplex::balance_design(Balancing& b)
 {
-    const int K = nrows;
-    if (K <= 0 || nunk <= 0)
-        return 0;
-    const double rbar = 1.0 - static_cast<double>(nunk + nunk3) / K;
-
-    // The design matrix of distances, height differences and directions, at
-    // the current coordinates and without weights; these rows come first in
-    // the tableau, in the same order. A direction on its station's axis has
-    // no row there either.
-    // Work tables, all released on return.
-    std::unique_ptr<Dense> design, normal, inverse;
-    try {
-        design = std::make_unique<Dense>(K, nunk);
-    } catch (const std::bad_alloc&) {
-        std::fprintf(fout, "pb with adesign\n");
-        return -7;
-    }
-    Dense& A = *design;
-    int rows = 0;
+    Balancing::Dense& A = *b.A;
     auto take = [&](kindno kind, int i, stationframe& f) {
         double r, w;
         if (!row(kind, i, f, r, w))
             return false;
-        double* a = A[rows++];
+        double* a = A[b.rows++];
         for (int k = 1; k <= ia1[0]; ++k)
             a[ia1[k]] += va1[k] / w;
         for (int k = 1; k <= ia2[0]; ++k)
@@ -85,70 +78,93 @@ int simplex::balance()
         if (!take(kind_dir2, i, f))
             std::fprintf(fout, "\nProblem with vertical direction %d\n", i);
     }
+}
+
+// a(k)·N⁻¹·a(k)ᵀ with the last inverse.
+double simplex::balance_form(const Balancing& b, int k) const
+{
+    const double* a = (*b.A)[k];
+    const Balancing::Dense& ainv = *b.ainv;
+    double s = 0.0;
+    for (int i = 0; i < nunk; ++i) {
+        if (a[i] == 0.0)
+            continue;
+        for (int j = 0; j < nunk; ++j)
+            s += a[i] * ainv[i][j] * a[j];
+    }
+    return s;
+}
+
+// One pass: the inverse of N with the current weights, then the new weights;
+// the largest deviation of a redundancy number from the mean, -1 when N is
+// singular.
+double simplex::balance_pass(Balancing& b, bool listed)
+{
+    const Balancing::Dense& A = *b.A;
+    Balancing::Dense& anorm = *b.anorm;
+    Balancing::Dense& ainv = *b.ainv;
+    double* p = bestpd;
+    const int rows = b.rows;
+    for (int i = 0; i < nunk; ++i) {
+        for (int j = 0; j < nunk; ++j) {
+            double s = 0.0;
+            for (int k = 0; k < rows; ++k)
+                s += A[k][i] * A[k][j] * p[k];
+            anorm[i][j] = s;
+        }
+    }
+    double d;
+    if (ludcmp(anorm.rows.data(), nunk, b.indx.data(), &d, fout) != 0)
+        return -1.0;
+    for (int j = 0; j < nunk; ++j) {
+        std::fill(b.col.begin(), b.col.end(), 0.0);
+        b.col[static_cast<std::size_t>(j)] = 1.0;
+        lubksb(anorm.rows.data(), nunk, b.indx.data(), b.col.data());
+        for (int i = 0; i < nunk; ++i)
+            ainv[i][j] = b.col[static_cast<std::size_t>(i)];
+    }
+    double dmax = 0.0;
+    for (int k = 0; k < rows; ++k) {
+        double q = p[k] * balance_form(b, k);
+        p[k] = reweight(q, p[k], nunk, rows);
+        const double r = 1.0 - q;
+        if (r != 0.0 && r != 1.0 && std::fabs(r - b.rbar) > dmax)
+            dmax = std::fabs(r - b.rbar);
+        if (listed)
+            std::fprintf(fout, "first r[%3d] = %10.6lf  original pd = %15.6lf\n", k, r, t[k]);
+    }
+    return dmax;
+}
+
+int simplex::balance()
+{
+    const int K = nrows;
+    if (K <= 0 || nunk <= 0)
+        return 0;
+    Balancing b;
+    b.rbar = 1.0 - static_cast<double>(nunk + nunk3) / K;
+    try {
+        b.A = std::make_unique<Balancing::Dense>(K, nunk);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(fout, "pb with adesign\n");
+        return -7;
+    }
+    balance_design(b);
+    const int rows = b.rows;
     if (rows <= nunk) {
         std::fprintf(fout, "\nNo balancing: %d observations for %d unknowns\n", rows, nunk);
         return 0;
     }
-
-    std::vector<double> col;
-    std::vector<int> indx;
     try {
-        normal = std::make_unique<Dense>(nunk, nunk);
-        inverse = std::make_unique<Dense>(nunk, nunk);
-        col.resize(static_cast<std::size_t>(nunk));
-        indx.resize(static_cast<std::size_t>(nunk));
+        b.anorm = std::make_unique<Balancing::Dense>(nunk, nunk);
+        b.ainv = std::make_unique<Balancing::Dense>(nunk, nunk);
+        b.col.resize(static_cast<std::size_t>(nunk));
+        b.indx.resize(static_cast<std::size_t>(nunk));
     } catch (const std::bad_alloc&) {
         std::fprintf(fout, "pb with anorm..\n");
         return -7;
     }
-    Dense& anorm = *normal;
-    Dense& ainv = *inverse;
     double* p = bestpd;
-    // a(k)·N⁻¹·a(k)ᵀ with the last inverse.
-    auto form = [&](int k) {
-        const double* a = A[k];
-        double s = 0.0;
-        for (int i = 0; i < nunk; ++i) {
-            if (a[i] == 0.0)
-                continue;
-            for (int j = 0; j < nunk; ++j)
-                s += a[i] * ainv[i][j] * a[j];
-        }
-        return s;
-    };
-    // One pass: the inverse of N with the current weights, then the new
-    // weights; the largest deviation of a redundancy number from the mean.
-    auto pass = [&](bool listed) {
-        for (int i = 0; i < nunk; ++i) {
-            for (int j = 0; j < nunk; ++j) {
-                double s = 0.0;
-                for (int k = 0; k < rows; ++k)
-                    s += A[k][i] * A[k][j] * p[k];
-                anorm[i][j] = s;
-            }
-        }
-        double d;
-        if (ludcmp(anorm.rows.data(), nunk, indx.data(), &d, fout) != 0)
-            return -1.0;
-        for (int j = 0; j < nunk; ++j) {
-            std::fill(col.begin(), col.end(), 0.0);
-            col[static_cast<std::size_t>(j)] = 1.0;
-            lubksb(anorm.rows.data(), nunk, indx.data(), col.data());
-            for (int i = 0; i < nunk; ++i)
-                ainv[i][j] = col[static_cast<std::size_t>(i)];
-        }
-        double dmax = 0.0;
-        for (int k = 0; k < rows; ++k) {
-            double q = p[k] * form(k);
-            p[k] = reweight(q, p[k], nunk, rows);
-            const double r = 1.0 - q;
-            if (r != 0.0 && r != 1.0 && std::fabs(r - rbar) > dmax)
-                dmax = std::fabs(r - rbar);
-            if (listed)
-                std::fprintf(fout, "first r[%3d] = %10.6lf  original pd = %15.6lf\n", k, r, t[k]);
-        }
-        return dmax;
-    };
 
     // A singular N has no redundancy numbers: the a-priori weights stay.
     auto singular = [&]() {
@@ -157,7 +173,7 @@ int simplex::balance()
         std::fprintf(fout, "No balancing: the normal matrix is singular\n");
         return 0;
     };
-    double dmax = pass(true);
+    double dmax = balance_pass(b, true);
     if (dmax < 0.0)
         return singular();
     int count = 0;
@@ -167,7 +183,7 @@ int simplex::balance()
         // the listing.
         if (older)
             std::printf("iteration %2d for r's   test=%5.2lf\n", count, dmax);
-        dmax = pass(false);
+        dmax = balance_pass(b, false);
         if (dmax < 0.0)
             return singular();
         if (count > 10)
@@ -175,7 +191,7 @@ int simplex::balance()
     }
     std::fprintf(fout, "After %d iterations:\n", count);
     for (int k = 0; k < rows; ++k) {
-        double q = std::fmin(p[k] * form(k), 1.0);
+        double q = std::fmin(p[k] * balance_form(b, k), 1.0);
         if (q < 1e-7)
             q = 0.0;
         std::fprintf(fout, " r[%3d] = %10.6lf   newpd = %16.6lf   oldpd = %16.6lf\n", k, 1.0 - q, bestpd[k], t[k]);

@@ -51,28 +51,8 @@ void simplex::remove_nuisance()
         std::fprintf(fout, "prepare: take away %d nuisance parameters\n", c);
 }
 
-int simplex::prepare()
+std::vector<double> simplex::row_weights()
 {
-    if (bug != 0)
-        list_observations();
-    if (nlump > 0)
-        remove_nuisance();
-    if (nunk3 > 0 && (dim == 2 || dim == 3)) {
-        for (int k = 0; k < dim; ++k) {
-            double sum = 0.0;
-            int n = 0;
-            for (int i = 0; i < npt; ++i) {
-                if (points[i].defdatum[k] == datum_in) {
-                    sum += points[i].xpt[k];
-                    ++n;
-                }
-            }
-            centroid[k] = n > 0 ? sum / n : 0.0;
-        }
-    }
-
-    // The weights of the rows in the order the assembly builds them; a
-    // direction on its station's axis gets no row.
     std::vector<double> w;
     for (int i = 0; i < ndist; ++i)
         w.push_back(rootweight(sig0_dist, dist[i].sval));
@@ -103,35 +83,20 @@ int simplex::prepare()
         for (int i = 0; i < npt; ++i) {
             const stru_pt& p = points[i];
             for (int k = 0; k < 3; ++k) {
-                if (p.defdatum[k] == datum_weighted && p.n0[k] >= 0)
+                if (p.defdatum[k] == datum_weighted && p.n0[k] >= par_first)
                     w.push_back(sw(p.sxpt[k]));
-                if (i < ntheo && p.defdatum[3 + k] == datum_weighted && p.n1[k] >= 0)
+                if (i < ntheo && p.defdatum[3 + k] == datum_weighted && p.n1[k] >= par_first)
                     w.push_back(sw(p.sxex[k]));
             }
-            if (i < ntheo && p.defdatum[6] == datum_weighted && p.n1[3] >= 0)
+            if (i < ntheo && p.defdatum[6] == datum_weighted && p.n1[3] >= par_first)
                 w.push_back(sw(p.sxex[3]));
         }
     }
-    nknown = static_cast<int>(w.size());
-    // Lump conditions (at most four per transformed epoch) and image
-    // coordinate pairs come last; their rows bring their own scale.
-    int extra = 2 * nobsuv;
-    for (int l = 0; l < nlump; ++l)
-        extra += 4 * std::max(lumps[l].ntime - 1, 0);
-    nrows = nknown + extra;
+    return w;
+}
 
-    // The corrections are read from the basis: an L1 solution needs at least
-    // as many observation rows as free parameters.
-    if (nrows < nunk - nunk3) {
-        char buf[160];
-        std::snprintf(buf, sizeof buf, "The L1 solution needs at least %d observations, this network has %d",
-                      nunk - nunk3, nrows);
-        std::fprintf(fout, "\n%s\n", buf);
-        pfb->feedback(buf);
-        return -1;
-    }
-
-    const int m = nrows + nunk3;
+int simplex::allocate_tableau(int m)
+{
     const std::size_t rows = static_cast<std::size_t>(std::max(std::max(m, nunk), 1));
     ncols_ = std::max(nunk, 1);
     matrix = static_cast<double**>(std::calloc(rows, sizeof(double*)));
@@ -153,6 +118,40 @@ int simplex::prepare()
         }
         mrows_ = i + 1;
     }
+    return 0;
+}
+
+int simplex::prepare()
+{
+    if (bug != 0)
+        list_observations();
+    if (nlump > 0)
+        remove_nuisance();
+    centre();
+
+    const std::vector<double> w = row_weights();
+    nknown = static_cast<int>(w.size());
+    // Lump conditions (at most four per transformed epoch) and image
+    // coordinate pairs come last; their rows bring their own scale.
+    int extra = 2 * nobsuv;
+    for (int l = 0; l < nlump; ++l)
+        extra += 4 * std::max(lumps[l].ntime - 1, 0);
+    nrows = nknown + extra;
+
+    // The corrections are read from the basis: an L1 solution needs at least
+    // as many observation rows as free parameters.
+    if (nrows < nunk - nunk3) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "The L1 solution needs at least %d observations, this network has %d",
+                      nunk - nunk3, nrows);
+        std::fprintf(fout, "\n%s\n", buf);
+        pfb->feedback(buf);
+        return -1;
+    }
+
+    const int m = nrows + nunk3;
+    if (allocate_tableau(m) != 0)
+        return -1;
     for (int i = 0; i < m; ++i)
         t[i] = i < nknown ? w[static_cast<std::size_t>(i)] : 1.0;
     for (int i = 0; i < m; ++i)

@@ -43,7 +43,7 @@ int method::findpair(const char* name) const
 {
     for (int i = 0; i < npt; ++i) {
         if (std::strcmp(points[i].namept, name) == 0)
-            return points[i].n0[0] < 0 || points[i].n0[1] < 0 ? -2 : i;
+            return points[i].n0[0] < par_first || points[i].n0[1] < par_first ? -2 : i;
     }
     return -1;
 }
@@ -53,7 +53,7 @@ void method::relell(int p, int i, int j, double s)
     const stru_pt& P = points[i];
     const stru_pt& R = points[j];
     for (int k = 0; k < 3; ++k) {
-        if (P.n0[k] < 0 || R.n0[k] < 0)
+        if (P.n0[k] < par_first || R.n0[k] < par_first)
             return;
     }
     auto Q = [&](int a, int b) { return invat(a, b); };
@@ -121,7 +121,7 @@ void method::wanted(std::vector<std::pair<int, int>>& e) const
         block(points[i].n0, points[i].n0, 3);
     for (int i = 0; i < ntheo; ++i) {
         for (int k = 0; k < 6; ++k) {
-            if (points[i].n1[k] >= 0)
+            if (points[i].n1[k] >= par_first)
                 e.emplace_back(nunk1 + points[i].n1[k], nunk1 + points[i].n1[k]);
         }
     }
@@ -152,7 +152,7 @@ void method::wanted(std::vector<std::pair<int, int>>& e) const
             for (int i = from; i < to; ++i) {
                 if (std::strcmp(points[i].namept, name) == 0) {
                     for (int c = 0; c < 3; ++c)
-                        if (points[i].n0[c] >= 0)
+                        if (points[i].n0[c] >= par_first)
                             rows.push_back(points[i].n0[c]);
                     return;
                 }
@@ -181,9 +181,9 @@ void method::wanted(std::vector<std::pair<int, int>>& e) const
                 for (int i = 0; i < ntheo; ++i) {
                     if (same_name(line, 8, points[i].namept)) {
                         for (int c = 0; c < 3; ++c) {
-                            if (points[i].n0[c] >= 0)
+                            if (points[i].n0[c] >= par_first)
                                 rows.push_back(points[i].n0[c]);
-                            if (points[i].n1[c] >= 0)
+                            if (points[i].n1[c] >= par_first)
                                 rows.push_back(nunk1 + points[i].n1[c]);
                         }
                         break;
@@ -257,7 +257,7 @@ void method::write_station_deviations(double s)
             stru_pt& p = points[i];
             double sg[6];
             for (int k = 0; k < 6; ++k) {
-                const int m = p.n1[k] < 0 ? -1 : nunk1 + p.n1[k];
+                const int m = p.n1[k] < par_first ? -1 : nunk1 + p.n1[k];
                 sg[k] = sigma(s, Q(m, m));
                 p.sxex[k] = sg[k];
             }
