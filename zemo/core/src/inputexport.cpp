@@ -5,6 +5,7 @@
 #include "inputlayout.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace zemo {
 namespace {
@@ -32,129 +33,171 @@ std::string StationLabel(int pos, int theo)
     return label;
 }
 
-std::string InputFileText(const zemoMDIClient& doc)
-{
-    const auto theos = [&](auto&& f) {
+namespace {
+
+// The network's records section by section, in the order the file lists them.
+class InputExport {
+public:
+    explicit InputExport(const zemoMDIClient& doc) : doc(doc)
+    {
+        r.header = {doc.Project, doc.Task, doc.Date, doc.dimension};
+    }
+
+    il::InputRecords records()
+    {
+        coordinates();
+        distances();
+        heights();
+        observations();
+        fixed();
+        return std::move(r);
+    }
+
+private:
+    const zemoMDIClient& doc;
+    il::InputRecords r;
+
+    template <class F> void theos(F&& f) const
+    {
         for (int i = 0; i < doc.nMaxTheos; ++i)
             if (doc.liveTheo(i))
                 f(doc.theoList[static_cast<size_t>(i)]);
-    };
-    const auto points = [&](auto&& f) {
+    }
+    template <class F> void points(F&& f) const
+    {
         for (int i = 0; i < doc.nMaxPoints; ++i)
             if (doc.livePoint(i))
                 f(doc.pointList[static_cast<size_t>(i)]);
-    };
-    const auto sbars = [&](auto&& f) {
+    }
+    template <class F> void sbars(F&& f) const
+    {
         for (int i = 0; i < doc.nMaxSBars; ++i)
             if (doc.liveSBar(i))
                 f(doc.sbarList[static_cast<size_t>(i)]);
-    };
-    const auto written = [](int flags) {
-        return (flags & kConObservation) && (flags & kConValue);
-    };
-    const auto pointName = [&](int i) -> std::string {
+    }
+    static bool written(int flags) { return (flags & kConObservation) && (flags & kConValue); }
+    std::string pointName(int i) const
+    {
         return doc.livePoint(i) ? doc.pointList[static_cast<size_t>(i)].name : "";
-    };
-    const auto ends = [](const SCALEBAR& s, const char* end) { return std::string(s.name) + end; };
-    const auto label = [](const THEODOLITE& t) { return StationLabel(t.pos, t.theo); };
-
-    il::InputRecords r;
-    r.header = {doc.Project, doc.Task, doc.Date, doc.dimension};
-
-    theos([&](const THEODOLITE& t) {
-        const double k = kPi * 0.005;
-        r.stations.push_back({label(t), true, {t.xReal, t.yReal, t.zReal},
-                              {t.xRotation * k, t.yRotation * k, t.zRotation * k}});
-    });
-    sbars([&](const SCALEBAR& s) {
-        const auto e = SBarEnds(s);
-        r.points.push_back({ends(s, "L"), true, {e.L.x, e.L.y, e.L.z}, {}});
-        r.points.push_back({ends(s, "R"), true, {e.R.x, e.R.y, e.R.z}, {}});
-    });
-    points([&](const OBJECTPOINT& p) { r.points.push_back({p.name, true, {p.xReal, p.yReal, p.zReal}, {}}); });
-
-    sbars([&](const SCALEBAR& s) {
-        r.distances.push_back({ends(s, "L"), ends(s, "R"), s.length, doc.SDSBarLength, false});
-    });
-    for (int i = 0; i < doc.nMaxDists; ++i) {
-        const CONNECT4& d = doc.distList[static_cast<size_t>(i)];
-        if (d.live() && written(d.flags))
-            r.distances.push_back({pointName(d.source), pointName(d.target), d.distance, doc.SDDistance, false});
     }
-    theos([&](const THEODOLITE& t) {
-        for (const CONNECT3& d : t.dsList)
-            if (written(d.flags))
-                r.distances.push_back({label(t), pointName(d.target), d.distance, doc.SDDistance, false});
-    });
+    static std::string ends(const SCALEBAR& s, const char* end) { return std::string(s.name) + end; }
+    static std::string label(const THEODOLITE& t) { return StationLabel(t.pos, t.theo); }
 
-    // The block is written when the network has any height difference,
-    // even one without a value yet.
-    r.heightSection = false;
-    for (int i = 0; i < doc.nMaxHeights; ++i)
-        r.heightSection = r.heightSection || doc.heightList[static_cast<size_t>(i)].live();
-    theos([&](const THEODOLITE& t) { r.heightSection = r.heightSection || t.hdCount() > 0; });
-    for (int i = 0; i < doc.nMaxHeights; ++i) {
-        const CONNECT5& h = doc.heightList[static_cast<size_t>(i)];
-        if (h.live() && written(h.flags))
-            r.heights.push_back({pointName(h.source), pointName(h.target), h.height, doc.SDHeight});
+    void coordinates()
+    {
+        theos([&](const THEODOLITE& t) {
+            const double k = kPi * 0.005;
+            r.stations.push_back({label(t), true, {t.xReal, t.yReal, t.zReal},
+                                  {t.xRotation * k, t.yRotation * k, t.zRotation * k}});
+        });
+        sbars([&](const SCALEBAR& s) {
+            const auto e = SBarEnds(s);
+            r.points.push_back({ends(s, "L"), true, {e.L.x, e.L.y, e.L.z}, {}});
+            r.points.push_back({ends(s, "R"), true, {e.R.x, e.R.y, e.R.z}, {}});
+        });
+        points([&](const OBJECTPOINT& p) { r.points.push_back({p.name, true, {p.xReal, p.yReal, p.zReal}, {}}); });
     }
-    theos([&](const THEODOLITE& t) {
-        for (const CONNECT6& h : t.hdList)
-            if (written(h.flags))
-                r.heights.push_back({label(t), pointName(h.target), h.height, doc.SDHeight});
-    });
 
-    const auto obs = [&](const THEODOLITE& t, const std::string& target, double h, double v) {
-        r.observations.push_back({label(t), target, h, v, doc.hSDAngle, doc.vSDAngle});
-    };
-    theos([&](const THEODOLITE& t) {
-        for (const CONNECT1& c : t.thList)
-            if (written(c.flags) && doc.liveTheo(c.target))
-                obs(t, label(doc.theoList[static_cast<size_t>(c.target)]), c.hAngle, c.vAngle);
-    });
-    theos([&](const THEODOLITE& t) {
-        for (const CONNECT2& c : t.sbList)
-            if (written(c.flags) && doc.liveSBar(c.target)) {
-                const SCALEBAR& s = doc.sbarList[static_cast<size_t>(c.target)];
-                obs(t, ends(s, "L"), c.hLAngle, c.vLAngle);
-                obs(t, ends(s, "R"), c.hRAngle, c.vRAngle);
-            }
-    });
-    theos([&](const THEODOLITE& t) {
-        for (const CONNECT1& c : t.ptList)
-            if (written(c.flags))
-                obs(t, pointName(c.target), c.hAngle, c.vAngle);
-    });
+    void distances()
+    {
+        sbars([&](const SCALEBAR& s) {
+            r.distances.push_back({ends(s, "L"), ends(s, "R"), s.length, doc.SDSBarLength, false});
+        });
+        for (int i = 0; i < doc.nMaxDists; ++i) {
+            const CONNECT4& d = doc.distList[static_cast<size_t>(i)];
+            if (d.live() && written(d.flags))
+                r.distances.push_back({pointName(d.source), pointName(d.target), d.distance, doc.SDDistance, false});
+        }
+        theos([&](const THEODOLITE& t) {
+            for (const CONNECT3& d : t.dsList)
+                if (written(d.flags))
+                    r.distances.push_back({label(t), pointName(d.target), d.distance, doc.SDDistance, false});
+        });
+    }
 
-    theos([&](const THEODOLITE& t) {
-        double s[6];
-        for (int k = 0; k < 6; ++k)
-            s[k] = sigmaOf(t.coordStat, k, k < 3 ? doc.SDTheoLocApx : doc.SDTheoRotApx);
-        if (doc.dimension == 1)
-            s[0] = s[1] = s[3] = s[4] = s[5] = 0;
-        else if (doc.dimension == 2)
-            s[2] = s[3] = s[4] = 0;
-        bool listed = false;
-        for (double v : s)
-            listed = listed || v != il::kFreeMark;
-        if (!listed)
-            return;
-        r.fixed.push_back({label(t), {t.xReal, t.yReal, t.zReal}, {s[0], s[1], s[2]}, {}});
-        r.fixed.push_back({label(t), {t.xRotation, t.yRotation, t.zRotation}, {s[3], s[4], s[5]}, {}});
-    });
-    points([&](const OBJECTPOINT& p) {
-        double s[3];
-        for (int k = 0; k < 3; ++k)
-            s[k] = sigmaOf(p.coordStat, k, doc.SDPointLocApx);
-        if (doc.dimension == 1)
-            s[0] = s[1] = 0;
-        else if (doc.dimension == 2)
-            s[2] = 0;
-        if (s[0] == il::kFreeMark && s[1] == il::kFreeMark && s[2] == il::kFreeMark)
-            return;
-        r.fixed.push_back({p.name, {p.xReal, p.yReal, p.zReal}, {s[0], s[1], s[2]}, {}});
-    });
-    return il::joinLines(il::inputLines(il::simulation(), r));
+    void heights()
+    {
+        // The block is written when the network has any height difference,
+        // even one without a value yet.
+        r.heightSection = false;
+        for (int i = 0; i < doc.nMaxHeights; ++i)
+            r.heightSection = r.heightSection || doc.heightList[static_cast<size_t>(i)].live();
+        theos([&](const THEODOLITE& t) { r.heightSection = r.heightSection || t.hdCount() > 0; });
+        for (int i = 0; i < doc.nMaxHeights; ++i) {
+            const CONNECT5& h = doc.heightList[static_cast<size_t>(i)];
+            if (h.live() && written(h.flags))
+                r.heights.push_back({pointName(h.source), pointName(h.target), h.height, doc.SDHeight});
+        }
+        theos([&](const THEODOLITE& t) {
+            for (const CONNECT6& h : t.hdList)
+                if (written(h.flags))
+                    r.heights.push_back({label(t), pointName(h.target), h.height, doc.SDHeight});
+        });
+    }
+
+    void observations()
+    {
+        const auto obs = [&](const THEODOLITE& t, const std::string& target, double h, double v) {
+            r.observations.push_back({label(t), target, h, v, doc.hSDAngle, doc.vSDAngle});
+        };
+        theos([&](const THEODOLITE& t) {
+            for (const CONNECT1& c : t.thList)
+                if (written(c.flags) && doc.liveTheo(c.target))
+                    obs(t, label(doc.theoList[static_cast<size_t>(c.target)]), c.hAngle, c.vAngle);
+        });
+        theos([&](const THEODOLITE& t) {
+            for (const CONNECT2& c : t.sbList)
+                if (written(c.flags) && doc.liveSBar(c.target)) {
+                    const SCALEBAR& s = doc.sbarList[static_cast<size_t>(c.target)];
+                    obs(t, ends(s, "L"), c.hLAngle, c.vLAngle);
+                    obs(t, ends(s, "R"), c.hRAngle, c.vRAngle);
+                }
+        });
+        theos([&](const THEODOLITE& t) {
+            for (const CONNECT1& c : t.ptList)
+                if (written(c.flags))
+                    obs(t, pointName(c.target), c.hAngle, c.vAngle);
+        });
+    }
+
+    void fixed()
+    {
+        theos([&](const THEODOLITE& t) {
+            double s[6];
+            for (int k = 0; k < 6; ++k)
+                s[k] = sigmaOf(t.coordStat, k, k < 3 ? doc.SDTheoLocApx : doc.SDTheoRotApx);
+            if (doc.dimension == 1)
+                s[0] = s[1] = s[3] = s[4] = s[5] = 0;
+            else if (doc.dimension == 2)
+                s[2] = s[3] = s[4] = 0;
+            bool listed = false;
+            for (double v : s)
+                listed = listed || v != il::kFreeMark;
+            if (!listed)
+                return;
+            r.fixed.push_back({label(t), {t.xReal, t.yReal, t.zReal}, {s[0], s[1], s[2]}, {}});
+            r.fixed.push_back({label(t), {t.xRotation, t.yRotation, t.zRotation}, {s[3], s[4], s[5]}, {}});
+        });
+        points([&](const OBJECTPOINT& p) {
+            double s[3];
+            for (int k = 0; k < 3; ++k)
+                s[k] = sigmaOf(p.coordStat, k, doc.SDPointLocApx);
+            if (doc.dimension == 1)
+                s[0] = s[1] = 0;
+            else if (doc.dimension == 2)
+                s[2] = 0;
+            if (s[0] == il::kFreeMark && s[1] == il::kFreeMark && s[2] == il::kFreeMark)
+                return;
+            r.fixed.push_back({p.name, {p.xReal, p.yReal, p.zReal}, {s[0], s[1], s[2]}, {}});
+        });
+    }
+};
+
+} // namespace
+
+std::string InputFileText(const zemoMDIClient& doc)
+{
+    return il::joinLines(il::inputLines(il::simulation(), InputExport(doc).records()));
 }
 
 } // namespace zemo
