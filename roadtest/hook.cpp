@@ -716,12 +716,15 @@ private:
         // A menu opened before the window manager has made its window the
         // active one is closed again as the activation arrives.
         if (!win->isActiveWindow()) {
-            // Another window of the program (a help window beside it) holds
-            // the focus: a user clicks this one first.
-            // No window of the program holds it a second after the last box
-            // closed (the window manager's focus went elsewhere): the same.
+            // A user clicks it first when another window of the program (a
+            // help window beside it) holds the focus, or none does a second
+            // after the last box closed. A screen shown modally is its own
+            // modal widget.
             QWidget* active = QApplication::activeWindow();
-            if (!QApplication::activeModalWidget()) {
+            QWidget* modal = QApplication::activeModalWidget();
+            // Each way at most once a second, each said in the log.
+            const bool rested = !userActivation_.isValid() || userActivation_.elapsed() > 1000;
+            if ((!modal || modal == win) && rested) {
                 if (!active && serverFocusOn(win)) {
                     // The window manager focused it while a box still blocked
                     // it; no focus event will come again, so Qt is told what
@@ -730,25 +733,26 @@ private:
                     QT_WARNING_DISABLE_DEPRECATED
                     QApplication::setActiveWindow(win);
                     QT_WARNING_POP
+                    userActivation_.start();
                     say(QStringLiteral("  focus: the server's focus was on \"%1\", which Qt did not know")
                             .arg(win->windowTitle()));
                 } else if (active && active != win) {
                     win->activateWindow();
-                } else if (!active && clock_.elapsed() > 1000 && !userActivation_.isValid()) {
+                } else if (!active && clock_.elapsed() > 1000) {
                     activateAsUser(win);
                     userActivation_.start();
                     say(QStringLiteral("  focus: no window of the program active after a second; \"%1\" clicked for the window manager")
                             .arg(win->windowTitle()));
-                } else if (userActivation_.isValid() && userActivation_.elapsed() > 1000) {
-                    userActivation_.invalidate();
                 }
             }
         }
         if (!win->isActiveWindow()) {
             QWidget* active = QApplication::activeWindow();
-            lastProblem_ = QStringLiteral("the window is not the active window yet (active: %1)")
-                               .arg(active ? active->windowTitle() + " (" + active->metaObject()->className() + ")"
-                                           : QStringLiteral("none"));
+            const auto named = [](QWidget* w) {
+                return w ? w->windowTitle() + " (" + w->metaObject()->className() + ")" : QStringLiteral("none");
+            };
+            lastProblem_ = QStringLiteral("the window is not the active window yet (active: %1; modal: %2)")
+                               .arg(named(active), named(QApplication::activeModalWidget()));
             return false;
         }
         auto walk = std::make_shared<MenuWalk>();
