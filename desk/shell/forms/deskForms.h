@@ -167,6 +167,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildMenus();
@@ -182,6 +183,7 @@ private:
     QTimer* timMain;
     int MarginX = 10, MarginY = 10, ButtonWidth = 45, ButtonHeight = 42, LineHeight = 0, LabelWidth = 0;
     frmMeter* search_ = nullptr;
+    bool closed_ = false;   // closed, its deletion on its way
 };
 
 } // namespace deskui

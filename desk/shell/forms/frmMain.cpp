@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStatusBar>
+#include <QCloseEvent>
 #include <QTimer>
 #include <QToolButton>
 
@@ -224,8 +225,18 @@ std::vector<std::string> frmMain::buttonCaptions() const
     return out;
 }
 
+void frmMain::closeEvent(QCloseEvent* e)
+{
+    QMainWindow::closeEvent(e);
+    closed_ = e->isAccepted();
+}
+
 bool frmMain::Activated()
 {
+    // An activation queued before Exit comes after it: the search's meter
+    // lets events through, and the window's deletion would come under it.
+    if (closed_)
+        return false;
     const bool ran = menu.Activate();
     refresh();
     return ran;

@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <chrono>
@@ -155,6 +157,46 @@ TEST_F(HomeMenuTest, FirstActivationScansOnceAndReturningHomeDoesNot)
     ASSERT_GE(gTreeModel.size(), 3u);
     EXPECT_EQ(gTreeModel[2].Epoch, "E2");
     EXPECT_FALSE(home.Activated());
+}
+
+// The search's meter lets events through while the folders are read. Exit
+// chosen before a queued activation comes, or while its search runs, ends the
+// window without its deletion coming under the search.
+TEST_F(HomeMenuTest, ExitAndTheFirstActivationInEitherOrder)
+{
+    for (const bool exitFirst : {true, false}) {
+        SCOPED_TRACE(exitFirst ? "Exit, then the activation" : "the activation, Exit during its search");
+        goodStart();
+        gTreeModelCount = 0;
+        auto* home = new deskui::frmMain;
+        home->setAttribute(Qt::WA_DeleteOnClose);
+        home->show();
+        QPointer<deskui::frmMain> alive(home);
+        bool activated = false, scanned = false;
+        const auto exit = [home] { home->close(); };
+        const auto activate = [home, &activated, &scanned] {
+            activated = true;
+            scanned = home->Activated();
+        };
+        if (exitFirst) {
+            QTimer::singleShot(0, home, exit);
+            QTimer::singleShot(0, home, activate);
+        } else {
+            QTimer::singleShot(0, home, [home, exit, activate] {
+                QTimer::singleShot(0, home, exit);   // comes while the search's meter is up
+                activate();
+            });
+        }
+        for (int i = 0; i < 50 && alive; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(scanned, !exitFirst);
+        EXPECT_EQ(gTreeModelCount, exitFirst ? 0 : 2);
+        if (!exitFirst)
+            EXPECT_TRUE(activated);
+    }
 }
 
 TEST_F(HomeMenuTest, FailedPathEditorPutsTheWindowInTheIniErrorState)
