@@ -124,7 +124,7 @@ void zemoCommands::cut()
     CutSelection(client_.doc);
     repaintViews();
     StatBarMessage({});
-    if (QAction* a = frame_.menuAction(cmCut))
+    if (QAction* a = frame_.action(cmCut))
         a->setEnabled(false);
 }
 
@@ -201,7 +201,7 @@ void zemoCommands::openChart(const LumpChart& chart)
 void zemoCommands::enableEllipses()
 {
     client_.ellipsesGreyed = false;
-    if (QAction* a = frame_.menuAction(cmEllipses))
+    if (QAction* a = frame_.action(cmEllipses))
         a->setEnabled(true);
 }
 

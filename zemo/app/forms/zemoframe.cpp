@@ -62,19 +62,12 @@ private:
     int width_;
 };
 
-// A tool-bar entry: a button whose face is the command's picture, or a gap.
-QAction* makeToolAction(int entry, zemoDecoratedMDIFrame& frame, QObject* parent)
+// A tool-bar entry: the command's one action, or a gap.
+QAction* toolEntry(int entry, const zemoDecoratedMDIFrame& frame, QObject* parent)
 {
     if (entry < 0)
         return new Separator(-entry, parent);
-    auto* a = new QAction(QIcon(ZemoPixmap(entry)), QString(), parent);
-    a->setProperty(kIdProperty, entry);
-    if (const char* hint = Hint(entry)) {
-        a->setStatusTip(hint);
-        a->setToolTip(hint);
-    }
-    QObject::connect(a, &QAction::triggered, &frame, [&frame, entry] { frame.command(entry); });
-    return a;
+    return frame.action(entry);
 }
 
 // The one file dialog of the document's commands: the file name empty, the
@@ -236,6 +229,7 @@ zemoDecoratedMDIFrame::zemoDecoratedMDIFrame(zemoApp& app) : app_(app)
 {
     setWindowTitle(kAppTitle);
     setWindowIcon(QIcon(ZemoPixmap(kIconMain)));
+    createActions();
     client_ = new zemoClientWindow(*this);
     setCentralWidget(client_);
     setMenu(kMenuNoDocument);
@@ -252,6 +246,36 @@ zemoDecoratedMDIFrame::~zemoDecoratedMDIFrame()
     client_ = nullptr;
 }
 
+void zemoDecoratedMDIFrame::createActions()
+{
+    const std::vector<int> bar = ToolBar(true);
+    for (const Command& c : Commands()) {
+        auto* a = new QAction(QString::fromUtf8(c.menu ? c.menu : ""), this);
+        a->setProperty(kIdProperty, c.id);
+        if (c.hint) {
+            a->setStatusTip(c.hint);
+            a->setToolTip(c.hint);
+        }
+        // The tool bar shows the picture alone, the menus the text alone.
+        if (std::find(bar.begin(), bar.end(), c.id) != bar.end())
+            a->setIcon(QIcon(ZemoPixmap(c.id)));
+        a->setIconVisibleInMenu(false);
+        if (c.id == cmCut) {
+            a->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        const int id = c.id;
+        connect(a, &QAction::triggered, this, [this, id] { command(id); });
+        actions_.emplace(c.id, a);
+    }
+}
+
+QAction* zemoDecoratedMDIFrame::action(int id) const
+{
+    const auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
 void zemoDecoratedMDIFrame::setupSpeedBar()
 {
     controlBar_ = new QToolBar(this);
@@ -264,7 +288,7 @@ void zemoDecoratedMDIFrame::setupSpeedBar()
     f.setItalic(false);
     controlBar_->setFont(f);
     for (int entry : ToolBar(false))
-        controlBar_->addAction(makeToolAction(entry, *this, controlBar_));
+        controlBar_->addAction(toolEntry(entry, *this, controlBar_));
     addToolBar(Qt::TopToolBarArea, controlBar_);
 }
 
@@ -323,6 +347,13 @@ void zemoDecoratedMDIFrame::closeEvent(QCloseEvent* event)
 
 void zemoDecoratedMDIFrame::setMenu(int menu)
 {
+    // The outgoing bar lives on until control is back in the loop; its
+    // menus let go of the actions now, so each stands in one menu only.
+    if (auto* old = qobject_cast<QMenuBar*>(menuWidget()))
+        for (QMenu* m : old->findChildren<QMenu*>())
+            for (QAction* a : m->actions())
+                if (!a->isSeparator())
+                    m->removeAction(a);
     auto* bar = new QMenuBar(this);
     for (const Popup& popup : MenuBar(menu)) {
         QMenu* m = bar->addMenu(QString::fromStdString(popup.title));
@@ -331,21 +362,15 @@ void zemoDecoratedMDIFrame::setMenu(int menu)
                 m->addSeparator();
                 continue;
             }
-            QAction* a = m->addAction(QString::fromStdString(item.text));
-            a->setProperty(kIdProperty, item.id);
-            if (const char* hint = Hint(item.id))
-                a->setStatusTip(hint);
-            if (item.checked) {
-                a->setCheckable(true);
-                a->setChecked(true);
-            }
+            QAction* a = action(item.id);
+            // A bar may give the item another access key.
+            a->setText(QString::fromStdString(item.text));
+            // The item starts as the bar has it: checked or not, greyed or not.
+            a->setCheckable(true);
+            a->setChecked(item.checked);
+            a->setCheckable(item.checked);
             a->setEnabled(!item.greyed);
-            if (item.id == cmCut) {
-                a->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-                a->setShortcutContext(Qt::WindowShortcut);
-            }
-            const int id = item.id;
-            connect(a, &QAction::triggered, this, [this, id] { command(id); });
+            m->addAction(a);
         }
     }
     setMenuBar(bar);   // the old bar goes when control is back in the loop
@@ -354,19 +379,19 @@ void zemoDecoratedMDIFrame::setMenu(int menu)
 
 QAction* zemoDecoratedMDIFrame::menuAction(int id) const
 {
+    QAction* a = action(id);
+    if (!a)
+        return nullptr;
     for (QMenu* m : menuBar()->findChildren<QMenu*>())
-        for (QAction* a : m->actions())
-            if (!a->isSeparator() && idOf(a) == id)
-                return a;
+        if (m->actions().contains(a))
+            return a;
     return nullptr;
 }
 
 QAction* zemoDecoratedMDIFrame::toolAction(int id) const
 {
-    for (QAction* a : controlBar_->actions())
-        if (idOf(a) == id)
-            return a;
-    return nullptr;
+    QAction* a = action(id);
+    return a && controlBar_->actions().contains(a) ? a : nullptr;
 }
 
 std::vector<int> zemoDecoratedMDIFrame::toolBarLayout() const
@@ -379,13 +404,9 @@ std::vector<int> zemoDecoratedMDIFrame::toolBarLayout() const
 
 void zemoDecoratedMDIFrame::updateCommandEnabling()
 {
-    for (QMenu* m : menuBar()->findChildren<QMenu*>())
-        for (QAction* a : m->actions())
-            if (!a->isSeparator())
-                a->setEnabled(client_->commandEnabled(idOf(a)));
-    for (QAction* a : controlBar_->actions())
-        if (idOf(a) > 0)
-            a->setEnabled(client_->commandEnabled(idOf(a)));
+    // One action per command: its menu item and its button follow it.
+    for (const auto& [id, a] : actions_)
+        a->setEnabled(client_->commandEnabled(id));
 }
 
 void zemoDecoratedMDIFrame::command(int id)
@@ -394,8 +415,13 @@ void zemoDecoratedMDIFrame::command(int id)
     // the keyboard meanwhile may open a box the pointer must reach.
     if (!ToolOf(id))
         client_->releaseViewCapture();
-    if (app_.ContextHelpFor(id))
+    if (app_.ContextHelpFor(id)) {
+        // A checkable item turned its own mark as it was chosen; help ran
+        // nothing, so the marks show the project again.
+        if (client_->doc.bFileOpen)
+            client_->checkViewItems();
         return;
+    }
     const Command* c = CommandOf(id);
     if (!client_->EvCommand(id) && c) {
         switch (c->handler) {
@@ -433,7 +459,7 @@ void zemoDecoratedMDIFrame::command(int id)
 zemoClientWindow::zemoClientWindow(zemoDecoratedMDIFrame& frame) : frame_(frame)
 {
     for (int entry : DocumentGadgets())
-        Gadget.push_back(makeToolAction(entry, frame, this));
+        Gadget.push_back(toolEntry(entry, frame, this));
     doc.ReadSettings(settingsFileLookup());
     doc.SetScaleFactors(screen());
     doc.TrigInit();
@@ -878,7 +904,7 @@ void zemoClientWindow::UpdateViews()
 
 void zemoClientWindow::checkItem(int item, bool checked)
 {
-    if (QAction* a = frame_.menuAction(item)) {
+    if (QAction* a = frame_.action(item)) {
         a->setCheckable(true);
         a->setChecked(checked);
     }

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,7 +96,10 @@ public:
     // Menu 1010 or 1011, swapped whole.
     void setMenu(int menu);
     int menu() const { return menu_; }
-    // The menu item of the present bar, or the tool-bar button, of command `id`.
+    // The one action of command `id`, made from the command table and shared
+    // by its menu item and its tool-bar button; null for no command.
+    QAction* action(int id) const;
+    // That action while the present menu bar, or the tool bar, shows it.
     QAction* menuAction(int id) const;
     QAction* toolAction(int id) const;
     QToolBar* ControlBar() const { return controlBar_; }
@@ -115,6 +119,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createActions();
     void setupSpeedBar();
     void setupStatusBar();
 
@@ -125,6 +130,7 @@ private:
     QLabel* message_ = nullptr;
     QLabel* textBox_ = nullptr;
     int menu_ = 0;
+    std::map<int, QAction*> actions_;
 };
 
 // The document window: the MDI area that owns the document and its views.

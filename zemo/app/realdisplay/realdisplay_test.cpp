@@ -17,13 +17,17 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrintDialog>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -126,6 +130,38 @@ protected:
         QWidget* button = app.MainWindow()->ControlBar()->widgetForAction(a);
         ASSERT_NE(button, nullptr) << id;
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Opens menu `top` of the menu bar with a click on its title, as the
+    // user does; the menu once it is on the screen.
+    QMenu* openMenu(const QString& top)
+    {
+        // A menu opened before the window manager made the frame the active
+        // window closes again as the activation arrives.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(app.MainWindow(), kStepMs));
+        QMenuBar* bar = app.MainWindow()->menuBar();
+        QAction* title = nullptr;
+        for (QAction* a : bar->actions())
+            if (QString(a->text()).remove('&') == top)
+                title = a;
+        if (!title || !title->menu()) {
+            ADD_FAILURE() << "no menu " << top.toStdString();
+            return nullptr;
+        }
+        QMenu* m = title->menu();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        const bool shown = QTest::qWaitFor(
+            [m] { return m->isVisible() && m->windowHandle() && m->windowHandle()->isExposed(); }, kStepMs);
+        EXPECT_TRUE(shown) << top.toStdString();
+        return shown ? m : nullptr;
+    }
+
+    // Clicks the item of command `id` in the open menu `m`.
+    void clickItem(QMenu* m, int id)
+    {
+        QAction* a = app.MainWindow()->action(id);
+        ASSERT_TRUE(m->actions().contains(a)) << id;
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
     }
 
     // File > Open with the README's path typed in the dialog, which starts
@@ -308,6 +344,66 @@ TEST_F(RealDisplay, ASavedLayoutComesBackWhereItWas)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(client().child[i]->geometry(), others[i]) << i;
     EXPECT_EQ(client().child[kSideView]->geometry(), moved);
+}
+
+TEST_F(RealDisplay, TheToolButtonAndTheMenuItemAreOneCommandGreyedTogether)
+{
+    openTheReadmesPath();
+    zemoDecoratedMDIFrame& frame = *app.MainWindow();
+
+    // Layout > Objects: the button and the item run the one command, and
+    // each shows the switch as the other left it.
+    QAction* objects = frame.action(cmObjects);
+    ASSERT_NE(objects, nullptr);
+    auto* objectsButton = qobject_cast<QToolButton*>(frame.ControlBar()->widgetForAction(objects));
+    ASSERT_NE(objectsButton, nullptr);
+    QSignalSpy objectsRun(objects, &QAction::triggered);
+    ASSERT_TRUE(doc().bObject);
+    clickTool(cmObjects);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return objectsRun.count() == 1; }, kStepMs));
+    EXPECT_FALSE(doc().bObject);
+    EXPECT_FALSE(objectsButton->isChecked());
+    QMenu* layout = openMenu("Layout");
+    ASSERT_NE(layout, nullptr);
+    EXPECT_FALSE(objects->isChecked());
+    clickItem(layout, cmObjects);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return objectsRun.count() == 2 && !layout->isVisible(); }, kStepMs));
+    EXPECT_TRUE(doc().bObject);
+    EXPECT_TRUE(objectsButton->isChecked());
+
+    // Edit > Cut: greyed with nothing selected, on the bar and in the menu,
+    // where a click runs nothing.
+    QAction* cut = frame.action(cmCut);
+    QWidget* cutButton = frame.ControlBar()->widgetForAction(cut);
+    ASSERT_NE(cutButton, nullptr);
+    QSignalSpy cutRun(cut, &QAction::triggered);
+    EXPECT_FALSE(cutButton->isEnabled());
+    QTest::mouseClick(cutButton, Qt::LeftButton);
+    QMenu* edit = openMenu("Edit");
+    ASSERT_NE(edit, nullptr);
+    clickItem(edit, cmCut);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->isVisible(); }, kStepMs));
+    EXPECT_EQ(cutRun.count(), 0);
+
+    // A point selected: offered in both; the menu's Cut removes it and greys
+    // the button too.
+    int point = -1;
+    for (int i = 0; i < doc().nMaxPoints && point < 0; ++i)
+        if (doc().livePoint(i))
+            point = i;
+    ASSERT_GE(point, 0);
+    doc().selectType = selPoint;
+    doc().index = point;
+    frame.updateCommandEnabling();
+    EXPECT_TRUE(cutButton->isEnabled());
+    edit = openMenu("Edit");
+    ASSERT_NE(edit, nullptr);
+    clickItem(edit, cmCut);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cutRun.count() == 1 && !edit->isVisible(); }, kStepMs));
+    EXPECT_FALSE(doc().livePoint(point));
+    EXPECT_FALSE(cutButton->isEnabled());
+    EXPECT_FALSE(cut->isEnabled());
 }
 
 int main(int argc, char** argv)

@@ -17,10 +17,13 @@
 #include <QTimer>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -392,6 +395,34 @@ TEST_F(Frame, F1OnAMenuItemAnswersWithHelpOrSaysThereIsNone)
     EXPECT_EQ(frame().bHelpRequested, 0);
 }
 
+TEST_F(Frame, ContextHelpOnALayoutSwitchLeavesItsMarkAsTheProjectHasIt)
+{
+    open("D:\\SIM\\NET.SIM");
+    ASSERT_TRUE(doc().bFileOpen);
+    // Chosen from the menu and clicked on the tool bar: a checkable item
+    // turns its own mark as it is chosen, though help runs nothing.
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"menu item", [&] { frame().menuAction(cmObjects)->trigger(); }},
+        {"tool button",
+         [&] {
+             auto* b = qobject_cast<QAbstractButton*>(
+                 frame().ControlBar()->widgetForAction(frame().toolAction(cmObjects)));
+             ASSERT_NE(b, nullptr);
+             b->click();
+         }},
+    };
+    size_t pages = 0;
+    for (const auto& [way, choose] : ways) {
+        const bool before = doc().bObject;
+        ASSERT_EQ(frame().menuAction(cmObjects)->isChecked(), before) << way;
+        pressKey(&frame(), Qt::Key_F1, Qt::ShiftModifier);
+        choose();
+        EXPECT_EQ(ui.count("help", "144"), ++pages) << way;
+        EXPECT_EQ(doc().bObject, before) << way;
+        EXPECT_EQ(frame().menuAction(cmObjects)->isChecked(), before) << way;
+    }
+}
+
 TEST_F(Frame, CalculateOnTheSampleShowsTheListingAndTheEllipses)
 {
     open("D:\\SIM\\NET.SIM");
@@ -532,6 +563,71 @@ TEST_F(Frame, CutRemovesTheSelectedPointAndGreysItself)
     EXPECT_TRUE(doc().bFileDirty);
     EXPECT_EQ(doc().selectType, selNothing);
     EXPECT_FALSE(frame().menuAction(cmCut)->isEnabled());
+}
+
+TEST_F(Frame, AMenuItemAndItsToolButtonAreOneCommandInEveryState)
+{
+    const auto button = [&](int id) {
+        return qobject_cast<QToolButton*>(frame().ControlBar()->widgetForAction(frame().toolAction(id)));
+    };
+    const auto menusHolding = [&](int id) {
+        int n = 0;
+        for (QObject* o : frame().action(id)->associatedObjects())
+            n += qobject_cast<QMenu*>(o) != nullptr;
+        return n;
+    };
+    // A second document: the first one's menu bar has gone meanwhile.
+    open("D:\\SIM\\NET.SIM");
+    frame().command(cmFileClose);
+    open("D:\\SIM\\NET.SIM");
+    ASSERT_TRUE(doc().bFileOpen);
+    int shared = 0;
+    for (int id : ToolBar(true)) {
+        if (id < 0)
+            continue;
+        QToolButton* b = button(id);
+        ASSERT_NE(b, nullptr) << id;
+        // The button: the picture alone, the hint as its tip.
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << id;
+        EXPECT_FALSE(b->icon().isNull()) << id;
+        EXPECT_EQ(b->toolTip().toStdString(), Hint(id)) << id;
+        QAction* item = frame().menuAction(id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item, frame().toolAction(id)) << id;
+        // The item: its text alone, in one menu.
+        EXPECT_FALSE(item->isIconVisibleInMenu()) << id;
+        EXPECT_EQ(item->statusTip().toStdString(), Hint(id)) << id;
+        EXPECT_EQ(menusHolding(id), 1) << id;
+        ++shared;
+    }
+    EXPECT_EQ(shared, 22);
+
+    // A switch clicked on the bar: the item's mark and the button follow.
+    ASSERT_TRUE(doc().bObject);
+    button(cmObjects)->click();
+    EXPECT_FALSE(doc().bObject);
+    EXPECT_FALSE(frame().menuAction(cmObjects)->isChecked());
+    EXPECT_FALSE(button(cmObjects)->isChecked());
+    frame().menuAction(cmObjects)->trigger();
+    EXPECT_TRUE(doc().bObject);
+    EXPECT_TRUE(button(cmObjects)->isChecked());
+
+    // Cut greyed and offered: the item and the button together.
+    EXPECT_FALSE(button(cmCut)->isEnabled());
+    int point = -1;
+    for (int i = 0; i < int(doc().pointList.size()) && point < 0; ++i)
+        if (doc().livePoint(i))
+            point = i;
+    ASSERT_GE(point, 0);
+    doc().selectType = selPoint;
+    doc().index = point;
+    frame().updateCommandEnabling();
+    EXPECT_TRUE(frame().menuAction(cmCut)->isEnabled());
+    EXPECT_TRUE(button(cmCut)->isEnabled());
+    button(cmCut)->click();
+    EXPECT_FALSE(doc().livePoint(point));
+    EXPECT_FALSE(frame().menuAction(cmCut)->isEnabled());
+    EXPECT_FALSE(button(cmCut)->isEnabled());
 }
 
 TEST_F(Frame, HintsAreShownInTheMessageArea)
