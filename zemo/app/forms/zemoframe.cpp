@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyleOptionMenuItem>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -60,6 +61,22 @@ protected:
 
 private:
     int width_;
+};
+
+// A menu of the frame's bar. Its items are the actions whose pictures the
+// tool bar shows; the menu shows their text alone and keeps no room for a
+// picture.
+class TextMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        option->icon = QIcon();
+        option->maxIconWidth = 0;
+    }
 };
 
 // A tool-bar entry: the command's one action, or a gap.
@@ -356,7 +373,8 @@ void zemoDecoratedMDIFrame::setMenu(int menu)
                     m->removeAction(a);
     auto* bar = new QMenuBar(this);
     for (const Popup& popup : MenuBar(menu)) {
-        QMenu* m = bar->addMenu(QString::fromStdString(popup.title));
+        QMenu* m = new TextMenu(QString::fromStdString(popup.title), bar);
+        bar->addMenu(m);
         for (const MenuItem& item : popup.items) {
             if (item.text.empty()) {
                 m->addSeparator();

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QStatusBar>
@@ -628,6 +629,33 @@ TEST_F(Frame, AMenuItemAndItsToolButtonAreOneCommandInEveryState)
     EXPECT_FALSE(doc().livePoint(point));
     EXPECT_FALSE(frame().menuAction(cmCut)->isEnabled());
     EXPECT_FALSE(button(cmCut)->isEnabled());
+}
+
+TEST_F(Frame, EachMenuKeepsNoRoomForTheToolBarsPictures)
+{
+    // The tool bar's pictures belong to the same actions; the menus show
+    // none and keep no room for them: a menu of the same texts, marks and
+    // greying, made without actions of the frame, is the reference.
+    open("D:\\SIM\\NET.SIM");
+    ASSERT_TRUE(doc().bFileOpen);
+    const QList<QAction*> titles = frame().menuBar()->actions();
+    ASSERT_EQ(titles.size(), 7);
+    for (QAction* title : titles) {
+        QMenu* m = title->menu();
+        ASSERT_NE(m, nullptr);
+        QMenu plain;
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator()) {
+                plain.addSeparator();
+                continue;
+            }
+            QAction* p = plain.addAction(a->text());
+            p->setCheckable(a->isCheckable());
+            p->setChecked(a->isChecked());
+            p->setEnabled(a->isEnabled());
+        }
+        EXPECT_EQ(m->sizeHint(), plain.sizeHint()) << title->text().toStdString();
+    }
 }
 
 TEST_F(Frame, HintsAreShownInTheMessageArea)
