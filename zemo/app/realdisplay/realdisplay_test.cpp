@@ -1,7 +1,8 @@
 // The simulator on a real X display (run.sh gives it one with a window
 // manager): the sample project opened as the README says, by its drive-form
-// path typed in the Open dialog, Calculate, Print Setup and Print, and a
-// saved layout. The dialogs are the real ones, answered by synthesised
+// path typed in the Open dialog, Calculate, Print Setup and Print, a saved
+// layout, and a command's tool-bar button and menu item run and greyed as
+// one. The dialogs are the real ones, answered by synthesised
 // keys and clicks; every step waits for its window, never for a time.
 #include "zemoframe.h"
 #include "zemoviews.h"
