@@ -273,10 +273,10 @@ void zemoDecoratedMDIFrame::createActions()
             a->setStatusTip(c.hint);
             a->setToolTip(c.hint);
         }
-        // The tool bar shows the picture alone, the menus the text alone.
+        // The picture is the tool bar's; the frame's menus show the text
+        // alone (TextMenu).
         if (std::find(bar.begin(), bar.end(), c.id) != bar.end())
             a->setIcon(QIcon(ZemoPixmap(c.id)));
-        a->setIconVisibleInMenu(false);
         if (c.id == cmCut) {
             a->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
             a->setShortcutContext(Qt::WindowShortcut);

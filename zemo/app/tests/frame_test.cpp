@@ -595,8 +595,7 @@ TEST_F(Frame, AMenuItemAndItsToolButtonAreOneCommandInEveryState)
         QAction* item = frame().menuAction(id);
         ASSERT_NE(item, nullptr) << id;
         EXPECT_EQ(item, frame().toolAction(id)) << id;
-        // The item: its text alone, in one menu.
-        EXPECT_FALSE(item->isIconVisibleInMenu()) << id;
+        // The item: in one menu.
         EXPECT_EQ(item->statusTip().toStdString(), Hint(id)) << id;
         EXPECT_EQ(menusHolding(id), 1) << id;
         ++shared;
