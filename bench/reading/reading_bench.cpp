@@ -8,7 +8,8 @@
 //                 .PAR), in a child process so its memory is its own; and
 //                 the input editor's loading (reading the file, matching
 //                 the selections) and the lines a save writes
-//   .OUT files:   the runner's listing reader (ReadOutputFile) with statistics
+//   .OUT files:   the runner's listing reader (ReadOutputFile) with statistics,
+//                 first in a child process (its memory its own), then here
 #include "../measure.h"
 
 #include "basGeneral.h"
@@ -80,6 +81,28 @@ void startInChild(const std::string& path, double mb)
     show("sorel_start", {seconds(ru.ru_utime) + seconds(ru.ru_stime), wall}, mb, note);
 }
 
+// The listing reader in a child, as the runner reads a listing after a
+// run: its memory fresh, not the pages the steps before freed.
+void listingInChild(const std::string& folder, const std::string& name, double mb)
+{
+    std::fflush(stdout);
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        desk::OutputResults r;
+        _exit(desk::ReadOutputFile(folder, name, r, true) == 1 ? 0 : 1);
+    }
+    int status = 0;
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    char note[96];
+    std::snprintf(note, sizeof note, "in a child, peak %.1f MB%s", double(ru.ru_maxrss) / 1024.0,
+                  WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : " (failed)");
+    show("ReadOutputFile", {seconds(ru.ru_utime) + seconds(ru.ru_stime), wall}, mb, note);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,6 +120,11 @@ int main(int argc, char** argv)
         std::printf("%s: %.1f MB\n", path.c_str(), mb);
         if (endsWith(path, ".INP"))
             startInChild(path, mb);
+        if (endsWith(path, ".OUT")) {
+            const size_t cut = path.find_last_of('/');
+            listingInChild(cut == std::string::npos ? "./" : path.substr(0, cut + 1),
+                           cut == std::string::npos ? path : path.substr(cut + 1), mb);
+        }
         size_t bytes = 0;
         const Times whole = measure([&] { bytes = plat::readFile(path).size(); });
         show("readFile", whole, mb, std::to_string(bytes) + " bytes");

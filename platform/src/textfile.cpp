@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,10 +139,16 @@ std::string_view TextReader::lineView()
         throw RtError(ErrInputPastEnd);
     size_t scan = pos_;
     for (;;) {
+        // The first CR or LF: the LF found first, then a CR before it
+        // (both searches run on whole words, not byte by byte).
         const char* p = buf_.data() + scan;
         const char* e = buf_.data() + end_;
-        while (p < e && *p != '\r' && *p != '\n')
-            ++p;
+        if (p < e) {
+            const void* lf = std::memchr(p, '\n', size_t(e - p));
+            const char* upTo = lf ? static_cast<const char*>(lf) : e;
+            const void* cr = std::memchr(p, '\r', size_t(upTo - p));
+            p = cr ? static_cast<const char*>(cr) : upTo;
+        }
         const size_t j = size_t(p - buf_.data());
         // The line ends at the end of the text, or at a line end that is
         // not a CR whose LF may still be unread.

@@ -36,6 +36,8 @@ TEST_F(TextFiles, AnyLineEndIsRead)
         {"a\r\nb", {"a", "b"}},          // a last line without an end counts
         {"a\r\n\r\n", {"a", ""}},        // an empty last line counts
         {"a\n\r\nb", {"a", "", "b"}},
+        {"ab\rcd\ne", {"ab", "cd", "e"}},   // a lone CR before an LF further on
+        {"a\n\rb", {"a", "", "b"}},
         {"\r\n", {""}},
         {"", {}},
         {"a\r\nb\r\n\x1a", {"a", "b"}},  // an old end-of-file mark ends the file

@@ -25,6 +25,10 @@ void negate(int& sel)
     sel = -sel;
 }
 
+// How many rows ahead a loop asks for the index slots of the names it will
+// look up: enough to cover a wait for memory.
+constexpr int kAhead = 8;
+
 struct counts_deleter {
     void operator()(int (*p)[4]) const { zerofree(p); }
 };
@@ -41,9 +45,12 @@ namelists selected(const Entry* list, int n)
 {
     namelists byname;
     byname.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            byname.prefetch(list[i + kAhead].nam);
         if (list[i].sel > 0)
             byname.add(list[i].nam, i);
+    }
     return byname;
 }
 
@@ -108,8 +115,11 @@ void project::check_name()
     tars.reserve(static_cast<std::size_t>(maxtar > 0 ? maxtar : 0));
     for (int i = 0; i < maxsta; ++i)
         stas.add(sta[i].nam, i);
-    for (int k = 0; k < maxtar; ++k)
+    for (int k = 0; k < maxtar; ++k) {
+        if (k + kAhead < maxtar)
+            tars.prefetch(tar[k + kAhead].nam);
         tars.add(tar[k].nam, k);
+    }
     // The names that sight a direction, wanted only where a station's name
     // is a target's too: made on the first such name.
     std::unordered_set<std::string_view> sighting;
@@ -125,6 +135,10 @@ void project::check_name()
 
     char buf[64];
     for (int i = 0; i < maxsta; ++i) {
+        if (i + kAhead < maxsta) {
+            stas.prefetch(sta[i + kAhead].nam);
+            tars.prefetch(sta[i + kAhead].nam);
+        }
         for (const int j : stas.find(sta[i].nam)) {
             if (j <= i || sta[j].sel < 0)
                 continue;
@@ -142,7 +156,9 @@ void project::check_name()
                 tar[k].sel = -1;
         }
     }
-    for (int i = 0; i < maxtar; ++i)
+    for (int i = 0; i < maxtar; ++i) {
+        if (i + kAhead < maxtar)
+            tars.prefetch(tar[i + kAhead].nam);
         for (const int j : tars.find(tar[i].nam)) {
             if (j <= i || tar[j].sel < 0)
                 continue;
@@ -150,6 +166,7 @@ void project::check_name()
             pfb->feedback(buf);
             (tar[i].sel == 1 ? tar[j].sel : tar[i].sel) = -1;
         }
+    }
 }
 
 void project::check_edit1D()
@@ -290,6 +307,11 @@ void project::check_edit3D()
     lastfind stationFrom(stations), targetFrom(targets);
     for (int t = 0; t < 4; ++t)
         for (int m = 0; m < sizes[t]; ++m) {
+            // The second ends of a table's rows lie anywhere in the indexes.
+            if (m + kAhead < sizes[t]) {
+                stations.prefetch(tables[t][m + kAhead].nam2);
+                targets.prefetch(tables[t][m + kAhead].nam2);
+            }
             const edit_mes& o = tables[t][m];
             if (o.sel <= 0)
                 continue;

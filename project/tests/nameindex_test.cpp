@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -70,5 +71,59 @@ TEST(NameLists, ManyNamesFoundAsAMapFindsThem)
         for (const auto& [name, indexes] : expected)
             ASSERT_EQ(all(l, name.c_str()), indexes) << name << (sized ? " sized" : "");
         EXPECT_TRUE(all(l, "T9999999").empty());
+    }
+}
+
+// The engine's index of one entry per name: the first index entered under a
+// name keeps it, a name not entered is -1, and clearing forgets every name.
+TEST(NameIndex, TheFirstIndexOfEachName)
+{
+    nameindex x;
+    EXPECT_EQ(x.find("P1"), -1);
+    const char nine[9] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I'};
+    x.add("P1", 4);
+    x.add("P1", 2);
+    x.add("p1", 3);
+    x.add("", 7);
+    x.add(nine, 6);
+    x.add("ABCDEFGH", 5);
+    x.add("P2", 0);
+    const std::pair<const char*, int> cases[] = {{"P1", 4}, {"p1", 3}, {"", 7}, {nine, 6}, {"ABCDEFGH", 5},
+                                                 {"P2", 0}, {"P3", -1}, {"P1 ", -1}, {"ABCDEFGHJ", -1}};
+    for (const auto& [name, index] : cases)
+        EXPECT_EQ(x.find(name), index) << name;
+    // Bytes behind the NUL are not part of the name.
+    const char behind[9] = {'P', '2', '\0', 'x', 'y'};
+    EXPECT_EQ(x.find(behind), 0);
+    x.clear();
+    EXPECT_EQ(x.find("P1"), -1);
+    x.add("P1", 9);
+    EXPECT_EQ(x.find("P1"), 9);
+}
+
+// Many names, entered without and with a size given first and again after
+// a clear, against a plain map of the first index of each.
+TEST(NameIndex, ManyNamesFoundAsAMapFindsThem)
+{
+    for (const int way : {0, 1, 2}) {
+        nameindex x;
+        if (way == 1)
+            x.reserve(30000);
+        if (way == 2) {
+            for (int i = 0; i < 1000; ++i)
+                x.add(("Q" + std::to_string(i)).c_str(), i);
+            x.clear();
+        }
+        std::map<std::string, int> expected;
+        for (int i = 0; i < 30000; ++i) {
+            char name[9] = {};
+            std::snprintf(name, sizeof name, "T%07d", (i * 7919) % 20011);
+            x.add(name, i);
+            expected.try_emplace(name, i);
+        }
+        for (const auto& [name, index] : expected)
+            ASSERT_EQ(x.find(name.c_str()), index) << name << " way " << way;
+        EXPECT_EQ(x.find("T9999999"), -1);
+        EXPECT_EQ(x.find("Q5"), -1);
     }
 }

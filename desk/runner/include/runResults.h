@@ -5,8 +5,13 @@
 
 #include "kalmor/format.h"
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace desk {
@@ -20,9 +25,107 @@ struct OutputPoint {
     double EllPhi = 0, EllA = 0, EllB = 0;   // point confidence ellipse (gons, metres)
 };
 
+// A point name of a residual row. A large network's listing has millions
+// of rows, so a name is kept in 16 bytes: up to 15 characters in place
+// (every name the adjustment writes), a longer one on the heap.
+class PointName {
+public:
+    PointName() { setLength(0); }
+    PointName(std::string_view s) { make(s); }
+    PointName(const char* s) : PointName(std::string_view(s)) {}
+    PointName(const std::string& s) : PointName(std::string_view(s)) {}
+    PointName(const PointName& o) { make(o.view()); }
+    PointName(PointName&& o) noexcept
+    {
+        std::memcpy(bytes_, o.bytes_, sizeof bytes_);
+        o.setLength(0);
+    }
+    PointName& operator=(const PointName& o)
+    {
+        if (this != &o)
+            assign(o.view());
+        return *this;
+    }
+    PointName& operator=(PointName&& o) noexcept
+    {
+        if (this != &o) {
+            release();
+            std::memcpy(bytes_, o.bytes_, sizeof bytes_);
+            o.setLength(0);
+        }
+        return *this;
+    }
+    ~PointName() { release(); }
+
+    void assign(std::string_view s)
+    {
+        // Made apart first: `s` may lie in this name.
+        PointName made(s);
+        *this = std::move(made);
+    }
+    std::string_view view() const { return {data(), size()}; }
+    operator std::string() const { return std::string(view()); }
+    bool empty() const { return size() == 0; }
+    size_t size() const { return onHeap() ? heapSize() : bytes_[kTag]; }
+    const char* data() const { return onHeap() ? heapData() : reinterpret_cast<const char*>(bytes_); }
+    char* data() { return onHeap() ? heapData() : reinterpret_cast<char*>(bytes_); }
+
+    friend bool operator==(const PointName& a, const PointName& b) { return a.view() == b.view(); }
+    friend bool operator==(const PointName& a, std::string_view b) { return a.view() == b; }
+    friend bool operator==(const PointName& a, const char* b) { return a.view() == b; }
+    friend bool operator==(const PointName& a, const std::string& b) { return a.view() == b; }
+    friend std::ostream& operator<<(std::ostream& o, const PointName& n) { return o << n.view(); }
+
+private:
+    // bytes_[15] is the length of a name in place, kHeap for one on the
+    // heap: then bytes 0-7 hold its address and 8-14 its length.
+    static constexpr size_t kTag = 15, kInPlace = 15;
+    static constexpr unsigned char kHeap = 0xff;
+
+    bool onHeap() const { return bytes_[kTag] == kHeap; }
+    void setLength(size_t n) { bytes_[kTag] = static_cast<unsigned char>(n); }
+    char* heapData() const
+    {
+        char* p;
+        std::memcpy(&p, bytes_, sizeof p);
+        return p;
+    }
+    size_t heapSize() const
+    {
+        uint64_t n = 0;
+        std::memcpy(&n, bytes_ + 8, 7);
+        return static_cast<size_t>(n);
+    }
+    void make(std::string_view s)
+    {
+        if (s.size() <= kInPlace) {
+            if (!s.empty())   // an empty view may have no address
+                std::memcpy(bytes_, s.data(), s.size());
+            setLength(s.size());
+            return;
+        }
+        char* p = new char[s.size()];
+        std::memcpy(p, s.data(), s.size());
+        std::memcpy(bytes_, &p, sizeof p);
+        const uint64_t n = s.size();
+        std::memcpy(bytes_ + 8, &n, 7);
+        bytes_[kTag] = kHeap;
+    }
+    void release()
+    {
+        if (onHeap())
+            delete[] heapData();
+        setLength(0);
+    }
+
+    unsigned char bytes_[16];
+};
+
+static_assert(sizeof(PointName) == 16);
+
 // One row of a residual section: its two point names, upper case.
 struct OutputPair {
-    std::string From, To;
+    PointName From, To;
 };
 
 // Everything the reader found; the reader appends to what is there.

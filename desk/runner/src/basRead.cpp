@@ -10,7 +10,10 @@
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
-#include <map>
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 
 namespace desk {
 
@@ -56,6 +59,14 @@ public:
         for (char& c : s)
             if (c >= 'a' && c <= 'z')
                 c = static_cast<char>(c - 'a' + 'A');
+    }
+    void name(int k, PointName& s) const
+    {
+        s.assign(field(k));
+        char* c = s.data();
+        for (size_t i = 0, n = s.size(); i < n; ++i)
+            if (c[i] >= 'a' && c[i] <= 'z')
+                c[i] = static_cast<char>(c[i] - 'a' + 'A');
     }
     std::string name(int k) const
     {
@@ -122,25 +133,52 @@ std::vector<OutputPair>* ResidualSection(std::string_view line, OutputResults& r
     return nullptr;
 }
 
+// The stations and points by name, stations first, each name's entries in
+// their order: one sorted table of views into the names instead of a tree
+// of strings, a lookup per deviation row of a large network.
+class PointsByName {
+public:
+    using Range = std::pair<size_t, size_t>;   // [first, last) of a name's entries
+
+    explicit PointsByName(std::initializer_list<std::vector<OutputPoint>*> lists)
+    {
+        for (auto* list : lists)
+            for (auto& p : *list)
+                all_.emplace_back(p.Name, &p);
+        std::stable_sort(all_.begin(), all_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    Range find(std::string_view name) const
+    {
+        const auto [a, b] = std::equal_range(all_.begin(), all_.end(), Entry(name, nullptr),
+                                             [](const Entry& x, const Entry& y) { return x.first < y.first; });
+        return {size_t(a - all_.begin()), size_t(b - all_.begin())};
+    }
+    OutputPoint& operator[](size_t i) const { return *all_[i].second; }
+
+private:
+    using Entry = std::pair<std::string_view, OutputPoint*>;
+    std::vector<Entry> all_;
+};
+
 // The 2-D and 3-D standard deviations: each name with its deviations, its
 // ellipse line and an empty line. A name may belong to a station and to an
 // object point (the rows follow the coordinates, stations first), so the
 // k-th row of a name goes to the k-th entry of that name.
 void ReadEllipses(Listing& in, OutputResults& r)
 {
-    std::map<std::string, std::vector<OutputPoint*>> byName;
-    for (auto* list : {&r.Stations, &r.Points})
-        for (auto& p : *list)
-            byName[p.Name].push_back(&p);
-    std::map<std::string, size_t> seen;
+    const PointsByName byName({&r.Stations, &r.Points});
+    // The rows seen of each name, kept at its first entry.
+    std::vector<size_t> seen(r.Stations.size() + r.Points.size(), 0);
+    std::string name;
     in.next();
     in.next();
     while (in.count >= 1) {
-        const std::string name = in.name(1);
-        const auto found = byName.find(name);
-        const size_t k = seen[name]++;
-        if (found != byName.end() && k < found->second.size()) {
-            OutputPoint& p = *found->second[k];
+        in.name(1, name);
+        const auto [first, last] = byName.find(name);
+        const size_t k = first < last ? seen[first]++ : 0;
+        if (first + k < last) {
+            OutputPoint& p = byName[first + k];
             p.SigX = in.value(2);
             p.SigY = in.value(3);
             p.SigZ = in.value(4);
@@ -161,14 +199,15 @@ void ReadEllipses(Listing& in, OutputResults& r)
 // deviation of its height.
 void ReadHeightDeviations(Listing& in, OutputResults& r)
 {
-    std::map<std::string, std::vector<OutputPoint*>> byName;
-    for (auto& p : r.Points)
-        byName[p.Name].push_back(&p);
+    const PointsByName byName({&r.Points});
+    std::string name;
     for (;;) {
-        if (in.count >= 1)
-            if (const auto found = byName.find(in.name(1)); found != byName.end())
-                for (OutputPoint* p : found->second)
-                    p->SigZ = in.value(2);
+        if (in.count >= 1) {
+            in.name(1, name);
+            const auto [first, last] = byName.find(name);
+            for (size_t i = first; i < last; ++i)
+                byName[i].SigZ = in.value(2);
+        }
         if (in.atEnd())
             return;
         in.take();
@@ -183,17 +222,13 @@ void ReserveResidualRows(const std::string& path, OutputResults& r)
     std::vector<std::pair<std::vector<OutputPair>*, size_t>> found;
     plat::TextReader in(path);
     std::vector<OutputPair>* rows = nullptr;
-    bool title = false;
     while (!in.eof()) {
         const std::string_view line = in.lineView();
-        if (title) {   // the line after the title, then rows up to an empty line
-            title = false;
-        } else if (rows && line.find_first_not_of(" ,\t") != std::string_view::npos) {
+        // Every line after the title is a row, up to an empty line.
+        if (rows && line.find_first_not_of(" ,\t") != std::string_view::npos)
             ++found.back().second;
-        } else if ((rows = ResidualSection(line, r))) {
+        else if ((rows = ResidualSection(line, r)))
             found.emplace_back(rows, 0);
-            title = true;
-        }
     }
     // Two sections may fill one table (the two wordings of the height
     // differences).

@@ -112,6 +112,13 @@ protected:
                                     f("Standard deviations (sigma a posteriori%9.3lf)", 1.0) +
                                     f("%s%15.6lf", "H1", 0.0012) + f("%s%15.6lf", "X9", 0.5) +
                                     f("%s%15.6lf", "H2", 0.0034) + f("%s%15.6lf", "H1", 0.0015));
+        // Names at and beyond what a row keeps in place, in either case.
+        out.emplace_back("long names", heading() + point3("abcdefghijklmno", 1, 2, 3) +
+                                           point3("abcdefghijklmnop", 4, 5, 6) + kEmpty + kPass + kEmpty +
+                                           rows("distance residuals", {{"abcdefghijklmno", "abcdefghijklmnop"},
+                                                                       {"Station-with-a-very-long-name-of-forty", "p"}}) +
+                                           rows("horizontal direction residuals",
+                                                {{"ABCDEFGHIJKLMNOP", "abcdefghijklmno"}}));
         out.emplace_back("simple", heading() + point3("P1", 1, 2, 3) + point3("P2", 4, 5, 6) + kEmpty + kPass + kEmpty +
                                        rows("distance residuals", {{"P1", "P2"}}) +
                                        rows("height difference residuals", {{"P1", "P2"}, {"P2", "P1"}}) +

@@ -165,6 +165,41 @@ TEST_F(RunnerTest, ListingPairsKeepTheirNamesAndARecordIsExtended)
     EXPECT_EQ(r.Points.size(), 4u);
 }
 
+// A large network's residual tables are sized from a first pass over the
+// listing: a table one row short of its rows is moved into twice the memory
+// at its last row. Each must hold exactly its rows, also when the record
+// held rows before (the reader appends).
+TEST_F(RunnerTest, ListingResidualTablesAreSizedToTheirRows)
+{
+    const std::string simple = heading() + point3("P1", 1, 2, 3) + point3("P2", 4, 5, 6) + kEmpty + kPass + kEmpty +
+                               rows("distance residuals", {{"P1", "P2"}, {"P2", "P1"}, {"P1", "P2"}}) +
+                               rows("height differences residuals", {{"P1", "P2"}, {"P2", "P1"}}) +
+                               rows("height difference residuals", {{"P1", "P2"}, {"P2", "P1"}}) +
+                               rows("horizontal direction residuals", {{"P1", "P2"}, {"P2", "P1"}}) +
+                               rows("vertical angle residuals", {{"P2", "P1"}, {"P1", "P2"}, {"P2", "P1"}});
+    struct SizedCase {
+        const char* what;
+        std::string text;
+        size_t held;   // rows in each table before the reading
+    };
+    const SizedCase sized[] = {
+        {"3-D", listing3D(), 0},
+        {"3-D appended", listing3D(), 3},
+        {"simple residual analysis", simple, 0},
+        {"simple residual analysis appended", simple, 2},
+        {"to the file's last row", simple.substr(0, simple.size() - kEmpty.size()), 0},
+    };
+    for (const SizedCase& c : sized) {
+        spit(adjust / "RUN.OUT", c.text);
+        desk::OutputResults r;
+        for (auto* table : {&r.HorDirections, &r.VerDirections, &r.Distances, &r.HeightDiffs})
+            table->assign(c.held, {"A", "B"});
+        ASSERT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", r, true), 1) << c.what;
+        for (auto* table : {&r.HorDirections, &r.VerDirections, &r.Distances, &r.HeightDiffs})
+            EXPECT_EQ(table->capacity(), table->size()) << c.what << ", " << table->size() << " rows";
+    }
+}
+
 TEST_F(RunnerTest, InputHeaderGivesTheValuesAfterTheirEqualsSign)
 {
     struct HeaderCase {
