@@ -35,7 +35,7 @@ cases=(
   "glibc.malloc.hugetlb=0|glibc.malloc.hugetlb=0"
   "glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2|glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2"
   "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=0|glibc.malloc.arena_max=2:glibc.malloc.hugetlb=0"
-  "glibc.malloc.nothugetlb=0|glibc.malloc.nothugetlb=0:glibc.malloc.hugetlb=1"
+  "other.glibc.malloc.hugetlb=0|other.glibc.malloc.hugetlb=0:glibc.malloc.hugetlb=1"
 )
 for c in "${cases[@]}"; do
   user=${c%%|*} want=${c#*|}

@@ -24,7 +24,7 @@ TEST(bench_UserEnv, HugePagesAfterTheUsersTunablesTheirOwnValueKept)
         {"glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2", std::nullopt},
         {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=0", std::nullopt},
         // Another tunable whose name ends the same is not this one.
-        {"glibc.malloc.nothugetlb=0", "glibc.malloc.nothugetlb=0:glibc.malloc.hugetlb=1"},
+        {"other.glibc.malloc.hugetlb=0", "other.glibc.malloc.hugetlb=0:glibc.malloc.hugetlb=1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(benchenv::withHugePages(c.user), c.want) << (c.user ? c.user : "(unset)");
