@@ -39,6 +39,18 @@ if [ -z "$exe" ]; then
   find "$dist" -maxdepth 2 -type f -executable ! -name '*.so*' -printf '  %P\n' | sort >&2
   exit 1
 fi
+# As the installed starter does (packaging/kalmor.sh): huge pages for the C
+# library's large blocks, a tunable of the user's own for them kept.
+with_hugepages() {
+  case ":${GLIBC_TUNABLES:-}:" in
+    *:glibc.malloc.hugetlb=*) ;;
+    *)
+      GLIBC_TUNABLES="${GLIBC_TUNABLES:+${GLIBC_TUNABLES%:}:}glibc.malloc.hugetlb=1"
+      export GLIBC_TUNABLES
+      ;;
+  esac
+}
+with_hugepages
 cd "$sample/drive-c"
 if [ "$xvfb" = 1 ]; then
   exec xvfb-run -a "$exe"

@@ -13,6 +13,7 @@
 // Each run happens in a child process, so that its peak resident memory is
 // its own. Methods with a full matrix (7, 8) need
 // unknowns² doubles: they are skipped where that exceeds the limit (8 GB).
+#include "../userenv.h"
 #include "netgen.h"
 #include "sorel.h"
 
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,6 +103,7 @@ bool fullMatrix(long method)
 
 int main(int argc, char** argv)
 {
+    benchenv::runAsUsersDo(argv);
     std::vector<long> sizes = {100, 300, 1000, 3000, 10000, 20000};
     std::vector<long> methods = {0, 1, -2, 7};
     netgen::Options o;
@@ -160,18 +163,25 @@ int main(int argc, char** argv)
     }
 
     const bool line = o.shape != netgen::Shape::Strip;
-    std::printf("%8s %7s %10s %8s %6s %9s %12s %10s %s\n", line ? "points" : "targets", "method", "wall s", "cpu s",
-                "iter", "unknowns", "profile", "peak MB", "codes");
+    std::printf("%8s %7s %10s %8s %6s %9s %12s %10s %10s %s\n", line ? "points" : "targets", "method", "wall s",
+                "cpu s", "iter", "unknowns", "profile", "peak MB", "faults", "codes");
     for (long size : sizes) {
         o.targets = static_cast<int>(size);
-        netgen::Network n = netgen::generate(o);
         const char* shape = o.shape == netgen::Shape::Line ? "/line_" : o.shape == netgen::Shape::Grid ? "/grid_" : "/strip_";
         std::string base = dir + shape + std::to_string(size);
-        if (!netgen::writeFiles(n, o, base)) {
-            std::fprintf(stderr, "sorelbench: cannot write %s.INP\n", base.c_str());
-            return 1;
+        double unknownsEstimate = 0;
+        {
+            const netgen::Network n = netgen::generate(o);
+            if (!netgen::writeFiles(n, o, base)) {
+                std::fprintf(stderr, "sorelbench: cannot write %s.INP\n", base.c_str());
+                return 1;
+            }
+            unknownsEstimate = 3.0 * double(n.targets.size() + n.stations.size());
         }
-        double unknownsEstimate = 3.0 * (n.targets.size() + n.stations.size());
+        // The generator's memory goes back to the kernel, so that each run
+        // starts from fresh pages as a program of its own would, instead of
+        // copying the pages it shares with this process on its first write.
+        malloc_trim(0);
         for (long method : methods) {
             if (fullMatrix(method) && unknownsEstimate * unknownsEstimate * 8.0 > limitGb * 1e9) {
                 std::printf("%8ld %7ld %10s   (needs %.0f GB for its full matrix: not run)\n", size, method, "-",
@@ -219,9 +229,11 @@ int main(int argc, char** argv)
             // figure that stays comparable, while wall time also counts waiting.
             auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
             const double cpu = seconds(ru.ru_utime) + seconds(ru.ru_stime);
-            std::printf("%8ld %7ld %10.2f %8.2f %6s %9s %12s %10.1f start %d go %d\n", size, method, wall, cpu,
+            // Minor page faults: each first touch of a fresh page, which on
+            // some machines costs as much as the arithmetic around it.
+            std::printf("%8ld %7ld %10.2f %8.2f %6s %9s %12s %10.1f %10ld start %d go %d\n", size, method, wall, cpu,
                         shown(iter).c_str(), shown(unknowns).c_str(), shown(profile).c_str(), ru.ru_maxrss / 1024.0,
-                        codes[0], codes[1]);
+                        static_cast<long>(ru.ru_minflt), codes[0], codes[1]);
             std::fflush(stdout);
         }
     }

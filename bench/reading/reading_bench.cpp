@@ -11,6 +11,7 @@
 //   .OUT files:   the runner's listing reader (ReadOutputFile) with statistics,
 //                 first in a child process (its memory its own), then here
 #include "../measure.h"
+#include "../userenv.h"
 
 #include "basGeneral.h"
 #include "basquillobs.h"
@@ -40,8 +41,8 @@ using benchtime::Times;
 
 void show(const char* what, Times t, double mb, const std::string& note = {})
 {
-    std::printf("  %-14s %8.3f s (wall %7.3f s) %8.1f MB/s %s\n", what, t.cpu, t.wall, t.cpu > 0 ? mb / t.cpu : 0.0,
-                note.c_str());
+    std::printf("  %-14s %8.3f s (wall %7.3f s) %8.1f MB/s %8ld faults %s\n", what, t.cpu, t.wall,
+                t.cpu > 0 ? mb / t.cpu : 0.0, t.faults, note.c_str());
 }
 
 bool endsWith(const std::string& s, const char* tail)
@@ -78,7 +79,7 @@ void startInChild(const std::string& path, double mb)
     char note[96];
     std::snprintf(note, sizeof note, "peak %.1f MB%s", double(ru.ru_maxrss) / 1024.0,
                   WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : " (failed)");
-    show("sorel_start", {seconds(ru.ru_utime) + seconds(ru.ru_stime), wall}, mb, note);
+    show("sorel_start", {seconds(ru.ru_utime) + seconds(ru.ru_stime), wall, long(ru.ru_minflt)}, mb, note);
 }
 
 // The listing reader in a child, as the runner reads a listing after a
@@ -107,6 +108,7 @@ void listingInChild(const std::string& folder, const std::string& name, double m
 
 int main(int argc, char** argv)
 {
+    benchenv::runAsUsersDo(argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_reading FILE...\n");
         return 2;
