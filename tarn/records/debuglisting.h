@@ -2,7 +2,10 @@
 // approximation and the solvers each hold one bound to their listing and
 // debug level, and call it at one line where a dump belongs, under the test
 // of its level: a run without debug pays that test and nothing else. The
-// texts and formats are all in debuglisting.cpp.
+// texts and formats are in debuglisting.cpp, apart from a kind's note on a
+// residual without covariance (the kind table) and the tables that only
+// their owner walks: the simplex tableau (simplex.cpp) and the engine's
+// point and observation tables (showtables.cpp).
 #pragma once
 
 #include "tarnrecords.h"
@@ -87,7 +90,8 @@ public:
     // solvers: the observations as they are listed before the assembly
     void observation(const measure& o, double v, double s) const;
     void distance(const measure& o) const;
-    void direction_pair(const measure& h, const measure& v, double hv, double vv, double hs, double vs) const;
+    // a sighting's horizontal and vertical directions on one line
+    void direction_pair(const measure& h, double hv, double vv, double hs, double vs) const;
     void direction_split(int i, const measure& h, const measure& v) const;
     void baseline(const stru_gps& b) const;
     // solvers: reductions, iterations, normal equations
@@ -166,10 +170,6 @@ public:
     void lump_epochs(int epoch, int nend, int tref, int nref) const;
     void lump_simili(bool run, int code) const;
     void sim_fix_k(const char* name) const;
-
-    // free form for dumps written by their owner (the solvers' normal
-    // equations and tableaus, which only they can walk)
-    FILE* out() const { return out_; }
 
 private:
     FILE* const& out_;

@@ -80,8 +80,7 @@ void debuglisting::distance(const measure& o) const
     std::fprintf(out_, "%8s  %8s%22.5lf%15.5lf    %d\n", o.pt1->namept, o.pt2->namept, o.val, o.sval, o.typ);
 }
 
-void debuglisting::direction_pair(const measure& h, const measure&, double hv, double vv, double hs,
-                                  double vs) const
+void debuglisting::direction_pair(const measure& h, double hv, double vv, double hs, double vs) const
 {
     std::fprintf(out_, "%8s  %8s%22.5lf%15.5lf%15.5lf%10.5lf\n", h.pt1->namept, h.pt2->namept, hv, vv, hs, vs);
 }

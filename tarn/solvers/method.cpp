@@ -498,7 +498,7 @@ void method::list_direction_pair(int i)
 {
     const measure& h = dir1[i];
     const measure& v = dir2[i];
-    dbg.direction_pair(h, v, pproject->htoraw(1, h.val), pproject->vtoraw(1, v.val), pproject->htoraw(0, h.sval),
+    dbg.direction_pair(h, pproject->htoraw(1, h.val), pproject->vtoraw(1, v.val), pproject->htoraw(0, h.sval),
                        pproject->vtoraw(0, v.sval));
 }
 
