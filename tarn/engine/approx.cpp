@@ -26,22 +26,6 @@ int approx::theo_type(int ipt) const
     return 0;
 }
 
-namespace {
-
-void code_lines(FILE* f, const stru_pt* points, int npt, bool rotations5)
-{
-    for (int i = 0; i < npt; ++i) {
-        const stru_pt& p = points[i];
-        if (rotations5)
-            std::fprintf(f, "%s   %3d%3d%3d  %3d%3d%3d  %3d%3d\n", p.namept, p.n0[0], p.n0[1], p.n0[2], p.n1[0],
-                         p.n1[1], p.n1[2], p.n1[3], p.n1[4]);
-        else
-            std::fprintf(f, "%s   %3d%3d%3d  %3d%3d%3d\n", p.namept, p.n0[0], p.n0[1], p.n0[2], p.n1[0], p.n1[1],
-                         p.n1[2]);
-    }
-}
-
-} // namespace
 
 int approx::approxmain(int iapprox)
 {
@@ -49,46 +33,38 @@ int approx::approxmain(int iapprox)
         start_heights();
         return 0;
     }
-    if (bug) {
-        std::fprintf(fout, "\nAt the beginning of approx: iapprox=%d\n", iapprox);
-        code_lines(fout, points, npt, true);
-    }
+    if (dbg)
+        dbg.approx_codes(approxstage::begin, iapprox, points, npt);
     mark_wanted(iapprox);
     std::vector<int> savn0, savn1;
     int savia1[8];
     if (!save_codes(savn0, savn1, savia1))
         return -1;
     hold_given();
-    if (bug) {
-        std::fprintf(fout, "\nBefore datum_approx\n");
-        code_lines(fout, points, npt, false);
-    }
+    if (dbg)
+        dbg.approx_codes(approxstage::before_datum, iapprox, points, npt);
     if (datum_approx() < 0) {
         std::fflush(fout);
         return -2;
     }
     if (nunk == 0) {
-        if (bug)
-            std::fprintf(fout, "In approx: no need to compute any coordimates\n");
+        if (dbg)
+            dbg.note(dbgnote::approx_none_needed);
     } else if (spread() != 0) {
         std::fflush(fout);
         return -12;
     }
     restore_codes(savn0, savn1, savia1);
-    if (bug) {
-        std::fprintf(fout, "\nAt the end of approx: iapprox=%d\n", iapprox);
-        code_lines(fout, points, npt, true);
-    }
+    if (dbg)
+        dbg.approx_codes(approxstage::end, iapprox, points, npt);
     return 0;
 }
 
 // Heights alone make a linear problem: any start will do.
 void approx::start_heights()
 {
-    if (bug) {
-        std::fprintf(fout, "No real need for approximation computation:\n");
-        std::fprintf(fout, "Use 0. for each height\n");
-    }
+    if (dbg)
+        dbg.note(dbgnote::approx_heights_zero);
     bool onefixed = false;
     for (int i = 0; i < npt; ++i) {
         int& c = points[i].n0[2];
@@ -190,12 +166,8 @@ int approx::datum_approx()
 {
     int last = -1;
     control.assign(static_cast<size_t>(npt), 0);
-    if (bug) {
-        std::fprintf(fout, "In datum_approx: # of x1 fixed= %d\n", ia1[0]);
-        std::fprintf(fout, "                 # of x2 fixed= %d\n", ia1[1]);
-        std::fprintf(fout, "                 # of x3 fixed= %d\n", ia1[2]);
-        std::fprintf(fout, "                 # of R3 fixed= %d\n", ia1[5]);
-    }
+    if (dbg)
+        dbg.approx_held(ia1);
     const int n = datum_origin(last);
     if (n < 0)
         return -2;

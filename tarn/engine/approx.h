@@ -39,7 +39,6 @@ public:
     void polar_from(int i);
     void place_targets();
     void fill_table();
-    void dump_table() const;
     int regular_spread();
     int finish_spread();
     int patch_spread(int i);
@@ -68,7 +67,6 @@ public:
     int guess_pair(const std::vector<int>& bars, int& it1, int& it2, int& sb) const;
     void guess_scale(int sb, const std::vector<int>& kept, const std::vector<double>& app, bool older);
     void guess_turn(int it1, int it2, bool older);
-    void guess_dump_status() const;
     int guess_o1o2(int it1, int it2, int c, std::vector<int>& isys, std::vector<double>& app, double* o1,
                    double* o2);
     double guess_check(int c, double o1, double o2, const std::vector<int>& isys, std::vector<double>& app);
@@ -91,6 +89,7 @@ public:
     FILE* fout;
     double Pi;
     int bug;
+    debuglisting dbg{fout, bug};
     int dim;
     stru_pt* points;
     int ntheo, nobj, npt;
@@ -149,5 +148,6 @@ private:
     // Names the points the spread could not place; the count of them.
     int list_unplaced();
     void write_back();
-    void status_lines(const char* title);
+    // The spread's state as the debug dumps show it.
+    spreadview view() const;
 };

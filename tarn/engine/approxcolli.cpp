@@ -56,8 +56,8 @@ int approx::buildtabpair(std::vector<std::vector<int>>& tabpair, int /*npair*/)
     for (const auto& row : tabpair)
         three = three || row[pa_common] >= 3;
     if (!three) {
-        if (bug)
-            std::fprintf(fout, "\nMust count the theodolites in the common shots\n");
+        if (dbg)
+            dbg.note(dbgnote::colli_count_common);
         // The diagonal of the table is positive for a station with a
         // reciprocal partner, so the second station counts itself.
         for (auto& row : tabpair) {
@@ -67,13 +67,12 @@ int approx::buildtabpair(std::vector<std::vector<int>>& tabpair, int /*npair*/)
                 row[pa_common] += p != i && table[i][p] > 0 && table[k][p] > 0;
         }
     }
-    if (bug) {
-        std::fprintf(fout, "\nNumber of collimating pairs %d\n", static_cast<int>(tabpair.size()));
+    if (dbg) {
+        dbg.colli_pairs(static_cast<int>(tabpair.size()));
         for (std::size_t r = 0; r < tabpair.size(); ++r) {
             const auto& row = tabpair[r];
-            std::fprintf(fout, "  %3d   %s %s  %3d %3d %3d%2d%2d\n", static_cast<int>(r),
-                         points[row[pa_first]].namept, points[row[pa_second]].namept, row[pa_common], row[pa_bar],
-                         row[pa_known1], row[pa_known2], row[pa_known3]);
+            dbg.colli_pair(static_cast<int>(r), points[row[pa_first]].namept, points[row[pa_second]].namept,
+                           &row[pa_common]);
         }
     }
     return 0;
@@ -145,20 +144,17 @@ int approx::colli_pick(const std::vector<std::vector<int>>& tabpair)
             best = r;
     }
     int r = best;
-    const char* which = "the best pair is:  %s  %s\n";
     iscale = 0;
     if (withbar >= 0) {
         r = withbar;
         iscale = 1;
-        which = "the best pair (with scale bar) is:  %s  %s\n";
     } else if (withcontrol >= 0) {
         r = withcontrol;
         iscale = 2;
-        which = "the best pair (with control) is:  %s  %s\n";
     }
     const int ia = tabpair[r][pa_first], ib = tabpair[r][pa_second];
-    if (bug)
-        std::fprintf(fout, which, points[ia].namept, points[ib].namept);
+    if (dbg)
+        dbg.colli_chosen(iscale, points[ia].namept, points[ib].namept);
     return r;
 }
 
@@ -199,8 +195,8 @@ bool approx::colli_bar_scale(const measure& sb, int ia, double* scale)
     }
     if (iscale == 1) {
         *scale = sb.val / local;
-        if (bug)
-            std::fprintf(fout, "Observed scale bar gives a scale factor of %15.5lf\n", *scale);
+        if (dbg)
+            dbg.colli_scale(true, *scale);
     }
     return true;
 }
@@ -217,14 +213,14 @@ void approx::colli_control_scale(int ia, int ib, double* scale)
     const double local =
         n == 2 ? std::hypot(xap1[c[1]] - xap1[c[0]], xap2[c[1]] - xap2[c[0]]) : 0.0;
     if (n < 2 || !(local > 0.0)) {
-        if (bug)
-            std::fprintf(fout, "Could not scale with the control\n");
+        if (dbg)
+            dbg.note(dbgnote::colli_no_control_scale);
         iscale = 0;
     } else {
         const stru_pt &a = points[c[0]], &b = points[c[1]];
         *scale = std::hypot(b.xpt[0] - a.xpt[0], b.xpt[1] - a.xpt[1]) / local;
-        if (bug)
-            std::fprintf(fout, "Control points give a scale factor of %15.5lf\n", *scale);
+        if (dbg)
+            dbg.colli_scale(false, *scale);
         iscale = 1;
     }
 }

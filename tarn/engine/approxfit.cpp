@@ -7,26 +7,26 @@
 
 int approx::trans_spread()
 {
-    if (bug)
-        std::fprintf(fout, "Must do transformations.. \n");
+    if (dbg)
+        dbg.note(dbgnote::fit_transformations);
     int c[2] = {-1, -1};
     int n = 0;
     for (int p = 0; p < npt && n < 2; ++p)
         if (control[p])
             c[n++] = p;
     if (n == 2) {
-        if (bug)
-            std::fprintf(fout, "use points %s and %s\n", points[c[0]].namept, points[c[1]].namept);
+        if (dbg)
+            dbg.fit_points(points[c[0]].namept, points[c[1]].namept);
         if (t2pt(c[0], c[1]) != 0) {
             std::fprintf(fout, "In spread: stop in t2pt\n");
             return -5;
         }
     } else if (n == 1) {
-        if (bug)
-            std::fprintf(fout, "only 1 point %s \n", points[c[0]].namept);
+        if (dbg)
+            dbg.fit_point(points[c[0]].namept);
         t1pt(c[0]);
-    } else if (bug) {
-        std::fprintf(fout, "no control found \n");
+    } else if (dbg) {
+        dbg.note(dbgnote::fit_no_control);
     }
     return 0;
 }
@@ -45,11 +45,8 @@ int approx::t2pt(int p1, int p2)
         return -1;
     lubksb(a, 4, indx, b);
     const double rot = std::atan2(b[1], b[0]);
-    if (bug) {
-        std::fprintf(fout, "tx   %15.5lf\n", b[2]);
-        std::fprintf(fout, "ty   %15.5lf\n", b[3]);
-        std::fprintf(fout, "scale in t2pt %15.5lf\n", std::hypot(b[0], b[1]));
-    }
+    if (dbg)
+        dbg.fit_t2pt(b[2], b[3], std::hypot(b[0], b[1]));
     for (int p = 0; p < npt; ++p) {
         const double x = xap1[p], y = xap2[p];
         xap1[p] = b[0] * x - b[1] * y + b[2];

@@ -64,14 +64,8 @@ int approx::guess_spread()
         it1 = lastori >= 0 ? lastori : lastpos >= 0 ? lastpos : 0;
     int it2 = -1, sb = -1;
     const int c = guess_pair(bars, it1, it2, sb);
-    if (bug && it2 >= 0) {
-        std::fprintf(fout, "\nin guess_spread: the 2 chosen theodolites are:\n");
-        std::fprintf(fout, "      it1= %s\n", points[it1].namept);
-        std::fprintf(fout, "      it2= %s\n", points[it2].namept);
-        std::fprintf(fout, "They have %d common shots\n", c);
-        if (sb >= 0)
-            std::fprintf(fout, "They observed the scale bar: %s %s\n", dist[sb].pt1->namept, dist[sb].pt2->namept);
-    }
+    if (dbg && it2 >= 0)
+        dbg.guess_pair(points[it1].namept, points[it2].namept, c, sb >= 0 ? &dist[sb] : nullptr);
     if (c < 3) {
         std::fprintf(fout, "In guess_spread:\n");
         std::fprintf(fout, "Cannot find 2 theodolites with at least 3 common shots\n");
@@ -97,8 +91,8 @@ int approx::guess_spread()
     if (oriented)
         guess_turn(it1, it2, older);
     itheo[it1] = itheo[it2] = -3;
-    if (bug && !older)
-        guess_dump_status();
+    if (dbg && !older)
+        dbg.guess_status(view());
     return 0;
 }
 
@@ -174,8 +168,8 @@ void approx::guess_scale(int sb, const std::vector<int>& kept, const std::vector
             const double d2 = dx * dx + dy * dy + dz * dz;
             if (d2 > 1e-6) {
                 const double scale = dist[sb].val / std::sqrt(d2);
-                if (bug)
-                    std::fprintf(fout, "in guess_spread: scale factor %15.5lf\n", scale);
+                if (dbg)
+                    dbg.guess_scale(scale);
                 for (int p = 0; p < npt; ++p) {
                     xap1[p] *= scale;
                     xap2[p] *= scale;
@@ -199,17 +193,6 @@ void approx::guess_turn(int it1, int it2, bool older)
         xap1[p] = cr * x + sr * y;
         xap2[p] = cr * y - sr * x;
     }
-}
-
-void approx::guess_dump_status() const
-{
-    std::fprintf(fout, "\nat the end of guess spread\n");
-    std::fprintf(fout, "theo status\n");
-    for (int i = 0; i < ntheo; ++i)
-        std::fprintf(fout, "itheo[%d] = %d %12.2lf%12.2lf%12.2lf\n", i, itheo[i], xap1[i], xap2[i], oap[i]);
-    std::fprintf(fout, "targets status\n");
-    for (int j = 0; j < nobj; ++j)
-        std::fprintf(fout, "iobj[%d] = %d %12.2lf%12.2lf\n", j, iobj[j], xap1[ntheo + j], xap2[ntheo + j]);
 }
 
 int approx::guess_o1o2(int it1, int it2, int c, std::vector<int>& isys, std::vector<double>& app, double* o1,
@@ -257,13 +240,13 @@ int approx::guess_o1o2(int it1, int it2, int c, std::vector<int>& isys, std::vec
 
 double approx::guess_check(int c, double o1, double o2, const std::vector<int>& isys, std::vector<double>& app)
 {
-    if (bug)
-        std::fprintf(fout, "guess_check with o1,o2 %9.3lf%9.3lf\n", o1, o2);
+    if (dbg)
+        dbg.guess_check(o1, o2);
     const int it1 = isys[c], it2 = isys[c + 1];
     if (guess_approx(c, isys, app, it1, o1, it2, o2) < 0)
         return 9999.0;
-    if (bug)
-        std::fprintf(fout, "guess_approx pass with %9.5lf %19.5lf\n", o1, o2);
+    if (dbg)
+        dbg.guess_pass(o1, o2);
     double sum = 0.0;
     for (int q = 0; q < c; ++q) {
         const int p = isys[q];
@@ -273,8 +256,8 @@ double approx::guess_check(int c, double o1, double o2, const std::vector<int>& 
         if (vertical(it2, p, &v))
             ftf(app[3 * q], app[3 * q + 1], app[3 * q + 2], 1.0, 0.0, o2, hz(it2, p), v, &sum);
     }
-    if (bug)
-        std::fprintf(fout, "guess_check returns %15.5lf\n", sum);
+    if (dbg)
+        dbg.guess_sum(sum);
     return sum;
 }
 
@@ -404,10 +387,9 @@ int approx::guess_solve(int c, double o1, double o2, std::vector<int>& isys, std
                         std::vector<int>& kept)
 {
     const int it1 = isys[c], it2 = isys[c + 1];
-    if (bug) {
-        std::fprintf(fout, "\nguess_solve with o1,o2 = %10.5lf%10.5lf\n", o1, o2);
-        for (int q = 0; q < c + 2; ++q)
-            std::fprintf(fout, "isys[%4d] = %d\n", q, isys[q]);
+    if (dbg) {
+        dbg.guess_solve(o1, o2);
+        dbg.guess_isys(isys.data(), c + 2);
     }
     std::vector<int> aside;
     guess_set_aside(c, o1, o2, isys, kept, aside);
@@ -440,8 +422,8 @@ void approx::guess_set_aside(int c, double o1, double o2, std::vector<int>& isys
         const double a2 = reduce(hz(it2, p) + o2);
         const double cut = reduce(a2 - a1);
         if (std::fabs(cut) < Pi / 10.0) {
-            if (bug)
-                std::fprintf(fout, "!!too weak intersection for %s\n", points[p].namept);
+            if (dbg)
+                dbg.guess_weak(points[p].namept);
             if (left > 3) {
                 aside.push_back(p);
                 --left;
@@ -451,10 +433,9 @@ void approx::guess_set_aside(int c, double o1, double o2, std::vector<int>& isys
         kept.push_back(p);
     }
     const int ck = static_cast<int>(kept.size());
-    if (bug && !aside.empty()) {
-        std::fprintf(fout, "\n%d weak shots over %d shots\n\n", static_cast<int>(aside.size()), c);
-        for (int q = 0; q < c + 2; ++q)
-            std::fprintf(fout, "isys[%4d] = %d\n", q, isys[q]);
+    if (dbg && !aside.empty()) {
+        dbg.guess_weak_count(static_cast<int>(aside.size()), c);
+        dbg.guess_isys(isys.data(), c + 2);
     }
     for (int q = 0; q < ck; ++q)
         isys[q] = kept[q];
@@ -525,12 +506,8 @@ void approx::guess_place(int it1, int it2, const std::vector<int>& kept, const s
     xap1[it2] = 1.0;
     xap2[it2] = 0.0;
     oap[it2] = reduce(app[m - 1]);
-    if (bug) {
-        std::fprintf(fout, "\ntheo1  %s  itheo[%d]=%d   %15.5lf %15.5lf    %15.5lf\n", points[it1].namept, it1,
-                     itheo[it1], xap1[it1], xap2[it1], oap[it1]);
-        std::fprintf(fout, "theo2  %s  itheo[%d]=%d   %15.5lf %15.5lf    %15.5lf\n", points[it2].namept, it2,
-                     itheo[it2], xap1[it2], xap2[it2], oap[it2]);
-    }
+    if (dbg)
+        dbg.guess_stations(view(), it1, it2);
     for (int q = 0; q < ck; ++q) {
         const int p = kept[q];
         xap1[p] = app[3 * q];
@@ -539,8 +516,8 @@ void approx::guess_place(int it1, int it2, const std::vector<int>& kept, const s
             itheo[p] = -1;
         else
             iobj[p - ntheo] = -1;
-        if (bug)
-            std::fprintf(fout, "       %s  %15.5lf %15.5lf\n", points[p].namept, xap1[p], xap2[p]);
+        if (dbg)
+            dbg.guess_placed(points[p].namept, xap1[p], xap2[p], false);
     }
 }
 
@@ -551,8 +528,8 @@ void approx::guess_weak(int it1, int it2, const std::vector<int>& aside)
     for (int p : aside) {
         if (!inter(it1, it2, p))
             continue;
-        if (bug)
-            std::fprintf(fout, "       %s  %15.5lf %15.5lf   weak!!\n", points[p].namept, xap1[p], xap2[p]);
+        if (dbg)
+            dbg.guess_placed(points[p].namept, xap1[p], xap2[p], true);
         if (p < ntheo) {
             itheo[p] = -1;
             continue;
@@ -560,8 +537,8 @@ void approx::guess_weak(int it1, int it2, const std::vector<int>& aside)
         iobj[p - ntheo] = -1;
         for (int k = 0; k < ntheo; ++k)
             if (k != it1 && k != it2 && sights(k, p)) {
-                if (bug)
-                    std::fprintf(fout, "not kept\n");
+                if (dbg)
+                    dbg.note(dbgnote::guess_not_kept);
                 iobj[p - ntheo] = 0;
                 break;
             }

@@ -53,23 +53,19 @@ int approx::resec(int mode, int i)
                         check = 0;
                     if (std::fabs(h - computed) > std::fmax(0.1 * h, 1.0)) {
                         ++check;
-                        if (bug) {
-                            std::fprintf(fout, "Problem with distance between %s %s\n", dist[m].pt1->namept,
-                                         dist[m].pt2->namept);
-                            std::fprintf(fout, "   measured horizontal %15.5lf\n", h);
-                            std::fprintf(fout, "   computed horizontal %15.5lf\n", computed);
-                        }
+                        if (dbg)
+                            dbg.resec_distance(dist[m].pt1->namept, dist[m].pt2->namept, h, computed);
                     }
                 }
                 break;
             }
         }
     }
-    if (check == 0 && bug)
-        std::fprintf(fout, "Resection checked with distances\n");
+    if (check == 0 && dbg)
+        dbg.note(dbgnote::resec_checked);
     if (check != 0 && n > 3 && firstthree) {
-        if (bug)
-            std::fprintf(fout, "Check the resection with extra shots\n");
+        if (dbg)
+            dbg.note(dbgnote::resec_extra_shots);
         const double before = oap[i];
         int again[3] = {sight[3], n > 4 ? sight[4] : sight[1], sight[2]};
         // A repetition that cannot be made leaves the first result.
@@ -105,9 +101,8 @@ bool approx::delambre(int i, const int* sight)
         alp[k] = d.val;
         X[k] = xap1[p];
         Y[k] = xap2[p];
-        if (bug)
-            std::fprintf(fout, "%s %s   %15.5lf\n", points[i].namept, points[p].namept,
-                         pproject->htoraw(1, d.val));
+        if (dbg)
+            dbg.resec_direction(points[i].namept, points[p].namept, pproject->htoraw(1, d.val));
     }
     for (int k = 1; k < 3; ++k) {
         alp[k] -= alp[0];
@@ -121,21 +116,21 @@ bool approx::delambre(int i, const int* sight)
     const double eps = 1e-5;
     for (int k = 1; k < 3; ++k) {
         if (std::fabs(alp[k]) < eps) {
-            if (bug)
-                std::fprintf(fout, "Warning: Play around with alp[%d] around 0.\n", k);
+            if (dbg)
+                dbg.resec_play(k, "0.");
             alp[k] = eps;
         }
         // Opposite sightings have a zero tangent too.
         if (Pi - std::fabs(alp[k]) < eps)
             alp[k] = alp[k] > 0.0 ? Pi - eps : -Pi + eps;
         if (std::fabs(alp[k] - Pi / 2.0) < eps) {
-            if (bug)
-                std::fprintf(fout, "Warning: Play around with alp[%d] around Pi/2.\n", k);
+            if (dbg)
+                dbg.resec_play(k, "Pi/2.");
             alp[k] = alp[k] <= Pi / 2.0 ? 1.57079 : 1.5708;
         }
         if (std::fabs(alp[k] + Pi / 2.0) < eps) {
-            if (bug)
-                std::fprintf(fout, "Warning: Play around with alp[%d] around -Pi/2.\n", k);
+            if (dbg)
+                dbg.resec_play(k, "-Pi/2.");
             alp[k] = alp[k] >= -Pi / 2.0 ? -1.57079 : -1.5708;
         }
     }
@@ -159,9 +154,8 @@ bool approx::delambre(int i, const int* sight)
 
 bool approx::inter(int ia, int ib, int p)
 {
-    if (bug)
-        std::fprintf(fout, "       intersection of   %s by theo %s and %s\n", points[p].namept, points[ia].namept,
-                     points[ib].namept);
+    if (dbg)
+        dbg.intersection(points[p].namept, points[ia].namept, points[ib].namept);
     const double a = hz(ia, p) + oap[ia];
     const double b = hz(ib, p) + oap[ib];
     // The rays as vectors: a sighting along the second axis has no tangent.
@@ -169,8 +163,8 @@ bool approx::inter(int ia, int ib, int p)
     const double ub[2] = {std::cos(b), std::sin(b)};
     const double cross = ua[0] * ub[1] - ua[1] * ub[0];
     if (std::fabs(cross) < 1e-9) {
-        if (bug)
-            std::fprintf(fout, "       parallel sightings: %s left for later\n", points[p].namept);
+        if (dbg)
+            dbg.intersection_parallel(points[p].namept);
         return false;
     }
     const double bx = xap1[ib] - xap1[ia];

@@ -45,11 +45,10 @@ bool approx::scale_bars(std::vector<int>& bars, const char* who) const
         std::fprintf(fout, "in %s: cannot allocate\n", who);
         return false;
     }
-    if (bug && ndist > 0) {
-        std::fprintf(fout, "\nNumber of observed scale bars %d\n", static_cast<int>(bars.size()));
+    if (dbg && ndist > 0) {
+        dbg.scale_bars(static_cast<int>(bars.size()));
         for (std::size_t b = 0; b < bars.size(); ++b)
-            std::fprintf(fout, "  %3d   %s %s\n", static_cast<int>(b), dist[bars[b]].pt1->namept,
-                         dist[bars[b]].pt2->namept);
+            dbg.scale_bar(static_cast<int>(b), dist[bars[b]]);
     }
     return true;
 }
@@ -120,14 +119,9 @@ void approx::sweep_targets()
     }
 }
 
-void approx::status_lines(const char* title)
+spreadview approx::view() const
 {
-    std::fprintf(fout, "%s", title);
-    for (int i = 0; i < ntheo; ++i)
-        std::fprintf(fout, "%s %3d %15.5lf %15.5lf %15.5lf\n", points[i].namept, itheo[i], xap1[i], xap2[i], oap[i]);
-    for (int j = 0; j < nobj; ++j)
-        std::fprintf(fout, "%s %3d %15.5lf %15.5lf\n", points[ntheo + j].namept, iobj[j], xap1[ntheo + j],
-                     xap2[ntheo + j]);
+    return {points, ntheo, nobj, itheo.data(), iobj.data(), xap1.data(), xap2.data(), oap.data()};
 }
 
 void approx::write_back()
@@ -171,13 +165,8 @@ int approx::spread()
     if (start_spread() != 0)
         return -9;
     nleft = ntheo - nused;
-    if (bug) {
-        std::fprintf(fout, "Number of stations: %d\n", ntheo);
-        std::fprintf(fout, "             nused: %d\n", nused);
-        std::fprintf(fout, "            nresec: %d\n", nresec);
-        std::fprintf(fout, "             npair: %d\n", npair);
-        std::fprintf(fout, "             nleft: %d\n", nleft);
-    }
+    if (dbg)
+        dbg.spread_counts(ntheo, nused, nresec, npair, nleft);
     if (nused == 0 && nresec > 0 && regular_spread() != 0)
         return -1;
     if (nused == 0 && nresec == 0 && npair > 0) {
@@ -198,8 +187,8 @@ int approx::spread()
             list_unplaced();
             return -5;
         }
-    if (bug)
-        status_lines("\nAll points have been computed\n");
+    if (dbg)
+        dbg.spread_status(view());
     if (list_unplaced() != 0) {
         std::fprintf(fout, "In spread: not every point could be placed\n");
         return -8;
@@ -216,14 +205,14 @@ int approx::start_spread()
 {
     const int nknown = place_stations();
     if (nknown > 1 && nused == 0) {
-        if (bug)
-            std::fprintf(fout, "There are %d all known stations\n", nknown);
+        if (dbg)
+            dbg.spread_known(nknown);
         std::fprintf(fout, "\nTO DO: case of more than 2 known stations....\n");
     }
     place_targets();
     fill_table();
-    if (bug)
-        dump_table();
+    if (dbg)
+        dbg.spread_table(table, ntheo, nobj);
     return 0;
 }
 
@@ -253,8 +242,8 @@ int approx::place_stations()
         if (itheo[i] != -3 || theo_type(i) != 1)
             continue;
         ++nused;
-        if (bug)
-            std::fprintf(fout, "In start_spread, %s is used\n", s.namept);
+        if (dbg)
+            dbg.spread_used(s.namept);
         polar_from(i);
     }
     return nknown;
@@ -331,36 +320,22 @@ void approx::fill_table()
     }
 }
 
-void approx::dump_table() const
-{
-    std::fprintf(fout, "\n");
-    for (int i = 0; i < ntheo; ++i) {
-        for (int k = 0; k < ntheo; ++k)
-            std::fprintf(fout, "%3d", table[i][k]);
-        std::fprintf(fout, " | ");
-        for (int j = 0; j < nobj; ++j)
-            std::fprintf(fout, "%3d", table[i][ntheo + j]);
-        std::fprintf(fout, "\n");
-    }
-    std::fprintf(fout, "\n");
-}
-
 int approx::regular_spread()
 {
     if (nresec == 1) {
-        if (bug)
-            std::fprintf(fout, "Only one resection possible at the start\n");
+        if (dbg)
+            dbg.note(dbgnote::spread_one_resection);
         int i = 0;
         while (i < ntheo && itheo[i] != 3)
             ++i;
-        if (bug)
-            std::fprintf(fout, "  Theo : %s\n", points[i].namept);
+        if (dbg)
+            dbg.spread_theo(points[i].namept);
         bool measures = false;
         for (int m = 0; m < ndist && !measures; ++m)
             measures = index(dist[m].pt1) == i;
         if (!measures) {
-            if (bug)
-                std::fprintf(fout, "and not a useful one...\n\n");
+            if (dbg)
+                dbg.note(dbgnote::spread_not_useful);
             nresec = 0;
             itheo[i] = points[i].n1[2] == par_held ? -2 : 0;
             if (points[i].n0[0] == par_held && points[i].n0[1] == par_held)
@@ -374,13 +349,13 @@ int approx::regular_spread()
             itheo[i] = -3;
         return 0;
     }
-    if (bug)
-        std::fprintf(fout, "Number of resections at the start = %d\n", nresec);
+    if (dbg)
+        dbg.spread_resections(nresec);
     for (int i = 0; i < ntheo; ++i) {
         if (itheo[i] != 3)
             continue;
-        if (bug)
-            std::fprintf(fout, "  Theo : %s\n", points[i].namept);
+        if (dbg)
+            dbg.spread_theo(points[i].namept);
         const int code = resec(1, i);
         if (code < 0)
             return -1;
@@ -437,8 +412,8 @@ int approx::finish_spread()
         }
     }
     if (done == 0) {
-        if (bug)
-            std::fprintf(fout, "\nTry patching...\n");
+        if (dbg)
+            dbg.note(dbgnote::spread_patching);
         bool patched = false;
         for (int i = 0; i < ntheo && !patched; ++i)
             if (itheo[i] != -3)

@@ -20,13 +20,8 @@ int tarn::datum_excluded(int naxes, const int* axes, int margin)
             if (points[i].defdatum[a] == datum_in)
                 continue;
             ++c[a];
-            if (bug) {
-                if (dim == 1)
-                    std::fprintf(fout, "Coordinate #3 of point %s not used for datum definition\n", points[i].namept);
-                else
-                    std::fprintf(fout, "Coordinate #%d of point %s not used for datum definition\n", a,
-                                 points[i].namept);
-            }
+            if (dbg)
+                dbg.datum_unused(dim == 1 ? 3 : a, points[i].namept);
         }
     for (int q = 0; q < naxes; ++q) {
         const int a = axes[q];
@@ -43,19 +38,19 @@ int tarn::datum_excluded(int naxes, const int* axes, int margin)
 int tarn::datum1d()
 {
     if (ia1[held_x3] == 0 && nweight != npt) {
-        if (bug)
-            std::fprintf(fout, "\ndatumcheck: Free network..\n");
+        if (dbg)
+            dbg.note(dbgnote::datum_free_height);
         nunk3 = 1;
         datum[2] = 0.0;
         static const int axes[] = {2};
         if (datum_excluded(1, axes, 1) < 0)
             return -1;
     } else if (ia1[held_x3] == 0) {
-        if (bug)
-            std::fprintf(fout, "\ndatumcheck: Weighted network..\n");
+        if (dbg)
+            dbg.note(dbgnote::datum_weighted_height);
         nunk3 = 0;
-    } else if (bug) {
-        std::fprintf(fout, "\nTo define the datum, %d coordonates fixed\n\n", ia1[held_x3]);
+    } else if (dbg) {
+        dbg.datum_fixed(ia1[held_x3]);
     }
     return 0;
 }
@@ -86,8 +81,8 @@ int tarn::datum2d()
             return -22;
         }
     } else if (nweight < 4) {
-        if (bug)
-            std::fprintf(fout, "\nFree network..\n");
+        if (dbg)
+            dbg.note(dbgnote::datum_free);
         datum[0] = datum[1] = datum[5] = 0.0;
         nunk3 = 3;
         if (ndist == 0) {
@@ -98,8 +93,8 @@ int tarn::datum2d()
         if (datum_excluded(2, axes, 2) < 0)
             return -1;
     } else {
-        if (bug)
-            std::fprintf(fout, "\nWeighted network..\n");
+        if (dbg)
+            dbg.note(dbgnote::datum_weighted);
         nunk3 = 0;
     }
     return 0;
@@ -223,8 +218,8 @@ int tarn::datum3d_held()
 // A free spatial network: the datum parameters its observations leave open.
 int tarn::datum3d_free()
 {
-    if (bug)
-        std::fprintf(fout, "\nFree network..\n");
+    if (dbg)
+        dbg.note(dbgnote::datum_free);
     datum[0] = datum[1] = datum[2] = 0.0;
     nunk3 = 3;
     if (naz < 1) {
@@ -268,8 +263,8 @@ int tarn::datum3d()
         return datum3d_held();
     if (nweight < 7)
         return datum3d_free();
-    if (bug)
-        std::fprintf(fout, "\nWeighted network..\n");
+    if (dbg)
+        dbg.note(dbgnote::datum_weighted);
     nunk3 = 0;
     return 0;
 }
@@ -291,8 +286,8 @@ int tarn::datum_observations()
                 count += (difh[j].pt1 == &p) + (difh[j].pt2 == &p);
             if (count == 0)
                 return -7;
-            if (bug)
-                std::fprintf(fout, "\ndatumcheck:%s shot only in height (%d)\n", p.namept, count);
+            if (dbg)
+                dbg.datum_height_only(p.namept, count);
         }
     }
     return 0;

@@ -198,10 +198,10 @@ void tarn::simili_lump(int k, copytab& t, const std::vector<int>& itimetable, in
     for (int r = 0; r < t.rows; ++r)
         if (t.cell(r, ref) >= 0)
             pref.push_back(record(points[t.cell(r, ref)]));
-    if (bug) {
-        std::fprintf(fout, "at reference epoch\n");
+    if (dbg) {
+        dbg.note(dbgnote::lumps_reference);
         for (const simpoint& q : pref)
-            std::fprintf(fout, "%s %15.6lf%15.6lf%15.6lf\n", q.name, q.x[0], q.x[1], q.x[2]);
+            dbg.lump_point(q.name, q.x);
     }
     lp.tref = itimetable[ref - 1];
     std::fprintf(fout, "\n");
@@ -258,8 +258,8 @@ bool tarn::lump_copies(int k, copytab& t)
         if (sta[s].sel <= sel_unused || sta[s].ilump != lp.indx)
             continue;
         if (rows >= npt) {
-            if (bug)
-                std::fprintf(fout, "usesimili: Could load tab(sta) %d\n", k);
+            if (dbg)
+                dbg.lump_not_loaded(true, k);
             loaded = false;
             break;
         }
@@ -270,8 +270,8 @@ bool tarn::lump_copies(int k, copytab& t)
         if (tar[tt].sel <= sel_unused || tar[tt].ilump != lp.indx)
             continue;
         if (rows >= npt) {
-            if (bug)
-                std::fprintf(fout, "usesimili: Could load tab(tar) %d\n", k);
+            if (dbg)
+                dbg.lump_not_loaded(false, k);
             loaded = false;
             break;
         }
@@ -305,14 +305,10 @@ bool tarn::lump_copies(int k, copytab& t)
     if (!complete)
         return false;
 
-    if (bug) {
-        std::fprintf(fout, "\nlump %d has %d points\n", lp.indx, rows);
-        for (int r = 0; r < rows; ++r) {
-            std::fprintf(fout, "%s   ", rowname(r));
-            for (int e = 1; e <= nep; ++e)
-                std::fprintf(fout, "%3d  ", t.cell(r, e));
-            std::fprintf(fout, "\n");
-        }
+    if (dbg) {
+        dbg.lump_table_title(lp.indx, rows);
+        for (int r = 0; r < rows; ++r)
+            dbg.lump_table_row(rowname(r), &t.cell(r, 1), nep);
     }
 
     // Every copy of the lump must have found its cell.
@@ -385,9 +381,8 @@ bool tarn::fit_epoch(int k, int j, int e, copytab& t, std::vector<simpoint>& pre
             pend.push_back(record(points[t.cell(r, e)]));
             copies.push_back(t.cell(r, e));
         }
-    if (bug)
-        std::fprintf(fout, "epoch %d (%d) versus %d (%d)\n", itimetable[e - 1], static_cast<int>(pend.size()), lp.tref,
-                     static_cast<int>(pref.size()));
+    if (dbg)
+        dbg.lump_epochs(itimetable[e - 1], static_cast<int>(pend.size()), lp.tref, static_cast<int>(pref.size()));
     const bool rotate = !el || el->ltype != 1;
     bool held = false;
     double scale = 1.0;
@@ -406,13 +401,13 @@ bool tarn::fit_epoch(int k, int j, int e, copytab& t, std::vector<simpoint>& pre
     simili fit = held ? simili(nref, pref.data(), nend, pend.data(), par, rotate, scale)
                       : simili(nref, pref.data(), nend, pend.data(), par, rotate);
     const int st = fit.startsimili();
-    if (bug)
-        std::fprintf(fout, "usesimili: startsimili returns %d\n", st);
+    if (dbg)
+        dbg.lump_simili(false, st);
     int rn = -1;
     if (st == 0) {
         rn = fit.runsimili();
-        if (bug)
-            std::fprintf(fout, "usesimili: runsimili returns %d\n", rn);
+        if (dbg)
+            dbg.lump_simili(true, rn);
     }
     if (st != 0 || rn != 0)
         return false;
@@ -455,9 +450,9 @@ bool tarn::fit_epoch(int k, int j, int e, copytab& t, std::vector<simpoint>& pre
             a.x[c] = (R[0][c] * d[0] + R[1][c] * d[1] + R[2][c] * d[2]) / par[6];
             a.sx[c] = 0.001;
         }
-        if (bug) {
-            std::fprintf(fout, "One additional point at reference epoch\n");
-            std::fprintf(fout, "%s %15.6lf%15.6lf%15.6lf\n", a.name, a.x[0], a.x[1], a.x[2]);
+        if (dbg) {
+            dbg.note(dbgnote::lumps_one_more);
+            dbg.lump_point(a.name, a.x);
         }
         pref.push_back(a);
     }

@@ -182,8 +182,8 @@ int tarn::fill_measure(int kind, int** isplit, int nss, int nst, int ntimes)
         if (ip2 < 0)
             return -2;
         if (ntimes != 0 && m.itime != 0) {
-            if (bug)
-                std::fprintf(fout, "fill_measure: %-5d : %s to %s at %d\n", j, m.nam1, m.nam2, m.itime);
+            if (dbg)
+                dbg.fill_measure(j, m.nam1, m.nam2, m.itime);
             bool moved = false;
             for (int r = 0; r < nss && !moved; ++r) {
                 const char* name = sta[isplit[r][0]].nam;
@@ -197,8 +197,8 @@ int tarn::fill_measure(int kind, int** isplit, int nss, int nst, int ntimes)
                     continue;
                 const int old = ip2;
                 moved = move_to_epoch(isplit[r], ntimes, m.itime, ip2);
-                if (moved && bug)
-                    std::fprintf(fout, "change ip2 from %d to %d\n", old, ip2);
+                if (moved && dbg)
+                    dbg.fill_moved(old, ip2);
             }
         }
         o.pt1 = &points[ip1];

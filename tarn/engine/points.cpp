@@ -48,34 +48,24 @@ void tarn::fill_isplit(int** isplit, int nss, int nst, int ntimes, const int* it
         mark_epochs(isplit[r], alldir1, maxdir1, tar[i].nam, false, itimetable, ntimes);
         ++r;
     }
-    if (bug) {
-        std::fprintf(fout, "table for points dissociation\n");
-        for (int q = 0; q < nss + nst; ++q) {
-            std::fprintf(fout, "%s   ", q < nss ? sta[isplit[q][0]].nam : tar[isplit[q][0]].nam);
-            for (int c = 1; c <= ntimes; ++c)
-                std::fprintf(fout, "%3d ", isplit[q][c]);
-            std::fprintf(fout, "\n");
-        }
+    if (dbg) {
+        dbg.dissociation_title();
+        for (int q = 0; q < nss + nst; ++q)
+            dbg.dissociation_row(q < nss ? sta[isplit[q][0]].nam : tar[isplit[q][0]].nam, isplit[q] + 1, ntimes);
     }
     // A split point that no horizontal direction reaches at any epoch still
     // stands once: counting it as no record would drop the last point.
     int add = -nss;
     for (int q = 0; q < nss; ++q)
         add += std::max(nonzero_columns(isplit[q], ntimes), 1);
-    if (bug) {
-        std::fprintf(fout, "\nDissociation of points for lumps\n");
-        if (add > 0)
-            std::fprintf(fout, "Must add %d theodolites\n", add);
-    }
+    if (dbg)
+        dbg.dissociation_added(true, add);
     ntheo += add;
     add = -nst;
     for (int q = nss; q < nss + nst; ++q)
         add += std::max(nonzero_columns(isplit[q], ntimes), 1);
-    if (bug) {
-        std::fprintf(fout, "\nDissociation of points for lumps\n");
-        if (add > 0)
-            std::fprintf(fout, "Must add %d object points\n", add);
-    }
+    if (dbg)
+        dbg.dissociation_added(false, add);
     nobj += add;
 }
 
@@ -258,8 +248,8 @@ void tarn::fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int nti
         const int copies = lump_and_import(pt, i, s.ilump, s.iprimary, 0, nss);
         pt.typ = s.ilevel == 1 ? pt_levelled : pt_plain;
         if (copies > 0) {
-            if (bug)
-                std::fprintf(fout, "fill_pt: must duplicate station %s %d times\n", s.nam, copies);
+            if (dbg)
+                dbg.fill_duplicate(true, s.nam, copies);
             duplicate(1, k, copies);
             k += copies;
         }
@@ -277,8 +267,8 @@ void tarn::fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int nti
         pt_coordinates(pt, t.sel, t.x, t.sx, t.d, mixed);
         const int copies = lump_and_import(pt, i, t.ilump, t.iprimary, nss, nst);
         if (copies > 0) {
-            if (bug)
-                std::fprintf(fout, "fill_pt: must duplicate target %s %d times\n", t.nam, copies);
+            if (dbg)
+                dbg.fill_duplicate(false, t.nam, copies);
             duplicate(2, k, copies);
             k += copies;
         }

@@ -132,8 +132,8 @@ void tarn::fill_connect()
         std::snprintf(buf, sizeof buf, "fill_connect: Incompatibilities with %d code", code);
         pfb->feedback(buf);
         disable();
-        if (bug != 0)
-            std::fprintf(fout, "\nWarning disable connected computation\n\n");
+        if (dbg)
+            dbg.note(dbgnote::connect_disabled);
     }
     zerofree(order);
     zerofree(xyz);

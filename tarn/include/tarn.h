@@ -5,6 +5,7 @@
 // results back into the project. Destroying it is valid at every stage.
 #pragma once
 
+#include "debuglisting.h"
 #include "kinds.h"
 #include "project.h"
 #include "tarnrecords.h"
@@ -65,6 +66,7 @@ public:
     char* filename;     // the project's buffer, not a copy
     FILE* fout;
     int bug;
+    debuglisting dbg{fout, bug};
     int dim;
     int istat;
     model earth;        // latO in radians here

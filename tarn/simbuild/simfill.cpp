@@ -270,8 +270,8 @@ void tarn::sim_fill_connect()
         std::snprintf(text, sizeof text, "fill_connect: Incompatibilities with %d code", problem);
         pfb->feedback(text);
         disable();
-        if (bug)
-            std::fprintf(fout, "\nWarning disable connected computation\n\n");
+        if (dbg)
+            dbg.note(dbgnote::connect_disabled);
     } else {
         invers(Qcon, dim * ncon);
     }

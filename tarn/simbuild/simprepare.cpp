@@ -27,10 +27,8 @@ void tarn::sim_distance_parameters()
                 ntrue += dist[k].typ == dist_plain;
             if (ntrue == 0) {
                 // No observation defines the scale: one k factor is held.
-                if (bug) {
-                    std::fprintf(fout, "\nset_prepare:no true distance\n");
-                    std::fprintf(fout, "            need to fix a k factor\n");
-                }
+                if (dbg)
+                    dbg.note(dbgnote::sim_no_true_distance);
                 int s = 0;
                 for (int i = ntheo - 1; i >= 0; --i)
                     if (points[i].n0[0] == par_held && points[i].n0[2] == par_held)
@@ -53,8 +51,8 @@ void tarn::sim_distance_parameters()
                     }
                 if (l == 0)
                     continue;
-                if (bug)
-                    std::fprintf(fout, "            fix the k factor on %s\n", p.namept);
+                if (dbg)
+                    dbg.sim_fix_k(p.namept);
                 p.n1[4] = par_held;
                 --ia1[7];
             }
@@ -83,8 +81,8 @@ void tarn::sim_earth_frame()
 
     if (ia1[3] == ntheo && ia1[4] == ntheo && e.typ != model_plane) {
         ired_dir = 1;
-        if (bug)
-            std::fprintf(fout, "\n*** Turn the reductions on directions on ***\n");
+        if (dbg)
+            dbg.note(dbgnote::sim_reductions_on);
     }
 }
 

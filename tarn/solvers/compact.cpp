@@ -162,31 +162,25 @@ void compact::envelope_rows()
 {
     // Every kind of row that can reach build lowers the profile, so every
     // coupling build adds has its place.
-    if (ndist > 0 && bug != 0)
-        std::fprintf(fout, "distances\n");
+    if (ndist > 0 && dbg)
+        dbg.note(dbgnote::distances);
     for (int i = 0; i < ndist; ++i) {
         env_dist(i);
-        if (bug != 0)
-            std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf    %d\n", dist[i].pt1->namept, dist[i].pt2->namept,
-                         dist[i].val, dist[i].sval, dist[i].typ);
+        if (dbg)
+            dbg.distance(dist[i]);
     }
-    if (ndifh > 0 && bug != 0)
-        std::fprintf(fout, "height differences\n");
+    if (ndifh > 0 && dbg)
+        dbg.note(dbgnote::height_differences);
     for (int i = 0; i < ndifh; ++i) {
         env_difh(i);
-        if (bug != 0)
-            std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf\n", difh[i].pt1->namept, difh[i].pt2->namept,
-                         difh[i].val, difh[i].sval);
+        if (dbg)
+            dbg.observation(difh[i], difh[i].val, difh[i].sval);
     }
-    if ((ndir1 > 0 || ndir2 > 0) && bug != 0)
-        std::fprintf(fout, "directions\n");
+    if ((ndir1 > 0 || ndir2 > 0) && dbg)
+        dbg.note(dbgnote::directions);
     auto listdir = [&](kindangle kind, int i) {
-        if (bug == 0)
-            return;
-        const measure& o = kind == angle_horizontal ? dir1[i] : dir2[i];
-        const double v = toraw(kind, 1, o.val);
-        const double s = toraw(kind, 0, o.sval);
-        std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf\n", o.pt1->namept, o.pt2->namept, v, s);
+        if (dbg)
+            list_direction(kind, i);
     };
     if (ndir1 == ndir2) {
         for (int i = 0; i < ndir2; ++i) {
@@ -194,17 +188,14 @@ void compact::envelope_rows()
             const measure& v = dir2[i];
             env_dir(angle_vertical, i);
             if (h.pt1 == v.pt1 && h.pt2 == v.pt2) {
-                if (bug != 0)
-                    std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf%15.5lf%10.5lf\n", h.pt1->namept, h.pt2->namept,
-                                 pproject->htoraw(1, h.val), pproject->vtoraw(1, v.val),
-                                 pproject->htoraw(0, h.sval), pproject->vtoraw(0, v.sval));
+                if (dbg)
+                    list_direction_pair(i);
             } else {
                 // A pair that joins other points: the horizontal direction
                 // needs its own rows.
                 env_dir(angle_horizontal, i);
-                if (bug != 0)
-                    std::fprintf(fout, "dir1%4d %8s  %8s\ndir2%4d %8s  %8s\n", i, h.pt1->namept,
-                                 h.pt2->namept, i, v.pt1->namept, v.pt2->namept);
+                if (dbg)
+                    dbg.direction_split(i, h, v);
             }
         }
     } else if (dim == 2 && ndir2 == 0) {
@@ -225,21 +216,19 @@ void compact::envelope_rows()
     }
     for (int i = 0; i < naz; ++i)
         env_az(i);
-    if (ngps > 0 && bug != 0)
-        std::fprintf(fout, "gps baselines\n");
+    if (ngps > 0 && dbg)
+        dbg.note(dbgnote::gps_baselines);
     for (int i = 0; i < ngps; ++i) {
         env_gps(i);
-        if (bug != 0)
-            std::fprintf(fout, "%8s  %8s%22.6lf%15.6lf%15.6lf\n", gps[i].pt1->namept, gps[i].pt2->namept,
-                         gps[i].val[0], gps[i].val[1], gps[i].val[2]);
+        if (dbg)
+            dbg.baseline(gps[i]);
     }
-    if (nobsuv > 0 && bug != 0)
-        std::fprintf(fout, "photo coordinates\n");
+    if (nobsuv > 0 && dbg)
+        dbg.note(dbgnote::photo_coordinates);
     for (int i = 0; i < nobsuv; ++i) {
         env_obsuv(i);
-        if (bug != 0)
-            std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf\n", obsu[i].pt1->namept, obsu[i].pt2->namept,
-                         obsu[i].val, obsv[i].val);
+        if (dbg)
+            dbg.observation(obsu[i], obsu[i].val, obsv[i].val);
     }
     if (nheight > 0) {
         for (int i = 0; i < npt; ++i) {
@@ -819,7 +808,7 @@ void compact::badpivot(const char* routine, int bad)
     std::fprintf(fout, "\n*** Problem with routine %s at line %d ***\n", routine, ord_[i]);
     std::fprintf(fout, "pivot[%d]=%19.15lf\n", ord_[i], extra[i]);
     undetermined(routine, ord_[i]);
-    if (bug == 9)
+    if (dbg.normals())
         debugnormal();
 }
 
@@ -920,36 +909,27 @@ void compact::clean()
 
 void compact::debugnormal()
 {
-    std::fprintf(fout, "\nNormal matrix line by line\n");
+    dbg.note(dbgnote::normals_title);
+    const double* rhs = istat == run_propagation ? nullptr : delta;
     auto row = [&](int i) {
-        if (istat == run_propagation)
-            std::fprintf(fout, "line %d \n", i);
-        else
-            std::fprintf(fout, "line %d   delta %25.12lf\n", i, delta[i]);
+        dbg.normal_line(i, rhs);
         const int q = pos_[i];
         for (long p = compadd[q]; p < compadd[q + 1]; ++p) {
             if (compval[p] != 0.0)
-                std::fprintf(fout, "%ld    %25.12lf\n", p, compval[p]);
+                dbg.normal_entry(p, compval[p]);
         }
     };
-    std::fprintf(fout, "type 1\n");
+    dbg.note(dbgnote::type1);
     for (int i = 0; i < nunk1; ++i)
         row(i);
-    std::fprintf(fout, "type 2\n");
+    dbg.note(dbgnote::type2);
     for (int i = nunk1; i < nunk1 + nunk2; ++i)
         row(i);
-    std::fprintf(fout, "type 3\n");
+    dbg.note(dbgnote::type3);
     for (int i = nunk1 + nunk2; i < nunk; ++i)
         row(i);
-    if (istat == run_propagation)
+    if (!rhs)
         return;
-    std::fprintf(fout, "\nRHS to check \n");
-    for (int i = 0; i < nunk; ++i) {
-        if (i < nunk1)
-            std::fprintf(fout, "first RHS     #%3d = %25.12lf\n", i, delta[i]);
-        else if (i < nunk1 + nunk2)
-            std::fprintf(fout, "other RHS     #%3d = %25.12lf\n", i - nunk1, delta[i]);
-        else
-            std::fprintf(fout, "datum RHS     #%3d = %25.12lf\n", i - nunk1 - nunk2, delta[i]);
-    }
+    dbg.note(dbgnote::rhs_title_spaced);
+    dbg.rhs(delta, nunk, nunk1, nunk2);
 }

@@ -168,9 +168,8 @@ double method::red_dist(int i)
             red = std::sqrt(radicand) - D;
         listed = true;
     }
-    if (listed && bug != 0)
-        std::fprintf(fout, "%s (%9.6lf)  %s (%9.6lf)  %15.6lf %12.6lf\n", o.pt1->namept, h1, o.pt2->namept,
-                     h2, o.val, red);
+    if (listed && dbg)
+        dbg.reduction(o.pt1->namept, h1, o.pt2->namept, h2, o.val, red);
     return red;
 }
 
@@ -192,8 +191,8 @@ bool method::row_dist(int i, double& r, double& w)
 
 void method::norm_dist()
 {
-    if (bug != 0)
-        std::fprintf(fout, "Reductions on distances\n");
+    if (dbg)
+        dbg.note(dbgnote::red_distances);
     double r, w;
     for (int i = 0; i < ndist; ++i) {
         row_dist(i, r, w);
@@ -396,9 +395,8 @@ double method::red_dir1(int i)
         r1 = wrap(tm - te, Pi);
         r2 = wrap(tm - t0, Pi);
     }
-    if (bug != 0)
-        std::fprintf(fout, "%s (%9.6lf)  %s (%9.6lf)  %15.6lf %12.6lf% 9.6lf\n", o.pt1->namept, o.hpt1,
-                     o.pt2->namept, o.hpt2, o.val, r1, r2);
+    if (dbg)
+        dbg.reduction(o.pt1->namept, o.hpt1, o.pt2->namept, o.hpt2, o.val, r1, r2);
     return r1 + r2;
 }
 
@@ -426,8 +424,8 @@ bool method::row_dir1(int i, stationframe& f, double& r, double& w)
 
 void method::norm_dir1()
 {
-    if (bug != 0)
-        std::fprintf(fout, "Reductions on horizontal directions (in radians)\n");
+    if (dbg)
+        dbg.note(dbgnote::red_horizontal);
     nskipdir1 = 0;
     stationframe f;
     double r, w;
@@ -504,9 +502,8 @@ double method::red_dir2(int i)
     double n[3], e[3], m[3], red = 0.0;
     if (red_vect(angle_vertical, i, n, e, m))
         red = safeasin(m[2]) - safeasin(n[0] * e[0] + n[1] * e[1] + n[2] * e[2]);
-    if (bug != 0)
-        std::fprintf(fout, "%s (%9.6lf)  %s (%9.6lf)  %15.6lf %12.6lf\n", o.pt1->namept, o.hpt1,
-                     o.pt2->namept, o.hpt2, o.val, red);
+    if (dbg)
+        dbg.reduction(o.pt1->namept, o.hpt1, o.pt2->namept, o.hpt2, o.val, red);
     return red;
 }
 
@@ -534,8 +531,8 @@ bool method::row_dir2(int i, stationframe& f, double& r, double& w)
 
 void method::norm_dir2()
 {
-    if (bug != 0)
-        std::fprintf(fout, "Reductions on vertical directions (in radians)\n");
+    if (dbg)
+        dbg.note(dbgnote::red_vertical);
     nskipdir2 = 0;
     stationframe f;
     double r, w;

@@ -54,16 +54,12 @@ void jordan::titletype()
 void jordan::list_observations()
 {
     method::list_observations();
-    auto line = [&](const measure& o, double v, double s) {
-        std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf\n", o.pt1->namept, o.pt2->namept, v, s);
-    };
-    std::fprintf(fout, "gps baselines\n");
+    dbg.note(dbgnote::gps_baselines);
     for (int i = 0; i < ngps; ++i)
-        std::fprintf(fout, "%8s  %8s%22.6lf%15.6lf%15.6lf\n", gps[i].pt1->namept, gps[i].pt2->namept, gps[i].val[0],
-                     gps[i].val[1], gps[i].val[2]);
-    std::fprintf(fout, "photo coordinates\n");
+        dbg.baseline(gps[i]);
+    dbg.note(dbgnote::photo_coordinates);
     for (int i = 0; i < nobsuv; ++i)
-        line(obsu[i], obsu[i].val, obsv[i].val);
+        dbg.observation(obsu[i], obsu[i].val, obsv[i].val);
 }
 
 bool jordan::datum_centroid()
@@ -82,7 +78,7 @@ bool jordan::datum_centroid()
 
 int jordan::prepare()
 {
-    if (bug != 0)
+    if (dbg)
         list_observations();
     if (nunk3 != 0) {
         const bool known = (dim == 1 && nunk3 == 1) || (dim == 2 && (nunk3 == 3 || nunk3 == 4))
@@ -371,7 +367,7 @@ int jordan::eliminate()
     }
     if (code > 0) {
         undetermined("GaussJordan", code - 1);
-        if (bug == 9)
+        if (dbg.normals())
             debugnormal();
         return -2;
     }
@@ -412,27 +408,20 @@ void jordan::debugnormal()
 {
     long k = 0;
     const int b = nunk1 + nunk2;
-    auto rows = [&](const char* title, int from, int to) {
-        std::fprintf(fout, "%s\n", title);
+    auto rows = [&](dbgnote title, int from, int to) {
+        dbg.note(title);
         for (int i = from; i < to; ++i) {
-            std::fprintf(fout, "line %d   delta %25.12lf\n", i, t[i]);
+            dbg.normal_line(i, t);
             for (int j = 0; j <= i; ++j, ++k) {
                 const double v = norm[static_cast<long>(i) * nunk + j];
                 if (v != 0.0)
-                    std::fprintf(fout, "%ld    %25.12lf\n", k, v);
+                    dbg.normal_entry(k, v);
             }
         }
     };
-    rows("type 1", 0, nunk1);
-    rows("type 2", nunk1, b);
-    rows("type 3", b, nunk);
-    std::fprintf(fout, "\nRHS to check\n");
-    for (int i = 0; i < nunk; ++i) {
-        if (i < nunk1)
-            std::fprintf(fout, "first RHS     #%3d = %25.12lf\n", i, t[i]);
-        else if (i < b)
-            std::fprintf(fout, "other RHS     #%3d = %25.12lf\n", i - nunk1, t[i]);
-        else
-            std::fprintf(fout, "datum RHS     #%3d = %25.12lf\n", i - b, t[i]);
-    }
+    rows(dbgnote::type1, 0, nunk1);
+    rows(dbgnote::type2, nunk1, b);
+    rows(dbgnote::type3, b, nunk);
+    dbg.note(dbgnote::rhs_title);
+    dbg.rhs(t, nunk, nunk1, nunk2);
 }

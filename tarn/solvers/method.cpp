@@ -251,26 +251,17 @@ void method::normalize()
         norm_lump();
     if (nobsuv > 0)
         norm_photo();
-    if (bug == 9) {
-        std::fprintf(fout, "start debugnormal...\n");
+    if (dbg.normals()) {
+        dbg.note(dbgnote::normals_start);
         debugnormal();
-        std::fprintf(fout, "end debugnormal!\n");
+        dbg.note(dbgnote::normals_end);
     }
 }
 
 void method::update(int iter)
 {
-    if (bug != 0 && istat != run_l1) {
-        std::fprintf(fout, "\nSolution iteration # %d\n", iter);
-        for (int k = 0; k < nunk; ++k) {
-            if (k < nunk1)
-                std::fprintf(fout, "first unknown #%3d = %25.15lf\n", k, delta[k]);
-            else if (k < nunk1 + nunk2)
-                std::fprintf(fout, "other unknown #%3d = %25.15lf\n", k - nunk1, delta[k]);
-            else
-                std::fprintf(fout, "datum unknown #%3d = %25.15lf\n", k - nunk1 - nunk2, delta[k]);
-        }
-    }
+    if (dbg && istat != run_l1)
+        dbg.iteration(iter, delta, nunk, nunk1, nunk2);
     for (int i = 0; i < npt; ++i) {
         stru_pt& p = points[i];
         for (int k = 0; k < 3; ++k) {
@@ -466,39 +457,49 @@ void method::release_shared()
 // height differences, directions), values and sigmas in the file's units.
 void method::list_observations()
 {
-    auto line = [&](const measure& o, double v, double s) {
-        std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf\n", o.pt1->namept, o.pt2->namept, v, s);
-    };
-    std::fprintf(fout, "distances\n");
+    dbg.note(dbgnote::distances);
     for (int i = 0; i < ndist; ++i)
-        line(dist[i], dist[i].val, dist[i].sval);
-    std::fprintf(fout, "height differences\n");
+        dbg.observation(dist[i], dist[i].val, dist[i].sval);
+    dbg.note(dbgnote::height_differences);
     for (int i = 0; i < ndifh; ++i)
-        line(difh[i], difh[i].val, difh[i].sval);
-    std::fprintf(fout, "directions\n");
-    auto angles = [&](kindangle a, const measure* obs, int n) {
+        dbg.observation(difh[i], difh[i].val, difh[i].sval);
+    dbg.note(dbgnote::directions);
+    auto angles = [&](kindangle a, int n) {
         for (int i = 0; i < n; ++i)
-            line(obs[i], toraw(a, 1, obs[i].val), toraw(a, 0, obs[i].sval));
+            list_direction(a, i);
     };
     if (ndir1 == ndir2) {
         for (int i = 0; i < ndir1; ++i) {
             const measure& h = dir1[i];
             const measure& v = dir2[i];
             if (h.pt1 == v.pt1 && h.pt2 == v.pt2)
-                std::fprintf(fout, "%8s  %8s%22.5lf%15.5lf%15.5lf%10.5lf\n", h.pt1->namept, h.pt2->namept,
-                             pproject->htoraw(1, h.val), pproject->vtoraw(1, v.val), pproject->htoraw(0, h.sval),
-                             pproject->vtoraw(0, v.sval));
+                list_direction_pair(i);
             else
-                std::fprintf(fout, "dir1%4d %8s  %8s\ndir2%4d %8s  %8s\n", i, h.pt1->namept, h.pt2->namept, i,
-                             v.pt1->namept, v.pt2->namept);
+                dbg.direction_split(i, h, v);
         }
     } else if (dim == 2 && ndir2 == 0) {
-        angles(angle_horizontal, dir1, ndir1);
+        angles(angle_horizontal, ndir1);
     } else {
-        angles(angle_horizontal, dir1, ndir1);
-        std::fprintf(fout, "\n");
-        angles(angle_vertical, dir2, ndir2);
+        angles(angle_horizontal, ndir1);
+        dbg.note(dbgnote::blank);
+        angles(angle_vertical, ndir2);
     }
+}
+
+// One direction of the debug listing, reading and sigma in the file's units.
+void method::list_direction(kindangle kind, int i)
+{
+    const measure& o = kind == angle_horizontal ? dir1[i] : dir2[i];
+    dbg.observation(o, toraw(kind, 1, o.val), toraw(kind, 0, o.sval));
+}
+
+// The horizontal and vertical direction of one sighting on one line.
+void method::list_direction_pair(int i)
+{
+    const measure& h = dir1[i];
+    const measure& v = dir2[i];
+    dbg.direction_pair(h, pproject->htoraw(1, h.val), pproject->vtoraw(1, v.val), pproject->htoraw(0, h.sval),
+                       pproject->vtoraw(0, v.sval));
 }
 
 int method::find_centroid()

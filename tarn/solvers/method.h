@@ -7,6 +7,7 @@
 #pragma once
 
 #include "cofactors.h"
+#include "debuglisting.h"
 #include "kinds.h"
 #include "project.h"
 #include "tarnrecords.h"
@@ -274,6 +275,7 @@ public:
     FILE* fout;
     int istat;
     int bug;
+    debuglisting dbg{fout, bug};
     int dim;
     model earth;        // latO in radians here
     int itermax;
@@ -428,6 +430,8 @@ public:
     void writeQcon();
     // Debug listing of the observations a solver works on.
     void list_observations();
+    void list_direction(kindangle kind, int i);
+    void list_direction_pair(int i);
     bool exported = false;
     // The stations named in "interplus.sta" of the working folder, with
     // their cofactor block, into "interplus.cov"; a run in space with an

@@ -152,8 +152,8 @@ double method::res_obsuv(double* vpv, double* red)
             double q = varres(ia1[0], ia2[0], w);
             if (q < 1e-14) {
                 q = 0.0;
-                if (bug != 0)
-                    std::fprintf(fout, message[k], i);
+                if (dbg)
+                    dbg.covariance(message[k], i);
             }
             rk += q * w * w;
             o.sres = std::sqrt(q);

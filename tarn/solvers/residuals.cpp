@@ -59,8 +59,8 @@ void closeobs(method& m, measure& o, double r, double w, int n2, const char* mes
     double q = m.varres(m.ia1[0], n2, w);
     if (q < tinycofactor) {
         q = 0.0;
-        if (message && m.bug != 0)
-            std::fprintf(m.fout, message, i);
+        if (message && m.dbg)
+            m.dbg.covariance(message, i);
     }
     rk += q * w * w;
     o.sres = std::sqrt(q);

@@ -184,8 +184,8 @@ int simplex::search(int m, int n, int* var, int* col, int* iobsout)
     auto discarded = [&](int v, int j) {
         if (!residuals || iobsout[v] == 0)
             return false;
-        if (bug != 0)
-            std::fprintf(fout, "Observation %d already discarded in step2\n", jpt1[j]);
+        if (dbg)
+            dbg.simplex_discarded(jpt1[j]);
         return true;
     };
     double best = 0.0;
@@ -206,16 +206,16 @@ int simplex::search(int m, int n, int* var, int* col, int* iobsout)
         if (std::fabs(c) < tiny) {
             cost[j] = 0.0;
             c = 0.0;
-            if (bug != 0 && !residuals)
-                std::fprintf(fout, "in search1: put cost[%d] to 0.\n", j);
+            if (dbg && !residuals)
+                dbg.simplex_cost_zero(j);
         }
         double calt = -c;
         if (residuals) {
             calt -= 2.0 * bestpd[index];
             if (calt != 0.0 && std::fabs(calt) < tiny) {
                 calt = 0.0;
-                if (bug != 0)
-                    std::fprintf(fout, "in search2: put calt to 0. for j=%d\n", j);
+                if (dbg)
+                    dbg.simplex_calt_zero(j);
             }
         }
         if (calt > best && !discarded(pair, j)) {
@@ -285,8 +285,8 @@ void simplex::exchange(int m, int n, int var, int col, int row)
             continue;
         const double f = a[col] / p;
         if (std::fabs(f) <= tiny) {
-            if (bug != 0)
-                std::fprintf(fout, "in exchange do nothing at line %d  (col %d)\n", i, col);
+            if (dbg)
+                dbg.simplex_exchange_skip(i, col);
             continue;
         }
         for (int j = 0; j < n; ++j)
@@ -303,16 +303,16 @@ void simplex::exchange(int m, int n, int var, int col, int row)
             const double a = std::fabs(matrix[i][j]);
             if (a > 0.0 && a < tiny) {
                 matrix[i][j] = 0.0;
-                if (bug != 0)
-                    std::fprintf(fout, "in exchange put a[%d][%d] to 0.\n", i, j);
+                if (dbg)
+                    dbg.simplex_exchange_zero(i, j);
             }
         }
     }
     for (int i = 0; i < m; ++i) {
         if (delta[i] >= 0.0)
             continue;
-        if (bug != 0)
-            std::fprintf(fout, "in exchange turn around delta[%d]=%15.9lf\n", i, delta[i]);
+        if (dbg)
+            dbg.simplex_turn(i, delta[i]);
         delta[i] = -delta[i];
         for (int j = 0; j < n; ++j)
             matrix[i][j] = -matrix[i][j];
@@ -397,7 +397,7 @@ int simplex::artificial_phase(int m, int n)
             cost[j] += matrix[i][j] * bestpd[i];
     }
     std::fprintf(fout, "\nSimplex loop for artificial variables\n");
-    if (bug != 0) {
+    if (dbg) {
         writetable();
         debugsimplex(m, n);
     }
@@ -493,7 +493,7 @@ int simplex::resolution()
     // Phase 1: the parameters enter the basis.
     first_costs(m, n);
     std::fprintf(fout, "\nSimplex loop first step\n");
-    if (bug != 0) {
+    if (dbg) {
         writetable();
         debugsimplex(m, n);
     }
@@ -508,7 +508,7 @@ int simplex::resolution()
         return -8;
     }
     std::fprintf(fout, "\nSimplex loop second step\n");
-    if (bug != 0) {
+    if (dbg) {
         writetable();
         debugsimplex(m, n);
     }

@@ -47,8 +47,8 @@ void simplex::remove_nuisance()
     }
     nunk2 -= c;
     nunk = nunk1 + nunk2;
-    if (bug != 0)
-        std::fprintf(fout, "prepare: take away %d nuisance parameters\n", c);
+    if (dbg)
+        dbg.nuisance_removed(c);
 }
 
 std::vector<double> simplex::row_weights()
@@ -123,7 +123,7 @@ int simplex::allocate_tableau(int m)
 
 int simplex::prepare()
 {
-    if (bug != 0)
+    if (dbg)
         list_observations();
     if (nlump > 0)
         remove_nuisance();

@@ -40,10 +40,8 @@ double method::variances(double S, double dofc, double vdist, double vdifh, doub
         std::fprintf(fout, "\n\nvariances: no degree of freedom -> no use of statistics\n");
         return -1.0;
     }
-    if (bug > 1 && std::fabs(dofc - dof) > 1.0) {
-        std::fprintf(fout, "\nvariances: dofc = %7.1lf\n", dofc);
-        std::fprintf(fout, "             nu = %d\n", dof);
-    }
+    if (dbg.above(1) && std::fabs(dofc - dof) > 1.0)
+        dbg.degrees_of_freedom(dofc, dof);
     const double Q = catstat::Q_chi2(dof, S / sig0 / sig0);
     const double alpha = 1.0 - percent / 100.0;
 
