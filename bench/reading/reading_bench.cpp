@@ -56,52 +56,49 @@ bool endsWith(const std::string& s, const char* tail)
     return true;
 }
 
-// sorel_start in a child: its processor time, wall time and peak memory.
-void startInChild(const std::string& path, double mb)
+// One step in a child process, so its memory is its own (fresh pages, as
+// in the program that runs it): processor time, wall time, faults and peak.
+// The step returns true when it succeeded.
+void inChild(const char* what, const char* where, double mb, const std::function<bool()>& step)
 {
     std::fflush(stdout);
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = fork();
-    if (pid == 0) {
+    if (pid == 0)
+        _exit(step() ? 0 : 1);
+    int status = 0;
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    char note[96];
+    std::snprintf(note, sizeof note, "%speak %.1f MB%s", where, double(ru.ru_maxrss) / 1024.0,
+                  WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : " (failed)");
+    show(what, {seconds(ru.ru_utime) + seconds(ru.ru_stime), wall, long(ru.ru_minflt)}, mb, note);
+}
+
+// sorel_start as the runner calls it; its listing goes nowhere.
+void startInChild(const std::string& path, double mb)
+{
+    inChild("sorel_start", "", mb, [&] {
         if (!std::freopen("/dev/null", "w", stdout))
-            _exit(3);
+            return false;
         std::string p = path;
         const int code = sorel_start(p.data());
         if (code == 0)
             sorel_stop();
-        _exit(code == 0 ? 0 : 1);
-    }
-    int status = 0;
-    rusage ru{};
-    wait4(pid, &status, 0, &ru);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    char note[96];
-    std::snprintf(note, sizeof note, "peak %.1f MB%s", double(ru.ru_maxrss) / 1024.0,
-                  WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : " (failed)");
-    show("sorel_start", {seconds(ru.ru_utime) + seconds(ru.ru_stime), wall, long(ru.ru_minflt)}, mb, note);
+        return code == 0;
+    });
 }
 
-// The listing reader in a child, as the runner reads a listing after a
-// run: its memory fresh, not the pages the steps before freed.
+// The listing reader as the runner reads a listing after a run: its memory
+// fresh, not the pages the steps before freed.
 void listingInChild(const std::string& folder, const std::string& name, double mb)
 {
-    std::fflush(stdout);
-    const auto t0 = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
+    inChild("ReadOutputFile", "in a child, ", mb, [&] {
         desk::OutputResults r;
-        _exit(desk::ReadOutputFile(folder, name, r, true) == 1 ? 0 : 1);
-    }
-    int status = 0;
-    rusage ru{};
-    wait4(pid, &status, 0, &ru);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    char note[96];
-    std::snprintf(note, sizeof note, "in a child, peak %.1f MB%s", double(ru.ru_maxrss) / 1024.0,
-                  WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : " (failed)");
-    show("ReadOutputFile", {seconds(ru.ru_utime) + seconds(ru.ru_stime), wall}, mb, note);
+        return desk::ReadOutputFile(folder, name, r, true) == 1;
+    });
 }
 
 } // namespace
