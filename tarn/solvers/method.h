@@ -382,8 +382,29 @@ public:
     // l: -W·l for the first point, +W·l for the second.
     void baseline(int k, const double* l, double W[3][3], double rhs[6]) const;
 
-    // The global test of the variance factor with the components per kind,
-    // and the class tables of the outlier tests.
+    // What the global test of the variance factor and the components per
+    // kind found; the listing is written from it alone.
+    struct variance_report {
+        int dof = 0; // none above zero: no statistics
+        bool one = false, two = false;
+        double v = 0.0, s = 0.0;
+        // One kind's component with its three listing lines (a kind
+        // without observations is not listed).
+        struct component {
+            int count = 0;
+            double value = 0.0, sigma = 0.0, sigma_post = 0.0;
+            const char* title = nullptr;
+            const char* apriori = nullptr;
+            const char* aposteriori = nullptr;
+        };
+        component kinds[nkinds + 2];
+    };
+    // The report, kept in temp_res too, without writing a line but debug.
+    variance_report variance_factors(double S, double dofc, double vdist, double vdifh, double vdir1,
+                                     double vdir2, double vaz, double vgps, double vphoto);
+    void write_variances(const variance_report& r) const;
+    // Both of them, the class tables of the outlier tests besides; the
+    // a-posteriori sigma is returned, -1 without degree of freedom.
     double variances(double S, double dofc, double vdist, double vdifh, double vdir1, double vdir2,
                      double vaz, double vgps, double vphoto);
     int statalloc();

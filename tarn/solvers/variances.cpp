@@ -9,18 +9,6 @@
 
 namespace {
 
-// One observation kind in the component block: its listing lines and where
-// its a-posteriori sigma is kept (null: not kept).
-struct component {
-    int count;
-    double value;
-    double sigma;
-    const char* title;
-    const char* apriori;
-    const char* aposteriori;
-    double* stored;
-};
-
 template <class T>
 T* zeroed(int n)
 {
@@ -29,77 +17,93 @@ T* zeroed(int n)
 
 } // namespace
 
-double method::variances(double S, double dofc, double vdist, double vdifh, double vdir1, double vdir2,
-                         double vaz, double vgps, double vphoto)
+method::variance_report method::variance_factors(double S, double dofc, double vdist, double vdifh, double vdir1,
+                                                 double vdir2, double vaz, double vgps, double vphoto)
 {
+    variance_report r;
     // Weighted coordinates are no observations here: they only tie
     // parameters to their a-priori values.
-    const int dof = ndist + ndifh + ndir1 + ndir2 + naz + 3 * ngps + nheight + 2 * nobsuv
-                    - (nunk1 + nunk2 - nunk3) - (nskipdir1 + nskipdir2) - 2 * nskipuv;
-    if (dof <= 0) {
-        std::fprintf(fout, "\n\nvariances: no degree of freedom -> no use of statistics\n");
-        return -1.0;
-    }
+    r.dof = ndist + ndifh + ndir1 + ndir2 + naz + 3 * ngps + nheight + 2 * nobsuv - (nunk1 + nunk2 - nunk3)
+            - (nskipdir1 + nskipdir2) - 2 * nskipuv;
+    if (r.dof <= 0)
+        return r;
+    const int dof = r.dof;
     if (dbg.above(1) && std::fabs(dofc - dof) > 1.0)
         dbg.degrees_of_freedom(dofc, dof);
     const double Q = catstat::Q_chi2(dof, S / sig0 / sig0);
     const double alpha = 1.0 - percent / 100.0;
-
-    std::fprintf(fout, "\n\n");
-    const bool one = Q > alpha;
-    std::fprintf(fout, "%s the one-tailed test on the estimated variance factor\n", one ? "Pass" : "Fail");
-    const bool two = alpha / 2.0 < Q && Q < 1.0 - alpha / 2.0;
-    std::fprintf(fout, "%s the two-tailed test on the estimated variance factor\n", two ? "Pass" : "Fail");
+    r.one = Q > alpha;
+    r.two = alpha / 2.0 < Q && Q < 1.0 - alpha / 2.0;
     if (temp_res != nullptr)
-        temp_res->reschi2 = one ? 1 : -1;
-
-    const double v = S / dof;
-    std::fprintf(fout, "degree of freedom =%7d\n", dof);
-    std::fprintf(fout, "variance          =%14.6lf\n", v);
-    const double s = std::sqrt(v);
-    std::fprintf(fout, "sig a priori      =%14.6lf\n", sig0);
-    std::fprintf(fout, "sig a posteriori  =%14.6lf\n", s);
+        temp_res->reschi2 = r.one ? 1 : -1;
+    r.v = S / dof;
+    r.s = std::sqrt(r.v);
     if (temp_res != nullptr) {
         temp_res->dof = dof;
-        temp_res->s0post = s;
+        temp_res->s0post = r.s;
     }
 
-    passing* r = temp_res;
+    passing* p = temp_res;
     const char* apriori = "sigma a priori                    %15.6lf\n";
     const double values[nkinds] = {vdist, vdifh, vdir1, vdir2, vaz};
-    component kinds[nkinds + 2];
+    // Where each kind's a-posteriori sigma is kept (null: not kept).
+    double* stored[nkinds + 2] = {};
     for (int kind = 0; kind < nkinds; ++kind) {
         const kinddesc& d = obskinds[kind];
         const kindarrays k = arrays(static_cast<kindno>(kind));
-        kinds[kind] = {
-            k.n, values[kind], k.sig0, d.variance, apriori, d.aposteriori, r ? &(r->*d.post) : nullptr};
+        r.kinds[kind] = {k.n, values[kind], k.sig0, 0.0, d.variance, apriori, d.aposteriori};
+        stored[kind] = p ? &(p->*d.post) : nullptr;
     }
-    kinds[nkinds] = {ngps,
-                     vgps,
-                     sig0_gps,
-                     "\nvariance component for gps baseline   %15.6lf\n",
-                     "sigma a priori                        %15.6lf\n",
-                     "sigma a posteriori for gps baseline   %15.6lf\n",
-                     nullptr};
-    kinds[nkinds + 1] = {nobsuv,
-                         vphoto,
-                         sig0_obsuv,
-                         photokind.variance,
-                         apriori,
-                         photokind.aposteriori,
-                         r ? &(r->*photokind.post) : nullptr};
-    for (const component& k : kinds) {
+    r.kinds[nkinds] = {ngps,
+                       vgps,
+                       sig0_gps,
+                       0.0,
+                       "\nvariance component for gps baseline   %15.6lf\n",
+                       "sigma a priori                        %15.6lf\n",
+                       "sigma a posteriori for gps baseline   %15.6lf\n"};
+    r.kinds[nkinds + 1] = {
+        nobsuv, vphoto, sig0_obsuv, 0.0, photokind.variance, apriori, photokind.aposteriori};
+    stored[nkinds + 1] = p ? &(p->*photokind.post) : nullptr;
+    for (int i = 0; i < nkinds + 2; ++i) {
+        variance_report::component& k = r.kinds[i];
         if (k.count <= 0)
             continue;
         // A negative component is rounding of a kind without redundancy.
-        const double sc = k.value > 0.0 ? std::sqrt(k.value) : 0.0;
-        std::fprintf(fout, k.title, k.value);
-        if (k.stored != nullptr)
-            *k.stored = sc;
-        std::fprintf(fout, k.apriori, k.sigma);
-        std::fprintf(fout, k.aposteriori, sc);
+        k.sigma_post = k.value > 0.0 ? std::sqrt(k.value) : 0.0;
+        if (stored[i] != nullptr)
+            *stored[i] = k.sigma_post;
     }
-    return s;
+    return r;
+}
+
+void method::write_variances(const variance_report& r) const
+{
+    if (r.dof <= 0) {
+        std::fprintf(fout, "\n\nvariances: no degree of freedom -> no use of statistics\n");
+        return;
+    }
+    std::fprintf(fout, "\n\n");
+    std::fprintf(fout, "%s the one-tailed test on the estimated variance factor\n", r.one ? "Pass" : "Fail");
+    std::fprintf(fout, "%s the two-tailed test on the estimated variance factor\n", r.two ? "Pass" : "Fail");
+    std::fprintf(fout, "degree of freedom =%7d\n", r.dof);
+    std::fprintf(fout, "variance          =%14.6lf\n", r.v);
+    std::fprintf(fout, "sig a priori      =%14.6lf\n", sig0);
+    std::fprintf(fout, "sig a posteriori  =%14.6lf\n", r.s);
+    for (const variance_report::component& k : r.kinds) {
+        if (k.count <= 0)
+            continue;
+        std::fprintf(fout, k.title, k.value);
+        std::fprintf(fout, k.apriori, k.sigma);
+        std::fprintf(fout, k.aposteriori, k.sigma_post);
+    }
+}
+
+double method::variances(double S, double dofc, double vdist, double vdifh, double vdir1, double vdir2,
+                         double vaz, double vgps, double vphoto)
+{
+    const variance_report r = variance_factors(S, dofc, vdist, vdifh, vdir1, vdir2, vaz, vgps, vphoto);
+    write_variances(r);
+    return r.dof > 0 ? r.s : -1.0;
 }
 
 int method::statalloc()

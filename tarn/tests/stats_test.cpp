@@ -241,6 +241,49 @@ TEST_F(StatsTest, VarianceEdgesOfOneDegreeOfFreedomGpsAndDebug)
     EXPECT_EQ(stats_.dof, 0);
 }
 
+TEST_F(StatsTest, VarianceReportIsFilledBeforeAnyLineIsWritten)
+{
+    // dof = 5 distances + 2 azimuths - 3 parameters = 4; the azimuths'
+    // component came out just below zero, as rounding leaves a kind
+    // without redundancy of its own.
+    Net n = net();
+    n.number();
+    auto s = solver(n);
+    s->ndist = 5;
+    s->naz = 2;
+    s->nunk1 = 3;
+    s->nunk2 = 0;
+    s->sig0 = 1.0;
+    s->sig0_dist = 0.5;
+    ASSERT_EQ(std::freopen(listing_.c_str(), "w", p_->fout), p_->fout);
+    stats_ = passing{};
+    const method::variance_report r = s->variance_factors(6.0, 4.0, 2.25, 0, 0, 0, -1e-12, 0, 0);
+    EXPECT_EQ(listing(), "");
+    EXPECT_EQ(r.dof, 4);
+    EXPECT_EQ(r.v, 1.5);
+    EXPECT_NEAR(r.s, std::sqrt(1.5), 1e-15);
+    const double Q = chi2even(4, 6.0);
+    EXPECT_EQ(r.one, Q > 0.05);
+    EXPECT_EQ(r.two, 0.025 < Q && Q < 0.975);
+    EXPECT_EQ(r.kinds[kind_dist].sigma_post, 1.5);
+    EXPECT_EQ(r.kinds[kind_az].sigma_post, 0.0);
+    EXPECT_EQ(r.kinds[kind_difh].count, 0);
+    EXPECT_EQ(stats_.dof, 4);
+    EXPECT_EQ(stats_.s0postdist, 1.5);
+
+    // The writer lists the kinds observed, from the report alone.
+    s->ndist = 0;
+    s->write_variances(r);
+    const std::string out = listing();
+    EXPECT_NE(out.find("degree of freedom =      4\n"), std::string::npos);
+    EXPECT_NE(out.find("\nvariance component for distances         2.250000\n"
+                       "sigma a priori                           0.500000\n"
+                       "sigma a posteriori for distances         1.500000\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("sigma a posteriori for azimuth           0.000000\n"), std::string::npos);
+    EXPECT_EQ(out.find("height"), std::string::npos);
+}
+
 TEST_F(StatsTest, StatallocGivesEachObservedKindItsTable)
 {
     Net n = net();
