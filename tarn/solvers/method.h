@@ -408,7 +408,8 @@ public:
     double variances(double S, double dofc, double vdist, double vdifh, double vdir1, double vdir2,
                      double vaz, double vgps, double vphoto);
     int statalloc();
-    // Normal and tau tests of every residual, the flag words and histograms.
+    // Normal and tau tests of every residual, the flag words and histograms:
+    // outlier_tests, then write_outliers.
     void outliers(double s, double dofc);
     // The five marks of one residual, blank when its test passes.
     struct marks {
@@ -422,13 +423,56 @@ public:
     struct limits {
         double xN, xN2, xT, xT2;
     };
+    // A histogram's counts against the normal distribution's, and whether
+    // it passed the goodness of fit test.
+    struct histogram_test {
+        std::vector<int> counts;
+        int total = 0;
+        bool pass = false;
+    };
+    // What the outlier tests found, section by section in listing order;
+    // the listing is written from it alone.
+    struct outlier_report {
+        // One residual of a kind or one baseline component.
+        struct residual {
+            const char* name1;
+            const char* name2;
+            double val, r, sr;
+            marks m;
+        };
+        // The two coordinate residuals of one image point.
+        struct image {
+            const char* name1;
+            const char* name2;
+            double ru, sru, rv, srv;
+            marks mu, mv;
+        };
+        struct section {
+            const char* heading = nullptr;
+            std::vector<residual> lines;
+            std::vector<image> images;
+            const char* histogram = nullptr; // its title; null: none
+            bool fitted = false;
+            histogram_test fit;
+        };
+        std::vector<section> sections;
+        bool all = false; // the histogram of all observations
+        histogram_test allfit;
+    };
+    // The report, with the flag words, class tables and test counts set,
+    // without writing a line.
+    outlier_report outlier_tests(double s, double dofc);
+    void write_outliers(const outlier_report& r) const;
     // The parts of outliers: histogram classes, the goodness of fit of one
-    // histogram, the tests of one residual, the baselines and image points.
+    // histogram, the tests of one residual, the kinds, the baselines and
+    // image points.
     void histogram_classes();
-    int histogram_fit(const int* tab, int total);
+    histogram_test histogram_fit(const int* tab, int total) const;
+    void write_histogram(const histogram_test& h) const;
     int snoop(double r, double sr, double s, const limits& L, marks& m);
-    void list_gps(double s, const limits& L, int* table);
-    void list_photo(double s, const limits& L, int* table);
+    void test_kind(kindno kind, double s, const limits& L, outlier_report& r);
+    void test_gps(double s, const limits& L, outlier_report& r);
+    void test_photo(double s, const limits& L, outlier_report& r);
     int individual(double r, double sr, double s, double xN, char* markN, double xN2, char* markN2,
                    double xT, char* markT, double xT2, char* markT2, char* markH);
     // Standard deviations, point and relative ellipses, parameter errors.

@@ -111,22 +111,28 @@ void method::histogram_classes()
 }
 
 // The goodness of fit of one histogram against the normal distribution's.
-int method::histogram_fit(const int* tab, int total)
+method::histogram_test method::histogram_fit(const int* tab, int total) const
 {
+    histogram_test h{std::vector<int>(tab, tab + nhisto), total, false};
     double T = 0.0;
     for (int i = 0; i < nhisto; ++i) {
-        std::fprintf(fout, " %3d", tab[i]);
         if (yhisto[i] > 1e-5 && total > 0) {
             const double d = static_cast<double>(tab[i]) / total - yhisto[i];
             T += d * d / yhisto[i];
         }
     }
+    h.pass = !(100.0 * catstat::Q_chi2(nhisto - 2, T) < percent);
+    return h;
+}
+
+void method::write_histogram(const histogram_test& h) const
+{
+    for (int c : h.counts)
+        std::fprintf(fout, " %3d", c);
     std::fprintf(fout, "\nhistogram of normal distribution\n");
     for (int i = 0; i < nhisto; ++i)
-        std::fprintf(fout, " %3d", static_cast<int>(total * yhisto[i] + 0.5));
-    const bool pass = !(100.0 * catstat::Q_chi2(nhisto - 2, T) < percent);
-    std::fprintf(fout, "\n%s the Chi2 goodness of fit test\n", pass ? "Pass" : "Fail");
-    return pass ? 1 : -1;
+        std::fprintf(fout, " %3d", static_cast<int>(h.total * yhisto[i] + 0.5));
+    std::fprintf(fout, "\n%s the Chi2 goodness of fit test\n", h.pass ? "Pass" : "Fail");
 }
 
 int method::snoop(double r, double sr, double s, const limits& L, marks& m)
@@ -134,10 +140,48 @@ int method::snoop(double r, double sr, double s, const limits& L, marks& m)
     return individual(r, sr, s, L.xN, &m.N, L.xN2, &m.N2, L.xT, &m.T, L.xT2, &m.T2, &m.H);
 }
 
-// The three components of every baseline's residual.
-void method::list_gps(double s, const limits& L, int* table)
+// The residuals of one observation kind, with its histogram's fit when it
+// has more residuals than classes.
+void method::test_kind(kindno kind, double s, const limits& L, outlier_report& r)
 {
-    std::fprintf(fout, "\n\ngps baselines residuals\n");
+    const kinddesc& d = obskinds[kind];
+    const kindarrays k = arrays(kind);
+    passing* p = temp_res;
+    const counts cnt = group(p, d.counts[1], d.counts[2], d.counts[3], d.counts[4]);
+    outlier_report::section& sec = r.sections.emplace_back();
+    sec.heading = d.heading;
+    for (int i = 0; i < k.n; ++i) {
+        // A direction to a target on its station's axis has no residual.
+        if ((d.angle == angle_horizontal || d.angle == angle_vertical) && onaxis(d.angle, i))
+            continue;
+        measure& o = k.obs[i];
+        // Lengths are listed as they are, angles through the kind's
+        // reading conversion (whose kind 2 turns the residual's sign).
+        const double res = d.angle == angle_length ? o.res : toraw(d.angle, 2, o.res);
+        marks m;
+        const int c = snoop(res, o.sres, s, L, m);
+        ++table[c];
+        ++k.tab[c];
+        o.flag = m.word();
+        cnt.add(m);
+        sec.lines.push_back({o.pt1->namept, o.pt2->namept, toraw(d.angle, 1, o.val), toraw(d.angle, 0, res),
+                             toraw(d.angle, 0, o.sres), m});
+    }
+    const int listed = static_cast<int>(sec.lines.size());
+    if (listed > nhisto) {
+        sec.histogram = d.histogram;
+        sec.fitted = true;
+        sec.fit = histogram_fit(k.tab, listed);
+        if (p != nullptr)
+            p->*d.counts[0] = sec.fit.pass ? 1 : -1;
+    }
+}
+
+// The three components of every baseline's residual.
+void method::test_gps(double s, const limits& L, outlier_report& r)
+{
+    outlier_report::section& sec = r.sections.emplace_back();
+    sec.heading = "\n\ngps baselines residuals\n";
     for (int i = 0; i < ngps; ++i) {
         stru_gps& g = gps[i];
         for (int j = 0; j < 3; ++j) {
@@ -146,19 +190,20 @@ void method::list_gps(double s, const limits& L, int* table)
             ++table[c];
             ++tabgps1[c];
             g.flag[j] = m.word();
-            line(fout, g.pt1->namept, g.pt2->namept, g.val[j], g.res[j], g.sres[j], m);
+            sec.lines.push_back({g.pt1->namept, g.pt2->namept, g.val[j], g.res[j], g.sres[j], m});
         }
     }
     if (ngps > nhisto)
-        std::fprintf(fout, "\nhistogram of gps baselines residuals\n");
+        sec.histogram = "\nhistogram of gps baselines residuals\n";
 }
 
 // The two image coordinates of every image point.
-void method::list_photo(double s, const limits& L, int* table)
+void method::test_photo(double s, const limits& L, outlier_report& r)
 {
     const kinddesc& d = photokind;
     const counts cnt = group(temp_res, d.counts[1], d.counts[2], d.counts[3], d.counts[4]);
-    std::fprintf(fout, "%s", d.heading);
+    outlier_report::section& sec = r.sections.emplace_back();
+    sec.heading = d.heading;
     for (int i = 0; i < nobsuv; ++i) {
         measure& u = obsu[i];
         measure& v = obsv[i];
@@ -171,16 +216,13 @@ void method::list_photo(double s, const limits& L, int* table)
         v.flag = mv.word();
         cnt.add(mu);
         cnt.add(mv);
-        std::fprintf(fout, "%s %s %7.3lf %6.3lf  %c   %c %c   %c %c", u.pt1->namept, u.pt2->namept, u.res,
-                     u.sres, mu.H, mu.N, mu.N2, mu.T, mu.T2);
-        std::fprintf(fout, "  %7.3lf %6.3lf  %c   %c %c   %c %c\n", v.res, v.sres, mv.H, mv.N, mv.N2, mv.T,
-                     mv.T2);
+        sec.images.push_back({u.pt1->namept, u.pt2->namept, u.res, u.sres, v.res, v.sres, mu, mv});
     }
     if (nobsuv > nhisto)
-        std::fprintf(fout, "%s", d.histogram);
+        sec.histogram = d.histogram;
 }
 
-void method::outliers(double s, double dofc)
+method::outlier_report method::outlier_tests(double s, double dofc)
 {
     histogram_classes();
 
@@ -189,51 +231,48 @@ void method::outliers(double s, double dofc)
     const limits L{catstat::x_normal(alpha / 2.0), catstat::x_normal(alpha / (2.0 * dofc)),
                    catstat::x_tau(n, alpha / 2.0), catstat::x_tau(n, alpha / (2.0 * dofc))};
 
-    auto test = [&](double r, double sr, marks& m) { return snoop(r, sr, s, L, m); };
-
-    passing* p = temp_res;
+    outlier_report r;
     for (int kind = 0; kind < nkinds; ++kind) {
-        const kinddesc& d = obskinds[kind];
-        const kindarrays k = arrays(static_cast<kindno>(kind));
-        if (k.n <= 0)
-            continue;
-        const counts cnt = group(p, d.counts[1], d.counts[2], d.counts[3], d.counts[4]);
-        std::fprintf(fout, "%s", d.heading);
-        int listed = 0;
-        for (int i = 0; i < k.n; ++i) {
-            // A direction to a target on its station's axis has no residual.
-            if ((d.angle == angle_horizontal || d.angle == angle_vertical) && onaxis(d.angle, i))
-                continue;
-            ++listed;
-            measure& o = k.obs[i];
-            // Lengths are listed as they are, angles through the kind's
-            // reading conversion (whose kind 2 turns the residual's sign).
-            const double r = d.angle == angle_length ? o.res : toraw(d.angle, 2, o.res);
-            marks m;
-            const int c = test(r, o.sres, m);
-            ++table[c];
-            ++k.tab[c];
-            o.flag = m.word();
-            cnt.add(m);
-            line(fout, o.pt1->namept, o.pt2->namept, toraw(d.angle, 1, o.val), toraw(d.angle, 0, r),
-                 toraw(d.angle, 0, o.sres), m);
-        }
-        if (listed > nhisto) {
-            std::fprintf(fout, "%s", d.histogram);
-            const int result = histogram_fit(k.tab, listed);
-            if (p != nullptr)
-                p->*d.counts[0] = result;
-        }
+        if (arrays(static_cast<kindno>(kind)).n > 0)
+            test_kind(static_cast<kindno>(kind), s, L, r);
     }
-
     if (ngps > 0)
-        list_gps(s, L, table);
+        test_gps(s, L, r);
     if (nobsuv > 0)
-        list_photo(s, L, table);
+        test_photo(s, L, r);
 
     if (dim != 1) {
         const int N = ndist + ndifh + ndir1 + ndir2 + naz + 3 * ngps + 2 * nobsuv - (nskipdir1 + nskipdir2) - 2 * nskipuv;
-        std::fprintf(fout, "\nhistogram of all observations residuals\n");
-        histogram_fit(table, N);
+        r.all = true;
+        r.allfit = histogram_fit(table, N);
     }
+    return r;
+}
+
+void method::write_outliers(const outlier_report& r) const
+{
+    for (const outlier_report::section& sec : r.sections) {
+        std::fprintf(fout, "%s", sec.heading);
+        for (const outlier_report::residual& l : sec.lines)
+            line(fout, l.name1, l.name2, l.val, l.r, l.sr, l.m);
+        for (const outlier_report::image& l : sec.images) {
+            std::fprintf(fout, "%s %s %7.3lf %6.3lf  %c   %c %c   %c %c", l.name1, l.name2, l.ru, l.sru, l.mu.H,
+                         l.mu.N, l.mu.N2, l.mu.T, l.mu.T2);
+            std::fprintf(fout, "  %7.3lf %6.3lf  %c   %c %c   %c %c\n", l.rv, l.srv, l.mv.H, l.mv.N, l.mv.N2,
+                         l.mv.T, l.mv.T2);
+        }
+        if (sec.histogram != nullptr)
+            std::fprintf(fout, "%s", sec.histogram);
+        if (sec.fitted)
+            write_histogram(sec.fit);
+    }
+    if (r.all) {
+        std::fprintf(fout, "\nhistogram of all observations residuals\n");
+        write_histogram(r.allfit);
+    }
+}
+
+void method::outliers(double s, double dofc)
+{
+    write_outliers(outlier_tests(s, dofc));
 }

@@ -424,6 +424,78 @@ TEST_F(StatsTest, OutliersListFlagCountAndTestHistograms)
     s->clean();
 }
 
+TEST_F(StatsTest, OutlierReportIsFilledBeforeAnyLineIsWritten)
+{
+    // Two distances (normalized residuals 2.5 and -0.5) and one baseline
+    // (4, -0.5, 0): fewer residuals than classes in each, so only the
+    // histogram of all observations is fitted. Classes are (-5, -4] ..
+    // (4, 5] here: 2.5 in class 7, 4 in class 8, the rest in class 4.
+    Net n = net();
+    const double z[2] = {2.5, -0.5};
+    for (int i = 0; i < 2; ++i) {
+        measure& m = n.add(n.dist, "S", "T1", 10.0 + i, 0.001);
+        m.res = z[i] * 0.002;
+        m.sres = 0.002;
+    }
+    n.number();
+    stru_gps g{};
+    g.pt1 = n.find("S");
+    g.pt2 = n.find("T2");
+    const double gres[3] = {0.004, -0.0005, 0.0};
+    for (int k = 0; k < 3; ++k) {
+        g.val[k] = 5.0 * k;
+        g.res[k] = gres[k];
+        g.sres[k] = 0.001;
+    }
+    auto s = solver(n);
+    s->ngps = 1;
+    s->gps = &g;
+    ASSERT_EQ(s->statalloc(), 0);
+    ASSERT_EQ(std::freopen(listing_.c_str(), "w", p_->fout), p_->fout);
+    const method::outlier_report r = s->outlier_tests(1.0, 20.0);
+    EXPECT_EQ(listing(), "");
+
+    ASSERT_EQ(r.sections.size(), 2u);
+    const auto& dist = r.sections[0];
+    EXPECT_STREQ(dist.heading, obskinds[kind_dist].heading);
+    ASSERT_EQ(dist.lines.size(), 2u);
+    EXPECT_EQ(dist.lines[0].val, 10.0);
+    EXPECT_EQ(dist.lines[0].r, 0.005);
+    EXPECT_EQ(dist.lines[0].m.N, 'N');
+    EXPECT_EQ(dist.lines[1].m.N, ' ');
+    EXPECT_FALSE(dist.fitted);
+    EXPECT_EQ(dist.histogram, nullptr);
+    const auto& base = r.sections[1];
+    EXPECT_STREQ(base.heading, "\n\ngps baselines residuals\n");
+    ASSERT_EQ(base.lines.size(), 3u);
+    EXPECT_EQ(base.lines[0].m.N, 'N');
+    EXPECT_EQ(g.flag[0], base.lines[0].m.word());
+
+    ASSERT_TRUE(r.all);
+    EXPECT_EQ(r.allfit.total, 5);
+    const std::vector<int> counts = {0, 0, 0, 0, 3, 0, 0, 1, 1, 0};
+    EXPECT_EQ(r.allfit.counts, counts);
+    auto P = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+    double T = 0.0;
+    for (int k = 0; k < 10; ++k) {
+        const double y = P(k - 4.0) - P(k - 5.0);
+        T += (counts[k] / 5.0 - y) * (counts[k] / 5.0 - y) / y;
+    }
+    EXPECT_EQ(r.allfit.pass, chi2even(8, T) >= 0.95);
+
+    // The writer keeps the order: each section's heading before its lines,
+    // the histogram of all observations last.
+    s->write_outliers(r);
+    const std::string out = listing();
+    EXPECT_EQ(out.rfind(obskinds[kind_dist].heading, 0), 0u);
+    const std::size_t b = out.find("\n\ngps baselines residuals\nS T2 ");
+    const std::size_t h = out.find("\nhistogram of all observations residuals\n   0   0   0   0   3   0   0   1   1   0\n");
+    EXPECT_NE(b, std::string::npos);
+    EXPECT_NE(h, std::string::npos);
+    EXPECT_LT(b, h);
+    s->clean();
+}
+
 TEST_F(StatsTest, BaselineAndImageResidualsAreTestedPerComponent)
 {
     Net n = net();
