@@ -7,8 +7,11 @@
 # take the new one's socket with it, so a display whose manager does not
 # come up is started again; after three tries (at most three minutes)
 # it returns 1.
+# start_x_display DIR nowm does the same without the manager (for a test
+# that starts one itself): the display counts as up once the server
+# answers a new client.
 start_x_display() {
-  local dir=$1 attempt xvfb= wm= until
+  local dir=$1 nowm=${2:-} attempt xvfb= wm= until
   for attempt in 1 2 3; do
     rm -f "$dir/display"
     exec 3>"$dir/display"
@@ -22,17 +25,25 @@ start_x_display() {
     done
     if [ -s "$dir/display" ]; then
       export DISPLAY=":$(head -1 "$dir/display" | tr -d '\n')"
-      openbox --sm-disable >>"$dir/openbox.log" 2>&1 &
-      wm=$!
-      pids+=("$wm")
-      # The manager is up once it names its check window on the root window.
-      until=$((SECONDS + 30))
-      while kill -0 "$wm" 2>/dev/null && [ $SECONDS -lt $until ]; do
-        timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
-        sleep 0.1
-      done
+      if [ -n "$nowm" ]; then
+        until=$((SECONDS + 30))
+        while kill -0 "$xvfb" 2>/dev/null && [ $SECONDS -lt $until ]; do
+          timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && return 0
+          sleep 0.1
+        done
+      else
+        openbox --sm-disable >>"$dir/openbox.log" 2>&1 &
+        wm=$!
+        pids+=("$wm")
+        # The manager is up once it names its check window on the root window.
+        until=$((SECONDS + 30))
+        while kill -0 "$wm" 2>/dev/null && [ $SECONDS -lt $until ]; do
+          timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+          sleep 0.1
+        done
+      fi
     fi
-    echo "no window manager on display ${DISPLAY:-?} (try $attempt); starting another display" >>"$dir/xvfb.log"
+    echo "no ${nowm:+server}${nowm:-window manager} on display ${DISPLAY:-?} (try $attempt); starting another display" >>"$dir/xvfb.log"
     for p in $wm $xvfb; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
     wm= xvfb=
   done

@@ -38,12 +38,13 @@ std::string fileS(const QString& native) { return native.toLocal8Bit().toStdStri
 class KeepWhole : public QObject {
 public:
     explicit KeepWhole(QWidget* w) : QObject(w), w_(w) { w->installEventFilter(this); }
-    // Watches for a few seconds: the window manager may frame and place
-    // the window in more than one step.
+    // Watches for a few seconds once the border is known: the window
+    // manager may frame and place the window in more than one step, and on
+    // a loaded machine the border may come seconds after the placing.
     void arm()
     {
         armed_ = true;
-        since_.start();
+        since_.invalidate();
     }
 
 protected:
@@ -54,7 +55,9 @@ protected:
             !(type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) ||
             w_->frameGeometry() == w_->geometry())
             return false;
-        if (since_.elapsed() > 3000) {
+        if (!since_.isValid()) {
+            since_.start();
+        } else if (since_.elapsed() > 3000) {
             armed_ = false;
             return false;
         }

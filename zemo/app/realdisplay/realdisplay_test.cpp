@@ -1,8 +1,8 @@
-// The simulator on a real X display (run.sh gives it one with a window
-// manager): the sample project opened as the README says, by its drive-form
-// path typed in the Open dialog, Calculate, Print Setup and Print, a saved
-// layout, and a command's tool-bar button and menu item run and greyed as
-// one. The dialogs are the real ones, answered by synthesised
+// The simulator on a real X display (scripts/realdisplay.sh gives it one
+// with a window manager): the sample project opened as the README says, by
+// its drive-form path typed in the Open dialog, Calculate, Print Setup and
+// Print, a saved layout, and a command's tool-bar button and menu item run
+// and greyed as one. The dialogs are the real ones, answered by synthesised
 // keys and clicks; every step waits for its window, never for a time.
 #include "zemoframe.h"
 #include "zemoviews.h"
@@ -92,7 +92,7 @@ class RealDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test wants a real display (run.sh)";
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test wants a real display (scripts/realdisplay.sh)";
         ::unsetenv("KALMOR_PRINT_PDF");
         // The sample tree's drive D with the simulator's sample, where the
         // README says it is; the suite's data drive is D.
