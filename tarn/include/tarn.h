@@ -221,6 +221,10 @@ private:
     int fill_photo();
     int chk_connect();
     void fill_connect();
+    // The connection switched off, the run going on without it: the sink
+    // told that the file cannot be opened (file given) or its code of
+    // incompatibility, and the nheld points' weights taken back.
+    void connect_off(const char* file, int code, int nheld);
     void trigapprox();
     void summary();
     int lumpcheck();
