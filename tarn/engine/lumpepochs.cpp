@@ -14,18 +14,26 @@
 #include <new>
 #include <vector>
 
+namespace {
+
+void zero_scale_line(FILE* out, int indx, int epoch)
+{
+    std::fprintf(out, "backtrans: zero scale for lump %d at epoch %d, its points stay untransformed\n", indx, epoch);
+}
+
+} // namespace
+
 int tarn::backtrans(int ilump, int j, double R[3][3])
 {
     const lump& l = lumps[ilump];
     rotation_matrix(l.r1[j], l.r2[j], l.r3[j], R);
     if (l.m[j] != 0.0)
         return 0;
-    std::fprintf(fout, "backtrans: zero scale for lump %d at epoch %d, its points stay untransformed\n", l.indx,
-                 l.epoch[j]);
+    zero_scale_line(fout, l.indx, l.epoch[j]);
     return -1;
 }
 
-int tarn::backsol(int ilump, int j, double R[3][3], int ipt)
+int tarn::backsol(int ilump, int j, const double R[3][3], int ipt)
 {
     const lump& l = lumps[ilump];
     if (l.m[j] == 0.0)
@@ -219,7 +227,7 @@ void tarn::simili_lump(int k, copytab& t, const std::vector<int>& itimetable, in
         if (e == ref || count[e] < 0)
             continue;
         count[e] = -2;
-        if (fit_epoch(k, j, e, t, pref, el, final, inframe))
+        if (use_epoch(k, j, e, t, pref, el, final, inframe))
             ++j;
     }
     list_lump(lp, t, j);
@@ -365,15 +373,13 @@ int tarn::lump_reference(const lump& lp, copytab& t) const
     return ref;
 }
 
-// Epoch e against the reference set: the similarity fit, its residuals in
-// the listing, new points joined to the reference set and, with final 1,
-// the epoch's copies carried back. False when the fit fails (no
-// transformation j then).
-bool tarn::fit_epoch(int k, int j, int e, copytab& t, std::vector<simpoint>& pref, const edit_lump* el, int final,
+// Epoch e against the reference set: the fit, its residual lines, new
+// points joined to the reference set and, with final 1, the epoch's copies
+// carried back. False when the fit fails (no transformation j then).
+bool tarn::use_epoch(int k, int j, int e, copytab& t, std::vector<simpoint>& pref, const edit_lump* el, int final,
                      std::vector<char>& inframe)
 {
     lump& lp = lumps[k];
-    const std::vector<int>& itimetable = *t.itimetable;
     std::vector<simpoint> pend;
     std::vector<int> copies;
     for (int r = 0; r < t.rows; ++r)
@@ -381,8 +387,35 @@ bool tarn::fit_epoch(int k, int j, int e, copytab& t, std::vector<simpoint>& pre
             pend.push_back(record(points[t.cell(r, e)]));
             copies.push_back(t.cell(r, e));
         }
+    const epoch_fit f = fit_epoch(lp, (*t.itimetable)[e - 1], pref, pend, el);
+    if (f.status != 0)
+        return false;
+    lp.epoch[j] = f.epoch;
+    double* kept[7] = {&lp.t1[j], &lp.t2[j], &lp.t3[j], &lp.r1[j], &lp.r2[j], &lp.r3[j], &lp.m[j]};
+    for (int q = 0; q < 7; ++q)
+        *kept[q] = f.par[q];
+    write_epoch_fit(f);
+    if (!f.invertible)
+        return true;
+    join_reference(pref, pend, f);
+    if (final == 1) {
+        for (int c : copies)
+            backsol(k, j, f.R, c);
+        inframe[e] = 1;
+    }
+    return true;
+}
+
+tarn::epoch_fit tarn::fit_epoch(const lump& lp, int epoch, std::vector<simpoint>& pref, std::vector<simpoint>& pend,
+                                const edit_lump* el)
+{
+    epoch_fit f;
+    f.indx = lp.indx;
+    f.epoch = epoch;
+    f.tref = lp.tref;
+    const int nref = static_cast<int>(pref.size()), nend = static_cast<int>(pend.size());
     if (dbg)
-        dbg.lump_epochs(itimetable[e - 1], static_cast<int>(pend.size()), lp.tref, static_cast<int>(pref.size()));
+        dbg.lump_epochs(epoch, nend, lp.tref, nref);
     const bool rotate = !el || el->ltype != 1;
     bool held = false;
     double scale = 1.0;
@@ -390,51 +423,56 @@ bool tarn::fit_epoch(int k, int j, int e, copytab& t, std::vector<simpoint>& pre
         held = true;
     } else if (el && el->tref == lp.tref) {
         for (int r = 0; r < el->nepoch && el->epoch && el->d; ++r)
-            if (el->epoch[r] == itimetable[e - 1] && el->d[r] == 4) {
+            if (el->epoch[r] == epoch && el->d[r] == 4) {
                 held = true;
                 scale = el->m[r];
                 break;
             }
     }
-    double par[7] = {};
-    const int nref = static_cast<int>(pref.size()), nend = static_cast<int>(pend.size());
+    double* par = f.par;
     simili fit = held ? simili(nref, pref.data(), nend, pend.data(), par, rotate, scale)
                       : simili(nref, pref.data(), nend, pend.data(), par, rotate);
-    const int st = fit.startsimili();
+    f.status = fit.startsimili();
     if (dbg)
-        dbg.lump_simili(false, st);
-    int rn = -1;
-    if (st == 0) {
-        rn = fit.runsimili();
+        dbg.lump_simili(false, f.status);
+    if (f.status == 0) {
+        f.status = fit.runsimili();
         if (dbg)
-            dbg.lump_simili(true, rn);
+            dbg.lump_simili(true, f.status);
     }
-    if (st != 0 || rn != 0)
-        return false;
-    lp.epoch[j] = itimetable[e - 1];
-    lp.t1[j] = par[0];
-    lp.t2[j] = par[1];
-    lp.t3[j] = par[2];
-    lp.r1[j] = par[3];
-    lp.r2[j] = par[4];
-    lp.r3[j] = par[5];
-    lp.m[j] = par[6];
-    double R[3][3];
-    const bool invertible = backtrans(k, j, R) == 0;
-    std::fprintf(fout, "Between epochs %d and %d\n", lp.epoch[j], lp.tref);
-    const double tr[3] = {par[0], par[1], par[2]};
+    if (f.status != 0)
+        return f;
+    rotation_matrix(par[3], par[4], par[5], f.R);
+    f.invertible = par[6] != 0.0;
+    const double (&R)[3][3] = f.R;
     for (const simpoint& a : pref)
         for (const simpoint& b : pend) {
             if (std::strcmp(a.name, b.name) != 0)
                 continue;
-            double r[3];
+            epoch_fit::residual v{};
+            std::memcpy(v.name, b.name, sizeof v.name);
             for (int c = 0; c < 3; ++c)
-                r[c] = b.x[c] - (tr[c] + par[6] * (R[c][0] * a.x[0] + R[c][1] * a.x[1] + R[c][2] * a.x[2]));
-            std::fprintf(fout, "%s  %20.6lf%16.6lf%16.6lf\n", b.name, r[0], r[1], r[2]);
+                v.r[c] = b.x[c] - (par[c] + par[6] * (R[c][0] * a.x[0] + R[c][1] * a.x[1] + R[c][2] * a.x[2]));
+            f.residuals.push_back(v);
         }
-    if (!invertible)
-        return true;
-    // A point first seen at this epoch joins the reference set.
+    return f;
+}
+
+void tarn::write_epoch_fit(const epoch_fit& f) const
+{
+    if (!f.invertible)
+        zero_scale_line(fout, f.indx, f.epoch);
+    std::fprintf(fout, "Between epochs %d and %d\n", f.epoch, f.tref);
+    for (const epoch_fit::residual& v : f.residuals)
+        std::fprintf(fout, "%s  %20.6lf%16.6lf%16.6lf\n", v.name, v.r[0], v.r[1], v.r[2]);
+}
+
+// A point first seen at the fitted epoch joins the reference set, carried
+// back into its frame.
+void tarn::join_reference(std::vector<simpoint>& pref, const std::vector<simpoint>& pend, const epoch_fit& f)
+{
+    const double* par = f.par;
+    const double (&R)[3][3] = f.R;
     const std::size_t nold = pref.size();
     for (const simpoint& b : pend) {
         bool known = false;
@@ -445,7 +483,7 @@ bool tarn::fit_epoch(int k, int j, int e, copytab& t, std::vector<simpoint>& pre
         simpoint a = b;
         double d[3];
         for (int c = 0; c < 3; ++c)
-            d[c] = b.x[c] - tr[c];
+            d[c] = b.x[c] - par[c];
         for (int c = 0; c < 3; ++c) {
             a.x[c] = (R[0][c] * d[0] + R[1][c] * d[1] + R[2][c] * d[2]) / par[6];
             a.sx[c] = 0.001;
@@ -456,12 +494,6 @@ bool tarn::fit_epoch(int k, int j, int e, copytab& t, std::vector<simpoint>& pre
         }
         pref.push_back(a);
     }
-    if (final == 1) {
-        for (int c : copies)
-            backsol(k, j, R, c);
-        inframe[e] = 1;
-    }
-    return true;
 }
 
 // The lump, its points and its nfit transformations in the listing.

@@ -54,20 +54,27 @@ int tarn::chk_connect()
 // Reads the imported points and their covariance from the connection file.
 // Any disagreement switches the connection off and the run goes on
 // without it.
+void tarn::connect_off(const char* file, int code, int nheld)
+{
+    char buf[300];
+    if (file)
+        std::snprintf(buf, sizeof buf, "fill_tarn: Cannot open %s file", file);
+    else
+        std::snprintf(buf, sizeof buf, "fill_connect: Incompatibilities with %d code", code);
+    pfb->feedback(buf);
+    icon = 0;
+    // The held points' coordinates were counted as weighted ones.
+    nweight -= dim * nheld;
+    pfb->feedback("=>disable connected computation");
+    if (!file && dbg)
+        dbg.note(dbgnote::connect_disabled);
+}
+
 void tarn::fill_connect()
 {
-    auto disable = [&]() {
-        icon = 0;
-        // The imported coordinates were counted as weighted ones.
-        nweight -= dim * nimport;
-        pfb->feedback("=>disable connected computation");
-    };
     FILE* f = open_run_file(pproject->filecon);
     if (!f) {
-        char buf[200];
-        std::snprintf(buf, sizeof buf, "fill_tarn: Cannot open %s file", pproject->filecon);
-        pfb->feedback(buf);
-        disable();
+        connect_off(pproject->filecon, 0, nimport);
         return;
     }
     int code = 0;
@@ -128,12 +135,7 @@ void tarn::fill_connect()
         // coordinates.
         invers(Qcon, dim * nimport);
     } else {
-        char buf[80];
-        std::snprintf(buf, sizeof buf, "fill_connect: Incompatibilities with %d code", code);
-        pfb->feedback(buf);
-        disable();
-        if (dbg)
-            dbg.note(dbgnote::connect_disabled);
+        connect_off(nullptr, code, nimport);
     }
     zerofree(order);
     zerofree(xyz);

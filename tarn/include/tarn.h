@@ -136,7 +136,32 @@ public:
     // scale is zero); backsol carries point ipt back to the reference epoch
     // in place (-1 and the point unchanged when the scale is zero).
     int backtrans(int ilump, int j, double R[3][3]);
-    int backsol(int ilump, int j, double R[3][3], int ipt);
+    int backsol(int ilump, int j, const double R[3][3], int ipt);
+
+    // What the similarity fit of one epoch's copies of a lump against its
+    // reference set found; the epoch's residual lines are written from it
+    // alone.
+    struct epoch_fit {
+        int indx = 0;          // the lump's number
+        int epoch = 0, tref = 0;
+        int status = 0;        // startsimili's code, else runsimili's: 0 fitted
+        double par[7] = {};    // t1, t2, t3, r1, r2, r3, m: pend = t + m R pref
+        double R[3][3] = {};
+        bool invertible = false; // nonzero scale: the copies can be carried back
+        // Each point of both sets, in the reference set's order: its copy
+        // less the transformed reference position.
+        struct residual {
+            char name[9];
+            double r[3];
+        };
+        std::vector<residual> residuals;
+    };
+    // Fits pend (the copies at epoch) to pref (the reference set of lump
+    // lp, whose record el may hold its type and held scales); writes no line
+    // but debug. The fit may change the sets' deviations.
+    epoch_fit fit_epoch(const lump& lp, int epoch, std::vector<simpoint>& pref, std::vector<simpoint>& pend,
+                        const edit_lump* el);
+    void write_epoch_fit(const epoch_fit& f) const;
 
 private:
     // Stages of tarnstart, each in its own source file.
@@ -196,6 +221,10 @@ private:
     int fill_photo();
     int chk_connect();
     void fill_connect();
+    // The connection switched off, the run going on without it: the sink
+    // told that the file cannot be opened (file given) or its code of
+    // incompatibility, and the nheld points' weights taken back.
+    void connect_off(const char* file, int code, int nheld);
     void trigapprox();
     void summary();
     int lumpcheck();
@@ -253,8 +282,9 @@ private:
     void simili_lump(int k, copytab& t, const std::vector<int>& itimetable, int final);
     bool lump_copies(int k, copytab& t);
     int lump_reference(const lump& lp, copytab& t) const;
-    bool fit_epoch(int k, int j, int e, copytab& t, std::vector<simpoint>& pref, const edit_lump* el, int final,
+    bool use_epoch(int k, int j, int e, copytab& t, std::vector<simpoint>& pref, const edit_lump* el, int final,
                    std::vector<char>& inframe);
+    void join_reference(std::vector<simpoint>& pref, const std::vector<simpoint>& pend, const epoch_fit& f);
     void list_lump(lump& lp, copytab& t, int nfit);
     void mean_copies(copytab& t, const std::vector<char>& inframe);
     void clean_lumps();

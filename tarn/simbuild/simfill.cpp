@@ -198,17 +198,9 @@ void tarn::sim_fill_connect()
             con = open_run_file(target);
         std::fclose(ptr);
     }
-    auto disable = [&]() {
-        icon = 0;
-        // The weight equations of the primary points are not formed now.
-        nweight -= dim * ncon;
-        pfb->feedback("=>disable connected computation");
-    };
+    // Switched off, the weight equations of the primary points are not formed.
     if (!con) {
-        char text[300];
-        std::snprintf(text, sizeof text, "fill_tarn: Cannot open %s file", pointer.c_str());
-        pfb->feedback(text);
-        disable();
+        connect_off(pointer.c_str(), 0, ncon);
         return;
     }
 
@@ -266,12 +258,7 @@ void tarn::sim_fill_connect()
     }
     zerofree(order);
     if (problem) {
-        char text[64];
-        std::snprintf(text, sizeof text, "fill_connect: Incompatibilities with %d code", problem);
-        pfb->feedback(text);
-        disable();
-        if (dbg)
-            dbg.note(dbgnote::connect_disabled);
+        connect_off(nullptr, problem, ncon);
     } else {
         invers(Qcon, dim * ncon);
     }

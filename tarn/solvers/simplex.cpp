@@ -527,11 +527,13 @@ int simplex::resolution()
 void simplex::listresiduals()
 {
     int row = 0;
-    auto kindlist = [&](measure* obs, int n, const std::vector<char>* skip, const char* head, bool angle,
-                        kindangle a) {
+    // Under the statistics' headings of the kind table.
+    auto kindlist = [&](measure* obs, int n, const std::vector<char>* skip, kindno k) {
+        const kindangle a = obskinds[k].angle;
+        const bool angle = a != angle_length;
         if (n <= 0)
             return;
-        std::fprintf(fout, "%s", head);
+        std::fprintf(fout, "%s", obskinds[k].heading);
         const double limit = angle ? pproject->rawtoh(2, 0.05) : 0.01;
         for (int i = 0; i < n; ++i) {
             if (skip && (*skip)[static_cast<std::size_t>(i)])
@@ -546,10 +548,10 @@ void simplex::listresiduals()
                          std::fabs(v) > limit ? '*' : ' ');
         }
     };
-    kindlist(dist, ndist, nullptr, "\n\ndistance residuals\n", false, angle_horizontal);
-    kindlist(difh, ndifh, nullptr, "\n\nheight differences residuals\n", false, angle_horizontal);
-    kindlist(dir1, ndir1, &skip1_, "\nhorizontal direction residuals\n", true, angle_horizontal);
-    kindlist(dir2, ndir2, &skip2_, "\nvertical direction residuals\n", true, angle_vertical);
+    kindlist(dist, ndist, nullptr, kind_dist);
+    kindlist(difh, ndifh, nullptr, kind_difh);
+    kindlist(dir1, ndir1, &skip1_, kind_dir1);
+    kindlist(dir2, ndir2, &skip2_, kind_dir2);
 }
 
 // ------------------------------------------------------------ debug listings

@@ -2,6 +2,7 @@
 // adjustment leaves them (one point copy per epoch), then the engine
 // destroyed and the listing and the result record read.
 #include "engine_net.h"
+#include "simili.h"
 #include "solvers.h"
 
 #include <algorithm>
@@ -178,6 +179,128 @@ TEST_F(Lumpy, AnEpochWithFewerThanThreePointsIsNeitherUsedNorAveragedIn)
     // epoch 3, in its own frame, would move it by more than a metre.
     EXPECT_NEAR(r.x1[2], X[0][0], 1e-8);
     EXPECT_NEAR(r.x2[3], X[1][1], 1e-8);
+}
+
+simpoint copy_at(const std::string& name, const std::array<double, 3>& x)
+{
+    simpoint q{};
+    std::strncpy(q.name, name.c_str(), sizeof q.name - 1);
+    for (int c = 0; c < 3; ++c) {
+        q.x[c] = x[c];
+        q.sx[c] = 0.001;
+    }
+    return q;
+}
+
+TEST_F(Lumpy, EpochFitIsFilledBeforeAnyLineIsWritten)
+{
+    build({{0, 1}, {1, 1}, {2, 1}, {3, 1}});
+    tarn& en = *t_;
+    lump lp{};
+    lp.indx = 7;
+    lp.tref = 1;
+    const std::string before = listing();
+
+    // A shift alone (no rotation, scale held at 1) with equal weights is
+    // the mean of the differences: one copy 4 (8, 2) mm off moves the
+    // translation by a quarter of that and keeps three quarters as its own
+    // residual, the others a quarter the other way.
+    const double off[3] = {0.004, -0.008, 0.002};
+    std::vector<simpoint> pref, pend;
+    for (int i = 0; i < 4; ++i) {
+        pref.push_back(copy_at("P" + std::to_string(i + 1), X[i]));
+        std::array<double, 3> y{};
+        for (int c = 0; c < 3; ++c)
+            y[c] = X[i][c] + t[c] + (i == 0 ? off[c] : 0.0);
+        pend.push_back(copy_at("P" + std::to_string(i + 1), y));
+    }
+    int epoch[1] = {2}, d[1] = {4};
+    double held[1] = {1.0};
+    edit_lump el{};
+    el.indx = 7;
+    el.ltype = 1;
+    el.tref = 1;
+    el.nepoch = 1;
+    el.epoch = epoch;
+    el.d = d;
+    el.m = held;
+    const tarn::epoch_fit shift = en.fit_epoch(lp, 2, pref, pend, &el);
+    EXPECT_EQ(listing(), before);
+    ASSERT_EQ(shift.status, 0);
+    EXPECT_EQ(shift.indx, 7);
+    EXPECT_EQ(shift.epoch, 2);
+    EXPECT_EQ(shift.tref, 1);
+    EXPECT_TRUE(shift.invertible);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(shift.par[c], t[c] + off[c] / 4, 1e-10) << c;
+        EXPECT_NEAR(shift.par[3 + c], 0.0, 1e-12) << c;
+    }
+    EXPECT_EQ(shift.par[6], 1.0);
+    ASSERT_EQ(shift.residuals.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_STREQ(shift.residuals[i].name, ("P" + std::to_string(i + 1)).c_str());
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(shift.residuals[i].r[c], (i == 0 ? 0.75 : -0.25) * off[c], 1e-10) << i << c;
+    }
+
+    // The full similarity on error-free copies, given in another order and
+    // with a point the reference set lacks: the transformation that moved
+    // them, residuals of the points of both sets alone, in the reference
+    // set's order.
+    pend.clear();
+    for (int i : {4, 2, 0, 3, 1})
+        pend.push_back(copy_at("P" + std::to_string(i + 1), moved(X[i])));
+    const tarn::epoch_fit full = en.fit_epoch(lp, 2, pref, pend, nullptr);
+    EXPECT_EQ(listing(), before);
+    ASSERT_EQ(full.status, 0);
+    const double want[7] = {t[0], t[1], t[2], ang[0], ang[1], ang[2], m};
+    for (int k = 0; k < 7; ++k)
+        EXPECT_NEAR(full.par[k], want[k], 1e-9) << k;
+    for (int i = 0; i < 4; ++i) {
+        const auto y = moved(X[i]);
+        for (int c = 0; c < 3; ++c) {
+            const double Rx = full.R[c][0] * X[i][0] + full.R[c][1] * X[i][1] + full.R[c][2] * X[i][2];
+            EXPECT_NEAR(t[c] + m * Rx, y[c], 1e-9) << i << c;
+        }
+    }
+    ASSERT_EQ(full.residuals.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_STREQ(full.residuals[i].name, ("P" + std::to_string(i + 1)).c_str());
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(full.residuals[i].r[c], 0.0, 1e-9) << i << c;
+    }
+
+    // Sets without three common points cannot be fitted: no residuals.
+    pend.resize(1);
+    const tarn::epoch_fit none = en.fit_epoch(lp, 2, pref, pend, nullptr);
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(none.status, 3);
+    EXPECT_TRUE(none.residuals.empty());
+}
+
+TEST_F(Lumpy, EpochResidualLinesAreWrittenFromTheRecordAlone)
+{
+    build({{0, 1}, {1, 1}, {2, 1}, {3, 1}});
+    const std::string before = listing();
+    tarn::epoch_fit f;
+    f.indx = 9;
+    f.epoch = 4;
+    f.tref = 1;
+    f.invertible = true;
+    f.residuals = {{"W1", {0.25, -1.5, 0.0}}, {"LONGNAME", {-0.0000004, 12345.678901, 1e-7}}};
+    t_->write_epoch_fit(f);
+    // The name, two blanks, then fields of 20, 16 and 16 with six decimals.
+    const std::string lines = "Between epochs 4 and 1\n"
+                              "W1" + std::string(2 + 12, ' ') + "0.250000" + std::string(7, ' ') + "-1.500000"
+                              + std::string(8, ' ') + "0.000000\n"
+                              "LONGNAME" + std::string(2 + 11, ' ') + "-0.000000" + std::string(4, ' ')
+                              + "12345.678901" + std::string(8, ' ') + "0.000000\n";
+    EXPECT_EQ(listing(), before + lines);
+    // A zero scale is told first: those copies stay in their own frame.
+    f.invertible = false;
+    t_->write_epoch_fit(f);
+    EXPECT_EQ(listing(),
+              before + lines + "backtrans: zero scale for lump 9 at epoch 4, its points stay untransformed\n" + lines);
 }
 
 TEST_F(Net, BackTransformationUndoesTheLumpTransformation)

@@ -151,16 +151,11 @@ bool shootDatabase(const std::string& out)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: shell_screens SAMPLE_HOME OUT_DIR\n");
+    std::string home, out;
+    if (!plat::sampleTreeArgs(argc, argv, "shell_screens", home, out))
         return 2;
-    }
-    const std::string home = argv[1], out = argv[2];
-    ::setenv("KALMOR_WINDIR", (home + "/windows").c_str(), 1);
     QApplication app(argc, argv);
-    plat::ScriptedUi ui;   // nothing may ask anything here
-    plat::ScopedUi scoped(&ui);
-    plat::reloadDrives();
+    plat::ScreenshotSession session;
     plat::setCurrentDrive('D');
 
     std::vector<desk::IniInstallStep> done;
@@ -181,5 +176,5 @@ int main(int argc, char** argv)
     ok = shootCalibration(out) && ok;
     ok = shootInput(srv, out) && ok;
     ok = shootDatabase(out) && ok;
-    return ok && ui.shown.empty() ? 0 : 1;
+    return ok && session.ui().shown.empty() ? 0 : 1;
 }

@@ -1,10 +1,32 @@
 #include "kalmor/screenshot.h"
 
+#include "kalmor/paths.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace plat {
+
+bool sampleTreeArgs(int argc, char** argv, const char* tool, std::string& home, std::string& out)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s SAMPLE_HOME OUT_DIR\n", tool);
+        return false;
+    }
+    home = argv[1];
+    out = argv[2];
+    ::setenv("KALMOR_WINDIR", (home + "/windows").c_str(), 1);
+    return true;
+}
+
+ScreenshotSession::ScreenshotSession()
+{
+    reloadDrives();
+}
 
 bool saveFramedShot(QWidget& w, const std::string& file)
 {

@@ -7,16 +7,7 @@
 
 #include "kalmor/screenshot.h"
 
-#include <QScrollBar>
-#include "zemoviews.h"
-
-#include "kalmor/paths.h"
-#include "kalmor/ui.h"
-
 #include <QApplication>
-#include <QMdiSubWindow>
-#include <QPainter>
-#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,16 +15,11 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: zemo_screens SAMPLE_HOME OUT_DIR\n");
+    std::string home, out;
+    if (!plat::sampleTreeArgs(argc, argv, "zemo_screens", home, out))
         return 2;
-    }
-    const std::string home = argv[1], out = argv[2];
-    ::setenv("KALMOR_WINDIR", (home + "/windows").c_str(), 1);
     QApplication app(argc, argv);
-    plat::ScriptedUi ui;   // nothing may ask anything here
-    plat::ScopedUi scoped(&ui);
-    plat::reloadDrives();
+    plat::ScreenshotSession session;
 
     zemo::zemoApp theApp;
     theApp.CreateMainWindow();
