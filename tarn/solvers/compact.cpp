@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -25,23 +24,6 @@ void release(T*& p)
 {
     std::free(p);
     p = nullptr;
-}
-
-// n zeroed doubles in the block spare, which is taken (and freed when it
-// cannot grow); a fresh block when there is none. A large block keeps its
-// touched pages as it grows, which the kernel then need not clear again.
-double* reused(void*& spare, long n)
-{
-    if (spare) {
-        const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(n > 0 ? n : 1);
-        void* p = std::realloc(spare, bytes);
-        if (!p)
-            release(spare);
-        spare = nullptr;
-        if (p)
-            return static_cast<double*>(std::memset(p, 0, bytes));
-    }
-    return zeroed<double>(n);
 }
 
 } // namespace
@@ -508,20 +490,15 @@ void compact::order(int total)
             ptr[v + 1] = ptr[v] + d;
         }
         std::fill(mark.begin(), mark.end(), -1);
-        // Not zeroed: every entry is written below. Kept after the order
-        // (spare_): its pages, touched once, become part of the profile.
-        release(spare_);
-        spare_ = std::malloc(sizeof(int) * static_cast<std::size_t>(ptr[m] > 0 ? ptr[m] : 1));
-        if (!spare_)
-            throw std::bad_alloc();
-        int* const adj = static_cast<int*>(spare_);
+        // Not zeroed: every entry is written below.
+        const std::unique_ptr<int[]> adj(new int[static_cast<std::size_t>(ptr[m] > 0 ? ptr[m] : 1)]);
         for (int v = 0; v < m; ++v) {
             long k = ptr[v];
             neighbours(v, [&](int u) { adj[k++] = u; });
         }
         std::vector<int>().swap(in);
         std::vector<int>().swap(inptr);
-        const std::vector<int> o = rcm(m, ptr, adj);
+        const std::vector<int> o = rcm(m, ptr, adj.get());
         int p = 0;
         for (int v : o)
             ord_[p++] = engine[v];
@@ -612,7 +589,7 @@ int compact::prepare()
 
     nunk = total;
 
-    compval = reused(spare_, compadd[nunk]);
+    compval = zeroed<double>(compadd[nunk]);
     delta = zeroed<double>(nunk);
     extra = zeroed<double>(nunk);
     t = zeroed<double>(nunk);
@@ -948,7 +925,6 @@ void compact::clean()
     release_shared();
     release(compadd);
     release(compval);
-    release(spare_);
     release(extra);
     cof.reset();
     std::vector<int>().swap(ord_);

@@ -99,9 +99,6 @@ private:
     std::vector<int> datum_tail();
     void profile_from_cliques(int total);
     std::vector<int> ord_, pos_;
-    // The numbering's largest work array, held from the order until the
-    // profile takes its block.
-    void* spare_ = nullptr;
     std::vector<int> cliqptr_, cliqidx_;
     // Rows stored full: the datum conditions, the parameters they are
     // factorized before, the lump parameters.
