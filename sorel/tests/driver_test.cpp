@@ -387,6 +387,32 @@ TEST_F(sorel_Driver, ErrorFreeNetworkAdjustsToItsTrueCoordinates)
     }
 }
 
+// The run's work arrays, name indexes and reports are had afresh for each
+// run: a second run of the same file in the same process, after another
+// method's run, writes the same listing byte for byte.
+TEST_F(sorel_Driver, SecondRunInOneProcessWritesTheSameListing)
+{
+    std::ofstream(dir / "net.PAR") << "Itermax       10\r\nValstop       0.00001\r\nDimension     3\r\n";
+    std::vector<char> path(inp.begin(), inp.end());
+    path.push_back('\0');
+    auto run = [&](int method) {
+        EXPECT_EQ(sorel_start(path.data()), 0);
+        EXPECT_EQ(sorel_go(method), 0);
+        sorel_stop();
+        return readAll((dir / "net.out").string());
+    };
+    std::map<int, std::string> first;
+    for (int method : {0, 1, -2, -1})
+        first[method] = run(method);
+    for (int method : {1, -2, 0, -1}) {
+        SCOPED_TRACE(method);
+        const std::string again = run(method);
+        ASSERT_FALSE(again.empty());
+        EXPECT_EQ(again, first[method]);
+    }
+    EXPECT_NE(first[1].find("\n\ndistance residuals\n"), std::string::npos);
+}
+
 // The same file by Gauss-Jordan elimination (7) and by the profile solver
 // (1): the same final coordinates and standard deviations, with every
 // statistics section; 8 gives the deviations of -2.

@@ -382,5 +382,8 @@ int tarn::fill_tarn()
     }
     if (icon == 2 || icon == 3)
         fill_connect();
+    // The name indexes serve the filling; a later lookup makes them again.
+    // Kept, they would sit in the solution's peak for nothing.
+    names_.reset();
     return 0;
 }

@@ -273,7 +273,7 @@ namespace {
 // order that keeps the profile of its matrix small. Each connected part
 // starts from a node of large eccentricity (George and Liu); neighbours are
 // taken by increasing degree, ties by index, so the order is reproducible.
-std::vector<int> rcm(int m, const std::vector<long>& ptr, const std::vector<int>& adj)
+std::vector<int> rcm(int m, const std::vector<long>& ptr, const int* adj)
 {
     auto degree = [&](int v) { return static_cast<long>(ptr[v + 1] - ptr[v]); };
     std::vector<int> order;
@@ -437,15 +437,17 @@ void compact::order(int total)
             node[pi[k]] = -1;
         int m = 0;
         std::vector<int> engine;
+        engine.reserve(static_cast<std::size_t>(nunk));
         for (int i = 0; i < nunk; ++i) {
             if (node[i] == 0) {
                 node[i] = m++;
                 engine.push_back(i);
             }
         }
-        // Which rows each node is in, then its neighbours.
+        // Which rows each node is in, then its neighbours. The rows' entries
+        // are counted in int (cliqptr_ is), so these offsets fit it too.
         const std::size_t ncl = cliqptr_.size() - 1;
-        std::vector<long> inptr(static_cast<std::size_t>(m) + 1, 0);
+        std::vector<int> inptr(static_cast<std::size_t>(m) + 1, 0);
         for (int i : cliqidx_) {
             if (node[i] >= 0)
                 ++inptr[node[i] + 1];
@@ -454,7 +456,7 @@ void compact::order(int total)
             inptr[v + 1] += inptr[v];
         std::vector<int> in(static_cast<std::size_t>(inptr[m]));
         {
-            std::vector<long> fill(inptr.begin(), inptr.end() - 1);
+            std::vector<int> fill(inptr.begin(), inptr.end() - 1);
             for (std::size_t c = 0; c < ncl; ++c) {
                 for (int e = cliqptr_[c]; e < cliqptr_[c + 1]; ++e) {
                     const int v = node[cliqidx_[e]];
@@ -463,25 +465,40 @@ void compact::order(int total)
                 }
             }
         }
-        std::vector<long> ptr(static_cast<std::size_t>(m) + 1, 0);
-        std::vector<int> adj;
+        // Each node's distinct neighbours, in the order of its rows: counted
+        // first, so that the list is had once at its size, neither copied
+        // while it grows nor left with unused room (the largest of the
+        // numbering's arrays).
         std::vector<int> mark(static_cast<std::size_t>(m), -1);
-        for (int v = 0; v < m; ++v) {
+        auto neighbours = [&](int v, auto&& take) {
             mark[v] = v;
-            for (long r = inptr[v]; r < inptr[v + 1]; ++r) {
+            for (int r = inptr[v]; r < inptr[v + 1]; ++r) {
                 const int c = in[r];
                 for (int e = cliqptr_[c]; e < cliqptr_[c + 1]; ++e) {
                     const int u = node[cliqidx_[e]];
                     if (u >= 0 && mark[u] != v) {
                         mark[u] = v;
-                        adj.push_back(u);
+                        take(u);
                     }
                 }
             }
-            ptr[v + 1] = static_cast<long>(adj.size());
+        };
+        std::vector<long> ptr(static_cast<std::size_t>(m) + 1, 0);
+        for (int v = 0; v < m; ++v) {
+            long d = 0;
+            neighbours(v, [&](int) { ++d; });
+            ptr[v + 1] = ptr[v] + d;
+        }
+        std::fill(mark.begin(), mark.end(), -1);
+        // Not zeroed: every entry is written below.
+        const std::unique_ptr<int[]> adj(new int[static_cast<std::size_t>(ptr[m] > 0 ? ptr[m] : 1)]);
+        for (int v = 0; v < m; ++v) {
+            long k = ptr[v];
+            neighbours(v, [&](int u) { adj[k++] = u; });
         }
         std::vector<int>().swap(in);
-        const std::vector<int> o = rcm(m, ptr, adj);
+        std::vector<int>().swap(inptr);
+        const std::vector<int> o = rcm(m, ptr, adj.get());
         int p = 0;
         for (int v : o)
             ord_[p++] = engine[v];
@@ -540,6 +557,13 @@ int compact::prepare()
         cliqptr_.assign(1, 0);
         cliqidx_.clear();
         full_.clear();
+        // Room for every row the observations can give, had at once rather
+        // than grown by doubling, a copy at each step; the room no row
+        // fills is never touched.
+        const long obs = static_cast<long>(ndist) + ndifh + ndir1 + ndir2 + naz;
+        cliqptr_.reserve(static_cast<std::size_t>(obs + ngps + nobsuv + npt + 2));
+        cliqidx_.reserve(static_cast<std::size_t>(10 * obs + 6L * ngps + 19L * nobsuv + 3L * npt +
+                                                  static_cast<long>(dim) * nimport));
         envelope_rows();
         if (unnumbered_ > 0) {
             std::fprintf(fout, "\n*** prepare: %ld observations name parameters outside the %d unknowns ***\n",

@@ -150,6 +150,9 @@ void method::test_kind(kindno kind, double s, const limits& L, outlier_report& r
     const counts cnt = group(p, d.counts[1], d.counts[2], d.counts[3], d.counts[4]);
     outlier_report::section& sec = r.sections.emplace_back();
     sec.heading = d.heading;
+    // Sized once: grown by doubling, the largest network's report would
+    // hold up to twice its rows, and three times while one is copied.
+    sec.lines.reserve(static_cast<std::size_t>(k.n));
     for (int i = 0; i < k.n; ++i) {
         // A direction to a target on its station's axis has no residual.
         if ((d.angle == angle_horizontal || d.angle == angle_vertical) && onaxis(d.angle, i))
@@ -182,6 +185,7 @@ void method::test_gps(double s, const limits& L, outlier_report& r)
 {
     outlier_report::section& sec = r.sections.emplace_back();
     sec.heading = "\n\ngps baselines residuals\n";
+    sec.lines.reserve(3 * static_cast<std::size_t>(ngps));
     for (int i = 0; i < ngps; ++i) {
         stru_gps& g = gps[i];
         for (int j = 0; j < 3; ++j) {
@@ -204,6 +208,7 @@ void method::test_photo(double s, const limits& L, outlier_report& r)
     const counts cnt = group(temp_res, d.counts[1], d.counts[2], d.counts[3], d.counts[4]);
     outlier_report::section& sec = r.sections.emplace_back();
     sec.heading = d.heading;
+    sec.images.reserve(static_cast<std::size_t>(nobsuv));
     for (int i = 0; i < nobsuv; ++i) {
         measure& u = obsu[i];
         measure& v = obsv[i];

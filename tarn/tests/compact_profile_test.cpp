@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 using namespace solvertest;
 
@@ -118,6 +120,53 @@ TEST_F(Profile, EveryRowKindThatReachesBuildFitsInTheProfile)
 
 // Dimension 1: the datum row holds 1/s for every free height, s the
 // smallest height-difference sigma, at most 1 and at least 1e-5.
+// The profile may take over the block of the order's neighbour lists; it
+// holds zeros before the first assembly all the same, from the smallest
+// network up.
+TEST_F(Profile, StorageHoldsZerosBeforeTheFirstAssembly)
+{
+    struct Case {
+        const char* what;
+        int targets;
+    };
+    const Case cases[] = {{"one target from one fixed station", 1},
+                          {"three targets", 3},
+                          {"twelve targets, each from both stations", 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Net n;
+        n.station("S1", 0, 0, 0, 0.1);
+        for (int k = 0; k < 3; ++k)
+            n.pts[0].n0[k] = -1;
+        if (c.targets > 1) {
+            n.station("S2", 80, 10, 1, 0.4);
+            for (int k = 0; k < 3; ++k)
+                n.pts[1].n0[k] = -1;
+        }
+        std::vector<std::string> names;
+        for (int t = 0; t < c.targets; ++t)
+            names.push_back("T" + std::to_string(t));
+        for (int t = 0; t < c.targets; ++t)
+            n.target(names[t].c_str(), 10.0 + 5 * t, 20.0 + 3 * t, 1.0 + t);
+        for (int t = 0; t < c.targets; ++t) {
+            n.add(n.dist, "S1", names[t].c_str(), 25.0 + t, 0.001);
+            n.add(n.dir1, "S1", names[t].c_str(), 0.5 + 0.01 * t, 0.0003);
+            n.add(n.dir2, "S1", names[t].c_str(), 1.5, 0.0003);
+            if (c.targets > 1)
+                n.add(n.dist, "S2", names[t].c_str(), 70.0 - t, 0.001);
+        }
+        n.number();
+        auto s = solver(n);
+        ASSERT_EQ(s->prepare(), 0);
+        ASSERT_GT(s->compadd[s->nunk], s->nunk) << "rows that couple";
+        for (long k = 0; k < s->compadd[s->nunk]; ++k)
+            ASSERT_EQ(s->compval[k], 0.0) << k;
+        for (int i = 0; i < s->nunk; ++i)
+            ASSERT_EQ(s->delta[i], 0.0) << i;
+        s->clean();
+    }
+}
+
 TEST_F(Profile, HeightNetworkDatumRowFromTheSmallestSigma)
 {
     struct Case {

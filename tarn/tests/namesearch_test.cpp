@@ -1,7 +1,7 @@
 // Names found by hash in the engine: the same answers as a comparison of the
 // first nine characters (case and blanks kept), the first of equal names,
 // stations before targets, deselected entries left out, and tables changed
-// after a lookup still answered right.
+// after a lookup (of the same name, too) still answered right.
 #include "tarn.h"
 
 #include "kalmor/testsupport.h"
@@ -70,7 +70,10 @@ TEST_F(NameSearch, PointsByNameFirstOfEqualNames)
     name(pts[1].namept, "C");
     EXPECT_EQ(tarnnamesprobe::points(t, "C"), 1);
     EXPECT_EQ(tarnnamesprobe::points(t, "B"), -1);
-    // The epoch copy answers once the first is renamed away.
+    // The epoch copy answers once the first is renamed away, also when the
+    // same name was the last one asked for.
+    EXPECT_EQ(tarnnamesprobe::points(t, "A"), 0);
+    EXPECT_EQ(tarnnamesprobe::points(t, "A"), 0);
     name(pts[0].namept, "Z");
     EXPECT_EQ(tarnnamesprobe::points(t, "A"), 2);
     // Another table.
@@ -101,7 +104,9 @@ TEST_F(NameSearch, StationsBeforeTargetsAndDeselectedLeftOut)
     EXPECT_EQ(tarnnamesprobe::ends(t, "X"), 3 + 1) << "the deselected station gives way to the target";
     EXPECT_EQ(tarnnamesprobe::ends(t, "T"), 3 + 2) << "selection 0 is not deselected";
     EXPECT_EQ(tarnnamesprobe::ends(t, "s1"), -1);
-    // Deselected after the index was made.
+    // Deselected after the index was made, right after its name was asked
+    // for.
+    EXPECT_EQ(tarnnamesprobe::ends(t, "S1"), 0);
     p_->sta[0].sel = -1;
     EXPECT_EQ(tarnnamesprobe::ends(t, "S1"), 2);
 }
