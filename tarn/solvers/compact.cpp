@@ -868,8 +868,12 @@ public:
     {
         if (a < 0 || b < 0 || a >= s_.nunk || b >= s_.nunk)
             missing(a, b);
-        if (s_.inprofile(a, b))
-            return const_cast<compact&>(s_).at(a, b);
+        // The places looked up once; the profile is settled by now.
+        int p = s_.pos_[static_cast<std::size_t>(a)], q = s_.pos_[static_cast<std::size_t>(b)];
+        if (q > p)
+            std::swap(p, q);
+        if (q >= s_.first(p))
+            return s_.compval[s_.compadd[p + 1] - 1 - p + q];
         const auto it = outside.find(key(a, b));
         if (it == outside.end())
             missing(a, b);
