@@ -159,7 +159,7 @@ int factorBlock(int i0, int i1, double tol, int m, double* a, const long* addr, 
             double* bi = B + static_cast<long>(j) * m;
             if (m == 1) {
                 bi[0] = rhs[r];
-            } else {
+            } else if (m > 1) {
                 for (int k = f; k < j; ++k) {
                     const double s = u(k, r);
                     if (s != 0.0) {
@@ -226,6 +226,8 @@ int factorize(int n, int m, double* a, long* addr, double* B, double* w)
             return bad;
         i0 = i1;
     }
+    if (m == 0)
+        return 0;
     for (int i = n - 1; i >= 0; --i) {
         const long oi = origin(addr, i);
         const double* bi = B + static_cast<long>(i) * m;

@@ -900,7 +900,8 @@ int compact::inverse()
     settle();
     try {
         std::fill(t, t + nunk, 0.0);
-        const int bad = cvec(nunk, compval, compadd, t, extra);
+        // The factor alone: no right-hand side to carry through.
+        const int bad = cmat(nunk, 0, compval, compadd, nullptr, extra);
         if (bad != 0) {
             badpivot("cmat", bad);
             return -2;

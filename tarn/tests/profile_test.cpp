@@ -690,6 +690,12 @@ TEST(ProfileKernels, BlockEdgesAgreeWithDenseFactorAndInverse)
             b[i] = std::cos(2.0 + 3.0 * i);
         std::vector<double> x = b;
         ASSERT_EQ(profile::cvec(n, p.a.data(), p.addr.data(), x.data(), w.data()), 0);
+        // The factor alone (no right-hand side) is the same factor.
+        Profile alone(m, c.f);
+        std::vector<double> w0(n);
+        ASSERT_EQ(profile::cmat(n, 0, alone.a.data(), alone.addr.data(), nullptr, w0.data()), 0);
+        EXPECT_EQ(alone.a, p.a);
+        EXPECT_EQ(w0, w);
 
         const DenseLdl<long double> ref(m);
         for (int i = 0; i < n; ++i) {
