@@ -29,7 +29,10 @@ inline long origin(const long* addr, int i)
 // adds the same terms in the same order as a row taken alone: the results
 // are the same to the last bit. Terms left of a row's first column are
 // zero products; they change no sum, so no lane branches on zero entries.
-constexpr int kLanes = 8;
+// Sixteen lanes are eight sums of two side by side: enough that the adders
+// never wait for a lane's previous subtraction (with eight, wide profiles
+// factorized about a tenth slower).
+constexpr int kLanes = 16;
 
 // Rows that share a block: their first columns spread over at most a
 // quarter of the block's stretch (or 16 columns), or the short lanes would
@@ -65,19 +68,24 @@ inline void lanesDot(double* s, const double* u, const double* l, int k0, int k1
     }
 }
 
-// Eight lanes as vectors of two: the compiler left alone tends to vectorise
-// over k instead, which keeps every subtraction scalar.
+// The lanes as vectors of two: the compiler left alone tends to vectorise
+// over k instead, which keeps every subtraction scalar. Two halves share
+// the loads of l.
 typedef double v2d __attribute__((vector_size(16)));
 
 template <>
-inline void lanesDot<8>(double* s, const double* u, const double* l, int k0, int k1)
+inline void lanesDot<16>(double* s, const double* u, const double* l, int k0, int k1)
 {
-    v2d s0, s1, s2, s3;
+    v2d s0, s1, s2, s3, s4, s5, s6, s7;
     std::memcpy(&s0, s, 16);
     std::memcpy(&s1, s + 2, 16);
     std::memcpy(&s2, s + 4, 16);
     std::memcpy(&s3, s + 6, 16);
-    for (int k = k0; k < k1; ++k, u += 8) {
+    std::memcpy(&s4, s + 8, 16);
+    std::memcpy(&s5, s + 10, 16);
+    std::memcpy(&s6, s + 12, 16);
+    std::memcpy(&s7, s + 14, 16);
+    for (int k = k0; k < k1; ++k, u += 16) {
         const v2d lk = {l[k], l[k]};
         v2d u0, u1, u2, u3;
         std::memcpy(&u0, u, 16);
@@ -88,11 +96,23 @@ inline void lanesDot<8>(double* s, const double* u, const double* l, int k0, int
         s1 -= u1 * lk;
         s2 -= u2 * lk;
         s3 -= u3 * lk;
+        std::memcpy(&u0, u + 8, 16);
+        std::memcpy(&u1, u + 10, 16);
+        std::memcpy(&u2, u + 12, 16);
+        std::memcpy(&u3, u + 14, 16);
+        s4 -= u0 * lk;
+        s5 -= u1 * lk;
+        s6 -= u2 * lk;
+        s7 -= u3 * lk;
     }
     std::memcpy(s, &s0, 16);
     std::memcpy(s + 2, &s1, 16);
     std::memcpy(s + 4, &s2, 16);
     std::memcpy(s + 6, &s3, 16);
+    std::memcpy(s + 8, &s4, 16);
+    std::memcpy(s + 10, &s5, 16);
+    std::memcpy(s + 12, &s6, 16);
+    std::memcpy(s + 14, &s7, 16);
 }
 
 // Rows i0 .. i1 - 1 of the factorization. Lane r (row i0 + r) keeps, for
@@ -139,7 +159,7 @@ int factorBlock(int i0, int i1, double tol, int m, double* a, const long* addr, 
             double* bi = B + static_cast<long>(j) * m;
             if (m == 1) {
                 bi[0] = rhs[r];
-            } else {
+            } else if (m > 1) {
                 for (int k = f; k < j; ++k) {
                     const double s = u(k, r);
                     if (s != 0.0) {
@@ -206,6 +226,8 @@ int factorize(int n, int m, double* a, long* addr, double* B, double* w)
             return bad;
         i0 = i1;
     }
+    if (m == 0)
+        return 0;
     for (int i = n - 1; i >= 0; --i) {
         const long oi = origin(addr, i);
         const double* bi = B + static_cast<long>(i) * m;

@@ -33,7 +33,8 @@ public:
     static int cvec(int n, double* a, long* addr, double* b, double* w);
 
     // As cvec for m right-hand sides at once: B is n x m, row-major, and is
-    // replaced by the m solutions. With B the identity it yields the inverse.
+    // replaced by the m solutions. With B the identity it yields the inverse;
+    // with m = 0 (B may be null) the factor alone.
     static int cmat(int n, int m, double* a, long* addr, double* B, double* w);
 
     // Solves with a matrix cvec or cmat has factorized: b (n values) is

@@ -617,9 +617,22 @@ void compact::initialize()
 {
     outside_ = 0;
     std::fill(delta, delta + nunk, 0.0);
-    std::fill(compval, compval + compadd[nunk], 0.0);
+    // The rows are cleared as the assembly first reaches them; without
+    // memory for their marks, all at once.
+    try {
+        unset_.assign(static_cast<std::size_t>(nunk), 1);
+    } catch (const std::bad_alloc&) {
+        std::vector<unsigned char>().swap(unset_);
+        std::fill(compval, compval + compadd[nunk], 0.0);
+    }
     add_imported();
     datum_conditions();
+}
+
+void compact::settle()
+{
+    for (int p = 0; p < static_cast<int>(unset_.size()); ++p)
+        clear(p);
 }
 
 void compact::add_imported()
@@ -754,39 +767,56 @@ void compact::datum_coefficients(const std::function<void(int, int, double)>& pu
 
 void compact::build(int count1, int count2, double r)
 {
-    // Each parameter's place in the storage, looked up once for the row
-    // instead of once per pair; the sums are those of adding pair by pair.
-    int p1[8], p2[18];
-    for (int a = 1; a <= count1; ++a)
-        p1[a] = pos_[static_cast<std::size_t>(ia1[a])];
-    for (int a = 1; a <= count2; ++a)
-        p2[a] = pos_[static_cast<std::size_t>(nunk1 + ia2[a])];
-    auto add = [&](int i, int pi, int j, int pj, double v) {
-        const int p = std::max(pi, pj), q = std::min(pi, pj);
-        if (q < first(p)) {
+    // Each parameter's place, row origin and first column in the storage,
+    // looked up once for the observation instead of once per pair; each
+    // entry gets its terms in the order of adding pair by pair.
+    constexpr int kMost = 7 + 17;
+    int idx[kMost], pl[kMost], fst[kMost];
+    long org[kMost];
+    double va[kMost];
+    const int n = count1 + count2;
+    for (int a = 0; a < count1; ++a) {
+        idx[a] = ia1[a + 1];
+        va[a] = va1[a + 1];
+    }
+    for (int a = 0; a < count2; ++a) {
+        idx[count1 + a] = nunk1 + ia2[a + 1];
+        va[count1 + a] = va2[a + 1];
+    }
+    for (int a = 0; a < n; ++a) {
+        const int p = pos_[static_cast<std::size_t>(idx[a])];
+        clear(p);
+        pl[a] = p;
+        org[a] = compadd[p + 1] - 1 - p;
+        fst[a] = first(p);
+    }
+    auto add = [&](int a, int b, double v) {
+        const bool own = pl[a] >= pl[b];
+        const int row = own ? a : b, col = own ? b : a;
+        if (pl[col] < fst[row]) {
             // Lost coupling: the profile was sized too small.
             if (outside_++ == 0)
-                std::fprintf(fout, "\n*** build: coupling %d %d outside the profile ***\n", i, j);
+                std::fprintf(fout, "\n*** build: coupling %d %d outside the profile ***\n", idx[a], idx[b]);
             return;
         }
-        compval[compadd[p + 1] - 1 - p + q] += v;
+        compval[org[row] + pl[col]] += v;
     };
-    for (int a = 1; a <= count1; ++a) {
-        const int i = ia1[a];
-        delta[i] += r * va1[a];
-        for (int b = 1; b <= count1; ++b) {
-            if (ia1[b] <= i)
-                add(i, p1[a], ia1[b], p1[b], va1[a] * va1[b]);
+    for (int a = 0; a < count1; ++a) {
+        const int i = idx[a];
+        delta[i] += r * va[a];
+        for (int b = 0; b < count1; ++b) {
+            if (idx[b] <= i)
+                add(a, b, va[a] * va[b]);
         }
     }
-    for (int a = 1; a <= count2; ++a) {
-        const int i = nunk1 + ia2[a];
-        delta[i] += r * va2[a];
-        for (int b = 1; b <= count1; ++b)
-            add(i, p2[a], ia1[b], p1[b], va2[a] * va1[b]);
-        for (int b = 1; b <= count2; ++b) {
-            if (nunk1 + ia2[b] <= i)
-                add(i, p2[a], nunk1 + ia2[b], p2[b], va2[a] * va2[b]);
+    for (int a = count1; a < n; ++a) {
+        const int i = idx[a];
+        delta[i] += r * va[a];
+        for (int b = 0; b < count1; ++b)
+            add(a, b, va[a] * va[b]);
+        for (int b = count1; b < n; ++b) {
+            if (idx[b] <= i)
+                add(a, b, va[a] * va[b]);
         }
     }
 }
@@ -840,6 +870,7 @@ int compact::resolution()
 {
     if (lost())
         return -2;
+    settle();
     for (int p = 0; p < nunk; ++p)
         t[p] = delta[ord_[p]];
     const int bad = cvec(nunk, compval, compadd, t, extra);
@@ -861,8 +892,12 @@ public:
     {
         if (a < 0 || b < 0 || a >= s_.nunk || b >= s_.nunk)
             missing(a, b);
-        if (s_.inprofile(a, b))
-            return const_cast<compact&>(s_).at(a, b);
+        // The places looked up once; the profile is settled by now.
+        int p = s_.pos_[static_cast<std::size_t>(a)], q = s_.pos_[static_cast<std::size_t>(b)];
+        if (q > p)
+            std::swap(p, q);
+        if (q >= s_.first(p))
+            return s_.compval[s_.compadd[p + 1] - 1 - p + q];
         const auto it = outside.find(key(a, b));
         if (it == outside.end())
             missing(a, b);
@@ -886,9 +921,11 @@ int compact::inverse()
     normalize();
     if (lost())
         return -2;
+    settle();
     try {
         std::fill(t, t + nunk, 0.0);
-        const int bad = cvec(nunk, compval, compadd, t, extra);
+        // The factor alone: no right-hand side to carry through.
+        const int bad = cmat(nunk, 0, compval, compadd, nullptr, extra);
         if (bad != 0) {
             badpivot("cmat", bad);
             return -2;
@@ -926,6 +963,7 @@ void compact::clean()
     release(compadd);
     release(compval);
     release(extra);
+    std::vector<unsigned char>().swap(unset_);
     cof.reset();
     std::vector<int>().swap(ord_);
     std::vector<int>().swap(pos_);
@@ -933,6 +971,7 @@ void compact::clean()
 
 void compact::debugnormal()
 {
+    settle();
     dbg.note(dbgnote::normals_title);
     const double* rhs = istat == run_propagation ? nullptr : delta;
     auto row = [&](int i) {

@@ -87,8 +87,25 @@ private:
         int p = pos_[static_cast<std::size_t>(i)], q = pos_[static_cast<std::size_t>(j)];
         if (q > p)
             std::swap(p, q);
+        clear(p);
         return compval[compadd[p + 1] - 1 - p + q];
     }
+    // The assembly clears a row of the profile when it first adds to it,
+    // while the row is fetched anyway: cleared all at once beforehand, every
+    // row was fetched a second time at the first add, each a cache miss.
+    // settle clears the rows no observation reached, before the profile is
+    // read as a whole. Before the first assembly every row is still as
+    // allocated, zero.
+    void clear(int p)
+    {
+        const auto k = static_cast<std::size_t>(p);
+        if (k < unset_.size() && unset_[k]) {
+            std::fill(compval + compadd[p], compval + compadd[p + 1], 0.0);
+            unset_[k] = 0;
+        }
+    }
+    void settle();
+    std::vector<unsigned char> unset_;
     int first(int p) const { return static_cast<int>(p + 1 - (compadd[p + 1] - compadd[p])); }
     // The factorization order: ord_[p] is the engine index factorized in
     // place p; the parameter sets of the rows (cliqptr_/cliqidx_, engine

@@ -2,6 +2,7 @@
 // freedom, the test of the variance factor, sigma a priori and a posteriori,
 // and every residual with a mark for how far out it lies.
 #include "catstat.h"
+#include "fields.h"
 #include "method.h"
 
 #include <cmath>
@@ -94,14 +95,16 @@ int method::justout()
         if (k.n <= 0)
             continue;
         std::fprintf(fout, "%s", d.plainheading);
+        fields out;
         for (int i = 0; i < k.n; ++i) {
             // A direction to a target on its station's axis has no residual.
             if ((d.angle == angle_horizontal || d.angle == angle_vertical) && onaxis(d.angle, i))
                 continue;
             const measure& o = k.obs[i];
-            std::fprintf(fout, "%s %s %15.6lf %15.6lf         %c\n", o.pt1->namept, o.pt2->namept,
-                         toraw(d.angle, 1, o.val), toraw(d.angle, 0, toraw(d.angle, 2, o.res)),
-                         mark(o.flag, nhisto, xmaxhisto));
+            // "%s %s %15.6lf %15.6lf         %c\n"
+            out.str(o.pt1->namept).chr(' ').str(o.pt2->namept).chr(' ').fixed(toraw(d.angle, 1, o.val), 15, 6);
+            out.chr(' ').fixed(toraw(d.angle, 0, toraw(d.angle, 2, o.res)), 15, 6).str("         ");
+            out.chr(mark(o.flag, nhisto, xmaxhisto)).chr('\n').put(fout);
         }
     }
     if (ngps > 0) {

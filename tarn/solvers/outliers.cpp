@@ -4,6 +4,7 @@
 // over the redundancy; the histograms of the normalized residuals beside
 // the normal distribution's, with their goodness of fit.
 #include "catstat.h"
+#include "fields.h"
 #include "method.h"
 
 #include <cmath>
@@ -36,10 +37,13 @@ counts group(passing* p, int passing::*nout, int passing::*nin, int passing::*to
 
 // One listed residual: the two names, the observation, the residual, its
 // deviation and the five marks.
-void line(FILE* fout, const char* n1, const char* n2, double val, double r, double sr, const method::marks& m)
+void line(fields& out, FILE* fout, const char* n1, const char* n2, double val, double r, double sr,
+          const method::marks& m)
 {
-    std::fprintf(fout, "%s %s %15.6lf %15.6lf %10.6lf    %c   %c %c   %c %c\n", n1, n2, val, r, sr, m.H, m.N, m.N2,
-                 m.T, m.T2);
+    // "%s %s %15.6lf %15.6lf %10.6lf    %c   %c %c   %c %c\n"
+    out.str(n1).chr(' ').str(n2).chr(' ').fixed(val, 15, 6).chr(' ').fixed(r, 15, 6).chr(' ').fixed(sr, 10, 6);
+    out.str("    ").chr(m.H).str("   ").chr(m.N).chr(' ').chr(m.N2).str("   ").chr(m.T).chr(' ').chr(m.T2).chr('\n');
+    out.put(fout);
 }
 
 } // namespace
@@ -256,10 +260,11 @@ method::outlier_report method::outlier_tests(double s, double dofc)
 
 void method::write_outliers(const outlier_report& r) const
 {
+    fields out;
     for (const outlier_report::section& sec : r.sections) {
         std::fprintf(fout, "%s", sec.heading);
         for (const outlier_report::residual& l : sec.lines)
-            line(fout, l.name1, l.name2, l.val, l.r, l.sr, l.m);
+            line(out, fout, l.name1, l.name2, l.val, l.r, l.sr, l.m);
         for (const outlier_report::image& l : sec.images) {
             std::fprintf(fout, "%s %s %7.3lf %6.3lf  %c   %c %c   %c %c", l.name1, l.name2, l.ru, l.sru, l.mu.H,
                          l.mu.N, l.mu.N2, l.mu.T, l.mu.T2);

@@ -2,6 +2,7 @@
 // coordinates with the standard ellipse of every point, the standard errors
 // of station and lump parameters, and the relative ellipses of the pairs
 // the project lists. Every value is one sigma, scaled by the sigma given.
+#include "fields.h"
 #include "layout.h"
 #include "method.h"
 #include "runfiles.h"
@@ -204,6 +205,7 @@ void method::write_point_deviations(double s)
     std::fprintf(fout, "\nStandard deviations (sigma a posteriori%9.3lf)\n", s);
     if (dim != 1)
         std::fprintf(fout, "Standard point confidence ellipse\n\n");
+    fields out;
     for (int i = 0; i < npt; ++i) {
         stru_pt& p = points[i];
         const int* n = p.n0;
@@ -213,7 +215,7 @@ void method::write_point_deviations(double s)
             sg[k] = sigma(s, v[k]);
         }
         if (dim == 1) {
-            std::fprintf(fout, "%s%15.6lf\n", p.namept, sg[2]);
+            out.str(p.namept).fixed(sg[2], 15, 6).chr('\n').put(fout);
             p.major[1] = p.major[2] = sg[2];
             continue;
         }
@@ -223,11 +225,13 @@ void method::write_point_deviations(double s)
         p.major[0] = s * a;
         p.minor[0] = s * b;
         p.phi[0] = phi;
-        if (dim == 2)
-            std::fprintf(fout, "%s%15.6lf%15.6lf\n", p.namept, sg[0], sg[1]);
-        else
-            std::fprintf(fout, "%s%15.6lf%15.6lf%15.6lf\n", p.namept, sg[0], sg[1], sg[2]);
-        std::fprintf(fout, "%8s%15.6lf%15.6lf%10.1lf\n\n", "", s * a, s * b, pproject->htoraw(0, phi));
+        out.str(p.namept).fixed(sg[0], 15, 6).fixed(sg[1], 15, 6);
+        if (dim != 2)
+            out.fixed(sg[2], 15, 6);
+        out.chr('\n').put(fout);
+        // "%8s%15.6lf%15.6lf%10.1lf\n\n" with an empty string
+        out.str("        ").fixed(s * a, 15, 6).fixed(s * b, 15, 6).fixed(pproject->htoraw(0, phi), 10, 1);
+        out.str("\n\n").put(fout);
         if (dim != 3)
             continue;
         for (int k = 0; k < 3; ++k)

@@ -278,6 +278,49 @@ TEST_F(Profile, FreePlaneNetworkBorderedAndSolved)
     run->clean();
 }
 
+// Every assembly starts from zero, whatever the previous factorization left
+// in the storage: the bordered plane network's full rows hold fill-in after
+// a factorization at places no observation adds to. The second assembly
+// equals the first at every stored place and the dense matrix of its rows.
+TEST_F(Profile, EachAssemblyStartsFromZeroAfterAFactorization)
+{
+    p_->dim = 2;
+    Net n;
+    n.station("S1", 0, 0, 0, 0.5);
+    n.station("S2", 200, 20, 0, 0.5);
+    n.station("S3", 90, 170, 0, 0.5);
+    const double targets[][2] = {{60, 70}, {150, 110}, {250, 150}, {20, 160}};
+    const char* names[] = {"T1", "T2", "T3", "T4"};
+    for (int t = 0; t < 4; ++t)
+        n.target(names[t], targets[t][0], targets[t][1], 0);
+    for (int st = 0; st < 3; ++st) {
+        const stru_pt& S = n.pts[static_cast<size_t>(st)];
+        for (int t = 0; t < 4; ++t) {
+            const double dx = targets[t][0] - S.xpt[0], dy = targets[t][1] - S.xpt[1];
+            n.add(n.dir1, S.namept, names[t], std::atan2(dy, dx) + 0.5, 0.0003);
+            if ((st + t) % 2 == 0)
+                n.add(n.dist, S.namept, names[t], std::hypot(dx, dy), 0.001);
+        }
+    }
+    for (auto& p : n.pts)
+        p.n0[2] = -1;
+    n.number();
+    auto s = solver<Recorder>(n, 3);
+    ASSERT_EQ(s->prepare(), 0);
+    s->initialize();
+    s->normalize();
+    const std::vector<double> first(s->compval, s->compval + s->compadd[s->nunk]);
+    expectHolds(*s);
+    ASSERT_EQ(s->resolution(), 0);
+    ASSERT_NE(std::vector<double>(s->compval, s->compval + s->compadd[s->nunk]), first) << "factorized in place";
+    s->initialize();
+    s->normalize();
+    for (long k = 0; k < s->compadd[s->nunk]; ++k)
+        EXPECT_EQ(s->compval[k], first[static_cast<size_t>(k)]) << "stored place " << k;
+    expectHolds(*s);
+    s->clean();
+}
+
 // A singular system: a target seen by one direction only cannot be placed.
 // The pivot is named in the listing and the run stops in resolution.
 TEST_F(Profile, SmallPivotStopsTheRunInResolution)

@@ -636,6 +636,93 @@ TEST(ProfileKernels, SameBitsAsTheRowByRowOrder)
     }
 }
 
+// The blocked kernels against a dense factorization and inverse in long
+// double, on the shapes where taking rows in blocks can go wrong: a single
+// row, rows of length 1 (alone or between long ones), systems just below,
+// at and above a multiple of the block's eight rows, first columns that
+// jump back and forth (blocks cut short), stored rows whose leading entries
+// are exactly zero, and a long row after short ones.
+TEST(ProfileKernels, BlockEdgesAgreeWithDenseFactorAndInverse)
+{
+    auto band = [](int n, int width) {
+        std::vector<int> f(n);
+        for (int i = 0; i < n; ++i)
+            f[i] = std::max(0, i - width);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> f;
+        int zeroLeading;   // rows whose first stored entries (up to this many) are zero
+    };
+    std::vector<Case> cases = {
+        {"n = 1", {0}, 0},
+        {"every row of length 1", band(11, 0), 0},
+        {"rows of length 1 between full rows", {0, 1, 0, 3, 0, 5, 6, 0, 8, 0, 10, 11, 0}, 0},
+        {"7 rows, full", band(7, 7), 0},
+        {"8 rows, full", band(8, 8), 0},
+        {"9 rows, full", band(9, 9), 0},
+        {"16 rows, band 5", band(16, 5), 0},
+        {"17 rows, band 12", band(17, 12), 0},
+        {"25 rows, band 30 (full)", band(25, 30), 0},
+        {"first columns back and forth", {0, 0, 1, 0, 3, 1, 6, 2, 0, 8, 4, 11, 5, 12, 0, 9, 16, 3, 17, 18}, 0},
+        {"zero leading entries", band(21, 6), 3},
+        {"zero leading entries, full", band(10, 10), 2},
+        {"a long row after short ones", [] {
+             std::vector<int> f(40);
+             for (int i = 0; i < 40; ++i)
+                 f[i] = i % 9 == 8 ? 0 : std::max(0, i - 2);
+             return f;
+         }(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int n = static_cast<int>(c.f.size());
+        Dense m = dominant(c.f, 5, 0.0);
+        if (c.zeroLeading > 0) {
+            for (int i = 0; i < n; ++i)
+                for (int j = c.f[i]; j < std::min(i, c.f[i] + c.zeroLeading); ++j)
+                    m[i][j] = m[j][i] = 0.0;
+        }
+        Profile p(m, c.f);
+        std::vector<double> b(n), w(n);
+        for (int i = 0; i < n; ++i)
+            b[i] = std::cos(2.0 + 3.0 * i);
+        std::vector<double> x = b;
+        ASSERT_EQ(profile::cvec(n, p.a.data(), p.addr.data(), x.data(), w.data()), 0);
+        // The factor alone (no right-hand side) is the same factor.
+        Profile alone(m, c.f);
+        std::vector<double> w0(n);
+        ASSERT_EQ(profile::cmat(n, 0, alone.a.data(), alone.addr.data(), nullptr, w0.data()), 0);
+        EXPECT_EQ(alone.a, p.a);
+        EXPECT_EQ(w0, w);
+
+        const DenseLdl<long double> ref(m);
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < c.f[i]; ++j)
+                ASSERT_EQ(ref.L[i][j], 0.0L) << "the dense factor leaves the profile at " << i << "," << j;
+            for (int j = c.f[i]; j < i; ++j)
+                EXPECT_NEAR(p.at(i, j), static_cast<double>(ref.L[i][j]), 1e-14) << i << "," << j;
+            EXPECT_NEAR(p.at(i, i) * static_cast<double>(ref.D[i]), 1.0, 1e-14) << "pivot " << i;
+            EXPECT_NEAR(w[i], static_cast<double>(ref.D[i]), 1e-14 * std::fabs(static_cast<double>(ref.D[i])));
+        }
+        const std::vector<long double> exact = denseSolve(m, b);
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(x[i], static_cast<double>(exact[i]), 1e-14 * maxAbs(exact)) << "x[" << i << "]";
+
+        std::vector<double> flat(static_cast<size_t>(n) * n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                flat[i * n + j] = m[i][j];
+        const std::vector<double> inv = testsupport::denseInverse(flat, n);
+        profile::selinv(n, p.a.data(), p.addr.data());
+        for (int i = 0; i < n; ++i)
+            for (int j = c.f[i]; j <= i; ++j)
+                EXPECT_NEAR(p.at(i, j), inv[i * n + j], 1e-14 * std::sqrt(inv[i * n + i] * inv[j * n + j]))
+                    << "inverse " << i << "," << j;
+    }
+}
+
 // The tolerance follows the largest first stored element of the rows; a
 // row that starts left of its diagonal contributes that element, not its
 // diagonal.
