@@ -431,24 +431,28 @@ public:
         bool pass = false;
     };
     // What the outlier tests found, section by section in listing order;
-    // the listing is written from it alone.
+    // the listing is written from it and the observation tables it points
+    // into. A row holds its observation's place and its marks, not copies of
+    // the names and values (three sections of a 100,000-point network hold
+    // 1.6 million rows).
     struct outlier_report {
-        // One residual of a kind or one baseline component.
+        // One residual of a kind, or one baseline component (its place 3 x
+        // the baseline + the component).
         struct residual {
-            const char* name1;
-            const char* name2;
-            double val, r, sr;
+            int obs;
             marks m;
         };
-        // The two coordinate residuals of one image point.
+        // The two coordinate residuals of one image point (obsu and obsv).
         struct image {
-            const char* name1;
-            const char* name2;
-            double ru, sru, rv, srv;
+            int obs;
             marks mu, mv;
         };
+        // The lines of a section are residuals of this kind; baselines: the
+        // baselines' components. Image points are listed in images.
+        static constexpr int baselines = -1;
         struct section {
             const char* heading = nullptr;
+            int table = baselines; // a kindno or baselines
             std::vector<residual> lines;
             std::vector<image> images;
             const char* histogram = nullptr; // its title; null: none
@@ -459,6 +463,15 @@ public:
         bool all = false; // the histogram of all observations
         histogram_test allfit;
     };
+    // A residual line as it is listed, read from the tables: the two
+    // names, the observation, the residual and its deviation in the
+    // project's reading.
+    struct listed_residual {
+        const char* name1;
+        const char* name2;
+        double val, r, sr;
+    };
+    listed_residual listed(const outlier_report::section& sec, const outlier_report::residual& l) const;
     // The report, with the flag words, class tables and test counts set,
     // without writing a line.
     outlier_report outlier_tests(double s, double dofc);

@@ -154,6 +154,7 @@ void method::test_kind(kindno kind, double s, const limits& L, outlier_report& r
     const counts cnt = group(p, d.counts[1], d.counts[2], d.counts[3], d.counts[4]);
     outlier_report::section& sec = r.sections.emplace_back();
     sec.heading = d.heading;
+    sec.table = kind;
     // Sized once: grown by doubling, the largest network's report would
     // hold up to twice its rows, and three times while one is copied.
     sec.lines.reserve(static_cast<std::size_t>(k.n));
@@ -171,8 +172,7 @@ void method::test_kind(kindno kind, double s, const limits& L, outlier_report& r
         ++k.tab[c];
         o.flag = m.word();
         cnt.add(m);
-        sec.lines.push_back({o.pt1->namept, o.pt2->namept, toraw(d.angle, 1, o.val), toraw(d.angle, 0, res),
-                             toraw(d.angle, 0, o.sres), m});
+        sec.lines.push_back({i, m});
     }
     const int listed = static_cast<int>(sec.lines.size());
     if (listed > nhisto) {
@@ -189,6 +189,7 @@ void method::test_gps(double s, const limits& L, outlier_report& r)
 {
     outlier_report::section& sec = r.sections.emplace_back();
     sec.heading = "\n\ngps baselines residuals\n";
+    sec.table = outlier_report::baselines;
     sec.lines.reserve(3 * static_cast<std::size_t>(ngps));
     for (int i = 0; i < ngps; ++i) {
         stru_gps& g = gps[i];
@@ -198,7 +199,7 @@ void method::test_gps(double s, const limits& L, outlier_report& r)
             ++table[c];
             ++tabgps1[c];
             g.flag[j] = m.word();
-            sec.lines.push_back({g.pt1->namept, g.pt2->namept, g.val[j], g.res[j], g.sres[j], m});
+            sec.lines.push_back({3 * i + j, m});
         }
     }
     if (ngps > nhisto)
@@ -225,7 +226,7 @@ void method::test_photo(double s, const limits& L, outlier_report& r)
         v.flag = mv.word();
         cnt.add(mu);
         cnt.add(mv);
-        sec.images.push_back({u.pt1->namept, u.pt2->namept, u.res, u.sres, v.res, v.sres, mu, mv});
+        sec.images.push_back({i, mu, mv});
     }
     if (nobsuv > nhisto)
         sec.histogram = d.histogram;
@@ -258,17 +259,37 @@ method::outlier_report method::outlier_tests(double s, double dofc)
     return r;
 }
 
+method::listed_residual method::listed(const outlier_report::section& sec, const outlier_report::residual& l) const
+{
+    if (sec.table == outlier_report::baselines) {
+        const stru_gps& g = gps[l.obs / 3];
+        const int j = l.obs % 3;
+        return {g.pt1->namept, g.pt2->namept, g.val[j], g.res[j], g.sres[j]};
+    }
+    const kinddesc& d = obskinds[sec.table];
+    const measure& o = arrays(static_cast<kindno>(sec.table)).obs[l.obs];
+    // As test_kind tested it: an angle's residual through its reading's
+    // sign, then as a deviation.
+    const double res = d.angle == angle_length ? o.res : toraw(d.angle, 2, o.res);
+    return {o.pt1->namept, o.pt2->namept, toraw(d.angle, 1, o.val), toraw(d.angle, 0, res),
+            toraw(d.angle, 0, o.sres)};
+}
+
 void method::write_outliers(const outlier_report& r) const
 {
     fields out;
     for (const outlier_report::section& sec : r.sections) {
         std::fprintf(fout, "%s", sec.heading);
-        for (const outlier_report::residual& l : sec.lines)
-            line(out, fout, l.name1, l.name2, l.val, l.r, l.sr, l.m);
+        for (const outlier_report::residual& l : sec.lines) {
+            const listed_residual v = listed(sec, l);
+            line(out, fout, v.name1, v.name2, v.val, v.r, v.sr, l.m);
+        }
         for (const outlier_report::image& l : sec.images) {
-            std::fprintf(fout, "%s %s %7.3lf %6.3lf  %c   %c %c   %c %c", l.name1, l.name2, l.ru, l.sru, l.mu.H,
-                         l.mu.N, l.mu.N2, l.mu.T, l.mu.T2);
-            std::fprintf(fout, "  %7.3lf %6.3lf  %c   %c %c   %c %c\n", l.rv, l.srv, l.mv.H, l.mv.N, l.mv.N2,
+            const measure& u = obsu[l.obs];
+            const measure& v = obsv[l.obs];
+            std::fprintf(fout, "%s %s %7.3lf %6.3lf  %c   %c %c   %c %c", u.pt1->namept, u.pt2->namept, u.res,
+                         u.sres, l.mu.H, l.mu.N, l.mu.N2, l.mu.T, l.mu.T2);
+            std::fprintf(fout, "  %7.3lf %6.3lf  %c   %c %c   %c %c\n", v.res, v.sres, l.mv.H, l.mv.N, l.mv.N2,
                          l.mv.T, l.mv.T2);
         }
         if (sec.histogram != nullptr)

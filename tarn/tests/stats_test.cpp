@@ -459,8 +459,8 @@ TEST_F(StatsTest, OutlierReportIsFilledBeforeAnyLineIsWritten)
     const auto& dist = r.sections[0];
     EXPECT_STREQ(dist.heading, obskinds[kind_dist].heading);
     ASSERT_EQ(dist.lines.size(), 2u);
-    EXPECT_EQ(dist.lines[0].val, 10.0);
-    EXPECT_EQ(dist.lines[0].r, 0.005);
+    EXPECT_EQ(s->listed(dist, dist.lines[0]).val, 10.0);
+    EXPECT_EQ(s->listed(dist, dist.lines[0]).r, 0.005);
     EXPECT_EQ(dist.lines[0].m.N, 'N');
     EXPECT_EQ(dist.lines[1].m.N, ' ');
     EXPECT_FALSE(dist.fitted);
@@ -574,6 +574,106 @@ TEST_F(StatsTest, BaselineAndImageResidualsAreTestedPerComponent)
     }
     expect += "\nhistogram of all observations residuals\n";
     EXPECT_EQ(listing().substr(0, expect.size()), expect);
+    s->clean();
+}
+
+TEST_F(StatsTest, OutlierLinesAreReadFromTheirOwnObservations)
+{
+    // The report keeps each row's place in its table: a direction along
+    // the station's axis and an image point left out sit between listed
+    // ones, so a row's place differs from its position in the list; the
+    // second baseline's components lie past the first's three. A point
+    // renamed after the tests is listed under its new name, as the
+    // tables hold it when the listing is written.
+    Net n = net();
+    n.target("Z", 0, 0, 10);
+    struct Dir {
+        const char* at;
+        double val, res;
+    } dirs[] = {{"T1", 1.0, 0.00032}, {"Z", 2.0, 0.0009}, {"T2", 4.0, -0.00005}, {"T4", 0.5, 0.00021}};
+    for (const Dir& d : dirs) {
+        measure& m = n.add(n.dir1, "S", d.at, d.val, 0.0001);
+        m.res = d.res;
+        m.sres = 0.0001;
+    }
+    n.number();
+    std::vector<stru_gps> g(2);
+    const char* gto[2] = {"T1", "T2"};
+    const double gres[2][3] = {{0.0025, -0.0001, 0.0}, {-0.0035, 0.0002, 0.0012}};
+    for (int i = 0; i < 2; ++i) {
+        g[i].pt1 = n.find("S");
+        g[i].pt2 = n.find(gto[i]);
+        for (int k = 0; k < 3; ++k) {
+            g[i].val[k] = 100.0 * i + 10.0 * k + 1.0;
+            g[i].res[k] = gres[i][k];
+            g[i].sres[k] = 0.001;
+        }
+    }
+    std::vector<measure> u(3), v(3);
+    const char* uto[3] = {"T1", "T2", "T4"};
+    const double ures[3] = {-0.6, 0.9, 0.1}, vres[3] = {0.3, 0.2, -0.7};
+    for (int i = 0; i < 3; ++i) {
+        u[i].pt1 = v[i].pt1 = n.find("S");
+        u[i].pt2 = v[i].pt2 = n.find(uto[i]);
+        u[i].res = ures[i];
+        v[i].res = vres[i];
+        u[i].sres = v[i].sres = 0.25;
+    }
+    u[1].sres = -1.0;
+    auto s = solver(n);
+    s->ngps = 2;
+    s->gps = g.data();
+    s->nobsuv = 3;
+    s->nskipuv = 1;
+    s->obsu = u.data();
+    s->obsv = v.data();
+    ASSERT_EQ(s->statalloc(), 0);
+    const double dofc = 20.0;
+    const method::outlier_report r = s->outlier_tests(1.0, dofc);
+    std::strncpy(n.find("T2")->namept, "T2B", 8);
+    ASSERT_EQ(std::freopen(listing_.c_str(), "w", p_->fout), p_->fout);
+    s->write_outliers(r);
+    const std::string out = listing();
+
+    const double xN = catstat::x_normal(0.025), xN2 = catstat::x_normal(0.025 / dofc);
+    const double xT = catstat::x_tau(20, 0.025), xT2 = catstat::x_tau(20, 0.025 / dofc);
+    auto marks = [&](double z) {
+        const double x = std::fabs(z);
+        char b[16];
+        std::snprintf(b, sizeof b, "%c   %c %c   %c %c", ' ', x > xN ? 'N' : ' ', x > xN2 ? '*' : ' ',
+                      x > xT ? 'T' : ' ', x > xT2 ? '*' : ' ');
+        return std::string(b);
+    };
+    char b[200];
+    // Directions in gon, clockwise: a value under Pi is read as 2 Pi less
+    // it, and the residual's sign turns.
+    std::string dir = obskinds[kind_dir1].heading;
+    for (int i : {0, 2, 3}) {
+        const double val = dirs[i].val < kPi ? 2 * kPi - dirs[i].val : dirs[i].val;
+        std::snprintf(b, sizeof b, "S %s %15.6lf %15.6lf %10.6lf    ", i == 2 ? "T2B" : dirs[i].at, val * 200 / kPi,
+                      -dirs[i].res * 200 / kPi, 0.0001 * 200 / kPi);
+        dir += b + marks(-dirs[i].res / 0.0001) + "\n";
+    }
+    std::string base = "\n\ngps baselines residuals\n";
+    for (int i = 0; i < 2; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            std::snprintf(b, sizeof b, "S %s %15.6lf %15.6lf %10.6lf    ", i == 1 ? "T2B" : "T1", 100.0 * i + 10.0 * k + 1.0,
+                          gres[i][k], 0.001);
+            base += b + marks(gres[i][k] / 0.001) + "\n";
+        }
+    }
+    std::string photo = "\nphoto coordinates residuals in pixels\n";
+    for (int i : {0, 2}) {
+        std::snprintf(b, sizeof b, "S %s %7.3lf %6.3lf  ", uto[i], ures[i], 0.25);
+        photo += b + marks(ures[i] / 0.25);
+        std::snprintf(b, sizeof b, "  %7.3lf %6.3lf  ", vres[i], 0.25);
+        photo += b + marks(vres[i] / 0.25) + "\n";
+    }
+    // Each section is followed by the next heading or a histogram's title,
+    // both starting on an empty line: no further residual line.
+    EXPECT_EQ(out.rfind(dir + "\n", 0), 0u) << out;
+    EXPECT_NE(out.find(base + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(photo + "\n"), std::string::npos) << out;
     s->clean();
 }
 
