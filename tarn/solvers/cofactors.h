@@ -16,6 +16,16 @@ public:
     virtual ~cofactors() = default;
     // Entry (a, b) of the inverse; a and b are parameter indexes (>= 0).
     virtual double at(int a, int b) const = 0;
+    // The n x n block of the inverse between the parameters p[0..n), row by
+    // row into Q; 0 where either parameter is held (< 0), as the rows of
+    // the observations leave them.
+    virtual void block(const int* p, int n, double* Q) const
+    {
+        for (int a = 0; a < n; ++a) {
+            for (int b = 0; b < n; ++b)
+                Q[a * n + b] = p[a] < 0 || p[b] < 0 ? 0.0 : at(p[a], p[b]);
+        }
+    }
 
 protected:
     [[noreturn]] static void missing(int a, int b)

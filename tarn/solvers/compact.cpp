@@ -903,6 +903,44 @@ public:
             missing(a, b);
         return it->second;
     }
+    // An observation's cofactor reads every pair of its up to 25
+    // parameters: each parameter's place and the start of its row are
+    // looked up once, each pair's entry once for both triangles.
+    void block(const int* p, int n, double* Q) const override
+    {
+        constexpr int most = 32;
+        if (n > most) {
+            cofactors::block(p, n, Q);
+            return;
+        }
+        int pos[most], from[most];
+        for (int a = 0; a < n; ++a) {
+            if (p[a] < 0)
+                continue;
+            if (p[a] >= s_.nunk)
+                missing(p[a], p[a]);
+            pos[a] = s_.pos_[static_cast<std::size_t>(p[a])];
+            from[a] = s_.first(pos[a]);
+        }
+        for (int a = 0; a < n; ++a) {
+            for (int b = 0; b <= a; ++b) {
+                double x = 0.0;
+                if (p[a] >= 0 && p[b] >= 0) {
+                    const bool lower = pos[a] >= pos[b];
+                    const int r = lower ? pos[a] : pos[b], c = lower ? pos[b] : pos[a];
+                    if (c >= (lower ? from[a] : from[b])) {
+                        x = s_.compval[s_.compadd[r + 1] - 1 - r + c];
+                    } else {
+                        const auto it = outside.find(key(p[a], p[b]));
+                        if (it == outside.end())
+                            missing(p[a], p[b]);
+                        x = it->second;
+                    }
+                }
+                Q[a * n + b] = Q[b * n + a] = x;
+            }
+        }
+    }
     static long long key(int a, int b)
     {
         if (a < b)

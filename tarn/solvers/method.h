@@ -496,6 +496,9 @@ public:
     void write_relative_ellipses(double s);
     // The inverse's element (a, b); 0 for a parameter that is held (-1).
     double invat(int a, int b) const;
+    // The block of the inverse between parameters p[0..n), as invat gives
+    // each of its entries.
+    void invblock(const int* p, int n, double* Q) const;
     // The entries of the inverse the statistics read besides those between
     // parameters of one observation: each point's coordinate block, the
     // stations' further parameters, the lump parameters and the blocks of

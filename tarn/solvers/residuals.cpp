@@ -81,10 +81,12 @@ double method::varres(int n1, int n2, double w)
         p[n] = nunk1 + ia2[a];
         c[n++] = va2[a];
     }
+    double Q[25 * 25];
+    invblock(p, n, Q);
     double s = 0.0;
     for (int a = 0; a < n; ++a) {
         for (int b = 0; b < n; ++b)
-            s += invat(p[a], p[b]) * c[a] * c[b];
+            s += Q[a * n + b] * c[a] * c[b];
     }
     const double w2 = w * w;
     return 1.0 / w2 - s / w2;

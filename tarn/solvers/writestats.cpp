@@ -108,6 +108,13 @@ double method::invat(int a, int b) const
     return cof->at(a, b);
 }
 
+void method::invblock(const int* p, int n, double* Q) const
+{
+    if (!cof)
+        throw std::logic_error("no inverse has been computed");
+    cof->block(p, n, Q);
+}
+
 void method::wanted(std::vector<std::pair<int, int>>& e) const
 {
     auto block = [&](const int* a, const int* b, int n) {

@@ -105,4 +105,53 @@ TEST_F(SelectedInverse, AnswersWhatWasComputedAndRefusesTheRest)
     EXPECT_EQ(s->cof, nullptr);
 }
 
+TEST_F(SelectedInverse, BlocksReadTheSameEntriesAsOneByOne)
+{
+    // The residuals' cofactors read an observation's parameters as one
+    // block: every entry the same bits as the entry read alone, whichever
+    // of a pair lies first in the factor's order, an entry of the far pair
+    // from its solved columns, a held parameter (-1) as zero, and an entry
+    // nobody asked for still refused.
+    Net n = strip(8);
+    p_->maxpair = 1;
+    p_->pair = zeroalloc<edit_pair>(1);
+    std::strcpy(p_->pair[0].nam1, "A0");
+    std::strcpy(p_->pair[0].nam2, "B7");
+    auto s = solver<Recorder>(n);
+    ASSERT_EQ(s->solve(), 0);
+    ASSERT_EQ(s->inverse(), 0);
+    std::vector<std::vector<int>> sets;
+    for (const auto& r : s->rows) {
+        std::vector<int> p;
+        for (auto [i, a] : r.a)
+            p.push_back(i);
+        sets.push_back(p);
+        // The same parameters backwards, with a held one among them.
+        std::vector<int> q(p.rbegin(), p.rend());
+        q.insert(q.begin() + static_cast<long>(q.size() / 2), -1);
+        sets.push_back(q);
+    }
+    const stru_pt* a0 = n.find("A0");
+    const stru_pt* b7 = n.find("B7");
+    sets.push_back({a0->n0[0], b7->n0[1], a0->n0[2], b7->n0[0], b7->n0[2], a0->n0[1], a0->n0[1]});
+    ASSERT_GT(sets.size(), 10u);
+    for (const std::vector<int>& p : sets) {
+        const int m = static_cast<int>(p.size());
+        ASSERT_LE(m, 25);
+        std::vector<double> Q(static_cast<size_t>(m) * m, -7.0);
+        s->invblock(p.data(), m, Q.data());
+        for (int a = 0; a < m; ++a) {
+            for (int b = 0; b < m; ++b)
+                EXPECT_EQ(Q[a * m + b], s->invat(p[a], p[b])) << p[a] << "," << p[b];
+        }
+    }
+    const int refused[] = {a0->n0[0], n.find("A7")->n0[0]};
+    std::vector<double> Q(4);
+    EXPECT_THROW(s->invblock(refused, 2, Q.data()), std::logic_error);
+    const int beyond[] = {a0->n0[0], s->nunk};
+    EXPECT_THROW(s->invblock(beyond, 2, Q.data()), std::logic_error);
+    s->clean();
+    EXPECT_THROW(s->invblock(refused, 1, Q.data()), std::logic_error);
+}
+
 } // namespace
