@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 // Zero-filled table of n records; null when n is 0 or less, or when the
 // memory cannot be had.
@@ -381,6 +382,9 @@ private:
     edit_sta* find_sta(const char* name, int sel);
 
     bool filename_cut_ = false;
+    // The listing's stream buffer.
+    static constexpr std::size_t foutbufsize = 256 * 1024;
+    std::unique_ptr<char[]> foutbuf_;
 
     friend class project_probe; // tests reach the private steps through it
 };

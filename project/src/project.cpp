@@ -40,6 +40,12 @@ int project::projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, i
         pfb->feedback(buf);
         return -3;
     }
+    // A long listing in 4 KB writes spent more in the calls than in the
+    // bytes; the buffer outlives the stream (closed in the destructor).
+    if (!foutbuf_) {
+        foutbuf_.reset(new char[foutbufsize]);
+        std::setvbuf(fout, foutbuf_.get(), _IOFBF, foutbufsize);
+    }
     std::fprintf(fout, "\n\nFile: %s\n", filename);
 
     maxsta = nsta > 0 ? nsta : 0;
