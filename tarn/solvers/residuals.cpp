@@ -70,7 +70,7 @@ void closeobs(method& m, measure& o, double r, double w, int n2, const char* mes
 
 double method::varres(int n1, int n2, double w)
 {
-    int p[25];
+    int p[25] = {};   // zeroed for the compiler, which cannot follow n to the first entry
     double c[25];
     int n = 0;
     for (int a = 1; a <= n1; ++a) {
