@@ -268,6 +268,12 @@ void frmInit::cmdOK_Click()
 
 // ---- progress dialogs ---------------------------------------------------------
 
+// The callers' kinds are the plain layout's, in the same order.
+static_assert(static_cast<int>(desk::MeterKind::Move) == frmMeter::Move &&
+              static_cast<int>(desk::MeterKind::Copy) == frmMeter::Copy &&
+              static_cast<int>(desk::MeterKind::Delete) == frmMeter::Delete &&
+              static_cast<int>(desk::MeterKind::Search) == frmMeter::Search);
+
 frmMeter::frmMeter(Kind k, const std::string& dataType, QWidget* parent) : QDialog(parent), kind(k)
 {
     const desk::MeterKind meterKind = static_cast<desk::MeterKind>(kind);
