@@ -3,6 +3,7 @@
 #pragma once
 
 #include "deskShell.h"
+#include "meterLayout.h"
 #include "kalmor/qtplat.h"
 
 #include <QDialog>
@@ -110,8 +111,9 @@ private:
     QPushButton *cmdOK, *cmdCancel;
 };
 
-// The progress dialogs: frmMoveMeter, frmCopyMeter, frmDeleteMeter, frmSearch.
-class frmMeter : public QDialog {
+// The progress dialogs: frmMoveMeter, frmCopyMeter, frmDeleteMeter, frmSearch;
+// a thin form over the layout and load handler of meterLayout.h.
+class frmMeter : public QDialog, private desk::MeterFormHost {
     Q_OBJECT
 public:
     enum Kind { Move, Copy, Delete, Search };
@@ -124,19 +126,22 @@ public:
     void setMessage(const std::string& text);
     void setSteps(int count);   // the bar runs 0..count, at 0
     void setPosition(int position);
-    bool laidOut = false;
-    std::string picture;               // what the animation shows
+    bool laidOut() const { return laidOut_; }
+    const std::string& picture() const { return picture_; }   // what the animation shows
 
 private:
-    QLabel* animation;                 // aniMoveMeter, aniCopyMeter, aniDeleteMeter, aniSearch
-    QLabel *lblFromTitle = nullptr, *lblFrom = nullptr, *lblToTitle = nullptr, *lblTo = nullptr;
-    QLabel *lblDeleteTitle = nullptr, *lblDelete = nullptr, *lblSearch = nullptr;
-    QProgressBar* progress = nullptr;  // pbrMoveMeter, prbCopyMeter, prbDeleteMeter
+    int fontHeight() override;
+    desk::MeterSize pictureSize(const std::string& picture) override;
+    desk::MeterSize titleSize(const std::string& name, const std::string& text) override;
+    void applyLayout(const desk::MeterLayout& layout) override;
+    void showPicture(const std::string& picture) override;
+
+    QLabel* animation;
+    QLabel *lblFrom = nullptr, *lblTo = nullptr, *lblDelete = nullptr, *lblSearch = nullptr;
+    QProgressBar* progress = nullptr;
     QMovie* movie = nullptr;
-    void LoadForm(const std::string& dataType);
-    void SetMetrics();
-    void Init();
-    int margin_ = 5, lineHeight_ = 0;
+    bool laidOut_ = false;
+    std::string picture_;
 };
 
 class frmMain : public QMainWindow {

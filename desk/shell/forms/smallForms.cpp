@@ -268,20 +268,25 @@ void frmInit::cmdOK_Click()
 
 // ---- progress dialogs ---------------------------------------------------------
 
+// The callers' kinds are the plain layout's, in the same order.
+static_assert(static_cast<int>(desk::MeterKind::Move) == frmMeter::Move &&
+              static_cast<int>(desk::MeterKind::Copy) == frmMeter::Copy &&
+              static_cast<int>(desk::MeterKind::Delete) == frmMeter::Delete &&
+              static_cast<int>(desk::MeterKind::Search) == frmMeter::Search);
+
 frmMeter::frmMeter(Kind k, const std::string& dataType, QWidget* parent) : QDialog(parent), kind(k)
 {
-    static const char* const names[] = {"frmMoveMeter", "frmCopyMeter", "frmDeleteMeter", "frmSearch"};
-    static const char* const anis[] = {"aniMoveMeter", "aniCopyMeter", "aniDeleteMeter", "aniSearch"};
-    static const char* const bars[] = {"pbrMoveMeter", "prbCopyMeter", "prbDeleteMeter", ""};
-    setObjectName(names[kind]);
-    animation = label(anis[kind], {}, this);
+    const desk::MeterKind meterKind = static_cast<desk::MeterKind>(kind);
+    const desk::MeterNames names = desk::MeterObjects(meterKind);
+    setObjectName(names.form);
+    animation = label(names.animation, {}, this);
     if (kind == Move || kind == Copy) {
-        lblFromTitle = label("lblFromTitle", {}, this);
+        label("lblFromTitle", {}, this);
         lblFrom = label("lblFrom", {}, this);
-        lblToTitle = label("lblToTitle", {}, this);
+        label("lblToTitle", {}, this);
         lblTo = label("lblTo", {}, this);
     } else if (kind == Delete) {
-        lblDeleteTitle = label("lblDeleteTitle", {}, this);
+        label("lblDeleteTitle", {}, this);
         lblDelete = label("lblDelete", {}, this);
     } else {
         lblSearch = label("lblSearch", {}, this);
@@ -289,12 +294,14 @@ frmMeter::frmMeter(Kind k, const std::string& dataType, QWidget* parent) : QDial
     }
     if (kind != Search) {
         progress = new QProgressBar(this);
-        progress->setObjectName(bars[kind]);
+        progress->setObjectName(names.bar);
         progress->setTextVisible(false);
     }
     // Designed size, used when loading is left early.
     resize(300, 200);
-    LoadForm(dataType);
+    if (kind == Search)
+        setCursor(Qt::WaitCursor);
+    laidOut_ = desk::LoadMeterForm(meterKind, dataType, *this, picture_);
 }
 
 void frmMeter::setFiles(const std::string& from, const std::string& to)
@@ -327,87 +334,52 @@ void frmMeter::setPosition(int position)
         progress->setValue(position);
 }
 
-void frmMeter::SetMetrics()
+int frmMeter::fontHeight()
 {
-    margin_ = 5;
-    lineHeight_ = static_cast<int>(1.5 * fontMetrics().height() + 0.5);
+    return fontMetrics().height();
 }
 
-void frmMeter::LoadForm(const std::string& dataType)
+desk::MeterSize frmMeter::pictureSize(const std::string& picture)
 {
-    const std::string source = objectName().toStdString() + "-LoadForm";
-    if (kind == Search)
-        setCursor(Qt::WaitCursor);
-    SetMetrics();
-    const std::string clip = kind == Delete ? desk::DeleteClip()
-                           : kind == Search ? desk::SearchClip()
-                                            : desk::CopyClip(dataType);
-    if (Step(source, [&] { picture = desk::OpenClip(clip); }) == StepOutcome::Leave)
-        return;
-    if (Step(objectName().toStdString() + "-Init", [&] { Init(); }) == StepOutcome::Leave)
-        return;
-    if (!picture.empty()) {
-        const QString file = toQ(plat::toNative(picture));
-        if (file.endsWith(".gif", Qt::CaseInsensitive)) {
-            movie = new QMovie(file, {}, this);
-            animation->setMovie(movie);
-            movie->start();   // loops as the file says
-        } else {
-            animation->setPixmap(QPixmap(file));
-        }
-    }
+    const QPixmap pm(toQ(plat::toNative(picture)));
+    return pm.isNull() ? desk::MeterSize{} : desk::MeterSize{pm.width(), pm.height()};
 }
 
-void frmMeter::Init()
+desk::MeterSize frmMeter::titleSize(const std::string& name, const std::string& text)
 {
-    const int m = margin_, h = lineHeight_;
-    QSize ani(80, 50);
-    if (!picture.empty()) {
-        QPixmap pm(toQ(plat::toNative(picture)));
-        if (!pm.isNull())
-            ani = pm.size();
+    // A title is as large as the label makes itself for its text.
+    QLabel* l = findChild<QLabel*>(toQ(name), Qt::FindDirectChildrenOnly);
+    l->setText(toQ(text));
+    l->adjustSize();
+    return {l->width(), l->height()};
+}
+
+void frmMeter::applyLayout(const desk::MeterLayout& layout)
+{
+    const auto rect = [](const desk::MeterRect& r) { return QRect(r.left, r.top, r.width, r.height); };
+    animation->setGeometry(rect(layout.animation));
+    setWindowTitle(toQ(layout.caption));
+    for (const desk::MeterLabel& row : layout.labels) {
+        QLabel* l = findChild<QLabel*>(toQ(row.name), Qt::FindDirectChildrenOnly);
+        if (!row.keepText)
+            l->setText(toQ(row.text));
+        l->setGeometry(rect(row.rect));
     }
-    animation->setGeometry(m, m, ani.width(), ani.height());
-    const int innerWidth = ani.width() + 2 * m;
-    const int rowWidth = innerWidth - 2 * m;
-    int y = m + ani.height() + m;
-    auto place = [&](QLabel* l, const QString& text, bool title) {
-        if (!text.isNull())
-            l->setText(text);
-        if (title) {
-            l->adjustSize();
-            l->move(m, y);
-        } else {
-            l->setGeometry(m, y, rowWidth, h);
-        }
-        y += l->height() + m;
-    };
-    switch (kind) {
-    case Move:
-    case Copy:
-        setWindowTitle(kind == Copy ? "Uploading File" : "");
-        place(lblFromTitle, "From", true);
-        place(lblFrom, {}, false);
-        place(lblToTitle, "To", true);
-        place(lblTo, {}, false);
-        break;
-    case Delete:
-        setWindowTitle("Deleting 999 Files");
-        place(lblDeleteTitle, "Deleting ...", true);
-        place(lblDelete, " ", false);
-        break;
-    case Search:
-        setWindowTitle("Searching ...");
-        lblSearch->setGeometry(m, y, rowWidth, 2 * h);
-        y += 2 * h + m;
-        break;
+    if (progress)
+        progress->setGeometry(rect(layout.bar));
+    setFixedSize(layout.size.width, layout.size.height);
+}
+
+void frmMeter::showPicture(const std::string& picture)
+{
+    const QString file = toQ(plat::toNative(picture));
+    if (file.endsWith(".gif", Qt::CaseInsensitive)) {
+        movie = new QMovie(file, {}, this);
+        animation->setMovie(movie);
+        movie->start();   // loops as the file says
+    } else {
+        animation->setPixmap(QPixmap(file));
     }
-    if (progress) {
-        progress->setGeometry(m, y, rowWidth, 2 * h / 3);
-        y += progress->height() + m;
-    }
-    setFixedSize(innerWidth, y);
-    laidOut = true;
 }
 
 } // namespace deskui

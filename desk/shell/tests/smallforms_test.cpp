@@ -157,7 +157,7 @@ TEST_F(SmallFormsTest, ClipsPlayAsTheirAnimatedPictureAndAMissingClipIsError53)
         deskui::frmMeter form(c.kind);
         EXPECT_EQ(form.objectName(), c.name);
         EXPECT_EQ(form.windowTitle(), c.title);
-        EXPECT_TRUE(form.laidOut);
+        EXPECT_TRUE(form.laidOut());
         const QLabel* animation = control<QLabel>(form, c.ani);
         const QMovie* movie = animation->movie();
         ASSERT_NE(movie, nullptr) << c.name;

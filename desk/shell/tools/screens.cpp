@@ -1,7 +1,8 @@
 // Draws the home menu, the folder set-up form, the folder tree, the runner, the
 // version viewer, the upload and reduction screens, the calibration tree, the
 // download lists, the input builder and its weights form, and the point-database
-// menu, update and retrieval screens of a sample installation into PNG files for the documentation:
+// menu, update and retrieval screens, and the progress dialogs of a sample
+// installation into PNG files for the documentation:
 //   shell_screens SAMPLE_HOME OUT_DIR
 // SAMPLE_HOME is a tree laid out by samples/install.sh.
 #include "calibForms.h"
@@ -147,6 +148,26 @@ bool shootDatabase(const std::string& out)
     return shoot(retrieve, out, "frmDbRetrieve") && ok;
 }
 
+// The progress dialogs, each kind, with the texts a running task shows.
+bool shootMeters(const std::string& out)
+{
+    struct Shot { deskui::frmMeter::Kind kind; const char* name; const char* dataType; };
+    bool ok = true;
+    for (const Shot& s : {Shot{deskui::frmMeter::Move, "frmMoveMeter", ""},
+                          Shot{deskui::frmMeter::Copy, "frmCopyMeter", ""},
+                          Shot{deskui::frmMeter::Copy, "frmCopyMeter-TRACKER", "TRACKER"},
+                          Shot{deskui::frmMeter::Delete, "frmDeleteMeter", ""},
+                          Shot{deskui::frmMeter::Search, "frmSearch", ""}}) {
+        deskui::frmMeter meter(s.kind, s.dataType);
+        meter.setFiles("D:\\KALMOR\\DOWNLOAD\\SRV001.DIR", "D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001\\SRV001.DIR");
+        meter.setMessage("Searching D:\\KALMOR\\BRIDGE\\NORTH\\");
+        meter.setSteps(4);
+        meter.setPosition(1);
+        ok = shoot(meter, out, s.name) && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -176,5 +197,6 @@ int main(int argc, char** argv)
     ok = shootCalibration(out) && ok;
     ok = shootInput(srv, out) && ok;
     ok = shootDatabase(out) && ok;
+    ok = shootMeters(out) && ok;
     return ok && session.ui().shown.empty() ? 0 : 1;
 }
