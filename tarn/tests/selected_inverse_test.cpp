@@ -14,7 +14,18 @@ using namespace solvertest;
 
 namespace {
 
-class SelectedInverse : public SolverTest {};
+class SelectedInverse : public SolverTest {
+protected:
+    // The relative ellipse of A0 and B7 asked for: a pair far apart, whose
+    // cross block lies outside the profile.
+    void askFarPair()
+    {
+        p_->maxpair = 1;
+        p_->pair = zeroalloc<edit_pair>(1);
+        std::strcpy(p_->pair[0].nam1, "A0");
+        std::strcpy(p_->pair[0].nam2, "B7");
+    }
+};
 
 // Stations every 20 m along the first axis, two targets beside each, every
 // target sighted (direction, elevation, distance) from the stations within
@@ -57,10 +68,7 @@ Net strip(int stations)
 TEST_F(SelectedInverse, AnswersWhatWasComputedAndRefusesTheRest)
 {
     Net n = strip(8);
-    p_->maxpair = 1;
-    p_->pair = zeroalloc<edit_pair>(1);
-    std::strcpy(p_->pair[0].nam1, "A0");
-    std::strcpy(p_->pair[0].nam2, "B7");
+    askFarPair();
     auto s = solver<Recorder>(n);
     ASSERT_EQ(s->solve(), 0);
     ASSERT_EQ(s->inverse(), 0);
@@ -113,10 +121,7 @@ TEST_F(SelectedInverse, BlocksReadTheSameEntriesAsOneByOne)
     // from its solved columns, a held parameter (-1) as zero, and an entry
     // nobody asked for still refused.
     Net n = strip(8);
-    p_->maxpair = 1;
-    p_->pair = zeroalloc<edit_pair>(1);
-    std::strcpy(p_->pair[0].nam1, "A0");
-    std::strcpy(p_->pair[0].nam2, "B7");
+    askFarPair();
     auto s = solver<Recorder>(n);
     ASSERT_EQ(s->solve(), 0);
     ASSERT_EQ(s->inverse(), 0);
