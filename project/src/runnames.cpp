@@ -1,6 +1,9 @@
 #include "runnames.h"
 
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 std::size_t runbase_length(const char* path)
 {
@@ -27,4 +30,31 @@ bool runname(const char* path, const char* ext, char* out, std::size_t size)
     std::memmove(out, path, base); // out may be path itself
     std::memcpy(out + base, ext, extlen + 1);
     return true;
+}
+
+namespace {
+bool sameNameAnyCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+} // namespace
+
+std::string replacedInput(const std::string& output, const std::vector<std::string>& inputs)
+{
+    for (const std::string& read : inputs) {
+        std::error_code ec;
+        if (sameNameAnyCase(read, output) || std::filesystem::equivalent(read, output, ec))
+            return read;
+    }
+    return {};
+}
+
+std::string replacesInputMessage(const std::string& what, const std::string& output, const std::string& input)
+{
+    return "the " + what + " " + output + " would replace " + input + ", which the run reads";
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "kalmor/testsupport.h"
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 TEST(RunNames, CutAtTheFirstDotOfTheLastComponent)
 {
@@ -37,4 +41,28 @@ TEST(RunNames, BufferFormRefusesWhatDoesNotFitAndWorksInPlace)
     std::strcpy(buf, "abcd");
     EXPECT_FALSE(runname(buf, ".out", buf, sizeof buf));
     EXPECT_STREQ(buf, "abcd");
+}
+
+TEST(RunNames, AnOutputThatWouldReplaceAnInputIsNamed)
+{
+    testsupport::ScratchDir dir;
+    const std::string net = (dir / "NET.SIM").string();
+    const std::string other = (dir / "other.txt").string();
+    std::ofstream(net) << "project\n";
+    std::ofstream(other) << "x\n";
+    const std::string link = (dir / "link.out").string();
+    std::filesystem::create_symlink(net, link);
+    struct Case { std::string output; std::string replaced; };
+    for (const Case& c : {
+             Case{(dir / "net.sim").string(), net},   // another letter case
+             Case{net, net},
+             Case{link, net},                         // the same file by a link
+             Case{(dir / "NET.out").string(), ""},    // a file of its own, not there yet
+             Case{other, ""},                         // a file of its own that exists
+         }) {
+        SCOPED_TRACE(c.output);
+        EXPECT_EQ(replacedInput(c.output, {(dir / "NET.PAR").string(), net}), c.replaced);
+    }
+    EXPECT_EQ(replacesInputMessage("listing", "a/NET.out", "a/net.out"),
+              "the listing a/NET.out would replace a/net.out, which the run reads");
 }

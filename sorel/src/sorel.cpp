@@ -53,27 +53,12 @@ int startFailed(const char* stage, int code)
     return code;
 }
 
-bool sameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // The file the listing would replace, when it is one the run reads: the
 // input ("NET.out" as input, in any letter case) or its parameter file.
 // Empty when the listing is a file of its own.
 std::string readFileAtListing(const std::string& input, const std::string& listing)
 {
-    for (const std::string& read : {input, runname(input.c_str(), ".PAR"), runname(input.c_str(), ".par")}) {
-        std::error_code ec;
-        if (sameName(read, listing) || std::filesystem::equivalent(read, listing, ec))
-            return read;
-    }
-    return {};
+    return replacedInput(listing, {input, runname(input.c_str(), ".PAR"), runname(input.c_str(), ".par")});
 }
 
 } // namespace
@@ -107,8 +92,7 @@ extern "C" int sorel_start(char* path)
     }
     const std::string replaced = readFileAtListing(path, listing);
     if (!replaced.empty()) {
-        std::printf("sorel_start: the listing %s would replace %s, which the run reads\n", listing,
-                    replaced.c_str());
+        std::printf("sorel_start: %s\n", replacesInputMessage("listing", listing, replaced).c_str());
         std::printf("projectalloc failed\n");
         std::fflush(stdout);
         return -2;
