@@ -19,7 +19,12 @@ set(KALMOR_INSTALL_DIR lib/kalmor)
 # can meet a system library of the same name (libinput.so is a common one).
 set(KALMOR_LIBRARY_PREFIX "kalmor-")
 
+# Every window of the suite is a Qt 6 one: without it the build would fail
+# far into its steps, so configure says so at once.
 find_package(Qt6 COMPONENTS Widgets PrintSupport Charts QUIET)
+if(NOT Qt6_FOUND OR NOT TARGET Qt6::Widgets OR NOT TARGET Qt6::PrintSupport OR NOT TARGET Qt6::Charts)
+  message(FATAL_ERROR "Qt 6 (Widgets, PrintSupport, Charts) is missing: bash scripts/setup.sh installs it (qt6-base-dev, qt6-charts-dev).")
+endif()
 
 # kalmor_library(name [STATIC] [ZEMO [NAME file-name]] SOURCES ... [PUBLIC_INCLUDE dir] [LIBS ...])
 # Shared libraries land at the root of the program folder, where every

@@ -27,7 +27,10 @@ if [ "$xvfb" != 1 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] &&
 fi
 bash "$here/scripts/setup.sh"
 build=$(realpath -m "${KALMOR_BUILD_DIR:-$here/build}")
-bash "$here/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DKALMOR_TESTS=OFF
+# The package's options: a user needs no tests or benchmarks, and
+# scripts/package.sh can then make its package from this tree.
+. "$here/scripts/lib/release_tree.sh"
+bash "$here/scripts/build.sh" "$build" "${release_options[@]}"
 sample="$build/sample-home"
 bash "$here/samples/install.sh" "$sample"
 export KALMOR_WINDIR="$sample/windows"
