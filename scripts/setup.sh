@@ -10,8 +10,8 @@ pkgs=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
       openbox x11-utils
       # help pages, the user's editor and folders open through xdg-open
       xdg-utils shared-mime-info
-      # the tests: PDF text, desktop entry, the Debian package
-      poppler-utils desktop-file-utils dpkg-dev file)
+      # the tests: PDF text, desktop entry, the Debian package and its checker
+      poppler-utils desktop-file-utils dpkg-dev file lintian)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -17,13 +17,21 @@ for f in ./usr/bin/kalmor ./usr/share/applications/kalmor.desktop \
          ./usr/share/icons/hicolor/scalable/apps/kalmor.svg ./usr/share/icons/hicolor/256x256/apps/kalmor.png \
          ./usr/lib/kalmor/KalmorDesk ./usr/lib/kalmor/system/kd_main.ini ./usr/lib/kalmor/Programs/ \
          ./usr/lib/kalmor/samples/install.sh ./usr/lib/kalmor/samples/README.md \
-         ./usr/lib/kalmor/samples/tree/drive-d/KALMOR/DOWNLOAD/TRK1.LTD; do
+         ./usr/lib/kalmor/samples/tree/drive-d/KALMOR/DOWNLOAD/TRK1.LTD \
+         ./usr/share/doc/kalmor/copyright ./usr/share/man/man1/kalmor.1.gz; do
   grep -q " $f\$" "$work/list.txt" || { echo "$deb does not hold $f" >&2; exit 1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in xdg-utils libqt6widgets6 libqt6printsupport6; do
   case "$depends" in *"$d"*) ;; *) echo "$deb does not depend on $d: $depends" >&2; exit 1 ;; esac
 done
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+case "$maintainer" in
+  *@localhost*|"") echo "$deb: its maintainer is no address a user can write to: $maintainer" >&2; exit 1 ;;
+esac
+# Debian's own package checker: no error may stand (its warnings are printed).
+lintian --fail-on error --suppress-tags running-with-root-privileges "$deb" >&2 ||
+  { echo "$deb: lintian reports errors" >&2; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/kalmor.desktop"
 bash "$here/check_rpaths.sh" "$work/root/usr"
