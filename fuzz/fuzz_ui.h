@@ -52,6 +52,7 @@ public:
     bool printerPresent() override { return false; }
     void print(const plat::PrintJob&) override {}
     void showHelp(const std::string&) override {}
+    void showTextFile(const std::string&) override {}
 };
 
 // A Windows directory of the process's own with drive T: on the scratch

@@ -34,7 +34,15 @@ void ShellAndWait(const std::string& program, const std::vector<std::string>& ar
 // Hands a file to another program (an editor, a file opener) without
 // waiting for it. When the program is missing or refuses at once, a box
 // says which file could not be opened and why; false then.
+// Where `program` is the system's file opener and the desktop has no
+// program for text files, the box says so and how to name an editor.
 bool HandFileOver(const std::string& program, const std::string& file);
+
+// Opens a text file to be read (a listing, the error log) with `program`.
+// Where the desktop has no program for text files, or `program` refuses
+// it, the suite's own read-only text window shows it, so the command always
+// shows the file.
+void ViewTextFile(const std::string& program, const std::string& file);
 
 int CharPosFromEnd(const std::string& text, const std::string& ch);
 // Raises error 5 when FullName holds no "\" (Folder is then the whole name).

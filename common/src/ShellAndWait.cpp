@@ -13,7 +13,16 @@ void ShellAndWait(const std::string& program, const std::vector<std::string>& ar
     }
 }
 
-bool HandFileOver(const std::string& program, const std::string& file)
+namespace {
+
+// The system's opener with no desktop program for text files would try a
+// terminal editor and fail, or hang past the time a refusal is listened for.
+bool noTextProgram(const std::string& program)
+{
+    return plat::isSystemOpener(program) && !plat::desktopOpensText();
+}
+
+plat::HandOverResult handTo(const std::string& program, const std::string& file)
 {
     std::string native = file;
     try {
@@ -27,8 +36,28 @@ bool HandFileOver(const std::string& program, const std::string& file)
     } catch (const std::exception& e) {
         r = {true, e.what()};
     }
+    return r;
+}
+
+} // namespace
+
+bool HandFileOver(const std::string& program, const std::string& file)
+{
+    if (noTextProgram(program)) {
+        plat::ui().msgBox("This desktop has no program to edit " + file +
+                              " with: name an editor as Path and Name in the [General Editor] section of kd_kalmor.ini.",
+                          "Cannot Open File", plat::Buttons::OK, plat::Icon::Exclamation);
+        return false;
+    }
+    const plat::HandOverResult r = handTo(program, file);
     if (r.failed)
         plat::ui().msgBox("The file " + file + " could not be opened: " + r.reason + ".", "Cannot Open File",
                           plat::Buttons::OK, plat::Icon::Exclamation);
     return !r.failed;
+}
+
+void ViewTextFile(const std::string& program, const std::string& file)
+{
+    if (noTextProgram(program) || handTo(program, file).failed)
+        plat::ui().showTextFile(file);
 }

@@ -422,3 +422,114 @@ TEST(common_PrinterSetup, CancelGivesFalseSilentlyAndOtherFailuresGoToTheErrorRo
         EXPECT_TRUE(ui.script.empty());
     }
 }
+
+namespace {
+// A desktop of the test's making: its opener and xdg-mime as scripts, its
+// desktop entries in a data folder of its own.
+struct FakeDesktop {
+    fs::path bin = g_temp.dir / "desk-bin";
+    fs::path share = g_temp.dir / "desk-share";
+    fs::path ran = g_temp.dir / "opener-ran";
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    FakeDesktop()
+    {
+        fs::create_directories(bin);
+        fs::create_directories(share / "applications");
+        std::ofstream(share / "applications" / "ed.desktop") << "[Desktop Entry]\nExec=ed %f\n";
+        setenv("PATH", bin.c_str(), 1);
+        setenv("XDG_DATA_HOME", (g_temp.dir / "no-data-home").c_str(), 1);
+        setenv("XDG_DATA_DIRS", share.c_str(), 1);
+    }
+    ~FakeDesktop()
+    {
+        setenv("PATH", oldPath.c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_DATA_DIRS");
+        fs::remove_all(bin);
+        fs::remove_all(share);
+        fs::remove(ran);
+    }
+    std::string program(const std::string& name, const std::string& body)
+    {
+        const fs::path p = bin / name;
+        std::ofstream(p) << "#!/bin/sh\necho ran > '" << ran.string() << "'\n" << body << "\n";
+        fs::permissions(p, fs::perms::owner_all);
+        return p.string();
+    }
+    void textProgram(bool present)
+    {
+        const fs::path p = bin / "xdg-mime";
+        std::ofstream(p) << "#!/bin/sh\n" << (present ? "echo ed.desktop" : "echo") << "\n";
+        fs::permissions(p, fs::perms::owner_all);
+    }
+};
+} // namespace
+
+TEST(common_ViewTextFile, TheSuitesWindowShowsWhatNoDesktopProgramOpens)
+{
+    const fs::path listing = g_temp.dir / "NET.out";
+    touch(listing);
+    const struct {
+        const char* opener;   // the program's name
+        const char* body;     // and what it does
+        bool textProgram;     // the desktop names a program for text
+        bool runs;            // the program is started
+        bool ownWindow;       // the suite's own window shows the file
+        const char* why;
+    } cases[] = {
+        {"xdg-open", "exit 0", false, false, true, "a bare desktop: the opener is not even tried"},
+        {"xdg-open", "exit 0", true, true, false, "the desktop's program opens it"},
+        {"xdg-open", "echo 'no method' >&2; exit 4", true, true, true, "the opener fails"},
+        {"gedit", "exit 0", false, true, false, "an editor of the user's own, whatever the desktop"},
+        {"gedit", "exit 2", false, true, true, "an editor of the user's own that refuses"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeDesktop desktop;
+        desktop.textProgram(c.textProgram);
+        const std::string program = desktop.program(c.opener, c.body);
+        plat::ScriptedUi ui;
+        plat::ScopedUi scope(&ui);
+        ViewTextFile(program, listing.string());
+        if (c.runs)
+            EXPECT_TRUE(testsupport::waitForFile(desktop.ran));
+        else
+            EXPECT_FALSE(fs::exists(desktop.ran));
+        EXPECT_EQ(ui.count("text", listing.string()), c.ownWindow ? 1u : 0u);
+        EXPECT_EQ(ui.count("msgbox"), 0u);
+    }
+}
+
+TEST(common_HandFileOver, ABareDesktopSaysHowToNameAnEditor)
+{
+    const fs::path ini = g_temp.dir / "kd_main.ini";
+    touch(ini);
+    {
+        FakeDesktop desktop;
+        desktop.textProgram(false);
+        const std::string opener = desktop.program("xdg-open", "exit 0");
+        plat::ScriptedUi ui;
+        ui.script = {"OK"};
+        plat::ScopedUi scope(&ui);
+        EXPECT_FALSE(HandFileOver(opener, ini.string()));
+        EXPECT_FALSE(fs::exists(desktop.ran));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, "Cannot Open File");
+        EXPECT_EQ(ui.shown[0].text, "This desktop has no program to edit " + ini.string() +
+                                        " with: name an editor as Path and Name in the [General Editor] section of "
+                                        "kd_kalmor.ini.");
+    }
+    {
+        // With a program for text, the opener's own refusal is named.
+        FakeDesktop desktop;
+        desktop.textProgram(true);
+        const std::string opener = desktop.program("xdg-open", "echo 'no method for it' >&2; exit 3");
+        plat::ScriptedUi ui;
+        ui.script = {"OK"};
+        plat::ScopedUi scope(&ui);
+        EXPECT_FALSE(HandFileOver(opener, ini.string()));
+        EXPECT_TRUE(testsupport::waitForFile(desktop.ran));
+        EXPECT_EQ(ui.count("msgbox", "could not be opened: the program " + opener + " ended with code 3: no method for it"),
+                  1u);
+    }
+}

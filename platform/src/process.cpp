@@ -6,11 +6,15 @@
 #include "kalmor/paths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <chrono>
 #include <poll.h>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -279,6 +283,123 @@ HandOverResult handOver(const std::string& program, const std::vector<std::strin
         waitFor(pid);
     }).detach();
     return result;
+}
+
+namespace {
+
+// The desktop entry named for a MIME type, as xdg-mime answers; empty when
+// it names none or gives no answer in time.
+std::string desktopHandler(const std::string& mimeType, int timeoutMs)
+{
+    const std::string native = findProgram("xdg-mime");
+    if (native.empty())
+        return {};
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    std::vector<std::string> argv{native, "query", "default", mimeType};
+    auto env = childEnv();
+    auto argp = pointers(argv);
+    auto envp = pointers(env);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, native.c_str(), &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(out[0]);
+        return {};
+    }
+    std::string answer;
+    bool ended = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!ended) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+        if (got > 0 && answer.size() < 4096)
+            answer.append(buffer, static_cast<size_t>(got));
+        else if (got == 0 || (got < 0 && errno != EINTR))
+            ended = true;
+    }
+    ::close(out[0]);
+    if (!ended) {
+        // No answer in time is no handler; the query is not left running.
+        ::kill(pid, SIGKILL);
+        answer.clear();
+    }
+    const int code = waitFor(pid);
+    if (code != 0)
+        return {};
+    while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back())))
+        answer.pop_back();
+    return answer.find('\n') == std::string::npos ? answer : std::string();
+}
+
+// The XDG data folders' applications/ folders, the user's first.
+std::vector<std::string> applicationFolders()
+{
+    std::vector<std::string> out;
+    const char* home = std::getenv("XDG_DATA_HOME");
+    if (home && *home)
+        out.push_back(std::string(home) + "/applications");
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        out.push_back(std::string(h) + "/.local/share/applications");
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+    size_t i = 0;
+    while (i <= list.size()) {
+        size_t j = list.find(':', i);
+        if (j == std::string::npos)
+            j = list.size();
+        if (j > i)
+            out.push_back(list.substr(i, j - i) + "/applications");
+        i = j + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+bool desktopOpensText(int timeoutMs)
+{
+    const std::string entry = desktopHandler("text/plain", timeoutMs);
+    if (entry.empty() || entry.find('/') != std::string::npos)
+        return false;
+    for (const std::string& folder : applicationFolders()) {
+        std::ifstream in(folder + "/" + entry);
+        if (!in)
+            continue;
+        bool terminal = false;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line == "Terminal=true")
+                terminal = true;
+        }
+        return !terminal || !findProgram("x-terminal-emulator").empty();
+    }
+    return false;
+}
+
+bool isSystemOpener(const std::string& program)
+{
+    std::string name = program;
+    if (const size_t cut = name.find_last_of("\\/"); cut != std::string::npos)
+        name.erase(0, cut + 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
+        name.resize(name.size() - 4);
+    return name == "xdg-open";
 }
 
 } // namespace plat

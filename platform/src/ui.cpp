@@ -135,6 +135,7 @@ public:
     bool printerPresent() override { return false; }
     void print(const PrintJob&) override { throw RtError(482, "Printer error"); }
     void showHelp(const std::string& page) override { std::cerr << "help: " << page << std::endl; }
+    void showTextFile(const std::string& file) override { std::cerr << "text file: " << file << std::endl; }
 };
 
 std::mutex gUiMutex;
@@ -370,6 +371,11 @@ void ScriptedUi::print(const PrintJob& job)
 void ScriptedUi::showHelp(const std::string& page)
 {
     record({"help", {}, page, {}, {}});
+}
+
+void ScriptedUi::showTextFile(const std::string& file)
+{
+    record({"text", {}, file, {}, {}});
 }
 
 size_t ScriptedUi::count(const std::string& kind, const std::string& fragment) const

@@ -6,6 +6,8 @@
 #include "kalmor/ui.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 using namespace plat;
@@ -178,4 +180,62 @@ TEST_F(Process, HandOverLeavesARunningProgramToRun)
     // It goes on after the call and finishes its work.
     testsupport::waitForFile(ran);
     EXPECT_TRUE(std::filesystem::exists(ran));
+}
+
+TEST_F(Process, TextFilesOpenOnlyWhereTheDesktopNamesAProgramThatCanRun)
+{
+    namespace fs = std::filesystem;
+    const std::string bin = root + "/bin", apps = root + "/share/applications";
+    fs::create_directories(bin);
+    fs::create_directories(apps);
+    const auto script = [&](const std::string& name, const std::string& body) {
+        const std::string path = bin + "/" + name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+    };
+    std::ofstream(apps + "/ed.desktop") << "[Desktop Entry]\nType=Application\nExec=ed %f\nTerminal=false\n";
+    std::ofstream(apps + "/vi.desktop") << "[Desktop Entry]\r\nType=Application\r\nExec=vi %f\r\nTerminal=true\r\n";
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", bin.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root + "/nowhere").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (root + "/share").c_str(), 1);
+    const struct {
+        std::string answer;     // what xdg-mime does; empty: there is no xdg-mime
+        bool terminal;          // a terminal emulator on PATH
+        bool opens;
+        const char* why;
+    } cases[] = {
+        {"echo ed.desktop", false, true, "an entry that runs on its own"},
+        {"echo vi.desktop", false, false, "an entry for a terminal, and no terminal"},
+        {"echo vi.desktop", true, true, "an entry for a terminal, and a terminal"},
+        {"echo", false, false, "no entry named"},
+        {"echo gone.desktop", false, false, "an entry that is not installed"},
+        {"echo ../../etc/passwd", false, false, "a name that is no entry"},
+        {"echo ed.desktop; exit 1", false, false, "the query failed"},
+        {"exec /bin/sleep 30", false, false, "no answer in time"},
+        {"", false, false, "no xdg-mime"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove(bin + "/xdg-mime");
+        fs::remove(bin + "/x-terminal-emulator");
+        if (!c.answer.empty())
+            script("xdg-mime", c.answer);
+        if (c.terminal)
+            script("x-terminal-emulator", "exit 0");
+        EXPECT_EQ(desktopOpensText(300), c.opens);
+    }
+    ::setenv("PATH", oldPath.c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_DATA_DIRS");
+}
+
+TEST_F(Process, TheSystemOpenerIsKnownByItsNameInAnyForm)
+{
+    for (const auto& [program, opener] : std::vector<std::pair<std::string, bool>>{
+             {"xdg-open", true}, {"Z:\\usr\\bin\\xdg-open", true}, {"/usr/bin/XDG-OPEN.exe", true},
+             {"/usr/bin/gedit", false}, {"xdg-open-not", false}, {"", false}}) {
+        SCOPED_TRACE(program);
+        EXPECT_EQ(isSystemOpener(program), opener);
+    }
 }

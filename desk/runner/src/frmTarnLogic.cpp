@@ -419,11 +419,16 @@ std::string TarnForm::ForEdit(const std::string& name) const
 
 void TarnForm::StartTextEditor(const std::string& file) { StartGeneralEditor(file); }
 
+namespace {
+std::string GeneralEditor()
+{
+    return ReadINI(kIni, "General Editor", "Path") + ReadINI(kIni, "General Editor", "Name");
+}
+} // namespace
+
 bool StartGeneralEditor(const std::string& file)
 {
-    const std::string editor =
-        ReadINI(kIni, "General Editor", "Path") + ReadINI(kIni, "General Editor", "Name");
-    return HandFileOver(editor, file);
+    return HandFileOver(GeneralEditor(), file);
 }
 
 void TarnForm::RunSuiteEditor(const std::string& program, const std::string& file)
@@ -482,8 +487,10 @@ void TarnForm::Edit()
     }
     if (chkOutputFile.ticked) {
         const std::string file = ForEdit(lblOutput);
+        // The listing is read, not edited: without a desktop program for
+        // text it opens in the suite's own window.
         if (!file.empty())
-            Step(source, [&] { StartTextEditor(file); });
+            Step(source, [&] { ViewTextFile(GeneralEditor(), file); });
     }
 }
 

@@ -191,7 +191,9 @@ private:
     void SetIniErrorState(bool error);
     void ShowPathType(int16_t type);
     void Scan();
-    bool StartEditor(const std::string& file, const std::string& source);
+    // `readOnly`: the file is shown to be read (the error log), in the suite's own
+    // window where the desktop has no program for text files.
+    bool StartEditor(const std::string& file, const std::string& source, bool readOnly = false);
     Hooks hooks_;
 };
 

@@ -159,7 +159,7 @@ ButtonAction HomeMenu::Click(int index)
     return action;
 }
 
-bool HomeMenu::StartEditor(const std::string& file, const std::string& source)
+bool HomeMenu::StartEditor(const std::string& file, const std::string& source, bool readOnly)
 {
     const std::string editor = ReadINI("kd_kalmor.ini", "General Editor", "Path") +
                                ReadINI("kd_kalmor.ini", "General Editor", "Name");
@@ -170,7 +170,12 @@ bool HomeMenu::StartEditor(const std::string& file, const std::string& source)
     if (!file.empty()) {
         // An argument list, never a command line: blanks in either path stay
         // part of the path.
-        Step(source, [&] { HandFileOver(editor, file); });
+        Step(source, [&] {
+            if (readOnly)
+                ViewTextFile(editor, file);
+            else
+                HandFileOver(editor, file);
+        });
     }
     return true;
 }
@@ -193,7 +198,9 @@ void HomeMenu::EditErrorLog()
         Exclaim("Error log file does not exist.  Can not edit file.", "Error Log Not Found");
         return;
     }
-    StartEditor(log, "frmMain-mnuErrorLog");
+    // The log is read: without a desktop program for text it opens in the
+    // suite's own window.
+    StartEditor(log, "frmMain-mnuErrorLog", true);
 }
 
 void HomeMenu::RunListEditor(Item item)

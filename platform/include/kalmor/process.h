@@ -33,4 +33,15 @@ struct HandOverResult {
 // hold the window. A program still running then is left to run.
 HandOverResult handOver(const std::string& program, const std::vector<std::string>& args, int graceMs = 5000);
 
+// Whether the desktop has a program that opens text files: the desktop
+// entry `xdg-mime query default text/plain` names (within `timeoutMs`),
+// found in the XDG data folders, and for an entry that runs in a terminal a
+// terminal to run it in. Without one the system opener has nothing to open
+// a text file with (it tries a terminal editor and fails, or hangs).
+bool desktopOpensText(int timeoutMs = 5000);
+
+// Whether `program` (drive form, native or a bare name) is the system's
+// file opener, which opens a file with the desktop's program for its type.
+bool isSystemOpener(const std::string& program);
+
 } // namespace plat

@@ -66,6 +66,9 @@ public:
     virtual void print(const PrintJob& job) = 0;
     // Opens a help page (a file under the program folder's help\) or a URL.
     virtual void showHelp(const std::string& page) = 0;
+    // Shows a text file (drive form or native) read-only in the suite's own
+    // window, for a desktop that has no program to open it with.
+    virtual void showTextFile(const std::string& file) = 0;
     // Hands control to pending user-interface events (a cancellable delay).
     virtual void processEvents() {}
 };
@@ -95,7 +98,7 @@ public:
     std::deque<std::string> script;
 
     struct Shown {
-        std::string kind;      // "msgbox", "input", "file", "folder", "printer", "print", "help"
+        std::string kind;      // "msgbox", "input", "file", "folder", "printer", "print", "help", "text"
         std::string title;
         std::string text;      // message text, prompt, or printed lines joined by "\n"
         std::string detail;    // buttons name, icon, dialog init dir ...
@@ -113,6 +116,7 @@ public:
     bool printerPresent() override { return printerAvailable; }
     void print(const PrintJob& job) override;
     void showHelp(const std::string& page) override;
+    void showTextFile(const std::string& file) override;
 
     bool printerAvailable = true;
 

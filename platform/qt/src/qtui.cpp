@@ -4,6 +4,7 @@
 #include "kalmor/helppages.h"
 #include "kalmor/helptarget.h"
 #include "kalmor/helpwindow.h"
+#include "kalmor/textviewer.h"
 #include "kalmor/fs.h"
 #include "kalmor/ini.h"
 #include "kalmor/paths.h"
@@ -683,6 +684,11 @@ void QtUi::print(const PrintJob& job)
 void QtUi::showHelp(const std::string& page)
 {
     showHelpFrom(page, ownerOf(parent_));
+}
+
+void QtUi::showTextFile(const std::string& file)
+{
+    TextViewer::open(file, ownerOf(parent_));
 }
 
 bool QtUi::showScreenHelp(QWidget* w)

@@ -39,6 +39,7 @@ public:
     bool printerPresent() override;
     void print(const PrintJob& job) override;
     void showHelp(const std::string& page) override;
+    void showTextFile(const std::string& file) override;
     void processEvents() override;
 
     // F1 in `w`: the page of its screen, beside it; false when the program
