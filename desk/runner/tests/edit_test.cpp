@@ -134,22 +134,30 @@ TEST_F(EditTest, MissingEditorsAreReported)
 }
 
 // A text editor that refuses the file at once (a file opener finding no
-// program for it) is reported with the file and the opener's own words.
+// program for it) is reported with the file and the opener's own words; the
+// listing, which is only read, then opens in the suite's own text window.
 TEST_F(EditTest, AnEditorThatRefusesTheFileSaysWhichFileAndWhy)
 {
     spit(programs / "opener", "#!/bin/sh\necho \"no method available for opening '$1'\" >&2\nexit 3\n");
     fs::permissions(programs / "opener", fs::perms::owner_all);
     WriteINI("kd_kalmor.ini", "General Editor", "Name", "opener");
     desk::TarnForm form = formOnVersion3();
-    form.ClickBox(desk::FileBox::Output, true);
+    form.ChooseEditor(true);
+    form.ClickBox(desk::FileBox::Input, true);
     ui.script = {"OK"};
     form.Edit();
-    const std::string native = (net / "NET_v03.OUT").string();
+    const std::string native = (net / "NET_v03.INP").string();
     EXPECT_EQ(boxes(), std::vector<std::string>{
-                           "Cannot Open File|The file D:\\MY NET\\ADJUST\\NET_v03.OUT could not be opened: the program " +
+                           "Cannot Open File|The file D:\\MY NET\\ADJUST\\NET_v03.INP could not be opened: the program " +
                            desk::SuiteProgramFolder() + "opener ended with code 3: no method available for opening '" +
                            native + "'."});
     EXPECT_EQ(ui.shown.back().detail, "OK,Exclamation");
+
+    ui.shown.clear();
+    form.ClickBox(desk::FileBox::Output, true);
+    form.Edit();
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(ui.count("text", "D:\\MY NET\\ADJUST\\NET_v03.OUT"), 1u);
 }
 
 TEST_F(EditTest, PrintPrintsTheMastersFilesThatAreTicked)
