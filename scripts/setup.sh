@@ -6,8 +6,11 @@ pkgs=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
       # the sanitizer build of the tests (compiles and links faster than g++ and ld)
       clang lld
       qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev xvfb xauth
-      # the tests on a real display: a window manager and the root window's properties
-      openbox x11-utils
+      # the tests on a real display: a window manager and the root window's
+      # properties; keys pressed through the X test extension
+      openbox x11-utils libxtst-dev
+      # the simulator's lock-key indicators: the X keyboard extension
+      libx11-dev
       # help pages, the user's editor and folders open through xdg-open
       xdg-utils shared-mime-info
       # the tests: PDF text, desktop entry, the Debian package and its checker

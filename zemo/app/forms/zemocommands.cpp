@@ -198,11 +198,16 @@ void zemoCommands::openChart(const LumpChart& chart)
     form->show();
 }
 
-void zemoCommands::enableEllipses()
+void zemoCommands::refuseOutput(const std::string& message)
 {
-    client_.ellipsesGreyed = false;
+    plat::ui().msgBox(message, kAppTitle, plat::Buttons::OK, plat::Icon::Exclamation);
+}
+
+void zemoCommands::enableEllipses(bool on)
+{
+    client_.ellipsesGreyed = !on;
     if (QAction* a = frame_.action(cmEllipses))
-        a->setEnabled(true);
+        a->setEnabled(on);
 }
 
 void zemoCommands::redraw()

@@ -39,9 +39,10 @@ public:
     void closeChart() override;
     void save() override;
     void refusePath(const std::string& path) override;
+    void refuseOutput(const std::string& message) override;
     void status(const StatusShow& show) override;
     void openChart(const LumpChart& chart) override;
-    void enableEllipses() override;
+    void enableEllipses(bool on) override;
     void redraw() override;
     void listingLoaded() override;
     void progress(const std::string& text) override;

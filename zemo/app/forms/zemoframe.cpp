@@ -1,4 +1,5 @@
 #include "zemoframe.h"
+#include "zemoindicators.h"
 
 #include "zemo/coupling.h"
 #include "zemo/help.h"
@@ -27,6 +28,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyleOptionMenuItem>
+#include <QStyleOptionTitleBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -328,8 +330,7 @@ void zemoDecoratedMDIFrame::setupStatusBar()
     bar->addWidget(picture_);
     bar->addWidget(message_, 1);
     bar->addWidget(textBox_);
-    // No lock-key indicators: Qt cannot read the lock keys' state, and
-    // indicators that never change would tell the user something false.
+    indicators_ = new zemoModeIndicators(bar);
 }
 
 void zemoDecoratedMDIFrame::setStatusCel(int cel)
@@ -450,7 +451,7 @@ void zemoDecoratedMDIFrame::command(int id)
         case Handler::Exit: close(); break;
         case Handler::Cascade:
             client_->restoreIcons();
-            client_->cascadeSubWindows();
+            client_->cascade();
             break;
         case Handler::Tile:
             client_->restoreIcons();
@@ -889,6 +890,34 @@ void zemoClientWindow::restoreIcons()
     for (QMdiSubWindow* w : subWindowList())
         if (w->isMinimized())
             w->showNormal();
+}
+
+void zemoClientWindow::cascade()
+{
+    // The area's own cascade sizes the views by their smallest readable size,
+    // a corner of a large frame; they fill the area instead, as Tile does.
+    QList<QMdiSubWindow*> views;
+    for (QMdiSubWindow* w : subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized())
+            views.push_back(w);
+    if (views.isEmpty())
+        return;
+    QStyleOptionTitleBar bar;
+    bar.initFrom(views.front());
+    const int step = views.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, views.front());
+    const std::vector<ViewPlace> places =
+        CascadePlaces(viewport()->width(), viewport()->height(), static_cast<int>(views.size()), step);
+    QMdiSubWindow* active = activeSubWindow();
+    for (qsizetype i = 0; i < views.size(); ++i) {
+        QMdiSubWindow* w = views[i];
+        if (w->isMaximized())
+            w->showNormal();
+        const ViewPlace& p = places[static_cast<size_t>(i)];
+        w->setGeometry(p.x, p.y, p.width, p.height);
+        w->raise();
+    }
+    if (active)
+        setActiveSubWindow(active);
 }
 
 void zemoClientWindow::releaseViewCapture()

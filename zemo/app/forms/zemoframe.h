@@ -29,6 +29,7 @@ class zemoMDIChild;
 class TTextWindow;
 class TZEMOWindow;
 class zemoCommands;
+class zemoModeIndicators;
 
 // What the print set-up chose; the one per program lives in zemoApp.
 struct PrinterSetup {
@@ -113,6 +114,8 @@ public:
     // The 10-character box of the status bar.
     void setTextBox(const QString& text);
     QString textBox() const;
+    // CAPS, NUM, SCRL and OVR at the right of the status bar.
+    zemoModeIndicators* indicators() const { return indicators_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -129,6 +132,7 @@ private:
     QLabel* picture_ = nullptr;
     QLabel* message_ = nullptr;
     QLabel* textBox_ = nullptr;
+    zemoModeIndicators* indicators_ = nullptr;
     int menu_ = 0;
     std::map<int, QAction*> actions_;
 };
@@ -194,6 +198,9 @@ public:
     void checkViewItems();
     // Every minimised view shown in its normal size again.
     void restoreIcons();
+    // Window > Cascade: the shown views one behind the other, each as large
+    // as the area lets it be while all of it stays inside.
+    void cascade();
     // A view holding the mouse lets it go (a tool stays chosen).
     void releaseViewCapture();
 

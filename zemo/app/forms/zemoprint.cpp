@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 
 namespace zemo {
@@ -70,7 +71,7 @@ enum class Target { Pdf, Printer, Cancelled, Refused };
 // else the printer or output file of Print Setup (the print dialog opens on
 // it); without a printer of the system a PDF file the user names; else the
 // printer the print dialog chooses.
-Target chooseTarget(QPrinter& printer, const std::string& title)
+Target chooseTarget(QPrinter& printer, const std::string& title, const std::string& proposal)
 {
     if (const char* pdf = std::getenv("KALMOR_PRINT_PDF"); pdf && *pdf) {
         QDir dir(QString::fromLocal8Bit(pdf));
@@ -83,13 +84,15 @@ Target chooseTarget(QPrinter& printer, const std::string& title)
         printer.setOutputFileName(file);
         return Target::Pdf;
     }
-    if (plat::applyPrinterChoice(printer))
+    if (plat::applyPrinterChoice(printer)) {
+        ProposeOutputFile(printer, proposal);
         return Target::Printer;
+    }
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         plat::FileDialogRequest r;
         r.kind = plat::FileDialogRequest::Save;
         r.title = "Print to PDF File";
-        r.fileName = plat::fromQ(fileNameOf(title)) + ".pdf";
+        r.fileName = proposal;
         r.filter = "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*";
         const std::string chosen = plat::ui().fileDialog(r);
         if (chosen.empty())
@@ -98,6 +101,7 @@ Target chooseTarget(QPrinter& printer, const std::string& title)
         printer.setOutputFileName(QString::fromLocal8Bit(plat::toNative(chosen)));
         return Target::Pdf;
     }
+    ProposeOutputFile(printer, proposal);
     return Target::Printer;
 }
 
@@ -114,12 +118,14 @@ void printJob(zemoApp& app, QWidget* parent, const std::string& title, bool page
               const std::function<int(const PrinterMetrics&)>& layout,
               const std::function<void(Canvas&, int)>& draw)
 {
+    // Every printout is of the project: a PDF file is proposed beside it.
+    const std::string proposal = PrintFileName(title);
     if (!app.Printer)
         app.Printer = std::make_unique<PrinterSetup>();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(plat::toQ(title));
     printer.setCopyCount(app.Printer->copies > 0 ? app.Printer->copies : 1);
-    const Target target = chooseTarget(printer, title);
+    const Target target = chooseTarget(printer, title, proposal);
     if (target == Target::Cancelled)
         return;
     if (target == Target::Refused) {
@@ -176,6 +182,25 @@ QString childCaption(QWidget* view)
 }
 
 } // namespace
+
+void ProposeOutputFile(QPrinter& printer, const std::string& proposal)
+{
+    // A file that Print Setup chose stays the printer's.
+    if (!printer.outputFileName().isEmpty())
+        return;
+    std::string native;
+    try {
+        native = plat::toNative(proposal);
+    } catch (const std::exception&) {
+        return;   // a drive the table does not map: the dialog's own choice
+    }
+    // Naming a ".pdf" file turns the printer to PDF; a printer stays the
+    // dialog's first choice, with the file only offered.
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    printer.setOutputFileName(QString::fromLocal8Bit(native));
+    if (format == QPrinter::NativeFormat)
+        printer.setOutputFormat(QPrinter::NativeFormat);
+}
 
 bool RunPrintCommand(zemoClientWindow& client, zemoApp& app, int id)
 {

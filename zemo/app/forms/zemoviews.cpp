@@ -231,6 +231,9 @@ void TZEMOWindow::apply(const editing::MouseEffects& fx)
     if (fx.dialog != 0) {
         const bool ok = editing::RunEditDialog(this, doc(), fx.dialog);
         apply(mouse_.DialogClosed(ok, canvases()));
+        // The selection was drawn in place in every view; its dialog closed,
+        // OK or not, each view shows the document again without it.
+        owner_.UpdateViews();
     }
 }
 

@@ -113,6 +113,73 @@ TEST(SaveAs, ExtensionOnlyWhenTheFileNameHasNoDot)
         EXPECT_EQ(SaveAsName(c.chosen), c.stored) << c.chosen;
 }
 
+TEST(PrintFile, TheProjectsFolderAndBaseNameWithPdf)
+{
+    const struct {
+        const char *open, *proposed;
+    } cases[] = {
+        {"D:\\KALMOR\\SIM\\NET.SIM", "D:\\KALMOR\\SIM\\NET.pdf"},
+        {"D:\\KALMOR\\SIM\\AUDIT.SIM", "D:\\KALMOR\\SIM\\AUDIT.pdf"},
+        {"D:\\OLD.DATA\\NET.V2.SIM", "D:\\OLD.DATA\\NET.pdf"},   // the folder keeps its dot
+        {"D:\\SIM\\NET", "D:\\SIM\\NET.pdf"},
+        {"UNTITLED.SIM", "UNTITLED.pdf"},
+        {"D:\\SIM\\.SIM", "D:\\SIM\\print.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrintFileName(c.open), c.proposed) << c.open;
+}
+
+TEST(ModeIndicators, LockKeysWhereThePlatformTellsThemOverwriteAlways)
+{
+    using M = ModeIndicator;
+    const struct {
+        LockKeys locks;
+        bool overwrite;
+        std::vector<M> shown;
+    } cases[] = {
+        // No lock-key state (offscreen, another windowing system): left out.
+        {{}, false, {{"CAPS", false, false}, {"NUM", false, false}, {"SCRL", false, false}, {"OVR", true, false}}},
+        {{}, true, {{"CAPS", false, false}, {"NUM", false, false}, {"SCRL", false, false}, {"OVR", true, true}}},
+        {{true, false, false}, false,
+         {{"CAPS", true, true}, {"NUM", true, false}, {"SCRL", true, false}, {"OVR", true, false}}},
+        {{false, true, true}, true,
+         {{"CAPS", true, false}, {"NUM", true, true}, {"SCRL", true, true}, {"OVR", true, true}}},
+        // A keyboard without a scroll-lock indicator.
+        {{true, true, std::nullopt}, false,
+         {{"CAPS", true, true}, {"NUM", true, true}, {"SCRL", false, false}, {"OVR", true, false}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ModeIndicators(c.locks, c.overwrite), c.shown);
+}
+
+TEST(Cascade, OneSizeThatFillsTheAreaEachViewWholeInside)
+{
+    const struct {
+        int width, height, count, step;
+        int shownStep, viewWidth, viewHeight;
+    } cases[] = {
+        // Four views in the frame of a large screen: 1600 - 3 x 24 wide.
+        {1600, 800, 4, 24, 24, 1528, 728},
+        {1000, 600, 1, 24, 0, 1000, 600},
+        // Too small for the step: no view below half the area, (100 - 50) / 3.
+        {200, 100, 4, 24, 16, 152, 52},
+        {640, 480, 4, 30, 30, 550, 390},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ViewPlace> places = CascadePlaces(c.width, c.height, c.count, c.step);
+        ASSERT_EQ(places.size(), std::size_t(c.count)) << c.width;
+        for (int i = 0; i < c.count; ++i) {
+            const ViewPlace& p = places[std::size_t(i)];
+            EXPECT_EQ(p, (ViewPlace{i * c.shownStep, i * c.shownStep, c.viewWidth, c.viewHeight})) << c.width << " " << i;
+            EXPECT_LE(p.x + p.width, c.width);
+            EXPECT_LE(p.y + p.height, c.height);
+            EXPECT_GE(2 * p.width, c.width);
+            EXPECT_GE(2 * p.height, c.height);
+        }
+    }
+    EXPECT_TRUE(CascadePlaces(800, 600, 0, 24).empty());
+}
+
 TEST(OpenName, AtMost127Characters)
 {
     EXPECT_TRUE(OpenNameFits(std::string(127, 'A')));

@@ -15,6 +15,7 @@
 
 #include "Feedback.h"
 #include "kalmor/testsupport.h"
+#include "runnames.h"
 #include "project.h"
 #include "tarn.h"
 
@@ -291,39 +292,105 @@ TEST_F(Calc, TheSampleGetsTheIndependentEllipsesAndItsNewListing)
     EXPECT_NE(text.find(stats), std::string::npos) << stats << "\n----\n" << text;
 }
 
-TEST_F(Calc, ANetworkWithoutObservationsReturnsMinusTwoAndKeepsItsEllipses)
+TEST_F(Calc, ANetworkWithoutObservationsReturnsMinusTwoAndShowsNoEllipses)
 {
     newDocument();
     doc().NewTheo("T", "T", 1, 0, 0, 0, 0, 0, 0, 0, 0);
     const int p = doc().NewPoint("P", "P", 5, 5, 0, 0);
     auto& point = doc().pointList[std::size_t(p)];
+    // The ellipses of an earlier run, shown.
     for (int v = 0; v < 3; ++v) {
         point.A[v] = 0.25 + v;
         point.B[v] = 0.125;
         point.phi[v] = 30;
     }
+    doc().bValEllip = true;
+    doc().bEllipse = true;
     ui.script = {"D:\\SIM\\BARE"};
     frame().command(cmSaveAsFile);
     ASSERT_FALSE(doc().bFileDirty);
-    doc().bValEllip = false;
-    frame().menuAction(cmEllipses)->setEnabled(false);
+    writeBytes(sim / "BARE.out", "an earlier listing\r\n");
+    const auto ellipseDrawn = [&] {
+        // An ellipse is 27 lines from the point's place; nothing else draws
+        // that many lines here.
+        RecordingCanvas dc;
+        PaintView(dc, doc(), kPlanView);
+        return std::count_if(dc.ops.begin(), dc.ops.end(),
+                             [](const std::string& op) { return op.rfind("line ", 0) == 0; }) >= 27;
+    };
+    ASSERT_TRUE(ellipseDrawn());
 
     // The failure is the one box of the run, and it says why.
     ui.script = {"OK"};
     frame().command(cmCalculate);
     EXPECT_TRUE(ui.script.empty());
     EXPECT_EQ(ui.count("msgbox", "fill_tarn: Stop in verif"), 1u);
-    EXPECT_EQ(frame().message(), "Tarn returns -2");
+    EXPECT_EQ(frame().message(), "Tarn returns -2: not calculated, no ellipses");
     EXPECT_TRUE(said.saw("fill_tarn: Stop in verif"));
+    // Nothing of the earlier run stays to be read as this network's.
     for (int v = 0; v < 3; ++v) {
-        EXPECT_EQ(point.A[v], 0.25 + v);
-        EXPECT_EQ(point.B[v], 0.125);
-        EXPECT_EQ(point.phi[v], 30);
+        EXPECT_EQ(point.A[v], 0.0);
+        EXPECT_EQ(point.B[v], 0.0);
+        EXPECT_EQ(point.phi[v], 0.0);
     }
+    EXPECT_FALSE(doc().bValEllip);
+    EXPECT_FALSE(ellipseDrawn());
+    EXPECT_FALSE(frame().menuAction(cmEllipses)->isEnabled());
+    EXPECT_EQ(listing().find("an earlier listing"), std::string::npos);
     EXPECT_EQ(chart(), nullptr);
-    EXPECT_TRUE(doc().bValEllip);
-    EXPECT_TRUE(frame().menuAction(cmEllipses)->isEnabled());
     EXPECT_FALSE(doc().bFileDirty);
+}
+
+// A project saved under its listing's name (Save As stores NET.out as
+// NET.OUT) is refused before anything is written, whether it was named
+// before Calculate or by its autosave.
+TEST_F(Calc, AProjectNamedAsItsListingIsNeverReplacedByIt)
+{
+    // A project file that came named NET.out.
+    fs::copy_file(sim / "NET.SIM", sim / "NET.out");
+    const std::string sample = readBytes(sim / "NET.out");
+    open("D:\\SIM\\NET.out");
+    ASSERT_TRUE(doc().bFileOpen);
+    ui.script = {"OK"};
+    frame().command(cmCalculate);
+    EXPECT_TRUE(ui.script.empty());
+    EXPECT_EQ(ui.count("msgbox", replacesInputMessage("listing", "D:\\SIM\\NET.out", doc().OpenName)), 1u)
+        << doc().OpenName;
+    EXPECT_EQ(readBytes(sim / "NET.out"), sample);
+    frame().command(cmFileClose);
+    fs::remove(sim / "NET.out");
+
+    newDocument();
+    zemo::testing::buildSampleNetwork(doc());
+    ui.script = {"D:\\SIM\\NET.out"};
+    frame().command(cmSaveAsFile);
+    ASSERT_EQ(doc().OpenName, "D:\\SIM\\NET.OUT");
+    ASSERT_FALSE(doc().bFileDirty);
+    const std::string saved = readBytes(sim / "NET.OUT");
+    const std::string refusal = replacesInputMessage("listing", "D:\\SIM\\NET.out", "D:\\SIM\\NET.OUT");
+    const size_t said = ui.count("msgbox", refusal);
+    ui.script = {"OK"};
+    frame().command(cmCalculate);
+    EXPECT_TRUE(ui.script.empty());
+    EXPECT_EQ(ui.count("msgbox", refusal), said + 1);
+    EXPECT_EQ(readBytes(sim / "NET.OUT"), saved);
+    EXPECT_FALSE(fs::exists(sim / "NET.out"));
+    EXPECT_NE(frame().message().left(12), "Tarn returns");
+
+    frame().command(cmFileClose);
+    newDocument();
+    zemo::testing::buildSampleNetwork(doc());
+    doc().bAutosave = true;
+    ui.script = {"D:\\SIM\\AUDIT.OUT", "OK"};
+    frame().command(cmCalculate);
+    EXPECT_TRUE(ui.script.empty());
+    EXPECT_EQ(ui.count("msgbox", replacesInputMessage("listing", "D:\\SIM\\AUDIT.out", "D:\\SIM\\AUDIT.OUT")), 1u);
+    // What the autosave wrote is the project, and it stays so.
+    zemoMDIClient reread;
+    reread.CreateMemory();
+    reread.OpenName = "D:\\SIM\\AUDIT.OUT";
+    EXPECT_TRUE(ReadSimFile(reread));
+    EXPECT_EQ(reread.nNumPoints, doc().nNumPoints);
 }
 
 TEST_F(Calc, AutosaveAsksForTheNameFirstAndTheRunUsesIt)

@@ -2,6 +2,7 @@
 #include "zemochart.h"
 #include "zemocommands.h"
 #include "zemoframe.h"
+#include "zemoindicators.h"
 #include "zemoviews.h"
 #include "sampleproject.h"
 #include "framefixture.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +21,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,82 @@ TEST_F(Frame, TileAndCascadeShowTheIconsFirst)
     for (int i = 0; i < 4; ++i)
         for (int k = i + 1; k < 4; ++k)
             EXPECT_FALSE(client().child[i]->geometry().intersects(client().child[k]->geometry())) << i << k;
+}
+
+// Without an X display (here, offscreen) the lock keys' state is unknown:
+// their indicators are left out, not shown dark. OVR is the program's own
+// mode, turned by each press of Insert, wherever the focus is.
+TEST_F(Frame, ModeIndicatorsLeaveOutUnknownLocksAndInsertTurnsOverwrite)
+{
+    zemoModeIndicators* ind = frame().indicators();
+    ASSERT_NE(ind, nullptr);
+    QCoreApplication::processEvents();
+    const char* names[] = {"CAPS", "NUM", "SCRL", "OVR"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ind->label(i)->text().toStdString(), names[i]);
+        EXPECT_EQ(ind->label(i)->isVisible(), i == 3) << names[i];
+    }
+    // At the right of the bar, after the message area and the text box.
+    EXPECT_GT(ind->label(3)->x(), frame().statusBar()->findChildren<QLabel*>().front()->x());
+    EXPECT_FALSE(ind->overwrite());
+    EXPECT_FALSE(ind->label(3)->isEnabled());
+
+    newDocument();
+    QWindow* window = frame().windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false) {
+        QKeyEvent press(QEvent::KeyPress, k, mods, QString(), repeat);
+        QApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods, QString(), repeat);
+        QApplication::sendEvent(window, &release);
+    };
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool repeat;
+        bool overwrite;
+    } steps[] = {
+        {Qt::Key_Insert, Qt::NoModifier, false, true},
+        {Qt::Key_A, Qt::NoModifier, false, true},
+        {Qt::Key_Insert, Qt::NoModifier, true, true},       // a held key repeating
+        {Qt::Key_Insert, Qt::ShiftModifier, false, true},   // Shift+Insert is not Insert
+        {Qt::Key_Insert, Qt::NoModifier, false, false},
+        {Qt::Key_Insert, Qt::NoModifier, false, true},
+    };
+    for (const auto& s : steps) {
+        key(s.key, s.mods, s.repeat);
+        EXPECT_EQ(ind->overwrite(), s.overwrite) << s.key;
+        EXPECT_EQ(ind->label(3)->isEnabled(), s.overwrite) << s.key;
+        EXPECT_EQ(ind->shown().back(), (ModeIndicator{"OVR", true, s.overwrite}));
+    }
+}
+
+// Cascaded, the views use the frame: each whole inside the area and at
+// least half its size, each title bar below the one behind it.
+TEST_F(Frame, CascadeUsesTheAreaAndLeavesEveryViewWhole)
+{
+    newDocument();
+    client().child[kSideView]->showMaximized();
+    frame().command(cmCascade);
+    const QRect area = client().viewport()->rect();
+    ASSERT_GT(area.width(), 400);
+    std::vector<QRect> placed;
+    for (QMdiSubWindow* w : client().subWindowList(QMdiArea::StackingOrder)) {
+        EXPECT_FALSE(w->isMaximized());
+        EXPECT_TRUE(area.contains(w->geometry())) << w->windowTitle().toStdString();
+        EXPECT_GE(2 * w->width(), area.width()) << w->windowTitle().toStdString();
+        EXPECT_GE(2 * w->height(), area.height()) << w->windowTitle().toStdString();
+        placed.push_back(w->geometry());
+    }
+    ASSERT_EQ(placed.size(), 4u);
+    for (size_t i = 1; i < placed.size(); ++i) {
+        EXPECT_EQ(placed[i].size(), placed[0].size());
+        EXPECT_GT(placed[i].top(), placed[i - 1].top());
+        EXPECT_GT(placed[i].left(), placed[i - 1].left());
+    }
+    // Together they reach the area's far corner.
+    EXPECT_EQ(placed.back().right(), area.right());
+    EXPECT_EQ(placed.back().bottom(), area.bottom());
 }
 
 TEST_F(Frame, ViewsReopenWhereTheyWereSaved)

@@ -14,10 +14,12 @@
 #include <QAction>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -391,6 +393,91 @@ TEST_F(Views, DoubleClickOnEmptySpaceOpensNothingOnAPointItsDialog)
     EXPECT_FALSE(P(p).selected());
     EXPECT_EQ(frame().message(), "");
     EXPECT_FALSE(frame().menuAction(cmCut)->isEnabled());
+}
+
+// Esc in the dialog of a double-clicked point or sighting: the selection
+// is gone, and so is its magenta in every view, at once.
+TEST_F(Views, EscInADoubleClickedDialogRepaintsTheSelectionAway)
+{
+    newNetwork();
+    const int t = theo("T", 20, 20);
+    const int p = point("P", 60, 40);
+    T(t).flags |= kObjSelected;
+    doc().NewPtDirect(nullptr, kPlanView, p);
+    T(t).flags &= static_cast<std::uint8_t>(~kObjSelected);
+    ASSERT_EQ(T(t).ptCount(), 1);
+    doc().bDirect = true;   // sightings drawn
+    for (int v = 0; v < 3; ++v)
+        client().child[v]->showNormal();
+    frame().command(cmTile);
+    for (int v = 0; v < 3; ++v) {
+        view(v).horizontalScrollBar()->setValue(0);
+        view(v).verticalScrollBar()->setValue(0);
+    }
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+
+    // The paints each view gets.
+    struct Paints : QObject {
+        std::array<int, 3> count{};
+        std::array<QWidget*, 3> viewports{};
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            for (size_t v = 0; v < 3; ++v)
+                count[v] += o == viewports[v] && e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    for (int v = 0; v < 3; ++v) {
+        paints.viewports[size_t(v)] = viewport(v);
+        viewport(v)->installEventFilter(&paints);
+    }
+    const auto magenta = [&](int v) {
+        const QImage img = viewport(v)->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixelColor(x, y) == QColor(255, 0, 255);
+        return n;
+    };
+    const struct {
+        const char* what;
+        QPoint at;
+    } cases[] = {
+        {"point", at(0, P(p))},
+        {"sighting", (at(0, T(t)) + at(0, P(p))) / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int dialogs = 0, magentaWhileOpen = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible())
+                return;
+            settle();
+            ++dialogs;
+            magentaWhileOpen = magenta(0);
+            paints.count = {};
+            pressKey(w, Qt::Key_Escape);
+        });
+        poll.start(5);
+        doubleClick(kPlanView, c.at);
+        poll.stop();
+        settle();
+        ASSERT_EQ(dialogs, 1);
+        EXPECT_GT(magentaWhileOpen, 0);   // drawn selected while its dialog is open
+        EXPECT_EQ(doc().selectType, selNothing);
+        EXPECT_FALSE(frame().menuAction(cmCut)->isEnabled());
+        // Each view was painted again, and shows no selection.
+        for (int v = 0; v < 3; ++v) {
+            EXPECT_GT(paints.count[size_t(v)], 0) << "view " << v;
+            EXPECT_EQ(magenta(v), 0) << "view " << v;
+        }
+    }
 }
 
 TEST_F(Views, AToolNeedsAShownActiveViewAndTheTextViewHoldsTheMouseForIt)

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -172,11 +174,33 @@ TEST_F(Printing, WithoutAPrinterTheUserNamesThePdfFileOrCancels)
     app.MainWindow()->command(cmFilePrint);
     ASSERT_EQ(ui.count("file"), 2u);   // the project's, then the printout's
     EXPECT_EQ(ui.shown.back().title, "Print to PDF File");
+    // Proposed beside the project, under its base name.
+    EXPECT_EQ(ui.shown.back().detail.rfind("Save||D:\\SIM\\NET.pdf|", 0), 0u) << ui.shown.back().detail;
     ui.script = {"D:\\SIM\\PLAN.PDF"};
     app.MainWindow()->command(cmFilePrint);
     ASSERT_TRUE(fs::exists(sim / "PLAN.PDF"));
     EXPECT_GT(pdfPages(sim / "PLAN.PDF"), 0);
     EXPECT_EQ(filesIn(sim).size(), 3u);   // the cancelled job wrote nothing
+}
+
+// With a printer the print dialog offers the same file for printing to
+// PDF, resolved through the drive table; a file Print Setup chose stays.
+TEST_F(Printing, ThePrintDialogOffersThePdfFileBesideTheProject)
+{
+    const auto offered = [](QPrinter& printer) {
+        QPrintDialog dlg(&printer);
+        const auto* field = dlg.findChild<QLineEdit*>(QStringLiteral("filename"));
+        return field ? field->text() : QStringLiteral("(no file field)");
+    };
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("D:\\SIM\\NET.SIM"));
+    ProposeOutputFile(printer, "D:\\SIM\\NET.pdf");
+    EXPECT_EQ(offered(printer), QString::fromStdString((sim / "NET.pdf").string()));
+
+    QPrinter chosen(QPrinter::HighResolution);
+    chosen.setOutputFileName(QString::fromStdString((scratch.path() / "SETUP.pdf").string()));
+    ProposeOutputFile(chosen, "D:\\SIM\\NET.pdf");
+    EXPECT_EQ(offered(chosen), QString::fromStdString((scratch.path() / "SETUP.pdf").string()));
 }
 
 TEST_F(Printing, ThePreviewStepsThroughSixPagesAndStaysOnTheLast)

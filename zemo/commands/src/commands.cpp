@@ -310,6 +310,50 @@ std::string RunFailureText(const std::vector<std::string>& said, int code)
     return text + "Tarn returns " + std::to_string(code);
 }
 
+namespace {
+
+// The run reads the project and its connection pointer; the listing it
+// writes must replace neither (a project saved as NET.out, or linked to that
+// name). The refusal in the run driver's words, or "".
+std::string ListingRefusal(const zemoMDIClient& doc, const std::string& native)
+{
+    const std::string listing = runname(native.c_str(), ".out");
+    const std::string con = runname(native.c_str(), ".con");
+    const std::string replaced = replacedInput(listing, {native, con});
+    if (replaced.empty())
+        return {};
+    const std::string shown = replaced == native ? doc.OpenName : ChangeFileExt(doc.OpenName, ".con");
+    return replacesInputMessage("listing", ChangeFileExt(doc.OpenName, ".out"), shown);
+}
+
+std::string NativeName(const std::string& path)
+{
+    try {
+        return plat::toNative(path);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// A run that failed leaves no ellipses of an earlier run (of another
+// geometry, perhaps another network) to be read as its own.
+void ForgetEllipses(zemoMDIClient& doc)
+{
+    const auto clear = [](COMMON& rec) {
+        for (int v = 0; v < 3; ++v)
+            rec.A[v] = rec.B[v] = rec.phi[v] = 0.0;
+    };
+    for (THEODOLITE& t : doc.theoList)
+        clear(t);
+    for (OBJECTPOINT& p : doc.pointList)
+        clear(p);
+    for (SCALEBAR& b : doc.sbarList)
+        clear(b);
+    doc.bValEllip = false;
+}
+
+} // namespace
+
 std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
 {
     // The project keeps its name in 128 characters.
@@ -317,6 +361,13 @@ std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
     if (doc.OpenName.size() > kLongestPath) {
         w.refusePath(doc.OpenName);
         return std::nullopt;
+    }
+    // Before anything is written, the autosave included.
+    if (const std::string native = NativeName(doc.OpenName); !native.empty()) {
+        if (const std::string refusal = ListingRefusal(doc, native); !refusal.empty()) {
+            w.refuseOutput(refusal);
+            return std::nullopt;
+        }
     }
     w.hourglass(true);
     doc.SimulateObservations();
@@ -327,15 +378,16 @@ std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
     if (doc.bAutosave && doc.bFileDirty)
         w.save();
 
-    std::string native;
-    try {
-        native = plat::toNative(doc.OpenName);
-    } catch (const std::exception&) {
-        native.clear();
-    }
+    const std::string native = NativeName(doc.OpenName);
     if (native.empty() || native.size() > kLongestPath) {
         w.hourglass(false);
         w.refusePath(doc.OpenName);
+        return std::nullopt;
+    }
+    // The save may have named the project only now.
+    if (const std::string refusal = ListingRefusal(doc, native); !refusal.empty()) {
+        w.hourglass(false);
+        w.refuseOutput(refusal);
         return std::nullopt;
     }
     // The sink takes its handler when it is made, and outlives the project.
@@ -349,8 +401,11 @@ std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
     }
     const int code = wsimtarn(doc, *run);
     w.hourglass(false);
-    char text[48];
-    std::snprintf(text, sizeof text, "Tarn returns %d", code);
+    char text[80];
+    if (code == 0)
+        std::snprintf(text, sizeof text, "Tarn returns %d", code);
+    else
+        std::snprintf(text, sizeof text, "Tarn returns %d: not calculated, no ellipses", code);
     w.status(StatBarMessage(doc, text));
     if (code != 0)
         w.runFailed(RunFailureText(heard.said, code));
@@ -360,15 +415,23 @@ std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
         if (run->runresults->nlumptrans != 0)
             w.openChart(LumpChartOf(*run->runresults, doc.OpenName));
     }
+    // Only this run's listing is shown: one that failed before it opened its
+    // own would otherwise show an earlier run's under the new name.
+    const bool listingWritten = run->fout != nullptr;
     // The listing is complete once the project is gone.
     run.reset();
-    doc.bValEllip = true;
-    w.enableEllipses();
+    if (code == 0) {
+        doc.bValEllip = true;
+        w.enableEllipses(true);
+    } else {
+        ForgetEllipses(doc);
+        w.enableEllipses(false);
+    }
     w.redraw();
     // Read back under the name the run wrote it: a listing of an earlier run
     // whose name differs only in case (NET.OUT beside NET.out) would
     // otherwise stand in for it.
-    doc.bValFile = LoadOutput(doc, runname(native.c_str(), ".out"));
+    doc.bValFile = listingWritten && LoadOutput(doc, runname(native.c_str(), ".out"));
     w.listingLoaded();
     return code;
 }

@@ -8,14 +8,17 @@
 #include "Feedback.h"
 #include "kalmor/testsupport.h"
 #include "project.h"
+#include "runnames.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <algorithm>
 #include <vector>
 
 using namespace zemo;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -31,6 +34,7 @@ public:
             doc->bFileDirty = false;
     }
     void refusePath(const std::string& path) override { calls.push_back("refuse " + path); }
+    void refuseOutput(const std::string& message) override { calls.push_back("refuse output " + message); }
     void status(const StatusShow& show) override
     {
         calls.push_back("status " + show.message.value_or("?"));
@@ -41,7 +45,7 @@ public:
         calls.push_back("chart");
         chart = c;
     }
-    void enableEllipses() override { calls.push_back("enable 150"); }
+    void enableEllipses(bool on) override { calls.push_back(on ? "enable 150" : "grey 150"); }
     void redraw() override { calls.push_back("redraw"); }
     void listingLoaded() override { calls.push_back("listing"); }
     void progress(const std::string& text) override { calls.push_back("progress " + text); }
@@ -314,30 +318,101 @@ TEST_F(Commands, CalculateOnTheSampleNetwork)
     EXPECT_FALSE(doc.bFileDirty);
 }
 
-TEST_F(Commands, FailedRunKeepsTheEllipsesAndStillEnablesThem)
+TEST_F(Commands, FailedRunClearsTheEllipsesOfTheRunBeforeAndSaysSo)
 {
     zemoMDIClient bare;
     bare.CreateMemory();
-    bare.NewTheo("T", "T", 1, 0, 0, 0, 0, 0, 0, 0, 0);
+    const int t = bare.NewTheo("T", "T", 1, 0, 0, 0, 0, 0, 0, 0, 0);
     const int p = bare.NewPoint("P", "P", 5, 5, 0, 0);
-    bare.pointList[std::size_t(p)].A[0] = 0.25;
+    // Ellipses of an earlier run of another network.
+    for (COMMON* rec : {static_cast<COMMON*>(&bare.theoList[std::size_t(t)]),
+                        static_cast<COMMON*>(&bare.pointList[std::size_t(p)])})
+        for (int v = 0; v < 3; ++v) {
+            rec->A[v] = 0.25;
+            rec->B[v] = 0.125;
+            rec->phi[v] = 30;
+        }
+    bare.bValEllip = true;
     bare.OpenName = "D:\\BARE.SIM";
     ASSERT_EQ(WriteSimFile(bare), 0);
     w.doc = &bare;
     EXPECT_EQ(Calculate(bare, w), -2);
-    EXPECT_EQ(count("status Tarn returns -2"), 1);
+    EXPECT_EQ(count("status Tarn returns -2: not calculated, no ellipses"), 1);
     // A failure is a box that says why.
     const auto failed = std::find_if(w.calls.begin(), w.calls.end(),
                                      [](const std::string& c) { return c.rfind("failed ", 0) == 0; });
     ASSERT_NE(failed, w.calls.end());
     EXPECT_NE(failed->find("fill_tarn: Stop in verif"), std::string::npos) << *failed;
     EXPECT_EQ(failed->substr(failed->size() - 15), "Tarn returns -2");
-    EXPECT_EQ(count("enable 150"), 1);
-    EXPECT_TRUE(bare.bValEllip);
-    EXPECT_EQ(bare.pointList[std::size_t(p)].A[0], 0.25);
+    // Nothing of the earlier run is left to be read as this network's.
+    EXPECT_EQ(count("enable 150"), 0);
+    EXPECT_EQ(count("grey 150"), 1);
+    EXPECT_FALSE(bare.bValEllip);
+    for (const COMMON* rec : {static_cast<const COMMON*>(&bare.theoList[std::size_t(t)]),
+                              static_cast<const COMMON*>(&bare.pointList[std::size_t(p)])})
+        for (int v = 0; v < 3; ++v) {
+            EXPECT_EQ(rec->A[v], 0.0);
+            EXPECT_EQ(rec->B[v], 0.0);
+            EXPECT_EQ(rec->phi[v], 0.0);
+        }
     EXPECT_FALSE(w.chart.has_value());
     EXPECT_TRUE(rec.saw("fill_tarn: Stop in verif"));
-    EXPECT_TRUE(bare.bValFile);   // the listing says why
+    EXPECT_TRUE(bare.bValFile);   // this run's listing, which says why
+    EXPECT_FALSE(bare.bFileDirty);
+
+    // A network that calculates again gets ellipses and the switch back.
+    w.calls.clear();
+    w.doc = &doc;
+    ASSERT_EQ(Calculate(doc, w), 0);
+    EXPECT_EQ(count("enable 150"), 1);
+    EXPECT_TRUE(doc.bValEllip);
+}
+
+// A listing that would replace a file the run reads (the project saved as
+// NET.out, in any letter case, or a link to it) is refused before anything
+// is written, in the run driver's words; the files stay as they were.
+TEST_F(Commands, AListingThatWouldReplaceTheProjectIsRefused)
+{
+    const fs::path d = box.drive('D');
+    const struct {
+        std::string project;   // the project's name on D:
+        std::string link;      // a link made to it first, or ""
+        std::string listing;   // the listing the run would write
+        std::string replaced;  // the input named, or "" when the run goes ahead
+    } cases[] = {
+        {"NET.out", "", "D:\\NET.out", "D:\\NET.out"},
+        {"NET.OUT", "", "D:\\NET.out", "D:\\NET.OUT"},
+        {"PROJ.SIM", "PROJ.out", "D:\\PROJ.out", "D:\\PROJ.SIM"},
+        {"NET.SIM", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.project);
+        for (const auto& e : fs::directory_iterator(d))
+            fs::remove(e.path());
+        doc.OpenName = "D:\\" + c.project;
+        ASSERT_EQ(WriteSimFile(doc), 0);
+        if (!c.link.empty())
+            fs::create_symlink(d / c.project, d / c.link);
+        const std::string before = testsupport::readBytes(d / c.project);
+        doc.bAutosave = true;
+        doc.bFileDirty = true;
+        w.calls.clear();
+        const auto code = Calculate(doc, w);
+        if (c.replaced.empty()) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(count("status Tarn returns 0"), 1);
+            continue;
+        }
+        EXPECT_FALSE(code.has_value());
+        EXPECT_EQ(w.calls, (std::vector<std::string>{
+                               "refuse output " + replacesInputMessage("listing", c.listing, c.replaced)}));
+        EXPECT_EQ(testsupport::readBytes(d / c.project), before);
+        EXPECT_TRUE(doc.bFileDirty);   // not saved either: nothing was written
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(d))
+            ++files;
+        EXPECT_EQ(files, c.link.empty() ? 1u : 2u);
+    }
 }
 
 TEST(RunFailure, TheLastEightMessagesThenTheCode)

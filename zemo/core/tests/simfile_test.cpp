@@ -4,6 +4,7 @@
 #include "zemo/simfiles.h"
 #include "zemo/testing/samplenet.h"
 
+#include "kalmor/errors.h"
 #include "kalmor/testsupport.h"
 #include "kalmor/ui.h"
 
@@ -12,6 +13,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zemo;
 namespace fs = std::filesystem;
@@ -420,6 +425,60 @@ TEST(ProjectFile, WindowLayoutFromTheFourViews)
     EXPECT_EQ(doc.mdiX[3], 0);
 }
 
+// A project that cannot be opened: one box naming the file and the reason
+// the platform gave, the file's name said once; the document stays empty.
+TEST(ProjectFile, AFileThatCannotBeOpenedIsNamedWithItsReason)
+{
+    testsupport::ScratchDir dir("zemo-sim");
+    plat::ScriptedUi ui;
+    plat::setUi(&ui);
+    const fs::path fifo = dir.path() / "PIPE.SIM";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_directory(dir.path() / "FOLDER.SIM");
+    const fs::path huge = dir.path() / "HUGE.SIM";
+    {
+        std::ofstream(huge).put('\0');
+    }
+    fs::resize_file(huge, std::uintmax_t(2) << 30);   // sparse: no disk spent
+    const fs::path locked = dir.path() / "LOCKED.SIM";
+    testsupport::writeBytes(locked, "ZEMO");
+    fs::permissions(locked, fs::perms::none);
+    const std::string longName = (dir.path() / (std::string(300, 'L') + ".SIM")).string();
+
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {fifo.string(), "not a file to read"},
+        {"/dev/null", "not a file to read"},
+        {(dir.path() / "FOLDER.SIM").string(), plat::errorDescription(plat::ErrPathFileAccess)},
+        {huge.string(), "larger than any file of the suite"},
+        {(dir.path() / "NONE.SIM").string(), plat::errorDescription(plat::ErrFileNotFound)},
+        {longName, plat::errorDescription(plat::ErrBadFileName)},
+        {locked.string(), plat::errorDescription(plat::ErrPermissionDenied)},
+    };
+    for (const auto& c : cases) {
+        // The superuser reads what the permissions lock.
+        if (c.path == locked.string() && ::geteuid() == 0)
+            continue;
+        ui.shown.clear();
+        ui.script = {"OK"};
+        zemoMDIClient doc;
+        doc.CreateMemory();
+        doc.OpenName = c.path;
+        EXPECT_FALSE(ReadSimFile(doc)) << c.path;
+        ASSERT_EQ(ui.shown.size(), 1u) << c.path;
+        const std::string& text = ui.shown[0].text;
+        EXPECT_EQ(text.rfind("Error # 10: ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        const size_t first = text.find(c.path);
+        ASSERT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find(c.path, first + 1), std::string::npos) << text;
+        EXPECT_EQ(ui.shown[0].title, "Error");
+        EXPECT_EQ(doc.nNumTheos, 0);
+    }
+    plat::setUi(nullptr);
+}
+
 TEST(ProjectFile, OpenAndSaveThroughThePlatform)
 {
     testsupport::ScratchDir dir("zemo-sim");
@@ -447,7 +506,7 @@ TEST(ProjectFile, OpenAndSaveThroughThePlatform)
         ui.script.push_back("OK");
         EXPECT_FALSE(ReadSimFile(other));
         ASSERT_FALSE(ui.shown.empty());
-        EXPECT_EQ(ui.shown.back().text, code);
+        EXPECT_EQ(ui.shown.back().text.substr(0, 10), code);
         EXPECT_EQ(ui.shown.back().title, "Error");
         EXPECT_EQ(other.nNumTheos, 0);
     }

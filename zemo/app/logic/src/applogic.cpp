@@ -124,6 +124,40 @@ std::string SaveAsName(const std::string& chosen)
     return upper(path);
 }
 
+std::string PrintFileName(const std::string& openName)
+{
+    const size_t slash = openName.find_last_of("\\/:");
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = openName.find('.', nameStart);
+    std::string base = openName.substr(0, dot);
+    if (base.size() == nameStart)
+        base += "print";   // a name that is all extension keeps its folder
+    return base + ".pdf";
+}
+
+std::vector<ModeIndicator> ModeIndicators(const LockKeys& locks, bool overwrite)
+{
+    const auto lock = [](const char* text, const std::optional<bool>& on) {
+        return ModeIndicator{text, on.has_value(), on.value_or(false)};
+    };
+    return {lock("CAPS", locks.caps), lock("NUM", locks.num), lock("SCRL", locks.scroll),
+            ModeIndicator{"OVR", true, overwrite}};
+}
+
+std::vector<ViewPlace> CascadePlaces(int width, int height, int count, int step)
+{
+    std::vector<ViewPlace> places;
+    if (count <= 0 || width <= 0 || height <= 0)
+        return places;
+    const int gaps = count - 1;
+    if (gaps > 0)
+        step = std::clamp(std::min((width - width / 2) / gaps, (height - height / 2) / gaps), 0, std::max(step, 0));
+    const int w = width - gaps * step, h = height - gaps * step;
+    for (int i = 0; i < count; ++i)
+        places.push_back({i * step, i * step, w, h});
+    return places;
+}
+
 std::string SavePrompt(const std::string& openName) { return "Save changes to " + openName + " ?"; }
 
 int SaveChangeAnswer(int boxAnswer, bool saveCompleted)

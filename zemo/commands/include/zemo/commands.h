@@ -103,11 +103,14 @@ public:
     virtual void save() = 0;
     // A project path the run cannot take, named in a "ZEMO" box.
     virtual void refusePath(const std::string& path) = 0;
+    // A listing that would replace a file the run reads: the refusal, in a
+    // "ZEMO" box.
+    virtual void refuseOutput(const std::string& message) = 0;
     virtual void status(const StatusShow& show) = 0;
     // A new chart, shown modelessly.
     virtual void openChart(const LumpChart& chart) = 0;
-    // Item 150 (Ellipses) enabled.
-    virtual void enableEllipses() = 0;
+    // Item 150 (Ellipses) enabled, or greyed when there are none to show.
+    virtual void enableEllipses(bool on) = 0;
     // Every view redrawn with erasing.
     virtual void redraw() = 0;
     // The text view shows the listing now in `fileBuffer` (or none): its
@@ -130,15 +133,18 @@ std::string RunFailureText(const std::vector<std::string>& said, int code);
 // nothing redrawn, the document not marked changed.
 void Simulate(zemoMDIClient& doc, CalculateWindow& w);
 
-// Calculate: simulation, the previous listing and chart dropped, the
-// autosave, the error propagation of the network named after `OpenName`
-// (its messages as progress, its questions asked of the window and passed
-// on to the handler installed before, if any), "Tarn returns %d", a failed
-// run's box, the ellipses of every station and target after a
-// successful run, the chart when the run has lump transformations, the
-// ellipses switch enabled (also after a failed run), the redraw and the new
-// listing. Gives the run's code, or nothing when the path was refused. The
-// document is never marked changed.
+// Calculate: a listing that would replace the project (or the connection
+// pointer the run reads) refused before anything is written; simulation, the
+// previous listing and chart dropped, the autosave, the error propagation of
+// the network named after `OpenName` (its messages as progress, its
+// questions asked of the window and passed on to the handler installed
+// before, if any), "Tarn returns %d", a failed run's box, the ellipses of
+// every station and target and the ellipses switch enabled after a
+// successful run, the chart when the run has lump transformations; after a
+// failed run no ellipses at all, the switch greyed and the status bar saying
+// so; the redraw and this run's listing. Gives the run's code, or nothing
+// when the path or the listing was refused. The document is never marked
+// changed.
 std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w);
 
 } // namespace zemo

@@ -17,13 +17,24 @@ void ErrorBox(int code)
                       plat::Icon::Critical);
 }
 
+std::string OpenFailureText(const std::string& path, const std::string& reason)
+{
+    // The platform may put the file's name before its reason; it is said once.
+    std::string why = reason;
+    const std::string named = "file " + path + ": ";
+    if (why.rfind(named, 0) == 0)
+        why.erase(0, named.size());
+    return "Error # " + std::to_string(kSimErrOpen) + ": " + path + " cannot be opened: " + why;
+}
+
 bool ReadSimFile(zemoMDIClient& doc)
 {
     std::string bytes;
     try {
         bytes = plat::readFile(doc.OpenName);
-    } catch (const std::exception&) {
-        ErrorBox(kSimErrOpen);
+    } catch (const std::exception& e) {
+        plat::ui().msgBox(OpenFailureText(doc.OpenName, e.what()), "Error", plat::Buttons::OK,
+                          plat::Icon::Critical);
         return false;
     }
     if (const int code = DecodeSimFile(bytes, doc)) {

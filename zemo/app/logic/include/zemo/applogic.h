@@ -65,6 +65,44 @@ std::string TooLongPathMessage(const std::string& path);
 // (not its folder) has no ".", then upper-cased.
 std::string SaveAsName(const std::string& chosen);
 
+// The file a printout to PDF is proposed under: the project's folder and
+// base name (up to the first "." of its file name) with ".pdf", in the
+// project's own form ("D:\\KALMOR\\SIM\\NET.SIM" gives "D:\\KALMOR\\SIM\\NET.pdf").
+std::string PrintFileName(const std::string& openName);
+
+// The keyboard's lock keys as the platform reports them; nothing where it
+// reports none (no X display, or a keyboard without that indicator).
+struct LockKeys {
+    std::optional<bool> caps, num, scroll;
+};
+
+// One mode indicator of the status bar: its text, whether it is there at
+// all, and whether it is lit (its mode on) or dark.
+struct ModeIndicator {
+    std::string text;
+    bool shown = false;
+    bool lit = false;
+    bool operator==(const ModeIndicator&) const = default;
+};
+
+// CAPS, NUM and SCRL from the lock keys, each left out where the platform
+// does not tell its state (a dark indicator would say "off" without
+// knowing); OVR, always there, the program's overwrite mode.
+std::vector<ModeIndicator> ModeIndicators(const LockKeys& locks, bool overwrite);
+
+// A view's place in the document window, in its pixels.
+struct ViewPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const ViewPlace&) const = default;
+};
+
+// Window > Cascade: `count` views in an area of `width` x `height`, each
+// `step` pixels (a title bar) right of and below the one behind it, all of
+// one size that fills the area, so each lies whole inside it. Where the area
+// is too small for that, the step shrinks so that no view is smaller than
+// half the area; first the view at the back.
+std::vector<ViewPlace> CascadePlaces(int width, int height, int count, int step);
+
 // "Save changes to <path> ?"
 std::string SavePrompt(const std::string& openName);
 

@@ -15,8 +15,13 @@ namespace zemo {
 // Shows "Error # <code>" titled "Error".
 void ErrorBox(int code);
 
+// What the box says of a project that cannot be opened: "Error # 10: ",
+// the file and the reason the platform gave, the file named once.
+std::string OpenFailureText(const std::string& path, const std::string& reason);
+
 // Reads the project file `OpenName` into the document; on failure shows the
-// numbered error box and leaves the document as it was.
+// numbered error box (for a file that cannot be opened, with the file and
+// the reason) and leaves the document as it was.
 bool ReadSimFile(zemoMDIClient& doc);
 
 // Writes the document to `OpenName`: 0, or -1 with the system's reason in
