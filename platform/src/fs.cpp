@@ -224,6 +224,34 @@ int openForReading(const std::string& native, const std::string& shown)
     return fd;
 }
 
+int openForAppending(const std::string& native, const std::string& shown)
+{
+    const std::string refusal = "file " + shown + ": a pipe or a device, not a file to write to";
+    // Opened without waiting: a pipe without a reader would hold the
+    // program in the open, one with a reader would swallow the lines.
+    int fd = ::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENXIO)   // a pipe nobody reads
+            throw RtError(ErrPathFileAccess, refusal);
+        if (nativeIsDir(native))
+            throw RtError(ErrPathFileAccess);
+        raiseFor(e, native);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        raiseErrno(e, native);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw RtError(ErrPathFileAccess, refusal);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 std::string linkTarget(const std::string& native)
 {
     struct stat lst;

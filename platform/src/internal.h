@@ -47,6 +47,11 @@ int createTemp(const std::string& target, std::string& tmp);
 // message naming `shown`; otherwise as an open of the file raises.
 int openForReading(const std::string& native, const std::string& shown);
 
+// Opens `native` to append to it, creating it when missing: anything but a
+// plain file (a pipe, a device) is refused with 75 and a message naming
+// `shown`, never waited on; otherwise as an open of the file raises.
+int openForAppending(const std::string& native, const std::string& shown);
+
 // A file replaced through a link is the file it points to, so the link stays.
 std::string linkTarget(const std::string& native);
 

@@ -194,9 +194,13 @@ TextWriter::TextWriter(const std::string& path, Mode mode)
     if (ok && detail::readOnlyTarget(native))
         throw RtError(ErrPermissionDenied);
     if (mode == Append) {
-        f_ = std::fopen(native.c_str(), "ab");
-        if (!f_)
-            detail::raiseFor(errno, native);
+        const int fd = detail::openForAppending(native, path);
+        f_ = ::fdopen(fd, "ab");
+        if (!f_) {
+            const int e = errno;
+            ::close(fd);
+            raiseErrno(e, native);
+        }
         path_ = native;
         return;
     }

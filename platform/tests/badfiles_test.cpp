@@ -268,4 +268,65 @@ TEST(NotAPlainFile, PipesDevicesAndOversizedFilesAreRefusedByEveryReader)
     EXPECT_EQ(plat::readFile((dir / "LINK.TXT").string()), "a\r\nb\r\n");
 }
 
+// Runs `write` in a child and returns the error number it raised (0 when
+// it wrote). While the child runs, every moment a writer has `fifo` open a
+// reader drains it and leaves, so a writer that takes a pipe ends up
+// writing into it (or killed by the broken pipe) instead of waiting for ever.
+int writeInChild(const std::function<void()>& write, const std::string& fifo)
+{
+    pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(errorOf(write));
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        const int r = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        if (r >= 0) {
+            char buf[256];
+            while (::read(r, buf, sizeof buf) > 0) {
+            }
+            ::close(r);
+        }
+        ::usleep(1000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+TEST(NotAPlainFile, PipesAndDevicesAreRefusedByAppendersWithoutWaiting)
+{
+    testsupport::ScratchDir dir;
+    const std::string fifo = (dir / "SRV001.IDX").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir / "ZERO.IDX");
+    fs::create_symlink("/dev/null", dir / "NULL.LOG");
+    const std::string zero = (dir / "ZERO.IDX").string(), null = (dir / "NULL.LOG").string();
+    auto append = [](const std::string& p) { plat::TextWriter(p, plat::TextWriter::Append).line("entry"); };
+    for (const std::string& file : {fifo, zero, null})
+        EXPECT_EQ(writeInChild([&] { append(file); }, fifo), plat::ErrPathFileAccess) << file;
+
+    // A pipe that has a reader is refused too: the line would vanish into it.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(errorOf([&] { append(fifo); }), plat::ErrPathFileAccess);
+    char byte;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);
+    ::close(reader);
+
+    // The message names the file and says what it is.
+    auto message = [&](const std::string& p) {
+        try {
+            append(p);
+        } catch (const plat::RtError& e) {
+            return e.description();
+        }
+        return std::string("written");
+    };
+    EXPECT_EQ(message(zero), "file " + zero + ": a pipe or a device, not a file to write to");
+
+    // A plain file, missing or there, is appended to as before.
+    const std::string plain = (dir / "PLAIN.IDX").string();
+    append(plain);
+    append(plain);
+    EXPECT_EQ(readBytes(plain), "entry\r\nentry\r\n");
+}
+
 } // namespace
