@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,7 +45,11 @@ namespace {
 
 // Hidden names (a leading ".") so that no listing of the folder shows them.
 const std::string kPrefix = ".kalmor-set-";
-const std::string kStaged = ".kalmor-set-new-";
+// A staged file is named by its place in the journal, so that a target of
+// any length the file system allows can be staged beside it.
+std::string stagedName(size_t i) { return kPrefix + std::to_string(i); }
+// Where the journals of earlier versions staged a file: under its own name.
+const std::string kStagedByName = ".kalmor-set-new-";
 const std::string kJournal = ".kalmor-set-journal";
 const std::string kJournalTmp = ".kalmor-set-journal-tmp";
 const std::string kJournalEnd = "end";
@@ -130,11 +135,15 @@ void writeDurable(const std::string& path, const std::string& bytes, mode_t mode
         raiseErrno(err, path);
 }
 
-void renameOver(const std::string& from, const std::string& to)
+// False when `from` is not there (already renamed).
+bool renameOver(const std::string& from, const std::string& to)
 {
     step("rename " + to);
-    if (::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT)
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    if (errno != ENOENT)
         raiseErrno(errno, to);
+    return false;
 }
 
 void unlinkStep(const std::string& path)
@@ -168,8 +177,10 @@ std::vector<std::string> journalNames(const std::string& text)
 // already renamed are gone), then drops the journal.
 void install(const std::string& dir, const std::vector<std::string>& names)
 {
-    for (const auto& n : names)
-        renameOver(dir + "/" + kStaged + n, dir + "/" + n);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!renameOver(dir + "/" + stagedName(i), dir + "/" + names[i]) &&
+            kStagedByName.size() + names[i].size() <= NAME_MAX)
+            renameOver(dir + "/" + kStagedByName + names[i], dir + "/" + names[i]);
     syncDir(dir);
     unlinkStep(dir + "/" + kJournal);
     syncDir(dir);
@@ -246,7 +257,7 @@ void replaceFileSet(const std::string& folder, const std::vector<SetFile>& files
     try {
         std::string journal;
         for (size_t i = 0; i < files.size(); ++i) {
-            writeDurable(dir + "/" + kStaged + leaves[i], files[i].second, modeOf(dir + "/" + leaves[i]));
+            writeDurable(dir + "/" + stagedName(i), files[i].second, modeOf(dir + "/" + leaves[i]));
             journal += leaves[i] + "\n";
         }
         journal += kJournalEnd + "\n";

@@ -129,18 +129,30 @@ mode_t modeFor(const std::string& native)
 // that died; a younger one may be a writer between creating and locking it.
 constexpr time_t kLeftoverAge = 2;
 
-// Removes ".kalmor-<leaf>.XXXXXX" files beside the target that no running
-// writer holds.
-void removeLeftovers(const std::string& folder, const std::string& leaf)
+// The temporary files of the writers: a short fixed name whatever the
+// target's, so that every name the file system allows can be written.
+const std::string kTempPrefix = ".kalmor-";
+constexpr size_t kTempLetters = 6;   // the XXXXXX mkostemp fills in
+
+bool isTempName(const std::string& n)
 {
-    const std::string prefix = ".kalmor-" + leaf + ".";
+    if (n.size() != kTempPrefix.size() + kTempLetters || n.compare(0, kTempPrefix.size(), kTempPrefix) != 0)
+        return false;
+    return std::all_of(n.begin() + std::ptrdiff_t(kTempPrefix.size()), n.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+// Removes the temporary files in the folder that no running writer holds.
+void removeLeftovers(const std::string& folder)
+{
     DIR* d = ::opendir(folder.c_str());
     if (!d)
         return;
     std::vector<std::string> found;
     while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
-        if (n.size() == prefix.size() + 6 && n.compare(0, prefix.size(), prefix) == 0)
+        if (isTempName(n))
             found.push_back(folder + "/" + n);
     }
     ::closedir(d);
@@ -178,9 +190,9 @@ bool readOnlyTarget(const std::string& native)
 
 int createTemp(const std::string& target, std::string& tmp)
 {
-    const std::string folder = nativeParent(target), leaf = nativeLeaf(target);
-    removeLeftovers(folder, leaf);
-    tmp = folder + "/.kalmor-" + leaf + ".XXXXXX";
+    const std::string folder = nativeParent(target);
+    removeLeftovers(folder);
+    tmp = folder + "/" + kTempPrefix + std::string(kTempLetters, 'X');
     // Not inherited by programs started meanwhile, which would hold its lock.
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)

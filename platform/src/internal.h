@@ -37,8 +37,9 @@ std::string withoutBom(std::string bytes);
 bool readOnlyTarget(const std::string& native);
 
 // Creates the temporary file a writer fills before renaming it over `target`
-// (".kalmor-<leaf>.XXXXXX" beside it), locked for as long as the descriptor
-// is open, after removing the leftovers of writers that no longer run.
+// (".kalmor-XXXXXX" beside it, short whatever the target's name), locked for
+// as long as the descriptor is open, after removing the leftovers of writers
+// that no longer run.
 // Returns the descriptor and sets `tmp`; raises as an open of `target` would.
 int createTemp(const std::string& target, std::string& tmp);
 

@@ -2,11 +2,13 @@
 // read-only targets, folders that can not be locked, writers that died,
 // pipes, devices and files no program of the suite could hold.
 #include "kalmor/errors.h"
+#include "kalmor/fileset.h"
 #include "kalmor/fs.h"
 #include "kalmor/ini.h"
 #include "kalmor/textfile.h"
 #include "kalmor/testsupport.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -139,6 +141,7 @@ std::vector<std::string> hiddenFiles(const fs::path& folder)
     for (const auto& e : fs::directory_iterator(folder))
         if (e.path().filename().string()[0] == '.')
             names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -159,24 +162,62 @@ TEST(LeftoverTemporaryFiles, TheNextWriteRemovesThoseOfDeadWriters)
     auto left = hiddenFiles(dir.path());
     ASSERT_EQ(left.size(), 1u);
     fs::last_write_time(dir / left[0], fs::file_time_type::clock::now() - std::chrono::minutes(1));
-    // A leftover of another file stays: it is not this write's business.
+    // A hidden file of another name is not ours; one of ours that is still
+    // fresh may be a writer between making and locking it.
     writeBytes(dir / ".kalmor-other.ini.abcdef", "x");
     fs::last_write_time(dir / ".kalmor-other.ini.abcdef",
                         fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    writeBytes(dir / ".kalmor-Fresh1", "x");
+    fs::last_write_time(dir / ".kalmor-Fresh1", fs::file_time_type::clock::now() + std::chrono::hours(1));
+    const std::vector<std::string> staying = {".kalmor-Fresh1", ".kalmor-other.ini.abcdef"};
 
     // A running writer's temporary file stays while the leftover goes.
     plat::TextWriter running((dir / "kd.ini").string());
     running.line("still writing");
     ASSERT_TRUE(plat::iniWrite(ini, "Set", "Key", "value"));
-    EXPECT_EQ(hiddenFiles(dir.path()).size(), 2u);   // the running writer's and the other file's
+    EXPECT_EQ(hiddenFiles(dir.path()).size(), 3u);   // the running writer's and the two staying
     running.close();
-    EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{".kalmor-other.ini.abcdef"});
+    EXPECT_EQ(hiddenFiles(dir.path()), staying);
 
-    // The same for the line writers.
-    writeBytes(dir / ".kalmor-kd.ini.Zz9xQ1", "x");
-    fs::last_write_time(dir / ".kalmor-kd.ini.Zz9xQ1", fs::file_time_type::clock::now() - std::chrono::minutes(1));
-    plat::writeLines(ini, {"a"});
-    EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{".kalmor-other.ini.abcdef"});
+    // The same for the line writers, whatever file the leftover was for.
+    writeBytes(dir / ".kalmor-Zz9xQ1", "x");
+    fs::last_write_time(dir / ".kalmor-Zz9xQ1", fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    plat::writeLines((dir / "other.txt").string(), {"a"});
+    EXPECT_EQ(hiddenFiles(dir.path()), staying);
+}
+
+TEST(LongNames, EveryNameTheFileSystemAllowsCanBeWritten)
+{
+    testsupport::ScratchDir dir;
+    const std::string src = (dir / "SRC.TXT").string();
+    writeBytes(src, "copied\r\n");
+    for (size_t length : {size_t(241), size_t(248), size_t(255)}) {
+        const std::string name = std::string(length - 4, 'N') + ".TXT";
+        const std::string path = (dir / name).string();
+        struct Case {
+            const char* what;
+            std::function<void()> write;
+            std::string bytes;
+        } cases[] = {
+            {"writeFileAtomic", [&] { plat::writeFileAtomic(path, "a"); }, "a"},
+            {"writeLines", [&] { plat::writeLines(path, {"b"}); }, "b\r\n"},
+            {"TextWriter", [&] { plat::TextWriter(path).line("c"); }, "c\r\n"},
+            {"copyFile", [&] { plat::copyFile(src, path); }, "copied\r\n"},
+            {"iniWrite", [&] {
+                 if (!plat::iniWrite(path, "Set", "Key", "d"))
+                     plat::raise(plat::ErrInvalidCall);
+             }, "[Set]\r\nKey=d\r\n"},
+            {"replaceFileSet", [&] { plat::replaceFileSet(dir.path().string(), {{name, "e"}}); }, "e"},
+            {"copyFileSet", [&] { plat::copyFileSet(dir.path().string(), {{"SRC.TXT", name}}); }, "copied\r\n"},
+        };
+        for (auto& c : cases) {
+            SCOPED_TRACE(std::to_string(length) + " " + c.what);
+            fs::remove(path);
+            EXPECT_EQ(errorOf(c.write), 0);
+            EXPECT_EQ(fs::exists(path) ? readBytes(path) : "missing", c.bytes);
+            EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{});
+        }
+    }
 }
 
 // Runs `read` in a child and returns the error number it raised (0 when it

@@ -189,3 +189,16 @@ TEST_F(FileSet, CopiesReplaceTheirTargetsTogetherAndAMissingSourceChangesNothing
     EXPECT_EQ(testsupport::readBytes(dir + "/Backup NET.INP"), "old input\r\n");
     EXPECT_EQ(testsupport::readBytes(dir + "/Backup NET.SUM"), "old sum\r\n");
 }
+
+TEST_F(FileSet, AChangeLeftByAnEarlierVersionIsFinished)
+{
+    // Journals of earlier versions staged each file under its own name.
+    put(".kalmor-set-new-NET.INP", "new input\r\n");
+    put(".kalmor-set-new-NET.VER", "new ver\r\n");
+    put(".kalmor-set-journal", "NET.INP\nNET.VER\nend\n");
+    ASSERT_TRUE(settleFileSet(dir));
+    Snapshot expected = before;
+    expected["NET.INP"] = "new input\r\n";
+    expected["NET.VER"] = "new ver\r\n";
+    EXPECT_EQ(snapshot(), expected);
+}
