@@ -202,7 +202,13 @@ int createTemp(const std::string& target, std::string& tmp)
     return fd;
 }
 
-int openForReading(const std::string& native, const std::string& shown)
+std::string tooLargeToRead(const std::string& shown, std::int64_t limit, const std::string& kind)
+{
+    return "file " + shown + ": larger than any " + kind + "file of the suite (more than " +
+           std::to_string(limit >> 20) + " MB), not a file to read";
+}
+
+int openForReading(const std::string& native, const std::string& shown, std::int64_t limit, const std::string& kind)
 {
     // Opened without waiting, so a pipe without a writer cannot hold the
     // program; what is not a plain file is then refused before any read.
@@ -227,10 +233,9 @@ int openForReading(const std::string& native, const std::string& shown)
         ::close(fd);
         throw RtError(ErrPathFileAccess, "file " + shown + ": a pipe or a device, not a file to read");
     }
-    if (st.st_size > kLargestFile) {
+    if (st.st_size > limit) {
         ::close(fd);
-        throw RtError(ErrPathFileAccess, "file " + shown + ": larger than any file of the suite (more than " +
-                                             std::to_string(kLargestFile >> 20) + " MB), not a file to read");
+        throw RtError(ErrPathFileAccess, tooLargeToRead(shown, limit, kind));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
@@ -546,8 +551,14 @@ FileTime now()
 
 std::string readFile(const std::string& path)
 {
-    std::string n = toNative(path);
-    int fd = detail::openForReading(n, path);
+    return detail::readWhole(toNative(path), path, kLargestFile, "");
+}
+
+namespace detail {
+
+std::string readWhole(const std::string& n, const std::string& shown, std::int64_t limit, const std::string& kind)
+{
+    int fd = openForReading(n, shown, limit, kind);
     // Read straight into the result, sized by the file's length (one more
     // byte shows the end without a second pass): a large file is neither
     // copied through a small buffer nor moved each time the string grows.
@@ -586,6 +597,8 @@ std::string readFile(const std::string& path)
     out.resize(used);
     return out;
 }
+
+} // namespace detail
 
 void writeFileAtomic(const std::string& path, const std::string& bytes)
 {

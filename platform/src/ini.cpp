@@ -69,7 +69,7 @@ namespace {
 std::string loadIni(const std::string& native)
 {
     try {
-        return readFile(native);
+        return detail::readWhole(native, native, kLargestIniFile, "INI ");
     } catch (const RtError&) {
         return {};   // a missing or unreadable file reads as empty
     }
@@ -177,7 +177,7 @@ bool iniWriteAll(const std::string& file, const std::vector<IniValue>& values, i
         // be read would otherwise be replaced by the keys written now.
         std::string old, bom;
         try {
-            old = readFile(native);
+            old = detail::readWhole(native, native, kLargestIniFile, "INI ");
             // A byte-order mark stays where it was, before the first line.
             if (old.compare(0, 3, detail::kBom) == 0) {
                 bom = detail::kBom;

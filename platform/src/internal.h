@@ -1,6 +1,9 @@
 // Helpers shared by the platform sources; not part of the public interface.
 #pragma once
 
+#include "kalmor/fs.h"
+
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,9 +47,16 @@ bool readOnlyTarget(const std::string& native);
 int createTemp(const std::string& target, std::string& tmp);
 
 // Opens `native` to read it whole: a folder is 75, and so is anything but a
-// plain file (a pipe, a device) or a file larger than kLargestFile, with a
-// message naming `shown`; otherwise as an open of the file raises.
-int openForReading(const std::string& native, const std::string& shown);
+// plain file (a pipe, a device) or a file larger than `limit`, with a
+// message naming `shown` (and a larger file's `kind`, "INI " say); otherwise
+// as an open of the file raises.
+int openForReading(const std::string& native, const std::string& shown, std::int64_t limit = kLargestFile,
+                   const std::string& kind = {});
+// The message of a file refused as larger than any of its kind.
+std::string tooLargeToRead(const std::string& shown, std::int64_t limit, const std::string& kind);
+// Reads a file whole through openForReading.
+std::string readWhole(const std::string& native, const std::string& shown, std::int64_t limit,
+                      const std::string& kind);
 
 // Opens `native` to append to it, creating it when missing: anything but a
 // plain file (a pipe, a device) is refused with 75 and a message naming

@@ -303,6 +303,28 @@ TEST(NotAPlainFile, PipesDevicesAndOversizedFilesAreRefusedByEveryReader)
               }, (box.windows() / "drives.ini").string()),
               0);
 
+    // INI files are read whole at every call: one beyond any the suite keeps
+    // is refused at once, reads as empty and is not written; one at the
+    // limit reads as usual. Sparse files take no room on the disk.
+    const std::string bigIni = (dir / "BIG.INI").string(), fullIni = (dir / "FULL.INI").string();
+    for (const std::string& f : {bigIni, fullIni})
+        writeBytes(f, "[Set]\r\nKey=v\r\n");
+    fs::resize_file(bigIni, std::uintmax_t(plat::kLargestIniFile) + 1);
+    fs::resize_file(fullIni, std::uintmax_t(plat::kLargestIniFile));
+    EXPECT_EQ(plat::kLargestIniFile, std::int64_t(4) * 1024 * 1024);
+    EXPECT_EQ(plat::iniRead(bigIni, "Set", "Key"), "");
+    EXPECT_EQ(plat::iniSectionNames(bigIni), std::vector<std::string>{});
+    int iniError = 0;
+    EXPECT_FALSE(plat::iniWriteAll(bigIni, {{"Set", "Key", "w"}}, &iniError));
+    EXPECT_EQ(iniError, plat::ErrPathFileAccess);
+    EXPECT_EQ(fs::file_size(bigIni), std::uintmax_t(plat::kLargestIniFile) + 1);
+    EXPECT_EQ(plat::iniRead(fullIni, "Set", "Key"), "v");
+    fs::remove(box.windows() / "drives.ini");
+    writeBytes(box.windows() / "drives.ini", "[Drives]\r\nZ=" + dir.path().string() + "\r\n");
+    fs::resize_file(box.windows() / "drives.ini", std::uintmax_t(plat::kLargestIniFile) + 1);
+    plat::reloadDrives();
+    EXPECT_EQ(plat::toNative("Z:\\tmp"), "/tmp");
+
     // A plain file is read as before, a link to one too.
     writeBytes(dir / "PLAIN.TXT", "a\r\nb\r\n");
     fs::create_symlink(dir / "PLAIN.TXT", dir / "LINK.TXT");
