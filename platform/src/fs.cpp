@@ -175,8 +175,12 @@ namespace detail {
 
 std::string withoutBom(std::string bytes)
 {
-    if (bytes.compare(0, 3, kBom) == 0)
-        bytes.erase(0, 3);
+    // An editor that adds a mark to a file that has one leaves several;
+    // none of them is text.
+    size_t marks = 0;
+    while (bytes.compare(marks, 3, kBom) == 0)
+        marks += 3;
+    bytes.erase(0, marks);
     return bytes;
 }
 

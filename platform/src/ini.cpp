@@ -178,10 +178,11 @@ bool iniWriteAll(const std::string& file, const std::vector<IniValue>& values, i
         std::string old, bom;
         try {
             old = detail::readWhole(native, native, kLargestIniFile, "INI ");
-            // A byte-order mark stays where it was, before the first line.
+            // A byte-order mark stays where it was, before the first line;
+            // several are one.
             if (old.compare(0, 3, detail::kBom) == 0) {
                 bom = detail::kBom;
-                old.erase(0, 3);
+                old = detail::withoutBom(std::move(old));
             }
         } catch (const RtError& e) {
             if (e.number() != ErrFileNotFound) {

@@ -32,7 +32,7 @@ std::string nativeLeaf(const std::string& native);
 
 // The UTF-8 byte-order mark some editors put before a text file's first line.
 inline constexpr const char* kBom = "\xEF\xBB\xBF";
-// Bytes of text without a leading byte-order mark.
+// Bytes of text without the byte-order marks before the first line.
 std::string withoutBom(std::string bytes);
 
 // True when a file that is there may not be replaced: no write permission,

@@ -58,6 +58,23 @@ TEST(ByteOrderMark, IsSkippedByEveryTextReader)
     plat::reloadDrives();
     EXPECT_EQ(plat::toNative("Q:\\bom.txt"), text);
 
+    // An editor that adds a mark to a file that has one leaves two: neither
+    // is text, and a write keeps one.
+    writeBytes(ini, kBom + kBom + "[First]\r\nKey=one\r\n");
+    EXPECT_EQ(plat::iniRead(ini, "First", "Key"), "one");
+    ASSERT_TRUE(plat::iniWrite(ini, "First", "Key", "new"));
+    EXPECT_EQ(readBytes(ini), kBom + "[First]\r\nKey=new\r\n");
+    for (const std::string& marks : {kBom + kBom, kBom + kBom + kBom}) {
+        writeBytes(text, marks + "line 1\r\n");
+        EXPECT_EQ(plat::readLines(text), (std::vector<std::string>{"line 1"}));
+        plat::TextReader twice(text);
+        EXPECT_EQ(twice.lineInput(), "line 1");
+        EXPECT_TRUE(twice.eof());
+        writeBytes(text, marks);
+        EXPECT_EQ(plat::readLines(text), (std::vector<std::string>{}));
+        EXPECT_TRUE(plat::TextReader(text).eof());
+    }
+
     // Only a leading mark is one; the same bytes inside a line are text.
     writeBytes(text, "a" + kBom + "\r\n");
     EXPECT_EQ(plat::readLines(text), (std::vector<std::string>{"a" + kBom}));
