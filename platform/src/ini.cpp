@@ -99,6 +99,25 @@ std::string iniPath(const std::string& file)
     return toNative(file);
 }
 
+std::string iniProblem(const std::string& file)
+{
+    std::string native;
+    try {
+        native = iniPath(file);
+        if (detail::nativeIsDir(native))
+            return "a folder, not a file to read";
+        (void)detail::readWhole(native, native, kLargestIniFile, "INI ");
+        return {};
+    } catch (const RtError& e) {
+        if (e.number() == ErrFileNotFound)
+            return {};
+        // The reason alone: the caller names the file.
+        const std::string prefix = "file " + native + ": ";
+        const std::string& d = e.description();
+        return d.compare(0, prefix.size(), prefix) == 0 ? d.substr(prefix.size()) : d;
+    }
+}
+
 std::string iniRead(const std::string& file, const std::string& section,
                     const std::string& key, size_t maxChars)
 {

@@ -336,6 +336,24 @@ TEST(NotAPlainFile, PipesDevicesAndOversizedFilesAreRefusedByEveryReader)
     EXPECT_EQ(iniError, plat::ErrPathFileAccess);
     EXPECT_EQ(fs::file_size(bigIni), std::uintmax_t(plat::kLargestIniFile) + 1);
     EXPECT_EQ(plat::iniRead(fullIni, "Set", "Key"), "v");
+    // What keeps an INI file from being read, said without reading it as empty.
+    fs::create_directories(dir / "FOLDER.INI");
+    const std::pair<std::string, std::string> problems[] = {
+        {(dir / "MISSING.INI").string(), ""},
+        {fullIni, ""},
+        {(dir / "FOLDER.INI").string(), "a folder, not a file to read"},
+        {fifo, "a pipe or a device, not a file to read"},
+        {(dir / "ZERO.INI").string(), "a pipe or a device, not a file to read"},
+        {bigIni, "larger than any INI file of the suite (more than 4 MB), not a file to read"},
+    };
+    for (const auto& p : problems)
+        EXPECT_EQ(readInChild([&] {
+                      if (plat::iniProblem(p.first) != p.second)
+                          plat::raise(plat::ErrInvalidCall);
+                  }, fifo),
+                  0)
+            << p.first;
+
     fs::remove(box.windows() / "drives.ini");
     writeBytes(box.windows() / "drives.ini", "[Drives]\r\nZ=" + dir.path().string() + "\r\n");
     fs::resize_file(box.windows() / "drives.ini", std::uintmax_t(plat::kLargestIniFile) + 1);
