@@ -291,11 +291,65 @@ bool settleFileSet(const std::string& folder)
 
 void copyFileSet(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& copies)
 {
+    // The sources are read as the folder is once a pending change is done.
+    settleFileSet(folder);
     const std::string dir = folderNative(folder);
     std::vector<SetFile> files;
     for (const auto& [from, to] : copies)
         files.emplace_back(to, readFile(dir + "/" + from));
     replaceFileSet(folder, files);
 }
+
+void settleFoldersOf(const std::vector<std::string>& paths)
+{
+    for (const auto& p : paths) {
+        try {
+            if (p.empty())
+                continue;
+            const std::string native = toNative(p);
+            if (detail::nativeIsDir(native))
+                settleFileSet(native);
+            else if (detail::nativeExists(native))
+                settleFileSet(detail::nativeParent(native));
+        } catch (const RtError&) {
+            // Not a path of ours: nothing to settle.
+        }
+    }
+}
+
+namespace detail {
+
+std::string asJournalSays(const std::string& native)
+{
+    const std::string dir = nativeParent(native), leaf = nativeLeaf(native);
+    const std::string journal = dir + "/" + kJournal;
+    struct stat st;
+    if (::lstat(journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (1 << 20))
+        return native;
+    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return native;
+    std::string text(size_t(st.st_size), '\0');
+    const ssize_t r = ::read(fd, text.data(), text.size());
+    ::close(fd);
+    if (r != ssize_t(text.size()))
+        return native;
+    const auto names = journalNames(text);
+    for (size_t pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (pass == 0 ? names[i] != leaf : !iequals(names[i], leaf))
+                continue;
+            // The staged file until it has been renamed over its target.
+            for (const std::string& staged : {stagedName(i), kStagedByName + names[i]}) {
+                const std::string path = dir + "/" + staged;
+                if (staged.size() <= NAME_MAX && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                    return path;
+            }
+            return native;
+        }
+    return native;
+}
+
+} // namespace detail
 
 } // namespace plat

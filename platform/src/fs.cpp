@@ -216,7 +216,8 @@ int openForReading(const std::string& native, const std::string& shown, std::int
 {
     // Opened without waiting, so a pipe without a writer cannot hold the
     // program; what is not a plain file is then refused before any read.
-    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A member of a file set is read as the set's journal says it is.
+    int fd = ::open(asJournalSays(native).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int e = errno;
         if (nativeIsDir(native))

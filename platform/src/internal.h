@@ -63,6 +63,12 @@ std::string readWhole(const std::string& native, const std::string& shown, std::
 // `shown`, never waited on; otherwise as an open of the file raises.
 int openForAppending(const std::string& native, const std::string& shown);
 
+// The file to read for `native`: while a change of its folder's file set is
+// committed but not yet installed (a writer killed, or still at work), the
+// new file the journal names, so a reader that cannot settle the folder
+// sees the whole new set; otherwise `native` itself.
+std::string asJournalSays(const std::string& native);
+
 // A file replaced through a link is the file it points to, so the link stays.
 std::string linkTarget(const std::string& native);
 
