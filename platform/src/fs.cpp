@@ -212,32 +212,47 @@ std::string tooLargeToRead(const std::string& shown, std::int64_t limit, const s
            std::to_string(limit >> 20) + " MB), not a file to read";
 }
 
-int openForReading(const std::string& native, const std::string& shown, std::int64_t limit, const std::string& kind)
+namespace {
+
+// Opens `path` (read for `native`) without waiting, so a pipe without a
+// writer or a reader cannot hold the program, and takes a plain file only:
+// a folder is 75, anything else 75 with `refusal`. The descriptor is left
+// non-blocking and `st` filled.
+int openPlainFile(const std::string& path, const std::string& native, int flags, const std::string& refusal,
+                  struct stat& st)
 {
-    // Opened without waiting, so a pipe without a writer cannot hold the
-    // program; what is not a plain file is then refused before any read.
-    // A member of a file set is read as the set's journal says it is.
-    int fd = ::open(asJournalSays(native).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         const int e = errno;
+        if (e == ENXIO)   // a pipe nobody reads
+            throw RtError(ErrPathFileAccess, refusal);
         if (nativeIsDir(native))
             throw RtError(ErrPathFileAccess);
         raiseFor(e, native);
     }
-    struct stat st;
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
         ::close(fd);
         raiseErrno(e, native);
     }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw RtError(ErrPathFileAccess);
-    }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw RtError(ErrPathFileAccess, "file " + shown + ": a pipe or a device, not a file to read");
+        if (S_ISDIR(st.st_mode))
+            throw RtError(ErrPathFileAccess);
+        throw RtError(ErrPathFileAccess, refusal);
     }
+    return fd;
+}
+
+} // namespace
+
+int openForReading(const std::string& native, const std::string& shown, std::int64_t limit, const std::string& kind)
+{
+    // What is not a plain file is refused before any read; a member of a
+    // file set is read as the set's journal says it is.
+    struct stat st;
+    const int fd = openPlainFile(asJournalSays(native), native, O_RDONLY,
+                                 "file " + shown + ": a pipe or a device, not a file to read", st);
     if (st.st_size > limit) {
         ::close(fd);
         throw RtError(ErrPathFileAccess, tooLargeToRead(shown, limit, kind));
@@ -248,28 +263,10 @@ int openForReading(const std::string& native, const std::string& shown, std::int
 
 int openForAppending(const std::string& native, const std::string& shown)
 {
-    const std::string refusal = "file " + shown + ": a pipe or a device, not a file to write to";
-    // Opened without waiting: a pipe without a reader would hold the
-    // program in the open, one with a reader would swallow the lines.
-    int fd = ::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        const int e = errno;
-        if (e == ENXIO)   // a pipe nobody reads
-            throw RtError(ErrPathFileAccess, refusal);
-        if (nativeIsDir(native))
-            throw RtError(ErrPathFileAccess);
-        raiseFor(e, native);
-    }
+    // A pipe with a reader would swallow the lines, a device too.
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        const int e = errno;
-        ::close(fd);
-        raiseErrno(e, native);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw RtError(ErrPathFileAccess, refusal);
-    }
+    const int fd = openPlainFile(native, native, O_WRONLY | O_APPEND | O_CREAT,
+                                 "file " + shown + ": a pipe or a device, not a file to write to", st);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
