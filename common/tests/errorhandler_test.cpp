@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -156,6 +158,30 @@ TEST_F(common_ErrorLog, SourceGrowsWithEveryHandlerAndDefaultsToTheProgramName)
     // No description given: the standard one is shown and logged.
     EXPECT_NE(ui.boxes[2].text.find("Description : " + plat::errorDescription(9)), std::string::npos);
     EXPECT_EQ(logLines()[7], kIndent + "Description : " + plat::errorDescription(9));
+}
+
+TEST_F(common_ErrorLog, ALogThatIsAPipeOrADeviceTakesNoLinesAndHoldsNothingUp)
+{
+    // A pipe with a reader would take the lines away, one without would
+    // hold the handler in its open; the zero device would swallow them.
+    ASSERT_EQ(::mkfifo(log_.c_str(), 0644), 0);
+    const int reader = ::open(log_.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const fs::path zero = *scratch_ / "ZERO.LOG";
+    fs::create_symlink("/dev/zero", zero);
+    for (const fs::path& log : {log_, zero}) {
+        SCOPED_TRACE(log);
+        SetErrorLogPath(log.string());
+        BoxUi ui;
+        plat::ScopedUi scope(&ui);
+        ui.script = {"OK"};
+        plat::RtError err(9, "Subscript out of range", "KalmorDesk");
+        EXPECT_EQ(ErrorHandler(err, "basMain-Main"), 3);
+        EXPECT_EQ(ui.boxes.size(), 1u);
+    }
+    char byte;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);
+    ::close(reader);
 }
 
 TEST(common_ErrorLogPath, IsERRORLOGInTheProgramFolderWhenItCanBeWritten)

@@ -74,6 +74,10 @@ constexpr size_t kNameWidth = 8;
 constexpr size_t kDateColumn = 9, kDateWidth = 7;
 constexpr size_t kIdxLength = 16;
 constexpr int32_t kCountLimit = 100000;   // the header's count field reads 5 digits
+// The largest file read: a full database's largest file, the .DAT of IDEAL
+// points, holds 99,999 records of 97 bytes (under 10 MB); the limit stands
+// well above every file a database can grow to.
+constexpr int64_t kLargestFile = int64_t(64) << 20;
 
 // ---- a folder's files during one operation ---------------------------------
 

@@ -112,7 +112,8 @@ void writeDurable(int dir, const std::string& name, const std::string& bytes, mo
         raiseErrno(err);
 }
 
-std::string readAt(int dir, const std::string& name, bool& present)
+// `shown` names the file in a refusal.
+std::string readAt(int dir, const std::string& name, bool& present, const std::string& shown)
 {
     present = false;
     // Opened without waiting: a pipe in a database file's place is refused
@@ -129,6 +130,13 @@ std::string readAt(int dir, const std::string& name, bool& present)
         const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
         raiseErrno(folder ? EISDIR : e);
+    }
+    // Every file is read whole at every operation: one no database could
+    // grow to is refused before it takes the time and memory.
+    if (st.st_size > kLargestFile) {
+        ::close(fd);
+        throw DbError(75, "file " + shown + ": larger than any point database file of the suite (more than " +
+                              std::to_string(kLargestFile >> 20) + " MB), not a file to read");
     }
     std::string bytes;
     char buf[65536];
@@ -214,10 +222,10 @@ void install(int dir, const std::vector<std::string>& names, bool hooked)
 
 // Finishes a committed change and throws away anything staged without a
 // record. Throws when a committed change cannot be finished.
-void recover(int dir)
+void recover(int dir, const std::string& folder)
 {
     bool present = false;
-    const std::string record = readAt(dir, kRecord, present);
+    const std::string record = readAt(dir, kRecord, present, folder + kRecord);
     if (present) {
         bool complete = false;
         const auto names = recordNames(record, complete);
@@ -274,7 +282,7 @@ Store::Store(const std::string& folder, bool forWriting) : folder_(folder), writ
             while (::flock(fd_, LOCK_EX) != 0)
                 if (errno != EINTR)
                     raiseErrno(errno);
-            recover(fd_);
+            recover(fd_, folder_);
         } else {
             while (::flock(fd_, LOCK_SH) != 0)
                 if (errno != EINTR)
@@ -283,7 +291,7 @@ Store::Store(const std::string& folder, bool forWriting) : folder_(folder), writ
                 while (::flock(fd_, LOCK_EX) != 0)
                     if (errno != EINTR)
                         raiseErrno(errno);
-                recover(fd_);
+                recover(fd_, folder_);
                 ::flock(fd_, LOCK_SH);
             }
         }
@@ -332,7 +340,7 @@ Store::File& Store::load(const std::string& name)
         return it->second;
     File f;
     f.actual = resolve(name);
-    f.bytes = readAt(fd_, f.actual, f.present);
+    f.bytes = readAt(fd_, f.actual, f.present, folder_ + f.actual);
     return files_.emplace(name, std::move(f)).first->second;
 }
 

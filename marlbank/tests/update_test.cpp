@@ -220,3 +220,53 @@ TEST_F(DbTest, APipeInPlaceOfADatabaseFileIsRefusedWithoutWaiting)
     }
     EXPECT_EQ(others(), before);
 }
+
+// A file beyond any a database can grow to is refused at once with 75 and a
+// message naming it, whichever operation reads it; the others stay as they
+// were. (Sparse files: no room taken on the disk.)
+TEST_F(DbTest, AFileLargerThanAnyDatabaseFileIsRefusedWithItsName)
+{
+    storeBench("BM1");
+    // The largest file a full database holds: 99,999 IDEAL records of 97
+    // bytes and the header line.
+    const std::int64_t fullest = 97 * 100000;
+    const std::int64_t limit = std::int64_t(64) << 20;
+    ASSERT_LT(fullest * 6, limit);
+    struct Case {
+        const char* file;
+        std::function<void()> operation;
+    } cases[] = {
+        {"BNCHMARK.DAT", [&] { Databases().Update(folder_, dbDim1, "BM2", "2/3/99", 0, 0, 1.5, 0, 0, 0, 0.25, 0, 0); }},
+        {"BNCHMARK.IDX", [&] { Databases().Find(folder_, dbDim1, "BM1"); }},
+        {"BNCHMARK.LST", [&] { Databases().GetAll(folder_, dbDim1); }},
+        {"A1.REF", [&] { Databases().AddToRef(folder_, "A1", "2/3/99", "A1", "S2"); }},
+    };
+    Databases().AddToRef(folder_, "A1", "1/2/99", "A1", "S1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder_ + c.file;
+        const std::string kept = testsupport::readBytes(path);
+        fs::resize_file(path, std::uintmax_t(limit) + 1);
+        // The others as they are; the large one is not read here either.
+        auto others = [&] {
+            std::map<std::string, std::string> files;
+            for (const auto& e : fs::directory_iterator(folder_))
+                if (e.path().filename() != c.file)
+                    files[e.path().filename().string()] = testsupport::readBytes(e.path());
+            return files;
+        };
+        const auto before = others();
+        try {
+            c.operation();
+            ADD_FAILURE() << "an oversized file was read";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), 75);
+            EXPECT_EQ(e.description(), "file " + path +
+                                           ": larger than any point database file of the suite (more than 64 MB), "
+                                           "not a file to read");
+        }
+        EXPECT_EQ(others(), before);
+        EXPECT_EQ(fs::file_size(path), std::uintmax_t(limit) + 1);
+        put(c.file, kept);
+    }
+}

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,7 +45,11 @@ namespace {
 
 // Hidden names (a leading ".") so that no listing of the folder shows them.
 const std::string kPrefix = ".kalmor-set-";
-const std::string kStaged = ".kalmor-set-new-";
+// A staged file is named by its place in the journal, so that a target of
+// any length the file system allows can be staged beside it.
+std::string stagedName(size_t i) { return kPrefix + std::to_string(i); }
+// Where the journals of earlier versions staged a file: under its own name.
+const std::string kStagedByName = ".kalmor-set-new-";
 const std::string kJournal = ".kalmor-set-journal";
 const std::string kJournalTmp = ".kalmor-set-journal-tmp";
 const std::string kJournalEnd = "end";
@@ -130,11 +135,15 @@ void writeDurable(const std::string& path, const std::string& bytes, mode_t mode
         raiseErrno(err, path);
 }
 
-void renameOver(const std::string& from, const std::string& to)
+// False when `from` is not there (already renamed).
+bool renameOver(const std::string& from, const std::string& to)
 {
     step("rename " + to);
-    if (::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT)
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    if (errno != ENOENT)
         raiseErrno(errno, to);
+    return false;
 }
 
 void unlinkStep(const std::string& path)
@@ -168,8 +177,10 @@ std::vector<std::string> journalNames(const std::string& text)
 // already renamed are gone), then drops the journal.
 void install(const std::string& dir, const std::vector<std::string>& names)
 {
-    for (const auto& n : names)
-        renameOver(dir + "/" + kStaged + n, dir + "/" + n);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!renameOver(dir + "/" + stagedName(i), dir + "/" + names[i]) &&
+            kStagedByName.size() + names[i].size() <= NAME_MAX)
+            renameOver(dir + "/" + kStagedByName + names[i], dir + "/" + names[i]);
     syncDir(dir);
     unlinkStep(dir + "/" + kJournal);
     syncDir(dir);
@@ -246,7 +257,7 @@ void replaceFileSet(const std::string& folder, const std::vector<SetFile>& files
     try {
         std::string journal;
         for (size_t i = 0; i < files.size(); ++i) {
-            writeDurable(dir + "/" + kStaged + leaves[i], files[i].second, modeOf(dir + "/" + leaves[i]));
+            writeDurable(dir + "/" + stagedName(i), files[i].second, modeOf(dir + "/" + leaves[i]));
             journal += leaves[i] + "\n";
         }
         journal += kJournalEnd + "\n";
@@ -280,11 +291,65 @@ bool settleFileSet(const std::string& folder)
 
 void copyFileSet(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& copies)
 {
+    // The sources are read as the folder is once a pending change is done.
+    settleFileSet(folder);
     const std::string dir = folderNative(folder);
     std::vector<SetFile> files;
     for (const auto& [from, to] : copies)
         files.emplace_back(to, readFile(dir + "/" + from));
     replaceFileSet(folder, files);
 }
+
+void settleFoldersOf(const std::vector<std::string>& paths)
+{
+    for (const auto& p : paths) {
+        try {
+            if (p.empty())
+                continue;
+            const std::string native = toNative(p);
+            if (detail::nativeIsDir(native))
+                settleFileSet(native);
+            else if (detail::nativeExists(native))
+                settleFileSet(detail::nativeParent(native));
+        } catch (const RtError&) {
+            // Not a path of ours: nothing to settle.
+        }
+    }
+}
+
+namespace detail {
+
+std::string asJournalSays(const std::string& native)
+{
+    const std::string dir = nativeParent(native), leaf = nativeLeaf(native);
+    const std::string journal = dir + "/" + kJournal;
+    struct stat st;
+    if (::lstat(journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (1 << 20))
+        return native;
+    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return native;
+    std::string text(size_t(st.st_size), '\0');
+    const ssize_t r = ::read(fd, text.data(), text.size());
+    ::close(fd);
+    if (r != ssize_t(text.size()))
+        return native;
+    const auto names = journalNames(text);
+    for (size_t pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (pass == 0 ? names[i] != leaf : !iequals(names[i], leaf))
+                continue;
+            // The staged file until it has been renamed over its target.
+            for (const std::string& staged : {stagedName(i), kStagedByName + names[i]}) {
+                const std::string path = dir + "/" + staged;
+                if (staged.size() <= NAME_MAX && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                    return path;
+            }
+            return native;
+        }
+    return native;
+}
+
+} // namespace detail
 
 } // namespace plat

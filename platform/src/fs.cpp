@@ -129,18 +129,30 @@ mode_t modeFor(const std::string& native)
 // that died; a younger one may be a writer between creating and locking it.
 constexpr time_t kLeftoverAge = 2;
 
-// Removes ".kalmor-<leaf>.XXXXXX" files beside the target that no running
-// writer holds.
-void removeLeftovers(const std::string& folder, const std::string& leaf)
+// The temporary files of the writers: a short fixed name whatever the
+// target's, so that every name the file system allows can be written.
+const std::string kTempPrefix = ".kalmor-";
+constexpr size_t kTempLetters = 6;   // the XXXXXX mkostemp fills in
+
+bool isTempName(const std::string& n)
 {
-    const std::string prefix = ".kalmor-" + leaf + ".";
+    if (n.size() != kTempPrefix.size() + kTempLetters || n.compare(0, kTempPrefix.size(), kTempPrefix) != 0)
+        return false;
+    return std::all_of(n.begin() + std::ptrdiff_t(kTempPrefix.size()), n.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+// Removes the temporary files in the folder that no running writer holds.
+void removeLeftovers(const std::string& folder)
+{
     DIR* d = ::opendir(folder.c_str());
     if (!d)
         return;
     std::vector<std::string> found;
     while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
-        if (n.size() == prefix.size() + 6 && n.compare(0, prefix.size(), prefix) == 0)
+        if (isTempName(n))
             found.push_back(folder + "/" + n);
     }
     ::closedir(d);
@@ -163,8 +175,12 @@ namespace detail {
 
 std::string withoutBom(std::string bytes)
 {
-    if (bytes.compare(0, 3, kBom) == 0)
-        bytes.erase(0, 3);
+    // An editor that adds a mark to a file that has one leaves several;
+    // none of them is text.
+    size_t marks = 0;
+    while (bytes.compare(marks, 3, kBom) == 0)
+        marks += 3;
+    bytes.erase(0, marks);
     return bytes;
 }
 
@@ -178,9 +194,9 @@ bool readOnlyTarget(const std::string& native)
 
 int createTemp(const std::string& target, std::string& tmp)
 {
-    const std::string folder = nativeParent(target), leaf = nativeLeaf(target);
-    removeLeftovers(folder, leaf);
-    tmp = folder + "/.kalmor-" + leaf + ".XXXXXX";
+    const std::string folder = nativeParent(target);
+    removeLeftovers(folder);
+    tmp = folder + "/" + kTempPrefix + std::string(kTempLetters, 'X');
     // Not inherited by programs started meanwhile, which would hold its lock.
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
@@ -190,36 +206,67 @@ int createTemp(const std::string& target, std::string& tmp)
     return fd;
 }
 
-int openForReading(const std::string& native, const std::string& shown)
+std::string tooLargeToRead(const std::string& shown, std::int64_t limit, const std::string& kind)
 {
-    // Opened without waiting, so a pipe without a writer cannot hold the
-    // program; what is not a plain file is then refused before any read.
-    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    return "file " + shown + ": larger than any " + kind + "file of the suite (more than " +
+           std::to_string(limit >> 20) + " MB), not a file to read";
+}
+
+namespace {
+
+// Opens `path` (read for `native`) without waiting, so a pipe without a
+// writer or a reader cannot hold the program, and takes a plain file only:
+// a folder is 75, anything else 75 with `refusal`. The descriptor is left
+// non-blocking and `st` filled.
+int openPlainFile(const std::string& path, const std::string& native, int flags, const std::string& refusal,
+                  struct stat& st)
+{
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         const int e = errno;
+        if (e == ENXIO)   // a pipe nobody reads
+            throw RtError(ErrPathFileAccess, refusal);
         if (nativeIsDir(native))
             throw RtError(ErrPathFileAccess);
         raiseFor(e, native);
     }
-    struct stat st;
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
         ::close(fd);
         raiseErrno(e, native);
     }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw RtError(ErrPathFileAccess);
-    }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw RtError(ErrPathFileAccess, "file " + shown + ": a pipe or a device, not a file to read");
+        if (S_ISDIR(st.st_mode))
+            throw RtError(ErrPathFileAccess);
+        throw RtError(ErrPathFileAccess, refusal);
     }
-    if (st.st_size > kLargestFile) {
+    return fd;
+}
+
+} // namespace
+
+int openForReading(const std::string& native, const std::string& shown, std::int64_t limit, const std::string& kind)
+{
+    // What is not a plain file is refused before any read; a member of a
+    // file set is read as the set's journal says it is.
+    struct stat st;
+    const int fd = openPlainFile(asJournalSays(native), native, O_RDONLY,
+                                 "file " + shown + ": a pipe or a device, not a file to read", st);
+    if (st.st_size > limit) {
         ::close(fd);
-        throw RtError(ErrPathFileAccess, "file " + shown + ": larger than any file of the suite (more than " +
-                                             std::to_string(kLargestFile >> 20) + " MB), not a file to read");
+        throw RtError(ErrPathFileAccess, tooLargeToRead(shown, limit, kind));
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int openForAppending(const std::string& native, const std::string& shown)
+{
+    // A pipe with a reader would swallow the lines, a device too.
+    struct stat st;
+    const int fd = openPlainFile(native, native, O_WRONLY | O_APPEND | O_CREAT,
+                                 "file " + shown + ": a pipe or a device, not a file to write to", st);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
@@ -506,8 +553,14 @@ FileTime now()
 
 std::string readFile(const std::string& path)
 {
-    std::string n = toNative(path);
-    int fd = detail::openForReading(n, path);
+    return detail::readWhole(toNative(path), path, kLargestFile, "");
+}
+
+namespace detail {
+
+std::string readWhole(const std::string& n, const std::string& shown, std::int64_t limit, const std::string& kind)
+{
+    int fd = openForReading(n, shown, limit, kind);
     // Read straight into the result, sized by the file's length (one more
     // byte shows the end without a second pass): a large file is neither
     // copied through a small buffer nor moved each time the string grows.
@@ -546,6 +599,8 @@ std::string readFile(const std::string& path)
     out.resize(used);
     return out;
 }
+
+} // namespace detail
 
 void writeFileAtomic(const std::string& path, const std::string& bytes)
 {

@@ -69,7 +69,7 @@ namespace {
 std::string loadIni(const std::string& native)
 {
     try {
-        return readFile(native);
+        return detail::readWhole(native, native, kLargestIniFile, "INI ");
     } catch (const RtError&) {
         return {};   // a missing or unreadable file reads as empty
     }
@@ -97,6 +97,25 @@ std::string iniPath(const std::string& file)
     if (file.find_first_of("\\/") == std::string::npos && !hasDrive(file))
         return toNative(windowsDirNative() + "/" + file);
     return toNative(file);
+}
+
+std::string iniProblem(const std::string& file)
+{
+    std::string native;
+    try {
+        native = iniPath(file);
+        if (detail::nativeIsDir(native))
+            return "a folder, not a file to read";
+        (void)detail::readWhole(native, native, kLargestIniFile, "INI ");
+        return {};
+    } catch (const RtError& e) {
+        if (e.number() == ErrFileNotFound)
+            return {};
+        // The reason alone: the caller names the file.
+        const std::string prefix = "file " + native + ": ";
+        const std::string& d = e.description();
+        return d.compare(0, prefix.size(), prefix) == 0 ? d.substr(prefix.size()) : d;
+    }
 }
 
 std::string iniRead(const std::string& file, const std::string& section,
@@ -177,11 +196,12 @@ bool iniWriteAll(const std::string& file, const std::vector<IniValue>& values, i
         // be read would otherwise be replaced by the keys written now.
         std::string old, bom;
         try {
-            old = readFile(native);
-            // A byte-order mark stays where it was, before the first line.
+            old = detail::readWhole(native, native, kLargestIniFile, "INI ");
+            // A byte-order mark stays where it was, before the first line;
+            // several are one.
             if (old.compare(0, 3, detail::kBom) == 0) {
                 bom = detail::kBom;
-                old.erase(0, 3);
+                old = detail::withoutBom(std::move(old));
             }
         } catch (const RtError& e) {
             if (e.number() != ErrFileNotFound) {

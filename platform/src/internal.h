@@ -1,6 +1,9 @@
 // Helpers shared by the platform sources; not part of the public interface.
 #pragma once
 
+#include "kalmor/fs.h"
+
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +32,7 @@ std::string nativeLeaf(const std::string& native);
 
 // The UTF-8 byte-order mark some editors put before a text file's first line.
 inline constexpr const char* kBom = "\xEF\xBB\xBF";
-// Bytes of text without a leading byte-order mark.
+// Bytes of text without the byte-order marks before the first line.
 std::string withoutBom(std::string bytes);
 
 // True when a file that is there may not be replaced: no write permission,
@@ -37,15 +40,34 @@ std::string withoutBom(std::string bytes);
 bool readOnlyTarget(const std::string& native);
 
 // Creates the temporary file a writer fills before renaming it over `target`
-// (".kalmor-<leaf>.XXXXXX" beside it), locked for as long as the descriptor
-// is open, after removing the leftovers of writers that no longer run.
+// (".kalmor-XXXXXX" beside it, short whatever the target's name), locked for
+// as long as the descriptor is open, after removing the leftovers of writers
+// that no longer run.
 // Returns the descriptor and sets `tmp`; raises as an open of `target` would.
 int createTemp(const std::string& target, std::string& tmp);
 
 // Opens `native` to read it whole: a folder is 75, and so is anything but a
-// plain file (a pipe, a device) or a file larger than kLargestFile, with a
-// message naming `shown`; otherwise as an open of the file raises.
-int openForReading(const std::string& native, const std::string& shown);
+// plain file (a pipe, a device) or a file larger than `limit`, with a
+// message naming `shown` (and a larger file's `kind`, "INI " say); otherwise
+// as an open of the file raises.
+int openForReading(const std::string& native, const std::string& shown, std::int64_t limit = kLargestFile,
+                   const std::string& kind = {});
+// The message of a file refused as larger than any of its kind.
+std::string tooLargeToRead(const std::string& shown, std::int64_t limit, const std::string& kind);
+// Reads a file whole through openForReading.
+std::string readWhole(const std::string& native, const std::string& shown, std::int64_t limit,
+                      const std::string& kind);
+
+// Opens `native` to append to it, creating it when missing: anything but a
+// plain file (a pipe, a device) is refused with 75 and a message naming
+// `shown`, never waited on; otherwise as an open of the file raises.
+int openForAppending(const std::string& native, const std::string& shown);
+
+// The file to read for `native`: while a change of its folder's file set is
+// committed but not yet installed (a writer killed, or still at work), the
+// new file the journal names, so a reader that cannot settle the folder
+// sees the whole new set; otherwise `native` itself.
+std::string asJournalSays(const std::string& native);
 
 // A file replaced through a link is the file it points to, so the link stays.
 std::string linkTarget(const std::string& native);

@@ -1,6 +1,7 @@
 #include "kalmor/paths.h"
 
 #include "internal.h"
+#include "kalmor/ini.h"
 #include "kalmor/errors.h"
 
 #include <algorithm>
@@ -171,7 +172,7 @@ std::map<char, std::string> readDrives(const std::string& iniPath)
     // its place is one of those, never waited on.
     int fd = -1;
     try {
-        fd = detail::openForReading(iniPath, iniPath);
+        fd = detail::openForReading(iniPath, iniPath, kLargestIniFile, "INI ");
     } catch (const RtError&) {
         return roots;
     }

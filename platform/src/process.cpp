@@ -1,6 +1,7 @@
 #include "kalmor/process.h"
 
 #include "internal.h"
+#include "kalmor/fileset.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/paths.h"
@@ -83,6 +84,8 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, bo
     std::string native = findProgram(program);
     if (native.empty())
         return -1;
+    // A program or editor handed a file finds its folder's set whole.
+    settleFoldersOf(args);
     auto argv = childArgs(native, args);
     auto env = childEnv();
     auto argp = pointers(argv);

@@ -70,14 +70,18 @@ TextReader::TextReader(const std::string& path) : native_(toNative(path))
     const size_t size = ::fstat(fd_, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) + 1 : 1;
     try {
         buf_.resize(std::min(std::max<size_t>(size, 4096), kReadBlock));
-        while (end_ < 3 && fill()) {
+        // Every mark before the first line is skipped, as readLines does.
+        for (;;) {
+            while (end_ < pos_ + 3 && fill()) {
+            }
+            if (end_ < pos_ + 3 || buf_.compare(pos_, 3, detail::kBom) != 0)
+                break;
+            pos_ += 3;
         }
     } catch (...) {
         ::close(fd_);
         throw;
     }
-    if (end_ >= 3 && buf_.compare(0, 3, detail::kBom) == 0)
-        pos_ = 3;
 }
 
 TextReader::~TextReader()
@@ -194,9 +198,13 @@ TextWriter::TextWriter(const std::string& path, Mode mode)
     if (ok && detail::readOnlyTarget(native))
         throw RtError(ErrPermissionDenied);
     if (mode == Append) {
-        f_ = std::fopen(native.c_str(), "ab");
-        if (!f_)
-            detail::raiseFor(errno, native);
+        const int fd = detail::openForAppending(native, path);
+        f_ = ::fdopen(fd, "ab");
+        if (!f_) {
+            const int e = errno;
+            ::close(fd);
+            raiseErrno(e, native);
+        }
         path_ = native;
         return;
     }

@@ -2,11 +2,13 @@
 // read-only targets, folders that can not be locked, writers that died,
 // pipes, devices and files no program of the suite could hold.
 #include "kalmor/errors.h"
+#include "kalmor/fileset.h"
 #include "kalmor/fs.h"
 #include "kalmor/ini.h"
 #include "kalmor/textfile.h"
 #include "kalmor/testsupport.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -55,6 +57,23 @@ TEST(ByteOrderMark, IsSkippedByEveryTextReader)
     testsupport::writeBytes(box.windows() / "drives.ini", kBom + "[Drives]\r\nQ=" + dir.path().string() + "\r\n");
     plat::reloadDrives();
     EXPECT_EQ(plat::toNative("Q:\\bom.txt"), text);
+
+    // An editor that adds a mark to a file that has one leaves two: neither
+    // is text, and a write keeps one.
+    writeBytes(ini, kBom + kBom + "[First]\r\nKey=one\r\n");
+    EXPECT_EQ(plat::iniRead(ini, "First", "Key"), "one");
+    ASSERT_TRUE(plat::iniWrite(ini, "First", "Key", "new"));
+    EXPECT_EQ(readBytes(ini), kBom + "[First]\r\nKey=new\r\n");
+    for (const std::string& marks : {kBom + kBom, kBom + kBom + kBom}) {
+        writeBytes(text, marks + "line 1\r\n");
+        EXPECT_EQ(plat::readLines(text), (std::vector<std::string>{"line 1"}));
+        plat::TextReader twice(text);
+        EXPECT_EQ(twice.lineInput(), "line 1");
+        EXPECT_TRUE(twice.eof());
+        writeBytes(text, marks);
+        EXPECT_EQ(plat::readLines(text), (std::vector<std::string>{}));
+        EXPECT_TRUE(plat::TextReader(text).eof());
+    }
 
     // Only a leading mark is one; the same bytes inside a line are text.
     writeBytes(text, "a" + kBom + "\r\n");
@@ -139,6 +158,7 @@ std::vector<std::string> hiddenFiles(const fs::path& folder)
     for (const auto& e : fs::directory_iterator(folder))
         if (e.path().filename().string()[0] == '.')
             names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -159,24 +179,62 @@ TEST(LeftoverTemporaryFiles, TheNextWriteRemovesThoseOfDeadWriters)
     auto left = hiddenFiles(dir.path());
     ASSERT_EQ(left.size(), 1u);
     fs::last_write_time(dir / left[0], fs::file_time_type::clock::now() - std::chrono::minutes(1));
-    // A leftover of another file stays: it is not this write's business.
+    // A hidden file of another name is not ours; one of ours that is still
+    // fresh may be a writer between making and locking it.
     writeBytes(dir / ".kalmor-other.ini.abcdef", "x");
     fs::last_write_time(dir / ".kalmor-other.ini.abcdef",
                         fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    writeBytes(dir / ".kalmor-Fresh1", "x");
+    fs::last_write_time(dir / ".kalmor-Fresh1", fs::file_time_type::clock::now() + std::chrono::hours(1));
+    const std::vector<std::string> staying = {".kalmor-Fresh1", ".kalmor-other.ini.abcdef"};
 
     // A running writer's temporary file stays while the leftover goes.
     plat::TextWriter running((dir / "kd.ini").string());
     running.line("still writing");
     ASSERT_TRUE(plat::iniWrite(ini, "Set", "Key", "value"));
-    EXPECT_EQ(hiddenFiles(dir.path()).size(), 2u);   // the running writer's and the other file's
+    EXPECT_EQ(hiddenFiles(dir.path()).size(), 3u);   // the running writer's and the two staying
     running.close();
-    EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{".kalmor-other.ini.abcdef"});
+    EXPECT_EQ(hiddenFiles(dir.path()), staying);
 
-    // The same for the line writers.
-    writeBytes(dir / ".kalmor-kd.ini.Zz9xQ1", "x");
-    fs::last_write_time(dir / ".kalmor-kd.ini.Zz9xQ1", fs::file_time_type::clock::now() - std::chrono::minutes(1));
-    plat::writeLines(ini, {"a"});
-    EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{".kalmor-other.ini.abcdef"});
+    // The same for the line writers, whatever file the leftover was for.
+    writeBytes(dir / ".kalmor-Zz9xQ1", "x");
+    fs::last_write_time(dir / ".kalmor-Zz9xQ1", fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    plat::writeLines((dir / "other.txt").string(), {"a"});
+    EXPECT_EQ(hiddenFiles(dir.path()), staying);
+}
+
+TEST(LongNames, EveryNameTheFileSystemAllowsCanBeWritten)
+{
+    testsupport::ScratchDir dir;
+    const std::string src = (dir / "SRC.TXT").string();
+    writeBytes(src, "copied\r\n");
+    for (size_t length : {size_t(241), size_t(248), size_t(255)}) {
+        const std::string name = std::string(length - 4, 'N') + ".TXT";
+        const std::string path = (dir / name).string();
+        struct Case {
+            const char* what;
+            std::function<void()> write;
+            std::string bytes;
+        } cases[] = {
+            {"writeFileAtomic", [&] { plat::writeFileAtomic(path, "a"); }, "a"},
+            {"writeLines", [&] { plat::writeLines(path, {"b"}); }, "b\r\n"},
+            {"TextWriter", [&] { plat::TextWriter(path).line("c"); }, "c\r\n"},
+            {"copyFile", [&] { plat::copyFile(src, path); }, "copied\r\n"},
+            {"iniWrite", [&] {
+                 if (!plat::iniWrite(path, "Set", "Key", "d"))
+                     plat::raise(plat::ErrInvalidCall);
+             }, "[Set]\r\nKey=d\r\n"},
+            {"replaceFileSet", [&] { plat::replaceFileSet(dir.path().string(), {{name, "e"}}); }, "e"},
+            {"copyFileSet", [&] { plat::copyFileSet(dir.path().string(), {{"SRC.TXT", name}}); }, "copied\r\n"},
+        };
+        for (auto& c : cases) {
+            SCOPED_TRACE(std::to_string(length) + " " + c.what);
+            fs::remove(path);
+            EXPECT_EQ(errorOf(c.write), 0);
+            EXPECT_EQ(fs::exists(path) ? readBytes(path) : "missing", c.bytes);
+            EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{});
+        }
+    }
 }
 
 // Runs `read` in a child and returns the error number it raised (0 when it
@@ -262,10 +320,111 @@ TEST(NotAPlainFile, PipesDevicesAndOversizedFilesAreRefusedByEveryReader)
               }, (box.windows() / "drives.ini").string()),
               0);
 
+    // INI files are read whole at every call: one beyond any the suite keeps
+    // is refused at once, reads as empty and is not written; one at the
+    // limit reads as usual. Sparse files take no room on the disk.
+    const std::string bigIni = (dir / "BIG.INI").string(), fullIni = (dir / "FULL.INI").string();
+    for (const std::string& f : {bigIni, fullIni})
+        writeBytes(f, "[Set]\r\nKey=v\r\n");
+    fs::resize_file(bigIni, std::uintmax_t(plat::kLargestIniFile) + 1);
+    fs::resize_file(fullIni, std::uintmax_t(plat::kLargestIniFile));
+    EXPECT_EQ(plat::kLargestIniFile, std::int64_t(4) * 1024 * 1024);
+    EXPECT_EQ(plat::iniRead(bigIni, "Set", "Key"), "");
+    EXPECT_EQ(plat::iniSectionNames(bigIni), std::vector<std::string>{});
+    int iniError = 0;
+    EXPECT_FALSE(plat::iniWriteAll(bigIni, {{"Set", "Key", "w"}}, &iniError));
+    EXPECT_EQ(iniError, plat::ErrPathFileAccess);
+    EXPECT_EQ(fs::file_size(bigIni), std::uintmax_t(plat::kLargestIniFile) + 1);
+    EXPECT_EQ(plat::iniRead(fullIni, "Set", "Key"), "v");
+    // What keeps an INI file from being read, said without reading it as empty.
+    fs::create_directories(dir / "FOLDER.INI");
+    const std::pair<std::string, std::string> problems[] = {
+        {(dir / "MISSING.INI").string(), ""},
+        {fullIni, ""},
+        {(dir / "FOLDER.INI").string(), "a folder, not a file to read"},
+        {fifo, "a pipe or a device, not a file to read"},
+        {(dir / "ZERO.INI").string(), "a pipe or a device, not a file to read"},
+        {bigIni, "larger than any INI file of the suite (more than 4 MB), not a file to read"},
+    };
+    for (const auto& p : problems)
+        EXPECT_EQ(readInChild([&] {
+                      if (plat::iniProblem(p.first) != p.second)
+                          plat::raise(plat::ErrInvalidCall);
+                  }, fifo),
+                  0)
+            << p.first;
+
+    fs::remove(box.windows() / "drives.ini");
+    writeBytes(box.windows() / "drives.ini", "[Drives]\r\nZ=" + dir.path().string() + "\r\n");
+    fs::resize_file(box.windows() / "drives.ini", std::uintmax_t(plat::kLargestIniFile) + 1);
+    plat::reloadDrives();
+    EXPECT_EQ(plat::toNative("Z:\\tmp"), "/tmp");
+
     // A plain file is read as before, a link to one too.
     writeBytes(dir / "PLAIN.TXT", "a\r\nb\r\n");
     fs::create_symlink(dir / "PLAIN.TXT", dir / "LINK.TXT");
     EXPECT_EQ(plat::readFile((dir / "LINK.TXT").string()), "a\r\nb\r\n");
+}
+
+// Runs `write` in a child and returns the error number it raised (0 when
+// it wrote). While the child runs, every moment a writer has `fifo` open a
+// reader drains it and leaves, so a writer that takes a pipe ends up
+// writing into it (or killed by the broken pipe) instead of waiting for ever.
+int writeInChild(const std::function<void()>& write, const std::string& fifo)
+{
+    pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(errorOf(write));
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        const int r = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        if (r >= 0) {
+            char buf[256];
+            while (::read(r, buf, sizeof buf) > 0) {
+            }
+            ::close(r);
+        }
+        ::usleep(1000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+TEST(NotAPlainFile, PipesAndDevicesAreRefusedByAppendersWithoutWaiting)
+{
+    testsupport::ScratchDir dir;
+    const std::string fifo = (dir / "SRV001.IDX").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir / "ZERO.IDX");
+    fs::create_symlink("/dev/null", dir / "NULL.LOG");
+    const std::string zero = (dir / "ZERO.IDX").string(), null = (dir / "NULL.LOG").string();
+    auto append = [](const std::string& p) { plat::TextWriter(p, plat::TextWriter::Append).line("entry"); };
+    for (const std::string& file : {fifo, zero, null})
+        EXPECT_EQ(writeInChild([&] { append(file); }, fifo), plat::ErrPathFileAccess) << file;
+
+    // A pipe that has a reader is refused too: the line would vanish into it.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(errorOf([&] { append(fifo); }), plat::ErrPathFileAccess);
+    char byte;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);
+    ::close(reader);
+
+    // The message names the file and says what it is.
+    auto message = [&](const std::string& p) {
+        try {
+            append(p);
+        } catch (const plat::RtError& e) {
+            return e.description();
+        }
+        return std::string("written");
+    };
+    EXPECT_EQ(message(zero), "file " + zero + ": a pipe or a device, not a file to write to");
+
+    // A plain file, missing or there, is appended to as before.
+    const std::string plain = (dir / "PLAIN.IDX").string();
+    append(plain);
+    append(plain);
+    EXPECT_EQ(readBytes(plain), "entry\r\nentry\r\n");
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include "kalmor/errors.h"
 #include "kalmor/fileset.h"
+#include "kalmor/fs.h"
+#include "kalmor/process.h"
+#include "kalmor/textfile.h"
 
 #include <csignal>
 #include <map>
@@ -188,4 +191,80 @@ TEST_F(FileSet, CopiesReplaceTheirTargetsTogetherAndAMissingSourceChangesNothing
     copyFileSet(dir, {{"NET.INP", "Backup NET.INP"}, {"NET.SUM", "Backup NET.SUM"}});
     EXPECT_EQ(testsupport::readBytes(dir + "/Backup NET.INP"), "old input\r\n");
     EXPECT_EQ(testsupport::readBytes(dir + "/Backup NET.SUM"), "old sum\r\n");
+}
+
+TEST_F(FileSet, AChangeLeftByAnEarlierVersionIsFinished)
+{
+    // Journals of earlier versions staged each file under its own name.
+    put(".kalmor-set-new-NET.INP", "new input\r\n");
+    put(".kalmor-set-new-NET.VER", "new ver\r\n");
+    put(".kalmor-set-journal", "NET.INP\nNET.VER\nend\n");
+    ASSERT_TRUE(settleFileSet(dir));
+    Snapshot expected = before;
+    expected["NET.INP"] = "new input\r\n";
+    expected["NET.VER"] = "new ver\r\n";
+    EXPECT_EQ(snapshot(), expected);
+}
+
+TEST_F(FileSet, AReaderThatDoesNotSettleSeesTheWholeEarlierOrNewSet)
+{
+    // What a reader without write access to the folder reads of the set, by
+    // every reader of the platform, after a kill at each step.
+    const std::vector<std::string> members = {"NET.INP", "net.org", "NET.SUM", "NET.VER"};
+    auto members_of = [&](const Snapshot& s) {
+        Snapshot m;
+        for (const auto& n : members)
+            m[n] = s.count(n) ? s.at(n) : "missing";
+        return m;
+    };
+    const Snapshot old = members_of(before), now = members_of(after);
+    bool killed = true;
+    bool sawBefore = false, sawAfter = false;
+    for (int k = 1; killed; ++k) {
+        SCOPED_TRACE(k);
+        restore();
+        killed = killedAt(k, [&] { replaceFileSet(dir, change); });
+        Snapshot read, lines, copied;
+        for (const auto& n : members) {
+            const std::string path = dir + "/" + n;
+            try {
+                read[n] = readFile(path);
+                std::string joined;
+                for (const auto& l : readLines(path))
+                    joined += l + "\r\n";
+                TextReader in(path);
+                std::string streamed;
+                while (!in.eof())
+                    streamed += in.lineInput() + "\r\n";
+                lines[n] = joined == streamed ? joined : "differs";
+                copyFile(path, root + "/copy");
+                copied[n] = testsupport::readBytes(root + "/copy");
+            } catch (const RtError& e) {
+                read[n] = lines[n] = copied[n] = e.number() == ErrFileNotFound ? "missing" : "error";
+            }
+        }
+        EXPECT_TRUE(read == old || read == now);
+        EXPECT_EQ(lines, read);
+        EXPECT_EQ(copied, read);
+        sawBefore |= read == old;
+        sawAfter |= read == now;
+    }
+    EXPECT_TRUE(sawBefore);
+    EXPECT_TRUE(sawAfter);
+}
+
+TEST_F(FileSet, AProgramStartedOnAFileOfTheFolderFindsItSettled)
+{
+    // Killed once the change was made: the journal is in place, the files
+    // are not yet renamed.
+    int k = 1;
+    for (;; ++k) {
+        restore();
+        ASSERT_TRUE(killedAt(k, [&] { replaceFileSet(dir, change); }));
+        if (fs::exists(dir + "/.kalmor-set-journal"))
+            break;
+    }
+    ASSERT_NE(snapshot(), after);
+    EXPECT_EQ(runAndWait("/bin/true", {"D:\\NET\\NET.INP", "not a path"}), 0);
+    EXPECT_EQ(snapshot(), after);
 }

@@ -1,5 +1,7 @@
 #include "GuardedApplication.h"
 
+#include "kalmor/fileset.h"
+
 #include "ErrorHandler.h"
 
 #include <QCloseEvent>
@@ -19,6 +21,12 @@ GuardedApplication::GuardedApplication(int& argc, char** argv, std::string sourc
     // program ends instead when a window of its own closes and nothing of
     // it is left on the screen.
     setQuitOnLastWindowClosed(false);
+    // A program started on a file finds its folder's file set whole, even
+    // when started by hand after a writer was killed.
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    plat::settleFoldersOf(args);
     loadTestHook();
 }
 

@@ -11,6 +11,7 @@
 #include "basGeneral.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
+#include "kalmor/fs.h"
 #include "kalmor/textfile.h"
 
 #include <algorithm>
@@ -135,19 +136,36 @@ void sortLines(std::vector<PthLine>& lines)
     });
 }
 
+// What reading a path file finds wrong, each kind reported once for the
+// file (by its first item and how many more), never once a line.
+struct PthReports {
+    explicit PthReports(const std::string& src)
+        : unlisted(plat::ErrPathFileAccess, src), tooLong(plat::ErrInvalidCall, src), longLines(plat::ErrInvalidCall, src)
+    {
+    }
+    datatree::SurplusReport unlisted, tooLong, longLines;
+};
+
 // The sub-folders of `folder` whose names fit a code; longer ones are
 // reported and left out, so they never stand for a folder they are not.
-std::vector<std::string> codeFolders(const std::string& folder, const std::string& src)
+// `where` names the line of the path file the folder comes from.
+std::vector<std::string> codeFolders(const std::string& folder, const std::string& where, PthReports& reports)
 {
     std::vector<std::string> names, fitting;
-    const int n = GetDirectories(names, folder);
-    datatree::SurplusReport tooLong(plat::ErrInvalidCall, src);
-    for (int j = 1; j <= n; ++j) {
-        if (names[j].size() > kMaxCode) {
-            tooLong.add("Folder name longer than 8 characters, not shown: " + folder + names[j]);
+    try {
+        names = plat::listDir(folder + "*", plat::ListKind::Dirs);
+    } catch (const plat::RtError& e) {
+        // Reported under 75, whose box shows the text: the boxes of the
+        // common file errors show a fixed text that names no file.
+        reports.unlisted.add(where + " names the folder " + folder + ", which can not be read: " + e.description());
+        return {};
+    }
+    for (const auto& name : names) {
+        if (name.size() > kMaxCode) {
+            reports.tooLong.add("Folder name longer than 8 characters, not shown: " + folder + name);
             continue;
         }
-        fitting.push_back(names[j]);
+        fitting.push_back(name);
     }
     return fitting;
 }
@@ -213,6 +231,10 @@ int ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const s
     sortLines(lines);
 
     if (datatree::codeAt(lines[0].text, 10, 17) != "CALIB") {
+        PthReports reports(src);
+        auto lineOf = [&](const PthLine& l) {
+            return l.fileLine ? "Line " + std::to_string(l.fileLine) + " of " + path : "A folder of " + path;
+        };
         // Adjustment lines: the sub-folders of each location's ADJUST folder.
         std::vector<PthLine> derived;
         std::string previous;
@@ -225,14 +247,13 @@ int ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const s
             const std::string own = datatree::textAt(l.text, 20, 27);
             if (root.empty() || own.empty())
                 continue;
-            for (const auto& s : codeFolders(gDataDrive + root + "\\" + own + "\\ADJUST\\", src))
+            for (const auto& s : codeFolders(gDataDrive + root + "\\" + own + "\\ADJUST\\", lineOf(l), reports))
                 derived.push_back({" *       " + datatree::padTo(plat::upper(root), 10) +
                                        datatree::padTo(location, 10) + "ADJUST    " + s,
                                    0});
         }
         // Sub-folder lines of the file lines and the adjustment lines.
         std::vector<PthLine> named = lines;
-        datatree::SurplusReport longLines(plat::ErrInvalidCall, src);
         named.insert(named.end(), derived.begin(), derived.end());
         for (const auto& l : named) {
             const std::string c[4] = {datatree::textAt(l.text, 10, 17), datatree::textAt(l.text, 20, 27),
@@ -240,12 +261,12 @@ int ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const s
             if (c[0].empty() || c[1].empty() || c[2].empty() || c[3].empty())
                 continue;   // no epoch folder is named
             const std::string folder = gDataDrive + c[0] + "\\" + c[1] + "\\" + c[2] + "\\" + c[3] + "\\";
-            const auto subs = codeFolders(folder, src);
+            const auto subs = codeFolders(folder, lineOf(l), reports);
             if (subs.empty())
                 continue;
             const std::string base = plat::rtrim(l.text);
             if (base.size() >= kSubFolderColumn) {
-                longLines.add("Line " + std::to_string(l.fileLine) + " of " + path +
+                reports.longLines.add("Line " + std::to_string(l.fileLine) + " of " + path +
                               " is longer than 49 characters; the sub-folders of " + folder + " are not shown");
                 continue;
             }

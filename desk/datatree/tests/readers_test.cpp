@@ -250,6 +250,28 @@ TEST_F(DataTreeTest, EpochSubFoldersFollowTheirEpochAndLongNamesAreReportedAndSk
     EXPECT_EQ(errors("LONGFOLDERNAME"), 1u);
 }
 
+TEST_F(DataTreeTest, PathFileLinesNamingFoldersThatCanNotBeReadAreOneBoxNamingTheFileAndLine)
+{
+    // Each line names a folder no drive-form path can hold (a "|" in it), in
+    // the file's sorted order: lines 1 to 3, then the long folder names of
+    // two other lines' epochs.
+    put(native(gInitPath + "X.PTH"), crlf({" *       R|T       L1        TOTAL     SRV1", " *       R|T       L2        TOTAL     SRV1",
+                                          " *       R|T       L3        TOTAL     SRV1", " *       X         L1        TOTAL     SRV1",
+                                          " *       X         L1        TOTAL     SRV2"}));
+    for (const char* d : {"SRV1/LONGFOLDERNAME", "SRV2/LONGERFOLDERNAME"})
+        fs::create_directories(native("D:\\KALMOR\\X\\L1\\TOTAL\\") / d);
+    ui_.script = {"OK", "OK"};
+    std::vector<PthRec> e;
+    ASSERT_EQ(ReadPthFile(e, gInitPath, "X.PTH"), 5);
+    ASSERT_EQ(errors(), 2u);
+    const std::string path = gInitPath + "X.PTH";
+    EXPECT_EQ(errors("Error : 75"), 1u);
+    EXPECT_EQ(errors("Line 1 of " + path + " names the folder D:\\KALMOR\\R|T\\L1\\ADJUST\\, which can not be read: " +
+                     plat::errorDescription(plat::ErrBadFileName) + "; "),
+              1u);
+    EXPECT_EQ(errors("LONGFOLDERNAME; 1 more of the same kind"), 1u);
+}
+
 TEST_F(DataTreeTest, DataTypesAndTheirExtensionsReadUpperCase)
 {
     plat::iniWrite("kd_datatype.ini", "Data Types", "Epochs", "Total, level\tgps");

@@ -3,6 +3,9 @@
 
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 const std::string kFolder = "D:\\DATA\\R1\\L1\\TOTAL\\SRV3\\";
@@ -92,6 +95,29 @@ TEST_F(DataTreeTest, AppendingToAMissingIndexStartsItWithItsHeader)
     UpdateSrvIdx(kFolder, "SRV3.IDX", "DATA01", "DIR", "DATA01", "12/10/2026");
     EXPECT_EQ(bytes(native(kFolder + "SRV3.IDX")),
               kHeader + "DATA01   DIR       DATA01              12/10/2026\r\n");
+}
+
+TEST_F(DataTreeTest, AnIndexThatIsAPipeOrADeviceIsRefusedWithItsNameAndTakesNoEntry)
+{
+    fs::create_directories(native(kFolder));
+    // A pipe someone reads would take the entry away; the null and zero
+    // devices would swallow it without a word.
+    const fs::path fifo = native(kFolder + "SRV3.IDX");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    fs::create_symlink("/dev/zero", native(kFolder + "SRV4.IDX"));
+    for (const char* name : {"SRV3.IDX", "SRV4.IDX"}) {
+        SCOPED_TRACE(name);
+        ui_.shown.clear();
+        ui_.script = {"OK"};
+        UpdateSrvIdx(kFolder, name, "DATA01", "DIR", "DATA01", "12/10/2026");
+        EXPECT_EQ(errors("Error : 75"), 1u);
+        EXPECT_EQ(errors("file " + kFolder + name + ": a pipe or a device, not a file to write to"), 1u);
+    }
+    char byte;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);
+    ::close(reader);
 }
 
 TEST_F(DataTreeTest, ReadingAnIndexThatIsMissingOrCutShort)

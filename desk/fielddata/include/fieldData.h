@@ -23,6 +23,10 @@ int FolderDataType(const std::vector<DataTypeRec>& types, int16_t count, const s
 
 // A key of kd_datatype.ini read in `section`, then in [File Types] when empty there.
 std::string DataTypeKey(const std::string& section, const std::string& key);
+// True when a file or program name from kd_datatype.ini would lead out of
+// the folder it is taken in (it holds "\\", "/" or ".."): such a name is
+// never used.
+bool LeavesFolder(const std::string& name);
 
 // ---- basUpload -----------------------------------------------------------
 

@@ -40,6 +40,11 @@ std::string DataTypeKey(const std::string& section, const std::string& key)
     return value;
 }
 
+bool LeavesFolder(const std::string& name)
+{
+    return name.find_first_of("\\/") != std::string::npos || name.find("..") != std::string::npos;
+}
+
 bool UploadFile(const std::string& From, const std::string& To, const std::string& Name,
                 const std::string& Date, const std::string& IndexName, int16_t PrintOption,
                 const std::string& DataType)
@@ -68,6 +73,10 @@ bool UploadFile(const std::string& From, const std::string& To, const std::strin
     if (PrintOption == 1 && !print.empty()) {
         if (plat::upper(print) == "GENERIC") {
             PrintGenFile(From, Name, To);
+        } else if (LeavesFolder(print)) {
+            plat::ui().msgBox(ext + "_Print names " + print + ", which is not a file name of its folder.  " + Name +
+                                  " is not printed.",
+                              "Invalid File Name", plat::Buttons::OK, plat::Icon::Exclamation);
         } else {
             // The uploaded copy is the one argument, blanks and all; a print
             // program that cannot be started is passed over.

@@ -24,12 +24,6 @@ std::vector<std::string> fields(const std::string& list)
     return t;
 }
 
-// A file name from kd_datatype.ini that would lead out of its folder.
-bool leavesFolder(const std::string& name)
-{
-    return name.find_first_of("\\/") != std::string::npos || name.find("..") != std::string::npos;
-}
-
 } // namespace
 
 ReduceForm::ReduceForm(Hooks hooks) : hooks_(std::move(hooks)) {}
@@ -131,7 +125,7 @@ void ReduceForm::Reduce(int index)
     // calibration folders: none may lead out of its folder.
     for (const auto& [tokens, key] : {std::pair{&R, tab.ext + "_Reduce"}, std::pair{&P, tab.ext + "_Param"}})
         for (size_t j = 1; j < tokens->size(); ++j)
-            if (leavesFolder((*tokens)[j])) {
+            if (LeavesFolder((*tokens)[j])) {
                 plat::ui().msgBox(key + " names " + (*tokens)[j] +
                                       ", which is not a file name of its folder.  Can not continue.",
                                   "Invalid File Name", plat::Buttons::OK, plat::Icon::Exclamation);

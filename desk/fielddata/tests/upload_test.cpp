@@ -152,6 +152,33 @@ TEST_F(UploadRules, PrintingRunsThePrintProgramOnTheUploadedCopyOrPrintsGeneric)
     EXPECT_TRUE(fs::exists(fromDir / "D.999"));
 }
 
+TEST_F(UploadRules, APrintEntryThatLeadsOutOfTheProgramsFolderIsRefusedAndNothingRuns)
+{
+    // The program is there, but reached only through a path: the reduction
+    // screen's rule for program names holds for printing too.
+    const fs::path record = root / "printed.txt";
+    RecordingProgram printer("uploadprint", record);
+    const std::string entries[] = {"..\\Programs\\" + printer.name, "../Programs/" + printer.name,
+                                   "sub\\" + printer.name};
+    char stem = 'A';
+    for (const std::string& entry : entries) {
+        SCOPED_TRACE(entry);
+        datatypes("[DIRECT]\r\nExtension=DIR\r\n[File Types]\r\nDIR_Print=" + entry + "\r\n");
+        ui.shown.clear();
+        ui.script = {"OK"};
+        const std::string name = std::string(1, stem++) + ".DIR";
+        spit(fromDir / name, "x\r\n");
+        EXPECT_TRUE(upload(name, 1));
+        EXPECT_FALSE(fs::exists(record));
+        EXPECT_EQ(slurp(toDir / name), "x\r\n");
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, "Invalid File Name");
+        EXPECT_EQ(ui.shown[0].text,
+                  "DIR_Print names " + entry + ", which is not a file name of its folder.  " + name +
+                      " is not printed.");
+    }
+}
+
 } // namespace
 
 namespace {

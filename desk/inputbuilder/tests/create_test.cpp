@@ -244,8 +244,8 @@ TEST_F(Create, AFailedWriteLeavesTheEarlierSetWhole)
     for (const char* name : {"NET.INP", "NET.ORG", "NET.SUM", "NET.VER"})
         before[name] = file(name);
 
-    // The summary can not be written: its temporary name is taken by a folder.
-    fs::create_directories(native("KALMOR/ADJUST/NET") / ".kalmor-set-new-NET.SUM" / "x");
+    // The summary, third of the set, can not be staged: its name is taken by a folder.
+    fs::create_directories(native("KALMOR/ADJUST/NET") / ".kalmor-set-2" / "x");
     form->txtProject = "Changed";
     ui.shown.clear();
     ui.script = {"net", "Yes", "OK", "OK"};
@@ -254,7 +254,7 @@ TEST_F(Create, AFailedWriteLeavesTheEarlierSetWhole)
     EXPECT_EQ(ui.count("msgbox", "were left as they were"), 1u);
     for (const auto& [name, bytes] : before)
         EXPECT_EQ(file(name), bytes) << name;
-    EXPECT_FALSE(fs::exists(native("KALMOR/ADJUST/NET") / ".kalmor-set-new-NET.INP"));
+    EXPECT_FALSE(fs::exists(native("KALMOR/ADJUST/NET") / ".kalmor-set-0"));
     EXPECT_EQ(form->panel3, "Error writing input file");
 }
 

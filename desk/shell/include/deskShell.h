@@ -29,11 +29,17 @@ struct IniInstallStep {
 };
 
 // Installs the missing INI files into `windowsDir` from the "system\"
-// folder of `appPath`. Raises RtError 53 naming the master copy that is missing. The
+// folder of `appPath`; one that is there in another form (a folder, a pipe)
+// is left for ReportUnreadableIniFiles. Raises RtError 53 naming the master copy that is missing. The
 // steps done so far are appended to `done`, so a retry goes on where the
 // failure stopped.
 void InstallIniFiles(const std::string& windowsDir, const std::string& appPath,
                      std::vector<IniInstallStep>& done);
+
+// Says, one box each, which of the suite's INI files in the Windows
+// directory are there but cannot be read, and why; returns their names.
+// The programs then go on without those files' settings.
+std::vector<std::string> ReportUnreadableIniFiles();
 
 // Reads the eight paths and Path_type of [Kalmor Info] into the program-wide
 // variables; True when every folder exists.

@@ -6,6 +6,7 @@
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
+#include "kalmor/ini.h"
 #include "kalmor/instance.h"
 #include "kalmor/paths.h"
 #include "kalmor/ui.h"
@@ -28,7 +29,9 @@ void InstallIniFiles(const std::string& windowsDir, const std::string& appPath,
 {
     for (const auto& file : IniFileOrder()) {
         const std::string target = windowsDir + file;
-        if (FileExists(target))
+        // Whatever stands under the name (a folder, a pipe) is not replaced:
+        // start-up says why it cannot be read.
+        if (FileExists(target) || plat::exists(target))
             continue;
         // kd_special.ini never had an older name.
         if (file != "kd_special.ini") {
@@ -46,6 +49,21 @@ void InstallIniFiles(const std::string& windowsDir, const std::string& appPath,
         plat::copyFile(master, target);
         done.push_back({file, "copied"});
     }
+}
+
+std::vector<std::string> ReportUnreadableIniFiles()
+{
+    std::vector<std::string> unreadable;
+    for (const auto& file : IniFileOrder()) {
+        const std::string problem = plat::iniProblem(file);
+        if (problem.empty())
+            continue;
+        unreadable.push_back(file);
+        plat::ui().msgBox("The configuration file " + plat::iniPath(file) + " can not be read: " + problem +
+                              ".\r\n\r\nKalmorDesk goes on without its settings.",
+                          "Configuration File Not Read", plat::Buttons::OK, plat::Icon::Exclamation);
+    }
+    return unreadable;
 }
 
 bool InitializeGolbals()
@@ -108,9 +126,14 @@ StartResult Main(const StartupForms& forms, std::unique_ptr<plat::SingleInstance
             return StartResult::Left;
     }
 
+    const auto unreadable = ReportUnreadableIniFiles();
+    const bool kalmorUnreadable =
+        std::find(unreadable.begin(), unreadable.end(), "kd_kalmor.ini") != unreadable.end();
     if (!InitializeGolbals()) {
-        // No usable folders: a first start, perhaps, so say where the sample is.
-        Step(source, [] { ShowSampleHint(); });
+        // No usable folders: a first start, perhaps, so say where the sample
+        // is; not when the folders' file was there but could not be read.
+        if (!kalmorUnreadable)
+            Step(source, [] { ShowSampleHint(); });
         if (forms.showInit)
             forms.showInit();
     } else {

@@ -6,6 +6,7 @@
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "kalmor/errors.h"
+#include "kalmor/ini.h"
 #include "kalmor/paths.h"
 #include "kalmor/process.h"
 #include "kalmor/ui.h"
@@ -46,12 +47,17 @@ HomeMenu::HomeMenu(Hooks hooks) : hooks_(std::move(hooks)) {}
 void HomeMenu::Init()
 {
     state.picturesSet = 0;
+    // A kd_main.ini that cannot be read names no pictures; start-up has
+    // said why, so no button asks for a picture of an empty name.
+    const bool pictures = plat::iniProblem("kd_main.ini").empty();
     for (int n = 1; n <= kButtonCount; ++n) {
         const int k = n - 1;
         const std::string num = std::to_string(n);
         state.titles[k] = ReadINI("kd_main.ini", "Main Titles", "Title" + num);
         state.icons[k] = ReadINI("kd_main.ini", "Main Icons", "Icon" + num);
         state.tips[k] = ReadINI("kd_main.ini", "Main Tips", "Tip" + num);
+        if (!pictures)
+            continue;
         const auto outcome = Step("frmMain-Init", [&] {
             const std::string picture = AppPath() + "graphics\\" + state.icons[k];
             if (!FileExists(picture))

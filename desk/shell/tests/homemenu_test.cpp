@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <thread>
 
@@ -122,6 +124,19 @@ TEST(HomeMenuPanels, DateAndLongTimeWithSeconds)
     EXPECT_EQ(desk::HomeMenu::TimePanel(t), "17:05:09");
 }
 
+
+TEST_F(HomeMenuTest, AnUnreadableMainIniAsksForNoPicturesAndSaysNothingMore)
+{
+    // Start-up has said why kd_main.ini can not be read (a pipe stands in
+    // its place); the menu asks for no picture of an empty name.
+    fs::remove(windows / "kd_main.ini");
+    ASSERT_EQ(::mkfifo((windows / "kd_main.ini").c_str(), 0644), 0);
+    ui.shown.clear();
+    deskui::frmMain home;
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+    for (int k = 0; k < 10; ++k)
+        EXPECT_TRUE(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->icon().isNull()) << k;
+}
 TEST_F(HomeMenuTest, EmptySectionsGiveEmptyTitlesAndTipsInTheSamePlaces)
 {
     spit(windows / "kd_main.ini", "[Main Icons]\r\nIcon1=exit.png\r\nIcon2=exit.png\r\nIcon3=exit.png\r\n"

@@ -7,6 +7,8 @@
 #include "kalmor/instance.h"
 #include "kalmor/process.h"
 
+#include <sys/stat.h>
+
 using namespace shelltest;
 
 namespace {
@@ -152,6 +154,40 @@ TEST_F(StartupTest, GoodPathsGoStraightToTheHomeMenu)
     EXPECT_EQ(calls, (std::vector<std::string>{"splash", "home"}));
     EXPECT_FALSE(gIniError);
     EXPECT_TRUE(lock && lock->acquired());
+}
+
+TEST_F(StartupTest, ConfigurationFilesThatCanNotBeReadAreNamedWithTheirReasonsBeforeTheFallBack)
+{
+    std::vector<desk::IniInstallStep> done;
+    desk::InstallIniFiles(WindowsDir(), dist(), done);
+    writeGoodPaths();
+    // A folder and a pipe stand where two of the files belong: neither can
+    // be read, whoever runs the program.
+    const std::string kalmor = plat::iniPath("kd_kalmor.ini"), main = plat::iniPath("kd_main.ini");
+    fs::remove(kalmor);
+    fs::create_directories(kalmor);
+    fs::remove(main);
+    ASSERT_EQ(::mkfifo(main.c_str(), 0644), 0);
+
+    std::vector<std::string> calls;
+    desk::StartupForms forms{[&] { calls.push_back("splash"); }, [&] { calls.push_back("init"); },
+                             [&] { calls.push_back("home"); }};
+    ui.script = {"OK", "OK"};
+    std::unique_ptr<plat::SingleInstance> lock;
+    EXPECT_EQ(desk::Main(forms, lock), desk::StartResult::HomeShown);
+    // Said once each, in the order the files are installed; then the folders'
+    // form stands in for the unread paths, without the first start's hint.
+    ASSERT_EQ(ui.shown.size(), 2u);
+    const std::pair<std::string, std::string> said[] = {{main, "a pipe or a device, not a file to read"},
+                                                        {kalmor, "a folder, not a file to read"}};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(ui.shown[i].title, "Configuration File Not Read");
+        EXPECT_EQ(ui.shown[i].text, "The configuration file " + said[i].first + " can not be read: " + said[i].second +
+                                        ".\r\n\r\nKalmorDesk goes on without its settings.");
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"splash", "init", "home"}));
+    EXPECT_TRUE(fs::is_directory(kalmor));
+
 }
 
 TEST_F(StartupTest, SecondInstanceIsRefused)

@@ -35,6 +35,11 @@ bool settleFileSet(const std::string& folder);
 // changes.
 void copyFileSet(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& copies);
 
+// Settles the folder of each path that names an existing file (or the
+// folder itself), so that a program started on it, or the editor it is
+// handed to, finds a whole set. Anything else in `paths` is passed over.
+void settleFoldersOf(const std::vector<std::string>& paths);
+
 namespace testhook {
 // Called before every rename, sync and unlink of a set's change, numbered
 // from 1 since the hook was set; `what` names the step. An empty hook

@@ -3,11 +3,22 @@
 // case-insensitively, the first match wins, anything missing reads as empty.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace plat {
+
+// The largest INI file read: the suite's are a few kilobytes, and the engine
+// reads a file whole at every call. A larger one reads as empty and is not
+// written (75, "larger than any INI file of the suite").
+inline constexpr std::int64_t kLargestIniFile = std::int64_t(4) << 20;
+
+// Why the INI file cannot be read, as the platform says it ("Permission
+// denied", "a folder, not a file to read"); empty when it reads or is
+// missing. The reads themselves take such a file as empty.
+std::string iniProblem(const std::string& file);
 
 // The value cut to its first `maxChars` characters (127: a 128-byte buffer).
 std::string iniRead(const std::string& file, const std::string& section,
