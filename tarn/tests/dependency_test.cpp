@@ -228,34 +228,20 @@ int levellingDefect(const Levelling& l)
 }
 
 // The least-squares heights above BM01 in extended precision: the
-// corrections to the tree's heights by Gaussian elimination in long double.
+// corrections to the tree's heights by a dense solution in long double.
 // Sums of the lines' values themselves would round the weak lines' share
 // away.
 std::vector<long double> levellingReference(const Levelling& l)
 {
-    const std::size_t n = l.heights.size() - 1;
     const std::vector<long double> h0 = treeHeights(l);
     std::vector<std::vector<long double>> N = levellingNormals(l, h0);
-    for (std::size_t k = 0; k < n; ++k) {
-        std::size_t p = k;
-        for (std::size_t i = k + 1; i < n; ++i)
-            if (std::fabs(N[i][k]) > std::fabs(N[p][k]))
-                p = i;
-        std::swap(N[k], N[p]);
-        for (std::size_t i = k + 1; i < n; ++i) {
-            const long double f = N[i][k] / N[k][k];
-            for (std::size_t j = k; j <= n; ++j)
-                N[i][j] -= f * N[k][j];
-        }
+    std::vector<long double> b;
+    for (auto& row : N) {
+        b.push_back(row.back());
+        row.pop_back();
     }
-    std::vector<long double> x(n);
-    for (std::size_t i = n; i-- > 0;) {
-        long double v = N[i][n];
-        for (std::size_t j = i + 1; j < n; ++j)
-            v -= N[i][j] * x[j];
-        x[i] = v / N[i][i];
-    }
-    for (std::size_t i = 0; i < n; ++i)
+    std::vector<long double> x = testsupport::denseSolve(N, b);
+    for (std::size_t i = 0; i < x.size(); ++i)
         x[i] += h0[i + 1];
     return x;
 }

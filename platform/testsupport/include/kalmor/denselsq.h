@@ -12,8 +12,10 @@
 
 namespace testsupport {
 
-// The solution of m x = b (m square, rows of equal length).
-inline std::vector<long double> denseSolve(const std::vector<std::vector<double>>& m, const std::vector<double>& b)
+// The solution of m x = b (m square, rows of equal length), m and b in
+// double or in long double.
+template <class T>
+std::vector<long double> denseSolve(const std::vector<std::vector<T>>& m, const std::vector<T>& b)
 {
     const std::size_t n = m.size();
     std::vector<std::vector<long double>> s(n, std::vector<long double>(n + 1));
