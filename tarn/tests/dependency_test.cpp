@@ -371,4 +371,27 @@ TEST_F(Dependency, LevellingWithWeightsFarApartIsSolvedByEveryMethod)
     }
 }
 
+// Telling a weak row from a dependent one runs the assembly once more with
+// the listing muted: a debug run lists the normal matrix once per pass (one
+// per iteration line), and nothing of the extra assembly.
+TEST_F(Dependency, ExtraAssemblyLeavesNoTraceInADebugListing)
+{
+    const Levelling l = levelling(5);
+    load(l, 0);
+    bug = 9;
+    ASSERT_EQ(run(0), 0) << listing();
+    const std::string text = listing();
+    auto count = [](const std::string& in, const std::string& what) {
+        int n = 0;
+        for (auto at = in.find(what); at != std::string::npos; at = in.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    int passes = 0;
+    for (const auto& m : rec_.messages)
+        passes += m.rfind("      Iteration ", 0) == 0 ? 1 : 0;
+    EXPECT_GE(passes, 1);
+    EXPECT_EQ(count(text, "start debugnormal...\n"), passes);
+}
+
 } // namespace
