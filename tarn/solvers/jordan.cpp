@@ -15,7 +15,6 @@ void release(T*& p)
     p = nullptr;
 }
 
-
 } // namespace
 
 double* jordan::GetMem(long n)
