@@ -145,6 +145,10 @@ bool dependentRow(int n, int i, int f, const double* l, double d, const double* 
             t[k] += std::fabs(lk * vj);
         }
     }
+    // A pivot that stands clear of rounding by itself needs no second
+    // opinion (the observations would give about the same value).
+    if (!profile::dependency(d, std::nan(""), bound))
+        return false;
     const double q = seen && *seen ? (*seen)(v.data()) : std::nan("");
     return profile::dependency(d, q, bound);
 }

@@ -341,8 +341,10 @@ int jordan::GaussJordan(double* a, double* b, int n, double* x, double* ainv, do
                     row += std::fabs(a[i * N + j] * v[j]);
                 bound += std::fabs(v[i]) * row;
             }
-            const double q = observed_ ? seen(v.data()) : std::nan("");
-            zero = profile::dependency(A(r, c), q, bound);
+            // Clear of rounding by itself, the pivot needs no second opinion.
+            zero = profile::dependency(A(r, c), std::nan(""), bound);
+            if (zero && observed_)
+                zero = profile::dependency(A(r, c), seen(v.data()), bound);
         }
         if (zero) {
             failed = c + 1;
