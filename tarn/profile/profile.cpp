@@ -115,6 +115,44 @@ inline void lanesDot<16>(double* s, const double* u, const double* l, int k0, in
     std::memcpy(s + 14, &s7, 16);
 }
 
+// Whether row i, whose pivot d is small beside its diagonal, depends on the
+// rows before it. l holds its multipliers, columns f .. i-1; the rows before
+// i hold their factor, w their pivots. v = (-L⁻ᵀl, 1) is what the rows
+// before cannot tell from row i (vᵀNv = d); t = |L|ᵀ|v| gives the bound of
+// what rounding leaves of vᵀNv, Σ |D(k)|·t(k)², summed as the transposed
+// solve goes.
+bool dependentRow(int n, int i, int f, const double* l, double d, const double* a, const long* addr,
+                  const double* w, const profile::design* seen)
+{
+    std::vector<double> v(static_cast<std::size_t>(n), 0.0), t(static_cast<std::size_t>(i) + 1, 0.0);
+    v[i] = 1.0;
+    t[i] = 1.0;
+    for (int k = f; k < i; ++k) {
+        v[k] = -l[k - f];
+        t[k] = std::fabs(l[k - f]);
+    }
+    double bound = std::fabs(d);
+    for (int j = i - 1; j >= 0; --j) {
+        const double vj = v[j];
+        if (vj == 0.0)
+            continue;
+        t[j] += std::fabs(vj);
+        bound += std::fabs(w[j]) * t[j] * t[j];
+        const long oj = origin(addr, j);
+        for (int k = first(addr, j); k < j; ++k) {
+            const double lk = a[oj + k];
+            v[k] -= lk * vj;
+            t[k] += std::fabs(lk * vj);
+        }
+    }
+    // A pivot that stands clear of rounding by itself needs no second
+    // opinion (the observations would give about the same value).
+    if (!profile::dependency(d, std::nan(""), bound))
+        return false;
+    const double q = seen && *seen ? (*seen)(v.data()) : std::nan("");
+    return profile::dependency(d, q, bound);
+}
+
 // Rows i0 .. i1 - 1 of the factorization. Lane r (row i0 + r) keeps, for
 // each column k, its unscaled entry u(k, r) in W and its multiplier
 // m(k, r) in M (column k of lane r at (k - base) · L + r), and runs its
@@ -123,8 +161,8 @@ inline void lanesDot<16>(double* s, const double* u, const double* l, int k0, in
 // a only once its pivot passed, so a failed pivot leaves the rows after it
 // as they were. Returns 0 or i + 1 as factorize does.
 template <int L>
-int factorBlock(int i0, int i1, double tol, int m, double* a, const long* addr, double* B, double* w,
-                std::vector<double>& W, std::vector<double>& M)
+int factorBlock(int n, int i0, int i1, double tol, int m, double* a, const long* addr, double* B, double* w,
+                std::vector<double>& W, std::vector<double>& M, const profile::design* seen)
 {
     int fr[L];
     long orow[L];
@@ -172,10 +210,17 @@ int factorBlock(int i0, int i1, double tol, int m, double* a, const long* addr, 
             const double diagonal = a[oi + j];
             const double d = piv[r];
             // Only the magnitude counts: bordered systems have negative
-            // pivots. Weights of 1/sigma² make an absolute floor
-            // meaningless on its own: what rounding leaves of a dependent
-            // row is a tiny part of that row's own diagonal, whatever its size.
-            if (!(std::fabs(d) >= tol) || std::fabs(d) < profile::dependent * std::fabs(diagonal)) {
+            // pivots. A pivot that is a tiny part of its row's diagonal is
+            // judged by the network (dependentRow), since weights far apart
+            // leave determined rows pivots as small as dependent ones.
+            bool refused = !(std::fabs(d) >= tol);
+            if (!refused && std::fabs(d) < profile::dependent * std::fabs(diagonal)) {
+                std::vector<double> l(static_cast<std::size_t>(j - f));
+                for (int k = f; k < j; ++k)
+                    l[static_cast<std::size_t>(k - f)] = mult(k, r);
+                refused = dependentRow(n, j, f, l.data(), d, a, addr, w, seen);
+            }
+            if (refused) {
                 for (int k = f; k < j; ++k)
                     w[k] = u(k, r);
                 w[j] = d;
@@ -214,14 +259,14 @@ int factorBlock(int i0, int i1, double tol, int m, double* a, const long* addr, 
     return 0;
 }
 
-int factorize(int n, int m, double* a, long* addr, double* B, double* w)
+int factorize(int n, int m, double* a, long* addr, double* B, double* w, const profile::design* seen)
 {
     const double tol = profile::sigfig(n, a, addr);
     std::vector<double> W, M;
     for (int i0 = 0; i0 < n;) {
         const int i1 = blockEnd(n, addr, i0);
-        const int bad = i1 - i0 > 1 ? factorBlock<kLanes>(i0, i1, tol, m, a, addr, B, w, W, M)
-                                    : factorBlock<1>(i0, i1, tol, m, a, addr, B, w, W, M);
+        const int bad = i1 - i0 > 1 ? factorBlock<kLanes>(n, i0, i1, tol, m, a, addr, B, w, W, M, seen)
+                                    : factorBlock<1>(n, i0, i1, tol, m, a, addr, B, w, W, M, seen);
         if (bad != 0)
             return bad;
         i0 = i1;
@@ -245,6 +290,16 @@ int factorize(int n, int m, double* a, long* addr, double* B, double* w)
 
 } // namespace
 
+bool profile::dependency(double pivot, double q, double bound)
+{
+    // The pivot's terms are summed with about a unit of error each, spread
+    // as a random walk: 64 units leave room for long rows.
+    constexpr double unit = 0x1p-53;
+    if (!std::isnan(q))
+        return !(std::fabs(q) > unit * bound);
+    return !(std::fabs(pivot) > 64.0 * unit * bound);
+}
+
 double profile::sigfig(int n, double* a, long* addr)
 {
     double g = 0.0;
@@ -263,12 +318,22 @@ double profile::sigfig(int n, double* a, long* addr)
 
 int profile::cvec(int n, double* a, long* addr, double* b, double* w)
 {
-    return factorize(n, 1, a, addr, b, w);
+    return factorize(n, 1, a, addr, b, w, nullptr);
+}
+
+int profile::cvec(int n, double* a, long* addr, double* b, double* w, const design& seen)
+{
+    return factorize(n, 1, a, addr, b, w, &seen);
 }
 
 int profile::cmat(int n, int m, double* a, long* addr, double* B, double* w)
 {
-    return factorize(n, m, a, addr, B, w);
+    return factorize(n, m, a, addr, B, w, nullptr);
+}
+
+int profile::cmat(int n, int m, double* a, long* addr, double* B, double* w, const design& seen)
+{
+    return factorize(n, m, a, addr, B, w, &seen);
 }
 
 void profile::csolve(int n, const double* a, const long* addr, double* b)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 class profile {
 public:
@@ -20,22 +21,50 @@ public:
     // first stored elements of the rows.
     static double sigfig(int n, double* a, long* addr);
 
-    // A pivot below this part of its row's diagonal before elimination is
-    // what rounding leaves of a row that depends on the rows before it: the
-    // matrix is singular (the same measure as the Gauss-Jordan solver's).
-    static constexpr double dependent = 1e-13;
+    // A pivot below this part of its row's diagonal before elimination may
+    // be what rounding leaves of a row that depends on the rows before it:
+    // the row is then examined (see cvec). Above it a row is always taken.
+    static constexpr double dependent = 1e-8;
+
+    // What the observations themselves make of a suspected dependency: given
+    // v (n values, in the matrix's order, zero after the row examined),
+    // vᵀNv summed from the observation equations, whose rounding lies far
+    // below that of the factorization; NaN when it cannot be told.
+    using design = std::function<double(const double* v)>;
+
+    // The verdict on a suspected dependency with candidate vector v: its
+    // pivot (vᵀNv as the elimination left it), q (vᵀNv as the observations
+    // give it, NaN when unknown) and bound (the sum of the magnitudes of
+    // the terms of vᵀNv, |v|ᵀ|L||D||Lᵀ||v| or |v|ᵀ|N||v|). True when vᵀNv
+    // stays within what rounding leaves of a zero: a few units of the last
+    // place of the bound for the pivot, one for the observations' value,
+    // which is summed afresh without the elimination's cancellation.
+    static bool dependency(double pivot, double q, double bound);
 
     // Factorizes a in place and solves for b (n values), which receives the
     // solution; w (n values) receives the pivots. Returns 0, or i + 1 when
-    // the pivot of row i is below the tolerance, below `dependent` times the
-    // row's diagonal, or not a number: w[i] then
-    // holds that pivot and the rows before i hold their factor.
+    // the pivot of row i is not a number, below the tolerance, or a
+    // dependency: w[i] then holds that pivot and the rows before i hold
+    // their factor.
+    //
+    // A pivot below `dependent` times its row's diagonal is judged by the
+    // network rather than by its size: with the factor of the rows before
+    // it the row gives the vector v = (-L⁻ᵀl, 1) that the rows before
+    // cannot tell from row i, and vᵀNv is the pivot. What rounding leaves
+    // of a dependent row is bounded by a few units of the last place of
+    // |v|ᵀ|L||D||Lᵀ||v|, a bound that neither the weights' scale nor the
+    // elimination order changes. The row is dependent when vᵀNv stays within
+    // that bound: the pivot itself, or with `seen` the value the
+    // observations give, which tells a weak but determined row (weights
+    // far apart) from a dependent one that the pivot alone cannot.
     static int cvec(int n, double* a, long* addr, double* b, double* w);
+    static int cvec(int n, double* a, long* addr, double* b, double* w, const design& seen);
 
     // As cvec for m right-hand sides at once: B is n x m, row-major, and is
     // replaced by the m solutions. With B the identity it yields the inverse;
     // with m = 0 (B may be null) the factor alone.
     static int cmat(int n, int m, double* a, long* addr, double* B, double* w);
+    static int cmat(int n, int m, double* a, long* addr, double* B, double* w, const design& seen);
 
     // Solves with a matrix cvec or cmat has factorized: b (n values) is
     // replaced by the solution.

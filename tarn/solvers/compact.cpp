@@ -767,6 +767,10 @@ void compact::datum_coefficients(const std::function<void(int, int, double)>& pu
 
 void compact::build(int count1, int count2, double r)
 {
+    if (probing()) {
+        probe_row(count1, count2);
+        return;
+    }
     // Each parameter's place, row origin and first column in the storage,
     // looked up once for the observation instead of once per pair; each
     // entry gets its terms in the order of adding pair by pair.
@@ -825,6 +829,10 @@ void compact::buildgps(int k, int* idx, double* r)
 {
     double W[3][3], rhs[6];
     baseline(k, r, W, rhs);
+    if (probing()) {
+        probe_gps(idx, W);
+        return;
+    }
     for (int a = 0; a < 6; ++a) {
         if (idx[a] < 0)
             continue;
@@ -845,6 +853,27 @@ void compact::buildgps(int k, int* idx, double* r)
 }
 
 // ----------------------------------------------------------------- solution
+
+void compact::probe_datum()
+{
+    if (nunk3 <= 0)
+        return;
+    const int last = nunk1 + nunk2 + nunk3;
+    datum_coefficients([&](int row, int col, double c) {
+        if (row < last)
+            probed_ += (row == col ? 1.0 : 2.0) * c * probe_[row] * probe_[col];
+    });
+}
+
+profile::design compact::design()
+{
+    return [this](const double* v) {
+        std::vector<double> e(static_cast<std::size_t>(nunk), 0.0);
+        for (int p = 0; p < nunk; ++p)
+            e[static_cast<std::size_t>(ord_[p])] = v[p];
+        return seen(e.data());
+    };
+}
 
 // A coupling that found no place leaves a different system: solving it
 // would pass a wrong result for a right one.
@@ -873,7 +902,7 @@ int compact::resolution()
     settle();
     for (int p = 0; p < nunk; ++p)
         t[p] = delta[ord_[p]];
-    const int bad = cvec(nunk, compval, compadd, t, extra);
+    const int bad = cvec(nunk, compval, compadd, t, extra, design());
     if (bad != 0) {
         badpivot("cvec", bad);
         return -2;
@@ -963,7 +992,7 @@ int compact::inverse()
     try {
         std::fill(t, t + nunk, 0.0);
         // The factor alone: no right-hand side to carry through.
-        const int bad = cmat(nunk, 0, compval, compadd, nullptr, extra);
+        const int bad = cmat(nunk, 0, compval, compadd, nullptr, extra, design());
         if (bad != 0) {
             badpivot("cmat", bad);
             return -2;

@@ -123,6 +123,11 @@ private:
     // The selected inverse, once inverse has run.
     class selected;
     friend class selected;
+    // The datum conditions' share of vᵀNv; the factorization's question
+    // about a suspected dependency (a vector in the storage's order) put to
+    // the observations.
+    void probe_datum() override;
+    profile::design design();
     // Couplings build found outside the profile in this assembly (none when
     // it is sized right), and the refusal to solve with them.
     long outside_ = 0;

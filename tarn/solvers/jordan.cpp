@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -13,10 +14,6 @@ void release(T*& p)
     std::free(p);
     p = nullptr;
 }
-
-// A pivot this small beside the largest element of its column in the matrix
-// is what rounding leaves of a dependent column: the matrix is singular.
-constexpr double kSingular = 1e-13;
 
 } // namespace
 
@@ -114,6 +111,10 @@ void jordan::put(int i, int j, double v)
 {
     if (i < 0 || j < 0)
         return;
+    if (probing()) {
+        probed_ += (i == j ? 1.0 : 2.0) * v * probe_[i] * probe_[j];
+        return;
+    }
     norm[static_cast<long>(i) * nunk + j] = v;
     norm[static_cast<long>(j) * nunk + i] = v;
 }
@@ -224,8 +225,17 @@ void jordan::datum_rows()
     }
 }
 
+void jordan::probe_datum()
+{
+    datum_rows();
+}
+
 void jordan::build(int n1, int n2, double l)
 {
+    if (probing()) {
+        probe_row(n1, n2);
+        return;
+    }
     int p[26];
     double c[26];
     int m = 0;
@@ -249,6 +259,10 @@ void jordan::buildgps(int i, int* idx, double* l)
 {
     double W[3][3], rhs[6];
     baseline(i, l, W, rhs);
+    if (probing()) {
+        probe_gps(idx, W);
+        return;
+    }
     for (int j = 0; j < 6; ++j) {
         if (idx[j] < 0)
             continue;
@@ -305,9 +319,32 @@ int jordan::GaussJordan(double* a, double* b, int n, double* x, double* ainv, do
                     r = i;
                     c = j;
                 }
-                if (v > kSingular * scale[j])
+                if (v > profile::dependent * scale[j])
                     zero = false;
             }
+        }
+        // Every candidate a tiny part of its column: the largest is judged
+        // by the network. Its column's reduced entries in the rows already
+        // pivoted give the vector v the pivots so far cannot tell from it.
+        if (zero && c >= 0) {
+            std::vector<double> v(static_cast<std::size_t>(n), 0.0);
+            for (int u = 0; u < n; ++u)
+                if (used[u])
+                    v[u] = -A(u, c);
+            v[c] = 1.0;
+            double bound = 0.0;
+            for (int i = 0; i < n; ++i) {
+                if (v[i] == 0.0)
+                    continue;
+                double row = 0.0;
+                for (int j = 0; j < n; ++j)
+                    row += std::fabs(a[i * N + j] * v[j]);
+                bound += std::fabs(v[i]) * row;
+            }
+            // Clear of rounding by itself, the pivot needs no second opinion.
+            zero = profile::dependency(A(r, c), std::nan(""), bound);
+            if (zero && observed_)
+                zero = profile::dependency(A(r, c), seen(v.data()), bound);
         }
         if (zero) {
             failed = c + 1;
@@ -359,7 +396,9 @@ int jordan::GaussJordan(double* a, double* b, int n, double* x, double* ainv, do
 
 int jordan::eliminate()
 {
+    observed_ = true;
     const int code = GaussJordan(norm, t, nunk, delta, full, &det);
+    observed_ = false;
     if (code == QC_MEMERR || CheckQC_Error() != 0) {
         // The old matrix would pass for the new one.
         std::fprintf(fout, "\n*** GaussJordan: no memory for the elimination ***\n");

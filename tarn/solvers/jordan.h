@@ -9,6 +9,7 @@
 #pragma once
 
 #include "method.h"
+#include "profile.h"
 
 class jordan : public method {
 public:
@@ -27,7 +28,9 @@ public:
     // Solves a·x = b and inverts a in one pass: a is left as it was, b and x
     // end as the solution, ainv as the inverse, *det as the determinant.
     // 0; QC_MEMERR when a work array could not be had (nothing is changed);
-    // s + 1 when at step s every remaining pivot is zero (singular).
+    // c + 1 when at some step every remaining pivot is a tiny part of its
+    // column and the largest, in column c, is a dependency (profile::
+    // dependency; singular).
     int GaussJordan(double* a, double* b, int n, double* x, double* ainv, double* det);
     static void pswap(double* p, double* q);
     void SetQC_Error(int code) { QC_error = code; }
@@ -65,4 +68,9 @@ private:
     // place that hands jordan's storage over.
     void hand_inverse() { cof = std::make_unique<densecofactors>(full, nunk); }
     bool inverted_ = false;
+    // The datum conditions' share of vᵀNv, through put.
+    void probe_datum() override;
+    // Set while eliminate runs: a suspected dependency may then be put to
+    // the observations (GaussJordan alone knows only its matrix).
+    bool observed_ = false;
 };

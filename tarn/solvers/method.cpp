@@ -258,6 +258,61 @@ void method::normalize()
     }
 }
 
+double method::seen(const double* v)
+{
+    // The assembly's notes and debug lines were written once already.
+    std::FILE* muted = std::fopen("/dev/null", "w");
+    if (!muted)
+        return std::nan("");
+    std::FILE* listing = fout;
+    const int level = bug;
+    fout = muted;
+    bug = 0;
+    probe_ = v;
+    probed_ = 0.0;
+    normalize();
+    if ((icon == 2 || icon == 3) && nimport > 0) {
+        const int na = nimport * dim;
+        for (int a = 0; a < na; ++a) {
+            const int ra = lcon[a / dim] + a % dim;
+            for (int b = 0; b < na; ++b) {
+                const int rb = lcon[b / dim] + b % dim;
+                probed_ += v[ra] * (b <= a ? Qcon[a * (a + 1) / 2 + b] : Qcon[b * (b + 1) / 2 + a]) * v[rb];
+            }
+        }
+    }
+    probe_datum();
+    const double q = probed_;
+    probe_ = nullptr;
+    fout = listing;
+    bug = level;
+    std::fclose(muted);
+    return q;
+}
+
+void method::probe_row(int n1, int n2)
+{
+    double s = 0.0;
+    for (int a = 1; a <= n1; ++a)
+        s += va1[a] * probe_[ia1[a]];
+    for (int a = 1; a <= n2; ++a)
+        s += va2[a] * probe_[nunk1 + ia2[a]];
+    probed_ += s * s;
+}
+
+void method::probe_gps(const int* idx, const double W[3][3])
+{
+    // The first point's coordinates enter with the opposite sign.
+    double d[3] = {};
+    for (int a = 0; a < 6; ++a) {
+        if (idx[a] >= 0)
+            d[a % 3] += (a < 3 ? -1.0 : 1.0) * probe_[idx[a]];
+    }
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            probed_ += d[a] * W[a][b] * d[b];
+}
+
 void method::update(int iter)
 {
     if (dbg && istat != run_l1)

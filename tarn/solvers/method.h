@@ -94,6 +94,21 @@ public:
     virtual void buildgps(int i, int* idx, double* l) = 0;
     virtual int inverse() = 0;
 
+    // vᵀNv for v (nunk values, the engine's numbering) summed from the
+    // observation equations, the imported covariance and the datum
+    // conditions as the assembly adds them, the normal matrix untouched: the
+    // observations' own measure of whether v is a direction they leave free,
+    // free of the rounding the normal matrix and its elimination carry. NaN
+    // when the listing cannot be muted meanwhile. While it runs, build and
+    // buildgps add their rows' share (probe_row, probe_gps) instead.
+    double seen(const double* v);
+    bool probing() const { return probe_ != nullptr; }
+    void probe_row(int n1, int n2);
+    void probe_gps(const int* idx, const double W[3][3]);
+    // The datum conditions' share of vᵀNv (the solvers lay them out each
+    // their own way).
+    virtual void probe_datum() {}
+
     // What parameter p stands for, for a listing line.
     void describe(int p, char* out, int size) const;
     // The listing line and message of a singular normal matrix: parameter p
@@ -336,6 +351,9 @@ public:
     int nimport;
     int* lcon;
     double* Qcon;
+    // While seen runs: its vector and the sum so far.
+    const double* probe_ = nullptr;
+    double probed_ = 0.0;
     int nobsuv;
     measure* obsu;
     measure* obsv;

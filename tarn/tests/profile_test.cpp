@@ -805,3 +805,199 @@ TEST(ProfileFactorization, DependentRowIsRefusedWhateverTheWeights)
 }
 
 } // namespace
+
+namespace {
+
+// A network as its weighted observation equations: each row the square-root
+// weight times the coefficients, (parameter, value).
+using Rows = std::vector<std::vector<std::pair<int, double>>>;
+
+Dense normalsOf(const Rows& rows, int n)
+{
+    Dense N(n, std::vector<double>(n, 0.0));
+    for (const auto& r : rows)
+        for (auto [i, a] : r)
+            for (auto [j, b] : r)
+                N[i][j] += a * b;
+    return N;
+}
+
+std::vector<std::vector<long double>> extendedNormals(const Rows& rows, int n)
+{
+    std::vector<std::vector<long double>> N(n, std::vector<long double>(n, 0.0L));
+    for (const auto& r : rows)
+        for (auto [i, a] : r)
+            for (auto [j, b] : r)
+                N[i][j] += static_cast<long double>(a) * b;
+    return N;
+}
+
+// vᵀNv from the rows themselves, as a solver's observations give it.
+profile::design observed(const Rows& rows)
+{
+    return [rows](const double* v) {
+        double q = 0.0;
+        for (const auto& r : rows) {
+            double s = 0.0;
+            for (auto [i, a] : r)
+                s += a * v[i];
+            q += s * s;
+        }
+        return q;
+    };
+}
+
+// A plane network of distances: `points` points at random, the first held,
+// each pair closer than 80 m measured with a sigma of 1 to 10 mm; with
+// `held` the first coordinate of the second point held too. Parameters: the
+// others' coordinates, numbered in the order perm gives.
+Rows distances(unsigned seed, int points, bool held, const std::vector<int>& perm)
+{
+    Rng rng(seed);
+    std::vector<double> x(points), y(points);
+    for (int i = 0; i < points; ++i) {
+        x[i] = 5e5 + rng.uniform(0, 100);
+        y[i] = 2e5 + rng.uniform(0, 100);
+    }
+    auto param = [&](int point, int axis) {
+        if (point == 0 || (held && point == 1 && axis == 0))
+            return -1;
+        int k = 2 * (point - 1) + axis - (held && point > 1 ? 1 : 0);
+        if (held && point == 1)
+            k = 0;
+        return perm[static_cast<std::size_t>(k)];
+    };
+    Rows rows;
+    for (int i = 0; i < points; ++i)
+        for (int j = i + 1; j < points; ++j) {
+            const double d = std::hypot(x[j] - x[i], y[j] - y[i]);
+            if (d > 80)
+                continue;
+            const double w = 1.0 / rng.uniform(0.001, 0.01);
+            const double c[2] = {(x[j] - x[i]) / d, (y[j] - y[i]) / d};
+            std::vector<std::pair<int, double>> r;
+            for (int axis = 0; axis < 2; ++axis) {
+                if (param(i, axis) >= 0)
+                    r.push_back({param(i, axis), -w * c[axis]});
+                if (param(j, axis) >= 0)
+                    r.push_back({param(j, axis), w * c[axis]});
+            }
+            rows.push_back(r);
+        }
+    return rows;
+}
+
+// A levelling of `points` points, the first held: a spanning tree and some
+// loops, each line with a sigma of 1e-5 m or 1e2 m (weights 1e14 apart).
+Rows farApartLevelling(unsigned seed, int points, const std::vector<int>& perm)
+{
+    Rng rng(seed);
+    Rows rows;
+    auto line = [&](int a, int b) {
+        const double w = rng.uniform(0, 1) < 0.5 ? 1e5 : 1e-2;
+        std::vector<std::pair<int, double>> r;
+        if (a > 0)
+            r.push_back({perm[static_cast<std::size_t>(a - 1)], -w});
+        if (b > 0)
+            r.push_back({perm[static_cast<std::size_t>(b - 1)], w});
+        rows.push_back(r);
+    };
+    for (int i = 1; i < points; ++i)
+        line(rng.index(0, i - 1), i);
+    for (int k = 0; k < points / 2; ++k) {
+        const int a = rng.index(0, points - 1), b = rng.index(0, points - 1);
+        if (a != b)
+            line(a, b);
+    }
+    return rows;
+}
+
+std::vector<int> order(int n, unsigned seed)
+{
+    std::vector<int> p(n);
+    for (int i = 0; i < n; ++i)
+        p[i] = i;
+    if (seed != 0) {
+        Rng rng(seed);
+        for (int i = n - 1; i > 0; --i)
+            std::swap(p[i], p[rng.index(0, i)]);
+    }
+    return p;
+}
+
+// Whether the kernels refuse a network is decided by the network: one
+// that leaves a turn free is refused at every seed and in every order,
+// with and without the observations' own measure; a determined one,
+// however far apart its weights, is solved (with that measure) as a dense
+// solution solves it. The verdicts agree with a rank-revealing dense
+// elimination of the same observations in extended precision.
+TEST(ProfileDependency, VerdictIsTheNetworksWhateverTheOrderAndWeights)
+{
+    struct Case {
+        const char* what;
+        int n;
+        std::function<Rows(unsigned seed, const std::vector<int>& perm)> rows;
+        int defect;
+        // The matrix alone must reach the same verdict (and the system is
+        // well conditioned).
+        bool withoutDesign;
+    };
+    const Case cases[] = {
+        {"distances, turn free", 18, [](unsigned s, const std::vector<int>& p) { return distances(s, 10, false, p); }, 1,
+         true},
+        {"distances, turn held", 17, [](unsigned s, const std::vector<int>& p) { return distances(s, 10, true, p); }, 0,
+         true},
+        {"levelling, weights 1e14 apart", 11,
+         [](unsigned s, const std::vector<int>& p) { return farApartLevelling(s, 12, p); }, 0, false},
+    };
+    for (const Case& c : cases) {
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            for (unsigned shuffle : {0u, 3u, 11u}) {
+                SCOPED_TRACE(testing::Message() << c.what << ", seed " << seed << ", order " << shuffle);
+                const Rows rows = c.rows(seed, order(c.n, shuffle));
+                ASSERT_EQ(c.n - testsupport::denseRank(extendedNormals(rows, c.n), 1e-18L), c.defect);
+                const Dense N = normalsOf(rows, c.n);
+                std::vector<double> b(c.n);
+                for (int i = 0; i < c.n; ++i)
+                    b[i] = std::sin(1.0 + i);
+                for (const bool design : {true, false}) {
+                    if (!design && !c.withoutDesign)
+                        continue;
+                    Profile p(N, envelope(N));
+                    std::vector<double> x = b, w(c.n);
+                    const int code = design ? profile::cvec(c.n, p.a.data(), p.addr.data(), x.data(), w.data(),
+                                                            observed(rows))
+                                            : profile::cvec(c.n, p.a.data(), p.addr.data(), x.data(), w.data());
+                    if (c.defect > 0) {
+                        EXPECT_NE(code, 0) << (design ? "with" : "without") << " the observations";
+                        continue;
+                    }
+                    ASSERT_EQ(code, 0) << (design ? "with" : "without") << " the observations";
+                    if (c.withoutDesign) {
+                        // Well conditioned: as a dense solution in extended
+                        // precision solves it.
+                        const std::vector<long double> ref = denseSolve(N, b);
+                        for (int i = 0; i < c.n; ++i)
+                            EXPECT_NEAR(x[i], static_cast<double>(ref[i]), 1e-9 * std::fabs(static_cast<double>(ref[i])) + 1e-12)
+                                << i;
+                        continue;
+                    }
+                    // Weights 1e14 apart make the solution itself as
+                    // uncertain as the matrix's condition: what a solution
+                    // owes is to satisfy the equations to the rounding of
+                    // their own terms (as a stable elimination does).
+                    for (int i = 0; i < c.n; ++i) {
+                        long double r = -static_cast<long double>(b[i]), terms = std::fabs(b[i]);
+                        for (int j = 0; j < c.n; ++j) {
+                            r += static_cast<long double>(N[i][j]) * x[j];
+                            terms += std::fabs(static_cast<long double>(N[i][j]) * x[j]);
+                        }
+                        EXPECT_LE(std::fabs(r), 1e-13L * terms) << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace

@@ -953,8 +953,11 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
             p.itermax = static_cast<int>(v);
         } else if (k == "VALSTOP") {
             double v = valueOf(in, t, line);
-            if (!(v > 0))
-                in.fail("a positive stop value after \"Valstop\"", trim(line));
+            // The run refuses a correction above 1e6 as divergence: a limit
+            // that high lets no pass ask for another, so the first one
+            // would always pass for converged.
+            if (!(v > 0 && v < 1e6))
+                in.fail("a positive stop value below 1000000 after \"Valstop\"", trim(line));
             p.hasValstop = true;
             p.valstop = v;
         } else if (k == "DIMENSION") {

@@ -1,6 +1,7 @@
 // The dense reference the adjustment tests check the solvers against: a
 // square system solved, and a matrix inverted, by plain Gaussian elimination
-// with partial pivoting in extended precision. Nothing here shares code or
+// with partial pivoting in extended precision; the rank of a normal matrix
+// by a rank-revealing elimination. Nothing here shares code or
 // method with the profile storage it checks. Standard library only.
 #pragma once
 
@@ -11,8 +12,10 @@
 
 namespace testsupport {
 
-// The solution of m x = b (m square, rows of equal length).
-inline std::vector<long double> denseSolve(const std::vector<std::vector<double>>& m, const std::vector<double>& b)
+// The solution of m x = b (m square, rows of equal length), m and b in
+// double or in long double.
+template <class T>
+std::vector<long double> denseSolve(const std::vector<std::vector<T>>& m, const std::vector<T>& b)
 {
     const std::size_t n = m.size();
     std::vector<std::vector<long double>> s(n, std::vector<long double>(n + 1));
@@ -60,6 +63,43 @@ inline std::vector<double> denseInverse(const std::vector<double>& a, int n)
             inv[static_cast<std::size_t>(r) * n + c] = static_cast<double>(x[r]);
     }
     return inv;
+}
+
+// The numerical rank of the symmetric positive semi-definite matrix m: the
+// count of pivots above `floor` in a Cholesky elimination with complete
+// (diagonal) pivoting of m scaled to a unit diagonal, in extended precision.
+// The scaling makes the count independent of the weights' scale; the
+// pivoting, of the order of the parameters.
+inline int denseRank(std::vector<std::vector<long double>> m, long double floor)
+{
+    const std::size_t n = m.size();
+    std::vector<long double> d(n);
+    for (std::size_t i = 0; i < n; ++i)
+        d[i] = m[i][i] > 0 ? std::sqrt(m[i][i]) : 0.0L;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            m[i][j] = d[i] > 0 && d[j] > 0 ? m[i][j] / (d[i] * d[j]) : 0.0L;
+    std::vector<bool> used(n, false);
+    int rank = 0;
+    for (std::size_t s = 0; s < n; ++s) {
+        std::size_t p = n;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!used[i] && (p == n || m[i][i] > m[p][p]))
+                p = i;
+        if (p == n || !(m[p][p] > floor))
+            break;
+        used[p] = true;
+        ++rank;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (used[i])
+                continue;
+            const long double f = m[i][p] / m[p][p];
+            for (std::size_t j = 0; j < n; ++j)
+                if (!used[j])
+                    m[i][j] -= f * m[p][j];
+        }
+    }
+    return rank;
 }
 
 } // namespace testsupport

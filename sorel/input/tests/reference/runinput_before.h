@@ -673,8 +673,10 @@ inline ParFile parseParFile(const std::string& path, const std::vector<std::stri
             p.itermax = static_cast<int>(v);
         } else if (k == "VALSTOP") {
             double v = valueOf(in, t, line);
-            if (!(v > 0))
-                in.fail("a positive stop value after \"Valstop\"", trim(line));
+            // The stop value's bound is a rule of the records, not of the
+            // reading the comparison is about: the same in both readers.
+            if (!(v > 0 && v < 1e6))
+                in.fail("a positive stop value below 1000000 after \"Valstop\"", trim(line));
             p.hasValstop = true;
             p.valstop = v;
         } else if (k == "DIMENSION") {
