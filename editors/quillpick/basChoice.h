@@ -73,6 +73,9 @@ std::vector<ListEntry> GroupFromGrid(const std::vector<ListEntry>& read, const s
 // The key filter of a code column: a blank is refused, and every key but
 // backspace while the box holds 8 or more characters. True: refused.
 bool CodeKeyRefused(int code, const std::string& boxText);
+// Why a key is refused, naming the column `field` ("Epoch Name"): the box
+// that tells it, so that a name is never cut or run together unseen.
+std::string CodeKeyRefusal(const std::string& field, int code, const std::string& boxText);
 // A code column's whole text as a paste would leave it: refused when it is
 // longer than 8 characters or holds a blank.
 bool CodeTextRefused(const std::string& text);

@@ -96,7 +96,8 @@ frmEditString::frmEditString()
         showStructure(state.Shown);
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        state.cmdOK_Click(grids());
+        if (!state.cmdOK_Click(grids()))
+            return;   // an epoch name refused: still open to correct it
         next = Next::End;
         accept();
     });

@@ -104,8 +104,11 @@ TEST_F(Window, EmptyingTypeOneKeepsTheOthersAndLongTextsSurvive)
     lines[3] = entry("LROD", "Level rod offsets of the year");   // 29 characters
     write("CALIB.STR", lines);
     open();
+    // The blank of "gyro x" is refused with a box.
+    ui.script = {"OK"};
     keys({"focus flxCalib0", "select flxCalib0 1 1", "key Return", "key Backspace", "key Return",
           "select flxCalib0 3 1", "type gyro x", "key Return", "click cmdOK"});
+    ASSERT_EQ(ui.count("msgbox", "no blanks and at most 8 characters.  The blank was not typed."), 1u);
     std::vector<std::string> expected = lines;
     expected.erase(expected.begin() + 2);
     expected.insert(expected.begin() + 3, entry("GYROX", ""));
