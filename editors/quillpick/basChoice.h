@@ -43,6 +43,7 @@ struct StructureRec {
 // A row of an editor's grid: the code (name) column and the description.
 struct GridRow {
     std::string Code, Text;
+    bool operator==(const GridRow&) const = default;
 };
 
 // Nothing when the file does not exist. With `gridded`, a list longer than

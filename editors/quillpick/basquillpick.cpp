@@ -44,11 +44,16 @@ std::vector<GridRow> frmquillpickState::Rows() const
 
 Next frmquillpickState::cmdOK_Click(const std::vector<GridRow>& grid)
 {
-    if (Changed) {
-        gChoices = quilllists::ChoicesFromGrid(gChoices, grid);
-        quilllists::WriteChoiceFile(gChoices, gInitPath, "CHOICES.SYS", src("WriteChoiceFile"));
-    }
+    Save(grid);
     return Next::Strings;
+}
+
+bool frmquillpickState::Save(const std::vector<GridRow>& grid)
+{
+    if (!Changed)
+        return true;
+    gChoices = quilllists::ChoicesFromGrid(gChoices, grid);
+    return quilllists::WriteChoiceFile(gChoices, gInitPath, "CHOICES.SYS", src("WriteChoiceFile"));
 }
 
 StructureRec DefaultStructure(const ChoiceRec& choice)
@@ -146,6 +151,17 @@ bool frmEditStringState::cmdOK_Click(const Grids& grids)
             quilllists::WriteStrFile(gStructures[j - 1], 3, gInitPath, gChoices[j - 1].Name + ".STR",
                                      src("WriteStrFile"));
     return true;
+}
+
+bool frmEditStringState::HasChanges(const Grids& grids) const
+{
+    frmEditStringState now = *this;
+    if (now.Changed[Shown])
+        now.Store(Shown, grids);
+    for (size_t k = 0; k < gStructures.size(); ++k)
+        if (now.Changed[k + 1] && quilllists::StrLines(now.gStructures[k], 3) != quilllists::StrLines(gRead[k], 3))
+            return true;
+    return false;
 }
 
 std::vector<std::string> frmEditStringState::ListLines() const

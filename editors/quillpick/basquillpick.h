@@ -26,6 +26,11 @@ public:
     // OK: saves CHOICES.SYS when a key was typed into the grid; the string
     // dialog opens in either case.
     Next cmdOK_Click(const std::vector<GridRow>& grid);
+    // Its save: false when CHOICES.SYS could not be written (after the
+    // error box).
+    bool Save(const std::vector<GridRow>& grid);
+    // The grid differs from the choices as read.
+    bool HasChanges(const std::vector<GridRow>& grid) const { return grid != Rows(); }
 
     std::string gInitPath;
     std::vector<ChoiceRec> gChoices;   // every choice read
@@ -55,6 +60,9 @@ public:
     bool cmdOK_Click(const Grids& grids);
     // The epochs typed into choice k's list that break the rule.
     std::vector<std::string> EpochsRefused(int k) const;
+    // A list would be written other than it was read, `grids` being choice
+    // Shown's.
+    bool HasChanges(const Grids& grids) const;
 
     // The list box's lines; at most 16 choices have a list of their own.
     std::vector<std::string> ListLines() const;

@@ -6,6 +6,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillinst.h"
+#include "../../roadtest/closeAnswering.h"
 #include "CutTexts.h"
 
 #include <QApplication>
@@ -64,6 +65,30 @@ TEST_F(Window, WithoutAListOkWritesTheDefaults)
     EXPECT_EQ(lists[1].Groups[1].Codes[1], "THEO");
     EXPECT_EQ(lists[1].Groups[2].EntryCount, 16);
     EXPECT_EQ(lists[1].Groups[2].Texts[16], "Calibration 16");
+}
+
+TEST_F(Window, ClosedWithARowTypedItAsksToSaveIt)
+{
+    struct Case {
+        const char* answer;
+        bool saved, open;
+    };
+    const Case cases[] = {{"Yes", true, false}, {"No", false, false}, {"Cancel", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        write("CALIB.STR", defaults("CALIB"));
+        const std::string before = read("CALIB.STR");
+        open();
+        EXPECT_EQ(edtest::closeAnswering(*form, ui, "", false), 0u);   // nothing typed
+        open();
+        keys({"focus flxCalib0", "select flxCalib0 3 1", "type gyro", "key Return"});
+        ASSERT_EQ(edtest::closeAnswering(*form, ui, c.answer, false), 1u);
+        EXPECT_EQ(ui.shown[0].text, "Save changes to D:\\INIT\\CALIB.STR?");
+        EXPECT_EQ(read("CALIB.STR") != before, c.saved);
+        if (c.saved)
+            EXPECT_NE(read("CALIB.STR").find("\r\nGYRO     \r\n"), std::string::npos);
+        EXPECT_EQ(form->isVisible(), c.open);
+    }
 }
 
 TEST_F(Window, CancelWritesNothing)

@@ -6,6 +6,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillobs.h"
+#include "../../roadtest/closeAnswering.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -326,15 +327,7 @@ TEST_F(Window, ClosedWithMarksSwitchedItAsksToSaveThem)
         const bool before = form->state.lists.Stations[2].Selected;
         for (int k = 0; k < c.switches; ++k)
             dbl(GridKind::Stations, 3, 2);
-        ui.shown.clear();
-        ui.script.clear();
-        if (*c.answer)
-            ui.script.push_back(c.answer);
-        if (c.saved)
-            ui.script.push_back("OK");   // the save's own box
-        form->close();
-        QApplication::processEvents();
-        ASSERT_EQ(ui.count("msgbox", "Save changes to"), *c.answer ? 1u : 0u);
+        ASSERT_EQ(edtest::closeAnswering(*form, ui, c.answer, c.saved), *c.answer ? 1u : 0u);
         if (*c.answer)
             EXPECT_EQ(ui.shown[0].text, "Save changes to D:\\JOBS\\NET.INP?");
         EXPECT_EQ(read("NET.INP") != crlf(kNetInp), c.saved);

@@ -6,6 +6,7 @@
 #include "ScriptedInput.h"
 #include "basquilloff.h"
 #include "frmquilloff.h"
+#include "../../roadtest/closeAnswering.h"
 
 #include "kalmor/textfile.h"
 
@@ -241,14 +242,7 @@ TEST_F(Window, ClosedWithValuesTypedItAsksToSaveThem)
         open();
         if (c.typed)
             keys({"focus txtBias0", "type 2.5", "focus txtBias1"});
-        ui.script.clear();
-        if (*c.answer)
-            ui.script.push_back(c.answer);
-        if (c.saved)
-            ui.script.push_back("OK");   // the save's own box
-        form->close();
-        QApplication::processEvents();
-        ASSERT_EQ(ui.count("msgbox", "Save changes to"), *c.answer ? 1u : 0u);
+        ASSERT_EQ(edtest::closeAnswering(*form, ui, c.answer, c.saved), *c.answer ? 1u : 0u);
         if (*c.answer) {
             EXPECT_EQ(ui.shown[0].text, "Save changes to D:\\INIT\\BIAS.STR?");
             EXPECT_EQ(ui.shown[0].title, "Unsaved Changes");

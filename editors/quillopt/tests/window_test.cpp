@@ -5,6 +5,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillopt.h"
+#include "../../roadtest/closeAnswering.h"
 #include "runinput.h"
 #include "CutTexts.h"
 
@@ -181,10 +182,8 @@ TEST_F(Window, ClosedWithAChangeItAsksToSaveIt)
         open();
         std::string error;
         ASSERT_TRUE(scriptedinput::run({"focus txtValStop", "type 0.001", "focus txtIteration"}, &error)) << error;
-        ui.script = {c.answer};
-        form->close();
-        QApplication::processEvents();
-        ASSERT_EQ(ui.count("msgbox", "Save changes to D:\\JOBS\\NET.PAR?"), 1u);
+        ASSERT_EQ(edtest::closeAnswering(*form, ui, c.answer, false), 1u);
+        EXPECT_EQ(ui.shown[0].text, "Save changes to D:\\JOBS\\NET.PAR?");
         EXPECT_EQ(exists("NET.PAR"), c.saved);
         if (c.saved)
             EXPECT_NE(read("NET.PAR").find("0.001"), std::string::npos);

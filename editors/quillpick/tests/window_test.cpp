@@ -7,6 +7,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillpick.h"
+#include "../../roadtest/closeAnswering.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -156,6 +157,37 @@ TEST_F(Window, APastedNameOfNineCharactersIsRefused)
     QApplication::clipboard()->setText("abcdefgh");
     box->paste();
     EXPECT_EQ(box->text().toStdString(), "abcdefgh");
+}
+
+TEST_F(Window, ClosedWithNamesTypedEitherDialogAsksToSaveThem)
+{
+    struct Case {
+        const char* answer;
+        bool saved, open;
+    };
+    const Case cases[] = {{"Yes", true, false}, {"No", false, false}, {"Cancel", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        write("CHOICES.SYS", {choiceLine("DAM", '1', "Dam")});
+        fs::remove(native("DAM.STR"));
+        const std::string before = read("CHOICES.SYS");
+        open(choices, Init);
+        EXPECT_EQ(edtest::closeAnswering(*choices, ui, "", false), 0u);   // nothing typed
+        open(choices, Init);
+        keys(cell("flxChoice", 2, 1, "bridge"));
+        ASSERT_EQ(edtest::closeAnswering(*choices, ui, c.answer, false), 1u);
+        EXPECT_EQ(ui.shown[0].text, "Save changes to D:\\INIT\\CHOICES.SYS?");
+        EXPECT_EQ(read("CHOICES.SYS") != before, c.saved);
+        EXPECT_EQ(choices->isVisible(), c.open);
+
+        open(strings);
+        EXPECT_EQ(edtest::closeAnswering(*strings, ui, "", false), 0u);
+        open(strings);
+        keys(cell("flxString2", 1, 1, "SRV2609"));
+        ASSERT_EQ(edtest::closeAnswering(*strings, ui, c.answer, false), 1u);
+        EXPECT_EQ(exists("DAM.STR"), c.saved);
+        EXPECT_EQ(strings->isVisible(), c.open);
+    }
 }
 
 TEST_F(Window, OkWithoutAKeyWritesNothing)
