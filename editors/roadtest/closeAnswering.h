@@ -11,6 +11,14 @@
 
 namespace edtest {
 
+// The three answers to the question and what each leaves: the file saved,
+// the window still open.
+struct CloseCase {
+    const char* answer;
+    bool saved, open;
+};
+inline constexpr CloseCase kCloseCases[] = {{"Yes", true, false}, {"No", false, false}, {"Cancel", false, true}};
+
 // Closes `window`, answering the question with `answer` ("" when none is
 // expected) and, when `saved`, the save's own box with OK; returns how many
 // questions were asked.

@@ -69,12 +69,7 @@ TEST_F(Window, WithoutAListOkWritesTheDefaults)
 
 TEST_F(Window, ClosedWithARowTypedItAsksToSaveIt)
 {
-    struct Case {
-        const char* answer;
-        bool saved, open;
-    };
-    const Case cases[] = {{"Yes", true, false}, {"No", false, false}, {"Cancel", false, true}};
-    for (const Case& c : cases) {
+    for (const edtest::CloseCase& c : edtest::kCloseCases) {
         SCOPED_TRACE(c.answer);
         write("CALIB.STR", defaults("CALIB"));
         const std::string before = read("CALIB.STR");

@@ -166,12 +166,7 @@ TEST_F(Window, FixedLeavesPointsWithoutCoordinatesUnmarkedAndSaysSo)
 
 TEST_F(Window, ClosedWithAChangeItAsksToSaveIt)
 {
-    struct Case {
-        const char* answer;
-        bool saved, open;
-    };
-    const Case cases[] = {{"Yes", true, false}, {"No", false, false}, {"Cancel", false, true}};
-    for (const Case& c : cases) {
+    for (const edtest::CloseCase& c : edtest::kCloseCases) {
         SCOPED_TRACE(c.answer);
         write("NET.INP", network({}));
         std::filesystem::remove(native("NET.PAR"));

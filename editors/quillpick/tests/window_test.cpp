@@ -161,12 +161,7 @@ TEST_F(Window, APastedNameOfNineCharactersIsRefused)
 
 TEST_F(Window, ClosedWithNamesTypedEitherDialogAsksToSaveThem)
 {
-    struct Case {
-        const char* answer;
-        bool saved, open;
-    };
-    const Case cases[] = {{"Yes", true, false}, {"No", false, false}, {"Cancel", false, true}};
-    for (const Case& c : cases) {
+    for (const edtest::CloseCase& c : edtest::kCloseCases) {
         SCOPED_TRACE(c.answer);
         write("CHOICES.SYS", {choiceLine("DAM", '1', "Dam")});
         fs::remove(native("DAM.STR"));
