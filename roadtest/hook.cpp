@@ -33,6 +33,8 @@
 //   expect|TITLE|WIDGET|TEXT    the widget's text contains TEXT
 //   shot|NAME                   a screenshot, NAME.png in KALMOR_TEST_SHOTS
 //   close|TITLE                 closes the window as its close box does
+//   wmclose|TITLE               asks the window manager to close the
+//                               window, as a click on its close button
 //   finish|BOX:BUTTON|...       the last step: from now on answers the boxes
 //                               named (those of a program's way out); any
 //                               other box fails the walk in a step's time.
@@ -90,6 +92,7 @@
 #include <memory>
 #include <map>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -135,35 +138,57 @@ bool serverFocusOn(QWidget* win)
 #endif
 }
 
+#ifdef KALMOR_HOOK_XCB
+// A request about the window to the window manager, as a pager or a
+// task bar sends it: the client message NAME on the root window.
+bool askWindowManager(QWidget* win, const char* name, uint32_t d0, uint32_t d1)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t* c = x11->connection();
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    if (!atom)
+        return false;
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = static_cast<xcb_window_t>(win->winId());
+    ev.type = atom->atom;
+    ev.data.data32[0] = d0;
+    ev.data.data32[1] = d1;
+    std::free(atom);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+    return true;
+}
+#endif
+
 // Asks the window manager to activate the window as a user's click does
 // (the request's source says "user"): a program's own request may be
 // refused when no real input ever reached the display.
 void activateAsUser(QWidget* win)
 {
 #ifdef KALMOR_HOOK_XCB
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    xcb_connection_t* c = x11->connection();
-    static const char name[] = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    if (!atom)
-        return;
-    xcb_client_message_event_t ev{};
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = static_cast<xcb_window_t>(win->winId());
-    ev.type = atom->atom;
-    ev.data.data32[0] = 2;   // a pager's request: the user's
-    ev.data.data32[1] = XCB_CURRENT_TIME;
-    std::free(atom);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&ev));
-    xcb_flush(c);
+    askWindowManager(win, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME);   // a pager's request: the user's
 #else
     win->activateWindow();
+#endif
+}
+
+// Asks the window manager to close the window, as its close button does:
+// the program gets the manager's delete request, never a call of its own.
+// False without a connection to the X server.
+bool closeByWindowManager(QWidget* win)
+{
+#ifdef KALMOR_HOOK_XCB
+    return askWindowManager(win, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, 2);
+#else
+    (void)win;
+    return false;
 #endif
 }
 
@@ -478,6 +503,8 @@ private:
             });
             return true;
         }
+        if (verb == "wmclose")
+            return closeByWindowManager(win);
         if (verb == "file")
             return file(win, s.f.value(2));
         QWidget* w = s.f.size() > 2 ? widgetIn(win, s.f.value(2)) : nullptr;

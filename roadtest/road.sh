@@ -40,6 +40,42 @@ bash "$here/near.sh" "$here/road/bridge-north.xyz" "$out/new-listing.xyz" || fai
 grep -q "Pass the one-tailed test on the estimated variance factor" "$new_listing" ||
   fail "the new input fails its variance test"
 
+# The run's figures, as the sample's README gives them: "SIGMA TARGETS
+# THEODOLITES", the sigma a posteriori to three decimals and the largest
+# 3-D distance (mm) of the targets P1 to P6 and of the theodolites ST1 and
+# ST2 from where the field files were computed, each rounded up to a
+# thousandth of a millimetre.
+figures() {
+  local listing=$1
+  local sigma
+  sigma=$(tr -d '\r' <"$listing" | sed -n 's/.*sig a posteriori *= *\([0-9.][0-9.]*\).*/\1/p' | head -n 1)
+  [ -n "$sigma" ] || fail "no sigma a posteriori in $listing"
+  final_coordinates "$listing" | awk -v sigma="$sigma" '
+    NR == FNR { if ($0 !~ /^#/ && NF == 5) { x[$1] = $2; y[$1] = $3; z[$1] = $4 } next }
+    ($1 in x) { d = 1000 * sqrt(($2 - x[$1])^2 + ($3 - y[$1])^2 + ($4 - z[$1])^2)
+      if ($1 ~ /^P[1-6]$/ && d > t) t = d
+      if ($1 ~ /^ST[12]$/ && d > s) s = d }
+    function up(v) { return (v * 1000 == int(v * 1000)) ? v : (int(v * 1000) + 1) / 1000 }
+    END { printf "%.3f %.3f %.3f\n", sigma, up(t), up(s) }
+  ' "$here/road/bridge-north.xyz" -
+}
+# The figures the README's table gives for a run: its row whose first cell
+# starts with LABEL, "| LABEL ... | 1.101 | 0.022 mm | 0.364 mm |".
+readme_figures() {
+  awk -F'|' -v label="$1" '
+    index($2, " " label) == 1 { gsub(/ mm/, ""); printf "%.3f %.3f %.3f\n", $3, $4, $5; found = 1; exit }
+    END { if (!found) exit 1 }
+  ' "$here/../samples/README.md"
+}
+held=$(figures "$new_listing")
+promised=$(readme_figures "C1 to C4 held") || fail "samples/README.md gives no figures of the held run"
+[ "$held" = "$promised" ] ||
+  fail "the held run gives sigma, targets, theodolites $held; samples/README.md says $promised"
+fixed=$(tr -d '\r' <"$north/ADJUST/SRV001/NET.INP" |
+  awk '/^Fixed Coordinates/ { on = 1; next } on && /^END/ { exit } on { print $1 }' | sort | tr '\n' ' ')
+[ "$fixed" = "C1 C2 C3 C4 " ] || fail "the held input fixes \"$fixed\", not the control pillars C1 to C4"
+echo "road.sh: the held run: sigma a posteriori, targets and theodolites (mm): $held"
+
 net="$north/ADJUST/NET1"
 for ext in DBS XYZ STA INU TRG; do
   [ -s "$net/NET.$ext" ] || fail "the export NET.$ext was not written"
@@ -72,4 +108,11 @@ retrieval="$out/sample-home/drive-c/KALMOR/TEMP/3DIM.OUT"
 pdf="$out/sample-home/3DIM.pdf"
 [ -s "$pdf" ] || fail "no PDF of the retrieval"
 bash "$here/samepdf.sh" "$retrieval" "$pdf" || fail "the PDF differs from $retrieval"
+# The ready input is the free network the builder's input was before its
+# controls were held.
+free=$(figures "$listing")
+promised=$(readme_figures "free") || fail "samples/README.md gives no figures of the free run"
+[ "$free" = "$promised" ] ||
+  fail "the free run gives sigma, targets, theodolites $free; samples/README.md says $promised"
+echo "road.sh: the free run: sigma a posteriori, targets and theodolites (mm): $free"
 echo "road.sh: the road is walked; exports, database and PDF checked"

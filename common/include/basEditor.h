@@ -7,6 +7,7 @@
 // stays a blank-separated token of its own for the readers.
 #pragma once
 
+#include <functional>
 #include <string>
 
 void PlaceAt(std::string& line, int column, const std::string& text);
@@ -24,3 +25,10 @@ std::string CommandLine(int argc, char** argv);
 // Splits an input path at its last "\" (or, for a native path, "/") into
 // the folder, with its separator, and the file name.
 void SplitInputPath(const std::string& path, std::string& folder, std::string& fileName);
+
+// An editor's window closed by the window manager or Exit while it holds
+// changes not saved asks "Save changes to DOCUMENT?" (Yes saves, No drops
+// them, Cancel keeps the window open), as a desktop program does. True when
+// the window may close: nothing changed, the changes dropped, or `save`
+// succeeded; `save` gives false after its own box.
+bool MayClose(bool changed, const std::string& document, const std::function<bool()>& save);

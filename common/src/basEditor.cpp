@@ -59,3 +59,18 @@ void SplitInputPath(const std::string& path, std::string& folder, std::string& f
     folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
     fileName = cut == std::string::npos ? path : path.substr(cut + 1);
 }
+
+bool MayClose(bool changed, const std::string& document, const std::function<bool()>& save)
+{
+    if (!changed)
+        return true;
+    switch (plat::ui().msgBox("Save changes to " + document + "?", "Unsaved Changes", plat::Buttons::YesNoCancel,
+                              plat::Icon::Question)) {
+    case plat::Answer::Yes:
+        return save();
+    case plat::Answer::No:
+        return true;
+    default:
+        return false;   // Cancel, or the box closed: nothing is lost
+    }
+}

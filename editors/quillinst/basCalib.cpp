@@ -47,13 +47,13 @@ frmquillinstState::Grids frmquillinstState::Show() const
     return g;
 }
 
-void frmquillinstState::cmdOK_Click(const Grids& grids)
+bool frmquillinstState::cmdOK_Click(const Grids& grids)
 {
     if (!Changed)
-        return;
+        return true;
     for (size_t i = 0; i < grids.size(); ++i)
         List.Groups[i] = quilllists::GroupFromGrid(List.Groups[i], grids[i]);
-    quilllists::WriteStrFile(List, 2, InitPath, FileName, "basCalib-WriteStrFile");
+    return quilllists::WriteStrFile(List, 2, InitPath, FileName, "basCalib-WriteStrFile");
 }
 
 } // namespace quillinst

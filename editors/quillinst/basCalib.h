@@ -26,7 +26,10 @@ public:
     // Rows 1 to 16 of the types grid and the epochs grid.
     Grids Show() const;
     // OK: writes the list when a key was typed or the defaults were put in.
-    void cmdOK_Click(const Grids& grids);
+    // False when the write failed (after the error box).
+    bool cmdOK_Click(const Grids& grids);
+    // The grids differ from what the list shows as read.
+    bool HasChanges(const Grids& grids) const { return grids != Show(); }
 
     std::string InitPath, FileName;
     quilllists::StructureRec List;   // groups 0 (types) and 1 (epochs)

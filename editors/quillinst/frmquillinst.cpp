@@ -1,5 +1,8 @@
 #include "frmquillinst.h"
 
+#include "basEditor.h"
+
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -36,10 +39,25 @@ frmquillinst::frmquillinst(const std::string& InitPath, const std::string& Calib
             quilllists::wireListGrid(flxCalib[i], txtEdit[i], EditRow, EditCol, [this] { state.Changed = true; });
     }
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        state.cmdOK_Click({quilllists::gridRows(flxCalib[0]), quilllists::gridRows(flxCalib[1])});
+        state.cmdOK_Click(grids());
         accept();
     });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 frmquillinst::~frmquillinst() = default;
+
+quillinst::frmquillinstState::Grids frmquillinst::grids() const
+{
+    return {quilllists::gridRows(flxCalib[0]), quilllists::gridRows(flxCalib[1])};
+}
+
+void frmquillinst::closeEvent(QCloseEvent* event)
+{
+    if (!MayClose(state.HasChanges(grids()), state.InitPath + state.FileName,
+                  [this] { return state.cmdOK_Click(grids()); })) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

@@ -20,7 +20,13 @@ public:
     quillinst::frmquillinstState state;
     int EditRow = 0, EditCol = 0;
 
+protected:
+    // The close box with rows typed: saved, dropped or kept open as the
+    // user answers. Cancel drops them without a question.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    quillinst::frmquillinstState::Grids grids() const;
     QTabWidget* SSTab1;
     // Named flxCalib0 and flxCalib1 (txtEdit0, txtEdit1), so that a script
     // tells them apart.

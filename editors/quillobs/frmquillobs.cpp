@@ -1,6 +1,7 @@
 #include "frmquillobs.h"
 
 #include "ColumnFit.h"
+#include "basEditor.h"
 #include "PictureCells.h"
 #include "quillobsgrid.h"
 
@@ -8,6 +9,7 @@
 #include "kalmor/qtplat.h"
 
 #include <QAbstractTableModel>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -264,7 +266,11 @@ void frmquillobs::build()
     cmdSave = button("cmdSave", 2400, true, "Save");
     cmdSaveNew = button("cmdSaveNew", 5160, true, "New");
     cmdCancel = button("cmdCancel", 7920, false, "Cancel");
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        discard = true;
+        if (!close())
+            discard = false;
+    });
     connect(cmdSave, &QPushButton::clicked, this, [this] {
         if (state.cmdSave_Click())
             close();
@@ -286,6 +292,16 @@ void frmquillobs::build()
         dialog->activateWindow();
     });
 
+}
+
+void frmquillobs::closeEvent(QCloseEvent* event)
+{
+    if (!discard &&
+        !MayClose(state.HasChanges(), state.Folder + state.FileName, [this] { return state.SaveOnClose(); })) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void frmquillobs::fill()

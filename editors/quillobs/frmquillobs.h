@@ -53,6 +53,11 @@ public:
     static bool shownFlag(const QTableView* grid, int row, int col);
     QTableView* grid(quillobs::GridKind kind) const { return grids[static_cast<size_t>(kind)]; }
 
+protected:
+    // The close box with marks switched: saved, dropped or kept open as the
+    // user answers. Cancel drops them without a question.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void build();
     void fill();
@@ -66,6 +71,7 @@ private:
     QTableView* flxGyro;
     QPushButton *cmdSave, *cmdSaveNew, *cmdCancel;
     QPixmap checkPicture, xPicture;
+    bool discard = false;    // Cancel: closed without a question
     bool batching = false;   // a run of paints over several rows
     std::array<QPersistentModelIndex, 7> lastPainted{};
 };

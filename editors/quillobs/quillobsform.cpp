@@ -11,6 +11,7 @@
 #include "kalmor/fileset.h"
 #include "kalmor/ui.h"
 
+#include <array>
 #include <optional>
 
 namespace quillobs {
@@ -42,7 +43,39 @@ void frmquillobsState::Form_Load(const std::string& InputPath)
         return;
     SyncSelections(lists);
     loaded = true;
+    saved_ = lists;
 }
+
+namespace {
+
+// The Select marks of two lists of the same file; the values never change.
+bool sameMarks(const Lists& a, const Lists& b)
+{
+    auto each = [](const auto& x, const auto& y, auto marks) {
+        if (x.size() != y.size())
+            return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (marks(x[i]) != marks(y[i]))
+                return false;
+        return true;
+    };
+    auto total = [](const TotalEntry& e) { return std::array{e.HOn, e.ZOn, e.SOn, e.StationOn, e.TargetOn}; };
+    return each(a.Stations, b.Stations, [](const StationEntry& e) { return e.Selected; }) &&
+           each(a.Points, b.Points, [](const PointEntry& e) { return e.Selected; }) &&
+           each(a.Trackers, b.Trackers, total) && each(a.Totals, b.Totals, total) &&
+           each(a.Angles, b.Angles,
+                [](const AngleEntry& e) { return std::array{e.HOn, e.ZOn, e.StationOn, e.TargetOn}; }) &&
+           each(a.Distances, b.Distances,
+                [](const DistanceEntry& e) { return std::array{e.SOn, e.StationOn, e.TargetOn}; }) &&
+           each(a.Heights, b.Heights,
+                [](const HeightEntry& e) { return std::array{e.On, e.BacksightOn, e.ForesightOn}; });
+}
+
+} // namespace
+
+bool frmquillobsState::HasChanges() const { return loaded && !sameMarks(lists, saved_); }
+
+bool frmquillobsState::SaveOnClose() { return loaded && save(FileName); }
 
 bool frmquillobsState::loadWithMaster()
 {
@@ -234,6 +267,7 @@ bool frmquillobsState::save(const std::string& target)
         return false;
     if (!WriteVersionFile(Folder, VersionFileNameFor(target), lists))
         return false;
+    saved_ = lists;
     plat::ui().msgBox("Changes to input file " + Folder + target + " are complete.", "Changes Complete",
                       plat::Buttons::OK, plat::Icon::None);
     return true;

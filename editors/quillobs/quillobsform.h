@@ -30,6 +30,12 @@ public:
 
     int Count(GridKind grid) const;
 
+    // A Select mark switched since the file was read or last saved.
+    bool HasChanges() const;
+    // The close box's Save: the opened file overwritten, as Save does once
+    // "Are You Sure" is answered.
+    bool SaveOnClose();
+
     std::string Folder, FileName, MasterFileName, InputFileName, Project, Task;
     Lists lists;
     std::vector<std::string> fixed;   // the opened file's fixed-coordinates lines
@@ -42,6 +48,7 @@ public:
     std::string SaveDate;   // the date the saves write; empty: today
 
 private:
+    Lists saved_;   // the marks as the file holds them
     Painter& paint() { return painter ? *painter : NoPainter(); }
     bool save(const std::string& target);
     // Form_Load's two ways in: through the master file, or the input alone.

@@ -193,6 +193,7 @@ void frmquilloffState::Form_Load(const std::string& Init)
             StepOutcome::Leave)
             break;
     lblLocation = ListLines[0];
+    loaded_ = BiasList;
     Display(1);
 }
 
@@ -202,10 +203,15 @@ void frmquilloffState::Display(int k)
     Shown = k;
     txtBias = {BoxValue(r.Z), BoxValue(r.X), BoxValue(r.Y), BoxValue(r.MSE), r.Origin};
     red = !r.HasEntry;
+    shown_ = txtBias;
 }
 
 void frmquilloffState::Store(int k)
 {
+    // The boxes as shown store nothing: a value with more decimals than a
+    // box shows keeps them.
+    if (txtBias == shown_)
+        return;
     BiasRec& r = BiasList[k - 1];
     r.Z = plat::val(txtBias[0]);
     r.X = plat::val(txtBias[1]);
@@ -237,6 +243,19 @@ void frmquilloffState::txtBias_LostFocus(int index)
 {
     if (index < 4)
         txtBias[index] = BoxValue(plat::val(txtBias[index]));
+}
+
+bool frmquilloffState::HasChanges() const
+{
+    if (txtBias != shown_ || BiasList.size() != loaded_.size())
+        return true;
+    for (size_t k = 0; k < BiasList.size(); ++k) {
+        const BiasRec &a = BiasList[k], &b = loaded_[k];
+        if (a.HasEntry != b.HasEntry || a.Z != b.Z || a.X != b.X || a.Y != b.Y || a.MSE != b.MSE ||
+            a.Origin != b.Origin)
+            return true;
+    }
+    return false;
 }
 
 bool frmquilloffState::cmdOK_Click()

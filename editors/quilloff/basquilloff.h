@@ -62,6 +62,9 @@ public:
     // False when the file could not be written, or when a value does not fit
     // its column (told, with the entry displayed; nothing is written).
     bool cmdOK_Click();
+    // True when OK would write something other than what was read: a value
+    // typed (on display or stored), or an entry given to a location.
+    bool HasChanges() const;
 
     std::string InitPath;
     std::vector<BiasRec> BiasList;
@@ -70,6 +73,10 @@ public:
     std::string lblLocation;
     std::array<std::string, 5> txtBias{};
     bool red = false;
+
+private:
+    std::vector<BiasRec> loaded_;   // as read
+    std::array<std::string, 5> shown_{};   // the boxes as Display filled them
 };
 
 } // namespace quilloff

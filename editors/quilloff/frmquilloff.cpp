@@ -1,10 +1,12 @@
 #include "frmquilloff.h"
 
+#include "basEditor.h"
 #include "basFormQt.h"
 #include "listsQt.h"
 
 #include "kalmor/qtplat.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,6 +85,22 @@ void frmquilloff::push()
         txtBias[i]->setText(plat::toQ(state.txtBias[i]));
         txtBias[i]->setStyleSheet(state.red ? "color: rgb(255, 0, 0);" : "color: black;");
     }
+}
+
+void frmquilloff::closeEvent(QCloseEvent* event)
+{
+    pull();
+    const bool may = MayClose(state.HasChanges(), state.InitPath + "BIAS.STR", [this] {
+        if (state.cmdOK_Click())
+            return true;
+        push();   // the entry whose value was refused is on display
+        return false;
+    });
+    if (!may) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 bool frmquilloff::eventFilter(QObject* watched, QEvent* event)

@@ -21,6 +21,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The close box with values typed: saved, dropped or kept open as the
+    // user answers. Cancel drops them without a question.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void pull();

@@ -54,6 +54,8 @@ void fillLists(const runinput::InputFile& f, Lists& lists)
         DatumStationEntry s;
         s.Name = plat::upper(e.name);
         s.Group = "Default";
+        s.HasCoords = e.hasCoords;
+        s.HasRotation = e.hasRotation;
         if (e.hasCoords) {
             s.Z = e.x[0];
             s.X = e.x[1];
@@ -69,6 +71,7 @@ void fillLists(const runinput::InputFile& f, Lists& lists)
     for (const runinput::PointEntry& e : f.points) {
         DatumPointEntry p;
         p.Name = plat::upper(e.name);
+        p.HasCoords = e.hasCoords;
         if (e.hasCoords) {
             p.Z = e.x[0];
             p.X = e.x[1];
@@ -136,7 +139,59 @@ void exclamation(const std::string& text, const std::string& title)
     plat::ui().msgBox(text, title, plat::Buttons::OK, plat::Icon::Exclamation);
 }
 
+// The flags of a station or point whose values the input file does not
+// give; `clear` switches them off. True when there was one.
+bool unknownFlags(DatumStationEntry& s, bool clear)
+{
+    bool any = false;
+    for (int k = 0; k < 6; ++k) {
+        const bool known = k <= kY ? s.HasCoords : s.HasRotation;
+        if (s.Flag[k] && !known) {
+            any = true;
+            if (clear)
+                s.Flag[k] = false;
+        }
+    }
+    return any;
+}
+
+bool unknownFlags(DatumPointEntry& p, bool clear)
+{
+    const bool any = !p.HasCoords && anyOf(p);
+    if (any && clear)
+        p.Flag = {};
+    return any;
+}
+
+std::vector<std::string> unknownNames(Lists& lists, bool clear)
+{
+    std::vector<std::string> names;
+    for (DatumStationEntry& s : lists.Stations)
+        if (unknownFlags(s, clear))
+            names.push_back(s.Name);
+    for (DatumPointEntry& p : lists.Points)
+        if (unknownFlags(p, clear))
+            names.push_back(p.Name);
+    return names;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& n : names)
+        text += (text.empty() ? "" : ", ") + n;
+    return text;
+}
+
 } // namespace
+
+std::vector<std::string> FixedWithoutValues(const Lists& lists)
+{
+    Lists copy = lists;
+    return unknownNames(copy, false);
+}
+
+std::vector<std::string> FreeWhatIsNotKnown(Lists& lists) { return unknownNames(lists, true); }
 
 bool ReadInputFile(const std::string& Folder, const std::string& FileName, Lists& lists, std::string* problem)
 {
@@ -508,11 +563,10 @@ void frmquilloptState::Form_Load(const std::string& InputPath)
     chkIndividual_Click(false);
     SetScaleOffset(ScaleOffset::None);
     chkEarthModel_Click(false);
+    // The file's own fixed lines are shown as they stand: OK names any that
+    // lacks its values rather than dropping it unseen.
+    controls.optFree = !lists.HasFixed;
     SetGridHeaders();
-    if (lists.HasFixed)
-        optFix_Click();
-    else
-        optFree_Click();
     auto allCoordinates = [&] {
         for (DatumStationEntry& s : lists.Stations)
             s.Flag[kZ] = s.Flag[kX] = s.Flag[kY] = true;
@@ -532,6 +586,13 @@ void frmquilloptState::Form_Load(const std::string& InputPath)
             allCoordinates();
     }
     loaded = true;
+    loadedLists_ = lists;
+    loadedControls_ = controls;
+}
+
+bool frmquilloptState::HasChanges() const
+{
+    return loaded && (lists != loadedLists_ || controls != loadedControls_);
 }
 
 void frmquilloptState::SetGridHeaders()
@@ -569,6 +630,12 @@ void frmquilloptState::optFix_Click()
 {
     controls.optFree = false;
     SetGridHeaders();
+    const std::vector<std::string> cleared = FreeWhatIsNotKnown(lists);
+    if (!cleared.empty())
+        plat::ui().msgBox("A fixed point keeps the coordinates the input file gives it.  These have none and are "
+                          "left free: " +
+                              joined(cleared) + ".",
+                          "Fixed Coordinates", plat::Buttons::OK, plat::Icon::Information);
 }
 
 void frmquilloptState::optFree_Click()
@@ -640,10 +707,21 @@ bool frmquilloptState::FlagDblClick(Grid grid, int R, int C, int RS, int CS)
     return true;
 }
 
-void frmquilloptState::cmdOk_Click()
+bool frmquilloptState::cmdOk_Click()
 {
     if (!loaded)
-        return;   // records from an unread input file are never written
+        return true;   // records from an unread input file are never written
+    if (!controls.optFree) {
+        // A fixed line without known values would hold the point at zero.
+        const std::vector<std::string> unknown = FixedWithoutValues(lists);
+        if (!unknown.empty()) {
+            exclamation("These points are marked fixed but the input file gives no coordinates (or orientation) "
+                        "for them: " +
+                            joined(unknown) + ".  Clear their marks or give their values.  Nothing was saved.",
+                        "No Coordinates to Fix");
+            return false;
+        }
+    }
     // The fixed section and the parameter file are one change: a kill never
     // leaves the new fixed points with the old parameters.
     auto text = [](const std::vector<std::string>& lines) {
@@ -663,6 +741,7 @@ void frmquilloptState::cmdOk_Click()
     if (Step("basquillopt-WriteParFile", [&] { plat::replaceFileSet(Folder, files); }) != StepOutcome::Done)
         exclamation("Error writing " + Folder + ParFileName + ".  Some values may not be accurate.",
                     "Error in Par File");
+    return true;
 }
 
 } // namespace quillopt

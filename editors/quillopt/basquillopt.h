@@ -28,18 +28,25 @@ struct DatumStationEntry {
     // parameter file's "Not in Datum" block.
     std::array<bool, 6> Flag{};   // Z, X, Y, Yaw, Pitch, Roll
     std::string Group;
+    // The input file gives its coordinates, its orientation: only what is
+    // known can be held fixed.
+    bool HasCoords = false, HasRotation = false;
+    bool operator==(const DatumStationEntry&) const = default;
 };
 
 struct DatumPointEntry {
     std::string Name;
     double Z = 0, X = 0, Y = 0;
     std::array<bool, 3> Flag{};   // Z, X, Y
+    bool HasCoords = false;   // the input file gives its coordinates
+    bool operator==(const DatumPointEntry&) const = default;
 };
 
 struct StationGroupEntry {
     std::string Name;
     bool Scale = false;    // the group's scale factor is estimated
     bool Offset = false;   // the group's offset is estimated
+    bool operator==(const StationGroupEntry&) const = default;
 };
 
 // The editor's data: the lists of the input file and the parameter file.
@@ -48,6 +55,7 @@ struct Lists {
     std::vector<DatumPointEntry> Points;
     std::vector<StationGroupEntry> Groups;
     bool HasFixed = false;   // the fixed section holds at least one line
+    bool operator==(const Lists&) const = default;
 };
 
 // The controls that carry the parameter file's values, as the form holds
@@ -64,9 +72,17 @@ struct Controls {
     bool optFree = true;        // else optFix
     bool chkIndividual = false;
     ScaleOffset scaleOffset = ScaleOffset::Unset;
+    bool operator==(const Controls&) const = default;
 };
 
 class frmquilloptState;
+
+// The names, in the grids' order (stations, then points), that a flag would
+// fix without the value it holds: coordinates or an orientation the input
+// file does not give, which a fixed line would put at zero.
+std::vector<std::string> FixedWithoutValues(const Lists& lists);
+// Clears those flags; returns the names cleared.
+std::vector<std::string> FreeWhatIsNotKnown(Lists& lists);
 
 // The input file's stations, points and fixed flags, read by the
 // adjustment's own reader: a file the adjustment would refuse is refused.
@@ -144,6 +160,9 @@ public:
     // action would.
     void chkEarthModel_Click(bool checked);
     void chkIndividual_Click(bool checked);
+    // Under Fixed a flag holds a value: the flags of coordinates and
+    // orientations the input file does not give are cleared, and a box names
+    // their points.
     void optFix_Click();
     void optFree_Click();
     void optMixed_Click();
@@ -160,8 +179,12 @@ public:
     bool FlagOf(Grid grid, int row, int col) const;
 
     // OK: the fixed section, then the parameter file; both run even when
-    // one fails. Returns after the boxes; the form is then unloaded.
-    void cmdOk_Click();
+    // one fails. Returns after the boxes; the form is then unloaded. False,
+    // with nothing written and the form left open, when a fixed flag lacks
+    // its value (the box names the points).
+    bool cmdOk_Click();
+    // A value or mark changed since the files were read.
+    bool HasChanges() const;
 
     // Form-level data.
     std::string FileName, ParFileName, Folder;
@@ -180,6 +203,10 @@ public:
     std::array<std::string, 4> pointHeaders{};
     bool dimensionItems = false;   // the three items were added
     int currentRow = 0, currentCol = 0;   // after a double-click
+
+private:
+    Lists loadedLists_;
+    Controls loadedControls_;
 };
 
 } // namespace quillopt

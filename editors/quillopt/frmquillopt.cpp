@@ -4,6 +4,7 @@
 
 #include "PictureCells.h"
 
+#include "basEditor.h"
 #include "basGeneral.h"
 #include "kalmor/paths.h"
 #include "kalmor/qtplat.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -456,11 +458,31 @@ void frmquillopt::wire()
     cellEditor = std::make_unique<basform::CellEditor>(flxScaleOffset, txtEdit, state.EditRow, state.EditCol);
     cellEditor->gridKeyPress = [this](int) { return flxScaleOffset->currentColumn() + 1 == 1; };
 
-    connect(cmdOk, &QPushButton::clicked, this, [this] {
-        state.cmdOk_Click();
-        close();
+    auto closeDecided = [this] {
+        decided = true;
+        if (!close())
+            decided = false;
+    };
+    connect(cmdOk, &QPushButton::clicked, this, [this, closeDecided] {
+        if (state.cmdOk_Click())
+            closeDecided();
+        else
+            refresh();
     });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdCancel, &QPushButton::clicked, this, closeDecided);
+}
+
+void frmquillopt::closeEvent(QCloseEvent* event)
+{
+    if (!decided && !MayClose(state.HasChanges(), state.Folder + state.ParFileName, [this] {
+            const bool saved = state.cmdOk_Click();
+            refresh();
+            return saved;
+        })) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 bool frmquillopt::eventFilter(QObject* watched, QEvent* event)

@@ -41,6 +41,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The close box with values changed: saved (as OK), dropped or kept open
+    // as the user answers. OK and Cancel close without a question.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();
@@ -67,4 +70,5 @@ private:
     std::array<QLabel*, 3> corners{};
     std::unique_ptr<basform::CellEditor> cellEditor;
     QPixmap checkPicture, xPicture;
+    bool decided = false;   // OK or Cancel was pressed
 };

@@ -172,6 +172,15 @@ bool CodeKeyRefused(int code, const std::string& boxText)
     return code == ' ' || (code != 8 && boxText.size() >= kMaxCode);
 }
 
+std::string CodeKeyRefusal(const std::string& field, int code, const std::string& boxText)
+{
+    const std::string rule =
+        field + ": no blanks and at most " + std::to_string(kMaxCode) + " characters.  ";
+    if (code == ' ')
+        return rule + "The blank was not typed.";
+    return rule + "\"" + boxText + "\" is full.";
+}
+
 bool CodeTextRefused(const std::string& text)
 {
     return text.size() > kMaxCode || text.find(' ') != std::string::npos;

@@ -43,6 +43,7 @@ struct StructureRec {
 // A row of an editor's grid: the code (name) column and the description.
 struct GridRow {
     std::string Code, Text;
+    bool operator==(const GridRow&) const = default;
 };
 
 // Nothing when the file does not exist. With `gridded`, a list longer than
@@ -73,6 +74,9 @@ std::vector<ListEntry> GroupFromGrid(const std::vector<ListEntry>& read, const s
 // The key filter of a code column: a blank is refused, and every key but
 // backspace while the box holds 8 or more characters. True: refused.
 bool CodeKeyRefused(int code, const std::string& boxText);
+// Why a key is refused, naming the column `field` ("Epoch Name"): the box
+// that tells it, so that a name is never cut or run together unseen.
+std::string CodeKeyRefusal(const std::string& field, int code, const std::string& boxText);
 // A code column's whole text as a paste would leave it: refused when it is
 // longer than 8 characters or holds a blank.
 bool CodeTextRefused(const std::string& text);

@@ -1,7 +1,9 @@
 #include "basquillpick.h"
 
 #include "ErrorHandler.h"
+#include "EpochRule.h"
 #include "basGeneral.h"
+#include "kalmor/ui.h"
 
 #include "kalmor/paths.h"
 
@@ -42,11 +44,16 @@ std::vector<GridRow> frmquillpickState::Rows() const
 
 Next frmquillpickState::cmdOK_Click(const std::vector<GridRow>& grid)
 {
-    if (Changed) {
-        gChoices = quilllists::ChoicesFromGrid(gChoices, grid);
-        quilllists::WriteChoiceFile(gChoices, gInitPath, "CHOICES.SYS", src("WriteChoiceFile"));
-    }
+    Save(grid);
     return Next::Strings;
+}
+
+bool frmquillpickState::Save(const std::vector<GridRow>& grid)
+{
+    if (!Changed)
+        return true;
+    gChoices = quilllists::ChoicesFromGrid(gChoices, grid);
+    return quilllists::WriteChoiceFile(gChoices, gInitPath, "CHOICES.SYS", src("WriteChoiceFile"));
 }
 
 StructureRec DefaultStructure(const ChoiceRec& choice)
@@ -78,6 +85,7 @@ void frmEditStringState::Form_Load()
             s = DefaultStructure(gChoices[i]);
         gStructures.push_back(std::move(s));
     }
+    gRead = gStructures;
     Shown = 1;
 }
 
@@ -105,14 +113,55 @@ void frmEditStringState::lstChoice_Click(int index, const Grids& grids)
     Shown = index + 1;
 }
 
-void frmEditStringState::cmdOK_Click(const Grids& grids)
+std::vector<std::string> frmEditStringState::EpochsRefused(int k) const
+{
+    std::vector<std::string> refused;
+    if (k < 1 || k > static_cast<int>(gStructures.size()))
+        return refused;
+    const auto& read = gRead[static_cast<size_t>(k - 1)].Groups[2];
+    for (const quilllists::ListEntry& e : gStructures[static_cast<size_t>(k - 1)].Groups[2]) {
+        const bool wasThere =
+            std::any_of(read.begin(), read.end(), [&](const quilllists::ListEntry& r) { return r.Code == e.Code; });
+        if (!wasThere && !epochrule::HoldsSurveyData(e.Code))
+            refused.push_back(e.Code);
+    }
+    return refused;
+}
+
+bool frmEditStringState::cmdOK_Click(const Grids& grids)
 {
     if (Changed[Shown])
         Store(Shown, grids);
+    for (size_t j = 1; j <= gStructures.size(); ++j) {
+        if (!Changed[j])
+            continue;
+        const std::vector<std::string> refused = EpochsRefused(static_cast<int>(j));
+        if (refused.empty())
+            continue;
+        std::string names;
+        for (const std::string& n : refused)
+            names += (names.empty() ? "" : ", ") + n;
+        plat::ui().msgBox("Epoch Name " + names + " of " + gChoices[j - 1].Name + ": " + epochrule::Rule() +
+                              ".  Nothing was saved.",
+                          "Epoch Name Refused", plat::Buttons::OK, plat::Icon::Exclamation);
+        return false;
+    }
     for (size_t j = 1; j <= gStructures.size(); ++j)
         if (Changed[j])
             quilllists::WriteStrFile(gStructures[j - 1], 3, gInitPath, gChoices[j - 1].Name + ".STR",
                                      src("WriteStrFile"));
+    return true;
+}
+
+bool frmEditStringState::HasChanges(const Grids& grids) const
+{
+    frmEditStringState now = *this;
+    if (now.Changed[Shown])
+        now.Store(Shown, grids);
+    for (size_t k = 0; k < gStructures.size(); ++k)
+        if (now.Changed[k + 1] && quilllists::StrLines(now.gStructures[k], 3) != quilllists::StrLines(gRead[k], 3))
+            return true;
+    return false;
 }
 
 std::vector<std::string> frmEditStringState::ListLines() const

@@ -1,8 +1,11 @@
 #include "frmquillpick.h"
 
+#include "basEditor.h"
+
 #include "kalmor/qtplat.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +44,16 @@ frmquillpick::frmquillpick(const std::string& InitPath)
 }
 
 frmquillpick::~frmquillpick() = default;
+
+void frmquillpick::closeEvent(QCloseEvent* event)
+{
+    const auto grid = quilllists::gridRows(flxChoice);
+    if (!MayClose(state.HasChanges(grid), state.gInitPath + "CHOICES.SYS", [this, grid] { return state.Save(grid); })) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
 
 frmEditString::frmEditString()
 {
@@ -96,7 +109,8 @@ frmEditString::frmEditString()
         showStructure(state.Shown);
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        state.cmdOK_Click(grids());
+        if (!state.cmdOK_Click(grids()))
+            return;   // an epoch name refused: still open to correct it
         next = Next::End;
         accept();
     });
@@ -108,6 +122,15 @@ frmEditString::frmEditString()
 }
 
 frmEditString::~frmEditString() = default;
+
+void frmEditString::closeEvent(QCloseEvent* event)
+{
+    if (!MayClose(state.HasChanges(grids()), "the string lists", [this] { return state.cmdOK_Click(grids()); })) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
 
 quillpick::frmEditStringState::Grids frmEditString::grids() const
 {

@@ -23,6 +23,11 @@ public:
     quillpick::Next next = quillpick::Next::End;
     int EditRow = 0, EditCol = 0;
 
+protected:
+    // The window manager's close with names typed: saved (the program then
+    // ends), dropped or kept open as the user answers.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QTableWidget* flxChoice;
     QLineEdit* txtEdit;
@@ -38,6 +43,9 @@ public:
     quillpick::frmEditStringState state;
     quillpick::Next next = quillpick::Next::End;
     int EditRow = 0, EditCol = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     quillpick::frmEditStringState::Grids grids() const;

@@ -151,8 +151,19 @@ std::unique_ptr<basform::CellEditor> wireListGrid(QTableWidget* grid, QLineEdit*
         return true;
     };
     editor->boxKeyPress = [grid, box](int& code) {
-        if (grid->currentColumn() + 1 == 1 && CodeKeyRefused(code, plat::fromQ(box->text())))
-            code = 0;
+        if (grid->currentColumn() + 1 != 1)
+            return;
+        // A typed key replaces the selection: what stays is what counts.
+        QString kept = box->text();
+        if (box->hasSelectedText())
+            kept.remove(box->selectionStart(), box->selectedText().size());
+        if (!CodeKeyRefused(code, plat::fromQ(kept)))
+            return;
+        const QTableWidgetItem* head = grid->horizontalHeaderItem(0);
+        const std::string field = head ? plat::fromQ(head->text()) : std::string("Name");
+        plat::ui().msgBox(CodeKeyRefusal(field, code, plat::fromQ(kept)), "Name Refused", plat::Buttons::OK,
+                          plat::Icon::Exclamation);
+        code = 0;
     };
     box->setValidator(new CodeValidator(grid, box));
     return editor;

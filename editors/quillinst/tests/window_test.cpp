@@ -6,6 +6,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillinst.h"
+#include "../../roadtest/closeAnswering.h"
 #include "CutTexts.h"
 
 #include <QApplication>
@@ -66,6 +67,25 @@ TEST_F(Window, WithoutAListOkWritesTheDefaults)
     EXPECT_EQ(lists[1].Groups[2].Texts[16], "Calibration 16");
 }
 
+TEST_F(Window, ClosedWithARowTypedItAsksToSaveIt)
+{
+    for (const edtest::CloseCase& c : edtest::kCloseCases) {
+        SCOPED_TRACE(c.answer);
+        write("CALIB.STR", defaults("CALIB"));
+        const std::string before = read("CALIB.STR");
+        open();
+        EXPECT_EQ(edtest::closeAnswering(*form, ui, "", false), 0u);   // nothing typed
+        open();
+        keys({"focus flxCalib0", "select flxCalib0 3 1", "type gyro", "key Return"});
+        ASSERT_EQ(edtest::closeAnswering(*form, ui, c.answer, false), 1u);
+        EXPECT_EQ(ui.shown[0].text, "Save changes to D:\\INIT\\CALIB.STR?");
+        EXPECT_EQ(read("CALIB.STR") != before, c.saved);
+        if (c.saved)
+            EXPECT_NE(read("CALIB.STR").find("\r\nGYRO     \r\n"), std::string::npos);
+        EXPECT_EQ(form->isVisible(), c.open);
+    }
+}
+
 TEST_F(Window, CancelWritesNothing)
 {
     open();
@@ -104,8 +124,11 @@ TEST_F(Window, EmptyingTypeOneKeepsTheOthersAndLongTextsSurvive)
     lines[3] = entry("LROD", "Level rod offsets of the year");   // 29 characters
     write("CALIB.STR", lines);
     open();
+    // The blank of "gyro x" is refused with a box.
+    ui.script = {"OK"};
     keys({"focus flxCalib0", "select flxCalib0 1 1", "key Return", "key Backspace", "key Return",
           "select flxCalib0 3 1", "type gyro x", "key Return", "click cmdOK"});
+    ASSERT_EQ(ui.count("msgbox", "no blanks and at most 8 characters.  The blank was not typed."), 1u);
     std::vector<std::string> expected = lines;
     expected.erase(expected.begin() + 2);
     expected.insert(expected.begin() + 3, entry("GYROX", ""));

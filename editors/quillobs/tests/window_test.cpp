@@ -6,6 +6,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillobs.h"
+#include "../../roadtest/closeAnswering.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -302,6 +303,45 @@ TEST_F(Window, AFailedWriteKeepsTheEditorOpen)
     scriptedinput::clickWidget(child<QPushButton>(form.get(), "cmdCancel"));
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(read("NET.ORG"), before);
+}
+
+TEST_F(Window, ClosedWithMarksSwitchedItAsksToSaveThem)
+{
+    struct Case {
+        const char* what;
+        int switches;         // double-clicks on station C's Select cell
+        const char* answer;   // "" no question
+        bool saved, open;
+    };
+    const Case cases[] = {
+        {"nothing switched: closes without a word", 0, "", false, false},
+        {"switched and back: nothing to save", 2, "", false, false},
+        {"Yes: saved, then closed", 1, "Yes", true, false},
+        {"No: dropped, closed", 1, "No", false, false},
+        {"Cancel: still open with the mark", 1, "Cancel", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        network();
+        open();
+        const bool before = form->state.lists.Stations[2].Selected;
+        for (int k = 0; k < c.switches; ++k)
+            dbl(GridKind::Stations, 3, 2);
+        ASSERT_EQ(edtest::closeAnswering(*form, ui, c.answer, c.saved), *c.answer ? 1u : 0u);
+        if (*c.answer)
+            EXPECT_EQ(ui.shown[0].text, "Save changes to D:\\JOBS\\NET.INP?");
+        EXPECT_EQ(read("NET.INP") != crlf(kNetInp), c.saved);
+        EXPECT_EQ(form->isVisible(), c.open);
+        if (c.open)
+            EXPECT_NE(form->state.lists.Stations[2].Selected, before);
+        EXPECT_TRUE(ui.script.empty());
+        // Cancel closes without a question, whatever was switched.
+        if (c.open) {
+            scriptedinput::clickWidget(child<QPushButton>(form.get(), "cmdCancel"));
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(read("NET.INP"), crlf(kNetInp));
+        }
+    }
 }
 
 TEST_F(Window, AReaderFailureOpensEmptyGridsWithoutSave)

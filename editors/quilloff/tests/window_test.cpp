@@ -6,6 +6,7 @@
 #include "ScriptedInput.h"
 #include "basquilloff.h"
 #include "frmquilloff.h"
+#include "../../roadtest/closeAnswering.h"
 
 #include "kalmor/textfile.h"
 
@@ -218,6 +219,45 @@ TEST_F(Window, CancelWritesNothing)
     open();
     keys({"focus txtBias0", "type 1", "click cmdCancel"});
     EXPECT_FALSE(exists("BIAS.STR"));
+}
+
+TEST_F(Window, ClosedWithValuesTypedItAsksToSaveThem)
+{
+    struct Case {
+        const char* what;
+        bool typed;
+        const char* answer;   // "" no question
+        bool saved, open;
+    };
+    const Case cases[] = {
+        {"nothing typed: closes without a word", false, "", false, false},
+        {"Yes: saved, then closed", true, "Yes", true, false},
+        {"No: dropped, closed", true, "No", false, false},
+        {"Cancel: still open with the value", true, "Cancel", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(native("BIAS.STR"));
+        ui.shown.clear();
+        open();
+        if (c.typed)
+            keys({"focus txtBias0", "type 2.5", "focus txtBias1"});
+        ASSERT_EQ(edtest::closeAnswering(*form, ui, c.answer, c.saved), *c.answer ? 1u : 0u);
+        if (*c.answer) {
+            EXPECT_EQ(ui.shown[0].text, "Save changes to D:\\INIT\\BIAS.STR?");
+            EXPECT_EQ(ui.shown[0].title, "Unsaved Changes");
+        }
+        EXPECT_EQ(exists("BIAS.STR"), c.saved);
+        if (c.saved) {
+            quilloff::BiasRec n1;
+            ASSERT_TRUE(quilloff::BiasFromLines(plat::readLines(Init + "BIAS.STR"), "N1", n1));
+            EXPECT_EQ(n1.Z, 2.5);
+        }
+        EXPECT_EQ(form->isVisible(), c.open);
+        if (c.open)
+            EXPECT_EQ(box(0)->text().toStdString(), "     2.500000");
+        EXPECT_TRUE(ui.script.empty());
+    }
 }
 
 TEST_F(Window, TheProgramSavesTheFileAndRefusesAMissingInitFolder)

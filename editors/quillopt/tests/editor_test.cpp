@@ -82,7 +82,9 @@ TEST(QuilloptEditor, DoubleClickSelectionsAndWhatTheyToggle)
 
 TEST(QuilloptEditor, SwitchingTheAdjustmentTypeChangesOnlyTheHeadings)
 {
+    // A station whose coordinates and orientation the file gives.
     frmquilloptState f = form(false);
+    f.lists.Stations[0].HasCoords = f.lists.Stations[0].HasRotation = true;
     f.lists.Stations[0].Flag = {true, false, true, true, false, true};
     const auto flags = f.lists.Stations[0].Flag;
     f.optFix_Click();
@@ -92,6 +94,42 @@ TEST(QuilloptEditor, SwitchingTheAdjustmentTypeChangesOnlyTheHeadings)
     EXPECT_EQ(f.stationHeaders[5], "N/A Pitch");
     EXPECT_EQ(f.pointHeaders[3], "Use Y");
     EXPECT_EQ(f.lists.Stations[0].Flag, flags);
+}
+
+TEST(QuilloptEditor, FixedClearsTheMarksOfValuesTheFileDoesNotGive)
+{
+    struct Case {
+        const char* what;
+        bool coords, rotation;
+        std::array<bool, 6> before, after;
+    };
+    const Case cases[] = {
+        {"coordinates and orientation known: all kept", true, true, {true, true, true, true, true, true},
+         {true, true, true, true, true, true}},
+        {"coordinates known, no orientation: the angles cleared", true, false, {true, false, true, true, true, false},
+         {true, false, true, false, false, false}},
+        {"name only: every mark cleared", false, false, {true, true, true, false, false, false}, {}},
+        {"orientation only: the coordinates cleared", false, true, {true, true, true, false, true, false},
+         {false, false, false, false, true, false}},
+    };
+    for (const Case& c : cases) {
+        plat::ScriptedUi ui;
+        plat::ScopedUi scope(&ui);
+        frmquilloptState f = form(false);
+        f.lists.Stations.resize(1);
+        f.lists.Points.clear();
+        f.lists.Stations[0].Name = "ST1";
+        f.lists.Stations[0].HasCoords = c.coords;
+        f.lists.Stations[0].HasRotation = c.rotation;
+        f.lists.Stations[0].Flag = c.before;
+        const bool told = c.before != c.after;
+        if (told)
+            ui.script = {"OK"};
+        f.optFix_Click();
+        EXPECT_EQ(f.lists.Stations[0].Flag, c.after) << c.what;
+        EXPECT_EQ(ui.count("msgbox", "left free: ST1."), told ? 1u : 0u) << c.what;
+        EXPECT_EQ(FixedWithoutValues(f.lists).empty(), true) << c.what;
+    }
 }
 
 class QuilloptLoad : public QuilloptTest {};

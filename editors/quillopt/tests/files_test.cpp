@@ -805,3 +805,79 @@ TEST_F(Files, OkChangesTheFixedSectionAndTheParameterFileTogetherWhateverTheKill
     EXPECT_TRUE(sawOld);
     EXPECT_TRUE(sawNew);
 }
+
+TEST_F(Files, FixedHoldsOnlyPointsWhoseCoordinatesTheInputFileGives)
+{
+    // S1 and P1 have coordinates, S2 and P2 are names only: a fixed line
+    // for them would hold them at zero.
+    write("NET.INP", inputLines({}));
+    frmquilloptState f;
+    f.Form_Load(Folder + "NET.INP");
+    ASSERT_TRUE(f.loaded);
+    EXPECT_TRUE(f.controls.optFree);
+    // Every coordinate is used under Free.
+    EXPECT_EQ(f.lists.Stations[1].Flag, (Six{true, true, true, false, false, false}));
+    EXPECT_EQ(f.lists.Points[1].Flag, (Three{true, true, true}));
+    ui.script = {"OK"};
+    f.optFix_Click();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Fixed Coordinates");
+    EXPECT_NE(ui.shown[0].text.find(": S2, P2."), std::string::npos) << ui.shown[0].text;
+    EXPECT_EQ(f.lists.Stations[0].Flag, (Six{true, true, true, false, false, false}));
+    EXPECT_EQ(f.lists.Stations[1].Flag, Six{});
+    EXPECT_EQ(f.lists.Points[0].Flag, (Three{true, true, true}));
+    EXPECT_EQ(f.lists.Points[1].Flag, Three{});
+
+    // Marked again by hand, P2 and S2's orientation (which the file does not
+    // give either) are refused by OK, named, and nothing is written.
+    const std::string inp = read("NET.INP");
+    EXPECT_TRUE(f.FlagDblClick(frmquilloptState::Grid::Points, 2, 2, 2, 2));
+    f.lists.Stations[0].Flag[kYaw] = true;
+    ui.shown.clear();
+    ui.script = {"OK"};
+    EXPECT_FALSE(f.cmdOk_Click());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "No Coordinates to Fix");
+    EXPECT_NE(ui.shown[0].text.find(": S1, P2."), std::string::npos) << ui.shown[0].text;
+    EXPECT_EQ(read("NET.INP"), inp);
+    EXPECT_FALSE(exists("NET.PAR"));
+
+    // Cleared again, OK fixes S1 and P1 where the file puts them.
+    f.lists.Stations[0].Flag[kYaw] = false;
+    f.lists.Points[1].Flag = {};
+    ui.shown.clear();
+    EXPECT_TRUE(f.cmdOk_Click());
+    EXPECT_TRUE(ui.shown.empty());
+    const runinput::InputFile back = runinput::readInputFile(native("NET.INP").string());
+    ASSERT_EQ(back.fixed.size(), 2u);
+    EXPECT_EQ(back.fixed[0].name, "S1");
+    EXPECT_EQ(back.fixed[1].name, "P1");
+    const double s1[3] = {100.0, 200.0, 10.5}, p1[3] = {150.12345, -250.0, 11.0};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_DOUBLE_EQ(back.fixed[0].x[k], s1[k]);
+        EXPECT_DOUBLE_EQ(back.fixed[1].x[k], p1[k]);
+        EXPECT_EQ(runinput::markKind(back.fixed[0].mark[k]), runinput::MarkKind::Fixed);
+        EXPECT_EQ(runinput::markKind(back.fixed[1].mark[k]), runinput::MarkKind::Fixed);
+        // The station's orientation stays free.
+        EXPECT_EQ(runinput::markKind(back.fixed[0].rotMark[k]), runinput::MarkKind::Free);
+    }
+}
+
+TEST_F(Files, AFileFixingAPointWithoutCoordinatesIsShownAndRefusedByOk)
+{
+    // A fixed line for P2, which the points section gives no coordinates:
+    // shown as marked, never dropped unseen, and OK names it.
+    write("NET.INP", inputLines({"P2           0.00000     0.00000     0.00000 0.00000 0.00000 0.00000"}));
+    frmquilloptState f;
+    f.Form_Load(Folder + "NET.INP");
+    ASSERT_TRUE(f.loaded);
+    EXPECT_FALSE(f.controls.optFree);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(f.lists.Points[1].Flag, (Three{true, true, true}));
+    const std::string inp = read("NET.INP");
+    ui.script = {"OK"};
+    EXPECT_FALSE(f.cmdOk_Click());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find(": P2."), std::string::npos) << ui.shown[0].text;
+    EXPECT_EQ(read("NET.INP"), inp);
+}

@@ -5,6 +5,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillopt.h"
+#include "../../roadtest/closeAnswering.h"
 #include "runinput.h"
 #include "CutTexts.h"
 
@@ -127,13 +128,62 @@ TEST_F(Window, TitlesLabelsAndHeadingsShowWhole)
     write("NET.INP", network({}));
     open();
     for (const char* type : {"optFree", "optFix"}) {
+        ui.script = {"OK"};   // Fixed names the points it leaves free
         child<QRadioButton>(type)->click();
+        ui.script.clear();
         EXPECT_EQ(cuttexts::CutTexts(form.get()), std::vector<std::string>{}) << type;
         for (QTableWidget* g : {stations(), points()})
             for (int c = 0; c < g->columnCount(); ++c) {
                 const QString h = g->horizontalHeaderItem(c)->text();
                 EXPECT_GE(g->columnWidth(c), g->fontMetrics().horizontalAdvance(h)) << type << " " << h.toStdString();
             }
+    }
+}
+
+TEST_F(Window, FixedLeavesPointsWithoutCoordinatesUnmarkedAndSaysSo)
+{
+    // S1, P1 and P3 have coordinates; S2, S3 and P2 are names only.
+    write("NET.INP", network({}));
+    open();
+    ui.script = {"OK"};
+    child<QRadioButton>("optFix")->click();
+    ASSERT_EQ(ui.count("msgbox", "left free: S2, S3, P2."), 1u);
+    EXPECT_EQ(row(stations(), 1), (std::vector<bool>{true, true, true, false, false, false}));
+    for (int r : {2, 3})
+        EXPECT_EQ(row(stations(), r), (std::vector<bool>(6, false))) << r;
+    EXPECT_EQ(row(points(), 1), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(row(points(), 2), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(row(points(), 3), (std::vector<bool>{true, true, true}));
+    // OK fixes the three known ones and closes.
+    child<QPushButton>("cmdOk")->click();
+    EXPECT_FALSE(form->isVisible());
+    const runinput::InputFile back = runinput::readInputFile(native("NET.INP").string());
+    std::vector<std::string> names;
+    for (const auto& f : back.fixed)
+        names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"S1", "P1", "P3"}));
+}
+
+TEST_F(Window, ClosedWithAChangeItAsksToSaveIt)
+{
+    for (const edtest::CloseCase& c : edtest::kCloseCases) {
+        SCOPED_TRACE(c.answer);
+        write("NET.INP", network({}));
+        std::filesystem::remove(native("NET.PAR"));
+        open();
+        form->close();   // nothing changed: no question
+        EXPECT_TRUE(ui.shown.empty());
+        EXPECT_FALSE(form->isVisible());
+        open();
+        std::string error;
+        ASSERT_TRUE(scriptedinput::run({"focus txtValStop", "type 0.001", "focus txtIteration"}, &error)) << error;
+        ASSERT_EQ(edtest::closeAnswering(*form, ui, c.answer, false), 1u);
+        EXPECT_EQ(ui.shown[0].text, "Save changes to D:\\JOBS\\NET.PAR?");
+        EXPECT_EQ(exists("NET.PAR"), c.saved);
+        if (c.saved)
+            EXPECT_NE(read("NET.PAR").find("0.001"), std::string::npos);
+        EXPECT_EQ(form->isVisible(), c.open);
+        ui.shown.clear();
     }
 }
 

@@ -3,9 +3,11 @@
 #include "../../quillpick/tests/listsTestSupport.h"
 
 #include "DataTree.h"
+#include "EpochRule.h"
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillpick.h"
+#include "../../roadtest/closeAnswering.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -78,11 +80,69 @@ TEST_F(Window, WithoutChoicesTwoTypedRowsAndOkWriteTheFile)
     EXPECT_EQ(back[2].Name, "DAM");
 }
 
-TEST_F(Window, ANameTakesNoBlankAndNoNinthCharacter)
+TEST_F(Window, ANameTakesNoBlankAndNoNinthCharacterAndSaysSo)
 {
     open(choices, Init);
+    // The blank, the ninth and the tenth character: each refused with a box
+    // naming the column and the rule.
+    ui.script = {"OK", "OK", "OK"};
     keys(cells({cell("flxChoice", 1, 1, "ab cdefghij"), {"click cmdOK"}}));
     EXPECT_EQ(read("CHOICES.SYS"), crlf({choiceLine("ABCDEFGH", '1', "")}));
+    ASSERT_EQ(ui.shown.size(), 3u);
+    for (const auto& s : ui.shown)
+        EXPECT_EQ(s.title, "Name Refused");
+    EXPECT_EQ(ui.shown[0].text, "Path Name: no blanks and at most 8 characters.  The blank was not typed.");
+    EXPECT_EQ(ui.shown[1].text, "Path Name: no blanks and at most 8 characters.  \"abcdefgh\" is full.");
+}
+
+TEST_F(Window, AnEpochNameIsNeitherCutNorRunTogetherUnseen)
+{
+    write("CHOICES.SYS", {choiceLine("DAM", '1', "Dam")});
+    open(strings);
+    auto* epochs = strings->findChild<QTableWidget*>("flxString2");
+    ASSERT_NE(epochs, nullptr);
+    struct Case {
+        const char* typed;
+        const char* kept;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"SEPT2026EP", "SEPT2026", "Epoch Name: no blanks and at most 8 characters.  \"SEPT2026\" is full."},
+        {"EP 2609", "EP2609", "Epoch Name: no blanks and at most 8 characters.  The blank was not typed."},
+    };
+    for (const Case& c : cases) {
+        ui.shown.clear();
+        ui.script = {"OK", "OK"};
+        keys(cell("flxString2", 1, 1, c.typed));
+        EXPECT_EQ(epochs->item(0, 0)->text().toStdString(), c.kept) << c.typed;
+        ASSERT_GE(ui.shown.size(), 1u) << c.typed;
+        EXPECT_EQ(ui.shown[0].title, "Name Refused");
+        EXPECT_EQ(ui.shown[0].text, c.box) << c.typed;
+        // The next row is left as it was.
+        EXPECT_EQ(epochs->item(1, 0)->text().toStdString(), "SRV2") << c.typed;
+    }
+}
+
+TEST_F(Window, AnEpochTypedInMustBeNamedSrv)
+{
+    write("CHOICES.SYS", {choiceLine("DAM", '1', "Dam")});
+    open(strings);
+    // EP2609 typed over SRV1: refused with the rule, nothing written, the
+    // dialog still open.
+    ui.script = {"OK"};
+    keys(cells({cell("flxString2", 1, 1, "EP2609"), {"click cmdOK"}}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Epoch Name Refused");
+    EXPECT_EQ(ui.shown[0].text, "Epoch Name EP2609 of DAM: " + epochrule::Rule() + ".  Nothing was saved.");
+    EXPECT_FALSE(exists("DAM.STR"));
+    EXPECT_TRUE(strings->isVisible());
+    EXPECT_EQ(strings->next, quillpick::Next::End);
+    // Named SRV2609, it is saved.
+    ui.shown.clear();
+    keys(cells({cell("flxString2", 1, 1, "SRV2609"), {"click cmdOK"}}));
+    EXPECT_TRUE(ui.shown.empty());
+    ASSERT_TRUE(exists("DAM.STR"));
+    EXPECT_NE(read("DAM.STR").find("\r\nSRV2609  Survey 1\r\n"), std::string::npos);
 }
 
 TEST_F(Window, APastedNameOfNineCharactersIsRefused)
@@ -97,6 +157,32 @@ TEST_F(Window, APastedNameOfNineCharactersIsRefused)
     QApplication::clipboard()->setText("abcdefgh");
     box->paste();
     EXPECT_EQ(box->text().toStdString(), "abcdefgh");
+}
+
+TEST_F(Window, ClosedWithNamesTypedEitherDialogAsksToSaveThem)
+{
+    for (const edtest::CloseCase& c : edtest::kCloseCases) {
+        SCOPED_TRACE(c.answer);
+        write("CHOICES.SYS", {choiceLine("DAM", '1', "Dam")});
+        fs::remove(native("DAM.STR"));
+        const std::string before = read("CHOICES.SYS");
+        open(choices, Init);
+        EXPECT_EQ(edtest::closeAnswering(*choices, ui, "", false), 0u);   // nothing typed
+        open(choices, Init);
+        keys(cell("flxChoice", 2, 1, "bridge"));
+        ASSERT_EQ(edtest::closeAnswering(*choices, ui, c.answer, false), 1u);
+        EXPECT_EQ(ui.shown[0].text, "Save changes to D:\\INIT\\CHOICES.SYS?");
+        EXPECT_EQ(read("CHOICES.SYS") != before, c.saved);
+        EXPECT_EQ(choices->isVisible(), c.open);
+
+        open(strings);
+        EXPECT_EQ(edtest::closeAnswering(*strings, ui, "", false), 0u);
+        open(strings);
+        keys(cell("flxString2", 1, 1, "SRV2609"));
+        ASSERT_EQ(edtest::closeAnswering(*strings, ui, c.answer, false), 1u);
+        EXPECT_EQ(exists("DAM.STR"), c.saved);
+        EXPECT_EQ(strings->isVisible(), c.open);
+    }
 }
 
 TEST_F(Window, OkWithoutAKeyWritesNothing)
