@@ -336,8 +336,7 @@ int simplex::loop(int phase, int m, int n, int limit, int* iobsout)
 {
     int pivots = 0;
     for (;;) {
-        // The smallest rule ends by itself; its cap only guards the run.
-        if (pivots >= limit && !(smallest && pivots < limit + 20 * (m + n)))
+        if (pivots >= limit)
             return -3;
         int var = -1, col = -1;
         const int s = phase == 2 ? search2(m, n, &var, &col, iobsout) : search1(m, n, &var, &col);
@@ -512,11 +511,19 @@ int simplex::resolution()
         writetable();
         debugsimplex(m, n);
     }
+    // Every exchange under the discarding rule discards a variable of its
+    // own, so that rule ends within nvar exchanges; the smallest rule that
+    // follows cannot cycle. The cap only guards the run: the minimum may
+    // need many more exchanges than there are redundant observations.
     smallest = false;
-    const int res2 = loop(2, m, n, nobs - nunk, iobsout);
+    const int res2 = loop(2, m, n, cap2 > 0 ? cap2 : nvar + 50 * (m + n), iobsout);
     smallest = false;
     std::free(iobsout);
     phaseend(2, res2);
+    if (res2 == -3) {
+        unfit("resolution", "the L1 minimum was not reached");
+        return -3;
+    }
 
     if (take_solution(m) != 0)
         return -3;

@@ -60,6 +60,9 @@ public:
     // smallest basic variable on a tie (leaving): with variables allowed back
     // in, this keeps a degenerate tableau from cycling.
     bool smallest = false;
+    // The most exchanges of the last phase; 0 for the default, far above
+    // what a minimum needs (a test sets a small one).
+    int cap2 = 0;
 
     // Observation rows the tableau has room for (every row the assembly
     // builds), and the rows whose weight the preparation knows; a row after
