@@ -454,6 +454,20 @@ int simplex::take_solution(int m)
         unfit("resolution", "the L1 solution is not finite");
         return -3;
     }
+    // A correction wider than its field would run into its neighbours.
+    for (int i = 0; i < npt; ++i) {
+        const stru_pt& p = points[i];
+        for (int k = 0; k < 3; ++k) {
+            char field[64];
+            if (p.n0[k] >= par_first && std::snprintf(field, sizeof field, "%15.6lf", delta[p.n0[k]]) > 15) {
+                char what[96];
+                std::snprintf(what, sizeof what, "the correction of coordinate %d of %s does not fit the listing",
+                              k + 1, p.namept);
+                unfit("resolution", what);
+                return -3;
+            }
+        }
+    }
     std::fprintf(fout, "\n\nCorrections to unknowns\n");
     for (int i = 0; i < npt; ++i) {
         const stru_pt& p = points[i];
@@ -476,6 +490,8 @@ int simplex::resolution()
         std::fprintf(fout, "\n%ld observation rows found no place in the simplex table\n", overflow);
         return -3;
     }
+    if (const int d = dependency(); d != 0)
+        return d;
     // The complements of the residuals are numbered after the rows built.
     for (int k = 0; k < nobs; ++k) {
         if (jbas[k] >= 2 * nunk + nrows)

@@ -73,6 +73,10 @@ public:
     // Rows the assembly handed over beyond the room counted (none when the
     // count is right); the solution refuses with them.
     long overflow = 0;
+    // The least-squares solver's dependency test on the same rows: 0, or
+    // (listed, and told as that solver tells it) -3 when a parameter is not
+    // determined, -1 when the test cannot run.
+    int dependency();
     // Rows of matrix allocated, and the columns of each.
     int mrows_ = 0;
     int ncols_ = 0;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -601,6 +602,135 @@ TEST_F(SimplexRun, CappedLastPhaseStopsTheRun)
     EXPECT_NE(l.find("\nProgram stops in resolution: the L1 minimum was not reached\n"), std::string::npos) << l;
     EXPECT_EQ(l.find("Final results"), std::string::npos) << l;
     EXPECT_EQ(count("Program stops in resolution: the L1 minimum was not reached"), 1);
+}
+
+// Networks that leave a coordinate undetermined: the L1 run refuses with
+// the message of the least-squares solution, which names the point and the
+// coordinate, instead of a solution with that coordinate unmoved.
+TEST_F(SimplexRun, UndeterminedNetworksAreRefusedAsLeastSquaresRefuseThem)
+{
+    // The first `held` stations held, targets sighted by all three with
+    // exact observations (directions, and distances when asked); T9 seen by
+    // one direction only.
+    auto sighted = [](int dim, bool distances, bool lonely, int held) {
+        Net n;
+        for (const KnownPoint& st : kStations)
+            n.station(st.name, st.x, st.y, st.z, st.rz);
+        for (const KnownPoint& t : kTargets)
+            n.target(t.name, t.x, t.y, t.z);
+        if (lonely)
+            n.target("T9", 20.0, 200.0, 101.0);
+        n.dist.reserve(32);
+        n.dir1.reserve(32);
+        n.dir2.reserve(32);
+        auto sight = [&](const KnownPoint& st, const stru_pt& t, bool range) {
+            const double dx = t.xpt[0] - st.x, dy = t.xpt[1] - st.y, dz = t.xpt[2] - st.z;
+            if (range)
+                n.add(n.dist, st.name, t.namept, dim == 2 ? std::hypot(dx, dy) : std::sqrt(dx * dx + dy * dy + dz * dz),
+                      0.001);
+            n.add(n.dir1, st.name, t.namept, std::remainder(std::atan2(dy, dx) + st.rz, 2 * std::numbers::pi), 0.0003);
+            if (dim == 3)
+                n.add(n.dir2, st.name, t.namept, std::atan2(dz, std::hypot(dx, dy)), 0.0003);
+        };
+        for (const KnownPoint& st : kStations)
+            for (const KnownPoint& t : kTargets)
+                sight(st, *n.find(t.name), distances);
+        if (lonely)
+            sight(kStations[0], *n.find("T9"), false);
+        for (auto& p : n.pts) {
+            if (dim == 2)
+                p.n0[2] = -1;
+        }
+        for (int i = 0; i < held; ++i)
+            n.pts[static_cast<std::size_t>(i)].n0[0] = n.pts[static_cast<std::size_t>(i)].n0[1] =
+                n.pts[static_cast<std::size_t>(i)].n0[2] = -1;
+        // One held orientation fixes the rotation of a network held at one
+        // point.
+        if (held < 3)
+            n.pts[1].n1[2] = -1;
+        n.number();
+        return n;
+    };
+    struct Case {
+        const char* name;
+        int dim;
+        std::function<Net()> make;
+        const char* names;   // what the message names
+    };
+    const Case cases[] = {
+        {"levelling with a gap", 1,
+         [] {
+             Net n;
+             const char* names[] = {"P0", "P1", "P2", "P3", "P4"};
+             for (int i = 0; i < 5; ++i) {
+                 stru_pt& p = n.target(names[i], 0.0, 0.0, i * 0.5);
+                 p.n0[0] = p.n0[1] = -1;
+             }
+             n.pts[0].n0[2] = -1;
+             n.difh.reserve(5);
+             n.add(n.difh, "P0", "P1", 0.5, 0.001);
+             n.add(n.difh, "P1", "P2", 0.5, 0.0012);
+             n.add(n.difh, "P0", "P2", 1.0, 0.0014);
+             n.add(n.difh, "P3", "P4", 0.5, 0.001);
+             n.add(n.difh, "P4", "P3", -0.5, 0.0011);
+             n.number();
+             return n;
+         },
+         " of P"},
+        {"a plane point seen by one direction", 2, [&] { return sighted(2, true, true, 3); }, " of T9"},
+        {"a point in space seen by one direction", 3, [&] { return sighted(3, true, true, 3); }, " of T9"},
+        {"a plane network of directions without scale", 2, [&] { return sighted(2, false, false, 1); }, "coordinate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string want;
+        for (const bool l1 : {false, true}) {
+            fresh();
+            p_->dim = c.dim;
+            p_->istat = l1 ? -1 : 0;
+            Net n = c.make();
+            const int code = l1 ? solver<simplex>(n)->solve() : solver<compact>(n)->solve();
+            EXPECT_EQ(code, -3);
+            std::string said;
+            for (const auto& m : rec_.messages)
+                if (m.find("singular normal matrix") != std::string::npos)
+                    said = m;
+            ASSERT_NE(said.find(c.names), std::string::npos) << said << "\n" << listing();
+            EXPECT_NE(listing().find("\n*** " + said + " ***\n"), std::string::npos) << listing();
+            if (l1) {
+                EXPECT_EQ(said, want);
+                EXPECT_EQ(listing().find("Final results"), std::string::npos);
+                EXPECT_EQ(listing().find("Simplex loop first step"), std::string::npos);
+            }
+            want = said;
+        }
+    }
+}
+
+// A height approximated 99,900 km off: its correction does not fit the
+// listing's field, and the run stops instead of listing numbers run
+// together.
+TEST_F(SimplexRun, CorrectionWiderThanItsFieldStopsTheRun)
+{
+    p_->dim = 1;
+    Net n;
+    stru_pt& f = n.target("F", 0, 0, 0);
+    f.n0[0] = f.n0[1] = f.n0[2] = -1;
+    stru_pt& a = n.target("A", 0, 0, 9.99e7);
+    a.n0[0] = a.n0[1] = -1;
+    n.difh.reserve(3);
+    n.add(n.difh, "F", "A", 1.0, 0.001);
+    n.add(n.difh, "F", "A", 1.3, 0.001);
+    n.add(n.difh, "F", "A", 1.1, 0.001);
+    n.number();
+    auto s = solver<simplex>(n);
+    EXPECT_EQ(s->solve(), -3);
+    const std::string l = listing();
+    const std::string said = "Program stops in resolution: the correction of coordinate 3 of A does not fit the listing";
+    EXPECT_NE(l.find("\n" + said + "\n"), std::string::npos) << l;
+    EXPECT_EQ(count(said), 1);
+    EXPECT_EQ(l.find("Corrections to unknowns"), std::string::npos) << l;
+    EXPECT_EQ(l.find("Final results"), std::string::npos) << l;
 }
 
 TEST_F(SimplexRun, DebugRunListsObservationsAndUnknowns)
