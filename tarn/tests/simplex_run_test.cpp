@@ -326,6 +326,23 @@ Net strip(unsigned seed, int blunders)
     return n;
 }
 
+// One height A from a fixed point F, observed as 1.0, 1.3 and 1.1, with
+// the approximation given.
+Net median(double start)
+{
+    Net n;
+    stru_pt& f = n.target("F", 0, 0, 0);
+    f.n0[0] = f.n0[1] = f.n0[2] = -1;
+    stru_pt& a = n.target("A", 0, 0, start);
+    a.n0[0] = a.n0[1] = -1;
+    n.difh.reserve(3);
+    n.add(n.difh, "F", "A", 1.0, 0.001);
+    n.add(n.difh, "F", "A", 1.3, 0.001);
+    n.add(n.difh, "F", "A", 1.1, 0.001);
+    n.number();
+    return n;
+}
+
 class SimplexRun : public SolverTest {};
 
 } // namespace
@@ -336,16 +353,7 @@ TEST_F(SimplexRun, MedianOfThreeWithANegativeRowAndNoDatum)
     // at 1.2: the L1 height is the median; the first two reduced
     // observations are negative and are stored negated.
     p_->dim = 1;
-    Net n;
-    stru_pt& f = n.target("F", 0, 0, 0);
-    f.n0[0] = f.n0[1] = f.n0[2] = -1;
-    stru_pt& a = n.target("A", 0, 0, 1.2);
-    a.n0[0] = a.n0[1] = -1;
-    n.difh.reserve(3);
-    n.add(n.difh, "F", "A", 1.0, 0.001);
-    n.add(n.difh, "F", "A", 1.3, 0.001);
-    n.add(n.difh, "F", "A", 1.1, 0.001);
-    n.number();
+    Net n = median(1.2);
     auto s = solver<simplex>(n);
     ASSERT_EQ(s->solve(), 0);
     EXPECT_NEAR(n.find("A")->xpt[2], 1.1, 1e-12);
@@ -713,16 +721,7 @@ TEST_F(SimplexRun, UndeterminedNetworksAreRefusedAsLeastSquaresRefuseThem)
 TEST_F(SimplexRun, CorrectionWiderThanItsFieldStopsTheRun)
 {
     p_->dim = 1;
-    Net n;
-    stru_pt& f = n.target("F", 0, 0, 0);
-    f.n0[0] = f.n0[1] = f.n0[2] = -1;
-    stru_pt& a = n.target("A", 0, 0, 9.99e7);
-    a.n0[0] = a.n0[1] = -1;
-    n.difh.reserve(3);
-    n.add(n.difh, "F", "A", 1.0, 0.001);
-    n.add(n.difh, "F", "A", 1.3, 0.001);
-    n.add(n.difh, "F", "A", 1.1, 0.001);
-    n.number();
+    Net n = median(9.99e7);
     auto s = solver<simplex>(n);
     EXPECT_EQ(s->solve(), -3);
     const std::string l = listing();
