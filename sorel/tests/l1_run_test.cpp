@@ -38,8 +38,10 @@ using inpfile::pad;
 
 // Held stations, free targets at their true coordinates, every height 100.
 // The distance S1-T1 carries `blunder`; only the first `ndist` distances
-// are written.
-void writeNetwork(const fs::path& inp, double blunder, int ndist = 15)
+// are written. One direction from each station to T2 sets its orientation,
+// which distances leave open. With `lonely`, a target T9 measured by one
+// distance only.
+void writeNetwork(const fs::path& inp, double blunder, int ndist = 15, bool lonely = false)
 {
     std::ostringstream o;
     o << "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE\r\n\r\n  PROJECT = Test\r\n     TASK = L1\r\n"
@@ -53,6 +55,8 @@ void writeNetwork(const fs::path& inp, double blunder, int ndist = 15)
     o << "END\r\nObject Points\r\n";
     for (const Point& t : kTargets)
         entry(t);
+    if (lonely)
+        entry({"T9", 1030, 1040});
     o << "END\r\nDistances \r\n";
     int written = 0;
     for (const Point& s : kStations) {
@@ -65,7 +69,15 @@ void writeNetwork(const fs::path& inp, double blunder, int ndist = 15)
             o << pad(s.name, 10) << pad(t.name, 10) << num(d, 13) << num(0.001, 10) << "\r\n";
         }
     }
-    o << "END\r\nHeight differences\r\nEND\r\nObservations\r\nEND\r\nControl Information\r\nFixed Coordinates\r\n";
+    if (lonely)
+        o << pad("S1", 10) << pad("T9", 10) << num(50.0, 13) << num(0.001, 10) << "\r\n";
+    o << "END\r\nHeight differences\r\nEND\r\nObservations\r\n";
+    for (const Point& s : kStations) {
+        const double gon = std::atan2(kTargets[1].x - s.x, kTargets[1].y - s.y) * 200.0 / std::acos(-1.0);
+        o << pad(s.name, 10) << pad("T2", 10) << num(gon < 0 ? gon + 400.0 : gon, 9) << "  " << num(100.0, 9) << " "
+          << num(0.0003, 7) << num(0.0003, 8) << "\r\n";
+    }
+    o << "END\r\nControl Information\r\nFixed Coordinates\r\n";
     for (const Point& s : kStations)
         o << pad(s.name, 8) << num(s.x, 12) << num(s.y, 12) << num(100.0, 12) << " 0.00000 0.00000 0.00000\r\n";
     o << "END\r\nRelative error point pairs\r\nEND\r\n";
@@ -102,14 +114,14 @@ std::vector<std::pair<std::string, double>> residuals(const std::string& listing
 
 class sorel_L1 : public testing::Test {
 protected:
-    int run(const fs::path& inp)
+    int run(const fs::path& inp, int method = -1)
     {
         std::string p = inp.string();
         std::vector<char> path(p.begin(), p.end());
         path.push_back('\0');
         if (sorel_start(path.data()) != 0)
             return -100;
-        const int code = sorel_go(-1);
+        const int code = sorel_go(method);
         sorel_stop();
         return code;
     }
@@ -178,4 +190,30 @@ TEST_F(sorel_L1, TooFewObservationsFailTheRun)
     EXPECT_TRUE(rec.saw("tarnL1 failed"));
     EXPECT_TRUE(rec.saw("The L1 solution needs at least"));
     EXPECT_NE(readAll(scratch.path() / "few.out").find("The L1 solution needs at least"), std::string::npos);
+}
+
+// A target with one distance has no place: the L1 run fails with the
+// message of the least-squares solution, naming the target's coordinate.
+TEST_F(sorel_L1, UndeterminedTargetFailsAsLeastSquaresFail)
+{
+    const fs::path inp = scratch.path() / "gap.INP";
+    writeNetwork(inp, 0.0, 15, true);
+    auto refusal = [&] {
+        for (const auto& m : rec.messages)
+            if (m.find("singular normal matrix") != std::string::npos)
+                return m;
+        return std::string();
+    };
+    EXPECT_EQ(run(inp, 0), 0);
+    EXPECT_TRUE(rec.saw("tarnL2sol failed"));
+    const std::string want = refusal();
+    EXPECT_NE(want.find(" of T9 is not determined"), std::string::npos) << want;
+    rec.messages.clear();
+    EXPECT_EQ(run(inp, -1), 0);
+    EXPECT_TRUE(rec.saw("tarnL1 failed"));
+    EXPECT_FALSE(rec.saw("tarnL1 finished"));
+    EXPECT_EQ(refusal(), want);
+    const std::string listing = readAll(scratch.path() / "gap.out");
+    EXPECT_NE(listing.find("\n*** " + want + " ***\n"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("Final results"), std::string::npos) << listing;
 }

@@ -336,8 +336,7 @@ int simplex::loop(int phase, int m, int n, int limit, int* iobsout)
 {
     int pivots = 0;
     for (;;) {
-        // The smallest rule ends by itself; its cap only guards the run.
-        if (pivots >= limit && !(smallest && pivots < limit + 20 * (m + n)))
+        if (pivots >= limit)
             return -3;
         int var = -1, col = -1;
         const int s = phase == 2 ? search2(m, n, &var, &col, iobsout) : search1(m, n, &var, &col);
@@ -455,6 +454,20 @@ int simplex::take_solution(int m)
         unfit("resolution", "the L1 solution is not finite");
         return -3;
     }
+    // A correction wider than its field would run into its neighbours.
+    for (int i = 0; i < npt; ++i) {
+        const stru_pt& p = points[i];
+        for (int k = 0; k < 3; ++k) {
+            char field[64];
+            if (p.n0[k] >= par_first && std::snprintf(field, sizeof field, "%15.6lf", delta[p.n0[k]]) > 15) {
+                char what[96];
+                std::snprintf(what, sizeof what, "the correction of coordinate %d of %s does not fit the listing",
+                              k + 1, p.namept);
+                unfit("resolution", what);
+                return -3;
+            }
+        }
+    }
     std::fprintf(fout, "\n\nCorrections to unknowns\n");
     for (int i = 0; i < npt; ++i) {
         const stru_pt& p = points[i];
@@ -477,6 +490,8 @@ int simplex::resolution()
         std::fprintf(fout, "\n%ld observation rows found no place in the simplex table\n", overflow);
         return -3;
     }
+    if (const int d = dependency(); d != 0)
+        return d;
     // The complements of the residuals are numbered after the rows built.
     for (int k = 0; k < nobs; ++k) {
         if (jbas[k] >= 2 * nunk + nrows)
@@ -512,11 +527,19 @@ int simplex::resolution()
         writetable();
         debugsimplex(m, n);
     }
+    // Every exchange under the discarding rule discards a variable of its
+    // own, so that rule ends within nvar exchanges; the smallest rule that
+    // follows cannot cycle. The cap only guards the run: the minimum may
+    // need many more exchanges than there are redundant observations.
     smallest = false;
-    const int res2 = loop(2, m, n, nobs - nunk, iobsout);
+    const int res2 = loop(2, m, n, cap2 > 0 ? cap2 : nvar + 50 * (m + n), iobsout);
     smallest = false;
     std::free(iobsout);
     phaseend(2, res2);
+    if (res2 == -3) {
+        unfit("resolution", "the L1 minimum was not reached");
+        return -3;
+    }
 
     if (take_solution(m) != 0)
         return -3;

@@ -60,6 +60,9 @@ public:
     // smallest basic variable on a tie (leaving): with variables allowed back
     // in, this keeps a degenerate tableau from cycling.
     bool smallest = false;
+    // The most exchanges of the last phase; 0 for the default, far above
+    // what a minimum needs (a test sets a small one).
+    int cap2 = 0;
 
     // Observation rows the tableau has room for (every row the assembly
     // builds), and the rows whose weight the preparation knows; a row after
@@ -70,6 +73,10 @@ public:
     // Rows the assembly handed over beyond the room counted (none when the
     // count is right); the solution refuses with them.
     long overflow = 0;
+    // The least-squares solver's dependency test on the same rows: 0, or
+    // (listed, and told as that solver tells it) -3 when a parameter is not
+    // determined, -1 when the test cannot run.
+    int dependency();
     // Rows of matrix allocated, and the columns of each.
     int mrows_ = 0;
     int ncols_ = 0;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -181,6 +182,167 @@ double vertexminimum(const Dense& A, const std::vector<double>& l, int u, std::v
     return fmin;
 }
 
+// The L1 minimum as a textbook linear programme, solved apart from the
+// solver: minimise the sum of u + v over A·(p - q) + u - v = l with every
+// variable non-negative, on a dense tableau started from the basis of the
+// u or v of each row and pivoted by Bland's rule, which cannot cycle.
+double lpminimum(const Dense& A, const std::vector<double>& l, int u)
+{
+    const std::size_t m = A.size(), nv = 2 * static_cast<std::size_t>(u) + 2 * m;
+    std::vector<std::vector<double>> T(m, std::vector<double>(nv + 1, 0.0));
+    std::vector<std::size_t> basis(m);
+    std::vector<long double> c(nv, 0.0L);
+    for (std::size_t j = 2 * static_cast<std::size_t>(u); j < nv; ++j)
+        c[j] = 1.0L;
+    for (std::size_t i = 0; i < m; ++i) {
+        const long double s = l[i] < 0.0 ? -1.0L : 1.0L;
+        for (std::size_t j = 0; j < static_cast<std::size_t>(u); ++j) {
+            T[i][j] = s * A[i][j];
+            T[i][j + static_cast<std::size_t>(u)] = -s * A[i][j];
+        }
+        const std::size_t uu = 2 * static_cast<std::size_t>(u) + i, vv = uu + m;
+        T[i][uu] = s;
+        T[i][vv] = -s;
+        T[i][nv] = s * l[i];
+        basis[i] = s > 0 ? uu : vv;
+    }
+    // The reduced costs, kept as a last row of the tableau.
+    std::vector<long double> r(nv + 1, 0.0L);
+    for (std::size_t j = 0; j <= nv; ++j) {
+        r[j] = j < nv ? c[j] : 0.0L;
+        for (std::size_t i = 0; i < m; ++i)
+            r[j] -= c[basis[i]] * T[i][j];
+    }
+    for (int pivots = 0; pivots < 1000000; ++pivots) {
+        std::size_t enter = nv;
+        for (std::size_t j = 0; j < nv && enter == nv; ++j) {
+            if (r[j] < -1e-12L)
+                enter = j;
+        }
+        if (enter == nv)
+            break;
+        std::size_t leave = m;
+        long double ratio = 0.0L;
+        for (std::size_t i = 0; i < m; ++i) {
+            if (T[i][enter] <= 1e-12L)
+                continue;
+            const long double q = T[i][nv] / T[i][enter];
+            if (leave == m || q < ratio - 1e-15L || (q <= ratio + 1e-15L && basis[i] < basis[leave])) {
+                leave = i;
+                ratio = q;
+            }
+        }
+        if (leave == m)
+            return -1.0;   // unbounded: cannot happen for a sum of absolute values
+        const long double p = T[leave][enter];
+        for (auto& x : T[leave])
+            x /= p;
+        for (std::size_t i = 0; i < m; ++i) {
+            if (i == leave || T[i][enter] == 0.0L)
+                continue;
+            const long double g = T[i][enter];
+            for (std::size_t j = 0; j <= nv; ++j)
+                T[i][j] -= g * T[leave][j];
+        }
+        const long double g = r[enter];
+        for (std::size_t j = 0; j <= nv; ++j)
+            r[j] -= g * T[leave][j];
+        basis[leave] = enter;
+    }
+    long double f = 0.0L;
+    for (std::size_t i = 0; i < m; ++i)
+        f += c[basis[i]] * T[i][nv];
+    return static_cast<double>(f);
+}
+
+// A strip network in space: stations every 15 m alternately on either side
+// of a strip of targets, each sighting the targets within 30 m with
+// directions, zenith angles and distances; the two first stations held. The
+// sigmas are those of a precise survey, the noise of their size, the
+// targets' approximations a centimetre off, and `blunders` distances carry
+// a 5 cm blunder.
+Net strip(unsigned seed, int blunders)
+{
+    constexpr int nst = 6, ntg = 24;
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> unit(0.0, 1.0);
+    std::uniform_real_distribution<double> along(0.0, 15.0 * nst), across(-10.0, 10.0), up(-1.0, 1.0),
+        turn(-3.0, 3.0);
+    std::vector<std::string> names;
+    for (int i = 0; i < nst; ++i)
+        names.push_back("S" + std::to_string(i + 1));
+    for (int i = 0; i < ntg; ++i)
+        names.push_back("T" + std::to_string(i + 1));
+    Net n;
+    for (int i = 0; i < nst; ++i)
+        n.station(names[static_cast<std::size_t>(i)].c_str(), 15.0 * i + 7.5, i % 2 ? 15.0 : -15.0,
+                  100.0 + up(gen), turn(gen));
+    for (int i = 0; i < ntg; ++i)
+        n.target(names[static_cast<std::size_t>(nst + i)].c_str(), along(gen), across(gen), 100.0 + up(gen));
+    struct Sight {
+        int s, t;
+    };
+    std::vector<Sight> sights;
+    for (int si = 0; si < nst; ++si) {
+        for (int ti = 0; ti < ntg; ++ti) {
+            const stru_pt& st = n.pts[static_cast<std::size_t>(si)];
+            const stru_pt& t = n.pts[static_cast<std::size_t>(nst + ti)];
+            if (std::hypot(t.xpt[0] - st.xpt[0], t.xpt[1] - st.xpt[1]) <= 30.0)
+                sights.push_back({si, ti});
+        }
+    }
+    const int count = static_cast<int>(sights.size());
+    std::vector<int> bad;
+    for (int b = 0; b < blunders; ++b)
+        bad.push_back(static_cast<int>((seed * 11 + 17 * b) % static_cast<unsigned>(count)));
+    n.dist.reserve(sights.size());
+    n.dir1.reserve(sights.size());
+    n.dir2.reserve(sights.size());
+    double f = 1.0;
+    int k = 0;
+    for (const Sight& g : sights) {
+        const stru_pt& st = n.pts[static_cast<std::size_t>(g.s)];
+        const stru_pt& t = n.pts[static_cast<std::size_t>(nst + g.t)];
+        f += 0.01;
+        const double sd = 0.0002 * f, sh = 5e-6 * f, sv = 5e-6 / f;
+        const double dx = t.xpt[0] - st.xpt[0], dy = t.xpt[1] - st.xpt[1], dz = t.xpt[2] - st.xpt[2];
+        const double big = std::count(bad.begin(), bad.end(), k++) > 0 ? 0.05 : 0.0;
+        n.add(n.dist, st.namept, t.namept, std::sqrt(dx * dx + dy * dy + dz * dz) + sd * unit(gen) + big, sd);
+        double h = std::atan2(dy, dx) + st.xex[2] + sh * unit(gen);
+        h = std::remainder(h, 2 * std::numbers::pi);
+        n.add(n.dir1, st.namept, t.namept, h, sh);
+        n.add(n.dir2, st.namept, t.namept, std::atan2(dz, std::hypot(dx, dy)) + sv * unit(gen), sv);
+    }
+    for (int ti = 0; ti < ntg; ++ti) {
+        for (int a = 0; a < 3; ++a)
+            n.pts[static_cast<std::size_t>(nst + ti)].xpt[a] += 0.01 * unit(gen);
+    }
+    for (int i = 0; i < 2; ++i) {
+        for (int a = 0; a < 3; ++a)
+            n.pts[static_cast<std::size_t>(i)].n0[a] = -1;
+        n.pts[static_cast<std::size_t>(i)].n1[2] = -1;
+    }
+    n.number();
+    return n;
+}
+
+// One height A from a fixed point F, observed as 1.0, 1.3 and 1.1, with
+// the approximation given.
+Net median(double start)
+{
+    Net n;
+    stru_pt& f = n.target("F", 0, 0, 0);
+    f.n0[0] = f.n0[1] = f.n0[2] = -1;
+    stru_pt& a = n.target("A", 0, 0, start);
+    a.n0[0] = a.n0[1] = -1;
+    n.difh.reserve(3);
+    n.add(n.difh, "F", "A", 1.0, 0.001);
+    n.add(n.difh, "F", "A", 1.3, 0.001);
+    n.add(n.difh, "F", "A", 1.1, 0.001);
+    n.number();
+    return n;
+}
+
 class SimplexRun : public SolverTest {};
 
 } // namespace
@@ -191,16 +353,7 @@ TEST_F(SimplexRun, MedianOfThreeWithANegativeRowAndNoDatum)
     // at 1.2: the L1 height is the median; the first two reduced
     // observations are negative and are stored negated.
     p_->dim = 1;
-    Net n;
-    stru_pt& f = n.target("F", 0, 0, 0);
-    f.n0[0] = f.n0[1] = f.n0[2] = -1;
-    stru_pt& a = n.target("A", 0, 0, 1.2);
-    a.n0[0] = a.n0[1] = -1;
-    n.difh.reserve(3);
-    n.add(n.difh, "F", "A", 1.0, 0.001);
-    n.add(n.difh, "F", "A", 1.3, 0.001);
-    n.add(n.difh, "F", "A", 1.1, 0.001);
-    n.number();
+    Net n = median(1.2);
     auto s = solver<simplex>(n);
     ASSERT_EQ(s->solve(), 0);
     EXPECT_NEAR(n.find("A")->xpt[2], 1.1, 1e-12);
@@ -418,6 +571,165 @@ TEST_F(SimplexRun, NoisyNetworkWithABlunderReachesTheMinimum)
         for (int j = 0; j < u; ++j)
             EXPECT_NEAR(s->x[static_cast<std::size_t>(j)], x[static_cast<std::size_t>(j)], 1e-5) << j;
     }
+}
+
+// The last phase may need many more exchanges than there are redundant
+// observations: the objective reached on strip networks with no, one and
+// three blunders is the minimum of the same rows found by the textbook
+// programme above.
+TEST_F(SimplexRun, BlunderedNetworksReachTheMinimumOfTheLinearProgramme)
+{
+    for (const int blunders : {0, 1, 3}) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE("blunders " + std::to_string(blunders) + " seed " + std::to_string(seed));
+            fresh();
+            Net n = strip(seed, blunders);
+            auto s = solver<L1Capture>(n);
+            ASSERT_EQ(s->solve(), 0) << listing();
+            const int u = n.nunk1 + n.nunk2;
+            std::vector<double> l;
+            const Dense A = densify(s->rows, u, l);
+            const double fmin = lpminimum(A, l, u);
+            ASSERT_GT(fmin, 0.0);
+            EXPECT_NEAR(objective(s->rows, s->x), fmin, 1e-6 * fmin);
+            EXPECT_NE(listing().find("end of of phase 2 with res=-1\n"), std::string::npos);
+        }
+    }
+}
+
+// A last phase cut short by its cap is no solution: the run stops and says
+// so, and lists no results.
+TEST_F(SimplexRun, CappedLastPhaseStopsTheRun)
+{
+    Net n = strip(1, 1);
+    auto s = solver<simplex>(n);
+    s->cap2 = 5;
+    EXPECT_EQ(s->solve(), -3);
+    const std::string l = listing();
+    EXPECT_NE(l.find("end of of phase 2 with res=-3\n"), std::string::npos) << l;
+    EXPECT_NE(l.find("\nProgram stops in resolution: the L1 minimum was not reached\n"), std::string::npos) << l;
+    EXPECT_EQ(l.find("Final results"), std::string::npos) << l;
+    EXPECT_EQ(count("Program stops in resolution: the L1 minimum was not reached"), 1);
+}
+
+// Networks that leave a coordinate undetermined: the L1 run refuses with
+// the message of the least-squares solution, which names the point and the
+// coordinate, instead of a solution with that coordinate unmoved.
+TEST_F(SimplexRun, UndeterminedNetworksAreRefusedAsLeastSquaresRefuseThem)
+{
+    // The first `held` stations held, targets sighted by all three with
+    // exact observations (directions, and distances when asked); T9 seen by
+    // one direction only.
+    auto sighted = [](int dim, bool distances, bool lonely, int held) {
+        Net n;
+        for (const KnownPoint& st : kStations)
+            n.station(st.name, st.x, st.y, st.z, st.rz);
+        for (const KnownPoint& t : kTargets)
+            n.target(t.name, t.x, t.y, t.z);
+        if (lonely)
+            n.target("T9", 20.0, 200.0, 101.0);
+        n.dist.reserve(32);
+        n.dir1.reserve(32);
+        n.dir2.reserve(32);
+        auto sight = [&](const KnownPoint& st, const stru_pt& t, bool range) {
+            const double dx = t.xpt[0] - st.x, dy = t.xpt[1] - st.y, dz = t.xpt[2] - st.z;
+            if (range)
+                n.add(n.dist, st.name, t.namept, dim == 2 ? std::hypot(dx, dy) : std::sqrt(dx * dx + dy * dy + dz * dz),
+                      0.001);
+            n.add(n.dir1, st.name, t.namept, std::remainder(std::atan2(dy, dx) + st.rz, 2 * std::numbers::pi), 0.0003);
+            if (dim == 3)
+                n.add(n.dir2, st.name, t.namept, std::atan2(dz, std::hypot(dx, dy)), 0.0003);
+        };
+        for (const KnownPoint& st : kStations)
+            for (const KnownPoint& t : kTargets)
+                sight(st, *n.find(t.name), distances);
+        if (lonely)
+            sight(kStations[0], *n.find("T9"), false);
+        for (auto& p : n.pts) {
+            if (dim == 2)
+                p.n0[2] = -1;
+        }
+        for (int i = 0; i < held; ++i)
+            n.pts[static_cast<std::size_t>(i)].n0[0] = n.pts[static_cast<std::size_t>(i)].n0[1] =
+                n.pts[static_cast<std::size_t>(i)].n0[2] = -1;
+        // One held orientation fixes the rotation of a network held at one
+        // point.
+        if (held < 3)
+            n.pts[1].n1[2] = -1;
+        n.number();
+        return n;
+    };
+    struct Case {
+        const char* name;
+        int dim;
+        std::function<Net()> make;
+        const char* names;   // what the message names
+    };
+    const Case cases[] = {
+        {"levelling with a gap", 1,
+         [] {
+             Net n;
+             const char* names[] = {"P0", "P1", "P2", "P3", "P4"};
+             for (int i = 0; i < 5; ++i) {
+                 stru_pt& p = n.target(names[i], 0.0, 0.0, i * 0.5);
+                 p.n0[0] = p.n0[1] = -1;
+             }
+             n.pts[0].n0[2] = -1;
+             n.difh.reserve(5);
+             n.add(n.difh, "P0", "P1", 0.5, 0.001);
+             n.add(n.difh, "P1", "P2", 0.5, 0.0012);
+             n.add(n.difh, "P0", "P2", 1.0, 0.0014);
+             n.add(n.difh, "P3", "P4", 0.5, 0.001);
+             n.add(n.difh, "P4", "P3", -0.5, 0.0011);
+             n.number();
+             return n;
+         },
+         " of P"},
+        {"a plane point seen by one direction", 2, [&] { return sighted(2, true, true, 3); }, " of T9"},
+        {"a point in space seen by one direction", 3, [&] { return sighted(3, true, true, 3); }, " of T9"},
+        {"a plane network of directions without scale", 2, [&] { return sighted(2, false, false, 1); }, "coordinate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string want;
+        for (const bool l1 : {false, true}) {
+            fresh();
+            p_->dim = c.dim;
+            p_->istat = l1 ? -1 : 0;
+            Net n = c.make();
+            const int code = l1 ? solver<simplex>(n)->solve() : solver<compact>(n)->solve();
+            EXPECT_EQ(code, -3);
+            std::string said;
+            for (const auto& m : rec_.messages)
+                if (m.find("singular normal matrix") != std::string::npos)
+                    said = m;
+            ASSERT_NE(said.find(c.names), std::string::npos) << said << "\n" << listing();
+            EXPECT_NE(listing().find("\n*** " + said + " ***\n"), std::string::npos) << listing();
+            if (l1) {
+                EXPECT_EQ(said, want);
+                EXPECT_EQ(listing().find("Final results"), std::string::npos);
+                EXPECT_EQ(listing().find("Simplex loop first step"), std::string::npos);
+            }
+            want = said;
+        }
+    }
+}
+
+// A height approximated 99,900 km off: its correction does not fit the
+// listing's field, and the run stops instead of listing numbers run
+// together.
+TEST_F(SimplexRun, CorrectionWiderThanItsFieldStopsTheRun)
+{
+    p_->dim = 1;
+    Net n = median(9.99e7);
+    auto s = solver<simplex>(n);
+    EXPECT_EQ(s->solve(), -3);
+    const std::string l = listing();
+    const std::string said = "Program stops in resolution: the correction of coordinate 3 of A does not fit the listing";
+    EXPECT_NE(l.find("\n" + said + "\n"), std::string::npos) << l;
+    EXPECT_EQ(count(said), 1);
+    EXPECT_EQ(l.find("Corrections to unknowns"), std::string::npos) << l;
+    EXPECT_EQ(l.find("Final results"), std::string::npos) << l;
 }
 
 TEST_F(SimplexRun, DebugRunListsObservationsAndUnknowns)
