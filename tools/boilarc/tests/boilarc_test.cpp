@@ -218,6 +218,21 @@ TEST_F(boilarc_Reduce, IndexWithoutDirectionFilesChangesNothing)
     EXPECT_NE(ui.shown[0].text.find("basboilarc-GetDirObs"), std::string::npos) << ui.shown[0].text;
 }
 
+TEST_F(boilarc_Reduce, AMissingDirectionFileIsNamedAndTheScanGoesOn)
+{
+    DirSpec d{"S1", {"A"}, 1, true};
+    DirSpec e{"S2", {"B"}, 1, true};
+    survey({d, e});
+    fs::remove(drive / "S" / "F1.DIR");
+    ui.script = {"OK"};
+    run();
+    EXPECT_EQ(result("REDIR.RES"), crlf({"S2", pad("B") + " 10.50000", "QUIT"}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_NE(ui.shown[0].text.find("File not found: T:\\S\\F1.DIR"), std::string::npos) << ui.shown[0].text;
+    EXPECT_NE(ui.shown[0].text.find("basscribarc-ReadDirFile"), std::string::npos) << ui.shown[0].text;
+}
+
 TEST_F(boilarc_Reduce, WriterErrorNamesItsProcedure)
 {
     std::vector<red::DirObsRec> obs(2);

@@ -133,9 +133,13 @@ TEST_F(boilbeam_Reduce, MissingFilesGoToTheErrorRoutineAndTheScanGoesOn)
     EXPECT_EQ(readBytes(drive / "S" / "TRACK.RES"), crlf({"D2       T1          1.00000   2.00000    3.00000"}));
     ASSERT_EQ(ui.shown.size(), 3u);
     const char* sources[] = {"basboilbeam-ReadTrkFile", "basboilbeam-ReadZxyFile", "basboilbeam-ReadDhzFile"};
+    // Each box names the file it could not open (for a TRK entry its angle file).
+    const char* files[] = {"T:\\S\\P1.ANG", "T:\\S\\Z1.ZXY", "T:\\S\\D1.DHZ"};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(ui.shown[i].title, "Program Error");
         EXPECT_NE(ui.shown[i].text.find(sources[i]), std::string::npos) << ui.shown[i].text;
+        EXPECT_NE(ui.shown[i].text.find(std::string("File not found: ") + files[i]), std::string::npos)
+            << ui.shown[i].text;
     }
 
     // Without its index the scan itself reports and nothing is written.

@@ -124,6 +124,8 @@ TEST_F(boilray_Reduce, MissingFileGoesToTheErrorRoutineAndTheScanGoesOn)
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Program Error");
     EXPECT_NE(ui.shown[0].text.find("basboilray-ReadLTDFile"), std::string::npos) << ui.shown[0].text;
+    // The box names the file, so the user knows what to put back.
+    EXPECT_NE(ui.shown[0].text.find("File not found: T:\\S\\M.LTD"), std::string::npos) << ui.shown[0].text;
 }
 
 class boilray_Write : public DriveTest {};

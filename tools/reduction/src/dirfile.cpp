@@ -20,7 +20,7 @@ class Lines {
 public:
     void load(const std::string& path)
     {
-        lines_ = plat::readLines(path);
+        OpenNaming(path, [&] { lines_ = plat::readLines(path); });
         pos_ = 0;
     }
     std::string next()

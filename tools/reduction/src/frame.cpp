@@ -153,6 +153,17 @@ std::string ResultRefusal(const ReductionProgram& spec, const ParamInfo& info, c
     return {};
 }
 
+void OpenNaming(const std::string& path, const std::function<void()>& open)
+{
+    try {
+        open();
+    } catch (const plat::RtError& e) {
+        if (e.number() != plat::ErrFileNotFound)
+            throw;
+        plat::raise(plat::ErrFileNotFound, "File not found: " + path);
+    }
+}
+
 void Warn(const std::string& text, const std::string& title)
 {
     plat::ui().msgBox(text, title, plat::Buttons::OK, plat::Icon::Exclamation);

@@ -48,6 +48,10 @@ using EntryReader = std::function<int(const std::string& fileName, const std::st
 int ScanIndex(const IndexScanRules& spec, const std::string& dataFolder, const std::string& indexName,
               Progress& progress, const EntryReader& read);
 
+// Runs `open` on `path`: a file that is not there is reported under its
+// name, not with the bare "File not found" the user can not act on.
+void OpenNaming(const std::string& path, const std::function<void()>& open);
+
 // A problem with the user's data: one box, exclamation icon, OK.
 void Warn(const std::string& text, const std::string& title);
 // The note on the first line of an instrument file that is no record.
