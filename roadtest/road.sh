@@ -40,6 +40,13 @@ bash "$here/near.sh" "$here/road/bridge-north.xyz" "$out/new-listing.xyz" || fai
 grep -q "Pass the one-tailed test on the estimated variance factor" "$new_listing" ||
   fail "the new input fails its variance test"
 
+# The south survey whose index names a missing direction file: its earlier
+# results were not touched by the refused reduction.
+south="$out/sample-home/drive-d/KALMOR/BRIDGE/SOUTH/DIRECT/SRV001"
+for f in REDIR.RES ZENITH.RES; do
+  cmp -s "$out/south-before/$f" "$south/$f" || fail "the refused reduction changed the south survey's $f"
+done
+
 net="$north/ADJUST/NET1"
 for ext in DBS XYZ STA INU TRG; do
   [ -s "$net/NET.$ext" ] || fail "the export NET.$ext was not written"
