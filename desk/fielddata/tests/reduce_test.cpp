@@ -224,6 +224,17 @@ protected:
         UpdateSrvIdx(F, "SRV001.IDX", "A", "DIR", "A", "12/01/2026");
         spit(dir / "A.DIR", "x");
     }
+
+    // The first tab reduced on a screen freshly set to the folder, its one
+    // box answered.
+    void reduceFirstTab()
+    {
+        desk::ReduceForm form;
+        form.SetDirectory(F);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        form.Reduce(0);
+    }
 };
 
 TEST_F(ReduceScreen, EpochsComeFromThePathFileTheCalibrationTreeWrites)
@@ -337,11 +348,7 @@ TEST_F(ReduceScreen, AMissingDataFileOfTheTabIsNamedBeforeAnyResultIsDeleted)
         UpdateSrvIdx(F, "SRV001.IDX", c.name, c.type, c.name, "12/01/2026");
         spit(dir / "REDIR.RES", "OLD");
         spit(dir / "ZENITH.RES", "OLD");
-        desk::ReduceForm form;
-        form.SetDirectory(F);
-        ui.shown.clear();
-        ui.script = {"OK"};
-        form.Reduce(0);
+        reduceFirstTab();
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].title, c.title);
         EXPECT_EQ(ui.shown[0].text, c.text);
@@ -367,11 +374,7 @@ TEST_F(ReduceScreen, NamesLeadingOutOfTheirFolderAreRefusedNamingTheKey)
         datatypes("[Data Types]\r\nEpochs=DIRECT\r\n[DIRECT]\r\nExtension=DIR\r\nDIR_Name=Directions\r\n" + c.key +
                   "=" + c.value + "\r\n[File Types]\r\nDIR_Reduce=boilarc.exe REDIR.RES\r\n"
                   "DIR_Param=ANGLE DIRECT.PRM\r\n");
-        desk::ReduceForm form;
-        form.SetDirectory(F);
-        ui.shown.clear();
-        ui.script = {"OK"};
-        form.Reduce(0);
+        reduceFirstTab();
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].title, "Invalid File Name");
         EXPECT_EQ(ui.shown[0].text.rfind(c.key + " names " + c.named + ",", 0), 0u) << ui.shown[0].text;
