@@ -76,6 +76,13 @@ fixed=$(tr -d '\r' <"$north/ADJUST/SRV001/NET.INP" |
 [ "$fixed" = "C1 C2 C3 C4 " ] || fail "the held input fixes \"$fixed\", not the control pillars C1 to C4"
 echo "road.sh: the held run: sigma a posteriori, targets and theodolites (mm): $held"
 
+# The south survey whose index names a missing direction file: its earlier
+# results were not touched by the refused reduction.
+south="$out/sample-home/drive-d/KALMOR/BRIDGE/SOUTH/DIRECT/SRV001"
+for f in REDIR.RES ZENITH.RES; do
+  cmp -s "$out/south-before/$f" "$south/$f" || fail "the refused reduction changed the south survey's $f"
+done
+
 net="$north/ADJUST/NET1"
 for ext in DBS XYZ STA INU TRG; do
   [ -s "$net/NET.$ext" ] || fail "the export NET.$ext was not written"

@@ -8,6 +8,7 @@
 #include "reduction/dirfile.h"
 #include "reduction/textout.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -33,14 +34,20 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
         // A target whose fields were garbled, or whose mean the result
         // columns can not hold, is a format problem of its file: reported
         // once and the target left out.
-        bool problem = file.HasGarbledField;
+        FormatNote note(dataFolder, name);
+        if (file.HasGarbledField)
+            note(file.GarbledLine);
         int kept = 0;
         for (int m = 1; m <= n; ++m) {
             const DirTargetRec& hz = file.HzTargets[m];
             const DirTargetRec* vz = file.HasZenith ? &file.VzTargets[m] : nullptr;
-            if (hz.Garbled || !Fits(hz.ReducedAllSets, kDirectionColumn) ||
-                (vz && (vz->Garbled || !Fits(vz->ReducedAllSets, kAngleColumn)))) {
-                problem = true;
+            const bool garbled = hz.Garbled || (vz && vz->Garbled);
+            if (garbled || !Fits(hz.ReducedAllSets, kDirectionColumn) ||
+                (vz && !Fits(vz->ReducedAllSets, kAngleColumn))) {
+                int line = hz.Garbled ? hz.GarbledLine : vz && vz->Garbled ? vz->GarbledLine : hz.MeanLine;
+                if (hz.Garbled && vz && vz->Garbled)
+                    line = std::min(hz.GarbledLine, vz->GarbledLine);
+                note(line, "target " + hz.Name);
                 continue;
             }
             DirObsRec r;
@@ -55,8 +62,7 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
             obs.push_back(std::move(r));
             ++kept;
         }
-        if (problem)
-            FormatProblem(dataFolder, name);
+        note.tell();
         return kept;
     });
     if (total < 1)

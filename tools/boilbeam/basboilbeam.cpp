@@ -28,24 +28,24 @@ std::string baseName(const std::string& fileName)
 // Reads a whole instrument file; false when the reader is to be left.
 bool readAll(const std::string& source, const std::string& path, std::vector<std::string>& lines)
 {
-    return Step(source, [&] { lines = plat::readLines(path); }) != StepOutcome::Leave;
+    return Step(source, [&] { OpenNaming(path, [&] { lines = plat::readLines(path); }); }) != StepOutcome::Leave;
 }
 
 // Runs `each` for every line with its fields; lines with another number of
-// fields than four are skipped, the file noted once.
+// fields than four are skipped and noted with their line numbers (1-based).
 template <class Each>
 bool forRecords(const std::string& source, const std::vector<std::string>& lines, FormatNote& note, Each each)
 {
-    for (const std::string& line : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
         std::vector<std::string> f;
         int n = 0;
-        if (Step(source, [&] { n = Tokenize(f, line); }) == StepOutcome::Leave)
+        if (Step(source, [&] { n = Tokenize(f, lines[i]); }) == StepOutcome::Leave)
             return false;
         if (n != 4) {
-            note();
+            note(static_cast<int>(i + 1));
             continue;
         }
-        if (Step(source, [&] { each(f); }) == StepOutcome::Leave)
+        if (Step(source, [&] { each(f, static_cast<int>(i + 1)); }) == StepOutcome::Leave)
             return false;
     }
     return true;
@@ -98,9 +98,11 @@ int ReadTrkFile(const std::string& folder, const std::string& fileName, std::vec
         return recs.resize(1), 0;
     // A record with a garbled or absurd value keeps its place, so the
     // distance lines still pair with the angle lines, and goes at the end.
-    FormatNote note(folder, fileName);
+    FormatNote note(folder, fileName, angName);
     std::vector<bool> bad(1, false);
-    if (!forRecords(src, ang, note, [&](const std::vector<std::string>& f) {
+    std::vector<int> at(1, 0);   // the angle file's line of each record
+    if (!forRecords(src, ang, note, [&](const std::vector<std::string>& f, int line) {
+            at.push_back(line);
             TrkObsRec r;
             r.Station = f[1];
             r.Target = f[2];
@@ -138,10 +140,11 @@ int ReadTrkFile(const std::string& folder, const std::string& fileName, std::vec
     std::vector<TrkObsRec> kept(1);
     for (size_t r = 1; r <= count; ++r) {
         if (bad[r] || !resultFits(recs[r]))
-            note();
+            note(at[r], "sighting " + recs[r].Target);
         else
             kept.push_back(std::move(recs[r]));
     }
+    note.tell();
     recs = std::move(kept);
     return static_cast<int>(recs.size() - 1);
 }
@@ -160,7 +163,7 @@ int readStationFile(const std::string& procedure, const std::string& folder, con
     if (!readAll(src, folder + fileName, lines))
         return 0;
     FormatNote note(folder, fileName);
-    const bool done = forRecords(src, lines, note, [&](const std::vector<std::string>& f) {
+    const bool done = forRecords(src, lines, note, [&](const std::vector<std::string>& f, int line) {
         TrkObsRec r;
         r.Station = baseName(fileName);
         r.Target = f[1];
@@ -169,10 +172,12 @@ int readStationFile(const std::string& procedure, const std::string& folder, con
         if (resultFits(r))
             recs.push_back(std::move(r));
         else
-            note();
+            note(line, "point " + r.Target);
     });
     if (!done)
         recs.resize(1);
+    else
+        note.tell();
     return static_cast<int>(recs.size() - 1);
 }
 

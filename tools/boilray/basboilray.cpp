@@ -62,7 +62,9 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
     const std::string src = kBoilray.module + "-ReadLTDFile";
     raw.assign(1, TrkObsRec{});
     std::unique_ptr<plat::TextReader> in;
-    if (Step(src, [&] { in = std::make_unique<plat::TextReader>(folder + fileName); }) == StepOutcome::Leave ||
+    if (Step(src, [&] {
+            OpenNaming(folder + fileName, [&] { in = std::make_unique<plat::TextReader>(folder + fileName); });
+        }) == StepOutcome::Leave ||
         !in)
         return 0;
     const int cut = CharPosFromEnd(fileName, ".");
@@ -71,6 +73,7 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
     FormatNote own(folder, fileName);
     FormatNote& note = shared ? *shared : own;
     bool first = true;
+    int number = 0;   // of the line read last
     while (!in->eof()) {
         std::string line;
         std::vector<std::string> f;
@@ -80,11 +83,13 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
                 n = Tokenize(f, line);
             }) == StepOutcome::Leave)
             return raw.resize(1), 0;
+        const int at = ++number;
         if (first) {
             first = false;
             // The second line of the file is never a sighting.
             if (Step(src, [&] { in->lineInput(); }) == StepOutcome::Leave)
                 return raw.resize(1), 0;
+            ++number;
         }
         // A line that is no record, or whose values are garbled or absurd,
         // leaves its slot empty: the sighting is not averaged in.
@@ -95,10 +100,13 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
             r.Target = plat::upper(f[1]);
         } else {
             r = TrkObsRec{};
-            note();
+            // A sighting whose values are garbled is lost; a header or blank line is not.
+            note(at, n == 4 ? "sighting " + plat::upper(f[1]) : std::string());
         }
         raw.push_back(std::move(r));
     }
+    if (!shared)
+        own.tell();
     return static_cast<int>(raw.size() - 1);
 }
 
@@ -151,7 +159,7 @@ int MeanLTDObs(const std::vector<TrkObsRec>& raw, int rawCount, std::vector<TrkO
         // A mean the result columns can not hold is left out with the file's note.
         if (!Fits(m.Horizontal, kDirectionColumn) || !Fits(m.Zenith, kAngleColumn) || !Fits(m.Distance, kDistanceColumn)) {
             if (note)
-                (*note)();
+                (*note)(0, "target " + key);
             continue;
         }
         means.push_back(std::move(m));
@@ -170,6 +178,7 @@ int GetLTDObs(const std::string& dataFolder, const std::string& indexName, std::
         FormatNote note(dataFolder, name);
         const int slots = ReadLTDFile(dataFolder, name, raw, &note);
         const int m = MeanLTDObs(raw, slots, means, dataFolder + name, &note);
+        note.tell();
         obs.insert(obs.end(), means.begin() + 1, means.begin() + 1 + m);
         return m;
     });

@@ -11,8 +11,9 @@ extern const ReductionProgram kBoilray;
 int GetLTDObs(const std::string& dataFolder, const std::string& indexName, std::vector<TrkObsRec>& obs,
               Progress& progress);
 // One slot per line read (the second line excepted); slots of lines that are
-// no records, or whose values are garbled or absurd, stay empty and the file
-// is noted once (through `note` when given). Raw is indexed from 1.
+// no records, or whose values are garbled or absurd, stay empty and are
+// noted with their lines: told at the end of the file, or through `note`
+// when given (its owner tells it). Raw is indexed from 1.
 int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& raw,
                 FormatNote* note = nullptr);
 // Face-left values of one sighting.

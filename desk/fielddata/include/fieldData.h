@@ -49,6 +49,9 @@ std::vector<std::string> UploadRenamedFiles(const std::string& Folder);
 bool InitReduce(const std::string& F, std::string& IndexName, const std::string& Section,
                 const std::string& Ext);
 void PopulateSurveyIdxFile(const std::string& F, const std::string& IndexName, const std::string& Ext);
+// The first data file of type Ext that the index names and F lacks, as
+// "NAME.EXT"; empty when all are there.
+std::string MissingDataFile(const std::string& F, const std::string& IndexName, const std::string& Ext);
 
 // The indicator pictures, under AppPath.
 inline constexpr const char* kIconYes = "GRAPHICS\\Y.ICO";

@@ -80,6 +80,20 @@ bool InitReduce(const std::string& F, std::string& IndexName, const std::string&
     return true;
 }
 
+std::string MissingDataFile(const std::string& F, const std::string& IndexName, const std::string& Ext)
+{
+    std::vector<SurveyIdxRec> entries;
+    const int n = ReadSurveyIdxFile(entries, F, IndexName);
+    for (int i = 1; i <= n; ++i) {
+        if (!plat::iequals(entries[i].Type, Ext))
+            continue;
+        const std::string name = entries[i].Name + "." + entries[i].Type;
+        if (!FileExists(F + name))
+            return name;
+    }
+    return {};
+}
+
 void PopulateSurveyIdxFile(const std::string& F, const std::string& IndexName, const std::string& Ext)
 {
     std::vector<FileEntry> files;

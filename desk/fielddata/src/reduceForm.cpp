@@ -131,6 +131,15 @@ void ReduceForm::Reduce(int index)
                                   "Invalid File Name", plat::Buttons::OK, plat::Icon::Exclamation);
                 return;
             }
+    // The program reads every data file of the tab that the index names: one
+    // missing would end its run after the earlier results were deleted.
+    const std::string missing = MissingDataFile(F, indexName, tab.ext);
+    if (!missing.empty()) {
+        plat::ui().msgBox("Data file " + F + missing + " named in " + indexName +
+                              " does not exist.  Can not continue.",
+                          "Data File Not Found", plat::Buttons::OK, plat::Icon::Exclamation);
+        return;
+    }
     // The program is looked for first, so a missing one costs no results.
     const std::string name = R.size() > 1 ? R[1] : std::string();
     const std::string program = name.empty() ? std::string() : plat::findProgram(AppPath() + "Programs\\" + name);

@@ -122,6 +122,13 @@ void UploadMenu::Upload()
         warn("From path is not a valid folder.  Can not upload data", "Missing Folder");
         return Update();
     }
+    // Data outside an epoch could never be reduced, and its sources would
+    // already be renamed: refused before anything is copied or renamed.
+    if (!InSurveyEpoch(to)) {
+        warn("To path " + to + " is no survey epoch.  " + kEpochRule + "  Can not upload data",
+             "Incomplete Selection");
+        return Update();
+    }
     std::vector<std::string> patterns;
     const int fieldCount = Tokenize(patterns, lblFileSelection);
     std::vector<FileEntry> files(1);

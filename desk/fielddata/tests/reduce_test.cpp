@@ -224,6 +224,17 @@ protected:
         UpdateSrvIdx(F, "SRV001.IDX", "A", "DIR", "A", "12/01/2026");
         spit(dir / "A.DIR", "x");
     }
+
+    // The first tab reduced on a screen freshly set to the folder, its one
+    // box answered.
+    void reduceFirstTab()
+    {
+        desk::ReduceForm form;
+        form.SetDirectory(F);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        form.Reduce(0);
+    }
 };
 
 TEST_F(ReduceScreen, EpochsComeFromThePathFileTheCalibrationTreeWrites)
@@ -316,6 +327,37 @@ TEST_F(ReduceScreen, AMissingProgramIsFoundBeforeAnyResultIsDeleted)
     EXPECT_EQ(slurp(dir / "REDIR.RES"), "OLD");
 }
 
+TEST_F(ReduceScreen, AMissingDataFileOfTheTabIsNamedBeforeAnyResultIsDeleted)
+{
+    datatypes("[Data Types]\r\nEpochs=DIRECT\r\n[DIRECT]\r\nExtension=DIR\r\n[File Types]\r\nDIR_Name=Directions\r\n"
+              "DIR_Reduce=nosuchprogram.exe REDIR.RES ZENITH.RES\r\nDIR_Param=ANGLE DIRECT.PRM\r\n");
+    struct Case {
+        std::string name, type;   // the entry added to the index, its file not made
+        std::string title, text;  // the one box the run shows
+    };
+    const std::vector<Case> cases = {
+        {"B", "DIR", "Data File Not Found",
+         "Data file " + F + "B.DIR named in SRV001.IDX does not exist.  Can not continue."},
+        // A file of another tab is not this run's business.
+        {"C", "TC2", "EXE Not Found", "Reduction exe NOSUCHPROGRAM.EXE does not exist.  Can not continue."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + "." + c.type);
+        WriteSrvNew(F, "SRV001.IDX");
+        UpdateSrvIdx(F, "SRV001.IDX", "A", "DIR", "A", "12/01/2026");
+        UpdateSrvIdx(F, "SRV001.IDX", c.name, c.type, c.name, "12/01/2026");
+        spit(dir / "REDIR.RES", "OLD");
+        spit(dir / "ZENITH.RES", "OLD");
+        reduceFirstTab();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, c.title);
+        EXPECT_EQ(ui.shown[0].text, c.text);
+        EXPECT_EQ(slurp(dir / "REDIR.RES"), "OLD");
+        EXPECT_EQ(slurp(dir / "ZENITH.RES"), "OLD");
+        EXPECT_FALSE(fs::exists(param / "DIRECT.PRM"));
+    }
+}
+
 TEST_F(ReduceScreen, NamesLeadingOutOfTheirFolderAreRefusedNamingTheKey)
 {
     struct Case {
@@ -332,11 +374,7 @@ TEST_F(ReduceScreen, NamesLeadingOutOfTheirFolderAreRefusedNamingTheKey)
         datatypes("[Data Types]\r\nEpochs=DIRECT\r\n[DIRECT]\r\nExtension=DIR\r\nDIR_Name=Directions\r\n" + c.key +
                   "=" + c.value + "\r\n[File Types]\r\nDIR_Reduce=boilarc.exe REDIR.RES\r\n"
                   "DIR_Param=ANGLE DIRECT.PRM\r\n");
-        desk::ReduceForm form;
-        form.SetDirectory(F);
-        ui.shown.clear();
-        ui.script = {"OK"};
-        form.Reduce(0);
+        reduceFirstTab();
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].title, "Invalid File Name");
         EXPECT_EQ(ui.shown[0].text.rfind(c.key + " names " + c.named + ",", 0), 0u) << ui.shown[0].text;

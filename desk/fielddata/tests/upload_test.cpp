@@ -299,6 +299,29 @@ TEST_F(UploadRules, TheClosingBoxNamesEachFileCopiedAndRenamedAndThoseLeft)
     EXPECT_TRUE(fs::exists(fromDir / "C.DIR"));
 }
 
+TEST_F(UploadRules, AToFolderOutsideAnEpochIsRefusedBeforeAnythingIsCopiedOrRenamed)
+{
+    datatypes("[Data Types]\r\nEpochs=DIRECT\r\n[DIRECT]\r\nExtension=DIR\r\n[File Types]\r\nDIR_SrvIdx=TRUE\r\n");
+    const std::string epoch = folderD("KALMOR/P/SITE1/DIRECT/E2027");
+    const fs::path epochDir = driveD / "KALMOR" / "P" / "SITE1" / "DIRECT" / "E2027";
+    spit(fromDir / "A.DIR", "a");
+    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
+    WriteINI("kd_kalmor.ini", "Upload Select", "To_path", epoch);
+    desk::UploadMenu up;
+    up.Load();
+    up.Select("*.DIR");
+    ui.script = {"OK"};
+    up.Upload();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Incomplete Selection");
+    EXPECT_EQ(ui.shown[0].text, "To path " + epoch +
+                                    " is no survey epoch.  In the old KALMOR structure only the SRV? directories "
+                                    "contain data.  Can not upload data");
+    EXPECT_EQ(slurp(fromDir / "A.DIR"), "a");
+    EXPECT_FALSE(fs::exists(fromDir / "A.999"));
+    EXPECT_TRUE(fs::is_empty(epochDir));
+}
+
 } // namespace
 
 namespace {

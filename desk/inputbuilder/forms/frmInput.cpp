@@ -109,10 +109,12 @@ desk::InputForm::Hooks frmInput::hooks()
     return desk::InputForm::Hooks{
 
         // The folder selector in its input mode; the screen is hidden meanwhile
-        // and the selector hands the chosen folder back here.
+        // and the selector hands the chosen folder back here. Its Esc and
+        // close button lead back to this screen, which is still open: the
+        // home menu shown then would not answer until it closed.
         [this](const std::string& caption, const std::string& start) {
             std::string chosen;
-            const Back pick{back_.home, [&chosen, this](const desk::ButtonAction& a) {
+            const Back pick{[] {}, [&chosen, this](const desk::ButtonAction& a) {
                                 if (a.screen == desk::Screen::Input)
                                     chosen = a.folder;
                                 else

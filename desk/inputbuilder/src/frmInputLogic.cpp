@@ -180,6 +180,13 @@ void InputForm::Import()
         }
         std::vector<std::string> exts;
         const int e = Tokenize(exts, extensions);
+        // A folder of one of its location's types lacks the others' data
+        // files as a matter of course: that is no news.
+        bool anyData = false;
+        for (int i = 1; i <= e && !anyData; ++i) {
+            std::vector<FileEntry> data;
+            anyData = GetFiles(data, folder, "*." + exts[static_cast<size_t>(i)]) > 0;
+        }
         bool accepted = false;
         for (int i = 1; i <= e; ++i) {
             const std::string& ext = exts[static_cast<size_t>(i)];
@@ -197,8 +204,9 @@ void InputForm::Import()
                 accepted = true;
                 break;
             case 3:
-                tell("No data files with extension " + ext + " exist for date comparasion.", "No Data Files",
-                     plat::Icon::Information);
+                if (!anyData)
+                    tell("No data files with extension " + ext + " exist for date comparasion.", "No Data Files",
+                         plat::Icon::Information);
                 accepted = true;
                 break;
             default:

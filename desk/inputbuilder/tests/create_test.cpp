@@ -8,6 +8,8 @@
 #include "marlbank.h"
 #include "sorel.h"
 
+#include <cmath>
+#include <map>
 #include <regex>
 
 #include "kalmor/fileset.h"
@@ -195,6 +197,52 @@ TEST_F(Create, EveryLineSplitsIntoTheFieldsItsReaderTakes)
     std::string path = (native("KALMOR/ADJUST/NET") / "NET.INP").string();
     EXPECT_EQ(sorel_start(path.data()), 0);
     sorel_stop();
+}
+
+TEST_F(Create, TrackerSigmasFromALinearErrorKeepTheirDigits)
+{
+    // A hundredth of a millimetre across the tracker's distances: sigmas of
+    // atan(1e-5 / d) gons, far below the fifth decimal.
+    std::string ini = inputIniText();
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"LHAngle1=0\r\n", "LHAngle1=0.00001\r\n"},
+                                   {"LZAngle1=0\r\n", "LZAngle1=0.00001\r\n"},
+                                   {"LinAngle1=0\r\n", "LinAngle1=1\r\n"}}) {
+        const size_t at = ini.find(from);   // the tracker's, the first section
+        ASSERT_NE(at, std::string::npos) << from;
+        ini.replace(at, from.size(), to);
+    }
+    spit(windows / "kd_input.ini", ini);
+    form->Load();
+    ASSERT_TRUE(form->weightsRead.ok);
+    network();
+    ui.script = {"net", "OK"};
+    form->Create();
+    const std::vector<std::string> l = plat::readLines(adjust + "NET.INP");
+    std::map<std::string, double> distance;   // "FROM TO"
+    std::string section;
+    size_t checked = 0;
+    for (const std::string& line : l) {
+        std::vector<std::string> f;
+        const int n = Tokenize(f, line);
+        if (n == 1 || line == "Distances ") {
+            section = line;
+            continue;
+        }
+        if (section == "Distances " && n >= 4)
+            distance[f[1] + " " + f[2]] = std::stod(f[3]);
+        if (section == "Observations" && n == 6 && (f[1] == "T1" || f[1] == "T2")) {
+            SCOPED_TRACE(line);
+            ASSERT_EQ(distance.count(f[1] + " " + f[2]), 1u);
+            const double d = distance[f[1] + " " + f[2]];
+            const double sigma = std::atan(1e-5 / d) * 200 / std::acos(-1.0);
+            // Held to half a unit of the third significant digit.
+            const double half = 0.5 * std::pow(10.0, std::floor(std::log10(sigma)) - 2);
+            EXPECT_NEAR(std::stod(f[5]), sigma, half);
+            EXPECT_NEAR(std::stod(f[6]), sigma, half);
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 3u);
 }
 
 TEST_F(Create, TwoCreationsDifferOnlyInTheDateAndANameIsCutAtItsDot)

@@ -287,6 +287,47 @@ TEST_F(Kinds, TheShippedInputTypesReadOnlyResultsOfTheirKind)
     EXPECT_EQ(writer.count("TRAK.RES"), 1u);
 }
 
+// A tracker folder holds the files of one of its two types: the other type's
+// missing data files are no news. Only a folder with none at all is told.
+TEST_F(Kinds, NoDataFilesIsToldOnlyWhenTheFolderHoldsNoneOfItsTypes)
+{
+    std::string folder;
+    desk::InputForm form(desk::InputForm::Hooks{[&](const std::string&, const std::string&) { return folder; }, {}, {}, {}, {}});
+    form.Load();
+    ASSERT_FALSE(form.inputItems.empty());
+    ASSERT_EQ(form.inputItems[0], "Laser Tracker");
+    form.selectedInput = 1;
+    struct Case {
+        const char* epoch;
+        std::vector<std::pair<std::string, int>> files;
+        std::vector<std::string> told;   // the "No Data Files" texts
+    } cases[] = {
+        {"SRV1", {{"LTD.RES", 100}, {"A.LTD", 50}}, {}},
+        {"SRV2", {{"TRAK.RES", 100}, {"A.TRK", 50}, {"A.ANG", 50}, {"A.DST", 50}}, {}},
+        {"SRV3", {{"LTD.RES", 100}},
+         {"No data files with extension TRK exist for date comparasion.",
+          "No data files with extension LTD exist for date comparasion."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.epoch);
+        const std::string rel = std::string("K/BRIDGE/NORTH/TRACKER/") + c.epoch;
+        folder = folderD(rel);
+        for (const auto& [name, seconds] : c.files)
+            stamped(rel + "/" + name, seconds);
+        ui.shown.clear();
+        ui.script = {"OK", "OK"};
+        const size_t before = form.tree.types()[0].folders.size();
+        form.Import();
+        EXPECT_EQ(form.tree.types()[0].folders.size(), before + 1);
+        std::vector<std::string> told;
+        for (const auto& box : ui.shown) {
+            EXPECT_EQ(box.title, "No Data Files");
+            told.push_back(box.text);
+        }
+        EXPECT_EQ(told, c.told);
+    }
+}
+
 TEST_F(Kinds, AFolderWhoseResultsHoldAnotherKindIsRefusedAtImportAndAtCreate)
 {
     inputIni({"[Tracker]", "Number=0", "[Total]", "Number=1", "Name1=TS", "Location1=DIRECT", "HAngle1=0.0003",

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
@@ -138,6 +139,45 @@ TEST_F(FolderTreeTest, HomeButtonFourImportsAnSrvFolderThroughTheTree)
     EXPECT_EQ(ui.shown[0].text, "Some files with extension DIR are newer than the *.RES files.  May need to update "
                                 "by running data reductions.");
     EXPECT_TRUE(home.isVisible());
+}
+
+TEST_F(FolderTreeTest, EscOrTheCloseButtonInTheBuildersTreeReturnsToTheBuilder)
+{
+    const fs::path sample = root / "sample";
+    ASSERT_TRUE(startSample(sample));
+    deskui::frmMain home;
+    deskui::InstallFolderScreens(home);
+    deskui::InstallInputScreens(home);
+    home.show();
+    EXPECT_TRUE(home.Activated());
+    for (const bool esc : {true, false}) {
+        SCOPED_TRACE(esc ? "Esc" : "close");
+        bool builderBack = false, homeShown = true;
+        std::vector<std::string> imported{"not seen"};
+        whenModal<deskui::frmInput>([&](deskui::frmInput* s) {
+            whenModal<deskui::frmTree>([&](deskui::frmTree* t) {
+                if (esc) {
+                    QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(t, &key);
+                } else {
+                    t->close();
+                }
+            });
+            control<QToolButton>(*s, "cmdImport")->click();
+            QApplication::processEvents();
+            // The builder, not the home menu it was opened from, has the user again.
+            builderBack = s->isVisible();
+            homeShown = home.isVisible();
+            imported = children(control<QTreeWidget>(*s, "trvInput"), "Theodolite");
+            control<QToolButton>(*s, "cmdHome")->click();
+        });
+        home.cmdMain_Click(4);
+        EXPECT_TRUE(builderBack);
+        EXPECT_FALSE(homeShown);
+        EXPECT_TRUE(imported.empty());
+        EXPECT_TRUE(home.isVisible());
+    }
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(FolderTreeTest, TheReductionScreensInputButtonOpensTheBuilder)

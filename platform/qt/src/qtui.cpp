@@ -483,8 +483,10 @@ Answer QtUi::msgBox(const std::string& text, const std::string& title, Buttons b
     for (Answer a : offered)
         box.addButton(qtButton(a));
     box.setDefaultButton(qtButton(offered.front()));
+    // Esc and the close button decline: Cancel where the box has one, No on
+    // a Yes/No question. Set here, not left to Qt's guess from the roles.
     if (buttons == Buttons::OK || buttons == Buttons::OKCancel || buttons == Buttons::RetryCancel ||
-        buttons == Buttons::YesNoCancel)
+        buttons == Buttons::YesNoCancel || buttons == Buttons::YesNo)
         box.setEscapeButton(qtButton(offered.back()));
     QPushButton* helpButton = help ? box.addButton(QMessageBox::Help) : nullptr;
     for (;;) {

@@ -98,6 +98,47 @@ TEST(QtUi, MessageBoxesShowTheButtonsAskedFor)
     }
 }
 
+TEST(QtUi, EscAndTheCloseButtonAnswerNoOrCancel)
+{
+    app();
+    // A question answered by Esc or the close button is declined: No when
+    // the box asks Yes or No, Cancel when it offers one.
+    struct Case {
+        Buttons buttons;
+        bool help;
+        bool close;   // the close button rather than Esc
+        Answer answer;
+    } cases[] = {
+        {Buttons::YesNo, false, false, Answer::No},       {Buttons::YesNo, true, false, Answer::No},
+        {Buttons::YesNo, false, true, Answer::No},        {Buttons::YesNo, true, true, Answer::No},
+        {Buttons::YesNoCancel, false, false, Answer::Cancel}, {Buttons::YesNoCancel, false, true, Answer::Cancel},
+        {Buttons::OKCancel, false, false, Answer::Cancel}, {Buttons::RetryCancel, true, false, Answer::Cancel},
+        {Buttons::OK, false, false, Answer::OK},
+    };
+    QtUi ui;
+    for (auto& c : cases) {
+        bool open = false;
+        whenShown([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            if (c.close) {
+                box->close();
+            } else {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box, &esc);
+            }
+            // A box that ignored the gesture is still up: answer it so the
+            // test ends, and fail.
+            open = box->isVisible();
+            if (open)
+                box->buttons().front()->click();
+        });
+        const Answer got = ui.msgBox("Do you wish to enter something?", "Question", c.buttons, Icon::Information, c.help);
+        EXPECT_FALSE(open) << buttonsName(c.buttons) << (c.close ? " close" : " Esc");
+        EXPECT_EQ(got, c.answer) << buttonsName(c.buttons) << (c.close ? " close" : " Esc");
+    }
+}
+
 TEST(QtUi, InputBoxGivesTheTextOrNothingOnCancel)
 {
     app();

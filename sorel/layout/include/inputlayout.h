@@ -54,6 +54,12 @@ struct Field {
     // When not 0, in place of `column`: the 1-based column the field ends
     // in, the same blank kept before it.
     int last = 0;
+    // When above `decimals`: a number that `decimals` would misstate (a
+    // sigma of 0.0000163 written 0.00002) gets more decimals, up to these,
+    // until the text holds it to three significant digits. The field then
+    // runs past its width, as a long text does; the readers take numbers
+    // by blanks.
+    int fineDecimals = 0;
 };
 
 struct LineLayout {

@@ -95,6 +95,26 @@ std::string fixed(double value, int decimals, Rounding rounding)
     return s;
 }
 
+namespace {
+
+// The text of a number field: its decimals, more where they would misstate
+// the value by more than half a unit of its third significant digit.
+std::string fine(double value, const Field& f, Rounding rounding)
+{
+    std::string text = fixed(value, f.decimals, rounding);
+    if (f.fineDecimals <= f.decimals || !std::isfinite(value) || value == 0)
+        return text;
+    const double tolerance = 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 2);
+    for (int d = f.decimals; d < f.fineDecimals; ++d) {
+        if (std::fabs(std::strtod(text.c_str(), nullptr) - value) <= tolerance)
+            break;
+        text = fixed(value, d + 1, rounding);
+    }
+    return text;
+}
+
+} // namespace
+
 std::string layLine(const LineLayout& layout, std::initializer_list<Value> values)
 {
     std::string line;
@@ -108,7 +128,7 @@ std::string layLine(const LineLayout& layout, std::initializer_list<Value> value
                 throw std::logic_error("layLine: fewer values than fields");
             const Value& v = *next++;
             if (f.decimals >= 0) {
-                text = fixed(std::get<double>(v), f.decimals, layout.rounding);
+                text = fine(std::get<double>(v), f, layout.rounding);
                 padLeft(text, f.width);
             } else {
                 text = std::get<std::string>(v);
@@ -160,6 +180,9 @@ std::vector<std::string> simulationHeader(const Header& h)
 
 constexpr Field text(int column, int width = 0) { return {column, width, -1, nullptr}; }
 constexpr Field number(int column, int width, int decimals = 5) { return {column, width, decimals, nullptr}; }
+// A computed sigma (a tracker's, from a linear error over its distance) is
+// often far below the fifth decimal.
+constexpr Field sigma(int column, int width) { return {column, width, 5, nullptr, 0, 8}; }
 constexpr Field literal(const char* s) { return {0, 0, -1, s}; }
 constexpr Field endingAt(int last) { return {0, 0, 5, nullptr, last}; }
 
@@ -182,7 +205,7 @@ const Dialect& capture()
     {{text(1), text(11), number(21, 13), number(34, 10)}},
     "   T",
     {{text(1), text(11), number(20, 13), number(35, 10)}},
-    {{text(1), text(11), number(21, 9), number(32, 9), number(42, 7), number(49, 8)}},
+    {{text(1), text(11), number(21, 9), number(32, 9), sigma(42, 7), sigma(49, 8)}},
     {{text(1), endingAt(20), endingAt(32), endingAt(44), number(0, 8), number(0, 8), number(0, 8)}},
     };
     return d;
@@ -377,11 +400,11 @@ namespace {
 
 const LineLayout kPoint = {{text(1), text(5), number(15, 14), number(30, 14), number(45, 14)}};
 const LineLayout kNamed = {{text(1), text(5)}};
-const LineLayout kWhole = {{text(1), text(5), text(16), number(26, 9), number(37, 7), number(45, 9), number(56, 8),
+const LineLayout kWhole = {{text(1), text(5), text(16), number(26, 9), sigma(37, 7), number(45, 9), sigma(56, 8),
                             number(64, 13), number(77, 10)}};
 const LineLayout kDistance = {{text(1), text(5), text(16), number(26, 13), number(39, 10)}};
 const LineLayout kHeight = {{text(1), text(5), text(16), number(25, 13), number(40, 10)}};
-const LineLayout kAngles = {{text(1), text(5), text(16), number(26, 9), number(37, 9), number(47, 7), number(54, 8)}};
+const LineLayout kAngles = {{text(1), text(5), text(16), number(26, 9), number(37, 9), sigma(47, 7), sigma(54, 8)}};
 
 } // namespace
 

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <sstream>
 
 using namespace inputlayout;
 
@@ -254,6 +256,54 @@ TEST(InputLayout, MasterLinesByHand)
     EXPECT_EQ(master::distance(d), "DST S1         P1             12.34568   0.00020");
     EXPECT_EQ(master::height({"P1", "P2", -0.1234, 0.0003}), "HGT P1         P2            -0.12340     0.00030");
     EXPECT_EQ(master::angles(a), "ANG S1         P1        123.45678   99.50000 0.00030 -0.00040");
+}
+
+// A sigma that five decimals would misstate by more than half a unit of its
+// third significant digit gets the decimals that hold it (at most eight),
+// running past its field with one blank before the next;
+// one they hold stays as it was. Each text by hand.
+TEST(InputLayout, SigmasFarBelowTheFifthDecimalKeepTheirDigits)
+{
+    struct Case {
+        double sigma;
+        const char* text;
+    } cases[] = {
+        {0.0003, "0.00030"},        // held exactly: the sample's directions
+        {0.00001, "0.00001"},       // held exactly
+        {0.0000163, "0.0000163"},   // 0.00002 would be 23 % off
+        {0.0000113, "0.0000113"},   // 0.00001 would be 12 % off
+        {0.00002538, "0.0000254"},  // off by 2e-8, within half a unit (5e-8) of its third digit
+        {0.000127, "0.000127"},     // 0.00013 is 2.4 % off
+        {0.0001234, "0.000123"},    // 0.000123 is 0.3 % off
+        {-0.0000163, "-0.0000163"}, // switched off: the digits stay
+        {0.000000001, "0.00000000"},// below the eighth decimal: eight zeros, no more
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        InputRecords r;
+        r.observations.push_back({"S1", "P1", 1.5, 99.5, c.sigma, c.sigma});
+        const std::vector<std::string> lines = inputLines(capture(), r);
+        const auto heading = std::find(lines.begin(), lines.end(), std::string(kObservations));
+        ASSERT_NE(heading, lines.end());
+        const std::string obs = *(heading + 1);
+        const std::string line = master::angles(r.observations[0]);
+        for (const std::string* l : {&line, &obs}) {
+            std::istringstream in(*l);
+            std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
+            ASSERT_GE(words.size(), 2u) << *l;
+            EXPECT_EQ(words[words.size() - 2], c.text) << *l;
+            EXPECT_EQ(words[words.size() - 1], c.text) << *l;
+        }
+        // The run input reader takes the digits written.
+        const runinput::InputFile back = read(lines);
+        ASSERT_EQ(back.observations.size(), 1u);
+        EXPECT_DOUBLE_EQ(back.observations[0].sdirection, std::strtod(c.text, nullptr));
+        EXPECT_DOUBLE_EQ(back.observations[0].szenith, std::strtod(c.text, nullptr));
+    }
+    // The tracker's whole line in the master file too.
+    EXPECT_EQ(master::whole("TRK", {"T1", "C1", 116.97361, 97.33415, 0.0000163, 0.0000113},
+                            {"T1", "C1", 25.08192, 0.00002, true}),
+              "TRK T1         C1        116.97361  0.0000163 97.33415 0.0000113     25.08192   0.00002");
 }
 
 // The values end in columns 20, 32 and 44; one that fills its field, or a

@@ -176,7 +176,9 @@ TEST_F(boilarc_Reduce, NonFiniteAndNegativeMeansAreLeftOutWithOneNote)
     EXPECT_EQ(result1("S1", "REDIR.RES"), crlf({"ST1", "BACKSIGHT_PT01 345.67891", "QUIT"}));
     EXPECT_EQ(result1("S1", "ZENITH.RES"), crlf({"ST1", "BACKSIGHT_PT01 101.00000", "QUIT"}));
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S1\\ST1.DIR.  Could be header or blank line.");
+    // The means of A and B stand on lines 37 and 38 of the file.
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S1\\ST1.DIR, line 37.  Could be header or blank "
+                                "line.  Left out: target A, target B.");
 }
 
 TEST_F(boilarc_Reduce, GarbledReadingsLeaveTheirTargetOut)
@@ -196,7 +198,11 @@ TEST_F(boilarc_Reduce, GarbledReadingsLeaveTheirTargetOut)
     EXPECT_EQ(result("REDIR.RES"), crlf({"S1", pad("A") + " 10.50000", "QUIT"}));
     EXPECT_EQ(result("ZENITH.RES"), crlf({"S1", pad("A") + "100.10000", "QUIT"}));
     EXPECT_EQ(shown("Format Problem"), 1u);
-    EXPECT_EQ(ui.shown.size(), 1u);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    // The box names the first garbled line (B's reading) and both targets.
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S\\F1.DIR, line " +
+                                    std::to_string(firstSet + 3 + 1) +
+                                    ".  Could be header or blank line.  Left out: target B, target C.");
 }
 
 TEST_F(boilarc_Reduce, IndexWithoutDirectionFilesChangesNothing)
@@ -216,6 +222,21 @@ TEST_F(boilarc_Reduce, IndexWithoutDirectionFilesChangesNothing)
     EXPECT_EQ(result("REDIR.RES"), "KEEP");
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_NE(ui.shown[0].text.find("basboilarc-GetDirObs"), std::string::npos) << ui.shown[0].text;
+}
+
+TEST_F(boilarc_Reduce, AMissingDirectionFileIsNamedAndTheScanGoesOn)
+{
+    DirSpec d{"S1", {"A"}, 1, true};
+    DirSpec e{"S2", {"B"}, 1, true};
+    survey({d, e});
+    fs::remove(drive / "S" / "F1.DIR");
+    ui.script = {"OK"};
+    run();
+    EXPECT_EQ(result("REDIR.RES"), crlf({"S2", pad("B") + " 10.50000", "QUIT"}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_NE(ui.shown[0].text.find("File not found: T:\\S\\F1.DIR"), std::string::npos) << ui.shown[0].text;
+    EXPECT_NE(ui.shown[0].text.find("basscribarc-ReadDirFile"), std::string::npos) << ui.shown[0].text;
 }
 
 TEST_F(boilarc_Reduce, WriterErrorNamesItsProcedure)

@@ -45,13 +45,15 @@ TEST_F(boilbeam_Reduce, FixtureSurveyGivesTheTrackerResultFile)
     EXPECT_EQ(readBytes(drive / "S2" / "TRACK.RES"), expected);
     ASSERT_EQ(ui.shown.size(), 3u);
     EXPECT_EQ(ui.shown[0].title, "Format Problem");
-    // The message names the entry's own file, not its angle file.
-    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S2\\P1.TRK.  Could be header or blank line.");
+    // The message names the entry's own file, and its angle file for the
+    // line: the title line 1 of P1.ANG.
+    EXPECT_EQ(ui.shown[0].text,
+              "Possible format problem in file T:\\S2\\P1.TRK, line 1 of P1.ANG.  Could be header or blank line.");
     EXPECT_EQ(ui.shown[1].title, "Point Skipped");
     EXPECT_EQ(ui.shown[1].text,
               "Point T6 in file T:\\S2\\TRACKERSTN.ZXY lies at the tracker's origin.  Point skipped.");
     EXPECT_EQ(ui.shown[2].text,
-              "Possible format problem in file T:\\S2\\STATION09.DHZ.  Could be header or blank line.");
+              "Possible format problem in file T:\\S2\\STATION09.DHZ, line 1.  Could be header or blank line.");
 }
 
 TEST_F(boilbeam_Reduce, BadValuesAreLeftOutWithOneNotePerFile)
@@ -86,6 +88,15 @@ TEST_F(boilbeam_Reduce, BadValuesAreLeftOutWithOneNotePerFile)
     EXPECT_NE(ui.shown[0].text.find("D.DHZ"), std::string::npos);
     EXPECT_NE(ui.shown[1].text.find("Z.ZXY"), std::string::npos);
     EXPECT_NE(ui.shown[2].text.find("P1.TRK"), std::string::npos);
+    // Each names its first bad line and every point or sighting left out;
+    // a TRK entry's lines are those of its angle file.
+    const std::string tail = ".  Could be header or blank line.  Left out: ";
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S\\D.DHZ, line 2" + tail +
+                                    "point B1, point B2, point B3, point B4, point B5.");
+    EXPECT_EQ(ui.shown[1].text,
+              "Possible format problem in file T:\\S\\Z.ZXY, line 2" + tail + "point B1, point B2, point B3.");
+    EXPECT_EQ(ui.shown[2].text,
+              "Possible format problem in file T:\\S\\P1.TRK, line 2 of P1.ANG" + tail + "sighting B1, sighting B2.");
 }
 
 TEST_F(boilbeam_Reduce, DistanceFileMustMatchTheAngleRecords)
@@ -133,9 +144,13 @@ TEST_F(boilbeam_Reduce, MissingFilesGoToTheErrorRoutineAndTheScanGoesOn)
     EXPECT_EQ(readBytes(drive / "S" / "TRACK.RES"), crlf({"D2       T1          1.00000   2.00000    3.00000"}));
     ASSERT_EQ(ui.shown.size(), 3u);
     const char* sources[] = {"basboilbeam-ReadTrkFile", "basboilbeam-ReadZxyFile", "basboilbeam-ReadDhzFile"};
+    // Each box names the file it could not open (for a TRK entry its angle file).
+    const char* files[] = {"T:\\S\\P1.ANG", "T:\\S\\Z1.ZXY", "T:\\S\\D1.DHZ"};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(ui.shown[i].title, "Program Error");
         EXPECT_NE(ui.shown[i].text.find(sources[i]), std::string::npos) << ui.shown[i].text;
+        EXPECT_NE(ui.shown[i].text.find(std::string("File not found: ") + files[i]), std::string::npos)
+            << ui.shown[i].text;
     }
 
     // Without its index the scan itself reports and nothing is written.

@@ -43,11 +43,13 @@ TEST_F(boilray_Reduce, FixtureSurveyGivesOneMeanPerTargetAndFile)
         "LTDSTATION1 P01    100.00200 100.00100    2.00100",
     });
     EXPECT_EQ(readBytes(drive / "S3" / "TRACK.RES"), expected);
+    // The file's note comes once the file is done, after the means.
     ASSERT_EQ(ui.shown.size(), 2u);
-    EXPECT_EQ(ui.shown[0].title, "Format Problem");
-    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S3\\TK5.LTD.  Could be header or blank line.");
-    EXPECT_EQ(ui.shown[1].text,
+    EXPECT_EQ(ui.shown[0].text,
               "Sighting P5 in file T:\\S3\\TK5.LTD has no target name after its first three characters.  Left out.");
+    EXPECT_EQ(ui.shown[1].title, "Format Problem");
+    EXPECT_EQ(ui.shown[1].text,
+              "Possible format problem in file T:\\S3\\TK5.LTD, line 1.  Could be header or blank line.");
 }
 
 // A parameter file naming the instrument's own file as the result: the
@@ -80,7 +82,8 @@ TEST_F(boilray_Reduce, HugeReadingEndsAtOnceWithTheFilesFormatNote)
         "TK5      P01       100.00000 100.00200    2.00200",
     }));
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S3\\TK5.LTD.  Could be header or blank line.");
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S3\\TK5.LTD, line 3.  Could be header or blank "
+                                "line.  Left out: sighting FL_P01.");
 }
 
 TEST_F(boilray_Reduce, GarbledNumbersAreReportedOnceAndLeftOutOfTheMeans)
@@ -97,6 +100,9 @@ TEST_F(boilray_Reduce, GarbledNumbersAreReportedOnceAndLeftOutOfTheMeans)
     }));
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Format Problem");
+    // The title on line 1 (nothing lost), the garbled sightings on lines 4 and 6.
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S3\\TK5.LTD, line 1.  Could be header or blank "
+                                "line.  Left out: sighting FR_P01, sighting FR_P02.");
 }
 
 TEST(boilray_Fold, WrapTowardTheFirstReadingTakesWholeTurnsAtOnce)
@@ -124,6 +130,8 @@ TEST_F(boilray_Reduce, MissingFileGoesToTheErrorRoutineAndTheScanGoesOn)
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Program Error");
     EXPECT_NE(ui.shown[0].text.find("basboilray-ReadLTDFile"), std::string::npos) << ui.shown[0].text;
+    // The box names the file, so the user knows what to put back.
+    EXPECT_NE(ui.shown[0].text.find("File not found: T:\\S\\M.LTD"), std::string::npos) << ui.shown[0].text;
 }
 
 class boilray_Write : public DriveTest {};

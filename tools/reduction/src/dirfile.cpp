@@ -20,7 +20,7 @@ class Lines {
 public:
     void load(const std::string& path)
     {
-        lines_ = plat::readLines(path);
+        OpenNaming(path, [&] { lines_ = plat::readLines(path); });
         pos_ = 0;
     }
     std::string next()
@@ -30,6 +30,8 @@ public:
         return lines_[pos_++];
     }
     size_t left() const { return lines_.size() - pos_; }
+    // The 1-based number of the line read last.
+    int number() const { return static_cast<int>(pos_); }
 
 private:
     std::vector<std::string> lines_;
@@ -98,6 +100,7 @@ public:
         rec_.HasMore = false;
         rec_.EndsAtQuit = false;
         rec_.HasGarbledField = false;
+        rec_.GarbledLine = 0;
         if (!countSets() || !readHeader() || !readTargetNames() || !readFirstSet())
             return -1;
         std::string line;
@@ -229,9 +232,13 @@ private:
                         *m[1] = headerNumber(field(f, 2));
                 }))
                 return false;
-        for (int k = 1; k <= n_; ++k)
+        for (int k = 1; k <= n_; ++k) {
             if (!readLine(k, [](DirTargetRec& t) -> double& { return t.ReducedAllSets; }))
                 return false;
+            rec_.HzTargets[static_cast<size_t>(k)].MeanLine = in_.number();
+            if (rec_.HasZenith)
+                rec_.VzTargets[static_cast<size_t>(k)].MeanLine = in_.number();
+        }
         for (int s = 1; s <= rec_.SetCount; ++s)
             for (int k = 1; k <= n_; ++k)
                 if (!readLine(k, [s](DirTargetRec& t) -> double& { return t.DifferBySet[s]; }))
@@ -260,7 +267,9 @@ private:
         if (!plat::parseNumber(text, slot)) {
             slot = 0;
             t.Garbled = true;
-            rec_.HasGarbledField = true;
+            if (t.GarbledLine == 0)
+                t.GarbledLine = in_.number();
+            garbled();
         }
     }
 
@@ -268,10 +277,17 @@ private:
     {
         double v = 0;
         if (!plat::parseNumber(text, v)) {
-            rec_.HasGarbledField = true;
+            garbled();
             v = 0;
         }
         return v;
+    }
+
+    void garbled()
+    {
+        rec_.HasGarbledField = true;
+        if (rec_.GarbledLine == 0)
+            rec_.GarbledLine = in_.number();
     }
 
     // A value pair of target k: field 1 horizontal, field 2 vertical when the file has them.

@@ -153,14 +153,30 @@ std::string ResultRefusal(const ReductionProgram& spec, const ParamInfo& info, c
     return {};
 }
 
+void OpenNaming(const std::string& path, const std::function<void()>& open)
+{
+    try {
+        open();
+    } catch (const plat::RtError& e) {
+        if (e.number() != plat::ErrFileNotFound)
+            throw;
+        plat::raise(plat::ErrFileNotFound, "File not found: " + path);
+    }
+}
+
 void Warn(const std::string& text, const std::string& title)
 {
     plat::ui().msgBox(text, title, plat::Buttons::OK, plat::Icon::Exclamation);
 }
 
-void FormatProblem(const std::string& folder, const std::string& fileName)
+void FormatProblem(const std::string& folder, const std::string& fileName, int line, const std::string& leftOut,
+                   const std::string& linesOf)
 {
-    Warn("Possible format problem in file " + folder + fileName + ".  Could be header or blank line.",
+    const std::string where =
+        line > 0 ? ", line " + std::to_string(line) + (linesOf.empty() ? std::string() : " of " + linesOf)
+                 : std::string();
+    Warn("Possible format problem in file " + folder + fileName + where + ".  Could be header or blank line." +
+             (leftOut.empty() ? std::string() : "  Left out: " + leftOut + "."),
          "Format Problem");
 }
 

@@ -19,6 +19,8 @@ struct DirTargetRec {
     // A field of this target held no clean number (letters in it, or
     // nothing but text): its readings are not to be used.
     bool Garbled = false;
+    int GarbledLine = 0;   // the first line (1-based) of a garbled field of it
+    int MeanLine = 0;      // the line of ReducedAllSets
 };
 
 struct DirFileRec {
@@ -36,6 +38,7 @@ struct DirFileRec {
     bool EndsAtQuit = false;
     // Some field of the file held no clean number where one belongs.
     bool HasGarbledField = false;
+    int GarbledLine = 0;   // the first such line (1-based)
 };
 
 // Reads Folder & FileName into rec; the number of targets, or 0 when the

@@ -48,28 +48,48 @@ using EntryReader = std::function<int(const std::string& fileName, const std::st
 int ScanIndex(const IndexScanRules& spec, const std::string& dataFolder, const std::string& indexName,
               Progress& progress, const EntryReader& read);
 
+// Runs `open` on `path`: a file that is not there is reported under its
+// name, not with the bare "File not found" the user can not act on.
+void OpenNaming(const std::string& path, const std::function<void()>& open);
+
 // A problem with the user's data: one box, exclamation icon, OK.
 void Warn(const std::string& text, const std::string& title);
-// The note on the first line of an instrument file that is no record.
-void FormatProblem(const std::string& folder, const std::string& fileName);
+// The note on an instrument file with lines that are no clean record: the
+// file, its first such line (0 when not known) and what was left out
+// because of them ("target B, target C"; empty when nothing was). The line
+// is one of `linesOf` when given (the angle file of a TRK entry).
+void FormatProblem(const std::string& folder, const std::string& fileName, int line = 0,
+                   const std::string& leftOut = {}, const std::string& linesOf = {});
 
-// The format note of one file, shown at most once however many of its lines
-// are wrong and in whatever way.
+// The format note of one file: gathers its problems, whatever their kind,
+// and tells them in one box.
 class FormatNote {
 public:
-    FormatNote(std::string folder, std::string fileName)
-        : folder_(std::move(folder)), fileName_(std::move(fileName)) {}
-    void operator()()
+    FormatNote(std::string folder, std::string fileName, std::string linesOf = {})
+        : folder_(std::move(folder)), fileName_(std::move(fileName)), linesOf_(std::move(linesOf)) {}
+    // A problem at `line` (1-based, 0 not known) that cost `leftOut` (one
+    // item, such as "sighting FL_P2"; empty when nothing was lost).
+    void operator()(int line = 0, const std::string& leftOut = {})
     {
-        if (!told_)
-            FormatProblem(folder_, fileName_);
-        told_ = true;
+        noted_ = true;
+        if (line > 0 && (line_ == 0 || line < line_))
+            line_ = line;
+        if (!leftOut.empty())
+            leftOut_ += (leftOut_.empty() ? "" : ", ") + leftOut;
     }
-    bool told() const { return told_; }
+    // The box, once, when anything was noted.
+    void tell()
+    {
+        if (noted_ && !told_)
+            FormatProblem(folder_, fileName_, line_, leftOut_, linesOf_);
+        told_ = told_ || noted_;
+    }
+    bool noted() const { return noted_; }
 
 private:
-    std::string folder_, fileName_;
-    bool told_ = false;
+    std::string folder_, fileName_, linesOf_, leftOut_;
+    int line_ = 0;
+    bool noted_ = false, told_ = false;
 };
 
 // Lets the window repaint and animate between entries.
