@@ -6,6 +6,7 @@
 #include "basGeneral.h"
 #include "inputlayout.h"
 #include "runnames.h"
+#include "tarnRunner.h"
 
 #include "kalmor/fileset.h"
 #include "kalmor/fs.h"
@@ -739,23 +740,11 @@ std::string VersionNameFor(const std::string& InputFileName, const std::string& 
     return base + "_v" + nn + InputFileName.substr(base.size());
 }
 
-std::vector<std::string> ListVersions(const std::string& Folder, const std::string& InputFileName)
-{
-    std::vector<std::string> out;
-    if (FileExists(Folder + InputFileName))
-        out.push_back("Master");
-    const std::string base = baseOf(InputFileName);
-    for (int v = 1; v <= 99; ++v) {
-        const std::string nn = (v < 10 ? "0" : "") + std::to_string(v);
-        if (FileExists(Folder + base + "_v" + nn + ".INP"))
-            out.push_back("Version " + nn);
-    }
-    return out;
-}
-
 std::vector<std::string> VersionChoices(const std::string& Folder, const std::string& InputFileName)
 {
-    const std::vector<std::string> existing = ListVersions(Folder, InputFileName);
+    // The runner's version list: the editor offers what it does not show.
+    std::vector<std::string> existing;
+    desk::ListVersions(Folder + InputFileName, existing);
     std::vector<std::string> out;
     if (FileExists(Folder + InputFileName))
         out.push_back("Master");

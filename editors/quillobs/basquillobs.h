@@ -69,9 +69,9 @@ FileNames NamesFor(const std::string& FileName);
 std::string VersionFileNameFor(const std::string& FileName);
 // Version nn ("01".."99") of a master input file.
 std::string VersionNameFor(const std::string& InputFileName, const std::string& nn);
-// "Master" when the file exists, then "Version nn" for each existing version.
-std::vector<std::string> ListVersions(const std::string& Folder, const std::string& InputFileName);
-// What the version dialog offers.
+// What the version dialog offers: "Master" when the master input file
+// exists, then each version number the runner's version list
+// (desk::ListVersions) does not show.
 std::vector<std::string> VersionChoices(const std::string& Folder, const std::string& InputFileName);
 
 // Main's checks of the command line, with their boxes.

@@ -1,6 +1,8 @@
 // The listing reader and the input-header reader on files as users leave
 // them: the input is split at its first NUL byte, a listing (.OUT) before it
-// and an input file after it. Reading never crashes and ends with 0 or 1;
+// and an input file after it. A listing without its closing line is refused
+// whole (-2, nothing read); with it added, reading never crashes and ends
+// with 0 or 1;
 // the coordinates read without statistics are those read with them; the
 // exchange files made from the record keep one line per point, and the
 // update file's lines split into their 11 fields.
@@ -48,12 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string all(reinterpret_cast<const char*>(data), size);
     const size_t nul = all.find('\0');
     const auto dir = fuzz::freshScratch();
-    fuzz::writeFile(dir / "NET.OUT", all.substr(0, nul));
+    const std::string listing = all.substr(0, nul);
+    fuzz::writeFile(dir / "CUT.OUT", listing);
+    const bool open = !listing.empty() && listing.back() != '\n';
+    fuzz::writeFile(dir / "NET.OUT", listing + (open ? "\r\n" : "") + desk::kListingEnd + "\r\n");
     fuzz::writeFile(dir / "NET.INP", nul == std::string::npos ? std::string() : all.substr(nul + 1));
     SetErrorLogPath((dir / "ERROR.LOG").string());
     fuzz::QuietUi ui;
     plat::setUi(&ui);
     const std::string folder = dir.string() + "/";
+
+    desk::OutputResults cut;
+    const int asCut = desk::ReadOutputFile(folder, "CUT.OUT", cut, true);
+    FUZZ_CHECK(asCut == -2 || asCut == 0 || asCut == 1);
+    FUZZ_CHECK(asCut != -2 || (cut.Points.empty() && cut.Stations.empty() && cut.Distances.empty()));
 
     desk::OutputResults full, coordinates;
     const int withStatistics = desk::ReadOutputFile(folder, "NET.OUT", full, true);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 // Zero-filled table of n records; null when n is 0 or less, or when the
 // memory cannot be had.
@@ -263,6 +264,27 @@ public:
     int projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, int ndir2, int ncam,
                      int nimag);
 
+    // The run's files. A report of fixed name ("resect.out", ...) is opened
+    // beside the listing through open_run_output (runfiles.h); nullptr when
+    // it cannot be. `path`, when given, gets its full name.
+    FILE* open_report(const char* name, std::string* path = nullptr) const;
+    // Whether every write to f (the file `file`) so far reached it. The
+    // first that did not says "Program stops in <stage>: cannot write
+    // <file>: <reason>" through the sink and marks the run failed.
+    bool output_written(FILE* f, const char* file, const char* stage);
+    // The same, then closes f (a report's, or the connection file's).
+    bool close_output(FILE* f, const char* file, const char* stage);
+    // A file of the run that could not be opened, with the reason the
+    // system gave (errno): said and marked as a failed write.
+    void output_refused(const char* file, const char* stage, int error);
+    // The listing's check.
+    bool listing_written(const char* stage);
+    // Set by the first failed write of any of the run's files: a run whose
+    // files are not whole has not finished.
+    bool write_failed() const { return write_failed_; }
+    // The folder of the run's files, ending in "/" ("" the working folder).
+    std::string run_folder() const;
+
     // Releases a result record and its arrays; runresults is left as it is.
     void freerun(result* r);
 
@@ -366,6 +388,7 @@ private:
     int edit_app(int nsta, int nsta_known, int ntar, int ntar_known);
     void level_datum();
     int do_resect(int i, int nt, int ns);
+    void write_failure(const char* file, const char* stage, const std::string& reason);
     int do_inter(int t, int ntr, int nth);
     void chg_datum(int k);
     double lev_datum(int n, double* a, double* b);
@@ -382,6 +405,7 @@ private:
     edit_sta* find_sta(const char* name, int sel);
 
     bool filename_cut_ = false;
+    bool write_failed_ = false;
     // The listing's stream buffer.
     static constexpr std::size_t foutbufsize = 256 * 1024;
     std::unique_ptr<char[]> foutbuf_;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 // R = R1(a1) R2(a2) R3(a3), each factor rotating the coordinate frame.
 void rotation_matrix(double a1, double a2, double a3, double R[3][3]);
@@ -77,11 +78,13 @@ struct inter_lump {
 
 // Coordinates of one target from stations of known position and angles:
 // trackers (direction, elevation, distance) first, then theodolites. Logs to
-// "interplus.out" in the working folder.
+// "interplus.out".
 class interplus {
 public:
     // A log that cannot be opened, or a failed allocation, leaves sta_obs null.
-    interplus(int ntracker, int ntheodolite, int icov, int nlump, int iref);
+    // The log "interplus.out" goes into `folder` ("" the working folder, else
+    // ending in "/").
+    interplus(int ntracker, int ntheodolite, int icov, int nlump, int iref, const std::string& folder = "");
     ~interplus();
     interplus(const interplus&) = delete;
     interplus& operator=(const interplus&) = delete;
@@ -137,11 +140,12 @@ struct resect_tar {
 };
 
 // Position and angles of one station from points of known coordinates. Logs
-// to "resect.out" in the working folder.
+// to "resect.out".
 class resect {
 public:
     // A log that cannot be opened, or a failed allocation, leaves tar_obs null.
-    explicit resect(int npoints);
+    // The log goes into `folder` as for interplus.
+    explicit resect(int npoints, const std::string& folder = "");
     ~resect();
     resect(const resect&) = delete;
     resect& operator=(const resect&) = delete;
@@ -176,10 +180,11 @@ private:
 };
 
 // Closed-form camera resection from three points and a check point read from
-// "closephoto.in"; everything goes to "closephoto.out".
+// "closephoto.in"; everything goes to "closephoto.out", both in `folder` as
+// for interplus.
 class closephoto {
 public:
-    closephoto();
+    explicit closephoto(const std::string& folder = "");
     ~closephoto();
     closephoto(const closephoto&) = delete;
     closephoto& operator=(const closephoto&) = delete;
@@ -198,5 +203,6 @@ public:
     static int anglesfrommatrix2(const double M[3][3], double* a1, double* a2, double* a3);
 
     FILE* flog = nullptr;
+    std::string folder;
     double Pi;
 };

@@ -3,6 +3,7 @@
 
 #include "nameindex.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -201,9 +202,10 @@ void project::check_edit1D()
 
 void project::write_chk(const int (*stacount)[4], const int (*tarcount)[4])
 {
-    FILE* f = std::fopen("project.chk", "w");
+    std::string path;
+    FILE* f = open_report("project.chk", &path);
     if (!f) {
-        pfb->feedback("check_edit: Cannot open chk file");
+        output_refused(path.c_str(), "check_edit", errno);
         return;
     }
     std::fprintf(f, "\nChecking Edits for %s\n\n", filename);
@@ -220,7 +222,7 @@ void project::write_chk(const int (*stacount)[4], const int (*tarcount)[4])
     std::fprintf(f, "\nTargets\n");
     for (int k = 0; k < maxtar; ++k)
         line(tar[k].nam, tar[k].sel, tarcount[k]);
-    std::fclose(f);
+    close_output(f, path.c_str(), "check_edit");
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "solvers.h"
 #include "runfiles.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,22 +40,26 @@ void project::check_photo()
         }
         if (st && camera && st->sel == 2) {
             std::printf("must compute approx for station: %s\n", st->nam);
-            closephoto solver;
+            closephoto solver(run_folder());
+            if (!solver.flog) {
+                output_refused((run_folder() + "closephoto.out").c_str(), "check_photo", errno);
+                continue;
+            }
             solver.runphoto();
+            output_written(solver.flog, (run_folder() + "closephoto.out").c_str(), "check_photo");
         }
     }
     std::fflush(stdout);
 }
 
-closephoto::closephoto() : Pi(4.0 * std::atan(1.0))
+closephoto::closephoto(const std::string& folder) : folder(folder), Pi(4.0 * std::atan(1.0))
 {
-    flog = std::fopen("closephoto.out", "w");
+    flog = open_run_output((folder + "closephoto.out").c_str());
 }
 
 closephoto::~closephoto()
 {
-    if (flog)
-        std::fclose(flog);
+    close_run_output(flog);
 }
 
 namespace {
@@ -83,7 +88,7 @@ int closephoto::runphoto()
 {
     if (!flog)
         return 0;
-    FILE* in = open_run_file("closephoto.in");
+    FILE* in = open_run_file((folder + "closephoto.in").c_str());
     if (!in) {
         std::fprintf(flog, "No input file\n");
         return 0;

@@ -4,6 +4,7 @@
 #include "project.h"
 #include "solvers.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -184,7 +185,11 @@ void project::level_datum()
 int project::do_resect(int i, int nt, int ns)
 {
     char buf[128];
-    resect solver(nt + ns);
+    resect solver(nt + ns, run_folder());
+    if (!solver.flog) {
+        output_refused((run_folder() + "resect.out").c_str(), "check_edit", errno);
+        return -1;
+    }
     if (!solver.tar_obs) {
         pfb->feedback("do_resect: Could not allocate tar_obs");
         return -1;
@@ -229,6 +234,8 @@ int project::do_resect(int i, int nt, int ns)
         return 0;
     solver.npoints = n;
     const int code = solver.runresect();
+    if (!output_written(solver.flog, (run_folder() + "resect.out").c_str(), "check_edit"))
+        return -1;
     if (code == 0) {
         std::memcpy(st.x, solver.x, 3 * sizeof(double));
         // A tilt the run holds or weights keeps its given value: a levelled
@@ -247,7 +254,11 @@ int project::do_resect(int i, int nt, int ns)
 int project::do_inter(int t, int ntr, int nth)
 {
     char buf[128];
-    interplus solver(ntr, nth, 0, 0, 0);
+    interplus solver(ntr, nth, 0, 0, 0, run_folder());
+    if (!solver.flog) {
+        output_refused((run_folder() + "interplus.out").c_str(), "check_edit", errno);
+        return -1;
+    }
     if (!solver.sta_obs) {
         pfb->feedback("do_inter: Could not allocate sta_obs");
         return -1;
@@ -293,6 +304,8 @@ int project::do_inter(int t, int ntr, int nth)
     if (n < ntr + nth || (ntr < 1 && nth < 2))
         return 0;
     const int code = solver.runinter();
+    if (!output_written(solver.flog, (run_folder() + "interplus.out").c_str(), "check_edit"))
+        return -1;
     if (code == 0) {
         std::memcpy(tg.x, solver.x, sizeof tg.x);
         tg.sel = 1;

@@ -1,3 +1,4 @@
+#include "runfiles.h"
 #include "solvers.h"
 
 #include <algorithm>
@@ -14,13 +15,13 @@ bool finite3(const double x[3])
 
 } // namespace
 
-interplus::interplus(int ntracker, int ntheodolite, int icov, int nlump, int iref)
+interplus::interplus(int ntracker, int ntheodolite, int icov, int nlump, int iref, const std::string& folder)
     : icov(icov), nlump(nlump), iref(iref), ntracker(ntracker), ntheodolite(ntheodolite),
       Pi(4.0 * std::atan(1.0))
 {
     const int nsta = ntracker + ntheodolite;
     nunk = icov == 1 ? 3 + 6 * nsta : 3;
-    flog = std::fopen("interplus.out", "w");
+    flog = open_run_output((folder + "interplus.out").c_str());
     if (!flog)
         return;
     if (icov == 1) {
@@ -44,8 +45,7 @@ interplus::~interplus()
     std::free(sta_obs);
     std::free(cov);
     std::free(lumps);
-    if (flog)
-        std::fclose(flog);
+    close_run_output(flog);
 }
 
 void interplus::release()

@@ -1,4 +1,5 @@
 #include "project.h"
+#include "runfiles.h"
 #include "runnames.h"
 
 #include <cmath>
@@ -35,7 +36,7 @@ int project::projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, i
     // A cut name, or one whose listing name would not fit, would put the
     // listing somewhere else than beside the input: refuse it.
     if (filename_cut_ || !runname(filename, ".out", filename, sizeof filename)
-        || (fout = std::fopen(filename, "w")) == nullptr) {
+        || (fout = open_run_output(filename)) == nullptr) {
         std::snprintf(buf, sizeof buf, "projectalloc: Cannot open %s file", filename);
         pfb->feedback(buf);
         return -3;
@@ -127,6 +128,56 @@ project::~project()
     zerofree(pair);
     zerofree(cam);
     zerofree(imag);
+    // The listing is whole only once its last bytes are closed in.
     if (fout)
-        std::fclose(fout);
+        close_output(fout, runname(filename, ".out").c_str(), "close");
+}
+
+FILE* project::open_report(const char* name, std::string* path) const
+{
+    const std::string full = beside_listing(filename, name);
+    if (path)
+        *path = full;
+    return open_run_output(full.c_str());
+}
+
+std::string project::run_folder() const { return beside_listing(filename, ""); }
+
+void project::write_failure(const char* file, const char* stage, const std::string& reason)
+{
+    // Said once: the later stages of a failed run find the same stream.
+    if (write_failed_)
+        return;
+    write_failed_ = true;
+    pfb->feedback(("Program stops in " + std::string(stage) + ": cannot write " + file + ": " + reason).c_str());
+}
+
+void project::output_refused(const char* file, const char* stage, int error)
+{
+    write_failure(file, stage, std::strerror(error));
+}
+
+bool project::listing_written(const char* stage)
+{
+    // The older layout keeps the project's own name in filename.
+    return output_written(fout, runname(filename, ".out").c_str(), stage);
+}
+
+bool project::output_written(FILE* f, const char* file, const char* stage)
+{
+    std::string reason;
+    if (run_output_written(f, &reason))
+        return true;
+    write_failure(file, stage, reason);
+    return false;
+}
+
+bool project::close_output(FILE* f, const char* file, const char* stage)
+{
+    std::string reason;
+    const bool ok = output_written(f, file, stage);
+    if (close_run_output(f, &reason) || !ok)
+        return ok;
+    write_failure(file, stage, reason);
+    return false;
 }

@@ -1,3 +1,4 @@
+#include "runfiles.h"
 #include "solvers.h"
 
 #include <algorithm>
@@ -26,9 +27,9 @@ void seen(const double R[3][3], const double P[3], const double S[3], double d[3
 
 } // namespace
 
-resect::resect(int npoints) : npoints(npoints), Pi(4.0 * std::atan(1.0))
+resect::resect(int npoints, const std::string& folder) : npoints(npoints), Pi(4.0 * std::atan(1.0))
 {
-    flog = std::fopen("resect.out", "w");
+    flog = open_run_output((folder + "resect.out").c_str());
     if (!flog)
         return;
     if (npoints > 0)
@@ -40,8 +41,7 @@ resect::~resect()
     std::free(norm);
     std::free(t);
     std::free(tar_obs);
-    if (flog)
-        std::fclose(flog);
+    close_run_output(flog);
 }
 
 void resect::pickthree(int p[3]) const

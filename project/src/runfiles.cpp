@@ -1,7 +1,14 @@
 #include "runfiles.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <unordered_map>
 
 std::FILE* open_run_file(const char* path)
 {
@@ -9,4 +16,139 @@ std::FILE* open_run_file(const char* path)
     if (!path || std::filesystem::status(path, ec).type() != std::filesystem::file_type::regular)
         return nullptr;
     return std::fopen(path, "r");
+}
+
+namespace {
+
+// The descriptor behind an output stream and the first error its writes
+// met: stdio keeps only a flag, and errno is long overwritten by the time
+// a stage looks.
+struct sink {
+    int fd;
+    int error = 0;
+};
+
+// The sinks of the open output streams, by stream.
+std::mutex sinks_lock;
+std::unordered_map<std::FILE*, sink*> sinks;
+
+ssize_t sink_write(void* cookie, const char* buf, std::size_t size)
+{
+    sink* s = static_cast<sink*>(cookie);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(s->fd, buf + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (!s->error)
+                s->error = n < 0 ? errno : ENOSPC;
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int sink_close(void* cookie)
+{
+    sink* s = static_cast<sink*>(cookie);
+    {
+        std::lock_guard<std::mutex> hold(sinks_lock);
+        for (auto it = sinks.begin(); it != sinks.end(); ++it)
+            if (it->second == s) {
+                sinks.erase(it);
+                break;
+            }
+    }
+    const int code = ::close(s->fd);
+    const int error = errno;
+    delete s;
+    errno = error;
+    return code;
+}
+
+// The reason the first failed write of f gave, 0 when none failed (or f is
+// no stream of open_run_output).
+int first_error(std::FILE* f)
+{
+    std::lock_guard<std::mutex> hold(sinks_lock);
+    auto it = sinks.find(f);
+    return it == sinks.end() ? 0 : it->second->error;
+}
+
+std::string reason_of(int error) { return std::strerror(error ? error : EIO); }
+
+} // namespace
+
+std::FILE* open_run_output(const char* path)
+{
+    if (!path || !*path) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    // Not emptied on opening: only once it is known to be a plain file of
+    // its own. O_NONBLOCK keeps a pipe without reader from holding the run.
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    sink* s = new sink{fd};
+    cookie_io_functions_t io{};
+    io.write = sink_write;
+    io.close = sink_close;
+    std::FILE* f = ::fopencookie(s, "w", io);
+    if (!f) {
+        const int error = errno;
+        ::close(fd);
+        delete s;
+        errno = error;
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> hold(sinks_lock);
+    sinks[f] = s;
+    return f;
+}
+
+bool run_output_written(std::FILE* f, std::string* reason)
+{
+    if (!f)
+        return true;
+    if (std::fflush(f) == 0 && !std::ferror(f))
+        return true;
+    if (reason)
+        *reason = reason_of(first_error(f));
+    return false;
+}
+
+bool close_run_output(std::FILE* f, std::string* reason)
+{
+    if (!f)
+        return true;
+    bool ok = run_output_written(f, reason);
+    errno = 0;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        if (reason)
+            *reason = reason_of(errno);
+    }
+    return ok;
+}
+
+std::string beside_listing(const char* listing, const char* name)
+{
+    const std::string path = listing ? listing : "";
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(name) : path.substr(0, slash + 1) + name;
 }

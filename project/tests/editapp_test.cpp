@@ -1,6 +1,9 @@
 #include "editcheck_support.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
 using namespace editnet;
 
@@ -39,6 +42,52 @@ TEST_F(EditApp, KnownStationStartsWithTheTargetsThenResectsTheOthers)
     EXPECT_TRUE(rec.messages.empty());
     EXPECT_TRUE(std::filesystem::exists(dir / "interplus.out"));
     EXPECT_TRUE(std::filesystem::exists(dir / "resect.out"));
+}
+
+// The solvers' logs belong to the run: beside its listing, whatever folder
+// the program was started from.
+TEST_F(EditApp, LogsGoBesideTheListingNotIntoTheWorkingFolder)
+{
+    std::filesystem::create_directory(dir / "run");
+    runName = (dir / "run" / "net.inp").string();
+    stations[0].sel = 1;
+    shootAll("S1");
+    shootAll("S2");
+    build();
+    EXPECT_EQ(project_probe::edit_app(*p, 2, 1, 5, 0), 0);
+    expectTrue("S2");
+    for (const char* log : {"interplus.out", "resect.out"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir / "run" / log)) << log;
+        EXPECT_FALSE(std::filesystem::exists(dir / log)) << log;
+    }
+}
+
+// A link planted under a log's name (a shared folder) is not followed: the
+// file it names keeps its bytes, and the run is told it could not write.
+TEST_F(EditApp, LinkInPlaceOfALogIsNotFollowed)
+{
+    for (const char* log : {"interplus.out", "resect.out"}) {
+        SCOPED_TRACE(log);
+        const std::filesystem::path victim = dir / "victim.txt";
+        testsupport::writeBytes(victim, "someone else's file\n");
+        std::filesystem::remove(dir / "interplus.out");
+        std::filesystem::remove(dir / "resect.out");
+        std::filesystem::create_symlink(victim, dir / log);
+        rec.messages.clear();
+        stations[0].sel = 1;
+        shootAll("S1");
+        shootAll("S2");
+        build();
+        project_probe::edit_app(*p, 2, 1, 5, 0);
+        EXPECT_EQ(testsupport::readBytes(victim), "someone else's file\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / log));
+        EXPECT_TRUE(rec.saw(std::string("Program stops in check_edit: cannot write ") + log + ": " +
+                            std::strerror(ELOOP)));
+        p.reset();
+        dist.clear();
+        dir1.clear();
+        dir2.clear();
+    }
 }
 
 TEST_F(EditApp, ThreeKnownTargetsResectTheTrackersFirst)

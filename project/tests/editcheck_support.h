@@ -60,6 +60,8 @@ protected:
     Feedback fb;
     std::unique_ptr<project> p;
 
+    // The run's input path: its folder is the folder of the run's files.
+    std::string runName = "net.inp";
     std::vector<Sta> stations;
     std::vector<Tar> targets;
     std::vector<Obs> dist, difh, dir1, dir2, az;
@@ -94,7 +96,7 @@ protected:
 
     void build(int dim = 3)
     {
-        p = std::make_unique<project>(&fb, "net.inp");
+        p = std::make_unique<project>(&fb, runName.c_str());
         ASSERT_EQ(p->projectalloc(static_cast<int>(stations.size()), static_cast<int>(targets.size()),
                                   static_cast<int>(dist.size()), static_cast<int>(difh.size()),
                                   static_cast<int>(dir1.size()), static_cast<int>(dir2.size()), 0, 0, 0, 0,

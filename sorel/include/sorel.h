@@ -19,7 +19,10 @@
 // fails the start with -2, as a listing that cannot be opened; a start while a
 // run is held first releases that run (its listing is completed); go with no
 // run held returns -3 without doing anything; stop with nothing held does
-// nothing.
+// nothing. A run whose listing or other files could not be written whole
+// (a full disk) fails: start with its stage's code, go with -3, after
+// "Program stops in <stage>: cannot write <file>: <reason>" through the sink;
+// a listing whose close fails at stop says so the same way.
 #pragma once
 
 #ifdef __cplusplus

@@ -45,6 +45,13 @@ void refuse(const char* text)
     }
 }
 
+// The run's files as far as `stage`: a listing or report that could not be
+// written whole fails the stage (the project has said why).
+bool written(const char* stage)
+{
+    return g_project->listing_written(stage) && !g_project->write_failed();
+}
+
 int startFailed(const char* stage, int code)
 {
     std::printf("%s failed\n", stage);
@@ -113,19 +120,24 @@ extern "C" int sorel_start(char* path)
         code = -2;
         if (g_project->projectalloc(reader->nsta, reader->ntar, reader->ndist, reader->ndifh, reader->ndir1,
                                     reader->ndir2, reader->ntie, reader->npair, reader->ncam, reader->nimag,
-                                    reader->naz, reader->ngps) < 0)
+                                    reader->naz, reader->ngps) < 0 ||
+            !written(stage))
             return startFailed(stage, code);
         stage = "get_edit";
         code = -3;
-        if (reader->get_edit() < 0)
+        if (reader->get_edit() < 0 || !written(stage))
             return startFailed(stage, code);
         stage = "modif_edit";
         code = -4;
-        if (reader->modif_edit() < 0)
+        if (reader->modif_edit() < 0 || !written(stage))
             return startFailed(stage, code);
         reader.reset();
         g_project->check_edit();
         g_project->check_photo();
+        // The checks write to the listing and their reports: a start they
+        // could not write is no start (the code of the last reading stage).
+        if (!written("check_edit"))
+            return startFailed("check_edit", code);
         return 0;
     } catch (const std::exception& e) {
         refuse((std::string("sorel_start: ") + e.what()).c_str());
@@ -147,7 +159,7 @@ extern "C" int sorel_go(int method)
     try {
         engine = std::make_unique<tarn>(g_project);
         int code = engine->tarnstart();
-        if (code < 0) {
+        if (code < 0 || !written("tarnstart")) {
             std::snprintf(buf, sizeof buf, "tarnstart failed with code %d", code);
             g_feedback->feedback(buf);
             return -3;
@@ -168,11 +180,14 @@ extern "C" int sorel_go(int method)
             return -9;
         }
         code = (engine.get()->*operation)();
-        std::snprintf(buf, sizeof buf, "%s %s", label, code < 0 ? "failed" : "finished");
-        g_feedback->feedback(buf);
-        // Releasing the engine stores the run's results in the project.
+        // Releasing the engine stores the run's results in the project and
+        // writes the connection file: a run has finished only when all its
+        // files are written whole, so the engine goes before the verdict.
         engine.reset();
-        return 0;
+        const bool whole = written(label);
+        std::snprintf(buf, sizeof buf, "%s %s", label, code < 0 || !whole ? "failed" : "finished");
+        g_feedback->feedback(buf);
+        return whole ? 0 : -3;
     } catch (const std::exception& e) {
         std::snprintf(buf, sizeof buf, "sorel_go: %.100s", e.what());
         g_feedback->feedback(buf);

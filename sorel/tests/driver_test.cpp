@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include <dlfcn.h>
+
+#include "filesizelimit.h"
 
 namespace fs = std::filesystem;
 
@@ -219,6 +222,67 @@ TEST_F(sorel_Driver, StartFailuresReturnTheirCodeAndHoldNothing)
     EXPECT_TRUE(rec.saw("projectalloc: Cannot open"));
     // The driver's own refusal reaches the user through the sink as well.
     EXPECT_TRUE(rec.saw("would not fit in 127 characters"));
+}
+
+// A listing that cannot be written whole fails the run, at whatever stage
+// the disk fills: the driver says where and why and reports no "finished".
+TEST_F(sorel_Driver, ListingThatCannotBeWrittenWholeFailsTheRun)
+{
+    std::ofstream(dir / "net.PAR") << "Itermax       10\r\nValstop       0.00001\r\nDimension     3\r\n";
+    std::vector<char> path(inp.begin(), inp.end());
+    path.push_back('\0');
+    const std::string listing = (dir / "net.out").string();
+    struct Case {
+        int method;
+        const char* label;
+        double room;   // the part of the whole listing that fits
+    };
+    const Case cases[] = {
+        {1, "tarnL2tot", 0.02}, {1, "tarnL2tot", 0.5}, {1, "tarnL2tot", 0.999},
+        {0, "tarnL2sol", 0.5},  {0, "tarnL2sol", 0.999}, {-1, "tarnL1", 0.999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " with room for " + std::to_string(c.room));
+        ASSERT_EQ(sorel_start(path.data()), 0);
+        ASSERT_EQ(sorel_go(c.method), 0);
+        sorel_stop();
+        const std::uintmax_t whole = fs::file_size(listing);
+        const auto room = static_cast<rlim_t>(static_cast<double>(whole) * c.room);
+        ASSERT_LT(room, whole);
+        rec.messages.clear();
+        int start = 0, go = 0;
+        {
+            FileSizeLimit full(room);
+            start = sorel_start(path.data());
+            if (start == 0) {
+                go = sorel_go(c.method);
+                sorel_stop();
+            }
+        }
+        EXPECT_TRUE(start != 0 || go != 0);
+        EXPECT_TRUE(rec.saw(": cannot write " + listing + ": " + std::strerror(EFBIG)));
+        EXPECT_TRUE(rec.saw("Program stops in "));
+        EXPECT_FALSE(rec.saw(std::string(c.label) + " finished"));
+        EXPECT_LE(fs::file_size(listing), room);
+        EXPECT_TRUE(idle());
+    }
+}
+
+// A link planted where the listing goes is not followed: the file it points
+// to keeps its bytes, and the run does not start.
+TEST_F(sorel_Driver, LinkInPlaceOfTheListingIsNotFollowed)
+{
+    const fs::path victim = dir / "victim.txt";
+    std::ofstream(victim, std::ios::binary) << "someone else's file\n";
+    fs::create_symlink(victim, dir / "net.out");
+    std::vector<char> path(inp.begin(), inp.end());
+    path.push_back('\0');
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(sorel_start(path.data()), -2);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(readAll(victim.string()), "someone else's file\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "net.out"));
+    EXPECT_TRUE(idle());
 }
 
 TEST_F(sorel_Driver, StopWithNothingHeldAndTwiceInARowDoesNothing)

@@ -2,10 +2,12 @@
 // tie parameters into the project's ties, and the release of the connection
 // tables. Nothing is recomputed: the solver has left everything in the
 // engine's records.
+#include "runfiles.h"
 #include "runnames.h"
 #include "layout.h"
 #include "tarn.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -207,11 +209,13 @@ void tarn::hand_back_ties()
 int tarn::write_connection()
 {
     const std::string name = runname(filename, ".con");
-    FILE* f = std::fopen(name.c_str(), "w");
+    FILE* f = open_run_output(name.c_str());
     if (!f) {
+        const int error = errno;
         char buf[300];
         std::snprintf(buf, sizeof buf, "backtoproject: Cannot open %s file", name.c_str());
         pfb->feedback(buf);
+        pproject->output_refused(name.c_str(), "backtoproject", error);
         return -9;
     }
     std::fprintf(f, "File: %s for %d connections in dimension %d\n", name.c_str(), ncon, dim);
@@ -228,8 +232,7 @@ int tarn::write_connection()
     const long n = static_cast<long>(dim) * ncon;
     for (long k = 0; k < n * (n + 1) / 2; ++k)
         std::fprintf(f, "%25.21lf\n", Qcon[k]);
-    std::fclose(f);
-    return 0;
+    return pproject->close_output(f, name.c_str(), "backtoproject") ? 0 : -9;
 }
 
 int tarn::backtoproject()

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -432,7 +433,8 @@ tarn::epoch_fit tarn::fit_epoch(const lump& lp, int epoch, std::vector<simpoint>
     double* par = f.par;
     simili fit = held ? simili(nref, pref.data(), nend, pend.data(), par, rotate, scale)
                       : simili(nref, pref.data(), nend, pend.data(), par, rotate);
-    f.status = fit.startsimili();
+    const std::string log = pproject->run_folder() + "simili.out";
+    f.status = fit.startsimili(log.c_str());
     if (dbg)
         dbg.lump_simili(false, f.status);
     if (f.status == 0) {
@@ -440,6 +442,10 @@ tarn::epoch_fit tarn::fit_epoch(const lump& lp, int epoch, std::vector<simpoint>
         if (dbg)
             dbg.lump_simili(true, f.status);
     }
+    if (fit.log())
+        pproject->output_written(fit.log(), log.c_str(), "usesimili");
+    else if (f.status == 1)
+        pproject->output_refused(log.c_str(), "usesimili", errno);
     if (f.status != 0)
         return f;
     rotation_matrix(par[3], par[4], par[5], f.R);

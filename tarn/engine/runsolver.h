@@ -27,10 +27,13 @@ int tarn::runsolver(Solver*& slot, bool withstat)
         slot->ired_difh = ired_difh;
         code = slot->solve();
     }
-    std::fflush(fout);
+    // Statistics of a solution whose listing is not whole are no results.
+    if (!pproject->listing_written("solve") || pproject->write_failed())
+        code = -7;
     if (code == 0 && withstat) {
         code = slot->stat();
-        std::fflush(fout);
+        if (!pproject->listing_written("stat") || pproject->write_failed())
+            code = -7;
     }
     // The connection file holds what the covariance export kept, and
     // nothing when the run never got that far.
@@ -43,5 +46,8 @@ int tarn::runsolver(Solver*& slot, bool withstat)
         slot->clean();
     delete slot;
     slot = nullptr;
+    // The release writes the station covariance file when asked for.
+    if (code == 0 && pproject->write_failed())
+        code = -7;
     return code;
 }

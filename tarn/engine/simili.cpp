@@ -1,5 +1,6 @@
 #include "simili.h"
 
+#include "runfiles.h"
 #include "solvers.h"
 
 #include <cmath>
@@ -21,14 +22,13 @@ simili::simili(int nA, simpoint* A, int nB, simpoint* B, double* params, int rot
 
 simili::~simili()
 {
-    if (flog)
-        std::fclose(flog);
+    close_run_output(flog);
     delete[] pairs;
 }
 
-int simili::startsimili()
+int simili::startsimili(const char* log)
 {
-    flog = std::fopen("simili.out", "w");
+    flog = open_run_output(log);
     if (!flog)
         return 1;
     std::fprintf(flog, "simili.out\n\n");

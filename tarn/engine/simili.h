@@ -25,10 +25,14 @@ public:
 
     // 0 ready; 1 no log; 2 no pair table; 3 fewer than 3 pairs; 4 some
     // paired A point has a zero deviation and no B point has; 5 the reverse.
-    int startsimili();
+    // The log "simili.out" goes to `log` (its full name).
+    int startsimili(const char* log = "simili.out");
     // 0 done, results in params (t1, t2, t3, r1, r2, r3, m); 1 or 2 a work
     // array could not be had.
     int runsimili();
+    // The log's stream, for the caller's check of its writes; null when it
+    // could not be opened.
+    FILE* log() const { return flog; }
 
     // Standard deviations of the seven results after runsimili (0 for a
     // parameter not estimated, and all 0 without redundancy).

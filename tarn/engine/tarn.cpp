@@ -38,6 +38,16 @@ tarn::~tarn()
 
 int tarn::tarnstart()
 {
+    const int code = startstages();
+    // A start whose listing (or report) could not be written whole has not
+    // started, whatever its stages made of the network.
+    if (!pproject->listing_written("tarnstart") || pproject->write_failed())
+        return -7;
+    return code;
+}
+
+int tarn::startstages()
+{
     // The layouts differ in their loading, their numbering and their
     // connection only.
     if ((older ? sim_fill_tarn() : fill_tarn()) != 0) {

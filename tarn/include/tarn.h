@@ -164,6 +164,8 @@ public:
     void write_epoch_fit(const epoch_fit& f) const;
 
 private:
+    // tarnstart's stages in order; tarnstart adds the check of the listing.
+    int startstages();
     // Stages of tarnstart, each in its own source file.
     int fill_tarn();
     int count_observations(int* itimetable);

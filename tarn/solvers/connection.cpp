@@ -6,6 +6,7 @@
 #include "runfiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,7 +101,7 @@ void method::export_interplus()
     if (dim != 3)
         return;
     // A station list that is not there is no request: nothing to say.
-    if (FILE* sta = open_run_file("interplus.sta"))
+    if (FILE* sta = open_run_file(pproject->run_folder().append("interplus.sta").c_str()))
         input_for_interplus(sta);
 }
 
@@ -140,8 +141,10 @@ void method::input_for_interplus(FILE* sta)
         std::free(taken);
         return;
     }
-    FILE* cov = std::fopen("interplus.cov", "w");
+    std::string path;
+    FILE* cov = pproject->open_report("interplus.cov", &path);
     if (!cov) {
+        pproject->output_refused(path.c_str(), "clean", errno);
         std::fprintf(fout, "\ninput_for_interplus: cannot open interplus.cov\n");
         std::free(taken);
         return;
@@ -166,6 +169,6 @@ void method::input_for_interplus(FILE* sta)
         for (int b : rows)
             std::fprintf(cov, "%5d %5d %22.15lf\n", a, b, invat(a, b));
     }
-    std::fclose(cov);
+    pproject->close_output(cov, path.c_str(), "clean");
     std::free(taken);
 }

@@ -5,9 +5,11 @@
 #include "fields.h"
 #include "method.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -127,7 +129,10 @@ int method::justout()
 void method::justphoto()
 {
     // The listing part goes on when the file cannot be made.
-    FILE* rej = std::fopen("rejects", "w");
+    std::string path;
+    FILE* rej = pproject->open_report("rejects", &path);
+    if (!rej)
+        pproject->output_refused(path.c_str(), "justout", errno);
     if (rej)
         std::fprintf(rej, "%s\n", filename);
     std::fprintf(fout, "%s", photokind.plainheading);
@@ -156,6 +161,6 @@ void method::justphoto()
             if (k.n1[8] != par_held || k.n1[9] != par_held)
                 std::fprintf(rej, "%10sdecentering  %16.2e%13.2e\n", "", k.par[8], k.par[9]);
         }
-        std::fclose(rej);
+        pproject->close_output(rej, path.c_str(), "justout");
     }
 }

@@ -182,7 +182,7 @@ void method::wanted(std::vector<std::pair<int, int>>& e) const
     // "interplus.cov": the coordinates and rotations of the stations that
     // "interplus.sta" names.
     if (dim == 3) {
-        if (FILE* sta = open_run_file("interplus.sta")) {
+        if (FILE* sta = open_run_file(pproject->run_folder().append("interplus.sta").c_str())) {
             std::vector<int> rows;
             char line[90];
             while (std::fgets(line, sizeof line, sta)) {

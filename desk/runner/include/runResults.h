@@ -132,14 +132,29 @@ struct OutputPair {
 struct OutputResults {
     std::vector<OutputPoint> Stations, Points;
     std::vector<OutputPair> HorDirections, VerDirections, Distances, HeightDiffs;
+    // A section of standard deviations was read: without one (a run without
+    // statistics) every Sig and Ell value is 0 for want of any.
+    bool Deviations = false;
 };
 
-// Reads folder & fileName: -1 when the file does not exist, 0 when it holds
-// no coordinate section or ends where a further line is needed (what was
-// read stays in `results`), 1 at the regular end. Without statistics the
-// reading stops after the coordinates.
+// The line the runner closes a finished run's listing with, after the run
+// and its banner: a listing without it was cut short or never finished.
+extern const char* const kListingEnd;   // "  End of TARN Adjustment Output"
+
+// Reads folder & fileName: -1 when the file does not exist, -2 when it does
+// not end with kListingEnd (nothing read), 0 when it holds no coordinate
+// section or ends where a further line is needed (what was read stays in
+// `results`), 1 at the regular end. Without statistics the reading stops
+// after the coordinates.
 int ReadOutputFile(const std::string& folder, const std::string& fileName, OutputResults& results,
                    bool readStatistics);
+
+// The statistics of a run as its listing gives them: the line of sigma a
+// posteriori ("sig a posteriori  =      1.023456") and the variance tests'
+// lines ("Pass the one-tailed test on the estimated variance factor", ...),
+// or the line saying the run had no degree of freedom; each line as written,
+// in that order. Empty for a run without statistics or an unreadable file.
+std::vector<std::string> ReadRunStatistics(const std::string& listingPath);
 
 // The PROJECT, TASK and DATE values of an input file's header: everything
 // after the first "=" of the key line, unchanged. False (after the "File Not

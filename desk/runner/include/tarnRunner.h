@@ -40,8 +40,10 @@ std::vector<std::string> BannerLines(const std::string& project, const std::stri
                                      const std::string& date, const std::string& time);
 // The PROJECT and TASK values of an input file's header ("" when missing).
 void ReadProjectTask(const std::string& inputPath, std::string& project, std::string& task);
-// Puts the banner in front of the listing. The listing is replaced through
-// a temporary file, so a failure (raised as RtError) leaves it as it was.
+// Puts the banner in front of the listing and its closing line (kListingEnd,
+// runResults.h) after it: the mark of a run that finished. The listing is
+// replaced through a temporary file, so a failure (raised as RtError)
+// leaves it as it was.
 void WriteOutputBanner(const std::string& inputPath, const std::string& listingPath);
 
 // ---- the driver ------------------------------------------------------------------

@@ -32,13 +32,14 @@ bool startsWith(std::string_view line, std::string_view title)
 // and values the results keep.
 class Listing {
 public:
-    explicit Listing(const std::string& path) : in_(path) {}
+    // The listing's first `lines` lines: its closing line is no result.
+    Listing(const std::string& path, int lines) : in_(path), lines_(lines) {}
 
-    bool atEnd() const { return in_.eof(); }
+    bool atEnd() const { return in_.eof() || in_.lineNumber() >= lines_; }
     // The next line, split; the end of the file ends the reading with 0.
     void next()
     {
-        if (in_.eof())
+        if (atEnd())
             throw EndOfListing{};
         take();
     }
@@ -87,6 +88,7 @@ private:
     std::vector<std::string_view> fields_;
     std::string number_;
     plat::TextReader in_;
+    int lines_;
 };
 
 // The point block of a listing without stations first: 2-D listings write
@@ -186,6 +188,7 @@ void ReadEllipses(Listing& in, OutputResults& r)
             p.EllA = in.value(1);
             p.EllB = in.value(2);
             p.EllPhi = in.value(3);
+            r.Deviations = true;
             in.next();
         } else {
             in.next();
@@ -207,6 +210,7 @@ void ReadHeightDeviations(Listing& in, OutputResults& r)
             const auto [first, last] = byName.find(name);
             for (size_t i = first; i < last; ++i)
                 byName[i].SigZ = in.value(2);
+            r.Deviations = r.Deviations || first < last;
         }
         if (in.atEnd())
             return;
@@ -214,20 +218,30 @@ void ReadHeightDeviations(Listing& in, OutputResults& r)
     }
 }
 
-// The rows of each residual section, counted in a first pass over the
-// listing so that each table grows once: grown row by row, the tables of a
-// large network would be moved about twice over into fresh memory.
-void ReserveResidualRows(const std::string& path, OutputResults& r)
+// A first pass over the listing: the lines before its closing line (-1
+// when it has none: a cut listing), and, when `r` is given, the rows of each
+// residual section, so that each table grows once: grown row by row, the
+// tables of a large network would be moved about twice over into fresh
+// memory.
+int SurveyListing(const std::string& path, OutputResults* r)
 {
     std::vector<std::pair<std::vector<OutputPair>*, size_t>> found;
     plat::TextReader in(path);
     std::vector<OutputPair>* rows = nullptr;
+    int closing = -1;
     while (!in.eof()) {
         const std::string_view line = in.lineView();
+        const bool blank = line.find_first_not_of(" ,\t") == std::string_view::npos;
+        const bool end = line == kListingEnd;
+        // Only blank lines may follow the closing line.
+        if (!blank)
+            closing = end ? in.lineNumber() - 1 : -1;
+        if (!r || end)
+            continue;
         // Every line after the title is a row, up to an empty line.
-        if (rows && line.find_first_not_of(" ,\t") != std::string_view::npos)
+        if (rows && !blank)
             ++found.back().second;
-        else if ((rows = ResidualSection(line, r)))
+        else if ((rows = ResidualSection(line, *r)))
             found.emplace_back(rows, 0);
     }
     // Two sections may fill one table (the two wordings of the height
@@ -239,6 +253,7 @@ void ReserveResidualRows(const std::string& path, OutputResults& r)
                 all += m;
         table->reserve(all);
     }
+    return closing;
 }
 
 int Read(Listing& in, OutputResults& r, bool readStatistics)
@@ -305,9 +320,10 @@ int ReadOutputFile(const std::string& folder, const std::string& fileName, Outpu
     if (!FileExists(path))
         return -1;
     try {
-        if (readStatistics)
-            ReserveResidualRows(path, results);
-        Listing in(path);
+        const int lines = SurveyListing(path, readStatistics ? &results : nullptr);
+        if (lines < 0)
+            return -2;
+        Listing in(path, lines);
         return Read(in, results, readStatistics);
     } catch (const EndOfListing&) {
         return 0;
@@ -316,6 +332,35 @@ int ReadOutputFile(const std::string& folder, const std::string& fileName, Outpu
         ErrorHandler(e, "basRead-ReadOutputFile");
         return 0;
     }
+}
+
+std::vector<std::string> ReadRunStatistics(const std::string& listingPath)
+{
+    // The first of each: a run writes its variance block once.
+    std::string sigma, one, two, none;
+    try {
+        plat::TextReader in(listingPath);
+        while (!in.eof()) {
+            const std::string_view line = in.lineView();
+            const auto take = [&](std::string& to, std::string_view start) {
+                if (to.empty() && startsWith(line, start))
+                    to.assign(line);
+            };
+            take(sigma, "sig a posteriori  =");
+            take(one, "Pass the one-tailed test");
+            take(one, "Fail the one-tailed test");
+            take(two, "Pass the two-tailed test");
+            take(two, "Fail the two-tailed test");
+            take(none, "variances: no degree of freedom");
+        }
+    } catch (const plat::RtError&) {
+        return {};
+    }
+    std::vector<std::string> lines;
+    for (const std::string* l : {&sigma, &one, &two, &none})
+        if (!l->empty())
+            lines.push_back(*l);
+    return lines;
 }
 
 bool ReadInputHeader(const std::string& folder, const std::string& fileName, std::string& project,

@@ -8,6 +8,7 @@
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
 #include "kalmor/textfile.h"
+#include "runResults.h"
 #include "runnames.h"
 
 #include <dlfcn.h>
@@ -172,6 +173,8 @@ void ReadProjectTask(const std::string& inputPath, std::string& project, std::st
     }
 }
 
+const char* const kListingEnd = "  End of TARN Adjustment Output";
+
 void WriteOutputBanner(const std::string& inputPath, const std::string& listingPath)
 {
     std::string project, task;
@@ -186,7 +189,10 @@ void WriteOutputBanner(const std::string& inputPath, const std::string& listingP
     for (const std::string& line :
          BannerLines(project, task, plat::formatDateTime(now, "MM/dd/yyyy"), plat::formatDateTime(now, "HH:mm:ss")))
         text += line + end;
-    plat::writeFileAtomic(listingPath, text + old);
+    // The closing line on a line of its own: the listing's last line may
+    // have no end.
+    const bool open = !old.empty() && old.back() != '\n';
+    plat::writeFileAtomic(listingPath, text + old + (open ? end : "") + kListingEnd + end);
 }
 
 // ---- the driver ---------------------------------------------------------------------

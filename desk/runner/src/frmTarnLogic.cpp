@@ -17,6 +17,7 @@
 #include "runnames.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace desk {
 
@@ -72,6 +73,9 @@ public:
     {
         if (text && failed_ == text)
             methodFailed = true;
+        // A file of the run that could not be written: the first says why.
+        if (text && stopped.empty() && std::string_view(text).substr(0, kStops.size()) == kStops)
+            stopped = text;
         log_(text);
         if (shown_)
             return;
@@ -95,6 +99,8 @@ public:
         return answer;
     }
     bool methodFailed = false;
+    std::string stopped;
+    static constexpr std::string_view kStops = "Program stops in ";
 
 private:
     std::string failed_;
@@ -324,23 +330,45 @@ int TarnForm::Run()
     }
     Step("frmTarn-cmdTarn", [&] { ListingState(listing); });
 
-    if (result == 0 && !watch.methodFailed) {
-        // The run succeeded even when its listing could not get the banner.
-        Step("basTarn-WriteOutputBanner", [&] { WriteOutputBanner(input, listing); });
+    // A listing is finished only with its banner and closing line: one that
+    // cannot get them is a run that did not finish.
+    std::string stopped = watch.stopped;
+    if (result == 0 && !watch.methodFailed && stopped.empty()) {
+        try {
+            WriteOutputBanner(input, listing);
+        } catch (const plat::RtError& e) {
+            stopped = "Program stops in WriteOutputBanner: cannot write " + listing + ": " + e.what();
+            Log(stopped);
+        }
+    }
+    if (result == 0 && !watch.methodFailed && stopped.empty()) {
         animation({});
-        Log("Tarn completed successfully!");
-        tell("Tarn completed successfully!", "Tarn Successful", plat::Icon::Information);
+        // What the statistics say, as the listing says it, so that a failed
+        // test is seen without opening the listing.
+        std::string text = "Tarn completed successfully!";
+        Log(text);
+        const std::vector<std::string> statistics = ReadRunStatistics(listing);
+        if (!statistics.empty())
+            text += "\n";
+        for (const std::string& line : statistics) {
+            Log(line);
+            text += "\n" + line;
+        }
+        tell(text, "Tarn Successful", plat::Icon::Information);
     } else {
         animation({});
         std::string text;
-        if (result == 0) {
+        if (result == 0 && watch.methodFailed) {
             result = 1;
             text = std::string("Tarn completed.  ") + method.label + " failed.";
+        } else if (result == 0) {
+            result = 1;
+            text = "Tarn completed.  The run's files could not be written whole.";
         } else {
             text = "Tarn completed.  Error " + std::to_string(result) + " returned.";
         }
         Log(text);
-        tell(text, "Tarn Error", plat::Icon::Information);
+        tell(stopped.empty() ? text : text + "\n" + stopped, "Tarn Error", plat::Icon::Information);
     }
     finish();
     return result;
@@ -524,6 +552,7 @@ namespace {
 
 struct ExportKind {
     bool statistics;
+    bool deviations;   // the layout carries standard deviations
     const char* extension;
     const char* filterName;   // the kind's files, listed before all files
     const char* filterType;
@@ -533,11 +562,11 @@ struct ExportKind {
 const ExportKind& KindOf(Export e)
 {
     static const ExportKind kinds[] = {
-        {true, ".DBS", "DBS Files", "(*.DBS)|*.dbs", "Dbs file "},
-        {true, ".XYZ", "XYZ Files", "(*.XYZ)|*.xyz", "Xyz file "},
-        {false, ".INU", "Vetch INU Files", "(*.INU)|*.inu", "Vetch Inu file "},
-        {true, ".TRG", "ZEMO TRG Files", "(*.TRG)|*.trg", "Zemo Trg file "},
-        {false, ".STA", "STA Files", "(*.STA)|*.sta", "Sta file "},
+        {true, true, ".DBS", "DBS Files", "(*.DBS)|*.dbs", "Dbs file "},
+        {true, true, ".XYZ", "XYZ Files", "(*.XYZ)|*.xyz", "Xyz file "},
+        {false, false, ".INU", "Vetch INU Files", "(*.INU)|*.inu", "Vetch Inu file "},
+        {true, false, ".TRG", "ZEMO TRG Files", "(*.TRG)|*.trg", "Zemo Trg file "},
+        {false, false, ".STA", "STA Files", "(*.STA)|*.sta", "Sta file "},
     };
     return kinds[static_cast<int>(e)];
 }
@@ -577,7 +606,15 @@ int TarnForm::ExportFile(Export e)
             }
         }
         OutputResults results;
-        if (ReadOutputFile(folder, name, results, kind.statistics) < 1) {
+        const int read = ReadOutputFile(folder, name, results, kind.statistics);
+        if (read == -2) {
+            // Cut short (a full disk) or left by a run that failed: what it
+            // holds is not the run's result.
+            tell("The listing " + listing + " is not complete: its run did not finish.  Nothing was written.",
+                "No Results", plat::Icon::Exclamation);
+            return;
+        }
+        if (read < 1) {
             tell("The listing " + listing + " holds no readable results.  Nothing was written.", "No Results",
                 plat::Icon::Exclamation);
             return;
@@ -619,7 +656,13 @@ int TarnForm::ExportFile(Export e)
         }
         if (!written)
             return;
-        tell(kind.message + outFolder + outName + " completed.", "Finished", plat::Icon::Information);
+        std::string done = kind.message + outFolder + outName + " completed.";
+        // A layout with deviations from a run that had none (method 0) gets
+        // zeros there: said, so they are not taken for measured ones.
+        if (kind.deviations && !results.Deviations)
+            done += "\nThe run had no statistics: the file's standard deviations" +
+                    std::string(e == Export::Dbs ? " and ellipses" : "") + " are zero.";
+        tell(done, "Finished", plat::Icon::Information);
         exportEntry(e).checked = true;
         result = 0;
     });

@@ -40,7 +40,7 @@ protected:
         desk::WriterClock() = [] { return kLastSecond; };
         out = driveD / "OUT";
         fs::create_directories(out);
-        spit(adjust / "NET.OUT", exportListing());
+        spit(adjust / "NET.OUT", closed(exportListing()));
         ASSERT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "NET.OUT", results, true), 1);
     }
     void TearDown() override
@@ -125,7 +125,7 @@ namespace {
 TEST_F(ExportTest, CommandReadsTheChosenVersionAndItsInputHeader)
 {
     spit(adjust / "NET_v03.INP", "TITLE\r\n\r\n  PROJECT = V3\r\n  TASK = T3\r\n  DATE = D3\r\n  LISTING = L\r\n");
-    spit(adjust / "NET_v03.OUT", heading() + point3("V1", 1, 2, 3) + kEmpty + kPass + kEmpty);
+    spit(adjust / "NET_v03.OUT", closed(heading() + point3("V1", 1, 2, 3) + kEmpty + kPass + kEmpty));
     desk::TarnForm form;
     form.Load();
     form.SetInput(input);
@@ -135,7 +135,8 @@ TEST_F(ExportTest, CommandReadsTheChosenVersionAndItsInputHeader)
     EXPECT_EQ(form.ExportFile(desk::Export::Xyz), 0);
     EXPECT_EQ(ui.shown.at(0).detail,
               "Save|D:\\SURV\\ADJUST\\|NET_v03.XYZ|XYZ Files (*.XYZ)|*.xyz|All Files (*.*)|*.*");
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Finished|Xyz file D:\\OUT\\V.XYZ completed."});
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Finished|Xyz file D:\\OUT\\V.XYZ completed.\nThe run had no "
+                                                "statistics: the file's standard deviations are zero."});
     EXPECT_EQ(ui.shown.back().detail, "OK,Information");
     EXPECT_TRUE(form.exportEntry(desk::Export::Xyz).checked);
     const auto xyz = lines(slurp(out / "V.XYZ"));
@@ -148,7 +149,7 @@ TEST_F(ExportTest, CommandReadsTheChosenVersionAndItsInputHeader)
 
     // A listing straight under the drive: the header holds the date alone.
     spit(driveD / "SURV" / "NET2.INP", "T\r\n");
-    spit(driveD / "SURV" / "NET2.OUT", exportListing());
+    spit(driveD / "SURV" / "NET2.OUT", closed(exportListing()));
     form.SetInput("D:\\SURV\\NET2.INP");
     ui.shown.clear();
     ui.script = {"D:\\OUT\\N2.DBS", "OK"};
@@ -160,6 +161,83 @@ TEST_F(ExportTest, CommandReadsTheChosenVersionAndItsInputHeader)
     EXPECT_EQ(form.ExportFile(desk::Export::Sta), -1);
     EXPECT_TRUE(boxes().empty());
     EXPECT_FALSE(form.exportEntry(desk::Export::Sta).checked);
+}
+
+// A listing cut short (a full disk, a run that failed) is refused whole,
+// naming the file: no exchange file is written from what it holds. Cut at
+// any line, or with text after its closing line.
+TEST_F(ExportTest, CutListingIsRefusedNamingTheFile)
+{
+    const std::string whole = closed(exportListing());
+    const size_t closing = whole.rfind("  End of");
+    const std::pair<const char*, std::string> cuts[] = {
+        {"before its closing line", whole.substr(0, closing)},
+        {"inside the residual rows", whole.substr(0, whole.find("THEODOL09", whole.find("horizontal direction")))},
+        {"inside a line", whole.substr(0, whole.find("Standard deviations") + 9)},
+        {"after the first line", whole.substr(0, whole.find('\n') + 1)},
+        {"empty", ""},
+        {"text after the closing line", whole + "more\r\n"},
+    };
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    for (const auto& [what, text] : cuts) {
+        for (desk::Export e : {desk::Export::Dbs, desk::Export::Xyz, desk::Export::Inu, desk::Export::Zemo,
+                               desk::Export::Sta}) {
+            SCOPED_TRACE(std::string(what) + " " + desk::ExportName(e));
+            spit(adjust / "NET.OUT", text);
+            desk::OutputResults r;
+            EXPECT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "NET.OUT", r, true), -2);
+            EXPECT_TRUE(r.Points.empty() && r.Stations.empty() && r.HorDirections.empty());
+            ui.shown.clear();
+            ui.script = {"OK"};
+            EXPECT_EQ(form.ExportFile(e), -1);
+            EXPECT_EQ(boxes(), std::vector<std::string>{"No Results|The listing D:\\SURV\\ADJUST\\NET.OUT is not "
+                                                        "complete: its run did not finish.  Nothing was written."});
+        }
+    }
+    // Blank lines after the closing line are no cut.
+    spit(adjust / "NET.OUT", whole + "\r\n  \r\n");
+    desk::OutputResults r;
+    EXPECT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "NET.OUT", r, true), 1);
+    EXPECT_EQ(r.Points.size(), 3u);
+}
+
+// The layouts with deviations from a run without statistics (method 0, no
+// "Standard deviations" section) are written with zeros there, and the box
+// says so; with deviations it does not.
+TEST_F(ExportTest, FileFromARunWithoutStatisticsSaysItsDeviationsAreZero)
+{
+    const std::string noStatistics = closed(heading() + point3("P1", 1, 2, 3) + kEmpty + kPass + kEmpty +
+                                            rows("distance residuals", {{"P1", "P2"}}));
+    const std::string zero = "\nThe run had no statistics: the file's standard deviations";
+    struct Case {
+        const char* what;
+        std::string listing;
+        desk::Export kind;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"DBS without", noStatistics, desk::Export::Dbs,
+         "Dbs file D:\\OUT\\F.DBS completed." + zero + " and ellipses are zero."},
+        {"XYZ without", noStatistics, desk::Export::Xyz, "Xyz file D:\\OUT\\F.XYZ completed." + zero + " are zero."},
+        {"TRG without", noStatistics, desk::Export::Zemo, "Zemo Trg file D:\\OUT\\F.TRG completed."},
+        {"DBS with", closed(exportListing()), desk::Export::Dbs, "Dbs file D:\\OUT\\F.DBS completed."},
+        {"XYZ with", closed(exportListing()), desk::Export::Xyz, "Xyz file D:\\OUT\\F.XYZ completed."},
+    };
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spit(adjust / "NET.OUT", c.listing);
+        ui.shown.clear();
+        const char* ext = c.kind == desk::Export::Dbs ? "DBS" : c.kind == desk::Export::Xyz ? "XYZ" : "TRG";
+        ui.script = {std::string("D:\\OUT\\F.") + ext, "OK"};
+        fs::remove(out / (std::string("F.") + ext));
+        ASSERT_EQ(form.ExportFile(c.kind), 0);
+        EXPECT_EQ(boxes(), std::vector<std::string>{"Finished|" + c.box});
+    }
 }
 
 } // namespace

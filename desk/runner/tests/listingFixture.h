@@ -22,6 +22,14 @@ inline std::string f(const char* format, ...)
 
 inline const std::string kEmpty = "\r\n";
 
+// A listing as a finished run leaves it: its closing line after its own
+// (the last of which may have no line end).
+inline std::string closed(const std::string& text)
+{
+    const bool open = !text.empty() && text.back() != '\n';
+    return text + (open ? "\r\n" : "") + "  End of TARN Adjustment Output\r\n";
+}
+
 inline std::string heading() { return "  listing line\r\n" + kEmpty + kEmpty + f("Final results after %d iterations", 3) + kEmpty; }
 
 // A 3-D station, with the further rotation and position values when asked.

@@ -57,10 +57,11 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
 class ListingEquivalence : public RunnerTest {
 protected:
     // Both readers on the bytes, with and without statistics, each on a
-    // record already holding a point (the reader appends).
+    // record already holding a point (the reader appends): the reader of
+    // now on the bytes as a finished run leaves them, with their closing
+    // line, which is no part of the results.
     void same(const std::string& bytes, const std::string& what)
     {
-        spit(adjust / "RUN.OUT", bytes);
         for (bool statistics : {true, false}) {
             desk::OutputResults now, then;
             now.Points.push_back({"OLD", 1, 2, 3});
@@ -76,8 +77,10 @@ protected:
                 return boxes;
             };
             int a = 0, b = 0;
+            spit(adjust / "RUN.OUT", closed(bytes));
             const std::vector<std::string> boxesNow = boxesOf(
                 [](auto&&... x) { return desk::ReadOutputFile(x...); }, now, a);
+            spit(adjust / "RUN.OUT", bytes);
             const std::vector<std::string> boxesThen = boxesOf(
                 [](auto&&... x) { return before::ReadOutputFile(x...); }, then, b);
             ++compared;

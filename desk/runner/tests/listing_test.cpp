@@ -137,7 +137,7 @@ std::vector<Case> cases()
 TEST_F(RunnerTest, ListingsReadIntoTheirRecords)
 {
     for (const Case& c : cases()) {
-        spit(adjust / "RUN.OUT", c.text);
+        spit(adjust / "RUN.OUT", closed(c.text));
         desk::OutputResults r;
         EXPECT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", r, c.statistics), c.result) << c.what;
         expectPoints(r.Stations, c.stations, c.what);
@@ -151,7 +151,7 @@ TEST_F(RunnerTest, ListingsReadIntoTheirRecords)
 
 TEST_F(RunnerTest, ListingPairsKeepTheirNamesAndARecordIsExtended)
 {
-    spit(adjust / "RUN.OUT", listing3D());
+    spit(adjust / "RUN.OUT", closed(listing3D()));
     desk::OutputResults r;
     ASSERT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", r, true), 1);
     ASSERT_EQ(r.HorDirections.size(), 3u);
@@ -190,7 +190,7 @@ TEST_F(RunnerTest, ListingResidualTablesAreSizedToTheirRows)
         {"to the file's last row", simple.substr(0, simple.size() - kEmpty.size()), 0},
     };
     for (const SizedCase& c : sized) {
-        spit(adjust / "RUN.OUT", c.text);
+        spit(adjust / "RUN.OUT", closed(c.text));
         desk::OutputResults r;
         for (auto* table : {&r.HorDirections, &r.VerDirections, &r.Distances, &r.HeightDiffs})
             table->assign(c.held, {"A", "B"});

@@ -3,9 +3,16 @@
 #include "runnerFixture.h"
 
 #include "Feedback.h"
+#include "runResults.h"
+
+#include "filesizelimit.h"
+#include "roadNetwork.h"
 
 #include <sys/resource.h>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 using namespace runnertest;
 
@@ -41,7 +48,8 @@ TEST_F(RunnerTest, SuccessfulRunPutsTheBannerBeforeTheListingAndSaysSo)
     size_t at = 0;
     for (int i = 0; i < 24; ++i)
         at = text.find('\n', at) + 1;
-    EXPECT_EQ(text.substr(at), kListing);   // byte for byte
+    // Byte for byte, then the closing line of a finished run.
+    EXPECT_EQ(text.substr(at), kListing + "\n  End of TARN Adjustment Output\n");
     EXPECT_FALSE(form.outputRed);
     EXPECT_TRUE(form.chkOutputFile.enabled);
     EXPECT_TRUE(form.exportEntry(desk::Export::Xyz).enabled);
@@ -255,9 +263,10 @@ TEST_F(RunnerTest, BannerThatCannotBeWrittenLeavesTheListingWhole)
     spit(adjust / "NET.OUT", listing);
     desk::WriteOutputBanner(input, "D:\\SURV\\ADJUST\\NET.OUT");
     const auto after = lines(slurp(adjust / "NET.OUT"));
-    ASSERT_EQ(after.size(), 3024u);
+    ASSERT_EQ(after.size(), 3025u);
     EXPECT_EQ(after[24], "line 1");
     EXPECT_EQ(after[3023], "line 3000");
+    EXPECT_EQ(after[3024], desk::kListingEnd);
 
     spit(adjust / "NET.OUT", listing);
     struct rlimit old {};
@@ -270,6 +279,133 @@ TEST_F(RunnerTest, BannerThatCannotBeWrittenLeavesTheListingWhole)
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(slurp(adjust / "NET.OUT"), listing);
+}
+
+// Beside "Tarn completed successfully!" the log and the box give what the
+// listing says of the statistics, as it says it: a failed test is seen
+// without opening the listing.
+TEST_F(RunnerTest, SuccessfulRunSaysWhatTheStatisticsSay)
+{
+    const std::string one = "Fail the one-tailed test on the estimated variance factor";
+    const std::string two = "Pass the two-tailed test on the estimated variance factor";
+    const std::string sigma = "sig a posteriori  =      1.734512";
+    const std::string none = "variances: no degree of freedom -> no use of statistics";
+    struct Case {
+        const char* what;
+        std::string listing;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"tests and sigma", "  Final results\n\n\n" + one + "\n" + two + "\ndegree of freedom =     12\n" +
+                                "variance          =      3.008532\nsig a priori      =      1.000000\n" + sigma +
+                                "\nsigma a posteriori for distances         1.2\n",
+         {sigma, one, two}},
+        {"simple residual analysis", "degree of freedom =     12\n" + one + "\n" + sigma + "\n", {sigma, one}},
+        {"no degree of freedom", "\n\n" + none + "\n", {none}},
+        {"no statistics", kListing, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spit(root / "canned.out", c.listing);
+        driverDoes("go 0\nmsg tarnL2tot finished\nlisting " + (root / "canned.out").string() + "\n");
+        std::vector<std::string> shown;
+        desk::TarnForm form({{}, {}, {}, [&](const std::string& line) { shown.push_back(line); }});
+        form.Load();
+        form.SetInput(input);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        EXPECT_EQ(form.Run(), 0);
+        std::vector<std::string> log = {"tarnL2tot finished", "Tarn completed successfully!"};
+        std::string box = "Tarn completed successfully!";
+        if (!c.said.empty())
+            box += "\n";
+        for (const std::string& line : c.said) {
+            log.push_back(line);
+            box += "\n" + line;
+        }
+        EXPECT_EQ(shown, log);
+        EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Successful|" + box});
+    }
+}
+
+// A file of the run that could not be written fails the run whatever the
+// driver returned (its listing is closed at stop, after go): the box says
+// why, and the listing gets neither banner nor closing line.
+TEST_F(RunnerTest, RunWhoseFilesCouldNotBeWrittenIsAFailedRun)
+{
+    const std::string stop = "Program stops in close: cannot write /x/NET.out: No space left on device";
+    const std::string cut = "\n\nFile: NET.out\n\nSumm";
+    struct Case {
+        std::string does, end;
+        int result;
+    };
+    const Case cases[] = {
+        {"go 0\nmsg tarnL2tot finished\nmsg " + stop + "\n",
+         "Tarn completed.  The run's files could not be written whole.", 1},
+        {"go -3\nmsg " + stop + "\nmsg tarnL2tot failed\n", "Tarn completed.  Error -3 returned.", -3},
+        {"go 0\nmsg " + stop + "\nmsg tarnL2tot failed\n", "Tarn completed.  tarnL2tot failed.", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.does);
+        spit(root / "canned.out", cut);
+        driverDoes(c.does + "listing " + (root / "canned.out").string() + "\n");
+        std::vector<std::string> shown;
+        desk::TarnForm form({{}, {}, {}, [&](const std::string& line) { shown.push_back(line); }});
+        form.Load();
+        form.SetInput(input);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        EXPECT_EQ(form.Run(), c.result);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), c.end);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), stop), shown.end());
+        EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|" + c.end + "\n" + stop});
+        EXPECT_EQ(slurp(adjust / "NET.out"), cut);
+    }
+}
+
+// The real driver on a disk that fills during the run: the runner says the
+// run failed, and the cut listing it left is refused by the export.
+TEST_F(RunnerTest, FullDiskDuringTheRunIsAFailedRun)
+{
+    desk::DriverLibrary() = SOREL_LIBRARY;
+    std::string network;
+    for (const std::string& line : roadtest::sampleNetwork())
+        network += line + "\r\n";
+    spit(adjust / "NET.INP", network);
+    {
+        desk::TarnForm form;
+        form.Load();
+        form.SetInput(input);
+        ui.script = {"OK"};
+        ASSERT_EQ(form.Run(), 0);
+    }
+    const auto whole = fs::file_size(adjust / "NET.out");
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    ui.shown.clear();
+    ui.script = {"OK"};
+    int result = 0;
+    {
+        FileSizeLimit full(whole / 2);
+        result = form.Run();
+    }
+    EXPECT_NE(result, 0);
+    const std::vector<std::string> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    // Whichever stage met the full disk: the start's code or go's -3.
+    EXPECT_EQ(shown[0].rfind("Tarn Error|Tarn completed.  Error -", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find(" returned.\nProgram stops in "), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find(": cannot write " + (adjust / "NET.out").string() + ": " + std::strerror(EFBIG)),
+              std::string::npos)
+        << shown[0];
+    EXPECT_EQ(form.runLog.back().rfind("Tarn completed.  Error -", 0), 0u);
+    ui.shown.clear();
+    ui.script = {"OK"};
+    EXPECT_EQ(form.ExportFile(desk::Export::Zemo), -1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"No Results|The listing D:\\SURV\\ADJUST\\NET.OUT is not "
+                                                "complete: its run did not finish.  Nothing was written."});
 }
 
 } // namespace

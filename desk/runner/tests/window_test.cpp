@@ -134,7 +134,12 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     const auto shown = boxes();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "Finished|Dbs file " + net + "NET.DBS completed.");
-    EXPECT_EQ(shown[shown.size() - 2], "Tarn Successful|Tarn completed successfully!");
+    // The result box gives what the listing says of the statistics.
+    EXPECT_EQ(shown[shown.size() - 2].rfind("Tarn Successful|Tarn completed successfully!\n\nsig a posteriori  =", 0),
+              0u)
+        << shown[shown.size() - 2];
+    EXPECT_NE(shown[shown.size() - 2].find("\nPass the one-tailed test on the estimated variance factor"),
+              std::string::npos);
     EXPECT_EQ(ui.shown.at(ui.shown.size() - 2).detail,
               "Save|" + net + "|NET.DBS|DBS Files (*.DBS)|*.dbs|All Files (*.*)|*.*");
     EXPECT_TRUE(exportTicked);
@@ -144,7 +149,13 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     EXPECT_NE(std::find(logged.begin(), logged.end(), "tarnL2tot finished"), logged.end()) << runLog;
     EXPECT_NE(runLog.find("Iteration"), std::string::npos) << runLog;
     ASSERT_FALSE(logged.empty());
-    EXPECT_EQ(logged.back(), "Tarn completed successfully!");
+    const auto ended = std::find(logged.begin(), logged.end(), "Tarn completed successfully!");
+    ASSERT_NE(ended, logged.end()) << runLog;
+    // Then the statistics, as the listing has them.
+    ASSERT_EQ(logged.end() - ended, 4) << runLog;
+    EXPECT_EQ(ended[1].rfind("sig a posteriori  =", 0), 0u);
+    EXPECT_EQ(ended[2], "Pass the one-tailed test on the estimated variance factor");
+    EXPECT_EQ(ended[3], "Pass the two-tailed test on the estimated variance factor");
     const std::string listing = slurp(folder / "NET.out");
     EXPECT_EQ(lines(listing).at(13), "                TARN Adjustment Output");
     EXPECT_EQ(lines(listing).at(16), "  Project  =  Bridge North");
@@ -259,7 +270,7 @@ TEST_F(RunnerWindowTest, ExportEntriesFollowTheChosenVersionAndKeepFilesOnFailur
     using namespace listingfixture;
     spit(adjust / "NET.OUT", "  a listing that stopped early\r\n");
     spit(adjust / "NET_v03.INP", "x\r\n");
-    spit(adjust / "NET_v03.OUT", heading() + point3("V1", 1, 2, 3) + kEmpty + kPass + kEmpty);
+    spit(adjust / "NET_v03.OUT", closed(heading() + point3("V1", 1, 2, 3) + kEmpty + kPass + kEmpty));
     deskui::frmTarn runner;
     runner.show();
     runner.setInput(input);
@@ -267,11 +278,11 @@ TEST_F(RunnerWindowTest, ExportEntriesFollowTheChosenVersionAndKeepFilesOnFailur
     QAction* dbs = runner.exportItem(desk::Export::Dbs);
     EXPECT_EQ(fromQ(dbs->text()), "&Dbase Update (DBS File)");
 
-    // The master's listing holds no results: said, nothing asked.
+    // The master's listing stopped early: said, nothing asked.
     ui.script = {"OK"};
     dbs->trigger();
-    EXPECT_EQ(boxes(), std::vector<std::string>{"No Results|The listing D:\\SURV\\ADJUST\\NET.OUT holds no readable "
-                                                "results.  Nothing was written."});
+    EXPECT_EQ(boxes(), std::vector<std::string>{"No Results|The listing D:\\SURV\\ADJUST\\NET.OUT is not complete: "
+                                                "its run did not finish.  Nothing was written."});
     EXPECT_EQ(ui.count("file"), 0u);
     EXPECT_FALSE(dbs->isChecked());
 
@@ -283,7 +294,9 @@ TEST_F(RunnerWindowTest, ExportEntriesFollowTheChosenVersionAndKeepFilesOnFailur
     ui.script = {target, "OK"};
     dbs->trigger();
     EXPECT_EQ(ui.shown.at(0).detail, "Save|D:\\SURV\\ADJUST\\|NET_v03.DBS|DBS Files (*.DBS)|*.dbs|All Files (*.*)|*.*");
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Finished|Dbs file " + target + " completed."});
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Finished|Dbs file " + target +
+                                                " completed.\nThe run had no statistics: the file's standard "
+                                                "deviations and ellipses are zero."});
     EXPECT_TRUE(dbs->isChecked());
     EXPECT_EQ(lines(slurp(adjust / "NET_v03.DBS")).at(1).substr(0, 2), "V1");
 

@@ -214,7 +214,7 @@ TEST_F(QuillobsTest, TheVersionDialogOffersTheFreeNumbers)
     for (int v = 6; v <= 99; ++v)
         expected.push_back("Version " + std::string(v < 10 ? "0" : "") + std::to_string(v));
     EXPECT_EQ(VersionChoices(Folder, "NET.INP"), expected);
-    EXPECT_EQ(ListVersions(Folder, "NET.INP"),
+    EXPECT_EQ(versionList(Folder, "NET.INP"),
               (std::vector<std::string>{"Master", "Version 01", "Version 02", "Version 05"}));
     // Without the master input file "Master" is not offered.
     EXPECT_EQ(VersionChoices(Folder, "OTHER.INP").front(), "Version 01");
@@ -223,6 +223,22 @@ TEST_F(QuillobsTest, TheVersionDialogOffersTheFreeNumbers)
     EXPECT_EQ(VersionChoices(Folder, "NET.INP"), std::vector<std::string>{"Master"});
     fs::remove(native("NET.INP"));
     EXPECT_TRUE(VersionChoices(Folder, "NET.INP").empty());
+}
+
+// The editor offers the numbers the runner's list does not show, by the one
+// list: a name's characters are its own, never a pattern ("N?T" has no
+// version because "NXT_v01.INP" exists), and a version of either letter
+// case counts.
+TEST_F(QuillobsTest, TheVersionDialogAndTheRunnerShareOneList)
+{
+    for (const char* v : {"N?T.INP", "NXT_v01.INP", "N?T_V02.INP", "N?T_v03.inp"})
+        write(v, kNetV01);
+    EXPECT_EQ(versionList(Folder, "N?T.INP"), (std::vector<std::string>{"Master", "Version 02", "Version 03"}));
+    const std::vector<std::string> choices = VersionChoices(Folder, "N?T.INP");
+    ASSERT_GE(choices.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(choices.begin(), choices.begin() + 3),
+              (std::vector<std::string>{"Master", "Version 01", "Version 04"}));
+    EXPECT_EQ(choices.size(), 1u + 97u);
 }
 
 namespace {

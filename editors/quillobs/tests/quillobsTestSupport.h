@@ -12,6 +12,7 @@
 
 #include "ErrorHandler.h"
 #include "basquillobs.h"
+#include "tarnRunner.h"
 #include "kalmor/testsupport.h"
 #include "../../roadtest/jobsFolderTest.h"
 #include "kalmor/ui.h"
@@ -22,6 +23,15 @@
 #include <vector>
 
 namespace qbtest {
+
+// The one version list (the runner's) of a master input file in a folder,
+// without its unused entry 0.
+inline std::vector<std::string> versionList(const std::string& folder, const std::string& name)
+{
+    std::vector<std::string> list;
+    desk::ListVersions(folder + name, list);
+    return std::vector<std::string>(list.begin() + 1, list.end());
+}
 
 namespace fs = std::filesystem;
 using testsupport::crlf;

@@ -68,7 +68,7 @@ TEST_F(Road, ASwitchedOffStationIsSavedAsAVersionThatAdjustsWithoutIt)
     EXPECT_TRUE(exists("NET.ORG"));
     EXPECT_EQ(read("NET.INP"), crlf(sampleNetwork()));
     EXPECT_NE(read("NET_v01.VER").find("[Stations]\r\nS3\r\n[Points]"), std::string::npos);
-    EXPECT_EQ(quillobs::ListVersions(Folder, "NET.INP"), (std::vector<std::string>{"Master", "Version 01"}));
+    EXPECT_EQ(versionList(Folder, "NET.INP"), (std::vector<std::string>{"Master", "Version 01"}));
 
     const std::string all = adjust(box.root(), native("NET.INP"));
     const std::string v01 = adjust(box.root(), native("NET_v01.INP"));

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +18,13 @@ namespace runinput {
 
 // Names fit the records' char[9].
 constexpr std::size_t kMaxName = 8;
+
+// The largest run input or parameter file read: 1 GB, the bound of the
+// suite's other readers. A network of ten million points has not that many
+// bytes in its point entries alone, a hundred times the largest network the
+// suite runs; a larger file (a sparse one, a wrong file) is refused before a
+// byte of it is read.
+constexpr std::uintmax_t kLargestInput = std::uintmax_t(1) << 30;
 
 class ReadError : public std::runtime_error {
 public:

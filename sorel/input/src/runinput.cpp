@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -173,12 +174,19 @@ public:
             throw ReadError(path, 0, "a folder, not a file to read", {});
         if (!ec && kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::not_found)
             throw ReadError(path, 0, "a pipe or a device, not a file to read", {});
+        errno = 0;
         f_.open(path, std::ios::binary);
         if (!f_)
-            throw ReadError(path, 0, "a file that can be opened for reading", {});
+            throw ReadError(path, 0, std::string("cannot be opened for reading: ") + std::strerror(errno ? errno : EIO),
+                            {});
+        const auto size = std::filesystem::file_size(path, ec);
+        if (!ec && size > kLargestInput)
+            throw ReadError(path, 0,
+                            "larger than any file of the suite (more than " + std::to_string(kLargestInput >> 20) +
+                                " MB), not a file to read",
+                            {});
         // A short file's buffer is its own size: a block of fresh memory
         // costs more than a short file's reading.
-        const auto size = std::filesystem::file_size(path, ec);
         buf_.resize(ec ? kBlock : std::min<size_t>(std::max<size_t>(static_cast<size_t>(size) + 1, 4096), kBlock));
         // Some editors put a UTF-8 byte-order mark before the first line.
         while (end_ < 3 && fill()) {

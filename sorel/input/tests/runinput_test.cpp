@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -393,6 +395,46 @@ TEST(input_OddFiles, FolderAndPipeAreRefusedAtOnce)
         } catch (const ReadError& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A file that cannot be opened is named with the system's reason; one
+// larger than any run input is refused before it is read (a sparse file of
+// that size takes no disk).
+TEST(input_OddFiles, UnopenableAndOversizedFilesAreRefusedWithTheirReason)
+{
+    const std::string dir = scratchFolder();
+    std::filesystem::create_symlink(dir + "/none.INP", dir + "/dangling.INP");
+    std::ofstream(dir + "/plain") << "x";
+    std::filesystem::resize_file(dir + "/plain", 1);
+    std::ofstream(dir + "/huge.INP").close();
+    std::filesystem::resize_file(dir + "/huge.INP", kLargestInput + 1);
+    struct Case {
+        std::string path, message;
+    } cases[] = {
+        {dir + "/dangling.INP", "input: file " + dir + "/dangling.INP: cannot be opened for reading: " +
+                                    std::strerror(ENOENT)},
+        {dir + "/plain/net.INP", "input: file " + dir + "/plain/net.INP: cannot be opened for reading: " +
+                                     std::strerror(ENOTDIR)},
+        {dir + "/huge.INP", "input: file " + dir +
+                                "/huge.INP: larger than any file of the suite (more than 1024 MB), not a file to read"},
+    };
+    for (const auto& c : cases) {
+        try {
+            readInputFile(c.path);
+            ADD_FAILURE() << c.path << " was read";
+        } catch (const ReadError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    // A parameter file as large: the same refusal (a missing one is no
+    // error, it gives the defaults).
+    try {
+        readParFile(dir + "/huge.INP");
+        ADD_FAILURE() << "huge.INP was read as parameters";
+    } catch (const ReadError& e) {
+        EXPECT_EQ(std::string(e.what()), cases[2].message);
     }
     std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,125 @@
+// The run's output files: where they go, links and pipes in their place,
+// and a write that does not reach the disk.
+#include "project.h"
+#include "runfiles.h"
+
+#include "filesizelimit.h"
+#include "kalmor/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kReports[] = {"resect.out", "interplus.out", "interplus.cov", "simili.out",
+                                "closephoto.out", "project.chk", "rejects"};
+
+class RunFiles : public testing::Test {
+protected:
+    testsupport::ScratchDir dir{"kalmor-runfiles"};
+    testsupport::WorkingDir cwd{dir.path()};
+    RecordingFeedback rec;
+    ScopedFeedbackHandler scope{&rec};
+    Feedback fb;
+};
+
+} // namespace
+
+// Every report of fixed name opens beside the listing, in the run's folder.
+TEST_F(RunFiles, ReportsOpenBesideTheListing)
+{
+    fs::create_directory(dir.path() / "run");
+    project p(&fb, (dir.path() / "run" / "net.inp").c_str());
+    ASSERT_EQ(p.projectalloc(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+    for (const char* name : kReports) {
+        std::string path;
+        FILE* f = p.open_report(name, &path);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_EQ(path, (dir.path() / "run" / name).string());
+        std::fputs("x\n", f);
+        EXPECT_TRUE(p.close_output(f, path.c_str(), "test")) << name;
+        EXPECT_EQ(testsupport::readBytes(dir.path() / "run" / name), "x\n") << name;
+        EXPECT_FALSE(fs::exists(dir.path() / name)) << name;
+    }
+    EXPECT_FALSE(p.write_failed());
+}
+
+// A link, a pipe or a folder under a report's name is refused, never
+// written through nor waited on.
+TEST_F(RunFiles, LinkPipeOrFolderInPlaceOfAReportIsRefused)
+{
+    project p(&fb, "net.inp");
+    ASSERT_EQ(p.projectalloc(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+    const fs::path victim = dir.path() / "victim.txt";
+    struct Case {
+        const char* what;
+        int error;
+        void (*plant)(const fs::path& at, const fs::path& victim);
+    };
+    const Case cases[] = {
+        {"link to a file", ELOOP, [](const fs::path& at, const fs::path& v) { fs::create_symlink(v, at); }},
+        {"dangling link", ELOOP,
+         [](const fs::path& at, const fs::path& v) { fs::create_symlink(v.string() + ".none", at); }},
+        {"pipe without reader", ENXIO, [](const fs::path& at, const fs::path&) { mkfifo(at.c_str(), 0600); }},
+        {"folder", EISDIR, [](const fs::path& at, const fs::path&) { fs::create_directory(at); }},
+    };
+    for (const Case& c : cases)
+        for (const char* name : kReports) {
+            SCOPED_TRACE(std::string(c.what) + " as " + name);
+            testsupport::writeBytes(victim, "someone else's file\n");
+            const fs::path at = dir.path() / name;
+            c.plant(at, victim);
+            errno = 0;
+            EXPECT_EQ(p.open_report(name), nullptr);
+            EXPECT_EQ(errno, c.error);
+            EXPECT_EQ(testsupport::readBytes(victim), "someone else's file\n");
+            EXPECT_FALSE(fs::exists(victim.string() + ".none"));
+            fs::remove(at);
+        }
+}
+
+// A file of the run that a write could not finish says so once, with the
+// file and the system's reason, and marks the run failed.
+TEST_F(RunFiles, WriteThatDoesNotReachTheDiskFailsTheRun)
+{
+    project p(&fb, "net.inp");
+    ASSERT_EQ(p.projectalloc(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+    std::string path;
+    FILE* f = p.open_report("rejects", &path);
+    ASSERT_NE(f, nullptr);
+    {
+        FileSizeLimit full(100);
+        for (int i = 0; i < 50; ++i)
+            std::fputs("0123456789\n", f);
+        EXPECT_FALSE(p.output_written(f, path.c_str(), "justout"));
+        EXPECT_FALSE(p.close_output(f, path.c_str(), "justout"));
+    }
+    EXPECT_TRUE(p.write_failed());
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Program stops in justout: cannot write " + path + ": " +
+                                                      std::strerror(EFBIG)}));
+    EXPECT_EQ(fs::file_size(dir.path() / "rejects"), 100u);
+}
+
+// The listing itself: a failed write shows at the stage's check, not only
+// when the run ends.
+TEST_F(RunFiles, ListingCheckSeesAFailedWrite)
+{
+    project p(&fb, "net.inp");
+    ASSERT_EQ(p.projectalloc(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+    EXPECT_TRUE(p.listing_written("projectalloc"));
+    {
+        FileSizeLimit full(64);
+        for (int i = 0; i < 20; ++i)
+            std::fputs("a line of the listing\n", p.fout);
+        EXPECT_FALSE(p.listing_written("summary"));
+    }
+    EXPECT_TRUE(rec.saw("Program stops in summary: cannot write net.out: " + std::string(std::strerror(EFBIG))));
+}
