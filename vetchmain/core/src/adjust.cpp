@@ -2,6 +2,7 @@
 
 #include "vetch/solver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -205,6 +206,21 @@ void heldScaleCofactors(System& sys, const Settings& s, const std::vector<double
         }
 }
 
+// The final passes: a correction below kSettled of its parameter (at least
+// 1) leaves the parameters where they are; one still above kNearlySettled
+// after kFinalPasses passes is no solution.
+constexpr int kFinalPasses = 10;
+constexpr double kSettled = 1e-12;
+constexpr double kNearlySettled = 1e-9;
+
+double largestStep(const Params& y, const double dx[9])
+{
+    double largest = 0.0;
+    for (int i = 0; i < 9; ++i)
+        largest = std::max(largest, std::fabs(dx[i]) / std::max(1.0, std::fabs(y[i])));
+    return largest;
+}
+
 // Correlates, residuals and the a posteriori sigma.
 void residuals(System& sys, const CommonPoints& c, const Settings& s, const Params& y, const Mat3& r,
                const double dx[9], AdjustResult& res)
@@ -298,14 +314,37 @@ AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& re
             return res;
         }
     }
-    res.converged = true;
     res.iter = iter;
 
-    // Final pass.
-    chinv2(sys.big.data(), sys.imoy, sys.itot);
-    const std::vector<double> mb = cofactors(sys, res.qdxdx);
+    // Final pass. The stopping rule watches the closure sum, which can settle
+    // while the parameters still move: the system is linearised again at the
+    // corrected parameters until the correction no longer moves them, so that
+    // the cofactors, residuals and sigma are those of the solution itself.
+    std::vector<double> mb;
     double dx[9];
-    finalCorrection(sys, res.qdxdx, y, dx);
+    for (int pass = 1;; ++pass) {
+        chinv2(sys.big.data(), sys.imoy, sys.itot);
+        mb = cofactors(sys, res.qdxdx);
+        finalCorrection(sys, res.qdxdx, y, dx);
+        const double moved = largestStep(y, dx);
+        if (moved <= kSettled)
+            break;
+        if (pass == kFinalPasses) {
+            // Corrections that do not die away: no solution to report.
+            if (moved > kNearlySettled) {
+                report("");
+                report(" no convergence after " + fmtI(s.itermax, 2) + " iterations");
+                res.y = y;
+                res.r = r;
+                return res;
+            }
+            break;
+        }
+        r = rot(y);
+        closureSum(c, y, r, xtk);
+        build(sys, c, s, y, r, xtk);
+    }
+    res.converged = true;
     if (s.codc == "1SCA" && s.d == 2)
         heldScaleCofactors(sys, s, mb, res.qdxdx);
     residuals(sys, c, s, y, r, dx, res);

@@ -4,6 +4,7 @@
 #include "vetch/control.h"
 #include "vetch/points.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vetch {
@@ -150,9 +151,14 @@ void result(Report& rep, const CommonPoints& c, const AdjustResult& a, const Set
                       sd(3 + i) * deg, 11, "   +/-");
     rep.empty();
     if (s.codc == "1SCA") {
-        const double q = a.qdxdx[6 + 9 * 6] + a.qdxdx[7 + 9 * 7] + a.qdxdx[8 + 9 * 8];
-        parameterLine(rep, "scale factor", (y[6] + y[7] + y[8]) / 3.0, std::sqrt(q) * a.sig0p / 3.0, 9,
-                      "   +/-");
+        // The constraints make the three scales one: the mean's cofactor
+        // 1ᵀ·Q·1 / 9 takes their covariances with the variances.
+        double q = 0.0;
+        for (int i = 6; i < 9; ++i)
+            for (int j = 6; j < 9; ++j)
+                q += a.qdxdx[i + 9 * j];
+        parameterLine(rep, "scale factor", (y[6] + y[7] + y[8]) / 3.0, std::sqrt(std::max(q, 0.0)) * a.sig0p / 3.0,
+                      9, "   +/-");
     } else {
         for (int i = 0; i < 3; ++i)
             parameterLine(rep, std::string("scale along ") + axis[i] + " axis", y[6 + i], sd(6 + i), 9,
