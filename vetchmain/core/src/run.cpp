@@ -229,8 +229,18 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
     PointList u, x;
     for (const char system : {'U', 'X'}) {
         int faulty = 0;
-        if (readPoints(system == 'U' ? in.u : in.x, s.sep, system, system == 'U' ? 1.0 : s.defaultXCofactor(),
-                       system == 'U' ? u : x, sink, &faulty) != ReadResult::Ok) {
+        std::vector<LineNote> notes;
+        const ReadResult read = readPoints(system == 'U' ? in.u : in.x, s.sep, system,
+                                           system == 'U' ? 1.0 : s.defaultXCofactor(), system == 'U' ? u : x, sink,
+                                           &faulty, &notes);
+        for (const LineNote& note : notes) {
+            if (note.repeatedName)
+                rep(" line " + std::to_string(note.line) + " of the input file for the " + std::string(1, system) +
+                    " coordinates system: " + note.text);
+            if (cb.fileNote)
+                cb.fileNote(system, note);
+        }
+        if (read != ReadResult::Ok) {
             RunOutcome o = stop(true);
             if (faulty > 0) {
                 o.faultyFile = system;
@@ -245,6 +255,13 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
     // The closure sum would divide by the number of points.
     if (common.count() == 0) {
         rep(" no common points");
+        return stop(true);
+    }
+    // Fewer than three points leave a rotation free: the solution could only
+    // fail to converge, which would not tell why.
+    if (common.count() < 3) {
+        rep(" only " + std::to_string(common.count()) + " common point" + (common.count() == 1 ? "" : "s") +
+            ", 3 needed");
         return stop(true);
     }
 

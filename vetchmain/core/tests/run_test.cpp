@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +172,12 @@ TEST(Report, RunsThatStop)
          " more than 1000 points in the input file for the U coordinates system"},
         {"no common point", {kInu, {"Z1 1 2 3"}, std::nullopt},
          {"", " transformation based on  0 points", " no common points"}, " no common points"},
+        {"two common points", {kInu, {kInx[1], kInx[2]}, std::nullopt},
+         {"", " transformation based on  2 points", " only 2 common points, 3 needed"},
+         " only 2 common points, 3 needed"},
+        {"one common point", {kInu, {kInx[1]}, std::nullopt},
+         {"", " transformation based on  1 points", " only 1 common point, 3 needed"},
+         " only 1 common point, 3 needed"},
         {"unknown code", {kInu, kInx, std::vector<std::string>{"CONSTRAINTS = EXPLICIT"}},
          {" transformation based on  5 points", " unknown constraint code: EXPL"},
          " unknown constraint code: EXPL"},
@@ -188,6 +195,40 @@ TEST(Report, RunsThatStop)
     }
     const Recorded nc = runOn({kInu, kInx, std::vector<std::string>{"ITERATION = 0"}});
     EXPECT_EQ(nc.scroll, (std::vector<std::string>{"Iteration : 1", "No convergence after  0 iterations"}));
+}
+
+// The lines the window is told of: a word read as 0 and a name read twice,
+// each with its file and line; the report keeps its conversion lines and
+// says which name came twice.
+TEST(Report, PointFileLinesWorthAWord)
+{
+    std::vector<std::string> u = kInu;
+    u[1] = "P2 1500.0 2OOO.0 105.0";
+    u.push_back("P4 1000.0 2500.0 95.0");
+    std::vector<std::string> x = kInx;
+    x[3] = "P3 1601.5 2447.5 130.055 1E-10 1 1";
+    struct Note {
+        char file;
+        int line;
+        std::string text;
+        bool operator==(const Note&) const = default;
+    };
+    std::vector<Note> notes;
+    Recorded r;
+    RunCallbacks cb;
+    cb.report = [&](const std::string& l) { r.report.push_back(l); };
+    cb.status = [](const std::string&) {};
+    cb.scroll = [](const std::string&) {};
+    cb.fileNote = [&](char file, const LineNote& n) { notes.push_back({file, n.line, n.text}); };
+    runTransformation({u, x, std::nullopt}, cb);
+    EXPECT_EQ(notes, (std::vector<Note>{{'U', 2, "not a real:2OOO.0"},
+                                        {'U', 7, "point P4 again, first on line 4"},
+                                        {'X', 4, "not a real:1E-10"}}));
+    auto has = [&](const std::string& line) {
+        return std::find(r.report.begin(), r.report.end(), line) != r.report.end();
+    };
+    EXPECT_TRUE(has(" not a real:2OOO.0"));
+    EXPECT_TRUE(has(" line 7 of the input file for the U coordinates system: point P4 again, first on line 4"));
 }
 
 TEST(Report, ConversionLinesAndNewPointsReadAgain)
