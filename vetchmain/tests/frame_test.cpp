@@ -50,6 +50,15 @@ protected:
         return folder;
     }
 
+    // Folder `dir` of drive D, made anew for each case.
+    fs::path emptyFolder(const std::string& dir)
+    {
+        const fs::path folder = sandbox.drive('D') / dir;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        return folder;
+    }
+
     testsupport::Sandbox sandbox;
     plat::ScriptedUi ui;
     plat::ScopedUi scoped{&ui};
@@ -216,9 +225,7 @@ TEST_F(Frame, UnreadableInputsAreNamedWithTheReason)
          "Input file D:\\F\\NET1.INU: Path/File access error!  Can not continue."},
     };
     for (const Case& c : cases) {
-        const fs::path folder = sandbox.drive('D') / "F";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        const fs::path folder = emptyFolder("F");
         writeBytes(folder / "NET1.INU", crlf(kInu));
         c.lay(folder);
         ui.shown.clear();
@@ -257,9 +264,7 @@ TEST_F(Frame, AReportThatWouldReplaceAnInputIsRefused)
          "The report D:\\R\\NET1.VTR would replace D:\\R\\NET1.PAR, which the run reads.  Can not continue."},
     };
     for (const Case& c : cases) {
-        const fs::path folder = sandbox.drive('D') / "R";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        const fs::path folder = emptyFolder("R");
         writeBytes(folder / "NET1.INX", crlf(kInx));
         c.lay(folder);
         std::map<std::string, std::string> before;
