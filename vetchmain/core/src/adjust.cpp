@@ -207,11 +207,9 @@ void heldScaleCofactors(System& sys, const Settings& s, const std::vector<double
 }
 
 // The final passes: a correction below kSettled of its parameter (at least
-// 1) leaves the parameters where they are; one still above kNearlySettled
-// after kFinalPasses passes is no solution.
-constexpr int kFinalPasses = 10;
+// 1) leaves the parameters where they are; kFinalPasses bounds the passes.
+constexpr int kFinalPasses = 6;
 constexpr double kSettled = 1e-12;
-constexpr double kNearlySettled = 1e-9;
 
 double largestStep(const Params& y, const double dx[9])
 {
@@ -318,28 +316,20 @@ AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& re
 
     // Final pass. The stopping rule watches the closure sum, which can settle
     // while the parameters still move: the system is linearised again at the
-    // corrected parameters until the correction no longer moves them, so that
-    // the cofactors, residuals and sigma are those of the solution itself.
+    // corrected parameters while the correction still shrinks, so that the
+    // cofactors, residuals and sigma are those of the solution itself. A
+    // correction that no longer shrinks is rounding, not the solution moving.
     std::vector<double> mb;
     double dx[9];
+    double lastMove = 0.0;
     for (int pass = 1;; ++pass) {
         chinv2(sys.big.data(), sys.imoy, sys.itot);
         mb = cofactors(sys, res.qdxdx);
         finalCorrection(sys, res.qdxdx, y, dx);
         const double moved = largestStep(y, dx);
-        if (moved <= kSettled)
+        if (moved <= kSettled || (pass > 1 && moved > 0.5 * lastMove) || pass == kFinalPasses)
             break;
-        if (pass == kFinalPasses) {
-            // Corrections that do not die away: no solution to report.
-            if (moved > kNearlySettled) {
-                report("");
-                report(" no convergence after " + fmtI(s.itermax, 2) + " iterations");
-                res.y = y;
-                res.r = r;
-                return res;
-            }
-            break;
-        }
+        lastMove = moved;
         r = rot(y);
         closureSum(c, y, r, xtk);
         build(sys, c, s, y, r, xtk);

@@ -309,3 +309,31 @@ TEST(Adjustment, StandardDeviationsAreThoseAtTheSolution)
         }
     }
 }
+
+// Points some kilometres from the origin: once the solution is reached the
+// final corrections stay at rounding level instead of vanishing, and the run
+// is converged all the same, at the reference's solution.
+TEST(Adjustment, RoundingLevelCorrectionsStillConverge)
+{
+    for (double origin : {2000.0, 512000.0}) {
+        std::mt19937 gen(3);
+        std::normal_distribution<double> noise(0.0, 0.003);
+        std::vector<double> u, x;
+        for (int p = 0; p < 8; ++p) {
+            const double at[3] = {origin + 400.0 * std::sin(p * 1.3), 400.0 * std::cos(p * 2.1),
+                                  300.0 * std::sin(p * 0.7 + 1)};
+            const auto to = model(kTrue, at);
+            for (int k = 0; k < 3; ++k) {
+                u.push_back(at[k] + noise(gen));
+                x.push_back(to[k]);
+            }
+        }
+        const CommonPoints c = points(u, x);
+        const Outcome r = run(c, Settings());
+        ASSERT_TRUE(r.a.converged) << origin;
+        EXPECT_TRUE(r.report.empty()) << origin;
+        const Reference ref = gaussHelmert(c);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(r.a.y[i], ref.p[i], 1e-6 * std::max(1.0, std::fabs(ref.p[i]))) << origin << ", " << i;
+    }
+}
