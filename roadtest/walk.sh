@@ -5,7 +5,7 @@
 # a virtual X display of its own with a window manager, and walks STEPS
 # through its windows with the hook library HOOK. Screenshots and the
 # step log go to OUT. Passes when every step was done and the program ended
-# with code 0 through its own exit. Beside STEPS, NAME.prepare (if there)
+# with code 0 (or $KALMOR_WALK_EXIT) through its own exit. Beside STEPS, NAME.prepare (if there)
 # runs on the laid-out sample home before the program starts, NAME.check
 # after it ended well, each as "bash FILE SAMPLE_HOME OUT".
 # KALMOR_TEST_DISPLAY=:N uses a display that is already there instead.
@@ -87,7 +87,9 @@ wait "$child"
 rc=$?
 set -e
 echo "$program ended with code $rc after $(( $(date +%s) - start )) s" >>"$out/steps.log"
-if [ $rc -ne 0 ] || ! grep -q "^all steps done" "$out/steps.log"; then
+# A walk that ends in a refusal (a cancelled print) expects its code in
+# KALMOR_WALK_EXIT.
+if [ $rc -ne "${KALMOR_WALK_EXIT:-0}" ] || ! grep -q "^all steps done" "$out/steps.log"; then
   echo "walk.sh: $program ended with code $rc; the steps:" >&2
   cat "$out/steps.log" >&2
   tail -20 "$out/program.log" >&2

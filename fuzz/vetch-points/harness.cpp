@@ -1,5 +1,6 @@
 // Point files (.INU / .INX) as users and exporters leave them: any bytes read
 // as either list. Reading never fails and never keeps more than 1,000 points;
+// the lines it notes (a word that is no number, a name again) are lines of the file;
 // a run against the sample X list either stops with its reason or reaches its
 // results, and no report line ends in a blank.
 #include "fuzz_support.h"
@@ -16,7 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const vetch::LineSink sink = [](const std::string& l) { FUZZ_CHECK(l.empty() || l.back() != ' '); };
     vetch::PointList u, x;
-    const auto ru = vetch::readPoints(lines, ' ', 'U', 1.0, u, sink);
+    std::vector<vetch::LineNote> notes;
+    const auto ru = vetch::readPoints(lines, ' ', 'U', 1.0, u, sink, nullptr, &notes);
+    // Each note names a line of the file with a text of its own.
+    for (const auto& n : notes)
+        FUZZ_CHECK(n.line >= 1 && static_cast<size_t>(n.line) <= lines.size() && !n.text.empty() &&
+                   n.text.back() != ' ');
     vetch::readPoints(lines, ' ', 'X', 1e-10, x, sink);
     FUZZ_CHECK(u.points.size() <= 1000 && x.points.size() <= 1000);
     FUZZ_CHECK((ru == vetch::ReadResult::TooManyPoints) == (lines.size() > 1000));

@@ -27,6 +27,9 @@ enum class RunEnd { Complete, Stopped };
 // reached its files.
 std::string FaultyLineText(const std::string& file, int line);
 std::string ReportWrittenText(const std::string& report);
+// A point file's line the run read on but the user should know of
+// (" line 3 of D:\T\NET1.INU: not a real:1O00.0").
+std::string FileNoteText(const std::string& file, int line, const std::string& text);
 
 // Everything before the message loop: one whole run. `cmdln` is the
 // command-line tail (a drive-form or native path, never cut), empty for the

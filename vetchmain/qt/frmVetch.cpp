@@ -48,6 +48,7 @@ frmVetch::frmVetch()
     clock->start(1000);
 
     text_ = new QPlainTextEdit;
+    text_->setObjectName("txtScroll");
     text_->setReadOnly(true);
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     setCentralWidget(text_);

@@ -7,6 +7,11 @@
 #include <QAction>
 #include <QApplication>
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +47,15 @@ protected:
         const fs::path folder = sandbox.drive('D') / dir;
         writeBytes(folder / name, crlf(kInu));
         writeBytes(folder / "NET1.INX", crlf(kInx));
+        return folder;
+    }
+
+    // Folder `dir` of drive D, made anew for each case.
+    fs::path emptyFolder(const std::string& dir)
+    {
+        const fs::path folder = sandbox.drive('D') / dir;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
         return folder;
     }
 
@@ -127,9 +141,8 @@ TEST_F(Frame, MissingFilesGiveTheirBoxes)
     writeBytes(folder / "NET1.INU", crlf(kInu));
     EXPECT_EQ(vetch::rwMain("D:\\ONLYU\\NET1.INU", window), vetch::RunEnd::Stopped);
     ASSERT_EQ(ui.shown.size(), 2u);
-    EXPECT_EQ(ui.shown[0].text,
-              "Input file required not in command line of selected by user!  Can not continue.");
-    EXPECT_EQ(ui.shown[1].text, "Input file *.INX does not exist!  Can not continue.");
+    EXPECT_EQ(ui.shown[0].text, "Input file D:\\NOWHERE\\NET1.INU: Path not found!  Can not continue.");
+    EXPECT_EQ(ui.shown[1].text, "Input file D:\\ONLYU\\NET1.INX: File not found!  Can not continue.");
     EXPECT_EQ(ui.shown[1].title, "Missing Input File");
     EXPECT_FALSE(fs::exists(folder / "NET1.VTR"));
     EXPECT_EQ(window.statusText(), "Computations Stopped ...");
@@ -185,4 +198,113 @@ TEST(CommandLine, ArgumentsJoinedWithoutTrailingBlanks)
     char* argv[] = {a0, a1, a2, nullptr};
     EXPECT_EQ(vetch::commandLineTail(3, argv), "D:\\MY NET\\NET1.INU");
     EXPECT_EQ(vetch::commandLineTail(1, argv), "");
+}
+
+// Each box names the file and the reason the platform gave, the name once.
+TEST_F(Frame, UnreadableInputsAreNamedWithTheReason)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& folder)> lay;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"a folder as the X file",
+         [](const fs::path& f) { fs::create_directory(f / "NET1.INX"); },
+         "Input file D:\\F\\NET1.INX: Path/File access error!  Can not continue."},
+        {"a folder as the control file",
+         [](const fs::path& f) {
+             writeBytes(f / "NET1.INX", crlf(kInx));
+             fs::create_directory(f / "NET1.PAR");
+         },
+         "Input file D:\\F\\NET1.PAR: Path/File access error!  Can not continue."},
+        {"a pipe as the X file",
+         [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "NET1.INX").c_str(), 0600), 0); },
+         "Input file D:\\F\\NET1.INX: a pipe or a device, not a file to read!  Can not continue."},
+        {"a folder as the U file", [](const fs::path& f) { fs::remove(f / "NET1.INU"); fs::create_directory(f / "NET1.INU"); },
+         "Input file D:\\F\\NET1.INU: Path/File access error!  Can not continue."},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = emptyFolder("F");
+        writeBytes(folder / "NET1.INU", crlf(kInu));
+        c.lay(folder);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        EXPECT_EQ(vetch::rwMain("D:\\F\\NET1.INU", window), vetch::RunEnd::Stopped) << c.what;
+        ASSERT_EQ(ui.shown.size(), 1u) << c.what;
+        EXPECT_EQ(ui.shown[0].text, c.text) << c.what;
+        EXPECT_EQ(ui.shown[0].title, "Missing Input File") << c.what;
+        EXPECT_FALSE(fs::exists(folder / "NET1.VTR")) << c.what;
+    }
+}
+
+// A report that would take the place of a file the run reads is refused
+// before anything is read or written: the input stays byte for byte.
+TEST_F(Frame, AReportThatWouldReplaceAnInputIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::string argument;          // drive form, folder D:\R
+        std::function<void(const fs::path& folder)> lay;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"the report given as the input", "D:\\R\\NET1.VTR",
+         [](const fs::path& f) { writeBytes(f / "NET1.VTR", crlf(kInu)); },
+         "The report D:\\R\\NET1.VTR would replace D:\\R\\NET1.VTR, which the run reads.  Can not continue."},
+        {"the report in another letter case", "D:\\R\\net1.vtr",
+         [](const fs::path& f) { writeBytes(f / "net1.vtr", crlf(kInu)); },
+         "The report D:\\R\\net1.VTR would replace D:\\R\\net1.vtr, which the run reads.  Can not continue."},
+        {"the report a link to the control file", "D:\\R\\NET1.INU",
+         [](const fs::path& f) {
+             writeBytes(f / "NET1.INU", crlf(kInu));
+             writeBytes(f / "NET1.PAR", crlf({"ITERATION = 20"}));
+             fs::create_symlink(f / "NET1.PAR", f / "NET1.VTR");
+         },
+         "The report D:\\R\\NET1.VTR would replace D:\\R\\NET1.PAR, which the run reads.  Can not continue."},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = emptyFolder("R");
+        writeBytes(folder / "NET1.INX", crlf(kInx));
+        c.lay(folder);
+        std::map<std::string, std::string> before;
+        for (const auto& e : fs::directory_iterator(folder))
+            before[e.path().filename().string()] = readBytes(e.path());
+        ui.shown.clear();
+        ui.script = {"OK"};
+        window.show();
+        EXPECT_EQ(vetch::rwMain(c.argument, window), vetch::RunEnd::Stopped) << c.what;
+        ASSERT_EQ(ui.shown.size(), 1u) << c.what;
+        EXPECT_EQ(ui.shown[0].text, c.text) << c.what;
+        EXPECT_EQ(ui.shown[0].title, "Report Not Written") << c.what;
+        std::map<std::string, std::string> after;
+        for (const auto& e : fs::directory_iterator(folder))
+            after[e.path().filename().string()] = readBytes(e.path());
+        EXPECT_EQ(after, before) << c.what;
+        EXPECT_EQ(window.statusText(), "Computations Stopped ...") << c.what;
+    }
+}
+
+// What the report alone used to tell is named in the window: the line of a
+// word that is no number, a name used twice, too few common points.
+TEST_F(Frame, TheWindowNamesTheCause)
+{
+    const fs::path folder = files("WHY");
+    std::vector<std::string> inu = kInu;
+    inu[1] = "P2        1500.00000     2OOO.00000      105.00000";
+    inu.push_back("P1        1000.00000     2000.00000      100.00000");
+    writeBytes(folder / "NET1.INU", crlf(inu));
+    EXPECT_EQ(vetch::rwMain("D:\\WHY\\NET1.INU", window), vetch::RunEnd::Stopped);
+    const QStringList shown = window.scrollLines();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown[0], " line 2 of D:\\WHY\\NET1.INU: not a real:2OOO.00000");
+    EXPECT_EQ(shown[1], " line 7 of D:\\WHY\\NET1.INU: point P1 again, first on line 1");
+
+    // Two common points.
+    const fs::path two = files("TWO");
+    writeBytes(two / "NET1.INX", crlf({kInx[1], kInx[2]}));
+    frmVetch fresh;
+    EXPECT_EQ(vetch::rwMain("D:\\TWO\\NET1.INU", fresh), vetch::RunEnd::Stopped);
+    EXPECT_EQ(fresh.scrollLines(),
+              lines({" only 2 common points, 3 needed", " report written to D:\\TWO\\NET1.VTR"}));
 }

@@ -84,8 +84,9 @@ protected:
     void SetUp() override
     {
         FolderTreeTest::SetUp();
-        if (!fs::exists(distDir() / "Programs" / "boilarc"))
-            GTEST_SKIP() << "boilarc was not built";
+        // The build makes boilarc before this test: missing, it is a fault.
+        ASSERT_TRUE(fs::exists(distDir() / "Programs" / "boilarc"))
+            << "boilarc is missing from " << (distDir() / "Programs").string();
         // The reduction program answers its own boxes from a file.
         script = root / "script.txt";
         transcript = root / "transcript.txt";

@@ -8,7 +8,9 @@
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
+#include "kalmor/printed.h"
 #include "kalmor/process.h"
+#include "scrib/answer.h"
 #include "kalmor/ui.h"
 
 #include <cctype>
@@ -351,12 +353,17 @@ void TreeForm::Print()
         // The file is the program's one argument, blanks and all. A print
         // program ends with 0 only when it printed; otherwise it has told why.
         int status = -1;
+        const scrib::PrintAnswer answer;
         printed = Step("frmTree-cmdPrint", [&] {
                       status = plat::runAndWait(program, {folder + file});
                       if (status == -1)
                           plat::raise(plat::ErrFileNotFound, "Print program cannot be started: " + program);
                   }) == StepOutcome::Done &&
                   status == 0;
+        // The print program tells where its print went: a PDF is named as ours are.
+        plat::setLastPdfFile(printed ? answer.pdf() : std::string());
+        if (printed)
+            where = PrintedTo(where);
     } else {
         printed = PrintGenFile(folder, file, folder) == 1;
         // Without a printer the text went to a PDF file: say where.

@@ -86,6 +86,42 @@ TEST_F(PrintRoad, FolderTreePrintsADirectionAndADistanceFile)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "     Dir   100.0010    0.00"), lines.end());
 }
 
+// Without a printer the print program writes a PDF: the tree's box names
+// it as it names its own, and a print that went to a printer says so.
+TEST_F(PrintRoad, TheTreeNamesThePdfAPrintProgramWrote)
+{
+    DirSpec d;
+    d.targets = {"A", "B"};
+    writeBytes(drive / "S1" / "ST1.DIR", crlf(dirLines(d)));
+    // The real user interface, with its rule for a job without a printer.
+    ::unsetenv("KALMOR_UI_SCRIPT");
+    ::setenv("KALMOR_PRINT_PDF", (drive / "PDF").c_str(), 1);
+    desk::TreeForm tree;
+    tree.lblDirectory = "T:\\S1\\";
+    tree.lblFile = "ST1.DIR";
+    ui.script = {"OK"};
+    tree.Print();
+    ::unsetenv("KALMOR_PRINT_PDF");
+    std::vector<fs::path> pdfs;
+    for (const auto& e : fs::directory_iterator(drive / "PDF"))
+        pdfs.push_back(e.path());
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_GT(fs::file_size(pdfs[0]), 0u);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Printing Complete");
+    EXPECT_EQ(ui.shown[0].text,
+              "File T:\\S1\\ST1.DIR printed to the PDF file T:\\PDF\\" + pdfs[0].filename().string() + ".");
+    EXPECT_EQ(::getenv("KALMOR_PRINT_ANSWER"), nullptr);
+
+    // The scripted printer stands for a printer of the system.
+    ::setenv("KALMOR_UI_SCRIPT", (root / "answers.txt").c_str(), 1);
+    ui.shown.clear();
+    ui.script = {"OK"};
+    tree.Print();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "File T:\\S1\\ST1.DIR sent to selected printer.");
+}
+
 // A file the print program refuses: its box, and the tree announces nothing.
 TEST_F(PrintRoad, TheTreeAnnouncesNoPrintThatDidNotHappen)
 {

@@ -1,6 +1,7 @@
 // scribtal: .TC2 distance files read with every check of the reader, and
 // printed as the scripted printer receives them.
 #include "basscribtal.h"
+#include "kalmor/errors.h"
 #include "scrib/printed.h"
 
 #include "ErrorHandler.h"
@@ -361,6 +362,31 @@ TEST_F(Scribtal, APrinterErrorDiscardsTheJob)
     EXPECT_FALSE(scribtal::RunScribtal(kFull));
     ui.printerAvailable = true;
     EXPECT_TRUE(scribtal::RunScribtal(kFull));
+}
+
+// Cancel in the choice of a PDF file is the user's answer: no error box,
+// nothing in the error log, the file not printed.
+TEST_F(Scribtal, ACancelledPdfChoiceEndsQuietly)
+{
+    struct CancellingUi : plat::ScriptedUi {
+        void print(const plat::PrintJob&) override { throw plat::RtError(plat::ErrDialogCancel); }
+    };
+    CancellingUi cancelling;
+    plat::ScopedUi scoped{&cancelling};
+    writeBytes(sandbox.drive('T') / "D" / "F.TC2", crlf(tc2({})));
+    EXPECT_FALSE(scribtal::RunScribtal("T:\\D\\F.TC2"));
+    EXPECT_TRUE(cancelling.shown.empty());
+    EXPECT_FALSE(std::filesystem::exists(sandbox.root() / "ERROR.LOG"));
+    // Any other printer failure still goes to the error routine.
+    struct FailingUi : plat::ScriptedUi {
+        void print(const plat::PrintJob&) override { throw plat::RtError(482, "Printer error"); }
+    };
+    FailingUi failing;
+    plat::ScopedUi again{&failing};
+    failing.script = {"OK"};
+    EXPECT_FALSE(scribtal::RunScribtal("T:\\D\\F.TC2"));
+    ASSERT_EQ(failing.shown.size(), 1u);
+    EXPECT_EQ(failing.shown[0].title, "Program Error");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "vetch/solver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -205,6 +206,19 @@ void heldScaleCofactors(System& sys, const Settings& s, const std::vector<double
         }
 }
 
+// The final passes: a correction below kSettled of its parameter (at least
+// 1) leaves the parameters where they are; kFinalPasses bounds the passes.
+constexpr int kFinalPasses = 6;
+constexpr double kSettled = 1e-12;
+
+double largestStep(const Params& y, const double dx[9])
+{
+    double largest = 0.0;
+    for (int i = 0; i < 9; ++i)
+        largest = std::max(largest, std::fabs(dx[i]) / std::max(1.0, std::fabs(y[i])));
+    return largest;
+}
+
 // Correlates, residuals and the a posteriori sigma.
 void residuals(System& sys, const CommonPoints& c, const Settings& s, const Params& y, const Mat3& r,
                const double dx[9], AdjustResult& res)
@@ -298,14 +312,29 @@ AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& re
             return res;
         }
     }
-    res.converged = true;
     res.iter = iter;
 
-    // Final pass.
-    chinv2(sys.big.data(), sys.imoy, sys.itot);
-    const std::vector<double> mb = cofactors(sys, res.qdxdx);
+    // Final pass. The stopping rule watches the closure sum, which can settle
+    // while the parameters still move: the system is linearised again at the
+    // corrected parameters while the correction still shrinks, so that the
+    // cofactors, residuals and sigma are those of the solution itself. A
+    // correction that no longer shrinks is rounding, not the solution moving.
+    std::vector<double> mb;
     double dx[9];
-    finalCorrection(sys, res.qdxdx, y, dx);
+    double lastMove = 0.0;
+    for (int pass = 1;; ++pass) {
+        chinv2(sys.big.data(), sys.imoy, sys.itot);
+        mb = cofactors(sys, res.qdxdx);
+        finalCorrection(sys, res.qdxdx, y, dx);
+        const double moved = largestStep(y, dx);
+        if (moved <= kSettled || (pass > 1 && moved > 0.5 * lastMove) || pass == kFinalPasses)
+            break;
+        lastMove = moved;
+        r = rot(y);
+        closureSum(c, y, r, xtk);
+        build(sys, c, s, y, r, xtk);
+    }
+    res.converged = true;
     if (s.codc == "1SCA" && s.d == 2)
         heldScaleCofactors(sys, s, mb, res.qdxdx);
     residuals(sys, c, s, y, r, dx, res);

@@ -2,13 +2,26 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 
 namespace vetch {
 
+namespace {
+
+// The report's conversion line without its leading blank.
+std::string noteText(const std::string& reportLine)
+{
+    const std::size_t first = reportLine.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : reportLine.substr(first);
+}
+
+} // namespace
+
 ReadResult readPoints(const std::vector<std::string>& lines, char sep, char system,
                       double defaultCofactor, PointList& list, const LineSink& report,
-                      int* faultyLine)
+                      int* faultyLine, std::vector<LineNote>* notes)
 {
+    std::map<std::string, int> firstLine;   // name -> line it was first read on
     const std::string which = system == 'U' ? "U" : "X";
     list.points.clear();
     const std::size_t count = std::min<std::size_t>(lines.size(), kMaxPoints);
@@ -21,14 +34,27 @@ ReadResult readPoints(const std::vector<std::string>& lines, char sep, char syst
             report(" check the input file for the " + which + " coordinates system");
             return ReadResult::TooFewWords;
         }
+        const int lineNo = static_cast<int>(i) + 1;
+        // A word read as 0 is told with its line, for the window.
+        const LineSink convert = [&](const std::string& l) {
+            report(l);
+            if (notes)
+                notes->push_back({lineNo, noteText(l), false});
+        };
         Point p;
         p.name = name8(words[0]);
         for (int k = 0; k < 3; ++k)
-            p.xyz[k] = chreal(words[1 + k], report);
+            p.xyz[k] = chreal(words[1 + k], convert);
         p.cof = {defaultCofactor, defaultCofactor, defaultCofactor};
         if (words.size() == 7)
             for (int k = 0; k < 3; ++k)
-                p.cof[k] = chreal(words[4 + k], report);
+                p.cof[k] = chreal(words[4 + k], convert);
+        const auto [seen, fresh] = firstLine.emplace(p.name, lineNo);
+        if (!fresh && notes) {
+            std::string shown = p.name;
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            notes->push_back({lineNo, "point " + shown + " again, first on line " + std::to_string(seen->second), true});
+        }
         list.points.push_back(p);
     }
     // Points beyond the limit would be lost without a word; blank lines

@@ -4,6 +4,7 @@
 #include "vetch/control.h"
 #include "vetch/points.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vetch {
@@ -150,9 +151,14 @@ void result(Report& rep, const CommonPoints& c, const AdjustResult& a, const Set
                       sd(3 + i) * deg, 11, "   +/-");
     rep.empty();
     if (s.codc == "1SCA") {
-        const double q = a.qdxdx[6 + 9 * 6] + a.qdxdx[7 + 9 * 7] + a.qdxdx[8 + 9 * 8];
-        parameterLine(rep, "scale factor", (y[6] + y[7] + y[8]) / 3.0, std::sqrt(q) * a.sig0p / 3.0, 9,
-                      "   +/-");
+        // The constraints make the three scales one: the mean's cofactor
+        // 1ᵀ·Q·1 / 9 takes their covariances with the variances.
+        double q = 0.0;
+        for (int i = 6; i < 9; ++i)
+            for (int j = 6; j < 9; ++j)
+                q += a.qdxdx[i + 9 * j];
+        parameterLine(rep, "scale factor", (y[6] + y[7] + y[8]) / 3.0, std::sqrt(std::max(q, 0.0)) * a.sig0p / 3.0,
+                      9, "   +/-");
     } else {
         for (int i = 0; i < 3; ++i)
             parameterLine(rep, std::string("scale along ") + axis[i] + " axis", y[6 + i], sd(6 + i), 9,
@@ -223,8 +229,18 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
     PointList u, x;
     for (const char system : {'U', 'X'}) {
         int faulty = 0;
-        if (readPoints(system == 'U' ? in.u : in.x, s.sep, system, system == 'U' ? 1.0 : s.defaultXCofactor(),
-                       system == 'U' ? u : x, sink, &faulty) != ReadResult::Ok) {
+        std::vector<LineNote> notes;
+        const ReadResult read = readPoints(system == 'U' ? in.u : in.x, s.sep, system,
+                                           system == 'U' ? 1.0 : s.defaultXCofactor(), system == 'U' ? u : x, sink,
+                                           &faulty, &notes);
+        for (const LineNote& note : notes) {
+            if (note.repeatedName)
+                rep(" line " + std::to_string(note.line) + " of the input file for the " + std::string(1, system) +
+                    " coordinates system: " + note.text);
+            if (cb.fileNote)
+                cb.fileNote(system, note);
+        }
+        if (read != ReadResult::Ok) {
             RunOutcome o = stop(true);
             if (faulty > 0) {
                 o.faultyFile = system;
@@ -239,6 +255,13 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
     // The closure sum would divide by the number of points.
     if (common.count() == 0) {
         rep(" no common points");
+        return stop(true);
+    }
+    // Fewer than three points leave a rotation free: the solution could only
+    // fail to converge, which would not tell why.
+    if (common.count() < 3) {
+        rep(" only " + std::to_string(common.count()) + " common point" + (common.count() == 1 ? "" : "s") +
+            ", 3 needed");
         return stop(true);
     }
 

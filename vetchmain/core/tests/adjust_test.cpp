@@ -1,4 +1,5 @@
 #include "vetch/adjust.h"
+#include "vetch/gausshelmert.h"
 
 #include <gtest/gtest.h>
 
@@ -11,38 +12,9 @@ using namespace vetch;
 
 namespace {
 
-using M3 = std::array<std::array<double, 3>, 3>;
-
-M3 mul(const M3& a, const M3& b)
-{
-    M3 c{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k)
-                c[i][j] += a[i][k] * b[k][j];
-    return c;
-}
-
-// R3(γ)·R2(β)·R1(α), each written out on its own.
-M3 rotation(double a, double b, double g)
-{
-    const M3 r1{{{1, 0, 0}, {0, std::cos(a), std::sin(a)}, {0, -std::sin(a), std::cos(a)}}};
-    const M3 r2{{{std::cos(b), 0, -std::sin(b)}, {0, 1, 0}, {std::sin(b), 0, std::cos(b)}}};
-    const M3 r3{{{std::cos(g), std::sin(g), 0}, {-std::sin(g), std::cos(g), 0}, {0, 0, 1}}};
-    return mul(r3, mul(r2, r1));
-}
-
-std::array<double, 3> model(const std::array<double, 9>& p, const double* u)
-{
-    const M3 r = rotation(p[3], p[4], p[5]);
-    std::array<double, 3> x{};
-    for (int i = 0; i < 3; ++i) {
-        x[i] = p[i];
-        for (int l = 0; l < 3; ++l)
-            x[i] += r[i][l] * p[6 + l] * u[l];
-    }
-    return x;
-}
+using reference::M3;
+using reference::model;
+using reference::rotation;
 
 const std::array<double, 9> kTrue = {100, -50, 20, 0.01, -0.02, 0.03, 1.001, 0.999, 1.0005};
 
@@ -91,179 +63,8 @@ Outcome run(const CommonPoints& c, const Settings& s)
     return r;
 }
 
-// Solves the small dense system n·x = g (row-major n × n) by Gauss-Jordan
-// with partial pivoting, and gives the inverse of n.
-std::vector<double> solveSmall(std::vector<double> n, std::vector<double>& g, int dim)
-{
-    std::vector<double> inv(dim * dim, 0.0);
-    for (int i = 0; i < dim; ++i)
-        inv[i * dim + i] = 1;
-    for (int c = 0; c < dim; ++c) {
-        int p = c;
-        for (int i = c + 1; i < dim; ++i)
-            if (std::fabs(n[i * dim + c]) > std::fabs(n[p * dim + c]))
-                p = i;
-        for (int j = 0; j < dim; ++j) {
-            std::swap(n[c * dim + j], n[p * dim + j]);
-            std::swap(inv[c * dim + j], inv[p * dim + j]);
-        }
-        std::swap(g[c], g[p]);
-        const double d = n[c * dim + c];
-        for (int j = 0; j < dim; ++j) {
-            n[c * dim + j] /= d;
-            inv[c * dim + j] /= d;
-        }
-        g[c] /= d;
-        for (int i = 0; i < dim; ++i) {
-            if (i == c)
-                continue;
-            const double f = n[i * dim + c];
-            for (int j = 0; j < dim; ++j) {
-                n[i * dim + j] -= f * n[c * dim + j];
-                inv[i * dim + j] -= f * inv[c * dim + j];
-            }
-            g[i] -= f * g[c];
-        }
-    }
-    return inv;
-}
-
-// The Gauss-Helmert adjustment in normal form: dx = (BᵀM⁻¹B)⁻¹BᵀM⁻¹w with B
-// by central differences of the model and M = A·Qu·Aᵀ + Qx per point,
-// iterated until the correction vanishes.
-struct Reference {
-    std::array<double, 9> p{0, 0, 0, 0, 0, 0, 1, 1, 1};
-    std::vector<double> q;   // (BᵀM⁻¹B)⁻¹, row-major
-    std::vector<double> vU, vX;
-    double sig0 = 0;
-};
-
-// With sameScale the three scales are one parameter: the normal equations
-// are taken over to the seven parameters (Tx, Ty, Tz, α, β, γ, m) through
-// E = ∂(nine)/∂(seven), and the nine parameters' cofactors are E·Q₇·Eᵀ.
-Reference gaussHelmert(const CommonPoints& c, bool sameScale = false)
-{
-    Reference ref;
-    const int n = c.count();
-    for (int iter = 0; iter < 50; ++iter) {
-        std::vector<double> nn(81, 0.0), g(9, 0.0);
-        std::vector<std::array<double, 3>> k(n);
-        std::vector<std::array<double, 9>> minv(n);
-        std::vector<std::array<double, 27>> bs(n);
-        std::vector<std::array<double, 3>> ws(n);
-        const M3 r = rotation(ref.p[3], ref.p[4], ref.p[5]);
-        for (int pt = 0; pt < n; ++pt) {
-            const double* u = &c.u[3 * pt];
-            double a[3][3], m[3][3];
-            for (int i = 0; i < 3; ++i)
-                for (int l = 0; l < 3; ++l)
-                    a[i][l] = r[i][l] * ref.p[6 + l];
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) {
-                    m[i][j] = i == j ? c.eqx[3 * pt + i] : 0.0;
-                    for (int l = 0; l < 3; ++l)
-                        m[i][j] += a[i][l] * c.equ[3 * pt + l] * a[j][l];
-                }
-            // The 3 × 3 inverse by cofactors.
-            const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                               m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-            auto& mi = minv[pt];
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) {
-                    const int r1 = (j + 1) % 3, r2 = (j + 2) % 3, c1 = (i + 1) % 3, c2 = (i + 2) % 3;
-                    mi[i * 3 + j] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
-                }
-            const auto f0 = model(ref.p, u);
-            for (int i = 0; i < 3; ++i)
-                ws[pt][i] = c.x[3 * pt + i] - f0[i];
-            for (int j = 0; j < 9; ++j) {
-                const double h = j >= 3 && j < 6 ? 1e-6 : 1e-4;
-                auto pp = ref.p, pm = ref.p;
-                pp[j] += h;
-                pm[j] -= h;
-                const auto fp = model(pp, u), fm = model(pm, u);
-                for (int i = 0; i < 3; ++i)
-                    bs[pt][i * 9 + j] = (fp[i] - fm[i]) / (2 * h);
-            }
-            for (int i = 0; i < 9; ++i) {
-                double mw[3] = {}, mb[3][9] = {};
-                for (int r1 = 0; r1 < 3; ++r1)
-                    for (int r2 = 0; r2 < 3; ++r2) {
-                        mw[r1] += mi[r1 * 3 + r2] * ws[pt][r2];
-                        for (int j = 0; j < 9; ++j)
-                            mb[r1][j] += mi[r1 * 3 + r2] * bs[pt][r2 * 9 + j];
-                    }
-                for (int r1 = 0; r1 < 3; ++r1) {
-                    g[i] += bs[pt][r1 * 9 + i] * mw[r1];
-                    for (int j = 0; j < 9; ++j)
-                        nn[i * 9 + j] += bs[pt][r1 * 9 + i] * mb[r1][j];
-                }
-            }
-        }
-        if (sameScale) {
-            auto e = [](int i, int j) { return i < 6 ? (i == j ? 1.0 : 0.0) : (j == 6 ? 1.0 : 0.0); };
-            std::vector<double> n7(49, 0.0), g7(7, 0.0);
-            for (int a = 0; a < 7; ++a) {
-                for (int i = 0; i < 9; ++i)
-                    g7[a] += e(i, a) * g[i];
-                for (int b = 0; b < 7; ++b)
-                    for (int i = 0; i < 9; ++i)
-                        for (int j = 0; j < 9; ++j)
-                            n7[a * 7 + b] += e(i, a) * nn[i * 9 + j] * e(j, b);
-            }
-            const std::vector<double> q7 = solveSmall(n7, g7, 7);
-            ref.q.assign(81, 0.0);
-            for (int i = 0; i < 9; ++i) {
-                g[i] = 0.0;
-                for (int a = 0; a < 7; ++a)
-                    g[i] += e(i, a) * g7[a];
-                for (int j = 0; j < 9; ++j)
-                    for (int a = 0; a < 7; ++a)
-                        for (int b = 0; b < 7; ++b)
-                            ref.q[i * 9 + j] += e(i, a) * q7[a * 7 + b] * e(j, b);
-            }
-        } else {
-            ref.q = solveSmall(nn, g, 9);
-        }
-        double largest = 0;
-        for (int i = 0; i < 9; ++i) {
-            ref.p[i] += g[i];
-            largest = std::max(largest, std::fabs(g[i]) / (i < 3 ? 100.0 : 1.0));
-        }
-        // Correlates, residuals and the weighted sum at the solution.
-        ref.vU.assign(3 * n, 0.0);
-        ref.vX.assign(3 * n, 0.0);
-        double sum = 0;
-        for (int pt = 0; pt < n; ++pt) {
-            double e[3];
-            for (int i = 0; i < 3; ++i) {
-                e[i] = ws[pt][i];
-                for (int j = 0; j < 9; ++j)
-                    e[i] -= bs[pt][i * 9 + j] * g[j];
-            }
-            for (int i = 0; i < 3; ++i) {
-                k[pt][i] = 0;
-                for (int j = 0; j < 3; ++j)
-                    k[pt][i] += minv[pt][i * 3 + j] * e[j];
-            }
-            for (int col = 0; col < 3; ++col) {
-                double atk = 0;
-                for (int row = 0; row < 3; ++row)
-                    atk += r[row][col] * ref.p[6 + col] * k[pt][row];
-                ref.vU[3 * pt + col] = c.equ[3 * pt + col] * atk;
-                ref.vX[3 * pt + col] = c.eqx[3 * pt + col] * k[pt][col];
-                for (int row = 0; row < 3; ++row)
-                    sum += k[pt][col] * k[pt][row] * (row == col ? c.eqx[3 * pt + col] : 0.0);
-                sum += c.equ[3 * pt + col] * atk * atk;
-            }
-        }
-        ref.sig0 = std::sqrt(sum / (3 * n - (sameScale ? 7 : 9)));
-        if (largest < 1e-12)
-            break;
-    }
-    return ref;
-}
+using Reference = reference::Solution;
+using reference::gaussHelmert;
 
 } // namespace
 
@@ -439,4 +240,100 @@ TEST(Adjustment, IterationLimitZeroFailsAfterTheFirstSolution)
     EXPECT_FALSE(r.a.converged);
     EXPECT_EQ(r.iterations, std::vector<int>{1});
     EXPECT_EQ(r.report, (std::vector<std::string>{"", " no convergence after  0 iterations"}));
+}
+
+// The standard deviations come from the cofactors at the solution itself:
+// they agree with the reference, iterated to the end, far below the last
+// digit the report prints (shifts 6, rotations 11 in degrees, scales 9).
+TEST(Adjustment, StandardDeviationsAreThoseAtTheSolution)
+{
+    struct Case {
+        const char* what;
+        int points;              // taken from kU and the extra points, in order
+        std::array<double, 9> truth;
+        double noise, qu, qx;
+        std::array<double, 3> origin{};   // added to every U point
+        double size = 1.0;                 // the points' spread about it, against kU's
+    };
+    std::array<double, 9> turned = kTrue;
+    turned[3] = 0.3;
+    turned[4] = -0.2;
+    turned[5] = 1.1;
+    std::array<double, 9> feet = turned;
+    feet[5] = 2.6;
+    feet[6] = feet[7] = feet[8] = 0.3048;
+    std::array<double, 9> tilted = kTrue;
+    tilted[3] = 0.2;
+    tilted[4] = -0.25;
+    tilted[5] = 0.3;
+    const std::array<double, 9> skew = {-28.7, -93.5, 15.8, -0.217, -0.128, -0.025, 0.9919, 1.0045, 0.9987};
+    std::array<double, 9> feet2 = kTrue;
+    feet2[6] = feet2[7] = feet2[8] = 0.3048;
+    const std::vector<Case> cases = {
+        {"redundant, mixed cofactors", 8, kTrue, 0.001, 1.0, 0.5},
+        {"redundant, X held by its default cofactor", 8, turned, 0.003, 1.0, 1e-10},
+        {"three points, no redundancy", 3, turned, 0.002, 1.0, 1e-10},
+        {"four points", 4, kTrue, 0.005, 1.0, 1e-10},
+        {"far, large noise", 8, turned, 0.05, 1.0, 0.5, {2000, 3000, 100}},
+        {"feet, half turned", 8, feet, 0.003, 1.0, 1e-10, {1000, 2000, 100}},
+        {"feet, half turned, three points", 3, feet, 0.003, 1.0, 1e-10, {1000, 2000, 100}},
+        {"feet, three points", 3, feet2, 0.003, 1.0, 1e-10, {1000, 2000, 100}},
+        {"feet, five points", 5, feet2, 0.01, 1.0, 1e-10, {1000, 2000, 100}},
+        {"small network, turned", 8, tilted, 0.0003, 1.0, 1e-10, {1000, 2000, 100}, 0.4},
+        {"small network, turned, three points", 3, tilted, 0.0003, 1.0, 1e-10, {1000, 2000, 100}, 0.4},
+        {"small network, turned, five points", 5, tilted, 0.001, 1.0, 1e-10, {1500, 2500, 100}, 0.2},
+        {"four points, small residuals", 4, skew, 0.0003, 1.0, 1e-10, {1105, 1168, 54}, 0.2},
+        {"six points, small residuals", 6, skew, 0.0003, 1.0, 1e-10, {1105, 1168, 54}, 0.2},
+    };
+    std::vector<double> all = kU;
+    for (double v : {300.0, 200.0, 100.0, -200.0, -450.0, 50.0})
+        all.push_back(v);
+    for (const Case& k : cases) {
+        std::mt19937 gen(7);
+        std::normal_distribution<double> noise(0.0, k.noise);
+        std::vector<double> u(all.begin(), all.begin() + 3 * k.points);
+        for (std::size_t i = 0; i < u.size(); ++i)
+            u[i] = k.origin[i % 3] + k.size * u[i];
+        const auto x = transformAll(u, k.truth);
+        for (double& v : u)
+            v += noise(gen);
+        const CommonPoints c = points(u, x, k.qu, k.qx);
+        const Outcome r = run(c, Settings());
+        ASSERT_TRUE(r.a.converged) << k.what;
+        const Reference ref = gaussHelmert(c);
+        EXPECT_NEAR(r.a.sig0p, ref.sig0, 1e-9 * ref.sig0) << k.what;
+        for (int i = 0; i < 9; ++i) {
+            const double sd = std::sqrt(r.a.qdxdx[i + 9 * i]) * r.a.sig0p;
+            EXPECT_NEAR(sd, ref.sd(i), 1e-9 * ref.sd(i)) << k.what << ", parameter " << i;
+            EXPECT_NEAR(r.a.y[i], ref.p[i], 1e-12 * std::max(1.0, std::fabs(ref.p[i]))) << k.what << ", " << i;
+        }
+    }
+}
+
+// Points some kilometres from the origin: once the solution is reached the
+// final corrections stay at rounding level instead of vanishing, and the run
+// is converged all the same, at the reference's solution.
+TEST(Adjustment, RoundingLevelCorrectionsStillConverge)
+{
+    for (double origin : {2000.0, 512000.0}) {
+        std::mt19937 gen(3);
+        std::normal_distribution<double> noise(0.0, 0.003);
+        std::vector<double> u, x;
+        for (int p = 0; p < 8; ++p) {
+            const double at[3] = {origin + 400.0 * std::sin(p * 1.3), 400.0 * std::cos(p * 2.1),
+                                  300.0 * std::sin(p * 0.7 + 1)};
+            const auto to = model(kTrue, at);
+            for (int k = 0; k < 3; ++k) {
+                u.push_back(at[k] + noise(gen));
+                x.push_back(to[k]);
+            }
+        }
+        const CommonPoints c = points(u, x);
+        const Outcome r = run(c, Settings());
+        ASSERT_TRUE(r.a.converged) << origin;
+        EXPECT_TRUE(r.report.empty()) << origin;
+        const Reference ref = gaussHelmert(c);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(r.a.y[i], ref.p[i], 1e-6 * std::max(1.0, std::fabs(ref.p[i]))) << origin << ", " << i;
+    }
 }

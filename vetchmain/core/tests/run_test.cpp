@@ -1,10 +1,15 @@
+#include "vetch/gausshelmert.h"
 #include "vetch/net1.h"
+#include "vetch/points.h"
 #include "vetch/run.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -167,6 +172,12 @@ TEST(Report, RunsThatStop)
          " more than 1000 points in the input file for the U coordinates system"},
         {"no common point", {kInu, {"Z1 1 2 3"}, std::nullopt},
          {"", " transformation based on  0 points", " no common points"}, " no common points"},
+        {"two common points", {kInu, {kInx[1], kInx[2]}, std::nullopt},
+         {"", " transformation based on  2 points", " only 2 common points, 3 needed"},
+         " only 2 common points, 3 needed"},
+        {"one common point", {kInu, {kInx[1]}, std::nullopt},
+         {"", " transformation based on  1 points", " only 1 common point, 3 needed"},
+         " only 1 common point, 3 needed"},
         {"unknown code", {kInu, kInx, std::vector<std::string>{"CONSTRAINTS = EXPLICIT"}},
          {" transformation based on  5 points", " unknown constraint code: EXPL"},
          " unknown constraint code: EXPL"},
@@ -184,6 +195,40 @@ TEST(Report, RunsThatStop)
     }
     const Recorded nc = runOn({kInu, kInx, std::vector<std::string>{"ITERATION = 0"}});
     EXPECT_EQ(nc.scroll, (std::vector<std::string>{"Iteration : 1", "No convergence after  0 iterations"}));
+}
+
+// The lines the window is told of: a word read as 0 and a name read twice,
+// each with its file and line; the report keeps its conversion lines and
+// says which name came twice.
+TEST(Report, PointFileLinesWorthAWord)
+{
+    std::vector<std::string> u = kInu;
+    u[1] = "P2 1500.0 2OOO.0 105.0";
+    u.push_back("P4 1000.0 2500.0 95.0");
+    std::vector<std::string> x = kInx;
+    x[3] = "P3 1601.5 2447.5 130.055 1E-10 1 1";
+    struct Note {
+        char file;
+        int line;
+        std::string text;
+        bool operator==(const Note&) const = default;
+    };
+    std::vector<Note> notes;
+    Recorded r;
+    RunCallbacks cb;
+    cb.report = [&](const std::string& l) { r.report.push_back(l); };
+    cb.status = [](const std::string&) {};
+    cb.scroll = [](const std::string&) {};
+    cb.fileNote = [&](char file, const LineNote& n) { notes.push_back({file, n.line, n.text}); };
+    runTransformation({u, x, std::nullopt}, cb);
+    EXPECT_EQ(notes, (std::vector<Note>{{'U', 2, "not a real:2OOO.0"},
+                                        {'U', 7, "point P4 again, first on line 4"},
+                                        {'X', 4, "not a real:1E-10"}}));
+    auto has = [&](const std::string& line) {
+        return std::find(r.report.begin(), r.report.end(), line) != r.report.end();
+    };
+    EXPECT_TRUE(has(" not a real:2OOO.0"));
+    EXPECT_TRUE(has(" line 7 of the input file for the U coordinates system: point P4 again, first on line 4"));
 }
 
 TEST(Report, ConversionLinesAndNewPointsReadAgain)
@@ -206,4 +251,147 @@ TEST(Report, ConversionLinesAndNewPointsReadAgain)
     ASSERT_GE(rep.size(), 3u);
     EXPECT_EQ(rep[rep.size() - 2], " not a real:1990,0");
     EXPECT_EQ(rep.back(), " P9          1161.06000     -50.00000     120.45020");
+}
+
+namespace {
+
+// A network of eight points, the X list a transformation of the U list and
+// the U coordinates disturbed by a few millimetres, written as point files.
+struct Network {
+    std::vector<std::string> u, x;
+    CommonPoints common;   // the same numbers, read back by the standard library
+};
+
+// The point files' lines and the numbers in them, read by the standard library.
+Network fromLines(const std::vector<std::string>& u, const std::vector<std::string>& x)
+{
+    Network n{u, x, {}};
+    for (std::size_t p = 0; p < u.size(); ++p) {
+        for (const std::string* l : {&u[p], &x[p]}) {
+            char tag[16];
+            double v[3];
+            EXPECT_EQ(std::sscanf(l->c_str(), "%15s %lf %lf %lf", tag, &v[0], &v[1], &v[2]), 4);
+            auto& to = l == &u[p] ? n.common.u : n.common.x;
+            to.insert(to.end(), v, v + 3);
+            if (l == &u[p])
+                n.common.names.push_back(name8(tag));
+        }
+        n.common.equ.insert(n.common.equ.end(), 3, 1.0);
+        n.common.eqx.insert(n.common.eqx.end(), 3, 1e-10);   // (1e-7 / 0.01)², the default
+        n.common.fixedU.push_back({});
+        n.common.fixedX.push_back({});
+    }
+    return n;
+}
+
+Network network(int count, const std::array<double, 9>& truth, unsigned seed)
+{
+    const double spread[8][3] = {{-400, -300, -200}, {450, -350, 150}, {500, 400, -250}, {-450, 380, 300},
+                                 {20, -10, 480},     {-30, 40, -470},  {300, 200, 100},  {-200, -450, 50}};
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> noise(0.0, 0.003);
+    std::vector<std::string> ul, xl;
+    for (int p = 0; p < count; ++p) {
+        std::array<double, 3> u{};
+        for (int k = 0; k < 3; ++k)
+            u[k] = 1000.0 + spread[p][k];
+        const auto x = reference::model(truth, u.data());
+        for (double& v : u)
+            v += noise(gen);
+        char line[128];
+        const std::string name = "P" + std::to_string(p + 1);
+        std::snprintf(line, sizeof line, "%-8s %14.6f %14.6f %14.6f", name.c_str(), u[0], u[1], u[2]);
+        ul.push_back(line);
+        std::snprintf(line, sizeof line, "%-8s %14.6f %14.6f %14.6f", name.c_str(), x[0], x[1], x[2]);
+        xl.push_back(line);
+    }
+    return fromLines(ul, xl);
+}
+
+// The standard deviation printed after "+/-" on the report's line that
+// starts with `label`; NaN when there is no such line.
+double printedSd(const std::vector<std::string>& report, const std::string& label)
+{
+    for (const auto& l : report)
+        if (l.rfind(" " + label, 0) == 0) {
+            const auto at = l.find("+/-");
+            return at == std::string::npos ? std::nan("") : std::atof(l.c_str() + at + 3);
+        }
+    return std::nan("");
+}
+
+} // namespace
+
+// Every standard deviation the report prints is the reference's, rounded to
+// the printed digits: the parameters' from their cofactors at the solution,
+// and one scale's from the full covariance of the three scales the
+// constraints make one.
+TEST(Report, StandardDeviationsHoldToThePrintedDigits)
+{
+    const double deg = 180.0 / (4.0 * std::atan(1.0));
+    const std::array<double, 9> truth = {100, -50, 20, 0.01, -0.02, 0.03, 1.0004, 1.0004, 1.0004};
+    std::array<double, 9> apart = truth;
+    apart[6] = 1.001;
+    apart[7] = 0.999;
+    using reference::Condition;
+    const Condition m12{{0, 0, 0, 0, 0, 0, 1, -1, 0}, 0, 0}, m23{{0, 0, 0, 0, 0, 0, 0, 1, -1}, 0, 0};
+    struct Case {
+        const char* what;
+        int points;
+        std::array<double, 9> truth;
+        std::optional<std::vector<std::string>> control;
+        bool sameScale;
+        std::vector<Condition> conditions;   // cofactors as the control file gives them
+        bool oneScale;
+        std::vector<std::string> u = {}, x = {};   // the point files when not made from `truth`
+    };
+    auto weighted = [](Condition c, double cofactor) {
+        c.cofactor = cofactor;
+        return c;
+    };
+    std::vector<Condition> unit;
+    for (int k = 0; k < 3; ++k) {
+        Condition c;
+        c.c[6 + k] = 1;
+        c.z = 1;
+        c.cofactor = 1e-4 / 1e18;
+        unit.push_back(c);
+    }
+    const std::vector<Case> cases = {
+        {"nine parameters", 8, apart, std::nullopt, false, {}, false},
+        {"three points, no redundancy", 3, apart, std::nullopt, false, {}, false},
+        {"scales held equal", 8, truth, std::vector<std::string>{"CONSTRAINTS = DEF1"}, true, {}, true},
+        {"scales held equal, five points", 5, truth, std::vector<std::string>{"CONSTRAINTS = DEF1"}, true, {}, true},
+        {"scales tied by a weight", 8, apart, std::vector<std::string>{"CONSTRAINTS = DEF1 1.0E+04"}, false,
+         {weighted(m12, 1e-8), weighted(m23, 1e-8)}, true},
+        {"scales held at one", 8, truth, std::vector<std::string>{"CONSTRAINTS = DEF2"}, false, unit, true},
+        // The closure sum settles after two iterations, some way before the
+        // parameters do.
+        {"small network, small residuals", 4, truth, std::nullopt, false, {}, false,
+         {"P1 1053.175965 1129.653358 56.209272", "P2 1187.846583 1161.961026 59.868174",
+          "P3 1049.037045 1207.661655 73.416292", "P4 1118.748307 1119.517548 68.154694"},
+         {"P1 1017.199653 1029.592084 178.983375", "P2 1150.197528 1063.898453 172.422704",
+          "P3 1015.557175 1102.404164 212.858637", "P4 1083.210882 1018.762394 180.081683"}},
+    };
+    for (const Case& k : cases) {
+        const Network n = k.u.empty() ? network(k.points, k.truth, 11) : fromLines(k.u, k.x);
+        const Recorded r = runOn({n.u, n.x, k.control});
+        ASSERT_FALSE(r.outcome.stopped) << k.what;
+        const reference::Solution ref = reference::gaussHelmert(n.common, k.sameScale, k.conditions);
+        // The printed figure is the reference's rounded to the printed decimals.
+        auto expectPrinted = [&](const std::string& label, double expected, int decimals) {
+            const double got = printedSd(r.report, label);
+            EXPECT_LE(std::fabs(got - expected), 0.5 * std::pow(10.0, -decimals) * (1 + 1e-6))
+                << k.what << ", " << label << ": printed " << got << ", reference " << expected;
+        };
+        const char* axis[3] = {"X", "Y", "Z"};
+        for (int i = 0; i < 3; ++i) {
+            expectPrinted(std::string("shift in ") + axis[i] + " direction", ref.sd(i), 6);
+            expectPrinted(std::string("rotation around ") + axis[i] + " axis", ref.sd(3 + i) * deg, 11);
+            if (!k.oneScale)
+                expectPrinted(std::string("scale along ") + axis[i] + " axis", ref.sd(6 + i), 9);
+        }
+        if (k.oneScale)
+            expectPrinted("scale factor", ref.sd({0, 0, 0, 0, 0, 0, 1.0 / 3, 1.0 / 3, 1.0 / 3}), 9);
+    }
 }

@@ -1,8 +1,10 @@
 #include "PrintMain.h"
 
 #include "ErrorHandler.h"
+#include "scrib/answer.h"
 #include "GuardedApplication.h"
 #include "kalmor/errors.h"
+#include "kalmor/printed.h"
 #include "kalmor/qtplat.h"
 #include "kalmor/ui.h"
 #include "reduction/frame.h"
@@ -24,7 +26,14 @@ int PrintMain(int argc, char** argv, const char* programName, const std::string&
         qtUi = std::make_unique<plat::QtUi>();
         plat::setUi(qtUi.get());
     }
-    const int status = RunGuarded(source, [&] { return run(argument) ? 0 : 1; });
+    // After a print the caller is told where it went (a PDF file or a
+    // printer); the print stands even when that answer cannot be written.
+    const int status = RunGuarded(source, [&] {
+        if (!run(argument))
+            return 1;
+        TellWhereItWent(plat::lastPdfFile());
+        return 0;
+    });
     plat::setUi(nullptr);
     return status;
 }

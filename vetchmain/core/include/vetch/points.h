@@ -33,13 +33,22 @@ struct CommonPoints {
 
 enum class ReadResult { Ok, TooFewWords, TooManyPoints };
 
+// What a point file's line gave cause to say: a word that is no number
+// (read as 0, the text as the report has it) or a name already used.
+struct LineNote {
+    int line = 0;            // from 1
+    std::string text;        // "not a real:1O00.0", "point P1 again, first on line 2"
+    bool repeatedName = false;
+};
+
 // Reads one point file's lines ('U' or 'X' names the system in the report
 // lines). A line of 7 words carries the point's cofactors; other points get
 // `defaultCofactor`. Stops at the first line of fewer than 4 words, whose
-// number (from 1) goes to `faultyLine` when given.
+// number (from 1) goes to `faultyLine` when given. `notes`, when given,
+// gets the lines read with a word that is no number and the names used twice.
 ReadResult readPoints(const std::vector<std::string>& lines, char sep, char system,
                       double defaultCofactor, PointList& list, const LineSink& report,
-                      int* faultyLine = nullptr);
+                      int* faultyLine = nullptr, std::vector<LineNote>* notes = nullptr);
 
 // Pairs each U point with the first unpaired X point of the same 8-character
 // name (case-sensitive) and marks both paired.

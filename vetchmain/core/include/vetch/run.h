@@ -3,6 +3,7 @@
 // the run talks back through three callbacks.
 #pragma once
 
+#include "vetch/points.h"
 #include "vetch/text.h"
 
 #include <functional>
@@ -22,6 +23,9 @@ struct RunCallbacks {
     LineSink report;                                     // one report line, no trailing blanks
     std::function<void(const std::string&)> status;      // the status text
     LineSink scroll;                                     // a line of the scrolling text
+    // A point file's line worth a word in the window ('U' or 'X' names the
+    // file): a word that is no number, a name used twice. May be empty.
+    std::function<void(char file, const LineNote& note)> fileNote;
 };
 
 struct RunOutcome {

@@ -37,8 +37,9 @@ std::string Fig(double value, const std::string& mask, size_t width = 0);
 plat::PrintJob CourierJob(const std::string& title, ColumnPage& page);
 
 // Prints the page as one job under the error routine with `source`; 1 when
-// printed, 0 when it was not (the user left or ignored the error; the job is
-// then discarded).
+// printed, 0 when it was not (the user left or ignored the error, or
+// cancelled the choice of a PDF file, which is no error; the job is then
+// discarded).
 int PrintPage(const std::string& source, const std::string& title, ColumnPage& page);
 
 // The file of a print program's argument, split at its last "\" (drive
