@@ -143,6 +143,18 @@ UserInterface* gInstalled = nullptr;
 
 } // namespace
 
+bool printOrCancel(const PrintJob& job)
+{
+    try {
+        ui().print(job);
+    } catch (const RtError& e) {
+        if (e.number() != ErrDialogCancel)
+            throw;
+        return false;
+    }
+    return true;
+}
+
 std::string answerName(Answer a)
 {
     for (auto& n : kAnswers)

@@ -109,3 +109,34 @@ TEST(AnswerNames, RoundTrip)
     EXPECT_EQ(int(Answer::Yes), 6);
     EXPECT_EQ(buttonsName(Buttons::AbortRetryIgnore), "AbortRetryIgnore");
 }
+
+TEST(PrintOrCancel, ACancelledPdfChoiceIsAnAnswerAndEveryOtherFailureRaises)
+{
+    struct CancellingUi : plat::ScriptedUi {
+        void print(const plat::PrintJob&) override { throw plat::RtError(plat::ErrDialogCancel, "Cancel was selected"); }
+    };
+    plat::PrintJob job;
+    job.lines = {"a line"};
+    {
+        plat::ScriptedUi printing;
+        plat::ScopedUi scope(&printing);
+        EXPECT_TRUE(plat::printOrCancel(job));
+        EXPECT_EQ(printing.count("print", "a line"), 1u);
+    }
+    {
+        CancellingUi cancelling;
+        plat::ScopedUi scope(&cancelling);
+        EXPECT_FALSE(plat::printOrCancel(job));
+    }
+    {
+        plat::ScriptedUi noPrinter;
+        noPrinter.printerAvailable = false;
+        plat::ScopedUi scope(&noPrinter);
+        try {
+            plat::printOrCancel(job);
+            ADD_FAILURE() << "a printer error was taken for an answer";
+        } catch (const plat::RtError& e) {
+            EXPECT_EQ(e.number(), 482);
+        }
+    }
+}

@@ -86,20 +86,14 @@ int16_t PrintGenFile(const std::string& folder, const std::string& fileName,
     job.title = fileName;
     job.font = "Courier";
     job.pointSize = 12;
-    bool cancelled = false;
+    bool printed = false;
     const auto outcome = Step("basPrint-PrintGenFile", [&] {
         job.lines = {"     ", "     File Name : " + shownFolder + fileName, "     "};
         for (const auto& line : plat::readLines(folder + fileName))
             job.lines.push_back("     " + line);
-        try {
-            plat::ui().print(job);
-        } catch (const plat::RtError& e) {
-            if (e.number() != plat::ErrDialogCancel)
-                throw;
-            cancelled = true;   // no file chosen for the PDF: the user's answer, not an error
-        }
+        printed = plat::printOrCancel(job);
     });
-    return outcome == StepOutcome::Done && !cancelled ? 1 : 0;
+    return outcome == StepOutcome::Done && printed ? 1 : 0;
 }
 
 std::string PrintedTo(const std::string& toPrinter)

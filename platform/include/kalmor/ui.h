@@ -79,6 +79,11 @@ public:
 UserInterface& ui();
 void setUi(UserInterface* ui);   // caller keeps ownership; nullptr restores the default
 
+// Prints `job` on the installed interface; false when the user cancelled
+// the choice of a PDF file, which is an answer, not an error. Any other
+// failure raises as print does.
+bool printOrCancel(const PrintJob& job);
+
 // Answers from a script and records what was shown. An answer the box does
 // not offer, or a missing answer, throws ScriptError so the test fails
 // instead of guessing.

@@ -105,12 +105,10 @@ void TextViewer::print()
     job.title = shownName(file_);
     job.lines = lines_;
     try {
-        ui().print(job);
+        printOrCancel(job);
     } catch (const RtError& e) {
-        // No file chosen for a PDF is the user's answer, not an error.
-        if (e.number() != ErrDialogCancel)
-            ui().msgBox("The file " + file_ + " could not be printed: " + e.what() + ".", "Print",
-                        Buttons::OK, Icon::Exclamation);
+        ui().msgBox("The file " + file_ + " could not be printed: " + e.what() + ".", "Print", Buttons::OK,
+                    Icon::Exclamation);
     }
 }
 

@@ -64,17 +64,9 @@ plat::PrintJob CourierJob(const std::string& title, ColumnPage& page)
 int PrintPage(const std::string& source, const std::string& title, ColumnPage& page)
 {
     const plat::PrintJob job = CourierJob(title, page);
-    bool cancelled = false;
-    const auto outcome = Step(source, [&] {
-        try {
-            plat::ui().print(job);
-        } catch (const plat::RtError& e) {
-            if (e.number() != plat::ErrDialogCancel)
-                throw;
-            cancelled = true;   // no file chosen for the PDF: the user's answer, not an error
-        }
-    });
-    return outcome == StepOutcome::Done && !cancelled ? 1 : 0;
+    bool printed = false;
+    const auto outcome = Step(source, [&] { printed = plat::printOrCancel(job); });
+    return outcome == StepOutcome::Done && printed ? 1 : 0;
 }
 
 bool SplitArgument(const std::string& argument, std::string& folder, std::string& fileName)
