@@ -20,7 +20,8 @@
 namespace cuttexts {
 
 // The items of the first column a view shows shorter than their text, or
-// running past its visible part.
+// running past its visible part (a list gives its items one width: the
+// widest one's).
 inline std::vector<std::string> CutItems(const QAbstractItemView* view)
 {
     std::vector<std::string> cut;
@@ -44,7 +45,7 @@ inline std::vector<std::string> CutItems(const QAbstractItemView* view)
             option.rect = rect;
             option.features |= QStyleOptionViewItem::HasDisplay;
             const int need = view->itemDelegateForIndex(at)->sizeHint(option, at).width();
-            if (rect.width() < need || rect.right() >= visible)
+            if (rect.width() < need || rect.x() + need > visible)
                 cut.push_back(text.toStdString());
         }
     }
