@@ -60,19 +60,19 @@ frmEditString::frmEditString()
     setObjectName("frmEditString");
     setWindowTitle("Edit Data Strings");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(7200 / 15, 4035 / 15);
+    setFixedSize(8295 / 15, 4035 / 15);
     lblChoiceTitle = new QLabel("Root to Edit :", this);
     lblChoiceTitle->setObjectName("lblChoiceTitle");
     lblChoiceTitle->setGeometry(tw(120, 120, 1575, 255));
     lblChoice = new QLabel(this);
     lblChoice->setObjectName("lblChoice");
-    lblChoice->setGeometry(tw(120, 360, 2055, 255));
+    lblChoice->setGeometry(tw(120, 360, 3150, 255));
     lstChoice = new QListWidget(this);
     lstChoice->setObjectName("lstChoice");
-    lstChoice->setGeometry(tw(120, 720, 2055, 2205));
+    lstChoice->setGeometry(tw(120, 720, 3150, 2205));
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName("SSTab1");
-    SSTab1->setGeometry(tw(2400, 360, 4695, 2655));
+    SSTab1->setGeometry(tw(3495, 360, 4695, 2655));
     const char* tabs[3] = {"Locations", "Data Types", "Epochs"};
     const char* heads[3][2] = {{"Location Name", "Location Description"},
                                {"Data Type Name", "Data Type Description"},
@@ -87,11 +87,11 @@ frmEditString::frmEditString()
     lblIndex = new QLabel(this);
     lblIndex->setObjectName("lblIndex");
     lblIndex->hide();
-    cmdOK = quilllists::makeButton(this, "cmdOK", tw(1080, 3240, 975, 615), "OK - Save Changes Continue",
+    cmdOK = quilllists::makeButton(this, "cmdOK", tw(1628, 3240, 975, 615), "OK - Save Changes Continue",
                                    quilllists::kOK);
-    cmdBack = quilllists::makeButton(this, "cmdBack", tw(3000, 3240, 975, 615), "Go Back - Do Not Save Changes",
+    cmdBack = quilllists::makeButton(this, "cmdBack", tw(3548, 3240, 975, 615), "Go Back - Do Not Save Changes",
                                      quilllists::kBack);
-    cmdCancel = quilllists::makeButton(this, "cmdCancel", tw(5160, 3240, 975, 615), "Cancel - Do Not Save Changes",
+    cmdCancel = quilllists::makeButton(this, "cmdCancel", tw(5708, 3240, 975, 615), "Cancel - Do Not Save Changes",
                                        quilllists::kCancel);
 
     state.Form_Load();

@@ -2,6 +2,8 @@
 // a user came from.
 #pragma once
 
+#include "kalmor/qtplat.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
@@ -12,15 +14,8 @@
 
 namespace windowfit {
 
-// The width a window needs for its title in the title bar: the text in a
-// bold face (as window managers draw titles) and room for the window's
-// icon and its three buttons.
-inline int TitleWidth(const QWidget* w)
-{
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + 4 * 28 + 24;
-}
+// The width a window needs for its title in the title bar.
+inline int TitleWidth(const QWidget* w) { return plat::titleBarWidth(w->windowTitle()); }
 
 // Centres a top-level window on its screen (a window with no window to come
 // from), kept inside the screen.

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -187,9 +188,10 @@ void frmInput::buildBody(QVBoxLayout* layout)
 {
     QStyle* s = style();
     auto* body = new QWidget(this);
-    body->setMinimumSize(660, 470);
+    body->setMinimumSize(800, 470);
     layout->addWidget(body);
-    const int m = 10, left = 250, right = 280;
+    // The tree wide enough for an imported SRV folder's full path.
+    const int m = 10, left = 390, right = 420;
     label("Data Type :", body, m, m);
     icmbInput = new QComboBox(body);
     icmbInput->setObjectName("icmbInput");
@@ -200,6 +202,10 @@ void frmInput::buildBody(QVBoxLayout* layout)
     trvInput->setObjectName("trvInput");
     trvInput->setHeaderHidden(true);
     trvInput->setGeometry(m, m + 62, left - m, 330);
+    // A longer folder scrolls rather than being cut short.
+    trvInput->setTextElideMode(Qt::ElideNone);
+    trvInput->header()->setStretchLastSection(false);
+    trvInput->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
     const int rx = right;
     label("Project Description :", body, rx, m);

@@ -8,6 +8,7 @@
 #include "runnerForms.h"
 #include "tarnRunner.h"
 
+#include "CutTexts.h"
 #include "DataTree.h"
 #include "kalmor/process.h"
 #include "marlbank.h"
@@ -85,6 +86,17 @@ TEST_F(FolderTreeTest, TheScreenListsLocationsAsTheModelHoldsThem)
     QApplication::processEvents();
     EXPECT_EQ(control<QComboBox>(screen, "icmbInput")->currentText(), "Theodolite");
     EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(FolderTreeTest, AnImportedFolderIsShownWhole)
+{
+    ASSERT_TRUE(startSample(root / "sample"));
+    deskui::frmInput screen;
+    screen.form.tree.addFolder("Theodolite", "D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001\\");
+    screen.refresh();
+    screen.show();
+    QApplication::processEvents();
+    EXPECT_EQ(cuttexts::CutTexts(&screen), std::vector<std::string>{});
 }
 
 TEST_F(FolderTreeTest, HomeButtonFourImportsAnSrvFolderThroughTheTree)

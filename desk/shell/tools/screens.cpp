@@ -1,8 +1,8 @@
 // Draws the home menu, the folder set-up form, the folder tree, the runner, the
 // version viewer, the upload and reduction screens, the calibration tree, the
 // download lists, the input builder and its weights form, and the point-database
-// menu, update and retrieval screens, and the progress dialogs of a sample
-// installation into PNG files for the documentation:
+// menu, update and retrieval screens, the progress dialogs and the message and
+// input boxes of a sample installation into PNG files for the documentation:
 //   shell_screens SAMPLE_HOME OUT_DIR
 // SAMPLE_HOME is a tree laid out by samples/install.sh.
 #include "calibForms.h"
@@ -16,6 +16,7 @@
 
 #include "basGeneral.h"
 #include "kalmor/paths.h"
+#include "kalmor/qtplat.h"
 #include "kalmor/screenshot.h"
 #include "kalmor/ui.h"
 
@@ -23,10 +24,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 using formtest::control;
@@ -168,6 +171,35 @@ bool shootMeters(const std::string& out)
     return ok;
 }
 
+// The suite's own boxes with short texts under long titles, each shot while
+// it waits for its answer and then closed.
+bool shootBoxes(const std::string& out)
+{
+    struct Shot { const char* name; std::function<void(plat::QtUi&)> open; };
+    bool ok = true;
+    plat::QtUi boxes;
+    for (const Shot& s : {Shot{"box-update-complete", [](plat::QtUi& ui) { ui.msgBox("Update complete", "Update Complete"); }},
+                          Shot{"box-input-file-creation",
+                               [](plat::QtUi& ui) {
+                                   ui.msgBox("Input file completed", "Input File Creation", plat::Buttons::OK,
+                                             plat::Icon::Information);
+                               }},
+                          Shot{"box-enter-input-file-name", [](plat::QtUi& ui) {
+                                   ui.inputBox("Enter TARN input file name", "Enter Input File Name", "NET");
+                               }}}) {
+        bool saved = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                saved = saveFramedShot(*box, out + "/" + s.name + ".png");
+                box->close();
+            }
+        });
+        s.open(boxes);
+        ok = saved && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -198,5 +230,6 @@ int main(int argc, char** argv)
     ok = shootInput(srv, out) && ok;
     ok = shootDatabase(out) && ok;
     ok = shootMeters(out) && ok;
+    ok = shootBoxes(out) && ok;
     return ok && session.ui().shown.empty() ? 0 : 1;
 }

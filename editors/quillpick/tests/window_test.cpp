@@ -2,6 +2,7 @@
 // the program itself started on a missing Init folder.
 #include "../../quillpick/tests/listsTestSupport.h"
 
+#include "CutTexts.h"
 #include "DataTree.h"
 #include "EpochRule.h"
 #include "QtTestApp.h"
@@ -312,3 +313,10 @@ TEST_F(Window, TheProgramRefusesAMissingInitFolder)
 }
 
 } // namespace
+
+TEST_F(Window, TheStringDialogShowsTheChosenRootWhole)
+{
+    write("CHOICES.SYS", {choiceLine("BRIDGE", '1', "Bridge monitoring"), choiceLine("DAM", '1', "Dam")});
+    open(strings);
+    EXPECT_EQ(cuttexts::CutTexts(strings.get()), std::vector<std::string>{});
+}

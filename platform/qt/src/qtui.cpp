@@ -23,9 +23,11 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -34,6 +36,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QUrl>
 
 #include <algorithm>
@@ -475,6 +478,13 @@ QWidget* ownerOf(QWidget* parent_)
 
 } // namespace
 
+int titleBarWidth(const QString& title)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + 4 * 28 + 24;
+}
+
 Answer QtUi::msgBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
                     bool help)
 {
@@ -489,6 +499,11 @@ Answer QtUi::msgBox(const std::string& text, const std::string& title, Buttons b
         buttons == Buttons::YesNoCancel || buttons == Buttons::YesNo)
         box.setEscapeButton(qtButton(offered.back()));
     QPushButton* helpButton = help ? box.addButton(QMessageBox::Help) : nullptr;
+    // The box sizes itself to its layout only, so a short text would leave
+    // the window manager too narrow a bar for the title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     for (;;) {
         box.exec();
         QAbstractButton* clicked = box.clickedButton();
@@ -512,11 +527,20 @@ Answer QtUi::msgBox(const std::string& text, const std::string& title, Buttons b
 std::optional<std::string> QtUi::inputBox(const std::string& prompt, const std::string& title,
                                           const std::string& defaultText)
 {
-    bool ok = false;
-    QString s = QInputDialog::getText(ownerOf(parent_), toQ(title), displayText(prompt), QLineEdit::Normal, toQ(defaultText), &ok);
-    if (!ok)
+    QInputDialog dialog(ownerOf(parent_));
+    dialog.setWindowTitle(toQ(title));
+    dialog.setLabelText(displayText(prompt));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(toQ(defaultText));
+    // Its layout, made when it is shown, fixes its size to its controls':
+    // the prompt is widened for the window manager to show the title whole.
+    if (auto* label = dialog.findChild<QLabel*>()) {
+        const QMargins m = dialog.contentsMargins() + QMargins(11, 0, 11, 0);
+        label->setMinimumWidth(titleBarWidth(dialog.windowTitle()) - m.left() - m.right());
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return fromQ(s);
+    return fromQ(dialog.textValue());
 }
 
 std::string QtUi::startFolder(const FileDialogRequest& r) const

@@ -19,6 +19,11 @@ namespace plat {
 QString toQ(const std::string& s);
 std::string fromQ(const QString& s);   // characters beyond Latin-1 become "?"
 
+// The width a window needs for `title` in its title bar: the text in a bold
+// face (as window managers draw titles) and room for the window's icon and
+// its three buttons.
+int titleBarWidth(const QString& title);
+
 // Message boxes, input boxes, file and folder dialogs, printer set-up and
 // printing with Qt. Install it with setUi() (or ScopedUi) once a
 // QApplication exists.
