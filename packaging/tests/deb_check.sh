@@ -30,7 +30,7 @@ case "$maintainer" in
   *@localhost*|"") echo "$deb: its maintainer is no address a user can write to: $maintainer" >&2; exit 1 ;;
 esac
 # Debian's own package checker: no error may stand (its warnings are printed).
-lintian --fail-on error --suppress-tags running-with-root-privileges "$deb" >&2 ||
+lintian --fail-on error "$deb" >&2 ||
   { echo "$deb: lintian reports errors" >&2; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/kalmor.desktop"
