@@ -1,10 +1,12 @@
 // The runner's readers on files as users leave them: the input is split at
 // its first NUL byte, a version file (.VER) before it and an input file after
 // it. The version file is read by section, and then taken as a listing that
-// gets the banner made from the input file's header: reading never crashes,
-// no line is lost, and the listing follows its banner byte for byte.
+// gets the banner made from the input file's header and the closing line:
+// reading never crashes, no line is lost, and the listing stands between its
+// banner and its closing line byte for byte.
 #include "fuzz_support.h"
 
+#include "runResults.h"
 #include "tarnRunner.h"
 
 #include "kalmor/errors.h"
@@ -37,7 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     desk::WriteOutputBanner(folder + "NET.INP", folder + "NET.VER");
     const std::string after = fuzz::readFile(dir / "NET.VER");
-    FUZZ_CHECK(after.size() >= ver.size() && after.compare(after.size() - ver.size(), ver.size(), ver) == 0);
+    // The closing line, on a line of its own after the listing's last.
+    std::string body = after;
+    for (const char* end : {"\r\n", "\n"}) {
+        const std::string closing = std::string(desk::kListingEnd) + end;
+        if (body.size() >= closing.size() && body.compare(body.size() - closing.size(), closing.size(), closing) == 0) {
+            body.resize(body.size() - closing.size());
+            if (!ver.empty() && ver.back() != '\n')
+                body.resize(body.size() - std::strlen(end));
+            break;
+        }
+    }
+    FUZZ_CHECK(body.size() < after.size());
+    FUZZ_CHECK(body.size() >= ver.size() && body.compare(body.size() - ver.size(), ver.size(), ver) == 0);
     FUZZ_CHECK(after.rfind(" \r\n", 0) == 0 || after.rfind(" \n", 0) == 0);
     return 0;
 }
