@@ -281,6 +281,11 @@ private:
         QWidget* m = QApplication::activeModalWidget();
         if (!m || m == w)
             return true;
+        // A window that belongs to the modal one (a text window it opened)
+        // is not blocked by it.
+        for (QWidget* p = w; p; p = p->parentWidget())
+            if (p == m)
+                return true;
         for (QWidget* p = m; p; p = p->parentWidget())
             if (p == w)
                 return false;
