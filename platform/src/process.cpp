@@ -100,6 +100,33 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, bo
     return rc == 0 ? pid : -1;
 }
 
+// Starts `native` with its output `fd` (standard output or error) into the
+// write end of `pipeFds`, which is closed here; a program read on its
+// standard output says nothing on its error output. `newSession`: it
+// outlives our terminal. Returns posix_spawn's error, 0 when it started.
+int spawnInto(const std::string& native, std::vector<std::string> argv, const int pipeFds[2], int fd, bool newSession,
+              pid_t& pid)
+{
+    auto env = childEnv();
+    auto argp = pointers(argv);
+    auto envp = pointers(env);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], fd);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    if (fd == STDOUT_FILENO)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (newSession)
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    const int rc = ::posix_spawn(&pid, native.c_str(), &actions, &attr, argp.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    return rc;
+}
+
 int waitFor(pid_t pid)
 {
     int status = 0;
@@ -188,22 +215,8 @@ HandOverResult handOver(const std::string& program, const std::vector<std::strin
             result.reason = "the program " + program + " could not be started";
         return result;
     }
-    auto argv = childArgs(native, args);
-    auto env = childEnv();
-    auto argp = pointers(argv);
-    auto envp = pointers(env);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, native.c_str(), &actions, &attr, argp.data(), envp.data());
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
+    const int rc = spawnInto(native, childArgs(native, args), pipeFds, STDERR_FILENO, true, pid);
     if (rc != 0) {
         ::close(pipeFds[0]);
         result.failed = true;
@@ -300,19 +313,8 @@ std::string desktopHandler(const std::string& mimeType, int timeoutMs)
     int out[2];
     if (::pipe(out) != 0)
         return {};
-    std::vector<std::string> argv{native, "query", "default", mimeType};
-    auto env = childEnv();
-    auto argp = pointers(argv);
-    auto envp = pointers(env);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, native.c_str(), &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
+    const int rc = spawnInto(native, {native, "query", "default", mimeType}, out, STDOUT_FILENO, false, pid);
     if (rc != 0) {
         ::close(out[0]);
         return {};
