@@ -3,20 +3,18 @@
 // writer and reader.
 #include "formats/reduceparams.h"
 
+#include "kalmor/testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 namespace {
 
 std::string slurp(const std::string& name)
 {
-    std::ifstream in(std::string(KALMOR_TEST_DATA) + "/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::readBytes(std::string(KALMOR_TEST_DATA) + "/" + name);
 }
 
 // Lines ended by CR LF or LF; a last line without an end counts.

@@ -2,19 +2,15 @@
 // the bytes and readings of the suite's earlier writer and readers.
 #include "formats/surveyindex.h"
 
-#include <gtest/gtest.h>
+#include "kalmor/testsupport.h"
 
-#include <fstream>
-#include <sstream>
+#include <gtest/gtest.h>
 
 namespace {
 
 std::string slurp(const std::string& name)
 {
-    std::ifstream in(std::string(KALMOR_TEST_DATA) + "/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::readBytes(std::string(KALMOR_TEST_DATA) + "/" + name);
 }
 
 std::vector<std::string> split(const std::string& text, const std::string& end)
@@ -26,14 +22,6 @@ std::vector<std::string> split(const std::string& text, const std::string& end)
         at = next == std::string::npos ? text.size() : next + end.size();
     }
     return lines;
-}
-
-std::string crlf(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const auto& l : lines)
-        text += l + "\r\n";
-    return text;
 }
 
 struct Written {
@@ -64,8 +52,8 @@ TEST(surveyindex, WrittenAsTheSuiteAlwaysWroteIt)
     std::vector<std::string> lines = surveyindex::header("D:\\DATA\\R1\\L1\\TOTAL\\SRV3\\");
     for (const Written& w : kWritten)
         lines.push_back(surveyindex::entryLine(w.base, w.type, w.again, w.date));
-    EXPECT_EQ(crlf(lines), slurp("written.idx"));
-    EXPECT_EQ(crlf(surveyindex::header("D:\\")), slurp("header-root.idx"));
+    EXPECT_EQ(testsupport::crlf(lines), slurp("written.idx"));
+    EXPECT_EQ(testsupport::crlf(surveyindex::header("D:\\")), slurp("header-root.idx"));
     EXPECT_EQ(surveyindex::header(""), (std::vector<std::string>{"", " "}));
 }
 
