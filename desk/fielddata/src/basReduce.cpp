@@ -12,8 +12,11 @@
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
+#include "formats/reduceparams.h"
+
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace desk {
 
@@ -171,45 +174,29 @@ std::string WriteParamFile(const std::string& F, const std::vector<std::string>&
                            const std::string& CalibType, const std::string& Epoch)
 {
     const std::string src = "basReduce-WriteParamFile";
-    auto token = [](const std::vector<std::string>& t, size_t i) -> const std::string& {
-        if (i >= t.size())
+    const reduceparams::Request request{F, IndexName, ParamTokens, ReduceTokens,
+                                        gCalibPath + CalibType + "\\" + Epoch + "\\"};
+    // A field the key lacks is a run-time error of its line.
+    auto need = [](const std::optional<std::string>& text) -> const std::string& {
+        if (!text)
             plat::raise(plat::ErrSubscript);
-        return t[i];
+        return *text;
     };
     std::string path;
-    if (Step(src, [&] { path = gParamPath + token(ParamTokens, 2); }) != StepOutcome::Done)
+    if (Step(src, [&] { path = gParamPath + need(reduceparams::fileName(request)); }) != StepOutcome::Done)
         return {};
-    const std::string C = gCalibPath + CalibType + "\\" + Epoch + "\\";
-    const std::string kind = ParamTokens.size() > 1 ? ParamTokens[1] : std::string();
-    std::vector<std::string> lines{F, F + IndexName};
+    const std::string heights = reduceparams::heightsFile(request);
+    if (!heights.empty() && Step(src, [&] {
+                                if (!FileExists(F + heights))
+                                    plat::copyFile(AppPath() + "samples\\temp\\" + heights, F + heights);
+                            }) == StepOutcome::Leave)
+        return {};
     // Each line is one statement: the answer to a failing one repeats it,
     // leaves it out or ends the write.
-    using Line = std::function<std::string()>;
-    auto P = [&](size_t i) { return token(ParamTokens, i); };
-    auto R = [&](size_t i) { return token(ReduceTokens, i); };
-    std::vector<Line> more;
-    if (kind == "ANGLE") {
-        more = {[&] { return F + R(2); }, [&] { return F + R(3); }};
-    } else if (kind == "DISTANCE") {
-        if (Step(src, [&] {
-                if (!FileExists(F + "HEIGHTS.DAT"))
-                    plat::copyFile(AppPath() + "samples\\temp\\HEIGHTS.DAT", F + "HEIGHTS.DAT");
-            }) == StepOutcome::Leave)
-            return {};
-        more = {[&] { return F + P(3); },          [&] { return F + "BM.DAT"; },
-                [&] { return C + P(4); },          [&] { return F + "LEVRED.LST"; },
-                [&] { return F + "HEIGHTS.DAT"; }, [&] { return C + P(3); },
-                [&] { return F + R(2); },          [&] { return F + R(3); },
-                [&] { return F + R(4); },          [&] { return C + P(4); }};
-    } else if (kind == "LEVEL") {
-        more = {[&] { return F + R(2); }, [&] { return F + R(3); }, [&] { return F + "INVLEVEL.IVL"; },
-                [&] { return C; },        [&] { return C + P(3); }, [&] { return C + P(4); }};
-    } else if (kind == "TOTAL") {
-        more = {[&] { return F + R(2); }};
-    }
-    for (const auto& line : more) {
+    std::vector<std::string> lines;
+    for (const auto& line : reduceparams::lines(request)) {
         std::string text;
-        const auto outcome = Step(src, [&] { text = line(); });
+        const auto outcome = Step(src, [&] { text = need(line); });
         if (outcome == StepOutcome::Leave)
             return {};
         if (outcome == StepOutcome::Done)

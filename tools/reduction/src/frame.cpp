@@ -9,6 +9,9 @@
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
+#include "formats/reduceparams.h"
+#include "formats/surveyindex.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -41,21 +44,18 @@ int GetParamInfo(const std::string& module, const std::string& folder, const std
             plat::raise(plat::ErrBadFileName);   // the open was skipped
         return in->lineInput();
     };
-    if (left(Step(src, [&] { info.dataFolder = next(); })))
+    if (left(Step(src, [&] { reduceparams::takeLine(info, 1, next()); })))
         return 0;
-    std::string* parts[] = {&info.indexName, &info.result1, &info.result2};
-    std::string* folders[] = {nullptr, &info.result1Folder, &info.result2Folder};
     for (int k = 2; k <= lines && k <= 4; ++k) {
         std::string line;
         if (left(Step(src, [&] { line = next(); })))
             return 0;
-        std::string dir, name;
         // Only the file-name part counts: the files lie in the data folder of line 1.
-        if (left(Step(src, [&] { SplitPath(line, dir, name); })))
+        if (left(Step(src, [&] {
+                if (!reduceparams::takeLine(info, k, line))
+                    plat::raise(plat::ErrInvalidCall);
+            })))
             return 0;
-        *parts[k - 2] = name;
-        if (folders[k - 2])
-            *folders[k - 2] = dir;
     }
     return 1;
 }
@@ -87,22 +87,14 @@ std::vector<std::string> dataFiles(const ReductionProgram& spec, const ParamInfo
     } catch (const plat::RtError&) {
         return names;   // the scan reports an index it cannot read, and writes nothing
     }
-    for (size_t i = 2; i < lines.size(); ++i) {
-        std::vector<std::string> f;
-        int n = 0;
-        try {
-            n = Tokenize(f, lines[i]);
-        } catch (const plat::RtError&) {
+    for (const auto& e : surveyindex::readEntries(lines)) {
+        if (e.tooManyFields || e.fields < 1)
             continue;
-        }
-        if (n < 1)
-            continue;
-        const std::string type = n >= 2 ? f[2] : std::string();
-        names.push_back(f[1] + "." + type);
+        names.push_back(e.listName + "." + e.listType);
         for (const auto& [of, exts] : spec.companions)
-            if (plat::iequals(of, type))
+            if (plat::iequals(of, e.listType))
                 for (const auto& ext : exts)
-                    names.push_back(f[1] + "." + ext);
+                    names.push_back(e.listName + "." + ext);
     }
     return names;
 }
@@ -193,26 +185,27 @@ int ScanIndex(const IndexScanRules& spec, const std::string& dataFolder, const s
     std::vector<std::string> lines;
     if (left(Step(src, [&] {
             lines = plat::readLines(dataFolder + indexName);
-            if (lines.size() < 2)
+            if (lines.size() < surveyindex::kHeaderLines)
                 plat::raise(plat::ErrInputPastEnd);   // the two header lines are missing
         })))
         return 0;
-    const size_t first = std::min<size_t>(2, lines.size());
+    const std::vector<surveyindex::Entry> entries = surveyindex::readEntries(lines);
 
     auto isMine = [&](const std::string& type) {
         return std::find(spec.types.begin(), spec.types.end(), type) != spec.types.end();
     };
-    auto split = [&](const std::string& line, std::string& name, std::string& type) {
-        std::vector<std::string> f;
-        const int n = Tokenize(f, line);
-        name = (n >= 1 ? f[1] : std::string()) + "." + (n >= 2 ? f[2] : std::string());
-        type = n >= 2 ? f[2] : std::string();
+    // The programs' reading of an entry: fields 1 and 2 of the line.
+    auto split = [&](const surveyindex::Entry& e, std::string& name, std::string& type) {
+        if (e.tooManyFields)
+            plat::raise(plat::ErrSubscript);
+        name = e.listName + "." + e.listType;
+        type = e.listType;
     };
 
     int maximum = 0;
-    for (size_t i = first; i < lines.size(); ++i) {
+    for (const auto& e : entries) {
         std::string name, type;
-        if (left(Step(src, [&] { split(lines[i], name, type); })))
+        if (left(Step(src, [&] { split(e, name, type); })))
             return 0;
         if (!spec.progressForTypesOnly || isMine(type))
             ++maximum;
@@ -220,9 +213,9 @@ int ScanIndex(const IndexScanRules& spec, const std::string& dataFolder, const s
     progress.setMaximum(maximum);
 
     int total = 0, ordinal = 0, mine = 0;
-    for (size_t i = first; i < lines.size(); ++i) {
+    for (const auto& e : entries) {
         std::string name, type;
-        if (left(Step(src, [&] { split(lines[i], name, type); })))
+        if (left(Step(src, [&] { split(e, name, type); })))
             return 0;
         ++ordinal;
         const bool ours = isMine(type);

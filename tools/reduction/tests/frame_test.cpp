@@ -173,6 +173,25 @@ TEST_F(reduction_Frame, AResultThatWouldReplaceAnotherFileIsRefused)
         EXPECT_EQ(readBytes(drive / "S" / d), "raw sightings of " + d);
 }
 
+// A line without "\" goes to the error routine, whose box ends the run
+// before anything is read.
+TEST_F(reduction_Frame, ALineWithoutAFolderGoesToTheErrorRoutine)
+{
+    for (const std::vector<std::string>& lines :
+         {std::vector<std::string>{"T:\\S\\", "SRV1.IDX", "T:\\S\\TRACK.RES"},
+          std::vector<std::string>{"T:\\S\\", "T:\\S\\SRV1.IDX", "TRACK.RES"}}) {
+        param("TRAK.PRM", lines);
+        ui.shown.clear();
+        ui.script = {"OK", "OK"};
+        run(kBeam, "T:\\KALMOR\\PARAM\\TRAK.PRM");
+        ASSERT_EQ(ui.shown.size(), 2u) << lines[1];
+        EXPECT_EQ(ui.shown[0].title, "Program Error");
+        EXPECT_NE(ui.shown[0].text.find("basboilbeam-GetParamInfo"), std::string::npos) << ui.shown[0].text;
+        EXPECT_EQ(ui.shown[1].title, "Param File Error");
+        EXPECT_EQ(scans, 0);
+    }
+}
+
 class reduction_Scan : public DriveTest {
 protected:
     void SetUp() override
@@ -212,6 +231,26 @@ TEST_F(reduction_Scan, ProgramEntriesAreReadInIndexOrder)
         EXPECT_EQ(p.values, c.values);
         EXPECT_EQ(p.captions, c.captions);
     }
+}
+
+// A line of more fields than the programs split goes to the error routine,
+// whose box ends the scan before any entry is read.
+TEST_F(reduction_Scan, ALineOfTooManyFieldsGoesToTheErrorRoutine)
+{
+    std::string wide = "P2 DIR";
+    for (int i = 3; i <= 51; ++i)
+        wide += " W" + std::to_string(i);
+    writeBytes(drive / "S" / "SRV1.IDX", crlf({"\\S", " ", "P1       DIR", wide, "P3       DIR"}));
+    ui.script = {"OK"};
+    RecordingProgress p;
+    red::IndexScanRules spec{"basboilarc", "GetDirObs", {"DIR"}, false, false};
+    EXPECT_EQ(red::ScanIndex(spec, "T:\\S\\", "SRV1.IDX", p,
+                             [&](const std::string& n, const std::string& t) { return reader(n, t); }),
+              0);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("basboilarc-GetDirObs"), std::string::npos) << ui.shown[0].text;
+    EXPECT_TRUE(p.captions.empty());
+    EXPECT_TRUE(read.empty());
 }
 
 TEST_F(reduction_Scan, MissingIndexGoesToTheErrorRoutine)

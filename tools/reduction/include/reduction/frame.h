@@ -2,6 +2,8 @@
 // index scan, progress display and the hand-over to each program's writer.
 #pragma once
 
+#include "formats/reduceparams.h"
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,13 +21,8 @@ public:
     virtual void setProcessing(const std::string& caption) = 0;
 };
 
-struct ParamInfo {
-    std::string dataFolder;    // line 1 as read, ends with "\"
-    std::string indexName;     // file-name part of line 2
-    std::string result1;       // file-name part of line 3
-    std::string result2;       // file-name part of line 4 (direction sets only)
-    std::string result1Folder, result2Folder;   // the folder parts of lines 3 and 4, as read
-};
+// The parameter file as the programs read it (formats/reduceparams.h).
+using ParamInfo = reduceparams::Params;
 
 // Reads `lines` lines (3 or 4) of Folder & FileName; 1 when all were read, else 0.
 int GetParamInfo(const std::string& module, const std::string& folder, const std::string& fileName,
