@@ -77,6 +77,7 @@ TEST(PointFile, AWordThatIsNoNumberStopsTheRunAfterTheFileIsRead)
         {"decimal comma", {"P1 12,5 2 3"}, 1, {" not a real:12,5"}},
         {"letter O for zero", {"P1 1 2 3", "P2 1 2 3", "P3 1 2O 3"}, 3, {" not a real:2O"}},
         {"cofactor in exponent form", {"P1 1 2 3 1 1E-10 1"}, 1, {" not a real:1E-10"}},
+        {"a dash for a missing height", {"P1 1 2 3", "P2 1 2 -"}, 2, {" not a real:-"}},
         {"every bad word of the file", {"P1 1 2 3", "P2 x 2 y", "P3 1 2 3", "P4 1 2 z"}, 2,
          {" not a real:x", " not a real:y", " not a real:z"}},
     };
