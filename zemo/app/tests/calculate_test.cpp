@@ -382,12 +382,16 @@ TEST_F(Calc, AListingThatCannotBeWrittenWholeIsAFailedRun)
             EXPECT_NE(message.find(": not calculated, no ellipses"), std::string::npos) << message;
             EXPECT_FALSE(doc().bValEllip);
             EXPECT_FALSE(frame().menuAction(cmEllipses)->isEnabled());
-            for (int i = 0; i < doc().nMaxTheos; ++i)
-                if (doc().liveTheo(i))
+            for (int i = 0; i < doc().nMaxTheos; ++i) {
+                if (doc().liveTheo(i)) {
                     EXPECT_EQ(doc().theoList[std::size_t(i)].A[0], 0.0) << i;
-            for (int i = 0; i < doc().nMaxPoints; ++i)
-                if (doc().livePoint(i))
+                }
+            }
+            for (int i = 0; i < doc().nMaxPoints; ++i) {
+                if (doc().livePoint(i)) {
                     EXPECT_EQ(doc().pointList[std::size_t(i)].A[0], 0.0) << i;
+                }
+            }
             EXPECT_LE(fs::file_size(listing), room);
         }
     }

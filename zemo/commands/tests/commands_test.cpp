@@ -511,8 +511,9 @@ TEST_F(Commands, ARunWhoseFilesCannotBeWrittenFails)
             for (int v = 0; v < 3; ++v)
                 EXPECT_EQ(doc.theoList[std::size_t(t)].A[v], 0.0);
         EXPECT_EQ(doc.pointList[std::size_t(net.point4)].A[0], 0.0);
-        if (c.room)
+        if (c.room) {
             EXPECT_LE(fs::file_size(c.file), *c.room);
+        }
         EXPECT_EQ(testsupport::readBytes(victim), "someone else's file\n");
         fs::remove(stationList);
         fs::remove(report);
