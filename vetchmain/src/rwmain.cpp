@@ -129,6 +129,7 @@ RunEnd rwMain(const std::string& cmdln, Frame& frame)
         cb.fileNote = [&](char file, const LineNote& note) {
             frame.writeScrollLine(FileNoteText(file == 'U' ? zone : inx, note.line, note.text));
         };
+        cb.fileName = [&](char file) { return file == 'U' ? zone : inx; };
         outcome = runTransformation(in, cb);
         report.close();
     } catch (const plat::RtError& e) {

@@ -295,10 +295,18 @@ TEST_F(Frame, TheWindowNamesTheCause)
     inu.push_back("P1        1000.00000     2000.00000      100.00000");
     writeBytes(folder / "NET1.INU", crlf(inu));
     EXPECT_EQ(vetch::rwMain("D:\\WHY\\NET1.INU", window), vetch::RunEnd::Stopped);
-    const QStringList shown = window.scrollLines();
-    ASSERT_GE(shown.size(), 2);
-    EXPECT_EQ(shown[0], " line 2 of D:\\WHY\\NET1.INU: not a real:2OOO.00000");
-    EXPECT_EQ(shown[1], " line 7 of D:\\WHY\\NET1.INU: point P1 again, first on line 1");
+    // The word that is no number stops the run: nothing is computed from it.
+    EXPECT_EQ(window.scrollLines(), lines({" line 2 of D:\\WHY\\NET1.INU: not a real:2OOO.00000",
+                                           " line 7 of D:\\WHY\\NET1.INU: point P1 again, first on line 1",
+                                           " check the input file for the U coordinates system",
+                                           " line 2 of D:\\WHY\\NET1.INU is faulty",
+                                           " report written to D:\\WHY\\NET1.VTR"}));
+    EXPECT_EQ(window.statusText(), "Computations Stopped ...");
+    const std::string report = readBytes(folder / "NET1.VTR");
+    EXPECT_NE(report.find("\r\n line 2 of D:\\WHY\\NET1.INU: not a real:2OOO.00000\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\r\n line 7 of D:\\WHY\\NET1.INU: point P1 again, first on line 1\r\n"),
+              std::string::npos);
+    EXPECT_EQ(report.find("transformation based on"), std::string::npos);
 
     // Two common points.
     const fs::path two = files("TWO");

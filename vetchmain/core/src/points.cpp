@@ -24,6 +24,7 @@ ReadResult readPoints(const std::vector<std::string>& lines, char sep, char syst
     std::map<std::string, int> firstLine;   // name -> line it was first read on
     const std::string which = system == 'U' ? "U" : "X";
     list.points.clear();
+    int firstBadWord = 0;
     const std::size_t count = std::min<std::size_t>(lines.size(), kMaxPoints);
     for (std::size_t i = 0; i < count; ++i) {
         const auto words = cut(lines[i], sep, kMaxWords, report);
@@ -35,9 +36,11 @@ ReadResult readPoints(const std::vector<std::string>& lines, char sep, char syst
             return ReadResult::TooFewWords;
         }
         const int lineNo = static_cast<int>(i) + 1;
-        // A word read as 0 is told with its line, for the window.
+        // A word that is no number is told with its line, for the window.
         const LineSink convert = [&](const std::string& l) {
             report(l);
+            if (firstBadWord == 0)
+                firstBadWord = lineNo;
             if (notes)
                 notes->push_back({lineNo, noteText(l), false});
         };
@@ -66,6 +69,13 @@ ReadResult readPoints(const std::vector<std::string>& lines, char sep, char syst
         report("");
         report(" more than 1000 points in the input file for the " + which + " coordinates system");
         return ReadResult::TooManyPoints;
+    }
+    // The converter's 0 for such a word was never in the file: no
+    // transformation is computed from it.
+    if (firstBadWord > 0) {
+        if (faultyLine)
+            *faultyLine = firstBadWord;
+        return ReadResult::NotANumber;
     }
     return ReadResult::Ok;
 }

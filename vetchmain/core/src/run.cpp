@@ -233,12 +233,17 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
         const ReadResult read = readPoints(system == 'U' ? in.u : in.x, s.sep, system,
                                            system == 'U' ? 1.0 : s.defaultXCofactor(), system == 'U' ? u : x, sink,
                                            &faulty, &notes);
+        const std::string file = cb.fileName ? cb.fileName(system)
+                                             : "the input file for the " + std::string(1, system) +
+                                                   " coordinates system";
         for (const LineNote& note : notes) {
-            if (note.repeatedName)
-                rep(" line " + std::to_string(note.line) + " of the input file for the " + std::string(1, system) +
-                    " coordinates system: " + note.text);
+            rep(" line " + std::to_string(note.line) + " of " + file + ": " + note.text);
             if (cb.fileNote)
                 cb.fileNote(system, note);
+        }
+        if (read == ReadResult::NotANumber) {
+            rep.empty();
+            rep(" check the input file for the " + std::string(1, system) + " coordinates system");
         }
         if (read != ReadResult::Ok) {
             RunOutcome o = stop(true);

@@ -79,6 +79,9 @@ double chreal(const std::string& word, const LineSink& report)
     for (std::size_t i = start; i < n && !bad; ++i)
         if (word[i] != '.' && (word[i] < '0' || word[i] > '9'))
             bad = true;
+    // "-" or "." alone (a missing value, say) holds no number: the 0 it
+    // would give was never written.
+    bad = bad || n == start + points;
     if (bad) {
         report(" not a real:" + word);
         return 0.0;

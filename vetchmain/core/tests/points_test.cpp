@@ -62,16 +62,56 @@ TEST(PointFile, SevenWordsCarryCofactors)
     EXPECT_EQ(x.points[0].cof, (std::array<double, 3>{1e-10, 1e-10, 1e-10}));
 }
 
-TEST(PointFile, ConversionErrorGivesZeroAndReadingGoesOn)
+// A coordinate or cofactor that is no number has no value: the 0 the
+// converter gives was never in the file. The file is read to its end, each
+// such word said, and the first such line named.
+TEST(PointFile, AWordThatIsNoNumberStopsTheRunAfterTheFileIsRead)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> text;
+        int faultyLine;
+        std::vector<std::string> report;
+    };
+    const std::vector<Case> cases = {
+        {"decimal comma", {"P1 12,5 2 3"}, 1, {" not a real:12,5"}},
+        {"letter O for zero", {"P1 1 2 3", "P2 1 2 3", "P3 1 2O 3"}, 3, {" not a real:2O"}},
+        {"cofactor in exponent form", {"P1 1 2 3 1 1E-10 1"}, 1, {" not a real:1E-10"}},
+        {"a dash for a missing height", {"P1 1 2 3", "P2 1 2 -"}, 2, {" not a real:-"}},
+        {"every bad word of the file", {"P1 1 2 3", "P2 x 2 y", "P3 1 2 3", "P4 1 2 z"}, 2,
+         {" not a real:x", " not a real:y", " not a real:z"}},
+    };
+    for (const auto& c : cases) {
+        Lines r;
+        PointList list;
+        int faulty = 0;
+        std::vector<LineNote> notes;
+        EXPECT_EQ(readPoints(c.text, ' ', 'U', 1.0, list, r.sink(), &faulty, &notes), ReadResult::NotANumber)
+            << c.what;
+        EXPECT_EQ(faulty, c.faultyLine) << c.what;
+        EXPECT_EQ(r.lines, c.report) << c.what;
+        ASSERT_EQ(notes.size(), c.report.size()) << c.what;
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            EXPECT_EQ(" " + notes[i].text, c.report[i]) << c.what;
+            EXPECT_FALSE(notes[i].repeatedName) << c.what;
+        }
+        EXPECT_EQ(notes.front().line, c.faultyLine) << c.what;
+    }
+    // Words after the third coordinate of a line that is not of 7 words are
+    // not read: they cannot stop the run.
+    Lines r;
+    PointList u = read({"P1 1 2 3 x", "P2 4 5 6 x y z w"}, 'U', r);
+    EXPECT_EQ(u.points[1].xyz, (std::array<double, 3>{4, 5, 6}));
+    EXPECT_TRUE(r.lines.empty());
+}
+
+TEST(PointFile, ASeparatorOtherThanTheBlank)
 {
     Lines r;
-    PointList u = read({"P1 12,5 2 3"}, 'U', r);
-    EXPECT_EQ(u.points[0].xyz, (std::array<double, 3>{0, 2, 3}));
-    EXPECT_EQ(r.lines, std::vector<std::string>{" not a real:12,5"});
-    Lines r2;
-    PointList s = read({"P2;1.0; 2.0 ;3.0"}, 'U', r2, ';');
+    PointList s = read({"P2;1.0; 2.0 ;3.0"}, 'U', r, ';');
     EXPECT_EQ(s.points[0].name, "P2      ");
     EXPECT_EQ(s.points[0].xyz, (std::array<double, 3>{1, 2, 3}));
+    EXPECT_TRUE(r.lines.empty());
 }
 
 TEST(PointFile, ALineOfFewerThanFourWordsStopsTheRun)

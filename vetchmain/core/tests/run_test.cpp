@@ -156,38 +156,53 @@ TEST(Report, RunsThatStop)
         RunInput in;
         std::vector<std::string> lastLines;
         std::string stopLine;
+        char faultyFile;
+        int faultyLine;
     };
     std::vector<std::string> tooMany;
     for (int i = 0; i < 1001; ++i)
         tooMany.push_back("Q" + std::to_string(i) + " 1 2 3");
+    std::vector<std::string> commaU = kInu, letterX = kInx;
+    commaU[4] = "P9 1060.0 1990,0 100.4";
+    letterX[2] = "P2 1601.5 1948.0 125.O525";
     const std::vector<Case> cases = {
         {"short U line", {{"P1 1 2"}, kInx, std::nullopt},
          {"", " check the input file for the U coordinates system"},
-         " check the input file for the U coordinates system"},
+         " check the input file for the U coordinates system", 'U', 1},
         {"short X line", {kInu, {"P1 1 2 3", ""}, std::nullopt},
          {"", " check the input file for the X coordinates system"},
-         " check the input file for the X coordinates system"},
+         " check the input file for the X coordinates system", 'X', 2},
+        {"no number in U", {commaU, kInx, std::nullopt},
+         {" not a real:1990,0", " line 5 of the input file for the U coordinates system: not a real:1990,0", "",
+          " check the input file for the U coordinates system"},
+         " check the input file for the U coordinates system", 'U', 5},
+        {"no number in X", {kInu, letterX, std::nullopt},
+         {" not a real:125.O525", " line 3 of the input file for the X coordinates system: not a real:125.O525",
+          "", " check the input file for the X coordinates system"},
+         " check the input file for the X coordinates system", 'X', 3},
         {"too many points", {tooMany, kInx, std::nullopt},
          {"", " more than 1000 points in the input file for the U coordinates system"},
-         " more than 1000 points in the input file for the U coordinates system"},
+         " more than 1000 points in the input file for the U coordinates system", 0, 0},
         {"no common point", {kInu, {"Z1 1 2 3"}, std::nullopt},
-         {"", " transformation based on  0 points", " no common points"}, " no common points"},
+         {"", " transformation based on  0 points", " no common points"}, " no common points", 0, 0},
         {"two common points", {kInu, {kInx[1], kInx[2]}, std::nullopt},
          {"", " transformation based on  2 points", " only 2 common points, 3 needed"},
-         " only 2 common points, 3 needed"},
+         " only 2 common points, 3 needed", 0, 0},
         {"one common point", {kInu, {kInx[1]}, std::nullopt},
          {"", " transformation based on  1 points", " only 1 common point, 3 needed"},
-         " only 1 common point, 3 needed"},
+         " only 1 common point, 3 needed", 0, 0},
         {"unknown code", {kInu, kInx, std::vector<std::string>{"CONSTRAINTS = EXPLICIT"}},
          {" transformation based on  5 points", " unknown constraint code: EXPL"},
-         " unknown constraint code: EXPL"},
+         " unknown constraint code: EXPL", 0, 0},
         {"no convergence", {kInu, kInx, std::vector<std::string>{"ITERATION = 0"}},
-         {"", " no convergence after  0 iterations"}, ""},
+         {"", " no convergence after  0 iterations"}, "", 0, 0},
     };
     for (const auto& c : cases) {
         const Recorded r = runOn(c.in);
         EXPECT_TRUE(r.outcome.stopped) << c.what;
         EXPECT_EQ(r.outcome.stopLine, c.stopLine) << c.what;
+        EXPECT_EQ(r.outcome.faultyFile, c.faultyFile) << c.what;
+        EXPECT_EQ(r.outcome.faultyLine, c.faultyLine) << c.what;
         ASSERT_GE(r.report.size(), c.lastLines.size()) << c.what;
         const std::vector<std::string> last(r.report.end() - static_cast<long>(c.lastLines.size()),
                                             r.report.end());
@@ -197,9 +212,41 @@ TEST(Report, RunsThatStop)
     EXPECT_EQ(nc.scroll, (std::vector<std::string>{"Iteration : 1", "No convergence after  0 iterations"}));
 }
 
-// The lines the window is told of: a word read as 0 and a name read twice,
-// each with its file and line; the report keeps its conversion lines and
-// says which name came twice.
+// A coordinate or cofactor word that is no number stops the run before
+// anything is computed: no transformation from a 0 that is not in the file.
+TEST(Report, AWordThatIsNoNumberComputesNothing)
+{
+    struct Case {
+        const char* what;
+        int file;   // 0 the U list, 1 the X list
+        std::size_t line;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"U coordinate", 0, 0, "P1 1000.0 2OOO.0 100.0"},
+        {"new point's coordinate", 0, 4, "P9 1060.0 1990.0 1OO.4"},
+        {"X coordinate", 1, 1, "P1 1101,0 1948.0 120.05"},
+        {"X cofactor", 1, 3, "P3 1601.5 2447.5 130.055 1E-10 1 1"},
+        {"U cofactor", 0, 2, "P3 1500.0 2500.0 110.0 1 one 1"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> u = kInu, x = kInx;
+        (c.file == 0 ? u : x)[c.line] = c.text;
+        const Recorded r = runOn({u, x, std::nullopt});
+        EXPECT_TRUE(r.outcome.stopped) << c.what;
+        EXPECT_EQ(r.outcome.faultyFile, c.file == 0 ? 'U' : 'X') << c.what;
+        EXPECT_EQ(r.outcome.faultyLine, static_cast<int>(c.line) + 1) << c.what;
+        EXPECT_EQ(r.status, std::vector<std::string>{"Reading Input file(s) ..."}) << c.what;
+        EXPECT_TRUE(r.scroll.empty()) << c.what;
+        for (const std::string& l : r.report)
+            EXPECT_EQ(l.find("transformation based on"), std::string::npos) << c.what;
+    }
+}
+
+// The lines the window is told of: a word that is no number and a name read
+// twice, each with its file and line; the report keeps its conversion lines
+// and names the line of each, in the file's own name when the caller gives
+// one.
 TEST(Report, PointFileLinesWorthAWord)
 {
     std::vector<std::string> u = kInu;
@@ -213,44 +260,70 @@ TEST(Report, PointFileLinesWorthAWord)
         std::string text;
         bool operator==(const Note&) const = default;
     };
-    std::vector<Note> notes;
-    Recorded r;
-    RunCallbacks cb;
-    cb.report = [&](const std::string& l) { r.report.push_back(l); };
-    cb.status = [](const std::string&) {};
-    cb.scroll = [](const std::string&) {};
-    cb.fileNote = [&](char file, const LineNote& n) { notes.push_back({file, n.line, n.text}); };
-    runTransformation({u, x, std::nullopt}, cb);
-    EXPECT_EQ(notes, (std::vector<Note>{{'U', 2, "not a real:2OOO.0"},
-                                        {'U', 7, "point P4 again, first on line 4"},
-                                        {'X', 4, "not a real:1E-10"}}));
-    auto has = [&](const std::string& line) {
-        return std::find(r.report.begin(), r.report.end(), line) != r.report.end();
+    struct Case {
+        const char* what;
+        RunInput in;
+        bool named;
+        std::vector<Note> notes;
+        std::vector<std::string> reportLines;
     };
-    EXPECT_TRUE(has(" not a real:2OOO.0"));
-    EXPECT_TRUE(has(" line 7 of the input file for the U coordinates system: point P4 again, first on line 4"));
+    const Case cases[] = {
+        {"U list",
+         {u, kInx, std::nullopt},
+         false,
+         {{'U', 2, "not a real:2OOO.0"}, {'U', 7, "point P4 again, first on line 4"}},
+         {" not a real:2OOO.0", " line 2 of the input file for the U coordinates system: not a real:2OOO.0",
+          " line 7 of the input file for the U coordinates system: point P4 again, first on line 4"}},
+        {"X list, named",
+         {kInu, x, std::nullopt},
+         true,
+         {{'X', 4, "not a real:1E-10"}},
+         {" not a real:1E-10", " line 4 of D:\\T\\NET1.INX: not a real:1E-10"}},
+        {"a name twice alone",
+         {{kInu[0], kInu[1], kInu[2], kInu[3], kInu[5], kInu[0]}, kInx, std::nullopt},
+         true,
+         {{'U', 6, "point P1 again, first on line 1"}},
+         {" line 6 of D:\\T\\NET1.INU: point P1 again, first on line 1"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Note> notes;
+        Recorded r;
+        RunCallbacks cb;
+        cb.report = [&](const std::string& l) { r.report.push_back(l); };
+        cb.status = [](const std::string&) {};
+        cb.scroll = [](const std::string&) {};
+        cb.fileNote = [&](char file, const LineNote& n) { notes.push_back({file, n.line, n.text}); };
+        if (c.named)
+            cb.fileName = [](char file) { return std::string(file == 'U' ? "D:\\T\\NET1.INU" : "D:\\T\\NET1.INX"); };
+        runTransformation(c.in, cb);
+        EXPECT_EQ(notes, c.notes) << c.what;
+        for (const std::string& line : c.reportLines)
+            EXPECT_NE(std::find(r.report.begin(), r.report.end(), line), r.report.end()) << c.what << ": " << line;
+    }
 }
 
-TEST(Report, ConversionLinesAndNewPointsReadAgain)
+// A point named OK pairs as any other; a U point without a partner is
+// transformed with the final parameters (the sample's exact transformation:
+// shifts 100, -50, 20, scales 1.001, 0.999, 1.0005, no rotation).
+TEST(Report, APointNamedOKPairsAndNewPointsAreTransformed)
 {
     std::vector<std::string> u = kInu;
-    u[4] = "P9 1060.0 1990,0 100.4";
+    u[4] = "P9 1060.0 1990.5 100.4";
     u.push_back("OK 1 2 3");
     std::vector<std::string> x = kInx;
     x.push_back("OK 101.001 -48.002 23.0015");
     const Recorded r = runOn({u, x, std::nullopt});
     ASSERT_FALSE(r.outcome.stopped);
     const auto& rep = r.report;
-    EXPECT_EQ(rep[6], " not a real:1990,0");
-    EXPECT_EQ(rep[8], " transformation based on  6 points");
-    // The point named OK is a common point; P9's bad word is met again in the new points.
+    EXPECT_EQ(rep[7], " transformation based on  6 points");
     bool ok = false;
     for (const auto& l : rep)
         ok = ok || l.rfind(" OK           1.000      2.000      3.000", 0) == 0;
     EXPECT_TRUE(ok);
-    ASSERT_GE(rep.size(), 3u);
-    EXPECT_EQ(rep[rep.size() - 2], " not a real:1990,0");
-    EXPECT_EQ(rep.back(), " P9          1161.06000     -50.00000     120.45020");
+    char expected[80];
+    std::snprintf(expected, sizeof expected, " P9        %12.5f  %12.5f  %12.5f", 100.0 + 1.001 * 1060.0,
+                  -50.0 + 0.999 * 1990.5, 20.0 + 1.0005 * 100.4);
+    EXPECT_EQ(rep.back(), expected);
 }
 
 namespace {

@@ -64,7 +64,9 @@ TEST(Chreal, AcceptsTheDecimalFormOnly)
     const Case cases[] = {
         {"5", 5, false},        {"5.", 5, false},     {".5", 0.5, false},       {"-0.25", -0.25, false},
         {"1234.56789", 1234.56789, false}, {"0", 0, false}, {"1e3", 0, true},    {"+5", 0, true},
-        {"1,5", 0, true},       {"12,5", 0, true},    {"1.2.3", 0, true},       {"-", 0, false},
+        {"1,5", 0, true},       {"12,5", 0, true},    {"1.2.3", 0, true},
+        // Without a digit a word holds no number: its 0 would be made up.
+        {"-", 0, true},         {".", 0, true},       {"-.", 0, true},
     };
     for (const auto& c : cases) {
         Lines r;

@@ -14,6 +14,7 @@
 #include "zemo/views.h"
 
 #include "Feedback.h"
+#include "filesizelimit.h"
 #include "kalmor/testsupport.h"
 #include "runnames.h"
 #include "project.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -339,6 +341,60 @@ TEST_F(Calc, ANetworkWithoutObservationsReturnsMinusTwoAndShowsNoEllipses)
     EXPECT_EQ(listing().find("an earlier listing"), std::string::npos);
     EXPECT_EQ(chart(), nullptr);
     EXPECT_FALSE(doc().bFileDirty);
+}
+
+// A disk that fills while the run writes its listing, at any point of it, on
+// the sample and on a network with a lump seen at two epochs (whose run
+// writes more): the run failed, in its box and on the status bar, and no
+// ellipses are shown, not even those of the run before.
+TEST_F(Calc, AListingThatCannotBeWrittenWholeIsAFailedRun)
+{
+    openSample();
+    for (const bool lumps : {false, true}) {
+        SCOPED_TRACE(lumps ? "lump network" : "sample");
+        if (lumps)
+            addLumpSeenAtTwoEpochs(doc());
+        doc().bEllipse = true;
+        doc().bAutosave = false;
+        frame().command(cmCalculate);
+        ASSERT_EQ(frame().message(), "Tarn returns 0");
+        fs::path listing;
+        for (const auto& entry : fs::directory_iterator(sim))
+            if (entry.path().filename() == "NET.out")
+                listing = entry.path();
+        ASSERT_FALSE(listing.empty());
+        const std::uintmax_t whole = fs::file_size(listing);
+        for (const std::uintmax_t room : {std::uintmax_t{0}, whole / 3, whole * 9 / 10, whole - 1}) {
+            SCOPED_TRACE("room for " + std::to_string(room) + " of " + std::to_string(whole) + " bytes");
+            frame().command(cmCalculate);
+            ASSERT_EQ(frame().message(), "Tarn returns 0");
+            ASSERT_TRUE(doc().bValEllip);
+            ui.shown.clear();
+            ui.script = {"OK"};
+            {
+                FileSizeLimit full(room);
+                frame().command(cmCalculate);
+            }
+            EXPECT_TRUE(ui.script.empty());
+            EXPECT_EQ(ui.count("msgbox", ": cannot write " + listing.string() + ": " + std::strerror(EFBIG)), 1u);
+            const std::string message = frame().message().toStdString();
+            EXPECT_EQ(message.rfind("Tarn returns -", 0), 0u) << message;
+            EXPECT_NE(message.find(": not calculated, no ellipses"), std::string::npos) << message;
+            EXPECT_FALSE(doc().bValEllip);
+            EXPECT_FALSE(frame().menuAction(cmEllipses)->isEnabled());
+            for (int i = 0; i < doc().nMaxTheos; ++i) {
+                if (doc().liveTheo(i)) {
+                    EXPECT_EQ(doc().theoList[std::size_t(i)].A[0], 0.0) << i;
+                }
+            }
+            for (int i = 0; i < doc().nMaxPoints; ++i) {
+                if (doc().livePoint(i)) {
+                    EXPECT_EQ(doc().pointList[std::size_t(i)].A[0], 0.0) << i;
+                }
+            }
+            EXPECT_LE(fs::file_size(listing), room);
+        }
+    }
 }
 
 // A project saved under its listing's name (Save As stores NET.out as

@@ -6,12 +6,15 @@
 #include "zemo/testing/samplenet.h"
 
 #include "Feedback.h"
+#include "filesizelimit.h"
 #include "kalmor/testsupport.h"
 #include "project.h"
 #include "runnames.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <algorithm>
@@ -412,6 +415,108 @@ TEST_F(Commands, AListingThatWouldReplaceTheProjectIsRefused)
         for ([[maybe_unused]] const auto& e : fs::directory_iterator(d))
             ++files;
         EXPECT_EQ(files, c.link.empty() ? 1u : 2u);
+    }
+}
+
+// A run whose files could not be written whole has not calculated: on a disk
+// that fills at any point of the listing or of a report, or with a report
+// the run cannot open, Calculate says the run failed and why, and shows no
+// ellipses (not even those of the run before).
+TEST_F(Commands, ARunWhoseFilesCannotBeWrittenFails)
+{
+    const fs::path d = box.drive('D');
+    const fs::path listing = d / "NET.out", stationList = d / "interplus.sta", report = d / "interplus.cov";
+    // A station list beside the project asks the run for the stations'
+    // covariance block, a report of its own.
+    std::string stations;
+    for (int t : {net.theo0, net.theo1})
+        stations += StationLabel(doc.theoList[std::size_t(t)]) + "\n";
+    ASSERT_EQ(Calculate(doc, w), 0);
+    const std::uintmax_t whole = fs::file_size(listing);
+    ASSERT_GT(whole, 1000u);
+    testsupport::writeBytes(stationList, stations);
+    ASSERT_EQ(Calculate(doc, w), 0);
+    const std::uintmax_t reportWhole = fs::file_size(report);
+    // The report's cut must come after the whole listing.
+    ASSERT_GT(reportWhole, fs::file_size(listing) + 1);
+    fs::remove(stationList);
+    fs::remove(report);
+
+    enum class Planted { Nothing, Folder, Link };
+    struct Case {
+        std::string what;
+        std::string stations;          // the station list beside the project, or ""
+        std::optional<rlim_t> room;    // bytes any file may take
+        Planted planted;               // in the report's place
+        fs::path file;                 // the file the failure names
+        int error;                     // and its reason
+    };
+    const fs::path victim = d / "victim.txt";
+    std::vector<Case> cases;
+    for (const double part : {0.0, 0.02, 0.5, 0.9, 0.999}) {
+        const auto room = static_cast<rlim_t>(static_cast<double>(whole) * part);
+        cases.push_back({"listing cut at " + std::to_string(room) + " of " + std::to_string(whole), "", room,
+                         Planted::Nothing, listing, EFBIG});
+    }
+    cases.push_back({"listing cut one byte short", "", whole - 1, Planted::Nothing, listing, EFBIG});
+    cases.push_back({"report cut one byte short", stations, reportWhole - 1, Planted::Nothing, report, EFBIG});
+    cases.push_back({"folder in the report's place", stations, std::nullopt, Planted::Folder, report, EISDIR});
+    cases.push_back({"link in the report's place", stations, std::nullopt, Planted::Link, report, ELOOP});
+    // A list of one station: the listing's last line, written as the
+    // statistics end, says two are needed.
+    const std::string one = StationLabel(doc.theoList[std::size_t(net.theo0)]) + "\n";
+    testsupport::writeBytes(stationList, one);
+    ASSERT_EQ(Calculate(doc, w), 0);
+    const std::uintmax_t withLastLine = fs::file_size(listing);
+    ASSERT_GT(withLastLine, whole);
+    fs::remove(stationList);
+    cases.push_back({"listing cut in its last line", one, withLastLine - 1, Planted::Nothing, listing, EFBIG});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The ellipses of the run before are there to be wrongly kept.
+        ASSERT_EQ(Calculate(doc, w), 0);
+        ASSERT_TRUE(doc.bValEllip);
+        if (!c.stations.empty())
+            testsupport::writeBytes(stationList, c.stations);
+        testsupport::writeBytes(victim, "someone else's file\n");
+        if (c.planted == Planted::Folder)
+            fs::create_directory(report);
+        if (c.planted == Planted::Link)
+            fs::create_symlink(victim, report);
+        w.calls.clear();
+        rec.messages.clear();
+        std::optional<int> code;
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.room)
+                full.emplace(*c.room);
+            code = Calculate(doc, w);
+        }
+        ASSERT_TRUE(code.has_value());
+        EXPECT_NE(*code, 0);
+        EXPECT_EQ(count("status Tarn returns " + std::to_string(*code) + ": not calculated, no ellipses"), 1);
+        EXPECT_EQ(count("status Tarn returns 0"), 0);
+        const auto failed = std::find_if(w.calls.begin(), w.calls.end(),
+                                         [](const std::string& call) { return call.rfind("failed ", 0) == 0; });
+        ASSERT_NE(failed, w.calls.end());
+        EXPECT_NE(failed->find("Program stops in "), std::string::npos) << *failed;
+        EXPECT_NE(failed->find(": cannot write " + c.file.string() + ": " + std::strerror(c.error)),
+                  std::string::npos)
+            << *failed;
+        EXPECT_EQ(count("enable 150"), 0);
+        EXPECT_EQ(count("grey 150"), 1);
+        EXPECT_FALSE(doc.bValEllip);
+        for (int t : {net.theo0, net.theo1})
+            for (int v = 0; v < 3; ++v)
+                EXPECT_EQ(doc.theoList[std::size_t(t)].A[v], 0.0);
+        EXPECT_EQ(doc.pointList[std::size_t(net.point4)].A[0], 0.0);
+        if (c.room) {
+            EXPECT_LE(fs::file_size(c.file), *c.room);
+        }
+        EXPECT_EQ(testsupport::readBytes(victim), "someone else's file\n");
+        fs::remove(stationList);
+        fs::remove(report);
     }
 }
 

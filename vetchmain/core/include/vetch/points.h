@@ -31,10 +31,10 @@ struct CommonPoints {
     int count() const { return static_cast<int>(names.size()); }
 };
 
-enum class ReadResult { Ok, TooFewWords, TooManyPoints };
+enum class ReadResult { Ok, TooFewWords, TooManyPoints, NotANumber };
 
-// What a point file's line gave cause to say: a word that is no number
-// (read as 0, the text as the report has it) or a name already used.
+// What a point file's line gave cause to say: a coordinate or cofactor word
+// that is no number (the text as the report has it) or a name already used.
 struct LineNote {
     int line = 0;            // from 1
     std::string text;        // "not a real:1O00.0", "point P1 again, first on line 2"
@@ -44,8 +44,11 @@ struct LineNote {
 // Reads one point file's lines ('U' or 'X' names the system in the report
 // lines). A line of 7 words carries the point's cofactors; other points get
 // `defaultCofactor`. Stops at the first line of fewer than 4 words, whose
-// number (from 1) goes to `faultyLine` when given. `notes`, when given,
-// gets the lines read with a word that is no number and the names used twice.
+// number (from 1) goes to `faultyLine` when given. A coordinate or cofactor
+// word that is no number is no value at all: the file is read to its end,
+// so that every such word is told, and gives NotANumber with the first such
+// line in `faultyLine`. `notes`, when given, gets the lines with a word that
+// is no number and the names used twice.
 ReadResult readPoints(const std::vector<std::string>& lines, char sep, char system,
                       double defaultCofactor, PointList& list, const LineSink& report,
                       int* faultyLine = nullptr, std::vector<LineNote>* notes = nullptr);

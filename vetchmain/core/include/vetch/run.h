@@ -26,6 +26,9 @@ struct RunCallbacks {
     // A point file's line worth a word in the window ('U' or 'X' names the
     // file): a word that is no number, a name used twice. May be empty.
     std::function<void(char file, const LineNote& note)> fileNote;
+    // The name the report gives a point file ('U' or 'X') in the row of one
+    // of its lines. May be empty: "the input file for the U coordinates system".
+    std::function<std::string(char file)> fileName;
 };
 
 struct RunOutcome {
