@@ -282,6 +282,10 @@ public:
     // Set by the first failed write of any of the run's files: a run whose
     // files are not whole has not finished.
     bool write_failed() const { return write_failed_; }
+    // Set when the engine could not hand its results back to the project:
+    // such a run has no results to show, whatever its listing says.
+    void results_lost() { results_lost_ = true; }
+    bool results_handed() const { return !results_lost_; }
     // The folder of the run's files, ending in "/" ("" the working folder).
     std::string run_folder() const;
 
@@ -406,6 +410,7 @@ private:
 
     bool filename_cut_ = false;
     bool write_failed_ = false;
+    bool results_lost_ = false;
     // The listing's stream buffer.
     static constexpr std::size_t foutbufsize = 256 * 1024;
     std::unique_ptr<char[]> foutbuf_;

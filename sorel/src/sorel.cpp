@@ -49,7 +49,8 @@ void refuse(const char* text)
 // written whole fails the stage (the project has said why).
 bool written(const char* stage)
 {
-    return g_project->listing_written(stage) && !g_project->write_failed();
+    return g_project->listing_written(stage) && !g_project->write_failed() &&
+           g_project->results_handed();
 }
 
 int startFailed(const char* stage, int code)

@@ -31,8 +31,10 @@ tarn::~tarn()
 {
     // A start that stopped after a mixed datum still holds shifted points.
     unshift();
-    if ((older ? sim_backtoproject() : backtoproject()) != 0)
+    if ((older ? sim_backtoproject() : backtoproject()) != 0) {
         pfb->feedback("backtoproject failed");
+        pproject->results_lost();
+    }
     clean();
 }
 

@@ -24,6 +24,7 @@ public:
         delete t_;
         t_ = nullptr;
         EXPECT_NE(p_->runresults, nullptr);
+        EXPECT_TRUE(p_->results_handed());
         return *p_->runresults;
     }
 };
@@ -127,6 +128,8 @@ TEST_F(SimBack, TableIndexesAndSizeProblem)
     t_ = nullptr;
     EXPECT_TRUE(rec_.saw("Size problem in pproject->runresults"));
     EXPECT_TRUE(rec_.saw("backtoproject failed"));
+    // The caller learns it from the project: the run has no results to show.
+    EXPECT_FALSE(p_->results_handed());
 }
 
 TEST_F(SimBack, ConnectionFileAcrossPhases)

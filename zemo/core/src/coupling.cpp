@@ -294,7 +294,11 @@ int wsimtarn(zemoMDIClient& doc, project& p)
         code = -2;
     else if (run->tarnL2err() < 0)
         code = -3;
+    // Releasing the engine hands the results back and writes the last of the
+    // run's files: a run has finished only when both reached the project.
     delete run;
+    if (code == 0 && (p.write_failed() || !p.results_handed()))
+        code = -3;
     return code;
 }
 
