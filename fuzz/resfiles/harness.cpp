@@ -2,11 +2,14 @@
 // the input is a direction file, a line "=ZEN=", its zenith file, a line
 // "=RES=", then a single result file. Both readers give as many results as
 // they report, names upper case without separators, never more results
-// than the files have lines, and at most one box per reading.
+// than the files have lines, and at most one box per reading. The layout's
+// readers (which the builder's use) give the same names, and a result file
+// they read whole has a result for each line.
 #include "fuzz_ui.h"
 
 #include "ErrorHandler.h"
 #include "inputBuilder.h"
+#include "reduceresults.h"
 
 namespace {
 
@@ -73,5 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(g == 0 || results.size() == g + 1);
     FUZZ_CHECK(ui.taken() <= 1);
     plat::setUi(nullptr);
+
+    std::vector<reduceresults::ResultRecord> records;
+    const std::vector<std::string> lines = reduceresults::splitLines(generic);
+    if (reduceresults::readResults(lines, records)) {
+        FUZZ_CHECK(records.size() == lines.size() + 1);
+        FUZZ_CHECK(g == lines.size());
+        for (size_t i = 1; i <= g; ++i)
+            FUZZ_CHECK(records[i].from == results[i].FromName && records[i].to == results[i].ToName);
+    }
     return 0;
 }

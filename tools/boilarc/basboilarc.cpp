@@ -7,10 +7,10 @@
 #include "kalmor/ui.h"
 #include "reduction/dirfile.h"
 #include "reduction/textout.h"
+#include "reduceresults.h"
 
 #include <algorithm>
 #include <memory>
-#include <set>
 
 namespace red {
 
@@ -84,18 +84,23 @@ void WriteDirResFile(const std::vector<DirObsRec>& obs, int count, const std::st
     if (zenith && plat::iequals(result1, result2))
         zenith = false;   // one name for both would interleave them in one file
 
+    // A station's group for each direction file; a file without vertical
+    // readings gets zenith angles of 0, told when its group is written.
+    std::vector<reduceresults::StationGroup> groups;
+    std::vector<const DirObsRec*> firstOf;
+    for (int i = 1; i <= count; ++i) {
+        const DirObsRec& r = obs[i];
+        if (i == 1 || obs[i - 1].FileNo != r.FileNo) {
+            groups.push_back({r.Station, {}});
+            firstOf.push_back(&r);
+        }
+        groups.back().sightings.push_back({r.Target, r.Horizontal, r.HasZenith ? r.Zenith : 0.0});
+    }
+    const std::vector<std::string> hzLines = reduceresults::angleLines(groups, false);
+    const std::vector<std::string> vzLines = zenith ? reduceresults::angleLines(groups, true) : std::vector<std::string>();
+
     std::unique_ptr<plat::TextWriter> hz, vz;
     auto left = [](StepOutcome o) { return o == StepOutcome::Leave; };
-    auto station = [&](const std::string& name) {
-        hz->line(name);
-        if (vz)
-            vz->line(name);
-    };
-    auto targetLine = [&](plat::TextWriter& out, const DirObsRec& r, double value) {
-        out.write(r.Target);
-        WriteField(out, 15, Figure(value, kDirectionColumn));
-        out.endLine();
-    };
 
     if (left(Step(src, [&] {
             hz = std::make_unique<plat::TextWriter>(dataFolder + result1);
@@ -114,31 +119,26 @@ void WriteDirResFile(const std::vector<DirObsRec>& obs, int count, const std::st
     }
     if (!hz)
         return;
-    if (left(Step(src, [&] { station(obs[1].Station); })))
-        return;
-    std::set<int> reported;
-    for (int i = 1; i <= count; ++i) {
-        const DirObsRec& r = obs[i];
-        if (vz && !r.HasZenith && reported.insert(r.FileNo).second)
-            Warn("Direction file " + dataFolder + r.FileName +
-                       " has no vertical readings.  Its zenith angles are written as 0.",
-                   "No Zenith Angles");
-        if (left(Step(src, [&] {
-                targetLine(*hz, r, r.Horizontal);
-                if (vz)
-                    targetLine(*vz, r, r.HasZenith ? r.Zenith : 0.0);
-            })))
-            return;
-        if (i < count && obs[i + 1].FileNo != r.FileNo) {
+    // The files' lines side by side; a group's sightings start on the line
+    // after its station's.
+    size_t line = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const DirObsRec& first = *firstOf[g];
+        const size_t end = line + groups[g].sightings.size() + 2;
+        for (; line < end; ++line) {
+            if (vz && !first.HasZenith && line == end - groups[g].sightings.size() - 1)
+                Warn("Direction file " + dataFolder + first.FileName +
+                         " has no vertical readings.  Its zenith angles are written as 0.",
+                     "No Zenith Angles");
             if (left(Step(src, [&] {
-                    station("QUIT");
-                    station(obs[i + 1].Station);
+                    hz->line(hzLines[line]);
+                    if (vz)
+                        vz->line(vzLines[line]);
                 })))
                 return;
         }
     }
     if (left(Step(src, [&] {
-            station("QUIT");
             hz->close();
             if (vz)
                 vz->close();

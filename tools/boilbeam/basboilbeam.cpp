@@ -5,6 +5,7 @@
 #include "kalmor/format.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
+#include "reduceresults.h"
 #include "reduction/textout.h"
 
 #include <algorithm>
@@ -51,10 +52,16 @@ bool forRecords(const std::string& source, const std::vector<std::string>& lines
     return true;
 }
 
+// The tracker result file's record of a sighting.
+reduceresults::TrackerResult resultOf(const TrkObsRec& r)
+{
+    return {r.Station, r.Target, r.Horizontal, r.Zenith, r.Distance};
+}
+
 // Values the tracker result file can hold in its columns.
 bool resultFits(const TrkObsRec& r)
 {
-    return Fits(r.Horizontal, kDirectionColumn) && Fits(r.Zenith, kAngleColumn) && Fits(r.Distance, kDistanceColumn);
+    return reduceresults::fits(resultOf(r));
 }
 
 } // namespace
@@ -241,24 +248,19 @@ void WriteTrkResFile(const std::vector<TrkObsRec>& obs, int count, const std::st
     if (obs.empty())
         return;
     count = std::clamp(count, 0, static_cast<int>(obs.size()) - 1);
+    // The readers leave out values the columns can not hold; the layout
+    // never writes one.
+    std::vector<reduceresults::TrackerResult> results;
+    for (int i = 1; i <= count; ++i)
+        results.push_back(resultOf(obs[static_cast<size_t>(i)]));
+    const std::vector<std::string> lines = reduceresults::trackerLines(results);
     std::unique_ptr<plat::TextWriter> out;
     if (Step(source, [&] { out = std::make_unique<plat::TextWriter>(dataFolder + resultName); }) ==
         StepOutcome::Leave || !out)
         return;
-    for (int i = 1; i <= count; ++i) {
-        const TrkObsRec& r = obs[static_cast<size_t>(i)];
-        if (!resultFits(r))
-            continue;   // the readers leave such values out; none is ever written
-        if (Step(source, [&] {
-                out->write(r.Station);
-                WriteField(*out, 10, r.Target);
-                WriteField(*out, 20, Figure(r.Horizontal, kDirectionColumn));
-                WriteField(*out, 30, Figure(r.Zenith, kAngleColumn));
-                WriteField(*out, 40, Figure(r.Distance, kDistanceColumn));
-                out->endLine();
-            }) == StepOutcome::Leave)
+    for (const std::string& line : lines)
+        if (Step(source, [&] { out->line(line); }) == StepOutcome::Leave)
             return;
-    }
     Step(source, [&] { out->close(); });
 }
 

@@ -7,6 +7,7 @@
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
 #include "kalmor/ui.h"
+#include "reduceresults.h"
 
 #include <algorithm>
 
@@ -14,28 +15,10 @@ namespace desk {
 
 namespace {
 
-// The lines of a text file as a line-by-line read gives them: CR LF, LF or
-// CR end a line; a last line without its end counts, an end at the file's
-// end opens no further line.
+// The lines of a result file, as the result files' reader splits them.
 std::vector<std::string> fileLines(const std::string& path)
 {
-    const std::string bytes = plat::readFile(path);
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
+    return reduceresults::splitLines(plat::readFile(path));
 }
 
 // Reading past the end of a file.
@@ -44,9 +27,21 @@ std::vector<std::string> fileLines(const std::string& path)
     throw plat::RtError(plat::ErrInputPastEnd, plat::errorDescription(plat::ErrInputPastEnd) + ": " + path);
 }
 
-std::string field(const std::vector<std::string>& f, int n, int count)
+// A result's value, read by the suite's lenient number rule (an empty or
+// odd figure reads as it always has: "" and "abc" as 0, "12.5abc" as 12.5).
+std::vector<ResRec> resultsOf(const std::vector<reduceresults::ResultRecord>& records)
 {
-    return n <= count ? f[static_cast<size_t>(n)] : std::string();
+    std::vector<ResRec> list(records.size());
+    for (size_t i = 1; i < records.size(); ++i) {
+        const reduceresults::ResultRecord& r = records[i];
+        ResRec& o = list[i];
+        o.FromName = r.from;
+        o.ToName = r.to;
+        o.Value1 = plat::val(r.values[0]);
+        o.Value2 = plat::val(r.values[1]);
+        o.Value3 = plat::val(r.values[2]);
+    }
+    return list;
 }
 
 } // namespace
@@ -157,23 +152,16 @@ size_t ReadGenericRes(std::vector<ResRec>& list, const std::string& folder, cons
     const std::string path = folder + file;
     const StepOutcome o = Step("basRead-ReadGenericRes", [&] {
         const std::vector<std::string> lines = fileLines(path);
-        std::vector<ResRec> read(lines.size() + 1);
-        for (size_t i = 1; i <= lines.size(); ++i) {
-            std::vector<std::string> f;
-            const int n = Tokenize(f, lines[i - 1]);
-            if (n < 3) {
-                plat::ui().msgBox("Problem with file format in file " + path + ".  Can not continue.",
-                                  "Format Error", plat::Buttons::OK, plat::Icon::Exclamation);
-                return;
-            }
-            ResRec& r = read[i];
-            r.FromName = f[1];
-            r.ToName = f[2];
-            r.Value1 = plat::val(f[3]);
-            r.Value2 = plat::val(field(f, 4, n));
-            r.Value3 = plat::val(field(f, 5, n));
+        std::vector<reduceresults::ResultRecord> records;
+        const reduceresults::ReadReport report = reduceresults::readResults(lines, records);
+        if (report.fault == reduceresults::Fault::TooManyFields)
+            plat::raise(plat::ErrSubscript);
+        if (!report) {
+            plat::ui().msgBox("Problem with file format in file " + path + ".  Can not continue.",
+                              "Format Error", plat::Buttons::OK, plat::Icon::Exclamation);
+            return;
         }
-        list = std::move(read);
+        list = resultsOf(records);
         count = lines.size();
     });
     return o == StepOutcome::Done ? count : 0;
@@ -188,54 +176,26 @@ size_t ReadAngleRes(std::vector<ResRec>& list, const std::string& folder, const 
         const bool useZenith = FileExists(zenPath) && plat::fileSize(zenPath) > 0;
         const std::vector<std::string> dir = fileLines(dirPath);
         const std::vector<std::string> zen = useZenith ? fileLines(zenPath) : std::vector<std::string>();
-        std::vector<ResRec> read(1);
-        size_t at = 0;
-        // One line of each file, split; the zenith file must keep up.
-        std::vector<std::string> d, z;
-        int dn = 0, zn = 0;
-        auto next = [&] {
-            if (at >= dir.size())
-                pastEnd(dirPath);
-            if (useZenith && at >= zen.size())
-                pastEnd(zenPath);
-            dn = Tokenize(d, dir[at]);
-            zn = useZenith ? Tokenize(z, zen[at]) : 0;
-            ++at;
-        };
-        auto mismatch = [](const std::string& what, const std::string& a, const std::string& b) {
-            plat::ui().msgBox(what + " name " + a + " from REDIR.RES does not match " + b + " from ZENITH.RES",
+        std::vector<reduceresults::ResultRecord> records;
+        const reduceresults::ReadReport r = reduceresults::readAngleResults(dir, useZenith ? &zen : nullptr, records);
+        switch (r.fault) {
+        case reduceresults::Fault::None:
+            break;
+        case reduceresults::Fault::PastEnd:
+            pastEnd(r.inZenith ? zenPath : dirPath);
+        case reduceresults::Fault::NameMismatch:
+            plat::ui().msgBox(r.what + " name " + r.name + " from REDIR.RES does not match " + r.other +
+                                  " from ZENITH.RES",
                               "Names do not Match", plat::Buttons::OK, plat::Icon::Critical);
-        };
-        while (at < dir.size()) {
-            next();
-            const std::string station = field(d, 1, dn);
-            if (useZenith && station != field(z, 1, zn)) {
-                mismatch("Station", station, field(z, 1, zn));
-                read.resize(1);
-                return;
-            }
-            for (;;) {
-                next();
-                const std::string target = field(d, 1, dn);
-                if (target == "QUIT")
-                    break;
-                if (useZenith && target != field(z, 1, zn)) {
-                    mismatch("Target", target, field(z, 1, zn));
-                    read.resize(1);
-                    return;
-                }
-                if (dn < 2 || (useZenith && zn < 2))
-                    throw plat::RtError(plat::ErrSubscript, "No value for " + target + " of station " + station);
-                ResRec r;
-                r.FromName = station;
-                r.ToName = target;
-                r.Value1 = plat::val(d[2]);
-                r.Value2 = useZenith ? plat::val(z[2]) : 0.0;
-                read.push_back(r);
-            }
+            return;
+        case reduceresults::Fault::NoValue:
+            throw plat::RtError(plat::ErrSubscript, "No value for " + r.name + " of station " + r.other);
+        case reduceresults::Fault::TooManyFields:
+        case reduceresults::Fault::ShortLine:
+            plat::raise(plat::ErrSubscript);
         }
-        count = read.size() - 1;
-        list = std::move(read);
+        list = resultsOf(records);
+        count = list.size() - 1;
     });
     return o == StepOutcome::Done ? count : 0;
 }

@@ -1,0 +1,273 @@
+#include "reduceresults.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace reduceresults {
+
+const Column kDirectionColumn{9, true};
+const Column kAngleColumn{9};
+const Column kDistanceColumn{10};
+const char* const kQuit = "QUIT";
+
+namespace {
+
+constexpr int kDecimals = 5;
+constexpr int kNameEnd = 15;   // a direction file's value starts here
+
+bool isSeparator(char c) { return c == ' ' || c == ',' || c == '\t'; }
+
+// |value| * 10^kDecimals as decimal digits, rounded half away from zero on
+// the value's 15 significant digits (so 2.675 keeps its printed 5).
+std::string scaledDigits(double value)
+{
+    std::string s;
+    if (value != 0) {
+        char sci[40];
+        std::snprintf(sci, sizeof sci, "%.14e", std::fabs(value));
+        const std::string text(sci);
+        const size_t e = text.find('e');
+        const long exp = std::atol(text.c_str() + e + 1);
+        const std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+        const long keep = exp + 1 + kDecimals;
+        if (keep >= 0) {
+            const bool up = keep < static_cast<long>(digits.size()) && digits[static_cast<size_t>(keep)] >= '5';
+            s = keep <= static_cast<long>(digits.size())
+                    ? digits.substr(0, static_cast<size_t>(keep))
+                    : digits + std::string(static_cast<size_t>(keep) - digits.size(), '0');
+            if (up) {
+                size_t i = s.size();
+                while (i > 0 && s[i - 1] == '9')
+                    s[--i] = '0';
+                if (i == 0)
+                    s.insert(s.begin(), '1');
+                else
+                    ++s[i - 1];
+            }
+        }
+    }
+    if (s.size() < kDecimals + 1)
+        s.insert(0, kDecimals + 1 - s.size(), '0');
+    return s;
+}
+
+std::string fixed(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-Infinity" : "Infinity";
+    const std::string s = scaledDigits(value);
+    const bool negative = value < 0 && s.find_first_not_of('0') != std::string::npos;
+    std::string whole = s.substr(0, s.size() - kDecimals);
+    const size_t nz = whole.find_first_not_of('0');
+    whole = nz == std::string::npos ? "0" : whole.substr(nz);
+    return (negative ? "-" : "") + whole + "." + s.substr(s.size() - kDecimals);
+}
+
+std::string field(const std::vector<std::string>& f, int n, int count)
+{
+    return n <= count ? f[static_cast<size_t>(n)] : std::string();
+}
+
+} // namespace
+
+std::string figure(double value, const Column& column)
+{
+    const std::string text = fixed(value);
+    return text.size() >= column.width ? text : std::string(column.width - text.size(), ' ') + text;
+}
+
+bool fits(double value, const Column& column)
+{
+    return std::isfinite(value) && (value >= 0 || column.signedValues) && figure(value, column).size() <= column.width;
+}
+
+void placeField(std::string& line, int column, const std::string& text)
+{
+    const size_t at = column < 1 ? 0 : static_cast<size_t>(column - 1);
+    if (line.size() >= at)
+        line += ' ';
+    else
+        line.append(at - line.size(), ' ');
+    line += text;
+}
+
+std::vector<std::string> angleLines(const std::vector<StationGroup>& groups, bool zenith)
+{
+    std::vector<std::string> lines;
+    for (const StationGroup& g : groups) {
+        lines.push_back(g.station);
+        for (const Sighting& s : g.sightings) {
+            std::string line = s.target;
+            placeField(line, kNameEnd, figure(zenith ? s.zenith : s.direction, kDirectionColumn));
+            lines.push_back(std::move(line));
+        }
+        lines.push_back(kQuit);
+    }
+    return lines;
+}
+
+bool fits(const TrackerResult& r)
+{
+    return fits(r.horizontal, kDirectionColumn) && fits(r.zenith, kAngleColumn) && fits(r.distance, kDistanceColumn);
+}
+
+std::string trackerLine(const TrackerResult& r)
+{
+    std::string line = r.station;
+    placeField(line, 10, r.target);
+    placeField(line, 20, figure(r.horizontal, kDirectionColumn));
+    placeField(line, 30, figure(r.zenith, kAngleColumn));
+    placeField(line, 40, figure(r.distance, kDistanceColumn));
+    return line;
+}
+
+std::vector<std::string> trackerLines(const std::vector<TrackerResult>& results)
+{
+    std::vector<std::string> lines;
+    for (const TrackerResult& r : results)
+        if (fits(r))
+            lines.push_back(trackerLine(r));
+    return lines;
+}
+
+std::vector<std::string> splitLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+int splitFields(std::vector<std::string>& fields, const std::string& line)
+{
+    std::vector<std::string> out(1);
+    for (size_t i = 0; i < line.size();) {
+        if (isSeparator(line[i])) {
+            ++i;
+            continue;
+        }
+        if (out.size() > kMaxFields)
+            return -1;
+        size_t end = i;
+        while (end < line.size() && !isSeparator(line[end]))
+            ++end;
+        std::string f = line.substr(i, end - i);
+        for (char& c : f)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        out.push_back(std::move(f));
+        i = end;
+    }
+    fields = std::move(out);
+    return static_cast<int>(fields.size() - 1);
+}
+
+ReadReport readResults(const std::vector<std::string>& lines, std::vector<ResultRecord>& records)
+{
+    ReadReport report;
+    std::vector<ResultRecord> read(lines.size() + 1);
+    for (size_t i = 1; i <= lines.size(); ++i) {
+        std::vector<std::string> f;
+        const int n = splitFields(f, lines[i - 1]);
+        if (n < 0) {
+            report.fault = Fault::TooManyFields;
+            return report;
+        }
+        if (n < 3) {
+            report.fault = Fault::ShortLine;
+            return report;
+        }
+        ResultRecord& r = read[i];
+        r.from = f[1];
+        r.to = f[2];
+        for (int k = 0; k < 3; ++k)
+            r.values[k] = field(f, 3 + k, n);
+    }
+    records = std::move(read);
+    return report;
+}
+
+ReadReport readAngleResults(const std::vector<std::string>& directions, const std::vector<std::string>* zeniths,
+                            std::vector<ResultRecord>& records)
+{
+    ReadReport report;
+    std::vector<ResultRecord> read(1);
+    size_t at = 0, group = 0;
+    // One line of each file, split; the zenith file must keep up.
+    std::vector<std::string> d, z;
+    int dn = 0, zn = 0;
+    auto next = [&] {
+        if (at >= directions.size()) {
+            report.fault = Fault::PastEnd;
+        } else if (zeniths && at >= zeniths->size()) {
+            report.fault = Fault::PastEnd;
+            report.inZenith = true;
+        } else {
+            dn = splitFields(d, directions[at]);
+            zn = zeniths && dn >= 0 ? splitFields(z, (*zeniths)[at]) : 0;
+            if (dn < 0 || zn < 0)
+                report.fault = Fault::TooManyFields;
+            ++at;
+        }
+        return report.fault == Fault::None;
+    };
+    auto mismatch = [&](const char* what, const std::string& name) {
+        if (!zeniths || name == field(z, 1, zn))
+            return false;
+        report.fault = Fault::NameMismatch;
+        report.what = what;
+        report.name = name;
+        report.other = field(z, 1, zn);
+        return true;
+    };
+    while (at < directions.size()) {
+        if (!next())
+            return report;
+        const std::string station = field(d, 1, dn);
+        if (mismatch("Station", station))
+            return report;
+        ++group;
+        for (;;) {
+            if (!next())
+                return report;
+            const std::string target = field(d, 1, dn);
+            if (target == kQuit)
+                break;
+            if (mismatch("Target", target))
+                return report;
+            if (dn < 2 || (zeniths && zn < 2)) {
+                report.fault = Fault::NoValue;
+                report.name = target;
+                report.other = station;
+                return report;
+            }
+            ResultRecord r;
+            r.from = station;
+            r.to = target;
+            r.group = group;
+            r.values[0] = d[2];
+            if (zeniths)
+                r.values[1] = z[2];
+            read.push_back(std::move(r));
+        }
+    }
+    records = std::move(read);
+    return report;
+}
+
+} // namespace reduceresults
