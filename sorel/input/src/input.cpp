@@ -1,11 +1,13 @@
 #include "input.h"
 
 #include "project.h"
+#include "runnames.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
@@ -14,6 +16,16 @@
 #include <vector>
 
 using namespace runinput;
+
+std::string runinput::parFilePath(const std::string& inputPath)
+{
+    std::string upperName = runname(inputPath.c_str(), ".PAR");
+    std::string lowerName = runname(inputPath.c_str(), ".par");
+    std::error_code ec;
+    if (!std::filesystem::exists(upperName, ec) && std::filesystem::exists(lowerName, ec))
+        return lowerName;
+    return upperName;
+}
 
 namespace {
 

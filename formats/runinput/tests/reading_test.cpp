@@ -291,7 +291,7 @@ std::vector<Sample> networks()
     return out;
 }
 
-class Golden : public testing::Test {
+class Reading : public testing::Test {
 protected:
     // Writes the bytes as an input file and its parameter file, and reads
     // them through the files.
@@ -307,6 +307,17 @@ protected:
         goldens.check(what + " (parameter file)", outcome([&] { return readParFile(parPath); }, dir.string()));
     }
 
+    // The file's lines as the reader splits them, read a block at a time
+    // and from lines split one character at a time.
+    void sameBlocks(const std::string& inp, const std::string& what)
+    {
+        const std::string path = (dir / "NET.INP").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << inp;
+        ASSERT_EQ(outcome([&] { return readInputFile(path); }, ""),
+                  outcome([&] { return parseInputFile(path, splitByCharacter(inp)); }, ""))
+            << what;
+    }
+
     testsupport::ScratchDir scratch{"input-golden"};
     fs::path dir = scratch.path();
 };
@@ -314,7 +325,7 @@ protected:
 } // namespace
 
 // Each file as it is, and the same bytes with other line ends.
-TEST_F(Golden, FixturesCorpusAndTestNetworksReadAsStored)
+TEST_F(Reading, FixturesCorpusAndTestNetworksReadAsStored)
 {
     Goldens goldens("files.txt");
     ASSERT_TRUE(goldens.readable()) << goldens.path();
@@ -335,7 +346,7 @@ TEST_F(Golden, FixturesCorpusAndTestNetworksReadAsStored)
 // removed, a character replaced or its letters in the other case: every
 // fault the reader names, and every misreading of a column, shows as a
 // difference.
-TEST_F(Golden, EveryLineMutatedReadsAsStored)
+TEST_F(Reading, EveryLineMutatedReadsAsStored)
 {
     Goldens goldens("mutations.txt");
     ASSERT_TRUE(goldens.readable()) << goldens.path();
@@ -384,7 +395,7 @@ TEST_F(Golden, EveryLineMutatedReadsAsStored)
 
 // Numbers as users and other programs write them, in a coordinate, a
 // distance, its sigma, a fixed value and an a-priori sigma.
-TEST_F(Golden, NumbersReadAsStored)
+TEST_F(Reading, NumbersReadAsStored)
 {
     Goldens goldens("numbers.txt");
     ASSERT_TRUE(goldens.readable()) << goldens.path();
@@ -409,4 +420,38 @@ TEST_F(Golden, NumbersReadAsStored)
             return;
     }
     goldens.allCompared();
+}
+
+// A file of several blocks (the reader takes a mebibyte at a time), with a
+// line end right at the end of the first block, a CR LF across it, and a
+// line beginning right after it, reads as its lines split one character at
+// a time.
+TEST_F(Reading, LargeFilesReadAsTheirLines)
+{
+    const std::string base = bytesOf(kData / "bridge.INP");
+    const std::string row = "S1        P1         50.12340   99.50000 0.00030 0.00040\r\n";
+    const size_t at = base.find(row);
+    ASSERT_NE(at, std::string::npos);
+    std::string many;
+    for (int k = 0; k < 20000; ++k)
+        many += row;
+    const size_t block = size_t(1) << 20;
+    for (const std::string& end : {std::string("\r\n"), std::string("\r"), std::string("\n")}) {
+        const std::string unshifted = replaceAll(base.substr(0, at) + many + base.substr(at), "\r\n", end);
+        // Blank lines before the rows move them a byte each.
+        const size_t here = unshifted.find(replaceAll(row, "\r\n", end));
+        const size_t last = unshifted.rfind(end, block - 1);
+        ASSERT_LT(block - 1 - last, 100u);
+        // The line end last in the block, first in the next, and (CR LF)
+        // across the two.
+        std::vector<size_t> shifts = {block - 1 - last, block - last};
+        if (end.size() == 1)
+            shifts.pop_back();
+        for (size_t shift : shifts) {
+            const std::string inp = unshifted.substr(0, here) + std::string(shift, '\n') + unshifted.substr(here);
+            sameBlocks(inp, "rows shifted by " + std::to_string(shift) + ", line ends of " + std::to_string(end.size()));
+            if (HasFatalFailure())
+                return;
+        }
+    }
 }
