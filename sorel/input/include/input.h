@@ -66,6 +66,7 @@ private:
 
     void report(const std::string& message);
     bool ready(const char* call);
+    bool settled();
     void planTies();
 
     project* p_;

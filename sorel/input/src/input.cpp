@@ -3,6 +3,8 @@
 #include "project.h"
 #include "runnames.h"
 
+#include "kalmor/fileset.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -270,8 +272,27 @@ void input::planTies()
     }
 }
 
+// The input file and its parameter file are saved as one set: a change
+// its journal records is finished before they are read. Where it cannot be
+// (a folder the run may not write) the files may lie half old, half new,
+// and are not read.
+bool input::settled()
+{
+    std::string folder = std::filesystem::path(path_).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    std::string reason;
+    if (plat::settleFileSet(folder, reason))
+        return true;
+    report("input: folder " + folder + ": a change of its files recorded in " + plat::fileSetJournal(folder) +
+           " cannot be finished: " + reason + "; the input is not read, its files may be half old, half new");
+    return false;
+}
+
 int input::get_size()
 {
+    if (!settled())
+        return -1;
     try {
         sights_ = std::make_unique<Sights>();
         inp_ = readInputFile(path_, *sights_);
