@@ -224,8 +224,9 @@ public:
     // Every stored case was read again.
     void allCompared() const
     {
-        if (!writing_)
+        if (!writing_) {
             EXPECT_EQ(found_, stored_.size()) << path_;
+        }
     }
     int compared() const { return compared_; }
 
