@@ -1,10 +1,10 @@
 // What the reader makes of the fixtures, the fuzz corpus, the suite's test
 // networks, each fixture line mutated and numbers as users write them: every
 // record to the last bit, or the message with its line, compared with the
-// outcomes stored in golden/. The outcomes were written by the reader
-// the present one replaced; a change of the layouts changes them on purpose,
-// and KALMOR_WRITE_GOLDENS=1 writes them anew for the change to be read in
-// the diff.
+// outcomes stored in golden/, written by the reader before it came to this
+// folder. A change of the layouts changes them on purpose: then
+// KALMOR_WRITE_GOLDENS=1 writes them anew, for the change to be read in the
+// diff.
 #include "runinput.h"
 
 #include "kalmor/testsupport.h"
