@@ -275,7 +275,7 @@ void replaceFileSet(const std::string& folder, const std::vector<SetFile>& files
     install(dir, leaves);
 }
 
-bool settleFileSet(const std::string& folder)
+bool settleFileSet(const std::string& folder, std::string& reason)
 {
     try {
         const std::string dir = folderNative(folder);
@@ -284,9 +284,21 @@ bool settleFileSet(const std::string& folder)
         FolderLock lock(dir + "/" + kJournal);
         recover(dir);
         return true;
-    } catch (const RtError&) {
+    } catch (const RtError& e) {
+        reason = e.what();
         return false;
     }
+}
+
+bool settleFileSet(const std::string& folder)
+{
+    std::string reason;
+    return settleFileSet(folder, reason);
+}
+
+std::string fileSetJournal(const std::string& folder)
+{
+    return folderNative(folder) + "/" + kJournal;
 }
 
 void copyFileSet(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& copies)

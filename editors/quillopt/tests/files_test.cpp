@@ -3,6 +3,7 @@
 #include "quilloptTestSupport.h"
 
 #include "basquillopt.h"
+#include "input.h"
 #include "runinput.h"
 
 #include "kalmor/errors.h"

@@ -29,6 +29,12 @@ void replaceFileSet(const std::string& folder, const std::vector<SetFile>& files
 // reading; it is quick when there is nothing to do. Returns false when a
 // pending change could not be finished (the folder is then as it was).
 bool settleFileSet(const std::string& folder);
+// The same; when false, `reason` holds why (the platform's words).
+bool settleFileSet(const std::string& folder, std::string& reason);
+
+// The journal that records a pending change of `folder`'s set (drive form
+// or native; the native path is returned), for messages.
+std::string fileSetJournal(const std::string& folder);
 
 // Copies of existing files of the folder replaced together: each pair is
 // (source name, copy name). A missing source raises 53 before anything

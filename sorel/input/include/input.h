@@ -17,6 +17,12 @@
 
 class project;
 
+namespace runinput {
+// The parameter file that belongs to an input file (<base>.PAR, or .par
+// when only that exists).
+std::string parFilePath(const std::string& inputPath);
+} // namespace runinput
+
 class input {
 public:
     // The twelve counts left by get_size, first of the integer members and in
@@ -60,6 +66,7 @@ private:
 
     void report(const std::string& message);
     bool ready(const char* call);
+    bool settled();
     void planTies();
 
     project* p_;

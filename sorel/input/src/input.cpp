@@ -1,11 +1,15 @@
 #include "input.h"
 
 #include "project.h"
+#include "runnames.h"
+
+#include "kalmor/fileset.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
@@ -14,6 +18,16 @@
 #include <vector>
 
 using namespace runinput;
+
+std::string runinput::parFilePath(const std::string& inputPath)
+{
+    std::string upperName = runname(inputPath.c_str(), ".PAR");
+    std::string lowerName = runname(inputPath.c_str(), ".par");
+    std::error_code ec;
+    if (!std::filesystem::exists(upperName, ec) && std::filesystem::exists(lowerName, ec))
+        return lowerName;
+    return upperName;
+}
 
 namespace {
 
@@ -46,10 +60,10 @@ template <class Record>
 void setPoint(Record& r, const PointEntry& e)
 {
     setName(r.nam, e.name);
-    r.sel = e.hasCoords ? 1 : 2;
+    r.sel = e.hasCoords ? sel_known : sel_wanted;
     for (int k = 0; k < 3; ++k) {
         r.x[k] = e.x[k];
-        r.d[k] = 1;
+        r.d[k] = edit_free;
     }
 }
 
@@ -74,12 +88,12 @@ bool applyMark(double value, double mark, double& x, double& sx, int& d)
     case MarkKind::Fixed:
         x = value;
         sx = 0.0;
-        d = 4;
+        d = edit_fixed;
         return true;
     case MarkKind::Weighted:
         x = value;
         sx = std::fabs(mark);
-        d = 3;
+        d = edit_weighted;
         return true;
     case MarkKind::Free:
         break;
@@ -182,7 +196,7 @@ public:
     void distance(std::string_view from, std::string_view to, double value, double sigma, bool tracker,
                   int) override
     {
-        setObservation(dist.add(), 1, from, to, value, sigma);
+        setObservation(dist.add(), obs_dist, from, to, value, sigma);
         if (sigma >= 0) {
             measuring.add(from);
             if (tracker)
@@ -191,13 +205,13 @@ public:
     }
     void height(std::string_view from, std::string_view to, double value, double sigma, int) override
     {
-        setObservation(difh.add(), 3, from, to, value, sigma);
+        setObservation(difh.add(), obs_difh, from, to, value, sigma);
     }
     void observation(std::string_view from, std::string_view to, double direction, double zenith,
                      double sdirection, double szenith, int) override
     {
-        setObservation(dir1.add(), 4, from, to, direction, sdirection);
-        setObservation(dir2.add(), 5, from, to, zenith, szenith);
+        setObservation(dir1.add(), obs_dir1, from, to, direction, sdirection);
+        setObservation(dir2.add(), obs_dir2, from, to, zenith, szenith);
         if (szenith >= 0)
             zenithFrom.add(from);
     }
@@ -258,8 +272,27 @@ void input::planTies()
     }
 }
 
+// The input file and its parameter file are saved as one set: a change
+// its journal records is finished before they are read. Where it cannot be
+// (a folder the run may not write) the files may lie half old, half new,
+// and are not read.
+bool input::settled()
+{
+    std::string folder = std::filesystem::path(path_).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    std::string reason;
+    if (plat::settleFileSet(folder, reason))
+        return true;
+    report("input: folder " + folder + ": a change of its files recorded in " + plat::fileSetJournal(folder) +
+           " cannot be finished: " + reason + "; the input is not read, its files may be half old, half new");
+    return false;
+}
+
 int input::get_size()
 {
+    if (!settled())
+        return -1;
     try {
         sights_ = std::make_unique<Sights>();
         inp_ = readInputFile(path_, *sights_);
@@ -323,7 +356,7 @@ int input::get_edit()
     // reduced to the horizontal, by the height difference of their ends, and
     // with the earth's curvature when there is an earth model to give it.
     if (p.dim == 2)
-        p.ired_dist = p.earth.typ != 0 ? red_curved : red_plain;
+        p.ired_dist = p.earth.typ != model_plane ? red_curved : red_plain;
 
     // What each station measures, gathered while the file was read; a
     // name given to several stations counts at the first alone.
@@ -347,9 +380,9 @@ int input::get_edit()
         setPoint(s, e);
         for (int k = 0; k < 3; ++k) {
             s.x[3 + k] = e.hasRotation ? e.rot[k] : 0.0;
-            s.d[3 + k] = 1;
+            s.d[3 + k] = edit_free;
         }
-        s.typ = distances[i] ? 1 : 0;
+        s.typ = distances[i] ? sta_distances : sta_angles;
         // A theodolite or total station reading zenith angles stands levelled;
         // a laser tracker, or a station given a tilt, does not. A levelled
         // instrument's axis is plumb: its tilts about the first two axes are
@@ -358,12 +391,12 @@ int input::get_edit()
         bool tilted = e.hasRotation && (e.rot[0] != 0.0 || e.rot[1] != 0.0);
         bool levelled = zenith[i] && !tracker[i] && !tilted;
         if (levelled)
-            s.d[3] = s.d[4] = 4;
+            s.d[3] = s.d[4] = edit_fixed;
         // The engine takes a levelled station's vertical as the normal of the
         // earth model's sphere about the origin: right only when the
         // parameter file places that sphere. With plain coordinates the
         // verticals stay parallel to the third axis.
-        s.ilevel = levelled && p.earth.typ != 0 ? 1 : 0;
+        s.ilevel = levelled && p.earth.typ != model_plane ? 1 : 0;
     }
     for (int i = 0; i < ntar; ++i)
         setPoint(p.tar[i], inp_.points[i]);
@@ -408,11 +441,11 @@ int input::modif_edit()
         bool taken = false;
         for (int k = 0; k < 3; ++k)
             taken = applyMark(f.x[k], f.mark[k], x[k], sx[k], d[k]) || taken;
-        if (taken && sel == 2) {
+        if (taken && sel == sel_wanted) {
             // A point known only from the control lines takes its values there.
             for (int k = 0; k < 3; ++k)
                 x[k] = f.x[k];
-            sel = 1;
+            sel = sel_known;
         }
         if (s && f.hasRotation)
             for (int k = 0; k < 3; ++k)
@@ -433,8 +466,8 @@ int input::modif_edit()
             if (!d)
                 continue;
             for (int k = 0; k < 3; ++k)
-                if (f.notInDatum[k] && d[k] == 1)
-                    d[k] = 2;
+                if (f.notInDatum[k] && d[k] == edit_free)
+                    d[k] = edit_outdatum;
         }
     }
 
@@ -451,9 +484,9 @@ int input::modif_edit()
         t.typ = 0;
         std::memset(t.readerblock, 0, sizeof t.readerblock);
         std::memcpy(t.readerblock, plan.id.data(), std::min(plan.id.size(), sizeof t.readerblock - 1));
-        t.d[0] = plan.offset ? 1 : 4;
-        t.d[1] = plan.scale ? 1 : 4;
-        t.d[2] = 4;
+        t.d[0] = plan.offset ? edit_free : edit_fixed;
+        t.d[1] = plan.scale ? edit_free : edit_fixed;
+        t.d[2] = edit_fixed;
         t.x[0] = 0.0;
         t.x[1] = 1.0;
         t.x[2] = 0.0;
@@ -461,12 +494,13 @@ int input::modif_edit()
         for (int k : plan.stations) {
             if (t.ista && t.nsta < p.maxsta)
                 t.ista[t.nsta++] = k;
-            p.sta[k].typ = 2;
+            p.sta[k].typ = sta_tied;
             const auto from = distancesFrom.find(p.sta[k].nam);
             if (from == distancesFrom.end())
                 continue;
+            constexpr int tied = obs_tied_dist;
             for (int m : from->second)
-                p.alldist[m].sel = p.alldist[m].sel > 0 ? 2 : -2;
+                p.alldist[m].sel = p.alldist[m].sel > sel_unused ? tied : -tied;
         }
     }
     return 0;

@@ -21,7 +21,7 @@ protected:
     {
         dir = scratch.path();
         inp = (dir / "bridge.INP").string();
-        fs::copy_file(KALMOR_TEST_DATA "/bridge.INP", inp, fs::copy_options::overwrite_existing);
+        fs::copy_file(KALMOR_RUNINPUT_DATA "/bridge.INP", inp, fs::copy_options::overwrite_existing);
     }
 
     void writePar(const std::string& text) { std::ofstream(dir / "bridge.PAR") << text; }
@@ -233,4 +233,10 @@ TEST_F(input_Reader, FixedLinesInUpperCaseFindLowerCaseNames)
         EXPECT_EQ(p.sta[0].d[k], sd[k]) << k;
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(p.tar[0].d[k], td[k]) << k;
+}
+
+TEST(input_ParFile, BesideTheInputByTheRunBase)
+{
+    EXPECT_EQ(runinput::parFilePath("/nowhere/old.data/net.INP"), "/nowhere/old.data/net.PAR");
+    EXPECT_EQ(runinput::parFilePath("/nowhere/net_v02.INP"), "/nowhere/net_v02.PAR");
 }

@@ -209,14 +209,14 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-const std::string kBridge = bytesOf(fs::path(KALMOR_TEST_DATA) / "bridge.INP");
+const std::string kBridge = bytesOf(fs::path(KALMOR_RUNINPUT_DATA) / "bridge.INP");
 
 } // namespace
 
 TEST_F(RunTables, FixturesAndFuzzCorpusFillAsTheRecords)
 {
     for (const fs::path& folder :
-         {fs::path(KALMOR_TEST_DATA), fs::path(KALMOR_TEST_DATA) / "../../../../fuzz/runinput/corpus"})
+         {fs::path(KALMOR_RUNINPUT_DATA), fs::path(KALMOR_RUNINPUT_DATA) / "../../../../fuzz/runinput/corpus"})
         for (const auto& e : fs::directory_iterator(folder)) {
             const std::string all = bytesOf(e.path());
             const size_t cut = all.find("=PAR=");

@@ -1,7 +1,5 @@
 #include "runinput.h"
 
-#include "runnames.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -930,16 +928,6 @@ void readTacheo(Lines& in, ParFile& p)
 }
 
 } // namespace
-
-std::string parFilePath(const std::string& inputPath)
-{
-    std::string upperName = runname(inputPath.c_str(), ".PAR");
-    std::string lowerName = runname(inputPath.c_str(), ".par");
-    std::error_code ec;
-    if (!std::filesystem::exists(upperName, ec) && std::filesystem::exists(lowerName, ec))
-        return lowerName;
-    return upperName;
-}
 
 ParFile parseParFile(const std::string& path, const std::vector<std::string>& lines)
 {

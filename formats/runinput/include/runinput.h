@@ -162,9 +162,7 @@ struct ParFile {
     std::vector<StationGroup> groups;
 };
 
-// The parameter file that belongs to an input file (<base>.PAR, or .par
-// when only that exists); present is false when there is none.
-std::string parFilePath(const std::string& inputPath);
+// The parameter file at `path`; present is false when there is none.
 ParFile readParFile(const std::string& path);
 ParFile parseParFile(const std::string& path, const std::vector<std::string>& lines);
 

@@ -330,10 +330,8 @@ TEST(input_ParFile, MalformedFilesNameFileLineAndWhatWasExpected)
     }
 }
 
-TEST(input_ParFile, BesideTheInputByTheRunBase)
+TEST(input_ParFile, MissingFileIsNotPresent)
 {
-    EXPECT_EQ(parFilePath("/nowhere/old.data/net.INP"), "/nowhere/old.data/net.PAR");
-    EXPECT_EQ(parFilePath("/nowhere/net_v02.INP"), "/nowhere/net_v02.PAR");
     EXPECT_FALSE(readParFile("/nowhere/net.PAR").present);
 }
 

@@ -1,0 +1,131 @@
+// The input file and its parameter file are saved as one set (a journal
+// records the change before the files are renamed into place): the run
+// reads the whole earlier set or the whole new one, never a mix, whether a
+// save was killed before or after its journal, and whether the run may
+// write the folder or not.
+#include "input.h"
+#include "project.h"
+
+#include "kalmor/fileset.h"
+#include "kalmor/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string bytesOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string replaced(std::string s, const std::string& from, const std::string& to)
+{
+    const size_t at = s.find(from);
+    return at == std::string::npos ? s : s.replace(at, from.size(), to);
+}
+
+// Runs `f` in a child process, without root's rights when `plain` (the
+// tests may run as root, who writes any folder); its exit status is the
+// child's answer.
+int inChild(bool plain, const std::function<int()>& f)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (plain && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(99);
+        ::_exit(f());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+struct Killed {};
+
+// What a run reads.
+enum Read { OldSet = 10, NewSet, Mixed, Refused, Other };
+
+} // namespace
+
+TEST(input_FileSet, ARunReadsTheWholeOldOrNewSetOrRefusesNamingTheJournal)
+{
+    struct Case {
+        const char* what;
+        int killAtRename;   // the save killed before this rename: 1 the journal's, 3 the parameter file's
+        bool readOnly;
+        Read expected;
+        bool journalLeft;
+    };
+    const Case cases[] = {
+        {"killed after its journal, folder writable", 3, false, NewSet, false},
+        {"killed after its journal, folder read-only", 3, true, Refused, true},
+        {"killed before its journal, folder writable", 1, false, OldSet, false},
+        {"killed before its journal, folder read-only", 1, true, OldSet, false},
+    };
+    for (const Case& c : cases) {
+        testsupport::ScratchDir scratch{"input-fileset"};
+        const fs::path dir = scratch.path() / "run";
+        fs::create_directories(dir);
+        const fs::path inp = dir / "bridge.INP", par = dir / "bridge.PAR";
+        const std::string oldInp = bytesOf(KALMOR_RUNINPUT_DATA "/bridge.INP");
+        const std::string newInp = replaced(oldInp, "     70.71234", "     70.81234");
+        ASSERT_NE(oldInp, newInp);
+        std::ofstream(inp, std::ios::binary) << oldInp;
+        std::ofstream(par, std::ios::binary) << "Itermax 5\r\n";
+
+        int renames = 0;
+        plat::testhook::setFileSetHook([&](int, const std::string& step) {
+            if (step.rfind("rename ", 0) == 0 && ++renames == c.killAtRename)
+                throw Killed{};
+        });
+        EXPECT_THROW(plat::replaceFileSet(dir.string(), {{"bridge.INP", newInp}, {"bridge.PAR", "Itermax 7\r\n"}}),
+                     Killed)
+            << c.what;
+        plat::testhook::setFileSetHook({});
+        const std::string journal = plat::fileSetJournal(dir.string());
+        ASSERT_EQ(fs::exists(journal), c.killAtRename > 1) << c.what;
+
+        if (c.readOnly) {
+            // The listing already there and writable: the run may write it
+            // but can neither make nor rename a file of the folder.
+            std::ofstream(dir / "bridge.out") << "";
+            fs::permissions(dir / "bridge.out", fs::perms::all);
+            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+            fs::permissions(scratch.path(), fs::perms::all);
+        }
+        const int read = inChild(c.readOnly, [&]() -> int {
+            RecordingFeedback rec;
+            ScopedFeedbackHandler scope{&rec};
+            Feedback fb;
+            project p(&fb, inp.c_str());
+            input r(&p);
+            if (r.get_size() < 0) {
+                const std::string refusal = "input: folder " + dir.string() + ": ";
+                return rec.saw(refusal) && rec.saw(journal) && rec.saw("Permission denied") ? Refused : Other;
+            }
+            if (p.projectalloc(r.nsta, r.ntar, r.ndist, r.ndifh, r.ndir1, r.ndir2, r.ntie, r.npair, r.ncam,
+                               r.nimag, r.naz, r.ngps) != 0 ||
+                r.get_edit() != 0)
+                return Other;
+            const bool newDistance = std::fabs(p.alldist[0].val - 70.81234) < 1e-9;
+            const bool newPar = p.itermax == 7;
+            return newDistance && newPar ? NewSet : !newDistance && !newPar ? OldSet : Mixed;
+        });
+        EXPECT_EQ(read, c.expected) << c.what;
+        EXPECT_EQ(fs::exists(journal), c.journalLeft) << c.what;
+        fs::permissions(dir, fs::perms::all);
+    }
+}
