@@ -5,6 +5,8 @@ set -euo pipefail
 pkgs=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
       # the sanitizer build of the tests (compiles and links faster than g++ and ld)
       clang lld
+      # the layout check of the lines a change touches (git clang-format)
+      clang-format
       qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev xvfb xauth
       # the tests on a real display: a window manager and the root window's
       # properties; keys pressed through the X test extension

@@ -99,7 +99,6 @@ public:
     void BeginUnit(const std::string& strPathName);
     void CommitUnit();
     void AbandonUnit();
-    bool InUnit() const { return unit_ != nullptr; }
 
 private:
     void add(DBRecordPtr rec);

@@ -26,7 +26,7 @@ void fill_table(const project& p, shots& s)
     s.stot.assign(s.ns(), 0);
     s.ttot.assign(s.nt(), 0);
     for (int k = 0; k < p.maxdir1; ++k) {
-        if (p.alldir1[k].sel <= 0)
+        if (p.alldir1[k].sel <= sel_unused)
             continue;
         for (int i = 0; i < s.ns(); ++i) {
             if (std::strcmp(p.sta[s.ss[i]].nam, p.alldir1[k].nam1) != 0)
@@ -157,9 +157,9 @@ void project::check_blunder()
     shots s;
     int ntrackers = 0;
     for (int i = 0; i < maxsta; ++i)
-        if (sta[i].sel > 0) {
+        if (sta[i].sel > sel_unused) {
             s.ss.push_back(i);
-            if (sta[i].typ > 0)
+            if (sta[i].typ > sta_angles)
                 ++ntrackers;
         }
     if (ntrackers != s.ns()) {
@@ -167,7 +167,7 @@ void project::check_blunder()
         return;
     }
     for (int k = 0; k < maxtar; ++k)
-        if (tar[k].sel > 0)
+        if (tar[k].sel > sel_unused)
             s.st.push_back(k);
     if (s.ns() < 2 || s.nt() < 3) {
         pfb->feedback("check_blunder: Nothing to check!");

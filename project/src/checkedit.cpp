@@ -49,7 +49,7 @@ namelists selected(const Entry* list, int n)
     for (int i = 0; i < n; ++i) {
         if (i + kAhead < n)
             byname.prefetch(list[i + kAhead].nam);
-        if (list[i].sel > 0)
+        if (list[i].sel > sel_unused)
             byname.add(list[i].nam, i);
     }
     return byname;
@@ -141,19 +141,19 @@ void project::check_name()
             tars.prefetch(sta[i + kAhead].nam);
         }
         for (const int j : stas.find(sta[i].nam)) {
-            if (j <= i || sta[j].sel < 0)
+            if (j <= i || sta[j].sel < sel_unused)
                 continue;
             std::snprintf(buf, sizeof buf, "check_name: %s appears twice in the station list", sta[i].nam);
             pfb->feedback(buf);
-            negate(sta[i].sel == 1 ? sta[j].sel : sta[i].sel);
+            negate(sta[i].sel == sel_known ? sta[j].sel : sta[i].sel);
         }
         for (const int k : tars.find(sta[i].nam)) {
             std::snprintf(buf, sizeof buf, "check_name: %s appears twice", sta[i].nam);
             pfb->feedback(buf);
             const bool isSighting = sighted(sta[i].nam);
-            if (!isSighting && sta[i].sel >= 0)
+            if (!isSighting && sta[i].sel >= sel_unused)
                 negate(sta[i].sel);
-            if (isSighting && tar[k].sel >= 0)
+            if (isSighting && tar[k].sel >= sel_unused)
                 tar[k].sel = -1;
         }
     }
@@ -161,11 +161,11 @@ void project::check_name()
         if (i + kAhead < maxtar)
             tars.prefetch(tar[i + kAhead].nam);
         for (const int j : tars.find(tar[i].nam)) {
-            if (j <= i || tar[j].sel < 0)
+            if (j <= i || tar[j].sel < sel_unused)
                 continue;
             std::snprintf(buf, sizeof buf, "check_name: %s appears twice in the target list", tar[i].nam);
             pfb->feedback(buf);
-            (tar[i].sel == 1 ? tar[j].sel : tar[i].sel) = -1;
+            (tar[i].sel == sel_known ? tar[j].sel : tar[i].sel) = -1;
         }
     }
 }
@@ -181,14 +181,14 @@ void project::check_edit1D()
     lastfind from(targets);
     std::vector<int> shots(static_cast<std::size_t>(maxtar), 0);
     for (int m = 0; m < maxdifh; ++m)
-        if (alldifh[m].sel > 0)
+        if (alldifh[m].sel > sel_unused)
             each_end(from, targets, alldifh[m].nam1, alldifh[m].nam2, true, true, [&](int k) { ++shots[k]; });
     int ntar = 0, nknown = 0, total = 0;
     for (int k = 0; k < maxtar; ++k) {
-        if (tar[k].sel <= 0)
+        if (tar[k].sel <= sel_unused)
             continue;
         ++ntar;
-        if (tar[k].sel == 1)
+        if (tar[k].sel == sel_known)
             ++nknown;
         total += shots[k];
         if (bug) {
@@ -211,7 +211,7 @@ void project::write_chk(const int (*stacount)[4], const int (*tarcount)[4])
     std::fprintf(f, "\nChecking Edits for %s\n\n", filename);
     auto line = [f](const char* name, int sel, const int* c) {
         std::fprintf(f, "%s   ", name);
-        if (sel > 0)
+        if (sel > sel_unused)
             std::fprintf(f, "%5d shots     %4d%4d%4d%4d\n", c[0] + c[1] + c[2] + c[3], c[0], c[1], c[2], c[3]);
         else
             std::fprintf(f, "\n");
@@ -235,7 +235,7 @@ int height_only_targets(project& p, const counts& tc, int& ntar)
     int nhonly = 0;
     for (int k = 0; k < p.maxtar; ++k) {
         edit_tar& tg = p.tar[k];
-        if (tg.sel <= 0 || tc[k][0] || tc[k][2] || tc[k][3])
+        if (tg.sel <= sel_unused || tc[k][0] || tc[k][2] || tc[k][3])
             continue;
         if (!tc[k][1]) {
             negate(tg.sel);
@@ -262,7 +262,7 @@ void warn_far_from_origin(const project& p)
         if (p.alldist[m].val > limit)
             limit *= 2.0;
     for (int k = 0; k < p.maxtar; ++k) {
-        if (p.tar[k].sel <= 0)
+        if (p.tar[k].sel <= sel_unused)
             continue;
         const double dx = p.tar[k].x[0] - p.earth.xO[0], dy = p.tar[k].x[1] - p.earth.xO[1];
         if (std::sqrt(dx * dx + dy * dy) > limit)
@@ -290,16 +290,16 @@ void project::check_edit3D()
 
     int nsta = 0, nsta_known = 0;
     for (int i = 0; i < maxsta; ++i)
-        if (sta[i].sel > 0) {
+        if (sta[i].sel > sel_unused) {
             ++nsta;
-            if (sta[i].sel == 1)
+            if (sta[i].sel == sel_known)
                 ++nsta_known;
         }
     int ntar = 0, ntar_known = 0;
     for (int k = 0; k < maxtar; ++k)
-        if (tar[k].sel > 0) {
+        if (tar[k].sel > sel_unused) {
             ++ntar;
-            if (tar[k].sel == 1)
+            if (tar[k].sel == sel_known)
                 ++ntar_known;
         }
     // Each observation counts at the selected stations and targets of its
@@ -315,7 +315,7 @@ void project::check_edit3D()
                 targets.prefetch(tables[t][m + kAhead].nam2);
             }
             const edit_mes& o = tables[t][m];
-            if (o.sel <= 0)
+            if (o.sel <= sel_unused)
                 continue;
             each_end(stationFrom, stations, o.nam1, o.nam2, true, true, [&](int i) { ++sc[i][t]; });
             const int from = t == 0 ? static_cast<int>(stationFrom.find(o.nam1).size()) : 0;
@@ -333,7 +333,7 @@ void project::check_edit3D()
 
     int ngps = 0;
     for (int g = 0; g < maxgps; ++g)
-        if (allgps[g].sel > 0)
+        if (allgps[g].sel > sel_unused)
             ++ngps;
 
     if (nsta == 0) {
@@ -341,13 +341,13 @@ void project::check_edit3D()
             std::fprintf(fout, "check_edit3D: Case of GPS only\n");
             flag_gps = 9;
             for (int k = 0; k < maxtar; ++k)
-                if (tar[k].sel == 2)
+                if (tar[k].sel == sel_wanted)
                     tar[k].sel = 1;
         }
     } else {
         int withdist = 0;
         for (int k = 0; k < maxtar; ++k)
-            if (tar[k].sel > 0 && fromsta[k] > 0)
+            if (tar[k].sel > sel_unused && fromsta[k] > 0)
                 ++withdist;
         if (ntar - nhonly == withdist && (nsta_known != nsta || ntar_known != ntar)) {
             pfb->feedback("check_edit3D: some approximate values are missing");
@@ -361,6 +361,6 @@ void project::check_edit3D()
     if (maxaz > 0)
         az_datum = do_az();
 
-    if (earth.typ != 0)
+    if (earth.typ != model_plane)
         warn_far_from_origin(*this);
 }

@@ -19,17 +19,17 @@ void project::check_photo()
     std::printf("\ncheck_photo: TO DO\n");
     for (int i = 0; i < maximag; ++i) {
         const edit_image& im = imag[i];
-        if (im.sel <= 0)
+        if (im.sel <= sel_unused)
             continue;
         std::fprintf(fout, "image %d  with station %s  and camera %s\n", i, im.station, im.camera);
         std::fprintf(fout, "file: %s with coordinate system is %d\n", im.fileuv, im.sel);
         const edit_sta* st = nullptr;
         for (int k = 0; k < maxsta && !st; ++k)
-            if (sta[k].sel > 0 && std::strcmp(sta[k].nam, im.station) == 0)
+            if (sta[k].sel > sel_unused && std::strcmp(sta[k].nam, im.station) == 0)
                 st = &sta[k];
         bool camera = false;
         for (int k = 0; k < maxcam && !camera; ++k)
-            camera = cam[k].sel > 0 && std::strcmp(cam[k].name, im.camera) == 0;
+            camera = cam[k].sel > sel_unused && std::strcmp(cam[k].name, im.camera) == 0;
         if (!st) {
             std::snprintf(buf, sizeof buf, "check_photo: no station for image %d\n", i);
             pfb->feedback(buf);
@@ -38,7 +38,7 @@ void project::check_photo()
             std::snprintf(buf, sizeof buf, "check_photo: no camera for image %d\n", i);
             pfb->feedback(buf);
         }
-        if (st && camera && st->sel == 2) {
+        if (st && camera && st->sel == sel_wanted) {
             std::printf("must compute approx for station: %s\n", st->nam);
             closephoto solver(run_folder());
             if (!solver.flog) {

@@ -43,13 +43,13 @@ void project::reduce_origin(double* x)
 {
     for (int c = 0; c < 3; ++c)
         x[c] -= earth.xO[c];
-    if (earth.typ == 2)
+    if (earth.typ == model_mixed)
         x[2] -= (x[0] * x[0] + x[1] * x[1] + earth.hO) / (2.0 * (earth.r + x[2]));
 }
 
 void project::restore_origin(double* x)
 {
-    if (earth.typ == 2)
+    if (earth.typ == model_mixed)
         x[2] += (x[0] * x[0] + x[1] * x[1] + earth.hO) / (2.0 * (earth.r + x[2]));
     for (int c = 0; c < 3; ++c)
         x[c] += earth.xO[c];
@@ -61,11 +61,11 @@ void project::count_known(int i, int* nt, int* ns)
     *ns = 0;
     for (int k = 0; k < maxdir1; ++k) {
         const edit_mes& m = alldir1[k];
-        if (m.sel <= 0 || !same(m.nam1, sta[i].nam))
+        if (m.sel <= sel_unused || !same(m.nam1, sta[i].nam))
             continue;
-        if (find_tar(m.nam2, 1))
+        if (find_tar(m.nam2, sel_known))
             ++*nt;
-        if (*nt < 3 && find_sta(m.nam2, 1))
+        if (*nt < 3 && find_sta(m.nam2, sel_known))
             ++*ns;
     }
 }
@@ -76,10 +76,10 @@ int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
     // and known height-only targets.
     auto each_known = [this](auto f) {
         for (int i = 0; i < maxsta; ++i)
-            if (sta[i].sel == 1)
+            if (sta[i].sel == sel_known)
                 f(sta[i].x);
         for (int k = 0; k < maxtar; ++k)
-            if (tar[k].sel == 1 || tar[k].sel == 101)
+            if (tar[k].sel == sel_known || tar[k].sel == sel_known + sel_height_only)
                 f(tar[k].x);
     };
     bool reduced = false;
@@ -87,7 +87,7 @@ int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
     if (nsta_known != 0 || ntar_known != 0) {
         reduced = true;
         mode = nsta_known >= 1 ? 1 : ntar_known > 2 ? 2 : 0;
-        if (earth.typ != 0)
+        if (earth.typ != model_plane)
             each_known([this](double* x) { reduce_origin(x); });
     }
     if (mode == 0 && maxsta > 0) {
@@ -101,13 +101,14 @@ int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
         progress = false;
         if (nsta_known != nsta && mode == 2) {
             for (int i = 0; i < maxsta; ++i) {
-                if (sta[i].sel != 2 || sta[i].typ <= 0)
+                if (sta[i].sel != sel_wanted || sta[i].typ <= sta_angles)
                     continue;
                 int count = 0;
                 for (int k = 0; k < maxdir1; ++k)
-                    if (alldir1[k].sel > 0 && same(alldir1[k].nam1, sta[i].nam) && find_tar(alldir1[k].nam2, 1))
+                    if (alldir1[k].sel > sel_unused && same(alldir1[k].nam1, sta[i].nam) &&
+                        find_tar(alldir1[k].nam2, sel_known))
                         ++count;
-                if (count > 2 && do_resect(i, count, 0) == 0 && sta[i].sel == 1) {
+                if (count > 2 && do_resect(i, count, 0) == 0 && sta[i].sel == sel_known) {
                     ++nsta_known;
                     progress = true;
                 }
@@ -116,16 +117,16 @@ int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
         mode = 2;
         if (ntar_known != ntar) {
             for (int t = 0; t < maxtar; ++t) {
-                if (tar[t].sel != 2)
+                if (tar[t].sel != sel_wanted)
                     continue;
                 int ntr = 0, nth = 0;
                 for (int k = 0; k < maxdir1; ++k) {
                     if (!same(alldir1[k].nam2, tar[t].nam))
                         continue;
-                    if (const edit_sta* s = find_sta(alldir1[k].nam1, 1))
-                        ++(s->typ > 0 ? ntr : nth);
+                    if (const edit_sta* s = find_sta(alldir1[k].nam1, sel_known))
+                        ++(s->typ > sta_angles ? ntr : nth);
                 }
-                if (ntr + nth > 0 && do_inter(t, ntr, nth) == 0 && tar[t].sel == 1) {
+                if (ntr + nth > 0 && do_inter(t, ntr, nth) == 0 && tar[t].sel == sel_known) {
                     ++ntar_known;
                     progress = true;
                 }
@@ -134,7 +135,7 @@ int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
     }
 
     for (int i = 0; i < maxsta; ++i) {
-        if (sta[i].sel != 2)
+        if (sta[i].sel != sel_wanted)
             continue;
         int nt, ns;
         count_known(i, &nt, &ns);
@@ -144,12 +145,12 @@ int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
 
     if (!reduced) {
         level_datum();
-    } else if (earth.typ != 0) {
+    } else if (earth.typ != model_plane) {
         each_known([this](double* x) { restore_origin(x); });
     }
 
     for (int i = 0; i < maxsta; ++i)
-        if (sta[i].sel > 0 && sta[i].ilevel == 1)
+        if (sta[i].sel > sel_unused && sta[i].ilevel == 1)
             sta[i].x[3] = sta[i].x[4] = 0.0;
     return 0;
 }
@@ -160,12 +161,12 @@ void project::level_datum()
 {
     int first_level = -1;
     for (int i = 0; i < maxsta && first_level < 0; ++i)
-        if (sta[i].sel > 0 && sta[i].ilevel == 1)
+        if (sta[i].sel > sel_unused && sta[i].ilevel == 1)
             first_level = i;
     if (first_level < 0) {
         int ndifh = 0;
         for (int k = 0; k < maxdifh; ++k)
-            if (alldifh[k].sel > 0)
+            if (alldifh[k].sel > sel_unused)
                 ++ndifh;
         if (ndifh > 1 && maxsta > 0) {
             std::fprintf(fout, "\nedit_app: Use height differences to level the datum\n");
@@ -196,7 +197,7 @@ int project::do_resect(int i, int nt, int ns)
     }
     edit_sta& st = sta[i];
     copyname(solver.name, st.nam);
-    solver.kind = st.typ > 0 ? 1 : 2;
+    solver.kind = st.typ > sta_angles ? 1 : 2;
     int n = 0;
     auto fill = [&](const char* nam, const double* x, const edit_mes& dir) {
         resect_tar& r = solver.tar_obs[n++];
@@ -205,14 +206,14 @@ int project::do_resect(int i, int nt, int ns)
         r.hz = rawtoh(1, dir.val);
         r.shz = rawtoh(0, dir.sval);
         for (int k = 0; k < maxdir2; ++k)
-            if (alldir2[k].sel > 0 && same(alldir2[k].nam1, st.nam) && same(alldir2[k].nam2, nam)) {
+            if (alldir2[k].sel > sel_unused && same(alldir2[k].nam1, st.nam) && same(alldir2[k].nam2, nam)) {
                 r.v = rawtov(1, alldir2[k].val);
                 r.sv = rawtov(0, alldir2[k].sval);
                 break;
             }
         if (solver.kind == 1)
             for (int k = 0; k < maxdist; ++k)
-                if (alldist[k].sel > 0 && same(alldist[k].nam1, st.nam) && same(alldist[k].nam2, nam)) {
+                if (alldist[k].sel > sel_unused && same(alldist[k].nam1, st.nam) && same(alldist[k].nam2, nam)) {
                     r.dist = alldist[k].val;
                     r.sdist = alldist[k].sval;
                     break;
@@ -220,14 +221,14 @@ int project::do_resect(int i, int nt, int ns)
     };
     for (int k = 0; k < maxdir1 && n < nt + ns; ++k) {
         const edit_mes& m = alldir1[k];
-        if (m.sel <= 0 || !same(m.nam1, st.nam))
+        if (m.sel <= sel_unused || !same(m.nam1, st.nam))
             continue;
         for (int j = 0; j < maxtar && n < nt + ns; ++j)
-            if (tar[j].sel == 1 && same(tar[j].nam, m.nam2))
+            if (tar[j].sel == sel_known && same(tar[j].nam, m.nam2))
                 fill(tar[j].nam, tar[j].x, m);
         if (ns > 0)
             for (int j = 0; j < maxsta && n < nt + ns; ++j)
-                if (sta[j].sel == 1 && same(sta[j].nam, m.nam2))
+                if (sta[j].sel == sel_known && same(sta[j].nam, m.nam2))
                     fill(sta[j].nam, sta[j].x, m);
     }
     if (n <= 2)
@@ -275,7 +276,7 @@ int project::do_inter(int t, int ntr, int nth)
                 continue;
             for (int j = 0; j < maxsta && n < limit; ++j) {
                 const edit_sta& s = sta[j];
-                if (s.sel != 1 || (pass == 0) != (s.typ > 0) || !same(s.nam, m.nam1))
+                if (s.sel != sel_known || (pass == 0) != (s.typ > sta_angles) || !same(s.nam, m.nam1))
                     continue;
                 inter_sta& r = solver.sta_obs[n++];
                 copyname(r.name, s.nam);
@@ -322,7 +323,7 @@ void project::chg_datum(int k)
     const double S[3] = {sta[k].x[0], sta[k].x[1], sta[k].x[2]};
     rotation_matrix(sta[k].x[3], sta[k].x[4], sta[k].x[5], R);
     for (int t = 0; t < maxtar; ++t) {
-        if (tar[t].sel <= 0)
+        if (tar[t].sel <= sel_unused)
             continue;
         double d[3];
         for (int c = 0; c < 3; ++c)
@@ -331,7 +332,7 @@ void project::chg_datum(int k)
             tar[t].x[c] = R[0][c] * d[0] + R[1][c] * d[1] + R[2][c] * d[2];
     }
     for (int i = 0; i < maxsta; ++i) {
-        if (sta[i].sel <= 0)
+        if (sta[i].sel <= sel_unused)
             continue;
         int nt, ns;
         count_known(i, &nt, &ns);
@@ -362,7 +363,7 @@ void each_difh(const project& p, F f)
     };
     for (int k = 0; k < p.maxdifh; ++k) {
         const edit_mes& m = p.alldifh[k];
-        if (m.sel <= 0)
+        if (m.sel <= sel_unused)
             continue;
         const double* A = point(m.nam1);
         const double* B = point(m.nam2);
@@ -432,7 +433,7 @@ double project::do_az()
     };
     for (int k = 0; k < maxaz; ++k) {
         const edit_mes& m = allaz[k];
-        if (m.sel <= 0)
+        if (m.sel <= sel_unused)
             continue;
         double A[3], B[3];
         if (!point(m.nam1, A) || !point(m.nam2, B))

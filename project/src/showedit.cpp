@@ -19,7 +19,7 @@ void project::show_edit()
         std::fprintf(fout, "\nStructure edit_cam\n");
         for (int i = 0; i < maxcam; ++i) {
             const edit_camera& c = cam[i];
-            if (c.sel <= 0)
+            if (c.sel <= sel_unused)
                 continue;
             std::fprintf(fout, "%5d   %s\n", i, c.name);
             std::fprintf(fout, "%7s focal in mm%9.2lf\n", " ", c.par[0]);
@@ -32,7 +32,7 @@ void project::show_edit()
         std::fprintf(fout, "\nStructure edit_image\n");
         for (int i = 0; i < maximag; ++i) {
             const edit_image& m = imag[i];
-            if (m.sel <= 0)
+            if (m.sel <= sel_unused)
                 continue;
             std::fprintf(fout, "%5d   %s", i, m.fileuv);
             std::fprintf(fout, m.sel == 1 ? "  in cornered pixel\n" : "  in centered world unit\n");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace utilities {
 
@@ -35,29 +36,6 @@ void SetIniFile(const std::string& commandLine)
     gIniFile = commandLine.empty() ? "Utilities.ini" : commandLine;
 }
 
-const std::string& IniFile() { return gIniFile; }
-
-bool ReadProgramEntry(std::string& program, std::string& title, std::string& icon, std::string& tip, int i)
-{
-    const std::string n = std::to_string(i);
-    program = ReadINI(gIniFile, kSection, "Program" + n);
-    title = ReadINI(gIniFile, kSection, "Title" + n);
-    icon = ReadINI(gIniFile, kSection, "Icon" + n);
-    tip = ReadINI(gIniFile, kSection, "Tip" + n);
-    return true;
-}
-
-bool WriteProgramEntry(const std::string& program, const std::string& title, const std::string& icon,
-                       const std::string& tip, int i)
-{
-    const std::string n = std::to_string(i);
-    WriteINI(gIniFile, kSection, "Program" + n, program);
-    WriteINI(gIniFile, kSection, "Title" + n, title);
-    WriteINI(gIniFile, kSection, "Icon" + n, icon);
-    WriteINI(gIniFile, kSection, "Tip" + n, tip);
-    return true;
-}
-
 int ReadProgramCount()
 {
     const std::string text = plat::trim(ReadINI(gIniFile, kSection, "Number"));
@@ -68,12 +46,38 @@ int ReadProgramCount()
     return n > 32767 ? 0 : n;
 }
 
+std::vector<ProgramEntry> ReadPrograms(int limit)
+{
+    std::vector<ProgramEntry> out(static_cast<size_t>(std::min(ReadProgramCount(), limit)));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        out[i].Program = ReadINI(gIniFile, kSection, "Program" + n);
+        out[i].Title = ReadINI(gIniFile, kSection, "Title" + n);
+        out[i].Icon = ReadINI(gIniFile, kSection, "Icon" + n);
+        out[i].Tip = ReadINI(gIniFile, kSection, "Tip" + n);
+    }
+    return out;
+}
+
+bool WritePrograms(const std::vector<ProgramEntry>& entries, int* error)
+{
+    // The count and every entry in one rewrite: a kill never leaves a count
+    // that does not match the entries.
+    std::vector<plat::IniValue> values = {{kSection, "Number", std::to_string(entries.size())}};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ProgramEntry& e = entries[i];
+        const std::string n = std::to_string(i + 1);
+        values.insert(values.end(), {{kSection, "Program" + n, e.Program},
+                                     {kSection, "Title" + n, e.Title},
+                                     {kSection, "Icon" + n, e.Icon},
+                                     {kSection, "Tip" + n, e.Tip}});
+    }
+    return WriteINIKeys(gIniFile, values, error);
+}
+
 std::vector<ProgramEntry> LoadPrograms()
 {
-    std::vector<ProgramEntry> out(static_cast<size_t>(std::min(ReadProgramCount(), kMaxShown)));
-    for (size_t i = 0; i < out.size(); ++i)
-        ReadProgramEntry(out[i].Program, out[i].Title, out[i].Icon, out[i].Tip, static_cast<int>(i) + 1);
-    return out;
+    return ReadPrograms(kMaxShown);
 }
 
 std::string DisplayTitle(const std::string& title)
@@ -132,10 +136,7 @@ void StartProgram(const std::string& program)
 
 ConfigureState::ConfigureState()
 {
-    entries_.resize(static_cast<size_t>(ReadProgramCount()));
-    for (size_t i = 0; i < entries_.size(); ++i)
-        ReadProgramEntry(entries_[i].Program, entries_[i].Title, entries_[i].Icon, entries_[i].Tip,
-                         static_cast<int>(i) + 1);
+    entries_ = ReadPrograms(std::numeric_limits<int>::max());
     current_ = entries_.empty() ? 0 : 1;
     Show();
 }
@@ -231,19 +232,8 @@ bool ConfigureState::Ok()
     if (!CheckDisplayed())
         return false;
     StoreDisplayed();
-    // The count and every entry in one rewrite: a kill never leaves a count
-    // that does not match the entries.
-    std::vector<plat::IniValue> values = {{kSection, "Number", std::to_string(EntryCount())}};
-    for (int i = 1; i <= EntryCount(); ++i) {
-        const ProgramEntry& e = entries_[static_cast<size_t>(i) - 1];
-        const std::string n = std::to_string(i);
-        values.insert(values.end(), {{kSection, "Program" + n, e.Program},
-                                     {kSection, "Title" + n, e.Title},
-                                     {kSection, "Icon" + n, e.Icon},
-                                     {kSection, "Tip" + n, e.Tip}});
-    }
     int error = 0;
-    if (!WriteINIKeys(gIniFile, values, &error)) {
+    if (!WritePrograms(entries_, &error)) {
         plat::ui().msgBox("Error " + std::to_string(error) + ": " + plat::errorDescription(error) + " writing " +
                               plat::iniPath(gIniFile) + ".  The programs were not saved.",
                           "Programs Not Saved", plat::Buttons::OK, plat::Icon::Exclamation);

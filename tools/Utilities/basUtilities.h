@@ -10,15 +10,19 @@ namespace utilities {
 
 // The INI file of this run: the command line, else "Utilities.ini".
 void SetIniFile(const std::string& commandLine);
-const std::string& IniFile();
 
 struct ProgramEntry {
     std::string Program, Title, Icon, Tip;
 };
 
-bool ReadProgramEntry(std::string& program, std::string& title, std::string& icon, std::string& tip, int i);
-bool WriteProgramEntry(const std::string& program, const std::string& title, const std::string& icon,
-                       const std::string& tip, int i);
+// The one reader and the one writer of the list's keys: `Number`, then
+// `Program<n>`, `Title<n>`, `Icon<n>` and `Tip<n>` for n from 1.
+// ReadPrograms gives the first min(Number, limit) entries; WritePrograms
+// rewrites Number and every entry at once (false, with the error number in
+// `error`, when the file could not be written; keys of entries past the new
+// count stay, unread).
+std::vector<ProgramEntry> ReadPrograms(int limit);
+bool WritePrograms(const std::vector<ProgramEntry>& entries, int* error);
 
 // `Number` as a count; missing, not a number or below 1 gives 0 (an empty
 // launcher whose menus still work).

@@ -1,6 +1,7 @@
 // frmCalibTree, frmAddCalib and frmDownload, and the home menu's way into them.
 #include "calibForms.h"
 
+#include "formParts.h"
 #include "kalmor/format.h"
 
 #include <QDateTime>
@@ -18,8 +19,7 @@ namespace deskui {
 
 namespace {
 
-// Twips of the designed layout to pixels.
-int px(int twips) { return twips / 15; }
+constexpr Twips px{15};
 
 QLabel* label(const char* name, const QString& text, QWidget* parent, int x, int y, int w, bool bordered = false)
 {
@@ -31,13 +31,11 @@ QLabel* label(const char* name, const QString& text, QWidget* parent, int x, int
     return l;
 }
 
-QToolButton* pictureButton(const char* name, QStyle::StandardPixmap icon, const QString& tip, QWidget* parent)
+// A picture button showing one of the style's own pictures.
+QToolButton* styleButton(const char* name, QStyle::StandardPixmap icon, const QString& tip, QWidget* parent)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(parent->style()->standardIcon(icon));
+    auto* b = pictureButton(name, parent->style()->standardIcon(icon), tip, parent);
     b->setIconSize(QSize(32, 32));
-    b->setToolTip(tip);
     return b;
 }
 
@@ -111,9 +109,9 @@ frmCalibTree::frmCalibTree(QWidget* parent, Back back)
     lsvFiles = new QListWidget(body);
     lsvFiles->setObjectName("lsvFiles");
     lsvFiles->setGeometry(px(4200), px(720), px(2295), px(3375));
-    cmdHome = pictureButton("cmdHome", QStyle::SP_ArrowBack, "Go Home", body);
-    cmdAdd = pictureButton("cmdAdd", QStyle::SP_FileDialogNewFolder, "Add Calibration Directory", body);
-    cmdDelete = pictureButton("cmdDelete", QStyle::SP_TrashIcon, "Remove Calibration Directory", body);
+    cmdHome = styleButton("cmdHome", QStyle::SP_ArrowBack, "Go Home", body);
+    cmdAdd = styleButton("cmdAdd", QStyle::SP_FileDialogNewFolder, "Add Calibration Directory", body);
+    cmdDelete = styleButton("cmdDelete", QStyle::SP_TrashIcon, "Remove Calibration Directory", body);
     cmdHome->setGeometry(px(120), px(4320), px(975), px(615));
     cmdAdd->setGeometry(px(2880), px(4320), px(975), px(615));
     cmdDelete->setGeometry(px(5520), px(4320), px(975), px(615));
@@ -240,8 +238,8 @@ frmAddCalib::frmAddCalib(frmCalibTree& tree)
     lstEpoch = new QListWidget(this);
     lstEpoch->setObjectName("lstEpoch");
     lstEpoch->setGeometry(px(2160), px(840), px(1695), px(1815));
-    cmdOK = pictureButton("cmdOK", QStyle::SP_DialogOkButton, "OK - Add new Directory", this);
-    cmdCancel = pictureButton("cmdCancel", QStyle::SP_DialogCancelButton, "Cancel", this);
+    cmdOK = styleButton("cmdOK", QStyle::SP_DialogOkButton, "OK - Add new Directory", this);
+    cmdCancel = styleButton("cmdCancel", QStyle::SP_DialogCancelButton, "Cancel", this);
     cmdOK->setGeometry(px(600), px(2880), px(975), px(615));
     cmdCancel->setGeometry(px(2520), px(2880), px(975), px(615));
     setFixedSize(px(4110), px(3660));
@@ -308,11 +306,11 @@ frmDownload::frmDownload(QWidget* parent, Back back)
     lstFiles->setGeometry(px(2760), px(360), px(4200), px(2760));
     label("lblDirectoryTitle", "Download To ...", body, 120, 3300, 2400);
     lblDirectory = label("lblDirectory", {}, body, 120, 3540, 5760, true);
-    cmdBrowse = pictureButton("cmdBrowse", QStyle::SP_DirOpenIcon, "Download To ...", body);
+    cmdBrowse = styleButton("cmdBrowse", QStyle::SP_DirOpenIcon, "Download To ...", body);
     cmdBrowse->setGeometry(px(6000), px(3420), px(960), px(480));
-    cmdHome = pictureButton("cmdHome", QStyle::SP_ArrowBack, "Go Home", body);
-    cmdDownload = pictureButton("cmdDownload", QStyle::SP_ArrowDown, "Download Selection(s)", body);
-    cmdComPort = pictureButton("cmdComPort", QStyle::SP_DriveNetIcon, "Com Port", body);
+    cmdHome = styleButton("cmdHome", QStyle::SP_ArrowBack, "Go Home", body);
+    cmdDownload = styleButton("cmdDownload", QStyle::SP_ArrowDown, "Download Selection(s)", body);
+    cmdComPort = styleButton("cmdComPort", QStyle::SP_DriveNetIcon, "Com Port", body);
     cmdHome->setGeometry(px(120), px(4080), px(975), px(615));
     cmdDownload->setGeometry(px(3000), px(4080), px(975), px(615));
     cmdComPort->setGeometry(px(5985), px(4080), px(975), px(615));

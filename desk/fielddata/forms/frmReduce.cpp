@@ -45,11 +45,10 @@ frmReduce::frmReduce(QWidget* parent) : QDialog(parent)
     setWindowTitle("Data Reduction Menu");
     auto* menu = new QMenuBar(this);
     QMenu* file = menu->addMenu("&File");
-    mnuPrinter = file->addAction("&Printer Setup");
-    file->addSeparator();
-    mnuGoHome = file->addAction("Go &Home");
+    const PrinterAndHome end = addPrinterAndGoHome(file);
+    mnuPrinter = end.printer;
+    mnuGoHome = end.goHome;
     mnuPrinter->setObjectName("mnuPrinter");
-    mnuGoHome->setObjectName("mnuGoHome");
     auto* grid = new QGridLayout(this);
     grid->setMenuBar(menu);
     grid->addWidget(label("lblSelectedDirectoryTitle", "Directory :", this), 0, 0);

@@ -101,19 +101,14 @@ void frmUploadMenu::buildControls()
 {
     auto* menu = new QMenuBar(this);
     QMenu* file = menu->addMenu("&File");
-    mnuPrinterSetup = file->addAction("&Printer Setup");
-    file->addSeparator();
-    mnuGoHome = file->addAction("Go &Home");
-    QMenu* options = menu->addMenu("&Options");
-    QMenu* pathType = options->addMenu("&Path Type");
-    mnuKalmor = pathType->addAction("&Kalmor");
-    mnuManual = pathType->addAction("&Manual");
-    mnuKalmor->setCheckable(true);
-    mnuManual->setCheckable(true);
+    const PrinterAndHome end = addPrinterAndGoHome(file);
+    mnuPrinterSetup = end.printer;
+    mnuGoHome = end.goHome;
     // Named as the other screens' items are: tests find them by name.
-    for (auto [item, name] : {std::pair{mnuPrinterSetup, "mnuPrinterSetup"}, {mnuGoHome, "mnuGoHome"},
-                              {mnuKalmor, "mnuKalmor"}, {mnuManual, "mnuManual"}})
-        item->setObjectName(name);
+    mnuPrinterSetup->setObjectName("mnuPrinterSetup");
+    const PathTypeItems pathType = addPathTypeMenu(menu);
+    mnuKalmor = pathType.kalmor;
+    mnuManual = pathType.manual;
 
     QStyle* s = style();
     auto* grid = new QGridLayout(this);

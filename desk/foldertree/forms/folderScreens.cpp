@@ -4,6 +4,7 @@
 
 #include "WindowFit.h"
 #include "basGeneral.h"
+#include "formParts.h"
 #include "kalmor/paths.h"
 
 #include <QGroupBox>
@@ -32,15 +33,6 @@ QListWidget* list(const char* name, QWidget* parent)
     return l;
 }
 
-QToolButton* pictureButton(const char* name, const QIcon& icon, const QString& tip, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(icon);
-    b->setToolTip(tip);
-    return b;
-}
-
 // Shows `codes` with `current` marked; the items are made anew only when
 // the codes changed, so a click never deletes the item it came from.
 void fill(QListWidget* l, const std::vector<std::string>& codes, const std::string& current)
@@ -62,8 +54,7 @@ void fill(QListWidget* l, const std::vector<std::string>& codes, const std::stri
             l->setCurrentItem(l->item(i));
 }
 
-// Twips of the designed layout to pixels.
-int px(int twips) { return twips / 15; }
+constexpr Twips px{15};
 
 } // namespace
 

@@ -39,18 +39,6 @@ QLabel* label(const QString& text, QWidget* parent, int x, int y)
     return l;
 }
 
-QToolButton* pictureButton(const char* name, const QIcon& icon, const QString& tip, QWidget* parent, int x, int y,
-                           int w = 45, int h = 42)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(icon);
-    b->setToolTip(tip);
-    b->setGeometry(x, y, w, h);
-    b->setIconSize(QSize(w - 8, h - 8));
-    return b;
-}
-
 QListWidget* checkList(const char* name, QWidget* parent)
 {
     auto* l = new QListWidget(parent);
@@ -163,24 +151,22 @@ void frmInput::buildMenus(QVBoxLayout* layout)
     mnuOpenProject = file->addAction("&Open Project");
     mnuSaveProject = file->addAction("&Save Project");
     file->addSeparator();
-    mnuPrinter = file->addAction("&Printer Setup");
-    file->addSeparator();
-    mnuGoHome = file->addAction("Go &Home");
+    const PrinterAndHome end = addPrinterAndGoHome(file);
+    mnuPrinter = end.printer;
+    mnuGoHome = end.goHome;
     QMenu* edit = menu->addMenu("&Edit");
     mnuObservationWeights = edit->addAction("&Observation Weights");
     edit->addSeparator();
     mnuClearAllObs = edit->addAction("&Clear All Obs");
-    QMenu* options = menu->addMenu("&Options");
-    QMenu* pathType = options->addMenu("&Path Type");
-    mnuKalmor = pathType->addAction("&Kalmor");
-    mnuManual = pathType->addAction("&Manual");
-    mnuKalmor->setCheckable(true);
-    mnuManual->setCheckable(true);
+    const PathTypeItems pathType = addPathTypeMenu(menu);
+    mnuKalmor = pathType.kalmor;
+    mnuManual = pathType.manual;
     // Named as the other screens' items are: tests find them by name.
-    for (auto [item, name] : {std::pair{mnuOpenProject, "mnuOpenProject"}, {mnuSaveProject, "mnuSaveProject"},
-                              {mnuPrinter, "mnuPrinter"}, {mnuGoHome, "mnuGoHome"},
-                              {mnuObservationWeights, "mnuObservationWeights"}, {mnuClearAllObs, "mnuClearAllObs"},
-                              {mnuKalmor, "mnuKalmor"}, {mnuManual, "mnuManual"}})
+    for (auto [item, name] : {std::pair{mnuOpenProject, "mnuOpenProject"},
+                              {mnuSaveProject, "mnuSaveProject"},
+                              {mnuPrinter, "mnuPrinter"},
+                              {mnuObservationWeights, "mnuObservationWeights"},
+                              {mnuClearAllObs, "mnuClearAllObs"}})
         item->setObjectName(name);
 }
 

@@ -3,6 +3,7 @@
 #include "inputForms.h"
 
 #include "basGeneral.h"
+#include "formParts.h"
 #include "kalmor/paths.h"
 
 #include <QCheckBox>
@@ -16,9 +17,8 @@ namespace deskui {
 
 namespace {
 
-// Twips of the designed layout to pixels, larger than the design's own
-// scale: the toolkit's fonts are wider than the ones it was laid out for.
-int px(int twips) { return twips / 11; }
+// Larger than the design's own scale of 15 twips a pixel.
+constexpr Twips px{11};
 
 QIcon tabIcon(const std::string& path)
 {
@@ -41,15 +41,10 @@ frmObsWeights::frmObsWeights(QWidget* parent)
     sstabWeights->setObjectName("sstabWeights");
     sstabWeights->setUsesScrollButtons(true);
     sstabWeights->setGeometry(px(240), px(240), px(5895), px(2655));
-    cmdOK = new QToolButton(this);
-    cmdOK->setObjectName("cmdOK");
-    cmdOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    cmdOK->setToolTip("OK - Save Changes");
+    cmdOK = pictureButton("cmdOK", style()->standardIcon(QStyle::SP_DialogOkButton), "OK - Save Changes", this);
     cmdOK->setGeometry(px(1320), px(3000), px(975), px(615));
-    cmdCancel = new QToolButton(this);
-    cmdCancel->setObjectName("cmdCancel");
-    cmdCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    cmdCancel->setToolTip("Cancel - Do not Save");
+    cmdCancel =
+        pictureButton("cmdCancel", style()->standardIcon(QStyle::SP_DialogCancelButton), "Cancel - Do not Save", this);
     cmdCancel->setGeometry(px(3720), px(3000), px(975), px(615));
     for (QToolButton* b : {cmdOK, cmdCancel})
         b->setIconSize(QSize(px(975) - 10, px(615) - 10));

@@ -29,16 +29,11 @@ namespace deskui {
 
 namespace {
 
-QToolButton* button(const char* name, const QIcon& icon, const QString& tip, QWidget* parent, int x, int y,
-                    int size = 48)
+// A square picture button, 48 pixels unless given.
+QToolButton* squareButton(const char* name, const QIcon& icon, const QString& tip, QWidget* parent, int x, int y,
+                          int size = 48)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(icon);
-    b->setToolTip(tip);
-    b->setGeometry(x, y, size, size);
-    b->setIconSize(QSize(size - 8, size - 8));
-    return b;
+    return pictureButton(name, icon, tip, parent, x, y, size, size);
 }
 
 // The data types of both screens, in DbUpdateForm::Kind order.
@@ -99,12 +94,12 @@ frmDbOption::frmDbOption(QWidget* parent)
     fraOptions = new QGroupBox("Database Options", this);
     fraOptions->setObjectName("fraOptions");
     fraOptions->setGeometry(10, 10, 280, 110);
-    cmdUpdate = button("cmdUpdate", style()->standardIcon(QStyle::SP_DialogSaveButton), {}, fraOptions, 40, 25);
+    cmdUpdate = squareButton("cmdUpdate", style()->standardIcon(QStyle::SP_DialogSaveButton), {}, fraOptions, 40, 25);
     cmdRetrieve =
-        button("cmdRetrieve", style()->standardIcon(QStyle::SP_FileDialogContentsView), {}, fraOptions, 180, 25);
+        squareButton("cmdRetrieve", style()->standardIcon(QStyle::SP_FileDialogContentsView), {}, fraOptions, 180, 25);
     lblUpdate = placedLabel("lblUpdate", "Update Data", fraOptions, 30, 80);
     lblRetrieve = placedLabel("lblRetrieve", "Retrieve Data", fraOptions, 166, 80);
-    cmdHome = button("cmdHome", graphic("exit.png", QStyle::SP_ArrowBack, this), {}, this, 126, 130);
+    cmdHome = squareButton("cmdHome", graphic("exit.png", QStyle::SP_ArrowBack, this), {}, this, 126, 130);
     connect(cmdUpdate, &QToolButton::clicked, this, [this] {
         choice = Choice::Update;
         done(Accepted);
@@ -130,16 +125,16 @@ frmDbUpdate::frmDbUpdate(QWidget* parent)
     lblUpDateFile->setObjectName("lblUpDateFile");
     lblUpDateFile->setGeometry(265, 80, 230, lblDirectory->sizeHint().height() + 4);
     lblDirectory->setFrameStyle(QFrame::Box | QFrame::Plain);
-    cmdBrowse = button("cmdBrowse", style()->standardIcon(QStyle::SP_DirOpenIcon), {}, this, 505, 70, 40);
+    cmdBrowse = squareButton("cmdBrowse", style()->standardIcon(QStyle::SP_DirOpenIcon), {}, this, 505, 70, 40);
     fraDataType = new QGroupBox("Data Types", this);
     fraDataType->setObjectName("fraDataType");
     fraDataType->setGeometry(265, 120, 285, 150);
     for (int i = 0; i < 4; ++i)
         options[static_cast<size_t>(i)] = option(kKindNames[i], kKindCaptions[i], fraDataType, 15, 25 + 30 * i);
-    cmdUpdate = button("cmdUpdate", style()->standardIcon(QStyle::SP_DialogSaveButton), "Update Database", this,
-                       300, 290);
-    cmdGoBack = button("cmdGoBack", style()->standardIcon(QStyle::SP_ArrowLeft), "Go Back", this, 400, 290);
-    cmdGoHome = button("cmdGoHome", graphic("exit.png", QStyle::SP_ArrowBack, this), "Go Home", this, 480, 290);
+    cmdUpdate = squareButton("cmdUpdate", style()->standardIcon(QStyle::SP_DialogSaveButton), "Update Database", this,
+                             300, 290);
+    cmdGoBack = squareButton("cmdGoBack", style()->standardIcon(QStyle::SP_ArrowLeft), "Go Back", this, 400, 290);
+    cmdGoHome = squareButton("cmdGoHome", graphic("exit.png", QStyle::SP_ArrowBack, this), "Go Home", this, 480, 290);
 
     connect(trvDirectory, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (!item)
@@ -265,8 +260,8 @@ void frmDbRetrieve::buildControls()
     optTransport->setEnabled(false);
     optMagnets->setEnabled(false);
 
-    cmdRetrieve = button("cmdRetrieve", style()->standardIcon(QStyle::SP_FileDialogContentsView), "Retreive Data",
-                         client, 505, 65);
+    cmdRetrieve = squareButton("cmdRetrieve", style()->standardIcon(QStyle::SP_FileDialogContentsView), "Retreive Data",
+                               client, 505, 65);
     aniReduce = new QLabel(client);
     aniReduce->setObjectName("aniReduce");
     aniReduce->setGeometry(480, 118, 110, 60);
@@ -275,21 +270,21 @@ void frmDbRetrieve::buildControls()
     fraOutput = new QGroupBox("Output Options", client);
     fraOutput->setObjectName("fraOutput");
     fraOutput->setGeometry(475, 240, 115, 220);
-    cmdCopy = button("cmdCopy", style()->standardIcon(QStyle::SP_DialogSaveButton), "Copy Output File", fraOutput,
-                     12, 22, 40);
+    cmdCopy = squareButton("cmdCopy", style()->standardIcon(QStyle::SP_DialogSaveButton), "Copy Output File", fraOutput,
+                           12, 22, 40);
     lblCopy = placedLabel("lblCopy", "Copy File", fraOutput, 58, 34);
-    cmdPrint = button("cmdPrint", graphic("print.png", QStyle::SP_FileIcon, this), "Print Output File", fraOutput, 12,
-                      87, 40);
+    cmdPrint = squareButton("cmdPrint", graphic("print.png", QStyle::SP_FileIcon, this), "Print Output File", fraOutput,
+                            12, 87, 40);
     lblPrint = placedLabel("lblPrint", "Print File", fraOutput, 58, 99);
-    cmdEdit = button("cmdEdit", style()->standardIcon(QStyle::SP_FileDialogDetailedView), "Edit Output File",
-                     fraOutput, 12, 152, 40);
+    cmdEdit = squareButton("cmdEdit", style()->standardIcon(QStyle::SP_FileDialogDetailedView), "Edit Output File",
+                           fraOutput, 12, 152, 40);
     lblEdit = placedLabel("lblEdit", "Edit File", fraOutput, 58, 164);
     lblOutputFileTitle = placedLabel("lblOutputFileTitle", "Output File :", client, 10, 472);
     lblOutputFile = placedLabel("lblOutputFile", {}, client, 95, 472, 495);
     lblOutputFileTitle->hide();
     lblOutputFile->hide();
-    cmdBack = button("cmdBack", style()->standardIcon(QStyle::SP_ArrowLeft), "Go Back", client, 485, 185, 40);
-    cmdHome = button("cmdHome", graphic("exit.png", QStyle::SP_ArrowBack, this), "Go Home", client, 540, 185, 40);
+    cmdBack = squareButton("cmdBack", style()->standardIcon(QStyle::SP_ArrowLeft), "Go Back", client, 485, 185, 40);
+    cmdHome = squareButton("cmdHome", graphic("exit.png", QStyle::SP_ArrowBack, this), "Go Home", client, 540, 185, 40);
     sbrRetrieve = new QStatusBar(this);
     sbrRetrieve->setObjectName("sbrRetrieve");
     sbrRetrieve->setSizeGripEnabled(false);

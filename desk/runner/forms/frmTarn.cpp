@@ -28,10 +28,8 @@ using desk::FileBox;
 
 namespace {
 
-// Twips of the designed layout to pixels, a quarter larger than the
-// design's own scale: the toolkit's fonts are wider than the ones it was
-// laid out for.
-int px(int twips) { return twips / 12; }
+// A quarter larger than the design's own scale of 15 twips a pixel.
+constexpr Twips px{12};
 
 QLabel* label(const char* name, const QString& text, QWidget* parent, int left, int top, int width = 0,
               bool bordered = false)
@@ -48,16 +46,11 @@ QLabel* label(const char* name, const QString& text, QWidget* parent, int left, 
     return l;
 }
 
-QToolButton* pictureButton(const char* name, const QIcon& icon, const QString& tip, QWidget* parent, int left,
-                           int top, int width, int height)
+// A picture button placed in twips.
+QToolButton* twipsButton(const char* name, const QIcon& icon, const QString& tip, QWidget* parent, int left, int top,
+                         int width, int height)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(icon);
-    b->setToolTip(tip);
-    b->setGeometry(px(left), px(top), px(width), px(height));
-    b->setIconSize(QSize(px(width) - 8, px(height) - 8));
-    return b;
+    return pictureButton(name, icon, tip, parent, px(left), px(top), px(width), px(height));
 }
 
 } // namespace
@@ -153,21 +146,21 @@ void frmTarn::buildControls()
     txtInput = new QLineEdit(client);
     txtInput->setObjectName("txtInput");
     txtInput->setGeometry(px(120), px(360), px(4575), px(375));
-    cmdBrowse = pictureButton("cmdBrowse", style()->standardIcon(QStyle::SP_DirOpenIcon), "Browse for Input File",
-                              client, 4920, 240, 1095, 615);
+    cmdBrowse = twipsButton("cmdBrowse", style()->standardIcon(QStyle::SP_DirOpenIcon), "Browse for Input File", client,
+                            4920, 240, 1095, 615);
     lblVersionTitle = label("lblVersionTitle", "Version :", client, 120, 840);
     cmbVersion = new QComboBox(client);
     cmbVersion->setObjectName("cmbVersion");
     cmbVersion->setGeometry(px(120), px(1080), px(1935), px(315));
-    cmdViewVersion = pictureButton("cmdViewVersion", style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                   "Veiw version notes", client, 2280, 960, 615, 615);
+    cmdViewVersion = twipsButton("cmdViewVersion", style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                 "Veiw version notes", client, 2280, 960, 615, 615);
     fraOptions = new QGroupBox(client);
     fraOptions->setObjectName("fraOptions");
     fraOptions->setGeometry(px(4920), px(1080), px(1695), px(2175));
-    cmdEdit = pictureButton("cmdEdit", style()->standardIcon(QStyle::SP_FileDialogDetailedView), {}, fraOptions,
-                            120, 1440, 615, 615);
-    cmdPrint = pictureButton("cmdPrint", style()->standardIcon(QStyle::SP_DialogSaveButton), {}, fraOptions,
-                             960, 1440, 615, 615);
+    cmdEdit = twipsButton("cmdEdit", style()->standardIcon(QStyle::SP_FileDialogDetailedView), {}, fraOptions, 120,
+                          1440, 615, 615);
+    cmdPrint = twipsButton("cmdPrint", style()->standardIcon(QStyle::SP_DialogSaveButton), {}, fraOptions, 960, 1440,
+                           615, 615);
     chkInputFile = new QCheckBox("Input File", fraOptions);
     chkParFile = new QCheckBox("Parameter File", fraOptions);
     chkOutputFile = new QCheckBox("OutputFile", fraOptions);
@@ -194,10 +187,8 @@ void frmTarn::buildControls()
     lblStartReturn = label("lblStartReturn", {}, client, 3360, 3000, 435, true);
     lblGo = label("lblGo", "Go", client, 3840, 3000);
     lblGoReturn = label("lblGoReturn", {}, client, 4320, 3000, 435, true);
-    cmdHome = pictureButton("cmdHome", graphic("exit.png", QStyle::SP_ArrowBack, this), {}, client, 1560,
-                            3600, 975, 615);
-    cmdTarn = pictureButton("cmdTarn", graphic("tarn.png", QStyle::SP_MediaPlay, this), {}, client, 4560,
-                            3600, 615, 615);
+    cmdHome = twipsButton("cmdHome", graphic("exit.png", QStyle::SP_ArrowBack, this), {}, client, 1560, 3600, 975, 615);
+    cmdTarn = twipsButton("cmdTarn", graphic("tarn.png", QStyle::SP_MediaPlay, this), {}, client, 4560, 3600, 615, 615);
     aniTarn = new QLabel(client);
     aniTarn->setObjectName("aniTarn");
     aniTarn->setGeometry(px(2880), px(1560), px(1455), px(1335));

@@ -172,8 +172,7 @@ bool StartGeneralEditor(const std::string& file);
 // left out ("\nIteration  0 ...\n" gives one line).
 std::vector<std::string> LogLines(const char* text);
 
-// Names of the check boxes and export entries (error sources, object names).
-const char* BoxName(FileBox b);
+// Names of the export entries (error sources, object names).
 const char* ExportName(Export e);
 
 // ---- frmOpenInput ---------------------------------------------------------------

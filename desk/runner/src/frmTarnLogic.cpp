@@ -24,11 +24,6 @@ namespace desk {
 const char* const kRunTitle = "Run Tarn";
 const char* const kAnimationClip = "graphics\\gears.avi";
 
-const char* BoxName(FileBox b)
-{
-    return b == FileBox::Input ? "chkInputFile" : b == FileBox::Par ? "chkParFile" : "chkOutputFile";
-}
-
 const char* ExportName(Export e)
 {
     static const char* names[] = {"mnuDbs", "mnuXyz", "mnuInu", "mnuZemo", "MnuSta", "mnuAcad"};

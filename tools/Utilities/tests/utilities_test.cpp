@@ -147,6 +147,44 @@ TEST_F(Launcher, RowsFollowTheCountAndAtMostTenEntriesShow)
     }
 }
 
+// The list's keys have one reader and one writer: what is written reads
+// back the same, a limit cuts the entries read, and a shorter list written
+// over a longer one counts only its own. A value reads back as its first 127
+// characters (the INI reader's bound), so the longest that round-trips is 127.
+TEST_F(Launcher, TheListWrittenReadsBackEntryForEntry)
+{
+    const std::string longest = "T:\\bin\\" + std::string(127 - 7, 'x');
+    const std::vector<utilities::ProgramEntry> entries = {
+        {"T:\\bin\\rec.sh", "First one", "T:\\icons\\a.png", "Tip one"},
+        {longest, "", longest + ".png", ""},
+        {"T:\\with space\\p", "Title = with equals", "T:\\i", "Tip; not a comment"},
+    };
+    list({"A", "B", "C", "D", "E"});
+    int error = -1;
+    ASSERT_TRUE(utilities::WritePrograms(entries, &error));
+    EXPECT_EQ(key("Number"), "3");
+    EXPECT_EQ(key("Title2"), "");
+    EXPECT_EQ(key("Program2"), longest);
+    EXPECT_EQ(key("Icon2"), longest);   // its ".png" is past the bound
+    const struct {
+        int limit;
+        size_t read;
+    } cases[] = {{0, 0}, {1, 1}, {3, 3}, {10, 3}};
+    for (const auto& c : cases) {
+        const auto back = utilities::ReadPrograms(c.limit);
+        ASSERT_EQ(back.size(), c.read) << c.limit;
+        for (size_t i = 0; i < back.size(); ++i) {
+            EXPECT_EQ(back[i].Program, entries[i].Program) << i;
+            EXPECT_EQ(back[i].Title, entries[i].Title) << i;
+            EXPECT_EQ(back[i].Icon, entries[i].Icon.substr(0, 127)) << i;
+            EXPECT_EQ(back[i].Tip, entries[i].Tip) << i;
+        }
+    }
+    ASSERT_TRUE(utilities::WritePrograms({}, &error));
+    EXPECT_EQ(key("Number"), "0");
+    EXPECT_TRUE(utilities::ReadPrograms(10).empty());
+}
+
 TEST_F(Launcher, MissingFilesAreToldAndAClickStartsTheProgram)
 {
     list({"One", "Two"});

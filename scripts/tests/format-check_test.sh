@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# format-check.sh on scratch repositories: a change whose lines break the
+# layout fails; a clean one passes, however the lines it did not touch are
+# laid out; main itself, and a history with no main to compare with, have
+# nothing to check; a clone compares with origin/main.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@t
+unset KALMOR_FORMAT_BASE
+failures=0
+
+# A repository on branch main: the layout file, the script, and a source
+# file with one line that breaks the layout, written before the check.
+repo() {
+  local dir=$1
+  git init -q -b main "$dir"
+  mkdir -p "$dir/scripts"
+  cp "$here/.clang-format" "$dir/"
+  cp "$here/scripts/format-check.sh" "$dir/scripts/"
+  printf 'int old()\n{\n    return  1;\n}\n' >"$dir/old.cpp"
+  git -C "$dir" add -A
+  git -C "$dir" commit -q -m start
+}
+
+# expect NAME CODE DIR: format-check.sh in DIR ends with CODE.
+expect() {
+  local name=$1 code=$2 dir=$3 got=0
+  bash "$dir/scripts/format-check.sh" >"$scratch/out" 2>&1 || got=$?
+  if [ "$got" -ne "$code" ]; then
+    echo "FAIL $name: exit $got, expected $code"
+    sed 's/^/    /' "$scratch/out"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+commit_file() {   # DIR FILE TEXT
+  printf '%b' "$3" >"$1/$2"
+  git -C "$1" add -A
+  git -C "$1" commit -q -m change
+}
+
+r="$scratch/a"
+repo "$r"
+expect "main itself" 0 "$r"
+
+git -C "$r" checkout -q -b bad
+commit_file "$r" new.cpp 'int f(int a,int b){return a+b;}\n'
+expect "a badly laid out change" 1 "$r"
+
+git -C "$r" checkout -q -b clean main
+commit_file "$r" new.cpp 'int f(int a, int b)\n{\n    return a + b;\n}\n'
+expect "a clean change beside an old badly laid out line" 0 "$r"
+
+git -C "$r" checkout -q clean
+printf 'int g( ) { return 2 ; }\n' >>"$r/new.cpp"
+expect "a badly laid out line not yet committed" 1 "$r"
+git -C "$r" checkout -q -- new.cpp
+git -C "$r" checkout -q main
+
+# A clone: origin/main is the base, with no local main at all.
+c="$scratch/clone"
+git clone -q "$r" "$c"
+git -C "$c" checkout -q -b work
+git -C "$c" branch -q -D main
+commit_file "$c" new.cpp 'int h(){return 3;}\n'
+expect "a clone's badly laid out change against origin/main" 1 "$c"
+git -C "$c" reset -q --hard origin/main
+commit_file "$c" new.cpp 'int h()\n{\n    return 3;\n}\n'
+expect "a clone's clean change against origin/main" 0 "$c"
+
+# No main and no origin: nothing to compare with.
+n="$scratch/nomain"
+repo "$n"
+git -C "$n" branch -q -m trunk
+commit_file "$n" new.cpp 'int f(int a,int b){return a+b;}\n'
+expect "no main to compare with" 0 "$n"
+
+# Not a repository: nothing to check.
+p="$scratch/plain"
+mkdir -p "$p/scripts"
+cp "$here/scripts/format-check.sh" "$p/scripts/"
+expect "no repository" 0 "$p"
+
+[ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
