@@ -209,7 +209,7 @@ bool ReduceForm::ChangeDir()
         return false;
     std::string path = OpenFileDialog(ReadINI(kIni, "Last Path", "Manual"), "ReducePath",
                                       "Data Reduction Directory Selection");
-    if (!path.empty() && DirExists(path)) {
+    if (!path.empty() && DirExists(path) && ReductionFolderAccepted(path)) {
         WriteINI(kIni, "Last Path", "Manual", path);
         SetDirectory(path);
     }

@@ -279,7 +279,7 @@ UploadMenu::Next UploadMenu::Reduce(std::string& folder)
         return Next::Stay;
     std::string path = OpenFileDialog(ReadINI(kIni, "Last Path", "Manual"), "ReducePath",
                                       "Data Reduction Directory Selection");
-    if (path.empty() || !DirExists(path))
+    if (path.empty() || !DirExists(path) || !ReductionFolderAccepted(path))
         return Next::Stay;
     WriteINI(kIni, "Last Path", "Manual", path);
     folder = path;

@@ -284,8 +284,9 @@ TEST_F(FieldRoad, ReductionScreenChangesFolderAndKeepsOneSetOfTabs)
     control<QToolButton>(page(r, 0), "cmdPrint")->setEnabled(true);
     control<QToolButton>(page(r, 0), "cmdPrint")->click();
     EXPECT_EQ(ui.shown.back().title, "No File(s) Exist");
-    // A folder of no data type: the design tab only, its commands off.
-    ui.script = {"D:\\KALMOR\\INIT\\", "OK"};
+    // An epoch folder of no data type: the design tab only, its commands off.
+    fs::create_directories(data / "INIT" / "SRV001");
+    ui.script = {"D:\\KALMOR\\INIT\\SRV001\\", "OK"};
     control<QToolButton>(r, "cmdChangeDir")->click();
     EXPECT_EQ(ui.shown.back().title, "Critical Error");
     EXPECT_EQ(control<QTabWidget>(r, "sstabReduction")->count(), 1);
