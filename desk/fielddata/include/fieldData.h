@@ -48,10 +48,6 @@ std::vector<std::string> UploadRenamedFiles(const std::string& Folder);
 
 bool InitReduce(const std::string& F, std::string& IndexName, const std::string& Section,
                 const std::string& Ext);
-// A folder chosen by hand for a reduction is an epoch's SRV folder; another
-// is refused with the rule ("Incomplete Selection") before a survey index
-// could be offered or made in it. True when the folder may be reduced.
-bool ReductionFolderAccepted(const std::string& folder);
 void PopulateSurveyIdxFile(const std::string& F, const std::string& IndexName, const std::string& Ext);
 // The first data file of type Ext that the index names and F lacks, as
 // "NAME.EXT"; empty when all are there.

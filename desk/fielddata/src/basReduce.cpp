@@ -3,7 +3,6 @@
 // file the reduction programs read.
 #include "fieldData.h"
 
-#include "EpochRule.h"
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "kalmor/errors.h"
@@ -79,20 +78,6 @@ bool InitReduce(const std::string& F, std::string& IndexName, const std::string&
         return false;
     }
     return true;
-}
-
-bool ReductionFolderAccepted(const std::string& folder)
-{
-    std::string name = folder;
-    while (!name.empty() && name.back() == '\\')
-        name.pop_back();
-    name = name.substr(name.rfind('\\') == std::string::npos ? 0 : name.rfind('\\') + 1);
-    if (epochrule::HoldsSurveyData(name))
-        return true;
-    plat::ui().msgBox("The directory selected must contain the data to be reduced: " + folder +
-                          " is no epoch.  " + epochrule::Rule() + ".  Please correct.",
-                      "Incomplete Selection", plat::Buttons::OK, plat::Icon::Exclamation);
-    return false;
 }
 
 std::string MissingDataFile(const std::string& F, const std::string& IndexName, const std::string& Ext)
