@@ -44,6 +44,8 @@
 //   help|TITLE[|WIDGET]         F1 to the widget, else to the focused one
 //   whole|TITLE                 the window, with its border, lies whole on
 //                               its screen
+//   uncut|TITLE                 no text of the window (its title, a label,
+//                               button, list or tree item) is shown cut
 //   until|TITLE|BOX:BUTTON|...  waits for the window TITLE with no box over
 //                               it, and meanwhile answers each box of title
 //                               BOX that comes up by its button BUTTON (the
@@ -52,6 +54,8 @@
 // contains the text, "@" followed by a class name a window of that class
 // (for a window without a title). The log (KALMOR_TEST_LOG, else standard error) gets a
 // line for each step done, with the seconds since the walk began.
+#include "CutTexts.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -486,6 +490,15 @@ private:
         // Help comes up in a window of its own, which no screen's modality blocks.
         if (verb == "help" || verb == "whole")
             return helpSteps(verb, win, s.f.value(2));
+        if (verb == "uncut") {
+            const std::vector<std::string> cut = cuttexts::CutTexts(win);
+            if (cut.empty())
+                return true;
+            lastProblem_ = "cut: ";
+            for (const std::string& c : cut)
+                lastProblem_ += QString::fromStdString(c) + "; ";
+            return false;
+        }
         if (!takesInput(win)) {
             lastProblem_ = "a modal window stands over it";
             return false;

@@ -72,23 +72,41 @@ void frmKalmorState::Form_Load()
         txtPath[i] = ReadINI(kIni, kInfo, kSettings[i].Key);
         pathRed[i] = folderMissing(txtPath[i]);
     }
+    loadedPath_ = txtPath;
+    loadedEditor_ = txtEditor;
 }
 
 void frmKalmorState::txtPath_GotFocus(int index) { pathRed[index] = false; }
 
-void frmKalmorState::txtPath_LostFocus(int index)
+std::string FolderForm(const std::string& text)
 {
-    std::string& text = txtPath[index];
-    if (plat::isNativeAbsolute(text)) {
+    std::string form = text;
+    if (plat::isNativeAbsolute(form)) {
         try {
-            text = plat::toDriveForm(text);
+            form = plat::toDriveForm(form);
         } catch (const plat::RtError&) {
             // A folder under no drive of the suite stays as typed, in red.
         }
     }
-    if (text.empty() || text.back() != '\\')
-        text += '\\';
-    pathRed[index] = folderMissing(text);
+    if (form.empty() || form.back() != '\\')
+        form += '\\';
+    return form;
+}
+
+void frmKalmorState::txtPath_LostFocus(int index)
+{
+    txtPath[index] = FolderForm(txtPath[index]);
+    pathRed[index] = folderMissing(txtPath[index]);
+}
+
+bool frmKalmorState::HasChanges() const
+{
+    if (txtEditor != loadedEditor_)
+        return true;
+    for (size_t i = 0; i < txtPath.size(); ++i)
+        if (FolderForm(txtPath[i]) != FolderForm(loadedPath_[i]))
+            return true;
+    return false;
 }
 
 void frmKalmorState::txtEditor_GotFocus() { editorRed = false; }
@@ -146,6 +164,7 @@ bool frmKalmorState::cmdOK_Click()
     // The editor is kept even when a folder question is cancelled below.
     if (!WriteINIKeys(kIni, {{kEditor, "Name", name}, {kEditor, "Path", folder}}, &error))
         return notSaved();
+    loadedEditor_ = txtEditor;   // the file holds it now
     for (size_t i = 0; i < kSettings.size(); ++i) {
         if (!folderMissing(txtPath[i]))
             continue;

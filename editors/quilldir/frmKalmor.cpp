@@ -1,9 +1,12 @@
 #include "frmKalmor.h"
 
+#include "basEditor.h"
 #include "listsQt.h"
 
+#include "kalmor/ini.h"
 #include "kalmor/qtplat.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -114,6 +117,21 @@ void frmKalmor::push()
         txtPath[i]->setText(plat::toQ(state.txtPath[i]));
         colour(txtPath[i], state.pathRed[i]);
     }
+}
+
+void frmKalmor::closeEvent(QCloseEvent* event)
+{
+    pull();
+    const bool may = MayClose(state.HasChanges(), plat::iniPath("kd_kalmor.ini"), [this] {
+        const bool saved = state.cmdOK_Click();
+        push();
+        return saved;
+    });
+    if (!may) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 bool frmKalmor::eventFilter(QObject* watched, QEvent* event)

@@ -20,6 +20,8 @@ public:
     quilldir::frmKalmorState state;
 
 protected:
+    // Closed by the window manager with settings changed: asks to save them.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

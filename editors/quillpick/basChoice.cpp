@@ -172,18 +172,30 @@ bool CodeKeyRefused(int code, const std::string& boxText)
     return code == ' ' || (code != 8 && boxText.size() >= kMaxCode);
 }
 
+namespace {
+
+std::string codeRule(const std::string& field)
+{
+    return field + ": no blanks and at most " + std::to_string(kMaxCode) + " characters.  ";
+}
+
+} // namespace
+
 std::string CodeKeyRefusal(const std::string& field, int code, const std::string& boxText)
 {
-    const std::string rule =
-        field + ": no blanks and at most " + std::to_string(kMaxCode) + " characters.  ";
     if (code == ' ')
-        return rule + "The blank was not typed.";
-    return rule + "\"" + boxText + "\" is full.";
+        return codeRule(field) + "The blank was not typed.";
+    return codeRule(field) + "\"" + boxText + "\" is full.";
 }
 
 bool CodeTextRefused(const std::string& text)
 {
     return text.size() > kMaxCode || text.find(' ') != std::string::npos;
+}
+
+std::string CodePasteRefusal(const std::string& field, const std::string& text)
+{
+    return codeRule(field) + "The paste would have left \"" + text + "\": nothing was pasted.";
 }
 
 std::string InitFolder()

@@ -80,6 +80,9 @@ std::string CodeKeyRefusal(const std::string& field, int code, const std::string
 // A code column's whole text as a paste would leave it: refused when it is
 // longer than 8 characters or holds a blank.
 bool CodeTextRefused(const std::string& text);
+// Why a paste is refused, with the same rule as a key's refusal: `text` is
+// the whole text the paste would have left.
+std::string CodePasteRefusal(const std::string& field, const std::string& text);
 
 // Start-up of the three list editors: the Init folder of kd_kalmor.ini with
 // its trailing "\", or "" after the "INIT Path not found" box.

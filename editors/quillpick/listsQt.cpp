@@ -17,12 +17,15 @@
 #include <QValidator>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace quilllists {
 
 namespace {
 
 // The code column takes no text a typed key would have been refused for.
+// The text last refused is kept for the box that tells a paste's refusal.
 class CodeValidator : public QValidator {
 public:
     CodeValidator(QTableWidget* grid, QObject* parent) : QValidator(parent), grid_(grid) {}
@@ -30,12 +33,25 @@ public:
     {
         if (grid_->currentColumn() + 1 != 1)
             return Acceptable;
-        return CodeTextRefused(plat::fromQ(input)) ? Invalid : Acceptable;
+        if (!CodeTextRefused(plat::fromQ(input)))
+            return Acceptable;
+        refused = plat::fromQ(input);
+        return Invalid;
     }
+
+    mutable std::string refused;
 
 private:
     QTableWidget* grid_;
 };
+
+// The one box of a refused name, naming the column.
+void refuseName(QTableWidget* grid, const std::function<std::string(const std::string&)>& why)
+{
+    const QTableWidgetItem* head = grid->horizontalHeaderItem(0);
+    const std::string field = head ? plat::fromQ(head->text()) : std::string("Name");
+    plat::ui().msgBox(why(field), "Name Refused", plat::Buttons::OK, plat::Icon::Exclamation);
+}
 
 QIcon buttonPicture(int kind)
 {
@@ -159,13 +175,21 @@ std::unique_ptr<basform::CellEditor> wireListGrid(QTableWidget* grid, QLineEdit*
             kept.remove(box->selectionStart(), box->selectedText().size());
         if (!CodeKeyRefused(code, plat::fromQ(kept)))
             return;
-        const QTableWidgetItem* head = grid->horizontalHeaderItem(0);
-        const std::string field = head ? plat::fromQ(head->text()) : std::string("Name");
-        plat::ui().msgBox(CodeKeyRefusal(field, code, plat::fromQ(kept)), "Name Refused", plat::Buttons::OK,
-                          plat::Icon::Exclamation);
+        refuseName(grid, [&](const std::string& field) { return CodeKeyRefusal(field, code, plat::fromQ(kept)); });
         code = 0;
     };
-    box->setValidator(new CodeValidator(grid, box));
+    auto* validator = new CodeValidator(grid, box);
+    box->setValidator(validator);
+    // A refused key never reaches the box: what the box rejects is a paste
+    // (or a drop). Told once the box has undone it.
+    QObject::connect(
+        box, &QLineEdit::inputRejected, box,
+        [grid, validator] {
+            const std::string text = std::exchange(validator->refused, std::string());
+            if (!text.empty())
+                refuseName(grid, [&](const std::string& field) { return CodePasteRefusal(field, text); });
+        },
+        Qt::QueuedConnection);
     return editor;
 }
 

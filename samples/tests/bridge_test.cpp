@@ -321,4 +321,16 @@ TEST_F(SampleSurvey, ReadyInputAdjustsToTheTrueCoordinates)
     expectTrueNetwork(kReady + "NET.INP");
 }
 
+// The sample's version of the ready input leaves out one direction (ST2 to
+// P6, as its .VER says) and is otherwise the same, its tracker weights too.
+TEST_F(SampleSurvey, TheVersionIsTheReadyInputWithoutOneDirection)
+{
+    std::vector<std::string> ready = linesOf(slurp(nativeOf(kReady + "NET.INP")));
+    const auto left = std::find_if(ready.begin(), ready.end(),
+                                   [](const std::string& l) { return l.rfind("ST2       P6 ", 0) == 0; });
+    ASSERT_NE(left, ready.end());
+    ready.erase(left);
+    EXPECT_EQ(linesOf(slurp(nativeOf(kReady + "NET_v01.INP"))), ready);
+}
+
 } // namespace

@@ -1,8 +1,8 @@
 // Which epoch folders hold survey data: the upload names a survey's index
 // after its SRV folder and the reduction takes only SRV folders, so an epoch
 // of another name is one no survey can be uploaded into or reduced from.
-// The epoch lists' editor refuses such a name, and the upload refuses such a
-// folder, with the same words.
+// The epoch lists' editor refuses such a name, and the upload and a folder
+// chosen by hand for a reduction refuse such a folder, with the same words.
 #pragma once
 
 #include <string>
@@ -14,5 +14,10 @@ bool HoldsSurveyData(const std::string& code);
 
 // The rule and its consequence, one sentence without its full stop.
 std::string Rule();
+
+// A folder chosen by hand for a reduction is an epoch's SRV folder; another
+// is refused with the rule ("Incomplete Selection") before a survey index
+// could be offered or made in it. True when the folder may be reduced.
+bool ReductionFolderAccepted(const std::string& folder);
 
 } // namespace epochrule

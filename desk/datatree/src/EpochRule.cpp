@@ -1,5 +1,7 @@
 #include "EpochRule.h"
 
+#include "kalmor/ui.h"
+
 #include <cctype>
 
 namespace epochrule {
@@ -19,6 +21,20 @@ std::string Rule()
 {
     return "An epoch name begins with SRV (SRV1, SRV2609): the upload and the reduction take survey data only "
            "from SRV folders, so no survey could be uploaded into or reduced from another";
+}
+
+bool ReductionFolderAccepted(const std::string& folder)
+{
+    std::string name = folder;
+    while (!name.empty() && name.back() == '\\')
+        name.pop_back();
+    const size_t cut = name.rfind('\\');
+    if (HoldsSurveyData(cut == std::string::npos ? name : name.substr(cut + 1)))
+        return true;
+    plat::ui().msgBox("The directory selected must contain the data to be reduced: " + folder + " is no epoch.  " +
+                          Rule() + ".  Please correct.",
+                      "Incomplete Selection", plat::Buttons::OK, plat::Icon::Exclamation);
+    return false;
 }
 
 } // namespace epochrule

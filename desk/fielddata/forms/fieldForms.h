@@ -82,6 +82,8 @@ private:
     QToolButton *cmdChangeDir, *cmdHome, *cmdInputCreator;
     QAction *mnuPrinter, *mnuGoHome;
     void rebuildTabs();
+    // The window fitted to the tab shown.
+    void fitTab();
     std::vector<std::string> selected(int index) const;
     std::string shownFolder_;
 };

@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace deskui {
 
 namespace {
@@ -37,6 +39,31 @@ QPixmap indicator(const QWidget* w, const std::string& icon)
     return w->style()->standardIcon(fallback).pixmap(32, 32);
 }
 
+// A tab control is as tall as its tallest page; this one is as tall as the
+// page shown, so that no tab keeps another's height.
+class FittedTabs : public QTabWidget {
+public:
+    using QTabWidget::QTabWidget;
+    QSize sizeHint() const override { return fitted(QTabWidget::sizeHint(), &QWidget::sizeHint); }
+    QSize minimumSizeHint() const override
+    {
+        return fitted(QTabWidget::minimumSizeHint(), &QWidget::minimumSizeHint);
+    }
+
+private:
+    QSize fitted(QSize all, QSize (QWidget::*hint)() const) const
+    {
+        const QWidget* shown = currentWidget();
+        if (!shown)
+            return all;
+        int tallest = 0;
+        for (int i = 0; i < count(); ++i)
+            tallest = std::max(tallest, (widget(i)->*hint)().height());
+        all.rheight() -= tallest - (shown->*hint)().height();
+        return all;
+    }
+};
+
 } // namespace
 
 frmReduce::frmReduce(QWidget* parent) : QDialog(parent)
@@ -54,7 +81,7 @@ frmReduce::frmReduce(QWidget* parent) : QDialog(parent)
     grid->addWidget(label("lblSelectedDirectoryTitle", "Directory :", this), 0, 0);
     lblSelectedDirectory = label("lblSelectedDirectory", {}, this);
     grid->addWidget(lblSelectedDirectory, 0, 1, 1, 3);
-    sstabReduction = new QTabWidget(this);
+    sstabReduction = new FittedTabs(this);
     sstabReduction->setObjectName("sstabReduction");
     sstabReduction->setMinimumSize(460, 260);
     grid->addWidget(sstabReduction, 1, 0, 1, 4);
@@ -83,8 +110,17 @@ frmReduce::frmReduce(QWidget* parent) : QDialog(parent)
     });
     connect(mnuPrinter, &QAction::triggered, this, [this] { form.PrinterSetupItem(); });
 
+    connect(sstabReduction, &QTabWidget::currentChanged, this, [this] { fitTab(); });
+
     guarded("frmReduce-LoadForm", [this] { form.Load(); });
     refresh();
+}
+
+void frmReduce::fitTab()
+{
+    sstabReduction->updateGeometry();
+    layout()->activate();
+    adjustSize();
 }
 
 void frmReduce::setSelectedDirectory(const std::string& folder)
@@ -183,6 +219,7 @@ void frmReduce::refresh()
         sstabReduction->setTabText(0, {});
         for (QWidget* w : std::initializer_list<QWidget*>{t.cmdReduce, t.cmdEdit, t.cmdPrint, t.cmbCalibEpoch})
             w->setEnabled(!form.critical);
+        fitTab();
         return;
     }
     for (size_t i = 0; i < form.tabs.size(); ++i) {
@@ -212,6 +249,7 @@ void frmReduce::refresh()
             t.cmdReduce->setIcon(QIcon(toQ(plat::toNative(d.redIcon))));
         t.cmdReduce->setToolTip(toQ(d.redTip));
     }
+    fitTab();
 }
 
 void frmReduce::reject() { cmdHome->click(); }

@@ -2,6 +2,7 @@
 // folder's data type, and the run of a tab's reduction program.
 #include "fieldData.h"
 
+#include "EpochRule.h"
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "kalmor/errors.h"
@@ -209,7 +210,7 @@ bool ReduceForm::ChangeDir()
         return false;
     std::string path = OpenFileDialog(ReadINI(kIni, "Last Path", "Manual"), "ReducePath",
                                       "Data Reduction Directory Selection");
-    if (!path.empty() && DirExists(path)) {
+    if (!path.empty() && DirExists(path) && epochrule::ReductionFolderAccepted(path)) {
         WriteINI(kIni, "Last Path", "Manual", path);
         SetDirectory(path);
     }

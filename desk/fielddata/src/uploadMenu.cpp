@@ -2,6 +2,7 @@
 // the folder choices and the ways out.
 #include "fieldData.h"
 
+#include "EpochRule.h"
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "kalmor/errors.h"
@@ -279,7 +280,7 @@ UploadMenu::Next UploadMenu::Reduce(std::string& folder)
         return Next::Stay;
     std::string path = OpenFileDialog(ReadINI(kIni, "Last Path", "Manual"), "ReducePath",
                                       "Data Reduction Directory Selection");
-    if (path.empty() || !DirExists(path))
+    if (path.empty() || !DirExists(path) || !epochrule::ReductionFolderAccepted(path))
         return Next::Stay;
     WriteINI(kIni, "Last Path", "Manual", path);
     folder = path;

@@ -3,6 +3,8 @@
 
 #include "kalmor/paths.h"
 
+#include "EpochRule.h"
+
 using namespace fieldtest;
 
 namespace {
@@ -380,6 +382,53 @@ TEST_F(ReduceScreen, NamesLeadingOutOfTheirFolderAreRefusedNamingTheKey)
         EXPECT_EQ(ui.shown[0].text.rfind(c.key + " names " + c.named + ",", 0), 0u) << ui.shown[0].text;
         EXPECT_EQ(slurp(dir / "REDIR.RES"), "OLD");
         EXPECT_FALSE(fs::exists(param / "DIRECT.PRM"));
+    }
+}
+
+// A folder chosen by hand for a reduction, from the reduction screen and
+// from the upload screen: only an epoch's SRV folder is taken; another is
+// refused with the rule before a survey index could be offered in it.
+TEST_F(ReduceScreen, AFolderChosenByHandOutsideAnEpochIsRefusedWithTheRule)
+{
+    datatypes("[Data Types]\r\nEpochs=DIRECT\r\n[DIRECT]\r\nExtension=DIR\r\nDIR_Name=Directions\r\n");
+    struct Case {
+        const char* folder;
+        bool taken;
+    };
+    const Case cases[] = {{"KALMOR/R/L/DIRECT/EP2609", false},
+                          {"KALMOR/R/L/DIRECT", false},
+                          {"KALMOR/R/L/DIRECT/EP2609/SRVX", true},
+                          {"KALMOR/R/L/DIRECT/srv002", true}};
+    gPathType = 2;
+    const std::string manual = ReadINI("kd_kalmor.ini", "Last Path", "Manual");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string chosen = folderD(c.folder);
+        for (const char* screen : {"reduction", "upload"}) {
+            SCOPED_TRACE(screen);
+            WriteINI("kd_kalmor.ini", "Last Path", "Manual", manual);
+            ui.shown.clear();
+            ui.script = {chosen, "OK"};
+            std::string shown;
+            if (std::string(screen) == "reduction") {
+                desk::ReduceForm form;
+                form.SetDirectory(F);
+                EXPECT_FALSE(form.ChangeDir());
+                shown = form.lblSelectedDirectory;
+            } else {
+                desk::UploadMenu up;
+                std::string folder;
+                shown = up.Reduce(folder) == desk::UploadMenu::Next::Reduce ? folder : F;
+            }
+            EXPECT_EQ(shown, c.taken ? chosen : F);
+            EXPECT_EQ(ReadINI("kd_kalmor.ini", "Last Path", "Manual"), c.taken ? chosen : manual);
+            EXPECT_EQ(ui.count("msgbox", "must contain the data to be reduced"), c.taken ? 0u : 1u);
+            if (!c.taken) {
+                EXPECT_EQ(ui.shown.back().text, "The directory selected must contain the data to be reduced: " +
+                                                    chosen + " is no epoch.  " + epochrule::Rule() +
+                                                    ".  Please correct.");
+            }
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <utility>
 
 using formtest::control;
 
@@ -284,8 +285,9 @@ TEST_F(FieldRoad, ReductionScreenChangesFolderAndKeepsOneSetOfTabs)
     control<QToolButton>(page(r, 0), "cmdPrint")->setEnabled(true);
     control<QToolButton>(page(r, 0), "cmdPrint")->click();
     EXPECT_EQ(ui.shown.back().title, "No File(s) Exist");
-    // A folder of no data type: the design tab only, its commands off.
-    ui.script = {"D:\\KALMOR\\INIT\\", "OK"};
+    // An epoch folder of no data type: the design tab only, its commands off.
+    fs::create_directories(data / "INIT" / "SRV001");
+    ui.script = {"D:\\KALMOR\\INIT\\SRV001\\", "OK"};
     control<QToolButton>(r, "cmdChangeDir")->click();
     EXPECT_EQ(ui.shown.back().title, "Critical Error");
     EXPECT_EQ(control<QTabWidget>(r, "sstabReduction")->count(), 1);
@@ -320,6 +322,37 @@ TEST_F(FieldRoad, ReductionScreenStaysOnTheTabThatRanUntilTheFolderChanges)
     control<QToolButton>(r, "cmdChangeDir")->click();
     EXPECT_EQ(fromQ(control<QLabel>(r, "lblSelectedDirectory")->text()), srv2);
     EXPECT_EQ(control<QTabWidget>(r, "sstabReduction")->currentIndex(), 0);
+}
+
+// Each tab as tall as its own controls: a tab without the calibration
+// epoch is shorter than one with it, and the window fits the tab shown,
+// whichever was shown before.
+TEST_F(FieldRoad, EachReductionTabIsFittedToItsOwnControls)
+{
+    gPathType = 2;
+    WriteINI("kd_datatype.ini", "File Types", "TC2_Name", "Distances");
+    const std::string srv = "D:\\KALMOR\\P\\SITE1\\DIRECT\\SRV001\\";
+    fs::create_directories(data / "P" / "SITE1" / "DIRECT" / "SRV001");
+    deskui::frmReduce r;
+    r.setSelectedDirectory(srv);
+    r.show();
+    QApplication::processEvents();
+    auto* tabs = control<QTabWidget>(r, "sstabReduction");
+    ASSERT_EQ(tabs->count(), 2);
+    auto show = [&](int tab) {
+        tabs->setCurrentIndex(tab);
+        QApplication::processEvents();
+        return std::pair(r.height(), r.sizeHint().height());
+    };
+    const auto directions = show(0), distances = show(1), again = show(0);
+    EXPECT_TRUE(control<QComboBox>(page(r, 0), "cmbCalibEpoch")->isVisibleTo(&r));
+    EXPECT_FALSE(control<QComboBox>(page(r, 1), "cmbCalibEpoch")->isVisibleTo(&r));
+    // The epoch's row makes the difference, at least its box's height.
+    const int row = control<QComboBox>(page(r, 0), "cmbCalibEpoch")->sizeHint().height();
+    EXPECT_GE(directions.first - distances.first, row);
+    for (const auto& [height, fitted] : {directions, distances, again})
+        EXPECT_EQ(height, fitted);
+    EXPECT_EQ(again, directions);
 }
 
 TEST_F(FieldRoad, SampleTreeFromTheHomeMenuThroughUploadAndReduction)

@@ -3,6 +3,7 @@
 #include "deskShell.h"
 
 #include "DataTree.h"
+#include "EpochRule.h"
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "kalmor/errors.h"
@@ -139,7 +140,7 @@ ButtonAction HomeMenu::Click(int index)
                 const std::string last = ReadINI("kd_kalmor.ini", "Last Path", "Manual");
                 folder = OpenFileDialog(last, "ReducePath", "Data Reduction Folder Selection");
             });
-            if (!DirExists(folder))
+            if (!DirExists(folder) || !epochrule::ReductionFolderAccepted(folder))
                 break;
             WriteINI("kd_kalmor.ini", "Last Path", "Manual", folder);
             action = {Screen::Reduce, true, {}, folder, {}};

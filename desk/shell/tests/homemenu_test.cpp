@@ -342,13 +342,19 @@ TEST_F(HomeMenuTest, PathTypeItemsSwitchButtonThreeAtOnce)
     ASSERT_EQ(ui.shown.back().kind, "folder");
     EXPECT_EQ(ui.shown.back().title, "Data Reduction Folder Selection");
 
-    fs::create_directories(driveD / "SURVEY");
-    ui.script = {"D:\\SURVEY\\"};
+    // A folder that is no epoch: refused with the rule, nothing opened.
+    fs::create_directories(driveD / "SURVEY" / "SRV001");
+    ui.script = {"D:\\SURVEY\\", "OK"};
+    home.cmdMain_Click(3);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(ui.shown.back().title, "Incomplete Selection");
+    EXPECT_EQ(ReadINI("kd_kalmor.ini", "Last Path", "Manual"), "");
+    ui.script = {"D:\\SURVEY\\SRV001\\"};
     home.cmdMain_Click(3);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].screen, desk::Screen::Reduce);
-    EXPECT_EQ(opened[1].folder, "D:\\SURVEY\\");
-    EXPECT_EQ(ReadINI("kd_kalmor.ini", "Last Path", "Manual"), "D:\\SURVEY\\");
+    EXPECT_EQ(opened[1].folder, "D:\\SURVEY\\SRV001\\");
+    EXPECT_EQ(ReadINI("kd_kalmor.ini", "Last Path", "Manual"), "D:\\SURVEY\\SRV001\\");
 
     // Button 8 opens the tree in both path types.
     home.cmdMain_Click(8);

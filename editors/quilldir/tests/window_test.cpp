@@ -1,6 +1,7 @@
 // The path dialog, offscreen, with real keys and clicks and scripted boxes,
 // and the program itself.
 #include "../../quillpick/tests/listsTestSupport.h"
+#include "../../roadtest/closeAnswering.h"
 
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
@@ -135,6 +136,68 @@ TEST_F(Window, AFolderThatCannotBeMadeIsReportedAndTheDialogStaysOpen)
     EXPECT_EQ(ui.shown[1].title, "Program Error");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(keysOf("Kalmor Info")[1], "Init_path=D:\\DATA\\INIT\\");
+}
+
+// Closed as its close box does: asked only when OK would save other settings
+// than those loaded, a box passed through (which rewrites its text) being
+// no change.
+TEST_F(Window, ClosedItAsksOnlyWhenASettingReallyChanged)
+{
+    fs::create_directories(box.drive('D') / "DATA" / "INIT");
+    writeBytes(box.drive('D') / "TOOLS" / "vi", "");
+    writeBytes(ini(), crlf({"[General Editor]", "Path=D:\\TOOLS\\", "Name=edit", "[Kalmor Info]",
+                            "Data_drive=D:\\", "Calib_path=D:\\K\\CALIB\\", "Coord_path=D:\\K\\COORD\\",
+                            "Init_path=D:\\DATA\\INIT", "Param_path=D:\\K\\PARAM\\", "Temp_path=D:\\K\\TEMP\\",
+                            "Work_path=D:\\K\\WORK\\", "Download_path=D:\\K\\DOWN\\"}));
+    const std::string before = readBytes(ini());
+    // The box's new text: "txtEditor" or "txtPathN", then what it holds.
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string text;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"the loaded folder again", "txtPath4", "D:\\K\\TEMP\\", false},
+        {"the loaded folder without its last \\", "txtPath4", "D:\\K\\TEMP", false},
+        {"the loaded folder as a native path", "txtPath4", (box.drive('D') / "K" / "TEMP").string(), false},
+        {"a folder loaded without its last \\, left", "txtPath2", "D:\\DATA\\INIT", false},
+        {"another folder", "txtPath4", "D:\\K\\WORK\\", true},
+        {"a folder emptied", "txtPath0", "", true},
+        {"another editor", "txtEditor", "D:\\TOOLS\\vi", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        auto* edit = form->findChild<QLineEdit*>(c.name);
+        std::vector<std::string> steps = {std::string("focus ") + c.name, "key End"};
+        steps.insert(steps.end(), static_cast<size_t>(edit->text().size()), "key Backspace");
+        if (!c.text.empty())
+            steps.push_back("type " + c.text);
+        // Every box entered and left, each rewriting its text.
+        for (const char* next : {"txtEditor", "txtPath0", "txtPath1", "txtPath2", "txtPath3", "txtPath4",
+                                 "txtPath5", "txtPath6", "txtPath7", "txtPath0"})
+            steps.push_back(std::string("focus ") + next);
+        keys(steps);
+        EXPECT_EQ(edtest::closeAnswering(*form, ui, c.asks ? "Cancel" : "", false), c.asks ? 1u : 0u);
+        EXPECT_EQ(form->isVisible(), c.asks);
+        EXPECT_EQ(readBytes(ini()), before);
+    }
+    // A real change, and each answer.
+    for (const edtest::CloseCase& c : edtest::kCloseCases) {
+        SCOPED_TRACE(c.answer);
+        writeBytes(ini(), before);
+        open();
+        keys({"focus txtPath4", "key End", "key Backspace", "key Backspace", "key Backspace", "key Backspace",
+              "key Backspace", "type WORK", "focus txtPath0"});
+        ASSERT_EQ(edtest::closeAnswering(*form, ui, c.answer, false), 1u);
+        EXPECT_EQ(ui.shown[0].title, "Unsaved Changes");
+        EXPECT_EQ(ui.shown[0].text, "Save changes to " + ini().string() + "?");
+        EXPECT_EQ(ReadINI("kd_kalmor.ini", "Kalmor Info", "Temp_path"), c.saved ? "D:\\K\\WORK\\" : "D:\\K\\TEMP\\");
+        if (!c.saved)
+            EXPECT_EQ(readBytes(ini()), before);
+        EXPECT_EQ(form->isVisible(), c.open);
+    }
 }
 
 TEST_F(Window, BrowseButtonsTakeTheChosenFolderAndKeepTheBoxOnCancel)

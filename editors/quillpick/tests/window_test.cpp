@@ -146,18 +146,51 @@ TEST_F(Window, AnEpochTypedInMustBeNamedSrv)
     EXPECT_NE(read("DAM.STR").find("\r\nSRV2609  Survey 1\r\n"), std::string::npos);
 }
 
-TEST_F(Window, APastedNameOfNineCharactersIsRefused)
+// A paste into a name is taken whole or refused with the box a typed key
+// gets, naming the column and the rule.
+TEST_F(Window, APastedNameTooLongOrWithABlankIsRefusedWithTheRule)
 {
+    struct Case {
+        const char* held;     // in the box before the paste
+        const char* pasted;
+        const char* left;     // the box after it
+        const char* box;      // the refusal, "" for none
+    };
+    const Case cases[] = {
+        {"", "abcdefgh", "abcdefgh", ""},
+        {"", "abcdefghi", "",
+         "Path Name: no blanks and at most 8 characters.  The paste would have left \"abcdefghi\": nothing was "
+         "pasted."},
+        {"", "ab cd", "",
+         "Path Name: no blanks and at most 8 characters.  The paste would have left \"ab cd\": nothing was "
+         "pasted."},
+        {"abc", "defgh", "abcdefgh", ""},
+        {"abc", "defghi", "abc",
+         "Path Name: no blanks and at most 8 characters.  The paste would have left \"abcdefghi\": nothing was "
+         "pasted."},
+    };
     open(choices, Init);
     keys({"focus flxChoice", "select flxChoice 1 1", "key Return"});
     auto* box = choices->findChild<QLineEdit*>("txtEdit");
     ASSERT_TRUE(box->isVisible());
-    QApplication::clipboard()->setText("abcdefghi");
-    box->paste();
-    EXPECT_EQ(box->text().toStdString(), "");
-    QApplication::clipboard()->setText("abcdefgh");
-    box->paste();
-    EXPECT_EQ(box->text().toStdString(), "abcdefgh");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.held) + " + " + c.pasted);
+        box->setText(c.held);
+        box->end(false);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        QApplication::clipboard()->setText(c.pasted);
+        box->paste();
+        QApplication::processEvents();
+        EXPECT_EQ(box->text().toStdString(), c.left);
+        if (*c.box) {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].title, "Name Refused");
+            EXPECT_EQ(ui.shown[0].text, c.box);
+        } else {
+            EXPECT_TRUE(ui.shown.empty());
+        }
+    }
 }
 
 TEST_F(Window, ClosedWithNamesTypedEitherDialogAsksToSaveThem)
