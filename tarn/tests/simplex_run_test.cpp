@@ -18,8 +18,9 @@ using namespace solvertest;
 
 namespace {
 
-// The rows the assembly hands over (weighted) and the corrections the
-// solution leaves for update.
+// The rows the last pass's assembly put in the tableau (weighted) and the
+// corrections the solution leaves for update; the assembly that checks a
+// pass's linearisation fills no row.
 class L1Capture : public simplex {
 public:
     using simplex::simplex;
@@ -27,13 +28,18 @@ public:
     std::vector<double> x;
     void build(int c1, int c2, double l) override
     {
+        if (nobs == 0)
+            rows.clear();
+        const int before = nobs;
+        simplex::build(c1, c2, l);
+        if (nobs == before)
+            return;
         Recorder::Row r{{}, l};
         for (int k = 1; k <= c1; ++k)
             r.a.push_back({ia1[k], va1[k]});
         for (int k = 1; k <= c2; ++k)
             r.a.push_back({nunk1 + ia2[k], va2[k]});
         rows.push_back(r);
-        simplex::build(c1, c2, l);
     }
     int resolution() override
     {
