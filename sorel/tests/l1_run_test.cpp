@@ -238,7 +238,6 @@ const SpacePoint kSpaceTargets[] = {{"T1", 1010.123, 1020.456, 102.5}, {"T2", 10
 
 void writeSpaceNetwork(const fs::path& inp, const std::string& par, double s3x = 0.0)
 {
-    const double gon = 200.0 / std::acos(-1.0);
     std::ostringstream o;
     o << "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE\r\n\r\n  PROJECT = Test\r\n     TASK = L1\r\n"
          "     DATE = now\r\n\r\nLISTING = STATS\r\n\r\nTheodolite Stations\r\n";
@@ -260,14 +259,8 @@ void writeSpaceNetwork(const fs::path& inp, const std::string& par, double s3x =
             o << inpfile::distanceLine(s.name, t.name, t.x - s.x, t.y - s.y, t.z - s.z, 0.0002);
     o << "END\r\nHeight differences\r\nEND\r\nObservations\r\n";
     for (const SpacePoint& s : kSpaceStations)
-        for (const SpacePoint& t : kSpaceTargets) {
-            const double dx = t.x - s.x, dy = t.y - s.y, dz = t.z - s.z;
-            double dir = std::atan2(dx, dy) * gon;
-            if (dir < 0)
-                dir += 400.0;
-            o << pad(s.name, 10) << pad(t.name, 10) << num(dir, 9) << "  " << num(std::atan2(std::hypot(dx, dy), dz) * gon, 9)
-              << " " << num(0.0003, 7) << num(0.0003, 8) << "\r\n";
-        }
+        for (const SpacePoint& t : kSpaceTargets)
+            o << inpfile::sightingLine(s.name, t.name, t.x - s.x, t.y - s.y, t.z - s.z, 0.0003);
     o << "END\r\nControl Information\r\nFixed Coordinates\r\n";
     for (const SpacePoint& s : kSpaceStations)
         if (std::string(s.name) != "S3")
