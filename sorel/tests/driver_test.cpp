@@ -42,8 +42,6 @@ const Point kTargets[] = {{"T1", 1010.123, 1020.456, 102.5}, {"T2", 1045.5, 1012
                           {"T3", 1025.75, 1035.125, 104.0}, {"T4", 1052.0, 1040.5, 100.25},
                           {"T5", 1005.5, 1045.0, 97.5}};
 
-const double kGon = 200.0 / M_PI;
-
 // `prefix` filled up with `fill` to `length` characters.
 std::string withLength(std::string prefix, std::size_t length, char fill)
 {
@@ -80,15 +78,8 @@ void writeNetwork(const std::string& path, Heights heights = Heights::Off)
             o << inpfile::distanceLine(s.name, t.name, t.x - s.x, t.y - s.y, height(t) - height(s), 0.0002);
     o << "END\r\nHeight differences\r\nEND\r\nObservations\r\n";
     for (const Point& s : kStations)
-        for (const Point& t : kTargets) {
-            double dx = t.x - s.x, dy = t.y - s.y, dz = height(t) - height(s);
-            double dir = std::atan2(dx, dy) * kGon;
-            if (dir < 0)
-                dir += 400.0;
-            double zen = std::atan2(std::hypot(dx, dy), dz) * kGon;
-            o << pad(s.name, 10) << pad(t.name, 10) << num(dir, 9) << "  " << num(zen, 9) << " "
-              << num(0.0003, 7) << num(0.0003, 8) << "\r\n";
-        }
+        for (const Point& t : kTargets)
+            o << inpfile::sightingLine(s.name, t.name, t.x - s.x, t.y - s.y, height(t) - height(s), 0.0003);
     o << "END\r\nControl Information\r\nFixed Coordinates\r\n";
     for (const Point& s : kStations)
         o << pad(s.name, 8) << num(s.x, 12) << num(s.y, 12) << num(height(s), 12) << " 0.00000 0.00000 0.00000\r\n";

@@ -30,4 +30,19 @@ inline std::string distanceLine(const std::string& from, const std::string& to, 
     return pad(from, 10) + pad(to, 10) + num(std::sqrt(dx * dx + dy * dy + dz * dz), 13) + num(sigma, 10) + "\r\n";
 }
 
+// A line of "Observations": the two names, the direction (clockwise from
+// the second axis, orientation 0) and the zenith angle of the sight
+// (dx, dy, dz) in gons, and their sigma.
+inline std::string sightingLine(const std::string& from, const std::string& to, double dx, double dy, double dz,
+                                double sigma)
+{
+    const double gon = 200.0 / M_PI;
+    double dir = std::atan2(dx, dy) * gon;
+    if (dir < 0)
+        dir += 400.0;
+    const double zen = std::atan2(std::hypot(dx, dy), dz) * gon;
+    return pad(from, 10) + pad(to, 10) + num(dir, 9) + "  " + num(zen, 9) + " " + num(sigma, 7) + num(sigma, 8) +
+           "\r\n";
+}
+
 } // namespace inpfile

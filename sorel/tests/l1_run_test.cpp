@@ -114,7 +114,8 @@ std::vector<std::pair<std::string, double>> residuals(const std::string& listing
 
 class sorel_L1 : public testing::Test {
 protected:
-    int run(const fs::path& inp, int method = -1)
+    int run(const fs::path& inp, int method = -1) { return run_code(inp, method); }
+    int run_code(const fs::path& inp, int method)
     {
         std::string p = inp.string();
         std::vector<char> path(p.begin(), p.end());
@@ -216,4 +217,135 @@ TEST_F(sorel_L1, UndeterminedTargetFailsAsLeastSquaresFail)
     const std::string listing = readAll(scratch.path() / "gap.out");
     EXPECT_NE(listing.find("\n*** " + want + " ***\n"), std::string::npos) << listing;
     EXPECT_EQ(listing.find("Final results"), std::string::npos) << listing;
+}
+
+namespace {
+
+struct SpacePoint {
+    const char* name;
+    double x, y, z;
+};
+
+// Three stations, S1 and S2 held, S3 free, and five targets, the free
+// points 2 cm off; every station sights every target with a slope
+// distance, a direction (clockwise from the second axis, orientation 0)
+// and a zenith angle computed here from the true coordinates. S3's first
+// coordinate starts at `s3x` when given.
+const SpacePoint kSpaceStations[] = {{"S1", 1000, 1000, 100}, {"S2", 1060, 1000, 101}, {"S3", 1030, 1050, 99.5}};
+const SpacePoint kSpaceTargets[] = {{"T1", 1010.123, 1020.456, 102.5}, {"T2", 1045.5, 1012.25, 98.75},
+                                    {"T3", 1025.75, 1035.125, 104.0}, {"T4", 1052.0, 1040.5, 100.25},
+                                    {"T5", 1005.5, 1045.0, 97.5}};
+
+void writeSpaceNetwork(const fs::path& inp, const std::string& par, double s3x = 0.0)
+{
+    std::ostringstream o;
+    o << "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE\r\n\r\n  PROJECT = Test\r\n     TASK = L1\r\n"
+         "     DATE = now\r\n\r\nLISTING = STATS\r\n\r\nTheodolite Stations\r\n";
+    const std::string sigmas = "                1.00E+03       1.00E+03       1.00E+03\r\n";
+    auto entry = [&](const SpacePoint& p, double off, double x) {
+        o << pad(p.name, 9) << num(x + off, 14) << " " << num(p.y - off, 14) << " " << num(p.z + off, 14) << "\r\n"
+          << sigmas;
+    };
+    for (const SpacePoint& s : kSpaceStations) {
+        const bool free = std::string(s.name) == "S3";
+        entry(s, free ? 0.02 : 0.0, free && s3x != 0.0 ? s3x : s.x);
+    }
+    o << "END\r\nObject Points\r\n";
+    for (const SpacePoint& t : kSpaceTargets)
+        entry(t, 0.02, t.x);
+    o << "END\r\nDistances \r\n";
+    for (const SpacePoint& s : kSpaceStations)
+        for (const SpacePoint& t : kSpaceTargets)
+            o << inpfile::distanceLine(s.name, t.name, t.x - s.x, t.y - s.y, t.z - s.z, 0.0002);
+    o << "END\r\nHeight differences\r\nEND\r\nObservations\r\n";
+    for (const SpacePoint& s : kSpaceStations)
+        for (const SpacePoint& t : kSpaceTargets)
+            o << inpfile::sightingLine(s.name, t.name, t.x - s.x, t.y - s.y, t.z - s.z, 0.0003);
+    o << "END\r\nControl Information\r\nFixed Coordinates\r\n";
+    for (const SpacePoint& s : kSpaceStations)
+        if (std::string(s.name) != "S3")
+            o << pad(s.name, 8) << num(s.x, 12) << num(s.y, 12) << num(s.z, 12) << " 0.00000 0.00000 0.00000\r\n";
+    o << "END\r\nRelative error point pairs\r\nEND\r\n";
+    std::ofstream(inp, std::ios::binary) << o.str();
+    fs::path file = inp;
+    file.replace_extension(".PAR");
+    std::ofstream(file, std::ios::binary) << par;
+}
+
+// How a run ended: sorel_go's code, the label's verdict, whether results
+// were listed, and the line that stopped it (the listing's, or the message
+// of a correction too wide to go on).
+struct Ending {
+    int go = 0;
+    bool finished = false;
+    bool results = false;
+    std::string stop;
+};
+
+} // namespace
+
+// A model that does not fit the observations, or a station approximated
+// thousands of kilometres off: least squares iterates without converging
+// and fails; the L1 run makes further passes as least squares does and
+// ends as it does, with its message (or names the station whose correction
+// runs out of its field on the way), never with a solution that its
+// observations contradict. The same network without the fault is finished
+// by both.
+TEST_F(sorel_L1, WhatLeastSquaresCannotSolveTheL1RunDoesNotFinish)
+{
+    const std::string run = "Itermax       10\r\nValstop       0.00001\r\nDimension     3\r\n";
+    struct Case {
+        const char* name;
+        std::string par;
+        double s3x;
+        bool solvable;
+        // What the L1 run's stop names instead of least squares' message.
+        const char* names = nullptr;
+    };
+    const Case cases[] = {
+        {"the network as it is", run, 0.0, true},
+        {"an earth-model radius of 1e-300", run + "Model\r\ncoord 1\r\nradius 1e-300\r\nEnd\r\n", 0.0, false},
+        {"a model origin at 9.99e7 m", run + "Model\r\ncoord 1\r\nradius 6371000\r\nx1O 99900000\r\nEnd\r\n", 0.0,
+         false},
+        {"a station approximated 9,990 km off",
+         "Itermax       10\r\nValstop       1e-9\r\nDimension     3\r\n", 9.99e6, false,
+         "Program stops in resolution: the correction of coordinate "},
+    };
+    const fs::path inp = scratch.path() / "space.INP";
+    auto ending = [&](int method, const char* label) {
+        rec.messages.clear();
+        Ending e;
+        e.go = run_code(inp, method);
+        e.finished = rec.saw(std::string(label) + " finished");
+        EXPECT_NE(e.finished, rec.saw(std::string(label) + " failed"));
+        const std::string listing = readAll(scratch.path() / "space.out");
+        e.results = listing.find("Final results") != std::string::npos;
+        for (const char* stop : {"\nNo convergence after ", "\nProgram stops in "}) {
+            const size_t at = listing.find(stop);
+            if (at != std::string::npos && e.stop.empty())
+                e.stop = listing.substr(at + 1, listing.find('\n', at + 1) - at - 1);
+        }
+        for (const auto& m : rec.messages)
+            if (m.rfind("Problem at iteration", 0) == 0 && e.stop.empty())
+                e.stop = m;
+        return e;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSpaceNetwork(inp, c.par, c.s3x);
+        const Ending ls = ending(0, "tarnL2sol");
+        const Ending l1 = ending(-1, "tarnL1");
+        EXPECT_EQ(ls.finished, c.solvable);
+        EXPECT_EQ(l1.finished, c.solvable) << readAll(scratch.path() / "space.out");
+        EXPECT_EQ(l1.results, c.solvable);
+        EXPECT_EQ(l1.go, ls.go);
+        if (c.names) {
+            EXPECT_EQ(l1.stop.rfind(c.names, 0), 0u) << l1.stop;
+            EXPECT_NE(l1.stop.find(" of S3 does not fit the listing"), std::string::npos) << l1.stop;
+        } else {
+            EXPECT_EQ(l1.stop, ls.stop);
+        }
+        if (!c.solvable)
+            EXPECT_FALSE(ls.stop.empty());
+    }
 }

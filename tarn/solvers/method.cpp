@@ -31,6 +31,7 @@ int method::solve()
 
     const int converging = l.converge_on_all ? nunk1 + nunk2 : nunk1;
     int iter = 0;
+    bool again = false;
     for (;;) {
         initialize();
         normalize();
@@ -47,7 +48,8 @@ int method::solve()
             }
         update(iter);
         double largest = 0.0;
-        if (istat >= run_solution) {
+        // An L1 pass is held to the same limit on a correction's size.
+        if (istat >= run_solution || istat == run_l1) {
             for (int k = 0; k < converging; ++k) {
                 const double a = std::fabs(delta[k]);
                 if (a > largest)
@@ -61,15 +63,20 @@ int method::solve()
                     return -4;
                 }
             }
+        }
+        if (istat >= run_solution) {
             std::snprintf(buf, sizeof buf, "      Iteration %2d %22.7lf", iter, largest);
             pfb->feedback(buf);
         }
-        if (istat >= run_solution && largest > valstop && iter < itermax)
+        again = istat >= run_solution ? largest > valstop : !holds();
+        if (again && iter < itermax)
             ++iter;
         else
             break;
     }
-    if (iter == itermax) {
+    // An L1 run whose last pass holds has its solution; a limit of no
+    // iteration still stops it, as it stops least squares.
+    if (iter == itermax && (istat != run_l1 || again || itermax == 0)) {
         std::fprintf(fout, "\nNo convergence after %d iterations\n", iter);
         if (!l.plainresiduals && justout() != 0)
             pfb->feedback("Pb with justout()");
@@ -258,20 +265,29 @@ void method::normalize()
     }
 }
 
-double method::seen(const double* v)
+bool method::quiet_normalize()
 {
     // The assembly's notes and debug lines were written once already.
     std::FILE* muted = std::fopen("/dev/null", "w");
     if (!muted)
-        return std::nan("");
+        return false;
     std::FILE* listing = fout;
     const int level = bug;
     fout = muted;
     bug = 0;
+    normalize();
+    fout = listing;
+    bug = level;
+    std::fclose(muted);
+    return true;
+}
+
+double method::seen(const double* v)
+{
     probe_ = v;
     probed_ = 0.0;
-    normalize();
-    if ((icon == 2 || icon == 3) && nimport > 0) {
+    const bool assembled = quiet_normalize();
+    if (assembled && (icon == 2 || icon == 3) && nimport > 0) {
         const int na = nimport * dim;
         for (int a = 0; a < na; ++a) {
             const int ra = lcon[a / dim] + a % dim;
@@ -281,13 +297,11 @@ double method::seen(const double* v)
             }
         }
     }
-    probe_datum();
+    if (assembled)
+        probe_datum();
     const double q = probed_;
     probe_ = nullptr;
-    fout = listing;
-    bug = level;
-    std::fclose(muted);
-    return q;
+    return assembled ? q : std::nan("");
 }
 
 void method::probe_row(int n1, int n2)

@@ -102,6 +102,13 @@ public:
     // when the listing cannot be muted meanwhile. While it runs, build and
     // buildgps add their rows' share (probe_row, probe_gps) instead.
     double seen(const double* v);
+    // One more assembly with the listing and the debug lines muted; false
+    // when the listing cannot be muted.
+    bool quiet_normalize();
+    // Whether a pass that makes no least-squares iteration (L1) stands: its
+    // linearisation still holds at the coordinates it reached. Another pass
+    // follows, as least squares makes them, when it does not.
+    virtual bool holds() { return true; }
     bool probing() const { return probe_ != nullptr; }
     void probe_row(int n1, int n2);
     void probe_gps(const int* idx, const double W[3][3]);

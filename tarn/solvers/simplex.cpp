@@ -1,6 +1,7 @@
 // The tableau operations of the L1 solver and its three phases.
 #include "simplex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +47,44 @@ void simplex::titletype()
 
 void simplex::initialize()
 {
+    if (passed_) {
+        // Another pass builds its tableau afresh.
+        const int m = static_cast<int>(weights_.size());
+        for (int i = 0; i < mrows_; ++i)
+            std::memset(matrix[i], 0, sizeof(double) * static_cast<std::size_t>(ncols_));
+        for (int i = 0; i < m; ++i) {
+            t[i] = weights_[static_cast<std::size_t>(i)];
+            bestpd[i] = balanced_[static_cast<std::size_t>(i)];
+            delta[i] = 0.0;
+        }
+        nobs = 0;
+        overflow = 0;
+        c0 = 0.0;
+    }
     for (int j = 0; j < nunk; ++j)
         jpt1[j] = j;
+}
+
+bool simplex::holds()
+{
+    // At the coordinates the pass reached, each row's misclosure is what
+    // its linearised residual said, up to the terms the linearisation
+    // leaves out: less than the row's sigma where it holds.
+    std::vector<double> now;
+    misclosures_ = &now;
+    const bool assembled = quiet_normalize();
+    misclosures_ = nullptr;
+    if (!assembled)
+        return true;
+    double worst = 0.0;
+    const std::size_t rows = std::min(now.size(), linear_.size());
+    for (std::size_t k = 0; k < rows; ++k)
+        worst = std::fmax(worst, std::fabs(now[k] + linear_[k]));
+    if (worst <= 1.0)
+        return true;
+    std::fprintf(fout, "\nAt this solution an observation differs from its linearised residual by %.3lf times its sigma\n",
+                 worst);
+    return false;
 }
 
 void simplex::buildgps(int, int*, double*)
@@ -430,6 +467,8 @@ void simplex::first_costs(int m, int n)
 
 int simplex::take_solution(int m)
 {
+    // The rows' weights, before the basis values take their place.
+    std::vector<double> weight(t, t + nobs);
     // Basis variables carry their values, the others are 0.
     for (int i = 0; i < m; ++i) {
         t[i] = delta[i];
@@ -447,6 +486,10 @@ int simplex::take_solution(int m)
         default: break;
         }
     }
+    linear_.resize(static_cast<std::size_t>(nobs));
+    for (int k = 0; k < nobs; ++k)
+        linear_[static_cast<std::size_t>(k)] = matrix[k][0] * weight[static_cast<std::size_t>(k)];
+    passed_ = true;
     bool finite = std::isfinite(c0);
     for (int i = 0; i < m; ++i)
         finite = finite && std::isfinite(delta[i]) && std::isfinite(matrix[i][0]);

@@ -164,6 +164,9 @@ int simplex::prepare()
         if (balance() < 0)
             return -1;
     }
+    weights_.assign(t, t + m);
+    balanced_.assign(bestpd, bestpd + m);
+    passed_ = false;
     nobs = 0;
     overflow = 0;
     return 0;
@@ -171,6 +174,10 @@ int simplex::prepare()
 
 void simplex::build(int count1, int count2, double r)
 {
+    if (misclosures_) {
+        misclosures_->push_back(r);
+        return;
+    }
     const int k = nobs;
     // Room was made for every row the assembly builds; one more would be a
     // miscount, and is refused rather than written outside the table.

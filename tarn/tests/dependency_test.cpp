@@ -254,6 +254,8 @@ public:
         istat = method == 7 ? 1 : method == 8 ? -2 : method;
         if (start() != 0)
             return 1000;
+        if (method == -1)
+            return t_->tarnL1();
         return method == 7 || method == 8 ? t_->tarnjordan() : t_->tarnL2();
     }
 
@@ -304,12 +306,15 @@ public:
             obs.push_back({3, bm(line.from), bm(line.to), line.value, line.sigma});
     }
 
-    bool refusedAsUndetermined() const
+    bool refusedAsUndetermined() const { return !refusal().empty(); }
+
+    // The message that names what is not determined, or nothing.
+    std::string refusal() const
     {
         for (const auto& m : rec_.messages)
             if (m.find("is not determined") != std::string::npos)
-                return true;
-        return false;
+                return m;
+        return "";
     }
 };
 
@@ -340,6 +345,28 @@ TEST_F(Dependency, TurnAboutTheVerticalIsRefusedByEveryMethod)
                     }
                 }
             }
+        }
+    }
+}
+
+// The L1 run refuses the network without a turn about the vertical with
+// the message of the least-squares solution, naming the same coordinate,
+// at every seed and order.
+TEST_F(Dependency, TurnAboutTheVerticalIsRefusedByL1AsByLeastSquares)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        const Spatial s = spatial(seed, false);
+        ASSERT_EQ(spatialDefect(s), 1) << "seed " << seed;
+        for (unsigned order : {0u, 7u, 13u}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " order " << order);
+            load(s, order);
+            EXPECT_NE(run(0), 0);
+            const std::string want = refusal();
+            ASSERT_FALSE(want.empty()) << listing();
+            load(s, order);
+            EXPECT_NE(run(-1), 0);
+            EXPECT_EQ(refusal(), want) << listing();
+            EXPECT_EQ(listing().find("Final results"), std::string::npos);
         }
     }
 }

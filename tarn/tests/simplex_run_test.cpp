@@ -18,8 +18,9 @@ using namespace solvertest;
 
 namespace {
 
-// The rows the assembly hands over (weighted) and the corrections the
-// solution leaves for update.
+// The rows the last pass's assembly put in the tableau (weighted) and the
+// corrections the solution leaves for update; the assembly that checks a
+// pass's linearisation fills no row.
 class L1Capture : public simplex {
 public:
     using simplex::simplex;
@@ -27,13 +28,18 @@ public:
     std::vector<double> x;
     void build(int c1, int c2, double l) override
     {
+        if (nobs == 0)
+            rows.clear();
+        const int before = nobs;
+        simplex::build(c1, c2, l);
+        if (nobs == before)
+            return;
         Recorder::Row r{{}, l};
         for (int k = 1; k <= c1; ++k)
             r.a.push_back({ia1[k], va1[k]});
         for (int k = 1; k <= c2; ++k)
             r.a.push_back({nunk1 + ia2[k], va2[k]});
         rows.push_back(r);
-        simplex::build(c1, c2, l);
     }
     int resolution() override
     {
@@ -654,9 +660,23 @@ TEST_F(SimplexRun, UndeterminedNetworksAreRefusedAsLeastSquaresRefuseThem)
                 n.pts[static_cast<std::size_t>(i)].n0[2] = -1;
         // One held orientation fixes the rotation of a network held at one
         // point.
-        if (held < 3)
+        if (held > 0 && held < 3)
             n.pts[1].n1[2] = -1;
         n.number();
+        return n;
+    };
+    // Every station's plane coordinates tied to their values, no height
+    // held: the network may still move up and down.
+    auto weightedPlane = [&] {
+        Net n = sighted(3, true, false, 0);
+        for (int i = 0; i < n.ntheo; ++i) {
+            stru_pt& p = n.pts[static_cast<std::size_t>(i)];
+            for (int k = 0; k < 2; ++k) {
+                p.defdatum[k] = datum_weighted;
+                p.sxpt[k] = 0.005;
+                ++n.nweight;
+            }
+        }
         return n;
     };
     struct Case {
@@ -664,6 +684,7 @@ TEST_F(SimplexRun, UndeterminedNetworksAreRefusedAsLeastSquaresRefuseThem)
         int dim;
         std::function<Net()> make;
         const char* names;   // what the message names
+        int nunk3 = 0;       // datum conditions of a free network
     };
     const Case cases[] = {
         {"levelling with a gap", 1,
@@ -688,6 +709,8 @@ TEST_F(SimplexRun, UndeterminedNetworksAreRefusedAsLeastSquaresRefuseThem)
         {"a plane point seen by one direction", 2, [&] { return sighted(2, true, true, 3); }, " of T9"},
         {"a point in space seen by one direction", 3, [&] { return sighted(3, true, true, 3); }, " of T9"},
         {"a plane network of directions without scale", 2, [&] { return sighted(2, false, false, 1); }, "coordinate"},
+        {"a free network in space without scale", 3, [&] { return sighted(3, false, false, 0); }, "coordinate", 4},
+        {"a weighted datum missing a translation", 3, weightedPlane, "coordinate 3 of "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -697,8 +720,28 @@ TEST_F(SimplexRun, UndeterminedNetworksAreRefusedAsLeastSquaresRefuseThem)
             p_->dim = c.dim;
             p_->istat = l1 ? -1 : 0;
             Net n = c.make();
-            const int code = l1 ? solver<simplex>(n)->solve() : solver<compact>(n)->solve();
+            std::vector<Recorder::Row> rows;
+            int code = 0;
+            if (l1) {
+                auto s = solver<L1Capture>(n, c.nunk3);
+                code = s->solve();
+                rows = s->rows;
+            } else {
+                code = solver<compact>(n, c.nunk3)->solve();
+            }
             EXPECT_EQ(code, -3);
+            if (l1) {
+                // The motions the rows leave free, by a dense rank-revealing
+                // elimination: more than the datum conditions take.
+                const std::size_t u = static_cast<std::size_t>(n.nunk1 + n.nunk2);
+                std::vector<std::vector<long double>> N(u, std::vector<long double>(u, 0.0L));
+                for (const Recorder::Row& r : rows)
+                    for (const auto& [i, a] : r.a)
+                        for (const auto& [j, b] : r.a)
+                            N[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] +=
+                                static_cast<long double>(a) * b;
+                EXPECT_GT(static_cast<int>(u) - testsupport::denseRank(N, 1e-12L), c.nunk3);
+            }
             std::string said;
             for (const auto& m : rec_.messages)
                 if (m.find("singular normal matrix") != std::string::npos)
