@@ -4,6 +4,7 @@
 // its fields in the statistics block and in the result record) is here.
 #pragma once
 
+#include "formats/listing.h"
 #include "tarnrecords.h"
 
 // The position of a kind in `obskinds`, which is also the order of
@@ -50,8 +51,8 @@ inline constexpr kinddesc obskinds[nkinds] = {
     {obs_dist,
      angle_length,
      "distance",
-     "\n\ndistance residuals\n",
-     "\n\ndistance residuals\n",
+     listing::kDistanceResiduals.text,
+     listing::kDistanceResiduals.text,
      "\nhistogram of distance residuals\n",
      "\nProblem with covariance of distance residual %d\n",
      "\nvariance component for distances  %15.6lf\n",
@@ -64,8 +65,8 @@ inline constexpr kinddesc obskinds[nkinds] = {
     {obs_difh,
      angle_length,
      "height difference",
-     "\n\nheight difference residuals\n",
-     "\n\nheight differences residuals\n",
+     listing::kHeightDifferencePlain.text,
+     listing::kHeightDifferenceResiduals.text,
      "\nhistogram of height differences residuals\n",
      "\nProblem with covariance of height d. residual %d\n",
      "\nvariance component for height dif %15.6lf\n",
@@ -78,8 +79,8 @@ inline constexpr kinddesc obskinds[nkinds] = {
     {obs_dir1,
      angle_horizontal,
      "horizontal direction",
-     "\n\nhorizontal direction residuals\n",
-     "\nhorizontal direction residuals\n",
+     listing::kHorizontalPlain.text,
+     listing::kHorizontalResiduals.text,
      "\nhistogram of horizontal direction residuals\n",
      "\nProblem with covariance of horizontal residual %d\n",
      "\nvariance component for horizontal %15.6lf\n",
@@ -92,8 +93,8 @@ inline constexpr kinddesc obskinds[nkinds] = {
     {obs_dir2,
      angle_vertical,
      "vertical angle",
-     "\n\nvertical angle residuals\n",
-     "\nvertical direction residuals\n",
+     listing::kVerticalPlain.text,
+     listing::kVerticalResiduals.text,
      "\nhistogram of vertical direction residuals\n",
      "\nProblem with covariance of vertical residual %d\n",
      "\nvariance component for vertical   %15.6lf\n",
@@ -106,8 +107,8 @@ inline constexpr kinddesc obskinds[nkinds] = {
     {obs_az,
      angle_azimuth,
      "azimuth angle",
-     "\n\nazimuth residuals\n",
-     "\n\nazimuth residuals\n",
+     listing::kAzimuthResiduals.text,
+     listing::kAzimuthResiduals.text,
      "\nhistogram of azimuth residuals\n",
      nullptr,
      "\nvariance component for azimuth    %15.6lf\n",
@@ -130,8 +131,8 @@ inline constexpr kinddesc photokind = {
     static_cast<obskind>(0),
     angle_length,
     "image coordinate",
-    "\n\nphoto coordinates (pixel and 1/1000th unit)\n",
-    "\nphoto coordinates residuals in pixels\n",
+    listing::kPhotoPlain.text,
+    listing::kPhotoResiduals.text,
     "\nhistogram of photo coordinates residuals\n",
     "\nProblem with covariance of xpix residual %d\n",
     "\nvariance component for photo      %15.6lf\n",
