@@ -36,6 +36,7 @@ struct kinddesc {
     const char* heading;      // residual list of the statistics
     const char* histogram;
     const char* covmessage; // debug: a residual without covariance; null none
+    const char* rowmessage; // an observation whose row cannot be formed; null none
     const char* variance;   // variance component title
     const char* aposteriori;
     // Statistics block and result record: sigma a posteriori, then fit and
@@ -55,6 +56,7 @@ inline constexpr kinddesc obskinds[nkinds] = {
      listing::kDistanceResiduals.text,
      "\nhistogram of distance residuals\n",
      "\nProblem with covariance of distance residual %d\n",
+     nullptr,
      "\nvariance component for distances  %15.6lf\n",
      "sigma a posteriori for distances  %15.6lf\n",
      &passing::s0postdist,
@@ -69,6 +71,7 @@ inline constexpr kinddesc obskinds[nkinds] = {
      listing::kHeightDifferenceResiduals.text,
      "\nhistogram of height differences residuals\n",
      "\nProblem with covariance of height d. residual %d\n",
+     nullptr,
      "\nvariance component for height dif %15.6lf\n",
      "sigma a posteriori for height dif %15.6lf\n",
      &passing::s0postdifh,
@@ -83,6 +86,7 @@ inline constexpr kinddesc obskinds[nkinds] = {
      listing::kHorizontalResiduals.text,
      "\nhistogram of horizontal direction residuals\n",
      "\nProblem with covariance of horizontal residual %d\n",
+     "\nProblem with horizontal direction %d\n",
      "\nvariance component for horizontal %15.6lf\n",
      "sigma a posteriori for horizontal %15.6lf\n",
      &passing::s0postdir1,
@@ -97,6 +101,7 @@ inline constexpr kinddesc obskinds[nkinds] = {
      listing::kVerticalResiduals.text,
      "\nhistogram of vertical direction residuals\n",
      "\nProblem with covariance of vertical residual %d\n",
+     "\nProblem with vertical direction %d\n",
      "\nvariance component for vertical   %15.6lf\n",
      "sigma a posteriori for vertical   %15.6lf\n",
      &passing::s0postdir2,
@@ -110,6 +115,7 @@ inline constexpr kinddesc obskinds[nkinds] = {
      listing::kAzimuthResiduals.text,
      listing::kAzimuthResiduals.text,
      "\nhistogram of azimuth residuals\n",
+     nullptr,
      nullptr,
      "\nvariance component for azimuth    %15.6lf\n",
      "sigma a posteriori for azimuth    %15.6lf\n",
@@ -135,6 +141,7 @@ inline constexpr kinddesc photokind = {
     listing::kPhotoResiduals.text,
     "\nhistogram of photo coordinates residuals\n",
     "\nProblem with covariance of xpix residual %d\n",
+    nullptr,
     "\nvariance component for photo      %15.6lf\n",
     "sigma a posteriori for photo      %15.6lf\n",
     &passing::s0postobsuv,
