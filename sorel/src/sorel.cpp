@@ -2,6 +2,7 @@
 #include "sorelstate.h"
 
 #include "Feedback.h"
+#include "formats/listing.h"
 #include "input.h"
 #include "project.h"
 #include "runnames.h"
@@ -155,7 +156,9 @@ extern "C" int sorel_go(int method)
         std::fflush(stdout);
         return -3;
     }
-    g_project->istat = method == 7 ? 1 : method == 8 ? -2 : method;
+    const listing::RunMethod* run = listing::findRunMethod(method);
+    // An unknown method is refused once the run has started.
+    g_project->istat = run ? run->run : method;
     std::unique_ptr<tarn> engine;
     try {
         engine = std::make_unique<tarn>(g_project);
@@ -166,19 +169,17 @@ extern "C" int sorel_go(int method)
             return -3;
         }
 
-        const char* label = nullptr;
-        int (tarn::*operation)() = nullptr;
-        switch (method) {
-        case 0: label = "tarnL2sol"; operation = &tarn::tarnL2; break;
-        case 1: label = "tarnL2tot"; operation = &tarn::tarnL2; break;
-        case -2: label = "tarnL2err"; operation = &tarn::tarnL2; break;
-        case -1: label = "tarnL1"; operation = &tarn::tarnL1; break;
-        case 7: label = "jordan tot"; operation = &tarn::tarnjordan; break;
-        case 8: label = "jordan err"; operation = &tarn::tarnjordan; break;
-        default:
+        if (!run) {
             std::snprintf(buf, sizeof buf, "Valid choices are -2,-1,0,1,7,8");
             g_feedback->feedback(buf);
             return -9;
+        }
+        const char* label = run->label;
+        int (tarn::*operation)() = &tarn::tarnL2;
+        switch (run->solver) {
+        case listing::Solver::L2: operation = &tarn::tarnL2; break;
+        case listing::Solver::L1: operation = &tarn::tarnL1; break;
+        case listing::Solver::Jordan: operation = &tarn::tarnjordan; break;
         }
         code = (engine.get()->*operation)();
         // Releasing the engine stores the run's results in the project and

@@ -4,6 +4,7 @@
 // its fields in the statistics block and in the result record) is here.
 #pragma once
 
+#include "formats/listing.h"
 #include "tarnrecords.h"
 
 // The position of a kind in `obskinds`, which is also the order of
@@ -35,6 +36,7 @@ struct kinddesc {
     const char* heading;      // residual list of the statistics
     const char* histogram;
     const char* covmessage; // debug: a residual without covariance; null none
+    const char* rowmessage; // an observation whose row cannot be formed; null none
     const char* variance;   // variance component title
     const char* aposteriori;
     // Statistics block and result record: sigma a posteriori, then fit and
@@ -50,10 +52,11 @@ inline constexpr kinddesc obskinds[nkinds] = {
     {obs_dist,
      angle_length,
      "distance",
-     "\n\ndistance residuals\n",
-     "\n\ndistance residuals\n",
+     listing::kDistanceResiduals.text,
+     listing::kDistanceResiduals.text,
      "\nhistogram of distance residuals\n",
      "\nProblem with covariance of distance residual %d\n",
+     nullptr,
      "\nvariance component for distances  %15.6lf\n",
      "sigma a posteriori for distances  %15.6lf\n",
      &passing::s0postdist,
@@ -64,10 +67,11 @@ inline constexpr kinddesc obskinds[nkinds] = {
     {obs_difh,
      angle_length,
      "height difference",
-     "\n\nheight difference residuals\n",
-     "\n\nheight differences residuals\n",
+     listing::kHeightDifferencePlain.text,
+     listing::kHeightDifferenceResiduals.text,
      "\nhistogram of height differences residuals\n",
      "\nProblem with covariance of height d. residual %d\n",
+     nullptr,
      "\nvariance component for height dif %15.6lf\n",
      "sigma a posteriori for height dif %15.6lf\n",
      &passing::s0postdifh,
@@ -78,10 +82,11 @@ inline constexpr kinddesc obskinds[nkinds] = {
     {obs_dir1,
      angle_horizontal,
      "horizontal direction",
-     "\n\nhorizontal direction residuals\n",
-     "\nhorizontal direction residuals\n",
+     listing::kHorizontalPlain.text,
+     listing::kHorizontalResiduals.text,
      "\nhistogram of horizontal direction residuals\n",
      "\nProblem with covariance of horizontal residual %d\n",
+     "\nProblem with horizontal direction %d\n",
      "\nvariance component for horizontal %15.6lf\n",
      "sigma a posteriori for horizontal %15.6lf\n",
      &passing::s0postdir1,
@@ -92,10 +97,11 @@ inline constexpr kinddesc obskinds[nkinds] = {
     {obs_dir2,
      angle_vertical,
      "vertical angle",
-     "\n\nvertical angle residuals\n",
-     "\nvertical direction residuals\n",
+     listing::kVerticalPlain.text,
+     listing::kVerticalResiduals.text,
      "\nhistogram of vertical direction residuals\n",
      "\nProblem with covariance of vertical residual %d\n",
+     "\nProblem with vertical direction %d\n",
      "\nvariance component for vertical   %15.6lf\n",
      "sigma a posteriori for vertical   %15.6lf\n",
      &passing::s0postdir2,
@@ -106,9 +112,10 @@ inline constexpr kinddesc obskinds[nkinds] = {
     {obs_az,
      angle_azimuth,
      "azimuth angle",
-     "\n\nazimuth residuals\n",
-     "\n\nazimuth residuals\n",
+     listing::kAzimuthResiduals.text,
+     listing::kAzimuthResiduals.text,
      "\nhistogram of azimuth residuals\n",
+     nullptr,
      nullptr,
      "\nvariance component for azimuth    %15.6lf\n",
      "sigma a posteriori for azimuth    %15.6lf\n",
@@ -130,10 +137,11 @@ inline constexpr kinddesc photokind = {
     static_cast<obskind>(0),
     angle_length,
     "image coordinate",
-    "\n\nphoto coordinates (pixel and 1/1000th unit)\n",
-    "\nphoto coordinates residuals in pixels\n",
+    listing::kPhotoPlain.text,
+    listing::kPhotoResiduals.text,
     "\nhistogram of photo coordinates residuals\n",
     "\nProblem with covariance of xpix residual %d\n",
+    nullptr,
     "\nvariance component for photo      %15.6lf\n",
     "sigma a posteriori for photo      %15.6lf\n",
     &passing::s0postobsuv,

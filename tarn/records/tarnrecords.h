@@ -3,6 +3,7 @@
 // with zeroalloc() and releases them with zerofree().
 #pragma once
 
+#include "formats/listing.h"
 #include "project.h"
 
 #include <initializer_list>
@@ -20,13 +21,10 @@ bool grab(int n, std::initializer_list<T**> arrays)
     return ok;
 }
 
-// The run mode of a project (`istat`): what a run computes.
-enum runmode {
-    run_solution = 0,      // solution only
-    run_statistics = 1,    // solution with inversion and statistics
-    run_l1 = -1,           // L1-norm solution, no statistics
-    run_propagation = -2,  // error propagation only, no iteration
-};
+// The run mode of a project (`istat`): what a run computes, named with the
+// run methods that set it.
+using listing::runmode;
+using enum listing::runmode;
 
 // Codes of a coordinate in `n0` (and of a station parameter in `n1`) until
 // set_prepare numbers the parameters: then each estimated one holds its

@@ -2,6 +2,7 @@
 // the standard errors of its station parameters, and the connection
 // covariance.
 #include "method.h"
+#include "formats/listing.h"
 #include "layout.h"
 
 #include <cmath>
@@ -10,9 +11,9 @@
 void method::writecoor_older(int iter)
 {
     if (istat == run_l1)
-        std::fprintf(fout, "\n\nFinal results\n\n");
+        std::fprintf(fout, "%s", listing::kFinalResults.text);
     else
-        std::fprintf(fout, "\n\nFinal results after %d iterations\n\n", iter + 1);
+        std::fprintf(fout, listing::kFinalResultsAfter.text, iter + 1);
     auto shown = [&](const stru_pt& p, int a) { return shown_coordinate(true, earth, dim, p, a); };
     if (dim == 1) {
         for (int i = 0; i < npt; ++i)

@@ -432,7 +432,7 @@ void method::norm_dir1()
     for (int i = 0; i < ndir1; ++i) {
         if (!row_dir1(i, f, r, w)) {
             // Only this observation has no value; the others still count.
-            std::fprintf(fout, "\nProblem with horizontal direction %d\n", i);
+            std::fprintf(fout, obskinds[kind_dir1].rowmessage, i);
             continue;
         }
         build(ia1[0], ia2[0], r * w);
@@ -538,7 +538,7 @@ void method::norm_dir2()
     double r, w;
     for (int i = 0; i < ndir2; ++i) {
         if (!row_dir2(i, f, r, w)) {
-            std::fprintf(fout, "\nProblem with vertical direction %d\n", i);
+            std::fprintf(fout, obskinds[kind_dir2].rowmessage, i);
             continue;
         }
         build(ia1[0], ia2[0], r * w);

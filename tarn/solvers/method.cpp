@@ -1,6 +1,7 @@
 // The drivers of a run: iteration to convergence, inversion with the
 // statistics, assembly of the normal equations, update of the parameters and
 // the listings of corrections and final coordinates.
+#include "formats/listing.h"
 #include "layout.h"
 #include "method.h"
 
@@ -444,9 +445,9 @@ void method::writedeltas()
 void method::writecoor(int iter)
 {
     if (istat == run_l1)
-        std::fprintf(fout, "\n\nFinal results\n\n");
+        std::fprintf(fout, "%s", listing::kFinalResults.text);
     else
-        std::fprintf(fout, "\n\nFinal results after %d iterations\n\n", iter + 1);
+        std::fprintf(fout, listing::kFinalResultsAfter.text, iter + 1);
     auto X = [&](const stru_pt& p) { return shown_coordinate(older, earth, dim, p, 0); };
     auto Y = [&](const stru_pt& p) { return shown_coordinate(older, earth, dim, p, 1); };
     auto Z = [&](const stru_pt& p) { return shown_coordinate(older, earth, dim, p, 2); };

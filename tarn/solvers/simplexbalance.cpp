@@ -72,11 +72,11 @@ void simplex::balance_design(Balancing& b)
         take(kind_difh, i, f);
     for (int i = 0; i < ndir1; ++i) {
         if (!take(kind_dir1, i, f))
-            std::fprintf(fout, "\nProblem with horizontal direction %d\n", i);
+            std::fprintf(fout, obskinds[kind_dir1].rowmessage, i);
     }
     for (int i = 0; i < ndir2; ++i) {
         if (!take(kind_dir2, i, f))
-            std::fprintf(fout, "\nProblem with vertical direction %d\n", i);
+            std::fprintf(fout, obskinds[kind_dir2].rowmessage, i);
     }
 }
 

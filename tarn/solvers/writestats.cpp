@@ -3,6 +3,7 @@
 // of station and lump parameters, and the relative ellipses of the pairs
 // the project lists. Every value is one sigma, scaled by the sigma given.
 #include "fields.h"
+#include "formats/listing.h"
 #include "layout.h"
 #include "method.h"
 #include "runfiles.h"
@@ -209,9 +210,9 @@ void method::write_point_deviations(double s)
 {
     const layoutdesc& lay = layoutof(older);
     auto Q = [&](int a, int b) { return invat(a, b); };
-    std::fprintf(fout, "\nStandard deviations (sigma a posteriori%9.3lf)\n", s);
+    std::fprintf(fout, listing::kStandardDeviations.text, s);
     if (dim != 1)
-        std::fprintf(fout, "Standard point confidence ellipse\n\n");
+        std::fprintf(fout, "%s", listing::kPointEllipse.text);
     fields out;
     for (int i = 0; i < npt; ++i) {
         stru_pt& p = points[i];

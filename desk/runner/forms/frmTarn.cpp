@@ -181,8 +181,8 @@ void frmTarn::buildControls()
     cmbTarn = new QComboBox(client);
     cmbTarn->setObjectName("cmbTarn");
     cmbTarn->setGeometry(px(120), px(3000), px(2655), px(315));
-    for (const auto& m : desk::kMethods)
-        cmbTarn->addItem(m.text);
+    for (const desk::Method* m : desk::kMethods)
+        cmbTarn->addItem(m->text);
     lblStart = label("lblStart", "Start", client, 2880, 3000);
     lblStartReturn = label("lblStartReturn", {}, client, 3360, 3000, 435, true);
     lblGo = label("lblGo", "Go", client, 3840, 3000);

@@ -3,6 +3,7 @@
 // Paths are in drive form; a folder ends with "\".
 #pragma once
 
+#include "formats/listing.h"
 #include "kalmor/format.h"
 
 #include <cstdint>
@@ -139,7 +140,7 @@ struct OutputResults {
 
 // The line the runner closes a finished run's listing with, after the run
 // and its banner: a listing without it was cut short or never finished.
-extern const char* const kListingEnd;   // "  End of TARN Adjustment Output"
+inline constexpr const char* kListingEnd = listing::kListingEnd;   // "  End of TARN Adjustment Output"
 
 // Reads folder & fileName: -1 when the file does not exist, -2 when it does
 // not end with kListingEnd (nothing read), 0 when it holds no coordinate

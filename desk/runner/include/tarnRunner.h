@@ -5,6 +5,8 @@
 // Paths are in drive form; INI names are bare (Windows directory).
 #pragma once
 
+#include "formats/listing.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -69,13 +71,19 @@ std::string& DriverLibrary();
 // folder's Programs\ unless set otherwise (tests).
 std::string& SuiteProgramFolder();
 
-// The solution methods of the method list.
-struct Method {
-    const char* text;
-    int mode;
-    const char* label;   // what the driver reports "<label> finished|failed" under
-};
-extern const std::array<Method, 4> kMethods;
+// The solution methods of the method list, in its order: the run methods
+// the runner offers (its `text`), run by their `mode`, reported by the
+// driver under their `label`.
+using Method = listing::RunMethod;
+inline constexpr std::array<const Method*, 4> kMethods = [] {
+    std::array<const Method*, 4> offered{};
+    size_t n = 0;
+    for (const Method& m : listing::kRunMethods)
+        if (m.text && n < offered.size())
+            offered[n++] = &m;
+    return offered;
+}();
+static_assert(kMethods.back() != nullptr, "the method list has four run methods");
 
 // ---- frmTarn ------------------------------------------------------------------------
 

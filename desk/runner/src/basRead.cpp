@@ -5,6 +5,7 @@
 
 #include "ErrorHandler.h"
 #include "basGeneral.h"
+#include "formats/listing.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/textfile.h"
@@ -117,21 +118,17 @@ void ReadPointBlock(Listing& in, OutputResults& r)
             r.Points[i].Z = 0;
 }
 
-// The residual section whose title the line begins with; null for none.
+// The residual section whose heading the line begins with; null for none.
 std::vector<OutputPair>* ResidualSection(std::string_view line, OutputResults& r)
 {
-    static const std::pair<const char*, std::vector<OutputPair> OutputResults::*> titles[] = {
-        {"distance residuals", &OutputResults::Distances},
-        {"height differences", &OutputResults::HeightDiffs},
-        // the wording of the simple residual analysis
-        {"height difference residuals", &OutputResults::HeightDiffs},
-        {"horizontal direction", &OutputResults::HorDirections},
-        {"vertical direction", &OutputResults::VerDirections},
-        {"vertical angle residuals", &OutputResults::VerDirections},
-    };
-    for (const auto& [title, member] : titles)
-        if (startsWith(line, title))
-            return &(r.*member);
+    for (const listing::ResidualSection& s : listing::kResidualSections)
+        if (s.heading->begins(line))
+            switch (s.list) {
+            case listing::ResidualList::Distances: return &r.Distances;
+            case listing::ResidualList::HeightDiffs: return &r.HeightDiffs;
+            case listing::ResidualList::HorDirections: return &r.HorDirections;
+            case listing::ResidualList::VerDirections: return &r.VerDirections;
+            }
     return nullptr;
 }
 
@@ -262,7 +259,7 @@ int Read(Listing& in, OutputResults& r, bool readStatistics)
         if (in.atEnd())
             return 0;
         in.take();
-    } while (!startsWith(in.raw, "Final results"));
+    } while (!listing::kFinalResults.begins(in.raw));
     in.next();
     in.next();
     if (in.count == 1) {
@@ -298,9 +295,9 @@ int Read(Listing& in, OutputResults& r, bool readStatistics)
                     return 1;
                 in.next();
             }
-        } else if (startsWith(in.raw, "Standard deviations")) {
+        } else if (listing::kStandardDeviations.begins(in.raw)) {
             in.next();
-            if (startsWith(in.raw, "Standard point")) {
+            if (listing::kPointEllipse.begins(in.raw)) {
                 ReadEllipses(in, r);
             } else {
                 ReadHeightDeviations(in, r);

@@ -173,8 +173,6 @@ void ReadProjectTask(const std::string& inputPath, std::string& project, std::st
     }
 }
 
-const char* const kListingEnd = "  End of TARN Adjustment Output";
-
 void WriteOutputBanner(const std::string& inputPath, const std::string& listingPath)
 {
     std::string project, task;
@@ -196,13 +194,6 @@ void WriteOutputBanner(const std::string& inputPath, const std::string& listingP
 }
 
 // ---- the driver ---------------------------------------------------------------------
-
-const std::array<Method, 4> kMethods = {{
-    {"(0) - Compact w/ No inversion", 0, "tarnL2sol"},
-    {"(1) - Compact w/ Inversion", 1, "tarnL2tot"},
-    {"(-1) - L1 Norm/Simplex", -1, "tarnL1"},
-    {"(7) - Jordan w/ Inversion", 7, "jordan tot"},
-}};
 
 namespace {
 

@@ -272,7 +272,7 @@ int TarnForm::Run()
 {
     const std::string input = RunInput(), listing = RunListing();
     plat::settleFileSet(folderOf(input));
-    const Method& method = kMethods[static_cast<size_t>(methodIndex < 0 || methodIndex > 3 ? 1 : methodIndex)];
+    const Method& method = *kMethods[static_cast<size_t>(methodIndex < 0 || methodIndex > 3 ? 1 : methodIndex)];
     auto busy = [&](bool on) {
         if (hooks_.busy)
             hooks_.busy(on);

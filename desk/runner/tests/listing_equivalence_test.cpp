@@ -1,16 +1,19 @@
-// The listing reader reads its file a block at a time and its fields as
-// views; the reader it replaced held the whole file and made a string per
-// field. Both must give the same records, the same result and the same
-// boxes for every listing: a real one, the fixtures' layouts, the fuzz
-// corpus, and each of their lines mutated.
+// What the listing reader makes of every listing (its records, its result
+// and its boxes) stays as it was: a real one, the fixtures' layouts, the
+// fuzz corpora, and each of their lines mutated, read against golden files
+// of the reader's earlier readings (data/listing/golden/). Set
+// KALMOR_WRITE_GOLDENS=1 to write them anew from the reader of now, only
+// after a change of the reading that was meant.
 #include "runnerFixture.h"
 
 #include "listingFixture.h"
-#include "reference/basRead_before.h"
 #include "runResults.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 using namespace runnertest;
@@ -47,6 +50,20 @@ std::string bytesOf(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A short mark of a long reading (FNV-1a): the mutated and the large
+// listings are pinned by it, the whole readings of the samples in full.
+std::string markOf(const std::string& text)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char b[24];
+    std::snprintf(b, sizeof b, "#%016" PRIx64, h);
+    return b;
+}
+
 std::string replaceAll(std::string s, const std::string& from, const std::string& to)
 {
     for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -56,48 +73,72 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
 
 class ListingEquivalence : public RunnerTest {
 protected:
-    // Both readers on the bytes, with and without statistics, each on a
-    // record already holding a point (the reader appends): the reader of
-    // now on the bytes as a finished run leaves them, with their closing
-    // line, which is no part of the results.
+    // The reader on the bytes as a finished run leaves them, with their
+    // closing line (no part of the results), with and without statistics,
+    // each on a record already holding a point (the reader appends).
     void same(const std::string& bytes, const std::string& what)
     {
         for (bool statistics : {true, false}) {
-            desk::OutputResults now, then;
+            desk::OutputResults now;
             now.Points.push_back({"OLD", 1, 2, 3});
-            then.Points.push_back({"OLD", 1, 2, 3});
             // A line of too many fields is reported in a box, answered OK.
-            auto boxesOf = [&](auto read, desk::OutputResults& into, int& code) {
-                ui.script.assign(2, "OK");
-                const size_t shown = ui.shown.size();
-                code = read("D:\\SURV\\ADJUST\\", "RUN.OUT", into, statistics);
-                std::vector<std::string> boxes;
-                for (size_t i = shown; i < ui.shown.size(); ++i)
-                    boxes.push_back(ui.shown[i].title + "|" + ui.shown[i].text);
-                return boxes;
-            };
-            int a = 0, b = 0;
+            ui.script.assign(2, "OK");
+            const size_t shown = ui.shown.size();
             spit(adjust / "RUN.OUT", closed(bytes));
-            const std::vector<std::string> boxesNow = boxesOf(
-                [](auto&&... x) { return desk::ReadOutputFile(x...); }, now, a);
-            spit(adjust / "RUN.OUT", bytes);
-            const std::vector<std::string> boxesThen = boxesOf(
-                [](auto&&... x) { return before::ReadOutputFile(x...); }, then, b);
-            ++compared;
-            ASSERT_EQ(a, b) << what << (statistics ? "" : " without statistics");
-            ASSERT_EQ(boxesNow, boxesThen) << what;
-            ASSERT_EQ(dump(now), dump(then)) << what << (statistics ? "" : " without statistics");
+            const int code = desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", now, statistics);
+            std::string seen = "code " + std::to_string(code) + "\n";
+            for (size_t i = shown; i < ui.shown.size(); ++i)
+                seen += "box " + ui.shown[i].title + "|" + ui.shown[i].text + "\n";
+            seen += dump(now);
+            readings.emplace_back(what + (statistics ? "" : " without statistics"), whole ? seen : markOf(seen));
         }
     }
 
-    // The fuzz corpus (the listing before the first NUL), the real listing
+    // The readings against the golden file `name`: each as "=== <size>
+    // <what>" and the reading's <size> bytes.
+    void matchGolden(const std::string& name)
+    {
+        const fs::path path = fs::path(KALMOR_TEST_DATA) / "listing" / "golden" / name;
+        const char* write = std::getenv("KALMOR_WRITE_GOLDENS");
+        if (write && std::string(write) == "1") {
+            std::ofstream out(path, std::ios::binary);
+            for (const auto& [what, seen] : readings)
+                out << "=== " << seen.size() << ' ' << what << '\n' << seen << '\n';
+            out.close();
+            ASSERT_TRUE(out) << path;
+        }
+        const std::string golden = bytesOf(path);
+        ASSERT_FALSE(golden.empty()) << path;
+        std::vector<std::pair<std::string, std::string>> pinned;
+        for (size_t at = 0; at < golden.size();) {
+            ASSERT_EQ(golden.compare(at, 4, "=== "), 0) << name << " at byte " << at;
+            const size_t space = golden.find(' ', at + 4), end = golden.find('\n', at);
+            ASSERT_LT(space, end) << name << " at byte " << at;
+            const size_t size = std::stoul(golden.substr(at + 4, space - at - 4));
+            pinned.emplace_back(golden.substr(space + 1, end - space - 1), golden.substr(end + 1, size));
+            at = end + 1 + size + 1;
+        }
+        ASSERT_EQ(readings.size(), pinned.size()) << name;
+        for (size_t i = 0; i < readings.size(); ++i) {
+            ASSERT_EQ(readings[i].first, pinned[i].first) << name;
+            ASSERT_EQ(readings[i].second, pinned[i].second) << readings[i].first;
+        }
+    }
+
+    // The fuzz corpora (the listing before the first NUL), the real listing
     // of a 60-point line network, and the test listings' layouts.
     std::vector<std::pair<std::string, std::string>> samples() const
     {
         std::vector<std::pair<std::string, std::string>> out;
-        for (const auto& e : fs::directory_iterator(fs::path(KALMOR_TEST_DATA) / "../../../../fuzz/listing/corpus")) {
-            const std::string all = bytesOf(e.path());
-            out.emplace_back(e.path().filename().string(), all.substr(0, all.find('\0')));
+        for (const char* corpus : {"listing", "runner-files"}) {
+            std::vector<fs::path> files;
+            for (const auto& e : fs::directory_iterator(fs::path(KALMOR_TEST_DATA) / "../../../../fuzz" / corpus / "corpus"))
+                files.push_back(e.path());
+            std::sort(files.begin(), files.end());
+            for (const fs::path& file : files) {
+                const std::string all = bytesOf(file);
+                out.emplace_back(std::string(corpus) + "/" + file.filename().string(), all.substr(0, all.find('\0')));
+            }
         }
         out.emplace_back("LINE60.OUT", bytesOf(fs::path(KALMOR_TEST_DATA) / "listing" / "LINE60.OUT"));
         out.emplace_back("3-D", heading() + station("s1", 0.001, 0.002, 0.003, 1000, 2000, 100, true) +
@@ -130,7 +171,10 @@ protected:
         return out;
     }
 
-    int compared = 0;
+    // The readings of a test in their order: what was read, and the
+    // reading in full or its mark.
+    std::vector<std::pair<std::string, std::string>> readings;
+    bool whole = true;
 };
 
 } // namespace
@@ -146,16 +190,15 @@ TEST_F(ListingEquivalence, SamplesReadAsBefore)
         same(replaceAll(bytes, "Final results", "Final results" + std::string(60, ',') + " a b" + std::string(50, ' ') +
                                                      std::string(100, 'x')),
              name + " with a long line");
-        if (HasFatalFailure())
-            return;
     }
-    EXPECT_GE(compared, 40);
+    matchGolden("samples.txt");
 }
 
 // Each line cut short, removed, in the other case, a character replaced, or
 // the line split into more fields than a listing has.
 TEST_F(ListingEquivalence, EveryLineMutatedReadsAsBefore)
 {
+    whole = false;
     const size_t places[] = {0, 1, 5, 8, 20, 30};
     const char characters[] = {'x', ' ', ',', 'e'};
     for (const auto& [name, bytes] : samples()) {
@@ -198,16 +241,16 @@ TEST_F(ListingEquivalence, EveryLineMutatedReadsAsBefore)
                                                       "26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50" +
                       ending),
                  where + " with fifty more fields");
-            if (HasFatalFailure())
-                return;
         }
     }
+    matchGolden("mutated.txt");
 }
 
 // A listing of several of the reader's blocks: the real listing's rows
 // repeated, read with its residual tables sized ahead.
 TEST_F(ListingEquivalence, LargeListingsReadAsBefore)
 {
+    whole = false;
     const std::string real = bytesOf(fs::path(KALMOR_TEST_DATA) / "listing" / "LINE60.OUT");
     const size_t from = real.find("horizontal direction residuals");
     ASSERT_NE(from, std::string::npos);
@@ -222,4 +265,5 @@ TEST_F(ListingEquivalence, LargeListingsReadAsBefore)
     const std::string big = real.substr(0, rowsAt) + more + real.substr(rowsAt);
     same(big, "large listing");
     same(replaceAll(big, "\n", "\r\n"), "large listing with CR LF");
+    matchGolden("large.txt");
 }

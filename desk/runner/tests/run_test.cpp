@@ -22,15 +22,12 @@ const std::string kListing = "  listing line 1\n\n  Final results after 2 iterat
 
 TEST_F(RunnerTest, SuccessfulRunPutsTheBannerBeforeTheListingAndSaysSo)
 {
-    spit(root / "canned.out", kListing);
-    driverDoes("go 0\nmsg tarnL2tot finished\nlisting " + (root / "canned.out").string() + "\n");
+    driverLeaves("go 0\nmsg tarnL2tot finished\n", kListing);
     std::vector<std::string> pictures;
     desk::TarnForm form({[&](const std::string& p) { pictures.push_back(p); }, {}, {}, {}});
-    form.Load();
-    form.SetInput(input);
+    ready(form);
     EXPECT_EQ(form.lblOutput, "D:\\SURV\\ADJUST\\NET.OUT");
     EXPECT_TRUE(form.outputRed);
-    ui.script = {"OK"};
     EXPECT_EQ(form.Run(), 0);
 
     EXPECT_EQ(calls(), (std::vector<std::string>{"start " + (adjust / "NET.INP").string(), "go 1", "stop"}));
@@ -63,10 +60,9 @@ TEST_F(RunnerTest, SuccessfulRunPutsTheBannerBeforeTheListingAndSaysSo)
 // result box; every message is a log line, in order, ended by the result.
 TEST_F(RunnerTest, MessagesGoToTheLogAndOnlyQuestionsAndTheResultAreBoxes)
 {
-    spit(root / "canned.out", kListing);
-    driverDoes("go 0\nmsg \\nStart resolution...\\n\nmsg       Iteration  0              0.0200198\n"
-               "msg first\\nsecond\\n\\n\nmsg tarnL2tot finished\nask Do you want a file report?\n"
-               "listing " + (root / "canned.out").string() + "\n");
+    driverLeaves("go 0\nmsg \\nStart resolution...\\n\nmsg       Iteration  0              0.0200198\n"
+                 "msg first\\nsecond\\n\\n\nmsg tarnL2tot finished\nask Do you want a file report?\n",
+                 kListing);
     RecordingFeedback program;   // what would show each message in a box
     ScopedFeedbackHandler scope(&program);
     program.answers = {1};
@@ -74,10 +70,8 @@ TEST_F(RunnerTest, MessagesGoToTheLogAndOnlyQuestionsAndTheResultAreBoxes)
     std::vector<std::string> busy;
     desk::TarnForm form({{}, [&](bool on) { busy.push_back(on ? "busy" : "idle"); }, {},
                          [&](const std::string& line) { shown.push_back(line); }});
-    form.Load();
-    form.SetInput(input);
+    ready(form);
     form.runLog = {"an earlier run"};
-    ui.script = {"OK"};
     EXPECT_EQ(form.Run(), 0);
 
     const std::vector<std::string> expected = {"Start resolution...", "      Iteration  0              0.0200198",
@@ -107,9 +101,7 @@ TEST_F(RunnerTest, FailedRunEndsTheLogWithTheResultBoxText)
         ui.shown.clear();
         std::vector<std::string> shown;
         desk::TarnForm form({{}, {}, {}, [&](const std::string& line) { shown.push_back(line); }});
-        form.Load();
-        form.SetInput(input);
-        ui.script = {"OK"};
+        ready(form);
         form.Run();
         ASSERT_FALSE(shown.empty()) << does;
         EXPECT_EQ(shown.back(), end) << does;
@@ -135,14 +127,11 @@ TEST(RunLogLines, LibraryMessagesBecomeLinesWithoutBlankOnes)
 
 TEST_F(RunnerTest, MethodThatFailedIsReportedAsAnErrorWithoutBanner)
 {
-    spit(root / "canned.out", kListing);
-    driverDoes("go 0\nmsg tarnL2tot failed\nlisting " + (root / "canned.out").string() + "\n");
+    driverLeaves("go 0\nmsg tarnL2tot failed\n", kListing);
     RecordingFeedback seen;
     ScopedFeedbackHandler scope(&seen);
     desk::TarnForm form;
-    form.Load();
-    form.SetInput(input);
-    ui.script = {"OK"};
+    ready(form);
     EXPECT_NE(form.Run(), 0);
     EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|Tarn completed.  tarnL2tot failed."});
     // The program's own handler still got the library's message.
@@ -155,10 +144,8 @@ TEST_F(RunnerTest, FailedStartShowsItsCodeAndCallsNeitherGoNorStop)
 {
     driverDoes("start -3\n");
     desk::TarnForm form;
-    form.Load();
-    form.SetInput(input);
+    ready(form);
     form.lblGoReturn = "0";   // from an earlier run
-    ui.script = {"OK"};
     EXPECT_EQ(form.Run(), -3);
     EXPECT_EQ(calls(), std::vector<std::string>{"start " + (adjust / "NET.INP").string()});
     EXPECT_EQ(form.lblStartReturn, "-3");
@@ -188,9 +175,7 @@ TEST_F(RunnerTest, MissingLibraryIsReportedAndTheNextRunStillWorks)
     desk::DriverLibrary() = (root / "libnone.so").string();
     driverDoes("");
     desk::TarnForm form;
-    form.Load();
-    form.SetInput(input);
-    ui.script = {"OK"};
+    ready(form);
     EXPECT_EQ(form.Run(), 1);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Program Error");
@@ -208,8 +193,7 @@ TEST_F(RunnerTest, MissingLibraryIsReportedAndTheNextRunStillWorks)
 
     ui.shown.clear();
     desk::DriverLibrary() = STANDIN_LIBRARY;
-    spit(root / "canned.out", kListing);
-    driverDoes("listing " + (root / "canned.out").string() + "\n");
+    driverLeaves("", kListing);
     ui.script = {"OK"};
     EXPECT_EQ(form.Run(), 0);
     EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Successful|Tarn completed successfully!"});
@@ -239,8 +223,7 @@ TEST_F(RunnerTest, VersionRunUsesTheVersionsInputAndListing)
     spit(adjust / "NET_v03.OUT", "old\r\n");
     driverDoes("start -1\n");
     desk::TarnForm form;
-    form.Load();
-    form.SetInput(input);
+    ready(form);
     ASSERT_EQ(form.versions, (std::vector<std::string>{"Master", "Version 03"}));
     EXPECT_TRUE(form.outputRed);   // NET.OUT does not exist
     form.SelectVersion(1);
@@ -249,7 +232,6 @@ TEST_F(RunnerTest, VersionRunUsesTheVersionsInputAndListing)
     EXPECT_TRUE(form.chkOutputFile.enabled);
     EXPECT_EQ(form.RunInput(), "D:\\SURV\\ADJUST\\NET_v03.INP");
     EXPECT_EQ(form.RunListing(), "D:\\SURV\\ADJUST\\NET_v03.OUT");
-    ui.script = {"OK"};
     form.Run();
     EXPECT_EQ(calls(), std::vector<std::string>{"start " + (adjust / "NET_v03.INP").string()});
 }
@@ -306,14 +288,11 @@ TEST_F(RunnerTest, SuccessfulRunSaysWhatTheStatisticsSay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        spit(root / "canned.out", c.listing);
-        driverDoes("go 0\nmsg tarnL2tot finished\nlisting " + (root / "canned.out").string() + "\n");
+        driverLeaves("go 0\nmsg tarnL2tot finished\n", c.listing);
         std::vector<std::string> shown;
         desk::TarnForm form({{}, {}, {}, [&](const std::string& line) { shown.push_back(line); }});
-        form.Load();
-        form.SetInput(input);
+        ready(form);
         ui.shown.clear();
-        ui.script = {"OK"};
         EXPECT_EQ(form.Run(), 0);
         std::vector<std::string> log = {"tarnL2tot finished", "Tarn completed successfully!"};
         std::string box = "Tarn completed successfully!";
@@ -347,14 +326,11 @@ TEST_F(RunnerTest, RunWhoseFilesCouldNotBeWrittenIsAFailedRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.does);
-        spit(root / "canned.out", cut);
-        driverDoes(c.does + "listing " + (root / "canned.out").string() + "\n");
+        driverLeaves(c.does, cut);
         std::vector<std::string> shown;
         desk::TarnForm form({{}, {}, {}, [&](const std::string& line) { shown.push_back(line); }});
-        form.Load();
-        form.SetInput(input);
+        ready(form);
         ui.shown.clear();
-        ui.script = {"OK"};
         EXPECT_EQ(form.Run(), c.result);
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back(), c.end);
@@ -375,17 +351,13 @@ TEST_F(RunnerTest, FullDiskDuringTheRunIsAFailedRun)
     spit(adjust / "NET.INP", network);
     {
         desk::TarnForm form;
-        form.Load();
-        form.SetInput(input);
-        ui.script = {"OK"};
+        ready(form);
         ASSERT_EQ(form.Run(), 0);
     }
     const auto whole = fs::file_size(adjust / "NET.out");
     desk::TarnForm form;
-    form.Load();
-    form.SetInput(input);
+    ready(form);
     ui.shown.clear();
-    ui.script = {"OK"};
     int result = 0;
     {
         FileSizeLimit full(whole / 2);

@@ -67,6 +67,20 @@ protected:
         fs::remove(log);
     }
     std::vector<std::string> calls() const { return lines(slurp(log)); }
+    // The stand-in's instructions, then the canned listing it leaves.
+    void driverLeaves(const std::string& instructions, const std::string& listing)
+    {
+        spit(root / "canned.out", listing);
+        driverDoes(instructions + "listing " + (root / "canned.out").string() + "\n");
+    }
+
+    // A form of the runner on the input, its next box answered OK.
+    void ready(desk::TarnForm& form)
+    {
+        form.Load();
+        form.SetInput(input);
+        ui.script = {"OK"};
+    }
 
     // The boxes shown, as "title|text".
     std::vector<std::string> boxes() const

@@ -1,0 +1,155 @@
+// The listing's headings as the engine writes them are found by the keys the
+// runner's reader looks for, and only by them; each run method is found by
+// its number.
+#include "formats/listing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The lines of a heading as written, its printf fields filled.
+std::vector<std::string> linesOf(const listing::Heading& h)
+{
+    // The iterations' number or sigma a posteriori, as the heading takes.
+    char b[256];
+    if (std::string(h.text).find("%d") != std::string::npos)
+        std::snprintf(b, sizeof b, h.text, 3);
+    else
+        std::snprintf(b, sizeof b, h.text, 1.02);
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char* c = b; *c; ++c) {
+        if (*c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += *c;
+        }
+    }
+    return lines;
+}
+
+struct Case {
+    const listing::Heading* heading;
+    const char* line;   // the line it writes, as the reader sees it
+};
+
+} // namespace
+
+TEST(ListingHeadings, EachWrittenHeadingIsFoundByItsKey)
+{
+    // Written by hand: a change of a heading's wording shows here.
+    const Case cases[] = {
+        {&listing::kFinalResults, "Final results"},
+        {&listing::kFinalResultsAfter, "Final results after 3 iterations"},
+        {&listing::kStandardDeviations, "Standard deviations (sigma a posteriori    1.020)"},
+        {&listing::kPointEllipse, "Standard point confidence ellipse"},
+        {&listing::kDistanceResiduals, "distance residuals"},
+        {&listing::kHeightDifferencePlain, "height difference residuals"},
+        {&listing::kHeightDifferenceResiduals, "height differences residuals"},
+        {&listing::kHorizontalPlain, "horizontal direction residuals"},
+        {&listing::kHorizontalResiduals, "horizontal direction residuals"},
+        {&listing::kVerticalPlain, "vertical angle residuals"},
+        {&listing::kVerticalResiduals, "vertical direction residuals"},
+    };
+    for (const Case& c : cases) {
+        int found = 0;
+        for (const std::string& line : linesOf(*c.heading)) {
+            if (!line.empty())
+                EXPECT_EQ(line, c.line);
+            found += c.heading->begins(line);
+        }
+        EXPECT_EQ(found, 1) << c.line;
+        EXPECT_TRUE(listing::keyed(*c.heading)) << c.line;
+    }
+}
+
+TEST(ListingHeadings, OnlyTheKeyFindsAHeading)
+{
+    struct Miss {
+        const listing::Heading* heading;
+        const char* line;
+    };
+    const Miss misses[] = {
+        {&listing::kFinalResults, ""},
+        {&listing::kFinalResults, "Final result"},
+        {&listing::kFinalResults, " Final results"},
+        {&listing::kFinalResults, "FINAL RESULTS"},
+        {&listing::kPointEllipse, "Standard deviations (sigma a posteriori    1.020)"},
+        {&listing::kHeightDifferenceResiduals, "height difference residuals"},
+        {&listing::kHeightDifferencePlain, "height differences residuals"},
+        {&listing::kVerticalPlain, "vertical direction residuals"},
+        // Lists the reader does not read back have no key.
+        {&listing::kAzimuthResiduals, "azimuth residuals"},
+        {&listing::kAzimuthResiduals, ""},
+        {&listing::kPhotoResiduals, "photo coordinates residuals in pixels"},
+    };
+    for (const Miss& m : misses)
+        EXPECT_FALSE(m.heading->begins(m.line)) << m.line;
+    // A key shorter than the line takes other endings of it.
+    EXPECT_TRUE(listing::kHorizontalResiduals.begins("horizontal direction residuals (older)"));
+    EXPECT_TRUE(listing::kHeightDifferenceResiduals.begins("height differences"));
+}
+
+TEST(ListingHeadings, EachReadSectionHasItsTable)
+{
+    std::set<listing::ResidualList> lists;
+    for (const listing::ResidualSection& s : listing::kResidualSections) {
+        EXPECT_FALSE(s.heading->key.empty());
+        lists.insert(s.list);
+    }
+    EXPECT_EQ(lists.size(), 4u);
+}
+
+TEST(ListingHeadings, TheClosingLine)
+{
+    EXPECT_STREQ(listing::kListingEnd, "  End of TARN Adjustment Output");
+}
+
+TEST(RunMethods, EachIsFoundByItsNumber)
+{
+    struct Expect {
+        int mode;
+        listing::runmode run;
+        listing::Solver solver;
+        const char* label;
+    };
+    const Expect expected[] = {
+        {0, listing::run_solution, listing::Solver::L2, "tarnL2sol"},
+        {1, listing::run_statistics, listing::Solver::L2, "tarnL2tot"},
+        {-2, listing::run_propagation, listing::Solver::L2, "tarnL2err"},
+        {-1, listing::run_l1, listing::Solver::L1, "tarnL1"},
+        {7, listing::run_statistics, listing::Solver::Jordan, "jordan tot"},
+        {8, listing::run_propagation, listing::Solver::Jordan, "jordan err"},
+    };
+    for (const Expect& e : expected) {
+        const listing::RunMethod* m = listing::findRunMethod(e.mode);
+        ASSERT_NE(m, nullptr) << e.mode;
+        EXPECT_EQ(m->run, e.run) << e.mode;
+        EXPECT_EQ(m->solver, e.solver) << e.mode;
+        EXPECT_STREQ(m->label, e.label);
+    }
+    EXPECT_EQ(std::size(listing::kRunMethods), std::size(expected));
+    for (int unknown : {2, -3, 6, 9, 100})
+        EXPECT_EQ(listing::findRunMethod(unknown), nullptr) << unknown;
+    // The run mode numbers a project stores.
+    EXPECT_EQ(static_cast<int>(listing::run_solution), 0);
+    EXPECT_EQ(static_cast<int>(listing::run_statistics), 1);
+    EXPECT_EQ(static_cast<int>(listing::run_l1), -1);
+    EXPECT_EQ(static_cast<int>(listing::run_propagation), -2);
+}
+
+TEST(RunMethods, TheRunnerOffersFourInItsOrder)
+{
+    std::vector<std::string> offered;
+    for (const listing::RunMethod& m : listing::kRunMethods)
+        if (m.text)
+            offered.push_back(m.text);
+    EXPECT_EQ(offered, (std::vector<std::string>{"(0) - Compact w/ No inversion", "(1) - Compact w/ Inversion",
+                                                 "(-1) - L1 Norm/Simplex", "(7) - Jordan w/ Inversion"}));
+}
