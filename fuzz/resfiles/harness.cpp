@@ -9,7 +9,7 @@
 
 #include "ErrorHandler.h"
 #include "inputBuilder.h"
-#include "reduceresults.h"
+#include "formats/reduceresults.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "kalmor/ui.h"
 #include "reduction/dirfile.h"
 #include "reduction/textout.h"
-#include "reduceresults.h"
+#include "formats/reduceresults.h"
 
 #include <algorithm>
 #include <memory>

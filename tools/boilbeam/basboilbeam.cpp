@@ -5,7 +5,7 @@
 #include "kalmor/format.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
-#include "reduceresults.h"
+#include "formats/reduceresults.h"
 #include "reduction/textout.h"
 
 #include <algorithm>

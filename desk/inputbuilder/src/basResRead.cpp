@@ -7,7 +7,7 @@
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
 #include "kalmor/ui.h"
-#include "reduceresults.h"
+#include "formats/reduceresults.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
-#include "reduceresults.h"
+#include "formats/reduceresults.h"
+#include "inputlayout.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,52 +19,12 @@ constexpr int kNameEnd = 15;   // a direction file's value starts here
 
 bool isSeparator(char c) { return c == ' ' || c == ',' || c == '\t'; }
 
-// |value| * 10^kDecimals as decimal digits, rounded half away from zero on
-// the value's 15 significant digits (so 2.675 keeps its printed 5).
-std::string scaledDigits(double value)
-{
-    std::string s;
-    if (value != 0) {
-        char sci[40];
-        std::snprintf(sci, sizeof sci, "%.14e", std::fabs(value));
-        const std::string text(sci);
-        const size_t e = text.find('e');
-        const long exp = std::atol(text.c_str() + e + 1);
-        const std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
-        const long keep = exp + 1 + kDecimals;
-        if (keep >= 0) {
-            const bool up = keep < static_cast<long>(digits.size()) && digits[static_cast<size_t>(keep)] >= '5';
-            s = keep <= static_cast<long>(digits.size())
-                    ? digits.substr(0, static_cast<size_t>(keep))
-                    : digits + std::string(static_cast<size_t>(keep) - digits.size(), '0');
-            if (up) {
-                size_t i = s.size();
-                while (i > 0 && s[i - 1] == '9')
-                    s[--i] = '0';
-                if (i == 0)
-                    s.insert(s.begin(), '1');
-                else
-                    ++s[i - 1];
-            }
-        }
-    }
-    if (s.size() < kDecimals + 1)
-        s.insert(0, kDecimals + 1 - s.size(), '0');
-    return s;
-}
-
+// The result columns round as the builder's number masks do, on the value's
+// 15 significant digits (so 2.675 keeps its printed 5): the run input's own
+// decimal rounding.
 std::string fixed(double value)
 {
-    if (std::isnan(value))
-        return "NaN";
-    if (std::isinf(value))
-        return value < 0 ? "-Infinity" : "Infinity";
-    const std::string s = scaledDigits(value);
-    const bool negative = value < 0 && s.find_first_not_of('0') != std::string::npos;
-    std::string whole = s.substr(0, s.size() - kDecimals);
-    const size_t nz = whole.find_first_not_of('0');
-    whole = nz == std::string::npos ? "0" : whole.substr(nz);
-    return (negative ? "-" : "") + whole + "." + s.substr(s.size() - kDecimals);
+    return inputlayout::fixed(value, kDecimals, inputlayout::Rounding::Decimal);
 }
 
 std::string field(const std::vector<std::string>& f, int n, int count)

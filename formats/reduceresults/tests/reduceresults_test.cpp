@@ -1,7 +1,7 @@
 // The reduction result files: each writer's lines read back by its reader,
 // the files the reduction programs wrote before written again byte for
 // byte, and the edge cases of both sides.
-#include "reduceresults.h"
+#include "formats/reduceresults.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and write (the columns themselves are the result files' layout).
 #pragma once
 
-#include "reduceresults.h"
+#include "formats/reduceresults.h"
 
 #include <string>
 
