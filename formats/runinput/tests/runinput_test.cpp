@@ -48,6 +48,18 @@ std::vector<std::string> builderFile()
     return readTextLines(KALMOR_TEST_DATA "/bridge.INP");
 }
 
+// A reading that must be refused with exactly `message` (after "input: ").
+template <typename Parse>
+void expectRefused(Parse parse, const std::string& message, const std::string& what)
+{
+    try {
+        parse();
+        ADD_FAILURE() << what << ": read without complaint";
+    } catch (const ReadError& e) {
+        EXPECT_EQ(std::string(e.what()), "input: " + message) << what;
+    }
+}
+
 } // namespace
 
 TEST(input_InpFile, ReadsTheBuilderLayout)
@@ -231,14 +243,8 @@ TEST(input_InpFile, MalformedFilesNameFileLineAndWhatWasExpected)
         {"huge fixed value", with(35, at({{1, "P1"}, {9, "1e300"}, {22, num(-250, 12)}, {34, num(11, 12)}, {46, "0.00000 0.00000 0.00000"}})),
          "file bad.INP, line 36: expected a number below 100000000 in magnitude (fixed value of P1), found \"1e300\""},
     };
-    for (const Case& c : cases) {
-        try {
-            parseInputFile("bad.INP", c.lines);
-            ADD_FAILURE() << c.what << ": read without complaint";
-        } catch (const ReadError& e) {
-            EXPECT_EQ(std::string(e.what()), "input: " + c.message) << c.what;
-        }
-    }
+    for (const Case& c : cases)
+        expectRefused([&] { parseInputFile("bad.INP", c.lines); }, c.message, c.what);
 }
 
 TEST(input_ParFile, ReadsEveryBlock)
@@ -320,14 +326,8 @@ TEST(input_ParFile, MalformedFilesNameFileLineAndWhatWasExpected)
         {{"Model", "coord 2", "x1O -3e9", "End"},
          "file x.PAR, line 3: expected a number below 100000000 in magnitude after \"x1O\", found \"x1O -3e9\""},
     };
-    for (const Case& c : cases) {
-        try {
-            parseParFile("x.PAR", c.lines);
-            ADD_FAILURE() << c.message << ": read without complaint";
-        } catch (const ReadError& e) {
-            EXPECT_EQ(std::string(e.what()), "input: " + c.message);
-        }
-    }
+    for (const Case& c : cases)
+        expectRefused([&] { parseParFile("x.PAR", c.lines); }, c.message, c.message);
 }
 
 TEST(input_ParFile, MissingFileIsNotPresent)
