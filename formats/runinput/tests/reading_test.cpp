@@ -7,6 +7,7 @@
 // diff.
 #include "runinput.h"
 
+#include "kalmor/goldens.h"
 #include "kalmor/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -25,40 +26,12 @@
 #include <vector>
 
 using namespace runinput;
+using testsupport::Dump;
+using testsupport::Goldens;
+using testsupport::readBytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Every member of the records, numbers to the last bit.
-class Dump {
-public:
-    Dump& n(double v)
-    {
-        char b[40];
-        std::snprintf(b, sizeof b, " %a", v);
-        o_ << b;
-        return *this;
-    }
-    Dump& t(const std::string& s)
-    {
-        o_ << " [" << s << "]";
-        return *this;
-    }
-    Dump& i(long v)
-    {
-        o_ << ' ' << v;
-        return *this;
-    }
-    Dump& end()
-    {
-        o_ << '\n';
-        return *this;
-    }
-    std::string str() const { return o_.str(); }
-
-private:
-    std::ostringstream o_;
-};
 
 std::string dump(const InputFile& f)
 {
@@ -129,20 +102,7 @@ std::string digested(const std::string& outcome)
 {
     if (outcome.rfind("error at line ", 0) == 0)
         return outcome;
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : outcome) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    char b[40];
-    std::snprintf(b, sizeof b, "records %016llx\n", static_cast<unsigned long long>(h));
-    return b;
-}
-
-std::string bytesOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return testsupport::recordsDigest(outcome);
 }
 
 // Lines split one character at a time: CR LF, LF or a lone CR end a line, a
@@ -175,69 +135,7 @@ std::vector<std::string> splitByCharacter(std::string data)
 const fs::path kData = KALMOR_TEST_DATA;
 const fs::path kTree = kData / "../../../..";
 
-// A file of outcomes by case: "@@ <bytes> <case>", a line end, the
-// outcome's bytes, a line end.
-class Goldens {
-public:
-    explicit Goldens(const std::string& name) : path_(kData / "../golden" / name)
-    {
-        const char* w = std::getenv("KALMOR_WRITE_GOLDENS");
-        writing_ = w && std::string(w) == "1";
-        if (writing_)
-            return;
-        const std::string all = bytesOf(path_);
-        size_t at = 0;
-        while (at < all.size()) {
-            const size_t eol = all.find('\n', at);
-            if (all.compare(at, 3, "@@ ") != 0 || eol == std::string::npos) {
-                bad_ = true;
-                return;
-            }
-            const std::string head = all.substr(at + 3, eol - at - 3);
-            const size_t blank = head.find(' ');
-            const size_t size = std::stoul(head.substr(0, blank));
-            stored_[head.substr(blank + 1)] = all.substr(eol + 1, size);
-            at = eol + 1 + size + 1;
-        }
-    }
-    ~Goldens()
-    {
-        if (writing_)
-            std::ofstream(path_, std::ios::binary | std::ios::trunc) << written_;
-    }
-    bool readable() const { return writing_ || (!bad_ && !stored_.empty()); }
-    const fs::path& path() const { return path_; }
-
-    // The outcome of a case, checked against the stored one (or stored).
-    void check(const std::string& name, const std::string& now)
-    {
-        ++compared_;
-        if (writing_) {
-            written_ += "@@ " + std::to_string(now.size()) + " " + name + "\n" + now + "\n";
-            return;
-        }
-        const auto it = stored_.find(name);
-        ASSERT_NE(it, stored_.end()) << name << " is not in " << path_;
-        ASSERT_EQ(now, it->second) << name;
-        ++found_;
-    }
-    // Every stored case was read again.
-    void allCompared() const
-    {
-        if (!writing_) {
-            EXPECT_EQ(found_, stored_.size()) << path_;
-        }
-    }
-    int compared() const { return compared_; }
-
-private:
-    fs::path path_;
-    bool writing_ = false, bad_ = false;
-    std::map<std::string, std::string> stored_;
-    std::string written_;
-    int compared_ = 0;
-    size_t found_ = 0;
-};
+const fs::path kGoldens = kData / "../golden";
 
 // An input file (its text, then "=PAR=" and the parameter text) as the
 // fuzz harness splits it.
@@ -262,7 +160,7 @@ std::vector<Sample> samples()
                 files.push_back(e.path());
         std::sort(files.begin(), files.end());
         for (const fs::path& f : files)
-            out.push_back(split(f.filename().string(), bytesOf(f)));
+            out.push_back(split(f.filename().string(), readBytes(f)));
     }
     return out;
 }
@@ -271,23 +169,12 @@ std::vector<Sample> samples()
 // with the parameter file beside it when there is one.
 std::vector<Sample> networks()
 {
-    const char* const inputs[] = {
-        "samples/tree/drive-d/KALMOR/BRIDGE/NORTH/ADJUST/NET1/NET.INP",
-        "samples/tree/drive-d/KALMOR/BRIDGE/NORTH/ADJUST/NET1/NET_v01.INP",
-        "bench/netgen/tests/data/line30.INP",
-        "bench/netgen/tests/data/strip12.INP",
-        "zemo/core/tests/data/sample-dimension2.INP",
-        "zemo/core/tests/data/sample-dimension3.INP",
-        "editors/quillobs/tests/data/all-on.INP",
-        "editors/quillobs/tests/data/some-off.INP",
-        "desk/inputbuilder/tests/data/create/NET.INP",
-    };
     std::vector<Sample> out;
-    for (const char* input : inputs) {
+    for (const std::string& input : testsupport::kSuiteRunInputs) {
         const fs::path inp = kTree / input;
         fs::path par = inp;
         par.replace_extension(".PAR");
-        out.push_back({input, bytesOf(inp), fs::exists(par) ? bytesOf(par) : std::string()});
+        out.push_back({input, readBytes(inp), fs::exists(par) ? readBytes(par) : std::string()});
     }
     return out;
 }
@@ -328,7 +215,7 @@ protected:
 // Each file as it is, and the same bytes with other line ends.
 TEST_F(Reading, FixturesCorpusAndTestNetworksReadAsStored)
 {
-    Goldens goldens("files.txt");
+    Goldens goldens(kGoldens / "files.txt");
     ASSERT_TRUE(goldens.readable()) << goldens.path();
     std::vector<Sample> all = samples();
     for (Sample& s : networks())
@@ -349,11 +236,9 @@ TEST_F(Reading, FixturesCorpusAndTestNetworksReadAsStored)
 // difference.
 TEST_F(Reading, EveryLineMutatedReadsAsStored)
 {
-    Goldens goldens("mutations.txt");
+    Goldens goldens(kGoldens / "mutations.txt");
     ASSERT_TRUE(goldens.readable()) << goldens.path();
-    const size_t places[] = {0, 1, 7, 8, 9, 10, 11, 17, 18, 19, 20, 24, 30, 35, 40, 46, 52};
-    const char characters[] = {'x', '9', ' ', '.', 'e', '-', '+', 'T', '\t', ','};
-    const std::vector<std::string> lines = splitByCharacter(bytesOf(kData / "bridge.INP"));
+    const std::vector<std::string> lines = splitByCharacter(readBytes(kData / "bridge.INP"));
     bool reported = false;
     auto check = [&](const std::vector<std::string>& v, const std::string& what) {
         const std::string now = outcome([&] { return parseInputFile("NET.INP", v); }, "");
@@ -363,34 +248,8 @@ TEST_F(Reading, EveryLineMutatedReadsAsStored)
             ADD_FAILURE() << what << " reads now as\n" << now;
         }
     };
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string where = "line " + std::to_string(i + 1);
-        auto with = [&](const std::string& line) {
-            std::vector<std::string> v = lines;
-            v[i] = line;
-            return v;
-        };
-        std::vector<std::string> removed = lines;
-        removed.erase(removed.begin() + static_cast<std::ptrdiff_t>(i));
-        check(removed, where + " removed");
-        const std::string& body = lines[i];
-        for (size_t cut : places)
-            if (cut < body.size())
-                check(with(body.substr(0, cut)), where + " cut at " + std::to_string(cut));
-        for (size_t at : places)
-            for (char c : characters)
-                if (at < body.size()) {
-                    std::string changed = body;
-                    changed[at] = c;
-                    check(with(changed), where + " with '" + std::string(1, c) + "' at " + std::to_string(at));
-                }
-        std::string other = body;
-        for (char& c : other)
-            c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c));
-        check(with(other), where + " in the other case");
-        if (HasFatalFailure())
-            return;
-    }
+    testsupport::eachLineMutated(lines, {0, 1, 7, 8, 9, 10, 11, 17, 18, 19, 20, 24, 30, 35, 40, 46, 52}, "x9 .e-+T\t,",
+                                 check);
     goldens.allCompared();
 }
 
@@ -398,9 +257,9 @@ TEST_F(Reading, EveryLineMutatedReadsAsStored)
 // distance, its sigma, a fixed value and an a-priori sigma.
 TEST_F(Reading, NumbersReadAsStored)
 {
-    Goldens goldens("numbers.txt");
+    Goldens goldens(kGoldens / "numbers.txt");
     ASSERT_TRUE(goldens.readable()) << goldens.path();
-    const std::string base = bytesOf(kData / "bridge.INP");
+    const std::string base = readBytes(kData / "bridge.INP");
     const std::string numbers[] = {
         "70.7", "+70.7", "-0", "-0.0", ".5", "5.", "-.5", "1e5", "1E+05", "1e-05", "1e+5", "1.5e07", "1e99", "1e100",
         "1e-99", "1e-100", "1e-400", "1e400", "4.9e-324", "2.2250738585072014e-308", "1e-310", "0x1p3", "0X10",
@@ -429,7 +288,7 @@ TEST_F(Reading, NumbersReadAsStored)
 // a time.
 TEST_F(Reading, LargeFilesReadAsTheirLines)
 {
-    const std::string base = bytesOf(kData / "bridge.INP");
+    const std::string base = readBytes(kData / "bridge.INP");
     const std::string row = "S1        P1         50.12340   99.50000 0.00030 0.00040\r\n";
     const size_t at = base.find(row);
     ASSERT_NE(at, std::string::npos);
