@@ -5,6 +5,7 @@
 #include "basEditor.h"
 #include "basGeneral.h"
 #include "inputlayout.h"
+#include "runinput.h"
 #include "runnames.h"
 #include "tarnRunner.h"
 
@@ -31,27 +32,27 @@ namespace {
 
 // The lines of a file as the readers walk them, one at a time from the one
 // read of the file: a large input is never held as a string per line.
-class Lines {
+class Lines : public runinput::LineSource {
 public:
     explicit Lines(const std::string& path) : in_(path) {}
     bool atEnd() const { return in_.eof(); }
-    const std::string& next()
+    bool next(std::string_view& line) override
     {
         if (atEnd())
-            plat::raise(plat::ErrInputPastEnd);
-        line_.assign(in_.lineView());
+            return false;
+        line = in_.lineView();
         ++at_;
+        return true;
+    }
+    // The next line; run-time error 62 at the end of the file.
+    const std::string& take()
+    {
+        std::string_view l;
+        if (!next(l))
+            plat::raise(plat::ErrInputPastEnd);
+        line_.assign(l);
         return line_;
     }
-    // The fields of the current line, which must have a first one.
-    int record(std::vector<std::string>& t) const
-    {
-        const int n = Tokenize(t, line_);
-        if (n == 0)
-            plat::raise(plat::ErrSubscript);
-        return n;
-    }
-    const std::string& line() const { return line_; }
     int number() const { return static_cast<int>(at_); }
 
 private:
@@ -60,29 +61,16 @@ private:
     size_t at_ = 0;
 };
 
-// The four header key lines; the value of a key is the text after the
-// line's first "=", without the blank that follows it, so a save puts back
-// exactly what it read.
-void readHeader(Lines& in, std::string& Project, std::string& Task)
+// The shared lenient reading, stopped as the editor always stopped: run-time
+// error 62 where the file ends too soon, 9 where a line has too many words
+// or an entry's first line is blank.
+template <class F>
+auto leniently(F read)
 {
-    std::vector<std::string> t;
-    in.next();   // the title line
-    for (int counted = 0; counted < 4;) {
-        const std::string& l = in.next();
-        if (Tokenize(t, l) == 0)
-            continue;
-        const std::string& k = t[1];
-        if (k != "PROJECT" && k != "TASK" && k != "DATE" && k != "LISTING")
-            continue;
-        ++counted;
-        const size_t eq = l.find('=');
-        std::string value = eq == std::string::npos ? std::string() : l.substr(eq + 1);
-        if (!value.empty() && value.front() == ' ')
-            value.erase(0, 1);
-        if (k == "PROJECT")
-            Project = value;
-        else if (k == "TASK")
-            Task = value;
+    try {
+        return read();
+    } catch (const runinput::LenientStop& stop) {
+        plat::raise(stop.why() == runinput::LenientStop::Why::FileEnds ? plat::ErrInputPastEnd : plat::ErrSubscript);
     }
 }
 
@@ -105,71 +93,52 @@ void setAngles(E& e, const std::vector<std::string>& t)
 
 namespace {
 
-// Calls `each(n)` with the field count of every entry of a section, up to
-// its END; the current line is the section's first. An entry takes `lines`
-// lines, the first with its fields.
-template <class F>
-void eachEntry(Lines& in, std::vector<std::string>& t, int lines, F each)
+void readStation(const std::vector<std::string>& t, int n, std::vector<StationEntry>& out)
 {
-    for (int n = in.record(t); t[1] != "END"; n = in.record(t)) {
-        each(n);
-        for (int k = 0; k < lines; ++k)
-            in.next();
+    // An entry's second line, its standard deviations, is not looked at.
+    if (n != 1 && n != 4 && n != 7)
+        return;
+    StationEntry& s = out.emplace_back();
+    s.Name = t[1];
+    s.Selected = true;
+    s.HasCoordinates = n > 1;
+    if (n > 1) {
+        s.Z = plat::val(t[2]);
+        s.X = plat::val(t[3]);
+        s.Y = plat::val(t[4]);
+    }
+    if (n == 7) {   // given as roll, pitch, yaw
+        s.Roll = plat::val(t[5]);
+        s.Pitch = plat::val(t[6]);
+        s.Yaw = plat::val(t[7]);
     }
 }
 
-void readStations(Lines& in, std::vector<std::string>& t, std::vector<StationEntry>& out)
+void readPoint(const std::vector<std::string>& t, int n, std::vector<PointEntry>& out)
 {
-    // An entry's second line, its standard deviations, is not looked at.
-    eachEntry(in, t, 2, [&](int n) {
-        if (n != 1 && n != 4 && n != 7)
-            return;
-        StationEntry& s = out.emplace_back();
-        s.Name = t[1];
-        s.Selected = true;
-        s.HasCoordinates = n > 1;
-        if (n > 1) {
-            s.Z = plat::val(t[2]);
-            s.X = plat::val(t[3]);
-            s.Y = plat::val(t[4]);
-        }
-        if (n == 7) {   // given as roll, pitch, yaw
-            s.Roll = plat::val(t[5]);
-            s.Pitch = plat::val(t[6]);
-            s.Yaw = plat::val(t[7]);
-        }
-    });
+    if (n != 1 && n != 4)
+        return;
+    PointEntry& p = out.emplace_back();
+    p.Name = t[1];
+    p.Selected = true;
+    if (n == 4) {
+        p.Z = plat::val(t[2]);
+        p.X = plat::val(t[3]);
+        p.Y = plat::val(t[4]);
+        p.Kind = 3;
+    }
 }
 
-void readPoints(Lines& in, std::vector<std::string>& t, std::vector<PointEntry>& out)
+void readHeight(const std::vector<std::string>& t, int n, std::vector<HeightEntry>& out)
 {
-    eachEntry(in, t, 2, [&](int n) {
-        if (n != 1 && n != 4)
-            return;
-        PointEntry& p = out.emplace_back();
-        p.Name = t[1];
-        p.Selected = true;
-        if (n == 4) {
-            p.Z = plat::val(t[2]);
-            p.X = plat::val(t[3]);
-            p.Y = plat::val(t[4]);
-            p.Kind = 3;
-        }
-    });
-}
-
-void readHeights(Lines& in, std::vector<std::string>& t, std::vector<HeightEntry>& out)
-{
-    eachEntry(in, t, 1, [&](int n) {
-        if (n != 4)
-            return;
-        HeightEntry& h = out.emplace_back();
-        h.Backsight = t[1];
-        h.Foresight = t[2];
-        h.HgtDiff = plat::val(t[3]);
-        h.HgtWeight = plat::val(t[4]);
-        h.On = true;
-    });
+    if (n != 4)
+        return;
+    HeightEntry& h = out.emplace_back();
+    h.Backsight = t[1];
+    h.Foresight = t[2];
+    h.HgtDiff = plat::val(t[3]);
+    h.HgtWeight = plat::val(t[4]);
+    h.On = true;
 }
 
 // The sights of the distances' and the observations' sections: a tracker's
@@ -287,6 +256,58 @@ private:
 
 } // namespace
 
+namespace {
+
+// Each entry of the input file into the editor's lists: an entry whose
+// number of words fits none of its section's kinds is skipped.
+class Entries : public runinput::LenientSink {
+public:
+    Entries(Lists& out, std::vector<std::string>& fixed, size_t room)
+        : out_(out), fixed_(fixed), sights_(out.Trackers, room)
+    {
+    }
+
+    void entry(runinput::Section s, const std::vector<std::string_view>& words, std::string_view line) override
+    {
+        // The words in capitals at 1 to n, as the entries are read.
+        const int n = static_cast<int>(words.size());
+        t_.resize(words.size() + 1);
+        for (size_t k = 0; k < words.size(); ++k) {
+            std::string& w = t_[k + 1];
+            w.assign(words[k]);
+            for (char& c : w)
+                if (c >= 'a' && c <= 'z')
+                    c = static_cast<char>(c - 'a' + 'A');
+        }
+        using runinput::Section;
+        switch (s) {
+        case Section::Stations: readStation(t_, n, out_.Stations); break;
+        case Section::Points: readPoint(t_, n, out_.Points); break;
+        case Section::Distances:
+            if (n == 4 || n == 5)
+                sights_.distance(t_, n == 5);
+            break;
+        case Section::Heights: readHeight(t_, n, out_.Heights); break;
+        case Section::Observations:
+            if (n == 6)
+                sights_.angles(t_);
+            break;
+        case Section::Fixed: fixed_.emplace_back(line); break;
+        default: break;
+        }
+    }
+
+    void finish() { sights_.sortInto(out_); }
+
+private:
+    Lists& out_;
+    std::vector<std::string>& fixed_;
+    Sights sights_;
+    std::vector<std::string> t_;
+};
+
+}   // namespace
+
 bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::string& Project,
                    std::string& Task, Lists& lists, std::vector<std::string>* fixed)
 {
@@ -297,38 +318,11 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
     Lines in(Folder + FileName);
     Lists out;
     std::vector<std::string> fixedLines;
-    std::vector<std::string> t;
-    readHeader(in, Project, Task);
-    while (Tokenize(t, in.next()) == 0) {
-    }
-    // The stations' heading is the current line; each section's heading is
-    // the line after the END before it.
-    in.next();
-    readStations(in, t, out.Stations);
-    in.next();
-    in.next();
-    readPoints(in, t, out.Points);
-    Sights sights(out.Trackers, static_cast<size_t>(plat::fileSize(Folder + FileName)) / 48);
-    in.next();
-    in.next();
-    eachEntry(in, t, 1, [&](int n) {
-        if (n == 4 || n == 5)
-            sights.distance(t, n == 5);
-    });
-    in.next();
-    in.next();
-    readHeights(in, t, out.Heights);
-    in.next();
-    in.next();
-    eachEntry(in, t, 1, [&](int n) {
-        if (n == 6)
-            sights.angles(t);
-    });
-    in.next();   // "Control Information"
-    in.next();   // "Fixed Coordinates"
-    in.next();
-    eachEntry(in, t, 1, [&](int) { fixedLines.push_back(in.line()); });
-    sights.sortInto(out);
+    Entries entries(out, fixedLines, static_cast<size_t>(plat::fileSize(Folder + FileName)) / 48);
+    const runinput::LenientHeader header = leniently([&] { return runinput::readLenient(in, entries); });
+    entries.finish();
+    Project = header.project;
+    Task = header.task;
     lists = std::move(out);
     if (fixed)
         *fixed = std::move(fixedLines);
@@ -433,10 +427,12 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
     out.Trackers.reserve(wholeLines);
     out.Totals.reserve(wholeLines);
     std::vector<std::string> t;
-    readHeader(in, Project, Task);
-    in.next();   // the line after the header is not looked at
+    const runinput::LenientHeader header = leniently([&] { return runinput::readLenientHeader(in); });
+    Project = header.project;
+    Task = header.task;
+    in.take();   // the line after the header is not looked at
     while (!in.atEnd()) {
-        const int n = Tokenize(t, in.next());
+        const int n = Tokenize(t, in.take());
         if (n == 0)
             continue;
         if (t[1] == "END")

@@ -1,5 +1,6 @@
 // The run-input files as read, before they become project records: the
-// adjustment input file (.INP) and the adjustment parameter file (.PAR).
+// adjustment input file (.INP) and the adjustment parameter file (.PAR);
+// and the input editor's lenient reading of the input file (at the end).
 //
 // Names are read by column (they may hold blanks), numbers as blank-separated
 // tokens, so that a number that outgrew its field still reads. Anything the
@@ -38,6 +39,10 @@ private:
     std::string file_;
     int line_;
 };
+
+// The sections of the run input file, in their order in the file.
+// "Control Information" heads the two that follow it and has no END.
+enum class Section { None, Stations, Points, Distances, Heights, Observations, Control, Fixed, Pairs };
 
 // One entry of "Theodolite Stations" or "Object Points".
 struct PointEntry {
@@ -168,5 +173,68 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
 
 // Lines of a text file without their ends (CR LF, LF or CR).
 std::vector<std::string> readTextLines(const std::string& path);
+
+// ---- The input editor's reading
+//
+// The input editor shows a user's odd input file as far as it goes, where
+// the run refuses it: after the title line it takes the four header keys
+// (PROJECT, TASK, DATE, LISTING) wherever they stand, then the sections by
+// their place, whatever their headings say: the first line that is not
+// blank heads the stations, the line after each END heads the next
+// section, and "Control Information" is followed at once by the fixed
+// coordinates' heading. The lines of an entry are split into words at
+// blanks, tabs and commas, of any length; an entry of the stations or the
+// points takes two lines, of which the second is not looked at. The
+// reading ends at the END of "Fixed Coordinates". What an entry's words
+// mean is the editor's to say.
+
+// Where the lines come from: the caller opens the file its own way.
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    // The next line without its end, valid until the next call; false at
+    // the end of the file.
+    virtual bool next(std::string_view& line) = 0;
+};
+
+// The most words a line may have: the editor's field tables hold 50.
+constexpr std::size_t kLenientWords = 50;
+
+// Where the lenient reading gives up; line counts the lines taken.
+class LenientStop : public std::runtime_error {
+public:
+    enum class Why {
+        FileEnds,       // the file ends where a line is still due
+        BlankEntry,     // the first line of an entry, or an END, is blank
+        TooManyWords,   // a line looked at has more than kLenientWords words
+    };
+    LenientStop(Why why, int line);
+    Why why() const { return why_; }
+    int line() const { return line_; }
+
+private:
+    Why why_;
+    int line_;
+};
+
+class LenientSink {
+public:
+    virtual ~LenientSink() = default;
+    // One entry: the words of its first line, in their own letter case, and
+    // the line as it stands; views valid during the call only.
+    virtual void entry(Section s, const std::vector<std::string_view>& words, std::string_view line) = 0;
+};
+
+// The header keys' values: the text after the line's first "=", less one
+// blank after it, so that a save puts back what was read.
+struct LenientHeader {
+    std::string project, task;
+};
+
+// The title line and the four header keys, the lines after them not taken.
+LenientHeader readLenientHeader(LineSource& lines);
+// The whole reading: the header, then each entry to the sink in the file's
+// order.
+LenientHeader readLenient(LineSource& lines, LenientSink& sink);
 
 } // namespace runinput

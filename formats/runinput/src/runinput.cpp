@@ -380,29 +380,27 @@ void numbers(const Lines& in, Text text, const What& what, std::vector<double>& 
     }
 }
 
-enum class Sec { None, Stations, Points, Distances, Heights, Observations, Control, Fixed, Pairs };
-
 struct SectionTitle {
-    Sec sec;
+    Section sec;
     Text text;
 };
 constexpr SectionTitle kTitles[] = {
-    {Sec::Stations, "Theodolite Stations"}, {Sec::Points, "Object Points"},
-    {Sec::Distances, "Distances"},           {Sec::Heights, "Height differences"},
-    {Sec::Observations, "Observations"},     {Sec::Control, "Control Information"},
-    {Sec::Fixed, "Fixed Coordinates"},       {Sec::Pairs, "Relative error point pairs"},
+    {Section::Stations, "Theodolite Stations"}, {Section::Points, "Object Points"},
+    {Section::Distances, "Distances"},          {Section::Heights, "Height differences"},
+    {Section::Observations, "Observations"},    {Section::Control, "Control Information"},
+    {Section::Fixed, "Fixed Coordinates"},      {Section::Pairs, "Relative error point pairs"},
 };
 
-Sec heading(Text line)
+Section heading(Text line)
 {
     const Text h = trim(line);
     for (const SectionTitle& t : kTitles)
         if (sameNoCase(h, t.text))
             return t.sec;
-    return Sec::None;
+    return Section::None;
 }
 
-std::string title(Sec s)
+std::string title(Section s)
 {
     for (const SectionTitle& t : kTitles)
         if (t.sec == s)
@@ -417,21 +415,21 @@ bool isEnd(Text line)
 
 // The next line of a section: false at its END. A heading or the end of the
 // file before END is a missing END.
-bool sectionLine(Lines& in, Sec s, Text& line)
+bool sectionLine(Lines& in, Section s, Text& line)
 {
     if (in.atEnd())
         in.failEnd("END of section \"" + title(s) + "\"");
     line = in.next();
     if (isEnd(line))
         return false;
-    if (heading(line) != Sec::None)
+    if (heading(line) != Section::None)
         in.fail("END of section \"" + title(s) + "\" before the next heading", trim(line));
     return true;
 }
 
 // The non-blank lines of a section up to its END.
 template <class F>
-void eachLine(Lines& in, Sec s, F take)
+void eachLine(Lines& in, Section s, F take)
 {
     Text line;
     while (sectionLine(in, s, line))
@@ -439,9 +437,9 @@ void eachLine(Lines& in, Sec s, F take)
             take(line);
 }
 
-void readEntries(Lines& in, Sec s, std::vector<PointEntry>& out)
+void readEntries(Lines& in, Section s, std::vector<PointEntry>& out)
 {
-    bool station = s == Sec::Stations;
+    bool station = s == Section::Stations;
     const char* what = station ? "station name" : "point name";
     std::vector<double> v;
     eachLine(in, s, [&](Text line) {
@@ -532,7 +530,7 @@ private:
 void readDistances(Lines& in, ObservationSink& sink)
 {
     ObsLine o;
-    eachLine(in, Sec::Distances, [&](Text line) {
+    eachLine(in, Section::Distances, [&](Text line) {
         obsLine(in, line, "distance", 2, "a distance and its sigma", o);
         sink.distance(o.from, o.to, o.v[0], o.v[1], o.tracker, o.line);
     });
@@ -541,7 +539,7 @@ void readDistances(Lines& in, ObservationSink& sink)
 void readHeights(Lines& in, ObservationSink& sink)
 {
     ObsLine o;
-    eachLine(in, Sec::Heights, [&](Text line) {
+    eachLine(in, Section::Heights, [&](Text line) {
         obsLine(in, line, "height difference", 2, "a height difference and its sigma", o);
         sink.height(o.from, o.to, o.v[0], o.v[1], o.line);
     });
@@ -550,7 +548,7 @@ void readHeights(Lines& in, ObservationSink& sink)
 void readObservations(Lines& in, ObservationSink& sink)
 {
     ObsLine o;
-    eachLine(in, Sec::Observations, [&](Text line) {
+    eachLine(in, Section::Observations, [&](Text line) {
         obsLine(in, line, "observation", 4, "a direction, a zenith angle and their two sigmas", o);
         sink.observation(o.from, o.to, o.v[0], o.v[1], o.v[2], o.v[3], o.line);
     });
@@ -566,7 +564,7 @@ void readFixed(Lines& in, InputFile& f)
 {
     std::vector<FixedLine> raw;
     std::vector<double> v;
-    eachLine(in, Sec::Fixed, [&](Text line) {
+    eachLine(in, Section::Fixed, [&](Text line) {
         FixedLine r;
         r.line = in.lineNo();
         v.clear();
@@ -635,7 +633,7 @@ void readFixed(Lines& in, InputFile& f)
 
 void readPairs(Lines& in, InputFile& f)
 {
-    eachLine(in, Sec::Pairs, [&](Text line) {
+    eachLine(in, Section::Pairs, [&](Text line) {
         PointPair p;
         p.line = in.lineNo();
         p.name1 = nameAt(in, line, 1, 9, "first name of the pair");
@@ -655,18 +653,18 @@ void readPairs(Lines& in, InputFile& f)
 void reserveSections(LineReader& lines, InputFile& f, ObservationSink& sink)
 {
     size_t count[9] = {};
-    Sec s = Sec::None;
+    Section s = Section::None;
     for (Text line; lines.next(line);) {
-        const Sec h = heading(line);
-        if (h != Sec::None)
+        const Section h = heading(line);
+        if (h != Section::None)
             s = h;
-        else if (s != Sec::None && !isBlankLine(line))
+        else if (s != Section::None && !isBlankLine(line))
             ++count[static_cast<int>(s)];
     }
-    f.stations.reserve(count[static_cast<int>(Sec::Stations)] / 2 + 1);
-    f.points.reserve(count[static_cast<int>(Sec::Points)] / 2 + 1);
-    sink.reserve(count[static_cast<int>(Sec::Distances)], count[static_cast<int>(Sec::Heights)],
-                 count[static_cast<int>(Sec::Observations)]);
+    f.stations.reserve(count[static_cast<int>(Section::Stations)] / 2 + 1);
+    f.points.reserve(count[static_cast<int>(Section::Points)] / 2 + 1);
+    sink.reserve(count[static_cast<int>(Section::Distances)], count[static_cast<int>(Section::Heights)],
+                 count[static_cast<int>(Section::Observations)]);
 }
 
 void parseInput(const std::string& path, Lines& in, InputFile& f, ObservationSink& sink)
@@ -675,7 +673,7 @@ void parseInput(const std::string& path, Lines& in, InputFile& f, ObservationSin
     if (in.atEnd())
         in.failEnd("the title line");
     Text line = in.next();
-    bool pending = heading(line) != Sec::None;   // else the title line
+    bool pending = heading(line) != Section::None;   // else the title line
     if (!pending)
         f.simulation = upper(line).find("(SIMULATION)") != std::string::npos;
     bool seen[9] = {};
@@ -684,8 +682,8 @@ void parseInput(const std::string& path, Lines& in, InputFile& f, ObservationSin
         if (!pending)
             line = in.next();
         pending = false;
-        Sec s = heading(line);
-        if (s == Sec::None) {
+        Section s = heading(line);
+        if (s == Section::None) {
             if (isBlankLine(line))
                 continue;
             if (!any) {
@@ -708,20 +706,21 @@ void parseInput(const std::string& path, Lines& in, InputFile& f, ObservationSin
             in.fail("section \"" + title(s) + "\" only once", trim(line));
         seen[static_cast<int>(s)] = true;
         switch (s) {
-        case Sec::Stations: readEntries(in, s, f.stations); break;
-        case Sec::Points: readEntries(in, s, f.points); break;
-        case Sec::Distances: readDistances(in, sink); break;
-        case Sec::Heights: readHeights(in, sink); break;
-        case Sec::Observations: readObservations(in, sink); break;
-        case Sec::Control: break;   // heads the two control sections; no END of its own
-        case Sec::Fixed: readFixed(in, f); break;
-        case Sec::Pairs: readPairs(in, f); break;
+        case Section::Stations: readEntries(in, s, f.stations); break;
+        case Section::Points: readEntries(in, s, f.points); break;
+        case Section::Distances: readDistances(in, sink); break;
+        case Section::Heights: readHeights(in, sink); break;
+        case Section::Observations: readObservations(in, sink); break;
+        case Section::Control: break;   // heads the two control sections; no END of its own
+        case Section::Fixed: readFixed(in, f); break;
+        case Section::Pairs: readPairs(in, f); break;
         default: break;
         }
     }
     // A file cut short between two sections would read as a smaller network:
     // every section but the height differences must be there.
-    for (Sec s : {Sec::Stations, Sec::Points, Sec::Distances, Sec::Observations, Sec::Fixed, Sec::Pairs})
+    for (Section s : {Section::Stations, Section::Points, Section::Distances, Section::Observations, Section::Fixed,
+                      Section::Pairs})
         if (!seen[static_cast<int>(s)])
             in.failEnd("section \"" + title(s) + "\"");
 }
@@ -785,6 +784,128 @@ InputFile readInputFile(const std::string& path)
     RecordSink records(f);
     readInto(path, f, records);
     return f;
+}
+
+// ------------------------------------------------- the input editor's reading
+
+namespace {
+
+// The lines as the lenient reading takes them, with the words of the last
+// one split.
+class LenientLines {
+public:
+    explicit LenientLines(LineSource& source) : source_(source) { words_.reserve(kLenientWords); }
+
+    Text take()
+    {
+        if (!source_.next(line_))
+            throw LenientStop(LenientStop::Why::FileEnds, taken_);
+        ++taken_;
+        return line_;
+    }
+    // The words of the line last taken.
+    const std::vector<Text>& words()
+    {
+        words_.clear();
+        Tokens all(line_, true);
+        for (Text w; all.next(w);) {
+            if (words_.size() == kLenientWords)
+                throw LenientStop(LenientStop::Why::TooManyWords, taken_);
+            words_.push_back(w);
+        }
+        return words_;
+    }
+    [[noreturn]] void blank() const { throw LenientStop(LenientStop::Why::BlankEntry, taken_); }
+
+private:
+    LineSource& source_;
+    Text line_;
+    int taken_ = 0;
+    std::vector<Text> words_;
+};
+
+LenientHeader lenientHeader(LenientLines& in)
+{
+    LenientHeader h;
+    in.take();   // the title line
+    for (int counted = 0; counted < 4;) {
+        const Text line = in.take();
+        const std::vector<Text>& w = in.words();
+        if (w.empty())
+            continue;
+        const Text k = w[0];
+        const bool project = sameNoCase(k, "PROJECT"), task = sameNoCase(k, "TASK");
+        if (!project && !task && !sameNoCase(k, "DATE") && !sameNoCase(k, "LISTING"))
+            continue;
+        ++counted;
+        const size_t eq = line.find('=');
+        Text value = eq == Text::npos ? Text() : line.substr(eq + 1);
+        if (!value.empty() && value.front() == ' ')
+            value.remove_prefix(1);
+        if (project)
+            h.project = std::string(value);
+        else if (task)
+            h.task = std::string(value);
+    }
+    return h;
+}
+
+// The sections by their place, with the lines each entry takes; "Control
+// Information" is a heading alone. The relative error point pairs are not
+// read.
+struct Placed {
+    Section section;
+    int lines;
+};
+constexpr Placed kPlaced[] = {
+    {Section::Stations, 2},     {Section::Points, 2},  {Section::Distances, 1}, {Section::Heights, 1},
+    {Section::Observations, 1}, {Section::Control, 0}, {Section::Fixed, 1},
+};
+
+}   // namespace
+
+LenientStop::LenientStop(Why why, int line)
+    : std::runtime_error("input editor's reading, line " + std::to_string(line) + ": " +
+                         (why == Why::FileEnds     ? "the file ends inside a section"
+                          : why == Why::BlankEntry ? "a blank line where an entry or END is due"
+                                                   : "more than " + std::to_string(kLenientWords) + " words")),
+      why_(why), line_(line)
+{
+}
+
+LenientHeader readLenientHeader(LineSource& lines)
+{
+    LenientLines in(lines);
+    return lenientHeader(in);
+}
+
+LenientHeader readLenient(LineSource& lines, LenientSink& sink)
+{
+    LenientLines in(lines);
+    LenientHeader h = lenientHeader(in);
+    // The first line that is not blank heads the stations.
+    do
+        in.take();
+    while (in.words().empty());
+    bool first = true;
+    for (const Placed& p : kPlaced) {
+        if (!first)
+            in.take();   // the heading: the line after the END before
+        first = false;
+        if (p.lines == 0)
+            continue;
+        for (Text line = in.take();;) {
+            const std::vector<Text>& w = in.words();
+            if (w.empty())
+                in.blank();
+            if (sameNoCase(w[0], "END"))
+                break;
+            sink.entry(p.section, w, line);
+            for (int k = 0; k < p.lines; ++k)
+                line = in.take();
+        }
+    }
+    return h;
 }
 
 // ---------------------------------------------------------------- .PAR
