@@ -1,9 +1,10 @@
 // What the editor makes of the input files it is given: the suite's test
 // networks and sample tree, its fuzz corpus, and each line of the small
-// network cut, removed or changed, as users leave a file. Every list entry
-// to the last bit, the header's Project and Task, the fixed lines as written,
-// or the run-time error and the boxes shown, compared with the outcomes
-// stored in golden/ (see kalmor/goldens.h).
+// network cut, removed or changed, as users leave a file; the same for the
+// master files. Every list entry to the last bit, the header's Project and
+// Task, the fixed lines as written (a master file's records left out, in
+// their place), or the run-time error and the boxes shown, compared with the
+// outcomes stored in golden/ (see kalmor/goldens.h).
 #include "quillobsTestSupport.h"
 
 #include "kalmor/errors.h"
@@ -111,6 +112,27 @@ protected:
             s += "box [" + b.title + "] [" + b.text + "]\n";
         return s;
     }
+
+    // What ReadMasterFile makes of `bytes` as the file NET.ORG, with the
+    // records it leaves out.
+    std::string masterOutcome(const std::string& bytes)
+    {
+        testsupport::writeBytes(native("NET.ORG"), bytes);
+        ui.shown.clear();
+        std::string project = "-", task = "-", s;
+        Lists lists;
+        std::vector<std::string> problems;
+        try {
+            s = ReadMasterFile(Folder, "NET.ORG", project, task, lists, &problems)
+                    ? "records\n" + dump(project, task, lists, problems)
+                    : "not read\n";
+        } catch (const plat::RtError& e) {
+            s = "run-time error " + std::to_string(e.number()) + "\n";
+        }
+        for (const auto& b : ui.shown)
+            s += "box [" + b.title + "] [" + b.text + "]\n";
+        return s;
+    }
 };
 
 TEST_F(Reading, TheSuitesNetworksAndTheFuzzCorpusReadAsStored)
@@ -167,6 +189,40 @@ TEST_F(Reading, EveryLineMutatedReadsAsStored)
             read(v, where + " with a long name");
         }
     }
+    goldens.allCompared();
+}
+
+// The master files of the suite and of the fuzz corpus (the part after the
+// first NUL), each line of the small network's master removed, cut or
+// changed, and the file cut after each line.
+TEST_F(Reading, MasterFilesReadAsStored)
+{
+    Goldens goldens(kGoldens / "masters.txt");
+    ASSERT_TRUE(goldens.readable()) << goldens.path();
+    for (const char* f : {"desk/inputbuilder/tests/data/create/NET.ORG", "editors/quillobs/tests/data/master.ORG",
+                          "samples/tree/drive-d/KALMOR/BRIDGE/NORTH/ADJUST/NET1/NET.ORG"})
+        goldens.check(f, masterOutcome(readBytes(kTree / f)));
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(kTree / "fuzz/quillobs/corpus"))
+        if (e.is_regular_file())
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        const std::string all = readBytes(f);
+        if (const size_t nul = all.find('\0'); nul != std::string::npos)
+            goldens.check("fuzz/quillobs/corpus/" + f.filename().string(), masterOutcome(all.substr(nul + 1)));
+    }
+    const std::vector<std::string>& lines = kNetOrg;
+    auto read = [&](const std::vector<std::string>& v, const std::string& what) {
+        goldens.check(what, digested(masterOutcome(crlf(v))));
+    };
+    testsupport::eachLineMutated(lines, {0, 1, 2, 3, 4, 5, 8, 11, 14, 20, 30, 45, 60, 80},
+                                 std::string("x9 .e-=\t,"), read);
+    if (HasFatalFailure())
+        return;
+    for (size_t i = 0; i < lines.size(); ++i)
+        read(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i)),
+             "cut before line " + std::to_string(i + 1));
     goldens.allCompared();
 }
 
