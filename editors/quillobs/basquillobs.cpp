@@ -35,30 +35,16 @@ namespace {
 class Lines : public runinput::LineSource {
 public:
     explicit Lines(const std::string& path) : in_(path) {}
-    bool atEnd() const { return in_.eof(); }
     bool next(std::string_view& line) override
     {
-        if (atEnd())
+        if (in_.eof())
             return false;
         line = in_.lineView();
-        ++at_;
         return true;
     }
-    // The next line; run-time error 62 at the end of the file.
-    const std::string& take()
-    {
-        std::string_view l;
-        if (!next(l))
-            plat::raise(plat::ErrInputPastEnd);
-        line_.assign(l);
-        return line_;
-    }
-    int number() const { return static_cast<int>(at_); }
 
 private:
     plat::TextReader in_;
-    std::string line_;
-    size_t at_ = 0;
 };
 
 // The shared lenient reading, stopped as the editor always stopped: run-time
@@ -258,6 +244,20 @@ private:
 
 namespace {
 
+// The words of a line in capitals at 1 to n, as the entries are read; n.
+int inCapitals(const std::vector<std::string_view>& words, std::vector<std::string>& t)
+{
+    t.resize(words.size() + 1);
+    for (size_t k = 0; k < words.size(); ++k) {
+        std::string& w = t[k + 1];
+        w.assign(words[k]);
+        for (char& c : w)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+    }
+    return static_cast<int>(words.size());
+}
+
 // Each entry of the input file into the editor's lists: an entry whose
 // number of words fits none of its section's kinds is skipped.
 class Entries : public runinput::LenientSink {
@@ -269,16 +269,7 @@ public:
 
     void entry(runinput::Section s, const std::vector<std::string_view>& words, std::string_view line) override
     {
-        // The words in capitals at 1 to n, as the entries are read.
-        const int n = static_cast<int>(words.size());
-        t_.resize(words.size() + 1);
-        for (size_t k = 0; k < words.size(); ++k) {
-            std::string& w = t_[k + 1];
-            w.assign(words[k]);
-            for (char& c : w)
-                if (c >= 'a' && c <= 'z')
-                    c = static_cast<char>(c - 'a' + 'A');
-        }
+        const int n = inCapitals(words, t_);
         using runinput::Section;
         switch (s) {
         case Section::Stations: readStation(t_, n, out_.Stations); break;
@@ -331,28 +322,28 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
 
 namespace {
 
-// The fields each master record takes; "GYR" and any other code are
-// skipped, whatever their fields.
-bool fits(const std::string& code, int n)
+using Kind = inputlayout::master::Kind;
+
+// The words each kind of master record takes, its code the first.
+bool fits(Kind kind, int n)
 {
-    if (code == "STA")
-        return n == 2 || n == 5 || n == 8;
-    if (code == "PTS")
-        return n == 2 || n == 5;
-    if (code == "TRK" || code == "TOT")
-        return n == 9;
-    if (code == "DST" || code == "HGT")
-        return n == 5;
-    if (code == "ANG")
-        return n == 7;
-    return true;
+    switch (kind) {
+    case Kind::Station: return n == 2 || n == 5 || n == 8;
+    case Kind::Point: return n == 2 || n == 5;
+    case Kind::Tracker:
+    case Kind::Total: return n == 9;
+    case Kind::Distance:
+    case Kind::Height: return n == 5;
+    case Kind::Angles: return n == 7;
+    }
+    return false;
 }
 
 // One master record of `n` fields into its list.
-void masterRecord(const std::vector<std::string>& t, int n, Lists& out)
+void masterRecord(Kind kind, const std::vector<std::string>& t, int n, Lists& out)
 {
-    const std::string& code = t[1];
-    if (code == "STA") {
+    switch (kind) {
+    case Kind::Station: {
         StationEntry& s = out.Stations.emplace_back();
         s.Name = t[2];
         s.HasCoordinates = n > 2;
@@ -366,7 +357,9 @@ void masterRecord(const std::vector<std::string>& t, int n, Lists& out)
             s.Pitch = plat::val(t[7]);
             s.Roll = plat::val(t[8]);
         }
-    } else if (code == "PTS") {
+        break;
+    }
+    case Kind::Point: {
         PointEntry& p = out.Points.emplace_back();
         p.Name = t[2];
         if (n == 5) {
@@ -375,8 +368,11 @@ void masterRecord(const std::vector<std::string>& t, int n, Lists& out)
             p.Y = plat::val(t[5]);
             p.Kind = 3;
         }
-    } else if (code == "TRK" || code == "TOT") {
-        TotalEntry& e = code == "TRK" ? out.Trackers.emplace_back() : out.Totals.emplace_back();
+        break;
+    }
+    case Kind::Tracker:
+    case Kind::Total: {
+        TotalEntry& e = kind == Kind::Tracker ? out.Trackers.emplace_back() : out.Totals.emplace_back();
         e.Station = t[2];
         e.Target = t[3];
         e.HAngle = plat::val(t[4]);
@@ -385,13 +381,17 @@ void masterRecord(const std::vector<std::string>& t, int n, Lists& out)
         e.ZWeight = plat::val(t[7]);
         e.SDist = plat::val(t[8]);
         e.SWeight = plat::val(t[9]);
-    } else if (code == "DST") {
+        break;
+    }
+    case Kind::Distance: {
         DistanceEntry& d = out.Distances.emplace_back();
         d.Station = t[2];
         d.Target = t[3];
         d.SDist = plat::val(t[4]);
         d.SWeight = plat::val(t[5]);
-    } else if (code == "ANG") {
+        break;
+    }
+    case Kind::Angles: {
         AngleEntry& a = out.Angles.emplace_back();
         a.Station = t[2];
         a.Target = t[3];
@@ -400,14 +400,43 @@ void masterRecord(const std::vector<std::string>& t, int n, Lists& out)
         a.ZAngle = plat::val(t[5]);
         a.HWeight = plat::val(t[6]);
         a.ZWeight = plat::val(t[7]);
-    } else if (code == "HGT") {
+        break;
+    }
+    case Kind::Height: {
         HeightEntry& h = out.Heights.emplace_back();
         h.Backsight = t[2];
         h.Foresight = t[3];
         h.HgtDiff = plat::val(t[4]);
         h.HgtWeight = plat::val(t[5]);
+        break;
+    }
     }
 }
+
+// Each master record into the editor's lists; one of a number of words
+// its kind does not take is left out, and said.
+class MasterRecords : public runinput::MasterSink {
+public:
+    MasterRecords(const std::string& path, Lists& out, std::vector<std::string>* problems)
+        : path_(path), out_(out), problems_(problems)
+    {
+    }
+    void record(Kind kind, const std::vector<std::string_view>& words, int line) override
+    {
+        const int n = inCapitals(words, t_);
+        if (fits(kind, n))
+            masterRecord(kind, t_, n, out_);
+        else if (problems_)
+            problems_->push_back("File " + path_ + ", line " + std::to_string(line) + ": a " + t_[1] + " record with " +
+                                 std::to_string(n) + " fields is left out.");
+    }
+
+private:
+    const std::string& path_;
+    Lists& out_;
+    std::vector<std::string>* problems_;
+    std::vector<std::string> t_;
+};
 
 } // namespace
 
@@ -426,24 +455,10 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
     const auto wholeLines = static_cast<size_t>(plat::fileSize(path)) / 88;
     out.Trackers.reserve(wholeLines);
     out.Totals.reserve(wholeLines);
-    std::vector<std::string> t;
-    const runinput::LenientHeader header = leniently([&] { return runinput::readLenientHeader(in); });
+    MasterRecords records(path, out, problems);
+    const runinput::LenientHeader header = leniently([&] { return runinput::readLenientMaster(in, records); });
     Project = header.project;
     Task = header.task;
-    in.take();   // the line after the header is not looked at
-    while (!in.atEnd()) {
-        const int n = Tokenize(t, in.take());
-        if (n == 0)
-            continue;
-        if (t[1] == "END")
-            break;
-        if (fits(t[1], n)) {
-            masterRecord(t, n, out);
-        } else if (problems) {
-            problems->push_back("File " + path + ", line " + std::to_string(in.number()) + ": a " + t[1] +
-                                " record with " + std::to_string(n) + " fields is left out.");
-        }
-    }
     lists = std::move(out);
     return true;
 }
@@ -659,19 +674,19 @@ std::vector<std::string> MasterFileLines(const std::string& Project, const std::
     for (bool known : {true, false})
         for (const auto& s : l.Stations)
             if (s.HasCoordinates == known)
-                out.push_back(il::master::point("STA", entry(s.Name, known, s.Z, s.X, s.Y)));
+                out.push_back(il::master::point(il::master::Kind::Station, entry(s.Name, known, s.Z, s.X, s.Y)));
     for (int kind : {3, 0})
         for (const auto& p : l.Points)
             if (p.Kind == kind)
-                out.push_back(il::master::point("PTS", entry(p.Name, kind == 3, p.Z, p.X, p.Y)));
+                out.push_back(il::master::point(il::master::Kind::Point, entry(p.Name, kind == 3, p.Z, p.X, p.Y)));
     // The master keeps every part with its weight as observed.
-    auto whole = [&](const char* code, const auto& list) {
+    auto whole = [&](il::master::Kind kind, const auto& list) {
         for (const auto& e : list)
-            out.push_back(il::master::whole(code, {e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight},
+            out.push_back(il::master::whole(kind, {e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight},
                                             distance(e, false)));
     };
-    whole("TRK", l.Trackers);
-    whole("TOT", l.Totals);
+    whole(il::master::Kind::Tracker, l.Trackers);
+    whole(il::master::Kind::Total, l.Totals);
     for (const auto& e : l.Distances)
         out.push_back(il::master::distance(distance(e, false)));
     for (const auto& h : l.Heights)

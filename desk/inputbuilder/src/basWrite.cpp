@@ -46,25 +46,25 @@ struct Gathered {
     il::InputRecords inp;
     std::vector<std::string> org;
 
-    void entry(std::vector<il::Point>& section, const char* code, const std::string& name, const double* xyz)
+    void entry(std::vector<il::Point>& section, il::master::Kind kind, const std::string& name, const double* xyz)
     {
         il::Point p{name, xyz != nullptr, {}, {}};
         if (xyz)
             std::copy(xyz, xyz + 3, p.x);
         section.push_back(p);
-        org.push_back(il::master::point(code, p));
+        org.push_back(il::master::point(kind, p));
     }
 
     // A tracker or total-station observation: the distance line and its
     // whole master record.
     template <class Rec>
-    void slopeDistance(const Rec& o, const char* code, bool tracker)
+    void slopeDistance(const Rec& o, il::master::Kind kind, bool tracker)
     {
         const il::Distance d{o.FromName, o.ToName, o.SDist, o.SDistSigma, tracker};
         inp.distances.push_back(d);
-        org.push_back(il::master::whole(code,
-                                        {o.FromName, o.ToName, o.HAngle, o.ZAngle,
-                                         sigmaOf(o.HAngleSigma, o.UseHAngle), sigmaOf(o.ZAngleSigma, o.UseZAngle)},
+        org.push_back(il::master::whole(kind,
+                                        {o.FromName, o.ToName, o.HAngle, o.ZAngle, sigmaOf(o.HAngleSigma, o.UseHAngle),
+                                         sigmaOf(o.ZAngleSigma, o.UseZAngle)},
                                         d));
     }
 };
@@ -136,7 +136,7 @@ InputFiles BuildInputFiles(const std::vector<InputTypeRec>& types, size_t count,
             const StationRec& s = net.Stations[i];
             if (s.InUse && s.CoordsKnown == known) {
                 const double xyz[] = {s.X, s.Y, s.Z};
-                g.entry(g.inp.stations, "STA", s.Name, known ? xyz : nullptr);
+                g.entry(g.inp.stations, il::master::Kind::Station, s.Name, known ? xyz : nullptr);
             }
         }
     for (int source : {4, 3, 2, 1, 0})
@@ -144,7 +144,7 @@ InputFiles BuildInputFiles(const std::vector<InputTypeRec>& types, size_t count,
             const PointRec& p = net.Points[i];
             if (p.SourceKind == source && p.InUse1 && p.InUse2) {
                 const double xyz[] = {p.X, p.Y, p.Z};
-                g.entry(g.inp.points, "PTS", p.Name, source != 0 ? xyz : nullptr);
+                g.entry(g.inp.points, il::master::Kind::Point, p.Name, source != 0 ? xyz : nullptr);
             }
         }
 
@@ -155,12 +155,12 @@ InputFiles BuildInputFiles(const std::vector<InputTypeRec>& types, size_t count,
             if (const auto* set = setOf(obs.TotalObs, t.Entry))
                 for (size_t k = 1; k <= set->Count; ++k)
                     if (set->Obs[k].UseSDist)
-                        g.slopeDistance(set->Obs[k], "TOT", false);
+                        g.slopeDistance(set->Obs[k], il::master::Kind::Total, false);
         } else if (t.Section == "Tracker") {
             if (const auto* set = setOf(obs.TrackerObs, t.Entry))
                 for (size_t k = 1; k <= set->Count; ++k)
                     if (set->Obs[k].UseSDist)
-                        g.slopeDistance(set->Obs[k], "TRK", true);
+                        g.slopeDistance(set->Obs[k], il::master::Kind::Tracker, true);
         } else if (t.Section == "Distance") {
             if (const auto* set = setOf(obs.DistanceObs, t.Entry))
                 for (size_t k = 1; k <= set->Count; ++k) {

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -218,10 +220,18 @@ std::vector<std::string> parameterLines(const Parameters& parameters);
 // a three-letter code, after the capture header; the file ends with "END".
 namespace master {
 
-// "STA", "PTS": the name, then the coordinates when known.
-std::string point(const char* code, const Point& p);
-// "TRK", "TOT": both angles with their sigmas, then the distance with its.
-std::string whole(const char* code, const Observation& angles, const Distance& distance);
+// The kinds of record, each under its code, the first word of its line:
+// "STA", "PTS", "TRK", "TOT", "DST", "HGT", "ANG".
+enum class Kind { Station, Point, Tracker, Total, Distance, Height, Angles };
+const char* code(Kind kind);
+// The kind a line's first word names, without regard to letter case; none
+// for a code of no kind ("GYR" and any other).
+std::optional<Kind> kindOf(std::string_view word);
+
+// Station, Point: the name, then the coordinates when known.
+std::string point(Kind kind, const Point& p);
+// Tracker, Total: both angles with their sigmas, then the distance with its.
+std::string whole(Kind kind, const Observation& angles, const Distance& distance);
 // "DST".
 std::string distance(const Distance& d);
 // "HGT".

@@ -8,6 +8,8 @@
 // expected; nothing half-read is ever handed on.
 #pragma once
 
+#include "inputlayout.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -174,7 +176,7 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
 // Lines of a text file without their ends (CR LF, LF or CR).
 std::vector<std::string> readTextLines(const std::string& path);
 
-// ---- The input editor's reading
+// ---- The input editor's reading of the input and master files
 //
 // The input editor shows a user's odd input file as far as it goes, where
 // the run refuses it: after the title line it takes the four header keys
@@ -231,9 +233,20 @@ struct LenientHeader {
     std::string project, task;
 };
 
-// The title line and the four header keys, the lines after them not taken.
-LenientHeader readLenientHeader(LineSource& lines);
-// The whole reading: the header, then each entry to the sink in the file's
+// The master file (.ORG) as the input editor reads it: the header as
+// above, the line after it not looked at, then each record up to END or
+// the end of the file; blank lines and records of a code of no kind
+// ("GYR") are passed over.
+class MasterSink {
+public:
+    virtual ~MasterSink() = default;
+    // One record: its kind, the words of its line in their own letter case
+    // (the code first) and the line's number; views valid during the call.
+    virtual void record(inputlayout::master::Kind kind, const std::vector<std::string_view>& words, int line) = 0;
+};
+LenientHeader readLenientMaster(LineSource& lines, MasterSink& sink);
+
+// The input file: the header, then each entry to the sink in the file's
 // order.
 LenientHeader readLenient(LineSource& lines, LenientSink& sink);
 

@@ -1,5 +1,6 @@
 #include "inputlayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -406,25 +407,62 @@ const LineLayout kDistance = {{text(1), text(5), text(16), number(26, 13), numbe
 const LineLayout kHeight = {{text(1), text(5), text(16), number(25, 13), number(40, 10)}};
 const LineLayout kAngles = {{text(1), text(5), text(16), number(26, 9), number(37, 9), sigma(47, 7), sigma(54, 8)}};
 
+struct Coded {
+    Kind kind;
+    const char* code;
+};
+constexpr Coded kCodes[] = {
+    {Kind::Station, "STA"},  {Kind::Point, "PTS"},  {Kind::Tracker, "TRK"}, {Kind::Total, "TOT"},
+    {Kind::Distance, "DST"}, {Kind::Height, "HGT"}, {Kind::Angles, "ANG"},
+};
+
 } // namespace
 
-std::string point(const char* code, const Point& p)
+const char* code(Kind kind)
 {
-    return p.known ? layLine(kPoint, {code, p.name, p.x[0], p.x[1], p.x[2]}) : layLine(kNamed, {code, p.name});
+    for (const Coded& c : kCodes)
+        if (c.kind == kind)
+            return c.code;
+    return "";
 }
 
-std::string whole(const char* code, const Observation& a, const Distance& d)
+std::optional<Kind> kindOf(std::string_view word)
 {
-    return layLine(kWhole, {code, a.from, a.to, a.direction, a.sdirection, a.zenith, a.szenith, d.value, d.sigma});
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (const Coded& c : kCodes) {
+        const std::string_view code = c.code;
+        if (word.size() == code.size() &&
+            std::equal(word.begin(), word.end(), code.begin(), [&](char a, char b) { return upper(a) == b; }))
+            return c.kind;
+    }
+    return std::nullopt;
 }
 
-std::string distance(const Distance& d) { return layLine(kDistance, {"DST", d.from, d.to, d.value, d.sigma}); }
+std::string point(Kind kind, const Point& p)
+{
+    return p.known ? layLine(kPoint, {code(kind), p.name, p.x[0], p.x[1], p.x[2]})
+                   : layLine(kNamed, {code(kind), p.name});
+}
 
-std::string height(const Height& h) { return layLine(kHeight, {"HGT", h.from, h.to, h.value, h.sigma}); }
+std::string whole(Kind kind, const Observation& a, const Distance& d)
+{
+    return layLine(kWhole,
+                   {code(kind), a.from, a.to, a.direction, a.sdirection, a.zenith, a.szenith, d.value, d.sigma});
+}
+
+std::string distance(const Distance& d)
+{
+    return layLine(kDistance, {code(Kind::Distance), d.from, d.to, d.value, d.sigma});
+}
+
+std::string height(const Height& h)
+{
+    return layLine(kHeight, {code(Kind::Height), h.from, h.to, h.value, h.sigma});
+}
 
 std::string angles(const Observation& o)
 {
-    return layLine(kAngles, {"ANG", o.from, o.to, o.direction, o.zenith, o.sdirection, o.szenith});
+    return layLine(kAngles, {code(Kind::Angles), o.from, o.to, o.direction, o.zenith, o.sdirection, o.szenith});
 }
 
 } // namespace master

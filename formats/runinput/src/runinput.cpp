@@ -815,6 +815,15 @@ public:
         }
         return words_;
     }
+    // Takes the next line if there is one.
+    bool more()
+    {
+        if (!source_.next(line_))
+            return false;
+        ++taken_;
+        return true;
+    }
+    int taken() const { return taken_; }
     [[noreturn]] void blank() const { throw LenientStop(LenientStop::Why::BlankEntry, taken_); }
 
 private:
@@ -873,10 +882,21 @@ LenientStop::LenientStop(Why why, int line)
 {
 }
 
-LenientHeader readLenientHeader(LineSource& lines)
+LenientHeader readLenientMaster(LineSource& lines, MasterSink& sink)
 {
     LenientLines in(lines);
-    return lenientHeader(in);
+    LenientHeader h = lenientHeader(in);
+    in.take();   // the line after the header is not looked at
+    while (in.more()) {
+        const std::vector<Text>& w = in.words();
+        if (w.empty())
+            continue;
+        if (sameNoCase(w[0], "END"))
+            break;
+        if (const auto kind = inputlayout::master::kindOf(w[0]))
+            sink.record(*kind, w, in.taken());
+    }
+    return h;
 }
 
 LenientHeader readLenient(LineSource& lines, LenientSink& sink)

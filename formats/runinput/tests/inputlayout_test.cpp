@@ -248,14 +248,28 @@ TEST(InputLayout, MasterLinesByHand)
 {
     const Observation a = {"S1", "P1", 123.45678, 99.5, 0.0003, -0.0004};
     const Distance d = {"S1", "P1", 12.345678, 0.0002, false};
-    EXPECT_EQ(master::point("STA", {"S1", true, {10, 20, 1.5}, {}}),
+    EXPECT_EQ(master::point(master::Kind::Station, {"S1", true, {10, 20, 1.5}, {}}),
               "STA S1              10.00000       20.00000        1.50000");
-    EXPECT_EQ(master::point("PTS", {"P2", false, {}, {}}), "PTS P2");
-    EXPECT_EQ(master::whole("TOT", a, d),
+    EXPECT_EQ(master::point(master::Kind::Point, {"P2", false, {}, {}}), "PTS P2");
+    EXPECT_EQ(master::whole(master::Kind::Total, a, d),
               "TOT S1         P1        123.45678  0.00030  99.50000  -0.00040     12.34568   0.00020");
     EXPECT_EQ(master::distance(d), "DST S1         P1             12.34568   0.00020");
     EXPECT_EQ(master::height({"P1", "P2", -0.1234, 0.0003}), "HGT P1         P2            -0.12340     0.00030");
     EXPECT_EQ(master::angles(a), "ANG S1         P1        123.45678   99.50000 0.00030 -0.00040");
+}
+
+TEST(InputLayout, MasterCodesNameTheirKindsInEitherCase)
+{
+    using master::Kind;
+    const std::pair<const char*, std::optional<Kind>> words[] = {
+        {"STA", Kind::Station},  {"pts", Kind::Point},   {"Trk", Kind::Tracker}, {"tOT", Kind::Total},
+        {"DST", Kind::Distance}, {"hgt", Kind::Height},  {"ANG", Kind::Angles},  {"GYR", std::nullopt},
+        {"ST", std::nullopt},    {"STAS", std::nullopt}, {"", std::nullopt},     {"END", std::nullopt},
+    };
+    for (const auto& [word, kind] : words)
+        EXPECT_EQ(master::kindOf(word), kind) << word;
+    for (Kind k : {Kind::Station, Kind::Point, Kind::Tracker, Kind::Total, Kind::Distance, Kind::Height, Kind::Angles})
+        EXPECT_EQ(master::kindOf(master::code(k)), k);
 }
 
 // A sigma that five decimals would misstate by more than half a unit of its
@@ -301,7 +315,7 @@ TEST(InputLayout, SigmasFarBelowTheFifthDecimalKeepTheirDigits)
         EXPECT_DOUBLE_EQ(back.observations[0].szenith, std::strtod(c.text, nullptr));
     }
     // The tracker's whole line in the master file too.
-    EXPECT_EQ(master::whole("TRK", {"T1", "C1", 116.97361, 97.33415, 0.0000163, 0.0000113},
+    EXPECT_EQ(master::whole(master::Kind::Tracker, {"T1", "C1", 116.97361, 97.33415, 0.0000163, 0.0000113},
                             {"T1", "C1", 25.08192, 0.00002, true}),
               "TRK T1         C1        116.97361  0.0000163 97.33415 0.0000113     25.08192   0.00002");
 }

@@ -1,5 +1,6 @@
-// The input editor's lenient reading: sections by their place, words at
-// blanks, tabs and commas, and where it gives up. The expected entries are
+// The input editor's lenient reading of the input and master files:
+// sections by their place, records by their codes, words at blanks, tabs
+// and commas, and where it gives up. The expected entries are
 // written out by hand from the files below.
 #include "runinput.h"
 
@@ -115,16 +116,77 @@ TEST(Lenient, SectionsByTheirPlaceAndEntriesAsTheirWords)
     EXPECT_EQ(file.taken(), 31u);
 }
 
-TEST(Lenient, TheHeaderAloneLeavesTheNextLineToTheCaller)
+// Each master record as "code: word|word|... @line".
+class SeenRecords : public MasterSink {
+public:
+    void record(inputlayout::master::Kind kind, const std::vector<std::string_view>& words, int line) override
+    {
+        std::string e = std::string(inputlayout::master::code(kind)) + ":";
+        for (std::string_view w : words)
+            e += " " + std::string(w);
+        records.push_back(e + " @" + std::to_string(line));
+    }
+    std::vector<std::string> records;
+};
+
+TEST(Lenient, MasterRecordsByTheirCodes)
 {
-    // "PROJECT=" is one word, no key.
-    Given file({"title", "PROJECT= X", "PROJECT = A", "TASK =", "DATE = 1", "LISTING = B", "next", "more"});
-    const LenientHeader h = readLenientHeader(file);
+    // "PROJECT=" is one word, no key; the line after the header is not
+    // looked at; a code of no kind and blank lines are passed over.
+    Given file({"title", "PROJECT= X", "PROJECT = A", "TASK =", "DATE = 1", "LISTING = B", "STA not looked at",
+                "STA S1 1 2 3", "", "pts,P1", "GYR S1 P1 1 2", "Tot S1\tP1 1 2 3 4 5 6", "STA S2 1", "end", "STA S3"});
+    SeenRecords seen;
+    const LenientHeader h = readLenientMaster(file, seen);
     EXPECT_EQ(h.project, "A");
     EXPECT_EQ(h.task, "");
-    std::string_view line;
-    ASSERT_TRUE(file.next(line));
-    EXPECT_EQ(line, "next");
+    EXPECT_EQ(seen.records, (std::vector<std::string>{"STA: STA S1 1 2 3 @8", "PTS: pts P1 @10",
+                                                      "TOT: Tot S1 P1 1 2 3 4 5 6 @12", "STA: STA S2 1 @13"}));
+    EXPECT_EQ(file.taken(), 14u);
+
+    // Without END the records run to the end of the file.
+    Given open({"t", "PROJECT = A", "TASK = B", "DATE = C", "LISTING = D", "", "DST A B 1 2"});
+    SeenRecords all;
+    readLenientMaster(open, all);
+    EXPECT_EQ(all.records, std::vector<std::string>{"DST: DST A B 1 2 @7"});
+}
+
+TEST(Lenient, WhereTheMasterReadingGivesUp)
+{
+    const std::vector<std::string> header = {"t", "PROJECT = A", "TASK = B", "DATE = C", "LISTING = D"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> v = header;
+        v.insert(v.end(), more.begin(), more.end());
+        return v;
+    };
+    using W = LenientStop::Why;
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        bool stops;
+        W why;
+        int line;
+    };
+    const Case cases[] = {
+        {"an empty file", {}, true, W::FileEnds, 0},
+        {"no line after the header", header, true, W::FileEnds, 5},
+        {"the line after the header only", with({""}), false, W::FileEnds, 0},
+        {"51 words in a record", with({"", "STA A", words(51)}), true, W::TooManyWords, 8},
+        {"51 words in the line after the header", with({words(51), "STA A"}), false, W::FileEnds, 0},
+        {"51 words after END", with({"", "END", words(51)}), false, W::FileEnds, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Given file(c.lines);
+        SeenRecords seen;
+        try {
+            readLenientMaster(file, seen);
+            EXPECT_FALSE(c.stops);
+        } catch (const LenientStop& stop) {
+            ASSERT_TRUE(c.stops) << stop.what();
+            EXPECT_EQ(stop.why(), c.why);
+            EXPECT_EQ(stop.line(), c.line);
+        }
+    }
 }
 
 // A file of the header and sections as the editor writes them, with one
