@@ -93,18 +93,18 @@ std::string digested(const std::string& outcome)
 
 class Reading : public QuillobsTest {
 protected:
-    // What ReadInputFile makes of `bytes` as the file NET.INP.
-    std::string outcome(const std::string& bytes)
+    // What `read` makes of `bytes` as the file `name`: its records, or the
+    // run-time error, then the boxes shown.
+    template <class Read>
+    std::string outcomeOf(const std::string& name, const std::string& bytes, Read read)
     {
-        testsupport::writeBytes(native("NET.INP"), bytes);
+        testsupport::writeBytes(native(name), bytes);
         ui.shown.clear();
         std::string project = "-", task = "-", s;
         Lists lists;
-        std::vector<std::string> fixed;
+        std::vector<std::string> extra;
         try {
-            s = ReadInputFile(Folder, "NET.INP", project, task, lists, &fixed)
-                    ? "records\n" + dump(project, task, lists, fixed)
-                    : "not read\n";
+            s = read(project, task, lists, extra) ? "records\n" + dump(project, task, lists, extra) : "not read\n";
         } catch (const plat::RtError& e) {
             s = "run-time error " + std::to_string(e.number()) + "\n";
         }
@@ -113,25 +113,20 @@ protected:
         return s;
     }
 
-    // What ReadMasterFile makes of `bytes` as the file NET.ORG, with the
-    // records it leaves out.
+    // ReadInputFile on the file NET.INP, with its fixed lines.
+    std::string outcome(const std::string& bytes)
+    {
+        return outcomeOf("NET.INP", bytes, [&](std::string& project, std::string& task, Lists& lists, auto& fixed) {
+            return ReadInputFile(Folder, "NET.INP", project, task, lists, &fixed);
+        });
+    }
+
+    // ReadMasterFile on the file NET.ORG, with the records it leaves out.
     std::string masterOutcome(const std::string& bytes)
     {
-        testsupport::writeBytes(native("NET.ORG"), bytes);
-        ui.shown.clear();
-        std::string project = "-", task = "-", s;
-        Lists lists;
-        std::vector<std::string> problems;
-        try {
-            s = ReadMasterFile(Folder, "NET.ORG", project, task, lists, &problems)
-                    ? "records\n" + dump(project, task, lists, problems)
-                    : "not read\n";
-        } catch (const plat::RtError& e) {
-            s = "run-time error " + std::to_string(e.number()) + "\n";
-        }
-        for (const auto& b : ui.shown)
-            s += "box [" + b.title + "] [" + b.text + "]\n";
-        return s;
+        return outcomeOf("NET.ORG", bytes, [&](std::string& project, std::string& task, Lists& lists, auto& problems) {
+            return ReadMasterFile(Folder, "NET.ORG", project, task, lists, &problems);
+        });
     }
 };
 

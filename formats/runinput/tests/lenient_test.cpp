@@ -150,6 +150,34 @@ TEST(Lenient, MasterRecordsByTheirCodes)
     EXPECT_EQ(all.records, std::vector<std::string>{"DST: DST A B 1 2 @7"});
 }
 
+// A file and where its reading stops; `stops` false: it is read whole.
+struct StopCase {
+    const char* what;
+    std::vector<std::string> lines;
+    bool stops;
+    LenientStop::Why why;
+    int line;
+};
+
+template <class Read>
+void checkStops(const std::vector<StopCase>& cases, Read read)
+{
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Given file(c.lines);
+        try {
+            read(file);
+            EXPECT_FALSE(c.stops);
+        } catch (const LenientStop& stop) {
+            ASSERT_TRUE(c.stops) << stop.what();
+            EXPECT_EQ(stop.why(), c.why);
+            EXPECT_EQ(stop.line(), c.line);
+            EXPECT_NE(std::string(stop.what()).find("line " + std::to_string(c.line)), std::string::npos)
+                << stop.what();
+        }
+    }
+}
+
 TEST(Lenient, WhereTheMasterReadingGivesUp)
 {
     const std::vector<std::string> header = {"t", "PROJECT = A", "TASK = B", "DATE = C", "LISTING = D"};
@@ -159,34 +187,19 @@ TEST(Lenient, WhereTheMasterReadingGivesUp)
         return v;
     };
     using W = LenientStop::Why;
-    struct Case {
-        const char* what;
-        std::vector<std::string> lines;
-        bool stops;
-        W why;
-        int line;
-    };
-    const Case cases[] = {
-        {"an empty file", {}, true, W::FileEnds, 0},
-        {"no line after the header", header, true, W::FileEnds, 5},
-        {"the line after the header only", with({""}), false, W::FileEnds, 0},
-        {"51 words in a record", with({"", "STA A", words(51)}), true, W::TooManyWords, 8},
-        {"51 words in the line after the header", with({words(51), "STA A"}), false, W::FileEnds, 0},
-        {"51 words after END", with({"", "END", words(51)}), false, W::FileEnds, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Given file(c.lines);
-        SeenRecords seen;
-        try {
+    checkStops(
+        {
+            {"an empty file", {}, true, W::FileEnds, 0},
+            {"no line after the header", header, true, W::FileEnds, 5},
+            {"the line after the header only", with({""}), false, W::FileEnds, 0},
+            {"51 words in a record", with({"", "STA A", words(51)}), true, W::TooManyWords, 8},
+            {"51 words in the line after the header", with({words(51), "STA A"}), false, W::FileEnds, 0},
+            {"51 words after END", with({"", "END", words(51)}), false, W::FileEnds, 0},
+        },
+        [](Given& file) {
+            SeenRecords seen;
             readLenientMaster(file, seen);
-            EXPECT_FALSE(c.stops);
-        } catch (const LenientStop& stop) {
-            ASSERT_TRUE(c.stops) << stop.what();
-            EXPECT_EQ(stop.why(), c.why);
-            EXPECT_EQ(stop.line(), c.line);
-        }
-    }
+        });
 }
 
 // A file of the header and sections as the editor writes them, with one
@@ -220,13 +233,6 @@ std::vector<std::string> network()
 
 TEST(Lenient, WhereTheReadingGivesUp)
 {
-    struct Case {
-        const char* what;
-        std::vector<std::string> lines;
-        bool stops;
-        LenientStop::Why why;
-        int line;
-    };
     auto with = [](size_t i, const std::string& line) {
         std::vector<std::string> v = network();
         v[i] = line;
@@ -238,39 +244,29 @@ TEST(Lenient, WhereTheReadingGivesUp)
         return v;
     };
     using W = LenientStop::Why;
-    const Case cases[] = {
-        {"the whole network", network(), false, W::FileEnds, 0},
-        {"an empty file", {}, true, W::FileEnds, 0},
-        {"three header keys", cut(4), true, W::FileEnds, 4},
-        {"no line after the header", cut(5), true, W::FileEnds, 5},
-        {"a blank station entry", with(7, "   "), true, W::BlankEntry, 8},
-        {"an entry of commas and tabs only", with(11, " ,\t,"), true, W::BlankEntry, 12},
-        {"a station's second line due", cut(8), true, W::FileEnds, 8},
-        {"an END due in the fixed coordinates", cut(22), true, W::FileEnds, 22},
-        {"51 words in an entry", with(7, words(51)), true, W::TooManyWords, 8},
-        {"51 words in the header", with(2, "TASK " + words(50)), true, W::TooManyWords, 3},
-        {"51 words in the stations' heading", with(6, words(51)), true, W::TooManyWords, 7},
-        {"50 words in an entry", with(7, words(50)), false, W::FileEnds, 0},
-        // Lines that are not looked at: a heading after an END and a
-        // station's second line.
-        {"51 words in the points' heading", with(10, words(51)), false, W::FileEnds, 0},
-        {"51 words in a station's second line", with(8, words(51)), false, W::FileEnds, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Given file(c.lines);
-        Seen seen;
-        try {
+    checkStops(
+        {
+            {"the whole network", network(), false, W::FileEnds, 0},
+            {"an empty file", {}, true, W::FileEnds, 0},
+            {"three header keys", cut(4), true, W::FileEnds, 4},
+            {"no line after the header", cut(5), true, W::FileEnds, 5},
+            {"a blank station entry", with(7, "   "), true, W::BlankEntry, 8},
+            {"an entry of commas and tabs only", with(11, " ,\t,"), true, W::BlankEntry, 12},
+            {"a station's second line due", cut(8), true, W::FileEnds, 8},
+            {"an END due in the fixed coordinates", cut(22), true, W::FileEnds, 22},
+            {"51 words in an entry", with(7, words(51)), true, W::TooManyWords, 8},
+            {"51 words in the header", with(2, "TASK " + words(50)), true, W::TooManyWords, 3},
+            {"51 words in the stations' heading", with(6, words(51)), true, W::TooManyWords, 7},
+            {"50 words in an entry", with(7, words(50)), false, W::FileEnds, 0},
+            // Lines that are not looked at: a heading after an END and a
+            // station's second line.
+            {"51 words in the points' heading", with(10, words(51)), false, W::FileEnds, 0},
+            {"51 words in a station's second line", with(8, words(51)), false, W::FileEnds, 0},
+        },
+        [](Given& file) {
+            Seen seen;
             readLenient(file, seen);
-            EXPECT_FALSE(c.stops);
-        } catch (const LenientStop& stop) {
-            ASSERT_TRUE(c.stops) << stop.what();
-            EXPECT_EQ(stop.why(), c.why);
-            EXPECT_EQ(stop.line(), c.line);
-            EXPECT_NE(std::string(stop.what()).find("line " + std::to_string(c.line)), std::string::npos)
-                << stop.what();
-        }
-    }
+        });
 }
 
 }   // namespace
