@@ -384,17 +384,30 @@ struct SectionTitle {
     Section sec;
     Text text;
 };
-constexpr SectionTitle kTitles[] = {
-    {Section::Stations, "Theodolite Stations"}, {Section::Points, "Object Points"},
-    {Section::Distances, "Distances"},          {Section::Heights, "Height differences"},
-    {Section::Observations, "Observations"},    {Section::Control, "Control Information"},
-    {Section::Fixed, "Fixed Coordinates"},      {Section::Pairs, "Relative error point pairs"},
-};
+
+// The headings as the writers write them (the capture dialect's, trimmed);
+// a heading is found trimmed and without regard to case, as the dialects
+// differ in both.
+const SectionTitle (&titles())[8]
+{
+    namespace il = inputlayout;
+    static const SectionTitle t[8] = {
+        {Section::Stations, trim(il::capture().stations)},
+        {Section::Points, trim(il::capture().points)},
+        {Section::Distances, trim(il::capture().distances)},
+        {Section::Heights, trim(il::capture().heights)},
+        {Section::Observations, il::kObservations},
+        {Section::Control, il::kControl},
+        {Section::Fixed, il::kFixed},
+        {Section::Pairs, il::kPairs},
+    };
+    return t;
+}
 
 Section heading(Text line)
 {
     const Text h = trim(line);
-    for (const SectionTitle& t : kTitles)
+    for (const SectionTitle& t : titles())
         if (sameNoCase(h, t.text))
             return t.sec;
     return Section::None;
@@ -402,7 +415,7 @@ Section heading(Text line)
 
 std::string title(Section s)
 {
-    for (const SectionTitle& t : kTitles)
+    for (const SectionTitle& t : titles())
         if (t.sec == s)
             return std::string(t.text);
     return {};
@@ -410,7 +423,7 @@ std::string title(Section s)
 
 bool isEnd(Text line)
 {
-    return sameNoCase(trim(line), "END");
+    return sameNoCase(trim(line), inputlayout::kEnd);
 }
 
 // The next line of a section: false at its END. A heading or the end of the
@@ -891,7 +904,7 @@ LenientHeader readLenientMaster(LineSource& lines, MasterSink& sink)
         const std::vector<Text>& w = in.words();
         if (w.empty())
             continue;
-        if (sameNoCase(w[0], "END"))
+        if (sameNoCase(w[0], inputlayout::kEnd))
             break;
         if (const auto kind = inputlayout::master::kindOf(w[0]))
             sink.record(*kind, w, in.taken());
@@ -918,7 +931,7 @@ LenientHeader readLenient(LineSource& lines, LenientSink& sink)
             const std::vector<Text>& w = in.words();
             if (w.empty())
                 in.blank();
-            if (sameNoCase(w[0], "END"))
+            if (sameNoCase(w[0], inputlayout::kEnd))
                 break;
             sink.entry(p.section, w, line);
             for (int k = 0; k < p.lines; ++k)
