@@ -69,7 +69,16 @@ int method::solve()
             std::snprintf(buf, sizeof buf, "      Iteration %2d %22.7lf", iter, largest);
             pfb->feedback(buf);
         }
-        again = istat >= run_solution ? largest > valstop : !holds();
+        if (istat >= run_solution) {
+            again = largest > valstop;
+        } else {
+            const pass checked = check_pass();
+            if (checked == pass::unchecked) {
+                clean();
+                return -4;
+            }
+            again = checked == pass::fails;
+        }
         if (again && iter < itermax)
             ++iter;
         else
@@ -266,10 +275,15 @@ void method::normalize()
     }
 }
 
+std::FILE* method::open_mute()
+{
+    return std::fopen("/dev/null", "w");
+}
+
 bool method::quiet_normalize()
 {
     // The assembly's notes and debug lines were written once already.
-    std::FILE* muted = std::fopen("/dev/null", "w");
+    std::FILE* muted = open_mute();
     if (!muted)
         return false;
     std::FILE* listing = fout;

@@ -105,10 +105,15 @@ public:
     // One more assembly with the listing and the debug lines muted; false
     // when the listing cannot be muted.
     bool quiet_normalize();
+    // Where a muted assembly writes: the null device; null when it cannot
+    // be opened.
+    virtual std::FILE* open_mute();
     // Whether a pass that makes no least-squares iteration (L1) stands: its
     // linearisation still holds at the coordinates it reached. Another pass
-    // follows, as least squares makes them, when it does not.
-    virtual bool holds() { return true; }
+    // follows, as least squares makes them, when it does not; a pass that
+    // cannot be checked stops the run (the check has said why).
+    enum class pass { holds, fails, unchecked };
+    virtual pass check_pass() { return pass::holds; }
     bool probing() const { return probe_ != nullptr; }
     void probe_row(int n1, int n2);
     void probe_gps(const int* idx, const double W[3][3]);

@@ -2,10 +2,12 @@
 #include "simplex.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -65,7 +67,7 @@ void simplex::initialize()
         jpt1[j] = j;
 }
 
-bool simplex::holds()
+method::pass simplex::check_pass()
 {
     // At the coordinates the pass reached, each row's misclosure is what
     // its linearised residual said, up to the terms the linearisation
@@ -73,18 +75,23 @@ bool simplex::holds()
     std::vector<double> now;
     misclosures_ = &now;
     const bool assembled = quiet_normalize();
+    const int error = errno;
     misclosures_ = nullptr;
-    if (!assembled)
-        return true;
+    if (!assembled) {
+        const std::string why =
+            std::string("the L1 solution cannot be checked against its observations: ") + std::strerror(error);
+        unfit("resolution", why.c_str());
+        return pass::unchecked;
+    }
     double worst = 0.0;
     const std::size_t rows = std::min(now.size(), linear_.size());
     for (std::size_t k = 0; k < rows; ++k)
         worst = std::fmax(worst, std::fabs(now[k] + linear_[k]));
     if (worst <= 1.0)
-        return true;
+        return pass::holds;
     std::fprintf(fout, "\nAt this solution an observation differs from its linearised residual by %.3lf times its sigma\n",
                  worst);
-    return false;
+    return pass::fails;
 }
 
 void simplex::buildgps(int, int*, double*)

@@ -25,7 +25,7 @@ public:
     void build(int count1, int count2, double r) override;
     void buildgps(int k, int* idx, double* r) override;
     int inverse() override { return 0; }
-    bool holds() override;
+    pass check_pass() override;
 
     // Weights from redundancy numbers: 0, -7 no memory, -5 a degenerate
     // direction (never, since such directions have no row).
@@ -128,7 +128,7 @@ private:
     std::vector<double> weights_, balanced_;
     bool passed_ = false;
     // The weighted residuals of the last pass's linearised rows, and while
-    // holds() assembles once more, the rows' weighted misclosures (build
+    // check_pass() assembles once more, the rows' weighted misclosures (build
     // records them there instead of filling the tableau).
     std::vector<double> linear_;
     std::vector<double>* misclosures_ = nullptr;

@@ -9,7 +9,9 @@
 #include "kalmor/denselsq.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <numbers>
 #include <random>
@@ -772,6 +774,32 @@ TEST_F(SimplexRun, CorrectionWiderThanItsFieldStopsTheRun)
     EXPECT_NE(l.find("\n" + said + "\n"), std::string::npos) << l;
     EXPECT_EQ(count(said), 1);
     EXPECT_EQ(l.find("Corrections to unknowns"), std::string::npos) << l;
+    EXPECT_EQ(l.find("Final results"), std::string::npos) << l;
+}
+
+// Where the assembly that checks a pass cannot be muted, the pass is not
+// taken unchecked: the run stops and says why.
+class Unmutable : public simplex {
+public:
+    using simplex::simplex;
+    std::FILE* open_mute() override
+    {
+        errno = EMFILE;
+        return nullptr;
+    }
+};
+
+TEST_F(SimplexRun, APassThatCannotBeCheckedStopsTheRun)
+{
+    p_->dim = 1;
+    Net n = levelling(false);
+    auto s = solver<Unmutable>(n);
+    EXPECT_EQ(s->solve(), -4);
+    const std::string l = listing();
+    const std::string said = std::string("Program stops in resolution: the L1 solution cannot be checked against its "
+                                         "observations: ") +
+                             std::strerror(EMFILE);
+    EXPECT_NE(l.find("\n" + said + "\n"), std::string::npos) << l;
     EXPECT_EQ(l.find("Final results"), std::string::npos) << l;
 }
 
