@@ -374,6 +374,21 @@ TEST(input_ByteOrderMark, FilesStartingWithOneReadAsWithout)
     std::filesystem::remove_all(dir);
 }
 
+namespace {
+
+// The input file at `path` is refused with `message`.
+void expectRefused(const std::string& path, const std::string& message)
+{
+    try {
+        readInputFile(path);
+        ADD_FAILURE() << path << " was read";
+    } catch (const ReadError& e) {
+        EXPECT_EQ(std::string(e.what()), message);
+    }
+}
+
+} // namespace
+
 TEST(input_OddFiles, FolderAndPipeAreRefusedAtOnce)
 {
     const std::string dir = scratchFolder();
@@ -386,14 +401,8 @@ TEST(input_OddFiles, FolderAndPipeAreRefusedAtOnce)
         // Opened, a pipe without a writer would block the reader for ever.
         {dir + "/pipe.INP", "input: file " + dir + "/pipe.INP: a pipe or a device, not a file to read"},
     };
-    for (const auto& c : cases) {
-        try {
-            readInputFile(c.path);
-            ADD_FAILURE() << c.path << " was read";
-        } catch (const ReadError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
-    }
+    for (const auto& c : cases)
+        expectRefused(c.path, c.message);
     std::filesystem::remove_all(dir);
 }
 
@@ -418,14 +427,8 @@ TEST(input_OddFiles, UnopenableAndOversizedFilesAreRefusedWithTheirReason)
         {dir + "/huge.INP", "input: file " + dir +
                                 "/huge.INP: larger than any file of the suite (more than 1024 MB), not a file to read"},
     };
-    for (const auto& c : cases) {
-        try {
-            readInputFile(c.path);
-            ADD_FAILURE() << c.path << " was read";
-        } catch (const ReadError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
-    }
+    for (const auto& c : cases)
+        expectRefused(c.path, c.message);
     // A parameter file as large: the same refusal (a missing one is no
     // error, it gives the defaults).
     try {
