@@ -1,5 +1,6 @@
 #include "formats/reduceresults.h"
 #include "inputlayout.h"
+#include "runinput.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int kDecimals = 5;
 constexpr int kNameEnd = 15;   // a direction file's value starts here
-
-bool isSeparator(char c) { return c == ' ' || c == ',' || c == '\t'; }
 
 // The result columns round as the builder's number masks do, on the value's
 // 15 significant digits (so 2.675 keeps its printed 5): the run input's own
@@ -116,26 +115,17 @@ std::vector<std::string> splitLines(const std::string& bytes)
 
 int splitFields(std::vector<std::string>& fields, const std::string& line)
 {
-    std::vector<std::string> out(1);
-    for (size_t i = 0; i < line.size();) {
-        if (isSeparator(line[i])) {
-            ++i;
-            continue;
-        }
-        if (out.size() > kMaxFields)
-            return -1;
-        size_t end = i;
-        while (end < line.size() && !isSeparator(line[end]))
-            ++end;
-        std::string f = line.substr(i, end - i);
+    std::vector<std::string_view> words;
+    if (!runinput::splitWords(line, words, static_cast<std::size_t>(kMaxFields)))
+        return -1;
+    fields.assign(1, std::string());
+    for (std::string_view w : words) {
+        std::string& f = fields.emplace_back(w);
         for (char& c : f)
             if (c >= 'a' && c <= 'z')
                 c = static_cast<char>(c - 'a' + 'A');
-        out.push_back(std::move(f));
-        i = end;
     }
-    fields = std::move(out);
-    return static_cast<int>(fields.size() - 1);
+    return static_cast<int>(words.size());
 }
 
 ReadReport readResults(const std::vector<std::string>& lines, std::vector<ResultRecord>& records)

@@ -176,6 +176,11 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
 // Lines of a text file without their ends (CR LF, LF or CR).
 std::vector<std::string> readTextLines(const std::string& path);
 
+// The words of a line as the suite's lenient readers take them: split at
+// blanks, tabs and commas, in their own letter case. False where a word
+// beyond `most` begins; `words` then holds the first `most`.
+bool splitWords(std::string_view line, std::vector<std::string_view>& words, std::size_t most);
+
 // ---- The input editor's reading of the input and master files
 //
 // The input editor shows a user's odd input file as far as it goes, where

@@ -766,6 +766,18 @@ MarkKind markKind(double mark)
     return MarkKind::Weighted;
 }
 
+bool splitWords(Text line, std::vector<Text>& words, std::size_t most)
+{
+    words.clear();
+    Tokens all(line, true);
+    for (Text w; all.next(w);) {
+        if (words.size() == most)
+            return false;
+        words.push_back(w);
+    }
+    return true;
+}
+
 std::vector<std::string> readTextLines(const std::string& path)
 {
     LineReader reader(path);
@@ -819,13 +831,8 @@ public:
     // The words of the line last taken.
     const std::vector<Text>& words()
     {
-        words_.clear();
-        Tokens all(line_, true);
-        for (Text w; all.next(w);) {
-            if (words_.size() == kLenientWords)
-                throw LenientStop(LenientStop::Why::TooManyWords, taken_);
-            words_.push_back(w);
-        }
+        if (!splitWords(line_, words_, kLenientWords))
+            throw LenientStop(LenientStop::Why::TooManyWords, taken_);
         return words_;
     }
     // Takes the next line if there is one.
