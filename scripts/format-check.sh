@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # format-check.sh [BASE]: the C++ lines this change touches laid out as
-# .clang-format says (git clang-format --diff), against the point where the
-# change left main: BASE, else $KALMOR_FORMAT_BASE, else the merge base of
-# HEAD with origin/main, else with main. The rest of the tree is not
-# checked: it was written before the layout file and is not reformatted.
-# Nothing to check (exit 0, with a word why) where there is no change of
-# its own: HEAD is main itself, no main to compare with, a shallow history
-# without the merge base, or no git repository at all.
+# .clang-format says (git clang-format --diff, through
+# scripts/lib/clang-format-house), against the point where the change left
+# main: BASE, else $KALMOR_FORMAT_BASE, else the merge base of HEAD with
+# origin/main, else with main. On main itself (CI's clone) the change is the
+# last commit: its lines are checked against HEAD^ (for a merge, its first
+# parent, so the whole merged branch). The rest of the tree is not checked:
+# it was written before the layout file and is not reformatted. Nothing to
+# check (exit 0, with a word why) where there is no change to compare: a
+# first commit, no main to compare with, a shallow history without the
+# base, or no git repository at all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,13 +32,13 @@ if [ -z "$base" ]; then
 fi
 base=$(git rev-parse --verify --quiet "$base^{commit}") || skip "no commit $base here (a shallow history?)"
 if [ "$base" = "$(git rev-parse HEAD)" ] && git diff --quiet HEAD --; then
-  skip "HEAD is where it left main"
+  base=$(git rev-parse --verify --quiet "HEAD^1^{commit}") || skip "HEAD is main's first commit"
 fi
 
 # Against the work tree: in CI that is HEAD; at a desk it takes in the
 # changes not yet committed too.
 set +e
-report=$(git clang-format --diff "$base" -- 2>&1)
+report=$(git clang-format --binary "$PWD/scripts/lib/clang-format-house" --diff "$base" -- 2>&1)
 rc=$?
 set -e
 case "$report" in
@@ -45,5 +48,5 @@ case "$report" in
 esac
 echo "$report"
 echo "format-check: lines changed since ${base:0:12} are not laid out as .clang-format says" \
-     "(git-clang-format exit $rc); git clang-format $base lays them out" >&2
+     "(git-clang-format exit $rc); git clang-format --binary scripts/lib/clang-format-house $base lays them out" >&2
 exit 1

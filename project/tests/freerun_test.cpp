@@ -17,19 +17,74 @@
 #ifdef KALMOR_ASAN
 #include <sanitizer/allocator_interface.h>
 #else
+#include <atomic>
 #include <malloc.h>
+#endif
+
+#ifndef KALMOR_ASAN
+// The allocator's own statistics count a block kept in its per-thread cache
+// as in use, so they cannot tell a released array from a leaked one. The C
+// allocation functions are wrapped instead: they count the bytes the
+// program holds and hand the work to the C library's allocator.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<long long> liveBytes{0};
+
+void* counted(void* p)
+{
+    if (p)
+        liveBytes += static_cast<long long>(malloc_usable_size(p));
+    return p;
+}
+
+void uncount(void* p)
+{
+    if (p)
+        liveBytes -= static_cast<long long>(malloc_usable_size(p));
+}
+} // namespace
+
+extern "C" void* malloc(std::size_t n)
+{
+    return counted(__libc_malloc(n));
+}
+
+extern "C" void* calloc(std::size_t n, std::size_t size)
+{
+    return counted(__libc_calloc(n, size));
+}
+
+extern "C" void* realloc(void* p, std::size_t n)
+{
+    uncount(p);
+    void* q = __libc_realloc(p, n);
+    // A failed realloc leaves the old block in place.
+    return q ? counted(q) : (n == 0 ? nullptr : counted(p));
+}
+
+extern "C" void free(void* p)
+{
+    uncount(p);
+    __libc_free(p);
+}
 #endif
 
 namespace {
 
-// Bytes the allocator holds for the program: a record released completely
+// Bytes the program holds from the allocator: a record released completely
 // brings them back to what they were before it was made.
-std::size_t heldBytes()
+long long heldBytes()
 {
 #ifdef KALMOR_ASAN
-    return __sanitizer_get_current_allocated_bytes();
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
 #else
-    return mallinfo2().uordblks;
+    return liveBytes.load();
 #endif
 }
 
@@ -107,7 +162,7 @@ TEST(FreeRun, ReleasesExactlyTheArraysTheRecordsModeMakesPresent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int foreign = 0;
-        const std::size_t before = heldBytes();
+        const long long before = heldBytes();
         result* r = makeRecord(c, foreign);
         EXPECT_GT(heldBytes(), before);
         p.freerun(r);
@@ -121,7 +176,7 @@ TEST(FreeRun, ProjectReleasesItsLastResults)
     Feedback fb;
     int foreign = 0;
     const Case c = {"partly filled", 1, 3, 1, 0, {"sel", "x2", "rot1", "major23"}, false};
-    const std::size_t before = heldBytes();
+    const long long before = heldBytes();
     {
         project p(&fb, "net.inp");
         p.runresults = makeRecord(c, foreign);

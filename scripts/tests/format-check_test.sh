@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # format-check.sh on scratch repositories: a change whose lines break the
 # layout fails; a clean one passes, however the lines it did not touch are
-# laid out; main itself, and a history with no main to compare with, have
-# nothing to check; a clone compares with origin/main.
+# laid out; on main the last commit is the change; a first commit, and a
+# history with no main to compare with, have nothing to check; a clone
+# compares with origin/main. The house layout's specimen is left as it is.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
@@ -16,9 +17,10 @@ failures=0
 repo() {
   local dir=$1
   git init -q -b main "$dir"
-  mkdir -p "$dir/scripts"
+  mkdir -p "$dir/scripts/lib"
   cp "$here/.clang-format" "$dir/"
   cp "$here/scripts/format-check.sh" "$dir/scripts/"
+  cp "$here/scripts/lib/clang-format-house" "$dir/scripts/lib/"
   printf 'int old()\n{\n    return  1;\n}\n' >"$dir/old.cpp"
   git -C "$dir" add -A
   git -C "$dir" commit -q -m start
@@ -43,9 +45,28 @@ commit_file() {   # DIR FILE TEXT
   git -C "$1" commit -q -m change
 }
 
+# The specimen of the house layout, formatted whole, stays as it is.
+if (cd "$here" && scripts/lib/clang-format-house --style=file --assume-filename=specimen.cpp \
+      <.clang-format-specimen.cpp | diff -u .clang-format-specimen.cpp - >"$scratch/out"); then
+  echo "ok   the specimen keeps the house layout"
+else
+  echo "FAIL the specimen keeps the house layout"
+  sed 's/^/    /' "$scratch/out"
+  failures=$((failures + 1))
+fi
+
 r="$scratch/a"
 repo "$r"
-expect "main itself" 0 "$r"
+expect "main's first commit" 0 "$r"
+
+# On main the last commit is the change: its lines are checked, the older
+# badly laid out one is not.
+m="$scratch/m"
+repo "$m"
+commit_file "$m" ns.cpp 'namespace a {\nint f();\n} // namespace a\n'
+expect "main's last commit, clean, closing a namespace as the house does" 0 "$m"
+commit_file "$m" new.cpp 'int f(int a,int b){return a+b;}\n'
+expect "main's last commit, badly laid out" 1 "$m"
 
 git -C "$r" checkout -q -b bad
 commit_file "$r" new.cpp 'int f(int a,int b){return a+b;}\n'

@@ -73,8 +73,8 @@ TEST_F(SampleHintTest, TheSentenceNamesTheSampleFolderItsScriptAndTheProgram)
 // the folder set-up. The test program's folder ships the build's sample.
 TEST_F(SampleHintTest, FirstStartSaysWhereTheSampleIsBeforeTheFolderSetUp)
 {
-    if (!fs::exists(fs::path(plat::programFolderNative()) / "samples" / "install.sh"))
-        GTEST_SKIP() << "the test program's folder ships no sample";
+    ASSERT_TRUE(fs::exists(fs::path(plat::programFolderNative()) / "samples" / "install.sh"))
+        << "the test program's folder ships no sample";
     installIni();
     std::vector<std::string> calls;
     size_t boxesBeforeInit = 0;

@@ -193,8 +193,7 @@ TEST_F(StartupTest, ConfigurationFilesThatCanNotBeReadAreNamedWithTheirReasonsBe
 TEST_F(StartupTest, SecondInstanceIsRefused)
 {
     const std::string program = (distDir() / "KalmorDesk").string();
-    if (!fs::exists(program))
-        GTEST_SKIP() << "KalmorDesk is not built";
+    ASSERT_TRUE(fs::exists(program)) << program << " is missing: the test depends on the program's build";
     plat::SingleInstance first(desk::kInstanceName);
     ASSERT_TRUE(first.acquired());
     spit(root / "script.txt", "OK\n");

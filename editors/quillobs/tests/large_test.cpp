@@ -3,10 +3,7 @@
 // first time (when the master is written) and with the master beside it.
 #include "quillobsTestSupport.h"
 
-#if __has_include("netgen.h")
 #include "netgen.h"
-#define KALMOR_HAVE_NETGEN 1
-#endif
 
 #include <sstream>
 
@@ -38,9 +35,6 @@ std::vector<std::string> changed(const std::vector<std::string>& before, const s
 
 TEST_F(QuillobsTest, ALargeGeneratedNetworkSavedWithoutAnEditChangesOnlyItsDate)
 {
-#ifndef KALMOR_HAVE_NETGEN
-    GTEST_SKIP() << "built without the network generator";
-#else
     // 909 stations, 9,091 points and some 54,000 sights: more records than
     // the old 16-bit lists held, in the generator's layout.
     netgen::Options o;
@@ -84,5 +78,4 @@ TEST_F(QuillobsTest, ALargeGeneratedNetworkSavedWithoutAnEditChangesOnlyItsDate)
         ASSERT_EQ(after.size(), before.size());
         EXPECT_EQ(changed(before, after), std::vector<std::string>{"     DATE = 01/02/2027"});
     }
-#endif
 }

@@ -254,8 +254,7 @@ TEST_F(boilarc_Reduce, WriterErrorNamesItsProcedure)
 TEST_F(boilarc_Reduce, ProgramStartedByAParentFindsTheDefaultParameterFile)
 {
     const std::string program = std::string(KALMOR_DIST_DIR) + "/Programs/boilarc";
-    if (!fs::exists(program))
-        GTEST_SKIP() << "boilarc was not built (no Qt)";
+    ASSERT_TRUE(fs::exists(program)) << program << " is missing: the test depends on the program's build";
     copyFixture(KALMOR_TEST_DATA, "");
     // The parent made T: current; the child inherits it and starts without an
     // argument. Its answers: the box for a missing animation clip (when the
