@@ -48,7 +48,7 @@ public:
     }
     std::string fileDialog(const plat::FileDialogRequest&) override { return {}; }
     std::string folderDialog(const std::string&, const std::string&) override { return {}; }
-    bool printerSetup(int&, int&, int&) override { return false; }
+    bool printerSetup(int&, int&, int&, const std::string&) override { return false; }
     bool printerPresent() override { return false; }
     void print(const plat::PrintJob&) override {}
     void showHelp(const std::string&) override {}

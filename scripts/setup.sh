@@ -16,7 +16,10 @@ pkgs=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
       # help pages, the user's editor and folders open through xdg-open
       xdg-utils shared-mime-info
       # the tests: PDF text, desktop entry, the Debian package and its checker
-      poppler-utils desktop-file-utils dpkg-dev file lintian)
+      poppler-utils desktop-file-utils dpkg-dev file lintian
+      # the printing tests: a print server of their own with two queues, as
+      # a user's desktop has (scripts/printserver.sh)
+      cups cups-client)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

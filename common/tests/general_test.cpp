@@ -347,14 +347,15 @@ struct DialogUi : plat::ScriptedUi {
         last = r;
         return ScriptedUi::fileDialog(r);
     }
-    bool printerSetup(int& copies, int& fromPage, int& toPage) override
+    using ScriptedUi::printerSetup;
+    bool printerSetup(int& copies, int& fromPage, int& toPage, const std::string& pdfFile) override
     {
         if (!printerFailures.empty()) {
             const int n = printerFailures.front();
             printerFailures.erase(printerFailures.begin());
             plat::raise(n);
         }
-        return ScriptedUi::printerSetup(copies, fromPage, toPage);
+        return ScriptedUi::printerSetup(copies, fromPage, toPage, pdfFile);
     }
 };
 } // namespace

@@ -131,7 +131,7 @@ public:
     }
     std::string fileDialog(const FileDialogRequest&) override { return {}; }
     std::string folderDialog(const std::string&, const std::string&) override { return {}; }
-    bool printerSetup(int&, int&, int&) override { return false; }
+    bool printerSetup(int&, int&, int&, const std::string&) override { return false; }
     bool printerPresent() override { return false; }
     void print(const PrintJob&) override { throw RtError(482, "Printer error"); }
     void showHelp(const std::string& page) override { std::cerr << "help: " << page << std::endl; }
@@ -348,11 +348,11 @@ std::string ScriptedUi::folderDialog(const std::string& title, const std::string
     return withBackslash(isNativeAbsolute(a) ? toDriveForm(a) : a);
 }
 
-bool ScriptedUi::printerSetup(int& copies, int& fromPage, int& toPage)
+bool ScriptedUi::printerSetup(int& copies, int& fromPage, int& toPage, const std::string& pdfFile)
 {
     // "ok", or "ok <copies> <from> <to>"; "cancel".
     std::string a = next("printer set-up");
-    record({"printer", {}, {}, {}, a});
+    record({"printer", {}, {}, pdfFile, a});
     std::istringstream in(a);
     std::string word;
     in >> word;

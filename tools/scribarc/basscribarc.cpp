@@ -91,7 +91,7 @@ int scribarcFile(const std::string& folder, const std::string& fileName, const r
         p.blank();
         Table(p, rec, rec.VzTargets, count);
     }
-    return scrib::PrintPage("basscribarc-scribarcFile", fileName, p);
+    return scrib::PrintPage("basscribarc-scribarcFile", folder, fileName, p);
 }
 
 bool RunScribarc(const std::string& argument)

@@ -328,7 +328,7 @@ int scribtalFile(const std::string& folder, const std::string& fileName, const T
             break;
         }
     }
-    return scrib::PrintPage("basscribtal-scribtalFile", fileName, p);
+    return scrib::PrintPage("basscribtal-scribtalFile", folder, fileName, p);
 }
 
 bool RunScribtal(const std::string& argument)

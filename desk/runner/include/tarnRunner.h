@@ -71,6 +71,10 @@ std::string& DriverLibrary();
 // folder's Programs\ unless set otherwise (tests).
 std::string& SuiteProgramFolder();
 
+// The folder of the last run's listing in this session, where its exports
+// are proposed; empty before the first run.
+std::string& LastRunFolder();
+
 // The solution methods of the method list, in its order: the run methods
 // the runner offers (its `text`), run by their `mode`, reported by the
 // driver under their `label`.

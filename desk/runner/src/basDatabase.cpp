@@ -3,6 +3,7 @@
 #include "pointDatabase.h"
 
 #include "dbShared.h"
+#include "tarnRunner.h"
 
 #include "ErrorHandler.h"
 #include "basGeneral.h"
@@ -189,9 +190,16 @@ void DbUpdateForm::Browse()
         request.title = "Open";
         request.flags = 4;
         request.filter = "DBS Files (*.DBS)|*.dbs|All Files (*.*)|*.*";
-        // The folder of the file already chosen, else the temporary folder.
-        std::string folder = lblUpDateFile.substr(0, lblUpDateFile.find_last_of('\\') + 1);
-        request.initDir = !folder.empty() && DirExists(folder) ? folder : gTempPath;
+        // The folder of the file already chosen, else that of the last run
+        // (its export's), else the folder last chosen in the data tree, else
+        // the temporary folder.
+        request.initDir = gTempPath;
+        for (std::string folder : {lblUpDateFile.substr(0, lblUpDateFile.find_last_of('\\') + 1), LastRunFolder(),
+                                   ReadINI("kd_kalmor.ini", "Last Path", "Kalmor")})
+            if (!folder.empty() && DirExists(folder)) {
+                request.initDir = folder;
+                break;
+            }
         const std::string chosen = plat::ui().fileDialog(request);
         if (!chosen.empty())
             lblUpDateFile = chosen;

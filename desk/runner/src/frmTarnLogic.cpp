@@ -36,6 +36,12 @@ std::string& SuiteProgramFolder()
     return folder;
 }
 
+std::string& LastRunFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
 namespace {
 
 const char* const kIni = "kd_kalmor.ini";
@@ -314,6 +320,7 @@ int TarnForm::Run()
     }
     const int start = driver->start(native);
     lblStartReturn = std::to_string(start);
+    LastRunFolder() = folderOf(listing);
     int result = start;
     if (start == 0) {
         const int go = driver->go(method.mode);

@@ -148,6 +148,46 @@ TEST_F(DbUpdateTest, BrowseListsDbsFilesFirstAndStartsInTheChosenFilesFolder)
     EXPECT_EQ(ui.shown[1].detail, "Open|D:\\SURV\\ADJUST\\||DBS Files (*.DBS)|*.dbs|All Files (*.*)|*.*");
 }
 
+// Before a file is chosen, Browse starts where the update file was most
+// likely written: in the folder of the last run (its exports are proposed
+// there), else in the folder last chosen in the data tree, else in the
+// temporary folder.
+TEST_F(DbUpdateTest, BrowseStartsInTheLastRunsFolder)
+{
+    fs::create_directories(driveD / "SURV" / "TREE");
+    const struct {
+        bool run;               // a run in this session
+        std::string treeLast;   // [Last Path] Kalmor
+        std::string start;
+    } cases[] = {
+        {false, "", gTempPath},
+        {false, "D:\\SURV\\TREE\\", "D:\\SURV\\TREE\\"},
+        {false, "D:\\SURV\\GONE\\", gTempPath},
+        {true, "D:\\SURV\\TREE\\", "D:\\SURV\\ADJUST\\"},
+        {true, "", "D:\\SURV\\ADJUST\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.run) + " " + c.treeLast);
+        desk::LastRunFolder().clear();
+        WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", c.treeLast);
+        if (c.run) {
+            driverLeaves("go 0\n", "  Final results after 2 iterations\n");
+            desk::TarnForm runner;
+            ready(runner);
+            ui.script = {"OK"};
+            ASSERT_EQ(runner.Run(), 0);
+        }
+        ui.shown.clear();
+        desk::DbUpdateForm form;
+        form.Load();
+        ui.script = {""};
+        form.Browse();
+        ASSERT_EQ(ui.count("file"), 1u);
+        EXPECT_EQ(ui.shown.back().detail, "Open|" + c.start + "||DBS Files (*.DBS)|*.dbs|All Files (*.*)|*.*");
+        EXPECT_EQ(form.lblUpDateFile, "");
+    }
+}
+
 TEST_F(DbUpdateTest, UpdateStoresEveryPointWithItsReferenceAndABackup)
 {
     const auto before = database();

@@ -84,6 +84,8 @@ int16_t PrintGenFile(const std::string& folder, const std::string& fileName,
 {
     plat::PrintJob job;
     job.title = fileName;
+    // A PDF is proposed where the user knows the file to be.
+    job.file = shownFolder + fileName;
     job.font = "Courier";
     job.pointSize = 12;
     bool printed = false;

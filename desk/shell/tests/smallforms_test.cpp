@@ -69,6 +69,9 @@ TEST_F(SmallFormsTest, WithoutAPrinterPrintGenFileWritesThePdfTheUserNames)
 
     printing.script = {"C:\\pdf\\RUN.pdf"};
     EXPECT_EQ(desk::PrintGenFile("D:\\DATA\\", "RUN.OUT", "D:\\DATA\\"), 1);
+    // Proposed beside the file, under its base name.
+    ASSERT_EQ(printing.count("file"), 1u);
+    EXPECT_EQ(printing.shown[0].detail.rfind("Save||D:\\DATA\\RUN.pdf|", 0), 0u) << printing.shown[0].detail;
     const fs::path pdf = driveC / "pdf" / "RUN.pdf";
     ASSERT_TRUE(fs::exists(pdf));
     ASSERT_EQ(plat::runAndWait("pdftotext", {"-layout", pdf.string(), (root / "RUN.txt").string()}), 0);
@@ -81,9 +84,12 @@ TEST_F(SmallFormsTest, WithoutAPrinterPrintGenFileWritesThePdfTheUserNames)
     EXPECT_NE(text.find("P1 100.0000"), std::string::npos) << text;
 
     // No file chosen: nothing printed, no error box, and the caller hears 0.
+    // A file shown in another folder (an uploaded copy, printed from where
+    // it came) is proposed where the user is told it is.
     printing.script = {""};
-    EXPECT_EQ(desk::PrintGenFile("D:\\DATA\\", "RUN.OUT", "D:\\DATA\\"), 0);
+    EXPECT_EQ(desk::PrintGenFile("D:\\DATA\\", "RUN.OUT", "D:\\SURVEY\\"), 0);
     EXPECT_EQ(printing.count("msgbox"), 0u);
+    EXPECT_EQ(printing.shown.back().detail.rfind("Save||D:\\SURVEY\\RUN.pdf|", 0), 0u) << printing.shown.back().detail;
 }
 
 TEST_F(SmallFormsTest, PrintGenFileReportsMissingFilesAndReturnsZero)

@@ -7,6 +7,7 @@
 #include "kalmor/ini.h"
 #include "kalmor/instance.h"
 #include "kalmor/paths.h"
+#include "kalmor/printchoice.h"
 #include "kalmor/process.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"

@@ -40,6 +40,7 @@ struct PrintJob {
     std::string font = "Courier New";
     int pointSize = 10;
     int copies = 1;
+    std::string file;   // the file printed, if it is one: a PDF is proposed beside it
 };
 
 class UserInterface {
@@ -55,8 +56,11 @@ public:
     virtual std::string fileDialog(const FileDialogRequest& request) = 0;
     // The chosen folder in drive form ending in "\"; empty on Cancel.
     virtual std::string folderDialog(const std::string& title, const std::string& initDir) = 0;
-    // False on Cancel.
-    virtual bool printerSetup(int& copies, int& fromPage, int& toPage) = 0;
+    // False on Cancel. `pdfFile` (drive form) is the file offered for
+    // printing to PDF: that of the document the program prints (empty: the
+    // toolkit's proposal).
+    virtual bool printerSetup(int& copies, int& fromPage, int& toPage, const std::string& pdfFile) = 0;
+    bool printerSetup(int& copies, int& fromPage, int& toPage) { return printerSetup(copies, fromPage, toPage, {}); }
     // Whether print jobs can be printed (with windows: always, to a PDF file at least).
     virtual bool printerPresent() = 0;
     // Prints on the chosen or default printer; without a printer of the
@@ -106,7 +110,7 @@ public:
         std::string kind;      // "msgbox", "input", "file", "folder", "printer", "print", "help", "text"
         std::string title;
         std::string text;      // message text, prompt, or printed lines joined by "\n"
-        std::string detail;    // buttons name, icon, dialog init dir ...
+        std::string detail;    // buttons name, icon, dialog init dir, the PDF file printer set-up offers ...
         std::string answer;
     };
     std::vector<Shown> shown;
@@ -117,7 +121,8 @@ public:
                                         const std::string& defaultText) override;
     std::string fileDialog(const FileDialogRequest& request) override;
     std::string folderDialog(const std::string& title, const std::string& initDir) override;
-    bool printerSetup(int& copies, int& fromPage, int& toPage) override;
+    using UserInterface::printerSetup;
+    bool printerSetup(int& copies, int& fromPage, int& toPage, const std::string& pdfFile) override;
     bool printerPresent() override { return printerAvailable; }
     void print(const PrintJob& job) override;
     void showHelp(const std::string& page) override;

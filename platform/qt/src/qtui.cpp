@@ -8,6 +8,7 @@
 #include "kalmor/fs.h"
 #include "kalmor/ini.h"
 #include "kalmor/paths.h"
+#include "kalmor/printchoice.h"
 #include "kalmor/printed.h"
 
 #include <QAbstractButton>
@@ -260,14 +261,24 @@ QString pdfName(const std::string& title, int n)
     return fileNameOf(title) + QStringLiteral("-%1.pdf").arg(n, 3, 10, QChar('0'));
 }
 
-// Without a printer of the system a job goes to a PDF file the user names;
-// a cancelled choice is the dialog's cancel error, which callers end quietly.
-QString askPdfFile(const std::string& title)
+// Without a printer of the system a job goes to a PDF file the user names:
+// beside the file it prints, under its base name, when it prints one. A
+// cancelled choice is the dialog's cancel error, which callers end quietly.
+QString askPdfFile(const PrintJob& job)
 {
     FileDialogRequest r;
     r.kind = FileDialogRequest::Save;
     r.title = "Print to PDF File";
-    r.fileName = fromQ(fileNameOf(title)) + ".pdf";
+    r.fileName = job.file.empty() ? fromQ(fileNameOf(job.title)) + ".pdf" : pdfFileFor(job.file);
+    // The dialog takes a proposal in drive form; a native one on a drive is
+    // turned to it, one under no drive keeps its name only.
+    if (!job.file.empty() && !hasDrive(r.fileName)) {
+        try {
+            r.fileName = toDriveForm(r.fileName);
+        } catch (const RtError&) {
+            r.fileName = r.fileName.substr(r.fileName.find_last_of('/') + 1);
+        }
+    }
     r.filter = "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*";
     const std::string chosen = ui().fileDialog(r);
     if (chosen.empty())
@@ -275,18 +286,25 @@ QString askPdfFile(const std::string& title)
     return fileNameToQ(toNative(chosen));
 }
 
-// What the program's Print Setup chose, for its later jobs: a printer of
-// the system, or an output file. One per program, whatever window asked.
-struct PrinterChoice {
-    bool chosen = false;
-    QString printerName;
-    QString outputFile;   // a PDF file; empty: the printer
-};
-
-PrinterChoice& printerChoice()
+// What the user chose last for the program's jobs, in Print Setup or in a
+// print dialog. One per program, whatever window asked.
+PrinterChoice& keptChoice()
 {
     static PrinterChoice choice;
     return choice;
+}
+
+// A proposed PDF file as a native path for the print dialog's field; empty
+// when it lies on a drive the table does not map.
+std::string nativeProposal(const std::string& file)
+{
+    if (file.empty())
+        return {};
+    try {
+        return toNative(file);
+    } catch (const RtError&) {
+        return {};
+    }
 }
 
 // Runs when a program's application object is made (or at once when this
@@ -352,33 +370,75 @@ PrintLayout fitLines(QPrinter& printer, const QFont& base, const std::vector<std
 
 Q_COREAPP_STARTUP_FUNCTION(giveWindowsTheSuiteIcon)
 
+const PrinterChoice& printerChoice()
+{
+    return keptChoice();
+}
+
 bool applyPrinterChoice(QPrinter& printer)
 {
-    const PrinterChoice& c = printerChoice();
-    if (!c.chosen)
+    const PrinterChoice& c = keptChoice();
+    if (!c.chosen())
         return false;
-    if (!c.outputFile.isEmpty()) {
+    if (!c.outputFile.empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(c.outputFile);
+        printer.setOutputFileName(fileNameToQ(c.outputFile));
     } else {
         printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(c.printerName);
+        printer.setPrinterName(QString::fromStdString(c.printer));
     }
     return true;
 }
 
 void keepPrinterChoice(const QPrinter& printer)
 {
-    PrinterChoice& c = printerChoice();
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
-    c.printerName = toFile ? QString() : printer.printerName();
-    c.outputFile = toFile ? printer.outputFileName() : QString();
-    // A choice that names neither a printer nor a file is no choice: the
-    // jobs go on as without one.
-    c.chosen = !c.printerName.isEmpty() || !c.outputFile.isEmpty();
+    keptChoice() = choiceOf(printer.outputFormat() == QPrinter::PdfFormat, printer.printerName().toStdString(),
+                            fileNameFromQ(printer.outputFileName()));
 }
 
-void forgetPrinterChoice() { printerChoice() = PrinterChoice{}; }
+void forgetPrinterChoice()
+{
+    keptChoice() = PrinterChoice{};
+}
+
+bool runPrintDialog(QPrinter& printer, QWidget* parent, const std::string& proposedPdf,
+                    const std::function<void(QPrintDialog&)>& setUp)
+{
+    std::vector<std::string> printers;
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        printers.push_back(name.toStdString());
+    const PrintDialogStart start = printDialogStart(
+        keptChoice(), printers, QPrinterInfo::defaultPrinterName().toStdString(), nativeProposal(proposedPdf));
+    // A change of printer starts the printer's settings afresh: the job's
+    // own are set again.
+    const int copies = printer.copyCount();
+    const QString docName = printer.docName();
+    // The dialog selects the printer its printer names when it is made.
+    if (!start.printer.empty()) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(QString::fromStdString(start.printer));
+    }
+    QPrintDialog dlg(&printer, parent);
+    // Made on a printer to file, the dialog took the system's default
+    // printer: set to a file again, it selects its file entry when shown.
+    if (start.printer.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        if (!start.file.empty())
+            printer.setOutputFileName(fileNameToQ(start.file));
+    }
+    printer.setCopyCount(copies);
+    printer.setDocName(docName);
+    // The file offered for printing to PDF, in place of the toolkit's own
+    // proposal in the home folder.
+    if (auto* field = dlg.findChild<QLineEdit*>(QStringLiteral("filename")); field && !start.file.empty())
+        field->setText(fileNameToQ(start.file));
+    if (setUp)
+        setUp(dlg);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    keepPrinterChoice(printer);
+    return true;
+}
 
 QIcon suiteIcon()
 {
@@ -611,20 +671,19 @@ std::string QtUi::folderDialog(const std::string& title, const std::string& init
     return withBackslash(driveForm(dir));
 }
 
-bool QtUi::printerSetup(int& copies, int& fromPage, int& toPage)
+bool QtUi::printerSetup(int& copies, int& fromPage, int& toPage, const std::string& pdfFile)
 {
     QPrinter printer;
-    applyPrinterChoice(printer);   // the dialog opens on the choice kept
     printer.setCopyCount(copies > 0 ? copies : 1);
-    QPrintDialog dlg(&printer, ownerOf(parent_));
-    dlg.setMinMax(1, 9999);
-    if (fromPage > 0 && toPage >= fromPage) {
-        dlg.setOption(QAbstractPrintDialog::PrintPageRange);
-        dlg.setFromTo(fromPage, toPage);
-    }
-    if (dlg.exec() != QDialog::Accepted)
+    const bool chosen = runPrintDialog(printer, ownerOf(parent_), pdfFile, [&](QPrintDialog& dlg) {
+        dlg.setMinMax(1, 9999);
+        if (fromPage > 0 && toPage >= fromPage) {
+            dlg.setOption(QAbstractPrintDialog::PrintPageRange);
+            dlg.setFromTo(fromPage, toPage);
+        }
+    });
+    if (!chosen)
         return false;
-    keepPrinterChoice(printer);
     copies = printer.copyCount();
     // "All pages" keeps the range the caller proposed, as the classic dialog does.
     if (printer.printRange() == QPrinter::PageRange) {
@@ -644,9 +703,9 @@ void QtUi::print(const PrintJob& job)
 {
     setLastPdfFile({});
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(toQ(job.title));
-    printer.setCopyCount(job.copies > 0 ? job.copies : 1);
-    if (const char* pdf = std::getenv("KALMOR_PRINT_PDF"); pdf && *pdf) {
+    const char* pdf = std::getenv("KALMOR_PRINT_PDF");
+    switch (printTarget(pdf && *pdf, keptChoice(), !QPrinterInfo::availablePrinterNames().isEmpty())) {
+    case PrintTarget::PdfFolder: {
         QDir dir(QString::fromLocal8Bit(pdf));
         if (!dir.exists() && !dir.mkpath("."))
             throw RtError(ErrPathNotFound);
@@ -656,12 +715,18 @@ void QtUi::print(const PrintJob& job)
         while (QFileInfo::exists(file));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
-    } else if (applyPrinterChoice(printer)) {
-        // The printer or output file of Print Setup.
-    } else if (QPrinterInfo::availablePrinters().isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(askPdfFile(job.title));
+        break;
     }
+    case PrintTarget::Chosen: applyPrinterChoice(printer); break;
+    case PrintTarget::AskPdfFile:
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(askPdfFile(job));
+        break;
+    case PrintTarget::SystemPrinter: break;   // the printer a QPrinter starts on
+    }
+    // Set once the printer is the job's: a change of printer starts its settings afresh.
+    printer.setDocName(toQ(job.title));
+    printer.setCopyCount(job.copies > 0 ? job.copies : 1);
     // Columns must line up: a fixed-pitch font, the system's one when the
     // named font is not installed.
     QFont font(toQ(job.font), job.pointSize > 0 ? job.pointSize : 10);

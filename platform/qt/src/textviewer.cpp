@@ -103,6 +103,7 @@ void TextViewer::print()
 {
     PrintJob job;
     job.title = shownName(file_);
+    job.file = file_;
     job.lines = lines_;
     try {
         printOrCancel(job);

@@ -235,6 +235,23 @@ TEST(QtUi, WithoutAPrinterAJobGoesToThePdfFileTheUserNames)
         EXPECT_EQ(e.number(), ErrDialogCancel);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(box.drive('D') / "listings"), fs::directory_iterator()), 2);
+    // A job without a file is proposed under its title; a job of a file,
+    // beside the file under its base name, a native one in drive form.
+    ASSERT_EQ(answers.shown.size(), 2u);
+    EXPECT_EQ(answers.shown[1].detail.rfind("Save||RUN_1.OUT.pdf|", 0), 0u) << answers.shown[1].detail;
+    const struct {
+        std::string file, proposed;
+    } cases[] = {
+        {"D:\\KALMOR\\DOWNLOAD\\ST1.DIR", "D:\\KALMOR\\DOWNLOAD\\ST1.pdf"},
+        {(box.drive('D') / "listings" / "RUN 1.OUT").string(), "D:\\listings\\RUN 1.pdf"},
+    };
+    for (const auto& c : cases) {
+        job.file = c.file;
+        answers.script = {""};
+        EXPECT_THROW(ui.print(job), RtError);
+        EXPECT_EQ(answers.shown.back().detail.rfind("Save||" + c.proposed + "|", 0), 0u)
+            << c.file << ": " << answers.shown.back().detail;
+    }
 }
 
 TEST(QtUi, EveryWindowCarriesTheSuiteIcon)

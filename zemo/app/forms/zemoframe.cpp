@@ -756,7 +756,8 @@ void zemoClientWindow::CmFilePrintSetup()
     if (!frame_.app().Printer)
         frame_.app().Printer = std::make_unique<PrinterSetup>();
     PrinterSetup& p = *frame_.app().Printer;
-    plat::ui().printerSetup(p.copies, p.fromPage, p.toPage);
+    // A print to file is offered beside the project, as File > Print offers it.
+    plat::ui().printerSetup(p.copies, p.fromPage, p.toPage, PrintFileName(doc.OpenName));
 }
 
 bool zemoClientWindow::CmPrintEnable() const

@@ -65,15 +65,18 @@ QString fileNameOf(const std::string& title)
     return base.isEmpty() ? QStringLiteral("print") : base;
 }
 
-enum class Target { Pdf, Printer, Cancelled, Refused };
+enum class Target { Pdf, Dialog, Cancelled, Refused };
 
 // Where a job goes: with $KALMOR_PRINT_PDF a new PDF file in that folder;
-// else the printer or output file of Print Setup (the print dialog opens on
-// it); without a printer of the system a PDF file the user names; else the
-// printer the print dialog chooses.
+// else to the print dialog, which opens on the printer or file the user
+// chose last (in Print Setup or the last print), else on the system's
+// default printer; without a printer of the system and without a choice,
+// to a PDF file the user names.
 Target chooseTarget(QPrinter& printer, const std::string& title, const std::string& proposal)
 {
-    if (const char* pdf = std::getenv("KALMOR_PRINT_PDF"); pdf && *pdf) {
+    const char* pdf = std::getenv("KALMOR_PRINT_PDF");
+    switch (plat::printTarget(pdf && *pdf, plat::printerChoice(), !QPrinterInfo::availablePrinterNames().isEmpty())) {
+    case plat::PrintTarget::PdfFolder: {
         QDir dir(QString::fromLocal8Bit(pdf));
         if (!dir.exists() && !dir.mkpath("."))
             return Target::Refused;
@@ -84,11 +87,7 @@ Target chooseTarget(QPrinter& printer, const std::string& title, const std::stri
         printer.setOutputFileName(file);
         return Target::Pdf;
     }
-    if (plat::applyPrinterChoice(printer)) {
-        ProposeOutputFile(printer, proposal);
-        return Target::Printer;
-    }
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+    case plat::PrintTarget::AskPdfFile: {
         plat::FileDialogRequest r;
         r.kind = plat::FileDialogRequest::Save;
         r.title = "Print to PDF File";
@@ -101,8 +100,10 @@ Target chooseTarget(QPrinter& printer, const std::string& title, const std::stri
         printer.setOutputFileName(QString::fromLocal8Bit(plat::toNative(chosen)));
         return Target::Pdf;
     }
-    ProposeOutputFile(printer, proposal);
-    return Target::Printer;
+    case plat::PrintTarget::Chosen:
+    case plat::PrintTarget::SystemPrinter: break;
+    }
+    return Target::Dialog;
 }
 
 void printerRefused(const std::string& title)
@@ -132,25 +133,28 @@ void printJob(zemoApp& app, QWidget* parent, const std::string& title, bool page
         printerRefused(title);
         return;
     }
-    int from = 1, to = layout(metricsOf(printer));
-    if (target == Target::Printer) {
-        QPrintDialog dlg(&printer, parent);
-        if (pageRange && to > 0) {
-            dlg.setMinMax(1, to);
-            dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        } else {
-            dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        }
-        if (dlg.exec() != QDialog::Accepted)
+    int from = 1, to = 0;
+    if (target == Target::Dialog) {
+        // The dialog opens on the printer the job would go to, its pages laid out for it.
+        const bool chosen = plat::runPrintDialog(printer, parent, proposal, [&](QPrintDialog& dlg) {
+            to = layout(metricsOf(printer));
+            if (pageRange && to > 0) {
+                dlg.setMinMax(1, to);
+                dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+            } else {
+                dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+            }
+        });
+        if (!chosen)
             return;
-        // What this dialog chose is the program's printer from now on.
-        plat::keepPrinterChoice(printer);
         // The chosen printer may have another page: lay out again.
         to = layout(metricsOf(printer));
         if (pageRange && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
             from = std::max(printer.fromPage(), 1);
             to = std::min(printer.toPage(), to);
         }
+    } else {
+        to = layout(metricsOf(printer));
     }
     if (from > to)
         return;   // nothing to print: an empty listing or drawing
@@ -182,25 +186,6 @@ QString childCaption(QWidget* view)
 }
 
 } // namespace
-
-void ProposeOutputFile(QPrinter& printer, const std::string& proposal)
-{
-    // A file that Print Setup chose stays the printer's.
-    if (!printer.outputFileName().isEmpty())
-        return;
-    std::string native;
-    try {
-        native = plat::toNative(proposal);
-    } catch (const std::exception&) {
-        return;   // a drive the table does not map: the dialog's own choice
-    }
-    // Naming a ".pdf" file turns the printer to PDF; a printer stays the
-    // dialog's first choice, with the file only offered.
-    const QPrinter::OutputFormat format = printer.outputFormat();
-    printer.setOutputFileName(QString::fromLocal8Bit(native));
-    if (format == QPrinter::NativeFormat)
-        printer.setOutputFormat(QPrinter::NativeFormat);
-}
 
 bool RunPrintCommand(zemoClientWindow& client, zemoApp& app, int id)
 {

@@ -20,11 +20,6 @@ namespace zemo {
 class zemoApp;
 class zemoClientWindow;
 
-// Offers the print dialog `proposal` (a path in the project's form) as
-// the PDF file to print to, when no output file is chosen yet; the printer
-// of the dialog stays chosen.
-void ProposeOutputFile(QPrinter& printer, const std::string& proposal);
-
 // File > Print and Print Preview of the active view; true when `id` was
 // one of them. A view that has no printout for the command does nothing.
 bool RunPrintCommand(zemoClientWindow& client, zemoApp& app, int id);

@@ -5,6 +5,7 @@
 #include "zemoviews.h"
 #include "sampleproject.h"
 
+#include "kalmor/qtplat.h"
 #include "kalmor/testsupport.h"
 #include "kalmor/ui.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -183,24 +185,48 @@ TEST_F(Printing, WithoutAPrinterTheUserNamesThePdfFileOrCancels)
     EXPECT_EQ(filesIn(sim).size(), 3u);   // the cancelled job wrote nothing
 }
 
-// With a printer the print dialog offers the same file for printing to
-// PDF, resolved through the drive table; a file Print Setup chose stays.
+// The print dialog offers the same file for printing to PDF, resolved
+// through the drive table, in place of the toolkit's file in the home
+// folder; a file Print Setup chose stays.
 TEST_F(Printing, ThePrintDialogOffersThePdfFileBesideTheProject)
 {
     const auto offered = [](QPrinter& printer) {
-        QPrintDialog dlg(&printer);
-        const auto* field = dlg.findChild<QLineEdit*>(QStringLiteral("filename"));
-        return field ? field->text() : QStringLiteral("(no file field)");
+        QString text = QStringLiteral("(no dialog)");
+        QTimer::singleShot(0, [&text] {
+            auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            const auto* field = dlg->findChild<QLineEdit*>(QStringLiteral("filename"));
+            text = field ? field->text() : QStringLiteral("(no file field)");
+            dlg->reject();
+        });
+        EXPECT_FALSE(plat::runPrintDialog(printer, nullptr, "D:\\SIM\\NET.pdf"));
+        return text;
     };
+    plat::forgetPrinterChoice();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("D:\\SIM\\NET.SIM"));
-    ProposeOutputFile(printer, "D:\\SIM\\NET.pdf");
     EXPECT_EQ(offered(printer), QString::fromStdString((sim / "NET.pdf").string()));
 
+    QPrinter setup(QPrinter::HighResolution);
+    setup.setOutputFormat(QPrinter::PdfFormat);
+    setup.setOutputFileName(QString::fromStdString((scratch.path() / "SETUP.pdf").string()));
+    plat::keepPrinterChoice(setup);
     QPrinter chosen(QPrinter::HighResolution);
-    chosen.setOutputFileName(QString::fromStdString((scratch.path() / "SETUP.pdf").string()));
-    ProposeOutputFile(chosen, "D:\\SIM\\NET.pdf");
     EXPECT_EQ(offered(chosen), QString::fromStdString((scratch.path() / "SETUP.pdf").string()));
+    plat::forgetPrinterChoice();
+}
+
+// Print Setup offers a print to PDF beside the project too, as File >
+// Print does.
+TEST_F(Printing, PrintSetupOffersThePdfFileBesideTheProject)
+{
+    open();
+    activate(kPlanView);
+    ui.script = {"ok"};
+    app.MainWindow()->command(cmFilePrintSetup);
+    ASSERT_EQ(ui.count("printer"), 1u);
+    EXPECT_EQ(ui.shown.back().detail, "D:\\SIM\\NET.pdf");
 }
 
 TEST_F(Printing, ThePreviewStepsThroughSixPagesAndStaysOnTheLast)

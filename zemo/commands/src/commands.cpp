@@ -407,8 +407,6 @@ std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
     else
         std::snprintf(text, sizeof text, "Tarn returns %d: not calculated, no ellipses", code);
     w.status(StatBarMessage(doc, text));
-    if (code != 0)
-        w.runFailed(RunFailureText(heard.said, code));
     if (code == 0 && run->runresults) {
         TakeEllipses(doc, *run);
         // The chart takes its data now: the results go with the project.
@@ -433,6 +431,10 @@ std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
     // otherwise stand in for it.
     doc.bValFile = listingWritten && LoadOutput(doc, runname(native.c_str(), ".out"));
     w.listingLoaded();
+    // Told once the views and the listing are this run's: behind the box
+    // nothing of an earlier run is left to be read as its result.
+    if (code != 0)
+        w.runFailed(RunFailureText(heard.said, code));
     return code;
 }
 

@@ -57,12 +57,24 @@ public:
         calls.push_back("ask " + title + ": " + question);
         return false;
     }
-    void runFailed(const std::string& text) override { calls.push_back("failed " + text); }
+    void runFailed(const std::string& text) override
+    {
+        calls.push_back("failed " + text);
+        // What the views and the text view hold while the box is up.
+        ellipsesBehindBox = doc->bValEllip;
+        for (const THEODOLITE& t : doc->theoList)
+            ellipsesBehindBox = ellipsesBehindBox || t.A[0] != 0.0;
+        for (const OBJECTPOINT& p : doc->pointList)
+            ellipsesBehindBox = ellipsesBehindBox || p.A[0] != 0.0;
+        listingBehindBox = doc->fileBuffer;
+    }
 
     zemoMDIClient* doc = nullptr;
     std::vector<std::string> calls;
     int cel = -1;
     std::optional<LumpChart> chart;
+    bool ellipsesBehindBox = true;
+    std::vector<char> listingBehindBox;
 };
 
 class Commands : public ::testing::Test {
@@ -336,6 +348,10 @@ TEST_F(Commands, FailedRunClearsTheEllipsesOfTheRunBeforeAndSaysSo)
             rec->phi[v] = 30;
         }
     bare.bValEllip = true;
+    // And its listing in the text view.
+    const std::string earlier = "listing of the earlier run";
+    bare.fileBuffer.assign(earlier.begin(), earlier.end());
+    bare.bValFile = true;
     bare.OpenName = "D:\\BARE.SIM";
     ASSERT_EQ(WriteSimFile(bare), 0);
     w.doc = &bare;
@@ -362,6 +378,17 @@ TEST_F(Commands, FailedRunClearsTheEllipsesOfTheRunBeforeAndSaysSo)
     EXPECT_TRUE(rec.saw("fill_tarn: Stop in verif"));
     EXPECT_TRUE(bare.bValFile);   // this run's listing, which says why
     EXPECT_FALSE(bare.bFileDirty);
+    // While the box is up the views and the text view show this run, not
+    // the one before: redrawn without ellipses, the listing replaced.
+    EXPECT_FALSE(w.ellipsesBehindBox);
+    EXPECT_EQ(w.listingBehindBox, bare.fileBuffer);
+    EXPECT_EQ(std::string(bare.fileBuffer.begin(), bare.fileBuffer.end()).find(earlier), std::string::npos);
+    const auto at = [&](const std::string& call) {
+        return std::find(w.calls.begin(), w.calls.end(), call) - w.calls.begin();
+    };
+    EXPECT_LT(at("grey 150"), failed - w.calls.begin());
+    EXPECT_LT(at("redraw"), failed - w.calls.begin());
+    EXPECT_LT(at("listing"), failed - w.calls.begin());
 
     // A network that calculates again gets ellipses and the switch back.
     w.calls.clear();

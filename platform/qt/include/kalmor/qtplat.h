@@ -2,14 +2,17 @@
 // the user interface, and the text conversions at the toolkit's border.
 #pragma once
 
+#include "kalmor/printchoice.h"
 #include "kalmor/ui.h"
 
 #include <QIcon>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
 class QObject;
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -40,7 +43,8 @@ public:
                                         const std::string& defaultText = {}) override;
     std::string fileDialog(const FileDialogRequest& request) override;
     std::string folderDialog(const std::string& title, const std::string& initDir) override;
-    bool printerSetup(int& copies, int& fromPage, int& toPage) override;
+    using UserInterface::printerSetup;
+    bool printerSetup(int& copies, int& fromPage, int& toPage, const std::string& pdfFile) override;
     bool printerPresent() override;
     void print(const PrintJob& job) override;
     void showHelp(const std::string& page) override;
@@ -73,14 +77,23 @@ private:
 // it belongs to), from the program's table; "" when the program has none.
 std::string screenHelpPageOf(const QWidget* w);
 
-// The printer (or output file) the program's Print Setup chose, kept for
-// every later job of the program: `applyPrinterChoice` sets it on a printer
-// (false when nothing was chosen yet), `keepPrinterChoice` keeps a
-// printer's choice (QtUi::printerSetup does).
+// The printer (or output file) the user chose last, in Print Setup or in
+// the print dialog of a print, kept for every later job of the program:
+// `applyPrinterChoice` sets it on a printer (false when nothing was chosen
+// yet), `keepPrinterChoice` keeps a printer's choice.
+const PrinterChoice& printerChoice();
 bool applyPrinterChoice(QPrinter& printer);
 void keepPrinterChoice(const QPrinter& printer);
 // A program keeps its choice for its run; tests start over with this.
 void forgetPrinterChoice();
+
+// The print dialog for `printer`, opened on the choice kept (else on the
+// system's default printer), offering `proposedPdf` (drive form or native;
+// empty: the toolkit's proposal) as the file of a print to PDF; `setUp`
+// sets the dialog up (its pages) before it is shown. What its OK chose is
+// kept. False on Cancel.
+bool runPrintDialog(QPrinter& printer, QWidget* parent, const std::string& proposedPdf,
+                    const std::function<void(QPrintDialog&)>& setUp = {});
 
 // The suite's icon in its usual sizes. Every program linking this library
 // gets it as the icon of all its windows as soon as its QApplication exists.

@@ -61,9 +61,10 @@ plat::PrintJob CourierJob(const std::string& title, ColumnPage& page)
     return job;
 }
 
-int PrintPage(const std::string& source, const std::string& title, ColumnPage& page)
+int PrintPage(const std::string& source, const std::string& folder, const std::string& fileName, ColumnPage& page)
 {
-    const plat::PrintJob job = CourierJob(title, page);
+    plat::PrintJob job = CourierJob(fileName, page);
+    job.file = folder + fileName;
     bool printed = false;
     const auto outcome = Step(source, [&] { printed = plat::printOrCancel(job); });
     return outcome == StepOutcome::Done && printed ? 1 : 0;

@@ -1,5 +1,7 @@
 #include "zemo/applogic.h"
 
+#include "kalmor/printchoice.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -126,13 +128,7 @@ std::string SaveAsName(const std::string& chosen)
 
 std::string PrintFileName(const std::string& openName)
 {
-    const size_t slash = openName.find_last_of("\\/:");
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = openName.find('.', nameStart);
-    std::string base = openName.substr(0, dot);
-    if (base.size() == nameStart)
-        base += "print";   // a name that is all extension keeps its folder
-    return base + ".pdf";
+    return plat::pdfFileFor(openName);
 }
 
 std::vector<ModeIndicator> ModeIndicators(const LockKeys& locks, bool overwrite)

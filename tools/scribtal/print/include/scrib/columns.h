@@ -36,11 +36,11 @@ std::string Fig(double value, const std::string& mask, size_t width = 0);
 // The job as the printer gets it: Courier, 12 points, page ends left to the printer.
 plat::PrintJob CourierJob(const std::string& title, ColumnPage& page);
 
-// Prints the page as one job under the error routine with `source`; 1 when
-// printed, 0 when it was not (the user left or ignored the error, or
-// cancelled the choice of a PDF file, which is no error; the job is then
-// discarded).
-int PrintPage(const std::string& source, const std::string& title, ColumnPage& page);
+// Prints the page of the file `folder` + `fileName` as one job, titled with
+// the file's name, under the error routine with `source`; 1 when printed, 0
+// when it was not (the user left or ignored the error, or cancelled the
+// choice of a PDF file, which is no error; the job is then discarded).
+int PrintPage(const std::string& source, const std::string& folder, const std::string& fileName, ColumnPage& page);
 
 // The file of a print program's argument, split at its last "\" (drive
 // form) or "/" (native); false when the argument names no file in a folder.
