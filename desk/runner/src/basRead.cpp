@@ -23,11 +23,6 @@ namespace {
 // The file ended where the reader needs a further line.
 struct EndOfListing {};
 
-bool startsWith(std::string_view line, std::string_view title)
-{
-    return line.substr(0, title.size()) == title;
-}
-
 // The lines of a listing, each split into fields where it is read: views
 // into the reader's block, no copy of a line or of a field but the names
 // and values the results keep.
@@ -290,7 +285,7 @@ int Read(Listing& in, OutputResults& r, bool readStatistics)
         }
         in.next();
     }
-    if (in.raw.substr(std::min<size_t>(5, in.raw.size()), 14) != "the one-tailed")
+    if (!listing::hasOneTailedWords(in.raw))
         ReadPointBlock(in, r);
     if (!readStatistics)
         return 1;
@@ -351,16 +346,16 @@ std::vector<std::string> ReadRunStatistics(const std::string& listingPath)
         plat::TextReader in(listingPath);
         while (!in.eof()) {
             const std::string_view line = in.lineView();
-            const auto take = [&](std::string& to, std::string_view start) {
-                if (to.empty() && startsWith(line, start))
+            const auto take = [&](std::string& to, const listing::Heading& h) {
+                if (to.empty() && h.begins(line))
                     to.assign(line);
             };
-            take(sigma, "sig a posteriori  =");
-            take(one, "Pass the one-tailed test");
-            take(one, "Fail the one-tailed test");
-            take(two, "Pass the two-tailed test");
-            take(two, "Fail the two-tailed test");
-            take(none, "variances: no degree of freedom");
+            take(sigma, listing::kSigmaAposteriori);
+            take(one, listing::kOneTailedPass);
+            take(one, listing::kOneTailedFail);
+            take(two, listing::kTwoTailedPass);
+            take(two, listing::kTwoTailedFail);
+            take(none, listing::kNoDegreeOfFreedom);
         }
     } catch (const plat::RtError&) {
         return {};

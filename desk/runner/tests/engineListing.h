@@ -162,7 +162,7 @@ inline const Network kNetworks[] = {
     {"3-D with the earth model", Net::Stations, 3, true}, {"plane with the earth model", Net::Stations, 2, true},
 };
 
-// Every run method, with its label.
+// Every run method, by its number.
 inline const int kModes[] = {0, 1, -2, -1, 7, 8};
 
 // ---- the listing as the test reads it -----------------------------------------------
@@ -355,8 +355,10 @@ protected:
     }
 
     // Runs the input by `mode` as the runner does: through its form for a
-    // method of its list, else through the driver's three calls and the
-    // banner. The listing's text, or "" when the run did not finish.
+    // method of its list, else (the error propagations, which the list does
+    // not offer) through the driver's three calls and the banner, as the
+    // form makes them. The listing's text, or "" when the run did not
+    // finish.
     std::string run(desk::TarnForm& form, int mode)
     {
         const listing::RunMethod* method = listing::findRunMethod(mode);
