@@ -170,8 +170,7 @@ extern "C" int sorel_go(int method)
         }
 
         if (!run) {
-            std::snprintf(buf, sizeof buf, "Valid choices are -2,-1,0,1,7,8");
-            g_feedback->feedback(buf);
+            g_feedback->feedback(listing::validChoices().c_str());
             return -9;
         }
         const char* label = run->label;
@@ -187,8 +186,7 @@ extern "C" int sorel_go(int method)
         // files are written whole, so the engine goes before the verdict.
         engine.reset();
         const bool whole = written(label);
-        std::snprintf(buf, sizeof buf, "%s %s", label, code < 0 || !whole ? "failed" : "finished");
-        g_feedback->feedback(buf);
+        g_feedback->feedback(listing::verdict(*run, code >= 0 && whole).c_str());
         return whole ? 0 : -3;
     } catch (const std::exception& e) {
         std::snprintf(buf, sizeof buf, "sorel_go: %.100s", e.what());

@@ -3,6 +3,7 @@
 // and every residual with a mark for how far out it lies.
 #include "catstat.h"
 #include "fields.h"
+#include "formats/listing.h"
 #include "method.h"
 
 #include <cerrno>
@@ -41,18 +42,17 @@ void method::write_variance_test(int dof, int pass, double variance)
         temp_res->dof = dof;
     double s = 0.0;
     if (dof >= 1) {
-        std::fprintf(fout, "degree of freedom =%7d\n", dof);
-        std::fprintf(fout, pass == 1 ? "Pass the one-tailed test on the estimated variance factor\n"
-                                     : "Fail the one-tailed test on the estimated variance factor\n");
+        std::fprintf(fout, listing::kDegreesOfFreedom.text, dof);
+        std::fputs((pass == 1 ? listing::kOneTailedPass : listing::kOneTailedFail).text, fout);
         if (temp_res)
             temp_res->reschi2 = pass;
-        std::fprintf(fout, "variance          =%14.6lf\n", variance);
+        std::fprintf(fout, listing::kVariance.text, variance);
         s = variance > 0.0 ? std::sqrt(variance) : 0.0;
     }
     if (temp_res)
         temp_res->s0post = s;
-    std::fprintf(fout, "sig a priori      =%14.6lf\n", sig0);
-    std::fprintf(fout, "sig a posteriori  =%14.6lf\n", s);
+    std::fprintf(fout, listing::kSigmaApriori.text, sig0);
+    std::fprintf(fout, listing::kSigmaAposteriori.text, s);
 }
 
 int method::justout()

@@ -1,6 +1,7 @@
 // The global test of the estimated variance factor, the variance component
 // of each observation kind, and the class tables of the outlier tests.
 #include "catstat.h"
+#include "formats/listing.h"
 #include "method.h"
 
 #include <cmath>
@@ -79,16 +80,16 @@ method::variance_report method::variance_factors(double S, double dofc, double v
 void method::write_variances(const variance_report& r) const
 {
     if (r.dof <= 0) {
-        std::fprintf(fout, "\n\nvariances: no degree of freedom -> no use of statistics\n");
+        std::fputs(listing::kNoDegreeOfFreedom.text, fout);
         return;
     }
     std::fprintf(fout, "\n\n");
-    std::fprintf(fout, "%s the one-tailed test on the estimated variance factor\n", r.one ? "Pass" : "Fail");
-    std::fprintf(fout, "%s the two-tailed test on the estimated variance factor\n", r.two ? "Pass" : "Fail");
-    std::fprintf(fout, "degree of freedom =%7d\n", r.dof);
-    std::fprintf(fout, "variance          =%14.6lf\n", r.v);
-    std::fprintf(fout, "sig a priori      =%14.6lf\n", sig0);
-    std::fprintf(fout, "sig a posteriori  =%14.6lf\n", r.s);
+    std::fputs((r.one ? listing::kOneTailedPass : listing::kOneTailedFail).text, fout);
+    std::fputs((r.two ? listing::kTwoTailedPass : listing::kTwoTailedFail).text, fout);
+    std::fprintf(fout, listing::kDegreesOfFreedom.text, r.dof);
+    std::fprintf(fout, listing::kVariance.text, r.v);
+    std::fprintf(fout, listing::kSigmaApriori.text, sig0);
+    std::fprintf(fout, listing::kSigmaAposteriori.text, r.s);
     for (const variance_report::component& k : r.kinds) {
         if (k.count <= 0)
             continue;

@@ -23,11 +23,6 @@ namespace {
 // The file ended where the reader needs a further line.
 struct EndOfListing {};
 
-bool startsWith(std::string_view line, std::string_view title)
-{
-    return line.substr(0, title.size()) == title;
-}
-
 // The lines of a listing, each split into fields where it is read: views
 // into the reader's block, no copy of a line or of a field but the names
 // and values the results keep.
@@ -95,7 +90,9 @@ private:
 // The point block of a listing without stations first: 2-D listings write
 // object points with X and Y, stations with X, Y and their orientation; a
 // 3-D listing writes every object point with X, Y and Z. So four fields are
-// a height only when no line of the block has three.
+// a height only when no line of the block has three. The block ends at a
+// line without fields, or with the listing (an L1 run writes nothing after
+// its coordinates).
 void ReadPointBlock(Listing& in, OutputResults& r)
 {
     const size_t first = r.Points.size();
@@ -111,6 +108,8 @@ void ReadPointBlock(Listing& in, OutputResults& r)
             p.Z = in.value(4);
             planar = planar || in.count == 3;
         }
+        if (in.atEnd())
+            break;
         in.next();
     }
     if (planar)
@@ -163,7 +162,10 @@ private:
 // The 2-D and 3-D standard deviations: each name with its deviations, its
 // ellipse line and an empty line. A name may belong to a station and to an
 // object point (the rows follow the coordinates, stations first), so the
-// k-th row of a name goes to the k-th entry of that name.
+// k-th row of a name goes to the k-th entry of that name. The block ends at
+// a line without fields after a name's empty line, or with the listing
+// after it: a plane run, or one without station deviations, writes nothing
+// after its last ellipse.
 void ReadEllipses(Listing& in, OutputResults& r)
 {
     const PointsByName byName({&r.Stations, &r.Points});
@@ -191,6 +193,8 @@ void ReadEllipses(Listing& in, OutputResults& r)
             in.next();
             in.next();
         }
+        if (in.atEnd())
+            return;
         in.next();
     }
 }
@@ -262,6 +266,9 @@ int Read(Listing& in, OutputResults& r, bool readStatistics)
     } while (!listing::kFinalResults.begins(in.raw));
     in.next();
     in.next();
+    // A 3-D listing without stations has their block as an empty line.
+    if (in.count == 0)
+        in.next();
     if (in.count == 1) {
         while (in.count >= 1) {
             OutputPoint& s = r.Stations.emplace_back();
@@ -278,7 +285,7 @@ int Read(Listing& in, OutputResults& r, bool readStatistics)
         }
         in.next();
     }
-    if (in.raw.substr(std::min<size_t>(5, in.raw.size()), 14) != "the one-tailed")
+    if (!listing::hasOneTailedWords(in.raw))
         ReadPointBlock(in, r);
     if (!readStatistics)
         return 1;
@@ -339,16 +346,16 @@ std::vector<std::string> ReadRunStatistics(const std::string& listingPath)
         plat::TextReader in(listingPath);
         while (!in.eof()) {
             const std::string_view line = in.lineView();
-            const auto take = [&](std::string& to, std::string_view start) {
-                if (to.empty() && startsWith(line, start))
+            const auto take = [&](std::string& to, const listing::Heading& h) {
+                if (to.empty() && h.begins(line))
                     to.assign(line);
             };
-            take(sigma, "sig a posteriori  =");
-            take(one, "Pass the one-tailed test");
-            take(one, "Fail the one-tailed test");
-            take(two, "Pass the two-tailed test");
-            take(two, "Fail the two-tailed test");
-            take(none, "variances: no degree of freedom");
+            take(sigma, listing::kSigmaAposteriori);
+            take(one, listing::kOneTailedPass);
+            take(one, listing::kOneTailedFail);
+            take(two, listing::kTwoTailedPass);
+            take(two, listing::kTwoTailedFail);
+            take(none, listing::kNoDegreeOfFreedom);
         }
     } catch (const plat::RtError&) {
         return {};

@@ -310,7 +310,7 @@ int TarnForm::Run()
         for (const std::string& line : LogLines(text))
             Log(line);
     };
-    RunWatch watch(std::string(method.label) + " failed", log, static_cast<bool>(hooks_.log), hooks_.busy);
+    RunWatch watch(listing::verdict(method, false), log, static_cast<bool>(hooks_.log), hooks_.busy);
     ScopedFeedbackHandler scope(&watch);
     std::string native = input;
     try {
@@ -362,7 +362,7 @@ int TarnForm::Run()
         std::string text;
         if (result == 0 && watch.methodFailed) {
             result = 1;
-            text = std::string("Tarn completed.  ") + method.label + " failed.";
+            text = "Tarn completed.  " + listing::verdict(method, false) + ".";
         } else if (result == 0) {
             result = 1;
             text = "Tarn completed.  The run's files could not be written whole.";

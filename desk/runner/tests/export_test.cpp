@@ -1,10 +1,15 @@
 // The exchange files written from a 3-D listing, against files laid out by
-// hand (tests/data/export), and the layout rules they rely on.
+// hand (tests/data/export), and the layout rules they rely on; every export
+// of the listings the engine writes, each value against the listing's.
 #include "runnerFixture.h"
 
 #include "basGeneral.h"
+#include "engineListing.h"
 #include "listingFixture.h"
 #include "runResults.h"
+
+#include <cctype>
+#include <cmath>
 
 using namespace runnertest;
 using namespace listingfixture;
@@ -239,5 +244,195 @@ TEST_F(ExportTest, FileFromARunWithoutStatisticsSaysItsDeviationsAreZero)
         EXPECT_EQ(boxes(), std::vector<std::string>{"Finished|" + c.box});
     }
 }
+
+} // namespace
+
+namespace {
+
+using namespace enginelisting;
+
+// An exported number written to `decimals` places against the listing's
+// value: at most half a unit of its last place apart.
+void expectRounded(const std::string& word, double listed, int decimals, const std::string& what)
+{
+    const double got = number(word);
+    EXPECT_LE(std::fabs(got - listed), 0.5 * std::pow(10.0, -decimals) + 1e-9 * std::max(1.0, std::fabs(listed)))
+        << what << ": " << word << " for " << listed;
+}
+
+// The words of each line of an exported file.
+std::vector<std::vector<std::string>> rowsOf(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : lines(text))
+        rows.push_back(wordsOf(line));
+    return rows;
+}
+
+class EngineExport : public EngineRun, public testing::WithParamInterface<Network> {
+protected:
+    fs::path out;
+    void SetUp() override
+    {
+        EngineRun::SetUp();
+        out = driveD / "OUT";
+        fs::create_directories(out);
+    }
+
+    // Exports through the menu entry as a user does, into D:\OUT\NET.<ext>:
+    // the file's text, "" when none was written.
+    std::string exported(desk::TarnForm& form, desk::Export e, const char* ext, const char* says)
+    {
+        const std::string name = std::string("NET.") + ext;
+        fs::remove(out / name);
+        ui.shown.clear();
+        ui.script = {"D:\\OUT\\" + name, "OK"};
+        EXPECT_EQ(form.ExportFile(e), 0) << ext;
+        const auto shown = boxes();
+        EXPECT_EQ(shown.size(), 1u) << ext;
+        const std::string done = std::string("Finished|") + says + " file D:\\OUT\\" + name + " completed.";
+        EXPECT_TRUE(!shown.empty() && shown[0].rfind(done, 0) == 0) << (shown.empty() ? "no box" : shown[0]);
+        return fs::exists(out / name) ? slurp(out / name) : std::string();
+    }
+};
+
+// Each export of each listing the engine writes (every kind of network,
+// every run method) carries every station and point of the listing, in its
+// order, with the listing's values to the file's digits, and the TRG file
+// its residual rows. An error propagation lists no adjusted coordinates:
+// its listing is refused.
+TEST_P(EngineExport, EveryFileCarriesTheListingsValues)
+{
+    const Network& n = GetParam();
+    lay(n);
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    for (int mode : kModes) {
+        SCOPED_TRACE(std::string(n.what) + ", method " + std::to_string(mode));
+        const std::string text = run(form, mode);
+        ASSERT_FALSE(text.empty());
+        if (listing::findRunMethod(mode)->run == listing::run_propagation) {
+            // Deviations of points where they stand, no adjusted coordinates:
+            // each export says so and writes nothing.
+            fs::remove_all(out);
+            fs::create_directories(out);
+            for (desk::Export e :
+                 {desk::Export::Dbs, desk::Export::Xyz, desk::Export::Inu, desk::Export::Zemo, desk::Export::Sta}) {
+                ui.shown.clear();
+                ui.script = {"OK"};
+                EXPECT_EQ(form.ExportFile(e), -1);
+                EXPECT_EQ(boxes(), std::vector<std::string>{"No Results|The listing D:\\SURV\\ADJUST\\NET.OUT holds "
+                                                            "no readable results.  Nothing was written."});
+            }
+            EXPECT_TRUE(fs::is_empty(out));
+            continue;
+        }
+        const ListedRun listed = readListing(text, n.dimension);
+        std::vector<Listed> all = listed.stations;
+        all.insert(all.end(), listed.points.begin(), listed.points.end());
+        ASSERT_FALSE(listed.points.empty());
+
+        // DBS: name, three zeros, X Y Z, the ellipse's angle and axes, the
+        // height's deviation.
+        auto rows = rowsOf(exported(form, desk::Export::Dbs, "DBS", "Dbs"));
+        ASSERT_EQ(rows.size(), all.size() + 1);
+        for (size_t i = 0; i < all.size(); ++i) {
+            const auto& w = rows[i + 1];
+            const Listed& p = all[i];
+            ASSERT_EQ(w.size(), 11u);
+            EXPECT_EQ(w[0], p.name);
+            const std::pair<double, int> values[] = {{p.x, 5}, {p.y, 5}, {p.z, 5}, {p.phi, 1},
+                                                     {p.a, 5}, {p.b, 5}, {p.sz, 5}};
+            for (size_t k = 0; k < std::size(values); ++k)
+                expectRounded(w[4 + k], values[k].first, values[k].second, "DBS " + p.name + " " + std::to_string(k));
+        }
+        // XYZ: eleven header lines, then name, X Y Z, their deviations.
+        rows = rowsOf(exported(form, desk::Export::Xyz, "XYZ", "Xyz"));
+        ASSERT_EQ(rows.size(), all.size() + 11);
+        for (size_t i = 0; i < all.size(); ++i) {
+            const auto& w = rows[i + 11];
+            const Listed& p = all[i];
+            ASSERT_EQ(w.size(), 7u);
+            EXPECT_EQ(w[0], p.name);
+            const double values[] = {p.x, p.y, p.z, p.sx, p.sy, p.sz};
+            for (size_t k = 0; k < std::size(values); ++k)
+                expectRounded(w[1 + k], values[k], 6, "XYZ " + p.name + " " + std::to_string(k));
+        }
+        // INU: name, X Y Z.
+        rows = rowsOf(exported(form, desk::Export::Inu, "INU", "Vetch Inu"));
+        ASSERT_EQ(rows.size(), all.size());
+        for (size_t i = 0; i < all.size(); ++i) {
+            ASSERT_EQ(rows[i].size(), 4u);
+            EXPECT_EQ(rows[i][0], all[i].name);
+            for (int k = 0; k < 3; ++k)
+                expectRounded(rows[i][1 + k], coordinate(all[i], k), 5, "INU " + all[i].name);
+        }
+        // STA: each entry and a blank line; a station with its rotations.
+        rows = rowsOf(exported(form, desk::Export::Sta, "STA", "Sta"));
+        ASSERT_EQ(rows.size(), 2 * all.size());
+        for (size_t i = 0; i < all.size(); ++i) {
+            const auto& w = rows[2 * i];
+            const Listed& p = all[i];
+            const bool station = i < listed.stations.size();
+            ASSERT_EQ(w.size(), station ? 7u : 4u);
+            EXPECT_TRUE(rows[2 * i + 1].empty());
+            EXPECT_EQ(w[0], p.name);
+            for (int k = 0; k < 3; ++k)
+                expectRounded(w[1 + k], coordinate(p, k), 5, "STA " + p.name);
+            for (int k = 0; station && k < 3; ++k)
+                expectRounded(w[4 + k], p.rot[k], 5, "STA rotation " + p.name);
+        }
+        // TRG: a THEO line per station, a POINT line per point, then the
+        // rows of the horizontal directions, distances and height
+        // differences.
+        rows = rowsOf(exported(form, desk::Export::Zemo, "TRG", "Zemo Trg"));
+        std::vector<std::vector<std::string>> theo, point;
+        std::map<std::string, std::vector<std::pair<std::string, std::string>>> pairs;
+        for (const auto& w : rows) {
+            if (w.empty() || w[0][0] == '#')
+                continue;
+            if (w[0] == "THEO")
+                theo.push_back(w);
+            else if (w[0] == "POINT")
+                point.push_back(w);
+            else
+                pairs[w[0]].emplace_back(w.at(1), w.at(2));
+        }
+        ASSERT_EQ(theo.size(), listed.stations.size());
+        ASSERT_EQ(point.size(), listed.points.size());
+        for (size_t i = 0; i < theo.size(); ++i) {
+            EXPECT_EQ(theo[i][1], listed.stations[i].name);
+            for (int k = 0; k < 3; ++k)
+                expectRounded(theo[i].at(4 + 2 * k), coordinate(listed.stations[i], k), 5, "THEO " + theo[i][1]);
+        }
+        for (size_t i = 0; i < point.size(); ++i) {
+            EXPECT_EQ(point[i][1], listed.points[i].name);
+            for (int k = 0; k < 3; ++k)
+                expectRounded(point[i].at(2 + 2 * k), coordinate(listed.points[i], k), 5, "POINT " + point[i][1]);
+        }
+        const auto listedRows = [&](std::initializer_list<const char*> titles) {
+            std::vector<std::pair<std::string, std::string>> all;
+            for (const char* t : titles)
+                if (listed.rows.count(t))
+                    all.insert(all.end(), listed.rows.at(t).begin(), listed.rows.at(t).end());
+            return all;
+        };
+        for (const auto& [keyword, found] : pairs)
+            EXPECT_TRUE(keyword == "PDIR" || keyword == "DIST" || keyword == "PTHDIF") << keyword;
+        EXPECT_EQ(pairs["PDIR"], listedRows({"horizontal direction residuals"}));
+        EXPECT_EQ(pairs["DIST"], listedRows({"distance residuals"}));
+        EXPECT_EQ(pairs["PTHDIF"], listedRows({"height differences residuals", "height difference residuals"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryNetwork, EngineExport, testing::ValuesIn(kNetworks),
+                         [](const testing::TestParamInfo<Network>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
 
 } // namespace

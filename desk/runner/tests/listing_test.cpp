@@ -1,10 +1,15 @@
 // Reading a run's results back from its listing, and the header of its
-// input file. The listings are written here line by line in the engine's
-// formats: 3-D with stations, 1-D, 2-D, the simple residual analysis.
+// input file: the listings the engine writes for each kind of network and
+// each run method, and listings written here line by line in the engine's
+// layouts for what a run does not leave (cut files, a name twice, a
+// deviation of no point).
 #include "runnerFixture.h"
 
+#include "engineListing.h"
 #include "listingFixture.h"
 #include "runResults.h"
+
+#include <cctype>
 
 using namespace runnertest;
 using namespace listingfixture;
@@ -66,12 +71,6 @@ struct Case {
 
 std::vector<Case> cases()
 {
-    const std::string planar = heading() + f("%s%22.6lf  %15.6lf%22.6lf", "T1", 500.0, 600.0, 1.2345) +
-                               f("%s%22.6lf  %15.6lf", "Q1", 510.5, 620.25) + kEmpty + kPass + kEmpty +
-                               sigmaHeading() + f("%s%15.6lf%15.6lf", "T1", 0.001, 0.002) +
-                               f("%8s%15.6lf%15.6lf%10.1lf", "", 0.003, 0.001, 12.5) + kEmpty +
-                               f("%s%15.6lf%15.6lf", "Q1", 0.004, 0.005) +
-                               f("%8s%15.6lf%15.6lf%10.1lf", "", 0.006, 0.0035, 101.0) + kEmpty + kEmpty;
     const std::string levels = heading() + f("%s%22.6lf", "H1", 10.5) + f("%s%22.6lf", "H2", -3.25) + kEmpty +
                                kPass + kEmpty + rows("height differences residuals", {{"H1", "H2"}}) +
                                f("Standard deviations (sigma a posteriori%9.3lf)", 1.0) +
@@ -111,10 +110,6 @@ std::vector<Case> cases()
           {"H1", v({0, 0, 11.0, 0, 0, 0, 0, 0, 0.0015})},
           {"H2", v({0, 0, -3.25, 0, 0, 0, 0, 0, 0.0034})}},
          {0, 0, 0, 0}},
-        {"2-D: orientation is no height", planar, true, 1, {},
-         {{"T1", v({500, 600, 0, 0, 0, 0, 0.001, 0.002, 0, 12.5, 0.003, 0.001})},
-          {"Q1", v({510.5, 620.25, 0, 0, 0, 0, 0.004, 0.005, 0, 101.0, 0.006, 0.0035})}},
-         {0, 0, 0, 0}},
         {"simple residual analysis", simple, true, 1, {}, {{"P1", v({1, 2, 3})}, {"P2", v({4, 5, 6})}}, {1, 1, 1, 2}},
         // The adjustment ends such a listing with its last row, no empty line.
         {"simple residual analysis to the file's last row", simple.substr(0, simple.size() - kEmpty.size()), true, 1,
@@ -129,8 +124,11 @@ std::vector<Case> cases()
         {"no final results", "  listing\r\nFinal result\r\n", true, 0, {}, {}, {0, 0, 0, 0}},
         {"coordinates only before a cut section", heading() + point3("P1", 1, 2, 3) + kEmpty + "distance residuals\r\nP1 P2",
          false, 1, {}, {{"P1", v({1, 2, 3})}}, {0, 0, 0, 0}},
-        {"cut inside the point block", heading() + point3("P1", 1, 2, 3), false, 0, {}, {{"P1", v({1, 2, 3})}},
+        // An L1 run writes nothing after its coordinates.
+        {"points to the listing's end", heading() + point3("P1", 1, 2, 3), false, 1, {}, {{"P1", v({1, 2, 3})}},
          {0, 0, 0, 0}},
+        {"points to the listing's end, with statistics", heading() + point3("P1", 1, 2, 3), true, 1, {},
+         {{"P1", v({1, 2, 3})}}, {0, 0, 0, 0}},
     };
 }
 
@@ -148,6 +146,101 @@ TEST_F(RunnerTest, ListingsReadIntoTheirRecords)
     }
     EXPECT_TRUE(ui.shown.empty());
 }
+
+// Every listing the engine writes reads to its end, whatever the network
+// and the run method: each station and point with the listing's
+// coordinates, rotations, deviations and ellipse, each residual row, and
+// without statistics the coordinates alone.
+class EngineListing : public enginelisting::EngineRun, public testing::WithParamInterface<enginelisting::Network> {};
+
+TEST_P(EngineListing, ReadsToItsEndWithTheListingsValues)
+{
+    using namespace enginelisting;
+    const Network& n = GetParam();
+    lay(n);
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    for (int mode : kModes) {
+        SCOPED_TRACE(std::string(n.what) + ", method " + std::to_string(mode));
+        const std::string text = run(form, mode);
+        ASSERT_FALSE(text.empty());
+        const listing::RunMethod* method = listing::findRunMethod(mode);
+        if (method->run == listing::run_propagation) {
+            // The deviations of the points where they stand: no results to read.
+            EXPECT_EQ(text.find("Final results"), std::string::npos);
+            for (bool statistics : {true, false}) {
+                desk::OutputResults r;
+                EXPECT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "NET.OUT", r, statistics), 0);
+                EXPECT_TRUE(r.Points.empty() && r.Stations.empty());
+            }
+            continue;
+        }
+        const ListedRun listed = readListing(text, n.dimension);
+        ASSERT_FALSE(listed.points.empty());
+        for (bool statistics : {true, false}) {
+            SCOPED_TRACE(statistics ? "with statistics" : "coordinates only");
+            desk::OutputResults r;
+            ASSERT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "NET.OUT", r, statistics), 1);
+            const auto same = [&](const std::vector<desk::OutputPoint>& got, const std::vector<Listed>& want) {
+                ASSERT_EQ(got.size(), want.size());
+                for (size_t i = 0; i < got.size(); ++i) {
+                    const desk::OutputPoint& g = got[i];
+                    const Listed& w = want[i];
+                    EXPECT_EQ(g.Name, w.name);
+                    const bool dev = statistics;
+                    const double values[][2] = {{g.X, w.x},
+                                                {g.Y, w.y},
+                                                {g.Z, w.z},
+                                                {g.Rot1, w.rot[0]},
+                                                {g.Rot2, w.rot[1]},
+                                                {g.Rot3, w.rot[2]},
+                                                {g.SigX, dev ? w.sx : 0},
+                                                {g.SigY, dev ? w.sy : 0},
+                                                {g.SigZ, dev ? w.sz : 0},
+                                                {g.EllA, dev ? w.a : 0},
+                                                {g.EllB, dev ? w.b : 0},
+                                                {g.EllPhi, dev ? w.phi : 0}};
+                    for (size_t k = 0; k < std::size(values); ++k)
+                        EXPECT_NEAR(values[k][0], values[k][1], 1e-12 * std::max(1.0, std::fabs(values[k][1])))
+                            << w.name << " value " << k;
+                }
+            };
+            same(r.Stations, listed.stations);
+            same(r.Points, listed.points);
+            EXPECT_EQ(r.Deviations, statistics && listed.deviations);
+            const auto rowsOf = [&](std::initializer_list<const char*> titles) {
+                std::vector<std::pair<std::string, std::string>> all;
+                if (statistics)
+                    for (const char* t : titles)
+                        if (listed.rows.count(t))
+                            all.insert(all.end(), listed.rows.at(t).begin(), listed.rows.at(t).end());
+                return all;
+            };
+            const auto pairs = [](const std::vector<desk::OutputPair>& p) {
+                std::vector<std::pair<std::string, std::string>> all;
+                for (const desk::OutputPair& x : p)
+                    all.emplace_back(x.From, x.To);
+                return all;
+            };
+            EXPECT_EQ(pairs(r.Distances), rowsOf({"distance residuals"}));
+            EXPECT_EQ(pairs(r.HeightDiffs), rowsOf({"height differences residuals", "height difference residuals"}));
+            EXPECT_EQ(pairs(r.HorDirections), rowsOf({"horizontal direction residuals"}));
+            EXPECT_EQ(pairs(r.VerDirections), rowsOf({"vertical direction residuals", "vertical angle residuals"}));
+        }
+        // What the test took for a run with statistics is one.
+        EXPECT_EQ(listed.deviations, method->run == listing::run_statistics);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryNetwork, EngineListing, testing::ValuesIn(enginelisting::kNetworks),
+                         [](const testing::TestParamInfo<enginelisting::Network>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
 
 TEST_F(RunnerTest, ListingPairsKeepTheirNamesAndARecordIsExtended)
 {

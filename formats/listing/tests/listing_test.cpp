@@ -15,9 +15,12 @@ namespace {
 // The lines of a heading as written, its printf fields filled.
 std::vector<std::string> linesOf(const listing::Heading& h)
 {
-    // The iterations' number or sigma a posteriori, as the heading takes.
+    // A count (the iterations, the degrees of freedom: "%d", "%7d") or a
+    // figure (sigma a posteriori, the variance: "%14.6lf").
     char b[256];
-    if (std::string(h.text).find("%d") != std::string::npos)
+    const std::string text = h.text;
+    const size_t field = text.find('%');
+    if (field != std::string::npos && text.find("lf", field) == std::string::npos)
         std::snprintf(b, sizeof b, h.text, 3);
     else
         std::snprintf(b, sizeof b, h.text, 1.02);
@@ -56,6 +59,12 @@ TEST(ListingHeadings, EachWrittenHeadingIsFoundByItsKey)
         {&listing::kHorizontalResiduals, "horizontal direction residuals"},
         {&listing::kVerticalPlain, "vertical angle residuals"},
         {&listing::kVerticalResiduals, "vertical direction residuals"},
+        {&listing::kOneTailedPass, "Pass the one-tailed test on the estimated variance factor"},
+        {&listing::kOneTailedFail, "Fail the one-tailed test on the estimated variance factor"},
+        {&listing::kTwoTailedPass, "Pass the two-tailed test on the estimated variance factor"},
+        {&listing::kTwoTailedFail, "Fail the two-tailed test on the estimated variance factor"},
+        {&listing::kSigmaAposteriori, "sig a posteriori  =      1.020000"},
+        {&listing::kNoDegreeOfFreedom, "variances: no degree of freedom -> no use of statistics"},
     };
     for (const Case& c : cases) {
         int found = 0;
@@ -94,6 +103,35 @@ TEST(ListingHeadings, OnlyTheKeyFindsAHeading)
     // A key shorter than the line takes other endings of it.
     EXPECT_TRUE(listing::kHorizontalResiduals.begins("horizontal direction residuals (older)"));
     EXPECT_TRUE(listing::kHeightDifferenceResiduals.begins("height differences"));
+}
+
+// The variance lines the reader does not look for, as written, their
+// fields filled.
+TEST(ListingHeadings, TheUnkeyedVarianceLines)
+{
+    const std::pair<const listing::Heading*, const char*> lines[] = {
+        {&listing::kDegreesOfFreedom, "degree of freedom =      3"},
+        {&listing::kVariance, "variance          =      1.020000"},
+        {&listing::kSigmaApriori, "sig a priori      =      1.020000"},
+    };
+    for (const auto& [heading, line] : lines) {
+        EXPECT_EQ(linesOf(*heading), std::vector<std::string>{line});
+        EXPECT_TRUE(heading->key.empty()) << line;
+        EXPECT_FALSE(heading->begins(line)) << line;
+    }
+}
+
+// A one-tailed test's line by its words after the verdict, whatever the
+// verdict; no other line.
+TEST(ListingHeadings, TheOneTailedTestsWords)
+{
+    for (const char* line : {"Pass the one-tailed test on the estimated variance factor",
+                             "Fail the one-tailed test on the estimated variance factor", "xxxx the one-tailed",
+                             "Pass the one-tailedness"})
+        EXPECT_TRUE(listing::hasOneTailedWords(line)) << line;
+    for (const char* line : {"Pass the two-tailed test on the estimated variance factor", "Pass the one-taile", "",
+                             "Pass", "Passthe one-tailed test", "P1   the one", "the one-tailed test"})
+        EXPECT_FALSE(listing::hasOneTailedWords(line)) << line;
 }
 
 TEST(ListingHeadings, EachReadSectionHasItsTable)
@@ -142,6 +180,15 @@ TEST(RunMethods, EachIsFoundByItsNumber)
     EXPECT_EQ(static_cast<int>(listing::run_statistics), 1);
     EXPECT_EQ(static_cast<int>(listing::run_l1), -1);
     EXPECT_EQ(static_cast<int>(listing::run_propagation), -2);
+}
+
+// What the driver says of a run of each method, and of a number of none.
+TEST(RunMethods, TheDriversWordsOnThem)
+{
+    EXPECT_EQ(listing::verdict(*listing::findRunMethod(1), true), "tarnL2tot finished");
+    EXPECT_EQ(listing::verdict(*listing::findRunMethod(8), false), "jordan err failed");
+    EXPECT_EQ(listing::verdict(*listing::findRunMethod(-1), false), "tarnL1 failed");
+    EXPECT_EQ(listing::validChoices(), "Valid choices are -2,-1,0,1,7,8");
 }
 
 TEST(RunMethods, TheRunnerOffersFourInItsOrder)

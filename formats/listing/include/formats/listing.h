@@ -1,18 +1,21 @@
-// The adjustment listing's section headings and closing line, and the run
-// methods: the engine writes the headings and the runner's listing reader
-// finds its sections by them; the runner offers the run methods and the
-// driver runs them. Each is changed here and nowhere else.
+// The adjustment listing's section headings, its variance lines and closing
+// line, and the run methods: the engine writes the headings and lines and
+// the runner's listing reader finds them; the runner offers the run methods
+// and the driver runs them and reports on them. Each is changed here and
+// nowhere else.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace listing {
 
-// A heading as the engine writes it (`text`: the line ends around it, and
-// its printf fields), and the start of its line the runner's reader knows
-// it by (`key`; empty when the reader does not look for it). A key may be
-// shorter than the line: the reader takes older wordings of a line too.
+// A heading or line as the engine writes it (`text`: the line ends around
+// it, and its printf fields), and the start of its line the runner's reader
+// knows it by (`key`; empty when the reader does not look for it). A key may
+// be shorter than the line: the reader takes older wordings of a line too.
 struct Heading {
     const char* text;
     std::string_view key;
@@ -46,6 +49,37 @@ inline constexpr Heading kVerticalResiduals{"\nvertical direction residuals\n", 
 inline constexpr Heading kAzimuthResiduals{"\n\nazimuth residuals\n", {}};
 inline constexpr Heading kPhotoPlain{"\n\nphoto coordinates (pixel and 1/1000th unit)\n", {}};
 inline constexpr Heading kPhotoResiduals{"\nphoto coordinates residuals in pixels\n", {}};
+
+// The variance factor's lines, as the statistics and the simple residual
+// analysis write them (the fields: the degrees of freedom, the variance
+// factor, sigma a priori and a posteriori). The runner reports a run's
+// statistics by the keyed ones.
+inline constexpr Heading kOneTailedPass{"Pass the one-tailed test on the estimated variance factor\n",
+                                        "Pass the one-tailed test"};
+inline constexpr Heading kOneTailedFail{"Fail the one-tailed test on the estimated variance factor\n",
+                                        "Fail the one-tailed test"};
+inline constexpr Heading kTwoTailedPass{"Pass the two-tailed test on the estimated variance factor\n",
+                                        "Pass the two-tailed test"};
+inline constexpr Heading kTwoTailedFail{"Fail the two-tailed test on the estimated variance factor\n",
+                                        "Fail the two-tailed test"};
+inline constexpr Heading kDegreesOfFreedom{"degree of freedom =%7d\n", {}};
+inline constexpr Heading kVariance{"variance          =%14.6lf\n", {}};
+inline constexpr Heading kSigmaApriori{"sig a priori      =%14.6lf\n", {}};
+inline constexpr Heading kSigmaAposteriori{"sig a posteriori  =%14.6lf\n", "sig a posteriori  ="};
+// The statistics of a run without degrees of freedom: this line alone.
+inline constexpr Heading kNoDegreeOfFreedom{"\n\nvariances: no degree of freedom -> no use of statistics\n",
+                                            "variances: no degree of freedom"};
+
+// Whether `line` has the one-tailed test's words where its verdict lines
+// have them ("the one-tailed", after "Pass " or "Fail "), whatever stands
+// before: such a line follows the coordinates of a network without object
+// points, where the reader would look for them.
+constexpr bool hasOneTailedWords(std::string_view line)
+{
+    constexpr size_t at = 5;
+    constexpr std::string_view words = kOneTailedPass.key.substr(at, 14);
+    return line.substr(std::min(at, line.size()), words.size()) == words;
+}
 
 // The residual lists the runner reads back, and the table each fills, in
 // the order the reader tries them.
@@ -96,6 +130,14 @@ inline constexpr RunMethod kRunMethods[] = {
 
 // The run method of a method number; null for none.
 const RunMethod* findRunMethod(int mode);
+
+// What the driver reports after a run by the method: "<label> finished" or
+// "<label> failed".
+std::string verdict(const RunMethod& m, bool finished);
+
+// The driver's answer to a method number of no run method: the numbers of
+// all, rising ("Valid choices are -2,-1,0,1,7,8").
+std::string validChoices();
 
 // The line that closes a finished run's listing, after the engine's last.
 inline constexpr char kListingEnd[] = "  End of TARN Adjustment Output";

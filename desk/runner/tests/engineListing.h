@@ -1,0 +1,393 @@
+// Listings the adjustment really writes, for the tests of the listing
+// reader and the exports: small networks written as run input files, run
+// through the real driver as the runner runs them, and the listing's
+// values as the test reads them itself, word by word, to hold the reader's
+// and the exports' values against.
+#pragma once
+
+#include "runnerFixture.h"
+
+#include "Feedback.h"
+#include "runResults.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace enginelisting {
+
+using namespace runnertest;
+
+struct Pt {
+    const char* name;
+    double x, y, z;
+};
+
+// Three stations held where they stand, five targets sighted from each.
+inline const Pt kStations[] = {{"S1", 1000, 1000, 100}, {"S2", 1060, 1000, 101}, {"S3", 1030, 1050, 99.5}};
+inline const Pt kTargets[] = {{"T1", 1010.123, 1020.456, 102.5},
+                              {"T2", 1045.5, 1012.25, 98.75},
+                              {"T3", 1025.75, 1035.125, 104.0},
+                              {"T4", 1052.0, 1040.5, 100.25},
+                              {"T5", 1005.5, 1045.0, 97.5}};
+// Four points held, three measured by height differences from them and
+// among themselves: a network without stations (the run input gives
+// distances and directions from stations only).
+inline const Pt kHeld[] = {
+    {"F1", 2000, 2000, 50}, {"F2", 2100, 2000, 52}, {"F3", 2050, 2090, 48.5}, {"F4", 2040, 2030, 70}};
+inline const Pt kFree[] = {
+    {"P1", 2030.25, 2015.5, 55.125}, {"P2", 2075.5, 2040.75, 61.25}, {"P3", 2020.125, 2060.5, 49.75}};
+
+inline std::string num(double v, int width)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%*.5f", width, v);
+    return b;
+}
+
+inline std::string pad(std::string s, size_t width)
+{
+    s.resize(std::max(s.size(), width), ' ');
+    return s;
+}
+
+inline double gon(double radians)
+{
+    return radians * 200.0 / M_PI;
+}
+
+// What a network holds, and how far its free points start off.
+enum class Net { Stations, Points };
+
+// The run input of a network, its free points 2 cm off in the plane (and in
+// height where the run estimates heights: `heightsOff`), its observations
+// computed from the true coordinates. Without stations, the free points'
+// plane coordinates are held where they start.
+inline std::string inputOf(Net net, bool heightsOff)
+{
+    const double dz = heightsOff ? 0.02 : 0.0;
+    const std::string sigmas = "                1.00E+03       1.00E+03       1.00E+03\r\n";
+    std::ostringstream o;
+    o << "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE\r\n\r\n  PROJECT = Engine\r\n     TASK = Export\r\n"
+         "     DATE = 12/01/2026\r\n\r\nLISTING = STATS\r\n\r\nTheodolite Stations\r\n";
+    const auto entry = [&](const Pt& p, double off, double offz) {
+        o << pad(p.name, 9) << num(p.x + off, 14) << " " << num(p.y - off, 14) << " " << num(p.z + offz, 14) << "\r\n"
+          << sigmas;
+    };
+    const auto distance = [&](const Pt& a, const Pt& b) {
+        o << pad(a.name, 10) << pad(b.name, 10)
+          << num(std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z)), 13)
+          << num(0.0002, 10) << "\r\n";
+    };
+    const auto heightDiff = [&](const Pt& a, const Pt& b) {
+        o << pad(a.name, 10) << pad(b.name, 10) << num(b.z - a.z, 13) << num(0.0003, 10) << "\r\n";
+    };
+    std::vector<Pt> held, free;
+    if (net == Net::Stations) {
+        for (const Pt& s : kStations)
+            entry(s, 0, 0);
+        held.assign(std::begin(kStations), std::end(kStations));
+        o << "END\r\nObject Points\r\n";
+        for (const Pt& t : kTargets)
+            entry(t, 0.02, dz);
+        o << "END\r\nDistances \r\n";
+        for (const Pt& s : kStations)
+            for (const Pt& t : kTargets)
+                distance(s, t);
+        o << "END\r\nHeight differences\r\nEND\r\nObservations\r\n";
+        for (const Pt& s : kStations)
+            for (const Pt& t : kTargets) {
+                const double dx = t.x - s.x, dy = t.y - s.y, h = t.z - s.z;
+                double dir = gon(std::atan2(dx, dy));
+                if (dir < 0)
+                    dir += 400.0;
+                o << pad(s.name, 10) << pad(t.name, 10) << num(dir, 9) << "  "
+                  << num(gon(std::atan2(std::hypot(dx, dy), h)), 9) << " " << num(0.0003, 7) << num(0.0003, 8)
+                  << "\r\n";
+            }
+        o << "END\r\n";
+    } else {
+        o << "END\r\nObject Points\r\n";
+        for (const Pt& p : kHeld)
+            entry(p, 0, 0);
+        for (const Pt& p : kFree)
+            entry(p, 0.02, dz);
+        held.assign(std::begin(kHeld), std::end(kHeld));
+        free.assign(std::begin(kFree), std::end(kFree));
+        o << "END\r\nDistances \r\nEND\r\nHeight differences\r\n";
+        for (const Pt& f : kHeld)
+            for (const Pt& p : kFree)
+                heightDiff(f, p);
+        heightDiff(kFree[0], kFree[2]);
+        o << "END\r\nObservations\r\nEND\r\n";
+    }
+    o << "Control Information\r\nFixed Coordinates\r\n";
+    for (const Pt& h : held)
+        o << pad(h.name, 8) << num(h.x, 12) << num(h.y, 12) << num(h.z, 12) << " 0.00000 0.00000 0.00000\r\n";
+    // Without stations the heights alone are measured: the points' plane
+    // coordinates are held.
+    if (net == Net::Points)
+        for (const Pt& p : free)
+            o << pad(p.name, 8) << num(p.x + 0.02, 12) << num(p.y - 0.02, 12) << num(p.z, 12)
+              << " 0.00000 0.00000 9.99999\r\n";
+    o << "END\r\nRelative error point pairs\r\nEND\r\n";
+    return o.str();
+}
+
+// The parameter file: the dimension, and the earth model when asked.
+inline std::string parameterOf(int dimension, bool earthModel)
+{
+    std::string par =
+        "Itermax       10\r\nValstop       0.00001\r\nDimension     " + std::to_string(dimension) + "\r\n";
+    if (earthModel)
+        par += "Model\r\ncoord 1\r\nradius 6378000.0\r\nx1O 1030.0\r\nx2O 1020.0\r\nx3O 100.0\r\nhO 100.0\r\nEnd\r\n";
+    return par;
+}
+
+// One network of the cases.
+struct Network {
+    const char* what;
+    Net net;
+    int dimension;
+    bool earthModel;
+};
+
+inline const Network kNetworks[] = {
+    {"3-D with stations", Net::Stations, 3, false},       {"3-D without stations", Net::Points, 3, false},
+    {"plane with stations", Net::Stations, 2, false},     {"levelling", Net::Points, 1, false},
+    {"3-D with the earth model", Net::Stations, 3, true}, {"plane with the earth model", Net::Stations, 2, true},
+};
+
+// Every run method, by its number.
+inline const int kModes[] = {0, 1, -2, -1, 7, 8};
+
+// ---- the listing as the test reads it -----------------------------------------------
+
+inline std::vector<std::string> wordsOf(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+inline double number(const std::string& word)
+{
+    size_t used = 0;
+    const double v = std::stod(word, &used);
+    EXPECT_EQ(used, word.size()) << word;
+    return v;
+}
+
+// A station or point of the listing, with what the listing gives of it
+// (0 where it gives nothing).
+struct Listed {
+    std::string name;
+    double x = 0, y = 0, z = 0, rot[3] = {0, 0, 0};
+    double sx = 0, sy = 0, sz = 0, a = 0, b = 0, phi = 0;
+};
+
+inline double coordinate(const Listed& p, int k)
+{
+    return k == 0 ? p.x : k == 1 ? p.y : p.z;
+}
+
+struct ListedRun {
+    std::vector<Listed> stations, points;   // stations: the 3-D station block
+    bool deviations = false;
+    // Residual rows by their section's title line.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> rows;
+};
+
+inline std::string upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// The listing of a run of dimension `dim`, read line by line as the
+// engine lays it out.
+inline ListedRun readListing(const std::string& text, int dim)
+{
+    // The runner's closing line ends the engine's lines.
+    std::vector<std::string> lines;
+    for (const std::string& l : runnertest::lines(text)) {
+        if (l == "  End of TARN Adjustment Output")
+            break;
+        lines.push_back(l);
+    }
+    ListedRun run;
+    size_t i = 0;
+    while (i < lines.size() && lines[i].rfind("Final results", 0) != 0)
+        ++i;
+    EXPECT_LT(i, lines.size()) << "no final results";
+    i += 2;
+    // 3-D stations: a name, its rotations, its position; an empty line ends
+    // them, also where there are none.
+    if (dim == 3 && i < lines.size() && wordsOf(lines[i]).empty())
+        ++i;
+    while (i < lines.size() && wordsOf(lines[i]).size() == 1) {
+        Listed s;
+        s.name = upper(wordsOf(lines[i])[0]);
+        const auto rot = wordsOf(lines[i + 1]), xyz = wordsOf(lines[i + 2]);
+        EXPECT_EQ(rot.at(0), "RxRyRz");
+        EXPECT_EQ(xyz.at(0), "xyz");
+        for (int k = 0; k < 3; ++k)
+            s.rot[k] = number(rot.at(2 + k));
+        s.x = number(xyz.at(2));
+        s.y = number(xyz.at(3));
+        s.z = number(xyz.at(4));
+        run.stations.push_back(s);
+        i += 3;
+        if (wordsOf(lines[i]).empty()) {
+            ++i;
+            break;
+        }
+    }
+    // Points (in the plane, stations too, with their orientation last).
+    for (; i < lines.size() && !wordsOf(lines[i]).empty(); ++i) {
+        const auto w = wordsOf(lines[i]);
+        Listed p;
+        p.name = upper(w[0]);
+        if (dim == 1) {
+            EXPECT_EQ(w.size(), 2u) << lines[i];
+            p.z = number(w.at(1));
+        } else {
+            p.x = number(w.at(1));
+            p.y = number(w.at(2));
+            if (dim == 3) {
+                EXPECT_EQ(w.size(), 4u) << lines[i];
+                p.z = number(w.at(3));
+            }
+        }
+        run.points.push_back(p);
+    }
+    const auto entry = [&](const std::string& name) -> Listed* {
+        for (auto* list : {&run.stations, &run.points})
+            for (Listed& p : *list)
+                if (p.name == upper(name))
+                    return &p;
+        return nullptr;
+    };
+    for (; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.rfind("Standard deviations (sigma a posteriori", 0) == 0) {
+            ++i;
+            if (dim == 1) {
+                for (; i < lines.size() && wordsOf(lines[i]).size() == 2; ++i) {
+                    const auto w = wordsOf(lines[i]);
+                    if (Listed* p = entry(w[0])) {
+                        p->sz = number(w[1]);
+                        run.deviations = true;
+                    }
+                }
+                continue;
+            }
+            EXPECT_EQ(lines.at(i), "Standard point confidence ellipse");
+            for (i += 2; i + 1 < lines.size() && wordsOf(lines[i]).size() == size_t(dim) + 1; i += 3) {
+                const auto w = wordsOf(lines[i]), e = wordsOf(lines[i + 1]);
+                Listed* p = entry(w[0]);
+                EXPECT_NE(p, nullptr) << lines[i];
+                EXPECT_EQ(e.size(), 3u) << lines[i + 1];
+                EXPECT_TRUE(wordsOf(lines.at(i + 2)).empty());
+                if (!p || e.size() != 3)
+                    continue;
+                p->sx = number(w[1]);
+                p->sy = number(w[2]);
+                if (dim == 3)
+                    p->sz = number(w[3]);
+                p->a = number(e[0]);
+                p->b = number(e[1]);
+                p->phi = number(e[2]);
+                run.deviations = true;
+            }
+            --i;
+            continue;
+        }
+        for (const char* title :
+             {"distance residuals", "height differences residuals", "height difference residuals",
+              "horizontal direction residuals", "vertical direction residuals", "vertical angle residuals"}) {
+            if (line != title)
+                continue;
+            auto& rows = run.rows[title];
+            for (++i; i < lines.size() && !wordsOf(lines[i]).empty(); ++i) {
+                const auto w = wordsOf(lines[i]);
+                rows.emplace_back(upper(w[0]), upper(w.at(1)));
+            }
+        }
+    }
+    return run;
+}
+
+// ---- a run as the runner makes it ---------------------------------------------------
+
+// The runner's sandbox with the real driver, and the network's input and
+// parameter files in D:\SURV\ADJUST\.
+class EngineRun : public RunnerTest {
+protected:
+    RecordingFeedback rec;   // every question answered no
+    std::unique_ptr<ScopedFeedbackHandler> scope;
+
+    void SetUp() override
+    {
+        RunnerTest::SetUp();
+        desk::DriverLibrary() = SOREL_LIBRARY;
+        scope = std::make_unique<ScopedFeedbackHandler>(&rec);
+    }
+    void TearDown() override
+    {
+        scope.reset();
+        RunnerTest::TearDown();
+    }
+
+    void lay(const Network& n)
+    {
+        spit(adjust / "NET.INP", inputOf(n.net, n.dimension != 2));
+        spit(adjust / "NET.PAR", parameterOf(n.dimension, n.earthModel));
+        fs::remove(adjust / "NET.out");
+    }
+
+    // Runs the input by `mode` as the runner does: through its form for a
+    // method of its list, else (the error propagations, which the list does
+    // not offer) through the driver's three calls and the banner, as the
+    // form makes them. The listing's text, or "" when the run did not
+    // finish.
+    std::string run(desk::TarnForm& form, int mode)
+    {
+        const listing::RunMethod* method = listing::findRunMethod(mode);
+        EXPECT_NE(method, nullptr) << mode;
+        if (!method)
+            return {};
+        rec.messages.clear();
+        int index = -1;
+        for (size_t k = 0; k < desk::kMethods.size(); ++k)
+            if (desk::kMethods[k]->mode == mode)
+                index = static_cast<int>(k);
+        if (index >= 0) {
+            form.methodIndex = index;
+            ui.shown.clear();
+            ui.script = {"OK"};
+            EXPECT_EQ(form.Run(), 0) << mode << ": " << ::testing::PrintToString(form.runLog);
+            EXPECT_EQ(boxes().size(), 1u);
+            if (boxes().empty() || boxes()[0].rfind("Tarn Successful|", 0) != 0)
+                return {};
+        } else {
+            auto driver = desk::BindDriver(SOREL_LIBRARY);
+            EXPECT_EQ(driver->start((adjust / "NET.INP").string()), 0);
+            EXPECT_EQ(driver->go(mode), 0);
+            driver->stop();
+            desk::WriteOutputBanner(input, "D:\\SURV\\ADJUST\\NET.OUT");
+        }
+        EXPECT_TRUE(rec.saw(std::string(method->label) + " finished")) << mode;
+        return slurp(adjust / "NET.out");
+    }
+};
+
+} // namespace enginelisting
