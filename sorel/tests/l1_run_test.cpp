@@ -6,13 +6,16 @@
 
 #include "Feedback.h"
 
+#include "kalmor/l1lp.h"
 #include "kalmor/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -347,5 +350,355 @@ TEST_F(sorel_L1, WhatLeastSquaresCannotSolveTheL1RunDoesNotFinish)
         }
         if (!c.solvable)
             EXPECT_FALSE(ls.stop.empty());
+    }
+}
+
+namespace {
+
+// A survey of four stations around six targets, every station sighting
+// every target with a distance and a direction, in space a zenith angle
+// too; S1 and S2 held, the other stations and the targets free and
+// approximated `off` metres from their places in a seeded direction. The
+// observations carry seeded noise of about their sigma, which differ from
+// one observation to the next so that the L1 minimum is one point, and
+// `blunders` of them a gross error. Everything is kept as the file holds
+// it, which is what the run adjusts.
+struct Survey {
+    struct Place {
+        std::string name;
+        double x[3];
+        bool held;
+    };
+    struct Sight {
+        int kind;   // 0 distance, 1 direction, 2 zenith angle
+        int from, to;
+        double value, sigma;   // as written: metres or gons
+    };
+    int dim = 3;
+    std::vector<Place> points;   // stations first
+    int nstations = 4;
+    std::vector<Sight> sights;
+};
+
+double fileValue(double v)
+{
+    return std::stod(inpfile::num(v, 1));
+}
+
+Survey makeSurvey(int dim, double off, int blunders, unsigned seed)
+{
+    const double gon = 200.0 / std::acos(-1.0);
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> unit(0.0, 1.0);
+    std::uniform_real_distribution<double> turn(0.0, 2.0 * std::acos(-1.0)), tip(-1.0, 1.0);
+    Survey s;
+    s.dim = dim;
+    const double st[4][3] = {{1000, 1000, 100}, {1060, 1000, 101.5}, {1062, 1048, 99.2}, {998, 1051, 100.7}};
+    const double tg[6][3] = {{1012.3, 1011.7, 102.4}, {1047.9, 1009.1, 98.3},  {1030.4, 1024.6, 104.1},
+                             {1050.2, 1037.8, 97.6},  {1014.8, 1040.3, 101.2}, {1031.7, 1043.9, 99.4}};
+    for (int i = 0; i < 4; ++i)
+        s.points.push_back({"S" + std::to_string(i + 1), {st[i][0], st[i][1], dim == 3 ? st[i][2] : 100.0}, i < 2});
+    for (int i = 0; i < 6; ++i)
+        s.points.push_back({"T" + std::to_string(i + 1), {tg[i][0], tg[i][1], dim == 3 ? tg[i][2] : 100.0}, false});
+    int k = 0;
+    for (int a = 0; a < 4; ++a) {
+        for (int b = 4; b < 10; ++b) {
+            const double* p = s.points[static_cast<std::size_t>(a)].x;
+            const double* q = s.points[static_cast<std::size_t>(b)].x;
+            const double dx = q[0] - p[0], dy = q[1] - p[1], dz = q[2] - p[2];
+            const double sd = 0.0002 + 0.00001 * k, sa = 0.0003 + 0.00001 * k;
+            ++k;
+            double dir = std::atan2(dx, dy) * gon;
+            dir += dir < 0 ? 400.0 : 0.0;
+            s.sights.push_back({0, a, b, std::sqrt(dx * dx + dy * dy + dz * dz) + sd * unit(gen), sd});
+            s.sights.push_back({1, a, b, dir + sa * unit(gen), sa});
+            if (dim == 3)
+                s.sights.push_back({2, a, b, std::atan2(std::hypot(dx, dy), dz) * gon + sa * unit(gen), sa});
+        }
+    }
+    // Gross errors: 5 cm on a distance, 0.01 gon on a direction.
+    for (int e = 0; e < blunders; ++e) {
+        Survey::Sight& g = s.sights[static_cast<std::size_t>((7 + 11 * e) * (dim == 3 ? 3 : 2) + e % 2)];
+        g.value += g.kind == 0 ? 0.05 : 0.01;
+    }
+    for (Survey::Sight& g : s.sights) {
+        g.value = fileValue(g.value);
+        g.sigma = fileValue(g.sigma);
+    }
+    for (Survey::Place& p : s.points) {
+        if (p.held)
+            continue;
+        const double az = turn(gen), up = dim == 3 ? tip(gen) : 0.0, across = std::sqrt(1.0 - up * up);
+        p.x[0] = fileValue(p.x[0] + off * across * std::cos(az));
+        p.x[1] = fileValue(p.x[1] + off * across * std::sin(az));
+        p.x[2] = fileValue(p.x[2] + off * up);
+    }
+    return s;
+}
+
+void writeSurvey(const fs::path& inp, const Survey& s, const std::string& par)
+{
+    std::ostringstream o;
+    o << "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE\r\n\r\n  PROJECT = Test\r\n     TASK = L1\r\n"
+         "     DATE = now\r\n\r\nLISTING = STATS\r\n\r\nTheodolite Stations\r\n";
+    auto entry = [&](const Survey::Place& p) {
+        o << pad(p.name, 9) << num(p.x[0], 14) << " " << num(p.x[1], 14) << " " << num(p.x[2], 14) << "\r\n"
+          << "                1.00E+03       1.00E+03       1.00E+03\r\n";
+    };
+    for (int i = 0; i < s.nstations; ++i)
+        entry(s.points[static_cast<std::size_t>(i)]);
+    o << "END\r\nObject Points\r\n";
+    for (std::size_t i = static_cast<std::size_t>(s.nstations); i < s.points.size(); ++i)
+        entry(s.points[i]);
+    o << "END\r\nDistances \r\n";
+    for (const Survey::Sight& g : s.sights)
+        if (g.kind == 0)
+            o << pad(s.points[static_cast<std::size_t>(g.from)].name, 10)
+              << pad(s.points[static_cast<std::size_t>(g.to)].name, 10) << num(g.value, 13) << num(g.sigma, 10)
+              << "\r\n";
+    o << "END\r\nHeight differences\r\nEND\r\nObservations\r\n";
+    for (std::size_t k = 0; k < s.sights.size(); ++k) {
+        const Survey::Sight& g = s.sights[k];
+        if (g.kind != 1)
+            continue;
+        const double zenith = s.dim == 3 ? s.sights[k + 1].value : 100.0;
+        o << pad(s.points[static_cast<std::size_t>(g.from)].name, 10)
+          << pad(s.points[static_cast<std::size_t>(g.to)].name, 10) << num(g.value, 9) << "  " << num(zenith, 9) << " "
+          << num(g.sigma, 7) << num(g.sigma, 8) << "\r\n";
+    }
+    o << "END\r\nControl Information\r\nFixed Coordinates\r\n";
+    for (const Survey::Place& p : s.points)
+        if (p.held)
+            o << pad(p.name, 8) << num(p.x[0], 12) << num(p.x[1], 12) << num(p.x[2], 12)
+              << " 0.00000 0.00000 0.00000\r\n";
+    o << "END\r\nRelative error point pairs\r\nEND\r\n";
+    std::ofstream(inp, std::ios::binary) << o.str();
+    fs::path file = inp;
+    file.replace_extension(".PAR");
+    std::ofstream(file, std::ios::binary) << par;
+}
+
+// The survey's model, apart from the engine: the free coordinates and one
+// orientation per station are the parameters; a direction is the bearing
+// clockwise from the second axis less its station's orientation, a zenith
+// angle is measured from the third axis, a distance is the slope (in the
+// plane the horizontal) distance.
+struct SurveyModel {
+    const Survey& s;
+    std::vector<int> first;   // each point's first coordinate parameter, -1 held
+    int nunk = 0;
+    explicit SurveyModel(const Survey& survey) : s(survey)
+    {
+        for (const Survey::Place& p : s.points) {
+            first.push_back(p.held ? -1 : nunk);
+            nunk += p.held ? 0 : s.dim;
+        }
+        nunk += s.nstations;
+    }
+    int orientation(int station) const { return nunk - s.nstations + station; }
+    // The starting values: the file's coordinates, orientations 0.
+    std::vector<double> start() const
+    {
+        std::vector<double> x(static_cast<std::size_t>(nunk), 0.0);
+        for (std::size_t i = 0; i < s.points.size(); ++i)
+            for (int a = 0; a < s.dim && first[i] >= 0; ++a)
+                x[static_cast<std::size_t>(first[i] + a)] = s.points[i].x[a];
+        return x;
+    }
+    double coord(const std::vector<double>& x, int point, int a) const
+    {
+        const int f = first[static_cast<std::size_t>(point)];
+        if (f < 0 || a >= s.dim)
+            return s.points[static_cast<std::size_t>(point)].x[a];
+        return x[static_cast<std::size_t>(f + a)];
+    }
+    // The computed value of a sight (metres, gons) and its gradient by the
+    // parameters, per unit of the sight.
+    double computed(const Survey::Sight& g, const std::vector<double>& x, std::vector<double>* grad) const
+    {
+        const double gon = 200.0 / std::acos(-1.0);
+        double d[3];
+        for (int a = 0; a < 3; ++a)
+            d[a] = coord(x, g.to, a) - coord(x, g.from, a);
+        if (s.dim == 2)
+            d[2] = 0.0;
+        const double h2 = d[0] * d[0] + d[1] * d[1], h = std::sqrt(h2), r2 = h2 + d[2] * d[2], r = std::sqrt(r2);
+        double dd[3], value, dori = 0.0;
+        if (g.kind == 0) {
+            value = r;
+            for (int a = 0; a < 3; ++a)
+                dd[a] = d[a] / r;
+        } else if (g.kind == 1) {
+            value = std::atan2(d[0], d[1]) * gon - x[static_cast<std::size_t>(orientation(g.from))];
+            dd[0] = d[1] / h2 * gon;
+            dd[1] = -d[0] / h2 * gon;
+            dd[2] = 0.0;
+            dori = -1.0;
+        } else {
+            value = std::atan2(h, d[2]) * gon;
+            dd[0] = d[0] * d[2] / (h * r2) * gon;
+            dd[1] = d[1] * d[2] / (h * r2) * gon;
+            dd[2] = -h / r2 * gon;
+        }
+        if (grad) {
+            grad->assign(static_cast<std::size_t>(nunk), 0.0);
+            for (int a = 0; a < s.dim; ++a) {
+                if (first[static_cast<std::size_t>(g.to)] >= 0)
+                    (*grad)[static_cast<std::size_t>(first[static_cast<std::size_t>(g.to)] + a)] += dd[a];
+                if (first[static_cast<std::size_t>(g.from)] >= 0)
+                    (*grad)[static_cast<std::size_t>(first[static_cast<std::size_t>(g.from)] + a)] -= dd[a];
+            }
+            if (g.kind == 1)
+                (*grad)[static_cast<std::size_t>(orientation(g.from))] = dori;
+        }
+        return value;
+    }
+    // Computed less observed, a direction's within half a turn.
+    double residual(const Survey::Sight& g, const std::vector<double>& x, std::vector<double>* grad = nullptr) const
+    {
+        const double v = computed(g, x, grad) - g.value;
+        return g.kind == 1 ? std::remainder(v, 400.0) : v;
+    }
+    // The L1 minimum of Σ |v| / sigma: the linear programme's minimum of the
+    // rows linearised at x, applied, and linearised again until the
+    // coordinates move less than 1e-9 m.
+    std::vector<double> minimum() const
+    {
+        std::vector<double> x = start();
+        for (int pass = 0; pass < 40; ++pass) {
+            std::vector<std::vector<double>> A;
+            std::vector<double> l, grad;
+            for (const Survey::Sight& g : s.sights) {
+                const double v = residual(g, x, &grad);
+                for (double& c : grad)
+                    c /= g.sigma;
+                A.push_back(grad);
+                l.push_back(-v / g.sigma);
+            }
+            const testsupport::L1Minimum m = testsupport::l1Minimum(A, l, nunk);
+            if (m.objective < 0.0)
+                return {};
+            double moved = 0.0;
+            for (int j = 0; j < nunk; ++j) {
+                x[static_cast<std::size_t>(j)] += m.x[static_cast<std::size_t>(j)];
+                if (j < orientation(0))
+                    moved = std::max(moved, std::fabs(m.x[static_cast<std::size_t>(j)]));
+            }
+            if (moved < 1e-9)
+                return x;
+        }
+        return {};
+    }
+};
+
+// The final coordinates of a listing: plane rows "name x y [orientation]",
+// or in space a station's name alone with its " xyz   :" row and the
+// targets' "name x y z".
+std::map<std::string, std::vector<double>> finalCoordinates(const std::string& listing, int dim)
+{
+    std::map<std::string, std::vector<double>> xyz;
+    const size_t at = listing.find("\n\nFinal results\n");
+    if (at == std::string::npos)
+        return xyz;
+    std::istringstream rows(listing.substr(at));
+    std::string station;
+    for (std::string line; std::getline(rows, line);) {
+        std::istringstream t(line);
+        std::string name;
+        std::vector<double> v;
+        double d;
+        t >> name;
+        if (name == "xyz") {
+            t >> name;   // ":"
+            name = station;
+        } else if (name == "RxRyRz") {
+            continue;
+        }
+        while (t >> d)
+            v.push_back(d);
+        if (v.empty() && !name.empty())
+            station = name;
+        else if (static_cast<int>(v.size()) >= dim)
+            xyz[name] = std::vector<double>(v.begin(), v.begin() + dim);
+    }
+    return xyz;
+}
+
+} // namespace
+
+// From approximations 1 and 5 cm off, in the plane and in space, with and
+// without gross errors: the L1 run ends where the L1 minimum of the
+// observations lies, found here by a linear programme linearised again
+// until it no longer moves, to well under the coordinates' last printed
+// digit; the residuals listed last are the misclosures at the printed
+// coordinates.
+TEST_F(sorel_L1, ApproximationsOffEndAtTheMinimumOfTheObservations)
+{
+    struct Case {
+        int dim;
+        double off;
+        int blunders;
+    };
+    const Case cases[] = {{2, 0.01, 0}, {2, 0.05, 0}, {2, 0.01, 2}, {2, 0.05, 2},
+                          {3, 0.01, 0}, {3, 0.05, 0}, {3, 0.01, 2}, {3, 0.05, 2}};
+    unsigned seed = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("dimension " + std::to_string(c.dim) + ", " + std::to_string(c.off) + " m off, " +
+                     std::to_string(c.blunders) + " blunders");
+        const Survey s = makeSurvey(c.dim, c.off, c.blunders, ++seed);
+        const fs::path inp = scratch.path() / "survey.INP";
+        writeSurvey(inp, s,
+                    "Itermax       10\r\nValstop       0.00001\r\nDimension     " + std::to_string(c.dim) + "\r\n");
+        rec.messages.clear();
+        ASSERT_EQ(run(inp), 0);
+        const std::string listing = readAll(scratch.path() / "survey.out");
+        ASSERT_TRUE(rec.saw("tarnL1 finished")) << listing;
+
+        const SurveyModel model(s);
+        const std::vector<double> best = model.minimum();
+        ASSERT_FALSE(best.empty()) << "the reference found no minimum";
+
+        // Coordinates: the minimum, rounded to the listing's six decimals.
+        auto printed = finalCoordinates(listing, c.dim);
+        std::vector<double> at = best;
+        for (std::size_t i = 0; i < s.points.size(); ++i) {
+            const Survey::Place& p = s.points[i];
+            ASSERT_EQ(printed.count(p.name), 1u) << p.name << "\n" << listing;
+            for (int a = 0; a < c.dim; ++a) {
+                const double shown = printed[p.name][static_cast<std::size_t>(a)];
+                EXPECT_NEAR(shown, model.coord(best, static_cast<int>(i), a), 0.6e-6) << p.name << " axis " << a;
+                if (model.first[i] >= 0)
+                    at[static_cast<std::size_t>(model.first[i] + a)] = shown;
+            }
+        }
+
+        // Residuals: those of the last pass, each the computed less the
+        // observed value at the printed coordinates (the orientations, which
+        // the plane listing prints to fewer digits, at the minimum), within
+        // the rounding of the residual and of those coordinates.
+        const std::string last = listing.substr(0, listing.find("\n\nFinal results\n"));
+        const char* headings[] = {"\n\ndistance residuals\n", "\nhorizontal direction residuals\n",
+                                  "\nvertical direction residuals\n"};
+        for (int kind = 0; kind < c.dim; ++kind) {
+            const size_t from = last.rfind(headings[kind]);
+            ASSERT_NE(from, std::string::npos) << headings[kind] << listing;
+            const auto listed = residuals(last.substr(from), headings[kind]);
+            std::size_t n = 0;
+            for (const Survey::Sight& g : s.sights) {
+                if (g.kind != kind)
+                    continue;
+                ASSERT_LT(n, listed.size()) << headings[kind];
+                const auto& [pair, value] = listed[n++];
+                ASSERT_EQ(pair, s.points[static_cast<std::size_t>(g.from)].name + "-" +
+                                    s.points[static_cast<std::size_t>(g.to)].name);
+                std::vector<double> grad;
+                const double v = model.residual(g, at, &grad);
+                double rounding = 0.5e-6;
+                for (std::size_t j = 0; j < grad.size(); ++j)
+                    rounding += std::fabs(grad[j]) * (static_cast<int>(j) < model.orientation(0) ? 0.5e-6 : 0.0);
+                EXPECT_NEAR(value, v, rounding * 1.05) << pair << (kind ? " (gons)" : " (m)");
+            }
+            EXPECT_EQ(n, listed.size());
+        }
     }
 }

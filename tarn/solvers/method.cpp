@@ -69,9 +69,11 @@ int method::solve()
             std::snprintf(buf, sizeof buf, "      Iteration %2d %22.7lf", iter, largest);
             pfb->feedback(buf);
         }
-        if (istat >= run_solution) {
-            again = largest > valstop;
-        } else {
+        // L1 passes go on as least squares' do. The pass that would end
+        // them lists its linearised residuals as the run's last: they must
+        // be the misclosures at the coordinates it reached.
+        again = largest > valstop;
+        if (!again && istat == run_l1) {
             const pass checked = check_pass();
             if (checked == pass::unchecked) {
                 clean();
@@ -84,9 +86,7 @@ int method::solve()
         else
             break;
     }
-    // An L1 run whose last pass holds has its solution; a limit of no
-    // iteration still stops it, as it stops least squares.
-    if (iter == itermax && (istat != run_l1 || again || itermax == 0)) {
+    if (iter == itermax) {
         std::fprintf(fout, "\nNo convergence after %d iterations\n", iter);
         if (!l.plainresiduals && justout() != 0)
             pfb->feedback("Pb with justout()");

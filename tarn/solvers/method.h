@@ -108,10 +108,11 @@ public:
     // Where a muted assembly writes: the null device; null when it cannot
     // be opened.
     virtual std::FILE* open_mute();
-    // Whether a pass that makes no least-squares iteration (L1) stands: its
-    // linearisation still holds at the coordinates it reached. Another pass
-    // follows, as least squares makes them, when it does not; a pass that
-    // cannot be checked stops the run (the check has said why).
+    // Whether an L1 pass whose corrections are within the convergence limit
+    // may end the run: the residuals it listed are the misclosures at the
+    // coordinates it reached (its linearisation holds). Another pass follows
+    // when they are not; a pass that cannot be checked stops the run (the
+    // check has said why).
     enum class pass { holds, fails, unchecked };
     virtual pass check_pass() { return pass::holds; }
     bool probing() const { return probe_ != nullptr; }

@@ -87,11 +87,26 @@ method::pass simplex::check_pass()
     const std::size_t rows = std::min(now.size(), linear_.size());
     for (std::size_t k = 0; k < rows; ++k)
         worst = std::fmax(worst, std::fabs(now[k] + linear_[k]));
-    if (worst <= 1.0)
-        return pass::holds;
-    std::fprintf(fout, "\nAt this solution an observation differs from its linearised residual by %.3lf times its sigma\n",
-                 worst);
-    return pass::fails;
+    if (worst > 1.0) {
+        std::fprintf(
+            fout, "\nAt this solution an observation differs from its linearised residual by %.3lf times its sigma\n",
+            worst);
+        return pass::fails;
+    }
+    // The residuals the pass listed are the run's last: read as the
+    // misclosures at these coordinates, they must hold to well under their
+    // last printed digit, whatever the convergence limit let through.
+    bool listed = true;
+    each_listed([](kindno) {},
+                [&](measure&, kindno kind, int row) {
+                    const std::size_t k = static_cast<std::size_t>(row);
+                    if (k >= rows)
+                        return;
+                    const double d = matrix[row][0] + now[k] / weights_[k];
+                    if (!(std::fabs(shown_residual(kind, d)) <= 0.1 * residual_digit))
+                        listed = false;
+                });
+    return listed ? pass::holds : pass::fails;
 }
 
 void simplex::buildgps(int, int*, double*)
@@ -597,34 +612,45 @@ int simplex::resolution()
     return 0;
 }
 
-void simplex::listresiduals()
+template <class Heading, class Row>
+void simplex::each_listed(Heading heading, Row row)
 {
-    int row = 0;
-    // Under the statistics' headings of the kind table.
-    auto kindlist = [&](measure* obs, int n, const std::vector<char>* skip, kindno k) {
-        const kindangle a = obskinds[k].angle;
-        const bool angle = a != angle_length;
+    int k = 0;
+    auto kindlist = [&](measure* obs, int n, const std::vector<char>* skip, kindno kind) {
         if (n <= 0)
             return;
-        std::fprintf(fout, "%s", obskinds[k].heading);
-        const double limit = angle ? pproject->rawtoh(2, 0.05) : 0.01;
+        heading(kind);
         for (int i = 0; i < n; ++i) {
             if (skip && (*skip)[static_cast<std::size_t>(i)])
                 continue;
-            measure& o = obs[i];
-            // A row the assembly did not build has no residual.
-            const double v = row < nobs ? matrix[row][0] : 0.0;
-            ++row;
-            o.res = v;
-            const double shown = angle ? toraw(a, 0, toraw(a, 2, v)) : v;
-            std::fprintf(fout, "%s %s  %10.6lf %c\n", o.pt1->namept, o.pt2->namept, shown,
-                         std::fabs(v) > limit ? '*' : ' ');
+            row(obs[i], kind, k++);
         }
     };
     kindlist(dist, ndist, nullptr, kind_dist);
     kindlist(difh, ndifh, nullptr, kind_difh);
     kindlist(dir1, ndir1, &skip1_, kind_dir1);
     kindlist(dir2, ndir2, &skip2_, kind_dir2);
+}
+
+double simplex::shown_residual(kindno kind, double v) const
+{
+    const kindangle a = obskinds[kind].angle;
+    return a != angle_length ? toraw(a, 0, toraw(a, 2, v)) : v;
+}
+
+void simplex::listresiduals()
+{
+    // Under the statistics' headings of the kind table.
+    each_listed([&](kindno kind) { std::fprintf(fout, "%s", obskinds[kind].heading); },
+                [&](measure& o, kindno kind, int row) {
+                    const bool angle = obskinds[kind].angle != angle_length;
+                    const double limit = angle ? pproject->rawtoh(2, 0.05) : 0.01;
+                    // A row the assembly did not build has no residual.
+                    const double v = row < nobs ? matrix[row][0] : 0.0;
+                    o.res = v;
+                    std::fprintf(fout, "%s %s  %10.6lf %c\n", o.pt1->namept, o.pt2->namept, shown_residual(kind, v),
+                                 std::fabs(v) > limit ? '*' : ' ');
+                });
 }
 
 // ------------------------------------------------------------ debug listings

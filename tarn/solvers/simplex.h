@@ -3,8 +3,9 @@
 // tableau. Every parameter and every residual is a pair of a variable and its
 // complement; a column is switched between the two by negating it. The datum
 // conditions of a free network are equality rows with artificial variables.
-// One pass, no statistics; the weights may first be balanced so that the
-// observations' redundancy numbers come close to the network's mean.
+// Passes relinearised as least squares makes them, no statistics; the
+// weights may first be balanced so that the observations' redundancy
+// numbers come close to the network's mean.
 #pragma once
 
 #include "method.h"
@@ -121,6 +122,15 @@ private:
     // The tableau and its vectors for m rows; -1, listed, without memory.
     int allocate_tableau(int m);
     void listresiduals();
+    // Walks the rows the residual listing shows, in its order: heading(kind)
+    // before each kind that has observations, row(observation, kind, its
+    // row of the tableau) for each listed one.
+    template <class Heading, class Row>
+    void each_listed(Heading heading, Row row);
+    // A residual of a kind in the units the listing shows it in, and the
+    // last digit it is printed to.
+    double shown_residual(kindno kind, double v) const;
+    static constexpr double residual_digit = 1e-6;
     // Directions with no row (target on the station's axis), by kind.
     std::vector<char> skip1_, skip2_;
     // A pass after the first starts from the weights the preparation left

@@ -7,6 +7,7 @@
 #include "solver_fixture.h"
 
 #include "kalmor/denselsq.h"
+#include "kalmor/l1lp.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,18 +21,22 @@ using namespace solvertest;
 
 namespace {
 
-// The rows the last pass's assembly put in the tableau (weighted) and the
-// corrections the solution leaves for update; the assembly that checks a
-// pass's linearisation fills no row.
+// The rows the first pass's assembly put in the tableau (weighted) and the
+// corrections its solution leaves for update: the linearised problem at the
+// approximations. The passes that follow and the assembly that checks a
+// pass's linearisation add no row.
 class L1Capture : public simplex {
 public:
     using simplex::simplex;
     std::vector<Recorder::Row> rows;
     std::vector<double> x;
+    int passes = 0;
     void build(int c1, int c2, double l) override
     {
-        if (nobs == 0)
-            rows.clear();
+        if (passes > 0) {
+            simplex::build(c1, c2, l);
+            return;
+        }
         const int before = nobs;
         simplex::build(c1, c2, l);
         if (nobs == before)
@@ -46,7 +51,8 @@ public:
     int resolution() override
     {
         const int r = simplex::resolution();
-        x.assign(delta, delta + nunk);
+        if (passes++ == 0)
+            x.assign(delta, delta + nunk);
         return r;
     }
 };
@@ -191,76 +197,10 @@ double vertexminimum(const Dense& A, const std::vector<double>& l, int u, std::v
 }
 
 // The L1 minimum as a textbook linear programme, solved apart from the
-// solver: minimise the sum of u + v over A·(p - q) + u - v = l with every
-// variable non-negative, on a dense tableau started from the basis of the
-// u or v of each row and pivoted by Bland's rule, which cannot cycle.
+// solver.
 double lpminimum(const Dense& A, const std::vector<double>& l, int u)
 {
-    const std::size_t m = A.size(), nv = 2 * static_cast<std::size_t>(u) + 2 * m;
-    std::vector<std::vector<double>> T(m, std::vector<double>(nv + 1, 0.0));
-    std::vector<std::size_t> basis(m);
-    std::vector<long double> c(nv, 0.0L);
-    for (std::size_t j = 2 * static_cast<std::size_t>(u); j < nv; ++j)
-        c[j] = 1.0L;
-    for (std::size_t i = 0; i < m; ++i) {
-        const long double s = l[i] < 0.0 ? -1.0L : 1.0L;
-        for (std::size_t j = 0; j < static_cast<std::size_t>(u); ++j) {
-            T[i][j] = s * A[i][j];
-            T[i][j + static_cast<std::size_t>(u)] = -s * A[i][j];
-        }
-        const std::size_t uu = 2 * static_cast<std::size_t>(u) + i, vv = uu + m;
-        T[i][uu] = s;
-        T[i][vv] = -s;
-        T[i][nv] = s * l[i];
-        basis[i] = s > 0 ? uu : vv;
-    }
-    // The reduced costs, kept as a last row of the tableau.
-    std::vector<long double> r(nv + 1, 0.0L);
-    for (std::size_t j = 0; j <= nv; ++j) {
-        r[j] = j < nv ? c[j] : 0.0L;
-        for (std::size_t i = 0; i < m; ++i)
-            r[j] -= c[basis[i]] * T[i][j];
-    }
-    for (int pivots = 0; pivots < 1000000; ++pivots) {
-        std::size_t enter = nv;
-        for (std::size_t j = 0; j < nv && enter == nv; ++j) {
-            if (r[j] < -1e-12L)
-                enter = j;
-        }
-        if (enter == nv)
-            break;
-        std::size_t leave = m;
-        long double ratio = 0.0L;
-        for (std::size_t i = 0; i < m; ++i) {
-            if (T[i][enter] <= 1e-12L)
-                continue;
-            const long double q = T[i][nv] / T[i][enter];
-            if (leave == m || q < ratio - 1e-15L || (q <= ratio + 1e-15L && basis[i] < basis[leave])) {
-                leave = i;
-                ratio = q;
-            }
-        }
-        if (leave == m)
-            return -1.0;   // unbounded: cannot happen for a sum of absolute values
-        const long double p = T[leave][enter];
-        for (auto& x : T[leave])
-            x /= p;
-        for (std::size_t i = 0; i < m; ++i) {
-            if (i == leave || T[i][enter] == 0.0L)
-                continue;
-            const long double g = T[i][enter];
-            for (std::size_t j = 0; j <= nv; ++j)
-                T[i][j] -= g * T[leave][j];
-        }
-        const long double g = r[enter];
-        for (std::size_t j = 0; j <= nv; ++j)
-            r[j] -= g * T[leave][j];
-        basis[leave] = enter;
-    }
-    long double f = 0.0L;
-    for (std::size_t i = 0; i < m; ++i)
-        f += c[basis[i]] * T[i][nv];
-    return static_cast<double>(f);
+    return testsupport::l1Minimum(A, l, u).objective;
 }
 
 // A strip network in space: stations every 15 m alternately on either side
@@ -376,7 +316,8 @@ TEST_F(SimplexRun, MedianOfThreeWithANegativeRowAndNoDatum)
                              "\n\nCorrections to unknowns\n", "\n\nheight differences residuals\n",
                              "F A   -0.200000 *\n", "F A    0.000000  \n", "\n\nFinal results\n\n"})
         EXPECT_NE(l.find(text), std::string::npos) << text << "\n" << l;
-    EXPECT_EQ(count("end of of phase 2 with res="), 1);
+    // The first pass moves A by 0.1; a second one confirms it.
+    EXPECT_EQ(count("end of of phase 2 with res="), 2);
     EXPECT_EQ(count("end of of phase 0"), 0);
 }
 
@@ -430,7 +371,8 @@ TEST_F(SimplexRun, FreeLevellingNetKeepsItsDatumAndReachesTheMinimum)
     const std::string text = listing();
     EXPECT_NE(text.find("\nSimplex loop for artificial variables\n"), std::string::npos);
     EXPECT_NE(text.find("end of of phase 0 with res="), std::string::npos);
-    EXPECT_EQ(count("end of of phase 0 with res="), 1);
+    // The approximations were off: a second pass confirms the first.
+    EXPECT_EQ(count("end of of phase 0 with res="), 2);
 }
 
 TEST_F(SimplexRun, NoisyNetworkReachesTheReweightedLeastSquaresMinimum)
@@ -618,6 +560,94 @@ TEST_F(SimplexRun, CappedLastPhaseStopsTheRun)
     EXPECT_NE(l.find("\nProgram stops in resolution: the L1 minimum was not reached\n"), std::string::npos) << l;
     EXPECT_EQ(l.find("Final results"), std::string::npos) << l;
     EXPECT_EQ(count("Program stops in resolution: the L1 minimum was not reached"), 1);
+}
+
+// An L1 run stops where least squares stops: passes go on while a
+// coordinate moves by more than the convergence limit, and a run that
+// reaches the iteration limit has not converged. On the three heights of A
+// (linear rows) both methods need one pass from the solution and two from
+// elsewhere; the last pass's residuals are the misclosures at the height
+// listed.
+TEST_F(SimplexRun, PassesGoOnAsLeastSquaresPassesGoOn)
+{
+    struct Case {
+        double start;
+        int itermax;
+        int passes;
+        bool converges;
+    };
+    const Case cases[] = {
+        {1.1, 9, 1, true}, {1.2, 9, 2, true}, {0.7, 9, 2, true}, {1.2, 1, 2, false}, {1.1, 0, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("from " + std::to_string(c.start) + ", at most " + std::to_string(c.itermax));
+        int code[2] = {};
+        for (const bool l1 : {false, true}) {
+            fresh();
+            rec_.messages.clear();
+            p_->dim = 1;
+            p_->itermax = c.itermax;
+            p_->istat = l1 ? -1 : 0;
+            Net n = median(c.start);
+            code[l1] = l1 ? solver<simplex>(n)->solve() : solver<compact>(n)->solve();
+            const std::string l = listing();
+            if (c.converges)
+                EXPECT_EQ(l.find("No convergence"), std::string::npos) << l;
+            else
+                EXPECT_NE(l.find("\nNo convergence after " + std::to_string(c.itermax) + " iterations\n"),
+                          std::string::npos)
+                    << l;
+            if (!l1)
+                continue;
+            EXPECT_EQ(count("end of of phase 2 with res="), c.passes) << l;
+            if (!c.converges)
+                continue;
+            const double h = n.find("A")->xpt[2];
+            EXPECT_NEAR(h, 1.1, 1e-12);
+            const double observed[] = {1.0, 1.3, 1.1};
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(n.difh[static_cast<std::size_t>(i)].res, h - observed[i], 1e-12) << i;
+        }
+        EXPECT_EQ(code[1], code[0]);
+        EXPECT_EQ(code[1], c.converges ? 0 : -4);
+    }
+}
+
+// With a convergence limit too loose for the geometry, the pass it would
+// end on lists linearised residuals that are not yet the misclosures at
+// the coordinates it reached: another pass follows until they are, to
+// well under their last printed digit.
+TEST_F(SimplexRun, LastResidualsAreTheMisclosuresWhateverTheLimit)
+{
+    p_->dim = 2;
+    p_->valstop = 0.01;
+    // A point a metre or so from three held ones, started 8 cm off; the
+    // distances observed a little long or short.
+    Net n;
+    const double held[3][2] = {{0.0, 0.0}, {2.0, 0.0}, {0.0, 2.0}};
+    const char* names[] = {"F1", "F2", "F3"};
+    for (int i = 0; i < 3; ++i) {
+        stru_pt& f = n.target(names[i], held[i][0], held[i][1], 0.0);
+        f.n0[0] = f.n0[1] = f.n0[2] = -1;
+    }
+    stru_pt& q = n.target("P", 0.9 + 0.06, 1.1 - 0.05, 0.0);
+    q.n0[2] = -1;
+    const double extra[] = {0.0003, -0.0002, 0.0004};
+    const double sigma[] = {0.001, 0.0012, 0.0014};
+    n.dist.reserve(3);
+    for (int i = 0; i < 3; ++i)
+        n.add(n.dist, names[i], "P", std::hypot(0.9 - held[i][0], 1.1 - held[i][1]) + extra[i], sigma[i]);
+    n.number();
+    auto s = solver<simplex>(n);
+    ASSERT_EQ(s->solve(), 0);
+    const stru_pt& p = *n.find("P");
+    for (int i = 0; i < 3; ++i) {
+        const double computed = std::hypot(p.xpt[0] - held[i][0], p.xpt[1] - held[i][1]);
+        EXPECT_NEAR(n.dist[static_cast<std::size_t>(i)].res, computed - n.dist[static_cast<std::size_t>(i)].val, 1e-7)
+            << names[i];
+    }
+    // The limit alone ends the run after the second pass.
+    EXPECT_GE(count("end of of phase 2 with res="), 3);
+    EXPECT_EQ(listing().find("linearised residual by"), std::string::npos);
 }
 
 // Networks that leave a coordinate undetermined: the L1 run refuses with
