@@ -355,10 +355,9 @@ void frmTree::fitDirectory()
     // A deep survey's path and a long history note are read whole: the
     // window widens (never narrows) until their boxes hold them, as far as
     // the screen allows.
-    auto needs = [](const QLabel* l) {
-        return l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->frameWidth() +
-               l->fontMetrics().averageCharWidth();
-    };
+    // What the label asks for: its text with the frame and the indent a
+    // framed label gives it.
+    auto needs = [](const QLabel* l) { return l->sizeHint().width(); };
     int wanted = std::max(desk::TreeWidthForDirectory(metrics_, needs(lblDirectory)),
                           desk::TreeWidthForHistory(metrics_, needs(lblHistory)));
     if (wanted <= width() || isMaximized())
