@@ -272,7 +272,10 @@ TEST_F(boilarc_Reduce, ProgramStartedByAParentFindsTheDefaultParameterFile)
     // argument. Its answers: the box for a missing animation clip (when the
     // clips are not installed) and the zenith note.
     const fs::path script = root / "script.txt", transcript = root / "transcript.txt";
-    writeBytes(script, fs::exists(std::string(KALMOR_DIST_DIR) + "/graphics/reducetot.avi") ? "OK\n" : "OK\nOK\n");
+    // The fixture's long name and its file without vertical readings; a
+    // missing clip would add its own box.
+    writeBytes(script,
+               fs::exists(std::string(KALMOR_DIST_DIR) + "/graphics/reducetot.avi") ? "OK\nOK\n" : "OK\nOK\nOK\n");
     ::setenv("KALMOR_UI_SCRIPT", script.c_str(), 1);
     ::setenv("KALMOR_UI_TRANSCRIPT", transcript.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
