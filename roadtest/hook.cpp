@@ -534,7 +534,8 @@ private:
             const std::map<QString, Qt::Key> names{{"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape},
                                                    {"Tab", Qt::Key_Tab},       {"Space", Qt::Key_Space},
                                                    {"Down", Qt::Key_Down},     {"Up", Qt::Key_Up},
-                                                   {"Home", Qt::Key_Home},     {"Delete", Qt::Key_Delete}};
+                                                   {"Home", Qt::Key_Home},     {"Delete", Qt::Key_Delete},
+                                                   {"Right", Qt::Key_Right},   {"Left", Qt::Key_Left}};
             QPointer<QWidget> t(target);
             later([t, k, names] {
                 if (!t)

@@ -82,6 +82,8 @@ south="$out/sample-home/drive-d/KALMOR/BRIDGE/SOUTH/DIRECT/SRV001"
 for f in REDIR.RES ZENITH.RES; do
   cmp -s "$out/south-before/$f" "$south/$f" || fail "the refused reduction changed the south survey's $f"
 done
+# The upload into it was cancelled in the box that named the survey.
+[ ! -e "$south/ST1.DIR" ] || fail "the cancelled upload put ST1.DIR into the south survey"
 
 net="$north/ADJUST/NET1"
 for ext in DBS XYZ STA INU TRG; do
@@ -116,7 +118,9 @@ pdf="$out/sample-home/3DIM.pdf"
 [ -s "$pdf" ] || fail "no PDF of the retrieval"
 bash "$here/samepdf.sh" "$retrieval" "$pdf" || fail "the PDF differs from $retrieval"
 # The ready input is the free network the builder's input was before its
-# controls were held.
+# controls were held; its listing is of method 1, as the held run's.
+grep -q "Pass the one-tailed test on the estimated variance factor" "$listing" ||
+  fail "the free run fails its variance test"
 free=$(figures "$listing")
 promised=$(readme_figures "free") || fail "samples/README.md gives no figures of the free run"
 [ "$free" = "$promised" ] ||

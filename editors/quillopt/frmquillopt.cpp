@@ -246,7 +246,11 @@ void frmquillopt::build()
     optOffset = option(fraScaleOffset, "optOffset", "All Offset Only", tw(1800, 720, 1575, 255));
     optBoth = option(fraScaleOffset, "optBoth", "All Scale/Offset", tw(1800, 960, 1455, 255));
 
-    lblFileNameTitle = label(this, "lblFileNameTitle", "File Name", tw(3960, 120, 5535, 255));
+    // Two lines above the tabs: "Par File =" and a path as deep as a survey's
+    // adjustment folder are read whole.
+    lblFileNameTitle = label(this, "lblFileNameTitle", "File Name", tw(3960, 60, 5535, 510));
+    lblFileNameTitle->setWordWrap(true);
+    lblFileNameTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     sstabPar = new QTabWidget(this);
     sstabPar->setObjectName("sstabPar");
     sstabPar->setGeometry(tw(3960, 600, 5535, 7215));
@@ -364,6 +368,7 @@ void frmquillopt::refresh()
     sstabPar->setTabEnabled(2, state.scaleOffsetTabEnabled);
     flxScaleOffset->setFocusPolicy(state.scaleOffsetTabEnabled ? Qt::StrongFocus : Qt::NoFocus);
     lblFileNameTitle->setText(plat::toQ(state.lblFileNameTitle));
+    lblFileNameTitle->setToolTip(plat::toQ(state.lblFileNameTitle));
     // The light red of the 16-colour palette.
     lblFileNameTitle->setStyleSheet(state.fileLabelRed ? "color: rgb(255, 0, 0);" : "");
     cmdOk->setEnabled(state.loaded);

@@ -129,6 +129,35 @@ TEST(ScreenHelp, ContentsAndIndexCoverEveryPageAndNoLinkIsBroken)
     }
 }
 
+// A page that tells the reader to add a survey says where the command is:
+// only the tree opened by System Options > Data Configuration has it.
+TEST(ScreenHelp, PagesOnAddingASurveySayWhereTheCommandIs)
+{
+    static const std::regex adding(R"re(\badd(s|ing)? (a|the|new) survey)re", std::regex::icase);
+    static const std::regex where(R"re(System\s+Options(</a>)?\s+&gt;\s+Data\s+Configuration)re");
+    int telling = 0;
+    for (const std::string& page : pages()) {
+        if (page == "keywords.html")
+            continue;   // the index only points to the pages
+        const std::string text = slurp(fs::path(kHelp) / page);
+        // Each paragraph or entry that tells of adding a survey.
+        static const std::regex block(R"re(<(p|dd)>[\s\S]*?</(p|dd)>)re");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), block); it != std::sregex_iterator(); ++it) {
+            const std::string b = it->str();
+            if (!std::regex_search(b, adding))
+                continue;
+            ++telling;
+            EXPECT_TRUE(std::regex_search(b, where)) << page << ": " << b.substr(0, 200);
+        }
+    }
+    EXPECT_GE(telling, 3);   // the sample, upload, the choice lists
+    // The command's own entry in the tree's page.
+    const std::string tree = slurp(fs::path(kHelp) / "foldertree.html");
+    const size_t entry = tree.find("<dt id=\"add\">");
+    ASSERT_NE(entry, std::string::npos);
+    EXPECT_TRUE(std::regex_search(tree.substr(entry, tree.find("</dd>", entry) - entry), where));
+}
+
 TEST(ScreenHelp, EveryProgramWithAWindowHasAPage)
 {
     std::set<std::string> programs;

@@ -360,10 +360,23 @@ def icon_distance(cv):
     cv.rect(4, 26, 34, 29, YELLOW)
 
 
+def icon_print(cv):
+    # A printer: the sheet going in at the top, the body, the printed sheet out.
+    cv.rect(11, 3, 27, 13, PAPER)
+    cv.frame(11, 3, 27, 13, DARK)
+    cv.rect(4, 13, 34, 25, GREY)
+    cv.frame(4, 13, 34, 25, DARK)
+    cv.rect(28, 16, 31, 18, GREEN)
+    cv.rect(10, 22, 28, 33, PAPER)
+    cv.frame(10, 22, 28, 33, DARK)
+    for j in (26, 29):
+        cv.line(13, j, 25, j, GREY)
+
+
 ICONS = {
     "sysopt": icon_sysopt, "download": icon_download, "upload": icon_upload, "reduce": icon_reduce,
     "input": icon_input, "tarn": icon_tarn, "utilities": icon_utilities, "database": icon_database,
-    "folders": icon_folders, "exit": icon_exit,
+    "folders": icon_folders, "exit": icon_exit, "print": icon_print,
     # the observation kinds of kd_input.ini
     "tracker": icon_tracker, "total": icon_total, "height": icon_height, "angle": icon_angle,
     "distance": icon_distance,

@@ -36,7 +36,8 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
         // once and the target left out.
         FormatNote note(dataFolder, name);
         if (file.HasGarbledField)
-            note(file.GarbledLine);
+            note(file.GarbledLine, {}, file.GarbledText);
+        note.name(0, file.Station);
         int kept = 0;
         for (int m = 1; m <= n; ++m) {
             const DirTargetRec& hz = file.HzTargets[m];
@@ -45,11 +46,17 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
             if (garbled || !Fits(hz.ReducedAllSets, kDirectionColumn) ||
                 (vz && !Fits(vz->ReducedAllSets, kAngleColumn))) {
                 int line = hz.Garbled ? hz.GarbledLine : vz && vz->Garbled ? vz->GarbledLine : hz.MeanLine;
-                if (hz.Garbled && vz && vz->Garbled)
-                    line = std::min(hz.GarbledLine, vz->GarbledLine);
-                note(line, "target " + hz.Name);
+                std::string found = hz.Garbled             ? hz.GarbledText
+                                    : vz && vz->Garbled    ? vz->GarbledText
+                                                           : "a mean that does not fit its result column";
+                if (hz.Garbled && vz && vz->Garbled && vz->GarbledLine < hz.GarbledLine) {
+                    line = vz->GarbledLine;
+                    found = vz->GarbledText;
+                }
+                note(line, "target " + hz.Name, found);
                 continue;
             }
+            note.name(hz.MeanLine, hz.Name);
             DirObsRec r;
             r.Station = file.Station;
             r.Target = hz.Name;

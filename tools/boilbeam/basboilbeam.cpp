@@ -9,6 +9,7 @@
 #include "reduction/textout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -50,6 +51,17 @@ bool forRecords(const std::string& source, const std::vector<std::string>& lines
             return false;
     }
     return true;
+}
+
+// What stood where a reading belongs in fields 2 to 4 of a record (their
+// columns in order), the first field ReadReading refuses; empty when none.
+std::string firstFault(const std::vector<std::string>& f, const std::array<const Column*, 3>& columns)
+{
+    for (size_t k = 0; k < columns.size(); ++k)
+        if (columns[k] && f.size() > k + 2)
+            if (std::string fault = ReadingFault(f[k + 2], *columns[k]); !fault.empty())
+                return fault;
+    return {};
 }
 
 // The tracker result file's record of a sighting.
@@ -107,6 +119,7 @@ int ReadTrkFile(const std::string& folder, const std::string& fileName, std::vec
     // distance lines still pair with the angle lines, and goes at the end.
     FormatNote note(folder, fileName, angName);
     std::vector<bool> bad(1, false);
+    std::vector<std::string> found(1);   // what stood where a reading belongs
     std::vector<int> at(1, 0);   // the angle file's line of each record
     if (!forRecords(src, ang, note, [&](const std::vector<std::string>& f, int line) {
             at.push_back(line);
@@ -115,6 +128,9 @@ int ReadTrkFile(const std::string& folder, const std::string& fileName, std::vec
             r.Target = f[2];
             bad.push_back(!ReadReading(f[3], kDirectionColumn, r.Horizontal) ||
                           !ReadReading(f[4], kAngleColumn, r.Zenith));
+            found.push_back(firstFault(f, {nullptr, &kDirectionColumn, &kAngleColumn}));
+            note.name(line, r.Station);
+            note.name(line, r.Target);
             recs.push_back(std::move(r));
         }))
         return recs.resize(1), 0;
@@ -139,15 +155,18 @@ int ReadTrkFile(const std::string& folder, const std::string& fileName, std::vec
         }
         if (n < 3 || f[1] != recs[r].Station || f[2] != recs[r].Target)
             return mismatch();
-        if (!ReadReading(f[3], kDistanceColumn, recs[r].Distance))
+        if (!ReadReading(f[3], kDistanceColumn, recs[r].Distance)) {
             bad[r] = true;
+            if (found[r].empty())
+                found[r] = ReadingFault(f[3], kDistanceColumn) + " (" + dstName + ", line " + std::to_string(r) + ")";
+        }
     }
     if (dst.size() < count)
         return mismatch();
     std::vector<TrkObsRec> kept(1);
     for (size_t r = 1; r <= count; ++r) {
         if (bad[r] || !resultFits(recs[r]))
-            note(at[r], "sighting " + recs[r].Target);
+            note(at[r], "sighting " + recs[r].Target, found[r]);
         else
             kept.push_back(std::move(recs[r]));
     }
@@ -162,7 +181,7 @@ namespace {
 // four-field line; `fill` sets the values and may refuse the line.
 template <class Fill>
 int readStationFile(const std::string& procedure, const std::string& folder, const std::string& fileName,
-                    std::vector<TrkObsRec>& recs, Fill fill)
+                    std::vector<TrkObsRec>& recs, const std::array<const Column*, 3>& columns, Fill fill)
 {
     const std::string src = kBoilbeam.module + "-" + procedure;
     recs.assign(1, TrkObsRec{});
@@ -170,16 +189,18 @@ int readStationFile(const std::string& procedure, const std::string& folder, con
     if (!readAll(src, folder + fileName, lines))
         return 0;
     FormatNote note(folder, fileName);
+    note.name(0, baseName(fileName));
     const bool done = forRecords(src, lines, note, [&](const std::vector<std::string>& f, int line) {
         TrkObsRec r;
         r.Station = baseName(fileName);
         r.Target = f[1];
         if (!fill(f, r))
             return;
+        note.name(line, r.Target);
         if (resultFits(r))
             recs.push_back(std::move(r));
         else
-            note(line, "point " + r.Target);
+            note(line, "point " + r.Target, firstFault(f, columns));
     });
     if (!done)
         recs.resize(1);
@@ -192,7 +213,9 @@ int readStationFile(const std::string& procedure, const std::string& folder, con
 
 int ReadZxyFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& recs)
 {
-    return readStationFile("ReadZxyFile", folder, fileName, recs, [&](const std::vector<std::string>& f, TrkObsRec& r) {
+    return readStationFile("ReadZxyFile", folder, fileName, recs,
+                           {&kDistanceColumn, &kDistanceColumn, &kDistanceColumn},
+                           [&](const std::vector<std::string>& f, TrkObsRec& r) {
         double z = 0, x = 0, y = 0;
         if (!ReadReading(f[2], kDistanceColumn, z) || !ReadReading(f[3], kDistanceColumn, x) ||
             !ReadReading(f[4], kDistanceColumn, y)) {
@@ -211,7 +234,8 @@ int ReadZxyFile(const std::string& folder, const std::string& fileName, std::vec
 
 int ReadDhzFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& recs)
 {
-    return readStationFile("ReadDhzFile", folder, fileName, recs, [](const std::vector<std::string>& f, TrkObsRec& r) {
+    return readStationFile("ReadDhzFile", folder, fileName, recs, {&kDirectionColumn, &kAngleColumn, &kDistanceColumn},
+                           [](const std::vector<std::string>& f, TrkObsRec& r) {
         if (!ReadReading(f[2], kDirectionColumn, r.Horizontal) || !ReadReading(f[3], kAngleColumn, r.Zenith) ||
             !ReadReading(f[4], kDistanceColumn, r.Distance))
             r.Distance = -1;   // not usable: the note of the file says so

@@ -72,6 +72,7 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
         cut > 0 ? fileName.substr(0, fileName.size() - static_cast<size_t>(cut)) : fileName;
     FormatNote own(folder, fileName);
     FormatNote& note = shared ? *shared : own;
+    note.name(0, station);
     bool first = true;
     int number = 0;   // of the line read last
     while (!in->eof()) {
@@ -101,7 +102,13 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
         } else {
             r = TrkObsRec{};
             // A sighting whose values are garbled is lost; a header or blank line is not.
-            note(at, n == 4 ? "sighting " + plat::upper(f[1]) : std::string());
+            std::string found;
+            if (n == 4)
+                for (const auto& [field, column] : {std::pair{&f[2], &kDirectionColumn}, std::pair{&f[3], &kAngleColumn},
+                                                    std::pair{&f[4], &kDistanceColumn}})
+                    if (found.empty())
+                        found = ReadingFault(*field, *column);
+            note(at, n == 4 ? "sighting " + plat::upper(f[1]) : std::string(), found);
         }
         raw.push_back(std::move(r));
     }
@@ -162,6 +169,10 @@ int MeanLTDObs(const std::vector<TrkObsRec>& raw, int rawCount, std::vector<TrkO
                 (*note)(0, "target " + key);
             continue;
         }
+        // The target's name is what follows the face prefix; its first
+        // sighting's line (slot 1 is line 1, the file's line 2 is never one).
+        if (note)
+            note->name(i == 1 ? 1 : i + 1, key);
         means.push_back(std::move(m));
     }
     return static_cast<int>(means.size() - 1);

@@ -40,8 +40,10 @@ int RunEditor(int argc, char** argv, const std::string& programName, const std::
             return nullptr;
         std::unique_ptr<QWidget> form;
         Step(source, [&] { form = load(InputPath); });
-        if (form)
+        if (form) {
+            plat::placeWindow(form.get());   // whole on the screen, wherever the opener is
             form->show();
+        }
         return form;
     });
 }

@@ -30,6 +30,12 @@ bool LeavesFolder(const std::string& name);
 
 // ---- basUpload -----------------------------------------------------------
 
+// The location a survey folder belongs to, drive form with its "\": under
+// the data drive its first two folders (ROOT\LOCATION\); elsewhere what
+// stands above an SRV epoch's type folder. "" when the folder names none
+// (a root alone, a folder of no epoch outside the data drive).
+std::string SurveyLocation(const std::string& folder, const std::string& dataDrive);
+
 // Copies or appends From & Name into To, enters it in the index, prints it
 // when printOption is 1 and renames the source; false when it was refused.
 bool UploadFile(const std::string& From, const std::string& To, const std::string& Name,
@@ -100,6 +106,10 @@ public:
     bool kalmorChecked = false, manualChecked = false;
     std::string panel2;
     std::string uploadIcon, uploadTip, reduceIcon, reduceTip;   // from kd_main.ini
+    // The location last worked on: of the folder last chosen (in the tree,
+    // in the folder dialog in path type 2; else the last upload's To), then
+    // of each upload made. An upload into another location is named first.
+    std::string lastLocation;
 
     void Load();
     void TotalUpdate();

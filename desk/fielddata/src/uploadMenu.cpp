@@ -44,7 +44,37 @@ void warn(const std::string& text, const std::string& title)
     plat::ui().msgBox(text, title, plat::Buttons::OK, plat::Icon::Exclamation);
 }
 
+// Where each folder of `path` ends (the index of its backslash).
+std::vector<size_t> folderEnds(const std::string& path, size_t from)
+{
+    std::vector<size_t> ends;
+    for (size_t i = from; i < path.size(); ++i)
+        if (path[i] == '\\' && i > from && (ends.empty() || ends.back() + 1 < i))
+            ends.push_back(i);
+    return ends;
+}
+
 } // namespace
+
+std::string SurveyLocation(const std::string& folder, const std::string& dataDrive)
+{
+    if (plat::trim(folder).empty())
+        return {};
+    const std::string f = plat::withBackslash(folder);
+    const std::string drive = dataDrive.empty() ? std::string() : plat::withBackslash(dataDrive);
+    if (!drive.empty() && f.size() > drive.size() && plat::iequals(f.substr(0, drive.size()), drive)) {
+        const std::vector<size_t> ends = folderEnds(f, drive.size());
+        return ends.size() < 2 ? std::string() : f.substr(0, ends[1] + 1);
+    }
+    // Outside the data drive: LOCATION\TYPE\SRVnnn\ as the tree lays it out.
+    const std::vector<size_t> ends = folderEnds(f, 0);
+    for (size_t i = ends.size(); i-- > 0;) {
+        const size_t start = i == 0 ? 0 : ends[i - 1] + 1;
+        if (f.compare(start, 3, "SRV") == 0)
+            return i < 3 ? std::string() : f.substr(0, ends[i - 2] + 1);
+    }
+    return {};
+}
 
 UploadMenu::UploadMenu(Hooks hooks) : hooks_(std::move(hooks)) {}
 
@@ -61,7 +91,14 @@ void UploadMenu::Load()
     picture("Icon3", "Tip3", uploadIcon, uploadTip);
     picture("Icon4", "Tip4", reduceIcon, reduceTip);
     lblFromPath = ReadINI(kIni, kSection, "From_path");
-    lblToPath = ReadINI(kIni, kSection, "To_path");
+    // The last upload's To folder may belong to another survey than the one
+    // now worked on: the screen starts on the survey last chosen (in the
+    // tree, or in the folder dialog in path type 2), or on none.
+    const std::string lastChosen = ReadINI(kIni, "Last Path", gPathType == 2 ? "Manual" : "Kalmor");
+    lblToPath = InSurveyEpoch(lastChosen) && folderExists(lastChosen) ? lastChosen : std::string();
+    lastLocation = SurveyLocation(lastChosen, gDataDrive);
+    if (lastLocation.empty())
+        lastLocation = SurveyLocation(ReadINI(kIni, kSection, "To_path"), gDataDrive);
     fromRed = !folderExists(lblFromPath);
     toRed = !folderExists(lblToPath);
     printChecked = plat::trim(ReadINI(kIni, kSection, "Print")) == "1";
@@ -151,6 +188,16 @@ void UploadMenu::Upload()
         warn("No " + lblFileSelection + " files exist in " + from + " .  Can not upload", "No files exist");
         return Update();
     }
+    // A survey of another location than the one last worked on is named
+    // before anything is copied or renamed: one click must not put a file
+    // into the wrong survey.
+    const std::string location = SurveyLocation(to, gDataDrive);
+    if (!lastLocation.empty() && !location.empty() && !plat::iequals(location, lastLocation) &&
+        plat::ui().msgBox("The file(s) go to the survey " + to + " of the location " + location +
+                              ", not to the location last worked on, " + lastLocation + ".  Upload into " + to + "?",
+                          "Upload to Another Survey", plat::Buttons::OKCancel,
+                          plat::Icon::Question) != plat::Answer::OK)
+        return Update();
     bool created = false;
     const std::string index = GetSurveyIdxName(to, created);
     if (index.empty()) {
@@ -181,6 +228,8 @@ void UploadMenu::Upload()
                      (renamed.empty() ? std::string(", the source kept its name") : ", the source renamed " + renamed);
         }
     }
+    if (uploaded > 0 && !location.empty())
+        lastLocation = location;
     Update();
     plat::ui().msgBox(std::to_string(uploaded) + " of " + std::to_string(count) + " file(s) uploaded\nfrom " + from +
                           "\nto " + to + "\n" + lines,

@@ -127,7 +127,8 @@ TEST_F(FieldRoad, UploadTwoDirectionFilesThenReduceThemWithBoilarc)
         fs::copy_file(fixtureDir() / f, download / f);
     spit(download / "NOTES.TXT", "n");
     WriteINI("kd_kalmor.ini", "Upload Select", "From_path", "D:\\KALMOR\\DOWNLOAD\\");
-    WriteINI("kd_kalmor.ini", "Upload Select", "To_path", to);
+    // The screen starts on the survey last chosen (here in the folder dialog).
+    WriteINI("kd_kalmor.ini", "Last Path", "Manual", to);
 
     deskui::frmMain home;
     deskui::InstallFolderScreens(home);   // the real hand-overs

@@ -192,7 +192,7 @@ TEST_F(UploadRules, TheScreenListsTheTypesPatternsAndUploadsASingleExtensionType
     spit(fromDir / "A.DIR", "a");
     spit(fromDir / "B.ANG", "b");
     WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
-    WriteINI("kd_kalmor.ini", "Upload Select", "To_path", angle);
+    WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", angle);   // the survey chosen in the tree
     std::vector<std::string> meter;
     desk::UploadMenu::Hooks hooks;
     hooks.meter = [&](bool shown, int count) { meter.push_back((shown ? "shown " : "closed ") + std::to_string(count)); };
@@ -282,7 +282,7 @@ TEST_F(UploadRules, TheClosingBoxNamesEachFileCopiedAndRenamedAndThoseLeft)
     spit(fromDir / "C.DIR", "c");
     spit(toDir / "C.DIR", "already there");   // not appended: refused
     WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
-    WriteINI("kd_kalmor.ini", "Upload Select", "To_path", to);
+    WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", to);
     desk::UploadMenu up;
     up.Load();
     up.Select("*.DIR");
@@ -306,9 +306,9 @@ TEST_F(UploadRules, AToFolderOutsideAnEpochIsRefusedBeforeAnythingIsCopiedOrRena
     const fs::path epochDir = driveD / "KALMOR" / "P" / "SITE1" / "DIRECT" / "E2027";
     spit(fromDir / "A.DIR", "a");
     WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
-    WriteINI("kd_kalmor.ini", "Upload Select", "To_path", epoch);
     desk::UploadMenu up;
     up.Load();
+    up.SetToPath(epoch);
     up.Select("*.DIR");
     ui.script = {"OK"};
     up.Upload();
@@ -346,6 +346,101 @@ TEST_F(UploadRules, FromAndToAreChosenWithAFolderChooserStartingInTheFolderShown
     EXPECT_EQ(ui.shown[1].kind, "folder");
     EXPECT_EQ(ui.shown[1].title, "Upload Data To ");
     EXPECT_EQ(ui.shown[1].detail, other);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UploadRules, TheLocationOfASurveyFolder)
+{
+    const struct {
+        std::string folder, location;
+    } cases[] = {
+        {"D:\\KALMOR\\BRIDGE\\NORTH\\TRACKER\\SRV003\\", "D:\\KALMOR\\BRIDGE\\NORTH\\"},
+        {"D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001", "D:\\KALMOR\\BRIDGE\\NORTH\\"},   // no closing "\\"
+        {"d:\\kalmor\\bridge\\south\\", "d:\\kalmor\\bridge\\south\\"},               // any letter case
+        {"D:\\KALMOR\\BRIDGE\\", ""},                                                   // a root names none
+        {"D:\\KALMOR\\", ""},
+        {"", ""},
+        // Outside the data drive: above the epoch's type folder.
+        {"E:\\OLD\\P\\SITE1\\DIRECT\\SRV001\\", "E:\\OLD\\P\\SITE1\\"},
+        {"E:\\DIRECT\\SRV001\\", ""},
+        {"E:\\FIELD\\", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(desk::SurveyLocation(c.folder, "D:\\KALMOR\\"), c.location) << c.folder;
+}
+
+// The last upload went to another survey than the one chosen since: the
+// screen starts on the chosen one, and an upload into a third location is
+// named in a box the user can cancel.
+TEST_F(UploadRules, TheScreenStartsOnTheChosenSurveyAndNamesAnotherLocationBeforeUploading)
+{
+    datatypes("[Data Types]\r\nEpochs=DIRECT\r\n[DIRECT]\r\nExtension=DIR\r\n[File Types]\r\nDIR_SrvIdx=TRUE\r\n");
+    const std::string elsewhere = folderD("KALMOR/P/SITE2/DIRECT/SRV004");
+    WriteSrvNew(elsewhere, "SRV004.IDX");
+    spit(fromDir / "A.DIR", "a");
+    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
+    WriteINI("kd_kalmor.ini", "Upload Select", "To_path", elsewhere);
+    WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", to);
+    {
+        desk::UploadMenu up;
+        up.Load();
+        EXPECT_EQ(up.lblToPath, to);
+        EXPECT_EQ(up.lastLocation, "D:\\KALMOR\\P\\SITE1\\");
+    }
+    // The tree's last folder is no survey: no To folder at all.
+    for (const std::string& chosen : {std::string("D:\\KALMOR\\P\\SITE1\\DIRECT\\"), std::string()}) {
+        WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", chosen);
+        desk::UploadMenu up;
+        up.Load();
+        EXPECT_EQ(up.lblToPath, "") << chosen;
+        EXPECT_TRUE(up.toRed);
+        EXPECT_EQ(up.lastLocation, chosen.empty() ? "D:\\KALMOR\\P\\SITE2\\" : "D:\\KALMOR\\P\\SITE1\\");
+    }
+
+    WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", to);
+    desk::UploadMenu up;
+    up.Load();
+    up.SetToPath(elsewhere);
+    up.Select("A.DIR");
+    const std::string named = "The file(s) go to the survey " + elsewhere +
+                              " of the location D:\\KALMOR\\P\\SITE2\\, not to the location last worked on, "
+                              "D:\\KALMOR\\P\\SITE1\\.  Upload into " + elsewhere + "?";
+    // Cancelled: nothing copied, nothing renamed.
+    ui.script = {"Cancel"};
+    up.Upload();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Upload to Another Survey");
+    EXPECT_EQ(ui.shown[0].text, named);
+    EXPECT_EQ(slurp(fromDir / "A.DIR"), "a");
+    EXPECT_FALSE(fs::exists(driveD / "KALMOR" / "P" / "SITE2" / "DIRECT" / "SRV004" / "A.DIR"));
+    // OK: uploaded, and that location is now the one worked on.
+    ui.shown.clear();
+    ui.script = {"OK", "OK"};
+    up.Upload();
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].text, named);
+    EXPECT_EQ(ui.shown[1].title, "Upload Complete");
+    EXPECT_EQ(slurp(driveD / "KALMOR" / "P" / "SITE2" / "DIRECT" / "SRV004" / "A.DIR"), "a");
+    ui.shown.clear();
+    spit(fromDir / "B.DIR", "b");
+    up.Select("B.DIR");
+    ui.script = {"OK"};
+    up.Upload();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Upload Complete");
+    // Back to the first location: named again.
+    ui.shown.clear();
+    spit(fromDir / "C.DIR", "c");
+    up.SetToPath(to);
+    up.Select("C.DIR");
+    ui.script = {"Cancel"};
+    up.Upload();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Upload to Another Survey");
+    EXPECT_TRUE(fs::exists(fromDir / "C.DIR"));
 }
 
 } // namespace

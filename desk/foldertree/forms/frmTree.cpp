@@ -146,7 +146,7 @@ void frmTree::buildControls()
                            style()->standardIcon(QStyle::SP_DialogCancelButton),
                            style()->standardIcon(QStyle::SP_DialogSaveButton),
                            style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                           graphic("download.png", QStyle::SP_FileIcon, this),
+                           graphic("print.png", QStyle::SP_FileIcon, this),
                            style()->standardIcon(QStyle::SP_DriveHDIcon),
                            style()->standardIcon(QStyle::SP_TrashIcon),
                            style()->standardIcon(QStyle::SP_FileDialogNewFolder),
@@ -352,11 +352,14 @@ void frmTree::rebuildTree()
 
 void frmTree::fitDirectory()
 {
-    // A deep survey's path is read whole: the window widens (never narrows)
-    // until the Directory box holds it, as far as the screen allows.
-    const int text = lblDirectory->fontMetrics().horizontalAdvance(lblDirectory->text()) +
-                     2 * lblDirectory->frameWidth() + lblDirectory->fontMetrics().averageCharWidth();
-    int wanted = desk::TreeWidthForDirectory(metrics_, text);
+    // A deep survey's path and a long history note are read whole: the
+    // window widens (never narrows) until their boxes hold them, as far as
+    // the screen allows.
+    // What the label asks for: its text with the frame and the indent a
+    // framed label gives it.
+    auto needs = [](const QLabel* l) { return l->sizeHint().width(); };
+    int wanted = std::max(desk::TreeWidthForDirectory(metrics_, needs(lblDirectory)),
+                          desk::TreeWidthForHistory(metrics_, needs(lblHistory)));
     if (wanted <= width() || isMaximized())
         return;
     if (const QScreen* s = screen())
@@ -399,10 +402,10 @@ void frmTree::refresh()
     lsvFiles->blockSignals(false);
     lblDirectory->setText(toQ(form.lblDirectory));
     lblDirectory->setToolTip(toQ(form.lblDirectory));
+    lblHistory->setText(toQ(form.lblHistory));
     fitDirectory();
     lblFile->setText(toQ(form.lblFile));
     lblCreationDate->setText(toQ(form.lblCreationDate));
-    lblHistory->setText(toQ(form.lblHistory));
     sbrPanels[0]->setText(toQ(form.panel1));
     for (int b = 0; b < desk::kTreeButtons; ++b) {
         buttons[b]->setVisible(form.visible[b]);

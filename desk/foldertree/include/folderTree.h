@@ -88,6 +88,8 @@ struct TreeLayout {
 TreeLayout LayoutTree(const TreeMetrics& m, int W, int H, int S, int createdTitleWidth);
 // The least inner width whose Directory box is at least `textWidth` wide.
 int TreeWidthForDirectory(const TreeMetrics& m, int textWidth);
+// The least inner width whose History box is at least `textWidth` wide.
+int TreeWidthForHistory(const TreeMetrics& m, int textWidth);
 
 class TreeForm {
 public:

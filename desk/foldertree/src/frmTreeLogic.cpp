@@ -112,6 +112,14 @@ int TreeWidthForDirectory(const TreeMetrics& m, int textWidth)
     return std::max(W, 8 * m.mx + 5 * m.bw);
 }
 
+int TreeWidthForHistory(const TreeMetrics& m, int textWidth)
+{
+    // The box is W - 6 mx less the tree's (W - 6 mx) / 1.75: at least 3/7
+    // of W - 6 mx, whatever the truncation.
+    const int W = 6 * m.mx + static_cast<int>(std::ceil(7.0 * std::max(textWidth, 0) / 3.0));
+    return std::max(W, 8 * m.mx + 5 * m.bw);
+}
+
 TreeLayout LayoutTree(const TreeMetrics& m, int W, int H, int S, int createdTitleWidth)
 {
     // 1000 twips of free height for the lists, at 15 twips a pixel.
@@ -136,7 +144,9 @@ TreeLayout LayoutTree(const TreeMetrics& m, int W, int H, int S, int createdTitl
     const int createdX = right + createdTitleWidth + m.mx;
     l.created = {createdX, l.createdTitleY, right + L - createdX, m.lh};
     l.historyTitleY = 4 * m.my + 3 * m.lh + LH;
-    l.history = {right, 4 * m.my + 4 * m.lh + LH, L, m.lh};
+    // The history note runs to the right margin: it is a line of text, and
+    // the file list above it is narrower than a note.
+    l.history = {right, 4 * m.my + 4 * m.lh + LH, W - 2 * m.mx - right, m.lh};
     const int y = H - m.my - m.bh - S;
     auto at = [&](TreeButton b, int x) { l.buttons[static_cast<int>(b)] = {x, y, m.bw, m.bh}; };
     int x = left;

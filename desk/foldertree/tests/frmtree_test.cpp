@@ -478,6 +478,28 @@ TEST_F(FrmTreeTest, TheDirectoryBoxShowsTheWholePathOfTheChosenSurvey)
     EXPECT_EQ(tree.width(), 1000);
 }
 
+// The History box runs to the right margin; the width for a note gives a
+// box that holds it.
+TEST(TreeLayout, TheHistoryBoxHoldsItsNote)
+{
+    for (const desk::TreeMetrics m : {desk::TreeMetrics{}, desk::TreeMetrics{7, 5, 50, 30, 18}}) {
+        const int least = 8 * m.mx + 5 * m.bw;
+        for (int W : {least, 700, 1001}) {
+            const auto l = desk::LayoutTree(m, W, 0, 0, 0);
+            EXPECT_EQ(l.history.x + l.history.w, std::max(W, least) - 2 * m.mx) << W;
+            EXPECT_EQ(l.history.x, l.files.x) << W;
+        }
+        for (int text : {0, 1, 7, 100, 201, 333, 700, 1234}) {
+            const int W = desk::TreeWidthForHistory(m, text);
+            EXPECT_GE(desk::LayoutTree(m, W, 0, 0, 0).history.w, text) << text;
+            // The box is 3/7 of the width beyond the margins: 7/3 of the
+            // note, rounded up.
+            if (W > least)
+                EXPECT_EQ(W, 6 * m.mx + (7 * text + 2) / 3) << text;
+        }
+    }
+}
+
 TEST(TreeLayout, TheWidthForADirectoryGivesTheLeastWindowWhoseBoxHoldsIt)
 {
     for (const desk::TreeMetrics m : {desk::TreeMetrics{}, desk::TreeMetrics{7, 5, 50, 30, 18}}) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "deskShell.h"
+#include "runinput.h"
 
 #include <array>
 #include <cstdint>
@@ -338,8 +339,9 @@ struct UserDbEntry {
     bool ticked = false;
 };
 inline constexpr size_t kUserDbMax = 16;
-// The longest point or station name the adjustment holds.
-inline constexpr size_t kMaxNameLength = 8;
+// The longest point or station name the adjustment holds (the reduction
+// programs name longer ones by the same bound).
+inline constexpr size_t kMaxNameLength = runinput::kMaxName;
 // Splits a "Names<n>" value: the flag is its last field, the path the text
 // before it, trimmed and spelled as written. False for a value without both.
 bool ParseUserDbValue(const std::string& value, UserDbEntry& entry);

@@ -83,6 +83,24 @@ QTreeWidget* locationTree(QWidget* parent, int x, int y, int w, int h)
     return tree;
 }
 
+// A node clicked, or reached by the keyboard's arrows: the highlighted
+// location is the one chosen, as in the data-folder trees. A mouse press is
+// left to the click that follows it.
+template <class Choose>
+void onNode(QTreeWidget* tree, QObject* context, Choose choose)
+{
+    QObject::connect(tree, &QTreeWidget::itemClicked, context, [choose](QTreeWidgetItem* item) {
+        if (!item)
+            return;   // a node that is gone (the tree was built again) is no choice
+        choose(fromQ(item->data(0, Qt::UserRole).toString()));
+    });
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, context, [choose](QTreeWidgetItem* item) {
+        if (!item || QApplication::mouseButtons() != Qt::NoButton)
+            return;
+        choose(fromQ(item->data(0, Qt::UserRole).toString()));
+    });
+}
+
 } // namespace
 
 frmDbOption::frmDbOption(QWidget* parent)
@@ -136,10 +154,8 @@ frmDbUpdate::frmDbUpdate(QWidget* parent)
     cmdGoBack = squareButton("cmdGoBack", style()->standardIcon(QStyle::SP_ArrowLeft), "Go Back", this, 400, 290);
     cmdGoHome = squareButton("cmdGoHome", graphic("exit.png", QStyle::SP_ArrowBack, this), "Go Home", this, 480, 290);
 
-    connect(trvDirectory, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (!item)
-            return;   // a node that is gone (the tree was built again) is no choice
-        form.ClickNode(fromQ(item->data(0, Qt::UserRole).toString()));
+    onNode(trvDirectory, this, [this](const std::string& key) {
+        form.ClickNode(key);
         refresh();
     });
     for (int i = 0; i < 4; ++i)
@@ -293,10 +309,8 @@ void frmDbRetrieve::buildControls()
 
 void frmDbRetrieve::connectEvents()
 {
-    connect(trvDirectory, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (!item)
-            return;   // a node that is gone (the tree was built again) is no choice
-        form.ClickNode(fromQ(item->data(0, Qt::UserRole).toString()));
+    onNode(trvDirectory, this, [this](const std::string& key) {
+        form.ClickNode(key);
         refresh();
     });
     using Form = desk::DbRetrieveForm;

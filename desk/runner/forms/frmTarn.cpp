@@ -70,6 +70,12 @@ frmTarn::frmTarn(QWidget* parent, Back back)
     refresh();
 }
 
+void frmTarn::reopen()
+{
+    guarded("frmTarn-LoadForm", [this] { form.Reopen(); });
+    refresh();
+}
+
 desk::TarnForm::Hooks frmTarn::hooks()
 {
     return desk::TarnForm::Hooks{
@@ -208,6 +214,8 @@ void frmTarn::connectEvents()
         guarded("frmTarn-txtInput", [&] { form.SetInput(fromQ(t)); });
         refresh();
     });
+    // The method chosen stays chosen while other controls are used.
+    connect(cmbTarn, qOverload<int>(&QComboBox::activated), this, [this](int i) { form.methodIndex = i; });
     connect(cmbVersion, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         guarded("frmTarn-cmbVersion", [&] { form.SelectVersion(i); });
         refresh();
@@ -303,6 +311,8 @@ void frmTarn::resizeEvent(QResizeEvent* event)
 
 void frmTarn::goHome(bool writeLastPath)
 {
+    form.methodIndex = cmbTarn->currentIndex();
+    form.Keep();
     if (writeLastPath)
         guarded("frmTarn-cmdHome", [this] { form.Home(); });
     done(Accepted);
@@ -316,6 +326,7 @@ void frmTarn::reject() { goHome(false); }
 void OpenRunner(QWidget* parent, const std::string& input, const Back& back)
 {
     frmTarn runner(parent, back);
+    runner.reopen();
     if (!input.empty())
         runner.setInput(input);
     runner.exec();

@@ -28,6 +28,8 @@ class frmTarn : public QDialog {
 public:
     // `back`: where Go Home leads.
     explicit frmTarn(QWidget* parent = nullptr, Back back = {});
+    // Opened by a user's route: with the input and settings it was left with.
+    void reopen();
     desk::TarnForm form;
 
     QAction* exportItem(desk::Export e) const { return mnuExport[static_cast<size_t>(e)]; }

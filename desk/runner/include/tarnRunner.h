@@ -140,6 +140,13 @@ public:
     CheckState& box(FileBox b);
 
     void Load();
+    // Leaving the screen (Home, Go Home, Esc, the close button) keeps its
+    // input and the run's settings (method, version) for its next opening in
+    // this session; Reopen, after Load, takes them back.
+    void Keep() const;
+    void Reopen();
+    // A new session: nothing kept (the tests' fresh start).
+    static void Forget();
     // The input box changed (typed, or set by the opener or Browse).
     void SetInput(const std::string& text);
     // The choice in the version list (also when set by code).

@@ -111,6 +111,20 @@ private:
     FeedbackHandler* next_;
 };
 
+// What the runner held when it was last left, for its next opening.
+struct Kept {
+    bool held = false;
+    std::string input;
+    int methodIndex = 1;
+    int versionIndex = -1;
+};
+
+Kept& kept()
+{
+    static Kept k;
+    return k;
+}
+
 } // namespace
 
 // ---- frmTarn ----------------------------------------------------------------------
@@ -141,6 +155,22 @@ void TarnForm::Load()
     parRed = outputRed = false;
     lblStartReturn.clear();
     lblGoReturn.clear();
+}
+
+void TarnForm::Keep() const { kept() = {true, txtInput, methodIndex, versionIndex}; }
+
+void TarnForm::Forget() { kept() = {}; }
+
+void TarnForm::Reopen()
+{
+    const Kept k = kept();
+    if (!k.held)
+        return;
+    methodIndex = k.methodIndex;
+    SetInput(k.input);
+    // The version chosen, while the input still has it.
+    if (k.versionIndex > 0 && k.versionIndex < static_cast<int>(versions.size()))
+        SelectVersion(k.versionIndex);
 }
 
 void TarnForm::SetInput(const std::string& text)

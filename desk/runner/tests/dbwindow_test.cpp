@@ -153,6 +153,44 @@ TEST_F(DbWindowTest, AnUpdateFileTypedIntoItsFieldIsTheOneStored)
     EXPECT_DOUBLE_EQ(t7->Elevation, 103.0);
 }
 
+// The arrow keys move the tree's highlight; the highlighted location is the
+// one the screen names and works on, in the update and in the retrieval.
+TEST_F(DbWindowTest, TheKeyboardsHighlightInTheTreesIsTheChosenLocation)
+{
+    spit(adjust / "NET.DBS", "12-31-99  BRIDGE    NET1\r\n"
+                             "T4        0.0         0.0         0.0         1012.00000  1022.00000   104.00000  "
+                             "45.5 0.00250 0.00150 0.00300\r\n");
+    deskui::frmDbUpdate u(nullptr);
+    deskui::frmDbRetrieve r(nullptr);
+    for (QDialog* screen : {static_cast<QDialog*>(&u), static_cast<QDialog*>(&r)}) {
+        SCOPED_TRACE(fromQ(screen->windowTitle()));
+        screen->show();
+        auto* tree = formtest::control<QTreeWidget>(*screen, "trvDirectory");
+        tree->setFocus();
+        std::vector<std::string> named, highlighted;
+        for (int key : {Qt::Key_Home, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(tree, &press);
+            ASSERT_NE(tree->currentItem(), nullptr);
+            highlighted.push_back(fromQ(tree->currentItem()->data(0, Qt::UserRole).toString()));
+            named.push_back(fromQ(formtest::control<QLabel>(*screen, "lblDirectory")->text()));
+        }
+        EXPECT_EQ(highlighted, (std::vector<std::string>{"DATABASE\\", "DATABASE\\P\\", "DATABASE\\P\\",
+                                                         "DATABASE\\P\\BRIDGE\\"}));
+        EXPECT_EQ(named, highlighted);
+    }
+    // The update stores into the highlighted location.
+    formtest::control<QRadioButton>(u, "opt3dim")->click();
+    ui.script = {"D:\\SURV\\ADJUST\\NET.DBS"};
+    formtest::control<QToolButton>(u, "cmdBrowse")->click();
+    ui.script = {"OK"};
+    formtest::control<QToolButton>(u, "cmdUpdate")->click();
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Update Complete|Update complete"});
+    const auto t4 = marlbank::Databases().Find((driveD / "COORD" / "BRIDGE").string() + "/", marlbank::dbDim3, "T4");
+    ASSERT_TRUE(t4);
+    EXPECT_DOUBLE_EQ(t4->Elevation, 104.0);
+}
+
 TEST_F(DbWindowTest, RetrievalScreenShowsItsListingUntilAnOptionChanges)
 {
     marlbank::Databases().Update((driveD / "COORD" / "BRIDGE").string() + "/", marlbank::dbDim3, "T1", "123199",

@@ -51,6 +51,7 @@ protected:
         ::setenv("RUNNER_STANDIN", control.c_str(), 1);
         desk::DriverLibrary() = STANDIN_LIBRARY;
         desk::SuiteProgramFolder().clear();
+        desk::TarnForm::Forget();   // each test a new session
     }
 
     void TearDown() override

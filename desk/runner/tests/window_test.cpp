@@ -12,7 +12,10 @@
 #include "kalmor/format.h"
 #include "kalmor/testsupport.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -221,6 +224,69 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     EXPECT_EQ(badLog.back(), "Tarn completed.  Error -1 returned.");
     EXPECT_NE(runLog.find(badLine), std::string::npos) << runLog;
     EXPECT_FALSE(fs::exists(folder / "BAD.out"));
+}
+
+// Esc leads home; the runner opened again holds the input and the run's
+// settings it was left with, whichever way it was left.
+TEST_F(RunnerWindowTest, TheRunnerReopensWithItsInputAndSettings)
+{
+    installIni();
+    spit(adjust / "NET_v02.INP", "x\r\n");
+    spit(adjust / "NET_v02.VER", "[Stations]\r\n[Points]\r\n[Tracker]\r\n[Total]\r\n[Angle]\r\n[Distance]\r\n"
+                                 "[Height]\r\n[Gyro]\r\n");
+    deskui::frmMain home;
+    deskui::InstallFolderScreens(home);
+    deskui::InstallRunnerScreens(home);
+    home.show();
+    struct Seen {
+        std::string input;
+        int method = -1, version = -1;
+    };
+    auto seen = [](deskui::frmTarn* t) {
+        return Seen{fromQ(formtest::control<QLineEdit>(*t, "txtInput")->text()),
+                    formtest::control<QComboBox>(*t, "cmbTarn")->currentIndex(),
+                    formtest::control<QComboBox>(*t, "cmbVersion")->currentIndex()};
+    };
+    Seen first, afterEsc, afterGoHome;
+    whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
+        first = seen(t);
+        formtest::control<QLineEdit>(*t, "txtInput")->setText(QString::fromStdString(input));
+        auto* method = formtest::control<QComboBox>(*t, "cmbTarn");
+        method->setCurrentIndex(3);
+        emit method->activated(3);
+        auto* version = formtest::control<QComboBox>(*t, "cmbVersion");
+        ASSERT_EQ(version->count(), 2);
+        version->setCurrentIndex(1);
+        emit version->activated(1);
+        // Another control used after the choice keeps it.
+        formtest::control<QCheckBox>(*t, "chkInputFile")->click();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(t, &esc);
+    });
+    home.cmdMain_Click(5);
+    EXPECT_TRUE(home.isVisible());
+    whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
+        afterEsc = seen(t);
+        auto* method = formtest::control<QComboBox>(*t, "cmbTarn");
+        method->setCurrentIndex(0);
+        emit method->activated(0);
+        formtest::control<QAction>(*t, "mnuGoHome")->trigger();
+    });
+    home.cmdMain_Click(5);
+    whenModal<deskui::frmTarn>([&](deskui::frmTarn* t) {
+        afterGoHome = seen(t);
+        formtest::control<QToolButton>(*t, "cmdHome")->click();
+    });
+    home.cmdMain_Click(5);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(first.input, "");
+    EXPECT_EQ(first.method, 1);
+    EXPECT_EQ(afterEsc.input, input);
+    EXPECT_EQ(afterEsc.method, 3);
+    EXPECT_EQ(afterEsc.version, 1);
+    EXPECT_EQ(afterGoHome.input, input);
+    EXPECT_EQ(afterGoHome.method, 0);
+    EXPECT_EQ(afterGoHome.version, 1);
 }
 
 TEST_F(RunnerWindowTest, ViewerOpensOnTheChosenVersionAndTheRunnerComesBack)

@@ -90,7 +90,7 @@ bool shootRunner(const std::string& out)
 bool shootFieldData(deskui::frmMain& menu, const std::string& srv, const std::string& out)
 {
     WriteINI("kd_kalmor.ini", "Upload Select", "From_path", gDownloadPath);
-    WriteINI("kd_kalmor.ini", "Upload Select", "To_path", srv);
+    WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", srv);   // the survey chosen in the tree
     deskui::frmUploadMenu upload(&menu);
     bool ok = shoot(upload, out, "frmUploadMenu");
     deskui::frmReduce reduce;

@@ -124,6 +124,7 @@ TextViewer* TextViewer::open(const std::string& file, QWidget* owner)
         return nullptr;
     }
     auto* viewer = new TextViewer(file, lines, owner ? owner->window() : nullptr);
+    placeWindow(viewer, owner);
     viewer->show();
     viewer->raise();
     viewer->activateWindow();

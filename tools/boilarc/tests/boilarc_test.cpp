@@ -65,13 +65,19 @@ const std::string kZenith = crlf({"ST1",
 TEST_F(boilarc_Reduce, FixtureSurveyGivesLineParallelResultFiles)
 {
     copyFixture(KALMOR_TEST_DATA, "");
-    ui.script = {"OK"};
+    ui.script = {"OK", "OK"};
     run();
     EXPECT_EQ(readBytes(drive / "S1" / "REDIR.RES"), kRedir);
     EXPECT_EQ(readBytes(drive / "S1" / "ZENITH.RES"), kZenith);
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].title, "No Zenith Angles");
-    EXPECT_NE(ui.shown[0].text.find("T:\\S1\\ST3.DIR"), std::string::npos);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    // A name the adjustment can not hold is written, and named where it can
+    // be mended (its mean's line of the file).
+    EXPECT_EQ(ui.shown[0].title, "Names Too Long");
+    EXPECT_EQ(ui.shown[0].text, "Names longer than 8 characters in file T:\\S1\\ST1.DIR, which the adjustment can not hold: "
+                                "BACKSIGHT_PT01 (line 39).  The input builder will refuse them: shorten them in the "
+                                "field file and reduce it again.");
+    EXPECT_EQ(ui.shown[1].title, "No Zenith Angles");
+    EXPECT_NE(ui.shown[1].text.find("T:\\S1\\ST3.DIR"), std::string::npos);
 }
 
 // The reduction parameter file as the reduction screen writes it: lines 1
@@ -112,7 +118,7 @@ TEST_F(boilarc_Reduce, ParameterFileTheScreenWritesFromTheShippedKindsReduces)
     copyFixture(KALMOR_TEST_DATA, "");
     fs::remove(drive / "KALMOR" / "PARAM" / "DIRECT.PRM");
     writeBytes(drive / "KALMOR" / "PARAM" / param[2], crlf(screenParamLines("T:\\S1\\", "SRV1.IDX", param, reduce)));
-    ui.script = {"OK"};
+    ui.script = {"OK", "OK"};
     run();   // no argument, as the screen starts it
     EXPECT_EQ(readBytes(drive / "S1" / "REDIR.RES"), kRedir);
     EXPECT_EQ(readBytes(drive / "S1" / "ZENITH.RES"), kZenith);
@@ -127,13 +133,14 @@ TEST_F(boilarc_Reduce, ZenithFileFollowsAnyFileWithVerticalReadings)
     DirSpec f1{"S1", {"A", "LONGTARGETNAME15"}, 1, false};
     DirSpec f2{"S2", {"C"}, 2, true};
     survey({f1, f2});
-    ui.script = {"OK"};
+    ui.script = {"OK", "OK"};
     run();
     EXPECT_EQ(result("REDIR.RES"), crlf({"S1", pad("A") + " 10.50000", "LONGTARGETNAME15  20.50000", "QUIT",
                                          "S2", pad("C") + " 10.50000", "QUIT"}));
     EXPECT_EQ(result("ZENITH.RES"), crlf({"S1", pad("A") + "  0.00000", "LONGTARGETNAME15   0.00000", "QUIT",
                                           "S2", pad("C") + "100.10000", "QUIT"}));
     EXPECT_EQ(shown("No Zenith Angles"), 1u);
+    EXPECT_EQ(shown("Names Too Long"), 1u);
 }
 
 TEST_F(boilarc_Reduce, StaleZenithFileGoesWhenNoFileHasVerticalReadings)
@@ -171,14 +178,17 @@ TEST_F(boilarc_Reduce, NonFiniteAndNegativeMeansAreLeftOutWithOneNote)
     // Means 1e999 (infinity) for A and -7e300 for B once went into the
     // results as "Infinity" and a 300-digit figure; BACKSIGHT_PT01 stands.
     copyRepro("nonfinite");
-    ui.script = {"OK"};
+    ui.script = {"OK", "OK"};
     run("T:\\KALMOR\\PARAM\\DIRECT.PRM");
     EXPECT_EQ(result1("S1", "REDIR.RES"), crlf({"ST1", "BACKSIGHT_PT01 345.67891", "QUIT"}));
     EXPECT_EQ(result1("S1", "ZENITH.RES"), crlf({"ST1", "BACKSIGHT_PT01 101.00000", "QUIT"}));
-    ASSERT_EQ(ui.shown.size(), 1u);
+    ASSERT_EQ(ui.shown.size(), 2u);
     // The means of A and B stand on lines 37 and 38 of the file.
-    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S1\\ST1.DIR, line 37.  Could be header or blank "
-                                "line.  Left out: target A, target B.");
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S1\\ST1.DIR, line 37.  Found \"1E999\" where a "
+                                "number was expected.  Left out: target A, target B.");
+    EXPECT_EQ(ui.shown[1].text, "Names longer than 8 characters in file T:\\S1\\ST1.DIR, which the adjustment can not hold: "
+                                "BACKSIGHT_PT01 (line 39).  The input builder will refuse them: shorten them in the "
+                                "field file and reduce it again.");
 }
 
 TEST_F(boilarc_Reduce, GarbledReadingsLeaveTheirTargetOut)
@@ -199,10 +209,11 @@ TEST_F(boilarc_Reduce, GarbledReadingsLeaveTheirTargetOut)
     EXPECT_EQ(result("ZENITH.RES"), crlf({"S1", pad("A") + "100.10000", "QUIT"}));
     EXPECT_EQ(shown("Format Problem"), 1u);
     ASSERT_EQ(ui.shown.size(), 1u);
-    // The box names the first garbled line (B's reading) and both targets.
+    // The box names the first garbled line (B's reading) with what stands
+    // there, and both targets.
     EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S\\F1.DIR, line " +
                                     std::to_string(firstSet + 3 + 1) +
-                                    ".  Could be header or blank line.  Left out: target B, target C.");
+                                    ".  Found \"12.3OO\" where a number was expected.  Left out: target B, target C.");
 }
 
 TEST_F(boilarc_Reduce, IndexWithoutDirectionFilesChangesNothing)
@@ -260,7 +271,10 @@ TEST_F(boilarc_Reduce, ProgramStartedByAParentFindsTheDefaultParameterFile)
     // argument. Its answers: the box for a missing animation clip (when the
     // clips are not installed) and the zenith note.
     const fs::path script = root / "script.txt", transcript = root / "transcript.txt";
-    writeBytes(script, fs::exists(std::string(KALMOR_DIST_DIR) + "/graphics/reducetot.avi") ? "OK\n" : "OK\nOK\n");
+    // The fixture's long name and its file without vertical readings; a
+    // missing clip would add its own box.
+    writeBytes(script,
+               fs::exists(std::string(KALMOR_DIST_DIR) + "/graphics/reducetot.avi") ? "OK\nOK\n" : "OK\nOK\nOK\n");
     ::setenv("KALMOR_UI_SCRIPT", script.c_str(), 1);
     ::setenv("KALMOR_UI_TRANSCRIPT", transcript.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -19,8 +19,24 @@ protected:
 TEST_F(boilbeam_Reduce, FixtureSurveyGivesTheTrackerResultFile)
 {
     copyFixture(KALMOR_TEST_DATA, "");
-    ui.script = {"OK", "OK", "OK"};
+    ui.script = {"OK", "OK", "OK", "OK", "OK"};
     run();
+    // The names the adjustment can not hold are written, and named per file
+    // in a box of their own.
+    std::vector<std::string> tooLong;
+    for (auto box = ui.shown.begin(); box != ui.shown.end();)
+        if (box->title == "Names Too Long") {
+            tooLong.push_back(box->text);
+            box = ui.shown.erase(box);
+        } else {
+            ++box;
+        }
+    const std::string refused = ".  The input builder will refuse them: shorten them in the field file and reduce it again.";
+    EXPECT_EQ(tooLong, (std::vector<std::string>{
+                           "Names longer than 8 characters in file T:\\S2\\TRACKERSTN.ZXY, which the adjustment can "
+                           "not hold: TRACKERSTN" + refused,
+                           "Names longer than 8 characters in file T:\\S2\\STATION09.DHZ, which the adjustment can "
+                           "not hold: STATION09, TARGETNAME10 (line 3)" + refused}));
     // Columns 1, 10, 20, 30, 40; angles "##0.00000" in 9, distances
     // "###0.00000" in 10. A station of 9 or more characters or a target of 10
     // or more is followed by one blank.
@@ -90,13 +106,13 @@ TEST_F(boilbeam_Reduce, BadValuesAreLeftOutWithOneNotePerFile)
     EXPECT_NE(ui.shown[2].text.find("P1.TRK"), std::string::npos);
     // Each names its first bad line and every point or sighting left out;
     // a TRK entry's lines are those of its angle file.
-    const std::string tail = ".  Could be header or blank line.  Left out: ";
-    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S\\D.DHZ, line 2" + tail +
-                                    "point B1, point B2, point B3, point B4, point B5.");
-    EXPECT_EQ(ui.shown[1].text,
-              "Possible format problem in file T:\\S\\Z.ZXY, line 2" + tail + "point B1, point B2, point B3.");
-    EXPECT_EQ(ui.shown[2].text,
-              "Possible format problem in file T:\\S\\P1.TRK, line 2 of P1.ANG" + tail + "sighting B1, sighting B2.");
+    // What stood at that line where a number belongs is quoted.
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S\\D.DHZ, line 2.  Found \"3OO.004\" where a "
+                                "number was expected.  Left out: point B1, point B2, point B3, point B4, point B5.");
+    EXPECT_EQ(ui.shown[1].text, "Possible format problem in file T:\\S\\Z.ZXY, line 2.  Found \"4X\" where a number "
+                                "was expected.  Left out: point B1, point B2, point B3.");
+    EXPECT_EQ(ui.shown[2].text, "Possible format problem in file T:\\S\\P1.TRK, line 2 of P1.ANG.  Found \"1E9\", a "
+                                "number too large for its column.  Left out: sighting B1, sighting B2.");
 }
 
 TEST_F(boilbeam_Reduce, DistanceFileMustMatchTheAngleRecords)

@@ -17,7 +17,7 @@ protected:
 TEST_F(boilray_Reduce, FixtureSurveyGivesOneMeanPerTargetAndFile)
 {
     copyFixture(KALMOR_TEST_DATA, "");
-    ui.script = {"OK", "OK"};
+    ui.script = {"OK", "OK", "OK"};
     run();
     // TK5.LTD: line 1 is a title (reported), line 2 is never read as a sighting.
     // P01: FL (50, 95), FR (250.002, 305.004) folds to (50.002, 94.996):
@@ -44,12 +44,17 @@ TEST_F(boilray_Reduce, FixtureSurveyGivesOneMeanPerTargetAndFile)
     });
     EXPECT_EQ(readBytes(drive / "S3" / "TRACK.RES"), expected);
     // The file's note comes once the file is done, after the means.
-    ASSERT_EQ(ui.shown.size(), 2u);
+    ASSERT_EQ(ui.shown.size(), 3u);
     EXPECT_EQ(ui.shown[0].text,
               "Sighting P5 in file T:\\S3\\TK5.LTD has no target name after its first three characters.  Left out.");
     EXPECT_EQ(ui.shown[1].title, "Format Problem");
     EXPECT_EQ(ui.shown[1].text,
               "Possible format problem in file T:\\S3\\TK5.LTD, line 1.  Could be header or blank line.");
+    // The station of 11 characters is written, and named for the field file.
+    EXPECT_EQ(ui.shown[2].title, "Names Too Long");
+    EXPECT_EQ(ui.shown[2].text, "Names longer than 8 characters in file T:\\S3\\LTDSTATION1.LTD, which the adjustment "
+                                "can not hold: LTDSTATION1.  The input builder will refuse them: shorten them in the "
+                                "field file and reduce it again.");
 }
 
 // A parameter file naming the instrument's own file as the result: the
@@ -82,8 +87,8 @@ TEST_F(boilray_Reduce, HugeReadingEndsAtOnceWithTheFilesFormatNote)
         "TK5      P01       100.00000 100.00200    2.00200",
     }));
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S3\\TK5.LTD, line 3.  Could be header or blank "
-                                "line.  Left out: sighting FL_P01.");
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S3\\TK5.LTD, line 3.  Found \"1E300\", a number "
+                                "too large for its column.  Left out: sighting FL_P01.");
 }
 
 TEST_F(boilray_Reduce, GarbledNumbersAreReportedOnceAndLeftOutOfTheMeans)
@@ -100,9 +105,33 @@ TEST_F(boilray_Reduce, GarbledNumbersAreReportedOnceAndLeftOutOfTheMeans)
     }));
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Format Problem");
-    // The title on line 1 (nothing lost), the garbled sightings on lines 4 and 6.
+    // The title on line 1 (nothing lost), the garbled sightings on lines 4
+    // and 6, the first of them quoted.
     EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S3\\TK5.LTD, line 1.  Could be header or blank "
-                                "line.  Left out: sighting FR_P01, sighting FR_P02.");
+                                "line.  Further on: line 4, \"3OO.004\" where a number was expected.  Left out: "
+                                "sighting FR_P01, sighting FR_P02.");
+}
+
+// A target name of 9 characters after the face prefix: the adjustment holds
+// 8, so the reduction names it for the field file (and still writes it; the
+// input builder refuses it); one of 8 passes without a word.
+TEST_F(boilray_Reduce, ATargetNameTheAdjustmentCanNotHoldIsNamed)
+{
+    copyRepro("garbled");
+    writeBytes(drive / "S3" / "TK5.LTD", crlf({"LTD", "header", "FL_PILLAR009 100 100 2", "FR_PILLAR009 300 300 2",
+                                               "FL_PILLAR08 50 100 4"}));
+    ui.script = {"OK", "OK"};
+    run();
+    EXPECT_EQ(readBytes(drive / "S3" / "TRACK.RES"), crlf({
+        "TK5      PILLAR009 100.00000 100.00000    2.00000",
+        "TK5      PILLAR08   50.00000 100.00000    4.00000",
+    }));
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].title, "Format Problem");   // the title line
+    EXPECT_EQ(ui.shown[1].title, "Names Too Long");
+    EXPECT_EQ(ui.shown[1].text, "Names longer than 8 characters in file T:\\S3\\TK5.LTD, which the adjustment can not "
+                                "hold: PILLAR009 (line 3).  The input builder will refuse them: shorten them in the "
+                                "field file and reduce it again.");
 }
 
 TEST(boilray_Fold, WrapTowardTheFirstReadingTakesWholeTurnsAtOnce)

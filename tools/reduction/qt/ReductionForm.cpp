@@ -1,6 +1,7 @@
 #include "ReductionForm.h"
 
 #include "kalmor/format.h"
+#include "kalmor/qtplat.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -32,6 +33,9 @@ ReductionForm::ReductionForm(const FormKind& kind)
 void ReductionForm::loadAndShow()
 {
     LoadProgressForm(kind_, ClipPath(kind_), *this);
+    // Its boxes come up over it: both in the middle of the screen, not where
+    // the window manager puts a program's first window.
+    plat::placeWindow(this);
     show();
 }
 

@@ -1,5 +1,6 @@
 // The direction file reader.
 #include "reduction/dirfile.h"
+#include "reduction/textout.h"
 
 #include "ErrorHandler.h"
 #include "basGeneral.h"
@@ -101,6 +102,7 @@ public:
         rec_.EndsAtQuit = false;
         rec_.HasGarbledField = false;
         rec_.GarbledLine = 0;
+        rec_.GarbledText.clear();
         if (!countSets() || !readHeader() || !readTargetNames() || !readFirstSet())
             return -1;
         std::string line;
@@ -267,9 +269,11 @@ private:
         if (!plat::parseNumber(text, slot)) {
             slot = 0;
             t.Garbled = true;
-            if (t.GarbledLine == 0)
+            if (t.GarbledLine == 0) {
                 t.GarbledLine = in_.number();
-            garbled();
+                t.GarbledText = notANumber(text);
+            }
+            garbled(text);
         }
     }
 
@@ -277,18 +281,23 @@ private:
     {
         double v = 0;
         if (!plat::parseNumber(text, v)) {
-            garbled();
+            garbled(text);
             v = 0;
         }
         return v;
     }
 
-    void garbled()
+    void garbled(const std::string& text)
     {
         rec_.HasGarbledField = true;
-        if (rec_.GarbledLine == 0)
+        if (rec_.GarbledLine == 0) {
             rec_.GarbledLine = in_.number();
+            rec_.GarbledText = notANumber(text);
+        }
     }
+
+    // A text no number could be read from.
+    static std::string notANumber(const std::string& text) { return ReadingFault(text, kDirectionColumn); }
 
     // A value pair of target k: field 1 horizontal, field 2 vertical when the file has them.
     template <class Slot>

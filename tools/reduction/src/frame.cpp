@@ -11,6 +11,7 @@
 
 #include "formats/reduceparams.h"
 #include "formats/surveyindex.h"
+#include "runinput.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -162,14 +163,44 @@ void Warn(const std::string& text, const std::string& title)
 }
 
 void FormatProblem(const std::string& folder, const std::string& fileName, int line, const std::string& leftOut,
-                   const std::string& linesOf)
+                   const std::string& linesOf, const std::string& found, const std::string& alsoFound)
 {
     const std::string where =
         line > 0 ? ", line " + std::to_string(line) + (linesOf.empty() ? std::string() : " of " + linesOf)
                  : std::string();
-    Warn("Possible format problem in file " + folder + fileName + where + ".  Could be header or blank line." +
+    // A mistyped number is named as it stands, so the user finds it.
+    std::string what = found.empty() ? "Could be header or blank line." : "Found " + found + ".";
+    if (!alsoFound.empty())
+        what += "  Further on: " + alsoFound + ".";
+    Warn("Possible format problem in file " + folder + fileName + where + ".  " + what +
              (leftOut.empty() ? std::string() : "  Left out: " + leftOut + "."),
          "Format Problem");
+}
+
+bool NameFits(const std::string& name) { return name.size() <= runinput::kMaxName; }
+
+void FormatNote::tell()
+{
+    if (told_)
+        return;
+    told_ = true;
+    // A mistyped number on a later line than the first noted is named too.
+    std::string further;
+    if (!found_.empty() && foundLine_ != line_)
+        further = (foundLine_ > 0 ? "line " + std::to_string(foundLine_) + ", " : std::string()) + found_;
+    if (noted_)
+        FormatProblem(folder_, fileName_, line_, leftOut_, linesOf_, lineFound_, further);
+    // The input builder refuses such names; they are said where they can
+    // be mended, in the field file.
+    if (!longNames_.empty()) {
+        std::string names;
+        for (const auto& [n, l] : longNames_)
+            names += (names.empty() ? "" : ", ") + n + (l > 0 ? " (line " + std::to_string(l) + ")" : std::string());
+        Warn("Names longer than " + std::to_string(runinput::kMaxName) + " characters in file " + folder_ +
+                 fileName_ + ", which the adjustment can not hold: " + names +
+                 ".  The input builder will refuse them: shorten them in the field file and reduce it again.",
+             "Names Too Long");
+    }
 }
 
 void Pause()

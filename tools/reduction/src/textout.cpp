@@ -22,4 +22,15 @@ bool ReadReading(const std::string& field, const Column& column, double& value)
     return true;
 }
 
+std::string ReadingFault(const std::string& field, const Column& column)
+{
+    double v = 0;
+    const std::string quoted = "\"" + plat::trim(field) + "\"";
+    if (!plat::parseNumber(field, v) || !std::isfinite(v))
+        return quoted + " where a number was expected";
+    if (!ReadingFits(v, column))
+        return quoted + ", a number too large for its column";
+    return {};
+}
+
 } // namespace red

@@ -1,6 +1,7 @@
 // The reduction program frame: parameter file, index scan and run.
 #include "reduction/testsupport.h"
 #include "reduction/frame.h"
+#include "reduction/textout.h"
 
 using namespace redtest;
 
@@ -263,6 +264,81 @@ TEST_F(reduction_Scan, MissingIndexGoesToTheErrorRoutine)
               0);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_NE(ui.shown[0].text.find("basboilray-GetLTDObs"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// What a field holds where a reading belongs, as the format note quotes it.
+TEST(reduction_Reading, AFaultSaysWhatWasFoundWhereANumberBelongs)
+{
+    const struct {
+        const char* field;
+        const red::Column* column;
+        std::string fault;
+    } cases[] = {
+        {"3OO.004", &red::kDirectionColumn, "\"3OO.004\" where a number was expected"},
+        {" abc ", &red::kDistanceColumn, "\"abc\" where a number was expected"},
+        {"12.5x", &red::kAngleColumn, "\"12.5x\" where a number was expected"},
+        {"", &red::kAngleColumn, "\"\" where a number was expected"},
+        {"nan", &red::kAngleColumn, "\"nan\" where a number was expected"},
+        {"1e999", &red::kDistanceColumn, "\"1e999\" where a number was expected"},
+        // Numbers the columns can not hold: angles 1000, distances 10000.
+        {"1000", &red::kAngleColumn, "\"1000\", a number too large for its column"},
+        {"-10000", &red::kDistanceColumn, "\"-10000\", a number too large for its column"},
+        {"999.99999", &red::kAngleColumn, ""},
+        {"-399.5", &red::kDirectionColumn, ""},
+        {" 9999.5 ", &red::kDistanceColumn, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(red::ReadingFault(c.field, *c.column), c.fault) << c.field;
+        double v = 0;
+        EXPECT_EQ(red::ReadReading(c.field, *c.column, v), c.fault.empty()) << c.field;
+    }
+}
+
+TEST(reduction_Reading, NamesOfUpToEightCharactersFitTheAdjustment)
+{
+    EXPECT_TRUE(red::NameFits(""));
+    EXPECT_TRUE(red::NameFits("PILLAR08"));
+    EXPECT_FALSE(red::NameFits("PILLAR009"));
+}
+
+// One box a file: the first line noted, what stood there, a mistyped number
+// further on, what was left out; a second box for the names too long.
+TEST_F(reduction_Frame, TheFormatNoteTellsWhatItFoundOnce)
+{
+    red::FormatNote note("T:\\S\\", "F.LTD");
+    note.name(0, "TK1");
+    note(6, "sighting B", "\"x\" where a number was expected");
+    note(1);
+    note(4, "sighting A", "\"3OO\" where a number was expected");
+    note.name(4, "LONGNAME9");
+    note.name(5, "LONGNAME9");   // named once
+    note.name(7, "EIGHT888");
+    ui.script = {"OK", "OK"};
+    note.tell();
+    note.tell();   // once
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].title, "Format Problem");
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S\\F.LTD, line 1.  Could be header or blank line.  "
+                                "Further on: line 4, \"3OO\" where a number was expected.  Left out: sighting B, "
+                                "sighting A.");
+    EXPECT_EQ(ui.shown[1].title, "Names Too Long");
+    EXPECT_EQ(ui.shown[1].text, "Names longer than 8 characters in file T:\\S\\F.LTD, which the adjustment can not hold: "
+                                "LONGNAME9 (line 4).  The input builder will refuse them: shorten them in the field "
+                                "file and reduce it again.");
+
+    // The first line noted is the mistyped number: quoted in place of the guess.
+    ui.shown.clear();
+    red::FormatNote typed("T:\\S\\", "G.DIR");
+    typed(9, "target C", "\"12.3OO\" where a number was expected");
+    ui.script = {"OK"};
+    typed.tell();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S\\G.DIR, line 9.  Found \"12.3OO\" where a number "
+                                "was expected.  Left out: target C.");
 }
 
 } // namespace

@@ -27,6 +27,13 @@ std::string fromQ(const QString& s);   // characters beyond Latin-1 become "?"
 // its three buttons.
 int titleBarWidth(const QString& title);
 
+// Places a top-level window by plat::placeNear (kalmor/placement.h): over
+// the middle of `owner`'s window (none: of the screen), whole on the
+// screen's free area. Called before the window is shown; once the window
+// manager has drawn its border, it is placed again with the border counted,
+// unless the user moved it first.
+void placeWindow(QWidget* w, const QWidget* owner = nullptr);
+
 // Message boxes, input boxes, file and folder dialogs, printer set-up and
 // printing with Qt. Install it with setUi() (or ScopedUi) once a
 // QApplication exists.

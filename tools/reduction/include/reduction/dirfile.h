@@ -20,6 +20,7 @@ struct DirTargetRec {
     // nothing but text): its readings are not to be used.
     bool Garbled = false;
     int GarbledLine = 0;   // the first line (1-based) of a garbled field of it
+    std::string GarbledText;   // what stood there (ReadingFault)
     int MeanLine = 0;      // the line of ReducedAllSets
 };
 
@@ -39,6 +40,7 @@ struct DirFileRec {
     // Some field of the file held no clean number where one belongs.
     bool HasGarbledField = false;
     int GarbledLine = 0;   // the first such line (1-based)
+    std::string GarbledText;   // what stood there (ReadingFault)
 };
 
 // Reads Folder & FileName into rec; the number of targets, or 0 when the

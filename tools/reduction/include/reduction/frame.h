@@ -54,39 +54,62 @@ void Warn(const std::string& text, const std::string& title);
 // The note on an instrument file with lines that are no clean record: the
 // file, its first such line (0 when not known) and what was left out
 // because of them ("target B, target C"; empty when nothing was). The line
-// is one of `linesOf` when given (the angle file of a TRK entry).
+// is one of `linesOf` when given (the angle file of a TRK entry). `found`
+// says what stood at that line where a number belongs ("\"3OO.004\" where a
+// number was expected"); without it the line is taken for a header or a
+// blank line. `alsoFound`, of a later line, names a mistyped number there.
 void FormatProblem(const std::string& folder, const std::string& fileName, int line = 0,
-                   const std::string& leftOut = {}, const std::string& linesOf = {});
+                   const std::string& leftOut = {}, const std::string& linesOf = {}, const std::string& found = {},
+                   const std::string& alsoFound = {});
 
-// The format note of one file: gathers its problems, whatever their kind,
-// and tells them in one box.
+// Station and target names the adjustment can hold (its records' char[9]).
+bool NameFits(const std::string& name);
+
+// The note of one file: gathers its problems, whatever their kind,
+// and tells them in one box; names too long for the adjustment in another.
 class FormatNote {
 public:
     FormatNote(std::string folder, std::string fileName, std::string linesOf = {})
         : folder_(std::move(folder)), fileName_(std::move(fileName)), linesOf_(std::move(linesOf)) {}
     // A problem at `line` (1-based, 0 not known) that cost `leftOut` (one
-    // item, such as "sighting FL_P2"; empty when nothing was lost).
-    void operator()(int line = 0, const std::string& leftOut = {})
+    // item, such as "sighting FL_P2"; empty when nothing was lost); `found`
+    // what stood there where a number belongs (ReadingFault), if that was it.
+    void operator()(int line = 0, const std::string& leftOut = {}, const std::string& found = {})
     {
         noted_ = true;
-        if (line > 0 && (line_ == 0 || line < line_))
+        if (line > 0 && (line_ == 0 || line < line_)) {
             line_ = line;
+            lineFound_ = found;
+        } else if (line == line_ && lineFound_.empty()) {
+            lineFound_ = found;
+        }
+        if (!found.empty() && (foundLine_ == 0 || (line > 0 && line < foundLine_))) {
+            foundLine_ = line;
+            found_ = found;
+        }
         if (!leftOut.empty())
             leftOut_ += (leftOut_.empty() ? "" : ", ") + leftOut;
     }
-    // The box, once, when anything was noted.
-    void tell()
+    // A name the file gives a station or target (at `line`, 0 not known):
+    // one the adjustment can not hold is named when the note is told.
+    void name(int line, const std::string& name)
     {
-        if (noted_ && !told_)
-            FormatProblem(folder_, fileName_, line_, leftOut_, linesOf_);
-        told_ = told_ || noted_;
+        if (NameFits(name))
+            return;
+        for (const auto& [n, l] : longNames_)
+            if (n == name)
+                return;
+        longNames_.emplace_back(name, line);
     }
+    // The boxes, once, when anything was noted.
+    void tell();
     bool noted() const { return noted_; }
 
 private:
-    std::string folder_, fileName_, linesOf_, leftOut_;
-    int line_ = 0;
+    std::string folder_, fileName_, linesOf_, leftOut_, lineFound_, found_;
+    int line_ = 0, foundLine_ = 0;
     bool noted_ = false, told_ = false;
+    std::vector<std::pair<std::string, int>> longNames_;
 };
 
 // Lets the window repaint and animate between entries.

@@ -22,5 +22,9 @@ bool ReadingFits(double value, const Column& column);
 // A field of an instrument file as a reading: one clean number (blanks
 // aside) that fits `column`; false for "3OO.004", "abc", "1e999".
 bool ReadReading(const std::string& field, const Column& column, double& value);
+// Why ReadReading refuses a field, for the user: the text quoted and
+// "where a number was expected" or "too large for its column"; empty when
+// it takes it.
+std::string ReadingFault(const std::string& field, const Column& column);
 
 } // namespace red

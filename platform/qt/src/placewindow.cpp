@@ -1,0 +1,95 @@
+// Every window of the suite opens by one rule (kalmor/placement.h).
+#include "kalmor/placement.h"
+#include "kalmor/qtplat.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+namespace plat {
+
+namespace {
+
+WindowBox boxOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+// The border the window manager draws: known once the window is shown; a
+// window not yet shown borrows its owner's (the same window manager's).
+QSize borderOf(const QWidget* w, const QWidget* owner)
+{
+    if (w->isVisible() && w->frameGeometry() != w->geometry())
+        return w->frameGeometry().size() - w->size();
+    if (owner && owner->isVisible())
+        return owner->frameGeometry().size() - owner->size();
+    return {};
+}
+
+void placeNow(QWidget* w, const QWidget* owner)
+{
+    const QScreen* screen = owner && owner->screen() ? owner->screen() : w->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize border = borderOf(w, owner);
+    const QSize size = w->isVisible() || w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint().expandedTo(w->size());
+    const WindowBox ownerBox = owner ? boxOf(owner->frameGeometry()) : WindowBox{};
+    const WindowBox at = placeNear(owner ? &ownerBox : nullptr, size.width() + border.width(),
+                                   size.height() + border.height(), boxOf(screen->availableGeometry()));
+    // A window larger than the screen is cut to it where it may be.
+    const QSize inner(at.width - border.width(), at.height - border.height());
+    if (inner.width() < size.width() || inner.height() < size.height())
+        w->resize(std::max(inner.width(), w->minimumWidth()), std::max(inner.height(), w->minimumHeight()));
+    w->move(at.x, at.y);   // a window's position is its border's
+}
+
+// Places the window again, once, when its border is first known (the
+// window manager draws it after the window was shown), within a few seconds
+// of showing: a move after that is the user's.
+class PlaceAgain : public QObject {
+public:
+    PlaceAgain(QWidget* w, const QWidget* owner) : QObject(w), w_(w), owner_(const_cast<QWidget*>(owner)) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto type = event->type();
+        if (watched != w_ || !(type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
+            return false;
+        if (!since_.isValid()) {
+            if (type != QEvent::Show)
+                return false;
+            since_.start();
+        }
+        if (since_.elapsed() > 3000 || w_->frameGeometry() != w_->geometry()) {
+            w_->removeEventFilter(this);
+            if (since_.elapsed() <= 3000)
+                placeNow(w_, owner_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* w_;
+    QPointer<QWidget> owner_;
+    QElapsedTimer since_;
+};
+
+} // namespace
+
+void placeWindow(QWidget* w, const QWidget* owner)
+{
+    if (!w)
+        return;
+    if (owner)
+        owner = owner->window();
+    if (owner == w || (owner && !owner->isVisible()))
+        owner = nullptr;
+    placeNow(w, owner);
+    new PlaceAgain(w, owner);
+}
+
+} // namespace plat
