@@ -173,14 +173,15 @@ std::string_view TextReader::lineView()
 }
 
 // Output goes to a temporary file that replaces the target when closed, so
-// an interrupted write never leaves a truncated file behind; Append writes
-// to the file itself.
+// an interrupted write never leaves a truncated file behind (and a link in
+// the target's place is replaced, never followed); Append writes to the
+// file itself and refuses a link.
 namespace {
 
 struct stat statOf(const std::string& native, bool& ok)
 {
     struct stat st {};
-    ok = ::stat(native.c_str(), &st) == 0;
+    ok = ::lstat(native.c_str(), &st) == 0;
     return st;
 }
 
@@ -188,7 +189,7 @@ struct stat statOf(const std::string& native, bool& ok)
 
 TextWriter::TextWriter(const std::string& path, Mode mode)
 {
-    std::string native = detail::linkTarget(toNative(path));
+    std::string native = toNative(path);
     bool ok = false;
     struct stat st = statOf(native, ok);
     if (ok && S_ISDIR(st.st_mode))
@@ -211,7 +212,7 @@ TextWriter::TextWriter(const std::string& path, Mode mode)
     std::string tmp;
     int fd = detail::createTemp(native, tmp);
     mode_t m;
-    if (ok) {
+    if (ok && S_ISREG(st.st_mode)) {
         m = st.st_mode & 07777;
     } else {
         mode_t um = ::umask(022);
