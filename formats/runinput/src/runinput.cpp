@@ -1135,10 +1135,11 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
 
 ParFile readParFile(const std::string& path)
 {
-    // No parameter file: the defaults. One that exists but cannot be read
-    // is an error (readTextLines says so), not a silent default.
+    // No parameter file: the defaults. A name that is there but cannot be
+    // read (a link leading nowhere or in a loop included) is an error
+    // (readTextLines says so), not a silent default.
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
         ParFile p;
         p.path = path;
         return p;

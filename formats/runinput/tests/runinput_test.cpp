@@ -440,6 +440,30 @@ TEST(input_OddFiles, UnopenableAndOversizedFilesAreRefusedWithTheirReason)
     std::filesystem::remove_all(dir);
 }
 
+// A parameter file's name that is there but leads nowhere (a dangling link,
+// a loop of links) is no missing file: reading it stops, naming it.
+TEST(input_OddFiles, ParameterFileThatCannotBeResolvedIsRefusedNotDefaulted)
+{
+    const std::string dir = scratchFolder();
+    std::filesystem::create_symlink(dir + "/none.PAR", dir + "/dangling.PAR");
+    std::filesystem::create_symlink(dir + "/loop2.PAR", dir + "/loop1.PAR");
+    std::filesystem::create_symlink(dir + "/loop1.PAR", dir + "/loop2.PAR");
+    const struct {
+        std::string path;
+        int reason;
+    } cases[] = {{dir + "/dangling.PAR", ENOENT}, {dir + "/loop1.PAR", ELOOP}};
+    for (const auto& c : cases) {
+        try {
+            const ParFile p = readParFile(c.path);
+            ADD_FAILURE() << c.path << " read as " << (p.present ? "parameters" : "no parameter file");
+        } catch (const ReadError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "input: file " + c.path + ": cannot be opened for reading: " + std::strerror(c.reason));
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 namespace {
 
 // Lines split one character at a time: CR LF, LF or a lone CR end a line, a
