@@ -299,6 +299,27 @@ private:
     size_t i_ = 0;
 };
 
+// A control byte inside a name (a NUL, a TAB between its letters, DEL)
+// would become part of it, a point no other line names: the line is
+// refused, the byte shown as \xHH.
+void checkNameBytes(const Lines& in, Text name, const std::string& what, const std::string& after = {})
+{
+    auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+    if (std::none_of(name.begin(), name.end(), control))
+        return;
+    std::string shown;
+    for (char c : name) {
+        if (control(c)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    in.fail(what + " without control characters" + after, shown);
+}
+
 // A name at 1-based column `col`, at most kMaxName characters; the columns
 // after it up to `nextCol` must be blank. Returns the name, trimmed, as a
 // view into the line.
@@ -323,6 +344,7 @@ Text nameAt(const Lines& in, Text line, size_t col, size_t nextCol, const char* 
     Text name = trim(field);
     if (name.empty())
         in.fail(std::string(what) + " at column " + std::to_string(col), trim(line));
+    checkNameBytes(in, name, what);
     return name;
 }
 
@@ -598,6 +620,7 @@ void readFixed(Lines& in, InputFile& f)
             r.name = nameAt(in, line, 1, 9, "point name");
             numbers(in, restFrom(line, 9), [&] { return "fixed value of " + r.name; }, v);
         }
+        checkNameBytes(in, r.name, "point name");
         if (v.size() != 6)
             in.fail("3 values and 3 marks after the name " + r.name, std::to_string(v.size()) + " numbers");
         for (int k = 0; k < 6; ++k)
@@ -655,6 +678,7 @@ void readPairs(Lines& in, InputFile& f)
             in.fail("a second point name", trim(line));
         if (second.size() > kMaxName)
             in.fail("second name of the pair of at most 8 characters", second);
+        checkNameBytes(in, second, "second name of the pair");
         p.name2 = std::string(second);
         f.pairs.push_back(p);
     });
@@ -1060,6 +1084,7 @@ void readSet(Lines& in, ParFile& p)
                 in.fail("a name after \"" + t[0] + "\"", trim(line));
             if (v.size() > kMaxName)
                 in.fail("a name of at most 8 characters after \"" + t[0] + "\"", v);
+            checkNameBytes(in, v, "a name", " after \"" + t[0] + "\"");
             if (k == "ID")
                 g.id = v;
             else
