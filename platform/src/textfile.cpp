@@ -63,7 +63,7 @@ constexpr size_t kReadBlock = size_t(1) << 18;
 
 } // namespace
 
-TextReader::TextReader(const std::string& path) : native_(toNative(path))
+TextReader::TextReader(const std::string& path) : native_(toNative(path)), shown_(path)
 {
     fd_ = detail::openForReading(native_, path);
     struct stat st {};
@@ -139,8 +139,10 @@ std::string TextReader::lineInput()
 
 std::string_view TextReader::lineView()
 {
+    // The file and the line that is not there, so the box can say which.
     if (eof())
-        throw RtError(ErrInputPastEnd);
+        throw RtError(ErrInputPastEnd, errorDescription(ErrInputPastEnd) + ": " + shown_ + ", line " +
+                                           std::to_string(line_ + 1));
     size_t scan = pos_;
     for (;;) {
         // The first CR or LF: the LF found first, then a CR before it

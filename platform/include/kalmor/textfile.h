@@ -39,6 +39,7 @@ private:
 
     int fd_ = -1;
     std::string native_;
+    std::string shown_;   // the path as given, for messages
     mutable std::string buf_;
     mutable size_t pos_ = 0, end_ = 0;
     mutable bool atEnd_ = false;

@@ -134,6 +134,23 @@ TEST_F(boilray_Reduce, MissingFileGoesToTheErrorRoutineAndTheScanGoesOn)
     EXPECT_NE(ui.shown[0].text.find("File not found: T:\\S\\M.LTD"), std::string::npos) << ui.shown[0].text;
 }
 
+// A file that ends where its second line (never a sighting) should be:
+// the box says which file and which line, not the number alone.
+TEST_F(boilray_Reduce, AFileEndingBeforeItsSecondLineIsNamed)
+{
+    writeBytes(drive / "S" / "SRV1.IDX", crlf({"\\S", " ", "G        LTD"}));
+    writeBytes(drive / "S" / "G.LTD", crlf({"FL_P1 10 100 2"}));
+    writeBytes(drive / "KALMOR" / "PARAM" / "TRAK.PRM", crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TRACK.RES"}));
+    ui.script = {"Cancel"};
+    run();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_NE(ui.shown[0].text.find("Error : 62\r\n\r\nInput past end of file: T:\\S\\G.LTD, line 2\r\n\r\n"),
+              std::string::npos)
+        << ui.shown[0].text;
+    EXPECT_NE(ui.shown[0].text.find("basboilray-ReadLTDFile"), std::string::npos) << ui.shown[0].text;
+}
+
 class boilray_Write : public DriveTest {};
 
 TEST_F(boilray_Write, WriterErrorsNameTheirProcedure)
