@@ -45,6 +45,11 @@ std::vector<std::string> readLines(const std::string& path)
     return detail::splitLines(detail::withoutBom(readFile(path)));
 }
 
+std::vector<std::string> readLines(const std::string& path, std::int64_t limit, const std::string& kind)
+{
+    return detail::splitLines(detail::withoutBom(detail::readWhole(toNative(path), path, limit, kind)));
+}
+
 void writeLines(const std::string& path, const std::vector<std::string>& lines)
 {
     std::string bytes;
@@ -63,9 +68,12 @@ constexpr size_t kReadBlock = size_t(1) << 18;
 
 } // namespace
 
-TextReader::TextReader(const std::string& path) : native_(toNative(path)), shown_(path)
+TextReader::TextReader(const std::string& path) : TextReader(path, kLargestFile, {}) {}
+
+TextReader::TextReader(const std::string& path, std::int64_t limit, const std::string& kind)
+    : native_(toNative(path)), shown_(path)
 {
-    fd_ = detail::openForReading(native_, path);
+    fd_ = detail::openForReading(native_, path, limit, kind);
     struct stat st {};
     const size_t size = ::fstat(fd_, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) + 1 : 1;
     try {

@@ -162,7 +162,8 @@ bool toNumber(Text tok, double& v)
 // mark before the first line is dropped.
 class LineReader {
 public:
-    explicit LineReader(const std::string& path)
+    // `limit` and `sort` ("parameter ") bound the file's size by its kind.
+    explicit LineReader(const std::string& path, std::uintmax_t limit = kLargestInput, const std::string& sort = {})
     {
         // A folder, a pipe or a device is refused before it is opened:
         // opening a pipe would wait for a writer for ever.
@@ -178,10 +179,10 @@ public:
             throw ReadError(path, 0, std::string("cannot be opened for reading: ") + std::strerror(errno ? errno : EIO),
                             {});
         const auto size = std::filesystem::file_size(path, ec);
-        if (!ec && size > kLargestInput)
+        if (!ec && size > limit)
             throw ReadError(path, 0,
-                            "larger than any file of the suite (more than " + std::to_string(kLargestInput >> 20) +
-                                " MB), not a file to read",
+                            "larger than any " + sort + "file of the suite (more than " +
+                                std::to_string(limit >> 20) + " MB), not a file to read",
                             {});
         // A short file's buffer is its own size: a block of fresh memory
         // costs more than a short file's reading.
@@ -802,6 +803,19 @@ bool splitWords(Text line, std::vector<Text>& words, std::size_t most)
     return true;
 }
 
+namespace {
+
+std::vector<std::string> linesUpTo(const std::string& path, std::uintmax_t limit, const std::string& kind)
+{
+    LineReader reader(path, limit, kind);
+    std::vector<std::string> lines;
+    for (Text line; reader.next(line);)
+        lines.emplace_back(line);
+    return lines;
+}
+
+} // namespace
+
 std::vector<std::string> readTextLines(const std::string& path)
 {
     LineReader reader(path);
@@ -1169,7 +1183,7 @@ ParFile readParFile(const std::string& path)
         p.path = path;
         return p;
     }
-    return parseParFile(path, readTextLines(path));
+    return parseParFile(path, linesUpTo(path, kLargestParFile, "parameter "));
 }
 
 } // namespace runinput

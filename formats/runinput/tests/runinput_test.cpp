@@ -467,13 +467,20 @@ TEST(input_OddFiles, UnopenableAndOversizedFilesAreRefusedWithTheirReason)
     };
     for (const auto& c : cases)
         expectRefused(c.path, c.message);
-    // A parameter file as large: the same refusal (a missing one is no
-    // error, it gives the defaults).
-    try {
-        readParFile(dir + "/huge.INP");
-        ADD_FAILURE() << "huge.INP was read as parameters";
-    } catch (const ReadError& e) {
-        EXPECT_EQ(std::string(e.what()), cases[2].message);
+    // A parameter file has a limit of its own, far below: the suite's are a
+    // few kilobytes, and one long line of a gigabyte cost minutes and
+    // gigabytes before (a missing one is no error, it gives the defaults).
+    std::ofstream(dir + "/big.PAR").close();
+    std::filesystem::resize_file(dir + "/big.PAR", kLargestParFile + 1);
+    for (const std::string name : {"/huge.INP", "/big.PAR"}) {
+        try {
+            readParFile(dir + name);
+            ADD_FAILURE() << name << " was read as parameters";
+        } catch (const ReadError& e) {
+            EXPECT_EQ(std::string(e.what()), "input: file " + dir + name +
+                                                 ": larger than any parameter file of the suite (more than 64 MB), "
+                                                 "not a file to read");
+        }
     }
     std::filesystem::remove_all(dir);
 }
