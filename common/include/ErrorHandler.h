@@ -38,11 +38,6 @@ using ErrorRoutine = std::function<int(plat::RtError&, const std::string&)>;
 StepOutcome Step(const std::string& source, const std::function<void()>& step,
                  const ErrorRoutine& routine);
 
-// Runs `write`, a write of `file` (as the user knows it): a run-time error
-// whose description is only its number's gets "Can not write <file>:
-// <description>", so the box and the log say which file failed and why.
-void WriteNaming(const std::string& file, const std::function<void()>& write);
-
 // Converts any exception to the RtError the handler shows.
 plat::RtError toRtError(std::exception_ptr e);
 

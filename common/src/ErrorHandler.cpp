@@ -1,6 +1,7 @@
 // The common error routine, its log, and the helpers that give its answers
 // their meaning in C++.
 #include "ErrorHandler.h"
+#include "WriteNaming.h"
 #include "basGeneral.h"
 
 #include "DbError.h"

@@ -1,6 +1,7 @@
 // The "Program Error" box, its answer codes, ERROR.LOG, and the helpers
 // that give the answers their meaning.
 #include "ErrorHandler.h"
+#include "WriteNaming.h"
 #include "basGeneral.h"
 
 #include "kalmor/errors.h"

@@ -2,6 +2,7 @@
 #include "quillobsdetail.h"
 
 #include "ErrorHandler.h"
+#include "WriteNaming.h"
 #include "basEditor.h"
 #include "basGeneral.h"
 #include "inputlayout.h"

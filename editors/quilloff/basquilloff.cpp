@@ -1,6 +1,7 @@
 #include "basquilloff.h"
 
 #include "ErrorHandler.h"
+#include "WriteNaming.h"
 #include "basChoice.h"
 #include "basGeneral.h"
 #include "basEditor.h"

@@ -1,6 +1,7 @@
 #include "basquillopt.h"
 
 #include "ErrorHandler.h"
+#include "WriteNaming.h"
 #include "basEditor.h"
 #include "basGeneral.h"
 #include "inputlayout.h"

@@ -1,6 +1,7 @@
 #include "basChoice.h"
 
 #include "ErrorHandler.h"
+#include "WriteNaming.h"
 #include "basGeneral.h"
 #include "basEditor.h"
 

@@ -1,4 +1,5 @@
 #include "kalmor/textfile.h"
+#include "kalmor/filekinds.h"
 
 #include "internal.h"
 #include "kalmor/errors.h"
@@ -45,9 +46,16 @@ std::vector<std::string> readLines(const std::string& path)
     return detail::splitLines(detail::withoutBom(readFile(path)));
 }
 
-std::vector<std::string> readLines(const std::string& path, std::int64_t limit, const std::string& kind)
+std::vector<std::string> readLinesUpTo(const std::string& path, std::int64_t limit, const std::string& kind)
 {
     return detail::splitLines(detail::withoutBom(detail::readWhole(toNative(path), path, limit, kind)));
+}
+
+void refuseLargerThan(const std::string& path, std::int64_t limit, const std::string& kind)
+{
+    struct stat st {};
+    if (::stat(toNative(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > limit)
+        throw RtError(ErrPathFileAccess, detail::tooLargeToRead(path, limit, kind));
 }
 
 void writeLines(const std::string& path, const std::vector<std::string>& lines)
@@ -68,12 +76,23 @@ constexpr size_t kReadBlock = size_t(1) << 18;
 
 } // namespace
 
-TextReader::TextReader(const std::string& path) : TextReader(path, kLargestFile, {}) {}
+namespace {
 
-TextReader::TextReader(const std::string& path, std::int64_t limit, const std::string& kind)
-    : native_(toNative(path)), shown_(path)
+// The file as the user knows it: its drive form, else its native path.
+std::string shownPath(const std::string& native)
 {
-    fd_ = detail::openForReading(native_, path, limit, kind);
+    try {
+        return toDriveForm(native);
+    } catch (const RtError&) {
+        return native;
+    }
+}
+
+} // namespace
+
+TextReader::TextReader(const std::string& path) : native_(toNative(path))
+{
+    fd_ = detail::openForReading(native_, path);
     struct stat st {};
     const size_t size = ::fstat(fd_, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) + 1 : 1;
     try {
@@ -149,7 +168,7 @@ std::string_view TextReader::lineView()
 {
     // The file and the line that is not there, so the box can say which.
     if (eof())
-        throw RtError(ErrInputPastEnd, errorDescription(ErrInputPastEnd) + ": " + shown_ + ", line " +
+        throw RtError(ErrInputPastEnd, errorDescription(ErrInputPastEnd) + ": " + shownPath(native_) + ", line " +
                                            std::to_string(line_ + 1));
     size_t scan = pos_;
     for (;;) {

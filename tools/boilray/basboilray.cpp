@@ -3,7 +3,7 @@
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "kalmor/format.h"
-#include "kalmor/fs.h"
+#include "kalmor/filekinds.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
@@ -64,7 +64,9 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
     raw.assign(1, TrkObsRec{});
     std::unique_ptr<plat::TextReader> in;
     if (Step(src, [&] {
-            OpenNaming(folder + fileName, [&] { in = std::make_unique<plat::TextReader>(folder + fileName, plat::kLargestFieldFile, "field ");
+            OpenNaming(folder + fileName, [&] {
+                plat::refuseLargerThan(folder + fileName, plat::kLargestFieldFile, "field ");
+                in = std::make_unique<plat::TextReader>(folder + fileName);
             });
         }) == StepOutcome::Leave ||
         !in)

@@ -3,7 +3,7 @@
 #include "basGeneral.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
-#include "kalmor/fs.h"
+#include "kalmor/filekinds.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 #include "scrib/columns.h"
@@ -83,7 +83,7 @@ struct FormatStop {
 
 class Reader {
 public:
-    Reader(const std::string& path, Tc2FileRec& rec) : rec_(rec), lines_(plat::readLines(path, plat::kLargestFieldFile, "field ")) {}
+    Reader(const std::string& path, Tc2FileRec& rec) : rec_(rec), lines_(plat::readLinesUpTo(path, plat::kLargestFieldFile, "field ")) {}
 
     std::string next()
     {

@@ -56,12 +56,6 @@ FileTime now();
 // comes near it.
 inline constexpr std::int64_t kLargestFile = std::int64_t(1) << 30;
 
-// The largest instrument field file the reduction and print programs read
-// (direction, tracker and total-station files): 64 MB, a million sightings
-// and more, where a real survey's files hold a few thousand. One long line
-// of a larger (wrong) file would cost minutes and gigabytes to split.
-inline constexpr std::int64_t kLargestFieldFile = std::int64_t(64) << 20;
-
 // Reads / writes a whole file as bytes. Only a plain file of at most
 // kLargestFile bytes is read: a folder, a pipe, a device or a larger file is
 // refused with 75, never waited on.

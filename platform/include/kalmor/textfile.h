@@ -2,7 +2,6 @@
 // ended by CR LF; CR LF, LF or a lone CR end a line when reading.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -13,10 +12,6 @@ namespace plat {
 // All lines of a file without their ends. A last line without an end counts;
 // a final line end makes no extra empty line.
 std::vector<std::string> readLines(const std::string& path);
-// The same for a file of a kind with a limit of its own (`kind` "field "
-// and kLargestFieldFile): a larger one is refused with 75 ("file <path>:
-// larger than any field file of the suite ...") before it is read.
-std::vector<std::string> readLines(const std::string& path, std::int64_t limit, const std::string& kind);
 
 // Writes lines with CR LF after each (atomically, see writeFileAtomic).
 void writeLines(const std::string& path, const std::vector<std::string>& lines);
@@ -28,8 +23,6 @@ void writeLines(const std::string& path, const std::vector<std::string>& lines);
 class TextReader {
 public:
     explicit TextReader(const std::string& path);   // raises 53 / 76
-    // A file of a kind with a limit of its own, as readLines above.
-    TextReader(const std::string& path, std::int64_t limit, const std::string& kind);
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
@@ -46,7 +39,6 @@ private:
 
     int fd_ = -1;
     std::string native_;
-    std::string shown_;   // the path as given, for messages
     mutable std::string buf_;
     mutable size_t pos_ = 0, end_ = 0;
     mutable bool atEnd_ = false;

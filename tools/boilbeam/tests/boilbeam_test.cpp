@@ -1,6 +1,6 @@
 // boilbeam: TRK (with .ANG and .DST), ZXY and DHZ files into the tracker result file.
 #include "reduction/testsupport.h"
-#include "kalmor/fs.h"
+#include "kalmor/filekinds.h"
 
 #include <fstream>
 #include "basboilbeam.h"

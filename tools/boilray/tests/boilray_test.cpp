@@ -1,6 +1,6 @@
 // boilray: LTD sightings folded to face left and averaged per target.
 #include "reduction/testsupport.h"
-#include "kalmor/fs.h"
+#include "kalmor/filekinds.h"
 
 #include <fstream>
 #include "basboilray.h"

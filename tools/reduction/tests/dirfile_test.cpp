@@ -1,6 +1,6 @@
 // The direction file reader on files built from rules (see DirSpec).
 #include "reduction/testsupport.h"
-#include "kalmor/fs.h"
+#include "kalmor/filekinds.h"
 
 #include <fstream>
 #include "reduction/dirfile.h"
