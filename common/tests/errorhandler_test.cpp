@@ -182,7 +182,8 @@ TEST_F(common_ErrorLog, AWriteThatFailsNamesItsFileAndTheReason)
              fs::permissions(file, fs::perms::owner_read);
          },
          "Description : Can not write <file>: Permission denied"},
-        {"folder in its place", [&] { fs::create_directory(file); }, "Description : Can not write <file>: Path/File access error"},
+        {"folder in its place", [&] { fs::create_directory(file); },
+         "Description : Can not write <file>: Path/File access error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,7 +211,9 @@ TEST_F(common_ErrorLog, AWriteThatFailsNamesItsFileAndTheReason)
         const auto lines = logLines();
         ASSERT_FALSE(lines.empty());
         EXPECT_NE(std::find_if(lines.begin(), lines.end(),
-                               [&](const std::string& l) { return l.find("Can not write T:\\S\\NET.INP") != std::string::npos; }),
+                               [&](const std::string& l) {
+                                   return l.find("Can not write T:\\S\\NET.INP") != std::string::npos;
+                               }),
                   lines.end());
         if (fs::exists(file))
             fs::permissions(file, fs::perms::owner_all);
@@ -222,7 +225,9 @@ TEST_F(common_ErrorLog, AWriteThatFailsNamesItsFileAndTheReason)
 TEST(common_WriteNaming, KeepsADescriptionOfTheWritersOwn)
 {
     try {
-        WriteNaming("T:\\S\\A.IDX", [] { throw plat::RtError(plat::ErrPathFileAccess, "file /x/A.IDX: a link, not a file to write to"); });
+        WriteNaming("T:\\S\\A.IDX", [] {
+            throw plat::RtError(plat::ErrPathFileAccess, "file /x/A.IDX: a link, not a file to write to");
+        });
         ADD_FAILURE() << "no error";
     } catch (const plat::RtError& e) {
         EXPECT_EQ(e.description(), "file /x/A.IDX: a link, not a file to write to");

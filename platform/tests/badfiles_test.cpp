@@ -477,8 +477,8 @@ TEST(LinkInPlaceOfTheTarget, IsReplacedByWritersAndRefusedByAppenders)
                 // An INI write changes the file as it read it (through the
                 // link), the others write theirs whole.
                 const std::string got = readBytes(target);
-                EXPECT_TRUE(got == c.written || (c.what == std::string("iniWrite") && !dangling &&
-                                                 got == before + c.written))
+                EXPECT_TRUE(got == c.written ||
+                            (c.what == std::string("iniWrite") && !dangling && got == before + c.written))
                     << got;
                 // A new file of the writer's own, not one with the victim's rights.
                 EXPECT_EQ(fs::status(target).permissions() & fs::perms::others_write, fs::perms::none);

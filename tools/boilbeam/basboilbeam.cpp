@@ -30,7 +30,9 @@ std::string baseName(const std::string& fileName)
 // Reads a whole instrument file; false when the reader is to be left.
 bool readAll(const std::string& source, const std::string& path, std::vector<std::string>& lines)
 {
-    return Step(source, [&] { OpenNaming(path, [&] { lines = plat::readLinesUpTo(path, plat::kLargestFieldFile, "field "); }); }) != StepOutcome::Leave;
+    return Step(source, [&] {
+               OpenNaming(path, [&] { lines = plat::readLinesUpTo(path, plat::kLargestFieldFile, "field "); });
+           }) != StepOutcome::Leave;
 }
 
 // Runs `each` for every line with its fields; lines with another number of

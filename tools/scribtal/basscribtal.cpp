@@ -83,7 +83,10 @@ struct FormatStop {
 
 class Reader {
 public:
-    Reader(const std::string& path, Tc2FileRec& rec) : rec_(rec), lines_(plat::readLinesUpTo(path, plat::kLargestFieldFile, "field ")) {}
+    Reader(const std::string& path, Tc2FileRec& rec)
+        : rec_(rec), lines_(plat::readLinesUpTo(path, plat::kLargestFieldFile, "field "))
+    {
+    }
 
     std::string next()
     {

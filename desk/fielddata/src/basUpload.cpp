@@ -97,7 +97,10 @@ bool indexed(const std::string& To, const std::string& IndexName, const std::str
 } // namespace
 
 namespace testhook {
-void setUploadHook(std::function<void(const std::string&)> hook) { uploadHook() = std::move(hook); }
+void setUploadHook(std::function<void(const std::string&)> hook)
+{
+    uploadHook() = std::move(hook);
+}
 } // namespace testhook
 
 std::string DataTypeKey(const std::string& section, const std::string& key)

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <csignal>
 
-
 using namespace fieldtest;
 
 namespace {

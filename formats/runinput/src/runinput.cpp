@@ -181,8 +181,8 @@ public:
         const auto size = std::filesystem::file_size(path, ec);
         if (!ec && size > limit)
             throw ReadError(path, 0,
-                            "larger than any " + sort + "file of the suite (more than " +
-                                std::to_string(limit >> 20) + " MB), not a file to read",
+                            "larger than any " + sort + "file of the suite (more than " + std::to_string(limit >> 20) +
+                                " MB), not a file to read",
                             {});
         // A short file's buffer is its own size: a block of fresh memory
         // costs more than a short file's reading.
@@ -929,7 +929,7 @@ constexpr Placed kPlaced[] = {
     {Section::Observations, 1}, {Section::Control, 0}, {Section::Fixed, 1},
 };
 
-}   // namespace
+} // namespace
 
 LenientStop::LenientStop(Why why, int line)
     : std::runtime_error("input editor's reading, line " + std::to_string(line) + ": " +

@@ -257,7 +257,7 @@ TEST(input_InpFile, NamesWithControlBytesAreRefused)
         v[i] = std::move(line);
         return v;
     };
-    const std::string nul("S\0" "1", 3);
+    const std::string nul("S\0001", 3);
     const struct {
         const char* what;
         std::vector<std::string> lines;
@@ -265,24 +265,37 @@ TEST(input_InpFile, NamesWithControlBytesAreRefused)
     } cases[] = {
         {"NUL in a station name", with(9, at({{1, nul}, {10, num(100, 14)}, {25, num(200, 14)}, {40, num(3, 14)}})),
          "file bad.INP, line 10: expected station name without control characters, found \"S\\x001\""},
-        {"control byte in a to-name", with(21, at({{1, "S1"}, {11, "P\x01" "1"}, {21, num(70.71234, 13)}, {34, num(0.001, 10)}})),
+        {"control byte in a to-name",
+         with(21, at({{1, "S1"}, {11, "P\0011"}, {21, num(70.71234, 13)}, {34, num(0.001, 10)}})),
          "file bad.INP, line 22: expected to-name without control characters, found \"P\\x011\""},
-        {"escape in a fixed name", with(35, at({{1, "P\x1b" "1"}, {9, num(150, 12)}, {21, num(-250, 12)}, {33, num(11, 12)}, {45, " 0.01000 9.99999 0.00000"}})),
+        {"escape in a fixed name",
+         with(35, at({{1, "P\0331"},
+                      {9, num(150, 12)},
+                      {21, num(-250, 12)},
+                      {33, num(11, 12)},
+                      {45, " 0.01000 9.99999 0.00000"}})),
          "file bad.INP, line 36: expected point name without control characters, found \"P\\x1b1\""},
-        {"DEL in a pair's second name", with(38, at({{1, "P1"}, {11, "P\x7f" "2"}})),
+        {"DEL in a pair's second name", with(38, at({{1, "P1"}, {11, "P\1772"}})),
          "file bad.INP, line 39: expected second name of the pair without control characters, found \"P\\x7f2\""},
-        {"TAB inside a from-name", with(28, at({{1, "S\t1"}, {11, "P1"}, {21, num(50.1234, 9)}, {32, num(99.5, 9)}, {42, "0.00030 0.00040"}})),
+        {"TAB inside a from-name",
+         with(28, at({{1, "S\t1"}, {11, "P1"}, {21, num(50.1234, 9)}, {32, num(99.5, 9)}, {42, "0.00030 0.00040"}})),
          "file bad.INP, line 29: expected from-name without control characters, found \"S\\x091\""},
     };
     for (const auto& c : cases)
         expectRefused([&] { parseInputFile("bad.INP", c.lines); }, c.message, c.what);
     // In the parameter file too.
-    expectRefused([&] { parseParFile("x.PAR", {"Tacheo", "Set", "  ID G1", std::string("  Station S\0" "1", 13), "End", "End"}); },
-                  "file x.PAR, line 4: expected a name without control characters after \"Station\", found \"S\\x001\"",
-                  "NUL in a station of a set");
-    expectRefused([&] { parseParFile("x.PAR", {"Not in Datum", "P\x02" "1         1 0 0", "End"}); },
-                  "file x.PAR, line 2: expected point name without control characters, found \"P\\x021\"",
-                  "control byte in a name not in the datum");
+    expectRefused(
+        [&] {
+            parseParFile("x.PAR", {"Tacheo", "Set", "  ID G1", std::string("  Station S\0001", 13), "End", "End"});
+        },
+        "file x.PAR, line 4: expected a name without control characters after \"Station\", found \"S\\x001\"",
+        "NUL in a station of a set");
+    expectRefused(
+        [&] {
+            parseParFile("x.PAR", {"Not in Datum", "P\0021         1 0 0", "End"});
+        },
+        "file x.PAR, line 2: expected point name without control characters, found \"P\\x021\"",
+        "control byte in a name not in the datum");
 }
 
 TEST(input_ParFile, ReadsEveryBlock)
