@@ -1,6 +1,7 @@
 // The common error routine, its log, and the helpers that give its answers
 // their meaning in C++.
 #include "ErrorHandler.h"
+#include "WriteNaming.h"
 #include "basGeneral.h"
 
 #include "DbError.h"
@@ -153,6 +154,10 @@ int ErrorHandler(plat::RtError& err, const std::string& source)
 
     const BoxKind box = boxFor(err.number());
     std::string message = "Error : " + std::to_string(err.number()) + "\r\n\r\n";
+    // A description of the error's own (the file a write failed on, the
+    // line a reading stopped at) comes before the number's fixed question.
+    if (box.text && !err.description().empty() && err.description() != plat::errorDescription(err.number()))
+        message += err.description() + "\r\n\r\n";
     message += box.text ? std::string(box.text) : "Description : " + descriptionOf(err);
     message += "\r\n\r\nSource : " + err.source();
 
@@ -189,6 +194,18 @@ plat::RtError toRtError(std::exception_ptr e)
     } catch (...) {
     }
     return plat::RtError(plat::ErrInvalidCall, {}, plat::programName());
+}
+
+void WriteNaming(const std::string& file, const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const plat::RtError& e) {
+        if (!e.description().empty() && e.description() != plat::errorDescription(e.number()))
+            throw;   // names its file already
+        throw plat::RtError(e.number(), "Can not write " + file + ": " + plat::errorDescription(e.number()),
+                            e.source());
+    }
 }
 
 StepOutcome Step(const std::string& source, const std::function<void()>& step,

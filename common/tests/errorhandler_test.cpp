@@ -1,18 +1,24 @@
 // The "Program Error" box, its answer codes, ERROR.LOG, and the helpers
 // that give the answers their meaning.
 #include "ErrorHandler.h"
+#include "WriteNaming.h"
 #include "basGeneral.h"
 
 #include "kalmor/errors.h"
 #include "kalmor/testsupport.h"
+#include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <functional>
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +143,94 @@ TEST_F(common_ErrorLog, BoxTextsButtonsAnswersAndLogLines)
         EXPECT_EQ(first.substr(19), "Error : " + std::to_string(c.number));
         EXPECT_EQ(lines[expectedLines - 2], kIndent + "Description : " + c.description);
         EXPECT_EQ(lines[expectedLines - 1], kIndent + "Source : " + source);
+    }
+}
+
+// A write that fails says which file and why: the description a writer
+// gives its error (as WriteNaming does) stands in the box before the
+// number's own text, and in the log.
+TEST_F(common_ErrorLog, AWriteThatFailsNamesItsFileAndTheReason)
+{
+    testsupport::ScratchDir dir;
+    const std::string file = (dir / "NET.INP").string();
+    struct FileSizeLimit {
+        struct rlimit old {};
+        void (*handler)(int) = nullptr;
+        FileSizeLimit()
+        {
+            getrlimit(RLIMIT_FSIZE, &old);
+            handler = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit small = old;
+            small.rlim_cur = 10;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~FileSizeLimit()
+        {
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, handler);
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void()> fault;   // makes the write fail
+        const char* part;              // between the number and the source
+    } cases[] = {
+        {"full disk", [] {}, "Can not write <file>: Disk full\r\n\r\nDisk is full. Continue?"},
+        {"read-only file",
+         [&] {
+             testsupport::writeBytes(file, "old");
+             fs::permissions(file, fs::perms::owner_read);
+         },
+         "Description : Can not write <file>: Permission denied"},
+        {"folder in its place", [&] { fs::create_directory(file); },
+         "Description : Can not write <file>: Path/File access error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        c.fault();
+        BoxUi ui;
+        plat::ScopedUi scope(&ui);
+        ui.script = {"No"};
+        if (std::string(c.what) != "full disk")
+            ui.script = {"OK"};
+        const StepOutcome outcome = Step("basquillopt-RewriteFixedSection", [&] {
+            WriteNaming("T:\\S\\NET.INP", [&] {
+                std::unique_ptr<FileSizeLimit> full;
+                if (std::string(c.what) == "full disk")
+                    full = std::make_unique<FileSizeLimit>();
+                plat::writeLines(file, {"a line longer than ten bytes"});
+            });
+        });
+        EXPECT_EQ(outcome, StepOutcome::Leave);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        std::string part = c.part;
+        part.replace(part.find("<file>"), 6, "T:\\S\\NET.INP");
+        EXPECT_NE(ui.boxes[0].text.find("\r\n\r\n" + part + "\r\n\r\nSource : "), std::string::npos)
+            << ui.boxes[0].text;
+        const auto lines = logLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& l) {
+                                   return l.find("Can not write T:\\S\\NET.INP") != std::string::npos;
+                               }),
+                  lines.end());
+        if (fs::exists(file))
+            fs::permissions(file, fs::perms::owner_all);
+    }
+}
+
+// A text that names its own file keeps it: WriteNaming adds nothing to a
+// description a writer already gave (a link or a pipe in the file's place).
+TEST(common_WriteNaming, KeepsADescriptionOfTheWritersOwn)
+{
+    try {
+        WriteNaming("T:\\S\\A.IDX", [] {
+            throw plat::RtError(plat::ErrPathFileAccess, "file /x/A.IDX: a link, not a file to write to");
+        });
+        ADD_FAILURE() << "no error";
+    } catch (const plat::RtError& e) {
+        EXPECT_EQ(e.description(), "file /x/A.IDX: a link, not a file to write to");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "basquilloff.h"
 
 #include "ErrorHandler.h"
+#include "WriteNaming.h"
 #include "basChoice.h"
 #include "basGeneral.h"
 #include "basEditor.h"
@@ -159,7 +160,8 @@ bool WriteBiasFile(const std::string& InitPath, const std::vector<BiasRec>& list
                std::vector<std::string> old;
                if (FileExists(bias(InitPath)))
                    old = plat::readLines(bias(InitPath));
-               plat::writeLines(bias(InitPath), BiasFileLines(list, old));
+               const std::vector<std::string> lines = BiasFileLines(list, old);
+               WriteNaming(bias(InitPath), [&] { plat::writeLines(bias(InitPath), lines); });
            }) == StepOutcome::Done;
 }
 

@@ -1,6 +1,7 @@
 #include "basquillopt.h"
 
 #include "ErrorHandler.h"
+#include "WriteNaming.h"
 #include "basEditor.h"
 #include "basGeneral.h"
 #include "inputlayout.h"
@@ -217,8 +218,9 @@ bool RewriteFixedSection(const std::string& Folder, const std::string& FileName,
     if (!FixedSectionLines(Folder, FileName, lists, optFix, out))
         return false;
     // Through a temporary file that replaces the input file when complete.
-    return Step("basquillopt-RewriteFixedSection", [&] { plat::writeLines(Folder + FileName, out); }) ==
-           StepOutcome::Done;
+    return Step("basquillopt-RewriteFixedSection", [&] {
+               WriteNaming(Folder + FileName, [&] { plat::writeLines(Folder + FileName, out); });
+           }) == StepOutcome::Done;
 }
 
 bool FixedSectionLines(const std::string& Folder, const std::string& FileName, const Lists& lists, bool optFix,
@@ -306,7 +308,8 @@ bool WriteParFile(const std::string& Folder, const std::string& ParFileName, con
                   const Controls& form)
 {
     return Step("basquillopt-WriteParFile", [&] {
-               plat::writeLines(Folder + ParFileName, ParFileLines(lists, form));
+               const std::vector<std::string> lines = ParFileLines(lists, form);
+               WriteNaming(Folder + ParFileName, [&] { plat::writeLines(Folder + ParFileName, lines); });
            }) == StepOutcome::Done;
 }
 
@@ -738,7 +741,11 @@ bool frmquilloptState::cmdOk_Click()
         exclamation("Error re-writing " + Folder + FileName + ".  Some values may not be accurate.",
                     "Error in Input File");
     files.emplace_back(ParFileName, text(ParFileLines(lists, controls)));
-    if (Step("basquillopt-WriteParFile", [&] { plat::replaceFileSet(Folder, files); }) != StepOutcome::Done)
+    std::string names;
+    for (const auto& f : files)
+        names += (names.empty() ? "" : ", ") + Folder + f.first;
+    if (Step("basquillopt-WriteParFile", [&] { WriteNaming(names, [&] { plat::replaceFileSet(Folder, files); }); }) !=
+        StepOutcome::Done)
         exclamation("Error writing " + Folder + ParFileName + ".  Some values may not be accurate.",
                     "Error in Par File");
     return true;

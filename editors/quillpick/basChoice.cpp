@@ -1,6 +1,7 @@
 #include "basChoice.h"
 
 #include "ErrorHandler.h"
+#include "WriteNaming.h"
 #include "basGeneral.h"
 #include "basEditor.h"
 
@@ -43,7 +44,7 @@ void reportLong(const std::string& path, const std::string& what, const std::str
 
 bool write(const std::string& path, const std::vector<std::string>& lines, const std::string& source)
 {
-    return Step(source, [&] { plat::writeLines(path, lines); }) == StepOutcome::Done;
+    return Step(source, [&] { WriteNaming(path, [&] { plat::writeLines(path, lines); }); }) == StepOutcome::Done;
 }
 
 std::string entryLine(const std::string& code, const std::string& text)

@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int total = red::ScanIndex(rules, "T:\\", "SRV1.IDX", progress,
                                          [&](const std::string& name, const std::string& type) {
                                              FUZZ_CHECK(type == "DIR" && name.size() >= 4);
+                                             // Only files of the index's own folder are read.
+                                             FUZZ_CHECK(name.find_first_of("\\/:") == std::string::npos);
                                              ++reads;
                                              return 1;
                                          });

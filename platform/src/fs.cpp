@@ -93,11 +93,11 @@ int writeAll(int fd, const char* data, size_t size)
 
 // Fills a temporary file beside `target` through `fill` (which returns 0 or
 // an errno value) and renames it over `target`, so a failure never leaves a
-// half-written file.
+// half-written file. A link named `target` is replaced, never followed: in
+// a shared folder its target may be anybody's file.
 template <class Fill>
-void replaceWith(const std::string& given, mode_t mode, Fill fill)
+void replaceWith(const std::string& target, mode_t mode, Fill fill)
 {
-    std::string target = detail::linkTarget(given);
     if (detail::readOnlyTarget(target))
         throw RtError(ErrPermissionDenied);
     std::string tmp;
@@ -119,8 +119,9 @@ void replaceWith(const std::string& given, mode_t mode, Fill fill)
 
 mode_t modeFor(const std::string& native)
 {
+    // A link's target lends its rights to no file put in the link's place.
     struct stat st;
-    if (::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (::lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 07777;
     return 0666 & ~currentUmask();
 }
@@ -186,8 +187,9 @@ std::string withoutBom(std::string bytes)
 
 bool readOnlyTarget(const std::string& native)
 {
+    // A link is replaced, so the rights of what it points to do not count.
     struct stat st;
-    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     return (st.st_mode & 0222) == 0 || ::access(native.c_str(), W_OK) != 0;
 }
@@ -263,25 +265,25 @@ int openForReading(const std::string& native, const std::string& shown, std::int
 
 int openForAppending(const std::string& native, const std::string& shown)
 {
-    // A pipe with a reader would swallow the lines, a device too.
+    // A link is refused, not followed: the lines belong to the file they
+    // follow, and in a shared folder the link's target may be anybody's.
+    const std::string isLink = "file " + shown + ": a link, not a file to write to";
     struct stat st;
-    const int fd = openPlainFile(native, native, O_WRONLY | O_APPEND | O_CREAT,
-                                 "file " + shown + ": a pipe or a device, not a file to write to", st);
+    if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        throw RtError(ErrPathFileAccess, isLink);
+    // A pipe with a reader would swallow the lines, a device too.
+    int fd = -1;
+    try {
+        fd = openPlainFile(native, native, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW,
+                           "file " + shown + ": a pipe or a device, not a file to write to", st);
+    } catch (const RtError&) {
+        // A link planted between the look and the opening.
+        if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            throw RtError(ErrPathFileAccess, isLink);
+        throw;
+    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
-}
-
-std::string linkTarget(const std::string& native)
-{
-    struct stat lst;
-    if (::lstat(native.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        if (char* real = ::realpath(native.c_str(), nullptr)) {
-            std::string r = real;
-            std::free(real);
-            return r;
-        }
-    }
-    return native;
 }
 
 void atomicWrite(const std::string& native, const std::string& bytes)

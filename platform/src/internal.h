@@ -69,9 +69,6 @@ int openForAppending(const std::string& native, const std::string& shown);
 // sees the whole new set; otherwise `native` itself.
 std::string asJournalSays(const std::string& native);
 
-// A file replaced through a link is the file it points to, so the link stays.
-std::string linkTarget(const std::string& native);
-
 // Writes `bytes` to a temporary file beside `native` and renames it over it
 // (keeping the replaced file's permissions).
 void atomicWrite(const std::string& native, const std::string& bytes);

@@ -1,4 +1,5 @@
 #include "kalmor/textfile.h"
+#include "kalmor/filekinds.h"
 
 #include "internal.h"
 #include "kalmor/errors.h"
@@ -45,6 +46,18 @@ std::vector<std::string> readLines(const std::string& path)
     return detail::splitLines(detail::withoutBom(readFile(path)));
 }
 
+std::vector<std::string> readLinesUpTo(const std::string& path, std::int64_t limit, const std::string& kind)
+{
+    return detail::splitLines(detail::withoutBom(detail::readWhole(toNative(path), path, limit, kind)));
+}
+
+void refuseLargerThan(const std::string& path, std::int64_t limit, const std::string& kind)
+{
+    struct stat st {};
+    if (::stat(toNative(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > limit)
+        throw RtError(ErrPathFileAccess, detail::tooLargeToRead(path, limit, kind));
+}
+
 void writeLines(const std::string& path, const std::vector<std::string>& lines)
 {
     std::string bytes;
@@ -60,6 +73,20 @@ namespace {
 // Large enough that a read costs little against the lines it holds, small
 // enough that a short file's reader touches little fresh memory.
 constexpr size_t kReadBlock = size_t(1) << 18;
+
+} // namespace
+
+namespace {
+
+// The file as the user knows it: its drive form, else its native path.
+std::string shownPath(const std::string& native)
+{
+    try {
+        return toDriveForm(native);
+    } catch (const RtError&) {
+        return native;
+    }
+}
 
 } // namespace
 
@@ -139,8 +166,10 @@ std::string TextReader::lineInput()
 
 std::string_view TextReader::lineView()
 {
+    // The file and the line that is not there, so the box can say which.
     if (eof())
-        throw RtError(ErrInputPastEnd);
+        throw RtError(ErrInputPastEnd, errorDescription(ErrInputPastEnd) + ": " + shownPath(native_) + ", line " +
+                                           std::to_string(line_ + 1));
     size_t scan = pos_;
     for (;;) {
         // The first CR or LF: the LF found first, then a CR before it
@@ -173,14 +202,15 @@ std::string_view TextReader::lineView()
 }
 
 // Output goes to a temporary file that replaces the target when closed, so
-// an interrupted write never leaves a truncated file behind; Append writes
-// to the file itself.
+// an interrupted write never leaves a truncated file behind (and a link in
+// the target's place is replaced, never followed); Append writes to the
+// file itself and refuses a link.
 namespace {
 
 struct stat statOf(const std::string& native, bool& ok)
 {
     struct stat st {};
-    ok = ::stat(native.c_str(), &st) == 0;
+    ok = ::lstat(native.c_str(), &st) == 0;
     return st;
 }
 
@@ -188,7 +218,7 @@ struct stat statOf(const std::string& native, bool& ok)
 
 TextWriter::TextWriter(const std::string& path, Mode mode)
 {
-    std::string native = detail::linkTarget(toNative(path));
+    std::string native = toNative(path);
     bool ok = false;
     struct stat st = statOf(native, ok);
     if (ok && S_ISDIR(st.st_mode))
@@ -211,7 +241,7 @@ TextWriter::TextWriter(const std::string& path, Mode mode)
     std::string tmp;
     int fd = detail::createTemp(native, tmp);
     mode_t m;
-    if (ok) {
+    if (ok && S_ISREG(st.st_mode)) {
         m = st.st_mode & 07777;
     } else {
         mode_t um = ::umask(022);

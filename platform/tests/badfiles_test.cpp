@@ -418,13 +418,76 @@ TEST(NotAPlainFile, PipesAndDevicesAreRefusedByAppendersWithoutWaiting)
         }
         return std::string("written");
     };
-    EXPECT_EQ(message(zero), "file " + zero + ": a pipe or a device, not a file to write to");
+    EXPECT_EQ(message(fifo), "file " + fifo + ": a pipe or a device, not a file to write to");
+    EXPECT_EQ(message(zero), "file " + zero + ": a link, not a file to write to");
 
     // A plain file, missing or there, is appended to as before.
     const std::string plain = (dir / "PLAIN.IDX").string();
     append(plain);
     append(plain);
     EXPECT_EQ(readBytes(plain), "entry\r\nentry\r\n");
+}
+
+// A link in the place of a written file, as another user may plant one in a
+// shared survey folder: the file it points to is never written. A writer of
+// a whole file puts the new file in the link's place; an appender, whose
+// lines belong to the file they follow, refuses and names the file.
+TEST(LinkInPlaceOfTheTarget, IsReplacedByWritersAndRefusedByAppenders)
+{
+    testsupport::ScratchDir dir;
+    const std::string victim = (dir / "victim.txt").string();
+    const std::string target = (dir / "LTD.RES").string();
+    const std::string before = "someone else's file\r\n";
+    writeBytes(dir / "src.txt", "copied\r\n");
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        std::string written;   // empty: the write is refused
+    } cases[] = {
+        {"writeLines", [&] { plat::writeLines(target, {"x"}); }, "x\r\n"},
+        {"writeFileAtomic", [&] { plat::writeFileAtomic(target, "whole"); }, "whole"},
+        {"TextWriter", [&] { plat::TextWriter(target).line("line"); }, "line\r\n"},
+        {"copyFile", [&] { plat::copyFile((dir / "src.txt").string(), target); }, "copied\r\n"},
+        {"iniWrite", [&] { ASSERT_TRUE(plat::iniWrite(target, "Set", "Key", "v")); }, "[Set]\r\nKey=v\r\n"},
+        {"TextWriter append", [&] { plat::TextWriter(target, plat::TextWriter::Append).line("entry"); }, ""},
+    };
+    for (const bool dangling : {false, true})
+        for (auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (dangling ? ", dangling link" : ", link to a file"));
+            fs::remove(victim);
+            if (!dangling) {
+                writeBytes(victim, before);
+                fs::permissions(victim, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                            ~fs::perms::others_exec);
+            }
+            fs::remove(target);
+            fs::create_symlink(victim, target);
+            if (c.written.empty()) {
+                try {
+                    c.write();
+                    ADD_FAILURE() << "written through the link";
+                } catch (const plat::RtError& e) {
+                    EXPECT_EQ(e.number(), plat::ErrPathFileAccess);
+                    EXPECT_EQ(e.description(), "file " + target + ": a link, not a file to write to");
+                }
+                EXPECT_TRUE(fs::is_symlink(target));
+            } else {
+                c.write();
+                EXPECT_FALSE(fs::is_symlink(target));
+                // An INI write changes the file as it read it (through the
+                // link), the others write theirs whole.
+                const std::string got = readBytes(target);
+                EXPECT_TRUE(got == c.written ||
+                            (c.what == std::string("iniWrite") && !dangling && got == before + c.written))
+                    << got;
+                // A new file of the writer's own, not one with the victim's rights.
+                EXPECT_EQ(fs::status(target).permissions() & fs::perms::others_write, fs::perms::none);
+            }
+            if (dangling)
+                EXPECT_FALSE(fs::exists(fs::symlink_status(victim)));
+            else
+                EXPECT_EQ(readBytes(victim), before);
+        }
 }
 
 } // namespace

@@ -134,13 +134,15 @@ TEST_F(Fs, WriteReplacesExistingFileWhateverItsCase)
     EXPECT_FALSE(nativeExists("/d/copy.sys"));
     renameFile("E:\\moved.sys", "E:\\MOVED.SYS");   // a change of case only
     EXPECT_TRUE(nativeExists("/e/MOVED.SYS"));
-    // Writing through a link replaces the file it points to and keeps the link.
+    // A write to a link's name (in any letter case) replaces the link and
+    // leaves the file it points to as it was.
     ASSERT_EQ(::symlink((root + "/d/Choices.Sys").c_str(), (root + "/e/link.sys").c_str()), 0);
     writeFileAtomic("E:\\LINK.SYS", "via link");
     struct stat st;
     ASSERT_EQ(::lstat((root + "/e/link.sys").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(readNative("/d/Choices.Sys"), "via link");
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(readNative("/e/link.sys"), "via link");
+    EXPECT_EQ(readNative("/d/Choices.Sys"), "new");
 }
 
 TEST_F(Fs, MakeDirsAndTimes)

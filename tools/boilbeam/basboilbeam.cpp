@@ -3,6 +3,7 @@
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "kalmor/format.h"
+#include "kalmor/filekinds.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 #include "formats/reduceresults.h"
@@ -30,7 +31,9 @@ std::string baseName(const std::string& fileName)
 // Reads a whole instrument file; false when the reader is to be left.
 bool readAll(const std::string& source, const std::string& path, std::vector<std::string>& lines)
 {
-    return Step(source, [&] { OpenNaming(path, [&] { lines = plat::readLines(path); }); }) != StepOutcome::Leave;
+    return Step(source, [&] {
+               OpenNaming(path, [&] { lines = plat::readLinesUpTo(path, plat::kLargestFieldFile, "field "); });
+           }) != StepOutcome::Leave;
 }
 
 // Runs `each` for every line with its fields; lines with another number of

@@ -3,6 +3,7 @@
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "kalmor/format.h"
+#include "kalmor/filekinds.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
@@ -62,9 +63,13 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
     const std::string src = kBoilray.module + "-ReadLTDFile";
     raw.assign(1, TrkObsRec{});
     std::unique_ptr<plat::TextReader> in;
-    if (Step(src, [&] {
-            OpenNaming(folder + fileName, [&] { in = std::make_unique<plat::TextReader>(folder + fileName); });
-        }) == StepOutcome::Leave ||
+    if (Step(src,
+             [&] {
+                 OpenNaming(folder + fileName, [&] {
+                     plat::refuseLargerThan(folder + fileName, plat::kLargestFieldFile, "field ");
+                     in = std::make_unique<plat::TextReader>(folder + fileName);
+                 });
+             }) == StepOutcome::Leave ||
         !in)
         return 0;
     const int cut = CharPosFromEnd(fileName, ".");

@@ -3,6 +3,7 @@
 #include "basGeneral.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
+#include "kalmor/filekinds.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 #include "scrib/columns.h"
@@ -82,7 +83,10 @@ struct FormatStop {
 
 class Reader {
 public:
-    Reader(const std::string& path, Tc2FileRec& rec) : rec_(rec), lines_(plat::readLines(path)) {}
+    Reader(const std::string& path, Tc2FileRec& rec)
+        : rec_(rec), lines_(plat::readLinesUpTo(path, plat::kLargestFieldFile, "field "))
+    {
+    }
 
     std::string next()
     {

@@ -106,14 +106,19 @@ TEST_F(DataTreeTest, AnIndexThatIsAPipeOrADeviceIsRefusedWithItsNameAndTakesNoEn
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
+    // A link (here to a device) is refused as a link, whatever it leads to.
     fs::create_symlink("/dev/zero", native(kFolder + "SRV4.IDX"));
-    for (const char* name : {"SRV3.IDX", "SRV4.IDX"}) {
-        SCOPED_TRACE(name);
+    const struct {
+        const char* name;
+        const char* what;
+    } cases[] = {{"SRV3.IDX", "a pipe or a device"}, {"SRV4.IDX", "a link"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ui_.shown.clear();
         ui_.script = {"OK"};
-        UpdateSrvIdx(kFolder, name, "DATA01", "DIR", "DATA01", "12/10/2026");
+        UpdateSrvIdx(kFolder, c.name, "DATA01", "DIR", "DATA01", "12/10/2026");
         EXPECT_EQ(errors("Error : 75"), 1u);
-        EXPECT_EQ(errors("file " + kFolder + name + ": a pipe or a device, not a file to write to"), 1u);
+        EXPECT_EQ(errors("file " + kFolder + c.name + ": " + c.what + ", not a file to write to"), 1u);
     }
     char byte;
     EXPECT_EQ(::read(reader, &byte, 1), 0);

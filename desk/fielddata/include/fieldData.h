@@ -45,6 +45,12 @@ bool AppendDataFile(const std::string& From, const std::string& To, const std::s
 // Renames Folder & Name to the extension 999, 998 ... 001 (a name without "."
 // keeps its name and gets the number as extension).
 bool UploadRename(const std::string& Folder, const std::string& Name);
+
+namespace testhook {
+// Called by UploadFile with "copied" after the copy (or append) and with
+// "indexed" after the index entry, so a test can kill an upload there.
+void setUploadHook(std::function<void(const std::string&)> hook);
+} // namespace testhook
 // The names UploadRename gave in Folder that are still there, in the order
 // given: the files Delete 999 may delete. Foreign numbered files (DATA.995
 // of an instrument) are never among them.

@@ -12,6 +12,8 @@
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
+#include "formats/surveyindex.h"
+
 #include <cstdio>
 
 #include <algorithm>
@@ -28,7 +30,78 @@ void splitName(const std::string& name, std::string& base, std::string& ext)
     ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
+std::function<void(const std::string&)>& uploadHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+void reached(const std::string& step)
+{
+    if (uploadHook())
+        uploadHook()(step);
+}
+
+// The hidden list, in the To folder, of the files whose upload began and
+// did not finish (copy, index entry, printing, renaming): a kill between
+// those steps leaves its name here, and the next upload of the file
+// finishes the work instead of refusing a copy that was never indexed.
+const char* const kUnfinishedList = ".kalmor-uploading";
+
+std::vector<std::string> unfinished(const std::string& To)
+{
+    try {
+        if (plat::isFile(To + kUnfinishedList))
+            return plat::readLines(To + kUnfinishedList);
+    } catch (const plat::RtError&) {
+    }
+    return {};
+}
+
+bool isUnfinished(const std::string& To, const std::string& Name)
+{
+    const auto names = unfinished(To);
+    return std::find(names.begin(), names.end(), Name) != names.end();
+}
+
+void markUnfinished(const std::string& To, const std::string& Name, bool on)
+{
+    std::vector<std::string> names = unfinished(To);
+    names.erase(std::remove(names.begin(), names.end(), Name), names.end());
+    if (on)
+        names.push_back(Name);
+    if (names.empty()) {
+        if (plat::isFile(To + kUnfinishedList))
+            plat::removeFile(To + kUnfinishedList);
+    } else
+        plat::writeLines(To + kUnfinishedList, names);
+}
+
+// The index already holds the entry of base.ext (its upload was killed
+// after the entry was written).
+bool indexed(const std::string& To, const std::string& IndexName, const std::string& base, const std::string& ext)
+{
+    std::vector<std::string> lines;
+    try {
+        lines = plat::readLines(To + IndexName);
+    } catch (const plat::RtError&) {
+        return false;
+    }
+    const std::string name = plat::upper(base), type = plat::upper(ext).substr(0, 4);
+    for (const auto& e : surveyindex::readEntries(lines))
+        if (e.name == name && e.type == type)
+            return true;
+    return false;
+}
+
 } // namespace
+
+namespace testhook {
+void setUploadHook(std::function<void(const std::string&)> hook)
+{
+    uploadHook() = std::move(hook);
+}
+} // namespace testhook
 
 std::string DataTypeKey(const std::string& section, const std::string& key)
 {
@@ -56,20 +129,27 @@ bool UploadFile(const std::string& From, const std::string& To, const std::strin
     const std::string srvIdx = plat::upper(DataTypeKey(DataType, ext + "_SrvIdx"));
     const std::string append = plat::upper(DataTypeKey(DataType, ext + "_Append"));
     const bool exists = FileExists(To + Name);
-    if (exists && append != "TRUE") {
+    // A copy whose upload was killed before it finished: finish it.
+    const bool resumed = exists && append != "TRUE" && isUnfinished(To, Name);
+    if (exists && append != "TRUE" && !resumed) {
         plat::ui().msgBox("File " + Name + " already exists in " + To + " .  Can not upload", "File already exists",
                           plat::Buttons::OK, plat::Icon::Exclamation);
         return false;
     }
     auto step = [&](const std::function<void()>& work) { return Step(src, work) != StepOutcome::Leave; };
-    if (exists) {
+    if (resumed) {
+        // The copy stands; the steps after it are done now.
+    } else if (exists) {
         if (!AppendDataFile(From, To, Name))
             return false;
-    } else if (!step([&] { plat::copyFile(From + Name, To + Name); })) {
+    } else if (!step([&] { markUnfinished(To, Name, true); }) ||
+               !step([&] { plat::copyFile(From + Name, To + Name); })) {
         return false;
     }
-    if (srvIdx == "TRUE")
+    reached("copied");
+    if (srvIdx == "TRUE" && !(resumed && indexed(To, IndexName, base, ext)))
         UpdateSrvIdx(To, IndexName, base, ext, base, Date);
+    reached("indexed");
     if (PrintOption == 1 && !print.empty()) {
         if (plat::upper(print) == "GENERIC") {
             PrintGenFile(From, Name, To);
@@ -86,6 +166,8 @@ bool UploadFile(const std::string& From, const std::string& To, const std::strin
         }
     }
     UploadRename(From, Name);
+    if (!exists || resumed)
+        step([&] { markUnfinished(To, Name, false); });
     return true;
 }
 

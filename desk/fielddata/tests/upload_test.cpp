@@ -3,6 +3,11 @@
 
 #include "kalmor/paths.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 using namespace fieldtest;
 
@@ -346,6 +351,49 @@ TEST_F(UploadRules, FromAndToAreChosenWithAFolderChooserStartingInTheFolderShown
     EXPECT_EQ(ui.shown[1].kind, "folder");
     EXPECT_EQ(ui.shown[1].title, "Upload Data To ");
     EXPECT_EQ(ui.shown[1].detail, other);
+}
+
+// An upload killed after its copy, or after its index entry, is finished
+// by the next upload of that file: the copy kept, one index entry, the
+// source renamed; never "already exists" for a file that was never indexed.
+TEST_F(UploadRules, AnUploadKilledAfterItsCopyIsFinishedByTheNextUpload)
+{
+    for (const std::string at : {"copied", "indexed"}) {
+        SCOPED_TRACE(at);
+        const std::string base = at == "copied" ? "KC" : "KI", name = base + ".DIR";
+        spit(fromDir / name, "K1\r\n");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            desk::testhook::setUploadHook([&](const std::string& step) {
+                if (step == at)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            upload(name);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        // What the kill left: the copy, the source under its own name.
+        ASSERT_EQ(slurp(toDir / name), "K1\r\n");
+        ASSERT_TRUE(fs::exists(fromDir / name));
+        ui.shown.clear();
+        EXPECT_TRUE(upload(name));
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+        EXPECT_EQ(slurp(toDir / name), "K1\r\n");
+        const auto idx = entries(toDir / "SRV001.IDX");
+        EXPECT_EQ(std::count(idx.begin(), idx.end(), entry(base, "DIR")), 1);
+        EXPECT_FALSE(fs::exists(fromDir / name));
+        EXPECT_TRUE(fs::exists(fromDir / (base + ".999")));
+    }
+    // A file whose upload finished is refused as before.
+    spit(fromDir / "KC.DIR", "again\r\n");
+    ui.shown.clear();
+    ui.script = {"OK"};
+    EXPECT_FALSE(upload("KC.DIR"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "File already exists");
+    EXPECT_EQ(slurp(toDir / "KC.DIR"), "K1\r\n");
 }
 
 } // namespace

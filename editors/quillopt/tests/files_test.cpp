@@ -366,6 +366,9 @@ TEST_F(Files, AWriteThatFailsHalfWayLeavesTheOldInputFileWhole)
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Program Error");
     EXPECT_NE(ui.shown[0].text.find("basquillopt-RewriteFixedSection"), std::string::npos);
+    // The box says which file and why.
+    EXPECT_NE(ui.shown[0].text.find("Can not write " + Folder + "NET.INP: Disk full"), std::string::npos)
+        << ui.shown[0].text;
     // Nothing half-written is left beside it either.
     int files = 0;
     for (const auto& e : fs::directory_iterator(native("")))

@@ -29,6 +29,12 @@ constexpr std::size_t kMaxName = 8;
 // byte of it is read.
 constexpr std::uintmax_t kLargestInput = std::uintmax_t(1) << 30;
 
+// The largest parameter file read: 64 MB. Its longest part, a "Not in
+// Datum" line of about 30 bytes per point, stays below 4 MB for the largest
+// network the suite runs; one long line of a larger file (a wrong file)
+// would cost minutes and gigabytes before it is found wanting.
+constexpr std::uintmax_t kLargestParFile = std::uintmax_t(64) << 20;
+
 class ReadError : public std::runtime_error {
 public:
     // line 0: the file as a whole (cannot be opened); ends true: the file

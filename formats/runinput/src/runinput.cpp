@@ -162,7 +162,8 @@ bool toNumber(Text tok, double& v)
 // mark before the first line is dropped.
 class LineReader {
 public:
-    explicit LineReader(const std::string& path)
+    // `limit` and `sort` ("parameter ") bound the file's size by its kind.
+    explicit LineReader(const std::string& path, std::uintmax_t limit = kLargestInput, const std::string& sort = {})
     {
         // A folder, a pipe or a device is refused before it is opened:
         // opening a pipe would wait for a writer for ever.
@@ -178,9 +179,9 @@ public:
             throw ReadError(path, 0, std::string("cannot be opened for reading: ") + std::strerror(errno ? errno : EIO),
                             {});
         const auto size = std::filesystem::file_size(path, ec);
-        if (!ec && size > kLargestInput)
+        if (!ec && size > limit)
             throw ReadError(path, 0,
-                            "larger than any file of the suite (more than " + std::to_string(kLargestInput >> 20) +
+                            "larger than any " + sort + "file of the suite (more than " + std::to_string(limit >> 20) +
                                 " MB), not a file to read",
                             {});
         // A short file's buffer is its own size: a block of fresh memory
@@ -299,6 +300,27 @@ private:
     size_t i_ = 0;
 };
 
+// A control byte inside a name (a NUL, a TAB between its letters, DEL)
+// would become part of it, a point no other line names: the line is
+// refused, the byte shown as \xHH.
+void checkNameBytes(const Lines& in, Text name, const std::string& what, const std::string& after = {})
+{
+    auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+    if (std::none_of(name.begin(), name.end(), control))
+        return;
+    std::string shown;
+    for (char c : name) {
+        if (control(c)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    in.fail(what + " without control characters" + after, shown);
+}
+
 // A name at 1-based column `col`, at most kMaxName characters; the columns
 // after it up to `nextCol` must be blank. Returns the name, trimmed, as a
 // view into the line.
@@ -323,6 +345,7 @@ Text nameAt(const Lines& in, Text line, size_t col, size_t nextCol, const char* 
     Text name = trim(field);
     if (name.empty())
         in.fail(std::string(what) + " at column " + std::to_string(col), trim(line));
+    checkNameBytes(in, name, what);
     return name;
 }
 
@@ -598,6 +621,7 @@ void readFixed(Lines& in, InputFile& f)
             r.name = nameAt(in, line, 1, 9, "point name");
             numbers(in, restFrom(line, 9), [&] { return "fixed value of " + r.name; }, v);
         }
+        checkNameBytes(in, r.name, "point name");
         if (v.size() != 6)
             in.fail("3 values and 3 marks after the name " + r.name, std::to_string(v.size()) + " numbers");
         for (int k = 0; k < 6; ++k)
@@ -655,6 +679,7 @@ void readPairs(Lines& in, InputFile& f)
             in.fail("a second point name", trim(line));
         if (second.size() > kMaxName)
             in.fail("second name of the pair of at most 8 characters", second);
+        checkNameBytes(in, second, "second name of the pair");
         p.name2 = std::string(second);
         f.pairs.push_back(p);
     });
@@ -778,6 +803,19 @@ bool splitWords(Text line, std::vector<Text>& words, std::size_t most)
     return true;
 }
 
+namespace {
+
+std::vector<std::string> linesUpTo(const std::string& path, std::uintmax_t limit, const std::string& kind)
+{
+    LineReader reader(path, limit, kind);
+    std::vector<std::string> lines;
+    for (Text line; reader.next(line);)
+        lines.emplace_back(line);
+    return lines;
+}
+
+} // namespace
+
 std::vector<std::string> readTextLines(const std::string& path)
 {
     LineReader reader(path);
@@ -891,7 +929,7 @@ constexpr Placed kPlaced[] = {
     {Section::Observations, 1}, {Section::Control, 0}, {Section::Fixed, 1},
 };
 
-}   // namespace
+} // namespace
 
 LenientStop::LenientStop(Why why, int line)
     : std::runtime_error("input editor's reading, line " + std::to_string(line) + ": " +
@@ -1060,6 +1098,7 @@ void readSet(Lines& in, ParFile& p)
                 in.fail("a name after \"" + t[0] + "\"", trim(line));
             if (v.size() > kMaxName)
                 in.fail("a name of at most 8 characters after \"" + t[0] + "\"", v);
+            checkNameBytes(in, v, "a name", " after \"" + t[0] + "\"");
             if (k == "ID")
                 g.id = v;
             else
@@ -1135,15 +1174,16 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
 
 ParFile readParFile(const std::string& path)
 {
-    // No parameter file: the defaults. One that exists but cannot be read
-    // is an error (readTextLines says so), not a silent default.
+    // No parameter file: the defaults. A name that is there but cannot be
+    // read (a link leading nowhere or in a loop included) is an error
+    // (readTextLines says so), not a silent default.
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
         ParFile p;
         p.path = path;
         return p;
     }
-    return parseParFile(path, readTextLines(path));
+    return parseParFile(path, linesUpTo(path, kLargestParFile, "parameter "));
 }
 
 } // namespace runinput

@@ -247,6 +247,57 @@ TEST(input_InpFile, MalformedFilesNameFileLineAndWhatWasExpected)
         expectRefused([&] { parseInputFile("bad.INP", c.lines); }, c.message, c.what);
 }
 
+// A NUL or another control byte inside a name would become part of it (a
+// point no other line names): the line is refused, the byte shown.
+TEST(input_InpFile, NamesWithControlBytesAreRefused)
+{
+    const std::vector<std::string> good = builderFile();
+    auto with = [&](size_t i, std::string line) {
+        std::vector<std::string> v = good;
+        v[i] = std::move(line);
+        return v;
+    };
+    const std::string nul("S\0001", 3);
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string message;
+    } cases[] = {
+        {"NUL in a station name", with(9, at({{1, nul}, {10, num(100, 14)}, {25, num(200, 14)}, {40, num(3, 14)}})),
+         "file bad.INP, line 10: expected station name without control characters, found \"S\\x001\""},
+        {"control byte in a to-name",
+         with(21, at({{1, "S1"}, {11, "P\0011"}, {21, num(70.71234, 13)}, {34, num(0.001, 10)}})),
+         "file bad.INP, line 22: expected to-name without control characters, found \"P\\x011\""},
+        {"escape in a fixed name",
+         with(35, at({{1, "P\0331"},
+                      {9, num(150, 12)},
+                      {21, num(-250, 12)},
+                      {33, num(11, 12)},
+                      {45, " 0.01000 9.99999 0.00000"}})),
+         "file bad.INP, line 36: expected point name without control characters, found \"P\\x1b1\""},
+        {"DEL in a pair's second name", with(38, at({{1, "P1"}, {11, "P\1772"}})),
+         "file bad.INP, line 39: expected second name of the pair without control characters, found \"P\\x7f2\""},
+        {"TAB inside a from-name",
+         with(28, at({{1, "S\t1"}, {11, "P1"}, {21, num(50.1234, 9)}, {32, num(99.5, 9)}, {42, "0.00030 0.00040"}})),
+         "file bad.INP, line 29: expected from-name without control characters, found \"S\\x091\""},
+    };
+    for (const auto& c : cases)
+        expectRefused([&] { parseInputFile("bad.INP", c.lines); }, c.message, c.what);
+    // In the parameter file too.
+    expectRefused(
+        [&] {
+            parseParFile("x.PAR", {"Tacheo", "Set", "  ID G1", std::string("  Station S\0001", 13), "End", "End"});
+        },
+        "file x.PAR, line 4: expected a name without control characters after \"Station\", found \"S\\x001\"",
+        "NUL in a station of a set");
+    expectRefused(
+        [&] {
+            parseParFile("x.PAR", {"Not in Datum", "P\0021         1 0 0", "End"});
+        },
+        "file x.PAR, line 2: expected point name without control characters, found \"P\\x021\"",
+        "control byte in a name not in the datum");
+}
+
 TEST(input_ParFile, ReadsEveryBlock)
 {
     std::vector<std::string> lines = {
@@ -429,13 +480,44 @@ TEST(input_OddFiles, UnopenableAndOversizedFilesAreRefusedWithTheirReason)
     };
     for (const auto& c : cases)
         expectRefused(c.path, c.message);
-    // A parameter file as large: the same refusal (a missing one is no
-    // error, it gives the defaults).
-    try {
-        readParFile(dir + "/huge.INP");
-        ADD_FAILURE() << "huge.INP was read as parameters";
-    } catch (const ReadError& e) {
-        EXPECT_EQ(std::string(e.what()), cases[2].message);
+    // A parameter file has a limit of its own, far below: the suite's are a
+    // few kilobytes, and one long line of a gigabyte cost minutes and
+    // gigabytes before (a missing one is no error, it gives the defaults).
+    std::ofstream(dir + "/big.PAR").close();
+    std::filesystem::resize_file(dir + "/big.PAR", kLargestParFile + 1);
+    for (const std::string name : {"/huge.INP", "/big.PAR"}) {
+        try {
+            readParFile(dir + name);
+            ADD_FAILURE() << name << " was read as parameters";
+        } catch (const ReadError& e) {
+            EXPECT_EQ(std::string(e.what()), "input: file " + dir + name +
+                                                 ": larger than any parameter file of the suite (more than 64 MB), "
+                                                 "not a file to read");
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A parameter file's name that is there but leads nowhere (a dangling link,
+// a loop of links) is no missing file: reading it stops, naming it.
+TEST(input_OddFiles, ParameterFileThatCannotBeResolvedIsRefusedNotDefaulted)
+{
+    const std::string dir = scratchFolder();
+    std::filesystem::create_symlink(dir + "/none.PAR", dir + "/dangling.PAR");
+    std::filesystem::create_symlink(dir + "/loop2.PAR", dir + "/loop1.PAR");
+    std::filesystem::create_symlink(dir + "/loop1.PAR", dir + "/loop2.PAR");
+    const struct {
+        std::string path;
+        int reason;
+    } cases[] = {{dir + "/dangling.PAR", ENOENT}, {dir + "/loop1.PAR", ELOOP}};
+    for (const auto& c : cases) {
+        try {
+            const ParFile p = readParFile(c.path);
+            ADD_FAILURE() << c.path << " read as " << (p.present ? "parameters" : "no parameter file");
+        } catch (const ReadError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "input: file " + c.path + ": cannot be opened for reading: " + std::strerror(c.reason));
+        }
     }
     std::filesystem::remove_all(dir);
 }

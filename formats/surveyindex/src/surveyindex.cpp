@@ -128,6 +128,8 @@ Entry readEntry(const std::string& line)
     Entry e;
     readColumns(line, e);
     readList(line, e);
+    auto reaches = [](const std::string& name) { return name.find_first_of("\\/:") != std::string::npos; };
+    e.otherFolder = reaches(e.name) || reaches(e.listName);
     return e;
 }
 

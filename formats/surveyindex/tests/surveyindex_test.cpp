@@ -156,4 +156,26 @@ TEST(surveyindex, FiftyFieldsAreAListEntryAndFiftyOneAreTooMany)
     EXPECT_EQ(more.name, "P1 DIR W3");   // the columns do not count fields
 }
 
+// A name that reaches into another folder is no file of the index's own
+// folder, in either reading; a plain name, dots and all, is.
+TEST(surveyindex, ANameReachingIntoAnotherFolderIsMarked)
+{
+    const struct {
+        const char* line;
+        bool other;
+    } cases[] = {
+        {"..\\OTHER\\SECRET LTD", true},
+        {"T:\\OTHER\\SECRET     LTD", true},
+        {"\\OTHER\\X  LTD", true},
+        {"../OTHER/SECRET LTD", true},
+        {"SUB/X    LTD", true},
+        {"C:X      LTD", true},
+        {"P1       LTD       P1                  12/01/2026", false},
+        {"P1.OLD   LTD", false},
+        {"..       LTD", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(surveyindex::readEntry(c.line).otherFolder, c.other) << c.line;
+}
+
 } // namespace

@@ -23,8 +23,13 @@ std::string runinput::parFilePath(const std::string& inputPath)
 {
     std::string upperName = runname(inputPath.c_str(), ".PAR");
     std::string lowerName = runname(inputPath.c_str(), ".par");
-    std::error_code ec;
-    if (!std::filesystem::exists(upperName, ec) && std::filesystem::exists(lowerName, ec))
+    // A name that is there counts, even a link leading nowhere: the reading
+    // names it rather than taking the defaults.
+    auto there = [](const std::string& name) {
+        std::error_code ec;
+        return std::filesystem::symlink_status(name, ec).type() != std::filesystem::file_type::not_found;
+    };
+    if (!there(upperName) && there(lowerName))
         return lowerName;
     return upperName;
 }

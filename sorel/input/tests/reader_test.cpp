@@ -240,3 +240,12 @@ TEST(input_ParFile, BesideTheInputByTheRunBase)
     EXPECT_EQ(runinput::parFilePath("/nowhere/old.data/net.INP"), "/nowhere/old.data/net.PAR");
     EXPECT_EQ(runinput::parFilePath("/nowhere/net_v02.INP"), "/nowhere/net_v02.PAR");
 }
+
+// A lower-case name that is a link leading nowhere is still the parameter
+// file beside the input: the reading then names it, never takes defaults.
+TEST(input_ParFile, ALinkLeadingNowhereIsStillTheParameterFile)
+{
+    testsupport::ScratchDir dir;
+    std::filesystem::create_symlink(dir / "none.par", dir / "net.par");
+    EXPECT_EQ(runinput::parFilePath((dir / "net.INP").string()), (dir / "net.par").string());
+}

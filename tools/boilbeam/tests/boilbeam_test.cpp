@@ -1,5 +1,8 @@
 // boilbeam: TRK (with .ANG and .DST), ZXY and DHZ files into the tracker result file.
 #include "reduction/testsupport.h"
+#include "kalmor/filekinds.h"
+
+#include <fstream>
 #include "basboilbeam.h"
 
 #include <cmath>
@@ -178,6 +181,25 @@ TEST_F(boilbeam_Reduce, MissingFilesGoToTheErrorRoutineAndTheScanGoesOn)
     EXPECT_FALSE(fs::exists(drive / "S" / "TRACK.RES"));
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_NE(ui.shown[0].text.find("basboilbeam-GetTrkObs"), std::string::npos) << ui.shown[0].text;
+}
+
+// A file larger than any field file is refused before it is read, naming
+// it; the scan goes on.
+TEST_F(boilbeam_Reduce, AFileLargerThanAnyFieldFileIsRefusedNamingIt)
+{
+    writeBytes(drive / "S" / "SRV1.IDX", crlf({"\\S", " ", "D1       DHZ", "D2       DHZ"}));
+    std::ofstream(drive / "S" / "D1.DHZ").close();
+    fs::resize_file(drive / "S" / "D1.DHZ", std::uintmax_t(plat::kLargestFieldFile) + 1);
+    writeBytes(drive / "S" / "D2.DHZ", crlf({"T1 1 2 3"}));
+    writeBytes(drive / "KALMOR" / "PARAM" / "TRAK.PRM", crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TRACK.RES"}));
+    ui.script = {"OK"};
+    run();
+    EXPECT_EQ(readBytes(drive / "S" / "TRACK.RES"), crlf({"D2       T1          1.00000   2.00000    3.00000"}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("file T:\\S\\D1.DHZ: larger than any field file of the suite (more than 64 "
+                                    "MB), not a file to read"),
+              std::string::npos)
+        << ui.shown[0].text;
 }
 
 TEST(boilbeam_Angles, ArcCosAgreesWithTheLibraryAndHoldsAtTheEnds)

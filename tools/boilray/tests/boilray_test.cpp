@@ -1,5 +1,8 @@
 // boilray: LTD sightings folded to face left and averaged per target.
 #include "reduction/testsupport.h"
+#include "kalmor/filekinds.h"
+
+#include <fstream>
 #include "basboilray.h"
 
 using namespace redtest;
@@ -161,6 +164,42 @@ TEST_F(boilray_Reduce, MissingFileGoesToTheErrorRoutineAndTheScanGoesOn)
     EXPECT_NE(ui.shown[0].text.find("basboilray-ReadLTDFile"), std::string::npos) << ui.shown[0].text;
     // The box names the file, so the user knows what to put back.
     EXPECT_NE(ui.shown[0].text.find("File not found: T:\\S\\M.LTD"), std::string::npos) << ui.shown[0].text;
+}
+
+// A file that ends where its second line (never a sighting) should be:
+// the box says which file and which line, not the number alone.
+TEST_F(boilray_Reduce, AFileEndingBeforeItsSecondLineIsNamed)
+{
+    writeBytes(drive / "S" / "SRV1.IDX", crlf({"\\S", " ", "G        LTD"}));
+    writeBytes(drive / "S" / "G.LTD", crlf({"FL_P1 10 100 2"}));
+    writeBytes(drive / "KALMOR" / "PARAM" / "TRAK.PRM", crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TRACK.RES"}));
+    ui.script = {"Cancel"};
+    run();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_NE(ui.shown[0].text.find("Error : 62\r\n\r\nInput past end of file: T:\\S\\G.LTD, line 2\r\n\r\n"),
+              std::string::npos)
+        << ui.shown[0].text;
+    EXPECT_NE(ui.shown[0].text.find("basboilray-ReadLTDFile"), std::string::npos) << ui.shown[0].text;
+}
+
+// A file larger than any field file is refused before it is read, naming
+// it; the scan goes on.
+TEST_F(boilray_Reduce, AFileLargerThanAnyFieldFileIsRefusedNamingIt)
+{
+    writeBytes(drive / "S" / "SRV1.IDX", crlf({"\\S", " ", "BIG      LTD", "G        LTD"}));
+    std::ofstream(drive / "S" / "BIG.LTD").close();
+    fs::resize_file(drive / "S" / "BIG.LTD", std::uintmax_t(plat::kLargestFieldFile) + 1);
+    writeBytes(drive / "S" / "G.LTD", crlf({"FL_P1 10 100 2", "TITLE"}));
+    writeBytes(drive / "KALMOR" / "PARAM" / "TRAK.PRM", crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TRACK.RES"}));
+    ui.script = {"OK"};
+    run();
+    EXPECT_EQ(readBytes(drive / "S" / "TRACK.RES"), crlf({"G        P1         10.00000 100.00000    2.00000"}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("file T:\\S\\BIG.LTD: larger than any field file of the suite (more than 64 "
+                                    "MB), not a file to read"),
+              std::string::npos)
+        << ui.shown[0].text;
 }
 
 class boilray_Write : public DriveTest {};

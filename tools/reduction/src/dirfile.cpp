@@ -6,6 +6,7 @@
 #include "basGeneral.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
+#include "kalmor/filekinds.h"
 #include "kalmor/textfile.h"
 #include "reduction/frame.h"
 
@@ -21,7 +22,7 @@ class Lines {
 public:
     void load(const std::string& path)
     {
-        OpenNaming(path, [&] { lines_ = plat::readLines(path); });
+        OpenNaming(path, [&] { lines_ = plat::readLinesUpTo(path, plat::kLargestFieldFile, "field "); });
         pos_ = 0;
     }
     std::string next()

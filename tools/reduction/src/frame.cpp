@@ -89,7 +89,7 @@ std::vector<std::string> dataFiles(const ReductionProgram& spec, const ParamInfo
         return names;   // the scan reports an index it cannot read, and writes nothing
     }
     for (const auto& e : surveyindex::readEntries(lines)) {
-        if (e.tooManyFields || e.fields < 1)
+        if (e.tooManyFields || e.fields < 1 || e.otherFolder)
             continue;
         names.push_back(e.listName + "." + e.listType);
         for (const auto& [of, exts] : spec.companions)
@@ -225,12 +225,21 @@ int ScanIndex(const IndexScanRules& spec, const std::string& dataFolder, const s
     auto isMine = [&](const std::string& type) {
         return std::find(spec.types.begin(), spec.types.end(), type) != spec.types.end();
     };
-    // The programs' reading of an entry: fields 1 and 2 of the line.
+    // The programs' reading of an entry: fields 1 and 2 of the line. A name
+    // reaching into another folder is refused: the index lists the files of
+    // its own folder, and a planted entry must not make a program read (and
+    // report) anybody's file.
     auto split = [&](const surveyindex::Entry& e, std::string& name, std::string& type) {
         if (e.tooManyFields)
             plat::raise(plat::ErrSubscript);
         name = e.listName + "." + e.listType;
         type = e.listType;
+        if (e.otherFolder) {
+            const size_t line = surveyindex::kHeaderLines + 1 + static_cast<size_t>(&e - entries.data());
+            plat::raise(plat::ErrPathFileAccess, "Survey index " + dataFolder + indexName + ", line " +
+                                                     std::to_string(line) + ": " + name +
+                                                     " is not a file of the survey folder");
+        }
     };
 
     int maximum = 0;

@@ -1,5 +1,8 @@
 // The direction file reader on files built from rules (see DirSpec).
 #include "reduction/testsupport.h"
+#include "kalmor/filekinds.h"
+
+#include <fstream>
 #include "reduction/dirfile.h"
 
 using namespace redtest;
@@ -149,6 +152,23 @@ TEST_F(reduction_DirFile, QuitSeparatorEndsTheFileWithoutMeans)
     EXPECT_TRUE(rec.EndsAtQuit);
     EXPECT_DOUBLE_EQ(rec.HzTargets[5].Direct[2], 205.1);
     EXPECT_DOUBLE_EQ(rec.HzTargets[1].ReducedAllSets, 0);
+}
+
+// A file larger than any field file (here a sparse one, a single line of
+// NUL bytes) is refused before it is read, naming it.
+TEST_F(reduction_DirFile, AFileLargerThanAnyFieldFileIsRefusedNamingIt)
+{
+    fs::create_directories(drive / "D");
+    std::ofstream(drive / "D" / "BIG.DIR").close();
+    fs::resize_file(drive / "D" / "BIG.DIR", std::uintmax_t(plat::kLargestFieldFile) + 1);
+    ui.script = {"OK"};
+    DirFileRec rec;
+    EXPECT_EQ(ReadDirFile("T:\\D\\", "BIG.DIR", rec), 0);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("file T:\\D\\BIG.DIR: larger than any field file of the suite (more than 64 "
+                                    "MB), not a file to read"),
+              std::string::npos)
+        << ui.shown[0].text;
 }
 
 TEST_F(reduction_DirFile, ErrorsGoToTheErrorRoutineAndGiveZero)

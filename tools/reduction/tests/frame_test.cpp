@@ -254,6 +254,33 @@ TEST_F(reduction_Scan, ALineOfTooManyFieldsGoesToTheErrorRoutine)
     EXPECT_TRUE(read.empty());
 }
 
+// An entry names a file of the index's own folder: one that reaches into
+// another folder (a planted "..\\OTHER\\SECRET") is refused, naming the
+// index and the line, before any entry is read.
+TEST_F(reduction_Scan, AnEntryNamingAnotherFolderIsRefusedNamingTheLine)
+{
+    writeBytes(drive / "OTHER" / "SECRET.LTD", "someone else's file\r\n");
+    for (const std::string name : {"..\\OTHER\\SECRET", "T:\\OTHER\\SECRET", "\\OTHER\\SECRET", "../OTHER/SECRET"}) {
+        SCOPED_TRACE(name);
+        writeBytes(drive / "S" / "SRV1.IDX", crlf({"\\S", " ", "P1       LTD", name + " LTD       x", "P3       LTD"}));
+        read.clear();
+        ui.shown.clear();
+        ui.script = {"OK"};
+        RecordingProgress p;
+        red::IndexScanRules spec{"basboilray", "GetLTDObs", {"LTD"}, false, false};
+        EXPECT_EQ(red::ScanIndex(spec, "T:\\S\\", "SRV1.IDX", p,
+                                 [&](const std::string& n, const std::string& t) { return reader(n, t); }),
+                  0);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_NE(ui.shown[0].text.find("Survey index T:\\S\\SRV1.IDX, line 4: " + name +
+                                        ".LTD is not a file of the survey folder"),
+                  std::string::npos)
+            << ui.shown[0].text;
+        EXPECT_NE(ui.shown[0].text.find("basboilray-GetLTDObs"), std::string::npos);
+        EXPECT_TRUE(read.empty());
+    }
+}
+
 TEST_F(reduction_Scan, MissingIndexGoesToTheErrorRoutine)
 {
     ui.script = {"OK"};

@@ -39,6 +39,9 @@ struct Entry {
     std::string listName, listType;
     int fields = 0;
     bool tooManyFields = false;
+    // Either reading's name holds a folder separator or a drive ("\\",
+    // "/", ":"): it names no file of the index's own folder.
+    bool otherFolder = false;
 };
 
 // The most fields the programs split a line into.
