@@ -42,7 +42,7 @@ TEST_F(SimStages, OlderAllocationKeepsTheNameAndHasNoNewerTables)
     std::filesystem::create_directory("old.data");
     ASSERT_EQ(p.projectalloc(2, 3, 1, 0, 4, 4, 0, 0), 0);
     EXPECT_TRUE(p.older_layout);
-    EXPECT_STREQ(p.filename, "old.data/net.sim");
+    EXPECT_EQ(p.filename, "old.data/net.sim");
     EXPECT_TRUE(std::filesystem::exists("old.data/net.out"));
     EXPECT_EQ(p.maxsta, 2);
     EXPECT_EQ(p.maxdir2, 4);
@@ -51,9 +51,15 @@ TEST_F(SimStages, OlderAllocationKeepsTheNameAndHasNoNewerTables)
     EXPECT_EQ(p.tie, nullptr);
     EXPECT_EQ(p.pair, nullptr);
 
-    const std::string longname(130, 'n');
-    project q(&fb_, longname.c_str());
-    EXPECT_EQ(q.projectalloc(1, 1, 0, 0, 0, 0, 0, 0), -3);
+    // A long name is kept whole; one the file system refuses (its listing
+    // name over 255 bytes) is not opened.
+    const std::string longname(200, 'n');
+    project q(&fb_, (longname + ".sim").c_str());
+    EXPECT_EQ(q.projectalloc(1, 1, 0, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(q.filename, longname + ".sim");
+    EXPECT_TRUE(std::filesystem::exists(longname + ".out"));
+    project r(&fb_, std::string(256, 'n').c_str());
+    EXPECT_EQ(r.projectalloc(1, 1, 0, 0, 0, 0, 0, 0), -3);
     EXPECT_TRUE(rec_.saw("projectalloc: Cannot open"));
 }
 
@@ -311,7 +317,7 @@ TEST_F(SimConnection, PhaseTwoWithoutPointerFileRunsAsAnOrdinaryNet)
     EXPECT_TRUE(rec_.saw("=>disable connected computation"));
     EXPECT_EQ(t.icon, 0);
     EXPECT_EQ(t.nweight, 0);
-    EXPECT_STREQ(p_->filename, "net.sim");
+    EXPECT_EQ(p_->filename, "net.sim");
 }
 
 TEST_F(SimConnection, MismatchedFilesGiveTheirProblemCodes)
