@@ -60,8 +60,8 @@ void UploadMenu::Load()
     };
     picture("Icon3", "Tip3", uploadIcon, uploadTip);
     picture("Icon4", "Tip4", reduceIcon, reduceTip);
-    lblFromPath = ReadINI(kIni, kSection, "From_path");
-    lblToPath = ReadINI(kIni, kSection, "To_path");
+    lblFromPath = ReadINIPath(kIni, kSection, "From_path");
+    lblToPath = ReadINIPath(kIni, kSection, "To_path");
     fromRed = !folderExists(lblFromPath);
     toRed = !folderExists(lblToPath);
     printChecked = plat::trim(ReadINI(kIni, kSection, "Print")) == "1";
@@ -226,7 +226,7 @@ void UploadMenu::Edit()
         warn("Wildcards (* and ?) not allowed.  Must select file name", "Invalid File Name");
         return;
     }
-    const std::string editor = ReadINI(kIni, "General Editor", "Path") + ReadINI(kIni, "General Editor", "Name");
+    const std::string editor = ReadINIPath(kIni, "General Editor", "Path") + ReadINIPath(kIni, "General Editor", "Name");
     Step("frmUploadMenu-cmdEdit", [&] {
         if (!plat::startDetached(plat::toNative(editor), {plat::toNative(plat::withBackslash(lblFromPath) +
                                                                           lblFileSelection)}))
@@ -273,12 +273,12 @@ UploadMenu::Next UploadMenu::Reduce(std::string& folder)
 {
     SaveUploadSelection();
     if (gPathType == 1) {
-        folder = ReadINI(kIni, "Last Path", "Kalmor");
+        folder = ReadINIPath(kIni, "Last Path", "Kalmor");
         return Next::Tree;
     }
     if (gPathType != 2)
         return Next::Stay;
-    std::string path = OpenFileDialog(ReadINI(kIni, "Last Path", "Manual"), "ReducePath",
+    std::string path = OpenFileDialog(ReadINIPath(kIni, "Last Path", "Manual"), "ReducePath",
                                       "Data Reduction Directory Selection");
     if (path.empty() || !DirExists(path) || !epochrule::ReductionFolderAccepted(path))
         return Next::Stay;
