@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 int tarn::sim_fill_tarn()
@@ -204,9 +205,9 @@ void tarn::sim_fill_connect()
             if (connhead::parse(first, head)) {
                 target = head.name;
             } else {
-                char word[81] = "";
-                if (std::sscanf(first.c_str(), "%*s %80s", word) == 1)
-                    target = word;
+                std::istringstream words(first);
+                std::string skipped;
+                words >> skipped >> target;
             }
             if (!target.empty())
                 con = open_run_file(target.c_str());

@@ -279,13 +279,15 @@ public:
         istat = 1;
         bug = 1;
     }
-    void files(const std::string& header, const std::vector<std::string>& body)
+    // The pointer file net.con names `target`, which holds the header and body.
+    void files(const std::string& header, const std::vector<std::string>& body,
+               const std::string& target = "phase1.con")
     {
-        testsupport::writeBytes("net.con", "File: phase1.con for 2 connections in dimension 3\n");
+        testsupport::writeBytes("net.con", "File: " + target + " for 2 connections in dimension 3\n");
         std::string text = header;
         for (const auto& l : body)
             text += l;
-        testsupport::writeBytes("phase1.con", text);
+        testsupport::writeBytes(target, text);
     }
     static std::string pointline(const char* name, double x, double y, double z)
     {
@@ -323,16 +325,23 @@ TEST_F(SimConnection, PhaseTwoWithoutPointerFileRunsAsAnOrdinaryNet)
 TEST_F(SimConnection, MismatchedFilesGiveTheirProblemCodes)
 {
     const std::string good = "File: phase1.con for 2 connections in dimension 3\n";
+    // A connection file far down a long path, blanks and parentheses in it:
+    // the pointer's and the file's headings are read whole.
+    const std::string deep =
+        std::filesystem::relative(testsupport::makeDeepFolder(std::filesystem::current_path())).string() +
+        "/phase1.con";
     struct Case {
         const char* what;
         std::string header;
         int covlines;
         int code; // 0 none
+        std::string target = "phase1.con";
     } cases[] = {
         {"another dimension", "File: phase1.con for 2 connections in dimension 2\n", 21, 1},
         {"one covariance line short", good, 20, 5},
         {"one covariance line more", good, 22, 4},
         {"right-aligned short names", good, 21, 0},
+        {"deep file", "File: " + deep + " for 2 connections in dimension 3\n", 21, 0, deep},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,7 +349,7 @@ TEST_F(SimConnection, MismatchedFilesGiveTheirProblemCodes)
         std::vector<std::string> body = {pointline("P", 15.5, 15.25, 1.125), pointline("S2", 30, 0, 1)};
         for (const auto& l : covariance(c.covlines))
             body.push_back(l);
-        files(c.header, body);
+        files(c.header, body, c.target);
         load();
         tarn& t = engine();
         ASSERT_EQ(simbuild_probe::fill_tarn(t), 0);

@@ -223,7 +223,7 @@ TEST_F(RunnerTest, DeepFoldersRunAndRefusedNamesAreSaid)
     }
     ui.shown.clear();
     const std::string name(252, 'N');
-    spit(deep / (name + ".I"), "x\r\n");
+    fs::copy_file(deep / "NET.INP", deep / (name + ".I"));
     RecordingFeedback seen;
     ScopedFeedbackHandler scope(&seen);
     desk::TarnForm form;

@@ -325,7 +325,7 @@ TEST_F(Commands, CalculateOnTheSampleNetwork)
 // parentheses in its folders) is saved, calculated and listed like any.
 TEST_F(Commands, CalculateFromADeepFolder)
 {
-    const fs::path deep = testsupport::makeDeepFolder(box.drive('D'));
+    const fs::path deep = testsupport::makeDeepFolder(box.drive('D'), box.drive('D').string().size() + 300);
     doc.OpenName = plat::toDriveForm((deep / "NET.SIM").string());
     ASSERT_GT(doc.OpenName.size(), 300u);
     ASSERT_EQ(WriteSimFile(doc), 0);
