@@ -213,10 +213,10 @@ bool DbRetrieveForm::Retrieve()
             const auto unitOf = static_cast<marlbank::Units>(units);
             if (coords == Current)
                 db.WriteList(nativeFolder(folder), kindOf, names, n, notFound, notFoundCount, nativeFolder(gTempPath),
-                             constants, unitOf);
+                             constants, unitOf, plat::withBackslash(folder));
             else
                 db.WriteHistoryList(nativeFolder(folder), kindOf, names, n, notFound, notFoundCount,
-                                    nativeFolder(gTempPath), constants, unitOf);
+                                    nativeFolder(gTempPath), constants, unitOf, plat::withBackslash(folder));
         });
         if (written != StepOutcome::Done)
             return;
