@@ -111,10 +111,9 @@ void writeListingFile(const std::string& path, const std::string& bytes)
 } // namespace
 
 void Databases::writeListing(bool history, const std::string& path, Dimension eType,
-                             const std::vector<std::string>& names, int32_t count,
-                             std::vector<std::string>& notFound, int32_t& notFoundCount,
-                             const std::string& outputPath, const std::vector<double>& bias, Units units,
-                             const std::string& shown)
+                             const std::vector<std::string>& names, int32_t count, std::vector<std::string>& notFound,
+                             int32_t& notFoundCount, const std::string& outputPath, const std::vector<double>& bias,
+                             Units units, const std::string& shown)
 {
     notFoundCount = 0;
     const Kind kind = GetFileBase(eType);
@@ -202,11 +201,10 @@ void Databases::writeListing(bool history, const std::string& path, Dimension eT
     writeListingFile(folder + kind.base + ".OUT", out);
 }
 
-void Databases::WriteList(const std::string& strPathName, Dimension eType,
-                          const std::vector<std::string>& astrNameList, int32_t lngNameListNumber,
-                          std::vector<std::string>& astrNotFoundList, int32_t& lngNotFoundNumber,
-                          const std::string& strOutputPath, const std::vector<double>& adblBias, Units eUnits,
-                          const std::string& shownPath)
+void Databases::WriteList(const std::string& strPathName, Dimension eType, const std::vector<std::string>& astrNameList,
+                          int32_t lngNameListNumber, std::vector<std::string>& astrNotFoundList,
+                          int32_t& lngNotFoundNumber, const std::string& strOutputPath,
+                          const std::vector<double>& adblBias, Units eUnits, const std::string& shownPath)
 {
     writeListing(false, strPathName, eType, astrNameList, lngNameListNumber, astrNotFoundList, lngNotFoundNumber,
                  strOutputPath, adblBias, eUnits, shownPath);
@@ -215,8 +213,8 @@ void Databases::WriteList(const std::string& strPathName, Dimension eType,
 void Databases::WriteHistoryList(const std::string& strPathName, Dimension eType,
                                  const std::vector<std::string>& astrNameList, int32_t lngNameListNumber,
                                  std::vector<std::string>& astrNotFoundList, int32_t& lngNotFoundNumber,
-                                 const std::string& strOutputPath, const std::vector<double>& adblBias,
-                                 Units eUnits, const std::string& shownPath)
+                                 const std::string& strOutputPath, const std::vector<double>& adblBias, Units eUnits,
+                                 const std::string& shownPath)
 {
     writeListing(true, strPathName, eType, astrNameList, lngNameListNumber, astrNotFoundList, lngNotFoundNumber,
                  strOutputPath, adblBias, eUnits, shownPath);

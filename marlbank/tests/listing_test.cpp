@@ -137,11 +137,10 @@ TEST_F(ListingTest, HeadingNamesTheFolderAsShown)
         Databases db;
         const std::string shown = "D:\\KALMOR\\COORD\\NORTH\\";
         if (history)
-            db.WriteHistoryList(folder_, dbDim3, {"1", "P1"}, 1, notFound, notFoundCount, out_, {0, 0, 0, 0},
-                                dbMeters, shown);
+            db.WriteHistoryList(folder_, dbDim3, {"1", "P1"}, 1, notFound, notFoundCount, out_, {0, 0, 0, 0}, dbMeters,
+                                shown);
         else
-            db.WriteList(folder_, dbDim3, {"1", "P1"}, 1, notFound, notFoundCount, out_, {0, 0, 0, 0}, dbMeters,
-                         shown);
+            db.WriteList(folder_, dbDim3, {"1", "P1"}, 1, notFound, notFoundCount, out_, {0, 0, 0, 0}, dbMeters, shown);
         EXPECT_EQ(notFoundCount, 0);
         const std::string text = listing();
         EXPECT_EQ(text.substr(0, text.find("\r\n")), "       Output for " + shown + "3DIM.DAT in units meters");

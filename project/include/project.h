@@ -164,7 +164,7 @@ struct edit_camera {
 
 struct edit_image {
     int sel;        // 1 pixels from the corner, other positive centred world units
-    std::string fileuv; // any length the file system takes
+    std::string fileuv;   // any length the file system takes
     char station[9];
     char camera[9];
 };

@@ -7,9 +7,7 @@
 #include <cstring>
 #include <new>
 
-project::project(Feedback* pfb, const char* name) : pfb(pfb), filename(name ? name : ""), Pi(4.0 * std::atan(1.0))
-{
-}
+project::project(Feedback* pfb, const char* name) : pfb(pfb), filename(name ? name : ""), Pi(4.0 * std::atan(1.0)) {}
 
 int project::projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, int ndir2, int ncam,
                           int nimag)
@@ -136,7 +134,10 @@ FILE* project::open_report(const char* name, std::string* path) const
     return open_run_output(full.c_str());
 }
 
-std::string project::run_folder() const { return beside_listing(filename.c_str(), ""); }
+std::string project::run_folder() const
+{
+    return beside_listing(filename.c_str(), "");
+}
 
 void project::write_failure(const char* file, const char* stage, const std::string& reason)
 {

@@ -157,7 +157,8 @@ TEST_F(ProjectLifecycle, UnopenableListingStopsBeforeAnyTable)
     EXPECT_EQ(p.flag_gps, 0);
     ASSERT_EQ(rec_.messages.size(), 2u);
     EXPECT_EQ(rec_.messages[0], "projectalloc: Cannot open missing/net.out file");
-    EXPECT_EQ(rec_.messages[1], "Program stops in projectalloc: cannot write missing/net.out: No such file or directory");
+    EXPECT_EQ(rec_.messages[1],
+              "Program stops in projectalloc: cannot write missing/net.out: No such file or directory");
 }
 
 // A run's name is kept whole at any length the file system takes: its

@@ -13,7 +13,7 @@
 namespace connhead {
 
 struct heading {
-    std::string name; // the file the heading names
+    std::string name;   // the file the heading names
     int count = -1;
     int dim = -1;
 };

@@ -298,7 +298,7 @@ public:
     Feedback* pfb;
     project* pproject;
     catstat* pcatstat = nullptr;
-    const std::string& filename; // the project's, not a copy
+    const std::string& filename;   // the project's, not a copy
     FILE* fout;
     int istat;
     int bug;

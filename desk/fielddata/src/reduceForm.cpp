@@ -208,8 +208,8 @@ bool ReduceForm::ChangeDir()
         return true;
     if (gPathType != 2)
         return false;
-    std::string path = OpenFileDialog(ReadINIPath(kIni, "Last Path", "Manual"), "ReducePath",
-                                      "Data Reduction Directory Selection");
+    std::string path =
+        OpenFileDialog(ReadINIPath(kIni, "Last Path", "Manual"), "ReducePath", "Data Reduction Directory Selection");
     if (!path.empty() && DirExists(path) && epochrule::ReductionFolderAccepted(path)) {
         WriteINI(kIni, "Last Path", "Manual", path);
         SetDirectory(path);

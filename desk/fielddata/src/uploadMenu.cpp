@@ -226,7 +226,8 @@ void UploadMenu::Edit()
         warn("Wildcards (* and ?) not allowed.  Must select file name", "Invalid File Name");
         return;
     }
-    const std::string editor = ReadINIPath(kIni, "General Editor", "Path") + ReadINIPath(kIni, "General Editor", "Name");
+    const std::string editor =
+        ReadINIPath(kIni, "General Editor", "Path") + ReadINIPath(kIni, "General Editor", "Name");
     Step("frmUploadMenu-cmdEdit", [&] {
         if (!plat::startDetached(plat::toNative(editor), {plat::toNative(plat::withBackslash(lblFromPath) +
                                                                           lblFileSelection)}))
@@ -278,8 +279,8 @@ UploadMenu::Next UploadMenu::Reduce(std::string& folder)
     }
     if (gPathType != 2)
         return Next::Stay;
-    std::string path = OpenFileDialog(ReadINIPath(kIni, "Last Path", "Manual"), "ReducePath",
-                                      "Data Reduction Directory Selection");
+    std::string path =
+        OpenFileDialog(ReadINIPath(kIni, "Last Path", "Manual"), "ReducePath", "Data Reduction Directory Selection");
     if (path.empty() || !DirExists(path) || !epochrule::ReductionFolderAccepted(path))
         return Next::Stay;
     WriteINI(kIni, "Last Path", "Manual", path);

@@ -289,7 +289,8 @@ void DbRetrieveForm::Edit()
     if (!outputShown)
         return;
     Step("frmDbRetrieve-cmdEdit", [&] {
-        if (ReadINIPath(kIni, "General Editor", "Path").empty() || ReadINIPath(kIni, "General Editor", "Name").empty()) {
+        if (ReadINIPath(kIni, "General Editor", "Path").empty() ||
+            ReadINIPath(kIni, "General Editor", "Name").empty()) {
             tell("No editor found in INI file.  Can not edit file.", "Editor Not Found", plat::Icon::Exclamation);
             return;
         }

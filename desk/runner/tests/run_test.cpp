@@ -208,7 +208,8 @@ TEST_F(RunnerTest, DeepFoldersRunAndRefusedNamesAreSaid)
     const fs::path deep = testsupport::makeDeepFolder(adjust);
     ASSERT_GT(deep.string().size(), 300u);
     const fs::path sample =
-        (fs::path(KALMOR_TEST_DATA) / "../../../../samples/tree/drive-d/KALMOR/BRIDGE/NORTH/ADJUST/NET1").lexically_normal();
+        (fs::path(KALMOR_TEST_DATA) / "../../../../samples/tree/drive-d/KALMOR/BRIDGE/NORTH/ADJUST/NET1")
+            .lexically_normal();
     for (const char* file : {"NET.INP", "NET.PAR"})
         fs::copy_file(sample / file, deep / file);
     {

@@ -183,7 +183,7 @@ TEST(Cascade, OneSizeThatFillsTheAreaEachViewWholeInside)
 TEST(OpenName, RefusalNamesThePath)
 {
     EXPECT_EQ(TooLongPathMessage("D:\\X"), "The path D:\\X is longer than the file system takes (a name of at most "
-                                            "255 bytes, a path of at most 4095) and cannot be used.");
+                                           "255 bytes, a path of at most 4095) and cannot be used.");
 }
 
 TEST(SavePrompt, TextAndAnswers)
