@@ -9,6 +9,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 dist=$1; hook=$2; out=$(realpath -m "$3")
 bash "$here/walk.sh" "$dist" "$hook" "$here/road/KalmorDesk.steps" "$out" KalmorDesk
+# Where walk.sh laid the sample out (KALMOR_WALK_UNDER: far down a long path).
+home="$out/${KALMOR_WALK_UNDER:+$KALMOR_WALK_UNDER/}sample-home"
 
 fail() { echo "road.sh: $*" >&2; exit 1; }
 
@@ -27,7 +29,7 @@ final_coordinates() {
 # The survey added, uploaded and reduced through the windows, and the input
 # built from it: its adjustment puts every point where the field files were
 # computed from.
-north="$out/sample-home/drive-d/KALMOR/BRIDGE/NORTH"
+north="$home/drive-d/KALMOR/BRIDGE/NORTH"
 for f in DIRECT/SRV003/SRV003.IDX DIRECT/SRV003/ST1.DIR DIRECT/SRV003/ST2.DIR DIRECT/SRV003/REDIR.RES \
          DIRECT/SRV003/ZENITH.RES TRACKER/SRV001/SRV001.IDX TRACKER/SRV001/TRK1.LTD TRACKER/SRV001/LTD.RES \
          ADJUST/SRV001/NET.INP ADJUST/SRV001/NET.ORG ADJUST/SRV001/NET.SUM ADJUST/SRV001/NET.VER; do
@@ -78,7 +80,7 @@ echo "road.sh: the held run: sigma a posteriori, targets and theodolites (mm): $
 
 # The south survey whose index names a missing direction file: its earlier
 # results were not touched by the refused reduction.
-south="$out/sample-home/drive-d/KALMOR/BRIDGE/SOUTH/DIRECT/SRV001"
+south="$home/drive-d/KALMOR/BRIDGE/SOUTH/DIRECT/SRV001"
 for f in REDIR.RES ZENITH.RES; do
   cmp -s "$out/south-before/$f" "$south/$f" || fail "the refused reduction changed the south survey's $f"
 done
@@ -107,14 +109,14 @@ awk '
 ' "$out/dbs.xyz" "$out/listing.xyz" || fail "the .DBS does not carry the listing's coordinates"
 
 # The point database of the location holds every adjusted point.
-db="$out/sample-home/drive-d/KALMOR/COORD/NORTH/3DIM.DAT"
+db="$home/drive-d/KALMOR/COORD/NORTH/3DIM.DAT"
 while read -r name _; do
   grep -q "^$name " <(tr -d '\r' <"$db") || fail "the point database lacks $name"
 done <"$out/listing.xyz"
 
 # The PDF holds the retrieval listing line for line.
-retrieval="$out/sample-home/drive-c/KALMOR/TEMP/3DIM.OUT"
-pdf="$out/sample-home/3DIM.pdf"
+retrieval="$home/drive-c/KALMOR/TEMP/3DIM.OUT"
+pdf="$home/3DIM.pdf"
 [ -s "$pdf" ] || fail "no PDF of the retrieval"
 bash "$here/samepdf.sh" "$retrieval" "$pdf" || fail "the PDF differs from $retrieval"
 # The ready input is the free network the builder's input was before its

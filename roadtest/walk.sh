@@ -9,6 +9,8 @@
 # runs on the laid-out sample home before the program starts, NAME.check
 # after it ended well, each as "bash FILE SAMPLE_HOME OUT".
 # KALMOR_TEST_DISPLAY=:N uses a display that is already there instead.
+# KALMOR_WALK_UNDER=FOLDERS lays the sample out in OUT/FOLDERS/sample-home
+# instead: a user's tree far down a long path.
 set -euo pipefail
 dist=$(realpath "$1"); hook=$(realpath "$2"); steps=$(realpath "$3"); out=$(realpath -m "$4")
 program=$5; shift 5
@@ -24,7 +26,7 @@ limit=${KALMOR_WALK_SECONDS:-260}
 in_time() { [ $(( $(date +%s) - start )) -lt "$limit" ]; }
 rm -rf "$out"
 mkdir -p "$out"
-home="$out/sample-home"
+home="$out/${KALMOR_WALK_UNDER:+$KALMOR_WALK_UNDER/}sample-home"
 bash "$here/samples/install.sh" "$home" >/dev/null
 if [ -f "${steps%.steps}.prepare" ]; then
   bash "${steps%.steps}.prepare" "$home" "$out"

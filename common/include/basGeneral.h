@@ -18,6 +18,8 @@ bool WriteINI(const std::string& file, const std::string& section, const std::st
 // `error` receives the run-time error's number of a failed write.
 bool WriteINIKeys(const std::string& file, const std::vector<plat::IniValue>& values, int* error = nullptr);
 std::string ReadINI(const std::string& file, const std::string& section, const std::string& key);
+// A value that is a path (a folder or a file), read whole.
+std::string ReadINIPath(const std::string& file, const std::string& section, const std::string& key);
 
 // Appends "\" to the caller's variable when missing (callers rely on it).
 bool DirExists(std::string& path);

@@ -19,3 +19,10 @@ std::string ReadINI(const std::string& file, const std::string& section, const s
     // The value as a 128-character buffer holds it: the first 127 characters.
     return StripNull(plat::iniRead(file, section, key, 127));
 }
+
+std::string ReadINIPath(const std::string& file, const std::string& section, const std::string& key)
+{
+    // Whole: a path cut to the 127 characters of other values would name
+    // another folder or file.
+    return StripNull(plat::iniRead(file, section, key, std::string::npos));
+}

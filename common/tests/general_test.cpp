@@ -204,6 +204,19 @@ TEST(common_Ini, BareNameLivesInTheWindowsDirectoryAndValuesAreCutTo127)
     EXPECT_EQ(ReadINI("kc_missing.ini", "Kalmor Info", "Short"), "");
 }
 
+// A folder or file named in an INI file is read whole: cut to 127
+// characters it would name another one.
+TEST(common_Ini, PathValuesAreReadWhole)
+{
+    std::string deep = "D:\\KALMOR";
+    while (deep.size() <= 300)
+        deep += "\\Survey data (2026)\\bridge.north v1.2";
+    WriteINI("kc_general.ini", "Last Path", "Kalmor", deep + "\\");
+    EXPECT_EQ(ReadINIPath("kc_general.ini", "Last Path", "Kalmor"), deep + "\\");
+    EXPECT_EQ(ReadINI("kc_general.ini", "Last Path", "Kalmor"), deep.substr(0, 127));
+    EXPECT_EQ(ReadINIPath("kc_general.ini", "Last Path", "Missing"), "");
+}
+
 TEST(common_DirExists, AppendsTheBackslashToEveryNonEmptyPathItTests)
 {
     const fs::path root = g_temp.dir / "dirs";

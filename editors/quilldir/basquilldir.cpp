@@ -62,14 +62,14 @@ void CreateLevels(const std::string& path)
 
 void frmKalmorState::Form_Load()
 {
-    const std::string name = ReadINI(kIni, kEditor, "Name");
-    const std::string path = ReadINI(kIni, kEditor, "Path");
+    const std::string name = ReadINIPath(kIni, kEditor, "Name");
+    const std::string path = ReadINIPath(kIni, kEditor, "Path");
     txtEditor = path + name;
     editorRed = !FileExists(txtEditor);
     // Data_drive first, then the seven folders, as the file is read.
     const int order[8] = {7, 0, 1, 2, 3, 4, 5, 6};
     for (int i : order) {
-        txtPath[i] = ReadINI(kIni, kInfo, kSettings[i].Key);
+        txtPath[i] = ReadINIPath(kIni, kInfo, kSettings[i].Key);
         pathRed[i] = folderMissing(txtPath[i]);
     }
     loadedPath_ = txtPath;

@@ -6,7 +6,7 @@
 int main(int argc, char** argv)
 {
     return quilllists::RunEditor(argc, argv, "basCalib-Main", "quillinst", []() -> std::unique_ptr<QObject> {
-        const std::string CalibPath = ReadINI("kd_kalmor.ini", "Kalmor Info", "Calib_path");
+        const std::string CalibPath = ReadINIPath("kd_kalmor.ini", "Kalmor Info", "Calib_path");
         const std::string InitPath = quilllists::InitFolder();
         if (InitPath.empty())
             return nullptr;

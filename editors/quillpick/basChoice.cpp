@@ -201,7 +201,7 @@ std::string CodePasteRefusal(const std::string& field, const std::string& text)
 
 std::string InitFolder()
 {
-    std::string path = ReadINI("kd_kalmor.ini", "Kalmor Info", "Init_path");
+    std::string path = ReadINIPath("kd_kalmor.ini", "Kalmor Info", "Init_path");
     if (!DirExists(path)) {
         plat::ui().msgBox("Kalmor INIT path not found in kd_kalmor.ini file.  Can not continue.",
                           "INIT Path not found", plat::Buttons::OK, plat::Icon::Critical);

@@ -74,7 +74,7 @@ StructureRec DefaultStructure(const ChoiceRec& choice)
 void frmEditStringState::Form_Load()
 {
     Changed.fill(false);
-    gInitPath = plat::withBackslash(ReadINI("kd_kalmor.ini", "Kalmor Info", "Init_path"));
+    gInitPath = plat::withBackslash(ReadINIPath("kd_kalmor.ini", "Kalmor Info", "Init_path"));
     gChoices = quilllists::ReadChoiceFile(gInitPath, "choices.sys", src("ReadChoiceFile"));
     gStructures.clear();
     const size_t n = std::min(gChoices.size(), static_cast<size_t>(quilllists::kGridRows));

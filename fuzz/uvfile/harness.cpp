@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int d[10] = {0, 0, 0, -1, -1, -1, -1, -1, -1, -1};
     std::memcpy(c.d, d, sizeof d);
     p.imag[0].sel = 1;
-    std::strcpy(p.imag[0].fileuv, "C1.uv");
+    p.imag[0].fileuv = "C1.uv";
     setname(p.imag[0].station, "C1");
     setname(p.imag[0].camera, "CAM");
 

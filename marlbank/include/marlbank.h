@@ -82,14 +82,16 @@ public:
                      const std::string& strLocation, const std::string& strSurvey);
 
     // ---- retrieval listings: <strOutputPath><TYPE>.OUT ---------------------
+    // `shownPath`: the folder as the listing's heading names it (the user's
+    // drive form); empty, strPathName. The files are read from strPathName.
     void WriteList(const std::string& strPathName, Dimension eType, const std::vector<std::string>& astrNameList,
-                   int32_t lngNameListNumber, std::vector<std::string>& astrNotFoundList,
-                   int32_t& lngNotFoundNumber, const std::string& strOutputPath,
-                   const std::vector<double>& adblBias, Units eUnits);
-    void WriteHistoryList(const std::string& strPathName, Dimension eType,
-                          const std::vector<std::string>& astrNameList, int32_t lngNameListNumber,
-                          std::vector<std::string>& astrNotFoundList, int32_t& lngNotFoundNumber,
-                          const std::string& strOutputPath, const std::vector<double>& adblBias, Units eUnits);
+                   int32_t lngNameListNumber, std::vector<std::string>& astrNotFoundList, int32_t& lngNotFoundNumber,
+                   const std::string& strOutputPath, const std::vector<double>& adblBias, Units eUnits,
+                   const std::string& shownPath = {});
+    void WriteHistoryList(const std::string& strPathName, Dimension eType, const std::vector<std::string>& astrNameList,
+                          int32_t lngNameListNumber, std::vector<std::string>& astrNotFoundList,
+                          int32_t& lngNotFoundNumber, const std::string& strOutputPath,
+                          const std::vector<double>& adblBias, Units eUnits, const std::string& shownPath = {});
 
     // ---- a unit: several updates of one folder that land together ----------
     // BeginUnit locks the folder; Update and AddToRef on it then collect
@@ -104,10 +106,10 @@ private:
     void add(DBRecordPtr rec);
     size_t positionOf(long index) const;
     size_t positionOf(const std::string& key) const;
-    void writeListing(bool history, const std::string& path, Dimension eType,
-                      const std::vector<std::string>& names, int32_t count, std::vector<std::string>& notFound,
-                      int32_t& notFoundCount, const std::string& outputPath, const std::vector<double>& bias,
-                      Units units);
+    void writeListing(bool history, const std::string& path, Dimension eType, const std::vector<std::string>& names,
+                      int32_t count, std::vector<std::string>& notFound, int32_t& notFoundCount,
+                      const std::string& outputPath, const std::vector<double>& bias, Units units,
+                      const std::string& shown);
     template <class Op>
     auto read(const std::string& path, Op op);
     template <class Op>

@@ -111,9 +111,9 @@ void writeListingFile(const std::string& path, const std::string& bytes)
 } // namespace
 
 void Databases::writeListing(bool history, const std::string& path, Dimension eType,
-                             const std::vector<std::string>& names, int32_t count,
-                             std::vector<std::string>& notFound, int32_t& notFoundCount,
-                             const std::string& outputPath, const std::vector<double>& bias, Units units)
+                             const std::vector<std::string>& names, int32_t count, std::vector<std::string>& notFound,
+                             int32_t& notFoundCount, const std::string& outputPath, const std::vector<double>& bias,
+                             Units units, const std::string& shown)
 {
     notFoundCount = 0;
     const Kind kind = GetFileBase(eType);
@@ -158,7 +158,7 @@ void Databases::writeListing(bool history, const std::string& path, Dimension eT
     const bool metres = units == dbMeters;
     const char* unitText = units == dbMeters ? "meters" : units == dbInches ? "inches" : units == dbFeet ? "feet" : "";
     std::string out;
-    out += "       Output for " + path + kind.base + ".DAT in units " + unitText + "\r\n";
+    out += "       Output for " + (shown.empty() ? path : shown) + kind.base + ".DAT in units " + unitText + "\r\n";
     out += "     Retrieval date: " + today() + "\r\n";
     out += "     \r\n";
     std::string biasLine = "     Bias constants";
@@ -201,23 +201,23 @@ void Databases::writeListing(bool history, const std::string& path, Dimension eT
     writeListingFile(folder + kind.base + ".OUT", out);
 }
 
-void Databases::WriteList(const std::string& strPathName, Dimension eType,
-                          const std::vector<std::string>& astrNameList, int32_t lngNameListNumber,
-                          std::vector<std::string>& astrNotFoundList, int32_t& lngNotFoundNumber,
-                          const std::string& strOutputPath, const std::vector<double>& adblBias, Units eUnits)
+void Databases::WriteList(const std::string& strPathName, Dimension eType, const std::vector<std::string>& astrNameList,
+                          int32_t lngNameListNumber, std::vector<std::string>& astrNotFoundList,
+                          int32_t& lngNotFoundNumber, const std::string& strOutputPath,
+                          const std::vector<double>& adblBias, Units eUnits, const std::string& shownPath)
 {
     writeListing(false, strPathName, eType, astrNameList, lngNameListNumber, astrNotFoundList, lngNotFoundNumber,
-                 strOutputPath, adblBias, eUnits);
+                 strOutputPath, adblBias, eUnits, shownPath);
 }
 
 void Databases::WriteHistoryList(const std::string& strPathName, Dimension eType,
                                  const std::vector<std::string>& astrNameList, int32_t lngNameListNumber,
                                  std::vector<std::string>& astrNotFoundList, int32_t& lngNotFoundNumber,
-                                 const std::string& strOutputPath, const std::vector<double>& adblBias,
-                                 Units eUnits)
+                                 const std::string& strOutputPath, const std::vector<double>& adblBias, Units eUnits,
+                                 const std::string& shownPath)
 {
     writeListing(true, strPathName, eType, astrNameList, lngNameListNumber, astrNotFoundList, lngNotFoundNumber,
-                 strOutputPath, adblBias, eUnits);
+                 strOutputPath, adblBias, eUnits, shownPath);
 }
 
 } // namespace marlbank

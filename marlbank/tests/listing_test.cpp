@@ -126,6 +126,27 @@ TEST_F(ListingTest, HistoryListsEveryRecordNewestFirstWithABlankLineAfterEachPoi
                                               "     ", start("Q2", "3/2/99"), "     "}));
 }
 
+// The heading names the folder as the user knows it when told (its drive
+// form), whatever native folder the files are read from.
+TEST_F(ListingTest, HeadingNamesTheFolderAsShown)
+{
+    std::vector<std::string> notFound;
+    int32_t notFoundCount = -1;
+    for (bool history : {false, true}) {
+        SCOPED_TRACE(history);
+        Databases db;
+        const std::string shown = "D:\\KALMOR\\COORD\\NORTH\\";
+        if (history)
+            db.WriteHistoryList(folder_, dbDim3, {"1", "P1"}, 1, notFound, notFoundCount, out_, {0, 0, 0, 0}, dbMeters,
+                                shown);
+        else
+            db.WriteList(folder_, dbDim3, {"1", "P1"}, 1, notFound, notFoundCount, out_, {0, 0, 0, 0}, dbMeters, shown);
+        EXPECT_EQ(notFoundCount, 0);
+        const std::string text = listing();
+        EXPECT_EQ(text.substr(0, text.find("\r\n")), "       Output for " + shown + "3DIM.DAT in units meters");
+    }
+}
+
 TEST_F(ListingTest, EachKindHasItsHeaderBiasLineAndColumns)
 {
     Databases db;

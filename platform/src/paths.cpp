@@ -445,6 +445,22 @@ std::string withBackslash(std::string path)
     return path;
 }
 
+bool nativePathFits(const std::string& native)
+{
+    if (native.size() >= PATH_MAX)
+        return false;
+    std::size_t from = 0;
+    while (from <= native.size()) {
+        std::size_t end = native.find('/', from);
+        if (end == std::string::npos)
+            end = native.size();
+        if (end - from > NAME_MAX)
+            return false;
+        from = end + 1;
+    }
+    return true;
+}
+
 std::string toNative(const std::string& path)
 {
     if (path.empty())

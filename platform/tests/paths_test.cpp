@@ -3,6 +3,7 @@
 #include "kalmor/errors.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <unistd.h>
 
 using namespace plat;
@@ -151,4 +152,34 @@ TEST(PathText, WithBackslashAndDriveTests)
     EXPECT_FALSE(hasDrive("1:\\"));
     EXPECT_TRUE(isNativeAbsolute("/tmp"));
     EXPECT_FALSE(isNativeAbsolute("D:\\"));
+}
+
+// Paths are taken at any length; only what the file system itself refuses
+// (a name over 255 bytes, a path of 4096 or more) does not fit, as the
+// system's own refusal shows.
+TEST(PathText, LengthsTheFileSystemTakes)
+{
+    const std::string dir = "/tmp/" + std::string(200, 'd') + "/" + std::string(250, 'e');
+    struct Case {
+        std::string path;
+        bool fits;
+    } cases[] = {
+        {"/tmp/" + std::string(255, 'n'), true},
+        {"/tmp/" + std::string(256, 'n'), false},
+        {"/tmp/" + std::string(256, 'n') + "/x", false},
+        {dir + "/" + std::string(255, 'n'), true},
+        {std::string(4095, '/'), true},
+        {std::string(4096, '/'), false},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.size());
+        EXPECT_EQ(nativePathFits(c.path), c.fits);
+    }
+    for (std::size_t len : {std::size_t(255), std::size_t(256)}) {
+        errno = 0;
+        const bool opened = ::access(("/tmp/" + std::string(len, 'n')).c_str(), F_OK) == 0;
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(errno == ENAMETOOLONG, !nativePathFits("/tmp/" + std::string(len, 'n'))) << len;
+    }
 }

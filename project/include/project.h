@@ -2,7 +2,8 @@
 // stream and the results of the last run.
 //
 // Every table the project releases is allocated with zeroalloc() and
-// released with zerofree() (calloc and free). The input reader allocates the
+// released with zerofree() (calloc and free), but the images, whose file
+// names are strings (new[] and delete[]). The input reader allocates the
 // lump tables and the engine the run results with the same pair, since the
 // project frees them.
 #pragma once
@@ -13,12 +14,14 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 // Zero-filled table of n records; null when n is 0 or less, or when the
 // memory cannot be had.
 template <class T>
 T* zeroalloc(int n)
 {
+    static_assert(std::is_trivially_destructible_v<T>, "records that hold strings are had with new[]");
     if (n <= 0)
         return nullptr;
     return static_cast<T*>(std::calloc(static_cast<std::size_t>(n), sizeof(T)));
@@ -161,7 +164,7 @@ struct edit_camera {
 
 struct edit_image {
     int sel;        // 1 pixels from the corner, other positive centred world units
-    char fileuv[80];
+    std::string fileuv;   // any length the file system takes
     char station[9];
     char camera[9];
 };
@@ -241,8 +244,7 @@ enum distreduction {
 
 class project {
 public:
-    // The name is the run's input file; it is copied with a bound (127
-    // characters). A longer name is kept cut and projectalloc refuses it.
+    // The name is the run's input file, kept whole.
     project(Feedback* pfb, const char* name);
     ~project();
     // The project owns its tables, listing and results: a copy would free
@@ -319,7 +321,9 @@ public:
     double aztoraw(int kind, double a);
 
     Feedback* pfb;
-    char filename[128];
+    // The input path, from sizing on the listing's; as long as the file
+    // system takes (only the listing's heading line shows it).
+    std::string filename;
     FILE* fout = nullptr;
     int istat = 1;
     int bug = 0;
@@ -349,7 +353,7 @@ public:
     int flag_photo = 0;
     edit_camera* cam = nullptr;
     int maxcam = 0;
-    edit_image* imag = nullptr;
+    edit_image* imag = nullptr;   // new[]: the records hold strings
     int maximag = 0;
     double sig0_obsuv = 1.0;
     int unit_len = 0;
@@ -364,7 +368,7 @@ public:
     int lumpmethod = 0;
     edit_lump* lumps = nullptr;
     int maxlump = 0;
-    char filecon[128] = "";
+    std::string filecon;
     edit_pair* pair = nullptr;
     int maxpair = 0;
     result* runresults = nullptr;
@@ -408,7 +412,6 @@ private:
     edit_tar* find_tar(const char* name, int sel);
     edit_sta* find_sta(const char* name, int sel);
 
-    bool filename_cut_ = false;
     bool write_failed_ = false;
     bool results_lost_ = false;
     // The listing's stream buffer.

@@ -208,7 +208,7 @@ void project::write_chk(const int (*stacount)[4], const int (*tarcount)[4])
         output_refused(path.c_str(), "check_edit", errno);
         return;
     }
-    std::fprintf(f, "\nChecking Edits for %s\n\n", filename);
+    std::fprintf(f, "\nChecking Edits for %s\n\n", filename.c_str());
     auto line = [f](const char* name, int sel, const int* c) {
         std::fprintf(f, "%s   ", name);
         if (sel > sel_unused)

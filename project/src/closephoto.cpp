@@ -22,7 +22,7 @@ void project::check_photo()
         if (im.sel <= sel_unused)
             continue;
         std::fprintf(fout, "image %d  with station %s  and camera %s\n", i, im.station, im.camera);
-        std::fprintf(fout, "file: %s with coordinate system is %d\n", im.fileuv, im.sel);
+        std::fprintf(fout, "file: %s with coordinate system is %d\n", im.fileuv.c_str(), im.sel);
         const edit_sta* st = nullptr;
         for (int k = 0; k < maxsta && !st; ++k)
             if (sta[k].sel > sel_unused && std::strcmp(sta[k].nam, im.station) == 0)

@@ -2,18 +2,12 @@
 #include "runfiles.h"
 #include "runnames.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <new>
 
-project::project(Feedback* pfb, const char* name) : pfb(pfb), Pi(4.0 * std::atan(1.0))
-{
-    std::size_t n = std::strlen(name);
-    filename_cut_ = n >= sizeof filename;
-    if (filename_cut_)
-        n = sizeof filename - 1;
-    std::memcpy(filename, name, n);
-    filename[n] = '\0';
-}
+project::project(Feedback* pfb, const char* name) : pfb(pfb), filename(name ? name : ""), Pi(4.0 * std::atan(1.0)) {}
 
 int project::projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, int ndir2, int ncam,
                           int nimag)
@@ -21,10 +15,9 @@ int project::projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, i
     older_layout = true;
     // The older layout keeps the project's own name: its engine derives the
     // connection files from it later.
-    char own[sizeof filename];
-    std::memcpy(own, filename, sizeof own);
+    const std::string own = filename;
     const int code = projectalloc(nsta, ntar, ndist, ndifh, ndir1, ndir2, 0, 0, ncam, nimag, 0, 0);
-    std::memcpy(filename, own, sizeof own);
+    filename = own;
     // Cameras and images are -7 and -8 in the older numbering.
     return code == -9 || code == -10 ? code + 2 : code;
 }
@@ -32,13 +25,13 @@ int project::projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, i
 int project::projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, int ndir2,
                           int ntie, int npair, int ncam, int nimag, int naz, int ngps)
 {
-    char buf[160];
-    // A cut name, or one whose listing name would not fit, would put the
-    // listing somewhere else than beside the input: refuse it.
-    if (filename_cut_ || !runname(filename, ".out", filename, sizeof filename)
-        || (fout = open_run_output(filename)) == nullptr) {
-        std::snprintf(buf, sizeof buf, "projectalloc: Cannot open %s file", filename);
-        pfb->feedback(buf);
+    filename = runname(filename.c_str(), ".out");
+    if ((fout = open_run_output(filename.c_str())) == nullptr) {
+        const int error = errno;
+        pfb->feedback(("projectalloc: Cannot open " + filename + " file").c_str());
+        // The sentence the user's box shows: which file, and the system's why
+        // (a name over the file system's length among them).
+        output_refused(filename.c_str(), "projectalloc", error);
         return -3;
     }
     // A long listing in 4 KB writes spent more in the calls than in the
@@ -47,7 +40,7 @@ int project::projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, i
         foutbuf_.reset(new char[foutbufsize]);
         std::setvbuf(fout, foutbuf_.get(), _IOFBF, foutbufsize);
     }
-    std::fprintf(fout, "\n\nFile: %s\n", filename);
+    std::fprintf(fout, "\n\nFile: %s\n", filename.c_str());
 
     maxsta = nsta > 0 ? nsta : 0;
     maxtar = ntar > 0 ? ntar : 0;
@@ -85,7 +78,7 @@ int project::projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, i
         return -8;
     if (maxcam && !(cam = zeroalloc<edit_camera>(maxcam)))
         return -9;
-    if (maximag && !(imag = zeroalloc<edit_image>(maximag)))
+    if (maximag && !(imag = new (std::nothrow) edit_image[static_cast<std::size_t>(maximag)]()))
         return -10;
     if (maxaz && !(allaz = zeroalloc<edit_mes>(maxaz)))
         return -11;
@@ -127,21 +120,24 @@ project::~project()
     }
     zerofree(pair);
     zerofree(cam);
-    zerofree(imag);
+    delete[] imag;
     // The listing is whole only once its last bytes are closed in.
     if (fout)
-        close_output(fout, runname(filename, ".out").c_str(), "close");
+        close_output(fout, runname(filename.c_str(), ".out").c_str(), "close");
 }
 
 FILE* project::open_report(const char* name, std::string* path) const
 {
-    const std::string full = beside_listing(filename, name);
+    const std::string full = beside_listing(filename.c_str(), name);
     if (path)
         *path = full;
     return open_run_output(full.c_str());
 }
 
-std::string project::run_folder() const { return beside_listing(filename, ""); }
+std::string project::run_folder() const
+{
+    return beside_listing(filename.c_str(), "");
+}
 
 void project::write_failure(const char* file, const char* stage, const std::string& reason)
 {
@@ -160,7 +156,7 @@ void project::output_refused(const char* file, const char* stage, int error)
 bool project::listing_written(const char* stage)
 {
     // The older layout keeps the project's own name in filename.
-    return output_written(fout, runname(filename, ".out").c_str(), stage);
+    return output_written(fout, runname(filename.c_str(), ".out").c_str(), stage);
 }
 
 bool project::output_written(FILE* f, const char* file, const char* stage)

@@ -34,7 +34,7 @@ void project::show_edit()
             const edit_image& m = imag[i];
             if (m.sel <= sel_unused)
                 continue;
-            std::fprintf(fout, "%5d   %s", i, m.fileuv);
+            std::fprintf(fout, "%5d   %s", i, m.fileuv.c_str());
             std::fprintf(fout, m.sel == 1 ? "  in cornered pixel\n" : "  in centered world unit\n");
             std::fprintf(fout, "%7s %s\n", " ", m.camera);
             std::fprintf(fout, "%7s %s\n", " ", m.station);

@@ -194,7 +194,7 @@ protected:
             p->imag[i].sel = 1;
             std::strcpy(p->imag[i].station, st[i]);
             std::strcpy(p->imag[i].camera, "CAM");
-            std::snprintf(p->imag[i].fileuv, sizeof p->imag[i].fileuv, "img%d.uv", i);
+            p->imag[i].fileuv = "img" + std::to_string(i) + ".uv";
         }
     }
 };

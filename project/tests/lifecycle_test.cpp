@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -39,7 +40,7 @@ static_assert(!std::is_copy_constructible_v<project> && !std::is_copy_assignable
 TEST_F(ProjectLifecycle, NewProjectHasDefaultsAndNoTables)
 {
     project p(&fb_, "net.inp");
-    EXPECT_STREQ(p.filename, "net.inp");
+    EXPECT_EQ(p.filename, "net.inp");
     EXPECT_EQ(p.fout, nullptr);
     EXPECT_EQ(p.istat, 1);
     EXPECT_EQ(p.dim, 3);
@@ -52,7 +53,7 @@ TEST_F(ProjectLifecycle, NewProjectHasDefaultsAndNoTables)
     EXPECT_EQ(p.flag_gps, 0);
     EXPECT_EQ(p.maxlump, 0);
     EXPECT_EQ(p.maxpair, 0);
-    EXPECT_STREQ(p.filecon, "");
+    EXPECT_EQ(p.filecon, "");
     EXPECT_DOUBLE_EQ(p.Pi, 3.14159265358979323846);
     for (const void* t : {(void*)p.sta, (void*)p.tar, (void*)p.alldist, (void*)p.alldifh,
                           (void*)p.alldir1, (void*)p.alldir2, (void*)p.allaz, (void*)p.allgps,
@@ -71,7 +72,7 @@ TEST_F(ProjectLifecycle, ListingIsNamedAfterTheInputBaseBesideIt)
         {
             project p(&fb_, c.input);
             ASSERT_EQ(p.projectalloc(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0);
-            EXPECT_STREQ(p.filename, c.listing);
+            EXPECT_EQ(p.filename, c.listing);
         }
         EXPECT_EQ(slurp(c.listing), std::string("\n\nFile: ") + c.listing + "\n");
         fs::remove(c.listing);
@@ -154,35 +155,58 @@ TEST_F(ProjectLifecycle, UnopenableListingStopsBeforeAnyTable)
     EXPECT_EQ(p.maxsta, 0);
     EXPECT_EQ(p.sta, nullptr);
     EXPECT_EQ(p.flag_gps, 0);
-    ASSERT_EQ(rec_.messages.size(), 1u);
+    ASSERT_EQ(rec_.messages.size(), 2u);
     EXPECT_EQ(rec_.messages[0], "projectalloc: Cannot open missing/net.out file");
+    EXPECT_EQ(rec_.messages[1],
+              "Program stops in projectalloc: cannot write missing/net.out: No such file or directory");
 }
 
-TEST_F(ProjectLifecycle, NameTooLongForItsListingIsRefusedNotCut)
+// A run's name is kept whole at any length the file system takes: its
+// listing opens beside the input, and the listing's heading names it whole.
+TEST_F(ProjectLifecycle, NameOfAnyLengthTheFileSystemTakesKeepsItsListingBesideIt)
 {
-    // 127 characters fit the field, but "<base>.out" does not; 200 do not fit at all.
-    for (std::size_t len : {std::size_t(127), std::size_t(200)}) {
-        SCOPED_TRACE(len);
-        rec_.messages.clear();
-        std::string name(len, 'n');
-        project p(&fb_, name.c_str());
-        EXPECT_EQ(std::string(p.filename), name.substr(0, 127));
-        EXPECT_EQ(p.projectalloc(1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), -3);
-        EXPECT_EQ(p.fout, nullptr);
-        EXPECT_EQ(p.sta, nullptr);
-        ASSERT_EQ(rec_.messages.size(), 1u);
-        EXPECT_EQ(rec_.messages[0].rfind("projectalloc: Cannot open ", 0), 0u);
+    const fs::path deep = testsupport::makeDeepFolder(scratch_.path());
+    struct Case {
+        std::string input;
+        std::string listing;
+    };
+    const std::vector<Case> cases = {
+        {(deep / "net.inp").string(), (deep / "net.out").string()},
+        {(deep / "a.b.inp").string(), (deep / "a.out").string()},
+        // A last name of 251 characters: its listing name takes 255 bytes.
+        {(deep / (std::string(251, 'n') + ".inp")).string(), (deep / (std::string(251, 'n') + ".out")).string()},
+        {std::string(200, 'n') + ".inp", std::string(200, 'n') + ".out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.size());
+        ASSERT_GT(c.input.size(), 127u);
+        {
+            project p(&fb_, c.input.c_str());
+            EXPECT_EQ(p.filename, c.input);
+            ASSERT_EQ(p.projectalloc(1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+            EXPECT_EQ(p.filename, c.listing);
+            EXPECT_EQ(p.run_folder(), c.listing.substr(0, c.listing.rfind('/') + 1));
+        }
+        EXPECT_EQ(slurp(c.listing), "\n\nFile: " + c.listing + "\n");
     }
-    EXPECT_TRUE(fs::is_empty("."));
+    EXPECT_TRUE(rec_.messages.empty());
 }
 
-TEST_F(ProjectLifecycle, LongestNameWhoseListingFitsIsAccepted)
+// A listing name the file system refuses (a last name over 255 bytes) is
+// said in one sentence naming the file and the system's reason; nothing is
+// made.
+TEST_F(ProjectLifecycle, ListingNameTheFileSystemRefusesIsSaidWithItsReason)
 {
-    std::string name(123, 'n'); // 123 + ".out" + NUL = 128
-    project p(&fb_, (name + ".inp").c_str());
-    ASSERT_EQ(p.projectalloc(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0);
-    EXPECT_EQ(std::string(p.filename), name + ".out");
-    EXPECT_TRUE(fs::exists(name + ".out"));
+    const fs::path deep = testsupport::makeDeepFolder(scratch_.path());
+    const std::string listing = (deep / (std::string(252, 'n') + ".out")).string();
+    project p(&fb_, (deep / (std::string(252, 'n') + ".i")).c_str());
+    EXPECT_EQ(p.projectalloc(1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), -3);
+    EXPECT_EQ(p.fout, nullptr);
+    EXPECT_EQ(p.sta, nullptr);
+    ASSERT_EQ(rec_.messages.size(), 2u);
+    EXPECT_EQ(rec_.messages[0], "projectalloc: Cannot open " + listing + " file");
+    EXPECT_EQ(rec_.messages[1], "Program stops in projectalloc: cannot write " + listing + ": File name too long");
+    EXPECT_TRUE(fs::is_empty(deep));
 }
 
 } // namespace

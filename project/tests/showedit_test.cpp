@@ -61,13 +61,13 @@ TEST_F(ShowEdit, ListsOnlySelectedCamerasAndImages)
     p.cam[1].scale_of_pixel[0] = 0.0078;
     p.cam[1].scale_of_pixel[1] = 0.00781;
     p.maximag = 3;
-    p.imag = zeroalloc<edit_image>(3);
-    std::strcpy(p.imag[0].fileuv, "img0.uv");
+    p.imag = new edit_image[3]();
+    p.imag[0].fileuv = "img0.uv";
     p.imag[0].sel = 1;
     std::strcpy(p.imag[0].camera, "CAM1");
     std::strcpy(p.imag[0].station, "S1");
-    std::strcpy(p.imag[1].fileuv, "off.uv");
-    std::strcpy(p.imag[2].fileuv, "img2.uv");
+    p.imag[1].fileuv = "off.uv";
+    p.imag[2].fileuv = "img2.uv";
     p.imag[2].sel = 2;
     std::strcpy(p.imag[2].camera, "CAM1");
     std::strcpy(p.imag[2].station, "STATION8");

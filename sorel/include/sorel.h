@@ -14,9 +14,9 @@
 // failures are written to the standard output; everything else reaches the
 // user through the message sink (Feedback) and the listing.
 //
-// Beyond the classic contract: a path of 128 characters or more, or one
-// whose listing name would not fit the model's 127-character name field,
-// fails the start with -2, as a listing that cannot be opened; a start while a
+// Beyond the classic contract: a path is taken at any length the file system
+// takes (a listing name it refuses fails the start with -2, its reason said
+// through the sink, as any listing that cannot be opened); a start while a
 // run is held first releases that run (its listing is completed); go with no
 // run held returns -3 without doing anything; stop with nothing held does
 // nothing. A run whose listing or other files could not be written whole

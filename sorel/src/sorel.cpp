@@ -87,18 +87,7 @@ extern "C" int sorel_start(char* path)
         std::fflush(stdout);
         return -1;
     }
-    // The project's name field holds 127 characters; a cut path would read
-    // (and write) another file, so a path whose listing name would not fit
-    // is refused before anything is made, as a listing that cannot be opened.
-    char listing[sizeof(project::filename)];
-    if (std::strlen(path) >= sizeof(project::filename) || !runname(path, ".out", listing, sizeof listing)) {
-        refuse(("sorel_start: the listing of " + std::string(path) + " would not fit in " +
-                std::to_string(sizeof(project::filename) - 1) + " characters")
-                   .c_str());
-        std::printf("projectalloc failed\n");
-        std::fflush(stdout);
-        return -2;
-    }
+    const std::string listing = runname(path, ".out");
     const std::string replaced = readFileAtListing(path, listing);
     if (!replaced.empty()) {
         std::printf("sorel_start: %s\n", replacesInputMessage("listing", listing, replaced).c_str());

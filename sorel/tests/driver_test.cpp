@@ -42,14 +42,6 @@ const Point kTargets[] = {{"T1", 1010.123, 1020.456, 102.5}, {"T2", 1045.5, 1012
                           {"T3", 1025.75, 1035.125, 104.0}, {"T4", 1052.0, 1040.5, 100.25},
                           {"T5", 1005.5, 1045.0, 97.5}};
 
-// `prefix` filled up with `fill` to `length` characters.
-std::string withLength(std::string prefix, std::size_t length, char fill)
-{
-    if (prefix.size() < length)
-        prefix.append(length - prefix.size(), fill);
-    return prefix;
-}
-
 using inpfile::num;
 using inpfile::pad;
 
@@ -170,6 +162,7 @@ TEST_F(sorel_Driver, StartFailuresReturnTheirCodeAndHoldNothing)
     };
     fs::copy_file(inp, dir / "blocked.INP");
     fs::create_directory(dir / "blocked.out");   // the listing cannot be opened
+    fs::copy_file(inp, dir / (std::string(252, 'n') + ".I"));
     fs::copy_file(inp, dir / "badpar.INP");
     std::ofstream(dir / "badpar.PAR") << "Itermax x\r\n";
     const std::vector<Case> cases = {
@@ -185,11 +178,9 @@ TEST_F(sorel_Driver, StartFailuresReturnTheirCodeAndHoldNothing)
          -1, "fixed.INP, line 69: expected 3 values and 3 marks after the name S3"},
         {"malformed parameters", (dir / "badpar.INP").string(), -1, "badpar.PAR, line 1: expected a number"},
         {"listing cannot be opened", (dir / "blocked.INP").string(), -2, "projectalloc failed\n"},
-        {"path too long", (dir / (std::string(130, 'n') + ".INP")).string(), -2,
-         "would not fit in 127 characters\nprojectalloc failed\n"},
-        // Short enough itself, but its listing name ("...n.out") is not.
-        {"listing name too long", withLength(dir.string() + "/", 125, 'n'), -2,
-         "would not fit in 127 characters\nprojectalloc failed\n"},
+        // An input of 254 bytes whose listing name (256 bytes) the file system refuses.
+        {"listing name the file system refuses", (dir / (std::string(252, 'n') + ".I")).string(), -2,
+         "projectalloc failed\n"},
     };
     for (const Case& c : cases) {
         std::vector<char> path(c.path.begin(), c.path.end());
@@ -211,8 +202,9 @@ TEST_F(sorel_Driver, StartFailuresReturnTheirCodeAndHoldNothing)
         EXPECT_TRUE(idle()) << c.what;
     }
     EXPECT_TRUE(rec.saw("projectalloc: Cannot open"));
-    // The driver's own refusal reaches the user through the sink as well.
-    EXPECT_TRUE(rec.saw("would not fit in 127 characters"));
+    // The file system's refusal reaches the user in one sentence naming the file.
+    EXPECT_TRUE(rec.saw("Program stops in projectalloc: cannot write " +
+                        (dir / (std::string(252, 'n') + ".out")).string() + ": File name too long"));
 }
 
 // A listing that cannot be written whole fails the run, at whatever stage
@@ -307,7 +299,7 @@ TEST_F(sorel_Driver, StartWhileLoadedClosesTheHeldRunFirst)
     // The first listing is complete (closed) while the second run is held.
     std::string first = (dir / "net.out").string();
     EXPECT_EQ(readAll(first).rfind("\n\nFile: " + first + "\n", 0), 0u);
-    EXPECT_STREQ(sorel::currentProject()->filename, (dir / "second.out").c_str());
+    EXPECT_EQ(sorel::currentProject()->filename, (dir / "second.out").string());
 }
 
 TEST_F(sorel_Driver, ListingNamesFollowTheRunBase)
@@ -331,6 +323,32 @@ TEST_F(sorel_Driver, ListingNamesFollowTheRunBase)
         std::string listing = (dir / c.listing).string();
         ASSERT_TRUE(fs::exists(listing)) << c.input;
         EXPECT_EQ(readAll(listing).rfind("\n\nFile: " + listing + "\n", 0), 0u) << c.input;
+    }
+}
+
+// A survey tree lies wherever its user keeps it: a run from a folder over
+// 300 characters deep, with blanks, dots and parentheses in its names, reads
+// its input and parameter file and writes its listing beside them.
+TEST_F(sorel_Driver, RunFromADeepFolderAdjustsAndListsBesideItsInput)
+{
+    const fs::path deep = testsupport::makeDeepFolder(dir);
+    ASSERT_GT(deep.string().size(), 300u);
+    const std::string in = (deep / "net.INP").string();
+    writeNetwork(in);
+    std::ofstream(deep / "net.PAR") << "Itermax       10\r\nValstop       0.00001\r\nDimension     3\r\n";
+    std::vector<char> path(in.begin(), in.end());
+    path.push_back('\0');
+    ASSERT_EQ(sorel_start(path.data()), 0);
+    ASSERT_EQ(sorel_go(1), 0);
+    sorel_stop();
+    EXPECT_TRUE(rec.saw("tarnL2tot finished"));
+    const std::string listing = (deep / "net.out").string();
+    EXPECT_EQ(readAll(listing).rfind("\n\nFile: " + listing + "\n", 0), 0u);
+    std::map<std::string, std::vector<double>> found = finalTargets(listing, 3);
+    ASSERT_FALSE(found.empty()) << "no final results";
+    for (const Point& p : kTargets) {
+        ASSERT_TRUE(found.count(p.name)) << p.name;
+        EXPECT_NEAR(found[p.name][2], p.z, 5e-5) << p.name;
     }
 }
 

@@ -208,13 +208,11 @@ void tarn::hand_back_ties()
 // beside the listing; -9 when it cannot be opened.
 int tarn::write_connection()
 {
-    const std::string name = runname(filename, ".con");
+    const std::string name = runname(filename.c_str(), ".con");
     FILE* f = open_run_output(name.c_str());
     if (!f) {
         const int error = errno;
-        char buf[300];
-        std::snprintf(buf, sizeof buf, "backtoproject: Cannot open %s file", name.c_str());
-        pfb->feedback(buf);
+        pfb->feedback(("backtoproject: Cannot open " + name + " file").c_str());
         pproject->output_refused(name.c_str(), "backtoproject", error);
         return -9;
     }

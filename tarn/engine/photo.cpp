@@ -84,9 +84,7 @@ void tarn::count_photo()
         bool counts = false;
         const int s = searchnam(im.station);
         if (s >= 0 && s < maxsta && sta[s].sel > sel_unused) {
-            char path[sizeof im.fileuv + 1] = {};
-            std::memcpy(path, im.fileuv, sizeof im.fileuv);
-            if (FILE* f = open_run_file(path)) {
+            if (FILE* f = open_run_file(im.fileuv.c_str())) {
                 counts = true;
                 while (uvfile::next(f, text)) {
                     const uvfile::line l = uvfile::parse(text);
@@ -144,9 +142,7 @@ int tarn::fill_photo()
             std::fprintf(fout, "with station %.9s\n", im.station);
             return -1;
         }
-        char path[sizeof im.fileuv + 1] = {};
-        std::memcpy(path, im.fileuv, sizeof im.fileuv);
-        FILE* f = open_run_file(path);
+        FILE* f = open_run_file(im.fileuv.c_str());
         if (!f)
             continue;
         while (uvfile::next(f, text)) {

@@ -4,6 +4,8 @@
 #include "method.h"
 #include "tarn.h"
 #include "runfiles.h"
+#include "connhead.h"
+#include "uvfile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -56,12 +58,11 @@ int tarn::chk_connect()
 // without it.
 void tarn::connect_off(const char* file, int code, int nheld)
 {
-    char buf[300];
+    // The whole name, however long the path.
     if (file)
-        std::snprintf(buf, sizeof buf, "fill_tarn: Cannot open %s file", file);
+        pfb->feedback(("fill_tarn: Cannot open " + std::string(file) + " file").c_str());
     else
-        std::snprintf(buf, sizeof buf, "fill_connect: Incompatibilities with %d code", code);
-    pfb->feedback(buf);
+        pfb->feedback(("fill_connect: Incompatibilities with " + std::to_string(code) + " code").c_str());
     icon = 0;
     // The held points' coordinates were counted as weighted ones.
     nweight -= dim * nheld;
@@ -72,18 +73,16 @@ void tarn::connect_off(const char* file, int code, int nheld)
 
 void tarn::fill_connect()
 {
-    FILE* f = open_run_file(pproject->filecon);
+    FILE* f = open_run_file(pproject->filecon.c_str());
     if (!f) {
-        connect_off(pproject->filecon, 0, nimport);
+        connect_off(pproject->filecon.c_str(), 0, nimport);
         return;
     }
     int code = 0;
     char line[256];
-    char w[8][80];
-    int count = -1, fdim = -1;
-    if (!std::fgets(line, 80, f)
-        || std::sscanf(line, "%79s%79s%79s%d%79s%79s%79s%d", w[0], w[1], w[2], &count, w[4], w[5], w[6], &fdim) != 8
-        || count != nimport || fdim != dim)
+    std::string first;
+    connhead::heading head;
+    if (!uvfile::next(f, first) || !connhead::parse(first, head) || head.count != nimport || head.dim != dim)
         code = 1;
 
     // The file's order of the imported points, and their coordinates.

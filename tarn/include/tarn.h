@@ -63,7 +63,7 @@ public:
     compact* pcompact = nullptr;
     jordan* pjordan = nullptr;
     Feedback* pfb;
-    char* filename;     // the project's buffer, not a copy
+    const std::string& filename;   // the project's, not a copy
     FILE* fout;
     int bug;
     debuglisting dbg{fout, bug};

@@ -4,11 +4,14 @@
 #include "tarn.h"
 #include "units.h"
 #include "runfiles.h"
+#include "connhead.h"
+#include "uvfile.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 int tarn::sim_fill_tarn()
@@ -189,13 +192,26 @@ void tarn::sim_fill_pt()
 
 void tarn::sim_fill_connect()
 {
-    const std::string pointer = runname(filename, ".con");
+    const std::string pointer = runname(filename.c_str(), ".con");
     char line[257];
     std::FILE* con = nullptr;
     if (std::FILE* ptr = open_run_file(pointer.c_str())) {
-        char target[81] = "";
-        if (std::fgets(line, 81, ptr) && std::sscanf(line, "%*s %80s", target) == 1)
-            con = open_run_file(target);
+        // Its first line names the file to read: a connection file's heading
+        // (a name of any length, blanks included), or a word after the first.
+        std::string first;
+        if (uvfile::next(ptr, first)) {
+            connhead::heading head;
+            std::string target;
+            if (connhead::parse(first, head)) {
+                target = head.name;
+            } else {
+                std::istringstream words(first);
+                std::string skipped;
+                words >> skipped >> target;
+            }
+            if (!target.empty())
+                con = open_run_file(target.c_str());
+        }
         std::fclose(ptr);
     }
     // Switched off, the weight equations of the primary points are not formed.
@@ -205,9 +221,9 @@ void tarn::sim_fill_connect()
     }
 
     int problem = 0;
-    int n4 = -1, n8 = -1;
-    if (!std::fgets(line, sizeof line, con)
-        || std::sscanf(line, "%*s %*s %*s %d %*s %*s %*s %d", &n4, &n8) != 2 || n4 != ncon || n8 != dim)
+    std::string first;
+    connhead::heading head;
+    if (!uvfile::next(con, first) || !connhead::parse(first, head) || head.count != ncon || head.dim != dim)
         problem = 1;
     int* order = problem ? nullptr : zeroalloc<int>(ncon);
     if (!problem && !order && ncon > 0)

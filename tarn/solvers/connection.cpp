@@ -149,7 +149,7 @@ void method::input_for_interplus(FILE* sta)
         std::free(taken);
         return;
     }
-    std::fprintf(cov, "%d stations taken from %s\n", k, filename);
+    std::fprintf(cov, "%d stations taken from %s\n", k, filename.c_str());
     for (int i = 0; i < ntheo; ++i) {
         if (!taken[i])
             continue;

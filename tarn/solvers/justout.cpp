@@ -134,7 +134,7 @@ void method::justphoto()
     if (!rej)
         pproject->output_refused(path.c_str(), "justout", errno);
     if (rej)
-        std::fprintf(rej, "%s\n", filename);
+        std::fprintf(rej, "%s\n", filename.c_str());
     std::fprintf(fout, "%s", photokind.plainheading);
     for (int i = 0; i < nobsuv; ++i) {
         const measure& u = obsu[i];

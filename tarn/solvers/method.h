@@ -299,7 +299,7 @@ public:
     Feedback* pfb;
     project* pproject;
     catstat* pcatstat = nullptr;
-    char* filename;     // the project's buffer, not a copy
+    const std::string& filename;   // the project's, not a copy
     FILE* fout;
     int istat;
     int bug;

@@ -132,47 +132,52 @@ TEST_F(Connect, TwoPiecesJoinedByTheConnectionFileGiveTheWholeNetwork)
     const Coordinates whole = adjust();
 
     // The first piece exports the common points into the listing's folder,
-    // a folder whose name has a dot.
-    fs::create_directory(*dir_ / "old.data");
-    inpname = "old.data/part1.inp";
-    piece(1);
-    load();
-    flag(1);
-    adjust();
-    EXPECT_EQ(std::string(p_->filename), "old.data/part1.out");
-    EXPECT_FALSE(fs::exists(*dir_ / "old.con"));
-    ASSERT_TRUE(fs::exists(*dir_ / "old.data" / "part1.con"));
-    std::ifstream in(*dir_ / "old.data" / "part1.con");
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "File: old.data/part1.con for 3 connections in dimension 3");
-    for (const char* name : {"      T1", "      T2", "LONGNAME"}) {
-        std::getline(in, line);
-        EXPECT_EQ(line.substr(0, 10), std::string(name) + "  ");
-    }
-    int values = 0;
-    while (std::getline(in, line))
-        ++values;
-    EXPECT_EQ(values, 45);
-
-    // The second piece imports them, by either least-squares method.
-    for (int method : {1, 7}) {
-        SCOPED_TRACE(method);
-        inpname = "part2.inp";
-        piece(2);
+    // a folder whose name has a dot; then the same far down a long path
+    // (blanks and parentheses in it), whose heading line is long.
+    const std::string deep = fs::relative(testsupport::makeDeepFolder(dir_->path()), dir_->path()).string() + "/";
+    for (const std::string& folder : {std::string(), deep}) {
+        SCOPED_TRACE(folder.size());
+        fs::create_directories(*dir_ / (folder + "old.data"));
+        inpname = folder + "old.data/part1.inp";
+        piece(1);
         load();
-        flag(2);
-        std::snprintf(p_->filecon, sizeof p_->filecon, "%s", "old.data/part1.con");
-        const Coordinates part = adjust(method);
-        EXPECT_EQ(said("disable connected computation"), 0);
-        // The pieces meet through the connection's weights alone, so the
-        // result is the whole network's but for the rounding of the
-        // imported coordinates to the file's micrometres (and the
-        // linearisation of the first piece, far smaller): 5 µm.
-        for (const auto& [name, x] : part) {
-            SCOPED_TRACE(name);
-            for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(x[k], whole.at(name)[k], 5e-6);
+        flag(1);
+        adjust();
+        EXPECT_EQ(p_->filename, folder + "old.data/part1.out");
+        EXPECT_FALSE(fs::exists(*dir_ / (folder + "old.con")));
+        ASSERT_TRUE(fs::exists(*dir_ / (folder + "old.data/part1.con")));
+        std::ifstream in(*dir_ / (folder + "old.data/part1.con"));
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line, "File: " + folder + "old.data/part1.con for 3 connections in dimension 3");
+        for (const char* name : {"      T1", "      T2", "LONGNAME"}) {
+            std::getline(in, line);
+            EXPECT_EQ(line.substr(0, 10), std::string(name) + "  ");
+        }
+        int values = 0;
+        while (std::getline(in, line))
+            ++values;
+        EXPECT_EQ(values, 45);
+
+        // The second piece imports them, by either least-squares method.
+        for (int method : {1, 7}) {
+            SCOPED_TRACE(method);
+            inpname = "part2.inp";
+            piece(2);
+            load();
+            flag(2);
+            p_->filecon = folder + "old.data/part1.con";
+            const Coordinates part = adjust(method);
+            EXPECT_EQ(said("disable connected computation"), 0);
+            // The pieces meet through the connection's weights alone, so the
+            // result is the whole network's but for the rounding of the
+            // imported coordinates to the file's micrometres (and the
+            // linearisation of the first piece, far smaller): 5 µm.
+            for (const auto& [name, x] : part) {
+                SCOPED_TRACE(name);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(x[k], whole.at(name)[k], 5e-6);
+            }
         }
     }
 }
@@ -207,7 +212,7 @@ TEST_F(Connect, RefusedAndFailedConnectionsLeaveTheRunWithoutIt)
         load();
         flag(c.iprimary, c.count);
         connection((*dir_ / "in.con").string(), c.extra);
-        std::snprintf(p_->filecon, sizeof p_->filecon, "%s", "in.con");
+        p_->filecon = "in.con";
         ASSERT_EQ(start(), 0);
         if (*c.message) {
             EXPECT_EQ(said(c.message), 1);

@@ -102,11 +102,11 @@ public:
         for (int k = 0; k < 10; ++k)
             c.d[k] = d[k];
         p.maximag = static_cast<int>(shots.size());
-        p.imag = zeroalloc<edit_image>(p.maximag);
+        p.imag = new edit_image[static_cast<std::size_t>(p.maximag)]();
         for (int i = 0; i < p.maximag; ++i) {
             edit_image& im = p.imag[i];
             im.sel = 1;
-            std::snprintf(im.fileuv, sizeof im.fileuv, "%s.uv", shots[i].station.c_str());
+            im.fileuv = shots[i].station + ".uv";
             setname(im.station, shots[i].station);
             setname(im.camera, camname);
         }

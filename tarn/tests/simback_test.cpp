@@ -197,5 +197,5 @@ TEST_F(SimBack, ConnectionFileAcrossPhases)
     delete t_;
     t_ = nullptr;
     EXPECT_TRUE(rec_.saw("backtoproject: Cannot open net.con file"));
-    EXPECT_STREQ(p_->filename, "net.sim");
+    EXPECT_EQ(p_->filename, "net.sim");
 }

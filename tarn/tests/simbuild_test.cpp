@@ -42,7 +42,7 @@ TEST_F(SimStages, OlderAllocationKeepsTheNameAndHasNoNewerTables)
     std::filesystem::create_directory("old.data");
     ASSERT_EQ(p.projectalloc(2, 3, 1, 0, 4, 4, 0, 0), 0);
     EXPECT_TRUE(p.older_layout);
-    EXPECT_STREQ(p.filename, "old.data/net.sim");
+    EXPECT_EQ(p.filename, "old.data/net.sim");
     EXPECT_TRUE(std::filesystem::exists("old.data/net.out"));
     EXPECT_EQ(p.maxsta, 2);
     EXPECT_EQ(p.maxdir2, 4);
@@ -51,9 +51,15 @@ TEST_F(SimStages, OlderAllocationKeepsTheNameAndHasNoNewerTables)
     EXPECT_EQ(p.tie, nullptr);
     EXPECT_EQ(p.pair, nullptr);
 
-    const std::string longname(130, 'n');
-    project q(&fb_, longname.c_str());
-    EXPECT_EQ(q.projectalloc(1, 1, 0, 0, 0, 0, 0, 0), -3);
+    // A long name is kept whole; one the file system refuses (its listing
+    // name over 255 bytes) is not opened.
+    const std::string longname(200, 'n');
+    project q(&fb_, (longname + ".sim").c_str());
+    EXPECT_EQ(q.projectalloc(1, 1, 0, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(q.filename, longname + ".sim");
+    EXPECT_TRUE(std::filesystem::exists(longname + ".out"));
+    project r(&fb_, std::string(256, 'n').c_str());
+    EXPECT_EQ(r.projectalloc(1, 1, 0, 0, 0, 0, 0, 0), -3);
     EXPECT_TRUE(rec_.saw("projectalloc: Cannot open"));
 }
 
@@ -273,13 +279,15 @@ public:
         istat = 1;
         bug = 1;
     }
-    void files(const std::string& header, const std::vector<std::string>& body)
+    // The pointer file net.con names `target`, which holds the header and body.
+    void files(const std::string& header, const std::vector<std::string>& body,
+               const std::string& target = "phase1.con")
     {
-        testsupport::writeBytes("net.con", "File: phase1.con for 2 connections in dimension 3\n");
+        testsupport::writeBytes("net.con", "File: " + target + " for 2 connections in dimension 3\n");
         std::string text = header;
         for (const auto& l : body)
             text += l;
-        testsupport::writeBytes("phase1.con", text);
+        testsupport::writeBytes(target, text);
     }
     static std::string pointline(const char* name, double x, double y, double z)
     {
@@ -311,22 +319,29 @@ TEST_F(SimConnection, PhaseTwoWithoutPointerFileRunsAsAnOrdinaryNet)
     EXPECT_TRUE(rec_.saw("=>disable connected computation"));
     EXPECT_EQ(t.icon, 0);
     EXPECT_EQ(t.nweight, 0);
-    EXPECT_STREQ(p_->filename, "net.sim");
+    EXPECT_EQ(p_->filename, "net.sim");
 }
 
 TEST_F(SimConnection, MismatchedFilesGiveTheirProblemCodes)
 {
     const std::string good = "File: phase1.con for 2 connections in dimension 3\n";
+    // A connection file far down a long path, blanks and parentheses in it:
+    // the pointer's and the file's headings are read whole.
+    const std::string deep =
+        std::filesystem::relative(testsupport::makeDeepFolder(std::filesystem::current_path())).string() +
+        "/phase1.con";
     struct Case {
         const char* what;
         std::string header;
         int covlines;
         int code; // 0 none
+        std::string target = "phase1.con";
     } cases[] = {
         {"another dimension", "File: phase1.con for 2 connections in dimension 2\n", 21, 1},
         {"one covariance line short", good, 20, 5},
         {"one covariance line more", good, 22, 4},
         {"right-aligned short names", good, 21, 0},
+        {"deep file", "File: " + deep + " for 2 connections in dimension 3\n", 21, 0, deep},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,7 +349,7 @@ TEST_F(SimConnection, MismatchedFilesGiveTheirProblemCodes)
         std::vector<std::string> body = {pointline("P", 15.5, 15.25, 1.125), pointline("S2", 30, 0, 1)};
         for (const auto& l : covariance(c.covlines))
             body.push_back(l);
-        files(c.header, body);
+        files(c.header, body, c.target);
         load();
         tarn& t = engine();
         ASSERT_EQ(simbuild_probe::fill_tarn(t), 0);

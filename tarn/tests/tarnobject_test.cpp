@@ -127,8 +127,8 @@ TEST_F(TarnObject, ConstructorCopiesTheRunSettingsAndBorrowsTheTables)
     EXPECT_EQ(t.pproject, p_);
     EXPECT_EQ(t.pfb, &fb_);
     EXPECT_EQ(t.fout, p_->fout);
-    EXPECT_EQ(t.filename, p_->filename); // the same buffer, not a copy
-    EXPECT_STREQ(t.filename, "net.out");
+    EXPECT_EQ(&t.filename, &p_->filename);   // the same string, not a copy
+    EXPECT_EQ(t.filename, "net.out");
     EXPECT_EQ(t.bug, 2);
     EXPECT_EQ(t.dim, 2);
     EXPECT_EQ(t.istat, 0);

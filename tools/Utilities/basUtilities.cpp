@@ -51,9 +51,9 @@ std::vector<ProgramEntry> ReadPrograms(int limit)
     std::vector<ProgramEntry> out(static_cast<size_t>(std::min(ReadProgramCount(), limit)));
     for (size_t i = 0; i < out.size(); ++i) {
         const std::string n = std::to_string(i + 1);
-        out[i].Program = ReadINI(gIniFile, kSection, "Program" + n);
+        out[i].Program = ReadINIPath(gIniFile, kSection, "Program" + n);
         out[i].Title = ReadINI(gIniFile, kSection, "Title" + n);
-        out[i].Icon = ReadINI(gIniFile, kSection, "Icon" + n);
+        out[i].Icon = ReadINIPath(gIniFile, kSection, "Icon" + n);
         out[i].Tip = ReadINI(gIniFile, kSection, "Tip" + n);
     }
     return out;

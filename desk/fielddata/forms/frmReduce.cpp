@@ -267,7 +267,7 @@ void ShowReduce(QWidget* parent, const std::string& folder, const Back& back)
     }
     switch (static_cast<ReduceExit>(exit)) {
     case ReduceExit::Tree:
-        OpenTree(parent, desk::mode::Reduce, ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"), back);
+        OpenTree(parent, desk::mode::Reduce, ReadINIPath("kd_kalmor.ini", "Last Path", "Kalmor"), back);
         break;
     case ReduceExit::Input:
         // The input builder is opened as home button 4 opens it.

@@ -173,8 +173,8 @@ void ReduceForm::Edit(int index, const std::vector<std::string>& selected)
 {
     if (critical || index < 0 || index >= static_cast<int>(tabs.size()))
         return;
-    const std::string path = ReadINI(kIni, "General Editor", "Path");
-    const std::string name = ReadINI(kIni, "General Editor", "Name");
+    const std::string path = ReadINIPath(kIni, "General Editor", "Path");
+    const std::string name = ReadINIPath(kIni, "General Editor", "Name");
     if (path.empty() || name.empty()) {
         plat::ui().msgBox("Editor does not exist in INI file.  Cannot edit files.", "Editor Not Found",
                           plat::Buttons::OK, plat::Icon::Exclamation);
@@ -208,8 +208,8 @@ bool ReduceForm::ChangeDir()
         return true;
     if (gPathType != 2)
         return false;
-    std::string path = OpenFileDialog(ReadINI(kIni, "Last Path", "Manual"), "ReducePath",
-                                      "Data Reduction Directory Selection");
+    std::string path =
+        OpenFileDialog(ReadINIPath(kIni, "Last Path", "Manual"), "ReducePath", "Data Reduction Directory Selection");
     if (!path.empty() && DirExists(path) && epochrule::ReductionFolderAccepted(path)) {
         WriteINI(kIni, "Last Path", "Manual", path);
         SetDirectory(path);

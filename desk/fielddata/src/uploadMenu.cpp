@@ -90,15 +90,15 @@ void UploadMenu::Load()
     };
     picture("Icon3", "Tip3", uploadIcon, uploadTip);
     picture("Icon4", "Tip4", reduceIcon, reduceTip);
-    lblFromPath = ReadINI(kIni, kSection, "From_path");
+    lblFromPath = ReadINIPath(kIni, kSection, "From_path");
     // The last upload's To folder may belong to another survey than the one
     // now worked on: the screen starts on the survey last chosen (in the
     // tree, or in the folder dialog in path type 2), or on none.
-    const std::string lastChosen = ReadINI(kIni, "Last Path", gPathType == 2 ? "Manual" : "Kalmor");
+    const std::string lastChosen = ReadINIPath(kIni, "Last Path", gPathType == 2 ? "Manual" : "Kalmor");
     lblToPath = InSurveyEpoch(lastChosen) && folderExists(lastChosen) ? lastChosen : std::string();
     lastLocation = SurveyLocation(lastChosen, gDataDrive);
     if (lastLocation.empty())
-        lastLocation = SurveyLocation(ReadINI(kIni, kSection, "To_path"), gDataDrive);
+        lastLocation = SurveyLocation(ReadINIPath(kIni, kSection, "To_path"), gDataDrive);
     fromRed = !folderExists(lblFromPath);
     toRed = !folderExists(lblToPath);
     printChecked = plat::trim(ReadINI(kIni, kSection, "Print")) == "1";
@@ -275,7 +275,8 @@ void UploadMenu::Edit()
         warn("Wildcards (* and ?) not allowed.  Must select file name", "Invalid File Name");
         return;
     }
-    const std::string editor = ReadINI(kIni, "General Editor", "Path") + ReadINI(kIni, "General Editor", "Name");
+    const std::string editor =
+        ReadINIPath(kIni, "General Editor", "Path") + ReadINIPath(kIni, "General Editor", "Name");
     Step("frmUploadMenu-cmdEdit", [&] {
         if (!plat::startDetached(plat::toNative(editor), {plat::toNative(plat::withBackslash(lblFromPath) +
                                                                           lblFileSelection)}))
@@ -322,13 +323,13 @@ UploadMenu::Next UploadMenu::Reduce(std::string& folder)
 {
     SaveUploadSelection();
     if (gPathType == 1) {
-        folder = ReadINI(kIni, "Last Path", "Kalmor");
+        folder = ReadINIPath(kIni, "Last Path", "Kalmor");
         return Next::Tree;
     }
     if (gPathType != 2)
         return Next::Stay;
-    std::string path = OpenFileDialog(ReadINI(kIni, "Last Path", "Manual"), "ReducePath",
-                                      "Data Reduction Directory Selection");
+    std::string path =
+        OpenFileDialog(ReadINIPath(kIni, "Last Path", "Manual"), "ReducePath", "Data Reduction Directory Selection");
     if (path.empty() || !DirExists(path) || !epochrule::ReductionFolderAccepted(path))
         return Next::Stay;
     WriteINI(kIni, "Last Path", "Manual", path);

@@ -170,7 +170,7 @@ void AddSurvey::Cancel(TreeForm& tree)
 
 ButtonAction SysOptionData()
 {
-    return {Screen::Tree, true, mode::Config, ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"), {}};
+    return {Screen::Tree, true, mode::Config, ReadINIPath("kd_kalmor.ini", "Last Path", "Kalmor"), {}};
 }
 
 } // namespace desk

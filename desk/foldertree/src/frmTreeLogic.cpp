@@ -388,8 +388,8 @@ void TreeForm::Print()
 
 void TreeForm::Edit()
 {
-    const std::string path = ReadINI("kd_kalmor.ini", "General Editor", "Path");
-    const std::string name = ReadINI("kd_kalmor.ini", "General Editor", "Name");
+    const std::string path = ReadINIPath("kd_kalmor.ini", "General Editor", "Path");
+    const std::string name = ReadINIPath("kd_kalmor.ini", "General Editor", "Name");
     if (path.empty() || name.empty()) {
         plat::ui().msgBox("Editor not found in INI file.  Can not edit file.", "Editor Not Found",
                           plat::Buttons::OK, plat::Icon::Exclamation);

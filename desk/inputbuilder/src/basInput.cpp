@@ -207,7 +207,7 @@ int CheckResDates(const std::string& folder, const std::string& section, const s
 void StartTextEditorOn(const std::string& file)
 {
     const std::string editor =
-        ReadINI("kd_kalmor.ini", "General Editor", "Path") + ReadINI("kd_kalmor.ini", "General Editor", "Name");
+        ReadINIPath("kd_kalmor.ini", "General Editor", "Path") + ReadINIPath("kd_kalmor.ini", "General Editor", "Name");
     std::string native = file;
     try {
         native = plat::toNative(file);

@@ -67,7 +67,7 @@ size_t ReadIniInputTypes(std::vector<InputTypeRec>& InputTypes)
             r.Section = section;
             r.Name = ReadINI(kInputIni, section, "Name" + n);
             r.Icon = ReadINI(kInputIni, section, "Icon" + n);
-            r.Location = ReadINI(kInputIni, section, "Location" + n);
+            r.Location = ReadINIPath(kInputIni, section, "Location" + n);
             r.Entry = i;
             read.push_back(r);
         }

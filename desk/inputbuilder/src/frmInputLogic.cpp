@@ -31,7 +31,7 @@ plat::FileDialogRequest projectDialog(plat::FileDialogRequest::Kind kind)
     r.kind = kind;
     r.flags = 4;
     r.filter = "Project Files (*.GPF)|*.gpf|All Files (*.*)|*.*";
-    const std::string last = ReadINI(kInputIni, "Project", "Last");
+    const std::string last = ReadINIPath(kInputIni, "Project", "Last");
     if (FileExists(last)) {
         std::string folder, name;
         SplitPath(last, folder, name);
@@ -146,12 +146,12 @@ void InputForm::Import()
         const int n = Tokenize(words, type->Location);
         const std::string title = "Input " + name + " field data from";
         if (gPathType == 1) {
-            std::string start = ReadINI(kKalmorIni, "Last Path", "Kalmor");
+            std::string start = ReadINIPath(kKalmorIni, "Last Path", "Kalmor");
             if (n >= 1)
                 start = StartFolderFor(start, words[1]);
             lblDirectory = hooks_.chooseFolder ? hooks_.chooseFolder(title, start) : std::string();
         } else if (gPathType == 2) {
-            const std::string start = ReadINI(kKalmorIni, "Last Path", "Manual");
+            const std::string start = ReadINIPath(kKalmorIni, "Last Path", "Manual");
             lblDirectory = OpenFileDialog(start, name + "RES", title);
             std::string chosen = lblDirectory;
             if (DirExists(chosen))
@@ -586,11 +586,11 @@ bool InputForm::SetupCreateInput(size_t nPoints, size_t nStations)
         }
         panel3 = "Creating TARN input file";
         if (gPathType == 1) {
-            const std::string start = StartFolderFor(ReadINI(kKalmorIni, "Last Path", "Kalmor"), "ADJUST");
+            const std::string start = StartFolderFor(ReadINIPath(kKalmorIni, "Last Path", "Kalmor"), "ADJUST");
             lblDirectory = hooks_.chooseFolder ? hooks_.chooseFolder("TARN input file location", start) : std::string();
         } else {
             lblDirectory =
-                OpenFileDialog(ReadINI(kKalmorIni, "Last Path", "Manual"), "TarnInput", "TARN input file location");
+                OpenFileDialog(ReadINIPath(kKalmorIni, "Last Path", "Manual"), "TarnInput", "TARN input file location");
         }
         chosen = !lblDirectory.empty();
     });

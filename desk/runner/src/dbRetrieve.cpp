@@ -213,10 +213,10 @@ bool DbRetrieveForm::Retrieve()
             const auto unitOf = static_cast<marlbank::Units>(units);
             if (coords == Current)
                 db.WriteList(nativeFolder(folder), kindOf, names, n, notFound, notFoundCount, nativeFolder(gTempPath),
-                             constants, unitOf);
+                             constants, unitOf, plat::withBackslash(folder));
             else
                 db.WriteHistoryList(nativeFolder(folder), kindOf, names, n, notFound, notFoundCount,
-                                    nativeFolder(gTempPath), constants, unitOf);
+                                    nativeFolder(gTempPath), constants, unitOf, plat::withBackslash(folder));
         });
         if (written != StepOutcome::Done)
             return;
@@ -289,7 +289,8 @@ void DbRetrieveForm::Edit()
     if (!outputShown)
         return;
     Step("frmDbRetrieve-cmdEdit", [&] {
-        if (ReadINI(kIni, "General Editor", "Path").empty() || ReadINI(kIni, "General Editor", "Name").empty()) {
+        if (ReadINIPath(kIni, "General Editor", "Path").empty() ||
+            ReadINIPath(kIni, "General Editor", "Name").empty()) {
             tell("No editor found in INI file.  Can not edit file.", "Editor Not Found", plat::Icon::Exclamation);
             return;
         }

@@ -272,7 +272,7 @@ void TarnForm::Browse()
         if (!txtInput.empty() && !folder.empty() && DirExists(folder)) {
             request.initDir = folder;
         } else {
-            std::string last = ReadINI(kIni, "Last Path", "Kalmor");
+            std::string last = ReadINIPath(kIni, "Last Path", "Kalmor");
             if (DirExists(last))
                 request.initDir = last;
         }
@@ -482,7 +482,7 @@ void TarnForm::StartTextEditor(const std::string& file) { StartGeneralEditor(fil
 namespace {
 std::string GeneralEditor()
 {
-    return ReadINI(kIni, "General Editor", "Path") + ReadINI(kIni, "General Editor", "Name");
+    return ReadINIPath(kIni, "General Editor", "Path") + ReadINIPath(kIni, "General Editor", "Name");
 }
 } // namespace
 
@@ -508,7 +508,7 @@ void TarnForm::Edit()
     const bool needText = chkOutputFile.ticked || (text && (chkInputFile.ticked || chkParFile.ticked));
     if (needText) {
         const std::string editor =
-            ReadINI(kIni, "General Editor", "Path") + ReadINI(kIni, "General Editor", "Name");
+            ReadINIPath(kIni, "General Editor", "Path") + ReadINIPath(kIni, "General Editor", "Name");
         if (!FileExists(editor)) {
             tell("Editor " + editor + " does not exitst.  Can not edit file(s).", "Editor Not Found",
                 plat::Icon::Exclamation);

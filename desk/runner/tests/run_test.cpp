@@ -199,22 +199,43 @@ TEST_F(RunnerTest, MissingLibraryIsReportedAndTheNextRunStillWorks)
     EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Successful|Tarn completed successfully!"});
 }
 
-TEST_F(RunnerTest, StartRefusalsOfTheDriverReachTheUser)
+// The real driver on a survey folder over 300 characters deep: the run
+// adjusts and its listing lands beside the input; a listing name the file
+// system refuses (over 255 bytes) reaches the user in one sentence naming it.
+TEST_F(RunnerTest, DeepFoldersRunAndRefusedNamesAreSaid)
 {
-    // The real driver: a path whose listing name would not fit.
     desk::DriverLibrary() = SOREL_LIBRARY;
-    const fs::path deep = adjust / std::string(120, 'n');
-    fs::create_directories(deep);
-    spit(deep / "NET.INP", "x\r\n");
+    const fs::path deep = testsupport::makeDeepFolder(adjust);
+    ASSERT_GT(deep.string().size(), 300u);
+    const fs::path sample =
+        (fs::path(KALMOR_TEST_DATA) / "../../../../samples/tree/drive-d/KALMOR/BRIDGE/NORTH/ADJUST/NET1")
+            .lexically_normal();
+    for (const char* file : {"NET.INP", "NET.PAR"})
+        fs::copy_file(sample / file, deep / file);
+    {
+        desk::TarnForm form;
+        form.Load();
+        form.SetInput(plat::toDriveForm((deep / "NET.INP").string()));
+        ui.script = {"OK"};
+        EXPECT_EQ(form.Run(), 0);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].rfind("Tarn Successful|Tarn completed successfully!", 0), 0u) << boxes()[0];
+        EXPECT_TRUE(fs::exists(deep / "NET.out"));
+    }
+    ui.shown.clear();
+    const std::string name(252, 'N');
+    fs::copy_file(deep / "NET.INP", deep / (name + ".I"));
     RecordingFeedback seen;
     ScopedFeedbackHandler scope(&seen);
     desk::TarnForm form;
     form.Load();
-    form.SetInput(plat::toDriveForm((deep / "NET.INP").string()));
+    form.SetInput(plat::toDriveForm((deep / (name + ".I")).string()));
     ui.script = {"OK"};
     EXPECT_EQ(form.Run(), -2);
-    EXPECT_TRUE(seen.saw("would not fit in 127 characters"));
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|Tarn completed.  Error -2 returned."});
+    const std::string said =
+        "Program stops in projectalloc: cannot write " + (deep / (name + ".out")).string() + ": File name too long";
+    EXPECT_TRUE(seen.saw(said));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|Tarn completed.  Error -2 returned.\n" + said});
 }
 
 TEST_F(RunnerTest, VersionRunUsesTheVersionsInputAndListing)

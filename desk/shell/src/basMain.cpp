@@ -75,7 +75,7 @@ bool InitializeGolbals()
     bool ok = true;
     Step("basMain-InitializeGolbals", [&] {
         for (const auto& [key, var] : keys)
-            *var = ReadINI("kd_kalmor.ini", "Kalmor Info", key);
+            *var = ReadINIPath("kd_kalmor.ini", "Kalmor Info", key);
         const double type = std::trunc(plat::val(ReadINI("kd_kalmor.ini", "Kalmor Info", "Path_type")));
         gPathType = (type >= -32768 && type <= 32767) ? static_cast<int16_t>(type) : 0;
     });

@@ -137,7 +137,7 @@ ButtonAction HomeMenu::Click(int index)
         if (gPathType == 2) {
             std::string folder;
             Step("frmMain-cmdMain", [&] {
-                const std::string last = ReadINI("kd_kalmor.ini", "Last Path", "Manual");
+                const std::string last = ReadINIPath("kd_kalmor.ini", "Last Path", "Manual");
                 folder = OpenFileDialog(last, "ReducePath", "Data Reduction Folder Selection");
             });
             if (!DirExists(folder) || !epochrule::ReductionFolderAccepted(folder))
@@ -147,11 +147,11 @@ ButtonAction HomeMenu::Click(int index)
             break;
         }
         action = {Screen::Tree, true, "Data Reduction Directory Selection",
-                  ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"), {}};
+                  ReadINIPath("kd_kalmor.ini", "Last Path", "Kalmor"), {}};
         break;
     case 8:
         action = {Screen::Tree, true, "Access Subdirectories ...",
-                  ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"), {}};
+                  ReadINIPath("kd_kalmor.ini", "Last Path", "Kalmor"), {}};
         break;
     case 6:
         Step("frmMain-cmdMain", [] {
@@ -168,8 +168,8 @@ ButtonAction HomeMenu::Click(int index)
 
 bool HomeMenu::StartEditor(const std::string& file, const std::string& source, bool readOnly)
 {
-    const std::string editor = ReadINI("kd_kalmor.ini", "General Editor", "Path") +
-                               ReadINI("kd_kalmor.ini", "General Editor", "Name");
+    const std::string editor = ReadINIPath("kd_kalmor.ini", "General Editor", "Path") +
+                               ReadINIPath("kd_kalmor.ini", "General Editor", "Name");
     if (!FileExists(editor)) {
         Exclaim("Editor " + editor + " does not exist.  Can not edit file(s).", "Editor Not Found");
         return false;

@@ -62,7 +62,7 @@ bool shootTree(const std::string& out)
 {
     deskui::frmTree tree;
     tree.setMode("Access Subdirectories ...");
-    tree.setTempDirectory(ReadINI("kd_kalmor.ini", "Last Path", "Kalmor"));
+    tree.setTempDirectory(ReadINIPath("kd_kalmor.ini", "Last Path", "Kalmor"));
     tree.show();
     tree.Activated();
     tree.clickFile(tree.form.files.empty() ? std::string() : tree.form.files.front().name);

@@ -52,6 +52,11 @@ std::string toNative(const std::string& path);
 // matching drive root. A path under no root raises error 68.
 std::string toDriveForm(const std::string& path);
 
+// True when the file system takes `native` as a path by its length: no
+// name in it over 255 bytes, the whole under 4096. Paths are otherwise taken
+// at any length; this says why a path that is refused was.
+bool nativePathFits(const std::string& native);
+
 // True for "X:\..." or "X:" (any letter).
 bool hasDrive(const std::string& path);
 // True when the text looks like a native absolute path ("/...").

@@ -613,7 +613,7 @@ std::string QtUi::startFolder(const FileDialogRequest& r) const
         candidates.push_back(r.fileName.substr(0, cut + 1));
     candidates.push_back(lastFolder_);
     try {
-        candidates.push_back(iniRead("kd_kalmor.ini", "Kalmor Info", "Data_drive"));
+        candidates.push_back(iniRead("kd_kalmor.ini", "Kalmor Info", "Data_drive", std::string::npos));
     } catch (const RtError&) {
     }
     candidates.push_back(std::string(1, currentDrive()) + ":\\");

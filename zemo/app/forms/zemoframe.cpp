@@ -13,6 +13,7 @@
 #include "zemoviews.h"
 
 #include "kalmor/fs.h"
+#include "kalmor/paths.h"
 #include "kalmor/ui.h"
 
 #include <QAction>
@@ -568,7 +569,13 @@ bool zemoClientWindow::EvCommand(int id)
 
 bool zemoClientWindow::pathFits(const std::string& path)
 {
-    if (OpenNameFits(path))
+    std::string native = path;
+    try {
+        native = plat::toNative(path);
+    } catch (const std::exception&) {
+        // A path on no drive is judged as it was given.
+    }
+    if (plat::nativePathFits(native))
         return true;
     infoBox(TooLongPathMessage(path), kAppTitle, plat::Icon::Exclamation);
     return false;

@@ -180,11 +180,10 @@ TEST(Cascade, OneSizeThatFillsTheAreaEachViewWholeInside)
     EXPECT_TRUE(CascadePlaces(800, 600, 0, 24).empty());
 }
 
-TEST(OpenName, AtMost127Characters)
+TEST(OpenName, RefusalNamesThePath)
 {
-    EXPECT_TRUE(OpenNameFits(std::string(127, 'A')));
-    EXPECT_FALSE(OpenNameFits(std::string(128, 'A')));
-    EXPECT_NE(TooLongPathMessage("D:\\X").find("D:\\X"), std::string::npos);
+    EXPECT_EQ(TooLongPathMessage("D:\\X"), "The path D:\\X is longer than the file system takes (a name of at most "
+                                           "255 bytes, a path of at most 4095) and cannot be used.");
 }
 
 TEST(SavePrompt, TextAndAnswers)

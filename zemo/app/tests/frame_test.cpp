@@ -148,10 +148,11 @@ TEST_F(Frame, AFailedSaveSaysWhyAndKeepsTheChanges)
     EXPECT_EQ(ui.shown.back().title, "ZEMO");
     EXPECT_TRUE(doc().bFileDirty);
 
-    // A path over 127 characters is refused and nothing changes.
-    ui.script = {"D:\\SIM\\" + std::string(130, 'N'), "OK"};
+    // A name the file system refuses (over 255 bytes) is refused naming it,
+    // and nothing changes.
+    ui.script = {"D:\\SIM\\" + std::string(300, 'N'), "OK"};
     frame().command(cmSaveAsFile);
-    EXPECT_EQ(ui.count("msgbox", "127"), 1u);
+    EXPECT_EQ(ui.count("msgbox", "longer than the file system takes"), 1u);
     EXPECT_EQ(doc().OpenName, "D:\\NOWHERE\\NET.SIM");
 }
 

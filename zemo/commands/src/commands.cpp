@@ -356,9 +356,8 @@ void ForgetEllipses(zemoMDIClient& doc)
 
 std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
 {
-    // The project keeps its name in 128 characters.
-    constexpr std::size_t kLongestPath = 127;
-    if (doc.OpenName.size() > kLongestPath) {
+    // Paths of any length the file system takes.
+    if (const std::string native = NativeName(doc.OpenName); !native.empty() && !plat::nativePathFits(native)) {
         w.refusePath(doc.OpenName);
         return std::nullopt;
     }
@@ -379,7 +378,7 @@ std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
         w.save();
 
     const std::string native = NativeName(doc.OpenName);
-    if (native.empty() || native.size() > kLongestPath) {
+    if (native.empty() || !plat::nativePathFits(native)) {
         w.hourglass(false);
         w.refusePath(doc.OpenName);
         return std::nullopt;

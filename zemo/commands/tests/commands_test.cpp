@@ -333,6 +333,20 @@ TEST_F(Commands, CalculateOnTheSampleNetwork)
     EXPECT_FALSE(doc.bFileDirty);
 }
 
+// A project far down a long path (over 300 characters, blanks, dots and
+// parentheses in its folders) is saved, calculated and listed like any.
+TEST_F(Commands, CalculateFromADeepFolder)
+{
+    const fs::path deep = testsupport::makeDeepFolder(box.drive('D'), box.drive('D').string().size() + 300);
+    doc.OpenName = plat::toDriveForm((deep / "NET.SIM").string());
+    ASSERT_GT(doc.OpenName.size(), 300u);
+    ASSERT_EQ(WriteSimFile(doc), 0);
+    ASSERT_TRUE(fs::exists(deep / "NET.SIM"));
+    EXPECT_EQ(Calculate(doc, w), 0) << (w.calls.empty() ? "" : w.calls.front());
+    EXPECT_TRUE(doc.bValEllip);
+    EXPECT_TRUE(fs::exists(deep / "NET.out") || fs::exists(deep / "NET.OUT"));
+}
+
 TEST_F(Commands, FailedRunClearsTheEllipsesOfTheRunBeforeAndSaysSo)
 {
     zemoMDIClient bare;
@@ -573,7 +587,8 @@ TEST_F(Commands, AutosaveComesBeforeTheRunAndLongPathsAreRefused)
     EXPECT_FALSE(doc.bFileDirty);
 
     w.calls.clear();
-    doc.OpenName = "D:\\" + std::string(130, 'A') + ".SIM";
+    // A name over the file system's 255 bytes; a long path is no refusal.
+    doc.OpenName = "D:\\" + std::string(300, 'A') + ".SIM";
     EXPECT_FALSE(Calculate(doc, w).has_value());
     EXPECT_EQ(w.calls, (std::vector<std::string>{"refuse " + doc.OpenName}));
 }

@@ -52,25 +52,43 @@ inline std::string crlf(std::initializer_list<std::string> lines)
     return crlf(std::vector<std::string>(lines));
 }
 
+// Folders below `under`, made, nested until the path is over `length`
+// characters: names with blanks, dots and parentheses, as a user's tree has
+// them ("Survey data (2026)", "bridge.north v1.2", ...).
+inline fs::path makeDeepFolder(const fs::path& under, std::size_t length = 300)
+{
+    static const char* const names[] = {"Survey data (2026)", "bridge.north v1.2", "Field work (copy) 3.0",
+                                        "a.b c (d)"};
+    fs::path p = under;
+    for (std::size_t i = 0; p.string().size() <= length; ++i)
+        p /= names[i % std::size(names)];
+    fs::create_directories(p);
+    return p;
+}
+
 // A fresh folder below the system's temporary folder, removed with the
 // object (write bits are given back first, for tests that take them away).
+// A deep one lies below folders that make its path over 300 characters long
+// (makeDeepFolder).
 class ScratchDir {
 public:
-    explicit ScratchDir(const std::string& prefix = "kalmor-test")
+    enum class Depth { Short, Deep };
+    explicit ScratchDir(const std::string& prefix = "kalmor-test", Depth depth = Depth::Short)
     {
         std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (!::mkdtemp(tmpl.data()))
             throw std::runtime_error("cannot create a scratch folder");
-        path_ = tmpl;
+        root_ = tmpl;
+        path_ = depth == Depth::Deep ? makeDeepFolder(root_) : root_;
     }
     ~ScratchDir()
     {
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(path_, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
+        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root_, ec);
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
@@ -79,6 +97,7 @@ public:
     fs::path operator/(const fs::path& rel) const { return path_ / rel; }
 
 private:
+    fs::path root_;
     fs::path path_;
 };
 
@@ -103,7 +122,8 @@ private:
 // of the scratch folder, named by letter: mapDrives({{'C', "c"}, {'T', "t"}}).
 class Sandbox {
 public:
-    explicit Sandbox(const std::string& prefix = "kalmor-test") : scratch_(prefix)
+    explicit Sandbox(const std::string& prefix = "kalmor-test", ScratchDir::Depth depth = ScratchDir::Depth::Short)
+        : scratch_(prefix, depth)
     {
         windows_ = scratch_ / "windows";
         fs::create_directories(windows_);

@@ -108,12 +108,11 @@ std::string FrameTitle(bool fileOpen, const std::string& openName)
     return fileOpen ? std::string(kAppTitle) + " - " + openName : kAppTitle;
 }
 
-bool OpenNameFits(const std::string& path) { return path.size() <= kOpenNameMax; }
-
 std::string TooLongPathMessage(const std::string& path)
 {
-    return "The path " + path + " is longer than " + std::to_string(kOpenNameMax) +
-           " characters and cannot be used.";
+    return "The path " + path +
+           " is longer than the file system takes (a name of at most 255 bytes, a path of at most 4095) and "
+           "cannot be used.";
 }
 
 std::string SaveAsName(const std::string& chosen)

@@ -56,9 +56,8 @@ std::vector<int> ToolBar(bool inserted);
 // "ZEMO", or "ZEMO - <OpenName>" while a document is open.
 std::string FrameTitle(bool fileOpen, const std::string& openName);
 
-// Paths a file dialog gives for the document: at most 127 characters.
-constexpr size_t kOpenNameMax = 127;
-bool OpenNameFits(const std::string& path);
+// A path a file dialog gave for the document that the file system does not
+// take (plat::nativePathFits): the box's one sentence naming it.
 std::string TooLongPathMessage(const std::string& path);
 
 // The project path Save As stores: ".SIM" appended when the file name
