@@ -554,18 +554,18 @@ void method::norm_height()
         if (p.defdatum[2] != datum_height)
             continue;
         const double den = earth.r + p.h;
-        const double F = den != 0.0 ? 1e8 / den : 0.0;
+        const double F = den != 0.0 ? conditionweight / den : 0.0;
         ia1[0] = 0;
         put(ia1, va1, p.n0[0], F * p.xpt[0]);
         put(ia1, va1, p.n0[1], F * p.xpt[1]);
-        put(ia1, va1, p.n0[2], 1e8);
+        put(ia1, va1, p.n0[2], conditionweight);
         build(ia1[0], 0, 0.0);
     }
 }
 
 void method::norm_weight()
 {
-    auto w = [](double sigma) { return sigma >= 1e-7 ? 1.0 / sigma : 1e8; };
+    auto w = [](double sigma) { return rootweight(1.0, sigma); };
     for (int i = 0; i < npt; ++i) {
         stru_pt& p = points[i];
         for (int k = 0; k < 3; ++k) {

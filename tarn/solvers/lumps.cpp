@@ -3,6 +3,7 @@
 // gets the transformed coordinate difference, coordinate coefficients
 // chained through m R, and the seven parameters of each transformed end.
 #include "method.h"
+#include "obsweights.h"
 
 #include "solvers.h"
 
@@ -127,7 +128,7 @@ void method::lumprow(const stru_pt& p, int j, const double R[9], double f, const
 
 void method::norm_lump()
 {
-    constexpr double big = 1e8;
+    constexpr double big = conditionweight;
     auto condition = [&](int index, double reduced) {
         ia2[1] = index;
         va2[1] = big;

@@ -16,6 +16,7 @@ int method::solve()
     const layoutdesc& l = layoutof(older);
     char buf[256];
     titletype();
+    list_capped_weights();
     if (prepare() != 0) {
         std::fprintf(fout, "\nProgram stops in prepare\n");
         clean();

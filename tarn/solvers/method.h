@@ -540,6 +540,10 @@ public:
     // and Qcon for the connection file (ncon may come down to the points
     // that can be exported); exported tells the engine it was filled.
     void writeQcon();
+    // The observations and weighted values whose positive sigma is too
+    // small for its own weight (they take a condition's), named once in the
+    // listing before the iterations; nothing when there is none.
+    void list_capped_weights();
     // Debug listing of the observations a solver works on.
     void list_observations();
     void list_direction(kindangle kind, int i);

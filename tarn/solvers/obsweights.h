@@ -1,11 +1,29 @@
 // Small rules every observation row and residual shares.
 #pragma once
 
+// Square root of the weight of a condition: an observation or a weighted
+// value given with a zero sigma is held by it. It is also the largest weight
+// a sigma gets: beyond it the ordinary observations' share of the normal
+// equations would sink into the last digits of a double.
+constexpr double conditionweight = 1e8;
+
 // Square root of an observation's weight: the kind's sigma of unit weight
-// over the observation's sigma; a sigma below 1e-7 makes it a condition.
+// over the observation's sigma, for every positive sigma up to the
+// condition's weight (a sigma below 1e-8 of the sigma of unit weight, far
+// below any instrument's: a tracker's angle at 1 km); a zero sigma (and a
+// negative one, which the readers switch off before it gets here) holds the
+// observation as a condition. Weighted values use a sigma of unit weight
+// of 1.
 inline double rootweight(double sig0kind, double sval)
 {
-    return sval >= 1e-7 ? sig0kind / sval : 1e8;
+    return sval > 0.0 && sig0kind <= conditionweight * sval ? sig0kind / sval : conditionweight;
+}
+
+// True when a positive sigma is too small for its own weight and takes the
+// condition's instead (the listing names such observations).
+inline bool cappedweight(double sig0kind, double sval)
+{
+    return sval > 0.0 && !(sig0kind <= conditionweight * sval);
 }
 
 // Appends one coefficient to a row buffer (count in ia[0]) when the

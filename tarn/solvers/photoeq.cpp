@@ -179,7 +179,7 @@ double method::justobsuv()
             o.res = r;
             o.sres = 0.0;
             sum += (w * r) * (w * r);
-            o.flag = histoclass(o.sval > 1e-7 ? r / o.sval : 0.0);
+            o.flag = histoclass(o.sval > 0.0 ? r / o.sval : 0.0);
         });
         if (!done)
             for (measure* o : obs)

@@ -217,13 +217,9 @@ double method::justresiduals(kindno kind)
             continue;
         measure& o = k.obs[i];
         o.res = r;
-        double x = 0.0, w = 1e8;
-        if (o.sval > 1e-7) {
-            x = r / o.sval;
-            w = k.sig0 / o.sval;
-        }
+        const double w = rootweight(k.sig0, o.sval);
         sum += (w * r) * (w * r);
-        o.flag = histoclass(x);
+        o.flag = histoclass(o.sval > 0.0 ? r / o.sval : 0.0);
     }
     return sum;
 }

@@ -75,11 +75,11 @@ std::vector<double> simplex::row_weights()
     if (nheight > 0) {
         for (int i = 0; i < npt; ++i) {
             if (points[i].defdatum[2] == datum_height)
-                w.push_back(1e8);
+                w.push_back(conditionweight);
         }
     }
     if (nweight > 0 && icon < 2) {
-        auto sw = [](double sigma) { return sigma >= 1e-7 ? 1.0 / sigma : 1e8; };
+        auto sw = [](double sigma) { return rootweight(1.0, sigma); };
         for (int i = 0; i < npt; ++i) {
             const stru_pt& p = points[i];
             for (int k = 0; k < 3; ++k) {

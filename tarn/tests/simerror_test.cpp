@@ -150,6 +150,37 @@ TEST_F(SimErrorPropagation, StandardDeviationsAndEllipsesEqualAnIndependentInver
     }
 }
 
+// The simulator's build weighs as the run's: angle sigmas below 1e-7 rad
+// (0.000004 gon, a tracker's beyond 100 m) and distance sigmas of 0.01 mm
+// weigh by their own sigmas, against the same independent inverse.
+TEST_F(SimErrorPropagation, TrackerSizedSigmasWeighByThemselves)
+{
+    Sample s;
+    s.shz = s.sv = 0.000004;
+    s.sd = 0.00001;
+    s.fill(*this, s.q, s.q);
+    istat = -2;
+    ASSERT_EQ(start(), 0) << listing();
+    ASSERT_EQ(t_->tarnL2err(), 0) << listing();
+    EXPECT_EQ(listing().find("Sigmas too small for their own weight"), std::string::npos);
+    const auto Q = covariance(s);
+    const struct {
+        const char* name;
+        int at;
+    } pts[] = {{"S1", 0}, {"S2", 3}, {"P", 12}, {"B1", 15}, {"B2", 18}};
+    const int planes[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    for (const auto& pt : pts) {
+        const stru_pt& p = point(pt.name);
+        for (int m = 0; m < 3; ++m) {
+            const int a = pt.at + planes[m][0], b = pt.at + planes[m][1];
+            const Ell e = ellipse_of(Q[a][a], Q[b][b], Q[a][b]);
+            const std::string tag = std::string(pt.name) + " plane " + std::to_string(m);
+            expect_rel(p.major[m], e.major, tag + " major");
+            expect_rel(p.minor[m], e.minor, tag + " minor");
+        }
+    }
+}
+
 TEST_F(SimErrorPropagation, CoordinatesFlaggedForApproximationStopTheStart)
 {
     const Sample s;

@@ -213,9 +213,9 @@ TEST_F(Equations, DistanceReductionsToTheHorizontal)
     }
 }
 
-// Weighted values tie a parameter to its a-priori value with 1/sigma (1e8
-// for a sigma below 1e-7); a fixed height ties the position to the sphere
-// even when the height itself is not a parameter.
+// Weighted values tie a parameter to its a-priori value with 1/sigma (1e8,
+// a condition's, for a zero sigma); a fixed height ties the position to the
+// sphere even when the height itself is not a parameter.
 TEST_F(Equations, WeightedParametersAndFixedHeights)
 {
     Net n;
@@ -257,6 +257,53 @@ TEST_F(Equations, WeightedParametersAndFixedHeights)
     EXPECT_NEAR(rows[2].a[0].second, 500.0, 1e-9);
     EXPECT_NEAR(rows[2].l, 0.01 * 500.0, 1e-9);
     s->clean();
+}
+
+// A weighted value's weight follows its sigma, however small, up to a
+// condition's 1e8: a zero sigma holds the value, a positive sigma too small
+// for its own weight takes the condition's and the listing names it once.
+TEST_F(Equations, WeightedValuesFollowTheirSigmasUpToAConditionsWeight)
+{
+    struct Case {
+        double sigma, weight;
+        bool named;
+    };
+    const Case cases[] = {{0.002, 500.0, false}, {9e-8, 1.0 / 9e-8, false}, {5e-8, 2e7, false},
+                          {1.25e-8, 8e7, false}, {4e-9, 1e8, true},         {0.0, 1e8, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sigma);
+        Net n;
+        stru_pt& st = n.station("S", 100.0, 200.0, 30.0, 0.4);
+        st.defdatum[0] = -1;
+        st.sxpt[0] = c.sigma;
+        st.x0[0] = 100.25;
+        st.defdatum[3 + 2] = -1;
+        st.sxex[2] = c.sigma;
+        st.e0[2] = 0.41;
+        n.target("P", 300.0, 400.0, 12.0);
+        n.nweight = 2;
+        n.number();
+        auto s = solver<Recorder>(n);
+        ASSERT_EQ(s->prepare(), 0);
+        const auto rows = assemble(*s);
+        ASSERT_EQ(rows.size(), 2u);
+        for (const auto& row : rows) {
+            ASSERT_EQ(row.a.size(), 1u);
+            EXPECT_NEAR(row.a[0].second, c.weight, 1e-12 * c.weight);
+        }
+        const size_t before = listing().size();
+        s->list_capped_weights();
+        // What this case listed, its blanks run together.
+        std::string out;
+        for (char ch : listing().substr(before))
+            if (ch != ' ' || (!out.empty() && out.back() != ' '))
+                out += ch;
+        const std::string named = "\nSigmas too small for their own weight, weighted as conditions (1e8):\n"
+                                  "weighted coordinate S x 4.000e-09\n"
+                                  "weighted station S rotation 3 4.000e-09\n";
+        EXPECT_EQ(out, c.named ? named : "");
+        s->clean();
+    }
 }
 
 // One pass's corrections: coordinates, station parameters, the datum
