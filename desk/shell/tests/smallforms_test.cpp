@@ -25,6 +25,9 @@ using namespace shelltest;
 
 namespace {
 
+// The tests without a printer must find none on any machine.
+[[maybe_unused]] const bool printersHidden = testsupport::hideThePrinters();
+
 class SmallFormsTest : public Sandbox {
 protected:
     void SetUp() override
@@ -59,8 +62,7 @@ struct QtPrinting : plat::ScriptedUi {
 
 TEST_F(SmallFormsTest, WithoutAPrinterPrintGenFileWritesThePdfTheUserNames)
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "this machine has a printer";
+    ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty()) << "the print system was not hidden";
     ::unsetenv("KALMOR_PRINT_PDF");
     QtPrinting printing;
     plat::ScopedUi scoped(&printing);

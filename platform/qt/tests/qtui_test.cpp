@@ -33,6 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The tests without a printer must find none on any machine.
+[[maybe_unused]] const bool printersHidden = testsupport::hideThePrinters();
+
 using qtapp::app;
 
 // Runs `act` on the modal dialog once it is shown.
@@ -202,8 +205,7 @@ std::string pdfText(const std::string& pdf)
 TEST(QtUi, WithoutAPrinterAJobGoesToThePdfFileTheUserNames)
 {
     app();
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "this machine has a printer";
+    ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty()) << "the print system was not hidden";
     ::unsetenv("KALMOR_PRINT_PDF");
     testsupport::Sandbox box;
     box.mapDrives({'D'});
@@ -342,8 +344,7 @@ TEST(QtUi, PrinterSetUpGivesCopiesAndPagesOrFalseOnCancel)
 TEST(QtUi, PrintSetupsOutputFileIsWhereTheProgramsNextJobsGo)
 {
     app();
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "this machine has a printer";
+    ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty()) << "the print system was not hidden";
     ::unsetenv("KALMOR_PRINT_PDF");
     testsupport::ScratchDir dir("kalmor-setup");
     const QString chosen = QString::fromStdString((dir.path() / "chosen.pdf").string());

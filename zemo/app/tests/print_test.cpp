@@ -31,6 +31,9 @@
 
 namespace {
 
+// The tests without a printer must find none on any machine.
+[[maybe_unused]] const bool printersHidden = testsupport::hideThePrinters();
+
 namespace fs = std::filesystem;
 using namespace zemo;
 using testsupport::readBytes;
@@ -167,8 +170,7 @@ TEST_F(Printing, APrintFolderThatCannotBeMadeIsReportedAndNothingIsPrinted)
 
 TEST_F(Printing, WithoutAPrinterTheUserNamesThePdfFileOrCancels)
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "a printer of the system is configured";
+    ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty()) << "the print system was not hidden";
     ::unsetenv("KALMOR_PRINT_PDF");
     open();
     activate(kPlanView);

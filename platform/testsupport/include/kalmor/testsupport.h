@@ -182,4 +182,13 @@ inline bool waitForFile(const fs::path& p, std::chrono::milliseconds limit = std
     return waitFor([&] { return fs::exists(p); }, limit);
 }
 
+// Points the print system at a server that does not exist, so a test of
+// what happens without a printer finds none whatever this machine has set
+// up. The print library reads the setting once, at its first use: call it
+// before anything asks for printers (a namespace-scope constant does).
+inline bool hideThePrinters()
+{
+    return ::setenv("CUPS_SERVER", "/nonexistent/kalmor-tests-have-no-print-server", 1) == 0;
+}
+
 } // namespace testsupport
