@@ -140,10 +140,12 @@ RunEnd rwMain(const std::string& cmdln, Frame& frame)
 
     if (outcome.stopped) {
         // A stop must not read as success: say so, show why and where.
-        if (!outcome.stopLine.empty())
+        if (outcome.faulty.empty() && !outcome.stopLine.empty())
             frame.writeScrollLine(outcome.stopLine);
-        if (outcome.faultyLine > 0)
-            frame.writeScrollLine(FaultyLineText(outcome.faultyFile == 'U' ? zone : inx, outcome.faultyLine));
+        for (const FaultyLine& f : outcome.faulty) {
+            frame.writeScrollLine(f.why);
+            frame.writeScrollLine(FaultyLineText(f.file == 'U' ? zone : inx, f.line));
+        }
         frame.writeScrollLine(ReportWrittenText(vtr));
         return stopped();
     }

@@ -308,6 +308,26 @@ TEST_F(Frame, TheWindowNamesTheCause)
               std::string::npos);
     EXPECT_EQ(report.find("transformation based on"), std::string::npos);
 
+    // Words that are no number in both files: every one named, then each
+    // file's first faulty line.
+    const fs::path both = files("BOTH");
+    std::vector<std::string> inx = kInx;
+    inx[3] = "P3        1601.5O000     2447.50000      130.05500";
+    writeBytes(both / "NET1.INU", crlf(inu));
+    writeBytes(both / "NET1.INX", crlf(inx));
+    frmVetch twice;
+    EXPECT_EQ(vetch::rwMain("D:\\BOTH\\NET1.INU", twice), vetch::RunEnd::Stopped);
+    EXPECT_EQ(twice.scrollLines(), lines({" line 2 of D:\\BOTH\\NET1.INU: not a real:2OOO.00000",
+                                          " line 7 of D:\\BOTH\\NET1.INU: point P1 again, first on line 1",
+                                          " line 4 of D:\\BOTH\\NET1.INX: not a real:1601.5O000",
+                                          " check the input file for the U coordinates system",
+                                          " line 2 of D:\\BOTH\\NET1.INU is faulty",
+                                          " check the input file for the X coordinates system",
+                                          " line 4 of D:\\BOTH\\NET1.INX is faulty",
+                                          " report written to D:\\BOTH\\NET1.VTR"}));
+    const std::string bothReport = readBytes(both / "NET1.VTR");
+    EXPECT_NE(bothReport.find("\r\n line 4 of D:\\BOTH\\NET1.INX: not a real:1601.5O000\r\n"), std::string::npos);
+
     // Two common points.
     const fs::path two = files("TWO");
     writeBytes(two / "NET1.INX", crlf({kInx[1], kInx[2]}));

@@ -121,101 +121,205 @@ void build(System& sys, const CommonPoints& c, const Settings& s, const Params& 
     }
 }
 
-// After M has been inverted in place: M⁻¹·B (imoy × 9, column j at j·imoy)
-// and the parameters' cofactors Q = (Bᵀ·M⁻¹·B)⁻¹.
-std::vector<double> cofactors(System& sys, std::array<double, 81>& q)
+// M in place by its inverse. M is block diagonal (a 3 × 3 block per point,
+// a cofactor per constraint), so each block is inverted on its own, which
+// gives the inverse of the whole bit for bit at a fraction of its cost.
+void invertM(System& sys)
 {
-    const int imoy = sys.imoy;
-    std::vector<double> mb(static_cast<std::size_t>(imoy) * 9, 0.0);
+    for (int p = 0; p < sys.n3; p += 3)
+        chinv2(&sys.at(p, p), 3, sys.itot);
+    for (int row = sys.n3; row < sys.imoy; ++row)
+        chinv2(&sys.at(row, row), 1, sys.itot);
+}
+
+// The parameters' normal equations from the points alone, once M has been
+// inverted in place: N = BᵀM⁻¹B and g = BᵀM⁻¹w over the points' condition
+// rows (column-major N).
+void pointNormals(System& sys, std::array<double, 81>& n, std::array<double, 9>& g)
+{
+    const int n3 = sys.n3;
+    std::vector<double> mb(static_cast<std::size_t>(n3) * 9, 0.0), mw(n3, 0.0);
+    for (int m = 0; m < n3; ++m) {
+        const double wm = sys.w[m];
+        for (int l = 0; l < n3; ++l)
+            mw[l] += sys.at(l, m) * wm;
+    }
     for (int j = 0; j < 9; ++j)
-        for (int m = 0; m < imoy; ++m) {
+        for (int m = 0; m < n3; ++m) {
             const double bmj = sys.b(m, j);
             if (bmj == 0.0)
                 continue;
-            for (int l = 0; l < imoy; ++l)
-                mb[l + static_cast<std::size_t>(j) * imoy] += sys.at(l, m) * bmj;
+            for (int l = 0; l < n3; ++l)
+                mb[l + static_cast<std::size_t>(j) * n3] += sys.at(l, m) * bmj;
         }
+    for (int i = 0; i < 9; ++i) {
+        for (int j = 0; j < 9; ++j) {
+            double v = 0.0;
+            for (int l = 0; l < n3; ++l)
+                v += sys.b(l, i) * mb[l + static_cast<std::size_t>(j) * n3];
+            n[i + 9 * j] = v;
+        }
+        double v = 0.0;
+        for (int l = 0; l < n3; ++l)
+            v += sys.b(l, i) * mw[l];
+        g[i] = v;
+    }
+}
+
+// The correction and the cofactors with the constraints taken in by their
+// weights W = Pz⁻¹: (N + CᵀWC)·dx = g + CᵀW·(z - C·y) and Q = (N + CᵀWC)⁻¹.
+// A constraint's weight (up to 10²² against the points' 10¹⁰) added to N as
+// it stands would let rounding erase what the points say along the
+// constraint's free directions (the common scale of m1 = m2 = m3). So the
+// parameters are first turned, by Householder reflections of the
+// constraints' coefficient rows (heaviest first), into directions the
+// constraints fix and directions they leave free: the weights then fall on
+// a corner of the matrix of their own, which the Cholesky inverse keeps
+// apart from the free directions.
+void solveParameters(const std::array<double, 81>& n, const std::array<double, 9>& g, const Settings& s,
+                     const Params& y, double dx[9], std::array<double, 81>& q)
+{
+    struct Row {
+        std::array<double, 9> c;
+        double weight, misclosure;
+    };
+    std::vector<Row> rows;
+    for (int k = 0; k < s.d; ++k) {
+        // A cofactor of 10⁻³³ or less is no weight at all, as in the inverse of M.
+        if (!(s.pz[k] > kSmall))
+            continue;
+        double computed = 0.0;
+        for (int j = 0; j < 9; ++j)
+            computed += s.ctrans[k][j] * y[j];
+        rows.push_back({s.ctrans[k], 1.0 / s.pz[k], s.z[k] - computed});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.weight > b.weight; });
+
+    // z: the turn (column-major, its columns the new directions); rows[k].c
+    // become the constraints' coefficients in the new directions. Each
+    // reflection stays within its constraint's own parameters (its largest
+    // coefficient's place takes the direction it fixes), so parameters it
+    // does not name are never mixed in.
+    std::array<double, 81> z{};
+    for (int i = 0; i < 9; ++i)
+        z[i + 9 * i] = 1.0;
+    std::array<bool, 9> fixedPlace{};
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        int place = -1;
+        double norm = 0.0, whole = 0.0;
+        for (int i = 0; i < 9; ++i) {
+            whole += rows[k].c[i] * rows[k].c[i];
+            if (fixedPlace[i])
+                continue;
+            norm += rows[k].c[i] * rows[k].c[i];
+            if (place < 0 || std::fabs(rows[k].c[i]) > std::fabs(rows[k].c[place]))
+                place = i;
+        }
+        // A constraint on directions fixed before (what is left of it is
+        // rounding) has no place of its own.
+        if (place < 0 || !(norm > 1e-24 * whole))
+            continue;
+        norm = std::sqrt(norm);
+        const double alpha = rows[k].c[place] > 0 ? -norm : norm;
+        double v[9] = {};
+        for (int i = 0; i < 9; ++i)
+            v[i] = fixedPlace[i] ? 0.0 : rows[k].c[i];
+        v[place] -= alpha;
+        double vv = 0.0;
+        for (int i = 0; i < 9; ++i)
+            vv += v[i] * v[i];
+        fixedPlace[place] = true;
+        if (vv == 0.0)
+            continue;
+        // H = I - 2vvᵀ/vᵀv on every constraint's coefficients and on the
+        // turn's columns.
+        for (Row& r : rows) {
+            double t = 0.0;
+            for (int i = 0; i < 9; ++i)
+                t += v[i] * r.c[i];
+            t *= 2.0 / vv;
+            for (int i = 0; i < 9; ++i)
+                r.c[i] -= t * v[i];
+        }
+        for (int row = 0; row < 9; ++row) {
+            double t = 0.0;
+            for (int i = 0; i < 9; ++i)
+                t += z[row + 9 * i] * v[i];
+            t *= 2.0 / vv;
+            for (int i = 0; i < 9; ++i)
+                z[row + 9 * i] -= t * v[i];
+        }
+    }
+
+    // The system in the new directions: ZᵀNZ + Σ w·c·cᵀ, Zᵀg + Σ w·c·misclosure.
+    std::array<double, 81> zn{}, h{};
+    std::array<double, 9> rhs{};
     for (int i = 0; i < 9; ++i)
         for (int j = 0; j < 9; ++j) {
             double v = 0.0;
-            for (int l = 0; l < imoy; ++l)
-                v += sys.b(l, i) * mb[l + static_cast<std::size_t>(j) * imoy];
-            q[i + 9 * j] = v;
+            for (int l = 0; l < 9; ++l)
+                v += n[i + 9 * l] * z[l + 9 * j];
+            zn[i + 9 * j] = v;   // N·Z
         }
-    chinv2(q.data(), 9, 9);
-    return mb;
-}
-
-// The final correction of the parameters: dx = Q·Bᵀ·M⁻¹·w, added to y.
-void finalCorrection(System& sys, const std::array<double, 81>& q, Params& y, double dx[9])
-{
-    const int imoy = sys.imoy;
-    std::vector<double> t(imoy, 0.0);
-    for (int m = 0; m < imoy; ++m) {
-        const double wm = sys.w[m];
-        for (int l = 0; l < imoy; ++l) {
-            const double term = sys.at(l, m) * wm;
-            if (std::fabs(term) > kSmall)
-                t[l] += term;
+    for (int i = 0; i < 9; ++i) {
+        for (int j = 0; j < 9; ++j) {
+            double v = 0.0;
+            for (int l = 0; l < 9; ++l)
+                v += z[l + 9 * i] * zn[l + 9 * j];
+            for (const Row& r : rows)
+                v += r.weight * r.c[i] * r.c[j];
+            h[i + 9 * j] = v;
         }
+        double v = 0.0;
+        for (int l = 0; l < 9; ++l)
+            v += z[l + 9 * i] * g[l];
+        for (const Row& r : rows)
+            v += r.weight * r.c[i] * r.misclosure;
+        rhs[i] = v;
     }
-    double g[9] = {};
-    for (int j = 0; j < 9; ++j)
-        for (int l = 0; l < imoy; ++l)
-            g[j] += sys.b(l, j) * t[l];
+    chinv2(h.data(), 9, 9);
+    // Back to the parameters: dx = Z·H⁻¹·rhs, Q = Z·H⁻¹·Zᵀ.
+    double t[9];
+    for (int i = 0; i < 9; ++i) {
+        t[i] = 0.0;
+        for (int j = 0; j < 9; ++j)
+            t[i] += h[i + 9 * j] * rhs[j];
+    }
+    std::array<double, 81> zh{};
     for (int i = 0; i < 9; ++i) {
         dx[i] = 0.0;
-        for (int j = 0; j < 9; ++j)
-            dx[i] += q[i + 9 * j] * g[j];
-        y[i] += dx[i];
-    }
-}
-
-// Scales held equal (DEF1): at their weight the constraints' terms in
-// BᵀM⁻¹B are some 10¹⁵ times the points' information, which rounding
-// then erases. The cofactors come from the bordered system instead,
-// Q = N⁻¹ - N⁻¹Cᵀ(CN⁻¹Cᵀ + Pz)⁻¹CN⁻¹ with N from the points alone.
-void heldScaleCofactors(System& sys, const Settings& s, const std::vector<double>& mb, std::array<double, 81>& q)
-{
-    const int imoy = sys.imoy;
-    std::array<double, 81> ninv{};
-    for (int i = 0; i < 9; ++i)
-        for (int j = 0; j < 9; ++j)
-            for (int l = 0; l < sys.n3; ++l)
-                ninv[i + 9 * j] += sys.b(l, i) * mb[l + static_cast<std::size_t>(j) * imoy];
-    chinv2(ninv.data(), 9, 9);
-    double g[2][9] = {}, sm[4] = {};
-    for (int c = 0; c < 2; ++c)
-        for (int j = 0; j < 9; ++j)
+        for (int j = 0; j < 9; ++j) {
+            dx[i] += z[i + 9 * j] * t[j];
+            double v = 0.0;
             for (int l = 0; l < 9; ++l)
-                g[c][j] += s.ctrans[c][l] * ninv[l + 9 * j];
-    for (int a = 0; a < 2; ++a)
-        for (int b = 0; b < 2; ++b) {
-            for (int l = 0; l < 9; ++l)
-                sm[a + 2 * b] += g[a][l] * s.ctrans[b][l];
-            sm[a + 2 * b] += a == b ? s.pz[a] : 0.0;
+                v += z[i + 9 * l] * h[l + 9 * j];
+            zh[i + 9 * j] = v;
         }
-    chinv2(sm, 2, 2);
+    }
     for (int i = 0; i < 9; ++i)
         for (int j = 0; j < 9; ++j) {
-            double v = ninv[i + 9 * j];
-            for (int a = 0; a < 2; ++a)
-                for (int b = 0; b < 2; ++b)
-                    v -= g[a][i] * sm[a + 2 * b] * g[b][j];
+            double v = 0.0;
+            for (int l = 0; l < 9; ++l)
+                v += zh[i + 9 * l] * z[j + 9 * l];
             q[i + 9 * j] = v;
         }
 }
 
-// The final passes: a correction below kSettled of its parameter (at least
-// 1) leaves the parameters where they are; kFinalPasses bounds the passes.
-constexpr int kFinalPasses = 6;
-constexpr double kSettled = 1e-12;
+// The final passes stop once no correction reaches kBelowDigit of the last
+// digit the report prints of its parameter (shifts 10⁻⁶ m, rotations 10⁻¹¹
+// degrees, scales 10⁻⁹), or when the corrections no longer shrink, which is
+// rounding; kFinalPasses bounds them.
+constexpr int kFinalPasses = 10;
+constexpr double kBelowDigit = 0.01;
 
-double largestStep(const Params& y, const double dx[9])
+double inPrintedDigits(const double dx[9])
 {
+    const double degree = 45.0 / std::atan(1.0);
     double largest = 0.0;
-    for (int i = 0; i < 9; ++i)
-        largest = std::max(largest, std::fabs(dx[i]) / std::max(1.0, std::fabs(y[i])));
+    for (int i = 0; i < 9; ++i) {
+        const double unit = i < 3 ? 1e-6 : i < 6 ? 1e-11 / degree : 1e-9;
+        largest = std::max(largest, std::fabs(dx[i]) / unit);
+    }
     return largest;
 }
 
@@ -314,20 +418,23 @@ AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& re
     }
     res.iter = iter;
 
-    // Final pass. The stopping rule watches the closure sum, which can settle
-    // while the parameters still move: the system is linearised again at the
-    // corrected parameters while the correction still shrinks, so that the
-    // cofactors, residuals and sigma are those of the solution itself. A
-    // correction that no longer shrinks is rounding, not the solution moving.
-    std::vector<double> mb;
+    // Final passes. The stopping rule watches the closure sum, which can
+    // settle while the parameters still move: the system is linearised again
+    // at the corrected parameters until the correction is below the printed
+    // digits, so that the parameters are the solution's to their last digit
+    // and the cofactors, residuals and sigma are those at the solution.
     double dx[9];
     double lastMove = 0.0;
     for (int pass = 1;; ++pass) {
-        chinv2(sys.big.data(), sys.imoy, sys.itot);
-        mb = cofactors(sys, res.qdxdx);
-        finalCorrection(sys, res.qdxdx, y, dx);
-        const double moved = largestStep(y, dx);
-        if (moved <= kSettled || (pass > 1 && moved > 0.5 * lastMove) || pass == kFinalPasses)
+        invertM(sys);
+        std::array<double, 81> n{};
+        std::array<double, 9> g{};
+        pointNormals(sys, n, g);
+        solveParameters(n, g, s, y, dx, res.qdxdx);
+        for (int i = 0; i < 9; ++i)
+            y[i] += dx[i];
+        const double moved = inPrintedDigits(dx);
+        if (moved < kBelowDigit || (pass > 1 && moved >= lastMove) || pass == kFinalPasses)
             break;
         lastMove = moved;
         r = rot(y);
@@ -335,8 +442,6 @@ AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& re
         build(sys, c, s, y, r, xtk);
     }
     res.converged = true;
-    if (s.codc == "1SCA" && s.d == 2)
-        heldScaleCofactors(sys, s, mb, res.qdxdx);
     residuals(sys, c, s, y, r, dx, res);
     res.y = y;
     res.r = r;

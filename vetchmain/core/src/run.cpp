@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vetch {
 
@@ -217,7 +218,7 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
     Report rep(cb.report);
     const LineSink sink = rep.sink();
     auto stop = [&](bool tellScroll) {
-        return RunOutcome{true, tellScroll ? rep.last() : std::string(), 0, 0};
+        return RunOutcome{true, tellScroll ? rep.last() : std::string(), {}};
     };
     for (const auto& l : reportHeading())
         rep(l);
@@ -227,6 +228,10 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
     if (in.control)
         firstPass(*in.control, s, sink);
     PointList u, x;
+    // A word that is no number stops the run only once both files are read,
+    // so that every such word of both is named in one run.
+    std::vector<FaultyLine> faultyLines;
+    bool readFailed = false;
     for (const char system : {'U', 'X'}) {
         int faulty = 0;
         std::vector<LineNote> notes;
@@ -245,14 +250,19 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
             rep.empty();
             rep(" check the input file for the " + std::string(1, system) + " coordinates system");
         }
-        if (read != ReadResult::Ok) {
-            RunOutcome o = stop(true);
-            if (faulty > 0) {
-                o.faultyFile = system;
-                o.faultyLine = faulty;
-            }
-            return o;
-        }
+        if (read == ReadResult::Ok)
+            continue;
+        readFailed = true;
+        if (faulty > 0)
+            faultyLines.push_back({system, faulty, rep.last()});
+        // A line too short or a point too many ends the reading at once.
+        if (read != ReadResult::NotANumber)
+            break;
+    }
+    if (readFailed) {
+        RunOutcome o = stop(true);
+        o.faulty = std::move(faultyLines);
+        return o;
     }
     CommonPoints common = matchPoints(u, x);
     rep.empty();

@@ -1,4 +1,5 @@
 #include "vetch/adjust.h"
+#include "vetch/bordered.h"
 #include "vetch/gausshelmert.h"
 
 #include <gtest/gtest.h>
@@ -335,5 +336,182 @@ TEST(Adjustment, RoundingLevelCorrectionsStillConverge)
         const Reference ref = gaussHelmert(c);
         for (int i = 0; i < 9; ++i)
             EXPECT_NEAR(r.a.y[i], ref.p[i], 1e-6 * std::max(1.0, std::fabs(ref.p[i]))) << origin << ", " << i;
+    }
+}
+
+namespace {
+
+// n points about `at`, `spread` metres across, their heights a fifth of it.
+std::vector<double> scatter(int n, const std::array<double, 3>& at, double spread)
+{
+    std::vector<double> u;
+    for (int p = 0; p < n; ++p) {
+        u.push_back(at[0] + spread * std::cos(1.7 * p + 0.3));
+        u.push_back(at[1] + spread * std::sin(2.3 * p + 1.1));
+        u.push_back(at[2] + 0.2 * spread * std::sin(0.9 * p + 1.0));
+    }
+    return u;
+}
+
+// `noise` metres of a fixed pattern added to every coordinate.
+std::vector<double> disturbed(std::vector<double> u, double noise)
+{
+    for (std::size_t i = 0; i < u.size(); ++i)
+        u[i] += noise * std::sin(12.9898 * static_cast<double>(i) + 78.233);
+    return u;
+}
+
+struct Constraint {
+    std::array<double, 9> c{};
+    double z = 0.0;
+    double weight = 1e18;
+};
+
+Constraint on(std::initializer_list<std::pair<int, double>> terms, double z = 0.0, double weight = 1e18)
+{
+    Constraint k;
+    for (const auto& [j, v] : terms)
+        k.c[j] = v;
+    k.z = z;
+    k.weight = weight;
+    return k;
+}
+
+} // namespace
+
+// Every number the report prints holds to its last digit against the
+// solution computed apart in long double, with the constraints bordered
+// (bordered.h), on point sets no other test uses: the final passes go on
+// until the correction is below the printed digits, and the cofactors are
+// taken there with the constraints kept apart from the points' normal
+// equations. Units of the last digit: shifts 10⁻⁶ m, rotations 10⁻¹¹°,
+// scales 10⁻⁹, the a posteriori sigma 10⁻⁹, residuals 10⁻⁵ m.
+TEST(Adjustment, ConstrainedSetsHoldEveryPrintedDigit)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> at;   // the points where X has them
+        double noise;             // on U
+        std::array<double, 9> truth;
+        double qu, qx;
+        std::string codc;
+        std::vector<Constraint> constraints;
+    };
+    const Constraint m12 = on({{6, 1}, {7, -1}}), m23 = on({{7, 1}, {8, -1}});
+    const std::array<double, 9> unequal = {35, -20, -12.5, 0.002, -0.0014, 0.4, 1.004, 0.997, 1.001};
+    std::array<double, 9> tilted = unequal;
+    tilted[3] = 0.15;
+    tilted[4] = -0.105;
+    const std::array<double, 9> near = {60, -40, 2, 0.01, -0.02, 0.7, 1.0003, 0.9998, 1.0001};
+    std::array<double, 9> level = near;
+    level[3] = 0.00001;
+    level[4] = -0.00002;
+    std::array<double, 9> sameTilt = near;
+    sameTilt[2] = -12.5;
+    sameTilt[3] = sameTilt[4] = 0.013;
+    const std::vector<Case> cases = {
+        {"one scale imposed, station frame, 60 m",
+         scatter(6, {0, 0, 10}, 60),
+         0.0005,
+         unequal,
+         1.0,
+         1e-10,
+         "1SCA",
+         {m12, m23}},
+        {"one scale imposed, tilted, 700 m, both lists weighted",
+         scatter(4, {0, 0, 10}, 700),
+         0.0005,
+         unequal,
+         0.04,
+         0.01,
+         "1SCA",
+         {m12, m23}},
+        {"equal scales as explicit constraints",
+         scatter(8, {1500, 2500, 100}, 400),
+         0.002,
+         near,
+         1.0,
+         1e-10,
+         "EXP ",
+         {m12, m23}},
+        {"two rotations held equal",
+         scatter(7, {2200, -1300, 90}, 500),
+         0.003,
+         sameTilt,
+         1.0,
+         1e-10,
+         "EXP ",
+         {on({{3, 1}, {4, -1}})}},
+        {"levelled: no rotation about X and Y",
+         scatter(8, {1500, 2500, 100}, 400),
+         0.002,
+         level,
+         1.0,
+         1e-10,
+         "EXP ",
+         {on({{3, 1}}), on({{4, 1}})}},
+        {"a known height shift, weight 10^10",
+         scatter(6, {800, 1800, 60}, 350),
+         0.002,
+         near,
+         1.0,
+         1e-10,
+         "EXP ",
+         {on({{2, 1}}, 2.0, 1e10)}},
+        {"no constraint, station frame", scatter(5, {0, 0, 5}, 80), 0.001, tilted, 1.0, 1e-10, "", {}},
+    };
+    const double degree = 45.0 / std::atan(1.0);
+    for (const Case& k : cases) {
+        const CommonPoints c = points(disturbed(k.at, k.noise), transformAll(k.at, k.truth), k.qu, k.qx);
+        Settings s;
+        s.codc = k.codc;
+        s.d = static_cast<int>(k.constraints.size());
+        std::vector<bordered::Condition> conditions;
+        for (int i = 0; i < s.d; ++i) {
+            s.ctrans[i] = k.constraints[i].c;
+            s.z[i] = k.constraints[i].z;
+            // The control file's cofactor: the unit sigma 0.01 squared over the weight.
+            s.pz[i] = 1e-4 / k.constraints[i].weight;
+            conditions.push_back({k.constraints[i].c, k.constraints[i].z, s.pz[i]});
+        }
+        const Outcome r = run(c, s);
+        ASSERT_TRUE(r.a.converged) << k.what;
+        const bordered::Solution ref = bordered::solve(c, conditions);
+        ASSERT_LT(ref.lastStep, 1e-12L) << k.what;
+
+        // The report's value of parameter i and its deviation, as printed.
+        const bool oneScale = k.codc == "1SCA";
+        auto printed = [&](int i, double& value, double& sd, double& refValue, double& refSd, double& unit) {
+            std::array<bordered::Real, 9> a{};
+            if (oneScale && i >= 6) {
+                double q = 0.0;
+                for (int l = 6; l < 9; ++l)
+                    for (int m = 6; m < 9; ++m)
+                        q += r.a.qdxdx[l + 9 * m];
+                value = (r.a.y[6] + r.a.y[7] + r.a.y[8]) / 3.0;
+                sd = std::sqrt(q) * r.a.sig0p / 3.0;
+                a[6] = a[7] = a[8] = 1.0L / 3.0L;
+            } else {
+                value = r.a.y[i];
+                sd = std::sqrt(r.a.qdxdx[i + 9 * i]) * r.a.sig0p;
+                a[i] = 1.0L;
+            }
+            refValue = 0.0;
+            for (int l = 0; l < 9; ++l)
+                refValue += static_cast<double>(a[l] * ref.p[l]);
+            refSd = static_cast<double>(ref.sd(a));
+            unit = i < 3 ? 1e-6 : i < 6 ? 1e-11 / degree : 1e-9;
+        };
+        for (int i = 0; i < 9; ++i) {
+            double value, sd, refValue, refSd, unit;
+            printed(i, value, sd, refValue, refSd, unit);
+            EXPECT_LT(std::fabs(value - refValue) / unit, 0.1) << k.what << ", parameter " << i;
+            EXPECT_LT(std::fabs(sd - refSd) / unit, 0.1) << k.what << ", deviation of parameter " << i;
+        }
+        EXPECT_LT(std::fabs(r.a.sig0p - static_cast<double>(ref.sig0)) / 1e-9, 0.1) << k.what;
+        for (std::size_t i = 0; i < c.u.size(); ++i) {
+            EXPECT_LT(std::fabs(r.a.resU[i] - static_cast<double>(ref.vU[i])) / 1e-5, 0.1) << k.what << ", " << i;
+            EXPECT_LT(std::fabs(r.a.resX[i] - static_cast<double>(ref.vX[i])) / 1e-5, 0.1) << k.what << ", " << i;
+        }
     }
 }

@@ -201,8 +201,14 @@ TEST(Report, RunsThatStop)
         const Recorded r = runOn(c.in);
         EXPECT_TRUE(r.outcome.stopped) << c.what;
         EXPECT_EQ(r.outcome.stopLine, c.stopLine) << c.what;
-        EXPECT_EQ(r.outcome.faultyFile, c.faultyFile) << c.what;
-        EXPECT_EQ(r.outcome.faultyLine, c.faultyLine) << c.what;
+        if (c.faultyLine > 0) {
+            ASSERT_EQ(r.outcome.faulty.size(), 1u) << c.what;
+            EXPECT_EQ(r.outcome.faulty[0].file, c.faultyFile) << c.what;
+            EXPECT_EQ(r.outcome.faulty[0].line, c.faultyLine) << c.what;
+            EXPECT_EQ(r.outcome.faulty[0].why, c.stopLine) << c.what;
+        } else {
+            EXPECT_TRUE(r.outcome.faulty.empty()) << c.what;
+        }
         ASSERT_GE(r.report.size(), c.lastLines.size()) << c.what;
         const std::vector<std::string> last(r.report.end() - static_cast<long>(c.lastLines.size()),
                                             r.report.end());
@@ -234,8 +240,9 @@ TEST(Report, AWordThatIsNoNumberComputesNothing)
         (c.file == 0 ? u : x)[c.line] = c.text;
         const Recorded r = runOn({u, x, std::nullopt});
         EXPECT_TRUE(r.outcome.stopped) << c.what;
-        EXPECT_EQ(r.outcome.faultyFile, c.file == 0 ? 'U' : 'X') << c.what;
-        EXPECT_EQ(r.outcome.faultyLine, static_cast<int>(c.line) + 1) << c.what;
+        ASSERT_EQ(r.outcome.faulty.size(), 1u) << c.what;
+        EXPECT_EQ(r.outcome.faulty[0].file, c.file == 0 ? 'U' : 'X') << c.what;
+        EXPECT_EQ(r.outcome.faulty[0].line, static_cast<int>(c.line) + 1) << c.what;
         EXPECT_EQ(r.status, std::vector<std::string>{"Reading Input file(s) ..."}) << c.what;
         EXPECT_TRUE(r.scroll.empty()) << c.what;
         for (const std::string& l : r.report)
@@ -300,6 +307,75 @@ TEST(Report, PointFileLinesWorthAWord)
         for (const std::string& line : c.reportLines)
             EXPECT_NE(std::find(r.report.begin(), r.report.end(), line), r.report.end()) << c.what << ": " << line;
     }
+}
+
+// Words that are no number in both point files: both files are read to
+// their end and every such word is named, the U file's first, before the
+// run stops on each file's first faulty line.
+TEST(Report, WordsThatAreNoNumberInBothFilesAreAllNamed)
+{
+    std::vector<std::string> u = kInu, x = kInx;
+    u[1] = "P2 1500.0 2OOO.0 105.0";
+    u[3] = "P4 1000.0 2500.0 95,0";
+    x[2] = "P2 1601.5 1948.0 125.O525";
+    x[4] = "P4 1101.0 2447.5 115.04750 1 1 l";
+    struct Note {
+        char file;
+        int line;
+        std::string text;
+        bool operator==(const Note&) const = default;
+    };
+    std::vector<Note> notes;
+    Recorded r;
+    RunCallbacks cb;
+    cb.report = [&](const std::string& l) { r.report.push_back(l); };
+    cb.status = [&](const std::string& l) { r.status.push_back(l); };
+    cb.scroll = [&](const std::string& l) { r.scroll.push_back(l); };
+    cb.fileNote = [&](char file, const LineNote& n) { notes.push_back({file, n.line, n.text}); };
+    const RunOutcome o = runTransformation({u, x, std::nullopt}, cb);
+    EXPECT_TRUE(o.stopped);
+    EXPECT_EQ(notes, (std::vector<Note>{{'U', 2, "not a real:2OOO.0"},
+                                        {'U', 4, "not a real:95,0"},
+                                        {'X', 3, "not a real:125.O525"},
+                                        {'X', 5, "not a real:l"}}));
+    const std::string checkU = " check the input file for the U coordinates system";
+    const std::string checkX = " check the input file for the X coordinates system";
+    const std::vector<std::string> tail = {
+        " not a real:2OOO.0",
+        " not a real:95,0",
+        " line 2 of the input file for the U coordinates system: not a real:2OOO.0",
+        " line 4 of the input file for the U coordinates system: not a real:95,0",
+        "",
+        checkU,
+        " not a real:125.O525",
+        " not a real:l",
+        " line 3 of the input file for the X coordinates system: not a real:125.O525",
+        " line 5 of the input file for the X coordinates system: not a real:l",
+        "",
+        checkX};
+    ASSERT_GE(r.report.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(r.report.end() - static_cast<long>(tail.size()), r.report.end()), tail);
+    ASSERT_EQ(o.faulty.size(), 2u);
+    EXPECT_EQ(o.faulty[0].file, 'U');
+    EXPECT_EQ(o.faulty[0].line, 2);
+    EXPECT_EQ(o.faulty[0].why, checkU);
+    EXPECT_EQ(o.faulty[1].file, 'X');
+    EXPECT_EQ(o.faulty[1].line, 3);
+    EXPECT_EQ(o.faulty[1].why, checkX);
+    EXPECT_EQ(r.status, std::vector<std::string>{"Reading Input file(s) ..."});
+    EXPECT_TRUE(r.scroll.empty());
+
+    // A U file with a word that is no number and an X file with a short
+    // line: the X file stops on its line, after the U file's words.
+    x = kInx;
+    x[2] = "P2 1601.5";
+    const Recorded s = runOn({u, x, std::nullopt});
+    ASSERT_EQ(s.outcome.faulty.size(), 2u);
+    EXPECT_EQ(s.outcome.faulty[0].line, 2);
+    EXPECT_EQ(s.outcome.faulty[1].file, 'X');
+    EXPECT_EQ(s.outcome.faulty[1].line, 3);
+    EXPECT_EQ(s.outcome.faulty[1].why, checkX);
+    EXPECT_EQ(std::vector<std::string>(s.report.end() - 3, s.report.end()), (std::vector<std::string>{checkU, "", checkX}));
 }
 
 // A point named OK pairs as any other; a U point without a partner is

@@ -31,15 +31,22 @@ struct RunCallbacks {
     std::function<std::string(char file)> fileName;
 };
 
+// A point file's line that stopped the run.
+struct FaultyLine {
+    char file = 0;      // 'U' (<base>.INU) or 'X' (<base>.INX)
+    int line = 0;       // from 1
+    std::string why;    // the report's line that tells the file to be checked
+};
+
 struct RunOutcome {
     bool stopped = false;
     // The report's last diagnostic line of a stop, for the scrolling text
     // (empty when the scrolling text already tells the cause).
     std::string stopLine;
-    // A point file's line that stopped the run: 'U' (<base>.INU) or 'X'
-    // (<base>.INX) and its number from 1; 0 and 0 otherwise.
-    char faultyFile = 0;
-    int faultyLine = 0;
+    // The point files' lines that stopped the run, the U file's first: both
+    // files are read to their end when the first holds a word that is no
+    // number, so both may have one. Empty when no line of theirs stopped it.
+    std::vector<FaultyLine> faulty;
 };
 
 // The report's first lines.
