@@ -5,6 +5,7 @@
 #include "basGeneral.h"
 
 #include "kalmor/errors.h"
+#include "kalmor/filesizelimit.h"
 #include "kalmor/testsupport.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
@@ -153,23 +154,6 @@ TEST_F(common_ErrorLog, AWriteThatFailsNamesItsFileAndTheReason)
 {
     testsupport::ScratchDir dir;
     const std::string file = (dir / "NET.INP").string();
-    struct FileSizeLimit {
-        struct rlimit old {};
-        void (*handler)(int) = nullptr;
-        FileSizeLimit()
-        {
-            getrlimit(RLIMIT_FSIZE, &old);
-            handler = std::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit small = old;
-            small.rlim_cur = 10;
-            setrlimit(RLIMIT_FSIZE, &small);
-        }
-        ~FileSizeLimit()
-        {
-            setrlimit(RLIMIT_FSIZE, &old);
-            std::signal(SIGXFSZ, handler);
-        }
-    };
     const struct {
         const char* what;
         std::function<void()> fault;   // makes the write fail
@@ -198,7 +182,7 @@ TEST_F(common_ErrorLog, AWriteThatFailsNamesItsFileAndTheReason)
             WriteNaming("T:\\S\\NET.INP", [&] {
                 std::unique_ptr<FileSizeLimit> full;
                 if (std::string(c.what) == "full disk")
-                    full = std::make_unique<FileSizeLimit>();
+                    full = std::make_unique<FileSizeLimit>(10);
                 plat::writeLines(file, {"a line longer than ten bytes"});
             });
         });

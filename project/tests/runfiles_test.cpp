@@ -3,7 +3,7 @@
 #include "project.h"
 #include "runfiles.h"
 
-#include "filesizelimit.h"
+#include "kalmor/filesizelimit.h"
 #include "kalmor/testsupport.h"
 
 #include <gtest/gtest.h>

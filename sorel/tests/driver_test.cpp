@@ -22,7 +22,7 @@
 
 #include <dlfcn.h>
 
-#include "filesizelimit.h"
+#include "kalmor/filesizelimit.h"
 
 namespace fs = std::filesystem;
 

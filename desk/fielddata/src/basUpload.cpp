@@ -48,14 +48,21 @@ void reached(const std::string& step)
 // finishes the work instead of refusing a copy that was never indexed.
 const char* const kUnfinishedList = ".kalmor-uploading";
 
-std::vector<std::string> unfinished(const std::string& To)
+// The lines of one of the upload's hidden lists; none where it is missing
+// or cannot be read.
+std::vector<std::string> hiddenList(const std::string& file)
 {
     try {
-        if (plat::isFile(To + kUnfinishedList))
-            return plat::readLines(To + kUnfinishedList);
+        if (plat::isFile(file))
+            return plat::readLines(file);
     } catch (const plat::RtError&) {
     }
     return {};
+}
+
+std::vector<std::string> unfinished(const std::string& To)
+{
+    return hiddenList(To + kUnfinishedList);
 }
 
 bool isUnfinished(const std::string& To, const std::string& Name)
@@ -189,12 +196,7 @@ const char* const kRenamedList = ".kalmor-uploaded";
 
 std::vector<std::string> renamedList(const std::string& Folder)
 {
-    try {
-        if (plat::isFile(Folder + kRenamedList))
-            return plat::readLines(Folder + kRenamedList);
-    } catch (const plat::RtError&) {
-    }
-    return {};
+    return hiddenList(Folder + kRenamedList);
 }
 
 } // namespace

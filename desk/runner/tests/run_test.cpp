@@ -5,7 +5,7 @@
 #include "Feedback.h"
 #include "runResults.h"
 
-#include "filesizelimit.h"
+#include "kalmor/filesizelimit.h"
 #include "roadNetwork.h"
 
 #include <sys/resource.h>

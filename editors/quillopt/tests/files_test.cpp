@@ -7,6 +7,7 @@
 #include "runinput.h"
 
 #include "kalmor/errors.h"
+#include "kalmor/filesizelimit.h"
 #include "kalmor/fileset.h"
 
 #include <sys/resource.h>
@@ -339,26 +340,9 @@ TEST_F(Files, AWriteThatFailsHalfWayLeavesTheOldInputFileWhole)
     // The file system takes no more than 100 bytes of the new file; the
     // user gives up at "Disk is full. Continue?".
     ui.script = {"No"};
-    struct FileSizeLimit {
-        struct rlimit old {};
-        void (*handler)(int) = nullptr;
-        FileSizeLimit()
-        {
-            getrlimit(RLIMIT_FSIZE, &old);
-            handler = std::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit small = old;
-            small.rlim_cur = 100;
-            setrlimit(RLIMIT_FSIZE, &small);
-        }
-        ~FileSizeLimit()
-        {
-            setrlimit(RLIMIT_FSIZE, &old);
-            std::signal(SIGXFSZ, handler);
-        }
-    };
     bool ok = true;
     {
-        FileSizeLimit limit;
+        FileSizeLimit limit(100);
         ok = RewriteFixedSection(Folder, "NET.INP", l, true);
     }
     EXPECT_FALSE(ok);

@@ -14,7 +14,7 @@
 #include "zemo/views.h"
 
 #include "Feedback.h"
-#include "filesizelimit.h"
+#include "kalmor/filesizelimit.h"
 #include "kalmor/testsupport.h"
 #include "runnames.h"
 #include "project.h"

@@ -6,7 +6,7 @@
 #include "zemo/testing/samplenet.h"
 
 #include "Feedback.h"
-#include "filesizelimit.h"
+#include "kalmor/filesizelimit.h"
 #include "kalmor/testsupport.h"
 #include "project.h"
 #include "runnames.h"
