@@ -298,7 +298,7 @@ private:
     std::vector<std::string> t_;
 };
 
-}   // namespace
+} // namespace
 
 bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::string& Project,
                    std::string& Task, Lists& lists, std::vector<std::string>* fixed)

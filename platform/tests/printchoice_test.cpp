@@ -21,12 +21,9 @@ TEST(PrintChoice, AJobGoesWhereTheUserChoseLast)
         bool printers;
         PrintTarget target;
     } cases[] = {
-        {true, printerB, true, PrintTarget::PdfFolder},
-        {false, printerB, true, PrintTarget::Chosen},
-        {false, file, true, PrintTarget::Chosen},
-        {false, file, false, PrintTarget::Chosen},
-        {false, none, true, PrintTarget::SystemPrinter},
-        {false, none, false, PrintTarget::AskPdfFile},   // ask
+        {true, printerB, true, PrintTarget::PdfFolder},  {false, printerB, true, PrintTarget::Chosen},
+        {false, file, true, PrintTarget::Chosen},        {false, file, false, PrintTarget::Chosen},
+        {false, none, true, PrintTarget::SystemPrinter}, {false, none, false, PrintTarget::AskPdfFile},   // ask
     };
     for (const auto& c : cases)
         EXPECT_EQ(printTarget(c.pdfFolder, c.kept, c.printers), c.target)

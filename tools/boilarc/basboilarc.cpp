@@ -46,9 +46,9 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
             if (garbled || !Fits(hz.ReducedAllSets, kDirectionColumn) ||
                 (vz && !Fits(vz->ReducedAllSets, kAngleColumn))) {
                 int line = hz.Garbled ? hz.GarbledLine : vz && vz->Garbled ? vz->GarbledLine : hz.MeanLine;
-                std::string found = hz.Garbled             ? hz.GarbledText
-                                    : vz && vz->Garbled    ? vz->GarbledText
-                                                           : "a mean that does not fit its result column";
+                std::string found = hz.Garbled          ? hz.GarbledText
+                                    : vz && vz->Garbled ? vz->GarbledText
+                                                        : "a mean that does not fit its result column";
                 if (hz.Garbled && vz && vz->Garbled && vz->GarbledLine < hz.GarbledLine) {
                     line = vz->GarbledLine;
                     found = vz->GarbledText;

@@ -219,31 +219,32 @@ int ReadZxyFile(const std::string& folder, const std::string& fileName, std::vec
     return readStationFile("ReadZxyFile", folder, fileName, recs,
                            {&kDistanceColumn, &kDistanceColumn, &kDistanceColumn},
                            [&](const std::vector<std::string>& f, TrkObsRec& r) {
-        double z = 0, x = 0, y = 0;
-        if (!ReadReading(f[2], kDistanceColumn, z) || !ReadReading(f[3], kDistanceColumn, x) ||
-            !ReadReading(f[4], kDistanceColumn, y)) {
-            r.Distance = -1;   // not usable: the note of the file says so
-            return true;
-        }
-        if (ZxyAngles(z, x, y, r.Horizontal, r.Zenith, r.Distance))
-            return true;
-        Warn("Point " + r.Target + " in file " + folder + fileName +
-                 (r.Distance == 0 ? " lies at the tracker's origin.  Point skipped."
-                                  : " has coordinates that can not be used.  Point skipped."),
-             "Point Skipped");
-        return false;
-    });
+                               double z = 0, x = 0, y = 0;
+                               if (!ReadReading(f[2], kDistanceColumn, z) || !ReadReading(f[3], kDistanceColumn, x) ||
+                                   !ReadReading(f[4], kDistanceColumn, y)) {
+                                   r.Distance = -1;   // not usable: the note of the file says so
+                                   return true;
+                               }
+                               if (ZxyAngles(z, x, y, r.Horizontal, r.Zenith, r.Distance))
+                                   return true;
+                               Warn("Point " + r.Target + " in file " + folder + fileName +
+                                        (r.Distance == 0 ? " lies at the tracker's origin.  Point skipped."
+                                                         : " has coordinates that can not be used.  Point skipped."),
+                                    "Point Skipped");
+                               return false;
+                           });
 }
 
 int ReadDhzFile(const std::string& folder, const std::string& fileName, std::vector<TrkObsRec>& recs)
 {
     return readStationFile("ReadDhzFile", folder, fileName, recs, {&kDirectionColumn, &kAngleColumn, &kDistanceColumn},
                            [](const std::vector<std::string>& f, TrkObsRec& r) {
-        if (!ReadReading(f[2], kDirectionColumn, r.Horizontal) || !ReadReading(f[3], kAngleColumn, r.Zenith) ||
-            !ReadReading(f[4], kDistanceColumn, r.Distance))
-            r.Distance = -1;   // not usable: the note of the file says so
-        return true;
-    });
+                               if (!ReadReading(f[2], kDirectionColumn, r.Horizontal) ||
+                                   !ReadReading(f[3], kAngleColumn, r.Zenith) ||
+                                   !ReadReading(f[4], kDistanceColumn, r.Distance))
+                                   r.Distance = -1;   // not usable: the note of the file says so
+                               return true;
+                           });
 }
 
 int GetTrkObs(const std::string& dataFolder, const std::string& indexName, std::vector<TrkObsRec>& obs,

@@ -109,8 +109,9 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
             // A sighting whose values are garbled is lost; a header or blank line is not.
             std::string found;
             if (n == 4)
-                for (const auto& [field, column] : {std::pair{&f[2], &kDirectionColumn}, std::pair{&f[3], &kAngleColumn},
-                                                    std::pair{&f[4], &kDistanceColumn}})
+                for (const auto& [field, column] :
+                     {std::pair{&f[2], &kDirectionColumn}, std::pair{&f[3], &kAngleColumn},
+                      std::pair{&f[4], &kDistanceColumn}})
                     if (found.empty())
                         found = ReadingFault(*field, *column);
             note(at, n == 4 ? "sighting " + plat::upper(f[1]) : std::string(), found);

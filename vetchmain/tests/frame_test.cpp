@@ -317,14 +317,13 @@ TEST_F(Frame, TheWindowNamesTheCause)
     writeBytes(both / "NET1.INX", crlf(inx));
     frmVetch twice;
     EXPECT_EQ(vetch::rwMain("D:\\BOTH\\NET1.INU", twice), vetch::RunEnd::Stopped);
-    EXPECT_EQ(twice.scrollLines(), lines({" line 2 of D:\\BOTH\\NET1.INU: not a real:2OOO.00000",
-                                          " line 7 of D:\\BOTH\\NET1.INU: point P1 again, first on line 1",
-                                          " line 4 of D:\\BOTH\\NET1.INX: not a real:1601.5O000",
-                                          " check the input file for the U coordinates system",
-                                          " line 2 of D:\\BOTH\\NET1.INU is faulty",
-                                          " check the input file for the X coordinates system",
-                                          " line 4 of D:\\BOTH\\NET1.INX is faulty",
-                                          " report written to D:\\BOTH\\NET1.VTR"}));
+    EXPECT_EQ(twice.scrollLines(),
+              lines({" line 2 of D:\\BOTH\\NET1.INU: not a real:2OOO.00000",
+                     " line 7 of D:\\BOTH\\NET1.INU: point P1 again, first on line 1",
+                     " line 4 of D:\\BOTH\\NET1.INX: not a real:1601.5O000",
+                     " check the input file for the U coordinates system", " line 2 of D:\\BOTH\\NET1.INU is faulty",
+                     " check the input file for the X coordinates system", " line 4 of D:\\BOTH\\NET1.INX is faulty",
+                     " report written to D:\\BOTH\\NET1.VTR"}));
     const std::string bothReport = readBytes(both / "NET1.VTR");
     EXPECT_NE(bothReport.find("\r\n line 4 of D:\\BOTH\\NET1.INX: not a real:1601.5O000\r\n"), std::string::npos);
 

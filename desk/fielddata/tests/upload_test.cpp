@@ -407,7 +407,7 @@ TEST_F(UploadRules, TheLocationOfASurveyFolder)
     } cases[] = {
         {"D:\\KALMOR\\BRIDGE\\NORTH\\TRACKER\\SRV003\\", "D:\\KALMOR\\BRIDGE\\NORTH\\"},
         {"D:\\KALMOR\\BRIDGE\\NORTH\\DIRECT\\SRV001", "D:\\KALMOR\\BRIDGE\\NORTH\\"},   // no closing "\\"
-        {"d:\\kalmor\\bridge\\south\\", "d:\\kalmor\\bridge\\south\\"},               // any letter case
+        {"d:\\kalmor\\bridge\\south\\", "d:\\kalmor\\bridge\\south\\"},                 // any letter case
         {"D:\\KALMOR\\BRIDGE\\", ""},                                                   // a root names none
         {"D:\\KALMOR\\", ""},
         {"", ""},
@@ -455,7 +455,8 @@ TEST_F(UploadRules, TheScreenStartsOnTheChosenSurveyAndNamesAnotherLocationBefor
     up.Select("A.DIR");
     const std::string named = "The file(s) go to the survey " + elsewhere +
                               " of the location D:\\KALMOR\\P\\SITE2\\, not to the location last worked on, "
-                              "D:\\KALMOR\\P\\SITE1\\.  Upload into " + elsewhere + "?";
+                              "D:\\KALMOR\\P\\SITE1\\.  Upload into " +
+                              elsewhere + "?";
     // Cancelled: nothing copied, nothing renamed.
     ui.script = {"Cancel"};
     up.Upload();

@@ -157,9 +157,15 @@ void TarnForm::Load()
     lblGoReturn.clear();
 }
 
-void TarnForm::Keep() const { kept() = {true, txtInput, methodIndex, versionIndex}; }
+void TarnForm::Keep() const
+{
+    kept() = {true, txtInput, methodIndex, versionIndex};
+}
 
-void TarnForm::Forget() { kept() = {}; }
+void TarnForm::Forget()
+{
+    kept() = {};
+}
 
 void TarnForm::Reopen()
 {

@@ -175,8 +175,8 @@ TEST_F(DbWindowTest, TheKeyboardsHighlightInTheTreesIsTheChosenLocation)
             highlighted.push_back(fromQ(tree->currentItem()->data(0, Qt::UserRole).toString()));
             named.push_back(fromQ(formtest::control<QLabel>(*screen, "lblDirectory")->text()));
         }
-        EXPECT_EQ(highlighted, (std::vector<std::string>{"DATABASE\\", "DATABASE\\P\\", "DATABASE\\P\\",
-                                                         "DATABASE\\P\\BRIDGE\\"}));
+        EXPECT_EQ(highlighted,
+                  (std::vector<std::string>{"DATABASE\\", "DATABASE\\P\\", "DATABASE\\P\\", "DATABASE\\P\\BRIDGE\\"}));
         EXPECT_EQ(named, highlighted);
     }
     // The update stores into the highlighted location.

@@ -146,12 +146,15 @@ ButtonAction HomeMenu::Click(int index)
             action = {Screen::Reduce, true, {}, folder, {}};
             break;
         }
-        action = {Screen::Tree, true, "Data Reduction Directory Selection",
-                  ReadINIPath("kd_kalmor.ini", "Last Path", "Kalmor"), {}};
+        action = {Screen::Tree,
+                  true,
+                  "Data Reduction Directory Selection",
+                  ReadINIPath("kd_kalmor.ini", "Last Path", "Kalmor"),
+                  {}};
         break;
     case 8:
-        action = {Screen::Tree, true, "Access Subdirectories ...",
-                  ReadINIPath("kd_kalmor.ini", "Last Path", "Kalmor"), {}};
+        action = {
+            Screen::Tree, true, "Access Subdirectories ...", ReadINIPath("kd_kalmor.ini", "Last Path", "Kalmor"), {}};
         break;
     case 6:
         Step("frmMain-cmdMain", [] {
@@ -168,8 +171,8 @@ ButtonAction HomeMenu::Click(int index)
 
 bool HomeMenu::StartEditor(const std::string& file, const std::string& source, bool readOnly)
 {
-    const std::string editor = ReadINIPath("kd_kalmor.ini", "General Editor", "Path") +
-                               ReadINIPath("kd_kalmor.ini", "General Editor", "Name");
+    const std::string editor =
+        ReadINIPath("kd_kalmor.ini", "General Editor", "Path") + ReadINIPath("kd_kalmor.ini", "General Editor", "Name");
     if (!FileExists(editor)) {
         Exclaim("Editor " + editor + " does not exist.  Can not edit file(s).", "Editor Not Found");
         return false;

@@ -13,7 +13,10 @@ namespace plat {
 
 namespace {
 
-WindowBox boxOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+WindowBox boxOf(const QRect& r)
+{
+    return {r.x(), r.y(), r.width(), r.height()};
+}
 
 // The border the window manager draws: known once the window is shown; a
 // window not yet shown borrows its owner's (the same window manager's).
@@ -34,7 +37,8 @@ void placeNow(QWidget* w, const QWidget* owner)
     if (!screen)
         return;
     const QSize border = borderOf(w, owner);
-    const QSize size = w->isVisible() || w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint().expandedTo(w->size());
+    const QSize size =
+        w->isVisible() || w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint().expandedTo(w->size());
     const WindowBox ownerBox = owner ? boxOf(owner->frameGeometry()) : WindowBox{};
     const WindowBox at = placeNear(owner ? &ownerBox : nullptr, size.width() + border.width(),
                                    size.height() + border.height(), boxOf(screen->availableGeometry()));
@@ -50,7 +54,10 @@ void placeNow(QWidget* w, const QWidget* owner)
 // of showing: a move after that is the user's.
 class PlaceAgain : public QObject {
 public:
-    PlaceAgain(QWidget* w, const QWidget* owner) : QObject(w), w_(w), owner_(const_cast<QWidget*>(owner)) { w->installEventFilter(this); }
+    PlaceAgain(QWidget* w, const QWidget* owner) : QObject(w), w_(w), owner_(const_cast<QWidget*>(owner))
+    {
+        w->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

@@ -12,7 +12,10 @@
 
 namespace {
 
-plat::WindowBox boxOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+plat::WindowBox boxOf(const QRect& r)
+{
+    return {r.x(), r.y(), r.width(), r.height()};
+}
 
 TEST(PlaceWindow, OverItsOwnerAndWholeOnTheScreen)
 {
@@ -51,8 +54,8 @@ TEST(PlaceWindow, OverItsOwnerAndWholeOnTheScreen)
     plat::placeWindow(&w, &owner);
     const QRect of = owner.frameGeometry();
     const QSize border = of.size() - owner.size();
-    EXPECT_EQ(w.pos(), of.topLeft() + QPoint((of.width() - 200 - border.width()) / 2,
-                                             (of.height() - 100 - border.height()) / 2));
+    EXPECT_EQ(w.pos(), of.topLeft() +
+                           QPoint((of.width() - 200 - border.width()) / 2, (of.height() - 100 - border.height()) / 2));
 }
 
 } // namespace

@@ -73,9 +73,10 @@ TEST_F(boilarc_Reduce, FixtureSurveyGivesLineParallelResultFiles)
     // A name the adjustment can not hold is written, and named where it can
     // be mended (its mean's line of the file).
     EXPECT_EQ(ui.shown[0].title, "Names Too Long");
-    EXPECT_EQ(ui.shown[0].text, "Names longer than 8 characters in file T:\\S1\\ST1.DIR, which the adjustment can not hold: "
-                                "BACKSIGHT_PT01 (line 39).  The input builder will refuse them: shorten them in the "
-                                "field file and reduce it again.");
+    EXPECT_EQ(ui.shown[0].text,
+              "Names longer than 8 characters in file T:\\S1\\ST1.DIR, which the adjustment can not hold: "
+              "BACKSIGHT_PT01 (line 39).  The input builder will refuse them: shorten them in the "
+              "field file and reduce it again.");
     EXPECT_EQ(ui.shown[1].title, "No Zenith Angles");
     EXPECT_NE(ui.shown[1].text.find("T:\\S1\\ST3.DIR"), std::string::npos);
 }
@@ -186,9 +187,10 @@ TEST_F(boilarc_Reduce, NonFiniteAndNegativeMeansAreLeftOutWithOneNote)
     // The means of A and B stand on lines 37 and 38 of the file.
     EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S1\\ST1.DIR, line 37.  Found \"1E999\" where a "
                                 "number was expected.  Left out: target A, target B.");
-    EXPECT_EQ(ui.shown[1].text, "Names longer than 8 characters in file T:\\S1\\ST1.DIR, which the adjustment can not hold: "
-                                "BACKSIGHT_PT01 (line 39).  The input builder will refuse them: shorten them in the "
-                                "field file and reduce it again.");
+    EXPECT_EQ(ui.shown[1].text,
+              "Names longer than 8 characters in file T:\\S1\\ST1.DIR, which the adjustment can not hold: "
+              "BACKSIGHT_PT01 (line 39).  The input builder will refuse them: shorten them in the "
+              "field file and reduce it again.");
 }
 
 TEST_F(boilarc_Reduce, GarbledReadingsLeaveTheirTargetOut)

@@ -34,12 +34,15 @@ TEST_F(boilbeam_Reduce, FixtureSurveyGivesTheTrackerResultFile)
         } else {
             ++box;
         }
-    const std::string refused = ".  The input builder will refuse them: shorten them in the field file and reduce it again.";
+    const std::string refused =
+        ".  The input builder will refuse them: shorten them in the field file and reduce it again.";
     EXPECT_EQ(tooLong, (std::vector<std::string>{
                            "Names longer than 8 characters in file T:\\S2\\TRACKERSTN.ZXY, which the adjustment can "
-                           "not hold: TRACKERSTN" + refused,
+                           "not hold: TRACKERSTN" +
+                               refused,
                            "Names longer than 8 characters in file T:\\S2\\STATION09.DHZ, which the adjustment can "
-                           "not hold: STATION09, TARGETNAME10 (line 3)" + refused}));
+                           "not hold: STATION09, TARGETNAME10 (line 3)" +
+                               refused}));
     // Columns 1, 10, 20, 30, 40; angles "##0.00000" in 9, distances
     // "###0.00000" in 10. A station of 9 or more characters or a target of 10
     // or more is followed by one blank.

@@ -121,14 +121,14 @@ TEST_F(boilray_Reduce, GarbledNumbersAreReportedOnceAndLeftOutOfTheMeans)
 TEST_F(boilray_Reduce, ATargetNameTheAdjustmentCanNotHoldIsNamed)
 {
     copyRepro("garbled");
-    writeBytes(drive / "S3" / "TK5.LTD", crlf({"LTD", "header", "FL_PILLAR009 100 100 2", "FR_PILLAR009 300 300 2",
-                                               "FL_PILLAR08 50 100 4"}));
+    writeBytes(drive / "S3" / "TK5.LTD",
+               crlf({"LTD", "header", "FL_PILLAR009 100 100 2", "FR_PILLAR009 300 300 2", "FL_PILLAR08 50 100 4"}));
     ui.script = {"OK", "OK"};
     run();
     EXPECT_EQ(readBytes(drive / "S3" / "TRACK.RES"), crlf({
-        "TK5      PILLAR009 100.00000 100.00000    2.00000",
-        "TK5      PILLAR08   50.00000 100.00000    4.00000",
-    }));
+                                                         "TK5      PILLAR009 100.00000 100.00000    2.00000",
+                                                         "TK5      PILLAR08   50.00000 100.00000    4.00000",
+                                                     }));
     ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[0].title, "Format Problem");   // the title line
     EXPECT_EQ(ui.shown[1].title, "Names Too Long");

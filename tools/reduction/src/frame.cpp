@@ -177,7 +177,10 @@ void FormatProblem(const std::string& folder, const std::string& fileName, int l
          "Format Problem");
 }
 
-bool NameFits(const std::string& name) { return name.size() <= runinput::kMaxName; }
+bool NameFits(const std::string& name)
+{
+    return name.size() <= runinput::kMaxName;
+}
 
 void FormatNote::tell()
 {
@@ -196,8 +199,8 @@ void FormatNote::tell()
         std::string names;
         for (const auto& [n, l] : longNames_)
             names += (names.empty() ? "" : ", ") + n + (l > 0 ? " (line " + std::to_string(l) + ")" : std::string());
-        Warn("Names longer than " + std::to_string(runinput::kMaxName) + " characters in file " + folder_ +
-                 fileName_ + ", which the adjustment can not hold: " + names +
+        Warn("Names longer than " + std::to_string(runinput::kMaxName) + " characters in file " + folder_ + fileName_ +
+                 ", which the adjustment can not hold: " + names +
                  ".  The input builder will refuse them: shorten them in the field file and reduce it again.",
              "Names Too Long");
     }

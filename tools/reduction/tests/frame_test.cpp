@@ -349,13 +349,15 @@ TEST_F(reduction_Frame, TheFormatNoteTellsWhatItFoundOnce)
     note.tell();   // once
     ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[0].title, "Format Problem");
-    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S\\F.LTD, line 1.  Could be header or blank line.  "
-                                "Further on: line 4, \"3OO\" where a number was expected.  Left out: sighting B, "
-                                "sighting A.");
+    EXPECT_EQ(ui.shown[0].text,
+              "Possible format problem in file T:\\S\\F.LTD, line 1.  Could be header or blank line.  "
+              "Further on: line 4, \"3OO\" where a number was expected.  Left out: sighting B, "
+              "sighting A.");
     EXPECT_EQ(ui.shown[1].title, "Names Too Long");
-    EXPECT_EQ(ui.shown[1].text, "Names longer than 8 characters in file T:\\S\\F.LTD, which the adjustment can not hold: "
-                                "LONGNAME9 (line 4).  The input builder will refuse them: shorten them in the field "
-                                "file and reduce it again.");
+    EXPECT_EQ(ui.shown[1].text,
+              "Names longer than 8 characters in file T:\\S\\F.LTD, which the adjustment can not hold: "
+              "LONGNAME9 (line 4).  The input builder will refuse them: shorten them in the field "
+              "file and reduce it again.");
 
     // The first line noted is the mistyped number: quoted in place of the guess.
     ui.shown.clear();
@@ -364,8 +366,9 @@ TEST_F(reduction_Frame, TheFormatNoteTellsWhatItFoundOnce)
     ui.script = {"OK"};
     typed.tell();
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S\\G.DIR, line 9.  Found \"12.3OO\" where a number "
-                                "was expected.  Left out: target C.");
+    EXPECT_EQ(ui.shown[0].text,
+              "Possible format problem in file T:\\S\\G.DIR, line 9.  Found \"12.3OO\" where a number "
+              "was expected.  Left out: target C.");
 }
 
 } // namespace

@@ -217,9 +217,7 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
 {
     Report rep(cb.report);
     const LineSink sink = rep.sink();
-    auto stop = [&](bool tellScroll) {
-        return RunOutcome{true, tellScroll ? rep.last() : std::string(), {}};
-    };
+    auto stop = [&](bool tellScroll) { return RunOutcome{true, tellScroll ? rep.last() : std::string(), {}}; };
     for (const auto& l : reportHeading())
         rep(l);
 

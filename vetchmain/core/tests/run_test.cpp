@@ -375,7 +375,8 @@ TEST(Report, WordsThatAreNoNumberInBothFilesAreAllNamed)
     EXPECT_EQ(s.outcome.faulty[1].file, 'X');
     EXPECT_EQ(s.outcome.faulty[1].line, 3);
     EXPECT_EQ(s.outcome.faulty[1].why, checkX);
-    EXPECT_EQ(std::vector<std::string>(s.report.end() - 3, s.report.end()), (std::vector<std::string>{checkU, "", checkX}));
+    EXPECT_EQ(std::vector<std::string>(s.report.end() - 3, s.report.end()),
+              (std::vector<std::string>{checkU, "", checkX}));
 }
 
 // A point named OK pairs as any other; a U point without a partner is

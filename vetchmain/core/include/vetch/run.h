@@ -33,9 +33,9 @@ struct RunCallbacks {
 
 // A point file's line that stopped the run.
 struct FaultyLine {
-    char file = 0;      // 'U' (<base>.INU) or 'X' (<base>.INX)
-    int line = 0;       // from 1
-    std::string why;    // the report's line that tells the file to be checked
+    char file = 0;     // 'U' (<base>.INU) or 'X' (<base>.INX)
+    int line = 0;      // from 1
+    std::string why;   // the report's line that tells the file to be checked
 };
 
 struct RunOutcome {
