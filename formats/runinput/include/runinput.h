@@ -175,6 +175,11 @@ struct ParFile {
     std::vector<StationGroup> groups;
 };
 
+// Whether a file of this name stands in its folder: a link counts even when
+// it leads nowhere (reading it then names the fault); a name longer than the
+// file system holds names no file.
+bool nameIsThere(const std::string& path);
+
 // The parameter file at `path`; present is false when there is none.
 ParFile readParFile(const std::string& path);
 ParFile parseParFile(const std::string& path, const std::vector<std::string>& lines);

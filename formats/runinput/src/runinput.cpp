@@ -1172,13 +1172,19 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
     return p;
 }
 
+bool nameIsThere(const std::string& path)
+{
+    std::error_code ec;
+    const auto type = std::filesystem::symlink_status(path, ec).type();
+    return type != std::filesystem::file_type::not_found && ec != std::errc::filename_too_long;
+}
+
 ParFile readParFile(const std::string& path)
 {
     // No parameter file: the defaults. A name that is there but cannot be
     // read (a link leading nowhere or in a loop included) is an error
     // (readTextLines says so), not a silent default.
-    std::error_code ec;
-    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
+    if (!nameIsThere(path)) {
         ParFile p;
         p.path = path;
         return p;

@@ -40,7 +40,7 @@ struct PrintJob {
     std::string font = "Courier New";
     int pointSize = 10;
     int copies = 1;
-    std::string file;   // the file printed, if it is one: a PDF is proposed beside it
+    std::string file = "";   // the file printed, if it is one: a PDF is proposed beside it
 };
 
 class UserInterface {

@@ -25,11 +25,7 @@ std::string runinput::parFilePath(const std::string& inputPath)
     std::string lowerName = runname(inputPath.c_str(), ".par");
     // A name that is there counts, even a link leading nowhere: the reading
     // names it rather than taking the defaults.
-    auto there = [](const std::string& name) {
-        std::error_code ec;
-        return std::filesystem::symlink_status(name, ec).type() != std::filesystem::file_type::not_found;
-    };
-    if (!there(upperName) && there(lowerName))
+    if (!nameIsThere(upperName) && nameIsThere(lowerName))
         return lowerName;
     return upperName;
 }

@@ -149,11 +149,11 @@ TEST_F(Launcher, RowsFollowTheCountAndAtMostTenEntriesShow)
 
 // The list's keys have one reader and one writer: what is written reads
 // back the same, a limit cuts the entries read, and a shorter list written
-// over a longer one counts only its own. A value reads back as its first 127
-// characters (the INI reader's bound), so the longest that round-trips is 127.
+// over a longer one counts only its own. A program's and an icon's path read
+// back whole, past the 127 characters the INI reader's plain values keep.
 TEST_F(Launcher, TheListWrittenReadsBackEntryForEntry)
 {
-    const std::string longest = "T:\\bin\\" + std::string(127 - 7, 'x');
+    const std::string longest = "T:\\bin\\" + std::string(300, 'x');
     const std::vector<utilities::ProgramEntry> entries = {
         {"T:\\bin\\rec.sh", "First one", "T:\\icons\\a.png", "Tip one"},
         {longest, "", longest + ".png", ""},
@@ -164,8 +164,7 @@ TEST_F(Launcher, TheListWrittenReadsBackEntryForEntry)
     ASSERT_TRUE(utilities::WritePrograms(entries, &error));
     EXPECT_EQ(key("Number"), "3");
     EXPECT_EQ(key("Title2"), "");
-    EXPECT_EQ(key("Program2"), longest);
-    EXPECT_EQ(key("Icon2"), longest);   // its ".png" is past the bound
+    EXPECT_EQ(key("Program2"), longest.substr(0, 127));   // a plain value's bound
     const struct {
         int limit;
         size_t read;
@@ -176,7 +175,7 @@ TEST_F(Launcher, TheListWrittenReadsBackEntryForEntry)
         for (size_t i = 0; i < back.size(); ++i) {
             EXPECT_EQ(back[i].Program, entries[i].Program) << i;
             EXPECT_EQ(back[i].Title, entries[i].Title) << i;
-            EXPECT_EQ(back[i].Icon, entries[i].Icon.substr(0, 127)) << i;
+            EXPECT_EQ(back[i].Icon, entries[i].Icon) << i;
             EXPECT_EQ(back[i].Tip, entries[i].Tip) << i;
         }
     }
