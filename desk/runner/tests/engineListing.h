@@ -5,6 +5,7 @@
 // and the exports' values against.
 #pragma once
 
+#include "roadNetwork.h"
 #include "runnerFixture.h"
 
 #include "Feedback.h"
@@ -22,10 +23,9 @@ namespace enginelisting {
 
 using namespace runnertest;
 
-struct Pt {
-    const char* name;
-    double x, y, z;
-};
+using Pt = roadtest::Point;
+using roadtest::num;
+using roadtest::pad;
 
 // Three stations held where they stand, five targets sighted from each.
 inline const Pt kStations[] = {{"S1", 1000, 1000, 100}, {"S2", 1060, 1000, 101}, {"S3", 1030, 1050, 99.5}};
@@ -41,19 +41,6 @@ inline const Pt kHeld[] = {
     {"F1", 2000, 2000, 50}, {"F2", 2100, 2000, 52}, {"F3", 2050, 2090, 48.5}, {"F4", 2040, 2030, 70}};
 inline const Pt kFree[] = {
     {"P1", 2030.25, 2015.5, 55.125}, {"P2", 2075.5, 2040.75, 61.25}, {"P3", 2020.125, 2060.5, 49.75}};
-
-inline std::string num(double v, int width)
-{
-    char b[64];
-    std::snprintf(b, sizeof b, "%*.5f", width, v);
-    return b;
-}
-
-inline std::string pad(std::string s, size_t width)
-{
-    s.resize(std::max(s.size(), width), ' ');
-    return s;
-}
 
 inline double gon(double radians)
 {
