@@ -268,16 +268,14 @@ int openForAppending(const std::string& native, const std::string& shown)
     // A link is refused, not followed: the lines belong to the file they
     // follow, and in a shared folder the link's target may be anybody's.
     const std::string isLink = "file " + shown + ": a link, not a file to write to";
-    struct stat st;
-    if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        throw RtError(ErrPathFileAccess, isLink);
     // A pipe with a reader would swallow the lines, a device too.
+    struct stat st;
     int fd = -1;
     try {
         fd = openPlainFile(native, native, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW,
                            "file " + shown + ": a pipe or a device, not a file to write to", st);
     } catch (const RtError&) {
-        // A link planted between the look and the opening.
+        // Whatever the opening met, a link in the file's place is what to say.
         if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
             throw RtError(ErrPathFileAccess, isLink);
         throw;
