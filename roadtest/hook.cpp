@@ -94,6 +94,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <map>
 #include <cstdlib>
 #include <cstring>
@@ -139,6 +140,47 @@ bool serverFocusOn(QWidget* win)
 #else
     (void)win;
     return false;
+#endif
+}
+
+// Where the window manager's frame of the window lies, asked of the X
+// server: Qt's cached frame can miss a border the manager added after the
+// window was mapped. Empty while the window is not yet framed.
+std::optional<QRect> serverFrame(QWidget* win)
+{
+#ifdef KALMOR_HOOK_XCB
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return std::nullopt;
+    xcb_connection_t* c = x11->connection();
+    xcb_window_t w = static_cast<xcb_window_t>(win->winId());
+    bool framed = false;
+    for (;;) {
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!t)
+            return std::nullopt;
+        const xcb_window_t parent = t->parent, root = t->root;
+        std::free(t);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            break;
+        w = parent;
+        framed = true;
+    }
+    if (!framed)
+        return std::nullopt;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    if (!g)
+        return std::nullopt;
+    const int b = g->border_width;
+    const qreal r = win->devicePixelRatioF() > 0 ? win->devicePixelRatioF() : 1.0;
+    const QRect frame(qRound(g->x / r), qRound(g->y / r), qRound((g->width + 2 * b) / r),
+                      qRound((g->height + 2 * b) / r));
+    std::free(g);
+    return frame;
+#else
+    if (win->frameGeometry() == win->geometry())
+        return std::nullopt;
+    return win->frameGeometry();
 #endif
 }
 
@@ -694,18 +736,19 @@ private:
     {
         if (verb == "whole") {
             // Only the window manager's border tells where the window really is.
-            if (win->frameGeometry() == win->geometry()) {
+            const std::optional<QRect> frame = serverFrame(win);
+            if (!frame) {
                 lastProblem_ = QStringLiteral("the window has no border yet");
                 return false;
             }
             const QScreen* screen = win->screen() ? win->screen() : QGuiApplication::primaryScreen();
             const QRect area = screen ? screen->availableGeometry() : QRect();
-            if (!area.contains(win->frameGeometry())) {
+            if (!area.contains(*frame)) {
                 lastProblem_ = QStringLiteral("the window at %1,%2 %3x%4 is not whole on the screen %5x%6")
-                                   .arg(win->frameGeometry().x())
-                                   .arg(win->frameGeometry().y())
-                                   .arg(win->frameGeometry().width())
-                                   .arg(win->frameGeometry().height())
+                                   .arg(frame->x())
+                                   .arg(frame->y())
+                                   .arg(frame->width())
+                                   .arg(frame->height())
                                    .arg(area.width())
                                    .arg(area.height());
                 return false;
