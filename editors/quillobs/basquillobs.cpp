@@ -8,7 +8,7 @@
 #include "inputlayout.h"
 #include "runinput.h"
 #include "runnames.h"
-#include "tarnRunner.h"
+#include "RunVersions.h"
 
 #include "kalmor/fileset.h"
 #include "kalmor/fs.h"
@@ -756,7 +756,7 @@ std::vector<std::string> VersionChoices(const std::string& Folder, const std::st
 {
     // The runner's version list: the editor offers what it does not show.
     std::vector<std::string> existing;
-    desk::ListVersions(Folder + InputFileName, existing);
+    ListVersions(Folder + InputFileName, existing);
     std::vector<std::string> out;
     if (FileExists(Folder + InputFileName))
         out.push_back("Master");

@@ -71,7 +71,7 @@ std::string VersionFileNameFor(const std::string& FileName);
 std::string VersionNameFor(const std::string& InputFileName, const std::string& nn);
 // What the version dialog offers: "Master" when the master input file
 // exists, then each version number the runner's version list
-// (desk::ListVersions) does not show.
+// (ListVersions, RunVersions.h) does not show.
 std::vector<std::string> VersionChoices(const std::string& Folder, const std::string& InputFileName);
 
 // Main's checks of the command line, with their boxes.

@@ -25,6 +25,20 @@
 
 namespace fs = std::filesystem;
 
+// A list as its reader filled it: "name|title", then per group "list g: n"
+// and, for the first `groups` groups, each entry's "code|text".
+inline std::string dumpStructure(const StructureRec& rec, int groups)
+{
+    std::string out = rec.Name + "|" + rec.Title + "\n";
+    for (int g = 1; g <= 3; ++g) {
+        const auto& group = rec.Groups[g];
+        out += "list " + std::to_string(g) + ": " + std::to_string(group.EntryCount) + "\n";
+        for (int i = 1; i <= group.EntryCount && g <= groups; ++i)
+            out += group.Codes[i] + "|" + group.Texts[i] + "\n";
+    }
+    return out;
+}
+
 class DataTreeTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -9,18 +9,6 @@
 
 namespace {
 
-std::string dumpStructure(const StructureRec& rec, int groups)
-{
-    std::string out = rec.Name + "|" + rec.Title + "\n";
-    for (int g = 1; g <= 3; ++g) {
-        const auto& group = rec.Groups[g];
-        out += "list " + std::to_string(g) + ": " + std::to_string(group.EntryCount) + "\n";
-        for (int i = 1; i <= group.EntryCount && g <= groups; ++i)
-            out += group.Codes[i] + "|" + group.Texts[i] + "\n";
-    }
-    return out;
-}
-
 const std::string kHisHeader =
     "             DATA FILESYSTEM HISTORY\r\n\r\nSubdirectory                  Usage\r\n"
     "----------------------        ---------------------------\r\n";

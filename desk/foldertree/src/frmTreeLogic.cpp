@@ -3,6 +3,7 @@
 #include "folderTree.h"
 
 #include "ErrorHandler.h"
+#include "PrintAnswer.h"
 #include "basGeneral.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
@@ -10,7 +11,6 @@
 #include "kalmor/paths.h"
 #include "kalmor/printed.h"
 #include "kalmor/process.h"
-#include "scrib/answer.h"
 #include "kalmor/ui.h"
 
 #include <cctype>
@@ -363,7 +363,7 @@ void TreeForm::Print()
         // The file is the program's one argument, blanks and all. A print
         // program ends with 0 only when it printed; otherwise it has told why.
         int status = -1;
-        const scrib::PrintAnswer answer;
+        const printanswer::PrintAnswer answer;
         printed = Step("frmTree-cmdPrint", [&] {
                       status = plat::runAndWait(program, {folder + file});
                       if (status == -1)

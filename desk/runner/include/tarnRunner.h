@@ -33,10 +33,6 @@ bool IsVersionName(const std::string& fileName, std::string* master = nullptr);
 
 // ---- basTarn -------------------------------------------------------------------
 
-// "Master" when the input file exists, then "Version nn" for each version
-// file found (01 to 99, ascending); entries 1..n, entry 0 unused. Returns n.
-int ListVersions(const std::string& inputPath, std::vector<std::string>& list);
-
 // The 24 banner lines for a project and task value at the given date and time.
 std::vector<std::string> BannerLines(const std::string& project, const std::string& task,
                                      const std::string& date, const std::string& time);

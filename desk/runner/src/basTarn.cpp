@@ -1,5 +1,4 @@
-// Run-file names, the version list, the listing's banner and the driver
-// binding.
+// Run-file names, the listing's banner and the driver binding.
 #include "tarnRunner.h"
 
 #include "basGeneral.h"
@@ -15,7 +14,6 @@
 
 #include <cctype>
 #include <map>
-#include <set>
 
 namespace desk {
 
@@ -51,12 +49,6 @@ std::string fileNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
@@ -72,30 +64,6 @@ bool IsVersionName(const std::string& fileName, std::string* master)
     if (master)
         *master = base.substr(0, n - 4) + ".INP";
     return true;
-}
-
-// ---- ListVersions --------------------------------------------------------------
-
-int ListVersions(const std::string& inputPath, std::vector<std::string>& list)
-{
-    const std::string folder = folderOf(inputPath), name = fileNameOf(inputPath);
-    list.assign(1, std::string());
-    if (FileExists(inputPath))
-        list.push_back("Master");
-    const std::string base = name.substr(0, runbase_length(name.c_str()));
-    const std::string stem = plat::upper(base) + "_V";
-    std::set<std::string> numbers;
-    for (const std::string& found : plat::listDir(folder + base + "_v??.INP")) {
-        const std::string upper = plat::upper(found);
-        if (upper.size() != stem.size() + 6 || upper.compare(0, stem.size(), stem) != 0)
-            continue;
-        const std::string nn = upper.substr(stem.size(), 2);
-        if (digit(nn[0]) && digit(nn[1]) && nn != "00")
-            numbers.insert(nn);
-    }
-    for (const std::string& nn : numbers)
-        list.push_back("Version " + nn);
-    return static_cast<int>(list.size()) - 1;
 }
 
 // ---- the banner -------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "ErrorHandler.h"
 #include "Feedback.h"
+#include "RunVersions.h"
 #include "basGeneral.h"
 #include "deskGlobals.h"
 #include "deskShell.h"

@@ -1,5 +1,5 @@
-// Run-file names, the version list, Browse, the banner's lines and the
-// version viewer's file reading.
+// Run-file names, Browse, the banner's lines and the version viewer's file
+// reading.
 #include "runnerFixture.h"
 
 using namespace runnertest;
@@ -42,24 +42,6 @@ TEST(RunnerNames, OnlyABaseEndingInUnderscoreVAndTwoDigitsIsAVersion)
     }
     for (const char* name : {"MY_VALLEY.INP", "NET_vAB.INP", "NET_v2.INP", "NET.INP", "NET_v02X.INP", "_v"})
         EXPECT_FALSE(desk::IsVersionName(name)) << name;
-}
-
-TEST_F(RunnerTest, VersionListHoldsMasterAndNumberedVersionsInOrder)
-{
-    for (const char* v : {"NET_v10.INP", "NET_v01.INP", "NET_v03.INP", "NET_v00.INP", "NET_vAB.INP", "NET_v04.OUT",
-                          "NETX_v05.INP"})
-        spit(adjust / v, "x\r\n");
-    std::vector<std::string> list;
-    EXPECT_EQ(desk::ListVersions(input, list), 4);
-    EXPECT_EQ(list, (std::vector<std::string>{"", "Master", "Version 01", "Version 03", "Version 10"}));
-    fs::remove(adjust / "NET.INP");
-    EXPECT_EQ(desk::ListVersions(input, list), 3);
-    EXPECT_EQ(list[1], "Version 01");
-    // The base comes from the file name, also in a dotted folder.
-    fs::create_directories(driveD / "A.1");
-    spit(driveD / "A.1" / "NET_v02.INP", "x\r\n");
-    EXPECT_EQ(desk::ListVersions("D:\\A.1\\NET.INP", list), 1);
-    EXPECT_EQ(list[1], "Version 02");
 }
 
 TEST_F(RunnerTest, BrowseSelectsTheMasterOfAVersionOrMasterFile)

@@ -2,7 +2,6 @@
 // program itself on a new installation and on a missing Init folder.
 #include "../../quillpick/tests/listsTestSupport.h"
 
-#include "DataTree.h"
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillinst.h"
@@ -57,14 +56,6 @@ TEST_F(Window, WithoutAListOkWritesTheDefaults)
     EXPECT_EQ(epochs->item(15, 1)->text().toStdString(), "Calibration 16");
     keys({"click cmdOK"});
     EXPECT_EQ(read("CALIB.STR"), crlf(defaults("CALIB")));
-    // The main program's calibration screens read the same entries.
-    StructureSlots lists{};
-    ReadCalibStrFile(lists, 1, Init, "CALIB.STR");
-    EXPECT_EQ(lists[1].Name, "CALIB");
-    EXPECT_EQ(lists[1].Groups[1].EntryCount, 2);
-    EXPECT_EQ(lists[1].Groups[1].Codes[1], "THEO");
-    EXPECT_EQ(lists[1].Groups[2].EntryCount, 16);
-    EXPECT_EQ(lists[1].Groups[2].Texts[16], "Calibration 16");
 }
 
 TEST_F(Window, ClosedWithARowTypedItAsksToSaveIt)

@@ -12,7 +12,7 @@
 
 #include "ErrorHandler.h"
 #include "basquillobs.h"
-#include "tarnRunner.h"
+#include "RunVersions.h"
 #include "kalmor/testsupport.h"
 #include "../../roadtest/jobsFolderTest.h"
 #include "kalmor/ui.h"
@@ -29,7 +29,7 @@ namespace qbtest {
 inline std::vector<std::string> versionList(const std::string& folder, const std::string& name)
 {
     std::vector<std::string> list;
-    desk::ListVersions(folder + name, list);
+    ListVersions(folder + name, list);
     return std::vector<std::string>(list.begin() + 1, list.end());
 }
 

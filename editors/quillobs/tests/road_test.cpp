@@ -5,7 +5,7 @@
 // list shows it and a run of it adjusts without that station.
 #include "quillobsTestSupport.h"
 
-#include "../../roadtest/roadNetwork.h"
+#include "roadNetwork.h"
 
 #include "kalmor/process.h"
 

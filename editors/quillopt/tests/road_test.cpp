@@ -5,7 +5,7 @@
 // with its keys and clicks from a script.)
 #include "quilloptTestSupport.h"
 
-#include "../../roadtest/roadNetwork.h"
+#include "roadNetwork.h"
 
 #include "Feedback.h"
 #include "runinput.h"

@@ -3,7 +3,6 @@
 // keep that the main program's readers leave out, and the grid rules.
 #include "../../quillpick/tests/listsTestSupport.h"
 
-#include "DataTree.h"
 #include "basChoice.h"
 #include "basquillpick.h"
 
@@ -56,11 +55,6 @@ TEST_F(Files, AStrListReadsBackAsWrittenWithEmptyGroups)
     EXPECT_TRUE(back.Groups[1].empty());
     ASSERT_EQ(back.Groups[2].size(), 1u);
     EXPECT_EQ(back.Groups[2][0].Text, "Survey 1");
-    // The main program reads the same.
-    StructureSlots lists{};
-    ::ReadStrFile(lists, 1, Init, "DAM.STR");
-    EXPECT_EQ(lists[1].Groups[3].EntryCount, 1);
-    EXPECT_EQ(lists[1].Groups[1].EntryCount, 0);
 }
 
 TEST_F(Files, AListThatEndsEarlyIsReadAsFarAsItGoes)

@@ -1,9 +1,8 @@
 // As a user does it: the real quillpick program adds a location to a
-// choice's list with its keys and clicks from a script, and the main
-// program's readers, which build the folder tree's choices, then offer it.
+// choice's list with its keys and clicks from a script. What the main
+// program's readers make of the bytes it writes is the data tree's test
+// (editorlists_test.cpp there).
 #include "../../quillpick/tests/listsTestSupport.h"
-
-#include "DataTree.h"
 
 using namespace liststest;
 
@@ -11,7 +10,7 @@ namespace {
 
 class Road : public ListsTest {};
 
-TEST_F(Road, ConfigureAddsALocationThatTheTreeThenOffers)
+TEST_F(Road, ConfigureAddsALocationToAChoicesList)
 {
     write("CHOICES.SYS", {"BRIDGE   1 Bridge survey"});
     write("BRIDGE.STR", {"BRIDGE   Bridge survey", "", "PIER1    Pier one", "", "TC2      Total station", "",
@@ -24,11 +23,6 @@ TEST_F(Road, ConfigureAddsALocationThatTheTreeThenOffers)
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(read("BRIDGE.STR"), crlf({"BRIDGE   Bridge survey", "", "PIER1    Pier one", "PIER2    Pier two", "",
                                         "TC2      Total station", "", "SRV1     Survey 1"}));
-    StructureSlots lists{};
-    ReadStrFile(lists, 1, Init, "BRIDGE.STR");
-    ASSERT_EQ(lists[1].Groups[1].EntryCount, 2);
-    EXPECT_EQ(lists[1].Groups[1].Codes[2], "PIER2");
-    EXPECT_EQ(lists[1].Groups[1].Texts[2], "Pier two");
 }
 
 TEST_F(Road, BackReopensTheChoiceDialogAndCancelEnds)

@@ -3,7 +3,6 @@
 #include "../../quillpick/tests/listsTestSupport.h"
 
 #include "CutTexts.h"
-#include "DataTree.h"
 #include "EpochRule.h"
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
@@ -72,13 +71,6 @@ TEST_F(Window, WithoutChoicesTwoTypedRowsAndOkWriteTheFile)
                 cell("flxChoice", 2, 1, "Dam"), cell("flxChoice", 2, 2, "Dam"), {"click cmdOK"}}));
     EXPECT_EQ(choices->next, quillpick::Next::Strings);
     EXPECT_EQ(read("CHOICES.SYS"), crlf({choiceLine("BRIDGE", '1', "Bridge survey"), choiceLine("DAM", '1', "Dam")}));
-    // The main program reads them back.
-    std::vector<ChoiceRec> back;
-    ASSERT_EQ(ReadChoiceFile(back, Init, "CHOICES.SYS"), 2);
-    EXPECT_EQ(back[1].Name, "BRIDGE");
-    EXPECT_EQ(back[1].Flag, 1);
-    EXPECT_EQ(back[1].Text, "Bridge survey");
-    EXPECT_EQ(back[2].Name, "DAM");
 }
 
 TEST_F(Window, ANameTakesNoBlankAndNoNinthCharacterAndSaysSo)
@@ -236,10 +228,6 @@ TEST_F(Window, ALongDescriptionAndAnInactiveChoiceSurviveARoundTrip)
     keys(cells({cell("flxChoice", 3, 1, "third"), {"click cmdOK"}}));
     EXPECT_EQ(read("CHOICES.SYS"),
               crlf({choiceLine("OLD", ' ', longText), choiceLine("NEW", '1', "New"), choiceLine("THIRD", '1', "")}));
-    std::vector<ChoiceRec> back;
-    ASSERT_EQ(ReadChoiceFile(back, Init, "CHOICES.SYS"), 3);
-    EXPECT_EQ(back[1].Flag, 0);   // still inactive
-    EXPECT_EQ(back[1].Text, longText.substr(0, 20));   // the main program shows 20
 }
 
 TEST_F(Window, EmptyingRowThreeOfFiveKeepsRowsFourAndFive)
@@ -297,16 +285,6 @@ TEST_F(Window, TheStringDialogOffersDefaultsAndWritesOnlyTheListTypedInto)
     for (int j = 1; j <= 16; ++j)
         expected.push_back(entry("SRV" + std::to_string(j), "Survey " + std::to_string(j)));
     EXPECT_EQ(read("DAM.STR"), crlf(expected));
-
-    // The main program reads the same entries.
-    StructureSlots lists{};
-    ReadStrFile(lists, 1, Init, "DAM.STR");
-    EXPECT_EQ(lists[1].Name, "DAM");
-    EXPECT_EQ(lists[1].Groups[1].EntryCount, 1);
-    EXPECT_EQ(lists[1].Groups[1].Texts[1], "North pier");
-    EXPECT_EQ(lists[1].Groups[2].EntryCount, 2);
-    EXPECT_EQ(lists[1].Groups[3].EntryCount, 16);
-    EXPECT_EQ(lists[1].Groups[3].Codes[16], "SRV16");
 }
 
 TEST_F(Window, AListsLongDescriptionsAndSeventeenthEpochSurviveASave)

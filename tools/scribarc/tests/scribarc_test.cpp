@@ -1,7 +1,7 @@
 // scribarc: direction files printed as the scripted printer receives them.
 #include "reduction/testsupport.h"
 #include "basscribarc.h"
-#include "scrib/printed.h"
+#include "kalmor/printedlines.h"
 
 #include <functional>
 
@@ -20,7 +20,7 @@ protected:
     std::vector<std::string> printed()
     {
         std::vector<std::string> fonts;
-        auto lines = scribtest::printedLines(ui.shown, &fonts);
+        auto lines = testsupport::printedLines(ui.shown, &fonts);
         for (const auto& f : fonts)
             EXPECT_EQ(f, "Courier 12 x1");
         return lines;

@@ -2,7 +2,7 @@
 // printed as the scripted printer receives them.
 #include "basscribtal.h"
 #include "kalmor/errors.h"
-#include "scrib/printed.h"
+#include "kalmor/printedlines.h"
 
 #include "ErrorHandler.h"
 #include "kalmor/testsupport.h"
@@ -108,7 +108,7 @@ protected:
         writeBytes(sandbox.drive('T') / "D" / "F.TC2", crlf(lines));
         scribtal::RunScribtal("T:\\D\\F.TC2");
         std::vector<std::string> fonts;
-        auto printed = scribtest::printedLines(ui.shown, &fonts);
+        auto printed = testsupport::printedLines(ui.shown, &fonts);
         for (const auto& f : fonts)
             EXPECT_EQ(f, "Courier 12 x1");
         return printed;

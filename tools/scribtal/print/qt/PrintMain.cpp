@@ -1,8 +1,8 @@
 #include "PrintMain.h"
 
 #include "ErrorHandler.h"
-#include "scrib/answer.h"
 #include "GuardedApplication.h"
+#include "PrintAnswer.h"
 #include "kalmor/errors.h"
 #include "kalmor/printed.h"
 #include "kalmor/qtplat.h"
@@ -31,7 +31,7 @@ int PrintMain(int argc, char** argv, const char* programName, const std::string&
     const int status = RunGuarded(source, [&] {
         if (!run(argument))
             return 1;
-        TellWhereItWent(plat::lastPdfFile());
+        printanswer::TellWhereItWent(plat::lastPdfFile());
         return 0;
     });
     plat::setUi(nullptr);

@@ -11,7 +11,7 @@ namespace scrib {
 // blanks) and tells whether it printed. The program's exit status is 0 for a
 // print, 1 when nothing was printed, so its caller never announces a print
 // that did not happen; after a print the caller that asked is told where
-// it went (scrib/answer.h).
+// it went (PrintAnswer.h).
 int PrintMain(int argc, char** argv, const char* programName, const std::string& source,
               const std::function<bool(const std::string&)>& run);
 

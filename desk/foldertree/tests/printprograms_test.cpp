@@ -1,17 +1,58 @@
 // As a user does it: the folder tree's Print on a direction file and on a
 // distance file runs the real print programs, which print through the
 // scripted user interface; the printed lines are read from its transcript.
-#include "reduction/testsupport.h"
-
 #include "folderTree.h"
+
+#include "ErrorHandler.h"
 #include "kalmor/paths.h"
-#include "scrib/printed.h"
+#include "kalmor/printedlines.h"
+#include "kalmor/testsupport.h"
+#include "kalmor/ui.h"
+
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 
-using namespace redtest;
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
+using testsupport::crlf;
+using testsupport::writeBytes;
+
+// Direction files of two sets: targets A and B without zenith angles
+// (PLAIN), the same with them (ZENITH), and one of three targets whose line
+// count fits no set rule (BAD).
+const fs::path kFiles = fs::path(KALMOR_TEST_DATA) / "print";
+
+// Drive T: of a private sandbox, with scripted answers.
+class DriveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sandbox.mapDrives({'T'});
+        root = sandbox.root();
+        drive = sandbox.drive('T');
+        plat::setCurrentDrive('T');
+        SetErrorLogPath((root / "ERROR.LOG").string());
+        fs::create_directories(drive / "S1");
+    }
+    void TearDown() override { SetErrorLogPath(""); }
+
+    void copyDirectionFile(const std::string& fixture, const std::string& name)
+    {
+        fs::copy_file(kFiles / fixture, drive / "S1" / name, fs::copy_options::overwrite_existing);
+    }
+
+    testsupport::Sandbox sandbox{"kalmor-print"};
+    fs::path root, drive;
+    plat::ScriptedUi ui;
+    plat::ScopedUi scope{&ui};
+};
 
 class PrintRoad : public DriveTest {
 protected:
@@ -58,7 +99,7 @@ protected:
         ui.shown.clear();
         const auto shown = plat::ScriptedUi::readTranscript((root / "shown.txt").string());
         EXPECT_EQ(shown.size(), 1u);
-        return scribtest::printedLines(shown);
+        return testsupport::printedLines(shown);
     }
 
     fs::path programs;
@@ -67,19 +108,17 @@ protected:
 
 TEST_F(PrintRoad, FolderTreePrintsADirectionAndADistanceFile)
 {
-    DirSpec d;
-    d.targets = {"A", "B"};
-    d.zenith = false;
-    writeBytes(drive / "S1" / "ST1.DIR", crlf(dirLines(d)));
+    copyDirectionFile("PLAIN.DIR", "ST1.DIR");
     auto lines = printFromTree("ST1.DIR");
     ASSERT_GT(lines.size(), 26u);
     EXPECT_EQ(lines[1], std::string(25, ' ') + "Direction File : T:\\S1\\ST1.DIR");   // 30 characters
     EXPECT_EQ(lines[25], "       1   A           101.10000   301.10000    10.00100    10.50000       1.100");
 
-    writeBytes(drive / "S1" / "D.TC2",
-               crlf({"H1", "H2", "OBS", "R1", "R2", "STN", "1.5", "THEO", "0.001", "H10", "H11", "ST", "TT",
-                     "BARO", "H15", "H16", "20", "50", "1000", "TGT", "0.1", "PRISM", "20", "50", "1000",
-                     "Set 1", "100.0010", "  100.0010", " 100.0010", "QUIT", "END", "TRAILER"}));
+    writeBytes(
+        drive / "S1" / "D.TC2",
+        crlf({"H1", "H2", "OBS",  "R1",    "R2",       "STN",        "1.5",       "THEO", "0.001", "H10",    "H11",
+              "ST", "TT", "BARO", "H15",   "H16",      "20",         "50",        "1000", "TGT",   "0.1",    "PRISM",
+              "20", "50", "1000", "Set 1", "100.0010", "  100.0010", " 100.0010", "QUIT", "END",   "TRAILER"}));
     lines = printFromTree("D.TC2");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[1], "    TC2002 Distance Measurement File : T:\\S1\\D.TC2");
@@ -90,9 +129,7 @@ TEST_F(PrintRoad, FolderTreePrintsADirectionAndADistanceFile)
 // it as it names its own, and a print that went to a printer says so.
 TEST_F(PrintRoad, TheTreeNamesThePdfAPrintProgramWrote)
 {
-    DirSpec d;
-    d.targets = {"A", "B"};
-    writeBytes(drive / "S1" / "ST1.DIR", crlf(dirLines(d)));
+    copyDirectionFile("ZENITH.DIR", "ST1.DIR");
     // The real user interface, with its rule for a job without a printer.
     ::unsetenv("KALMOR_UI_SCRIPT");
     ::setenv("KALMOR_PRINT_PDF", (drive / "PDF").c_str(), 1);
@@ -125,10 +162,7 @@ TEST_F(PrintRoad, TheTreeNamesThePdfAPrintProgramWrote)
 // A file the print program refuses: its box, and the tree announces nothing.
 TEST_F(PrintRoad, TheTreeAnnouncesNoPrintThatDidNotHappen)
 {
-    DirSpec d;
-    auto lines = dirLines(d);
-    lines.erase(lines.end() - 2);   // the line count fits no set rule
-    writeBytes(drive / "S1" / "BAD.DIR", crlf(lines));
+    copyDirectionFile("BAD.DIR", "BAD.DIR");
     writeBytes(root / "answers.txt", "OK\n");   // the child's "Format Problem" box
     fs::remove(root / "shown.txt");
     desk::TreeForm tree;

@@ -10,8 +10,8 @@ TEST(EpochRule, OnlyNamesBeginningWithSrvHoldSurveyData)
         bool holds;
     };
     const Case cases[] = {
-        {"SRV001", true}, {"SRV1", true},   {"srv2609", true}, {"SRV", true},     {"EP2609", false},
-        {"SEPT2026", false}, {"SR", false}, {"", false},       {"XSRV01", false}, {"S RV1", false},
+        {"SRV001", true},    {"SRV1", true}, {"srv2609", true}, {"SRV", true},     {"EP2609", false},
+        {"SEPT2026", false}, {"SR", false},  {"", false},       {"XSRV01", false}, {"S RV1", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(epochrule::HoldsSurveyData(c.code), c.holds) << c.code;

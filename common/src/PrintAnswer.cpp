@@ -1,4 +1,4 @@
-#include "scrib/answer.h"
+#include "PrintAnswer.h"
 
 #include "kalmor/errors.h"
 #include "kalmor/textfile.h"
@@ -9,7 +9,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace scrib {
+namespace printanswer {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::string PrintAnswer::pdf() const
     return {};
 }
 
-} // namespace scrib
+} // namespace printanswer

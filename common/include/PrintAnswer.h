@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace scrib {
+namespace printanswer {
 
 inline constexpr const char* kAnswerVariable = "KALMOR_PRINT_ANSWER";
 
@@ -33,4 +33,4 @@ private:
     std::string file_;
 };
 
-} // namespace scrib
+} // namespace printanswer

@@ -1,6 +1,6 @@
-// What the editors' road tests share: a small error-free network as the
-// input builder writes it, and one adjustment of a file as the runner makes
-// it.
+// What the road tests of the input builder, the runner and the editors
+// share: a small error-free network as the input builder writes it, and one
+// adjustment of a file as the runner makes it.
 #pragma once
 
 #include "Feedback.h"
@@ -29,8 +29,10 @@ struct Point {
 // direction (clockwise from the second axis), a zenith angle and a slope
 // distance computed here from the true coordinates. Targets start 2 cm off.
 inline const Point kStations[] = {{"S1", 1000, 1000, 100}, {"S2", 1060, 1000, 101}, {"S3", 1030, 1050, 99.5}};
-inline const Point kTargets[] = {{"T1", 1010.123, 1020.456, 102.5}, {"T2", 1045.5, 1012.25, 98.75},
-                          {"T3", 1025.75, 1035.125, 104.0}, {"T4", 1052.0, 1040.5, 100.25}};
+inline const Point kTargets[] = {{"T1", 1010.123, 1020.456, 102.5},
+                                 {"T2", 1045.5, 1012.25, 98.75},
+                                 {"T3", 1025.75, 1035.125, 104.0},
+                                 {"T4", 1052.0, 1040.5, 100.25}};
 inline const double kGon = 200.0 / M_PI;
 
 inline std::string num(double v, int width)
@@ -49,8 +51,14 @@ inline std::string pad(std::string s, size_t width)
 // The input file as the input builder writes it, the stations fixed.
 inline std::vector<std::string> sampleNetwork()
 {
-    std::vector<std::string> l = {"DOLN   8 H V N   -   ORIENTATION DATA CAPTURE", "", "  PROJECT = Sample",
-                                  "     TASK = Net", "     DATE = 12/12/2026", "", "LISTING = STATS", "",
+    std::vector<std::string> l = {"DOLN   8 H V N   -   ORIENTATION DATA CAPTURE",
+                                  "",
+                                  "  PROJECT = Sample",
+                                  "     TASK = Net",
+                                  "     DATE = 12/12/2026",
+                                  "",
+                                  "LISTING = STATS",
+                                  "",
                                   "Theodolite Stations"};
     const std::string sigmas = "                1.00E+03       1.00E+03       1.00E+03";
     for (const Point& s : kStations) {

@@ -66,9 +66,9 @@ protected:
 TEST_F(Home, ConfigureAddsALocationThatTheSurveyChoiceThenOffers)
 {
     writeBytes(init("CHOICES.SYS"), crlf({"BRIDGE   1 Bridge survey"}));
-    writeBytes(init("BRIDGE.STR"), crlf({"BRIDGE   Bridge survey", "", "PIER1    Pier one", "", "", "SRV1     Survey 1"}));
-    script({"click cmdOK", "focus flxString0", "select flxString0 2 1", "type pier2", "key Return", "click cmdOK"},
-           {});
+    writeBytes(init("BRIDGE.STR"),
+               crlf({"BRIDGE   Bridge survey", "", "PIER1    Pier one", "", "", "SRV1     Survey 1"}));
+    script({"click cmdOK", "focus flxString0", "select flxString0 2 1", "type pier2", "key Return", "click cmdOK"}, {});
     desk::HomeMenu home;
     home.RunListEditor(desk::Item::Configure);
     EXPECT_TRUE(shown().empty());

@@ -1,4 +1,4 @@
-// For the print programs' tests: the lines the printer received, from the
+// For the tests of printing: the lines the printer received, from the
 // scripted user interface's records (in the process or from a transcript).
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace scribtest {
+namespace testsupport {
 
 // The lines of every "print" record, in order; `font` gets each job's font detail.
 inline std::vector<std::string> printedLines(const std::vector<plat::ScriptedUi::Shown>& shown,
@@ -32,4 +32,4 @@ inline std::vector<std::string> printedLines(const std::vector<plat::ScriptedUi:
     return out;
 }
 
-} // namespace scribtest
+} // namespace testsupport
