@@ -357,9 +357,7 @@ TEST_F(Reading, EveryLineMutatedReadsAsStored)
     testsupport::eachLineMutated(kFullPar, {0, 1, 2, 3, 4, 6, 8, 11, 12, 14}, std::string("x1 ,\t"), read);
     if (HasFatalFailure())
         return;
-    for (size_t i = 0; i < kFullPar.size(); ++i)
-        read(std::vector<std::string>(kFullPar.begin(), kFullPar.begin() + static_cast<std::ptrdiff_t>(i)),
-             "cut before line " + std::to_string(i + 1));
+    testsupport::eachCut(kFullPar, read);
     goldens.allCompared();
 }
 
