@@ -361,4 +361,4 @@ TEST_F(Reading, EveryLineMutatedReadsAsStored)
     goldens.allCompared();
 }
 
-}   // namespace
+} // namespace

@@ -1209,7 +1209,7 @@ void lenientSet(LenientLines& in, LenientParSink& sink)
         sink.line(ParPlace::SetStation, *w);
 }
 
-}   // namespace
+} // namespace
 
 void readLenientPar(LineSource& lines, LenientParSink& sink, bool datumBlock)
 {
