@@ -315,162 +315,141 @@ bool WriteParFile(const std::string& Folder, const std::string& ParFileName, con
 
 namespace {
 
-// The parameter file's lines as the reader walks them, each split into its
-// upper-cased words (t[1] the first).
-class ParLines {
+// The parameter file's lines, as read, to the shared reading.
+class GivenLines : public runinput::LineSource {
 public:
-    explicit ParLines(const std::vector<std::string>& lines) : lines_(lines) {}
-    // The next line; false when the file has ended.
-    bool next()
+    explicit GivenLines(const std::vector<std::string>& lines) : lines_(lines) {}
+    bool next(std::string_view& line) override
     {
-        if (i_ >= lines_.size())
+        if (at_ == lines_.size())
             return false;
-        n = Tokenize(t, lines_[i_++]);
+        line = lines_[at_++];
         return true;
     }
-    bool is(const char* word) const { return n > 0 && t[1] == word; }
-    bool end() const { return is("END"); }
-
-    std::vector<std::string> t;
-    int n = 0;
 
 private:
     const std::vector<std::string>& lines_;
-    size_t i_ = 0;
+    size_t at_ = 0;
 };
 
-// A block opens on the line after its keyword; a blank line there leaves
-// the block unread, its lines taken as keywords. The block then runs to
-// its END; `take` sees each line of it. False when the file ends first.
-template <class F>
-bool eachBlockLine(ParLines& in, F take, bool* opened = nullptr)
-{
-    if (!in.next())
-        return false;
-    if (in.n == 0)
-        return true;
-    if (opened)
-        *opened = true;
-    while (!in.end()) {
-        take();
-        if (!in.next())
-            return false;
+// What each line's words mean to the editor: the words are taken in upper
+// case, a value as typed; a line short of its words, or of another
+// keyword, is passed over.
+class ParTaker : public runinput::LenientParSink {
+public:
+    explicit ParTaker(ParRecords& r) : r_(r) {}
+
+    // An opened block turns the earth model on, even an empty one.
+    void opened(runinput::ParPlace block) override
+    {
+        if (block == runinput::ParPlace::Model)
+            r_.model = true;
     }
-    return true;
-}
 
-// An opened block turns the earth model on, even an empty one.
-bool readModel(ParLines& in, ParRecords& r)
-{
-    bool opened = false;
-    const bool complete = eachBlockLine(
-        in,
-        [&] {
-            if (in.n < 2)
-                return;
-            const std::string& k = in.t[1];
-            const std::string& v = in.t[2];
-            if (k == "COORD" && plat::val(v) == 2)
-                ++r.mixed;
-            else if (k == "RADIUS")
-                r.radius = v;
-            else if (k == "X1O")
-                r.x1O = v;
-            else if (k == "X2O")
-                r.x2O = v;
-            else if (k == "X3O")
-                r.x3O = v;
-            else if (k == "HO")
-                r.hO = v;
-        },
-        &opened);
-    r.model = r.model || opened;
-    return complete;
-}
-
-bool readDatum(ParLines& in, ParRecords& r)
-{
-    return eachBlockLine(in, [&] {
-        if (in.n >= 4)
-            r.notInDatum.push_back({in.t[1], {in.t[2] == "1", in.t[3] == "1", in.t[4] == "1"}});
-    });
-}
-
-// A set's lines by position: ID, offset, k, then its stations to END. A
-// line out of its place is passed over; offset and k without a group
-// before them change nothing.
-bool readSet(ParLines& in, ParRecords& r)
-{
-    auto mark = [&](const char* key, bool StationGroupEntry::*field) {
-        if (in.n == 2 && in.t[1] == key && !r.groups.empty() && (in.t[2] == "U" || in.t[2] == "I"))
-            r.groups.back().*field = in.t[2] == "I";
-    };
-    if (!in.next())
-        return false;
-    if (in.n == 2 && in.t[1] == "ID")
-        r.groups.push_back({in.t[2], false, false});
-    if (!in.next())
-        return false;
-    mark("OFFSET", &StationGroupEntry::Offset);
-    if (!in.next())
-        return false;
-    mark("K", &StationGroupEntry::Scale);
-    if (!in.next())
-        return false;
-    while (in.n == 0 || in.t[1] != "END") {
-        if (in.n == 2 && in.t[1] == "STATION" && !r.groups.empty())
-            r.members.push_back({r.groups.size() - 1, in.t[2]});
-        if (!in.next())
-            return false;
+    void line(runinput::ParPlace place, const std::vector<std::string_view>& words) override
+    {
+        t_.clear();
+        for (std::string_view w : words)
+            t_.push_back(plat::upper(std::string(w)));
+        using P = runinput::ParPlace;
+        switch (place) {
+        case P::Top: top(); break;
+        case P::Model: model(); break;
+        case P::Datum:
+            if (t_.size() >= 4)
+                r_.notInDatum.push_back({t_[0], {t_[1] == "1", t_[2] == "1", t_[3] == "1"}});
+            break;
+        case P::Tacheo:
+            if (is("DEF1"))
+                r_.ties = ScaleOffset::Offset;
+            else if (is("DEF2"))
+                r_.ties = ScaleOffset::Scale;
+            else if (is("DEF3"))
+                r_.ties = ScaleOffset::Both;
+            break;
+        // A set's lines by position: a line out of its place is passed over;
+        // offset and k without a group before them change nothing.
+        case P::SetId:
+            if (pair("ID"))
+                r_.groups.push_back({t_[1], false, false});
+            break;
+        case P::SetOffset: mark("OFFSET", &StationGroupEntry::Offset); break;
+        case P::SetK: mark("K", &StationGroupEntry::Scale); break;
+        case P::SetStation:
+            if (pair("STATION") && !r_.groups.empty())
+                r_.members.push_back({r_.groups.size() - 1, t_[1]});
+            break;
+        }
     }
-    return true;
-}
 
-bool readTacheo(ParLines& in, ParRecords& r)
-{
-    bool setComplete = true;
-    const bool complete = eachBlockLine(in, [&] {
-        if (in.is("DEF1"))
-            r.ties = ScaleOffset::Offset;
-        if (in.is("DEF2"))
-            r.ties = ScaleOffset::Scale;
-        if (in.is("DEF3"))
-            r.ties = ScaleOffset::Both;
-        if (in.is("SET"))
-            setComplete = readSet(in, r);
-    });
-    return setComplete && complete;
-}
+private:
+    bool is(const char* word) const { return !t_.empty() && t_[0] == word; }
+    bool pair(const char* word) const { return t_.size() == 2 && t_[0] == word; }
+
+    void top()
+    {
+        if (t_.size() < 2)
+            return;   // a keyword without its value is passed over
+        const std::string& key = t_[0];
+        const std::string& value = t_[1];
+        if (key == "ITERMAX") {
+            r_.itermax.push_back(value);
+        } else if (key == "VALSTOP") {
+            r_.valstop = value;
+        } else if (key == "DIMENSION") {
+            const long index = std::lround(plat::val(value));
+            if (index >= 1 && index <= 3)
+                r_.dimension = static_cast<int>(index);
+        }
+    }
+
+    void model()
+    {
+        if (t_.size() < 2)
+            return;
+        const std::string& k = t_[0];
+        const std::string& v = t_[1];
+        if (k == "COORD" && plat::val(v) == 2)
+            ++r_.mixed;
+        else if (k == "RADIUS")
+            r_.radius = v;
+        else if (k == "X1O")
+            r_.x1O = v;
+        else if (k == "X2O")
+            r_.x2O = v;
+        else if (k == "X3O")
+            r_.x3O = v;
+        else if (k == "HO")
+            r_.hO = v;
+    }
+
+    void mark(const char* key, bool StationGroupEntry::*field)
+    {
+        if (pair(key) && !r_.groups.empty() && (t_[1] == "U" || t_[1] == "I"))
+            r_.groups.back().*field = t_[1] == "I";
+    }
+
+    ParRecords& r_;
+    std::vector<std::string> t_;
+};
 
 } // namespace
 
 ParRecords ReadParRecords(const std::vector<std::string>& lines, bool hasFixed)
 {
     ParRecords r;
-    ParLines in(lines);
-    while (r.complete && in.next()) {
-        if (in.n == 0)
-            continue;
-        const std::string key = in.t[1];
-        if (in.n < 2 && (key == "ITERMAX" || key == "VALSTOP" || key == "DIMENSION"))
-            continue;   // a keyword without its value is passed over
-        if (key == "ITERMAX") {
-            r.itermax.push_back(in.t[2]);
-        } else if (key == "VALSTOP") {
-            r.valstop = in.t[2];
-        } else if (key == "DIMENSION") {
-            const long index = std::lround(plat::val(in.t[2]));
-            if (index >= 1 && index <= 3)
-                r.dimension = static_cast<int>(index);
-        } else if (key == "MODEL") {
-            r.complete = readModel(in, r);
-        } else if (key == "NOT" && !hasFixed) {
-            // With fixed coordinates the block is not interpreted; its
-            // lines meet no keyword.
-            r.complete = readDatum(in, r);
-        } else if (key == "TACHEO") {
-            r.complete = readTacheo(in, r);
-        }
+    GivenLines in(lines);
+    ParTaker taker(r);
+    // With fixed coordinates the datum block is not read as one: its lines
+    // meet no keyword.
+    try {
+        runinput::readLenientPar(in, taker, !hasFixed);
+    } catch (const runinput::LenientStop& stop) {
+        // Too many words on a line stops the reading with run-time error 9,
+        // as the editor's splitting always did.
+        if (stop.why() != runinput::LenientStop::Why::FileEnds)
+            plat::raise(plat::ErrSubscript);
+        r.complete = false;
     }
     return r;
 }

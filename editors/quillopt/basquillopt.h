@@ -132,8 +132,11 @@ struct ParRecords {
     std::vector<std::pair<size_t, std::string>> members;
     bool complete = true;   // false: the file ends inside a block
 };
-// The records of the parameter file's lines. With fixed coordinates in the
-// input file (`hasFixed`) the "Not in Datum" block is not read as one.
+// The records of the parameter file's lines, walked by the shared lenient
+// reading (runinput::readLenientPar); what the words mean is decided here.
+// With fixed coordinates in the input file (`hasFixed`) the "Not in Datum"
+// block is not read as one. A line of more than 50 words raises run-time
+// error 9.
 ParRecords ReadParRecords(const std::vector<std::string>& lines, bool hasFixed);
 // Sets the form's controls through its handlers, the lists' flags and
 // groups, from the records.

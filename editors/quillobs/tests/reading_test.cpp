@@ -215,9 +215,7 @@ TEST_F(Reading, MasterFilesReadAsStored)
                                  std::string("x9 .e-=\t,"), read);
     if (HasFatalFailure())
         return;
-    for (size_t i = 0; i < lines.size(); ++i)
-        read(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i)),
-             "cut before line " + std::to_string(i + 1));
+    testsupport::eachCut(lines, read);
     goldens.allCompared();
 }
 

@@ -1,6 +1,7 @@
 // The run-input files as read, before they become project records: the
 // adjustment input file (.INP) and the adjustment parameter file (.PAR);
-// and the input editor's lenient reading of the input file (at the end).
+// and the editors' lenient readings of the input and parameter files (at
+// the end).
 //
 // Names are read by column (they may hold blanks), numbers as blank-separated
 // tokens, so that a number that outgrew its field still reads. Anything the
@@ -265,5 +266,38 @@ LenientHeader readLenientMaster(LineSource& lines, MasterSink& sink);
 // The input file: the header, then each entry to the sink in the file's
 // order.
 LenientHeader readLenient(LineSource& lines, LenientSink& sink);
+
+// ---- The parameter editor's reading of the parameter file
+//
+// The parameter editor shows a user's odd parameter file as far as it
+// goes, where the run refuses it. Every line is split into words as above;
+// keywords are matched without regard to letter case. A line whose first
+// word is "Model", "Not" (the "Not in Datum" block, when `datumBlock`) or
+// "Tacheo" opens its block: a blank line after it leaves the block unread,
+// the reading going on after that blank line; otherwise the block runs
+// from that line to the first line whose first word is END. In "Tacheo" a
+// line whose first word is "Set" is followed by the set's lines by their
+// place, whatever they say (an END among them too): its ID, its offset,
+// its k, then its stations to the first END. What a line's words mean is
+// the editor's to say.
+
+// Where a line stands.
+enum class ParPlace { Top, Model, Datum, Tacheo, SetId, SetOffset, SetK, SetStation };
+
+class LenientParSink {
+public:
+    virtual ~LenientParSink() = default;
+    // A block (Model, Datum or Tacheo) whose first line is not blank.
+    virtual void opened(ParPlace block) = 0;
+    // Each line read but those that open a block or a set, a block's END
+    // and a set's, with its words in their own letter case (none for a
+    // blank line); views valid during the call only.
+    virtual void line(ParPlace place, const std::vector<std::string_view>& words) = 0;
+};
+
+// The parameter file's lines to the sink in the file's order. LenientStop
+// FileEnds where the file ends inside a block or a set (the lines before
+// it have gone to the sink), TooManyWords at a line of more words.
+void readLenientPar(LineSource& lines, LenientParSink& sink, bool datumBlock);
 
 } // namespace runinput

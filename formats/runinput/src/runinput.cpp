@@ -990,6 +990,9 @@ LenientHeader readLenient(LineSource& lines, LenientSink& sink)
 
 namespace {
 
+// The keywords that open the blocks, and a set in "Tacheo", upper case.
+constexpr Text kModel = "MODEL", kNotInDatum = "NOT", kTacheo = "TACHEO", kSet = "SET";
+
 bool flagValue(const std::string& t, bool& on)
 {
     if (t == "1")
@@ -1122,7 +1125,7 @@ void readTacheo(Lines& in, ParFile& p)
             p.each = ParFile::Ties::Scale;
         else if (k == "DEF3")
             p.each = ParFile::Ties::Both;
-        else if (k == "SET")
+        else if (k == kSet)
             readSet(in, p);
     });
 }
@@ -1161,15 +1164,74 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
             if (v != 1 && v != 2 && v != 3)
                 in.fail("the dimension 1, 2 or 3 after \"Dimension\"", trim(line));
             p.dimension = static_cast<int>(v);
-        } else if (k == "MODEL") {
+        } else if (k == kModel) {
             readModel(in, p);
-        } else if (k == "NOT") {
+        } else if (k == kNotInDatum) {
             readDatum(in, p);
-        } else if (k == "TACHEO") {
+        } else if (k == kTacheo) {
             readTacheo(in, p);
         }
     }
     return p;
+}
+
+namespace {
+
+bool firstIs(const std::vector<Text>& words, Text keyword)
+{
+    return !words.empty() && sameNoCase(words[0], keyword);
+}
+
+const std::vector<Text>& nextWords(LenientLines& in)
+{
+    in.take();
+    return in.words();
+}
+
+// A block after its keyword: unread when its first line is blank, else
+// each line to `take` up to its END.
+template <class F>
+void lenientBlock(LenientLines& in, LenientParSink& sink, ParPlace block, F take)
+{
+    const std::vector<Text>* w = &nextWords(in);
+    if (w->empty())
+        return;
+    sink.opened(block);
+    for (; !firstIs(*w, inputlayout::kEnd); w = &nextWords(in))
+        take(*w);
+}
+
+void lenientSet(LenientLines& in, LenientParSink& sink)
+{
+    for (ParPlace place : {ParPlace::SetId, ParPlace::SetOffset, ParPlace::SetK})
+        sink.line(place, nextWords(in));
+    for (const std::vector<Text>* w = &nextWords(in); !firstIs(*w, inputlayout::kEnd); w = &nextWords(in))
+        sink.line(ParPlace::SetStation, *w);
+}
+
+} // namespace
+
+void readLenientPar(LineSource& lines, LenientParSink& sink, bool datumBlock)
+{
+    LenientLines in(lines);
+    auto lineOf = [&](ParPlace place) { return [&sink, place](const std::vector<Text>& w) { sink.line(place, w); }; };
+    while (in.more()) {
+        const std::vector<Text>& w = in.words();
+        if (firstIs(w, kModel)) {
+            lenientBlock(in, sink, ParPlace::Model, lineOf(ParPlace::Model));
+        } else if (datumBlock && firstIs(w, kNotInDatum)) {
+            lenientBlock(in, sink, ParPlace::Datum, lineOf(ParPlace::Datum));
+        } else if (firstIs(w, kTacheo)) {
+            lenientBlock(in, sink, ParPlace::Tacheo, [&](const std::vector<Text>& t) {
+                if (firstIs(t, kSet))
+                    lenientSet(in, sink);
+                else
+                    sink.line(ParPlace::Tacheo, t);
+            });
+        } else {
+            sink.line(ParPlace::Top, w);
+        }
+    }
 }
 
 bool nameIsThere(const std::string& path)

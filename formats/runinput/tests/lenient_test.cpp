@@ -1,6 +1,7 @@
-// The input editor's lenient reading of the input and master files:
-// sections by their place, records by their codes, words at blanks, tabs
-// and commas, and where it gives up. The expected entries are
+// The editors' lenient readings of the input, master and parameter files:
+// sections by their place, records by their codes, a parameter file's
+// lines by their block and a set's place, words at blanks, tabs and
+// commas, and where each gives up. The expected entries are
 // written out by hand from the files below.
 #include "runinput.h"
 
@@ -266,6 +267,104 @@ TEST(Lenient, WhereTheReadingGivesUp)
         [](Given& file) {
             Seen seen;
             readLenient(file, seen);
+        });
+}
+
+// Each line of a parameter file as "place: word|word|...", a block opened
+// as "open place".
+class SeenPar : public LenientParSink {
+public:
+    void opened(ParPlace block) override { lines.push_back("open " + name(block)); }
+    void line(ParPlace place, const std::vector<std::string_view>& words) override
+    {
+        std::string e = name(place) + ":";
+        for (std::string_view w : words)
+            e += " " + std::string(w);
+        lines.push_back(e);
+    }
+    static std::string name(ParPlace p)
+    {
+        static const char* const names[] = {"top", "model", "datum", "tacheo", "id", "offset", "k", "station"};
+        return names[static_cast<int>(p)];
+    }
+    std::vector<std::string> lines;
+};
+
+TEST(Lenient, ParameterLinesInTheirPlaces)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> par;
+        bool datumBlock;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"top lines, blank ones too, in their own case",
+         {"Itermax 7", "", "valstop,1e-6", "\tDimension\t2 x"},
+         true,
+         {"top: Itermax 7", "top:", "top: valstop 1e-6", "top: Dimension 2 x"}},
+        {"each block to its END, whatever its keyword's case",
+         {"model", "coord 2", "", "End", "NOT IN DATUM", "S1 0 1 1", "end", "Tacheo", "Def1", "END", "Itermax 3"},
+         true,
+         {"open model", "model: coord 2", "model:", "open datum", "datum: S1 0 1 1", "open tacheo", "tacheo: Def1",
+          "top: Itermax 3"}},
+        {"an empty block is opened", {"Model", "End"}, true, {"open model"}},
+        {"a blank line after the keyword leaves the block unread",
+         {"Model", " ", "radius 5", "End", "Tacheo", "", "Def2"},
+         true,
+         {"top: radius 5", "top: End", "top: Def2"}},
+        {"the datum block's lines at the top when it is not read",
+         {"Not in Datum", "S1 1 1 1", "End"},
+         false,
+         {"top: Not in Datum", "top: S1 1 1 1", "top: End"}},
+        {"a set's lines by their place, an END among the first three",
+         {"Tacheo", "Set", "End", "offset i", "", "Station A", "", "station b", "END", "Def3", "End"},
+         true,
+         {"open tacheo", "id: End", "offset: offset i", "k:", "station: Station A", "station:", "station: station b",
+          "tacheo: Def3"}},
+        {"a set's place taken by a keyword of the block",
+         {"Tacheo", "Set", "Def1", "Set", "k u", "End", "End"},
+         true,
+         {"open tacheo", "id: Def1", "offset: Set", "k: k u"}},
+        {"Set outside Tacheo", {"Set", "ID A", "End"}, true, {"top: Set", "top: ID A", "top: End"}},
+        {"a word that begins like a keyword",
+         {"Models", "Note 1 1 1", "End"},
+         true,
+         {"top: Models", "top: Note 1 1 1", "top: End"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Given file(c.par);
+        SeenPar seen;
+        readLenientPar(file, seen, c.datumBlock);
+        EXPECT_EQ(seen.lines, c.seen);
+        EXPECT_EQ(file.taken(), c.par.size());
+    }
+}
+
+TEST(Lenient, WhereTheParameterReadingGivesUp)
+{
+    using W = LenientStop::Why;
+    checkStops(
+        {
+            {"an empty file", {}, false, W::FileEnds, 0},
+            {"a keyword at the end", {"Itermax 3", "Model"}, true, W::FileEnds, 2},
+            {"a block without its END", {"Model", "coord 2"}, true, W::FileEnds, 2},
+            {"a datum block without its END", {"Not in Datum", "S1 1 1 1", ""}, true, W::FileEnds, 3},
+            {"a set cut at its places", {"Tacheo", "Set", "ID A", "offset i"}, true, W::FileEnds, 4},
+            {"a set without its END", {"Tacheo", "Set", "ID A", "offset i", "k i", "Station B"}, true, W::FileEnds, 6},
+            {"Tacheo without its END after a set",
+             {"Tacheo", "Set", "ID A", "offset i", "k i", "End"},
+             true,
+             W::FileEnds,
+             6},
+            {"51 words at the top", {"Itermax 3", words(51)}, true, W::TooManyWords, 2},
+            {"51 words in a set's place", {"Tacheo", "Set", words(51)}, true, W::TooManyWords, 3},
+            {"50 words", {words(50)}, false, W::FileEnds, 0},
+        },
+        [](Given& file) {
+            SeenPar seen;
+            readLenientPar(file, seen, true);
         });
 }
 

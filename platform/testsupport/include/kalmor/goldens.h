@@ -187,4 +187,13 @@ void eachLineMutated(const std::vector<std::string>& lines, const std::vector<si
     }
 }
 
+// The file cut before each line: `each(first lines, "cut before line <n>")`.
+template <class Each>
+void eachCut(const std::vector<std::string>& lines, Each each)
+{
+    for (size_t i = 0; i < lines.size(); ++i)
+        each(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i)),
+             "cut before line " + std::to_string(i + 1));
+}
+
 }   // namespace testsupport
