@@ -4,32 +4,20 @@
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 
-namespace {
-constexpr int kMaxFields = 50;   // the field tables hold positions 0 to 50
+#include "formats/textrules.h"
 
-bool isSeparator(char c) { return c == ' ' || c == ',' || c == '\t'; }
-}
+#include <array>
+#include <span>
 
 namespace {
 
 // The fields of a line into out[1..n]; n, or error 9 at a 51st field.
-int splitFields(std::string_view line, std::string_view (&out)[kMaxFields + 1])
+int splitFields(std::string_view line, std::array<std::string_view, textrules::kMaxWords + 1>& out)
 {
-    int n = 0;
-    for (size_t i = 0; i < line.size();) {
-        if (isSeparator(line[i])) {
-            ++i;
-            continue;
-        }
-        if (n == kMaxFields)
-            plat::raise(plat::ErrSubscript);   // the 51st field begins
-        size_t end = i;
-        while (end < line.size() && !isSeparator(line[end]))
-            ++end;
-        out[++n] = line.substr(i, end - i);
-        i = end;
-    }
-    return n;
+    const std::size_t n = textrules::splitWords(line, std::span(out).subspan(1));
+    if (n == textrules::kTooManyWords)
+        plat::raise(plat::ErrSubscript);   // the 51st field begins
+    return static_cast<int>(n);
 }
 
 } // namespace
@@ -37,7 +25,7 @@ int splitFields(std::string_view line, std::string_view (&out)[kMaxFields + 1])
 int Tokenize(std::vector<std::string>& fields, const std::string& line)
 {
     // Split first, so a line of too many fields leaves `fields` as it was.
-    std::string_view views[kMaxFields + 1];
+    std::array<std::string_view, textrules::kMaxWords + 1> views;
     const int n = splitFields(line, views);
     // A line that is one of the fields is split from a copy: the fields are
     // overwritten below.
@@ -51,19 +39,18 @@ int Tokenize(std::vector<std::string>& fields, const std::string& line)
     fields[0].clear();   // position 0 unused
     for (int k = 1; k <= n; ++k) {
         std::string& f = fields[static_cast<size_t>(k)];
-        f.assign(views[k]);
+        f.assign(views[static_cast<size_t>(k)]);
         for (char& c : f)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
+            c = textrules::upperChar(c);
     }
     return n;
 }
 
 int TokenizeViews(std::vector<std::string_view>& fields, std::string_view line)
 {
-    std::string_view views[kMaxFields + 1];
+    std::array<std::string_view, textrules::kMaxWords + 1> views;
     const int n = splitFields(line, views);
-    fields.assign(views, views + n + 1);
+    fields.assign(views.begin(), views.begin() + n + 1);
     return n;
 }
 

@@ -10,22 +10,13 @@
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
+#include "formats/textrules.h"
+
 #include <algorithm>
 
 namespace quilllists {
 
 namespace {
-
-std::string codeAt(const std::string& line)
-{
-    return plat::upper(plat::trim(line.substr(0, std::min(line.size(), kMaxCode))));
-}
-
-// A description runs from its column to the end of the line.
-std::string textFrom(const std::string& line, size_t column)
-{
-    return line.size() < column ? std::string() : plat::trim(line.substr(column - 1));
-}
 
 bool load(const std::string& path, const std::string& source, std::vector<std::string>& lines)
 {
@@ -65,10 +56,10 @@ std::vector<ChoiceRec> ReadChoiceFile(const std::string& Folder, const std::stri
     std::vector<ChoiceRec> choices;
     for (const std::string& line : lines) {
         ChoiceRec c;
-        c.Name = codeAt(line);
+        c.Name = textrules::codeAt(line, 1, kMaxCode);
         const char flag = line.size() >= 10 ? line[9] : ' ';
         c.Flag = static_cast<int16_t>(flag >= '0' && flag <= '9' ? flag - '0' : 0);
-        c.Text = textFrom(line, 12);
+        c.Text = textrules::textFrom(line, 12);
         choices.push_back(std::move(c));
     }
     if (gridded && choices.size() > static_cast<size_t>(kGridRows))
@@ -85,8 +76,8 @@ bool ReadStrFile(StructureRec& list, int groups, const std::string& Folder, cons
     list = StructureRec{};
     size_t at = 0;
     if (at < lines.size()) {
-        list.Name = codeAt(lines[at]);
-        list.Title = textFrom(lines[at], 10);
+        list.Name = textrules::codeAt(lines[at], 1, kMaxCode);
+        list.Title = textrules::textFrom(lines[at], 10);
         ++at;
     }
     ++at;   // the empty line under the title, whatever it holds
@@ -98,7 +89,7 @@ bool ReadStrFile(StructureRec& list, int groups, const std::string& Folder, cons
                 ++at;
                 break;
             }
-            list.Groups[g].push_back({codeAt(lines[at]), textFrom(lines[at], 10)});
+            list.Groups[g].push_back({textrules::codeAt(lines[at], 1, kMaxCode), textrules::textFrom(lines[at], 10)});
         }
         tooLong = tooLong || list.Groups[g].size() > static_cast<size_t>(kGridRows);
     }

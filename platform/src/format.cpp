@@ -1,5 +1,7 @@
 #include "kalmor/format.h"
 
+#include "formats/textrules.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -302,9 +304,8 @@ bool parseNumber(const std::string& text, double& out)
 
 std::string upper(std::string s)
 {
-    for (auto& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 32);
+    for (char& c : s)
+        c = textrules::upperChar(c);
     return s;
 }
 
@@ -330,7 +331,7 @@ std::string ltrim(const std::string& s)
 
 std::string trim(const std::string& s)
 {
-    return ltrim(rtrim(s));
+    return std::string(textrules::trimBlanks(s));
 }
 
 bool iequals(const std::string& a, const std::string& b)

@@ -14,6 +14,8 @@
 #include "kalmor/fs.h"
 #include "kalmor/textfile.h"
 
+#include "formats/textrules.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -78,12 +80,12 @@ void addEntry(StructureGroup& group, int& count, const std::string& line, int gr
 {
     if (count == kMaxListEntries) {
         surplus.add("More than 16 entries in list " + std::to_string(groupNo) + " of " + path + ": line " +
-                    std::to_string(in.lineNumber()) + " (" + datatree::textAt(line, 1, 8) + ") skipped");
+                    std::to_string(in.lineNumber()) + " (" + textrules::textAt(line, 1, 8) + ") skipped");
         return;
     }
     ++count;
-    group.Codes[count] = datatree::codeAt(line, 1, 8);
-    group.Texts[count] = datatree::textAt(line, 10, 29);
+    group.Codes[count] = textrules::codeAt(line, 1, 8);
+    group.Texts[count] = textrules::textAt(line, 10, 29);
 }
 
 // A .STR list: title lines, then `groups` lists, each but the last ended by
@@ -101,8 +103,8 @@ void readStructure(StructureSlots& Lists, int Index, const std::string& Folder, 
     std::string line;
     if (!in.next(line))
         return;
-    rec.Name = datatree::codeAt(line, 1, 8);
-    rec.Title = datatree::textAt(line, 10, 29);
+    rec.Name = textrules::codeAt(line, 1, 8);
+    rec.Title = textrules::textAt(line, 10, 29);
     if (!in.next(line))
         return;
     for (int g = 1; g < groups; ++g) {
@@ -187,9 +189,9 @@ int ReadChoiceFile(std::vector<ChoiceRec>& Choices, const std::string& Folder, c
     Choices.resize(n + 1);
     for (int i = 1; i <= n; ++i) {
         const std::string& line = lines[i - 1];
-        Choices[i].Name = datatree::codeAt(line, 1, 8);
-        Choices[i].Flag = static_cast<int16_t>(plat::val(datatree::cols(line, 10, 10)));
-        Choices[i].Text = datatree::textAt(line, 12, 31);
+        Choices[i].Name = textrules::codeAt(line, 1, 8);
+        Choices[i].Flag = static_cast<int16_t>(plat::val(std::string(textrules::cols(line, 10, 10))));
+        Choices[i].Text = textrules::textAt(line, 12, 31);
     }
     return n;
 }
@@ -230,7 +232,7 @@ int ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const s
         lines.push_back({raw[i], i + 1});
     sortLines(lines);
 
-    if (datatree::codeAt(lines[0].text, 10, 17) != "CALIB") {
+    if (textrules::codeAt(lines[0].text, 10, 17) != "CALIB") {
         PthReports reports(src);
         auto lineOf = [&](const PthLine& l) {
             return l.fileLine ? "Line " + std::to_string(l.fileLine) + " of " + path : "A folder of " + path;
@@ -239,12 +241,12 @@ int ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const s
         std::vector<PthLine> derived;
         std::string previous;
         for (const auto& l : lines) {
-            const std::string location = datatree::codeAt(l.text, 20, 27);
+            const std::string location = textrules::codeAt(l.text, 20, 27);
             if (location == previous)
                 continue;
             previous = location;
-            const std::string root = datatree::textAt(l.text, 10, 17);
-            const std::string own = datatree::textAt(l.text, 20, 27);
+            const std::string root = textrules::textAt(l.text, 10, 17);
+            const std::string own = textrules::textAt(l.text, 20, 27);
             if (root.empty() || own.empty())
                 continue;
             for (const auto& s : codeFolders(gDataDrive + root + "\\" + own + "\\ADJUST\\", lineOf(l), reports))
@@ -256,8 +258,8 @@ int ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const s
         std::vector<PthLine> named = lines;
         named.insert(named.end(), derived.begin(), derived.end());
         for (const auto& l : named) {
-            const std::string c[4] = {datatree::textAt(l.text, 10, 17), datatree::textAt(l.text, 20, 27),
-                                      datatree::textAt(l.text, 30, 37), datatree::textAt(l.text, 40, 47)};
+            const std::string c[4] = {textrules::textAt(l.text, 10, 17), textrules::textAt(l.text, 20, 27),
+                                      textrules::textAt(l.text, 30, 37), textrules::textAt(l.text, 40, 47)};
             if (c[0].empty() || c[1].empty() || c[2].empty() || c[3].empty())
                 continue;   // no epoch folder is named
             const std::string folder = gDataDrive + c[0] + "\\" + c[1] + "\\" + c[2] + "\\" + c[3] + "\\";
@@ -281,11 +283,11 @@ int ReadPthFile(std::vector<PthRec>& Entries, const std::string& Folder, const s
     Entries.resize(n + 1);
     for (int k = 1; k <= n; ++k) {
         const std::string& t = lines[k - 1].text;
-        Entries[k].Root = datatree::codeAt(t, 10, 17);
-        Entries[k].Location = datatree::codeAt(t, 20, 27);
-        Entries[k].DataType = datatree::codeAt(t, 30, 37);
-        Entries[k].Epoch = datatree::codeAt(t, 40, 47);
-        Entries[k].SubFolder = datatree::codeAt(t, 50, 57);
+        Entries[k].Root = textrules::codeAt(t, 10, 17);
+        Entries[k].Location = textrules::codeAt(t, 20, 27);
+        Entries[k].DataType = textrules::codeAt(t, 30, 37);
+        Entries[k].Epoch = textrules::codeAt(t, 40, 47);
+        Entries[k].SubFolder = textrules::codeAt(t, 50, 57);
     }
     return n;
 }
@@ -309,7 +311,7 @@ void ReadHisFile(HistorySlots& Histories, int Index, const std::string& Folder, 
             return;   // the header is not complete
     int k = 1;
     for (;; ++k) {
-        his.Paths[k] = datatree::codeAt(line, 1, 40);
+        his.Paths[k] = textrules::codeAt(line, 1, 40);
         his.Dates[k].clear();
         his.Usages[k].clear();
         bool hasStatus = false;
@@ -322,19 +324,19 @@ void ReadHisFile(HistorySlots& Histories, int Index, const std::string& Folder, 
                 his.EntryCount = k - 1;   // the entries before it stand
                 return;
             }
-            const std::string word = datatree::cols(line, 5, 11);
+            const std::string_view word = textrules::cols(line, 5, 11);
             if (word == "Created") {
-                his.Dates[k] = datatree::textAt(line, 17, 24);
-                his.Usages[k] = datatree::cols(line, 31, 90);
+                his.Dates[k] = textrules::textAt(line, 17, 24);
+                his.Usages[k] = std::string(textrules::cols(line, 31, 90));
                 hasStatus = true;
             } else if (word == "Deleted") {
-                his.Dates[k] = datatree::textAt(line, 17, 24);
+                his.Dates[k] = textrules::textAt(line, 17, 24);
                 his.Usages[k] = "Deleted";
                 hasStatus = true;
             } else if (line.empty() || line[0] != ' ') {
                 if (his.Usages[k] != "Deleted")
                     break;   // this line starts the next entry
-                his.Paths[k] = datatree::codeAt(line, 1, 40);   // a deleted entry gives way
+                his.Paths[k] = textrules::codeAt(line, 1, 40);   // a deleted entry gives way
                 hasStatus = false;
             }
         }

@@ -9,6 +9,8 @@
 #include "kalmor/fs.h"
 #include "kalmor/textfile.h"
 
+#include "formats/textrules.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -112,10 +114,10 @@ namespace {
 bool appendPathLine(const std::string& root, const std::vector<std::string>& codes, const std::string& src)
 {
     std::string line;
-    datatree::placeAt(line, 2, "*");
+    textrules::placeAt(line, 2, "*");
     size_t column = 10;
     for (const auto& code : codes) {
-        datatree::placeAt(line, column, code);
+        textrules::placeAt(line, column, code);
         column += 10;
     }
     std::unique_ptr<plat::TextWriter> out;
@@ -148,9 +150,9 @@ void UpdateHisFileAdd(const std::string& Root, const std::string& Location, cons
     const std::string path = gInitPath + Root + ".HIS";
     const std::string key = historyKey(Root, Location, DataType, Epoch);
     std::string status;
-    datatree::placeAt(status, 5, "Created");
-    datatree::placeAt(status, 17, Date);
-    datatree::placeAt(status, 31, Usage);
+    textrules::placeAt(status, 5, "Created");
+    textrules::placeAt(status, 17, Date);
+    textrules::placeAt(status, 31, Usage);
 
     // The programs that add history lines share the INI engine's lock, so
     // two additions at once never lose one; without the lock nothing is written.

@@ -5,37 +5,11 @@
 
 namespace datatree {
 
-std::string cols(const std::string& line, size_t first, size_t last)
-{
-    if (first == 0 || first > line.size() || last < first)
-        return {};
-    return line.substr(first - 1, last - first + 1);
-}
-
-std::string codeAt(const std::string& line, size_t first, size_t last)
-{
-    return plat::upper(plat::trim(cols(line, first, last)));
-}
-
-std::string textAt(const std::string& line, size_t first, size_t last)
-{
-    return plat::trim(cols(line, first, last));
-}
-
 std::string padTo(std::string text, size_t width)
 {
     if (text.size() < width)
         text.append(width - text.size(), ' ');
     return text;
-}
-
-void placeAt(std::string& line, size_t column, const std::string& text)
-{
-    if (line.size() + 1 < column)
-        line.append(column - 1 - line.size(), ' ');
-    else if (!line.empty())
-        line += ' ';
-    line += text;
 }
 
 std::string pastEnd(const std::string& path, size_t line)

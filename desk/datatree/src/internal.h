@@ -7,19 +7,8 @@
 
 namespace datatree {
 
-// Columns first..last (1-based) of a line, fewer when the line is shorter.
-std::string cols(const std::string& line, size_t first, size_t last);
-// A code field: trimmed and upper case.
-std::string codeAt(const std::string& line, size_t first, size_t last);
-// A description field: trimmed, letter case kept.
-std::string textAt(const std::string& line, size_t first, size_t last);
 // Blanks appended up to `width` characters; a longer text is kept whole.
 std::string padTo(std::string text, size_t width);
-
-// Print-to-column on a line being built: blanks up to `column` (1-based),
-// or one blank when the line already reaches it, so a field never touches
-// the text before it and never wraps to a line of its own.
-void placeAt(std::string& line, size_t column, const std::string& text);
 
 // The description of a read past the end of a file, naming file and line.
 std::string pastEnd(const std::string& path, size_t line);

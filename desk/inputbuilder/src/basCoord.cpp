@@ -11,19 +11,13 @@
 #include "kalmor/ui.h"
 #include "marlbank.h"
 
+#include "formats/textrules.h"
+
 #include <cmath>
 
 namespace desk {
 
 namespace {
-
-// The columns of a line, 1-based and inclusive; "" past the line's end.
-std::string columns(const std::string& line, size_t first, size_t last)
-{
-    if (line.size() < first)
-        return {};
-    return line.substr(first - 1, last - first + 1);
-}
 
 void stop(const std::string& text, const std::string& title)
 {
@@ -77,13 +71,13 @@ size_t ReadBddFile(std::vector<PointRec>& list, const std::string& folder, const
         if (!readUserFile(lines, folder, file))
             return;
         const std::string bias = lines.size() >= 2 ? lines[1] : std::string();
-        if (plat::upper(plat::trim(columns(bias, 1, 8))) != "BIAS") {
+        if (textrules::codeAt(bias, 1, 8) != "BIAS") {
             stop("Bias does not exist in file " + file + "!", "Bias Not Found");
             return;
         }
-        const double bx = plat::val(columns(bias, 10, 19));
-        const double by = plat::val(columns(bias, 22, 31));
-        const double bz = plat::val(columns(bias, 34, 42));
+        const double bx = plat::val(std::string(textrules::cols(bias, 10, 19)));
+        const double by = plat::val(std::string(textrules::cols(bias, 22, 31)));
+        const double bz = plat::val(std::string(textrules::cols(bias, 34, 42)));
         std::vector<PointRec> read(1);
         for (size_t i = 2; i < lines.size(); ++i) {
             std::vector<std::string> f;

@@ -9,6 +9,8 @@
 #include "kalmor/paths.h"
 #include "kalmor/process.h"
 
+#include "formats/textrules.h"
+
 #include <algorithm>
 
 namespace desk {
@@ -106,7 +108,7 @@ void ClearTreeFolders(InputTree& tree, size_t count, const std::vector<InputType
 bool ParseUserDbValue(const std::string& value, UserDbEntry& entry)
 {
     const std::string text = plat::trim(value);
-    auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
+    const auto sep = textrules::isWordSeparator;
     size_t end = text.size();
     while (end > 0 && sep(text[end - 1]))
         --end;

@@ -1,6 +1,6 @@
 #include "formats/reduceresults.h"
+#include "formats/textrules.h"
 #include "inputlayout.h"
-#include "runinput.h"
 
 #include <cmath>
 #include <cstdio>
@@ -116,15 +116,11 @@ std::vector<std::string> splitLines(const std::string& bytes)
 int splitFields(std::vector<std::string>& fields, const std::string& line)
 {
     std::vector<std::string_view> words;
-    if (!runinput::splitWords(line, words, static_cast<std::size_t>(kMaxFields)))
+    if (!textrules::splitWords(line, words, textrules::kMaxWords))
         return -1;
     fields.assign(1, std::string());
-    for (std::string_view w : words) {
-        std::string& f = fields.emplace_back(w);
-        for (char& c : f)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (std::string_view w : words)
+        fields.push_back(textrules::upper(w));
     return static_cast<int>(words.size());
 }
 

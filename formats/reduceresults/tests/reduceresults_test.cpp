@@ -2,6 +2,7 @@
 // the files the reduction programs wrote before written again byte for
 // byte, and the edge cases of both sides.
 #include "formats/reduceresults.h"
+#include "formats/textrules.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <sstream>
 
 using namespace reduceresults;
+
+constexpr int kMaxWords = static_cast<int>(textrules::kMaxWords);
 
 namespace {
 
@@ -177,7 +180,7 @@ TEST(reduceresults_Angles, FaultsStopTheReading)
          "A", "B"},
         {"no direction", {"S", "A", "QUIT"}, false, {}, Fault::NoValue, false, "", "A", "S"},
         {"no zenith", {"S", "A 1", "QUIT"}, true, {"S", "A", "QUIT"}, Fault::NoValue, false, "", "A", "S"},
-        {"a line of 51 fields", {"S", fieldsText(kMaxFields + 1), "QUIT"}, false,
+        {"a line of 51 fields", {"S", fieldsText(kMaxWords + 1), "QUIT"}, false,
          {}, Fault::TooManyFields, false, "", "", ""},
     };
     for (const Case& c : cases) {
@@ -229,10 +232,10 @@ TEST(reduceresults_Reading, FieldsAreUpperCaseBetweenBlanksCommasAndTabs)
     std::vector<std::string> f{"OLD"};
     EXPECT_EQ(splitFields(f, " st1,\tp-2  12.5abc "), 3);
     EXPECT_EQ(f, (std::vector<std::string>{"", "ST1", "P-2", "12.5ABC"}));
-    EXPECT_EQ(splitFields(f, fieldsText(kMaxFields)), kMaxFields);
-    EXPECT_EQ(f[kMaxFields], "X50");
-    EXPECT_EQ(splitFields(f, fieldsText(kMaxFields + 1)), -1);
-    EXPECT_EQ(f.size(), kMaxFields + 1u);   // as they were
+    EXPECT_EQ(splitFields(f, fieldsText(kMaxWords)), kMaxWords);
+    EXPECT_EQ(f[kMaxWords], "X50");
+    EXPECT_EQ(splitFields(f, fieldsText(kMaxWords + 1)), -1);
+    EXPECT_EQ(f.size(), textrules::kMaxWords + 1);   // as they were
     EXPECT_EQ(splitFields(f, " , "), 0);
 }
 
@@ -258,8 +261,8 @@ TEST(reduceresults_Results, FaultsStopTheReading)
     } cases[] = {
         {{"A B 1", "A B"}, Fault::ShortLine},
         {{"A B 1", ""}, Fault::ShortLine},   // a blank line too
-        {{fieldsText(kMaxFields + 1), "A"}, Fault::TooManyFields},
-        {{"A", fieldsText(kMaxFields + 1)}, Fault::ShortLine},   // the first fault counts
+        {{fieldsText(kMaxWords + 1), "A"}, Fault::TooManyFields},
+        {{"A", fieldsText(kMaxWords + 1)}, Fault::ShortLine},   // the first fault counts
     };
     for (const Case& c : cases) {
         std::vector<ResultRecord> read(1, ResultRecord{"KEPT", "", {}});

@@ -188,11 +188,6 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
 // Lines of a text file without their ends (CR LF, LF or CR).
 std::vector<std::string> readTextLines(const std::string& path);
 
-// The words of a line as the suite's lenient readers take them: split at
-// blanks, tabs and commas, in their own letter case. False where a word
-// beyond `most` begins; `words` then holds the first `most`.
-bool splitWords(std::string_view line, std::vector<std::string_view>& words, std::size_t most);
-
 // ---- The input editor's reading of the input and master files
 //
 // The input editor shows a user's odd input file as far as it goes, where
@@ -216,16 +211,13 @@ public:
     virtual bool next(std::string_view& line) = 0;
 };
 
-// The most words a line may have: the editor's field tables hold 50.
-constexpr std::size_t kLenientWords = 50;
-
 // Where the lenient reading gives up; line counts the lines taken.
 class LenientStop : public std::runtime_error {
 public:
     enum class Why {
         FileEnds,       // the file ends where a line is still due
         BlankEntry,     // the first line of an entry, or an END, is blank
-        TooManyWords,   // a line looked at has more than kLenientWords words
+        TooManyWords,   // a line looked at has more than textrules::kMaxWords words
     };
     LenientStop(Why why, int line);
     Why why() const { return why_; }

@@ -1,5 +1,7 @@
 #include "inputlayout.h"
 
+#include "formats/textrules.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -73,17 +75,6 @@ void padRight(std::string& s, int width)
         s.append(static_cast<size_t>(width) - s.size(), ' ');
 }
 
-// At a 1-based column, one blank after what stands before when the two
-// would touch.
-void placeAt(std::string& line, int column, const std::string& text)
-{
-    if (static_cast<int>(line.size()) < column - 1)
-        line.append(static_cast<size_t>(column - 1) - line.size(), ' ');
-    if (!line.empty() && line.back() != ' ' && !text.empty() && text.front() != ' ')
-        line += ' ';
-    line += text;
-}
-
 } // namespace
 
 std::string fixed(double value, int decimals, Rounding rounding)
@@ -137,9 +128,9 @@ std::string layLine(const LineLayout& layout, std::initializer_list<Value> value
             }
         }
         if (f.last > 0)
-            placeAt(line, f.last - static_cast<int>(text.size()) + 1, text);
+            textrules::placeApart(line, f.last - static_cast<int>(text.size()) + 1, text);
         else if (f.column > 0)
-            placeAt(line, f.column, text);
+            textrules::placeApart(line, f.column, text);
         else
             line += text;
     }
@@ -325,15 +316,15 @@ constexpr int kDatumColumns[3] = {12, 14, 16};
 std::string keywordLine(const char* keyword, const std::string& value)
 {
     std::string l = keyword;
-    placeAt(l, kParValueColumn, value);
+    textrules::placeApart(l, kParValueColumn, value);
     return l;
 }
 
 std::string setLine(const char* keyword, const std::string& value)
 {
     std::string l;
-    placeAt(l, 3, keyword);
-    placeAt(l, kSetValueColumn, value);
+    textrules::placeApart(l, 3, keyword);
+    textrules::placeApart(l, kSetValueColumn, value);
     return l;
 }
 
@@ -371,7 +362,7 @@ std::vector<std::string> parameterLines(const Parameters& p)
         for (const DatumUse& d : p.notInDatum) {
             std::string l = d.name;
             for (int k = 0; k < 3; ++k)
-                placeAt(l, kDatumColumns[k], d.flags[k] ? "1" : "0");
+                textrules::placeApart(l, kDatumColumns[k], d.flags[k] ? "1" : "0");
             out.push_back(l);
         }
         out.push_back("End");

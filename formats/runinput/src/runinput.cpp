@@ -1,5 +1,7 @@
 #include "runinput.h"
 
+#include "formats/textrules.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -33,33 +35,10 @@ std::string describe(const std::string& file, int line, const std::string& expec
     return m;
 }
 
-bool isBlankChar(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-Text trim(Text s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && isBlankChar(s[a]))
-        ++a;
-    while (b > a && isBlankChar(s[b - 1]))
-        --b;
-    return s.substr(a, b - a);
-}
-
-char upperChar(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upper(Text s)
-{
-    std::string u(s);
-    for (char& c : u)
-        c = upperChar(c);
-    return u;
-}
+using textrules::isSpace;
+using textrules::trimSpace;
+using textrules::upper;
+using textrules::upperChar;
 
 // Equal without regard to the case of ASCII letters.
 bool sameNoCase(Text a, Text b)
@@ -74,7 +53,7 @@ bool sameNoCase(Text a, Text b)
 
 bool isBlankLine(Text s)
 {
-    return trim(s).empty();
+    return trimSpace(s).empty();
 }
 
 // The blank-separated tokens of a text, one at a time, without copies.
@@ -95,7 +74,7 @@ public:
     }
 
 private:
-    bool separator(char c) const { return isBlankChar(c) || (commas_ && c == ','); }
+    bool separator(char c) const { return commas_ ? textrules::isWordSeparator(c) : isSpace(c); }
     Text s_;
     bool commas_;
     size_t i_ = 0;
@@ -330,21 +309,21 @@ Text nameAt(const Lines& in, Text line, size_t col, size_t nextCol, const char* 
     Text field = start < line.size() ? line.substr(start, kMaxName) : Text();
     size_t after = start + kMaxName;
     // A ninth character right behind a full field: the name ran on.
-    if (field.size() == kMaxName && !isBlankChar(field.back()) && after < line.size() && !isBlankChar(line[after])) {
+    if (field.size() == kMaxName && !isSpace(field.back()) && after < line.size() && !isSpace(line[after])) {
         size_t e = after;
-        while (e < line.size() && !isBlankChar(line[e]))
+        while (e < line.size() && !isSpace(line[e]))
             ++e;
-        in.fail(std::string(what) + " of at most 8 characters", trim(line.substr(start, e - start)));
+        in.fail(std::string(what) + " of at most 8 characters", trimSpace(line.substr(start, e - start)));
     }
     size_t stop = std::min(line.size(), nextCol - 1);
     for (size_t k = after; k < stop; ++k)
-        if (!isBlankChar(line[k]))
+        if (!isSpace(line[k]))
             in.fail("blanks in columns " + std::to_string(after + 1) + "-" + std::to_string(nextCol - 1) + " after " +
                         std::string(what),
-                    trim(line));
-    Text name = trim(field);
+                    trimSpace(line));
+    Text name = trimSpace(field);
     if (name.empty())
-        in.fail(std::string(what) + " at column " + std::to_string(col), trim(line));
+        in.fail(std::string(what) + " at column " + std::to_string(col), trimSpace(line));
     checkNameBytes(in, name, what);
     return name;
 }
@@ -415,10 +394,10 @@ const SectionTitle (&titles())[8]
 {
     namespace il = inputlayout;
     static const SectionTitle t[8] = {
-        {Section::Stations, trim(il::capture().stations)},
-        {Section::Points, trim(il::capture().points)},
-        {Section::Distances, trim(il::capture().distances)},
-        {Section::Heights, trim(il::capture().heights)},
+        {Section::Stations, trimSpace(il::capture().stations)},
+        {Section::Points, trimSpace(il::capture().points)},
+        {Section::Distances, trimSpace(il::capture().distances)},
+        {Section::Heights, trimSpace(il::capture().heights)},
         {Section::Observations, il::kObservations},
         {Section::Control, il::kControl},
         {Section::Fixed, il::kFixed},
@@ -429,7 +408,7 @@ const SectionTitle (&titles())[8]
 
 Section heading(Text line)
 {
-    const Text h = trim(line);
+    const Text h = trimSpace(line);
     for (const SectionTitle& t : titles())
         if (sameNoCase(h, t.text))
             return t.sec;
@@ -446,7 +425,7 @@ std::string title(Section s)
 
 bool isEnd(Text line)
 {
-    return sameNoCase(trim(line), inputlayout::kEnd);
+    return sameNoCase(trimSpace(line), inputlayout::kEnd);
 }
 
 // The next line of a section: false at its END. A heading or the end of the
@@ -459,7 +438,7 @@ bool sectionLine(Lines& in, Section s, Text& line)
     if (isEnd(line))
         return false;
     if (heading(line) != Section::None)
-        in.fail("END of section \"" + title(s) + "\" before the next heading", trim(line));
+        in.fail("END of section \"" + title(s) + "\" before the next heading", trimSpace(line));
     return true;
 }
 
@@ -525,7 +504,7 @@ void obsLine(Lines& in, Text line, const char* kind, size_t count, const char* e
     o.tracker = false;
     if (Text(kind) == "distance") {
         const size_t last = rest.find_last_not_of(" \t");
-        if (last != Text::npos && upperChar(rest[last]) == 'T' && (last == 0 || isBlankChar(rest[last - 1]))) {
+        if (last != Text::npos && upperChar(rest[last]) == 'T' && (last == 0 || isSpace(rest[last - 1]))) {
             o.tracker = true;
             rest = rest.substr(0, last);   // drops the "T"
         }
@@ -608,9 +587,9 @@ void readFixed(Lines& in, InputFile& f)
         // name: a value that fills them (123456.78900) touches an
         // 8-character name. Six numbers from column 9 read as such a line;
         // anything else that runs on from the name is a name too long.
-        bool touches = line.size() > kMaxName && !isBlankChar(line[kMaxName - 1]) && !isBlankChar(line[kMaxName]);
+        bool touches = line.size() > kMaxName && !isSpace(line[kMaxName - 1]) && !isSpace(line[kMaxName]);
         if (touches) {
-            r.name = std::string(trim(line.substr(0, kMaxName)));
+            r.name = std::string(trimSpace(line.substr(0, kMaxName)));
             try {
                 numbers(in, restFrom(line, 9), [&] { return "fixed value of " + r.name; }, v);
             } catch (const ReadError&) {
@@ -674,9 +653,9 @@ void readPairs(Lines& in, InputFile& f)
         PointPair p;
         p.line = in.lineNo();
         p.name1 = nameAt(in, line, 1, 9, "first name of the pair");
-        Text second = trim(restFrom(line, 9));
+        Text second = trimSpace(restFrom(line, 9));
         if (second.empty())
-            in.fail("a second point name", trim(line));
+            in.fail("a second point name", trimSpace(line));
         if (second.size() > kMaxName)
             in.fail("second name of the pair of at most 8 characters", second);
         checkNameBytes(in, second, "second name of the pair");
@@ -732,16 +711,16 @@ void parseInput(const std::string& path, Lines& in, InputFile& f, ObservationSin
                 if (sameNoCase(first, "DIMENSION")) {
                     double d;
                     if (!t.next(second) || !toNumber(second, d) || (d != 1 && d != 2 && d != 3))
-                        in.fail("the dimension 1, 2 or 3 after \"Dimension\"", trim(line));
+                        in.fail("the dimension 1, 2 or 3 after \"Dimension\"", trimSpace(line));
                     f.dimension = static_cast<int>(d);
                 }
                 continue;
             }
-            in.fail("a section heading or the end of the file", trim(line));
+            in.fail("a section heading or the end of the file", trimSpace(line));
         }
         any = true;
         if (seen[static_cast<int>(s)])
-            in.fail("section \"" + title(s) + "\" only once", trim(line));
+            in.fail("section \"" + title(s) + "\" only once", trimSpace(line));
         seen[static_cast<int>(s)] = true;
         switch (s) {
         case Section::Stations: readEntries(in, s, f.stations); break;
@@ -789,18 +768,6 @@ MarkKind markKind(double mark)
     if (std::fabs(mark - kFreeMark) < 5e-6)
         return MarkKind::Free;
     return MarkKind::Weighted;
-}
-
-bool splitWords(Text line, std::vector<Text>& words, std::size_t most)
-{
-    words.clear();
-    Tokens all(line, true);
-    for (Text w; all.next(w);) {
-        if (words.size() == most)
-            return false;
-        words.push_back(w);
-    }
-    return true;
 }
 
 namespace {
@@ -857,7 +824,7 @@ namespace {
 // one split.
 class LenientLines {
 public:
-    explicit LenientLines(LineSource& source) : source_(source) { words_.reserve(kLenientWords); }
+    explicit LenientLines(LineSource& source) : source_(source) { words_.reserve(textrules::kMaxWords); }
 
     Text take()
     {
@@ -869,7 +836,7 @@ public:
     // The words of the line last taken.
     const std::vector<Text>& words()
     {
-        if (!splitWords(line_, words_, kLenientWords))
+        if (!textrules::splitWords(line_, words_, textrules::kMaxWords))
             throw LenientStop(LenientStop::Why::TooManyWords, taken_);
         return words_;
     }
@@ -935,7 +902,7 @@ LenientStop::LenientStop(Why why, int line)
     : std::runtime_error("input editor's reading, line " + std::to_string(line) + ": " +
                          (why == Why::FileEnds     ? "the file ends inside a section"
                           : why == Why::BlankEntry ? "a blank line where an entry or END is due"
-                                                   : "more than " + std::to_string(kLenientWords) + " words")),
+                                                   : "more than " + std::to_string(textrules::kMaxWords) + " words")),
       why_(why), line_(line)
 {
 }
@@ -1024,7 +991,7 @@ double valueOf(Lines& in, const std::vector<std::string>& t, Text line)
 {
     double v;
     if (t.size() < 2 || !toNumber(t[1], v))
-        in.fail("a number after \"" + t[0] + "\"", trim(line));
+        in.fail("a number after \"" + t[0] + "\"", trimSpace(line));
     return v;
 }
 
@@ -1053,14 +1020,14 @@ void readModel(Lines& in, ParFile& p)
     auto coordinate = [&](const std::vector<std::string>& t, Text line) {
         const double v = valueOf(in, t, line);
         if (!(std::fabs(v) < kLargest))
-            in.fail("a number below 100000000 in magnitude after \"" + t[0] + "\"", trim(line));
+            in.fail("a number below 100000000 in magnitude after \"" + t[0] + "\"", trimSpace(line));
         return v;
     };
     eachBlockLine(in, "Model", [&](Text line, const std::vector<std::string>& t, const std::string& k) {
         if (k == "COORD") {
             double v = valueOf(in, t, line);
             if (v != 1 && v != 2)
-                in.fail("coord 1 (cartesian) or 2 (mixed)", trim(line));
+                in.fail("coord 1 (cartesian) or 2 (mixed)", trimSpace(line));
             p.coord = static_cast<int>(v);
         } else if (k == "RADIUS") {
             p.radius = coordinate(t, line);
@@ -1083,7 +1050,7 @@ void readDatum(Lines& in, ParFile& p)
         d.name = nameAt(in, line, 1, 11, "point name");
         std::vector<std::string> t = tokens(restFrom(line, 11), true);
         if (t.size() != 3)
-            in.fail("three flags 0 or 1 after the name " + d.name, trim(restFrom(line, 11)));
+            in.fail("three flags 0 or 1 after the name " + d.name, trimSpace(restFrom(line, 11)));
         for (int k = 0; k < 3; ++k)
             if (!flagValue(t[k], d.notInDatum[k]))
                 in.fail("a flag 0 or 1 after the name " + d.name, t[k]);
@@ -1096,9 +1063,9 @@ void readSet(Lines& in, ParFile& p)
     StationGroup g;
     eachBlockLine(in, "Set", [&](Text line, const std::vector<std::string>& t, const std::string& k) {
         if (k == "ID" || k == "STATION") {
-            const std::string v(trim(afterKeyword(line)));
+            const std::string v(trimSpace(afterKeyword(line)));
             if (v.empty())
-                in.fail("a name after \"" + t[0] + "\"", trim(line));
+                in.fail("a name after \"" + t[0] + "\"", trimSpace(line));
             if (v.size() > kMaxName)
                 in.fail("a name of at most 8 characters after \"" + t[0] + "\"", v);
             checkNameBytes(in, v, "a name", " after \"" + t[0] + "\"");
@@ -1109,7 +1076,7 @@ void readSet(Lines& in, ParFile& p)
         } else if (k == "OFFSET" || k == "K") {
             std::string v = t.size() == 2 ? upper(t[1]) : std::string();
             if (v != "I" && v != "U")
-                in.fail("i (estimated) or u (not estimated) after \"" + t[0] + "\"", trim(line));
+                in.fail("i (estimated) or u (not estimated) after \"" + t[0] + "\"", trimSpace(line));
             (k == "OFFSET" ? g.offset : g.scale) = v == "I";
         }
     });
@@ -1147,7 +1114,7 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
         if (k == "ITERMAX") {
             double v = valueOf(in, t, line);
             if (v < 1 || v != std::floor(v) || v > 1e6)
-                in.fail("a whole number of iterations of at least 1 after \"Itermax\"", trim(line));
+                in.fail("a whole number of iterations of at least 1 after \"Itermax\"", trimSpace(line));
             p.hasItermax = true;
             p.itermax = static_cast<int>(v);
         } else if (k == "VALSTOP") {
@@ -1156,13 +1123,13 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
             // that high lets no pass ask for another, so the first one
             // would always pass for converged.
             if (!(v > 0 && v < 1e6))
-                in.fail("a positive stop value below 1000000 after \"Valstop\"", trim(line));
+                in.fail("a positive stop value below 1000000 after \"Valstop\"", trimSpace(line));
             p.hasValstop = true;
             p.valstop = v;
         } else if (k == "DIMENSION") {
             double v = valueOf(in, t, line);
             if (v != 1 && v != 2 && v != 3)
-                in.fail("the dimension 1, 2 or 3 after \"Dimension\"", trim(line));
+                in.fail("the dimension 1, 2 or 3 after \"Dimension\"", trimSpace(line));
             p.dimension = static_cast<int>(v);
         } else if (k == kModel) {
             readModel(in, p);

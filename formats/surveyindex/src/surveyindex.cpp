@@ -1,50 +1,19 @@
 // The survey index: its writer and the two readings of its entries.
 #include "formats/surveyindex.h"
 
+#include "formats/textrules.h"
+
 #include <algorithm>
 
 namespace surveyindex {
 
 namespace {
 
+using textrules::codeAt;
+using textrules::placeAt;
+using textrules::upper;
+
 constexpr std::size_t kTypeColumn = 10, kAgainColumn = 20, kDateColumn = 40;
-
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-// Blanks only: a TAB belongs to the field.
-std::string trim(const std::string& s)
-{
-    const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-// Columns first..last (1-based), trimmed and upper case; fewer when the
-// line is shorter.
-std::string codeAt(const std::string& line, std::size_t first, std::size_t last)
-{
-    if (first == 0 || first > line.size() || last < first)
-        return {};
-    return upper(trim(line.substr(first - 1, last - first + 1)));
-}
-
-// Print-to-column: blanks up to `column`, or one blank when the line
-// already reaches it.
-void placeAt(std::string& line, std::size_t column, const std::string& text)
-{
-    if (line.size() + 1 < column)
-        line.append(column - 1 - line.size(), ' ');
-    else if (!line.empty())
-        line += ' ';
-    line += text;
-}
 
 // A line in the fixed columns whose name fills all nine of them, so the type
 // follows it without a blank ("ABCDEFGHIDIR"), as indexes written in the
@@ -69,7 +38,7 @@ void readColumns(const std::string& line, Entry& e)
         return;
     }
     const std::size_t blank = line.find(' ', 8);
-    e.name = upper(trim(line.substr(0, blank)));
+    e.name = upper(textrules::trimBlanks(std::string_view(line).substr(0, blank)));
     if (blank == std::string::npos)
         return;
     const std::size_t start = line.find_first_not_of(' ', blank);
@@ -79,31 +48,18 @@ void readColumns(const std::string& line, Entry& e)
     e.type = upper(line.substr(start, end == std::string::npos ? std::string::npos : end - start).substr(0, 4));
 }
 
-bool isSeparator(char c) { return c == ' ' || c == ',' || c == '\t'; }
-
 void readList(const std::string& line, Entry& e)
 {
-    std::string first, second;
-    int n = 0;
-    for (std::size_t i = 0; i < line.size();) {
-        if (isSeparator(line[i])) {
-            ++i;
-            continue;
-        }
-        if (n == kMaxListFields) {
-            e.tooManyFields = true;
-            return;
-        }
-        std::size_t end = i;
-        while (end < line.size() && !isSeparator(line[end]))
-            ++end;
-        if (++n <= 2)
-            (n == 1 ? first : second) = upper(line.substr(i, end - i));
-        i = end;
+    std::vector<std::string_view> words;
+    if (!textrules::splitWords(line, words, textrules::kMaxWords)) {
+        e.tooManyFields = true;
+        return;
     }
-    e.fields = n;
-    e.listName = std::move(first);
-    e.listType = std::move(second);
+    e.fields = static_cast<int>(words.size());
+    if (!words.empty())
+        e.listName = upper(words[0]);
+    if (words.size() > 1)
+        e.listType = upper(words[1]);
 }
 
 } // namespace

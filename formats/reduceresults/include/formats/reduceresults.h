@@ -94,12 +94,9 @@ std::vector<std::string> trackerLines(const std::vector<TrackerResult>& results)
 // without its end counts, an end at the file's end opens no further line.
 std::vector<std::string> splitLines(const std::string& bytes);
 
-// The most fields a line may have.
-constexpr int kMaxFields = 50;
-
 // A line's fields in upper case, separated by blanks, commas or tabs, at
 // fields[1..n] (fields[0] empty); n, or -1 when the line has more than
-// kMaxFields fields (fields then as they were).
+// textrules::kMaxWords fields (fields then as they were).
 int splitFields(std::vector<std::string>& fields, const std::string& line);
 
 // A result as read: the two names and up to three values as their text
@@ -116,7 +113,7 @@ struct ResultRecord {
 // What stopped a reading; the records read are then not to be used.
 enum class Fault {
     None,
-    TooManyFields,   // a line of more than kMaxFields fields
+    TooManyFields,   // a line of more than textrules::kMaxWords fields
     ShortLine,       // a result line of fewer than three fields
     PastEnd,         // a group without its "QUIT": the lines ran out
     NameMismatch,    // a station or target other in the zenith file

@@ -35,7 +35,8 @@ struct Entry {
     std::string name, type;
     // The reduction programs' reading: fields 1 and 2 split at blanks,
     // commas and TABs, upper case; `fields` counts them all. A line of
-    // more than kMaxListFields fields has `tooManyFields` set and neither.
+    // more than textrules::kMaxWords fields has `tooManyFields` set and
+    // neither.
     std::string listName, listType;
     int fields = 0;
     bool tooManyFields = false;
@@ -43,9 +44,6 @@ struct Entry {
     // "/", ":"): it names no file of the index's own folder.
     bool otherFolder = false;
 };
-
-// The most fields the programs split a line into.
-constexpr int kMaxListFields = 50;
 
 Entry readEntry(const std::string& line);
 

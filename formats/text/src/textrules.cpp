@@ -1,0 +1,128 @@
+// The small text rules under the file layouts.
+#include "formats/textrules.h"
+
+namespace textrules {
+
+char upperChar(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string upper(std::string_view s)
+{
+    std::string u(s);
+    for (char& c : u)
+        c = upperChar(c);
+    return u;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimBlanks(std::string_view s)
+{
+    const std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string_view trimSpace(std::string_view s)
+{
+    std::size_t a = 0, b = s.size();
+    while (a < b && isSpace(s[a]))
+        ++a;
+    while (b > a && isSpace(s[b - 1]))
+        --b;
+    return s.substr(a, b - a);
+}
+
+std::string_view cols(std::string_view line, std::size_t first, std::size_t last)
+{
+    if (first == 0 || first > line.size() || last < first)
+        return {};
+    return line.substr(first - 1, last - first + 1);
+}
+
+std::string textAt(std::string_view line, std::size_t first, std::size_t last)
+{
+    return std::string(trimBlanks(cols(line, first, last)));
+}
+
+std::string codeAt(std::string_view line, std::size_t first, std::size_t last)
+{
+    return upper(trimBlanks(cols(line, first, last)));
+}
+
+std::string textFrom(std::string_view line, std::size_t column)
+{
+    return textAt(line, column, std::string_view::npos);
+}
+
+void placeAt(std::string& line, std::size_t column, std::string_view text)
+{
+    if (line.size() + 1 < column)
+        line.append(column - 1 - line.size(), ' ');
+    else if (!line.empty())
+        line += ' ';
+    line += text;
+}
+
+void placeApart(std::string& line, int column, std::string_view text)
+{
+    if (static_cast<long long>(line.size()) < static_cast<long long>(column) - 1)
+        line.append(static_cast<std::size_t>(column - 1) - line.size(), ' ');
+    if (!line.empty() && line.back() != ' ' && !text.empty() && text.front() != ' ')
+        line += ' ';
+    line += text;
+}
+
+bool isWordSeparator(char c)
+{
+    return isSpace(c) || c == ',';
+}
+
+namespace {
+
+// The next word from `at`; false at the line's end.
+bool nextWord(std::string_view line, std::size_t& at, std::string_view& word)
+{
+    while (at < line.size() && isWordSeparator(line[at]))
+        ++at;
+    if (at >= line.size())
+        return false;
+    const std::size_t begin = at;
+    while (at < line.size() && !isWordSeparator(line[at]))
+        ++at;
+    word = line.substr(begin, at - begin);
+    return true;
+}
+
+} // namespace
+
+std::size_t splitWords(std::string_view line, std::span<std::string_view> out)
+{
+    std::size_t n = 0, at = 0;
+    for (std::string_view w; nextWord(line, at, w);) {
+        if (n == out.size())
+            return kTooManyWords;
+        out[n++] = w;
+    }
+    return n;
+}
+
+bool splitWords(std::string_view line, std::vector<std::string_view>& words, std::size_t most)
+{
+    words.clear();
+    std::size_t at = 0;
+    for (std::string_view w; nextWord(line, at, w);) {
+        if (words.size() == most)
+            return false;
+        words.push_back(w);
+    }
+    return true;
+}
+
+} // namespace textrules
