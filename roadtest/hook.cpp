@@ -44,6 +44,11 @@
 //   help|TITLE[|WIDGET]         F1 to the widget, else to the focused one
 //   whole|TITLE                 the window, with its border, lies whole on
 //                               its screen
+//   move|TITLE|X|Y              moves the window, as its title bar dragged,
+//                               until its border's top-left corner is at X, Y
+//   where|TITLE                 writes the window's place and size with its
+//                               border to the log: "where TITLE at X Y W H"
+//                               (with the screen's free area: "in X Y W H")
 //   uncut|TITLE                 no text of the window (its title, a label,
 //                               button, list or tree item) is shown cut
 //   until|TITLE|BOX:BUTTON|...  waits for the window TITLE with no box over
@@ -532,6 +537,8 @@ private:
         // Help comes up in a window of its own, which no screen's modality blocks.
         if (verb == "help" || verb == "whole")
             return helpSteps(verb, win, s.f.value(2));
+        if (verb == "move" || verb == "where")
+            return placeSteps(verb, win, s.f.mid(1));
         if (verb == "uncut") {
             const std::vector<std::string> cut = cuttexts::CutTexts(win);
             if (cut.empty())
@@ -727,6 +734,40 @@ private:
         }
         lastProblem_ = "box \"" + box->windowTitle() + "\" not named: " + box->text().simplified();
         return false;
+    }
+
+    // move|TITLE|X|Y and where|TITLE: a window's place, once the window
+    // manager has drawn its border (only the border tells where it is).
+    bool placeSteps(const QString& verb, QWidget* win, const QStringList& f)
+    {
+        if (win->frameGeometry() == win->geometry()) {
+            lastProblem_ = QStringLiteral("the window has no border yet");
+            return false;
+        }
+        const QRect frame = win->frameGeometry();
+        if (verb == "move") {
+            const QPoint to(f.value(1).toInt(), f.value(2).toInt());
+            if (frame.topLeft() == to)
+                return true;
+            // A top-level window's position is its border's; the window
+            // manager may take a moment to follow.
+            win->move(to);
+            lastProblem_ = QStringLiteral("the window is at %1,%2").arg(frame.x()).arg(frame.y());
+            return false;
+        }
+        const QScreen* screen = win->screen() ? win->screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect();
+        say(QStringLiteral("where %1 at %2 %3 %4 %5 in %6 %7 %8 %9")
+                .arg(f.value(0))
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(area.x())
+                .arg(area.y())
+                .arg(area.width())
+                .arg(area.height()));
+        return true;
     }
 
     // help|TITLE[|WIDGET]: F1 to the widget, else to the focused one, as a

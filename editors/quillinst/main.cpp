@@ -3,6 +3,8 @@
 #include "basGeneral.h"
 #include "frmquillinst.h"
 
+#include "kalmor/qtplat.h"
+
 int main(int argc, char** argv)
 {
     return quilllists::RunEditor(argc, argv, "basCalib-Main", "quillinst", []() -> std::unique_ptr<QObject> {
@@ -11,6 +13,7 @@ int main(int argc, char** argv)
         if (InitPath.empty())
             return nullptr;
         auto form = std::make_unique<frmquillinst>(InitPath, CalibPath);
+        plat::placeWindow(form.get());   // over the window it was started from, whole on the screen
         form->show();
         return form;
     });

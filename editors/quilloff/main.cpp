@@ -3,6 +3,8 @@
 #include "frmquilloff.h"
 #include "listsQt.h"
 
+#include "kalmor/qtplat.h"
+
 int main(int argc, char** argv)
 {
     return quilllists::RunEditor(argc, argv, "basquilloff-Main", "quilloff", []() -> std::unique_ptr<QObject> {
@@ -10,6 +12,7 @@ int main(int argc, char** argv)
         if (InitPath.empty())
             return nullptr;
         auto form = std::make_unique<frmquilloff>(InitPath);
+        plat::placeWindow(form.get());   // over the window it was started from, whole on the screen
         form->show();
         return form;
     });

@@ -177,6 +177,8 @@ public:
         }
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setModal(true);
+        // Each list in turn over the window the editor was started from.
+        plat::placeWindow(dialog);
         dialog->show();
         dialog->activateWindow();
         QApplication::setActiveWindow(dialog);

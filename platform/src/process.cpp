@@ -5,6 +5,7 @@
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/paths.h"
+#include "kalmor/placement.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,13 +61,22 @@ std::vector<std::string> childArgs(const std::string& native, const std::vector<
     return out;
 }
 
+bool named(const char* entry, const std::string& name)
+{
+    return std::strncmp(entry, name.c_str(), name.size()) == 0 && entry[name.size()] == '=';
+}
+
 std::vector<std::string> childEnv()
 {
+    const std::string opener = kOpenerVariable;
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, "KALMOR_CURDRIVE=", 16) != 0)
+        if (!named(*e, "KALMOR_CURDRIVE") && !named(*e, opener))
             env.emplace_back(*e);
     env.push_back(std::string("KALMOR_CURDRIVE=") + currentDrive());
+    // The window it is started from, not the one this program came from.
+    if (const std::optional<WindowBox> from = currentOpener())
+        env.push_back(opener + "=" + openerText(*from));
     return env;
 }
 

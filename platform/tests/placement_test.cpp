@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 using plat::WindowBox;
 
 namespace {
@@ -44,6 +47,51 @@ TEST(Placement, ASecondScreenRightOfTheFirst)
     // (2880 - 500) and the bottom (1024 - 300).
     EXPECT_EQ(plat::placeNear(&owner, 500, 300, area), (WindowBox{2380, 724, 500, 300}));
     EXPECT_EQ(plat::placeNear(nullptr, 500, 300, area), (WindowBox{1990, 362, 500, 300}));
+}
+
+TEST(Placement, AWindowOfAProgramStartedFromAnotherOpensOverItsStarter)
+{
+    // The starter's box as it is handed on: the program's first window opens
+    // over its middle, whole on a 1600 x 1000 screen with a 30-pixel panel.
+    const WindowBox area{0, 30, 1600, 970};
+    const struct {
+        const char* what;
+        const char* handed;
+        WindowBox at;   // of a 400 x 300 window
+    } cases[] = {
+        // Middle (1100 + 250, 150 + 200) less half the window (200, 150).
+        {"right of the middle", "1100,150,500,400", {1150, 200, 400, 300}},
+        // Centred it would start at x = -150 + 100 - 200 = -250, y = -100 + 160 - 150 = -90.
+        {"past the left and top edges", "-150,-100,200,320", {0, 30, 400, 300}},
+        // Centred it would end at x = 1700 + 200 = 1900, y = 940 + 150 = 1090.
+        {"past the right and bottom edges", "1500,900,400,80", {1200, 700, 400, 300}},
+        // Just inside each edge: 0 + 250 - 200 = 50; 30 + 200 - 150 = 80.
+        {"at the top-left corner of the free area", "0,30,500,400", {50, 80, 400, 300}},
+        // 1100 + 250 - 200 = 1150 ends at 1550; 600 + 200 - 150 = 650 ends at 950.
+        {"at the bottom-right corner", "1100,600,500,400", {1150, 650, 400, 300}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<WindowBox> from = plat::openerFrom(c.handed);
+        ASSERT_TRUE(from) << c.what;
+        EXPECT_EQ(plat::placeNear(&*from, 400, 300, area), c.at) << c.what;
+    }
+}
+
+TEST(Placement, TheStartersBoxIsHandedOnAsFourNumbers)
+{
+    const WindowBox boxes[] = {{12, 34, 560, 78}, {-1600, -20, 1, 1}, {0, 0, 3840, 2160}};
+    for (const WindowBox& b : boxes) {
+        const std::string text = plat::openerText(b);
+        EXPECT_EQ(plat::openerFrom(text.c_str()), b) << text;
+    }
+    EXPECT_EQ(plat::openerText({-5, 7, 640, 480}), "-5,7,640,480");
+    // Anything else is no window's: the program opens as if started alone.
+    const std::string overflow = std::to_string(LONG_MAX) + "0,0,10,10";
+    const char* refused[] = {nullptr,     "",         "1,2,3",    "1,2,3,4,5",        "1,2,0,4",       "1,2,3,-4",
+                             "a,2,3,4",   "1,2,3,4 ", " 1,2,3,4", "1;2;3;4",          "+1,2,3,4",      "1,,3,4",
+                             "1.5,2,3,4", "1,2,3,4x", "-,2,3,4",  "99999999,0,10,10", overflow.c_str()};
+    for (const char* r : refused)
+        EXPECT_FALSE(plat::openerFrom(r)) << (r ? r : "(none)");
 }
 
 } // namespace

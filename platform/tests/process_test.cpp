@@ -1,6 +1,7 @@
 #include "world.h"
 
 #include "kalmor/instance.h"
+#include "kalmor/placement.h"
 #include "kalmor/process.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
@@ -79,6 +80,49 @@ TEST_F(Process, ChildRefusesAnAnswerItsBoxDoesNotOffer)
     auto rec = record();
     ASSERT_FALSE(rec.empty());
     EXPECT_NE(rec.back().find("does not offer \"Retry\""), std::string::npos) << rec.back();
+}
+
+TEST_F(Process, ChildIsHandedTheWindowItIsStartedFromAndNoOther)
+{
+    // This program was itself started from a window of another.
+    ::setenv(kOpenerVariable, "1,2,3,4", 1);
+    std::optional<WindowBox> active;
+    setOpenerSource([&] { return active; });
+    const struct {
+        const char* what;
+        std::optional<WindowBox> active;
+        bool detached;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"a window active",
+         WindowBox{-40, 25, 640, 480},
+         false,
+         {"arg=x", "drive=Z", "opener=-40,25,640,480", "answer=No"}},
+        {"started detached",
+         WindowBox{900, 10, 300, 200},
+         true,
+         {"arg=x", "drive=Z", "opener=900,10,300,200", "answer=No"}},
+        // Not the window this program came from: it opens as if started alone.
+        {"no window active", std::nullopt, false, {"arg=x", "drive=Z", "answer=No"}},
+    };
+    for (const auto& c : cases) {
+        active = c.active;
+        writeNative("/script.txt", "No\n");
+        ::unlink((root + "/rec.txt").c_str());
+        if (c.detached) {
+            ASSERT_TRUE(startDetached(KALMOR_RECORDER, {"x"})) << c.what;
+            testsupport::waitFor([&] { return nativeExists("/rec.txt"); });
+        } else {
+            EXPECT_EQ(runAndWait(KALMOR_RECORDER, {"x"}), int(Answer::No)) << c.what;
+        }
+        EXPECT_EQ(record(), c.want) << c.what;
+    }
+    // No window layer at all: nothing handed on either.
+    setOpenerSource(nullptr);
+    writeNative("/script.txt", "No\n");
+    EXPECT_EQ(runAndWait(KALMOR_RECORDER, {"x"}), int(Answer::No));
+    EXPECT_EQ(record(), (std::vector<std::string>{"arg=x", "drive=Z", "answer=No"}));
+    ::unsetenv(kOpenerVariable);
 }
 
 TEST_F(Process, ProgramsAreFoundIgnoringCaseAndExe)

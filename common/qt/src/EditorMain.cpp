@@ -41,7 +41,7 @@ int RunEditor(int argc, char** argv, const std::string& programName, const std::
         std::unique_ptr<QWidget> form;
         Step(source, [&] { form = load(InputPath); });
         if (form) {
-            plat::placeWindow(form.get());   // whole on the screen, wherever the opener is
+            plat::placeWindow(form.get());   // over the window it was started from, whole on the screen
             form->show();
         }
         return form;

@@ -56,10 +56,17 @@ void KalmorTreeSetup(const std::vector<PthRec>& Model, int16_t Count, TreeNodes&
         }
         const std::string k1 = gDataDrive + e.Root + "\\", k2 = k1 + e.Location + "\\",
                           k3 = k2 + e.DataType + "\\", k4 = k3 + e.Epoch + "\\";
-        if (level <= 1) node(gDataDrive, k1, e.RootTitle);
-        if (level <= 2) node(k1, k2, e.LocationText);
-        if (level <= 3) node(k2, k3, e.DataTypeText);
-        if (level <= 4) node(k3, k4, e.EpochText);
+        // A folder the lists do not describe (an adjustment folder never
+        // is) shows its own name, never a blank.
+        auto named = [](const std::string& text, const std::string& code) { return text.empty() ? code : text; };
+        if (level <= 1)
+            node(gDataDrive, k1, named(e.RootTitle, e.Root));
+        if (level <= 2)
+            node(k1, k2, named(e.LocationText, e.Location));
+        if (level <= 3)
+            node(k2, k3, named(e.DataTypeText, e.DataType));
+        if (level <= 4)
+            node(k3, k4, named(e.EpochText, e.Epoch));
         if (!e.SubFolder.empty())
             node(k4, k4 + e.SubFolder + "\\", e.SubFolder);
     }

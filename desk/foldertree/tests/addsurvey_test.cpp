@@ -290,14 +290,55 @@ TEST(TreeSetup, BuildsOneNodePerFolderUnderItsParent)
     const std::vector<std::string> expected = {
         "D:\\KALMOR\\|Data Drive|",
         "D:\\KALMOR\\P\\|Pier|D:\\KALMOR\\",
-        "D:\\KALMOR\\P\\L\\||D:\\KALMOR\\P\\",
-        "D:\\KALMOR\\P\\L\\T\\||D:\\KALMOR\\P\\L\\",
+        "D:\\KALMOR\\P\\L\\|L|D:\\KALMOR\\P\\",
+        "D:\\KALMOR\\P\\L\\T\\|T|D:\\KALMOR\\P\\L\\",
         "D:\\KALMOR\\P\\L\\T\\E1\\|text E1|D:\\KALMOR\\P\\L\\T\\",
         "D:\\KALMOR\\P\\L\\T\\E1\\RAW\\|RAW|D:\\KALMOR\\P\\L\\T\\E1\\",
         "D:\\KALMOR\\P\\L\\T\\E1\\RED\\|RED|D:\\KALMOR\\P\\L\\T\\E1\\",
         "D:\\KALMOR\\P\\L\\T\\E2\\|text E2|D:\\KALMOR\\P\\L\\T\\",
     };
     EXPECT_EQ(keys, expected);
+    gDataDrive.clear();
+}
+
+TEST(TreeSetup, AFolderWithoutADescriptionShowsItsName)
+{
+    gDataDrive = "D:\\KALMOR\\";
+    // What the lists describe shows as described; a folder they do not
+    // name (an adjustment folder never is) shows its own name.
+    auto entry = [](const char* title, const char* location, const char* type, const char* epoch) {
+        PthRec e;
+        e.Root = "BRIDGE";
+        e.RootTitle = title;
+        e.Location = "NORTH";
+        e.LocationText = location;
+        e.DataType = "ADJUST";
+        e.DataTypeText = type;
+        e.Epoch = "NET1";
+        e.EpochText = epoch;
+        return e;
+    };
+    const struct {
+        const char* what;
+        PthRec e;
+        std::vector<std::string> texts;   // root, location, data type, epoch
+    } cases[] = {
+        {"an adjustment folder",
+         entry("Bridge", "North", "Adjustment files", ""),
+         {"Bridge", "North", "Adjustment files", "NET1"}},
+        {"nothing described", entry("", "", "", ""), {"BRIDGE", "NORTH", "ADJUST", "NET1"}},
+        {"all described",
+         entry("Bridge", "North", "Adjustment files", "Net one"),
+         {"Bridge", "North", "Adjustment files", "Net one"}},
+    };
+    for (const auto& c : cases) {
+        desk::TreeNodes nodes;
+        desk::KalmorTreeSetup({PthRec{}, c.e}, 1, nodes);
+        std::vector<std::string> texts;
+        for (int i = 2; i <= nodes.count(); ++i)
+            texts.push_back(nodes[i].text);
+        EXPECT_EQ(texts, c.texts) << c.what;
+    }
     gDataDrive.clear();
 }
 

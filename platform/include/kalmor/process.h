@@ -1,6 +1,7 @@
 // Starting programs. Never through a shell: a program and an argument list.
 // Our programs are found case-insensitively; a trailing ".exe" is dropped.
-// The current drive is handed to the child through $KALMOR_CURDRIVE.
+// The current drive is handed to the child through $KALMOR_CURDRIVE, the
+// window it is started from through kOpenerVariable (placement.h).
 #pragma once
 
 #include <string>

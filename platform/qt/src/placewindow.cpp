@@ -7,7 +7,10 @@
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
+
+#include <cstdlib>
 
 namespace plat {
 
@@ -29,9 +32,25 @@ QSize borderOf(const QWidget* w, const QWidget* owner)
     return {};
 }
 
+// The window of the program that started this one, when it handed one on.
+std::optional<WindowBox> startedFrom()
+{
+    return openerFrom(std::getenv(kOpenerVariable));
+}
+
 void placeNow(QWidget* w, const QWidget* owner)
 {
-    const QScreen* screen = owner && owner->screen() ? owner->screen() : w->screen();
+    std::optional<WindowBox> ownerBox;
+    const QScreen* screen = nullptr;
+    if (owner) {
+        ownerBox = boxOf(owner->frameGeometry());
+        screen = owner->screen();
+    } else if ((ownerBox = startedFrom())) {
+        const QRect r(ownerBox->x, ownerBox->y, ownerBox->width, ownerBox->height);
+        screen = QGuiApplication::screenAt(r.center());
+    }
+    if (!screen)
+        screen = w->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -39,8 +58,7 @@ void placeNow(QWidget* w, const QWidget* owner)
     const QSize border = borderOf(w, owner);
     const QSize size =
         w->isVisible() || w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint().expandedTo(w->size());
-    const WindowBox ownerBox = owner ? boxOf(owner->frameGeometry()) : WindowBox{};
-    const WindowBox at = placeNear(owner ? &ownerBox : nullptr, size.width() + border.width(),
+    const WindowBox at = placeNear(ownerBox ? &*ownerBox : nullptr, size.width() + border.width(),
                                    size.height() + border.height(), boxOf(screen->availableGeometry()));
     // A window larger than the screen is cut to it where it may be.
     const QSize inner(at.width - border.width(), at.height - border.height());
@@ -86,6 +104,19 @@ private:
 };
 
 } // namespace
+
+std::optional<WindowBox> activeWindowBox()
+{
+    // Widgets are only read on the thread that shows them.
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return std::nullopt;
+    const QWidget* w = QApplication::activeWindow();
+    if (!w)
+        w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible() || w->isMinimized())
+        return std::nullopt;
+    return boxOf(w->frameGeometry());
+}
 
 void placeWindow(QWidget* w, const QWidget* owner)
 {

@@ -497,6 +497,8 @@ private:
 
 QtUi::QtUi(QWidget* parent) : parent_(parent)
 {
+    // A program started from a window of this one opens near it.
+    setOpenerSource(activeWindowBox);
     if (qApp) {
         helpKey_ = std::make_unique<HelpKey>(*this);
         qApp->installEventFilter(helpKey_.get());

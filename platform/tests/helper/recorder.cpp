@@ -1,7 +1,9 @@
-// A stand-in child program for the tests: records its arguments and the
-// current drive it inherited into $KALMOR_TEST_RECORD, asks one question
+// A stand-in child program for the tests: records its arguments, the
+// current drive it inherited and the window it was started from (when
+// handed one) into $KALMOR_TEST_RECORD, asks one question
 // through the user interface, and exits with the answer's number.
 #include "kalmor/paths.h"
+#include "kalmor/placement.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
@@ -15,6 +17,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         lines.push_back("arg=" + std::string(argv[i]));
     lines.push_back(std::string("drive=") + plat::currentDrive());
+    if (const char* opener = std::getenv(plat::kOpenerVariable))
+        lines.push_back(std::string("opener=") + opener);
     try {
         plat::Answer a = plat::ui().msgBox("Carry on?", "Recorder", plat::Buttons::YesNo,
                                            plat::Icon::Question);

@@ -33,8 +33,9 @@ ReductionForm::ReductionForm(const FormKind& kind)
 void ReductionForm::loadAndShow()
 {
     LoadProgressForm(kind_, ClipPath(kind_), *this);
-    // Its boxes come up over it: both in the middle of the screen, not where
-    // the window manager puts a program's first window.
+    // Its boxes come up over it: both over the window the program was
+    // started from (alone: the screen's middle), not where the window
+    // manager puts a program's first window.
     plat::placeWindow(this);
     show();
 }

@@ -2,6 +2,7 @@
 // the user interface, and the text conversions at the toolkit's border.
 #pragma once
 
+#include "kalmor/placement.h"
 #include "kalmor/printchoice.h"
 #include "kalmor/ui.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QObject;
@@ -32,7 +34,14 @@ int titleBarWidth(const QString& title);
 // screen's free area. Called before the window is shown; once the window
 // manager has drawn its border, it is placed again with the border counted,
 // unless the user moved it first.
+// A window that comes from no window of this program opens over the one
+// of the program that started it (kOpenerVariable), when it handed one on.
 void placeWindow(QWidget* w, const QWidget* owner = nullptr);
+
+// The frame of this program's active window: the window a program started
+// now comes from. None outside the window thread or with no window active.
+// QtUi names it as the opener of every program started (setOpenerSource).
+std::optional<WindowBox> activeWindowBox();
 
 // Message boxes, input boxes, file and folder dialogs, printer set-up and
 // printing with Qt. Install it with setUi() (or ScopedUi) once a
