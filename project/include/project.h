@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Feedback.h"
+#include "formats/runmode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +85,12 @@ enum statyp {
     sta_tied = 2,          // shares distance constants through ties
 };
 
+// `ilevel` of a station.
+enum stalevel {
+    level_none = 0,
+    level_plumb = 1,   // a levelled instrument: its axis along the vertical
+};
+
 struct edit_sta {
     int typ;        // 0 angles only; positive also distances; 2 may share constants through ties
     char nam[9];
@@ -95,7 +102,7 @@ struct edit_sta {
     int d[8];       // parameter codes: 1 estimated, 2 datum, 3 weighted, 4 fixed
     int ilump;
     int iprimary;   // 1 exported, 2 imported, 0 none
-    int ilevel;     // 1 levelled instrument
+    int ilevel;     // a stalevel
 };
 
 struct edit_tar {
@@ -162,8 +169,15 @@ struct edit_camera {
     double spar[10];
 };
 
+// `sel` of an image (<= sel_unused: not used): how its photo coordinates
+// are given.
+enum imagesel {
+    image_cornered = 1,   // pixels from the corner
+    image_centred = 2,    // centred world units (as any other positive value)
+};
+
 struct edit_image {
-    int sel;        // 1 pixels from the corner, other positive centred world units
+    int sel;              // an imagesel
     std::string fileuv;   // any length the file system takes
     char station[9];
     char camera[9];
@@ -184,7 +198,7 @@ struct edit_lump {
 // The results of one run, made by the engine and owned by the project from
 // the moment it hangs on runresults. Absent arrays are null.
 struct result {
-    int istat;
+    int istat;   // the run's listing::runmode
     int dim;
     int ntheo;
     int nobj;
@@ -325,7 +339,7 @@ public:
     // system takes (only the listing's heading line shows it).
     std::string filename;
     FILE* fout = nullptr;
-    int istat = 1;
+    int istat = listing::run_statistics;   // a listing::runmode, set before each run
     int bug = 0;
     int dim = 3;
     model earth = {0, 6371000.0, {0.0, 0.0, 0.0}, 0.0, 37.43};

@@ -139,6 +139,12 @@ struct resect_tar {
     double dist, sdist; // read only for a tracker
 };
 
+// `kind` of a resection: what its station measures.
+enum resectkind {
+    resect_tracker = 1,      // directions, zenith angles and distances
+    resect_theodolite = 2,   // directions and zenith angles
+};
+
 // Position and angles of one station from points of known coordinates. Logs
 // to "resect.out".
 class resect {
@@ -157,7 +163,7 @@ public:
     // (p preset by the caller, kept when no triple qualifies).
     void pickthree(int p[3]) const;
 
-    int kind = 0;               // 1 tracker, 2 theodolite
+    int kind = 0;   // a resectkind
     char name[9] = "";
     double x[3] = {0.0, 0.0, 0.0};
     double rot[3] = {0.0, 0.0, 0.0};

@@ -342,7 +342,7 @@ void project::check_edit3D()
             flag_gps = 9;
             for (int k = 0; k < maxtar; ++k)
                 if (tar[k].sel == sel_wanted)
-                    tar[k].sel = 1;
+                    tar[k].sel = sel_known;
         }
     } else {
         int withdist = 0;

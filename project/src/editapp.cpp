@@ -92,7 +92,7 @@ int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
     }
     if (mode == 0 && maxsta > 0) {
         // The first station, with the values it has, carries the datum.
-        sta[0].sel = 1;
+        sta[0].sel = sel_known;
         nsta_known = 1;
     }
 
@@ -150,7 +150,7 @@ int project::edit_app(int nsta, int nsta_known, int ntar, int ntar_known)
     }
 
     for (int i = 0; i < maxsta; ++i)
-        if (sta[i].sel > sel_unused && sta[i].ilevel == 1)
+        if (sta[i].sel > sel_unused && sta[i].ilevel == level_plumb)
             sta[i].x[3] = sta[i].x[4] = 0.0;
     return 0;
 }
@@ -161,7 +161,7 @@ void project::level_datum()
 {
     int first_level = -1;
     for (int i = 0; i < maxsta && first_level < 0; ++i)
-        if (sta[i].sel > sel_unused && sta[i].ilevel == 1)
+        if (sta[i].sel > sel_unused && sta[i].ilevel == level_plumb)
             first_level = i;
     if (first_level < 0) {
         int ndifh = 0;
@@ -197,7 +197,7 @@ int project::do_resect(int i, int nt, int ns)
     }
     edit_sta& st = sta[i];
     copyname(solver.name, st.nam);
-    solver.kind = st.typ > sta_angles ? 1 : 2;
+    solver.kind = st.typ > sta_angles ? resect_tracker : resect_theodolite;
     int n = 0;
     auto fill = [&](const char* nam, const double* x, const edit_mes& dir) {
         resect_tar& r = solver.tar_obs[n++];
@@ -211,7 +211,7 @@ int project::do_resect(int i, int nt, int ns)
                 r.sv = rawtov(0, alldir2[k].sval);
                 break;
             }
-        if (solver.kind == 1)
+        if (solver.kind == resect_tracker)
             for (int k = 0; k < maxdist; ++k)
                 if (alldist[k].sel > sel_unused && same(alldist[k].nam1, st.nam) && same(alldist[k].nam2, nam)) {
                     r.dist = alldist[k].val;
@@ -244,7 +244,7 @@ int project::do_resect(int i, int nt, int ns)
         for (int k = 0; k < 3; ++k)
             if (k == 2 || !(st.d[3 + k] == edit_fixed || st.d[3 + k] == edit_weighted || st.d[3 + k] < 0))
                 st.x[3 + k] = solver.rot[k];
-        st.sel = 1;
+        st.sel = sel_known;
     } else {
         std::snprintf(buf, sizeof buf, "do_resect: Error in runresect with code %d\n", code);
         pfb->feedback(buf);
@@ -309,7 +309,7 @@ int project::do_inter(int t, int ntr, int nth)
         return -1;
     if (code == 0) {
         std::memcpy(tg.x, solver.x, sizeof tg.x);
-        tg.sel = 1;
+        tg.sel = sel_known;
     } else {
         std::snprintf(buf, sizeof buf, "do_inter: Error in runinter for %s with code %d\n", tg.nam, code);
         pfb->feedback(buf);

@@ -185,9 +185,9 @@ int resect::runresect()
         std::fprintf(flog, "\nCould not compute approx for %s: only %d points\n", name, npoints);
         return 1;
     }
-    if (kind == 1)
+    if (kind == resect_tracker)
         approx_track();
-    else if (kind == 2)
+    else if (kind == resect_theodolite)
         code = approx_delambre();
     if (code != 0)
         return 1;
@@ -281,7 +281,7 @@ int resect::iteration(int it, double* last)
         }
         addrow(v, norm, t);
 
-        if (kind == 1) {
+        if (kind == resect_tracker) {
             obsrow dr;
             dr.n = 3;
             dr.f = (r.dist - ds) / r.sdist;
@@ -341,7 +341,7 @@ void resect::listing()
         const double rh = r.hz - std::atan2(l[1], l[0]);
         const double rv = r.v - std::asin(l[2] / ds);
         std::fprintf(flog, "%s %12.6lf%12.6lf", r.name, rh * 200.0 / Pi, rv * 200.0 / Pi);
-        if (kind == 1)
+        if (kind == resect_tracker)
             std::fprintf(flog, "%15.6lf\n", r.dist - ds);
         else
             std::fprintf(flog, "\n");

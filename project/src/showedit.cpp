@@ -35,7 +35,7 @@ void project::show_edit()
             if (m.sel <= sel_unused)
                 continue;
             std::fprintf(fout, "%5d   %s", i, m.fileuv.c_str());
-            std::fprintf(fout, m.sel == 1 ? "  in cornered pixel\n" : "  in centered world unit\n");
+            std::fprintf(fout, m.sel == image_cornered ? "  in cornered pixel\n" : "  in centered world unit\n");
             std::fprintf(fout, "%7s %s\n", " ", m.camera);
             std::fprintf(fout, "%7s %s\n", " ", m.station);
         }

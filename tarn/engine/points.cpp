@@ -246,7 +246,7 @@ void tarn::fill_pt(const int* ilumtable, int** isplit, int nss, int nst, int nti
         pt_coordinates(pt, s.sel, s.x, s.sx, s.d, mixed);
         station_parameters(pt, s, i);
         const int copies = lump_and_import(pt, i, s.ilump, s.iprimary, 0, nss);
-        pt.typ = s.ilevel == 1 ? pt_levelled : pt_plain;
+        pt.typ = s.ilevel == level_plumb ? pt_levelled : pt_plain;
         if (copies > 0) {
             if (dbg)
                 dbg.fill_duplicate(true, s.nam, copies);

@@ -21,8 +21,8 @@ bool grab(int n, std::initializer_list<T**> arrays)
     return ok;
 }
 
-// The run mode of a project (`istat`): what a run computes, named with the
-// run methods that set it.
+// The run mode of a project (`istat`): what a run computes, named on the
+// formats floor, where the project and the run methods that set it reach.
 using listing::runmode;
 using enum listing::runmode;
 

@@ -16,6 +16,17 @@ namespace red {
 
 const ReductionProgram kBoilarc{"basboilarc", "\\KALMOR\\PARAM\\DIRECT.PRM", 4, {}};
 
+namespace {
+
+// A target's means as the result files hold them: a file without vertical
+// readings has zenith angles of 0.
+reduceresults::Sighting sightingOf(const DirTargetRec& hz, const DirTargetRec* vz)
+{
+    return {hz.Name, hz.ReducedAllSets, vz ? vz->ReducedAllSets : 0.0};
+}
+
+} // namespace
+
 int GetDirObs(const std::string& dataFolder, const std::string& indexName,
               std::vector<DirObsRec>& obs, Progress& progress)
 {
@@ -43,8 +54,7 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
             const DirTargetRec& hz = file.HzTargets[m];
             const DirTargetRec* vz = file.HasZenith ? &file.VzTargets[m] : nullptr;
             const bool garbled = hz.Garbled || (vz && vz->Garbled);
-            if (garbled || !Fits(hz.ReducedAllSets, kDirectionColumn) ||
-                (vz && !Fits(vz->ReducedAllSets, kAngleColumn))) {
+            if (garbled || !reduceresults::fits(sightingOf(hz, vz))) {
                 int line = hz.Garbled ? hz.GarbledLine : vz && vz->Garbled ? vz->GarbledLine : hz.MeanLine;
                 std::string found = hz.Garbled          ? hz.GarbledText
                                     : vz && vz->Garbled ? vz->GarbledText
@@ -57,13 +67,13 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
                 continue;
             }
             note.name(hz.MeanLine, hz.Name);
+            const reduceresults::Sighting s = sightingOf(hz, vz);
             DirObsRec r;
             r.Station = file.Station;
-            r.Target = hz.Name;
-            r.Horizontal = hz.ReducedAllSets;
+            r.Target = s.target;
+            r.Horizontal = s.direction;
             r.HasZenith = file.HasZenith;
-            if (vz)
-                r.Zenith = vz->ReducedAllSets;
+            r.Zenith = s.zenith;
             r.FileNo = fileNo;
             r.FileName = name;
             obs.push_back(std::move(r));
@@ -103,8 +113,6 @@ void WriteDirResFile(const std::vector<DirObsRec>& obs, int count, const std::st
         }
         groups.back().sightings.push_back({r.Target, r.Horizontal, r.HasZenith ? r.Zenith : 0.0});
     }
-    const std::vector<std::string> hzLines = reduceresults::angleLines(groups, false);
-    const std::vector<std::string> vzLines = zenith ? reduceresults::angleLines(groups, true) : std::vector<std::string>();
 
     std::unique_ptr<plat::TextWriter> hz, vz;
     auto left = [](StepOutcome o) { return o == StepOutcome::Leave; };
@@ -126,14 +134,15 @@ void WriteDirResFile(const std::vector<DirObsRec>& obs, int count, const std::st
     }
     if (!hz)
         return;
-    // The files' lines side by side; a group's sightings start on the line
-    // after its station's.
-    size_t line = 0;
+    // The files' lines side by side, a group at a time; its sightings start
+    // on the line after its station's.
     for (size_t g = 0; g < groups.size(); ++g) {
         const DirObsRec& first = *firstOf[g];
-        const size_t end = line + groups[g].sightings.size() + 2;
-        for (; line < end; ++line) {
-            if (vz && !first.HasZenith && line == end - groups[g].sightings.size() - 1)
+        const std::vector<std::string> hzLines = reduceresults::angleLines({groups[g]}, false);
+        const std::vector<std::string> vzLines =
+            vz ? reduceresults::angleLines({groups[g]}, true) : std::vector<std::string>();
+        for (size_t line = 0; line < hzLines.size(); ++line) {
+            if (vz && !first.HasZenith && line == 1)
                 Warn("Direction file " + dataFolder + first.FileName +
                          " has no vertical readings.  Its zenith angles are written as 0.",
                      "No Zenith Angles");

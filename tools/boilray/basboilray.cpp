@@ -170,7 +170,8 @@ int MeanLTDObs(const std::vector<TrkObsRec>& raw, int rawCount, std::vector<TrkO
         m.Zenith = sv / c;
         m.Distance = sd / c;
         // A mean the result columns can not hold is left out with the file's note.
-        if (!Fits(m.Horizontal, kDirectionColumn) || !Fits(m.Zenith, kAngleColumn) || !Fits(m.Distance, kDistanceColumn)) {
+        if (!reduceresults::fits(
+                reduceresults::TrackerResult{m.Station, m.Target, m.Horizontal, m.Zenith, m.Distance})) {
             if (note)
                 (*note)(0, "target " + key);
             continue;

@@ -54,14 +54,21 @@ void placeField(std::string& line, int column, const std::string& text)
     line += text;
 }
 
+bool fits(const Sighting& s)
+{
+    return fits(s.direction, kDirectionColumn) && fits(s.zenith, kAngleColumn);
+}
+
 std::vector<std::string> angleLines(const std::vector<StationGroup>& groups, bool zenith)
 {
     std::vector<std::string> lines;
     for (const StationGroup& g : groups) {
         lines.push_back(g.station);
         for (const Sighting& s : g.sightings) {
+            if (!fits(s))
+                continue;
             std::string line = s.target;
-            placeField(line, kNameEnd, figure(zenith ? s.zenith : s.direction, kDirectionColumn));
+            placeField(line, kNameEnd, zenith ? figure(s.zenith, kAngleColumn) : figure(s.direction, kDirectionColumn));
             lines.push_back(std::move(line));
         }
         lines.push_back(kQuit);

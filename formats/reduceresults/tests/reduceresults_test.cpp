@@ -135,6 +135,45 @@ TEST(reduceresults_Angles, GroupsAreWrittenLineForLineInBothFiles)
                                         "QUIT"}));
 }
 
+TEST(reduceresults_Angles, ASightingThatDoesNotFitIsLeftOutOfBothFiles)
+{
+    // Each column's limit from both sides: "999.99999" and "-99.99999" fill
+    // the nine characters, the next value up needs ten ("1000.00000",
+    // "-100.00000"); a zenith angle takes no sign, not even one printed as 0.
+    const std::vector<StationGroup> groups{{"ST1",
+                                            {{"D_MAX", 999.999994, 100},
+                                             {"D_WIDE", 999.999995, 100},
+                                             {"D_NEG", -99.999994, 100},
+                                             {"D_NEG_WIDE", -99.999995, 100},
+                                             {"Z_MAX", 1, 999.999994},
+                                             {"Z_WIDE", 1, 999.999995},
+                                             {"Z_ZERO", 1, 0},
+                                             {"Z_NEG", 1, -0.000001},
+                                             {"D_NAN", kNaN, 100},
+                                             {"Z_INF", 1, kInf}}},
+                                           {"ST2", {{"GONE", -kInf, 100}}}};
+    struct Case {
+        const char* name;
+        bool zenith;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"directions",
+         false,
+         {"ST1", "D_MAX         999.99999", "D_NEG         -99.99999", "Z_MAX           1.00000",
+          "Z_ZERO          1.00000", "QUIT", "ST2", "QUIT"}},
+        {"zenith angles",
+         true,
+         {"ST1", "D_MAX         100.00000", "D_NEG         100.00000", "Z_MAX         999.99999",
+          "Z_ZERO          0.00000", "QUIT", "ST2", "QUIT"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(angleLines(groups, c.zenith), c.lines) << c.name;
+    const bool kept[] = {true, false, true, false, true, false, true, false, false, false};
+    for (size_t i = 0; i < groups[0].sightings.size(); ++i)
+        EXPECT_EQ(fits(groups[0].sightings[i]), kept[i]) << groups[0].sightings[i].target;
+    EXPECT_FALSE(fits(groups[1].sightings[0]));
+}
+
 TEST(reduceresults_Angles, WrittenGroupsReadBack)
 {
     const std::vector<StationGroup> groups{{"ST1", {{"A", 10.5, 100.1}, {"LONG_TARGET_NAME_22", -3.25, 99.5}}},

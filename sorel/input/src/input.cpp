@@ -397,7 +397,7 @@ int input::get_edit()
         // earth model's sphere about the origin: right only when the
         // parameter file places that sphere. With plain coordinates the
         // verticals stay parallel to the third axis.
-        s.ilevel = levelled && p.earth.typ != model_plane ? 1 : 0;
+        s.ilevel = levelled && p.earth.typ != model_plane ? level_plumb : level_none;
     }
     for (int i = 0; i < ntar; ++i)
         setPoint(p.tar[i], inp_.points[i]);

@@ -218,6 +218,31 @@ TEST_F(boilarc_Reduce, GarbledReadingsLeaveTheirTargetOut)
                                     ".  Found \"12.3OO\" where a number was expected.  Left out: target B, target C.");
 }
 
+TEST_F(boilarc_Reduce, MeansTheResultColumnsCanNotHoldAreLeftOutOfBothFiles)
+{
+    // A's mean direction 1000 is ten characters as "1000.00000", B's mean
+    // zenith angle -0.5 has a sign the zenith column does not take; C's
+    // -99.99999 fills the direction column and stays.
+    DirSpec d{"S1", {"A", "B", "C"}, 1, true};
+    survey({d});
+    auto lines = dirLines(d);
+    // From the end: time, separator, index line, three differences, then
+    // the means of C, B and A.
+    const size_t meanA = lines.size() - 9;
+    lines[meanA] = "1000 100.1";
+    lines[meanA + 1] = "20.5 -0.5";
+    lines[meanA + 2] = "-99.99999 100.3";
+    writeBytes(drive / "S" / "F1.DIR", crlf(lines));
+    ui.script = {"OK"};
+    run();
+    EXPECT_EQ(result("REDIR.RES"), crlf({"S1", pad("C") + "-99.99999", "QUIT"}));
+    EXPECT_EQ(result("ZENITH.RES"), crlf({"S1", pad("C") + "100.30000", "QUIT"}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S\\F1.DIR, line " + std::to_string(meanA + 1) +
+                                    ".  Found a mean that does not fit its result column.  Left out: target A, "
+                                    "target B.");
+}
+
 TEST_F(boilarc_Reduce, IndexWithoutDirectionFilesChangesNothing)
 {
     writeBytes(drive / "S" / "SRV1.IDX", crlf({"\\S", " ", "P1       TRK", "P2       LTD"}));

@@ -5,6 +5,8 @@
 // nowhere else.
 #pragma once
 
+#include "formats/runmode.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -95,14 +97,6 @@ inline constexpr ResidualSection kResidualSections[] = {
     {&kHorizontalResiduals, ResidualList::HorDirections},
     {&kVerticalResiduals, ResidualList::VerDirections},
     {&kVerticalPlain, ResidualList::VerDirections},
-};
-
-// The run mode of a project (its `istat`): what a run computes.
-enum runmode {
-    run_solution = 0,      // solution only
-    run_statistics = 1,    // solution with inversion and statistics
-    run_l1 = -1,           // L1-norm solution, no statistics
-    run_propagation = -2,  // error propagation only, no iteration
 };
 
 // How the engine solves the normal equations of a run.

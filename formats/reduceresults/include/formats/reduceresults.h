@@ -64,9 +64,16 @@ struct StationGroup {
     std::vector<Sighting> sightings;
 };
 
+// Whether a sighting's direction and zenith angle both fit their columns.
+// The zenith angle counts even when no zenith file is written (a file
+// without vertical readings gives 0), so both files leave out the same
+// sightings.
+bool fits(const Sighting& sighting);
+
 // The lines of the direction file, or of the zenith file when `zenith`.
 // Both files have the same lines but for their values, so the builder reads
-// them side by side.
+// them side by side: a sighting that does not fit is never written, in
+// either file; its group keeps its station and "QUIT" lines.
 std::vector<std::string> angleLines(const std::vector<StationGroup>& groups, bool zenith);
 
 // ---- One result a line ---------------------------------------------------------
