@@ -740,11 +740,12 @@ private:
     // manager has drawn its border (only the border tells where it is).
     bool placeSteps(const QString& verb, QWidget* win, const QStringList& f)
     {
-        if (win->frameGeometry() == win->geometry()) {
+        const std::optional<QRect> framed = serverFrame(win);
+        if (!framed) {
             lastProblem_ = QStringLiteral("the window has no border yet");
             return false;
         }
-        const QRect frame = win->frameGeometry();
+        const QRect frame = *framed;
         if (verb == "move") {
             const QPoint to(f.value(1).toInt(), f.value(2).toInt());
             if (frame.topLeft() == to)
