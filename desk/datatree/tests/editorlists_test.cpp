@@ -2,28 +2,12 @@
 // check they write): what the main program's readers, which build the folder
 // tree's choices and the calibration screens, make of them.
 #include "TestTree.h"
+#include "kalmor/listlines.h"
 
 #include <memory>
 
-namespace {
-
-// A line of a list file: the name or code in columns 1-8, the flag of a
-// choice in column 10 and its text from column 12, an entry's text from 10.
-std::string choiceLine(const std::string& name, char flag, const std::string& text)
-{
-    std::string l = name;
-    l.resize(9, ' ');
-    return l + flag + " " + text;
-}
-
-std::string entry(const std::string& code, const std::string& text)
-{
-    std::string l = code;
-    l.resize(9, ' ');
-    return l + text;
-}
-
-} // namespace
+using testsupport::choiceLine;
+using testsupport::listEntry;
 
 TEST_F(DataTreeTest, ChoicesAsTheEditorWritesThem)
 {
@@ -54,19 +38,19 @@ TEST_F(DataTreeTest, ChoicesAsTheEditorWritesThem)
 TEST_F(DataTreeTest, ListsAsTheEditorsWriteThem)
 {
     std::vector<std::string> dam = {
-        entry("DAM", "Dam"),   "", entry("NORTH", "North pier"), "", entry("TC2", "Total station"),
-        entry("GSI", "Level"), ""};
+        listEntry("DAM", "Dam"),   "", listEntry("NORTH", "North pier"), "", listEntry("TC2", "Total station"),
+        listEntry("GSI", "Level"), ""};
     std::string damRead = "DAM|Dam\nlist 1: 1\nNORTH|North pier\nlist 2: 2\nTC2|Total station\nGSI|Level\nlist 3: 16\n";
     for (int j = 1; j <= 16; ++j) {
-        dam.push_back(entry("SRV" + std::to_string(j), "Survey " + std::to_string(j)));
+        dam.push_back(listEntry("SRV" + std::to_string(j), "Survey " + std::to_string(j)));
         damRead += "SRV" + std::to_string(j) + "|Survey " + std::to_string(j) + "\n";
     }
-    std::vector<std::string> calib = {entry("CALIB", "Calibration Data"), "", entry("THEO", "TC2002 Calibration"),
-                                      entry("LROD", "Level Rod Offsets"), ""};
+    std::vector<std::string> calib = {listEntry("CALIB", "Calibration Data"), "", listEntry("THEO", "TC2002 Calibration"),
+                                      listEntry("LROD", "Level Rod Offsets"), ""};
     std::string calibRead =
         "CALIB|Calibration Data\nlist 1: 2\nTHEO|TC2002 Calibration\nLROD|Level Rod Offsets\nlist 2: 16\n";
     for (int n = 1; n <= 16; ++n) {
-        calib.push_back(entry("CAL" + std::to_string(n), "Calibration " + std::to_string(n)));
+        calib.push_back(listEntry("CAL" + std::to_string(n), "Calibration " + std::to_string(n)));
         calibRead += "CAL" + std::to_string(n) + "|Calibration " + std::to_string(n) + "\n";
     }
     calibRead += "list 3: 0\n";
@@ -80,14 +64,14 @@ TEST_F(DataTreeTest, ListsAsTheEditorsWriteThem)
     const Case cases[] = {
         // A location added to a survey's list.
         {"BRIDGE.STR",
-         {entry("BRIDGE", "Bridge survey"), "", entry("PIER1", "Pier one"), entry("PIER2", "Pier two"), "",
-          entry("TC2", "Total station"), "", entry("SRV1", "Survey 1")},
+         {listEntry("BRIDGE", "Bridge survey"), "", listEntry("PIER1", "Pier one"), listEntry("PIER2", "Pier two"), "",
+          listEntry("TC2", "Total station"), "", listEntry("SRV1", "Survey 1")},
          false,
          "BRIDGE|Bridge survey\nlist 1: 2\nPIER1|Pier one\nPIER2|Pier two\nlist 2: 1\nTC2|Total station\n"
          "list 3: 1\nSRV1|Survey 1\n"},
         // Empty groups.
         {"DAM.STR",
-         {entry("DAM", "Dam"), "", "", "", entry("SRV1", "Survey 1")},
+         {listEntry("DAM", "Dam"), "", "", "", listEntry("SRV1", "Survey 1")},
          false,
          "DAM|Dam\nlist 1: 0\nlist 2: 0\nlist 3: 1\nSRV1|Survey 1\n"},
         // The defaults of a new list with one location typed.

@@ -7,6 +7,7 @@
 #include "frmquillinst.h"
 #include "../../roadtest/closeAnswering.h"
 #include "CutTexts.h"
+#include "kalmor/listlines.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -16,22 +17,16 @@
 
 using namespace liststest;
 
-namespace {
+using testsupport::listEntry;
 
-// A list line: code in columns 1-8, the text from column 10.
-std::string entry(const std::string& code, const std::string& text)
-{
-    std::string l = code;
-    l.resize(9, ' ');
-    return l + text;
-}
+namespace {
 
 std::vector<std::string> defaults(const std::string& name)
 {
-    std::vector<std::string> l = {entry(name, "Calibration Data"), "", entry("THEO", "TC2002 Calibration"),
-                                  entry("LROD", "Level Rod Offsets"), ""};
+    std::vector<std::string> l = {listEntry(name, "Calibration Data"), "", listEntry("THEO", "TC2002 Calibration"),
+                                  listEntry("LROD", "Level Rod Offsets"), ""};
     for (int n = 1; n <= 16; ++n)
-        l.push_back(entry("CAL" + std::to_string(n), "Calibration " + std::to_string(n)));
+        l.push_back(listEntry("CAL" + std::to_string(n), "Calibration " + std::to_string(n)));
     return l;
 }
 
@@ -112,7 +107,7 @@ TEST_F(Window, TitlesAndButtonsShowWhole)
 TEST_F(Window, EmptyingTypeOneKeepsTheOthersAndLongTextsSurvive)
 {
     std::vector<std::string> lines = defaults("CALIB");
-    lines[3] = entry("LROD", "Level rod offsets of the year");   // 29 characters
+    lines[3] = listEntry("LROD", "Level rod offsets of the year");   // 29 characters
     write("CALIB.STR", lines);
     open();
     // The blank of "gyro x" is refused with a box.
@@ -122,7 +117,7 @@ TEST_F(Window, EmptyingTypeOneKeepsTheOthersAndLongTextsSurvive)
     ASSERT_EQ(ui.count("msgbox", "no blanks and at most 8 characters.  The blank was not typed."), 1u);
     std::vector<std::string> expected = lines;
     expected.erase(expected.begin() + 2);
-    expected.insert(expected.begin() + 3, entry("GYROX", ""));
+    expected.insert(expected.begin() + 3, listEntry("GYROX", ""));
     EXPECT_EQ(read("CALIB.STR"), crlf(expected));
 }
 

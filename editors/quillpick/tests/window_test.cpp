@@ -8,6 +8,7 @@
 #include "ScriptedInput.h"
 #include "frmquillpick.h"
 #include "../../roadtest/closeAnswering.h"
+#include "kalmor/listlines.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,24 +21,10 @@
 
 using namespace liststest;
 
+using testsupport::choiceLine;
+using testsupport::listEntry;
+
 namespace {
-
-// A CHOICES.SYS line: name in columns 1-8, the flag digit in column 10 (a
-// blank for none), the description from column 12.
-std::string choiceLine(const std::string& name, char flag, const std::string& text)
-{
-    std::string l = name;
-    l.resize(9, ' ');
-    return l + flag + " " + text;
-}
-
-// A .STR entry line: code in columns 1-8, description from column 10.
-std::string entry(const std::string& code, const std::string& text)
-{
-    std::string l = code;
-    l.resize(9, ' ');
-    return l + text;
-}
 
 class Window : public ListsTest {
 protected:
@@ -280,26 +267,26 @@ TEST_F(Window, TheStringDialogOffersDefaultsAndWritesOnlyTheListTypedInto)
     keys(cells({{"select flxString0 1 1"}, {"type north", "key Return"}, {"select flxString0 1 2"},
                 {"type North pier", "key Return"}, {"click cmdOK"}}));
     EXPECT_FALSE(exists("BRIDGE.STR"));
-    std::vector<std::string> expected = {entry("DAM", "Dam"), "", entry("NORTH", "North pier"), "",
-                                         entry("TC2", "Total station"), entry("GSI", "Level"), ""};
+    std::vector<std::string> expected = {listEntry("DAM", "Dam"), "", listEntry("NORTH", "North pier"), "",
+                                         listEntry("TC2", "Total station"), listEntry("GSI", "Level"), ""};
     for (int j = 1; j <= 16; ++j)
-        expected.push_back(entry("SRV" + std::to_string(j), "Survey " + std::to_string(j)));
+        expected.push_back(listEntry("SRV" + std::to_string(j), "Survey " + std::to_string(j)));
     EXPECT_EQ(read("DAM.STR"), crlf(expected));
 }
 
 TEST_F(Window, AListsLongDescriptionsAndSeventeenthEpochSurviveASave)
 {
     write("CHOICES.SYS", {choiceLine("DAM", '1', "Dam")});
-    std::vector<std::string> lines = {entry("DAM", "Dam"), "", entry("L1", "Thirty characters of location"),
-                                      entry("L2", "Second"), "", ""};
+    std::vector<std::string> lines = {listEntry("DAM", "Dam"), "", listEntry("L1", "Thirty characters of location"),
+                                      listEntry("L2", "Second"), "", ""};
     for (int j = 1; j <= 17; ++j)
-        lines.push_back(entry("E" + std::to_string(j), "Epoch " + std::to_string(j)));
+        lines.push_back(listEntry("E" + std::to_string(j), "Epoch " + std::to_string(j)));
     write("DAM.STR", lines);
     ui.script = {"OK"};
     open(strings);
     EXPECT_EQ(ui.count("msgbox", "More than 16"), 1u);
     keys({"focus flxString0", "select flxString0 2 2", "key Return", "key End", "type !", "key Return", "click cmdOK"});
-    lines[3] = entry("L2", "Second!");
+    lines[3] = listEntry("L2", "Second!");
     EXPECT_EQ(read("DAM.STR"), crlf(lines));
 }
 
