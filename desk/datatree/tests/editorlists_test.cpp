@@ -45,8 +45,9 @@ TEST_F(DataTreeTest, ListsAsTheEditorsWriteThem)
         dam.push_back(listEntry("SRV" + std::to_string(j), "Survey " + std::to_string(j)));
         damRead += "SRV" + std::to_string(j) + "|Survey " + std::to_string(j) + "\n";
     }
-    std::vector<std::string> calib = {listEntry("CALIB", "Calibration Data"), "", listEntry("THEO", "TC2002 Calibration"),
-                                      listEntry("LROD", "Level Rod Offsets"), ""};
+    std::vector<std::string> calib = {listEntry("CALIB", "Calibration Data"), "",
+                                      listEntry("THEO", "TC2002 Calibration"), listEntry("LROD", "Level Rod Offsets"),
+                                      ""};
     std::string calibRead =
         "CALIB|Calibration Data\nlist 1: 2\nTHEO|TC2002 Calibration\nLROD|Level Rod Offsets\nlist 2: 16\n";
     for (int n = 1; n <= 16; ++n) {

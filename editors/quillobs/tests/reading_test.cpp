@@ -219,4 +219,4 @@ TEST_F(Reading, MasterFilesReadAsStored)
     goldens.allCompared();
 }
 
-}   // namespace
+} // namespace

@@ -267,8 +267,9 @@ TEST_F(Window, TheStringDialogOffersDefaultsAndWritesOnlyTheListTypedInto)
     keys(cells({{"select flxString0 1 1"}, {"type north", "key Return"}, {"select flxString0 1 2"},
                 {"type North pier", "key Return"}, {"click cmdOK"}}));
     EXPECT_FALSE(exists("BRIDGE.STR"));
-    std::vector<std::string> expected = {listEntry("DAM", "Dam"), "", listEntry("NORTH", "North pier"), "",
-                                         listEntry("TC2", "Total station"), listEntry("GSI", "Level"), ""};
+    std::vector<std::string> expected = {
+        listEntry("DAM", "Dam"),   "", listEntry("NORTH", "North pier"), "", listEntry("TC2", "Total station"),
+        listEntry("GSI", "Level"), ""};
     for (int j = 1; j <= 16; ++j)
         expected.push_back(listEntry("SRV" + std::to_string(j), "Survey " + std::to_string(j)));
     EXPECT_EQ(read("DAM.STR"), crlf(expected));
@@ -277,7 +278,7 @@ TEST_F(Window, TheStringDialogOffersDefaultsAndWritesOnlyTheListTypedInto)
 TEST_F(Window, AListsLongDescriptionsAndSeventeenthEpochSurviveASave)
 {
     write("CHOICES.SYS", {choiceLine("DAM", '1', "Dam")});
-    std::vector<std::string> lines = {listEntry("DAM", "Dam"), "", listEntry("L1", "Thirty characters of location"),
+    std::vector<std::string> lines = {listEntry("DAM", "Dam"),   "", listEntry("L1", "Thirty characters of location"),
                                       listEntry("L2", "Second"), "", ""};
     for (int j = 1; j <= 17; ++j)
         lines.push_back(listEntry("E" + std::to_string(j), "Epoch " + std::to_string(j)));

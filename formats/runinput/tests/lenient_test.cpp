@@ -368,4 +368,4 @@ TEST(Lenient, WhereTheParameterReadingGivesUp)
         });
 }
 
-}   // namespace
+} // namespace

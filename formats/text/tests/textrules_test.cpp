@@ -23,7 +23,7 @@ TEST(textrules, UpperChangesOnlyAsciiLetters)
         {"a\tb\r\n", "A\tB\r\n"},
         {"a\0b"s, "A\0B"s},
         {"caf\xe9 \xc3\xa9t\xc3\xa9", "CAF\xe9 \xc3\xa9T\xc3\xa9"},   // bytes above 127 unchanged
-        {"`{@[", "`{@["},                                              // the neighbours of the letters
+        {"`{@[", "`{@["},                                             // the neighbours of the letters
     };
     for (const Case& c : cases) {
         EXPECT_EQ(textrules::upper(c.in), c.out) << c.in;
@@ -41,11 +41,11 @@ TEST(textrules, TheTwoTrimsDifferOnlyInTabs)
         {"", "", ""},
         {"   ", "", ""},
         {"  ab c  ", "ab c", "ab c"},
-        {"\tab\t", "\tab\t", "ab"},               // the column files keep a TAB in the field
+        {"\tab\t", "\tab\t", "ab"},   // the column files keep a TAB in the field
         {" \t ab \t ", "\t ab \t", "ab"},
         {"\t", "\t", ""},
-        {" ab\r", "ab\r", "ab\r"},               // a CR is text to both
-        {" \0 "s, "\0"s, "\0"s},                 // so is a NUL
+        {" ab\r", "ab\r", "ab\r"},   // a CR is text to both
+        {" \0 "s, "\0"s, "\0"s},     // so is a NUL
         {"a", "a", "a"},
     };
     for (const Case& c : cases) {
@@ -65,15 +65,15 @@ TEST(textrules, FieldAtColumnsCutsTrimsAndRaises)
     const std::size_t end = std::string::npos;
     const Case cases[] = {
         {"abcdefghij", 1, 3, "abc", "abc", "ABC"},
-        {"abcdefghij", 9, 12, "ij", "ij", "IJ"},             // past the end: fewer columns
+        {"abcdefghij", 9, 12, "ij", "ij", "IJ"},   // past the end: fewer columns
         {"abcdefghij", 10, 10, "j", "j", "J"},
-        {"abcdefghij", 11, 12, "", "", ""},                   // starts past the end
-        {"abcdefghij", 0, 3, "", "", ""},                     // no column 0
-        {"abcdefghij", 5, 4, "", "", ""},                     // last before first
+        {"abcdefghij", 11, 12, "", "", ""},   // starts past the end
+        {"abcdefghij", 0, 3, "", "", ""},     // no column 0
+        {"abcdefghij", 5, 4, "", "", ""},     // last before first
         {"abcdefghij", 3, end, "cdefghij", "cdefghij", "CDEFGHIJ"},
         {"", 1, 8, "", "", ""},
-        {" ab cd   x", 1, 8, " ab cd  ", "ab cd", "AB CD"},  // blanks inside stay
-        {"\tab\t  xy", 1, 6, "\tab\t  ", "\tab\t", "\tAB\t"},  // a TAB belongs to the field
+        {" ab cd   x", 1, 8, " ab cd  ", "ab cd", "AB CD"},     // blanks inside stay
+        {"\tab\t  xy", 1, 6, "\tab\t  ", "\tab\t", "\tAB\t"},   // a TAB belongs to the field
         {"ab\r", 1, 8, "ab\r", "ab\r", "AB\r"},
         {"a\0b  "s, 1, 5, "a\0b  "s, "a\0b"s, "A\0B"s},
         {"P1       DIR ", 10, 13, "DIR ", "DIR", "DIR"},
@@ -117,12 +117,12 @@ TEST(textrules, PlaceAtPrintsToTheColumnOrOneBlankPast)
         {"", 1, "A", "A"},
         {"", 0, "A", "A"},
         {"", 4, "A", "   A"},
-        {"AB", 10, "DIR", "AB       DIR"},           // DIR in columns 10-12
-        {"ABCDEFGH", 10, "DIR", "ABCDEFGH DIR"},     // reaches column 8: blank to 9
-        {"ABCDEFGHI", 10, "DIR", "ABCDEFGHI DIR"},   // reaches column 9: one blank, DIR from 11
-        {"ABCDEFGHIJ", 10, "DIR", "ABCDEFGHIJ DIR"}, // past the column: one blank
-        {"AB ", 3, "C", "AB  C"},                    // a blank at the end still gets its blank
-        {"AB", 3, "", "AB "},                        // an empty text gets its blank too
+        {"AB", 10, "DIR", "AB       DIR"},             // DIR in columns 10-12
+        {"ABCDEFGH", 10, "DIR", "ABCDEFGH DIR"},       // reaches column 8: blank to 9
+        {"ABCDEFGHI", 10, "DIR", "ABCDEFGHI DIR"},     // reaches column 9: one blank, DIR from 11
+        {"ABCDEFGHIJ", 10, "DIR", "ABCDEFGHIJ DIR"},   // past the column: one blank
+        {"AB ", 3, "C", "AB  C"},                      // a blank at the end still gets its blank
+        {"AB", 3, "", "AB "},                          // an empty text gets its blank too
         {"AB", 5, "", "AB  "},
         {"AB", 5, " C", "AB   C"},
         {"AB", 0, "C", "AB C"},
@@ -147,13 +147,13 @@ TEST(textrules, PlaceApartKeepsOneBlankOnlyWhereFieldsWouldTouch)
         {"AB", 10, "DIR", "AB       DIR"},
         {"ABCDEFGHI", 10, "DIR", "ABCDEFGHI DIR"},   // would touch: one blank
         {"ABCDEFGHIJ", 10, "DIR", "ABCDEFGHIJ DIR"},
-        {"AB ", 3, "C", "AB C"},                     // a blank stands before: none more
-        {"AB", 3, " C", "AB C"},                     // the text begins with one: none more
+        {"AB ", 3, "C", "AB C"},   // a blank stands before: none more
+        {"AB", 3, " C", "AB C"},   // the text begins with one: none more
         {"AB", 3, "", "AB"},
         {"AB", 0, "C", "AB C"},
-        {"AB", -5, "C", "AB C"},                     // a column before the line's start
+        {"AB", -5, "C", "AB C"},   // a column before the line's start
         {"", -5, "C", "C"},
-        {"A\t", 2, "C", "A\t C"},                    // a TAB is no blank here
+        {"A\t", 2, "C", "A\t C"},   // a TAB is no blank here
     };
     for (const Case& c : cases) {
         std::string line = c.line;
@@ -181,8 +181,8 @@ TEST(textrules, WordsSplitAtBlanksTabsAndCommas)
         {" ,\t, ", {}},
         {"abc", {"abc"}},
         {"  a b,c\td  ", {"a", "b", "c", "d"}},
-        {"a,,b", {"a", "b"}},                      // no empty word between two commas
-        {"Ab\rcD", {"Ab\rcD"}},                    // a CR is text, the case kept
+        {"a,,b", {"a", "b"}},     // no empty word between two commas
+        {"Ab\rcD", {"Ab\rcD"}},   // a CR is text, the case kept
         {"a\0b c"s, {"a\0b"s, "c"}},
         {"P1;P2 x", {"P1;P2", "x"}},
     };

@@ -196,4 +196,4 @@ void eachCut(const std::vector<std::string>& lines, Each each)
              "cut before line " + std::to_string(i + 1));
 }
 
-}   // namespace testsupport
+} // namespace testsupport
