@@ -35,6 +35,11 @@ for f in DIRECT/SRV003/SRV003.IDX DIRECT/SRV003/ST1.DIR DIRECT/SRV003/ST2.DIR DI
          ADJUST/SRV001/NET.INP ADJUST/SRV001/NET.ORG ADJUST/SRV001/NET.SUM ADJUST/SRV001/NET.VER; do
   [ -s "$north/$f" ] || fail "the new survey lacks $f"
 done
+# The descriptions typed before the location was ticked reach the input.
+tr -d '\r' <"$north/ADJUST/SRV001/NET.INP" | grep -x '  PROJECT = Bridge North' >/dev/null ||
+  fail "the new input lacks the project typed: $(tr -d '\r' <"$north/ADJUST/SRV001/NET.INP" | grep PROJECT)"
+tr -d '\r' <"$north/ADJUST/SRV001/NET.INP" | grep -x '     TASK = Spring 2027' >/dev/null ||
+  fail "the new input lacks the task typed: $(tr -d '\r' <"$north/ADJUST/SRV001/NET.INP" | grep TASK)"
 new_listing=$(find "$north/ADJUST/SRV001" -maxdepth 1 -iname 'NET.out' -print -quit)
 [ -n "$new_listing" ] || fail "no listing of the new input"
 final_coordinates "$new_listing" >"$out/new-listing.xyz"

@@ -276,6 +276,9 @@ void frmInput::connectEvents()
         const bool on = item->checkState() == Qt::Checked;
         if (row >= 0 && static_cast<size_t>(row) < form.coordDirectorys.size() &&
             form.coordDirectorys[static_cast<size_t>(row)].ticked != on) {
+            // What was typed so far is taken first: the refresh writes the
+            // form back into every box.
+            pull();
             form.CheckCoordDirectory(static_cast<size_t>(row), on);
             refresh();
         }

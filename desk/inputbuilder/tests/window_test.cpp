@@ -287,6 +287,8 @@ TEST_F(FolderTreeTest, TheMainRoadFromAReducedSurveyToARun)
         EXPECT_TRUE(fs::exists(north / "ADJUST" / "SRV001" / f)) << f;
     const std::string inp = slurp(north / "ADJUST" / "SRV001" / "NET.INP");
     EXPECT_NE(inp.find("T1           1010.14300     1020.43600      102.52000\r\n"), std::string::npos) << inp;
+    // What was typed before the location was ticked is what the input holds.
+    EXPECT_NE(inp.find("  PROJECT = Bridge North\r\n     TASK = Epoch 1\r\n"), std::string::npos) << inp;
     EXPECT_EQ(input, adjust + "NET.INP");
     EXPECT_EQ(startReturn, "0");
     EXPECT_EQ(goReturn, "0");
