@@ -341,6 +341,26 @@ protected:
         fs::remove(adjust / "NET.out");
     }
 
+    // Lays the network and runs it by every method in turn as the runner
+    // does, handing on each listing; a run without one, or a fatal failure
+    // in `each`, ends the test.
+    template <class Each>
+    void eachRun(const Network& n, Each each)
+    {
+        lay(n);
+        desk::TarnForm form;
+        form.Load();
+        form.SetInput(input);
+        for (int mode : kModes) {
+            SCOPED_TRACE(std::string(n.what) + ", method " + std::to_string(mode));
+            const std::string text = run(form, mode);
+            ASSERT_FALSE(text.empty());
+            each(form, mode, text);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+
     // Runs the input by `mode` as the runner does: through its form for a
     // method of its list, else (the error propagations, which the list does
     // not offer) through the driver's three calls and the banner, as the

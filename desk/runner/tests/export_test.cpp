@@ -304,14 +304,7 @@ protected:
 TEST_P(EngineExport, EveryFileCarriesTheListingsValues)
 {
     const Network& n = GetParam();
-    lay(n);
-    desk::TarnForm form;
-    form.Load();
-    form.SetInput(input);
-    for (int mode : kModes) {
-        SCOPED_TRACE(std::string(n.what) + ", method " + std::to_string(mode));
-        const std::string text = run(form, mode);
-        ASSERT_FALSE(text.empty());
+    eachRun(n, [&](desk::TarnForm& form, int mode, const std::string& text) {
         if (listing::findRunMethod(mode)->run == listing::run_propagation) {
             // Deviations of points where they stand, no adjusted coordinates:
             // each export says so and writes nothing.
@@ -326,7 +319,7 @@ TEST_P(EngineExport, EveryFileCarriesTheListingsValues)
                                                             "no readable results.  Nothing was written."});
             }
             EXPECT_TRUE(fs::is_empty(out));
-            continue;
+            return;
         }
         const ListedRun listed = readListing(text, n.dimension);
         std::vector<Listed> all = listed.stations;
@@ -423,7 +416,7 @@ TEST_P(EngineExport, EveryFileCarriesTheListingsValues)
         EXPECT_EQ(pairs["PDIR"], listedRows({"horizontal direction residuals"}));
         EXPECT_EQ(pairs["DIST"], listedRows({"distance residuals"}));
         EXPECT_EQ(pairs["PTHDIF"], listedRows({"height differences residuals", "height difference residuals"}));
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNetwork, EngineExport, testing::ValuesIn(kNetworks),

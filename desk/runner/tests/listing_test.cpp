@@ -203,14 +203,7 @@ TEST_P(EngineListing, ReadsToItsEndWithTheListingsValues)
 {
     using namespace enginelisting;
     const Network& n = GetParam();
-    lay(n);
-    desk::TarnForm form;
-    form.Load();
-    form.SetInput(input);
-    for (int mode : kModes) {
-        SCOPED_TRACE(std::string(n.what) + ", method " + std::to_string(mode));
-        const std::string text = run(form, mode);
-        ASSERT_FALSE(text.empty());
+    eachRun(n, [&](desk::TarnForm&, int mode, const std::string& text) {
         const listing::RunMethod* method = listing::findRunMethod(mode);
         if (method->run == listing::run_propagation) {
             // The deviations of the points where they stand: no results to read.
@@ -220,7 +213,7 @@ TEST_P(EngineListing, ReadsToItsEndWithTheListingsValues)
                 EXPECT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "NET.OUT", r, statistics), 0);
                 EXPECT_TRUE(r.Points.empty() && r.Stations.empty());
             }
-            continue;
+            return;
         }
         const ListedRun listed = readListing(text, n.dimension);
         ASSERT_FALSE(listed.points.empty());
@@ -276,7 +269,7 @@ TEST_P(EngineListing, ReadsToItsEndWithTheListingsValues)
         }
         // What the test took for a run with statistics is one.
         EXPECT_EQ(listed.deviations, method->run == listing::run_statistics);
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNetwork, EngineListing, testing::ValuesIn(enginelisting::kNetworks),
