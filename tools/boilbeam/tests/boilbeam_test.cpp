@@ -191,8 +191,7 @@ TEST_F(boilbeam_Reduce, MissingFilesGoToTheErrorRoutineAndTheScanGoesOn)
 TEST_F(boilbeam_Reduce, AFileLargerThanAnyFieldFileIsRefusedNamingIt)
 {
     writeBytes(drive / "S" / "SRV1.IDX", crlf({"\\S", " ", "D1       DHZ", "D2       DHZ"}));
-    std::ofstream(drive / "S" / "D1.DHZ").close();
-    fs::resize_file(drive / "S" / "D1.DHZ", std::uintmax_t(plat::kLargestFieldFile) + 1);
+    writeOversizedFieldFile(drive / "S" / "D1.DHZ");
     writeBytes(drive / "S" / "D2.DHZ", crlf({"T1 1 2 3"}));
     writeBytes(drive / "KALMOR" / "PARAM" / "TRAK.PRM", crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TRACK.RES"}));
     ui.script = {"OK"};

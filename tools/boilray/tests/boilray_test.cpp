@@ -188,8 +188,7 @@ TEST_F(boilray_Reduce, AFileEndingBeforeItsSecondLineIsNamed)
 TEST_F(boilray_Reduce, AFileLargerThanAnyFieldFileIsRefusedNamingIt)
 {
     writeBytes(drive / "S" / "SRV1.IDX", crlf({"\\S", " ", "BIG      LTD", "G        LTD"}));
-    std::ofstream(drive / "S" / "BIG.LTD").close();
-    fs::resize_file(drive / "S" / "BIG.LTD", std::uintmax_t(plat::kLargestFieldFile) + 1);
+    writeOversizedFieldFile(drive / "S" / "BIG.LTD");
     writeBytes(drive / "S" / "G.LTD", crlf({"FL_P1 10 100 2", "TITLE"}));
     writeBytes(drive / "KALMOR" / "PARAM" / "TRAK.PRM", crlf({"T:\\S\\", "T:\\S\\SRV1.IDX", "T:\\S\\TRACK.RES"}));
     ui.script = {"OK"};

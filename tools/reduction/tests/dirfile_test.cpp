@@ -159,8 +159,7 @@ TEST_F(reduction_DirFile, QuitSeparatorEndsTheFileWithoutMeans)
 TEST_F(reduction_DirFile, AFileLargerThanAnyFieldFileIsRefusedNamingIt)
 {
     fs::create_directories(drive / "D");
-    std::ofstream(drive / "D" / "BIG.DIR").close();
-    fs::resize_file(drive / "D" / "BIG.DIR", std::uintmax_t(plat::kLargestFieldFile) + 1);
+    writeOversizedFieldFile(drive / "D" / "BIG.DIR");
     ui.script = {"OK"};
     DirFileRec rec;
     EXPECT_EQ(ReadDirFile("T:\\D\\", "BIG.DIR", rec), 0);

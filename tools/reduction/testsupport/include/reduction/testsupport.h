@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ErrorHandler.h"
+#include "kalmor/filekinds.h"
 #include "kalmor/paths.h"
 #include "kalmor/testsupport.h"
 #include "kalmor/ui.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +62,14 @@ protected:
     plat::ScriptedUi ui;
     plat::ScopedUi scope{&ui};
 };
+
+// A field file one byte larger than any the suite reads (sparse: no disk
+// space taken).
+inline void writeOversizedFieldFile(const fs::path& path)
+{
+    std::ofstream(path).close();
+    fs::resize_file(path, std::uintmax_t(plat::kLargestFieldFile) + 1);
+}
 
 // Records what the frame shows.
 struct RecordingProgress : red::Progress {
