@@ -6,6 +6,7 @@
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "formats/listing.h"
+#include "formats/textrules.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/textfile.h"
@@ -232,7 +233,7 @@ int SurveyListing(const std::string& path, OutputResults* r)
     int closing = -1;
     while (!in.eof()) {
         const std::string_view line = in.lineView();
-        const bool blank = line.find_first_not_of(" ,\t") == std::string_view::npos;
+        const bool blank = textrules::firstWord(line).empty();
         const bool end = line == kListingEnd;
         // Only blank lines may follow the closing line.
         if (!blank)

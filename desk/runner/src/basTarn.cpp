@@ -2,6 +2,7 @@
 #include "tarnRunner.h"
 
 #include "basGeneral.h"
+#include "formats/textrules.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
@@ -88,12 +89,7 @@ const char kLetterChars[4] = {'T', 'A', 'R', 'N'};
 // TABs), in upper case.
 std::string firstField(const std::string& line)
 {
-    const char* separators = " ,\t";
-    const size_t from = line.find_first_not_of(separators);
-    if (from == std::string::npos)
-        return {};
-    const size_t to = line.find_first_of(separators, from);
-    return plat::upper(line.substr(from, to == std::string::npos ? std::string::npos : to - from));
+    return textrules::upper(textrules::firstWord(line));
 }
 
 } // namespace

@@ -102,6 +102,13 @@ bool nextWord(std::string_view line, std::size_t& at, std::string_view& word)
 
 } // namespace
 
+std::string_view firstWord(std::string_view line)
+{
+    std::size_t at = 0;
+    std::string_view word;
+    return nextWord(line, at, word) ? word : std::string_view();
+}
+
 std::size_t splitWords(std::string_view line, std::span<std::string_view> out)
 {
     std::size_t n = 0, at = 0;

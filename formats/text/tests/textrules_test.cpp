@@ -194,6 +194,7 @@ TEST(textrules, WordsSplitAtBlanksTabsAndCommas)
         const std::size_t n = textrules::splitWords(c.line, out);
         ASSERT_EQ(n, c.words.size());
         EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n)), c.words);
+        EXPECT_EQ(textrules::firstWord(c.line), c.words.empty() ? std::string() : c.words[0]) << '[' << c.line << ']';
         for (const char ch : c.line)
             EXPECT_EQ(textrules::isWordSeparator(ch), ch == ' ' || ch == '\t' || ch == ',');
     }

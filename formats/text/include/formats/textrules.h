@@ -60,6 +60,8 @@ bool isWordSeparator(char c);
 // The most words a line may have: the field tables of the readers hold 50.
 constexpr std::size_t kMaxWords = 50;
 
+// The first word of a line; none on a line of separators only.
+std::string_view firstWord(std::string_view line);
 // The words into `out`; their number, or kTooManyWords where a word beyond
 // out.size() begins (`out` then holds the first out.size()).
 constexpr std::size_t kTooManyWords = static_cast<std::size_t>(-1);
