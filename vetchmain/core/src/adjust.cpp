@@ -141,7 +141,9 @@ struct Row {
 };
 
 // The correction and the cofactors with the constraints taken in by their
-// weights W = Pz⁻¹: (N + CᵀWC)·dx = g + CᵀW·(z - C·y) and Q = (N + CᵀWC)⁻¹.
+// weights W = Pz⁻¹: (N + CᵀWC)·dp = g + CᵀW·(z - C·y), carried to the
+// report's parameters by `back` (column-major): dx = back·dp and
+// Q = back·(N + CᵀWC)⁻¹·backᵀ.
 // A constraint's weight (up to 10²² against the points' 10¹⁰) added to N as
 // it stands would let rounding erase what the points say along the
 // constraint's free directions (the common scale of m1 = m2 = m3). So the
@@ -151,7 +153,7 @@ struct Row {
 // a corner of the matrix of their own, which the Cholesky inverse keeps
 // apart from the free directions.
 void solveParameters(const std::array<double, 81>& n, const std::array<double, 9>& g, std::vector<Row> rows,
-                     double dx[9], std::array<double, 81>& q)
+                     const std::array<double, 81>& back, double dp[9], double dx[9], std::array<double, 81>& q)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.weight > b.weight; });
 
@@ -238,29 +240,43 @@ void solveParameters(const std::array<double, 81>& n, const std::array<double, 9
         rhs[i] = v;
     }
     chinv2(h.data(), 9, 9);
-    // Back to the parameters: dx = Z·H⁻¹·rhs, Q = Z·H⁻¹·Zᵀ.
+    // Back to the parameters: dp = Z·H⁻¹·rhs, and with K = back·Z the
+    // correction back·dp and the cofactors Q = K·H⁻¹·Kᵀ. K is formed before
+    // H⁻¹ comes in: a constraint's row of back, turned by Z, is its own
+    // direction alone, so a parameter the constraint holds keeps its small
+    // cofactor instead of the difference of large ones.
     double t[9];
     for (int i = 0; i < 9; ++i) {
         t[i] = 0.0;
         for (int j = 0; j < 9; ++j)
             t[i] += h[i + 9 * j] * rhs[j];
     }
-    std::array<double, 81> zh{};
+    std::array<double, 81> k{}, kh{};
+    for (int i = 0; i < 9; ++i) {
+        dp[i] = 0.0;
+        for (int j = 0; j < 9; ++j) {
+            dp[i] += z[i + 9 * j] * t[j];
+            double v = 0.0;
+            for (int l = 0; l < 9; ++l)
+                v += back[i + 9 * l] * z[l + 9 * j];
+            k[i + 9 * j] = v;
+        }
+    }
     for (int i = 0; i < 9; ++i) {
         dx[i] = 0.0;
         for (int j = 0; j < 9; ++j) {
-            dx[i] += z[i + 9 * j] * t[j];
+            dx[i] += k[i + 9 * j] * t[j];
             double v = 0.0;
             for (int l = 0; l < 9; ++l)
-                v += z[i + 9 * l] * h[l + 9 * j];
-            zh[i + 9 * j] = v;
+                v += k[i + 9 * l] * h[l + 9 * j];
+            kh[i + 9 * j] = v;
         }
     }
     for (int i = 0; i < 9; ++i)
         for (int j = 0; j < 9; ++j) {
             double v = 0.0;
             for (int l = 0; l < 9; ++l)
-                v += zh[i + 9 * l] * z[j + 9 * l];
+                v += kh[i + 9 * l] * k[j + 9 * l];
             q[i + 9 * j] = v;
         }
 }
@@ -439,31 +455,16 @@ void finalPass(const CommonPoints& c, const Reduced& red, const Settings& s, con
                 row.c[j] -= s.ctrans[k][i] * gm[i][j];
         rows.push_back(row);
     }
-    std::array<double, 81> qr{};
-    solveParameters(nm, g, rows, pass.dp, qr);
-
-    // J = [I -G; 0 I] on the correction and on the cofactors.
-    auto jrow = [&](int i, int k) { return i == k ? 1.0 : i < 3 && k >= 3 ? -gm[i][k] : 0.0; };
+    // J = [I -G; 0 I] takes the reduced parameters' correction and
+    // cofactors back to the files' parameters.
+    std::array<double, 81> back{};
     for (int i = 0; i < 9; ++i) {
-        pass.dx[i] = 0.0;
-        for (int k = 0; k < 9; ++k)
-            pass.dx[i] += jrow(i, k) * pass.dp[k];
+        back[i + 9 * i] = 1.0;
+        if (i < 3)
+            for (int k = 3; k < 9; ++k)
+                back[i + 9 * k] = -gm[i][k];
     }
-    std::array<double, 81> jq{};
-    for (int i = 0; i < 9; ++i)
-        for (int j = 0; j < 9; ++j) {
-            double v = 0.0;
-            for (int k = 0; k < 9; ++k)
-                v += jrow(i, k) * qr[k + 9 * j];
-            jq[i + 9 * j] = v;
-        }
-    for (int i = 0; i < 9; ++i)
-        for (int j = 0; j < 9; ++j) {
-            double v = 0.0;
-            for (int k = 0; k < 9; ++k)
-                v += jq[i + 9 * k] * jrow(j, k);
-            q[i + 9 * j] = v;
-        }
+    solveParameters(nm, g, rows, back, pass.dp, pass.dx, q);
 }
 
 // Correlates, residuals and the a posteriori sigma of the last pass, with

@@ -95,6 +95,12 @@ Read read(const Files& f)
 // G = ∂(A·ū)/∂(α, β, γ, m).
 bordered::Solution reference(const CommonPoints& c, const std::vector<bordered::Condition>& conditions)
 {
+    // A constraint on the shifts would not be linear in the reduced
+    // parameters: such sets are solved where they are, a few kilometres out
+    // at most, which long double bears.
+    for (const auto& k : conditions)
+        if (k.c[0] != 0 || k.c[1] != 0 || k.c[2] != 0)
+            return bordered::solve(c, conditions);
     const int n = c.count();
     double uo[3] = {}, xo[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -298,14 +304,15 @@ int checkReport(const std::vector<std::string>& rep, const Read& in, const borde
     return check.checked;
 }
 
-bordered::Condition condition(std::initializer_list<std::pair<int, double>> terms, double z = 0.0)
+// A constraint as the control file gives it: the cofactor is the unit
+// sigma 0.01 squared over the weight.
+bordered::Condition condition(std::initializer_list<std::pair<int, double>> terms, double z = 0.0, double weight = 1e18)
 {
     bordered::Condition k;
     for (const auto& [j, v] : terms)
         k.c[j] = v;
     k.z = z;
-    // The control file's weight 10¹⁸ at the unit sigma 0.01.
-    k.cofactor = 1e-4 / 1e18;
+    k.cofactor = 1e-4 / weight;
     return k;
 }
 
@@ -334,6 +341,7 @@ TEST(PrintedDigits, EveryFigureHoldsItsLastDigitFarOutSmallAndConstrained)
     const std::vector<std::string> levelled = {"CONSTRAINTS = EXP 2", "1.0E+18 1 0.0", "4 1.0", "1.0E+18 1 0.0",
                                                "5 1.0"};
     const std::vector<std::string> def1 = {"CONSTRAINTS = DEF1"};
+    const std::vector<std::string> heightShift = {"CONSTRAINTS = EXP 1", "1.0E+10 1 2.0", "3 1.0"};
     // The X list in the class FLT, whose cofactor is 1 as the U list's.
     const std::vector<std::string> bothWeighted = {"FILE2_FLAG = 2"};
     const std::vector<Case> cases = {
@@ -386,6 +394,10 @@ TEST(PrintedDigits, EveryFigureHoldsItsLastDigitFarOutSmallAndConstrained)
          files(cloud(8, {1500, 2500, 100}, 400), leaning, 0.002),
          levelled,
          {condition({{3, 1}}), condition({{4, 1}})}},
+        {"a height shift held, 4 km out, flat",
+         files(cloud(6, {4300, 900, 540}, 200), tilted, 0.003),
+         heightShift,
+         {condition({{2, 1}}, 2.0, 1e10)}},
         {"4 points, 400 m, 120 degrees about Z, scales held equal",
          files(cloud(4, {1500, 900, 100}, 400), third, 0.004),
          def1,
