@@ -321,8 +321,9 @@ bool settled(const double dx[9], const Params& y, int& which)
 // parameters' columns (a rotation moves a point 80 km out by 80 km times
 // the angle) differ little from the shifts', and the normal equations in
 // the file's coordinates lose as many digits as that costs; reduced, the
-// columns of the rotations and scales stand apart from the shifts'. The
-// origins are doubles near every point, so the reduction itself is exact.
+// columns of the rotations and scales stand apart from the shifts'. A
+// coordinate and an origin near it subtract without rounding, so the
+// reduced coordinates are the files' own.
 struct Reduced {
     double uo[3] = {}, xo[3] = {};
     std::vector<double> u, x;
