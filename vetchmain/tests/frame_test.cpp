@@ -335,3 +335,27 @@ TEST_F(Frame, TheWindowNamesTheCause)
     EXPECT_EQ(fresh.scrollLines(),
               lines({" only 2 common points, 3 needed", " report written to D:\\TWO\\NET1.VTR"}));
 }
+
+// Final passes that do not settle (an X list that is no transformation of
+// the U list) end the run as stopped, not complete, and the window says why.
+TEST_F(Frame, PassesThatDoNotSettleStopTheRun)
+{
+    const fs::path folder = emptyFolder("SWING");
+    writeBytes(folder / "NET1.INU",
+               crlf({"P0 225.854 360.755 8.788", "P1 8.215 212.307 341.990", "P2 194.307 336.868 176.583",
+                     "P3 258.046 98.115 45.035", "P4 129.825 263.342 296.283", "P5 306.825 149.442 113.857"}));
+    writeBytes(folder / "NET1.INX",
+               crlf({"P0 391.830 201.889 93.996", "P1 322.236 152.755 69.538", "P2 105.467 104.503 81.523",
+                     "P3 85.112 310.405 157.598", "P4 327.030 85.270 45.954", "P5 139.705 125.798 314.863"}));
+    writeBytes(folder / "NET1.PAR", crlf({"CONSTRAINTS = DEF1"}));
+    EXPECT_EQ(vetch::rwMain("D:\\SWING\\NET1.INU", window), vetch::RunEnd::Stopped);
+    EXPECT_EQ(window.statusText(), "Computations Stopped ...");
+    const QStringList scroll = window.scrollLines();
+    ASSERT_GE(scroll.size(), 2);
+    EXPECT_EQ(scroll.mid(scroll.size() - 2),
+              lines({"No convergence after 100 final passes", " report written to D:\\SWING\\NET1.VTR"}));
+    const std::string report = readBytes(folder / "NET1.VTR");
+    EXPECT_NE(report.find("\r\n\r\n no convergence after 100 final passes\r\n last correction of the "),
+              std::string::npos);
+    EXPECT_EQ(report.find("STATISTICS"), std::string::npos);
+}

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <iterator>
+#include <string>
 
 namespace vetch {
 
@@ -54,23 +57,16 @@ struct System {
     int n3, imoy, itot;
     std::vector<double> big, w;
     double& at(int i, int j) { return big[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * itot]; }
-    // B(l, j): the coefficient of parameter j in condition l, kept beside M.
-    double b(int l, int j) { return at(imoy + j, l); }
 };
 
-void build(System& sys, const CommonPoints& c, const Settings& s, const Params& y, const Mat3& r,
-           const std::vector<double>& xtk)
+// The coefficients of the nine parameters in the three condition rows of a
+// point at u: ∂(T + R·diag(m)·u)/∂(Tx, Ty, Tz, α, β, γ, m1, m2, m3).
+void derivatives(const Params& y, const Mat3& r, const double* u, double b[3][9])
 {
-    std::fill(sys.big.begin(), sys.big.end(), 0.0);
-    std::fill(sys.w.begin(), sys.w.end(), 0.0);
     const double ca = std::cos(y[3]), sa = std::sin(y[3]);
     const double cb = std::cos(y[4]), sb = std::sin(y[4]);
     const double cg = std::cos(y[5]), sg = std::sin(y[5]);
     const double m1 = y[6], m2 = y[7], m3 = y[8];
-    double a[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int l = 0; l < 3; ++l)
-            a[i][l] = r[i][l] * y[6 + l];
     const double ba[3][3] = {{0, -r[0][2] * m2, r[0][1] * m3},
                              {0, -r[1][2] * m2, r[1][1] * m3},
                              {0, -r[2][2] * m2, r[2][1] * m3}};
@@ -80,9 +76,34 @@ void build(System& sys, const CommonPoints& c, const Settings& s, const Params& 
     const double bg[3][3] = {{r[1][0] * m1, r[1][1] * m2, r[1][2] * m3},
                              {-r[0][0] * m1, -r[0][1] * m2, -r[0][2] * m3},
                              {0, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 9; ++k)
+            b[i][k] = 0.0;
+        b[i][i] = 1.0;
+        for (int l = 0; l < 3; ++l) {
+            b[i][3] += ba[i][l] * u[l];
+            b[i][4] += bb[i][l] * u[l];
+            b[i][5] += bg[i][l] * u[l];
+        }
+        for (int k = 6; k < 9; ++k)
+            b[i][k] = r[i][k - 6] * u[k - 6];
+    }
+}
+
+void build(System& sys, const CommonPoints& c, const Settings& s, const Params& y, const Mat3& r,
+           const std::vector<double>& xtk)
+{
+    std::fill(sys.big.begin(), sys.big.end(), 0.0);
+    std::fill(sys.w.begin(), sys.w.end(), 0.0);
+    double a[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int l = 0; l < 3; ++l)
+            a[i][l] = r[i][l] * y[6 + l];
     for (int p = 0; p < c.count(); ++p) {
         const double* u = &c.u[3 * p];
         const double* qu = &c.equ[3 * p];
+        double b[3][9];
+        derivatives(y, r, u, b);
         for (int i = 0; i < 3; ++i) {
             const int row = 3 * p + i;
             for (int j = 0; j < 3; ++j) {
@@ -93,17 +114,8 @@ void build(System& sys, const CommonPoints& c, const Settings& s, const Params& 
                     v += c.eqx[row];
                 sys.at(row, 3 * p + j) = v;
             }
-            double b[9] = {};
-            b[i] = 1.0;
-            for (int l = 0; l < 3; ++l) {
-                b[3] += ba[i][l] * u[l];
-                b[4] += bb[i][l] * u[l];
-                b[5] += bg[i][l] * u[l];
-            }
-            for (int k = 6; k < 9; ++k)
-                b[k] = r[i][k - 6] * u[k - 6];
             for (int k = 0; k < 9; ++k)
-                sys.at(row, sys.imoy + k) = sys.at(sys.imoy + k, row) = b[k];
+                sys.at(row, sys.imoy + k) = sys.at(sys.imoy + k, row) = b[i][k];
             sys.w[row] = c.x[row] - xtk[row];
         }
     }
@@ -121,53 +133,17 @@ void build(System& sys, const CommonPoints& c, const Settings& s, const Params& 
     }
 }
 
-// M in place by its inverse. M is block diagonal (a 3 × 3 block per point,
-// a cofactor per constraint), so each block is inverted on its own, which
-// gives the inverse of the whole bit for bit at a fraction of its cost.
-void invertM(System& sys)
-{
-    for (int p = 0; p < sys.n3; p += 3)
-        chinv2(&sys.at(p, p), 3, sys.itot);
-    for (int row = sys.n3; row < sys.imoy; ++row)
-        chinv2(&sys.at(row, row), 1, sys.itot);
-}
-
-// The parameters' normal equations from the points alone, once M has been
-// inverted in place: N = BᵀM⁻¹B and g = BᵀM⁻¹w over the points' condition
-// rows (column-major N).
-void pointNormals(System& sys, std::array<double, 81>& n, std::array<double, 9>& g)
-{
-    const int n3 = sys.n3;
-    std::vector<double> mb(static_cast<std::size_t>(n3) * 9, 0.0), mw(n3, 0.0);
-    for (int m = 0; m < n3; ++m) {
-        const double wm = sys.w[m];
-        for (int l = 0; l < n3; ++l)
-            mw[l] += sys.at(l, m) * wm;
-    }
-    for (int j = 0; j < 9; ++j)
-        for (int m = 0; m < n3; ++m) {
-            const double bmj = sys.b(m, j);
-            if (bmj == 0.0)
-                continue;
-            for (int l = 0; l < n3; ++l)
-                mb[l + static_cast<std::size_t>(j) * n3] += sys.at(l, m) * bmj;
-        }
-    for (int i = 0; i < 9; ++i) {
-        for (int j = 0; j < 9; ++j) {
-            double v = 0.0;
-            for (int l = 0; l < n3; ++l)
-                v += sys.b(l, i) * mb[l + static_cast<std::size_t>(j) * n3];
-            n[i + 9 * j] = v;
-        }
-        double v = 0.0;
-        for (int l = 0; l < n3; ++l)
-            v += sys.b(l, i) * mw[l];
-        g[i] = v;
-    }
-}
+// A constraint as the final passes take it: its coefficients on the
+// parameters they solve for, its weight and its misclosure.
+struct Row {
+    std::array<double, 9> c;
+    double weight, misclosure;
+};
 
 // The correction and the cofactors with the constraints taken in by their
-// weights W = Pz⁻¹: (N + CᵀWC)·dx = g + CᵀW·(z - C·y) and Q = (N + CᵀWC)⁻¹.
+// weights W = Pz⁻¹: (N + CᵀWC)·dp = g + CᵀW·(z - C·y), carried to the
+// report's parameters by `back` (column-major): dx = back·dp and
+// Q = back·(N + CᵀWC)⁻¹·backᵀ.
 // A constraint's weight (up to 10²² against the points' 10¹⁰) added to N as
 // it stands would let rounding erase what the points say along the
 // constraint's free directions (the common scale of m1 = m2 = m3). So the
@@ -176,23 +152,9 @@ void pointNormals(System& sys, std::array<double, 81>& n, std::array<double, 9>&
 // constraints fix and directions they leave free: the weights then fall on
 // a corner of the matrix of their own, which the Cholesky inverse keeps
 // apart from the free directions.
-void solveParameters(const std::array<double, 81>& n, const std::array<double, 9>& g, const Settings& s,
-                     const Params& y, double dx[9], std::array<double, 81>& q)
+void solveParameters(const std::array<double, 81>& n, const std::array<double, 9>& g, std::vector<Row> rows,
+                     const std::array<double, 81>& back, double dp[9], double dx[9], std::array<double, 81>& q)
 {
-    struct Row {
-        std::array<double, 9> c;
-        double weight, misclosure;
-    };
-    std::vector<Row> rows;
-    for (int k = 0; k < s.d; ++k) {
-        // A cofactor of 10⁻³³ or less is no weight at all, as in the inverse of M.
-        if (!(s.pz[k] > kSmall))
-            continue;
-        double computed = 0.0;
-        for (int j = 0; j < 9; ++j)
-            computed += s.ctrans[k][j] * y[j];
-        rows.push_back({s.ctrans[k], 1.0 / s.pz[k], s.z[k] - computed});
-    }
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.weight > b.weight; });
 
     // z: the turn (column-major, its columns the new directions); rows[k].c
@@ -278,81 +240,261 @@ void solveParameters(const std::array<double, 81>& n, const std::array<double, 9
         rhs[i] = v;
     }
     chinv2(h.data(), 9, 9);
-    // Back to the parameters: dx = Z·H⁻¹·rhs, Q = Z·H⁻¹·Zᵀ.
+    // Back to the parameters: dp = Z·H⁻¹·rhs, and with K = back·Z the
+    // correction back·dp and the cofactors Q = K·H⁻¹·Kᵀ. K is formed before
+    // H⁻¹ comes in: a constraint's row of back, turned by Z, is its own
+    // direction alone, so a parameter the constraint holds keeps its small
+    // cofactor instead of the difference of large ones.
     double t[9];
     for (int i = 0; i < 9; ++i) {
         t[i] = 0.0;
         for (int j = 0; j < 9; ++j)
             t[i] += h[i + 9 * j] * rhs[j];
     }
-    std::array<double, 81> zh{};
+    std::array<double, 81> k{}, kh{};
+    for (int i = 0; i < 9; ++i) {
+        dp[i] = 0.0;
+        for (int j = 0; j < 9; ++j) {
+            dp[i] += z[i + 9 * j] * t[j];
+            double v = 0.0;
+            for (int l = 0; l < 9; ++l)
+                v += back[i + 9 * l] * z[l + 9 * j];
+            k[i + 9 * j] = v;
+        }
+    }
     for (int i = 0; i < 9; ++i) {
         dx[i] = 0.0;
         for (int j = 0; j < 9; ++j) {
-            dx[i] += z[i + 9 * j] * t[j];
+            dx[i] += k[i + 9 * j] * t[j];
             double v = 0.0;
             for (int l = 0; l < 9; ++l)
-                v += z[i + 9 * l] * h[l + 9 * j];
-            zh[i + 9 * j] = v;
+                v += k[i + 9 * l] * h[l + 9 * j];
+            kh[i + 9 * j] = v;
         }
     }
     for (int i = 0; i < 9; ++i)
         for (int j = 0; j < 9; ++j) {
             double v = 0.0;
             for (int l = 0; l < 9; ++l)
-                v += zh[i + 9 * l] * z[j + 9 * l];
+                v += kh[i + 9 * l] * k[j + 9 * l];
             q[i + 9 * j] = v;
         }
 }
 
 // The final passes stop once no correction reaches kBelowDigit of the last
 // digit the report prints of its parameter (shifts 10⁻⁶ m, rotations 10⁻¹¹
-// degrees, scales 10⁻⁹), or when the corrections no longer shrink, which is
-// rounding; kFinalPasses bounds them.
-constexpr int kFinalPasses = 10;
+// degrees, scales 10⁻⁹), nor kOwnRounding spacings of the doubles at the
+// parameter's value: an angle some turns round cannot be held finer than
+// that (at 30 rad the spacing is 0.04 of the printed digit). Parameters
+// still moving after kFinalPasses passes are no solution: their residuals
+// and sigma would not belong to them, so the run has not converged.
+constexpr int kFinalPasses = 100;
 constexpr double kBelowDigit = 0.01;
+constexpr double kOwnRounding = 2.0;
 
-double inPrintedDigits(const double dx[9])
+// The last printed digit of parameter i, in the parameter's own unit.
+double printedDigit(int i)
 {
     const double degree = 45.0 / std::atan(1.0);
-    double largest = 0.0;
-    for (int i = 0; i < 9; ++i) {
-        const double unit = i < 3 ? 1e-6 : i < 6 ? 1e-11 / degree : 1e-9;
-        largest = std::max(largest, std::fabs(dx[i]) / unit);
-    }
-    return largest;
+    return i < 3 ? 1e-6 : i < 6 ? 1e-11 / degree : 1e-9;
 }
 
-// Correlates, residuals and the a posteriori sigma.
-void residuals(System& sys, const CommonPoints& c, const Settings& s, const Params& y, const Mat3& r,
-               const double dx[9], AdjustResult& res)
+// Whether a correction dx of the parameters y is below the printed digits;
+// `which` gets the parameter it moves most in units of its printed digit.
+bool settled(const double dx[9], const Params& y, int& which)
 {
-    const int imoy = sys.imoy;
-    std::vector<double> e(imoy), k(imoy, 0.0);
-    for (int l = 0; l < imoy; ++l) {
-        double v = sys.w[l];
-        for (int j = 0; j < 9; ++j)
-            v -= sys.b(l, j) * dx[j];
-        e[l] = std::fabs(v) > kSmall ? v : 0.0;
+    bool below = true;
+    double largest = -1.0;
+    for (int i = 0; i < 9; ++i) {
+        const double moved = std::fabs(dx[i]);
+        const double spacing = std::nextafter(std::fabs(y[i]), HUGE_VAL) - std::fabs(y[i]);
+        below = below && (moved < kBelowDigit * printedDigit(i) || moved <= kOwnRounding * spacing);
+        if (moved / printedDigit(i) > largest) {
+            largest = moved / printedDigit(i);
+            which = i;
+        }
     }
-    for (int l = 0; l < imoy; ++l) {
-        if (e[l] == 0.0)
-            continue;
-        for (int i = 0; i < imoy; ++i)
-            k[i] += sys.at(i, l) * e[l];
+    return below;
+}
+
+// The common points reduced to their centroids. Far from the origin the
+// parameters' columns (a rotation moves a point 80 km out by 80 km times
+// the angle) differ little from the shifts', and the normal equations in
+// the file's coordinates lose as many digits as that costs; reduced, the
+// columns of the rotations and scales stand apart from the shifts'. A
+// coordinate and an origin near it subtract without rounding, so the
+// reduced coordinates are the files' own.
+struct Reduced {
+    double uo[3] = {}, xo[3] = {};
+    std::vector<double> u, x;
+};
+
+Reduced reduce(const CommonPoints& c)
+{
+    Reduced red;
+    const int n = c.count();
+    for (int i = 0; i < 3; ++i) {
+        for (int p = 0; p < n; ++p) {
+            red.uo[i] += c.u[3 * p + i];
+            red.xo[i] += c.x[3 * p + i];
+        }
+        red.uo[i] /= n;
+        red.xo[i] /= n;
+    }
+    red.u.resize(c.u.size());
+    red.x.resize(c.x.size());
+    for (std::size_t k = 0; k < c.u.size(); ++k) {
+        red.u[k] = c.u[k] - red.uo[k % 3];
+        red.x[k] = c.x[k] - red.xo[k % 3];
+    }
+    return red;
+}
+
+// One final pass: the model linearised at the parameters y, in the reduced
+// coordinates, where it reads X' = T' + A·U' with the shift T' = T + A·ū - x̄.
+// The correction is solved for (T', α, β, γ, m) and carried back to the
+// file's shifts through dT = dT' - G·d(α, β, γ, m), G = ∂(A·ū)/∂(α, β, γ, m);
+// the cofactors go back by the same map, Q = J·Q'·Jᵀ.
+struct Pass {
+    Mat3 r{};
+    std::vector<std::array<double, 9>> minv;   // M⁻¹ of each point, column-major
+    std::vector<std::array<double, 27>> b;     // B' of each point, row i, column k at i + 3k
+    std::vector<double> w;                     // misclosures, 3 per point
+    double dp[9] = {};                         // the correction of (T', α, β, γ, m)
+    double dx[9] = {};                         // the correction of the parameters
+};
+
+void finalPass(const CommonPoints& c, const Reduced& red, const Settings& s, const Params& y, Pass& pass,
+               std::array<double, 81>& q)
+{
+    const int n = c.count();
+    pass.r = rot(y);
+    const Mat3& r = pass.r;
+    double a[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int l = 0; l < 3; ++l)
+            a[i][l] = r[i][l] * y[6 + l];
+    double shift[3];
+    for (int i = 0; i < 3; ++i) {
+        shift[i] = y[i] - red.xo[i];
+        for (int l = 0; l < 3; ++l)
+            shift[i] += a[i][l] * red.uo[l];
+    }
+    double gm[3][9];
+    derivatives(y, r, red.uo, gm);
+
+    pass.minv.assign(n, {});
+    pass.b.assign(n, {});
+    pass.w.assign(3 * static_cast<std::size_t>(n), 0.0);
+    std::array<double, 81> nm{};
+    std::array<double, 9> g{};
+    for (int p = 0; p < n; ++p) {
+        const double* u = &red.u[3 * p];
+        const double* qu = &c.equ[3 * p];
+        auto& mi = pass.minv[p];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                double v = 0.0;
+                for (int l = 0; l < 3; ++l)
+                    v += qu[l] * a[i][l] * a[j][l];
+                if (i == j)
+                    v += c.eqx[3 * p + i];
+                mi[i + 3 * j] = v;
+            }
+        chinv2(mi.data(), 3, 3);
+        double bp[3][9];
+        derivatives(y, r, u, bp);
+        double* w = &pass.w[3 * p];
+        for (int i = 0; i < 3; ++i) {
+            double f = shift[i];
+            for (int l = 0; l < 3; ++l)
+                f += a[i][l] * u[l];
+            w[i] = red.x[3 * p + i] - f;
+            for (int k = 0; k < 9; ++k)
+                pass.b[p][i + 3 * k] = bp[i][k];
+        }
+        // Bᵀ·M⁻¹·B and Bᵀ·M⁻¹·w of the point.
+        double mb[3][9], mw[3];
+        for (int i = 0; i < 3; ++i) {
+            mw[i] = 0.0;
+            for (int l = 0; l < 3; ++l)
+                mw[i] += mi[i + 3 * l] * w[l];
+            for (int k = 0; k < 9; ++k) {
+                double v = 0.0;
+                for (int l = 0; l < 3; ++l)
+                    v += mi[i + 3 * l] * bp[l][k];
+                mb[i][k] = v;
+            }
+        }
+        for (int k = 0; k < 9; ++k) {
+            for (int j = 0; j < 9; ++j) {
+                double v = 0.0;
+                for (int i = 0; i < 3; ++i)
+                    v += bp[i][k] * mb[i][j];
+                nm[k + 9 * j] += v;
+            }
+            double v = 0.0;
+            for (int i = 0; i < 3; ++i)
+                v += bp[i][k] * mw[i];
+            g[k] += v;
+        }
     }
 
-    // Residuals: v_X = q_X·k and v_U = q_U·Aᵀ·k, with A = R·diag(m) of the
-    // model X = T + A·U (A's row index is the axis of X).
-    res.resU.assign(sys.n3, 0.0);
-    res.resX.assign(sys.n3, 0.0);
+    // A constraint on the file's parameters, C·dx = z - C·y, reads
+    // C·J·dp on the reduced ones: the shifts' coefficients carry over onto
+    // the rotations and scales through -G.
+    std::vector<Row> rows;
+    for (int k = 0; k < s.d; ++k) {
+        // A cofactor of 10⁻³³ or less is no weight at all, as in the inverse of M.
+        if (!(s.pz[k] > kSmall))
+            continue;
+        Row row{s.ctrans[k], 1.0 / s.pz[k], s.z[k]};
+        for (int j = 0; j < 9; ++j)
+            row.misclosure -= s.ctrans[k][j] * y[j];
+        for (int j = 3; j < 9; ++j)
+            for (int i = 0; i < 3; ++i)
+                row.c[j] -= s.ctrans[k][i] * gm[i][j];
+        rows.push_back(row);
+    }
+    // J = [I -G; 0 I] takes the reduced parameters' correction and
+    // cofactors back to the files' parameters.
+    std::array<double, 81> back{};
+    for (int i = 0; i < 9; ++i) {
+        back[i + 9 * i] = 1.0;
+        if (i < 3)
+            for (int k = 3; k < 9; ++k)
+                back[i + 9 * k] = -gm[i][k];
+    }
+    solveParameters(nm, g, rows, back, pass.dp, pass.dx, q);
+}
+
+// Correlates, residuals and the a posteriori sigma of the last pass, with
+// the scales of the corrected parameters y.
+void residuals(const CommonPoints& c, const Settings& s, const Params& y, const Pass& pass, AdjustResult& res)
+{
+    const int n = c.count();
+    const Mat3& r = pass.r;
+    res.resU.assign(3 * static_cast<std::size_t>(n), 0.0);
+    res.resX.assign(3 * static_cast<std::size_t>(n), 0.0);
     double sum = 0.0;
-    for (int p = 0; p < c.count(); ++p)
+    for (int p = 0; p < n; ++p) {
+        double e[3], k[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            double v = pass.w[3 * p + i];
+            for (int j = 0; j < 9; ++j)
+                v -= pass.b[p][i + 3 * j] * pass.dp[j];
+            e[i] = std::fabs(v) > kSmall ? v : 0.0;
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int l = 0; l < 3; ++l)
+                k[i] += pass.minv[p][i + 3 * l] * e[l];
+        // Residuals: v_X = q_X·k and v_U = q_U·Aᵀ·k, with A = R·diag(m) of the
+        // model X = T + A·U (A's row index is the axis of X).
         for (int col = 0; col < 3; ++col) {
             const int idx = 3 * p + col;
             double atk = 0.0;
             for (int row = 0; row < 3; ++row)
-                atk += r[row][col] * y[6 + col] * k[3 * p + row];
+                atk += r[row][col] * y[6 + col] * k[row];
             const double qu = c.equ[idx], qx = c.eqx[idx];
             // A cofactor of 0 holds its coordinate: no residual, no term.
             if (qu != 0.0) {
@@ -360,14 +502,39 @@ void residuals(System& sys, const CommonPoints& c, const Settings& s, const Para
                 sum += res.resU[idx] * res.resU[idx] / qu;
             }
             if (qx != 0.0) {
-                res.resX[idx] = qx * k[idx];
+                res.resX[idx] = qx * k[col];
                 sum += res.resX[idx] * res.resX[idx] / qx;
             }
         }
-    for (int cc = 0; cc < s.d; ++cc)
-        sum += k[sys.n3 + cc] * k[sys.n3 + cc] * s.pz[cc];
+    }
+    // A constraint's correlate is its misclosure after the correction over its cofactor.
+    for (int cc = 0; cc < s.d; ++cc) {
+        if (!(s.pz[cc] > kSmall))
+            continue;
+        double e = s.z[cc];
+        for (int j = 0; j < 9; ++j)
+            e -= s.ctrans[cc][j] * y[j];
+        const double k = e / s.pz[cc];
+        sum += k * k * s.pz[cc];
+    }
+    const int imoy = 3 * n + s.d;
     res.redundancy = imoy >= 10;
     res.sig0p = res.redundancy ? std::sqrt(sum / (imoy - 9)) : 1.0;
+}
+
+const char* const kParameterNames[9] = {"shift in X direction",   "shift in Y direction",   "shift in Z direction",
+                                        "rotation around X axis", "rotation around Y axis", "rotation around Z axis",
+                                        "scale along X axis",     "scale along Y axis",     "scale along Z axis"};
+
+// " last correction of the rotation around Z axis: 1.23E-09 degrees"
+std::string lastCorrectionLine(const double dx[9], int which)
+{
+    const double degree = 45.0 / std::atan(1.0);
+    const double value = which >= 3 && which < 6 ? dx[which] * degree : dx[which];
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2E", value);
+    const char* unit = which < 3 ? " m" : which < 6 ? " degrees" : "";
+    return std::string(" last correction of the ") + kParameterNames[which] + ": " + text + unit;
 }
 
 } // namespace
@@ -387,18 +554,16 @@ AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& re
     Params y = startValues();
     Mat3 r = rot(y);
     double previous = closureSum(c, y, r, xtk);
-    bool converged = false;
     int iter = 0;
     for (;;) {
         build(sys, c, s, y, r, xtk);
-        if (converged)
-            break;
         gauss(sys.big.data(), sys.itot, sys.itot, sys.w.data(), report);
         for (int k = 0; k < 9; ++k)
             y[k] += sys.w[sys.imoy + k];
         r = rot(y);
         const double sum = closureSum(c, y, r, xtk);
         // A previous sum of exactly 0 is never divided by.
+        bool converged = false;
         if (previous == 0.0)
             converged = sum == 0.0;
         else
@@ -415,36 +580,42 @@ AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& re
             res.r = r;
             return res;
         }
+        if (converged)
+            break;
     }
     res.iter = iter;
 
     // Final passes. The stopping rule watches the closure sum, which can
-    // settle while the parameters still move: the system is linearised again
-    // at the corrected parameters until the correction is below the printed
-    // digits, so that the parameters are the solution's to their last digit
-    // and the cofactors, residuals and sigma are those at the solution.
-    double dx[9];
-    double lastMove = 0.0;
-    for (int pass = 1;; ++pass) {
-        invertM(sys);
-        std::array<double, 81> n{};
-        std::array<double, 9> g{};
-        pointNormals(sys, n, g);
-        solveParameters(n, g, s, y, dx, res.qdxdx);
+    // settle while the parameters still move, even far from any solution:
+    // the model is linearised again at the corrected parameters until the
+    // correction is below the printed digits, so that the parameters are the
+    // solution's to their last digit and the cofactors, residuals and sigma
+    // are those at the solution.
+    const Reduced red = reduce(c);
+    Pass pass;
+    for (int n = 1;; ++n) {
+        finalPass(c, red, s, y, pass, res.qdxdx);
+        res.finalPasses = n;
+        std::copy(std::begin(pass.dx), std::end(pass.dx), res.lastCorrection.begin());
+        int which = 0;
+        const bool below = settled(pass.dx, y, which);
         for (int i = 0; i < 9; ++i)
-            y[i] += dx[i];
-        const double moved = inPrintedDigits(dx);
-        if (moved < kBelowDigit || (pass > 1 && moved >= lastMove) || pass == kFinalPasses)
+            y[i] += pass.dx[i];
+        if (below)
             break;
-        lastMove = moved;
-        r = rot(y);
-        closureSum(c, y, r, xtk);
-        build(sys, c, s, y, r, xtk);
+        if (n == kFinalPasses) {
+            report("");
+            report(" no convergence after " + std::to_string(n) + " final passes");
+            report(lastCorrectionLine(pass.dx, which));
+            res.y = y;
+            res.r = rot(y);
+            return res;
+        }
     }
     res.converged = true;
-    residuals(sys, c, s, y, r, dx, res);
+    residuals(c, s, y, pass, res);
     res.y = y;
-    res.r = r;
+    res.r = pass.r;
     return res;
 }
 

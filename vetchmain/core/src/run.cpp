@@ -302,7 +302,8 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
         cb.scroll(text);
     });
     if (!a.converged) {
-        cb.scroll("No convergence after " + fmtI(s.itermax, 2) + " iterations");
+        cb.scroll(a.finalPasses > 0 ? "No convergence after " + std::to_string(a.finalPasses) + " final passes"
+                                    : "No convergence after " + fmtI(s.itermax, 2) + " iterations");
         return stop(false);
     }
     statistics(rep, common, a);

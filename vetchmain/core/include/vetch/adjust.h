@@ -23,7 +23,9 @@ std::array<double, 3> transform(const Params& y, const Mat3& r, const double* u)
 
 struct AdjustResult {
     bool converged = false;
-    int iter = 0;
+    int iter = 0;                     // solutions of the iteration
+    int finalPasses = 0;              // passes after it (0 when the iteration failed)
+    Params lastCorrection{};          // of the last final pass
     Params y{};                       // final parameters
     Mat3 r{};                         // rotation matrix of the last iteration
     std::array<double, 81> qdxdx{};   // cofactor matrix of the parameters (column-major)
@@ -35,9 +37,10 @@ struct AdjustResult {
 // The start values: no shift, no rotation, unit scales.
 Params startValues();
 
-// Runs the iteration and the final pass. `iteration` is told each solution's
-// count; the report gets the solver's singular-matrix lines and, on failure,
-// the no-convergence line.
+// Runs the iteration and the final passes. `iteration` is told each
+// solution's count; the report gets the solver's singular-matrix lines and,
+// on failure, the no-convergence lines: of the iteration, or of final passes
+// whose correction stays above the printed digits, naming the last one.
 AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& report,
                     const std::function<void(int)>& iteration);
 

@@ -1,0 +1,498 @@
+// Every figure the report prints holds its last digit against a solution
+// computed apart: the long double adjustment of bordered.h on the common
+// points reduced to their centroids (rounded to whole metres, so that the
+// reduction is exact), carried back to the files' frame here in long
+// double. The sets are those where a solution in the files' coordinates
+// loses its digits or stops short: small clouds tens of kilometres out,
+// 60-400 m sets, constraints that fight the points and a large turn about Z
+// with the scales held equal. And a run whose passes do not settle says it
+// did not converge instead of printing parameters its residuals do not
+// belong to.
+#include "vetch/bordered.h"
+#include "vetch/control.h"
+#include "vetch/points.h"
+#include "vetch/run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace vetch;
+using bordered::Real;
+
+namespace {
+
+const Real kDegree = 45.0L / std::atan(1.0L);
+
+// The point files' lines ("name u v w", five decimals) of points at `at`,
+// and of the X list where `truth` takes them, `noise` metres of a fixed
+// pattern added to U; the last `fresh` points are left out of the X list.
+struct Files {
+    std::vector<std::string> u, x;
+};
+
+Files files(const std::vector<double>& at, const std::array<double, 9>& truth, double noise, int fresh = 0)
+{
+    Files f;
+    const int n = static_cast<int>(at.size() / 3);
+    const auto r =
+        bordered::turn({truth[0], truth[1], truth[2], truth[3], truth[4], truth[5], truth[6], truth[7], truth[8]});
+    for (int p = 0; p < n; ++p) {
+        double u[3], x[3];
+        for (int i = 0; i < 3; ++i) {
+            u[i] = at[3 * p + i] + noise * std::sin(12.9898 * (3 * p + i) + 78.233);
+            Real v = truth[i];
+            for (int l = 0; l < 3; ++l)
+                v += r[i][l] * truth[6 + l] * at[3 * p + l];
+            x[i] = static_cast<double>(v);
+        }
+        char line[160];
+        std::snprintf(line, sizeof line, "Q%-7d %15.5f %15.5f %12.5f", p + 1, u[0], u[1], u[2]);
+        f.u.push_back(line);
+        if (p < n - fresh) {
+            std::snprintf(line, sizeof line, "Q%-7d %15.5f %15.5f %12.5f", p + 1, x[0], x[1], x[2]);
+            f.x.push_back(line);
+        }
+    }
+    return f;
+}
+
+// n points about `at`, `spread` metres across, their heights a fifth of it.
+std::vector<double> cloud(int n, const std::array<double, 3>& at, double spread)
+{
+    std::vector<double> v;
+    for (int p = 0; p < n; ++p) {
+        v.push_back(at[0] + 0.5 * spread * std::cos(1.7 * p + 0.3));
+        v.push_back(at[1] + 0.5 * spread * std::sin(2.3 * p + 1.1));
+        v.push_back(at[2] + 0.1 * spread * std::sin(0.9 * p + 1.0));
+    }
+    return v;
+}
+
+// The points as the program reads them: the same lines, the same doubles.
+struct Read {
+    PointList u, x;
+    CommonPoints common;
+};
+
+Read read(const Files& f)
+{
+    Read r;
+    const LineSink none = [](const std::string& l) { ADD_FAILURE() << l; };
+    EXPECT_EQ(readPoints(f.u, ' ', 'U', 1.0, r.u, none), ReadResult::Ok);
+    EXPECT_EQ(readPoints(f.x, ' ', 'X', Settings().defaultXCofactor(), r.x, none), ReadResult::Ok);
+    r.common = matchPoints(r.u, r.x);
+    return r;
+}
+
+// The reference in the files' frame: T = T' + x̄ - A·ū and the cofactors
+// carried by J = ∂(T, α, β, γ, m)/∂(T', α, β, γ, m) = [I -G; 0 I] with
+// G = ∂(A·ū)/∂(α, β, γ, m).
+bordered::Solution reference(const CommonPoints& c, const std::vector<bordered::Condition>& conditions)
+{
+    // A constraint on the shifts would not be linear in the reduced
+    // parameters: such sets are solved where they are, a few kilometres out
+    // at most, which long double bears.
+    for (const auto& k : conditions)
+        if (k.c[0] != 0 || k.c[1] != 0 || k.c[2] != 0)
+            return bordered::solve(c, conditions);
+    const int n = c.count();
+    double uo[3] = {}, xo[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        Real su = 0, sx = 0;
+        for (int p = 0; p < n; ++p) {
+            su += c.u[3 * p + i];
+            sx += c.x[3 * p + i];
+        }
+        uo[i] = static_cast<double>(std::round(su / n));
+        xo[i] = static_cast<double>(std::round(sx / n));
+    }
+    CommonPoints reduced = c;
+    for (int p = 0; p < n; ++p)
+        for (int i = 0; i < 3; ++i) {
+            reduced.u[3 * p + i] -= uo[i];
+            reduced.x[3 * p + i] -= xo[i];
+        }
+    bordered::Solution s = bordered::solve(reduced, conditions);
+    const auto r = bordered::turn(s.p);
+    const bordered::R33 dr[3] = {bordered::turn(s.p, 0), bordered::turn(s.p, 1), bordered::turn(s.p, 2)};
+    Real j[9][9] = {};
+    for (int i = 0; i < 9; ++i)
+        j[i][i] = 1;
+    for (int i = 0; i < 3; ++i) {
+        Real t = s.p[i] + xo[i];
+        for (int l = 0; l < 3; ++l) {
+            t -= r[i][l] * s.p[6 + l] * uo[l];
+            for (int a = 0; a < 3; ++a)
+                j[i][3 + a] -= dr[a][i][l] * s.p[6 + l] * uo[l];
+            j[i][6 + l] -= r[i][l] * uo[l];
+        }
+        s.p[i] = t;
+    }
+    std::vector<Real> q(81, 0);
+    for (int a = 0; a < 9; ++a)
+        for (int b = 0; b < 9; ++b)
+            for (int k = 0; k < 9; ++k)
+                for (int l = 0; l < 9; ++l)
+                    q[a * 9 + b] += j[a][k] * s.q[k * 9 + l] * j[b][l];
+    s.q = q;
+    return s;
+}
+
+// The number in columns [first, first + width) (1-based) of a line; NaN
+// when the field holds anything else (asterisks).
+double field(const std::string& line, int first, int width)
+{
+    if (line.size() < static_cast<std::size_t>(first - 1 + width))
+        return std::nan("");
+    const std::string text = line.substr(first - 1, width);
+    const char* start = text.c_str();
+    char* end = nullptr;
+    const double v = std::strtod(start, &end);
+    if (end == start)
+        return std::nan("");
+    for (; *end; ++end)
+        if (*end != ' ')
+            return std::nan("");
+    return v;
+}
+
+struct Checker {
+    std::string what;
+    int checked = 0;
+    // A printed figure with `decimals` is the reference's to within half
+    // its last digit and a twentieth more (the reference may lie next to
+    // the rounding boundary).
+    void operator()(double printed, Real expected, int decimals, const std::string& name)
+    {
+        ++checked;
+        const double unit = std::pow(10.0, -decimals);
+        EXPECT_LE(std::fabs(printed - static_cast<double>(expected)), 0.55 * unit)
+            << what << ", " << name << ": printed " << printed << ", due " << static_cast<double>(expected) << " ("
+            << (printed - static_cast<double>(expected)) / unit << " of the last digit)";
+    }
+};
+
+// The report's line that is `label`, or the report's size.
+std::size_t find(const std::vector<std::string>& report, const std::string& label)
+{
+    for (std::size_t i = 0; i < report.size(); ++i)
+        if (report[i] == label)
+            return i;
+    ADD_FAILURE() << "no line " << label;
+    return report.size();
+}
+
+// The report's first line that starts with `prefix`, or the report's size.
+std::size_t findPrefix(const std::vector<std::string>& report, const std::string& prefix)
+{
+    for (std::size_t i = 0; i < report.size(); ++i)
+        if (report[i].rfind(prefix, 0) == 0)
+            return i;
+    ADD_FAILURE() << "no line starting " << prefix;
+    return report.size();
+}
+
+struct Recorded {
+    std::vector<std::string> report, scroll;
+    RunOutcome outcome;
+};
+
+Recorded runOn(const RunInput& in)
+{
+    Recorded r;
+    RunCallbacks cb;
+    cb.report = [&](const std::string& l) { r.report.push_back(l); };
+    cb.status = [](const std::string&) {};
+    cb.scroll = [&](const std::string& l) { r.scroll.push_back(l); };
+    r.outcome = runTransformation(in, cb);
+    return r;
+}
+
+// Checks every figure of the report's statistics, transformed points,
+// parameters, rotation matrix and new points against the reference.
+// `held` marks the parameters a single heavy constraint holds: with W the
+// constraint's weight far above the points' normal equations N, the
+// parameter's cofactor is 1 / (W + 1/N⁻¹) = cofactor·(1 - 10⁻¹⁶ or less),
+// which the bordered reference, subtracting figures of N⁻¹'s size, keeps to
+// three digits only.
+int checkReport(const std::vector<std::string>& rep, const Read& in, const bordered::Solution& ref, bool oneScale,
+                const std::array<double, 9>& heldCofactor, Checker& check)
+{
+    const CommonPoints& c = in.common;
+    const int n = c.count();
+    const auto r = bordered::turn(ref.p);
+    auto model = [&](const double* u, int i) {
+        Real v = ref.p[i];
+        for (int l = 0; l < 3; ++l)
+            v += r[i][l] * ref.p[6 + l] * u[l];
+        return v;
+    };
+
+    // Residual rows: U in 12-21, 23-32, 34-43, X in 46-55, 57-66, 68-77.
+    std::size_t at = find(rep, " residuals on:") + 3;
+    for (int p = 0; p < n && at < rep.size(); ++p, ++at) {
+        const std::string& l = rep[at];
+        EXPECT_EQ(l.substr(1, 8), c.names[p]) << check.what;
+        for (int i = 0; i < 3; ++i) {
+            check(field(l, 12 + 11 * i, 10), ref.vU[3 * p + i], 5, "residual on U of " + c.names[p]);
+            check(field(l, 46 + 11 * i, 10), ref.vX[3 * p + i], 5, "residual on X of " + c.names[p]);
+        }
+    }
+    at = findPrefix(rep, " a posteriori standard deviation :");
+    if (at < rep.size())
+        check(field(rep[at], 35, 13), ref.sig0, 9, "a posteriori standard deviation");
+
+    // Transformed points: XTR 10-21, 23-34, 36-47, DX 49-57, 59-67, 69-77.
+    at = find(rep, " TRANSFORMED coordinates") + 4;
+    for (int p = 0; p < n && at < rep.size(); ++p, ++at) {
+        const std::string& l = rep[at];
+        for (int i = 0; i < 3; ++i) {
+            const Real xtr = model(&c.u[3 * p], i);
+            check(field(l, 10 + 13 * i, 12), xtr, 5, "transformed coordinate of " + c.names[p]);
+            check(field(l, 49 + 10 * i, 9), xtr - c.x[3 * p + i], 5, "difference of " + c.names[p]);
+        }
+    }
+
+    // Parameters: value 26-41, deviation 48-63.
+    auto parameter = [&](const std::string& label, Real value, Real sd, int decimals) {
+        const std::size_t i = findPrefix(rep, " " + label);
+        if (i >= rep.size())
+            return;
+        check(field(rep[i], 26, 16), value, decimals, label);
+        check(field(rep[i], 48, 16), sd, decimals, label + ", deviation");
+    };
+    auto sd = [&](int i) { return heldCofactor[i] > 0 ? std::sqrt(Real(heldCofactor[i])) * ref.sig0 : ref.sd(i); };
+    const char* axis[3] = {"X", "Y", "Z"};
+    for (int i = 0; i < 3; ++i) {
+        parameter(std::string("shift in ") + axis[i] + " direction", ref.p[i], sd(i), 6);
+        parameter(std::string("rotation around ") + axis[i] + " axis", ref.p[3 + i] * kDegree, sd(3 + i) * kDegree, 11);
+    }
+    if (oneScale) {
+        parameter("scale factor", (ref.p[6] + ref.p[7] + ref.p[8]) / 3,
+                  ref.sd({0, 0, 0, 0, 0, 0, 1.0L / 3, 1.0L / 3, 1.0L / 3}), 9);
+    } else {
+        for (int i = 0; i < 3; ++i)
+            parameter(std::string("scale along ") + axis[i] + " axis", ref.p[6 + i], sd(6 + i), 9);
+    }
+
+    // Rotation matrix: 2-17, 20-35, 38-53.
+    at = find(rep, " ROTATION matrix") + 3;
+    for (int i = 0; i < 3 && at < rep.size(); ++i, ++at)
+        for (int j = 0; j < 3; ++j)
+            check(field(rep[at], 2 + 18 * j, 16), r[i][j], 13, "rotation matrix");
+
+    // New points: 12-23, 26-37, 40-51, in the order of the U file.
+    int fresh = 0;
+    for (const Point& p : in.u.points)
+        fresh += p.paired ? 0 : 1;
+    if (fresh > 0) {
+        at = findPrefix(rep, " name           XTR") + 2;
+        for (const Point& p : in.u.points) {
+            if (p.paired || at >= rep.size())
+                continue;
+            for (int i = 0; i < 3; ++i)
+                check(field(rep[at], 12 + 14 * i, 12), model(p.xyz.data(), i), 5, "new point " + p.name);
+            ++at;
+        }
+    }
+    return check.checked;
+}
+
+// A constraint as the control file gives it: the cofactor is the unit
+// sigma 0.01 squared over the weight.
+bordered::Condition condition(std::initializer_list<std::pair<int, double>> terms, double z = 0.0, double weight = 1e18)
+{
+    bordered::Condition k;
+    for (const auto& [j, v] : terms)
+        k.c[j] = v;
+    k.z = z;
+    k.cofactor = 1e-4 / weight;
+    return k;
+}
+
+} // namespace
+
+TEST(PrintedDigits, EveryFigureHoldsItsLastDigitFarOutSmallAndConstrained)
+{
+    struct Case {
+        const char* what;
+        Files files;
+        std::optional<std::vector<std::string>> control;
+        std::vector<bordered::Condition> conditions;
+        bool oneScale = false;
+        double xCofactor = 0.0;   // of every X coordinate, when the control file sets it
+    };
+    const std::array<double, 9> slight = {4.2, -3.1, 0.8, 0.00003, -0.00002, 0.007, 1.000004, 0.999997, 1.000002};
+    const std::array<double, 9> turned = {-35.5, 61.25, 3.2, 0.021, -0.013, 0.61, 1.0004, 0.9997, 1.0002};
+    const std::array<double, 9> tilted = {120.0, -48.0, 9.5, 0.05, -0.03, 1.2, 0.9992, 1.0007, 1.0003};
+    const std::array<double, 9> leaning = {60, -40, 2, 0.3, -0.18, 0.7, 1.0003, 0.9998, 1.0001};
+    std::array<double, 9> apart = leaning;
+    apart[3] = 0.12;
+    apart[4] = -0.08;
+    const std::array<double, 9> third = {812.5,  -233.0, 10,    0.001, -0.002, 120.0 / 57.29577951308232,
+                                         1.0002, 1.0002, 1.0002};
+    const std::vector<std::string> equalRotations = {"CONSTRAINTS = EXP 1", "1.0E+18 2 0.0", "4 1.0 5 -1.0"};
+    const std::vector<std::string> levelled = {"CONSTRAINTS = EXP 2", "1.0E+18 1 0.0", "4 1.0", "1.0E+18 1 0.0",
+                                               "5 1.0"};
+    const std::vector<std::string> def1 = {"CONSTRAINTS = DEF1"};
+    const std::vector<std::string> heightShift = {"CONSTRAINTS = EXP 1", "1.0E+10 1 2.0", "3 1.0"};
+    // The X list in the class FLT, whose cofactor is 1 as the U list's.
+    const std::vector<std::string> bothWeighted = {"FILE2_FLAG = 2"};
+    const std::vector<Case> cases = {
+        {"8 m cloud 29 km out", files(cloud(5, {29000, 3000, 310}, 8), slight, 0.001), std::nullopt, {}},
+        {"8 m cloud 57 km out, a new point",
+         files(cloud(5, {-41000, 39500, 95}, 8), slight, 0.001, 1),
+         std::nullopt,
+         {}},
+        {"8 m cloud 89 km out", files(cloud(6, {62000, -64000, 450}, 8), turned, 0.0015), std::nullopt, {}},
+        {"60 m set 21 km out, turned, both lists weighted",
+         files(cloud(5, {21000, 9000, 80}, 60), turned, 0.002),
+         bothWeighted,
+         {},
+         false,
+         1.0},
+        {"250 m set 18 km out, tilted, a new point",
+         files(cloud(7, {-12000, 13500, 150}, 250), tilted, 0.003, 1),
+         std::nullopt,
+         {}},
+        {"400 m set 26 km out, tilted, both lists weighted",
+         files(cloud(7, {26000, -2000, 10}, 400), tilted, 0.002),
+         bothWeighted,
+         {},
+         false,
+         1.0},
+        {"79 m set 10 km out, both lists weighted",
+         files(cloud(4, {9940, -4088, 196}, 79), {-41.02, -10.33, 3.54, -0.004, 0.147, 1.85, 1.00015, 1.00032, 0.99974},
+               0.002),
+         bothWeighted,
+         {},
+         false,
+         1.0},
+        {"104 m set 13 km out",
+         files(cloud(4, {-12769, 3298, 4}, 104),
+               {-34.78, 45.47, 8.05, -0.0767, -0.0524, -0.364, 0.99964, 1.00009, 1.00048}, 0.002),
+         std::nullopt,
+         {}},
+        {"100 m set 14 km out, both lists weighted",
+         files(cloud(4, {-10440, -9418, 81}, 100),
+               {-49.27, -21.18, 1.52, 0.0168, -0.1274, 1.7023, 1.0003, 1.00011, 0.99969}, 0.002),
+         bothWeighted,
+         {},
+         false,
+         1.0},
+        {"rotations held equal against the points",
+         files(cloud(7, {2200, -1300, 90}, 500), apart, 0.002),
+         equalRotations,
+         {condition({{3, 1}, {4, -1}})}},
+        {"levelled against the points",
+         files(cloud(8, {1500, 2500, 100}, 400), leaning, 0.002),
+         levelled,
+         {condition({{3, 1}}), condition({{4, 1}})}},
+        {"a height shift held, 4 km out, flat",
+         files(cloud(6, {4300, 900, 540}, 200), tilted, 0.003),
+         heightShift,
+         {condition({{2, 1}}, 2.0, 1e10)}},
+        {"4 points, 400 m, 120 degrees about Z, scales held equal",
+         files(cloud(4, {1500, 900, 100}, 400), third, 0.004),
+         def1,
+         {condition({{6, 1}, {7, -1}}), condition({{7, 1}, {8, -1}})},
+         true},
+    };
+    for (const Case& k : cases) {
+        Read in = read(k.files);
+        if (k.xCofactor > 0)
+            in.common.eqx.assign(in.common.eqx.size(), k.xCofactor);
+        const Recorded run = runOn({k.files.u, k.files.x, k.control});
+        if (run.outcome.stopped) {
+            ADD_FAILURE() << k.what << ":" << run.report.back();
+            continue;
+        }
+        const bordered::Solution ref = reference(in.common, k.conditions);
+        EXPECT_LT(ref.lastStep, 1e-12L) << k.what;
+        std::array<double, 9> held{};
+        for (const auto& cond : k.conditions) {
+            int terms = 0, at = 0;
+            for (int j = 0; j < 9; ++j)
+                if (cond.c[j] != 0) {
+                    ++terms;
+                    at = j;
+                }
+            if (terms == 1)
+                held[at] = cond.cofactor;
+        }
+        Checker check{k.what};
+        const int figures = checkReport(run.report, in, ref, k.oneScale, held, check);
+        EXPECT_GE(figures, 12 * in.common.count() + 24) << k.what;
+    }
+}
+
+// The closure sum settled on the tenth solution at parameters one more step
+// moves by kilometres; the passes after it reach the solution.
+TEST(PrintedDigits, AClosureSumSettledFarFromTheSolutionIsNotTheEnd)
+{
+    const Files f = {{"P1 2233.88145 1186.90346 64.70441", "P2 2149.44833 1101.93993 157.85685",
+                      "P3 2231.59600 1310.84067 147.00824", "P4 2188.15964 1198.59405 78.12599"},
+                     {"P1 639.50599 -2365.32234 71.48013", "P2 609.08118 -2249.53424 165.63818",
+                      "P3 747.90807 -2424.33287 154.82948", "P4 672.68595 -2333.57512 85.67617"}};
+    const Read in = read(f);
+    const Recorded run = runOn({f.u, f.x, std::vector<std::string>{"CONSTRAINTS = DEF1"}});
+    ASSERT_FALSE(run.outcome.stopped) << run.report.back();
+    const bordered::Solution ref = reference(in.common, {condition({{6, 1}, {7, -1}}), condition({{7, 1}, {8, -1}})});
+    ASSERT_LT(ref.lastStep, 1e-12L);
+    Checker check{"closure sum settled far off"};
+    checkReport(run.report, in, ref, true, {}, check);
+}
+
+// Six points and an X list that is no transformation of them: the passes
+// after the closure sum's settling swing on, and the run says so, naming
+// the last correction, with no statistics.
+TEST(PrintedDigits, PassesThatDoNotSettleAreNoConvergence)
+{
+    const RunInput in = {{"P0 225.854 360.755 8.788", "P1 8.215 212.307 341.990", "P2 194.307 336.868 176.583",
+                          "P3 258.046 98.115 45.035", "P4 129.825 263.342 296.283", "P5 306.825 149.442 113.857"},
+                         {"P0 391.830 201.889 93.996", "P1 322.236 152.755 69.538", "P2 105.467 104.503 81.523",
+                          "P3 85.112 310.405 157.598", "P4 327.030 85.270 45.954", "P5 139.705 125.798 314.863"},
+                         std::vector<std::string>{"CONSTRAINTS = DEF1"}};
+    const Recorded run = runOn(in);
+    EXPECT_TRUE(run.outcome.stopped);
+    ASSERT_GE(run.report.size(), 3u);
+    const std::size_t n = run.report.size();
+    EXPECT_EQ(run.report[n - 3], "");
+    EXPECT_EQ(run.report[n - 2], " no convergence after 100 final passes");
+    const std::string& last = run.report[n - 1];
+    const std::string prefix = " last correction of the ";
+    ASSERT_EQ(last.rfind(prefix, 0), 0u) << last;
+    // "<parameter>: <value> <unit>", the value at least a hundredth of the
+    // parameter's last printed digit.
+    const std::size_t colon = last.find(": ");
+    ASSERT_NE(colon, std::string::npos) << last;
+    const std::string name = last.substr(prefix.size(), colon - prefix.size());
+    const double value = std::strtod(last.c_str() + colon + 2, nullptr);
+    double digit = 0.0;
+    std::string unit;
+    for (const char* axis : {"X", "Y", "Z"}) {
+        if (name == std::string("shift in ") + axis + " direction") {
+            digit = 1e-6;
+            unit = " m";
+        } else if (name == std::string("rotation around ") + axis + " axis") {
+            digit = 1e-11;
+            unit = " degrees";
+        } else if (name == std::string("scale along ") + axis + " axis") {
+            digit = 1e-9;
+        }
+    }
+    ASSERT_GT(digit, 0.0) << last;
+    EXPECT_GE(std::fabs(value), 0.01 * digit) << last;
+    EXPECT_EQ(last.substr(last.size() - unit.size()), unit) << last;
+    for (const std::string& l : run.report)
+        EXPECT_NE(l, " STATISTICS");
+    ASSERT_FALSE(run.scroll.empty());
+    EXPECT_EQ(run.scroll.back(), "No convergence after 100 final passes");
+    EXPECT_EQ(run.outcome.stopLine, "");
+}
