@@ -1,7 +1,11 @@
 #include "vetch/points.h"
 
+#include "formats/exchange.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -181,4 +185,44 @@ TEST(PointFile, ANameLongerThanEightIsRefusedWithItsLineNeverCut)
               ReadResult::NameTooLong);
     const PointList eight = read({"THEODOL0 1 2 3", "ABCDEFGH 4 5 6"}, 'U', r);
     EXPECT_EQ(eight.points[1].name, "ABCDEFGH");
+}
+
+// Every point file the runner writes from the engine's listings (every kind
+// of network, every method that exports; stored and kept current by the
+// runner's tests) read as the U and the X file: each name whole, each
+// value the file's.
+TEST(PointFile, EveryRunnersExportOfEveryRunReadsBackAsWritten)
+{
+    const auto runs =
+        (std::filesystem::path(KALMOR_TEST_DATA) / "../../../../desk/runner/tests/data/export/runs").lexically_normal();
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(runs)) {
+        if (entry.path().extension() != ".INU")
+            continue;
+        ++files;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line.substr(0, line.find('\r')));
+        const exchange::Contents file = exchange::readInu(lines, kNameLength);
+        ASSERT_FALSE(file.refused);
+        for (char system : {'U', 'X'}) {
+            Lines r;
+            const PointList list = read(lines, system, r);
+            EXPECT_TRUE(r.lines.empty());
+            ASSERT_EQ(list.points.size(), file.points.size());
+            for (size_t i = 0; i < list.points.size(); ++i) {
+                const Point& p = list.points[i];
+                EXPECT_EQ(p.name, name8(file.points[i].name));
+                EXPECT_EQ(p.name.substr(0, file.points[i].name.size()), file.points[i].name);
+                const double want[] = {file.points[i].x, file.points[i].y, file.points[i].z};
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(p.xyz[static_cast<size_t>(k)], want[k], 1e-9 * std::max(1.0, std::fabs(want[k])))
+                        << file.points[i].name;
+            }
+        }
+    }
+    // Six networks, four methods that export.
+    EXPECT_EQ(files, 24);
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -319,7 +320,7 @@ TEST(TargetImport, TheRunnersExportReadsBackAsItWasWritten)
     // S1's two directions and its distance; the height difference.
     EXPECT_EQ(doc.theo("S1").ptCount(), 2);
     EXPECT_EQ(doc.theo("S1").dsCount(), 1);
-    EXPECT_EQ(doc.heightList.size(), 1u);
+    EXPECT_EQ(doc.nNumHeights, 1);
 }
 
 TEST(TargetImport, TheBoxNamesANameTooLongAndItsLine)
@@ -339,4 +340,60 @@ TEST(TargetImport, TheBoxNamesANameTooLongAndItsLine)
     // Neither became POINT000.
     EXPECT_EQ(doc.nNumPoints, 1);
     plat::setUi(nullptr);
+}
+
+// Every target file the runner writes from the engine's listings (every
+// kind of network, every method that exports; stored and kept current by
+// the runner's tests) read by the importer: each station and point with the
+// values of the file, each connection made, no line skipped.
+TEST(TargetImport, EveryRunnersExportOfEveryRunReadsBackAsWritten)
+{
+    const auto runs =
+        (std::filesystem::path(KALMOR_TEST_DATA) / "../../../../desk/runner/tests/data/export/runs").lexically_normal();
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(runs)) {
+        if (entry.path().extension() != ".TRG")
+            continue;
+        ++files;
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string text = testsupport::readBytes(entry.path());
+        std::vector<std::string> lines;
+        size_t pos = 0;
+        for (std::string line; GetLine(text, pos, line);)
+            lines.push_back(line.substr(0, line.find('\r')));
+        const exchange::Contents file = exchange::readTrg(lines, static_cast<size_t>(kNameChars));
+        ASSERT_FALSE(file.refused);
+
+        Doc doc;
+        const auto report = ImportTargets(doc, text);
+        EXPECT_EQ(report.linesSkipped, 0);
+        ASSERT_EQ(doc.nNumTheos, static_cast<int>(file.stations.size()));
+        ASSERT_EQ(doc.nNumPoints, static_cast<int>(file.points.size()));
+        for (size_t k = 0; k < file.stations.size(); ++k) {
+            const exchange::Point& s = file.stations[k];
+            const THEODOLITE& t = doc.theo(s.name);
+            EXPECT_EQ(std::string(t.name), s.name);
+            EXPECT_EQ(t.xReal, s.x) << s.name;
+            EXPECT_EQ(t.yReal, s.y) << s.name;
+            EXPECT_EQ(t.zReal, s.z) << s.name;
+            EXPECT_EQ(t.pos, static_cast<int>(k / 10)) << s.name;
+            EXPECT_EQ(t.theo, static_cast<int>(k % 10)) << s.name;
+            const auto from = [&](const std::vector<exchange::Pair>& pairs) {
+                return static_cast<int>(std::count_if(pairs.begin(), pairs.end(),
+                                                      [&](const exchange::Pair& p) { return p.from == s.name; }));
+            };
+            EXPECT_EQ(t.ptCount(), from(file.directions)) << s.name;
+            EXPECT_EQ(t.dsCount(), from(file.distances)) << s.name;
+        }
+        for (const exchange::Point& p : file.points) {
+            const OBJECTPOINT& o = doc.point(p.name);
+            EXPECT_EQ(std::string(o.name), p.name);
+            EXPECT_EQ(o.xReal, p.x) << p.name;
+            EXPECT_EQ(o.yReal, p.y) << p.name;
+            EXPECT_EQ(o.zReal, p.z) << p.name;
+        }
+        EXPECT_EQ(doc.nNumHeights, static_cast<int>(file.heightDiffs.size()));
+    }
+    // Six networks, four methods that export.
+    EXPECT_EQ(files, 24);
 }
