@@ -2,10 +2,13 @@
 // point-database update file (.DBS, read by the update screen), the
 // coordinate file (.XYZ), the transformation program's point file (.INU),
 // the station file (.STA) and the simulator's target file (.TRG). The
-// runner fills the records below and writes the lines given here; every
-// program that reads one of these files takes its words through the readers
-// below, so a column, a keyword or a word of a line is changed in one place.
-// Standard library only.
+// runner fills the records below and writes the lines given here; the
+// simulator takes the target file's keywords and argument columns from here
+// (targetLine), the transformation program the rule of a name too long
+// (nameRefusal), the update screen that rule and its word counts, and each
+// file has a reader here that gives every value back as written, so a
+// column, a keyword or a word of a line is changed in one place. Standard
+// library only.
 //
 // Lines are given and taken without their line ends: the files end each
 // with CR LF. Items stand at columns (from 1): blanks up to the column, and
