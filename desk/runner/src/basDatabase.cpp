@@ -8,6 +8,7 @@
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "deskGlobals.h"
+#include "formats/exchange.h"
 #include "kalmor/fileset.h"
 #include "kalmor/errors.h"
 #include "kalmor/fs.h"
@@ -76,23 +77,23 @@ int ReadDbs3DFile(std::vector<OutputPoint>& points, const std::string& folder, c
         }
         const std::vector<std::string> lines = plat::readLines(folder + fileName);
         std::vector<std::string> fields;
-        if (lines.empty() || Tokenize(fields, lines[0]) != 3) {
+        if (lines.empty() || Tokenize(fields, lines[0]) != static_cast<int>(exchange::kDbsHeaderWords)) {
             tell("File " + fileName + " does not contain the proper header info!  Can not read", "Header Error",
                 plat::Icon::Critical);
             return;
         }
         std::vector<OutputPoint> read(1);
         for (size_t i = 1; i < lines.size(); ++i) {
-            if (Tokenize(fields, lines[i]) != 11) {
+            if (Tokenize(fields, lines[i]) != static_cast<int>(exchange::kDbsWords)) {
                 tell("Problem reading from " + fileName + "!", "Problem Reading File", plat::Icon::Critical);
                 return;
             }
             // The point database stores names of eight characters: a longer
-            // one refuses the file before anything is stored.
-            if (fields[1].size() > kNameWidth) {
-                tell("Point name " + fields[1] + " in " + fileName + " is longer than " +
-                         std::to_string(kNameWidth) + " characters!  Can not read",
-                    "Problem Reading File", plat::Icon::Critical);
+            // one refuses the file before anything is stored, never cut.
+            const std::string longName = exchange::nameRefusal(fields[1], kNameWidth);
+            if (!longName.empty()) {
+                tell("Line " + std::to_string(i + 1) + " of " + fileName + ": " + longName + "!  Can not read",
+                     "Problem Reading File", plat::Icon::Critical);
                 return;
             }
             OutputPoint& p = read.emplace_back();

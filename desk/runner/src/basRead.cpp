@@ -13,6 +13,8 @@
 #include "kalmor/ui.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -118,19 +120,76 @@ void ReadPointBlock(Listing& in, OutputResults& r)
             r.Points[i].Z = 0;
 }
 
-// The residual section whose heading the line begins with; null for none.
-std::vector<OutputPair>* ResidualSection(std::string_view line, OutputResults& r)
+// The residual list whose heading the line begins with; null for none.
+const listing::ResidualSection* ResidualHeading(std::string_view line)
 {
     for (const listing::ResidualSection& s : listing::kResidualSections)
         if (s.heading->begins(line))
-            switch (s.list) {
-            case listing::ResidualList::Distances: return &r.Distances;
-            case listing::ResidualList::HeightDiffs: return &r.HeightDiffs;
-            case listing::ResidualList::HorDirections: return &r.HorDirections;
-            case listing::ResidualList::VerDirections: return &r.VerDirections;
-            }
+            return &s;
     return nullptr;
 }
+
+std::vector<OutputPair>& Table(listing::ResidualList list, OutputResults& r)
+{
+    switch (list) {
+    case listing::ResidualList::Distances: return r.Distances;
+    case listing::ResidualList::HeightDiffs: return r.HeightDiffs;
+    case listing::ResidualList::HorDirections: return r.HorDirections;
+    case listing::ResidualList::VerDirections: break;
+    }
+    return r.VerDirections;
+}
+
+// The residual section whose heading the line begins with; null for none.
+std::vector<OutputPair>* ResidualSection(std::string_view line, OutputResults& r)
+{
+    const listing::ResidualSection* s = ResidualHeading(line);
+    return s ? &Table(s->list, r) : nullptr;
+}
+
+// The rows after a residual heading, up to an empty line; false when the
+// listing ends with the last of them.
+bool ReadRows(Listing& in, std::vector<OutputPair>& rows)
+{
+    in.next();
+    while (in.count >= 1) {
+        OutputPair& row = rows.emplace_back();
+        in.name(1, row.From);
+        in.name(2, row.To);
+        if (in.atEnd())
+            return false;
+        in.next();
+    }
+    return true;
+}
+
+// An L1 run lists its residuals with each pass, before its coordinates,
+// each pass its kinds in the order of the lists: a list that comes again,
+// or one of an earlier kind, begins the next pass. The last pass's rows are
+// the run's residuals.
+class PassRows {
+public:
+    void read(Listing& in, const listing::ResidualSection& s)
+    {
+        if (static_cast<int>(s.list) <= last_)
+            for (auto& rows : rows_)
+                rows.clear();
+        last_ = static_cast<int>(s.list);
+        ReadRows(in, rows_[static_cast<size_t>(s.list)]);
+    }
+    void handTo(OutputResults& r)
+    {
+        for (size_t k = 0; k < rows_.size(); ++k) {
+            auto& table = Table(static_cast<listing::ResidualList>(k), r);
+            table.insert(table.end(), std::make_move_iterator(rows_[k].begin()),
+                         std::make_move_iterator(rows_[k].end()));
+        }
+    }
+
+private:
+    std::array<std::vector<OutputPair>, 4> rows_;
+    int last_ = -1;
+};
 
 // The stations and points by name, stations first, each name's entries in
 // their order: one sorted table of views into the names instead of a tree
@@ -260,11 +319,17 @@ int SurveyListing(const std::string& path, OutputResults* r)
 
 int Read(Listing& in, OutputResults& r, bool readStatistics)
 {
-    do {
+    PassRows passes;
+    for (;;) {
         if (in.atEnd())
             return 0;
         in.take();
-    } while (!listing::kFinalResults.begins(in.raw));
+        if (listing::kFinalResults.begins(in.raw))
+            break;
+        if (const listing::ResidualSection* s = readStatistics ? ResidualHeading(in.raw) : nullptr)
+            passes.read(in, *s);
+    }
+    passes.handTo(r);
     in.next();
     in.next();
     // A 3-D listing without stations has their block as an empty line.
@@ -293,16 +358,9 @@ int Read(Listing& in, OutputResults& r, bool readStatistics)
     while (!in.atEnd()) {
         in.take();
         if (auto* rows = ResidualSection(in.raw, r)) {
-            in.next();
-            while (in.count >= 1) {
-                OutputPair& row = rows->emplace_back();
-                in.name(1, row.From);
-                in.name(2, row.To);
-                // The simple residual analysis ends the file with its last row.
-                if (in.atEnd())
-                    return 1;
-                in.next();
-            }
+            // The simple residual analysis ends the file with its last row.
+            if (!ReadRows(in, *rows))
+                return 1;
         } else if (listing::kStandardDeviations.begins(in.raw)) {
             in.next();
             if (listing::kPointEllipse.begins(in.raw)) {

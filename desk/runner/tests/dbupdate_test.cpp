@@ -245,7 +245,7 @@ TEST_F(DbUpdateTest, RefusedFilesStoreNothingAndNeverSayComplete)
         {"trailing empty line", kHeader + pointLine("S1", 1000) + "\r\n",
          "Problem Reading File|Problem reading from NET.DBS!"},
         {"nine-character name", kHeader + pointLine("S1", 1000) + pointLine("THEODOL09", 5),
-         "Problem Reading File|Point name THEODOL09 in NET.DBS is longer than 8 characters!  Can not read"},
+         "Problem Reading File|Line 3 of NET.DBS: the name THEODOL09 is longer than 8 characters!  Can not read"},
     };
     const auto before = database();
     for (const auto& c : cases) {

@@ -211,9 +211,30 @@ inline ListedRun readListing(const std::string& text, int dim)
         lines.push_back(l);
     }
     ListedRun run;
+    const char* const titles[] = {"distance residuals",           "height differences residuals",
+                                  "height difference residuals",  "horizontal direction residuals",
+                                  "vertical direction residuals", "vertical angle residuals"};
+    // The rows under a residual list's title line at `i`, up to an empty line.
+    const auto rowsAt = [&](size_t& i) {
+        for (const char* title : titles) {
+            if (lines[i] != title)
+                continue;
+            auto& rows = run.rows[title];
+            for (++i; i < lines.size() && !wordsOf(lines[i]).empty(); ++i) {
+                const auto w = wordsOf(lines[i]);
+                rows.emplace_back(upper(w[0]), upper(w.at(1)));
+            }
+            return;
+        }
+    };
     size_t i = 0;
-    while (i < lines.size() && lines[i].rfind("Final results", 0) != 0)
-        ++i;
+    // An L1 run lists its residuals after the simplex of each pass, before
+    // its coordinates: those of its last pass are the run's.
+    for (; i < lines.size() && lines[i].rfind("Final results", 0) != 0; ++i) {
+        if (lines[i].rfind("end of of phase 2", 0) == 0)
+            run.rows.clear();
+        rowsAt(i);
+    }
     EXPECT_LT(i, lines.size()) << "no final results";
     i += 2;
     // 3-D stations: a name, its rotations, its position; an empty line ends
@@ -298,17 +319,7 @@ inline ListedRun readListing(const std::string& text, int dim)
             --i;
             continue;
         }
-        for (const char* title :
-             {"distance residuals", "height differences residuals", "height difference residuals",
-              "horizontal direction residuals", "vertical direction residuals", "vertical angle residuals"}) {
-            if (line != title)
-                continue;
-            auto& rows = run.rows[title];
-            for (++i; i < lines.size() && !wordsOf(lines[i]).empty(); ++i) {
-                const auto w = wordsOf(lines[i]);
-                rows.emplace_back(upper(w[0]), upper(w.at(1)));
-            }
-        }
+        rowsAt(i);
     }
     return run;
 }

@@ -8,8 +8,11 @@
 #include "listingFixture.h"
 #include "runResults.h"
 
+#include "formats/exchange.h"
+
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 using namespace runnertest;
 using namespace listingfixture;
@@ -416,6 +419,138 @@ TEST_P(EngineExport, EveryFileCarriesTheListingsValues)
         EXPECT_EQ(pairs["PDIR"], listedRows({"horizontal direction residuals"}));
         EXPECT_EQ(pairs["DIST"], listedRows({"distance residuals"}));
         EXPECT_EQ(pairs["PTHDIF"], listedRows({"height differences residuals", "height difference residuals"}));
+    });
+}
+
+// The name of a run's stored exports: the network and the method.
+std::string runName(const Network& n, int mode)
+{
+    std::string name;
+    for (const char* c = n.what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name + "_m" + std::to_string(mode);
+}
+
+// Each file of each run read back by its layout's reader (formats/exchange),
+// which the reading programs take their words from, with every value the
+// listing's to the file's digits and every name whole. The .INU and .TRG of
+// each run are kept in tests/data/export/runs (KALMOR_WRITE_GOLDENS=1 writes
+// them anew): the transformation program's and the simulator's tests read
+// them with their own readers.
+TEST_P(EngineExport, EveryFileReadsBackThroughItsLayoutsReader)
+{
+    const Network& n = GetParam();
+    const fs::path runs = fs::path(KALMOR_TEST_DATA) / "export" / "runs";
+    const bool write = std::getenv("KALMOR_WRITE_GOLDENS") != nullptr;
+    eachRun(n, [&](desk::TarnForm& form, int mode, const std::string& text) {
+        if (listing::findRunMethod(mode)->run == listing::run_propagation)
+            return;
+        const ListedRun listed = readListing(text, n.dimension);
+        std::vector<Listed> all = listed.stations;
+        all.insert(all.end(), listed.points.begin(), listed.points.end());
+        // The programs hold eight characters; so do these networks' names.
+        constexpr size_t kHeld = 8;
+        const auto expectPoints = [&](const std::vector<exchange::Point>& read, const std::vector<Listed>& want,
+                                      int decimals, bool deviations, const char* file) {
+            ASSERT_EQ(read.size(), want.size()) << file;
+            for (size_t i = 0; i < read.size(); ++i) {
+                const exchange::Point& r = read[i];
+                const Listed& p = want[i];
+                const std::string what = std::string(file) + " " + p.name;
+                EXPECT_EQ(r.name, p.name) << file;
+                expectRounded(exchange::figure(r.x, decimals, 0), coordinate(p, 0), decimals, what + " x");
+                expectRounded(exchange::figure(r.y, decimals, 0), coordinate(p, 1), decimals, what + " y");
+                expectRounded(exchange::figure(r.z, decimals, 0), coordinate(p, 2), decimals, what + " z");
+                if (deviations) {
+                    expectRounded(exchange::figure(r.sigX, decimals, 0), p.sx, decimals, what + " sx");
+                    expectRounded(exchange::figure(r.sigY, decimals, 0), p.sy, decimals, what + " sy");
+                    expectRounded(exchange::figure(r.sigZ, decimals, 0), p.sz, decimals, what + " sz");
+                }
+            }
+        };
+        // The stored file must still be what the runner writes: its lines
+        // and names as they stand, each value within a unit of its last
+        // digit (a value at a rounding boundary may print either way on
+        // another build).
+        const auto stored = [&](const std::string& exportedText, const char* ext) {
+            const fs::path file = runs / (runName(n, mode) + "." + ext);
+            if (write) {
+                fs::create_directories(runs);
+                spit(file, exportedText);
+            }
+            ASSERT_TRUE(fs::exists(file)) << file << ": KALMOR_WRITE_GOLDENS=1 writes it";
+            const auto now = lines(exportedText), kept = lines(slurp(file));
+            ASSERT_EQ(kept.size(), now.size()) << file << ": KALMOR_WRITE_GOLDENS=1 writes it anew";
+            for (size_t i = 0; i < now.size(); ++i) {
+                const auto a = exchange::words(now[i]), b = exchange::words(kept[i]);
+                ASSERT_EQ(a.size(), b.size()) << file << " line " << i + 1;
+                for (size_t k = 0; k < a.size(); ++k) {
+                    const auto x = exchange::number(a[k]), y = exchange::number(b[k]);
+                    if (x && y)
+                        EXPECT_LE(std::fabs(*x - *y), 1.0001e-5) << file << " line " << i + 1;
+                    else
+                        EXPECT_EQ(a[k], b[k]) << file << " line " << i + 1;
+                }
+            }
+        };
+
+        const exchange::Contents dbs = exchange::readDbs(lines(exported(form, desk::Export::Dbs, "DBS", "Dbs")), kHeld);
+        EXPECT_FALSE(dbs.refused);
+        expectPoints(dbs.points, all, 5, false, "DBS");
+        for (size_t i = 0; i < std::min(dbs.points.size(), all.size()); ++i) {
+            expectRounded(exchange::figure(dbs.points[i].ellPhi, 1, 0), all[i].phi, 1, "DBS phi " + all[i].name);
+            expectRounded(exchange::figure(dbs.points[i].ellA, 5, 0), all[i].a, 5, "DBS a " + all[i].name);
+            expectRounded(exchange::figure(dbs.points[i].ellB, 5, 0), all[i].b, 5, "DBS b " + all[i].name);
+            expectRounded(exchange::figure(dbs.points[i].sigZ, 5, 0), all[i].sz, 5, "DBS sz " + all[i].name);
+        }
+
+        const exchange::Contents xyz = exchange::readXyz(lines(exported(form, desk::Export::Xyz, "XYZ", "Xyz")), kHeld);
+        EXPECT_FALSE(xyz.refused);
+        EXPECT_EQ(xyz.fileName, "NET.XYZ");
+        expectPoints(xyz.points, all, 6, true, "XYZ");
+
+        const std::string inuText = exported(form, desk::Export::Inu, "INU", "Vetch Inu");
+        stored(inuText, "INU");
+        const exchange::Contents inu = exchange::readInu(lines(inuText), kHeld);
+        EXPECT_FALSE(inu.refused);
+        expectPoints(inu.points, all, 5, false, "INU");
+
+        const exchange::Contents sta = exchange::readSta(lines(exported(form, desk::Export::Sta, "STA", "Sta")), kHeld);
+        EXPECT_FALSE(sta.refused);
+        expectPoints(sta.stations, listed.stations, 5, false, "STA");
+        expectPoints(sta.points, listed.points, 5, false, "STA");
+        for (size_t i = 0; i < std::min(sta.stations.size(), listed.stations.size()); ++i) {
+            const double rot[] = {sta.stations[i].rot1, sta.stations[i].rot2, sta.stations[i].rot3};
+            for (int k = 0; k < 3; ++k)
+                expectRounded(exchange::figure(rot[k], 5, 0), listed.stations[i].rot[k], 5,
+                              "STA rotation " + listed.stations[i].name);
+        }
+
+        const std::string trgText = exported(form, desk::Export::Zemo, "TRG", "Zemo Trg");
+        stored(trgText, "TRG");
+        const exchange::Contents trg = exchange::readTrg(lines(trgText), kHeld);
+        EXPECT_FALSE(trg.refused);
+        expectPoints(trg.stations, listed.stations, 5, false, "TRG");
+        expectPoints(trg.points, listed.points, 5, false, "TRG");
+        const auto pairs = [](const std::vector<exchange::Pair>& read) {
+            std::vector<std::pair<std::string, std::string>> out;
+            for (const auto& p : read)
+                out.emplace_back(p.from, p.to);
+            return out;
+        };
+        const auto listedRows = [&](std::initializer_list<const char*> titles) {
+            std::vector<std::pair<std::string, std::string>> rows;
+            for (const char* t : titles)
+                if (listed.rows.count(t))
+                    rows.insert(rows.end(), listed.rows.at(t).begin(), listed.rows.at(t).end());
+            return rows;
+        };
+        EXPECT_EQ(pairs(trg.directions), listedRows({"horizontal direction residuals"}));
+        EXPECT_EQ(pairs(trg.distances), listedRows({"distance residuals"}));
+        EXPECT_EQ(pairs(trg.heightDiffs), listedRows({"height differences residuals", "height difference residuals"}));
+        // Every run of a network with observations has rows, L1's too.
+        EXPECT_FALSE(trg.directions.empty() && trg.distances.empty() && trg.heightDiffs.empty());
     });
 }
 

@@ -1,5 +1,7 @@
 #include "vetch/points.h"
 
+#include "formats/exchange.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <map>
@@ -44,6 +46,17 @@ ReadResult readPoints(const std::vector<std::string>& lines, char sep, char syst
             if (notes)
                 notes->push_back({lineNo, noteText(l), false});
         };
+        // A name longer than the program holds is refused, never cut: two
+        // names that differ only after the cut would become one point.
+        const std::string longName = exchange::nameRefusal(words[0], kNameLength);
+        if (!longName.empty()) {
+            if (faultyLine)
+                *faultyLine = lineNo;
+            report("");
+            report(" check the input file for the " + which + " coordinates system");
+            report(" line " + std::to_string(lineNo) + ": " + longName);
+            return ReadResult::NameTooLong;
+        }
         Point p;
         p.name = name8(words[0]);
         for (int k = 0; k < 3; ++k)

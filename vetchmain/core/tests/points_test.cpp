@@ -1,7 +1,13 @@
 #include "vetch/points.h"
 
+#include "formats/exchange.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,9 +32,8 @@ PointList read(const std::vector<std::string>& text, char system, Lines& r, char
 TEST(Matching, PairsEachNameOnceInFileOrder)
 {
     Lines r;
-    PointList u = read({"P1 100.0 200.0 300.0", "P1 101.0 201.0 301.0", "ABCDEFGH1 1 2 3",
-                        "ABCDEFGH2 4 5 6", "p2 7 8 9"},
-                       'U', r);
+    PointList u =
+        read({"P1 100.0 200.0 300.0", "P1 101.0 201.0 301.0", "ABCDEFGH 1 2 3", "ABCDEFGH 4 5 6", "p2 7 8 9"}, 'U', r);
     PointList x = read({"ABCDEFGH 10 20 30", "P1 0.5 0.5 0.5", "ABCDEFGH 40 50 60", "P2 1 1 1"}, 'X', r);
     const CommonPoints c = matchPoints(u, x);
     ASSERT_EQ(c.count(), 3);
@@ -148,4 +153,76 @@ TEST(PointFile, MoreThanAThousandPointsAreReportedNotDropped)
     EXPECT_EQ(readPoints(lines, ' ', 'X', 1.0, list, r.sink()), ReadResult::TooManyPoints);
     EXPECT_EQ(r.lines, (std::vector<std::string>{
                            "", " more than 1000 points in the input file for the X coordinates system"}));
+}
+
+// The runner's own export (its stored output, checked byte for byte by the
+// runner's tests) holds a station of nine letters: its line is refused with
+// the name, never cut to the eight a name holds, so that THEODOL09 and a
+// THEODOL0 never become one point. Eight letters are read.
+TEST(PointFile, ANameLongerThanEightIsRefusedWithItsLineNeverCut)
+{
+    const auto path = std::filesystem::path(KALMOR_TEST_DATA) / "../../../../desk/runner/tests/data/export/NET.INU";
+    std::ifstream in(path.lexically_normal());
+    ASSERT_TRUE(in) << "the runner's stored export";
+    std::vector<std::string> exported;
+    for (std::string line; std::getline(in, line);)
+        exported.push_back(line.substr(0, line.find('\r')));
+    ASSERT_EQ(exported.size(), 5u);
+    ASSERT_EQ(exported[1].substr(0, 10), "THEODOL09 ");
+    for (char system : {'U', 'X'}) {
+        Lines r;
+        PointList list;
+        int faulty = 0;
+        EXPECT_EQ(readPoints(exported, ' ', system, 1.0, list, r.sink(), &faulty), ReadResult::NameTooLong);
+        EXPECT_EQ(faulty, 2);
+        EXPECT_EQ(r.lines, (std::vector<std::string>{
+                               "", std::string(" check the input file for the ") + system + " coordinates system",
+                               " line 2: the name THEODOL09 is longer than 8 characters"}));
+    }
+    Lines r;
+    PointList list;
+    EXPECT_EQ(readPoints({"THEODOL0 1 2 3", "THEODOL09 4 5 6"}, ' ', 'U', 1.0, list, r.sink()),
+              ReadResult::NameTooLong);
+    const PointList eight = read({"THEODOL0 1 2 3", "ABCDEFGH 4 5 6"}, 'U', r);
+    EXPECT_EQ(eight.points[1].name, "ABCDEFGH");
+}
+
+// Every point file the runner writes from the engine's listings (every kind
+// of network, every method that exports; stored and kept current by the
+// runner's tests) read as the U and the X file: each name whole, each
+// value the file's.
+TEST(PointFile, EveryRunnersExportOfEveryRunReadsBackAsWritten)
+{
+    const auto runs =
+        (std::filesystem::path(KALMOR_TEST_DATA) / "../../../../desk/runner/tests/data/export/runs").lexically_normal();
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(runs)) {
+        if (entry.path().extension() != ".INU")
+            continue;
+        ++files;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line.substr(0, line.find('\r')));
+        const exchange::Contents file = exchange::readInu(lines, kNameLength);
+        ASSERT_FALSE(file.refused);
+        for (char system : {'U', 'X'}) {
+            Lines r;
+            const PointList list = read(lines, system, r);
+            EXPECT_TRUE(r.lines.empty());
+            ASSERT_EQ(list.points.size(), file.points.size());
+            for (size_t i = 0; i < list.points.size(); ++i) {
+                const Point& p = list.points[i];
+                EXPECT_EQ(p.name, name8(file.points[i].name));
+                EXPECT_EQ(p.name.substr(0, file.points[i].name.size()), file.points[i].name);
+                const double want[] = {file.points[i].x, file.points[i].y, file.points[i].z};
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(p.xyz[static_cast<size_t>(k)], want[k], 1e-9 * std::max(1.0, std::fabs(want[k])))
+                        << file.points[i].name;
+            }
+        }
+    }
+    // Six networks, four methods that export.
+    EXPECT_EQ(files, 24);
 }

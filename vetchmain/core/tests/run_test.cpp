@@ -545,3 +545,33 @@ TEST(Report, StandardDeviationsHoldToThePrintedDigits)
             expectPrinted("scale factor", ref.sd({0, 0, 0, 0, 0, 0, 1.0 / 3, 1.0 / 3, 1.0 / 3}), 9);
     }
 }
+
+// A name longer than eight in either point file stops the run at its line,
+// never cut: THEODOL09 and THEODOL0A would both become THEODOL0.
+TEST(Report, ALongNameStopsTheRunNamingItsLine)
+{
+    struct Case {
+        RunInput in;
+        char file;
+        int line;
+        std::string name;
+    } cases[] = {
+        {{{"THEODOL09 1 2 3"}, kInx, std::nullopt}, 'U', 1, "THEODOL09"},
+        {{kInu, {kInx[0], "THEODOL0A 1 2 3"}, std::nullopt}, 'X', 2, "THEODOL0A"},
+    };
+    for (const Case& c : cases) {
+        const Recorded r = runOn(c.in);
+        const std::string why =
+            " line " + std::to_string(c.line) + ": the name " + c.name + " is longer than 8 characters";
+        EXPECT_TRUE(r.outcome.stopped) << c.name;
+        EXPECT_EQ(r.outcome.stopLine, why);
+        ASSERT_EQ(r.outcome.faulty.size(), 1u) << c.name;
+        EXPECT_EQ(r.outcome.faulty[0].file, c.file);
+        EXPECT_EQ(r.outcome.faulty[0].line, c.line);
+        EXPECT_EQ(r.outcome.faulty[0].why, why);
+        ASSERT_GE(r.report.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(r.report.end() - 3, r.report.end()),
+                  (std::vector<std::string>{
+                      "", std::string(" check the input file for the ") + c.file + " coordinates system", why}));
+    }
+}

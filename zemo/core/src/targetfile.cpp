@@ -2,6 +2,8 @@
 // column, blank-separated arguments.
 #include "zemo/simfile.h"
 
+#include "formats/exchange.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -18,23 +20,6 @@ std::string upper(std::string s)
     for (char& c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
-}
-
-std::vector<std::string> words(const std::string& s)
-{
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-            ++i;
-        size_t j = i;
-        while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j])))
-            ++j;
-        if (j > i)
-            out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
 }
 
 std::optional<double> number(const std::string& w)
@@ -57,20 +42,7 @@ std::optional<int> integer(const std::string& w)
     return static_cast<int>(v);
 }
 
-enum class Kw { None, Theo, Point, Scale, Coll, PDir, SDir, Dist, PtDist, HDif, PtHDif };
-
-Kw keyword(const std::string& w)
-{
-    static const std::pair<const char*, Kw> table[] = {
-        {"THEO", Kw::Theo},     {"POINT", Kw::Point},  {"SCALE", Kw::Scale},
-        {"COLL", Kw::Coll},     {"PDIR", Kw::PDir},    {"SDIR", Kw::SDir},
-        {"DIST", Kw::Dist},     {"PTDST", Kw::PtDist}, {"PTDIST", Kw::PtDist},
-        {"HDIF", Kw::HDif},     {"PTHDIF", Kw::PtHDif}};
-    for (const auto& [text, kw] : table)
-        if (w == text)
-            return kw;
-    return Kw::None;
-}
+using Kw = exchange::Keyword;
 
 } // namespace
 
@@ -115,9 +87,16 @@ namespace {
 // an object made, or read with nothing new.
 enum class LineResult { Skipped, Created, Read };
 
+// Why a name is refused: a document name holds kNameChars characters, and
+// a longer one is never cut. Empty when it fits.
+std::string nameRefused(const std::string& n)
+{
+    return exchange::nameRefusal(n, static_cast<size_t>(kNameChars));
+}
+
 bool nameOk(const std::string& n)
 {
-    return static_cast<int>(n.size()) <= kNameChars;
+    return nameRefused(n).empty();
 }
 
 bool statusOk(const std::string& s)
@@ -248,26 +227,24 @@ TargetImportReport ImportTargets(zemoMDIClient& doc, const std::string& text,
     int lineNo = 0;
     while (GetLine(text, pos, line)) {
         ++lineNo;
-        if (line.empty() || line[0] == '#')
-            continue;
-        const auto first = words(line);
-        if (first.empty())
-            continue;   // no word on the line
-        const std::string kwText = upper(first[0].substr(0, 6));
-        const Kw kw = keyword(kwText);
+        const exchange::TargetLine target = exchange::targetLine(line);
+        const Kw kw = target.keyword;
         if (kw == Kw::None)
             continue;
-        // The arguments start at a fixed column after the keyword.
-        const size_t start = kwText.size() == 4 ? 5 : 6;
-        const auto args = words(start < line.size() ? line.substr(start) : std::string());
+        const std::vector<std::string>& args = target.args;
         const LineResult r = kw == Kw::Theo    ? importTheo(doc, args)
                              : kw == Kw::Point ? importPoint(doc, args)
                              : kw == Kw::Scale ? importScale(doc, args)
                                                : importSighting(doc, kw, args);
         if (r == LineResult::Created)
             ++report.objectsCreated;
-        else if (r == LineResult::Skipped && report.linesSkipped++ == 0)
+        else if (r == LineResult::Skipped && report.linesSkipped++ == 0) {
             report.firstSkippedLine = lineNo;
+            // The object's name, or a connection's first or second.
+            for (size_t k = 0; k < std::min<size_t>(args.size(), kw >= Kw::Coll ? 2 : 1); ++k)
+                if (report.firstSkippedWhy.empty())
+                    report.firstSkippedWhy = nameRefused(args[k]);
+        }
     }
 
     // Limits of ±1e33 are no box the views can draw.

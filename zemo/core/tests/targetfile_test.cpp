@@ -3,11 +3,15 @@
 #include "zemo/simfile.h"
 #include "zemo/simfiles.h"
 
+#include "formats/exchange.h"
+
 #include "kalmor/testsupport.h"
 #include "kalmor/ui.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 
 using namespace zemo;
@@ -269,4 +273,127 @@ TEST(TargetImport, TheSampleTreesTargetFile)
     EXPECT_EQ(doc.theo("Theo1_0").dsCount(), 1);
     EXPECT_EQ(doc.xMax, 10);
     EXPECT_EQ(doc.yMax, 12);
+}
+
+// The runner's own export (its stored output, checked byte for byte by the
+// runner's tests) read as it was written: every object whose name a
+// document holds with the file's values, its connections made; the station
+// of a nine-letter name and its two connections refused, the first of them
+// named with the name, and no name cut to eight letters.
+TEST(TargetImport, TheRunnersExportReadsBackAsItWasWritten)
+{
+    const auto path = std::filesystem::path(KALMOR_TEST_DATA) / "../../../../desk/runner/tests/data/export/NET.TRG";
+    const std::string text = testsupport::readBytes(path.lexically_normal());
+    ASSERT_FALSE(text.empty());
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    for (std::string line; GetLine(text, pos, line);)
+        lines.push_back(line.substr(0, line.find('\r')));
+    // The values as the file holds them, read by the layout's own reader.
+    const exchange::Contents file = exchange::readTrg(lines, 64);
+    ASSERT_FALSE(file.refused);
+    ASSERT_EQ(file.stations.size(), 2u);
+    ASSERT_EQ(file.points.size(), 3u);
+
+    Doc doc;
+    const auto report = ImportTargets(doc, text);
+    EXPECT_EQ(report.linesSkipped, 3);
+    EXPECT_EQ(report.firstSkippedLine, 7);
+    EXPECT_EQ(report.firstSkippedWhy, "the name THEODOL09 is longer than 8 characters");
+    EXPECT_EQ(doc.nNumTheos, 1);
+    EXPECT_EQ(doc.nNumPoints, 3);
+    EXPECT_LT(doc.TheoCheck("THEODOL0"), 0);
+    for (const exchange::Point& s : file.stations) {
+        if (s.name.size() > static_cast<size_t>(kNameChars))
+            continue;
+        const THEODOLITE& t = doc.theo(s.name);
+        EXPECT_EQ(t.xReal, s.x) << s.name;
+        EXPECT_EQ(t.yReal, s.y) << s.name;
+        EXPECT_EQ(t.zReal, s.z) << s.name;
+    }
+    for (const exchange::Point& p : file.points) {
+        const OBJECTPOINT& o = doc.point(p.name);
+        EXPECT_EQ(o.xReal, p.x) << p.name;
+        EXPECT_EQ(o.yReal, p.y) << p.name;
+        EXPECT_EQ(o.zReal, p.z) << p.name;
+    }
+    // S1's two directions and its distance; the height difference.
+    EXPECT_EQ(doc.theo("S1").ptCount(), 2);
+    EXPECT_EQ(doc.theo("S1").dsCount(), 1);
+    EXPECT_EQ(doc.nNumHeights, 1);
+}
+
+TEST(TargetImport, TheBoxNamesANameTooLongAndItsLine)
+{
+    testsupport::ScratchDir dir("zemo-trg-name");
+    plat::ScriptedUi ui;
+    plat::setUi(&ui);
+    Doc doc;
+    testsupport::writeBytes(dir.path() / "NET.TRG", lf({pointLine("P1", 1, 2, 3), pointLine("POINT0001", 1, 2, 3),
+                                                        pointLine("POINT0002", 4, 5, 6)}));
+    doc.ImportName = (dir.path() / "NET.TRG").string();
+    ui.script.push_back("OK");
+    EXPECT_TRUE(ReadTargetFile(doc));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "2 line(s) of the target file could not be read and were skipped; the first is line "
+                                "2: the name POINT0001 is longer than 8 characters.");
+    // Neither became POINT000.
+    EXPECT_EQ(doc.nNumPoints, 1);
+    plat::setUi(nullptr);
+}
+
+// Every target file the runner writes from the engine's listings (every
+// kind of network, every method that exports; stored and kept current by
+// the runner's tests) read by the importer: each station and point with the
+// values of the file, each connection made, no line skipped.
+TEST(TargetImport, EveryRunnersExportOfEveryRunReadsBackAsWritten)
+{
+    const auto runs =
+        (std::filesystem::path(KALMOR_TEST_DATA) / "../../../../desk/runner/tests/data/export/runs").lexically_normal();
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(runs)) {
+        if (entry.path().extension() != ".TRG")
+            continue;
+        ++files;
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string text = testsupport::readBytes(entry.path());
+        std::vector<std::string> lines;
+        size_t pos = 0;
+        for (std::string line; GetLine(text, pos, line);)
+            lines.push_back(line.substr(0, line.find('\r')));
+        const exchange::Contents file = exchange::readTrg(lines, static_cast<size_t>(kNameChars));
+        ASSERT_FALSE(file.refused);
+
+        Doc doc;
+        const auto report = ImportTargets(doc, text);
+        EXPECT_EQ(report.linesSkipped, 0);
+        ASSERT_EQ(doc.nNumTheos, static_cast<int>(file.stations.size()));
+        ASSERT_EQ(doc.nNumPoints, static_cast<int>(file.points.size()));
+        for (size_t k = 0; k < file.stations.size(); ++k) {
+            const exchange::Point& s = file.stations[k];
+            const THEODOLITE& t = doc.theo(s.name);
+            EXPECT_EQ(std::string(t.name), s.name);
+            EXPECT_EQ(t.xReal, s.x) << s.name;
+            EXPECT_EQ(t.yReal, s.y) << s.name;
+            EXPECT_EQ(t.zReal, s.z) << s.name;
+            EXPECT_EQ(t.pos, static_cast<int>(k / 10)) << s.name;
+            EXPECT_EQ(t.theo, static_cast<int>(k % 10)) << s.name;
+            const auto from = [&](const std::vector<exchange::Pair>& pairs) {
+                return static_cast<int>(std::count_if(pairs.begin(), pairs.end(),
+                                                      [&](const exchange::Pair& p) { return p.from == s.name; }));
+            };
+            EXPECT_EQ(t.ptCount(), from(file.directions)) << s.name;
+            EXPECT_EQ(t.dsCount(), from(file.distances)) << s.name;
+        }
+        for (const exchange::Point& p : file.points) {
+            const OBJECTPOINT& o = doc.point(p.name);
+            EXPECT_EQ(std::string(o.name), p.name);
+            EXPECT_EQ(o.xReal, p.x) << p.name;
+            EXPECT_EQ(o.yReal, p.y) << p.name;
+            EXPECT_EQ(o.zReal, p.z) << p.name;
+        }
+        EXPECT_EQ(doc.nNumHeights, static_cast<int>(file.heightDiffs.size()));
+    }
+    // Six networks, four methods that export.
+    EXPECT_EQ(files, 24);
 }

@@ -31,7 +31,7 @@ struct CommonPoints {
     int count() const { return static_cast<int>(names.size()); }
 };
 
-enum class ReadResult { Ok, TooFewWords, TooManyPoints, NotANumber };
+enum class ReadResult { Ok, TooFewWords, TooManyPoints, NotANumber, NameTooLong };
 
 // What a point file's line gave cause to say: a coordinate or cofactor word
 // that is no number (the text as the report has it) or a name already used.
@@ -43,7 +43,8 @@ struct LineNote {
 
 // Reads one point file's lines ('U' or 'X' names the system in the report
 // lines). A line of 7 words carries the point's cofactors; other points get
-// `defaultCofactor`. Stops at the first line of fewer than 4 words, whose
+// `defaultCofactor`. Stops at the first line of fewer than 4 words, or
+// whose name is longer than 8 characters (NameTooLong: never cut), whose
 // number (from 1) goes to `faultyLine` when given. A coordinate or cofactor
 // word that is no number is no value at all: the file is read to its end,
 // so that every such word is told, and gives NotANumber with the first such

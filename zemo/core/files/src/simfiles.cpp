@@ -69,9 +69,11 @@ bool ReadTargetFile(zemoMDIClient& doc, const std::function<void(int, bool)>& ch
         char msg[160];
         std::snprintf(msg, sizeof msg,
                       "%d line(s) of the target file could not be read and were skipped; the "
-                      "first is line %d.",
+                      "first is line %d",
                       report.linesSkipped, report.firstSkippedLine);
-        plat::ui().msgBox(msg, "ZEMO Information", plat::Buttons::OK, plat::Icon::Information);
+        // A name too long for the document is said: it was not cut.
+        const std::string why = report.firstSkippedWhy.empty() ? "." : ": " + report.firstSkippedWhy + ".";
+        plat::ui().msgBox(msg + why, "ZEMO Information", plat::Buttons::OK, plat::Icon::Information);
     }
     return true;
 }

@@ -69,6 +69,9 @@ struct TargetImportReport {
     int objectsCreated = 0;
     int linesSkipped = 0;        // malformed lines, never acted on
     int firstSkippedLine = 0;    // 1-based line number of the first of them
+    // Why the first of them was refused, when for a name longer than a
+    // document name holds ("the name THEODOL09 is longer than 8 characters").
+    std::string firstSkippedWhy;
 };
 
 // Imports a target file's text into the document: objects, connections, the

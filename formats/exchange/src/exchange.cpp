@@ -1,0 +1,498 @@
+#include "formats/exchange.h"
+
+#include "formats/textrules.h"
+#include "inputlayout.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
+
+namespace exchange {
+
+const char* const kStaGap = " ";
+
+namespace {
+
+// One line of items placed at their columns.
+class Line {
+public:
+    Line& at(int column, std::string_view item)
+    {
+        textrules::placeApart(text_, column, item);
+        return *this;
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// "####0.00000" in 11: the coordinates of every file but .XYZ and .STA.
+std::string coordinate(double v)
+{
+    return figure(v, 5, 11);
+}
+
+// The coordinates of a target-file line, each followed by its status word.
+Line& unknowns(Line& line, const Point& p)
+{
+    return line.at(22, coordinate(p.x)).at(34, "UNK").at(38, coordinate(p.y)).at(50, "UNK").at(54, coordinate(p.z));
+}
+
+constexpr std::pair<const char*, Keyword> kKeywords[] = {
+    {"THEO", Keyword::Theo}, {"POINT", Keyword::Point},   {"SCALE", Keyword::Scale},   {"COLL", Keyword::Coll},
+    {"PDIR", Keyword::PDir}, {"SDIR", Keyword::SDir},     {"DIST", Keyword::Dist},     {"PTDST", Keyword::PtDist},
+    {"HDIF", Keyword::HDif}, {"PTHDIF", Keyword::PtHDif}, {"PTDIST", Keyword::PtDist},
+};
+
+Keyword keywordOf(std::string_view text)
+{
+    for (const auto& [t, k] : kKeywords)
+        if (text == t)
+            return k;
+    return Keyword::None;
+}
+
+// What a reader takes from a line; the first refused line ends the reading.
+class Reader {
+public:
+    Reader(std::size_t capacity, Contents& c) : capacity_(capacity), c_(c) {}
+    bool refuse(std::size_t index, std::string why)
+    {
+        c_.refused = Refusal{static_cast<int>(index) + 1, std::move(why)};
+        return false;
+    }
+    // A name word the program holds, or the line refused.
+    bool name(std::size_t index, std::string_view word, std::string& to)
+    {
+        std::string why = nameRefusal(word, capacity_);
+        if (!why.empty())
+            return refuse(index, std::move(why));
+        to.assign(word);
+        return true;
+    }
+    bool value(std::size_t index, std::string_view word, double& to)
+    {
+        const auto v = number(word);
+        if (!v)
+            return refuse(index, "\"" + std::string(word) + "\" is no number");
+        to = *v;
+        return true;
+    }
+    bool count(std::size_t index, const std::vector<std::string_view>& w, std::size_t expected)
+    {
+        return w.size() == expected ||
+               refuse(index, std::to_string(w.size()) + " words where the line has " + std::to_string(expected));
+    }
+    // A line of the name and the values at `at` (word numbers from 0).
+    bool point(std::size_t index, const std::vector<std::string_view>& w,
+               std::initializer_list<std::pair<std::size_t, double Point::*>> at, std::vector<Point>& to)
+    {
+        Point p;
+        if (!name(index, w[0], p.name))
+            return false;
+        for (const auto& [k, member] : at)
+            if (!value(index, w[k], p.*member))
+                return false;
+        to.push_back(std::move(p));
+        return true;
+    }
+
+private:
+    std::size_t capacity_;
+    Contents& c_;
+};
+
+bool blank(std::string_view line)
+{
+    return words(line).empty();
+}
+
+// The value after the header's "  :  " ("Job Id   :  <project>").
+std::string headerValue(std::string_view line)
+{
+    const std::size_t colon = line.find(":  ");
+    return colon == std::string_view::npos ? std::string() : std::string(line.substr(colon + 3));
+}
+
+} // namespace
+
+std::string figure(double value, int decimals, std::size_t width, bool integerDigit)
+{
+    std::string text = inputlayout::fixed(value, decimals, inputlayout::Rounding::Decimal);
+    if (!integerDigit) {
+        const std::size_t zero = text[0] == '-' ? 1 : 0;
+        if (text.compare(zero, 2, "0.") == 0)
+            text.erase(zero, 1);
+    }
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string dbsHeader(std::string_view date, std::string_view location, std::string_view survey)
+{
+    return Line().at(1, date).at(11, location).at(21, survey).text();
+}
+
+std::string dbsLine(const Point& p)
+{
+    return Line()
+        .at(1, p.name)
+        .at(11, "0.0")
+        .at(23, "0.0")
+        .at(35, "0.0")
+        .at(46, coordinate(p.x))
+        .at(58, coordinate(p.y))
+        .at(70, coordinate(p.z))
+        .at(82, figure(p.ellPhi, 1, 5))
+        .at(88, figure(p.ellA, 5, 7))
+        .at(96, figure(p.ellB, 5, 7))
+        .at(104, figure(p.sigZ, 5, 7))
+        .text();
+}
+
+std::vector<std::string> xyzHeader(std::string_view project, std::string_view task, std::string_view written,
+                                   std::string_view fileName, std::string_view runDate)
+{
+    const auto item = [](const char* key, std::string_view value) { return key + std::string(value); };
+    return {" ",
+            " ",
+            item("Job Id   :  ", project),
+            item("Part Id  :  ", task),
+            item("Date     :  ", written),
+            item("File     :  ", fileName),
+            item("Run      :  ", runDate),
+            "Final object point coordinates and standard errors",
+            " ",
+            "               X             Y            Z          SX      SY      SZ",
+            " "};
+}
+
+std::string xyzLine(const Point& p)
+{
+    return Line()
+        .at(1, p.name)
+        .at(11, figure(p.x, 6, 12))
+        .at(25, figure(p.y, 6, 12))
+        .at(39, figure(p.z, 6, 12))
+        .at(54, figure(p.sigX, 6, 7, false))
+        .at(62, figure(p.sigY, 6, 7, false))
+        .at(70, figure(p.sigZ, 6, 7, false))
+        .text();
+}
+
+std::string inuLine(const Point& p)
+{
+    return Line().at(1, p.name).at(10, coordinate(p.x)).at(25, coordinate(p.y)).at(40, coordinate(p.z)).text();
+}
+
+std::string staStationLine(const Point& p)
+{
+    return Line()
+        .at(1, p.name)
+        .at(10, figure(p.x, 5, 14))
+        .at(25, figure(p.y, 5, 14))
+        .at(40, figure(p.z, 5, 14))
+        .at(56, figure(p.rot1, 5, 8))
+        .at(66, figure(p.rot2, 5, 8))
+        .at(76, figure(p.rot3, 5, 8))
+        .text();
+}
+
+std::string staPointLine(const Point& p)
+{
+    return inuLine(p);
+}
+
+const char* keywordText(Keyword k)
+{
+    for (const auto& [t, kw] : kKeywords)
+        if (kw == k)
+            return t;
+    return "";
+}
+
+const std::vector<std::string>& trgComments(TrgBlock block)
+{
+    static const std::vector<std::string> theodolites = {
+        "# this is a comment line beginning with a pound sign", "#",
+        "# The following lines are for importing theodolite data", "#",
+        "# type  name  pos theo value 1   value 2   value 3    rot 1   rot 2   rot 3"};
+    static const std::vector<std::string> points = {"#", "# The following lines are for importing object point data",
+                                                    "#", "# type  name           value 1   value 2   value 3"};
+    static const std::vector<std::string> directions = {
+        "#",
+        "# The following line is for importing scale bar data",
+        "#",
+        "# type  name         value 1   value 2   value 3   length  azimuth  vertangle",
+        "#SCALE  NewScale        25.0     450.0     100.0     10.0      15      130",
+        "#",
+        "# The following line is for importing collimation data",
+        "#",
+        "# type  station      target",
+        "#",
+        "# The following line is for importing directions to object points",
+        "#",
+        "# type  station      target"};
+    static const std::vector<std::string> distances = {
+        "#",
+        "# The following line is for importing directions to scale bars",
+        "#",
+        "# type  station      target",
+        "#SDIR   NewTheo      NewScale",
+        "#",
+        "# The following line is for importing distances from theos to points",
+        "#",
+        "# type  station      target",
+        "#DIST   NewTheo      NewPoint"};
+    static const std::vector<std::string> heightDiffs = {
+        "#", "# The following line is for importing distances from point to point", "#", "# type  station      target",
+        "#PTDST  NewPoint     Point2"};
+    switch (block) {
+    case TrgBlock::Theodolites: return theodolites;
+    case TrgBlock::Points: return points;
+    case TrgBlock::Directions: return directions;
+    case TrgBlock::Distances: return distances;
+    case TrgBlock::HeightDiffs: break;
+    }
+    return heightDiffs;
+}
+
+std::string trgTheoLine(const Point& s, std::size_t k)
+{
+    // Ten theodolites to a position, ten positions.
+    const std::size_t position = k < 100 ? k / 10 : 0, theodolite = k < 100 ? k % 10 : 0;
+    Line line;
+    line.at(1, keywordText(Keyword::Theo))
+        .at(8, s.name)
+        .at(17, std::to_string(position))
+        .at(19, std::to_string(theodolite));
+    return unknowns(line, s).at(66, "UNK 0.0 UNK 0.0 UNK 0.0 UNK").text();
+}
+
+std::string trgPointLine(const Point& p)
+{
+    Line line;
+    line.at(1, keywordText(Keyword::Point)).at(8, p.name);
+    return unknowns(line, p).at(66, "UNK").text();
+}
+
+std::string trgPairLine(Keyword k, std::string_view from, std::string_view to)
+{
+    return Line().at(1, keywordText(k)).at(8, from).at(20, to).text();
+}
+
+TargetLine targetLine(std::string_view line)
+{
+    TargetLine t;
+    if (line.empty() || line[0] == '#')
+        return t;
+    const auto w = words(line);
+    if (w.empty())
+        return t;
+    const std::string text = textrules::upper(w[0].substr(0, 6));
+    t.keyword = keywordOf(text);
+    if (t.keyword == Keyword::None)
+        return t;
+    // The arguments start at a fixed column after the keyword.
+    const std::size_t start = text.size() == 4 ? 5 : 6;
+    if (start < line.size())
+        for (std::string_view a : words(line.substr(start)))
+            t.args.emplace_back(a);
+    return t;
+}
+
+std::vector<std::string_view> words(std::string_view line)
+{
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && space(line[i]))
+            ++i;
+        std::size_t j = i;
+        while (j < line.size() && !space(line[j]))
+            ++j;
+        if (j > i)
+            out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+std::optional<double> number(std::string_view word)
+{
+    const std::string w(word);
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    if (w.empty() || end != w.c_str() + w.size() || errno == ERANGE || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::string nameRefusal(std::string_view name, std::size_t capacity)
+{
+    if (name.size() <= capacity)
+        return {};
+    return "the name " + std::string(name) + " is longer than " + std::to_string(capacity) + " characters";
+}
+
+Contents readDbs(const std::vector<std::string>& lines, std::size_t nameCapacity)
+{
+    Contents c;
+    Reader r(nameCapacity, c);
+    if (lines.empty())
+        return c;
+    const auto head = words(lines[0]);
+    if (!r.count(0, head, kDbsHeaderWords))
+        return c;
+    c.date = head[0];
+    c.location = head[1];
+    c.survey = head[2];
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const auto w = words(lines[i]);
+        if (!r.count(i, w, kDbsWords))
+            return c;
+        for (std::size_t k = 1; k <= 3; ++k)
+            if (w[k] != "0.0") {
+                r.refuse(i, "\"" + std::string(w[k]) + "\" where the line has 0.0");
+                return c;
+            }
+        if (!r.point(i, w,
+                     {{4, &Point::x},
+                      {5, &Point::y},
+                      {6, &Point::z},
+                      {7, &Point::ellPhi},
+                      {8, &Point::ellA},
+                      {9, &Point::ellB},
+                      {10, &Point::sigZ}},
+                     c.points))
+            return c;
+    }
+    return c;
+}
+
+Contents readXyz(const std::vector<std::string>& lines, std::size_t nameCapacity)
+{
+    Contents c;
+    Reader r(nameCapacity, c);
+    if (lines.size() < kXyzHeaderLines) {
+        r.refuse(lines.size(), "the file ends within its header");
+        return c;
+    }
+    c.project = headerValue(lines[2]);
+    c.task = headerValue(lines[3]);
+    c.written = headerValue(lines[4]);
+    c.fileName = headerValue(lines[5]);
+    c.runDate = headerValue(lines[6]);
+    for (std::size_t i = kXyzHeaderLines; i < lines.size(); ++i) {
+        const auto w = words(lines[i]);
+        if (!r.count(i, w, kXyzWords) || !r.point(i, w,
+                                                  {{1, &Point::x},
+                                                   {2, &Point::y},
+                                                   {3, &Point::z},
+                                                   {4, &Point::sigX},
+                                                   {5, &Point::sigY},
+                                                   {6, &Point::sigZ}},
+                                                  c.points))
+            break;
+    }
+    return c;
+}
+
+Contents readInu(const std::vector<std::string>& lines, std::size_t nameCapacity)
+{
+    Contents c;
+    Reader r(nameCapacity, c);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto w = words(lines[i]);
+        if (!r.count(i, w, kInuWords) || !r.point(i, w, {{1, &Point::x}, {2, &Point::y}, {3, &Point::z}}, c.points))
+            break;
+    }
+    return c;
+}
+
+Contents readSta(const std::vector<std::string>& lines, std::size_t nameCapacity)
+{
+    Contents c;
+    Reader r(nameCapacity, c);
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
+        const auto w = words(lines[i]);
+        // Stations first: a point line ends them.
+        const bool station = c.points.empty() && w.size() == kStaStationWords;
+        const bool read = station ? r.point(i, w,
+                                            {{1, &Point::x},
+                                             {2, &Point::y},
+                                             {3, &Point::z},
+                                             {4, &Point::rot1},
+                                             {5, &Point::rot2},
+                                             {6, &Point::rot3}},
+                                            c.stations)
+                                  : r.count(i, w, kStaPointWords) &&
+                                        r.point(i, w, {{1, &Point::x}, {2, &Point::y}, {3, &Point::z}}, c.points);
+        if (!read)
+            break;
+        if (i + 1 >= lines.size() || lines[i + 1] != kStaGap) {
+            r.refuse(i + 1, "no line \" \" after the entry");
+            break;
+        }
+    }
+    return c;
+}
+
+Contents readTrg(const std::vector<std::string>& lines, std::size_t nameCapacity)
+{
+    Contents c;
+    Reader r(nameCapacity, c);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TargetLine t = targetLine(lines[i]);
+        if (t.keyword == Keyword::None) {
+            if (!blank(lines[i]) && lines[i][0] != '#') {
+                r.refuse(i, "no keyword of the file");
+                break;
+            }
+            continue;
+        }
+        std::vector<std::string_view> w(t.args.begin(), t.args.end());
+        bool read = false;
+        switch (t.keyword) {
+        case Keyword::Theo: {
+            // name pos theo, then x y z and the rotations, each with its status.
+            read = r.count(i, w, 15) && r.point(i, w,
+                                                {{3, &Point::x},
+                                                 {5, &Point::y},
+                                                 {7, &Point::z},
+                                                 {9, &Point::rot1},
+                                                 {11, &Point::rot2},
+                                                 {13, &Point::rot3}},
+                                                c.stations);
+            break;
+        }
+        case Keyword::Point:
+            read = r.count(i, w, 7) && r.point(i, w, {{1, &Point::x}, {3, &Point::y}, {5, &Point::z}}, c.points);
+            break;
+        case Keyword::PDir:
+        case Keyword::Dist:
+        case Keyword::PtHDif: {
+            Pair p;
+            read = r.count(i, w, 2) && r.name(i, w[0], p.from) && r.name(i, w[1], p.to);
+            if (read)
+                (t.keyword == Keyword::PDir   ? c.directions
+                 : t.keyword == Keyword::Dist ? c.distances
+                                              : c.heightDiffs)
+                    .push_back(std::move(p));
+            break;
+        }
+        default:
+            read = r.refuse(i, std::string("no ") + keywordText(t.keyword) + " line is written by the runner");
+            break;
+        }
+        if (!read)
+            break;
+    }
+    return c;
+}
+
+} // namespace exchange

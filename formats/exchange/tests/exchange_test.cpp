@@ -1,0 +1,317 @@
+// The exchange files: each writer's lines read back by its reader with every
+// value to the file's digits, the columns of each line, and the names a
+// reading program cannot hold refused with their line, never cut.
+#include "formats/exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace exchange;
+
+namespace {
+
+// Points whose values need every column's care: a name of the column's full
+// width and one beyond it, values of 100,000 and more, negative ones, and
+// values that round at the file's last digit.
+std::vector<Point> stations()
+{
+    Point s1{"S1", 1000, 2000, 100, 0.125, -0.25, 399.99999, 0.0012, 0.0023, 0.0034, 12.5, 0.0045, 0.0021};
+    Point s2{"THEODOL9", 1100.5, 2050.25, 101.125, 1.5, 2.5, 3.5, 0.5, 1.5, 0.000004, 199.95, 0.012345, 1.25};
+    return {s1, s2};
+}
+
+std::vector<Point> points()
+{
+    Point p1{"P1", 1010.123, 1020.456, 102.5, 0, 0, 0, 0.001, 0.002, 0.003, 45.25, 0.004, 0.002};
+    Point p2{"P2", -12.5, -1012.25, -98.75, 0, 0, 0, 0.0000049, 0.0000051, 0.1234565, 0.04, 0.000005, 0.000004};
+    Point p3{"P3", 123456.7, 23456.7, 50.000006, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    return {p1, p2, p3};
+}
+
+// A written value read back: at most half a unit of its last decimal away.
+void expectWritten(double read, double value, int decimals, const std::string& what)
+{
+    EXPECT_LE(std::fabs(read - value), 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9)) << what;
+}
+
+using Member = double Point::*;
+struct Value {
+    Member member;
+    int decimals;
+    const char* what;
+};
+const Value kX{&Point::x, 5, "x"}, kY{&Point::y, 5, "y"}, kZ{&Point::z, 5, "z"};
+
+void expectPoints(const std::vector<Point>& read, const std::vector<Point>& written,
+                  std::initializer_list<Value> values)
+{
+    ASSERT_EQ(read.size(), written.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].name, written[i].name);
+        for (const Value& v : values)
+            expectWritten(read[i].*v.member, written[i].*v.member, v.decimals, written[i].name + " " + v.what);
+    }
+}
+
+std::vector<Point> all()
+{
+    std::vector<Point> a = stations();
+    for (const Point& p : points())
+        a.push_back(p);
+    return a;
+}
+
+} // namespace
+
+TEST(exchange_Figure, MasksRoundHalfAwayAndRightAlign)
+{
+    struct Case {
+        double value;
+        int decimals;
+        size_t width;
+        bool integerDigit;
+        const char* text;
+    } cases[] = {
+        {3.14159, 5, 11, true, "    3.14159"},
+        {-1234.5, 5, 11, true, "-1234.50000"},
+        {123456.7, 5, 11, true, "123456.70000"},   // longer than its width: whole
+        {2.675, 2, 5, true, " 2.68"},
+        {-0.000004, 5, 7, true, "0.00000"},   // no signed zero
+        {0.012345, 6, 7, true, "0.012345"},
+        {0.012345, 6, 7, false, ".012345"},
+        {1.5, 6, 7, false, "1.500000"},
+        {-0.5, 6, 7, false, "-.500000"},
+        {0, 6, 7, false, ".000000"},
+        {12.5, 1, 5, true, " 12.5"},
+        {0.05, 1, 5, true, "  0.1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(figure(c.value, c.decimals, c.width, c.integerDigit), c.text) << c.value;
+}
+
+TEST(exchange_Lines, ItemsStandAtTheirColumnsAndNeverTouch)
+{
+    const Point p{"P1", 1010.123, 1020.456, 102.5};
+    EXPECT_EQ(inuLine(p), "P1        1010.12300     1020.45600      102.50000");
+    EXPECT_EQ(trgPointLine(p), "POINT  P1             1010.12300 UNK  1020.45600 UNK   102.50000 UNK");
+    // A nine-letter name and a coordinate of 100,000 each get one blank.
+    const Point theo{"THEODOL09", 123456.7, 2050.25, 101.125};
+    EXPECT_EQ(inuLine(theo), "THEODOL09 123456.70000   2050.25000      101.12500");
+    EXPECT_EQ(trgTheoLine(theo, 1),
+              "THEO   THEODOL09 0 1 123456.70000 UNK 2050.25000 UNK   101.12500 UNK 0.0 UNK 0.0 UNK 0.0 UNK");
+    EXPECT_EQ(trgPairLine(Keyword::PtHDif, "P1", "P2"), "PTHDIF P1          P2");
+    // Both empty: padded to column 20, as the update screen has always read it.
+    EXPECT_EQ(dbsHeader("12-31-99", "", ""), "12-31-99            ");
+    EXPECT_EQ(dbsHeader("12-31-99", "SITE", "SRV1"), "12-31-99  SITE      SRV1");
+    EXPECT_EQ(dbsLine(p).substr(0, 45), "P1        0.0         0.0         0.0        ");
+    EXPECT_EQ(xyzLine(p).size(), 76u);
+    EXPECT_EQ(staStationLine(stations()[0]).substr(55), " 0.12500  -0.25000  399.99999");
+}
+
+TEST(exchange_Lines, TheodoliteNumbersCountTenToAPositionUpToTheHundredth)
+{
+    const Point s{"S", 1, 2, 3};
+    const auto posTheo = [&](size_t k) { return trgTheoLine(s, k).substr(16, 3); };
+    EXPECT_EQ(posTheo(0), "0 0");
+    EXPECT_EQ(posTheo(9), "0 9");
+    EXPECT_EQ(posTheo(10), "1 0");
+    EXPECT_EQ(posTheo(99), "9 9");
+    EXPECT_EQ(posTheo(100), "0 0");
+}
+
+// Each layout written and read back: every value to the file's digits,
+// every name whole.
+TEST(exchange_RoundTrip, EveryFileReadsBackAsItWasWritten)
+{
+    const auto pts = all();
+    {
+        std::vector<std::string> lines{dbsHeader("12-31-99", "SITE", "SRV1")};
+        for (const Point& p : pts)
+            lines.push_back(dbsLine(p));
+        const Contents c = readDbs(lines, 8);
+        EXPECT_FALSE(c.refused);
+        EXPECT_EQ(c.date, "12-31-99");
+        EXPECT_EQ(c.location, "SITE");
+        EXPECT_EQ(c.survey, "SRV1");
+        expectPoints(c.points, pts,
+                     {kX,
+                      kY,
+                      kZ,
+                      {&Point::ellPhi, 1, "phi"},
+                      {&Point::ellA, 5, "a"},
+                      {&Point::ellB, 5, "b"},
+                      {&Point::sigZ, 5, "sz"}});
+    }
+    {
+        std::vector<std::string> lines =
+            xyzHeader(" Engine", " Export", "12/31/1999 23:59:58", "NET.XYZ", " 12/01/2026");
+        for (const Point& p : pts)
+            lines.push_back(xyzLine(p));
+        const Contents c = readXyz(lines, 8);
+        EXPECT_FALSE(c.refused);
+        EXPECT_EQ(c.project, " Engine");
+        EXPECT_EQ(c.task, " Export");
+        EXPECT_EQ(c.written, "12/31/1999 23:59:58");
+        EXPECT_EQ(c.fileName, "NET.XYZ");
+        EXPECT_EQ(c.runDate, " 12/01/2026");
+        expectPoints(c.points, pts,
+                     {{&Point::x, 6, "x"},
+                      {&Point::y, 6, "y"},
+                      {&Point::z, 6, "z"},
+                      {&Point::sigX, 6, "sx"},
+                      {&Point::sigY, 6, "sy"},
+                      {&Point::sigZ, 6, "sz"}});
+    }
+    {
+        std::vector<std::string> lines;
+        for (const Point& p : pts)
+            lines.push_back(inuLine(p));
+        const Contents c = readInu(lines, 8);
+        EXPECT_FALSE(c.refused);
+        expectPoints(c.points, pts, {kX, kY, kZ});
+    }
+    {
+        std::vector<std::string> lines;
+        for (const Point& s : stations())
+            lines.insert(lines.end(), {staStationLine(s), kStaGap});
+        for (const Point& p : points())
+            lines.insert(lines.end(), {staPointLine(p), kStaGap});
+        const Contents c = readSta(lines, 8);
+        EXPECT_FALSE(c.refused);
+        expectPoints(c.stations, stations(),
+                     {kX, kY, kZ, {&Point::rot1, 5, "r1"}, {&Point::rot2, 5, "r2"}, {&Point::rot3, 5, "r3"}});
+        expectPoints(c.points, points(), {kX, kY, kZ});
+    }
+    {
+        std::vector<std::string> lines = trgComments(TrgBlock::Theodolites);
+        for (size_t k = 0; k < stations().size(); ++k)
+            lines.push_back(trgTheoLine(stations()[k], k));
+        for (TrgBlock b : {TrgBlock::Points, TrgBlock::Directions, TrgBlock::Distances, TrgBlock::HeightDiffs}) {
+            const auto& comments = trgComments(b);
+            lines.insert(lines.end(), comments.begin(), comments.end());
+            if (b == TrgBlock::Points)
+                for (const Point& p : points())
+                    lines.push_back(trgPointLine(p));
+        }
+        lines.push_back(trgPairLine(Keyword::PDir, "S1", "P1"));
+        lines.push_back(trgPairLine(Keyword::Dist, "THEODOL9", "P2"));
+        lines.push_back(trgPairLine(Keyword::PtHDif, "P1", "P3"));
+        const Contents c = readTrg(lines, 8);
+        EXPECT_FALSE(c.refused);
+        expectPoints(c.stations, stations(), {kX, kY, kZ});
+        expectPoints(c.points, points(), {kX, kY, kZ});
+        ASSERT_EQ(c.directions.size(), 1u);
+        EXPECT_EQ(c.directions[0].from, "S1");
+        EXPECT_EQ(c.directions[0].to, "P1");
+        ASSERT_EQ(c.distances.size(), 1u);
+        EXPECT_EQ(c.distances[0].from, "THEODOL9");
+        ASSERT_EQ(c.heightDiffs.size(), 1u);
+        EXPECT_EQ(c.heightDiffs[0].to, "P3");
+    }
+}
+
+// A name of nine characters where the program holds eight: the line is
+// refused, naming it; what stands before it is read, nothing is cut.
+TEST(exchange_Names, ANameLongerThanTheProgramHoldsIsRefusedWithItsLine)
+{
+    EXPECT_EQ(nameRefusal("THEODOL0", 8), "");
+    EXPECT_EQ(nameRefusal("THEODOL09", 8), "the name THEODOL09 is longer than 8 characters");
+    const Point a{"THEODOL0", 1, 2, 3}, b{"THEODOL09", 4, 5, 6};
+    const std::string why = "the name THEODOL09 is longer than 8 characters";
+    struct Case {
+        const char* file;
+        std::function<Contents(size_t)> read;
+        int line;
+    } cases[] = {
+        {"INU",
+         [&](size_t cap) {
+             return readInu({inuLine(a), inuLine(b)}, cap);
+         },
+         2},
+        {"DBS",
+         [&](size_t cap) {
+             return readDbs({dbsHeader("01-02-03", "L", "S"), dbsLine(a), dbsLine(b)}, cap);
+         },
+         3},
+        {"XYZ",
+         [&](size_t cap) {
+             auto l = xyzHeader("", "", "", "", "");
+             l.push_back(xyzLine(a));
+             l.push_back(xyzLine(b));
+             return readXyz(l, cap);
+         },
+         13},
+        {"STA",
+         [&](size_t cap) {
+             return readSta({staStationLine(a), " ", staStationLine(b), " "}, cap);
+         },
+         3},
+        {"TRG",
+         [&](size_t cap) {
+             return readTrg({trgTheoLine(a, 0), trgTheoLine(b, 1)}, cap);
+         },
+         2},
+        {"TRG pair",
+         [&](size_t cap) {
+             return readTrg({trgPointLine(a), trgPairLine(Keyword::Dist, "P", "THEODOL09")}, cap);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        const Contents held = c.read(8);
+        ASSERT_TRUE(held.refused) << c.file;
+        EXPECT_EQ(held.refused->line, c.line) << c.file;
+        EXPECT_EQ(held.refused->why, why) << c.file;
+        const auto& read = held.stations.empty() ? held.points : held.stations;
+        ASSERT_EQ(read.size(), 1u) << c.file;
+        EXPECT_EQ(read[0].name, "THEODOL0") << c.file;
+        // A program that holds nine reads both, whole.
+        EXPECT_FALSE(c.read(9).refused) << c.file;
+    }
+}
+
+TEST(exchange_Read, LinesNotOfTheLayoutAreRefusedWithTheirLine)
+{
+    struct Case {
+        const char* what;
+        Contents read;
+        int line;
+        const char* why;
+    } cases[] = {
+        {"INU of three words", readInu({"P1 1 2 3", "P2 1 2"}, 8), 2, "3 words where the line has 4"},
+        {"INU no number", readInu({"P1 1 2 1O"}, 8), 1, "\"1O\" is no number"},
+        {"DBS header", readDbs({"01-02-03 L"}, 8), 1, "2 words where the line has 3"},
+        {"DBS zero column", readDbs({"01-02-03 L S", "P 0.0 1.0 0.0 1 2 3 4 5 6 7"}, 8), 2,
+         "\"1.0\" where the line has 0.0"},
+        {"XYZ header", readXyz({" ", " "}, 8), 3, "the file ends within its header"},
+        {"STA gap", readSta({"P 1 2 3", "P2 1 2 3"}, 8), 2, "no line \" \" after the entry"},
+        {"TRG keyword", readTrg({"# c", "", "NOTHING 1 2"}, 8), 3, "no keyword of the file"},
+        {"TRG scale", readTrg({"SCALE S 1 2 3 4 5 6 7"}, 8), 1, "no SCALE line is written by the runner"},
+        {"TRG infinite", readTrg({"POINT P 1e999 UNK 1 UNK 1 UNK"}, 8), 1, "\"1e999\" is no number"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.read.refused) << c.what;
+        EXPECT_EQ(c.read.refused->line, c.line) << c.what;
+        EXPECT_EQ(c.read.refused->why, c.why) << c.what;
+    }
+}
+
+TEST(exchange_TargetLine, KeywordsInAnyCaseArgumentsAfterTheirColumn)
+{
+    const TargetLine theo = targetLine("theo   S1       0 0   1.0 UNK");
+    EXPECT_EQ(theo.keyword, Keyword::Theo);
+    EXPECT_EQ(theo.args, (std::vector<std::string>{"S1", "0", "0", "1.0", "UNK"}));
+    EXPECT_EQ(targetLine("PTDIST P1 P2").keyword, Keyword::PtDist);
+    EXPECT_EQ(targetLine("PTDST  P1 P2").keyword, Keyword::PtDist);
+    EXPECT_EQ(targetLine("PTHDIF P1 P2\r").args, (std::vector<std::string>{"P1", "P2"}));
+    EXPECT_EQ(targetLine("#POINT P 1 UNK").keyword, Keyword::None);
+    EXPECT_EQ(targetLine("   ").keyword, Keyword::None);
+    EXPECT_EQ(targetLine("POINTER P").keyword, Keyword::None);
+    EXPECT_EQ(targetLine("POINT").args.size(), 0u);
+    for (Keyword k : {Keyword::Theo, Keyword::Point, Keyword::Scale, Keyword::Coll, Keyword::PDir, Keyword::SDir,
+                      Keyword::Dist, Keyword::PtDist, Keyword::HDif, Keyword::PtHDif})
+        EXPECT_EQ(targetLine(std::string(keywordText(k)) + " A B").keyword, k) << keywordText(k);
+}
