@@ -1,6 +1,7 @@
 // The upload rules: copy or append, the index entry, printing, renaming.
 #include "fieldFixture.h"
 
+#include "EpochRule.h"
 #include "kalmor/paths.h"
 
 #include <sys/wait.h>
@@ -304,27 +305,56 @@ TEST_F(UploadRules, TheClosingBoxNamesEachFileCopiedAndRenamedAndThoseLeft)
     EXPECT_TRUE(fs::exists(fromDir / "C.DIR"));
 }
 
+// The upload takes the epoch rule of the reduction and the epoch lists'
+// editor, in its words: the To folder's own name begins with SRV, in any
+// letter case; an SRV folder higher up makes no epoch of the folders below.
 TEST_F(UploadRules, AToFolderOutsideAnEpochIsRefusedBeforeAnythingIsCopiedOrRenamed)
 {
     datatypes("[Data Types]\r\nEpochs=DIRECT\r\n[DIRECT]\r\nExtension=DIR\r\n[File Types]\r\nDIR_SrvIdx=TRUE\r\n");
-    const std::string epoch = folderD("KALMOR/P/SITE1/DIRECT/E2027");
-    const fs::path epochDir = driveD / "KALMOR" / "P" / "SITE1" / "DIRECT" / "E2027";
-    spit(fromDir / "A.DIR", "a");
+    struct Case {
+        std::string folder;
+        bool epoch;
+    };
+    const Case cases[] = {
+        {"KALMOR/P/SITE1/DIRECT/E2027", false},        {"SRVDATA/P/SITE1/DIRECT/EP2609", false},
+        {"KALMOR/P/SITE1/DIRECT/SRV001/NOTES", false}, {"KALMOR/P/SITE1/DIRECT/srv002", true},
+        {"KALMOR/P/SITE1/DIRECT/Srv2609", true},
+    };
     WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
-    desk::UploadMenu up;
-    up.Load();
-    up.SetToPath(epoch);
-    up.Select("*.DIR");
-    ui.script = {"OK"};
-    up.Upload();
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].title, "Incomplete Selection");
-    EXPECT_EQ(ui.shown[0].text, "To path " + epoch +
-                                    " is no survey epoch.  In the old KALMOR structure only the SRV? directories "
-                                    "contain data.  Can not upload data");
-    EXPECT_EQ(slurp(fromDir / "A.DIR"), "a");
-    EXPECT_FALSE(fs::exists(fromDir / "A.999"));
-    EXPECT_TRUE(fs::is_empty(epochDir));
+    char file = 'A';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string epoch = folderD(c.folder);
+        EXPECT_EQ(epochrule::FolderHoldsSurveyData(epoch), c.epoch);
+        const fs::path epochDir = driveD / c.folder;
+        const std::string name = std::string(1, file++) + ".DIR";
+        spit(fromDir / name, "a");
+        if (c.epoch)
+            WriteSrvNew(epoch, "SRV002.IDX");
+        // The survey last worked on is this one: no box about another.
+        WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", epoch);
+        desk::UploadMenu up;
+        up.Load();
+        EXPECT_EQ(up.lblToPath, c.epoch ? epoch : std::string());
+        up.SetToPath(epoch);
+        up.Select(name);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        up.Upload();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        if (!c.epoch) {
+            EXPECT_EQ(ui.shown[0].title, "Incomplete Selection");
+            EXPECT_EQ(ui.shown[0].text,
+                      "To path " + epoch + " is no epoch.  " + epochrule::Rule() + ".  Can not upload data");
+            EXPECT_EQ(slurp(fromDir / name), "a");
+            EXPECT_FALSE(fs::exists(fromDir / (name.substr(0, 1) + ".999")));
+            EXPECT_TRUE(fs::is_empty(epochDir));
+        } else {
+            EXPECT_EQ(ui.shown[0].title, "Upload Complete");
+            EXPECT_EQ(slurp(epochDir / name), "a");
+            EXPECT_TRUE(fs::exists(fromDir / (name.substr(0, 1) + ".999")));
+        }
+    }
 }
 
 } // namespace
