@@ -12,6 +12,11 @@ namespace epochrule {
 // True when an epoch code (a folder name) begins with SRV, in any case.
 bool HoldsSurveyData(const std::string& code);
 
+// True when a folder (drive form, its closing "\" or not) is an epoch that
+// holds survey data: its own name, the last of the path, begins with SRV.
+// Folders above it do not count, so no folder under an SRV folder is one.
+bool FolderHoldsSurveyData(const std::string& folder);
+
 // The rule and its consequence, one sentence without its full stop.
 std::string Rule();
 

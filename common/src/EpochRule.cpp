@@ -23,13 +23,18 @@ std::string Rule()
            "from SRV folders, so no survey could be uploaded into or reduced from another";
 }
 
-bool ReductionFolderAccepted(const std::string& folder)
+bool FolderHoldsSurveyData(const std::string& folder)
 {
     std::string name = folder;
     while (!name.empty() && name.back() == '\\')
         name.pop_back();
     const size_t cut = name.rfind('\\');
-    if (HoldsSurveyData(cut == std::string::npos ? name : name.substr(cut + 1)))
+    return HoldsSurveyData(cut == std::string::npos ? name : name.substr(cut + 1));
+}
+
+bool ReductionFolderAccepted(const std::string& folder)
+{
+    if (FolderHoldsSurveyData(folder))
         return true;
     plat::ui().msgBox("The directory selected must contain the data to be reduced: " + folder + " is no epoch.  " +
                           Rule() + ".  Please correct.",

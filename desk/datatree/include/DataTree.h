@@ -25,11 +25,6 @@ bool CompareFileDates(const std::string& Date1, const std::string& Time1,
 // The survey index of Folder (file name only), asking to create one when
 // there is none; empty when there is none to use.
 std::string GetSurveyIdxName(const std::string& Folder, bool& Created);
-// Whether Folder lies in a survey epoch: only the SRV? folders hold data,
-// and the reduction takes no other.
-bool InSurveyEpoch(const std::string& Folder);
-// The rule, as the upload tells it when a folder breaks it.
-extern const char* const kEpochRule;
 
 // ---- survey index -------------------------------------------------------
 void WriteSrvNew(const std::string& Folder, const std::string& IdxName);

@@ -129,10 +129,6 @@ bool CompareFileDates(const std::string& Date1, const std::string& Time1, const 
     return instantOf(Date2, Time2) - instantOf(Date1, Time1) > 0;
 }
 
-const char* const kEpochRule = "In the old KALMOR structure only the SRV? directories contain data.";
-
-bool InSurveyEpoch(const std::string& Folder) { return Folder.find("SRV") != std::string::npos; }
-
 std::string GetSurveyIdxName(const std::string& Folder, bool& Created)
 {
     Created = false;

@@ -47,8 +47,9 @@ bool AppendDataFile(const std::string& From, const std::string& To, const std::s
 bool UploadRename(const std::string& Folder, const std::string& Name);
 
 namespace testhook {
-// Called by UploadFile with "copied" after the copy (or append) and with
-// "indexed" after the index entry, so a test can kill an upload there.
+// Called by UploadFile with "copied" after the copy (or append), with
+// "indexed" after the index entry and with "renamed" after the source's
+// rename, so a test can kill an upload there.
 void setUploadHook(std::function<void(const std::string&)> hook);
 } // namespace testhook
 // The names UploadRename gave in Folder that are still there, in the order

@@ -17,6 +17,8 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace desk {
 
@@ -42,10 +44,13 @@ void reached(const std::string& step)
         uploadHook()(step);
 }
 
-// The hidden list, in the To folder, of the files whose upload began and
-// did not finish (copy, index entry, printing, renaming): a kill between
-// those steps leaves its name here, and the next upload of the file
-// finishes the work instead of refusing a copy that was never indexed.
+// The hidden list, in the To folder, of the uploads that began and did not
+// finish (copy or append, index entry, printing, renaming). A line a file:
+// what the next upload needs to know that upload's own source and copy
+// again, so it finishes that upload and no other. A file of the same name
+// that is another field file, or a copy the list's line does not describe
+// (a name left behind, a list planted by someone else), is a plain upload:
+// refused as "already exists", or appended.
 const char* const kUnfinishedList = ".kalmor-uploading";
 
 // The lines of one of the upload's hidden lists; none where it is missing
@@ -60,45 +65,174 @@ std::vector<std::string> hiddenList(const std::string& file)
     return {};
 }
 
-std::vector<std::string> unfinished(const std::string& To)
+// 64-bit FNV-1a: the source's bytes in a word, to know them again.
+std::uint64_t digestOf(const std::string& bytes)
 {
-    return hiddenList(To + kUnfinishedList);
+    std::uint64_t h = 14695981039346656037ull;
+    for (const unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
 }
 
-bool isUnfinished(const std::string& To, const std::string& Name)
+// One upload that began: "C" (copy) or "A" (append), the source's size,
+// modification time and digest, for an append the target's size before it,
+// the index's entries of the file before its own, then the name (the rest
+// of the line, blanks and all).
+struct Unfinished {
+    char kind = 'C';
+    std::int64_t size = 0;
+    std::string time;
+    std::uint64_t digest = 0;
+    std::int64_t before = 0;
+    std::int64_t entries = 0;
+    std::string name;
+
+    std::string line() const
+    {
+        char digits[17];
+        std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(digest));
+        return std::string(1, kind) + " " + std::to_string(size) + " " + time + " " + digits + " " +
+               std::to_string(before) + " " + std::to_string(entries) + " " + name;
+    }
+
+    // False for a line of another form (an older list's bare name).
+    bool read(const std::string& text)
+    {
+        std::vector<std::string> words;
+        size_t at = 0;
+        while (words.size() < 6) {
+            const size_t blank = text.find(' ', at);
+            if (blank == std::string::npos)
+                return false;
+            words.push_back(text.substr(at, blank - at));
+            at = blank + 1;
+        }
+        name = text.substr(at);
+        const auto number = [](const std::string& w, std::int64_t& v) {
+            if (w.empty() || w.size() > 18 || w.find_first_not_of("0123456789") != std::string::npos)
+                return false;
+            v = std::stoll(w);
+            return true;
+        };
+        if ((words[0] != "C" && words[0] != "A") || !number(words[1], size) || words[2].size() != 14 ||
+            words[3].size() != 16 || words[3].find_first_not_of("0123456789abcdef") != std::string::npos ||
+            !number(words[4], before) || !number(words[5], entries) || name.empty())
+            return false;
+        kind = words[0][0];
+        time = words[2];
+        digest = std::stoull(words[3], nullptr, 16);
+        return true;
+    }
+
+    // The same field file: size, time and bytes.
+    bool sameSource(const Unfinished& o) const { return size == o.size && time == o.time && digest == o.digest; }
+};
+
+// What the list says of Name; nothing when it holds no line of that form.
+std::optional<Unfinished> unfinished(const std::string& To, const std::string& Name)
 {
-    const auto names = unfinished(To);
-    return std::find(names.begin(), names.end(), Name) != names.end();
+    for (const auto& line : hiddenList(To + kUnfinishedList)) {
+        Unfinished u;
+        if (u.read(line) && u.name == Name)
+            return u;
+    }
+    return std::nullopt;
 }
 
-void markUnfinished(const std::string& To, const std::string& Name, bool on)
+// Names Name's line (replacing an older one) or, without `u`, removes it.
+void markUnfinished(const std::string& To, const std::string& Name, const std::optional<Unfinished>& u)
 {
-    std::vector<std::string> names = unfinished(To);
-    names.erase(std::remove(names.begin(), names.end(), Name), names.end());
-    if (on)
-        names.push_back(Name);
-    if (names.empty()) {
+    std::vector<std::string> lines;
+    for (const auto& line : hiddenList(To + kUnfinishedList)) {
+        Unfinished old;
+        if (line != Name && !(old.read(line) && old.name == Name))
+            lines.push_back(line);
+    }
+    if (u)
+        lines.push_back(u->line());
+    if (lines.empty()) {
         if (plat::isFile(To + kUnfinishedList))
             plat::removeFile(To + kUnfinishedList);
     } else
-        plat::writeLines(To + kUnfinishedList, names);
+        plat::writeLines(To + kUnfinishedList, lines);
 }
 
-// The index already holds the entry of base.ext (its upload was killed
-// after the entry was written).
-bool indexed(const std::string& To, const std::string& IndexName, const std::string& base, const std::string& ext)
+// The source as the list records it (its bytes in `bytes`); raises as the
+// reading does.
+Unfinished sourceOf(const std::string& From, const std::string& Name, char kind, std::string& bytes)
+{
+    const std::string path = From + Name;
+    Unfinished u;
+    u.kind = kind;
+    u.name = Name;
+    const plat::FileTime t = plat::fileTime(path);
+    bytes = plat::readFile(path);
+    char stamp[80];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    u.time = std::string(stamp).substr(0, 14);
+    u.size = static_cast<std::int64_t>(bytes.size());
+    u.digest = digestOf(bytes);
+    return u;
+}
+
+// The index's entries of base.ext.
+std::int64_t indexEntries(const std::string& To, const std::string& IndexName, const std::string& base,
+                          const std::string& ext)
 {
     std::vector<std::string> lines;
     try {
+        if (!plat::isFile(To + IndexName))
+            return 0;
         lines = plat::readLines(To + IndexName);
+    } catch (const plat::RtError&) {
+        return 0;
+    }
+    const std::string name = plat::upper(base), type = plat::upper(ext).substr(0, 4);
+    std::int64_t n = 0;
+    for (const auto& e : surveyindex::readEntries(lines))
+        n += e.name == name && e.type == type;
+    return n;
+}
+
+// The lines of a source as an append adds them: each with CR LF, a last
+// line without its end given one.
+std::string appendedText(const std::string& path)
+{
+    std::string text;
+    for (const auto& line : plat::readLines(path))
+        text += line + "\r\n";
+    return text;
+}
+
+// Whether the upload the list describes (`u`) is this one, interrupted:
+// the same source, and its copy standing as it made it, or the target of
+// its append with its old size (the append is due) or grown by exactly the
+// source's lines (done). Anything else is a plain upload.
+bool resumable(const std::string& From, const std::string& To, const std::string& Name, const Unfinished& u,
+               bool& appendDue)
+{
+    appendDue = false;
+    try {
+        std::string bytes;
+        if (!u.sameSource(sourceOf(From, Name, u.kind, bytes)))
+            return false;
+        const std::int64_t size = plat::fileSize(To + Name);
+        if (u.kind == 'C')
+            return size == u.size && plat::readFile(To + Name) == bytes;
+        if (size == u.before) {
+            appendDue = true;
+            return true;
+        }
+        const std::string lines = appendedText(From + Name);
+        if (size != u.before + static_cast<std::int64_t>(lines.size()))
+            return false;
+        const std::string target = plat::readFile(To + Name);
+        return target.size() >= lines.size() && target.compare(target.size() - lines.size(), lines.size(), lines) == 0;
     } catch (const plat::RtError&) {
         return false;
     }
-    const std::string name = plat::upper(base), type = plat::upper(ext).substr(0, 4);
-    for (const auto& e : surveyindex::readEntries(lines))
-        if (e.name == name && e.type == type)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -134,27 +268,47 @@ bool UploadFile(const std::string& From, const std::string& To, const std::strin
     splitName(Name, base, ext);
     const std::string print = DataTypeKey(DataType, ext + "_Print");
     const std::string srvIdx = plat::upper(DataTypeKey(DataType, ext + "_SrvIdx"));
-    const std::string append = plat::upper(DataTypeKey(DataType, ext + "_Append"));
+    const bool appends = plat::upper(DataTypeKey(DataType, ext + "_Append")) == "TRUE";
     const bool exists = FileExists(To + Name);
-    // A copy whose upload was killed before it finished: finish it.
-    const bool resumed = exists && append != "TRUE" && isUnfinished(To, Name);
-    if (exists && append != "TRUE" && !resumed) {
+    // An upload of this file killed before it finished is finished, and
+    // only that one: its copy is not refused, its lines not appended twice.
+    std::optional<Unfinished> mine = exists ? unfinished(To, Name) : std::nullopt;
+    bool appendDue = false;
+    const bool resumed = mine && resumable(From, To, Name, *mine, appendDue);
+    if (!resumed)
+        mine.reset();
+    if (exists && !appends && !resumed) {
         plat::ui().msgBox("File " + Name + " already exists in " + To + " .  Can not upload", "File already exists",
                           plat::Buttons::OK, plat::Icon::Exclamation);
         return false;
     }
     auto step = [&](const std::function<void()>& work) { return Step(src, work) != StepOutcome::Leave; };
+    // Recorded before the copy or append: the source, the target's size
+    // and the index's entries of the file as they were before this upload.
+    auto mark = [&](char kind) {
+        return step([&] {
+            std::string bytes;
+            Unfinished u = sourceOf(From, Name, kind, bytes);
+            if (kind == 'A')
+                u.before = plat::fileSize(To + Name);
+            if (srvIdx == "TRUE")
+                u.entries = indexEntries(To, IndexName, base, ext);
+            markUnfinished(To, Name, u);
+            mine = u;
+        });
+    };
     if (resumed) {
-        // The copy stands; the steps after it are done now.
-    } else if (exists) {
-        if (!AppendDataFile(From, To, Name))
+        // The copy stands, or the append is done: the steps after it are done now.
+        if (appendDue && !AppendDataFile(From, To, Name))
             return false;
-    } else if (!step([&] { markUnfinished(To, Name, true); }) ||
-               !step([&] { plat::copyFile(From + Name, To + Name); })) {
+    } else if (exists) {
+        if (!mark('A') || !AppendDataFile(From, To, Name))
+            return false;
+    } else if (!mark('C') || !step([&] { plat::copyFile(From + Name, To + Name); })) {
         return false;
     }
     reached("copied");
-    if (srvIdx == "TRUE" && !(resumed && indexed(To, IndexName, base, ext)))
+    if (srvIdx == "TRUE" && !(resumed && indexEntries(To, IndexName, base, ext) > mine->entries))
         UpdateSrvIdx(To, IndexName, base, ext, base, Date);
     reached("indexed");
     if (PrintOption == 1 && !print.empty()) {
@@ -173,8 +327,9 @@ bool UploadFile(const std::string& From, const std::string& To, const std::strin
         }
     }
     UploadRename(From, Name);
-    if (!exists || resumed)
-        step([&] { markUnfinished(To, Name, false); });
+    reached("renamed");
+    if (mine)
+        step([&] { markUnfinished(To, Name, std::nullopt); });
     return true;
 }
 
@@ -182,8 +337,7 @@ bool AppendDataFile(const std::string& From, const std::string& To, const std::s
 {
     return Step("basUpload-AppendDataFile", [&] {
                std::string text = plat::readFile(To + Name);
-               for (const auto& line : plat::readLines(From + Name))
-                   text += line + "\r\n";
+               text += appendedText(From + Name);
                plat::writeFileAtomic(To + Name, text);
            }) != StepOutcome::Leave;
 }

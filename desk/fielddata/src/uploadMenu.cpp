@@ -70,7 +70,7 @@ std::string SurveyLocation(const std::string& folder, const std::string& dataDri
     const std::vector<size_t> ends = folderEnds(f, 0);
     for (size_t i = ends.size(); i-- > 0;) {
         const size_t start = i == 0 ? 0 : ends[i - 1] + 1;
-        if (f.compare(start, 3, "SRV") == 0)
+        if (epochrule::HoldsSurveyData(f.substr(start, ends[i] - start)))
             return i < 3 ? std::string() : f.substr(0, ends[i - 2] + 1);
     }
     return {};
@@ -95,7 +95,7 @@ void UploadMenu::Load()
     // now worked on: the screen starts on the survey last chosen (in the
     // tree, or in the folder dialog in path type 2), or on none.
     const std::string lastChosen = ReadINIPath(kIni, "Last Path", gPathType == 2 ? "Manual" : "Kalmor");
-    lblToPath = InSurveyEpoch(lastChosen) && folderExists(lastChosen) ? lastChosen : std::string();
+    lblToPath = epochrule::FolderHoldsSurveyData(lastChosen) && folderExists(lastChosen) ? lastChosen : std::string();
     lastLocation = SurveyLocation(lastChosen, gDataDrive);
     if (lastLocation.empty())
         lastLocation = SurveyLocation(ReadINIPath(kIni, kSection, "To_path"), gDataDrive);
@@ -162,8 +162,8 @@ void UploadMenu::Upload()
     }
     // Data outside an epoch could never be reduced, and its sources would
     // already be renamed: refused before anything is copied or renamed.
-    if (!InSurveyEpoch(to)) {
-        warn("To path " + to + " is no survey epoch.  " + kEpochRule + "  Can not upload data",
+    if (!epochrule::FolderHoldsSurveyData(to)) {
+        warn("To path " + to + " is no epoch.  " + epochrule::Rule() + ".  Can not upload data",
              "Incomplete Selection");
         return Update();
     }

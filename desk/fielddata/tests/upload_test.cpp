@@ -1,6 +1,7 @@
 // The upload rules: copy or append, the index entry, printing, renaming.
 #include "fieldFixture.h"
 
+#include "EpochRule.h"
 #include "kalmor/paths.h"
 
 #include <sys/wait.h>
@@ -38,6 +39,30 @@ protected:
     bool upload(const std::string& name, int16_t print = 0)
     {
         return desk::UploadFile(from, to, name, "12/01/2026", "SRV001.IDX", print, "DIRECT");
+    }
+
+    // Uploads `name` in a child process killed where the upload reaches `at`.
+    void killedAt(const std::string& name, const std::string& at)
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            desk::testhook::setUploadHook([&](const std::string& step) {
+                if (step == at)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            upload(name);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << name << " was not killed at " << at;
+    }
+
+    void expectRefused(const std::string& name)
+    {
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, "File already exists");
+        EXPECT_EQ(ui.shown[0].text, "File " + name + " already exists in " + to + " .  Can not upload");
     }
 
     std::vector<std::string> entries(const fs::path& idx)
@@ -304,27 +329,56 @@ TEST_F(UploadRules, TheClosingBoxNamesEachFileCopiedAndRenamedAndThoseLeft)
     EXPECT_TRUE(fs::exists(fromDir / "C.DIR"));
 }
 
+// The upload takes the epoch rule of the reduction and the epoch lists'
+// editor, in its words: the To folder's own name begins with SRV, in any
+// letter case; an SRV folder higher up makes no epoch of the folders below.
 TEST_F(UploadRules, AToFolderOutsideAnEpochIsRefusedBeforeAnythingIsCopiedOrRenamed)
 {
     datatypes("[Data Types]\r\nEpochs=DIRECT\r\n[DIRECT]\r\nExtension=DIR\r\n[File Types]\r\nDIR_SrvIdx=TRUE\r\n");
-    const std::string epoch = folderD("KALMOR/P/SITE1/DIRECT/E2027");
-    const fs::path epochDir = driveD / "KALMOR" / "P" / "SITE1" / "DIRECT" / "E2027";
-    spit(fromDir / "A.DIR", "a");
+    struct Case {
+        std::string folder;
+        bool epoch;
+    };
+    const Case cases[] = {
+        {"KALMOR/P/SITE1/DIRECT/E2027", false},        {"SRVDATA/P/SITE1/DIRECT/EP2609", false},
+        {"KALMOR/P/SITE1/DIRECT/SRV001/NOTES", false}, {"KALMOR/P/SITE1/DIRECT/srv002", true},
+        {"KALMOR/P/SITE1/DIRECT/Srv2609", true},
+    };
     WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
-    desk::UploadMenu up;
-    up.Load();
-    up.SetToPath(epoch);
-    up.Select("*.DIR");
-    ui.script = {"OK"};
-    up.Upload();
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].title, "Incomplete Selection");
-    EXPECT_EQ(ui.shown[0].text, "To path " + epoch +
-                                    " is no survey epoch.  In the old KALMOR structure only the SRV? directories "
-                                    "contain data.  Can not upload data");
-    EXPECT_EQ(slurp(fromDir / "A.DIR"), "a");
-    EXPECT_FALSE(fs::exists(fromDir / "A.999"));
-    EXPECT_TRUE(fs::is_empty(epochDir));
+    char file = 'A';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string epoch = folderD(c.folder);
+        EXPECT_EQ(epochrule::FolderHoldsSurveyData(epoch), c.epoch);
+        const fs::path epochDir = driveD / c.folder;
+        const std::string name = std::string(1, file++) + ".DIR";
+        spit(fromDir / name, "a");
+        if (c.epoch)
+            WriteSrvNew(epoch, "SRV002.IDX");
+        // The survey last worked on is this one: no box about another.
+        WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", epoch);
+        desk::UploadMenu up;
+        up.Load();
+        EXPECT_EQ(up.lblToPath, c.epoch ? epoch : std::string());
+        up.SetToPath(epoch);
+        up.Select(name);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        up.Upload();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        if (!c.epoch) {
+            EXPECT_EQ(ui.shown[0].title, "Incomplete Selection");
+            EXPECT_EQ(ui.shown[0].text,
+                      "To path " + epoch + " is no epoch.  " + epochrule::Rule() + ".  Can not upload data");
+            EXPECT_EQ(slurp(fromDir / name), "a");
+            EXPECT_FALSE(fs::exists(fromDir / (name.substr(0, 1) + ".999")));
+            EXPECT_TRUE(fs::is_empty(epochDir));
+        } else {
+            EXPECT_EQ(ui.shown[0].title, "Upload Complete");
+            EXPECT_EQ(slurp(epochDir / name), "a");
+            EXPECT_TRUE(fs::exists(fromDir / (name.substr(0, 1) + ".999")));
+        }
+    }
 }
 
 } // namespace
@@ -394,6 +448,107 @@ TEST_F(UploadRules, AnUploadKilledAfterItsCopyIsFinishedByTheNextUpload)
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "File already exists");
     EXPECT_EQ(slurp(toDir / "KC.DIR"), "K1\r\n");
+}
+
+// A kill after the source was renamed leaves the name on the list: another
+// field file of that name is no resumed upload. It is refused, the copy
+// and the new source as they were, whatever its lines and time.
+TEST_F(UploadRules, ANameLeftOnTheListAfterTheRenameResumesNoOtherFile)
+{
+    spit(fromDir / "KR.DIR", "K1\r\n");
+    killedAt("KR.DIR", "renamed");
+    ASSERT_EQ(slurp(toDir / "KR.DIR"), "K1\r\n");
+    ASSERT_TRUE(fs::exists(fromDir / "KR.999"));
+    ASSERT_TRUE(fs::exists(toDir / ".kalmor-uploading"));
+    for (const std::string lines : {"K2\r\n", "K1\r\n"}) {
+        SCOPED_TRACE(lines);
+        spit(fromDir / "KR.DIR", lines);
+        stamp(fromDir / "KR.DIR", 60);   // written later than the first
+        ui.shown.clear();
+        ui.script = {"OK"};
+        EXPECT_FALSE(upload("KR.DIR"));
+        expectRefused("KR.DIR");
+        EXPECT_EQ(slurp(toDir / "KR.DIR"), "K1\r\n");
+        EXPECT_EQ(slurp(fromDir / "KR.DIR"), lines);
+        EXPECT_FALSE(fs::exists(fromDir / "KR.998"));
+        const auto idx = entries(toDir / "SRV001.IDX");
+        EXPECT_EQ(std::count(idx.begin(), idx.end(), entry("KR", "DIR")), 1);
+    }
+}
+
+// The list does not make any copy the interrupted upload's own: a copy
+// changed after the kill, or a name planted on the list, leaves a plain
+// upload, which is refused.
+TEST_F(UploadRules, AListedNameWithACopyThatUploadDidNotMakeIsRefused)
+{
+    spit(fromDir / "KP.DIR", "mine\r\n");
+    killedAt("KP.DIR", "copied");
+    spit(toDir / "KP.DIR", "other\r\n");
+    // A list as another user could plant it, naming a file beside a copy.
+    spit(toDir / ".kalmor-uploading", slurp(toDir / ".kalmor-uploading") + "KQ.DIR\r\n");
+    spit(toDir / "KQ.DIR", "planted\r\n");
+    spit(fromDir / "KQ.DIR", "mine\r\n");
+    for (const std::string name : {"KP.DIR", "KQ.DIR"}) {
+        SCOPED_TRACE(name);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        EXPECT_FALSE(upload(name));
+        expectRefused(name);
+        EXPECT_EQ(slurp(fromDir / name), "mine\r\n");
+        EXPECT_NE(slurp(toDir / name), "mine\r\n");
+        const auto idx = entries(toDir / "SRV001.IDX");
+        EXPECT_EQ(std::count(idx.begin(), idx.end(), entry(name.substr(0, 2), "DIR")), 0);
+    }
+}
+
+// An upload of an appending type killed after its copy or append, after
+// its index entry or after its rename: the next upload of the same source
+// finishes it with its lines appended once and one index entry, and a
+// later source of that name is appended as a new upload.
+TEST_F(UploadRules, AnAppendingUploadKilledBetweenItsStepsAppendsItsLinesOnce)
+{
+    struct Case {
+        std::string base, at, target;   // target: "" when there is none before
+    };
+    const Case cases[] = {
+        {"AC", "copied", "ONE\r\n"}, {"AI", "indexed", "ONE\r\n"}, {"AR", "renamed", "ONE\r\n"},
+        {"NC", "copied", ""},        {"NI", "indexed", ""},        {"NR", "renamed", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base + " " + c.at);
+        const std::string name = c.base + ".TC2";
+        if (!c.target.empty())
+            spit(toDir / name, c.target);
+        const std::string lines = c.target.empty() ? "TWO\r\nTHREE\r\n" : "TWO\r\nTHREE";
+        spit(fromDir / name, lines);
+        killedAt(name, c.at);
+        // A copy keeps the source's bytes; an append ends the last line.
+        const std::string once = c.target + "TWO\r\nTHREE\r\n";
+        ASSERT_EQ(slurp(toDir / name), once);
+        ui.shown.clear();
+        if (c.at != "renamed") {
+            // The same source again: finished, nothing appended twice.
+            ASSERT_TRUE(fs::exists(fromDir / name));
+            EXPECT_TRUE(upload(name));
+            EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+            EXPECT_EQ(slurp(toDir / name), once);
+            EXPECT_FALSE(fs::exists(fromDir / name));
+            EXPECT_TRUE(fs::exists(fromDir / (c.base + ".999")));
+        }
+        auto idx = entries(toDir / "SRV001.IDX");
+        EXPECT_EQ(std::count(idx.begin(), idx.end(), entry(c.base, "TC2")), 1);
+        // A new field file of that name is appended in its turn.
+        spit(fromDir / name, "FOUR\r\n");
+        stamp(fromDir / name, 60);
+        EXPECT_TRUE(upload(name));
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+        EXPECT_EQ(slurp(toDir / name), once + "FOUR\r\n");
+        idx = entries(toDir / "SRV001.IDX");
+        EXPECT_EQ(std::count(idx.begin(), idx.end(), entry(c.base, "TC2")), 2);
+        EXPECT_TRUE(fs::exists(fromDir / (c.base + ".998")));
+    }
+    // Every upload finished: nothing is left on the list.
+    EXPECT_FALSE(fs::exists(toDir / ".kalmor-uploading"));
 }
 
 } // namespace

@@ -36,6 +36,12 @@ constexpr std::uintmax_t kLargestInput = std::uintmax_t(1) << 30;
 // would cost minutes and gigabytes before it is found wanting.
 constexpr std::uintmax_t kLargestParFile = std::uintmax_t(64) << 20;
 
+// The largest run input read by the run: 256 MB. The largest network the
+// suite runs, 100,000 points on a line, is a file of 67 MB; one long line
+// of a larger file (a wrong file) would cost a minute and gigabytes before
+// it is found wanting.
+constexpr std::uintmax_t kLargestRunInput = std::uintmax_t(256) << 20;
+
 class ReadError : public std::runtime_error {
 public:
     // line 0: the file as a whole (cannot be opened); ends true: the file

@@ -746,10 +746,10 @@ void parseInput(const std::string& path, Lines& in, InputFile& f, ObservationSin
 void readInto(const std::string& path, InputFile& f, ObservationSink& sink)
 {
     {
-        LineReader first(path);
+        LineReader first(path, kLargestRunInput, "run input ");
         reserveSections(first, f, sink);
     }
-    LineReader reader(path);
+    LineReader reader(path, kLargestRunInput, "run input ");
     Lines in(path, reader);
     parseInput(path, in, f, sink);
 }

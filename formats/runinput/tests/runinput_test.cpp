@@ -471,12 +471,13 @@ TEST(input_OddFiles, UnopenableAndOversizedFilesAreRefusedWithTheirReason)
     struct Case {
         std::string path, message;
     } cases[] = {
-        {dir + "/dangling.INP", "input: file " + dir + "/dangling.INP: cannot be opened for reading: " +
-                                    std::strerror(ENOENT)},
-        {dir + "/plain/net.INP", "input: file " + dir + "/plain/net.INP: cannot be opened for reading: " +
-                                     std::strerror(ENOTDIR)},
+        {dir + "/dangling.INP",
+         "input: file " + dir + "/dangling.INP: cannot be opened for reading: " + std::strerror(ENOENT)},
+        {dir + "/plain/net.INP",
+         "input: file " + dir + "/plain/net.INP: cannot be opened for reading: " + std::strerror(ENOTDIR)},
         {dir + "/huge.INP", "input: file " + dir +
-                                "/huge.INP: larger than any file of the suite (more than 1024 MB), not a file to read"},
+                                "/huge.INP: larger than any run input file of the suite (more than 256 MB), not a "
+                                "file to read"},
     };
     for (const auto& c : cases)
         expectRefused(c.path, c.message);
@@ -494,6 +495,29 @@ TEST(input_OddFiles, UnopenableAndOversizedFilesAreRefusedWithTheirReason)
                                                  ": larger than any parameter file of the suite (more than 64 MB), "
                                                  "not a file to read");
         }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The run input has a limit of its own, far below the bound of every
+// reader: the largest network the suite runs is a file of 67 MB, and a
+// gigabyte on one line cost over a minute and two gigabytes before it was
+// found to end at line 1. One byte more than the limit is refused before a
+// byte is read, as is the gigabyte (sparse files, which take no disk).
+// (A file of the limit itself is read: 256 MB on one line, some seconds,
+// and far more under the sanitizers, which is why no test reads one.)
+TEST(input_OddFiles, ARunInputLargerThanItsLimitIsRefusedBeforeItIsRead)
+{
+    EXPECT_EQ(kLargestRunInput, std::uintmax_t(256) * 1024 * 1024);
+    const std::string dir = scratchFolder();
+    const std::pair<const char*, std::uintmax_t> files[] = {{"/over.INP", kLargestRunInput + 1},
+                                                            {"/gigabyte.INP", std::uintmax_t(1000) << 20}};
+    for (const auto& [name, size] : files) {
+        std::ofstream(dir + name).close();
+        std::filesystem::resize_file(dir + name, size);
+        expectRefused(dir + name, "input: file " + dir + name +
+                                      ": larger than any run input file of the suite (more than 256 MB), not a file "
+                                      "to read");
     }
     std::filesystem::remove_all(dir);
 }
