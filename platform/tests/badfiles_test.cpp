@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -487,6 +488,89 @@ TEST(LinkInPlaceOfTheTarget, IsReplacedByWritersAndRefusedByAppenders)
                 EXPECT_FALSE(fs::exists(fs::symlink_status(victim)));
             else
                 EXPECT_EQ(readBytes(victim), before);
+        }
+}
+
+// A writer that reads the file it writes back (an INI write, the copy of a
+// backup) and meets a link in its place would copy the target's bytes into
+// a file readable by others. A link another user could have planted (in a
+// folder others may write to, or owned by someone else) is refused naming
+// the file; the user's own link in a folder of the user's own is read
+// through, and what is written is never readable by more than the file read.
+TEST(LinkInPlaceOfARewrittenFile, IsRefusedUnlessTheUsersOwnInTheirOwnFolder)
+{
+    testsupport::ScratchDir dir;
+    // A file only its owner may read, elsewhere.
+    fs::create_directories(dir / "private");
+    const std::string victim = (dir / "private" / "root-only.ini").string();
+    const std::string secret = "[S]\r\nsecret=hidden\r\n";
+    struct Folder {
+        const char* what;
+        mode_t mode;
+        bool otherOwner;   // the link is another user's
+        bool refused;
+    } folders[] = {
+        {"a folder everybody may write to (sticky)", 01777, false, true},
+        {"a folder the group may write to", 02775, false, true},
+        {"the user's own folder, another user's link", 0755, true, ::geteuid() == 0},
+        {"the user's own folder and link", 0755, false, false},
+    };
+    struct Writer {
+        const char* what;
+        std::function<void(const std::string& folder)> write;   // throws RtError when refused
+        const char* written;                                    // the file written
+    } writers[] = {
+        {"iniWrite",
+         [](const std::string& folder) {
+             int error = 0;
+             if (!plat::iniWriteAll(folder + "/KD.INI", {{"S", "Key", "v"}}, &error))
+                 throw plat::RtError(error);
+         },
+         "KD.INI"},
+        {"copyFileSet",
+         [](const std::string& folder) {
+             plat::copyFileSet(folder, {{"KD.INI", "Backup KD.INI"}});
+         },
+         "Backup KD.INI"},
+    };
+    int n = 0;
+    for (const auto& f : folders)
+        for (const auto& w : writers) {
+            SCOPED_TRACE(std::string(f.what) + ", " + w.what);
+            writeBytes(victim, secret);
+            ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+            const std::string folder = (dir / ("f" + std::to_string(++n))).string();
+            fs::create_directories(folder);
+            ASSERT_EQ(::chmod(folder.c_str(), f.mode), 0);
+            const std::string link = folder + "/KD.INI";
+            fs::create_symlink(victim, link);
+            if (f.otherOwner && ::geteuid() == 0)
+                ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+            int error = 0;
+            std::string said;
+            try {
+                w.write(folder);
+            } catch (const plat::RtError& e) {
+                error = e.number();
+                said = e.description();
+            }
+            const std::string written = folder + "/" + w.written;
+            if (f.refused) {
+                EXPECT_EQ(error, plat::ErrPathFileAccess);
+                if (w.what != std::string("iniWrite"))
+                    EXPECT_EQ(said, "file " + link + ": a link, not a file to write to");
+                EXPECT_TRUE(fs::is_symlink(link));
+                EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/Backup KD.INI")));
+            } else {
+                EXPECT_EQ(error, 0) << said;
+                EXPECT_NE(readBytes(written).find("secret=hidden"), std::string::npos);
+                // Never readable by more than the file read.
+                struct stat st {};
+                ASSERT_EQ(::lstat(written.c_str(), &st), 0);
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+                EXPECT_EQ(st.st_mode & 0077, 0u) << std::oct << st.st_mode;
+            }
+            EXPECT_EQ(readBytes(victim), secret);
         }
 }
 
