@@ -135,11 +135,14 @@ TEST_F(LinkTest, LinksAnotherUserPlantedBeforeTheUpdateAreNeverWrittenThrough)
             const bool asRoot = ::geteuid() == 0;
             const uid_t user = 65534;
             if (asRoot) {
-                for (const auto& e : fs::directory_iterator(folder_))
-                    if (!fs::is_symlink(e.symlink_status()))
+                for (const auto& e : fs::directory_iterator(folder_)) {
+                    if (!fs::is_symlink(e.symlink_status())) {
                         ASSERT_EQ(::chown(e.path().c_str(), user, user), 0);
-                if (!dangling)
+                    }
+                }
+                if (!dangling) {
                     ASSERT_EQ(::chown(victim_.c_str(), user, user), 0);
+                }
                 // The group's folder is the user's group's.
                 ASSERT_EQ(::chown(folder_.c_str(), 0, user), 0);
                 ASSERT_EQ(::chmod(folder_.c_str(), folderMode), 0);
@@ -173,10 +176,12 @@ TEST_F(LinkTest, LinksAnotherUserPlantedBeforeTheUpdateAreNeverWrittenThrough)
             ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
             expectFolder(updated ? after : before_);
             // In the sticky folder only the planter may remove them.
-            if (asRoot && folderMode == 01777)
+            if (asRoot && folderMode == 01777) {
                 EXPECT_FALSE(updated) << "the update went on past the other user's links";
-            if (folderMode == 02775)
+            }
+            if (folderMode == 02775) {
                 EXPECT_TRUE(updated);
+            }
         }
 }
 

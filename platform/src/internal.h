@@ -63,7 +63,7 @@ std::string readOpened(int fd, const std::string& native);
 
 // Whether a link at `native` owned by `linkOwner` may be another user's: it
 // is not the user's own, or its folder is not the user's own or others may
-// write to it.
+// write to it (a group other than the user's private group included).
 bool plantable(const std::string& native, unsigned linkOwner);
 // readToRewrite (fs.h) of a native path, `shown` in messages, a file larger
 // than `limit` refused as one of `kind`.

@@ -504,16 +504,22 @@ TEST(LinkInPlaceOfARewrittenFile, IsRefusedUnlessTheUsersOwnInTheirOwnFolder)
     fs::create_directories(dir / "private");
     const std::string victim = (dir / "private" / "root-only.ini").string();
     const std::string secret = "[S]\r\nsecret=hidden\r\n";
+    // Another owner or group takes root to make: as another user, those
+    // rows are the user's own folder and link.
+    const bool asRoot = ::geteuid() == 0;
     struct Folder {
         const char* what;
         mode_t mode;
         bool otherOwner;   // the link is another user's
+        gid_t group;       // the folder's group (as root), 0 root's own
         bool refused;
     } folders[] = {
-        {"a folder everybody may write to (sticky)", 01777, false, true},
-        {"a folder the group may write to", 02775, false, true},
-        {"the user's own folder, another user's link", 0755, true, ::geteuid() == 0},
-        {"the user's own folder and link", 0755, false, false},
+        {"a folder everybody may write to (sticky)", 01777, false, 0, true},
+        {"a folder another group may write to", 02775, false, 65534, asRoot},
+        {"the user's own folder, another user's link", 0755, true, 0, asRoot},
+        {"the user's own folder and link", 0755, false, 0, false},
+        // root's group is root's private group: nobody else is in it.
+        {"the user's own folder, writable by the user's private group", 02775, false, 0, false},
     };
     struct Writer {
         const char* what;
@@ -541,11 +547,15 @@ TEST(LinkInPlaceOfARewrittenFile, IsRefusedUnlessTheUsersOwnInTheirOwnFolder)
             ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
             const std::string folder = (dir / ("f" + std::to_string(++n))).string();
             fs::create_directories(folder);
-            ASSERT_EQ(::chmod(folder.c_str(), f.mode), 0);
+            if (asRoot) {
+                ASSERT_EQ(::chown(folder.c_str(), 0, f.group), 0);
+            }
+            ASSERT_EQ(::chmod(folder.c_str(), asRoot || f.mode == 01777 ? f.mode : 0755), 0);
             const std::string link = folder + "/KD.INI";
             fs::create_symlink(victim, link);
-            if (f.otherOwner && ::geteuid() == 0)
+            if (f.otherOwner && asRoot) {
                 ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+            }
             int error = 0;
             std::string said;
             try {
@@ -557,8 +567,9 @@ TEST(LinkInPlaceOfARewrittenFile, IsRefusedUnlessTheUsersOwnInTheirOwnFolder)
             const std::string written = folder + "/" + w.written;
             if (f.refused) {
                 EXPECT_EQ(error, plat::ErrPathFileAccess);
-                if (w.what != std::string("iniWrite"))
+                if (w.what != std::string("iniWrite")) {
                     EXPECT_EQ(said, "file " + link + ": a link, not a file to write to");
+                }
                 EXPECT_TRUE(fs::is_symlink(link));
                 EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/Backup KD.INI")));
             } else {
