@@ -173,14 +173,26 @@ std::vector<std::string> journalNames(const std::string& text)
     return {};
 }
 
+// renameOver for a staged file: only a plain file is put in place. A link
+// under a staged name is none of ours (a journal and links planted in a
+// shared folder) and is passed over (true), never renamed into a target's
+// place.
+bool installStaged(const std::string& from, const std::string& to)
+{
+    struct stat st;
+    if (::lstat(from.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return true;
+    return renameOver(from, to);
+}
+
 // Renames every staged file the journal names over its target (those
 // already renamed are gone), then drops the journal.
 void install(const std::string& dir, const std::vector<std::string>& names)
 {
     for (size_t i = 0; i < names.size(); ++i)
-        if (!renameOver(dir + "/" + stagedName(i), dir + "/" + names[i]) &&
+        if (!installStaged(dir + "/" + stagedName(i), dir + "/" + names[i]) &&
             kStagedByName.size() + names[i].size() <= NAME_MAX)
-            renameOver(dir + "/" + kStagedByName + names[i], dir + "/" + names[i]);
+            installStaged(dir + "/" + kStagedByName + names[i], dir + "/" + names[i]);
     syncDir(dir);
     unlinkStep(dir + "/" + kJournal);
     syncDir(dir);

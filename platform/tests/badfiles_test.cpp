@@ -585,4 +585,25 @@ TEST(LinkInPlaceOfARewrittenFile, IsRefusedUnlessTheUsersOwnInTheirOwnFolder)
         }
 }
 
+// A journal of a file set and links under its staged names, planted in a
+// shared folder (no change ever made them): settling the folder never
+// renames a link into a file's place.
+TEST(LinkInPlaceOfAStagedFile, IsNeverPutInPlaceBySettling)
+{
+    testsupport::ScratchDir dir;
+    const std::string victim = (dir / "victim.txt").string();
+    writeBytes(victim, "the user's own file\r\n");
+    const std::string folder = (dir / "shared").string();
+    fs::create_directories(folder);
+    writeBytes(folder + "/3DIM.DAT", "database\r\n");
+    writeBytes(folder + "/.kalmor-set-journal", "3DIM.DAT\nBackup 3DIM.LST\nend\n");
+    fs::create_symlink(victim, folder + "/.kalmor-set-0");
+    fs::create_symlink(victim, folder + "/.kalmor-set-new-Backup 3DIM.LST");
+    EXPECT_TRUE(plat::settleFileSet(folder));
+    EXPECT_FALSE(fs::is_symlink(folder + "/3DIM.DAT"));
+    EXPECT_EQ(readBytes(folder + "/3DIM.DAT"), "database\r\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/Backup 3DIM.LST")));
+    EXPECT_EQ(readBytes(victim), "the user's own file\r\n");
+}
+
 } // namespace
