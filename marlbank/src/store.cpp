@@ -114,8 +114,10 @@ void writeDurable(int dir, const std::string& name, const std::string& bytes, mo
         err = errno;
     if (::close(fd) != 0 && !err)
         err = errno;
-    if (err)
+    if (err) {
+        ::unlinkat(dir, name.c_str(), 0);   // made new above: ours to remove
         raiseErrno(err);
+    }
 }
 
 [[noreturn]] void refuseLink(const std::string& shown)
