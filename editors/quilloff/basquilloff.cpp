@@ -7,6 +7,7 @@
 #include "basEditor.h"
 
 #include "kalmor/format.h"
+#include "kalmor/fs.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
@@ -157,11 +158,11 @@ std::vector<std::string> BiasFileLines(const std::vector<BiasRec>& list, const s
 bool WriteBiasFile(const std::string& InitPath, const std::vector<BiasRec>& list)
 {
     return Step("basquilloff-WriteBiasFile", [&] {
-               std::vector<std::string> old;
-               if (FileExists(bias(InitPath)))
-                   old = plat::readLines(bias(InitPath));
-               const std::vector<std::string> lines = BiasFileLines(list, old);
-               WriteNaming(bias(InitPath), [&] { plat::writeLines(bias(InitPath), lines); });
+               // The rows kept come from the file written back: a link another
+               // user could have planted in its place is refused.
+               const plat::FileToRewrite old = plat::readToRewrite(bias(InitPath));
+               const std::vector<std::string> lines = BiasFileLines(list, plat::textLines(old.bytes));
+               WriteNaming(bias(InitPath), [&] { plat::rewriteFile(bias(InitPath), old, plat::linesText(lines)); });
            }) == StepOutcome::Done;
 }
 

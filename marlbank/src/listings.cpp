@@ -3,6 +3,8 @@
 #include "internal.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -96,16 +98,42 @@ std::string today()
     return buf;
 }
 
-void writeListingFile(const std::string& path, const std::string& bytes)
+// The listing goes to a folder others may write to (the Temp folder): it is
+// written to a new file of an unpredictable name and renamed into place, so
+// a link or file planted under the listing's name is replaced, never written
+// through. The working name is the one the platform's writers use
+// (".kalmor-" and six letters, locked while written), whose leftovers they
+// clear. A listing that replaces a file keeps that file's rights.
+void writeListingFile(const std::string& folder, const std::string& name, const std::string& bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const std::string path = folder + name;
+    std::string tmp = folder + ".kalmor-XXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
         raiseErrno(errno, errno == ENOENT);
+    ::flock(fd, LOCK_EX);
+    struct stat st;
+    mode_t mode = 0;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
     int err = writeAll(fd, bytes);
+    if (!err && ::fchmod(fd, mode) != 0)
+        err = errno;
+    if (!err && ::fsync(fd) != 0)
+        err = errno;
     if (::close(fd) != 0 && !err)
         err = errno;
-    if (err)
+    if (!err && ::rename(tmp.c_str(), path.c_str()) != 0)
+        err = errno;
+    if (err) {
+        ::unlink(tmp.c_str());
         raiseErrno(err);
+    }
 }
 
 } // namespace
@@ -198,7 +226,7 @@ void Databases::writeListing(bool history, const std::string& path, Dimension eT
         folder.back() = '/';
     else if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    writeListingFile(folder + kind.base + ".OUT", out);
+    writeListingFile(folder, kind.base + ".OUT", out);
 }
 
 void Databases::WriteList(const std::string& strPathName, Dimension eType, const std::vector<std::string>& astrNameList,

@@ -96,11 +96,17 @@ void syncDir(int dir)
 }
 
 // Writes `bytes` to a new file `name` in the folder and flushes it to disk.
-void writeDurable(int dir, const std::string& name, const std::string& bytes, mode_t mode)
+// The file is made new: whatever stands under the name (a link or a file
+// another user planted in a shared folder, which recovery could not remove)
+// is refused, never followed or truncated. `shown` names it.
+void writeDurable(int dir, const std::string& name, const std::string& bytes, mode_t mode, const std::string& shown)
 {
-    const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            throw DbError(75, "file " + shown + ": already there, not a working file this update made");
         raiseErrno(errno);
+    }
     int err = writeAll(fd, bytes);
     if (!err && mode != 0 && ::fchmod(fd, mode) != 0)
         err = errno;
@@ -108,8 +114,15 @@ void writeDurable(int dir, const std::string& name, const std::string& bytes, mo
         err = errno;
     if (::close(fd) != 0 && !err)
         err = errno;
-    if (err)
+    if (err) {
+        ::unlinkat(dir, name.c_str(), 0);   // made new above: ours to remove
         raiseErrno(err);
+    }
+}
+
+[[noreturn]] void refuseLink(const std::string& shown)
+{
+    throw DbError(75, "file " + shown + ": a link, not a file of the point database");
 }
 
 // `shown` names the file in a refusal.
@@ -117,12 +130,17 @@ std::string readAt(int dir, const std::string& name, bool& present, const std::s
 {
     present = false;
     // Opened without waiting: a pipe in a database file's place is refused
-    // below, never waited on.
-    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // below, never waited on. A link is refused too: it leads out of the
+    // folder, to whatever file the one who placed it chose.
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
-        if (errno == ENOENT)
+        const int e = errno;
+        struct stat st;
+        if (e == ENOENT)
             return {};
-        raiseErrno(errno);
+        if (e == ELOOP && ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            refuseLink(shown);
+        raiseErrno(e);
     }
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -202,13 +220,18 @@ std::vector<std::string> recordNames(const std::string& record, bool& complete)
 }
 
 // Renames every staged file of the record over its target (those already
-// renamed are gone), then drops the record.
+// renamed are gone), then drops the record. Only a plain file is put in
+// place: a link under a staged name is none of ours (a record and links
+// planted in a shared folder), and would lead the database out of it.
 void install(int dir, const std::vector<std::string>& names, bool hooked)
 {
     for (const auto& n : names) {
         if (hooked)
             step("install " + n);
         const std::string staged = kStaged + n;
+        struct stat st;
+        if (::fstatat(dir, staged.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
         if (::renameat(dir, staged.c_str(), dir, n.c_str()) != 0 && errno != ENOENT)
             raiseErrno(errno);
     }
@@ -401,24 +424,35 @@ void Store::commit()
         return;
     }
     std::string record;
+    // The working files this commit made, the only ones it may remove.
+    std::vector<std::string> made;
     try {
         for (const auto& [actual, f] : changed) {
             step("stage " + actual);
+            // The new file keeps the rights of the one it replaces; a link put
+            // in its place since it was read is refused, as at reading.
             struct stat st;
-            const mode_t mode = ::fstatat(fd_, actual.c_str(), &st, 0) == 0 ? (st.st_mode & 07777) : 0;
-            writeDurable(fd_, kStaged + actual, f->bytes, mode);
+            mode_t mode = 0;
+            if (::fstatat(fd_, actual.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                if (S_ISLNK(st.st_mode))
+                    refuseLink(folder_ + actual);
+                mode = st.st_mode & 07777;
+            }
+            const std::string staged = kStaged + actual;
+            writeDurable(fd_, staged, f->bytes, mode, folder_ + staged);
+            made.push_back(staged);
             record += actual + "\n";
         }
         record += std::string(kRecordEnd) + "\n";
         step("record");
-        writeDurable(fd_, kRecordTmp, record, 0);
+        writeDurable(fd_, kRecordTmp, record, 0, folder_ + kRecordTmp);
+        made.push_back(kRecordTmp);
         step("commit");
         if (::renameat(fd_, kRecordTmp, fd_, kRecord) != 0)
             raiseErrno(errno);
     } catch (...) {
-        for (const auto& [actual, f] : changed)
-            ::unlinkat(fd_, (kStaged + actual).c_str(), 0);
-        ::unlinkat(fd_, kRecordTmp, 0);
+        for (const auto& n : made)
+            ::unlinkat(fd_, n.c_str(), 0);
         files_.clear();
         throw;
     }

@@ -173,14 +173,26 @@ std::vector<std::string> journalNames(const std::string& text)
     return {};
 }
 
+// renameOver for a staged file: only a plain file is put in place. A link
+// under a staged name is none of ours (a journal and links planted in a
+// shared folder) and is passed over (true), never renamed into a target's
+// place.
+bool installStaged(const std::string& from, const std::string& to)
+{
+    struct stat st;
+    if (::lstat(from.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return true;
+    return renameOver(from, to);
+}
+
 // Renames every staged file the journal names over its target (those
 // already renamed are gone), then drops the journal.
 void install(const std::string& dir, const std::vector<std::string>& names)
 {
     for (size_t i = 0; i < names.size(); ++i)
-        if (!renameOver(dir + "/" + stagedName(i), dir + "/" + names[i]) &&
+        if (!installStaged(dir + "/" + stagedName(i), dir + "/" + names[i]) &&
             kStagedByName.size() + names[i].size() <= NAME_MAX)
-            renameOver(dir + "/" + kStagedByName + names[i], dir + "/" + names[i]);
+            installStaged(dir + "/" + kStagedByName + names[i], dir + "/" + names[i]);
     syncDir(dir);
     unlinkStep(dir + "/" + kJournal);
     syncDir(dir);
@@ -222,17 +234,18 @@ bool anyOfOurs(const std::string& dir)
 
 mode_t modeOf(const std::string& native)
 {
+    // A link's target lends its rights to no file put in the link's place.
     struct stat st;
-    if (::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (::lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 07777;
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
-} // namespace
-
-void replaceFileSet(const std::string& folder, const std::vector<SetFile>& files)
+// replaceFileSet, each new file's rights narrowed to `widest` (one for each
+// file; empty, none narrowed).
+void replaceSet(const std::string& folder, const std::vector<SetFile>& files, const std::vector<mode_t>& widest)
 {
     const std::string dir = folderNative(folder);
     if (!detail::nativeIsDir(dir))
@@ -257,7 +270,8 @@ void replaceFileSet(const std::string& folder, const std::vector<SetFile>& files
     try {
         std::string journal;
         for (size_t i = 0; i < files.size(); ++i) {
-            writeDurable(dir + "/" + stagedName(i), files[i].second, modeOf(dir + "/" + leaves[i]));
+            writeDurable(dir + "/" + stagedName(i), files[i].second,
+                         modeOf(dir + "/" + leaves[i]) & (widest.empty() ? 07777 : widest[i]));
             journal += leaves[i] + "\n";
         }
         journal += kJournalEnd + "\n";
@@ -273,6 +287,13 @@ void replaceFileSet(const std::string& folder, const std::vector<SetFile>& files
     renameOver(dir + "/" + kJournalTmp, dir + "/" + kJournal);
     syncDir(dir);
     install(dir, leaves);
+}
+
+} // namespace
+
+void replaceFileSet(const std::string& folder, const std::vector<SetFile>& files)
+{
+    replaceSet(folder, files, {});
 }
 
 bool settleFileSet(const std::string& folder, std::string& reason)
@@ -307,9 +328,19 @@ void copyFileSet(const std::string& folder, const std::vector<std::pair<std::str
     settleFileSet(folder);
     const std::string dir = folderNative(folder);
     std::vector<SetFile> files;
-    for (const auto& [from, to] : copies)
-        files.emplace_back(to, readFile(dir + "/" + from));
-    replaceFileSet(folder, files);
+    std::vector<mode_t> widest;
+    for (const auto& [from, to] : copies) {
+        // A source is read as a writer reads the file it writes back: a link
+        // another user could have planted would put its target's bytes in
+        // the copy. A copy is never readable by more than its source.
+        const std::string source = toNative(dir + "/" + from);
+        FileToRewrite read = detail::readToRewrite(source, source, kLargestFile, "");
+        if (!read.present)
+            throw RtError(ErrFileNotFound);
+        files.emplace_back(to, std::move(read.bytes));
+        widest.push_back(mode_t(read.mode));
+    }
+    replaceSet(folder, files, widest);
 }
 
 void settleFoldersOf(const std::vector<std::string>& paths)

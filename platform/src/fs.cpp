@@ -12,9 +12,13 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace plat {
 
@@ -248,12 +252,13 @@ int openPlainFile(const std::string& path, const std::string& native, int flags,
 
 } // namespace
 
-int openForReading(const std::string& native, const std::string& shown, std::int64_t limit, const std::string& kind)
+int openForReading(const std::string& native, const std::string& shown, std::int64_t limit, const std::string& kind,
+                   bool followLink)
 {
     // What is not a plain file is refused before any read; a member of a
     // file set is read as the set's journal says it is.
     struct stat st;
-    const int fd = openPlainFile(asJournalSays(native), native, O_RDONLY,
+    const int fd = openPlainFile(asJournalSays(native), native, O_RDONLY | (followLink ? 0 : O_NOFOLLOW),
                                  "file " + shown + ": a pipe or a device, not a file to read", st);
     if (st.st_size > limit) {
         ::close(fd);
@@ -284,14 +289,89 @@ int openForAppending(const std::string& native, const std::string& shown)
     return fd;
 }
 
-void atomicWrite(const std::string& native, const std::string& bytes)
+void atomicWrite(const std::string& native, const std::string& bytes, unsigned widest)
 {
     if (nativeIsDir(native))
         throw RtError(ErrPathFileAccess);
     if (!nativeIsDir(nativeParent(native)))
         throw RtError(ErrPathNotFound);
-    replaceWith(native, modeFor(native),
+    replaceWith(native, modeFor(native) & mode_t(widest),
                 [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); });
+}
+
+namespace {
+
+// Whether `gid` is the user's private group: the user's own primary group,
+// named as the user and listing no other member. Where every user has one,
+// the user's folders are group-writable (umask 002) and yet nobody else's.
+bool privateGroup(gid_t gid)
+{
+    if (gid != ::getegid())
+        return false;
+    std::vector<char> buf(65536);
+    struct passwd pw;
+    struct passwd* user = nullptr;
+    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size() / 2, &user) != 0 || !user)
+        return false;
+    struct group gr;
+    struct group* group = nullptr;
+    if (::getgrgid_r(gid, &gr, buf.data() + buf.size() / 2, buf.size() / 2, &group) != 0 || !group)
+        return false;
+    return std::string(user->pw_name) == group->gr_name && (!group->gr_mem || !group->gr_mem[0]);
+}
+
+} // namespace
+
+bool plantable(const std::string& native, unsigned linkOwner)
+{
+    // Only the user's own link in a folder of the user's own that nobody
+    // else may write to is surely the user's doing.
+    const uid_t me = ::geteuid();
+    if (uid_t(linkOwner) != me)
+        return true;
+    struct stat dir;
+    if (::stat(nativeParent(native).c_str(), &dir) != 0)
+        return true;
+    if (dir.st_uid != me || (dir.st_mode & S_IWOTH) != 0)
+        return true;
+    return (dir.st_mode & S_IWGRP) != 0 && !privateGroup(dir.st_gid);
+}
+
+FileToRewrite readToRewrite(const std::string& native, const std::string& shown, std::int64_t limit,
+                            const std::string& kind)
+{
+    // The plain file is opened without following a link, so one put in its
+    // place after the look is met by the open; a link is looked at again.
+    int fd = -1;
+    for (bool follow = false;;) {
+        struct stat st;
+        if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            if (plantable(native, st.st_uid))
+                throw RtError(ErrPathFileAccess, "file " + shown + ": a link, not a file to write to");
+            follow = true;
+        }
+        try {
+            fd = openForReading(native, shown, limit, kind, follow);
+            break;
+        } catch (const RtError& e) {
+            if (e.number() == ErrFileNotFound)
+                return {};
+            if (follow || ::lstat(native.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+                throw;
+        }
+    }
+    FileToRewrite out;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        raiseErrno(e, native);
+    }
+    out.mode = unsigned(st.st_mode & 07777);
+    // Read through the descriptor: the open above settled which file it is.
+    out.bytes = readOpened(fd, native);
+    out.present = true;
+    return out;
 }
 
 } // namespace detail
@@ -560,7 +640,11 @@ namespace detail {
 
 std::string readWhole(const std::string& n, const std::string& shown, std::int64_t limit, const std::string& kind)
 {
-    int fd = openForReading(n, shown, limit, kind);
+    return readOpened(openForReading(n, shown, limit, kind), n);
+}
+
+std::string readOpened(int fd, const std::string& n)
+{
     // Read straight into the result, sized by the file's length (one more
     // byte shows the end without a second pass): a large file is neither
     // copied through a small buffer nor moved each time the string grows.
@@ -605,6 +689,16 @@ std::string readWhole(const std::string& n, const std::string& shown, std::int64
 void writeFileAtomic(const std::string& path, const std::string& bytes)
 {
     detail::atomicWrite(toNative(path), bytes);
+}
+
+FileToRewrite readToRewrite(const std::string& path)
+{
+    return detail::readToRewrite(toNative(path), path, kLargestFile, "");
+}
+
+void rewriteFile(const std::string& path, const FileToRewrite& old, const std::string& bytes)
+{
+    detail::atomicWrite(toNative(path), bytes, old.present ? old.mode : 07777);
 }
 
 FolderLock::FolderLock(const std::string& file)

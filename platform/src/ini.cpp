@@ -193,22 +193,16 @@ bool iniWriteAll(const std::string& file, const std::vector<IniValue>& values, i
         // a time, so no program's change is lost to another's.
         FolderLock lock(native);
         // Only a missing file starts empty: a file that is there but cannot
-        // be read would otherwise be replaced by the keys written now.
-        std::string old, bom;
-        try {
-            old = detail::readWhole(native, native, kLargestIniFile, "INI ");
-            // A byte-order mark stays where it was, before the first line;
-            // several are one.
-            if (old.compare(0, 3, detail::kBom) == 0) {
-                bom = detail::kBom;
-                old = detail::withoutBom(std::move(old));
-            }
-        } catch (const RtError& e) {
-            if (e.number() != ErrFileNotFound) {
-                if (error)
-                    *error = e.number();
-                return false;
-            }
+        // be read would otherwise be replaced by the keys written now. A
+        // link another user could have planted is refused: the new file
+        // would hold its target's lines.
+        FileToRewrite file = detail::readToRewrite(native, native, kLargestIniFile, "INI ");
+        std::string old = std::move(file.bytes), bom;
+        // A byte-order mark stays where it was, before the first line;
+        // several are one.
+        if (old.compare(0, 3, detail::kBom) == 0) {
+            bom = detail::kBom;
+            old = detail::withoutBom(std::move(old));
         }
         auto lines = detail::splitLines(old);
         for (const IniValue& v : values)
@@ -216,7 +210,7 @@ bool iniWriteAll(const std::string& file, const std::vector<IniValue>& values, i
         std::string bytes = bom;
         for (auto& l : lines)
             bytes += l + "\r\n";
-        writeFileAtomic(native, bytes);
+        rewriteFile(native, file, bytes);
         return true;
     } catch (const RtError& e) {
         if (error)

@@ -50,13 +50,25 @@ int createTemp(const std::string& target, std::string& tmp);
 // plain file (a pipe, a device) or a file larger than `limit`, with a
 // message naming `shown` (and a larger file's `kind`, "INI " say); otherwise
 // as an open of the file raises.
+// Without `followLink` a link in the file's place is not opened (ELOOP).
 int openForReading(const std::string& native, const std::string& shown, std::int64_t limit = kLargestFile,
-                   const std::string& kind = {});
+                   const std::string& kind = {}, bool followLink = true);
 // The message of a file refused as larger than any of its kind.
 std::string tooLargeToRead(const std::string& shown, std::int64_t limit, const std::string& kind);
 // Reads a file whole through openForReading.
 std::string readWhole(const std::string& native, const std::string& shown, std::int64_t limit,
                       const std::string& kind);
+// Reads what is left of an open file and closes it; `native` names it in errors.
+std::string readOpened(int fd, const std::string& native);
+
+// Whether a link at `native` owned by `linkOwner` may be another user's: it
+// is not the user's own, or its folder is not the user's own or others may
+// write to it (a group other than the user's private group included).
+bool plantable(const std::string& native, unsigned linkOwner);
+// readToRewrite (fs.h) of a native path, `shown` in messages, a file larger
+// than `limit` refused as one of `kind`.
+FileToRewrite readToRewrite(const std::string& native, const std::string& shown, std::int64_t limit,
+                            const std::string& kind);
 
 // Opens `native` to append to it, creating it when missing: anything but a
 // plain file (a pipe, a device) is refused with 75 and a message naming
@@ -70,8 +82,8 @@ int openForAppending(const std::string& native, const std::string& shown);
 std::string asJournalSays(const std::string& native);
 
 // Writes `bytes` to a temporary file beside `native` and renames it over it
-// (keeping the replaced file's permissions).
-void atomicWrite(const std::string& native, const std::string& bytes);
+// (keeping the replaced file's permissions, narrowed to `widest`).
+void atomicWrite(const std::string& native, const std::string& bytes, unsigned widest = 07777);
 
 // The home folder of the user.
 std::string homeDir();

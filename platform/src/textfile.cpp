@@ -43,7 +43,7 @@ std::vector<std::string> splitLines(const std::string& bytes)
 
 std::vector<std::string> readLines(const std::string& path)
 {
-    return detail::splitLines(detail::withoutBom(readFile(path)));
+    return textLines(readFile(path));
 }
 
 std::vector<std::string> readLinesUpTo(const std::string& path, std::int64_t limit, const std::string& kind)
@@ -60,12 +60,22 @@ void refuseLargerThan(const std::string& path, std::int64_t limit, const std::st
 
 void writeLines(const std::string& path, const std::vector<std::string>& lines)
 {
+    writeFileAtomic(path, linesText(lines));
+}
+
+std::vector<std::string> textLines(const std::string& bytes)
+{
+    return detail::splitLines(detail::withoutBom(bytes));
+}
+
+std::string linesText(const std::vector<std::string>& lines)
+{
     std::string bytes;
     for (auto& l : lines) {
         bytes += l;
         bytes += "\r\n";
     }
-    writeFileAtomic(path, bytes);
+    return bytes;
 }
 
 namespace {

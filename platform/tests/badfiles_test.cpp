@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -488,6 +489,121 @@ TEST(LinkInPlaceOfTheTarget, IsReplacedByWritersAndRefusedByAppenders)
             else
                 EXPECT_EQ(readBytes(victim), before);
         }
+}
+
+// A writer that reads the file it writes back (an INI write, the copy of a
+// backup) and meets a link in its place would copy the target's bytes into
+// a file readable by others. A link another user could have planted (in a
+// folder others may write to, or owned by someone else) is refused naming
+// the file; the user's own link in a folder of the user's own is read
+// through, and what is written is never readable by more than the file read.
+TEST(LinkInPlaceOfARewrittenFile, IsRefusedUnlessTheUsersOwnInTheirOwnFolder)
+{
+    testsupport::ScratchDir dir;
+    // A file only its owner may read, elsewhere.
+    fs::create_directories(dir / "private");
+    const std::string victim = (dir / "private" / "root-only.ini").string();
+    const std::string secret = "[S]\r\nsecret=hidden\r\n";
+    // Another owner or group takes root to make: as another user, those
+    // rows are the user's own folder and link.
+    const bool asRoot = ::geteuid() == 0;
+    struct Folder {
+        const char* what;
+        mode_t mode;
+        bool otherOwner;   // the link is another user's
+        gid_t group;       // the folder's group (as root), 0 root's own
+        bool refused;
+    } folders[] = {
+        {"a folder everybody may write to (sticky)", 01777, false, 0, true},
+        {"a folder another group may write to", 02775, false, 65534, asRoot},
+        {"the user's own folder, another user's link", 0755, true, 0, asRoot},
+        {"the user's own folder and link", 0755, false, 0, false},
+        // root's group is root's private group: nobody else is in it.
+        {"the user's own folder, writable by the user's private group", 02775, false, 0, false},
+    };
+    struct Writer {
+        const char* what;
+        std::function<void(const std::string& folder)> write;   // throws RtError when refused
+        const char* written;                                    // the file written
+    } writers[] = {
+        {"iniWrite",
+         [](const std::string& folder) {
+             int error = 0;
+             if (!plat::iniWriteAll(folder + "/KD.INI", {{"S", "Key", "v"}}, &error))
+                 throw plat::RtError(error);
+         },
+         "KD.INI"},
+        {"copyFileSet",
+         [](const std::string& folder) {
+             plat::copyFileSet(folder, {{"KD.INI", "Backup KD.INI"}});
+         },
+         "Backup KD.INI"},
+    };
+    int n = 0;
+    for (const auto& f : folders)
+        for (const auto& w : writers) {
+            SCOPED_TRACE(std::string(f.what) + ", " + w.what);
+            writeBytes(victim, secret);
+            ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+            const std::string folder = (dir / ("f" + std::to_string(++n))).string();
+            fs::create_directories(folder);
+            if (asRoot) {
+                ASSERT_EQ(::chown(folder.c_str(), 0, f.group), 0);
+            }
+            ASSERT_EQ(::chmod(folder.c_str(), asRoot || f.mode == 01777 ? f.mode : 0755), 0);
+            const std::string link = folder + "/KD.INI";
+            fs::create_symlink(victim, link);
+            if (f.otherOwner && asRoot) {
+                ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+            }
+            int error = 0;
+            std::string said;
+            try {
+                w.write(folder);
+            } catch (const plat::RtError& e) {
+                error = e.number();
+                said = e.description();
+            }
+            const std::string written = folder + "/" + w.written;
+            if (f.refused) {
+                EXPECT_EQ(error, plat::ErrPathFileAccess);
+                if (w.what != std::string("iniWrite")) {
+                    EXPECT_EQ(said, "file " + link + ": a link, not a file to write to");
+                }
+                EXPECT_TRUE(fs::is_symlink(link));
+                EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/Backup KD.INI")));
+            } else {
+                EXPECT_EQ(error, 0) << said;
+                EXPECT_NE(readBytes(written).find("secret=hidden"), std::string::npos);
+                // Never readable by more than the file read.
+                struct stat st {};
+                ASSERT_EQ(::lstat(written.c_str(), &st), 0);
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+                EXPECT_EQ(st.st_mode & 0077, 0u) << std::oct << st.st_mode;
+            }
+            EXPECT_EQ(readBytes(victim), secret);
+        }
+}
+
+// A journal of a file set and links under its staged names, planted in a
+// shared folder (no change ever made them): settling the folder never
+// renames a link into a file's place.
+TEST(LinkInPlaceOfAStagedFile, IsNeverPutInPlaceBySettling)
+{
+    testsupport::ScratchDir dir;
+    const std::string victim = (dir / "victim.txt").string();
+    writeBytes(victim, "the user's own file\r\n");
+    const std::string folder = (dir / "shared").string();
+    fs::create_directories(folder);
+    writeBytes(folder + "/3DIM.DAT", "database\r\n");
+    writeBytes(folder + "/.kalmor-set-journal", "3DIM.DAT\nBackup 3DIM.LST\nend\n");
+    fs::create_symlink(victim, folder + "/.kalmor-set-0");
+    fs::create_symlink(victim, folder + "/.kalmor-set-new-Backup 3DIM.LST");
+    EXPECT_TRUE(plat::settleFileSet(folder));
+    EXPECT_FALSE(fs::is_symlink(folder + "/3DIM.DAT"));
+    EXPECT_EQ(readBytes(folder + "/3DIM.DAT"), "database\r\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/Backup 3DIM.LST")));
+    EXPECT_EQ(readBytes(victim), "the user's own file\r\n");
 }
 
 } // namespace

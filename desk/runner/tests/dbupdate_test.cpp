@@ -434,3 +434,32 @@ TEST_F(DbUpdateTest, TheBackupsAreOfOneStateAfterAKillAtAnyStep)
 }
 
 } // namespace
+
+// Another user plants a link under a working file's name in a shared
+// database folder while the update runs: the screen says the update failed,
+// and neither the file the link leads to nor the database changes.
+TEST_F(DbUpdateTest, ALinkPlantedDuringTheUpdateFailsItAndChangesNothing)
+{
+    const std::string dbs = kHeader + pointLine("S1", 1000) + pointLine("P1", 1010.5);
+    const auto before = database();
+    const fs::path victim = driveD / "own.txt";
+    const std::string own = "the user's own file\r\n";
+    spit(victim, own);
+    const fs::path planted = bridge / ".marlbank-new-3DIM.DAT";
+    marlbank::testhook::setWriteHook([&](int, const std::string& step) {
+        if (step == "stage 3DIM.DAT")
+            fs::create_symlink(victim, planted);
+    });
+    ui.script = {"OK", "OK"};
+    EXPECT_FALSE(update(dbs));
+    marlbank::testhook::setWriteHook({});
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find(planted.string() + ": already there"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[1], "Update Failed|The points of D:\\SURV\\ADJUST\\NET.DBS were not stored.  The "
+                        "database is as it was before the update.");
+    EXPECT_EQ(slurp(victim), own);
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(planted)));
+    fs::remove(planted);
+    EXPECT_EQ(database(), before);
+}

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace liststest;
 
 namespace {
@@ -279,3 +281,27 @@ TEST_F(Window, TheProgramSavesTheFileAndRefusesAMissingInitFolder)
 }
 
 } // namespace
+
+// Another user plants a link in the place of the bias file in a shared
+// folder: the save is refused naming the file, the file the link leads to
+// keeps its bytes and none of its lines is copied into the folder.
+TEST_F(Window, ALinkPlantedInPlaceOfTheBiasFileIsRefusedNamingIt)
+{
+    const fs::path victim = native("BIAS.STR").parent_path().parent_path() / "private.txt";
+    const std::string secret = "SECRET    1 2 3 4\r\n";
+    writeBytes(victim, secret);
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(native("BIAS.STR").parent_path().c_str(), 01777), 0);
+    fs::create_symlink(victim, native("BIAS.STR"));
+    open();
+    keys({"focus txtBias0", "type 2.5", "focus txtBias1"});
+    ui.script = {"OK"};
+    keys({"click cmdOK"});
+    EXPECT_EQ(ui.count("msgbox", "Update of bias values completed."), 0u);
+    bool named = false;
+    for (const auto& s : ui.shown)
+        named = named || s.text.find(Init + "BIAS.STR: a link, not a file to write to") != std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(native("BIAS.STR"))));
+    EXPECT_EQ(readBytes(victim), secret);
+}

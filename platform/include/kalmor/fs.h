@@ -65,6 +65,31 @@ std::string readFile(const std::string& path);
 // is the one replaced. A read-only file is refused (70) and left as it is.
 void writeFileAtomic(const std::string& path, const std::string& bytes);
 
+// A file a writer reads and then writes back changed (an INI file, the bias
+// file, the data file an upload appends to, the source of a backup): what
+// was read, and the rights the file written back keeps.
+struct FileToRewrite {
+    bool present = false;   // false: there was no file, the writer makes one
+    std::string bytes;
+    unsigned mode = 0;   // the rights (07777 bits) of the file read
+};
+
+// Reads `path` as readFile does, for a writer that writes it back. A link in
+// its place is read through only when it is the user's own in a folder of
+// the user's own that nobody else may write to (a configuration kept behind
+// a link keeps working); any other link, one another user could have
+// planted (in a folder others may write to, or owned by someone else), is
+// refused with 75 ("file <path>: a link, not a file to write to"), as the
+// appenders refuse one: its target's bytes would otherwise be copied into
+// the new file. A missing file (a dangling own link included) gives
+// `present` false; anything else raises as readFile does.
+FileToRewrite readToRewrite(const std::string& path);
+// Writes `bytes` in the place of the file read, as writeFileAtomic does (a
+// link is replaced, never followed), with rights never wider than those of
+// the file read: a replaced file keeps its own, a link's replacement those
+// of a new file narrowed to the file it led to.
+void rewriteFile(const std::string& path, const FileToRewrite& old, const std::string& bytes);
+
 // The lock the programs of the suite share while they read, change and
 // write a file (INI files, histories): an exclusive lock on the file's
 // folder for the life of the object. Raises 70 when the folder can not be

@@ -16,6 +16,12 @@ std::vector<std::string> readLines(const std::string& path);
 // Writes lines with CR LF after each (atomically, see writeFileAtomic).
 void writeLines(const std::string& path, const std::vector<std::string>& lines);
 
+// The lines of a file's bytes as readLines takes them, and the bytes of lines
+// as writeLines writes them: for a writer that reads the file it writes
+// back through readToRewrite and rewriteFile (fs.h).
+std::vector<std::string> textLines(const std::string& bytes);
+std::string linesText(const std::vector<std::string>& lines);
+
 // Line-by-line reading with end-of-file tests as the programs use them.
 // The file is read a block at a time, so a large one is never held whole;
 // a UTF-8 byte-order mark before the first line and an old end-of-file

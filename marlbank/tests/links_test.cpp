@@ -1,0 +1,277 @@
+// Links and files another user plants in a shared database folder (or in the
+// folder a listing goes to): no change is ever written through them, no
+// database file becomes one, and a database file that is a link is refused
+// naming it.
+#include "TestDb.h"
+
+#include "marlbankTesting.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+bool isLink(const std::string& path)
+{
+    return fs::is_symlink(fs::symlink_status(path));
+}
+
+// The update screen's batch: both kinds of point and a reference line.
+void batch(const std::string& folder)
+{
+    Databases db;
+    db.BeginUnit(folder);
+    db.Update(folder, dbDim1, "BM1", "2/1/99", 0, 0, 11.0, 0, 0, 0, 0.1);
+    db.Update(folder, dbDim3, "P1", "2/1/99", 1, 2, 3, 4, 0.5, 0.6, 0.7);
+    db.AddToRef(folder, "A1", "2/1/99", "A1", "S2");
+    db.CommitUnit();
+}
+
+class LinkTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        storeBench("BM1");
+        Databases().Update(folder_, dbDim3, "P1", "1/2/99", 1, 2, 3, 4, 0.5, 0.6, 0.7);
+        Databases().AddToRef(folder_, "A1", "1/2/99", "A1", "S1");
+        before_ = snapshot();
+        outside_ = (box_.root() / "outside").string() + "/";
+        fs::create_directories(outside_);
+        victim_ = outside_ + "victim.txt";
+    }
+    void TearDown() override { testhook::setWriteHook({}); }
+
+    // The user's own file elsewhere, which a planted link points at.
+    void writeVictim() const { testsupport::writeBytes(victim_, kVictim); }
+    void expectVictimUntouched(bool dangling) const
+    {
+        if (dangling)
+            EXPECT_FALSE(fs::exists(fs::symlink_status(victim_))) << "created through a dangling link";
+        else
+            EXPECT_EQ(testsupport::readBytes(victim_), kVictim);
+    }
+    // No database file is a link, and the folder holds `want` once settled.
+    void expectFolder(const std::map<std::string, std::string>& want)
+    {
+        Databases().GetAll(folder_, dbDim1);
+        for (const auto& e : fs::directory_iterator(folder_))
+            EXPECT_FALSE(fs::is_symlink(e.symlink_status())) << e.path();
+        EXPECT_EQ(snapshot(), want);
+    }
+
+    const std::string kVictim = "the user's own file\r\nsecret\r\n";
+    std::map<std::string, std::string> before_;
+    std::string outside_, victim_;
+};
+
+} // namespace
+
+// Another user plants a link under a working file's name while the update
+// reads the database (here at the moment the file is staged): the update
+// fails saying so, writes nothing through the link and leaves the database
+// as it was.
+TEST_F(LinkTest, ALinkPlantedUnderAWorkingNameDuringAnUpdateIsNeverWrittenThrough)
+{
+    for (const std::string planted : {".marlbank-new-3DIM.DAT", ".marlbank-new-3DIM.IDX", ".marlbank-new-A1.REF",
+                                      ".marlbank-new-BNCHMARK.IDX", ".marlbank-commit-tmp"})
+        for (const bool dangling : {false, true}) {
+            SCOPED_TRACE(planted + (dangling ? ", dangling" : ", to a file"));
+            fs::remove(victim_);
+            if (!dangling)
+                writeVictim();
+            // The step that writes the file: staging it, or the record.
+            const std::string at = planted == ".marlbank-commit-tmp" ? "record" : "stage " + planted.substr(14);
+            bool planting = false;
+            testhook::setWriteHook([&](int, const std::string& step) {
+                if (step == at) {
+                    planting = true;
+                    fs::create_symlink(victim_, folder_ + planted);
+                }
+            });
+            int error = 0;
+            std::string said;
+            try {
+                batch(folder_);
+            } catch (const DbError& e) {
+                error = e.number();
+                said = e.description();
+            }
+            testhook::setWriteHook({});
+            ASSERT_TRUE(planting);
+            EXPECT_NE(error, 0) << "the update said it was complete";
+            EXPECT_NE(said.find(planted), std::string::npos) << said;
+            expectVictimUntouched(dangling);
+            fs::remove(folder_ + planted);
+            expectFolder(before_);
+        }
+}
+
+// The same planted before the update by another user who owns the links, in
+// a folder everybody may write to (sticky) or the group may write to: the
+// updating user can not remove them, and the update must not use them.
+TEST_F(LinkTest, LinksAnotherUserPlantedBeforeTheUpdateAreNeverWrittenThrough)
+{
+    batch(folder_);
+    const auto after = snapshot();
+    for (const mode_t folderMode : {mode_t(01777), mode_t(02775)})
+        for (const bool dangling : {false, true}) {
+            SCOPED_TRACE(std::to_string(folderMode) + (dangling ? ", dangling" : ", to a file"));
+            for (const auto& e : fs::directory_iterator(folder_))
+                fs::remove(e.path());
+            for (const auto& [name, bytes] : before_)
+                put(name, bytes);
+            fs::remove(victim_);
+            if (!dangling)
+                writeVictim();
+            const std::vector<std::string> planted = {".marlbank-new-3DIM.DAT", ".marlbank-new-3DIM.IDX",
+                                                      ".marlbank-new-A1.REF", ".marlbank-commit-tmp"};
+            for (const auto& p : planted)
+                fs::create_symlink(victim_, folder_ + p);
+            ASSERT_EQ(::chmod(folder_.c_str(), folderMode), 0);
+            // The updating user is someone else than the planter (as root the
+            // test makes it so); the database and the victim are that user's.
+            const bool asRoot = ::geteuid() == 0;
+            const uid_t user = 65534;
+            if (asRoot) {
+                for (const auto& e : fs::directory_iterator(folder_)) {
+                    if (!fs::is_symlink(e.symlink_status())) {
+                        ASSERT_EQ(::chown(e.path().c_str(), user, user), 0);
+                    }
+                }
+                if (!dangling) {
+                    ASSERT_EQ(::chown(victim_.c_str(), user, user), 0);
+                }
+                // The group's folder is the user's group's.
+                ASSERT_EQ(::chown(folder_.c_str(), 0, user), 0);
+                ASSERT_EQ(::chmod(folder_.c_str(), folderMode), 0);
+                ASSERT_EQ(::chmod(outside_.c_str(), 0777), 0);
+                ASSERT_EQ(::chmod(box_.root().c_str(), 0755), 0);
+                ASSERT_EQ(::chmod((box_.root() / "COORD").c_str(), 0755), 0);
+            }
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (asRoot && (::setgid(user) != 0 || ::setuid(user) != 0))
+                    ::_exit(3);
+                try {
+                    batch(folder_);
+                } catch (const DbError& e) {
+                    // The refusal names what stood in the way.
+                    ::_exit(e.description().find(".marlbank-") != std::string::npos ? 1 : 4);
+                }
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 3 && WEXITSTATUS(status) != 4) << status;
+            const bool updated = WEXITSTATUS(status) == 0;
+            expectVictimUntouched(dangling);
+            // Whoever can remove the links gets the update done; the others
+            // are refused and change nothing.
+            for (const auto& p : planted)
+                if (isLink(folder_ + p))
+                    fs::remove(folder_ + p);
+            ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+            expectFolder(updated ? after : before_);
+            // In the sticky folder only the planter may remove them.
+            if (asRoot && folderMode == 01777) {
+                EXPECT_FALSE(updated) << "the update went on past the other user's links";
+            }
+            if (folderMode == 02775) {
+                EXPECT_TRUE(updated);
+            }
+        }
+}
+
+// A commit record and staged files another user plants (no update ever made
+// them) are not carried out: a staged link is never renamed into the
+// database's place.
+TEST_F(LinkTest, APlantedCommitIsNotCarriedOutThroughLinks)
+{
+    writeVictim();
+    put(".marlbank-commit", "3DIM.DAT\nA1.REF\nend\n");
+    fs::create_symlink(victim_, folder_ + ".marlbank-new-3DIM.DAT");
+    fs::create_symlink(victim_, folder_ + ".marlbank-new-A1.REF");
+    expectFolder(before_);
+    expectVictimUntouched(false);
+}
+
+// A database file that is itself a link leads out of the folder: every
+// operation refuses it naming it, and nothing is written.
+TEST_F(LinkTest, ADatabaseFileThatIsALinkIsRefusedNamingIt)
+{
+    for (const std::string name : {"3DIM.DAT", "3DIM.IDX", "A1.REF", "BNCHMARK.LST"}) {
+        SCOPED_TRACE(name);
+        testsupport::writeBytes(victim_, before_.at(name));
+        fs::remove(folder_ + name);
+        fs::create_symlink(victim_, folder_ + name);
+        const std::string said = "file " + folder_ + name + ": a link, not a file of the point database";
+        struct Operation {
+            const char* what;
+            std::function<void()> run;
+        } operations[] = {
+            {"update", [&] { batch(folder_); }},
+            {"search",
+             [&] {
+                 Databases db;
+                 db.Find(folder_, dbDim3, "P1");
+                 db.Find(folder_, dbDim1, "BM1");
+             }},
+        };
+        for (const auto& op : operations) {
+            SCOPED_TRACE(op.what);
+            if (name == "A1.REF" && op.what == std::string("search"))
+                continue;   // no search reads the reference file
+            try {
+                op.run();
+                ADD_FAILURE() << "read through the link";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.number(), 75);
+                EXPECT_EQ(e.description(), said);
+            }
+        }
+        EXPECT_TRUE(isLink(folder_ + name));
+        EXPECT_EQ(testsupport::readBytes(victim_), before_.at(name));
+        fs::remove(folder_ + name);
+        put(name, before_.at(name));
+        EXPECT_EQ(snapshot(), before_);
+    }
+}
+
+// The retrieval listing in a shared folder: a link planted in its place is
+// replaced by the listing, never written through, and a file the listing
+// replaces keeps its permissions.
+TEST_F(LinkTest, TheListingReplacesALinkInItsPlace)
+{
+    const std::string out = (box_.root() / "temp").string() + "/";
+    fs::create_directories(out);
+    ASSERT_EQ(::chmod(out.c_str(), 01777), 0);
+    std::vector<std::string> names(2), notFound;
+    names[1] = "P1";
+    int32_t missing = 0;
+    auto list = [&] {
+        Databases().WriteList(folder_, dbDim3, names, 1, notFound, missing, out, {0, 0, 0, 0}, dbMeters);
+    };
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling" : "to a file");
+        fs::remove(victim_);
+        if (!dangling)
+            writeVictim();
+        fs::remove(out + "3DIM.OUT");
+        fs::create_symlink(victim_, out + "3DIM.OUT");
+        list();
+        EXPECT_FALSE(isLink(out + "3DIM.OUT"));
+        EXPECT_NE(testsupport::readBytes(out + "3DIM.OUT").find("Output for "), std::string::npos);
+        expectVictimUntouched(dangling);
+    }
+    ASSERT_EQ(::chmod((out + "3DIM.OUT").c_str(), 0600), 0);
+    list();
+    struct stat st {};
+    ASSERT_EQ(::lstat((out + "3DIM.OUT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // Nothing of the writer's is left behind.
+    for (const auto& e : fs::directory_iterator(out))
+        EXPECT_EQ(e.path().filename(), "3DIM.OUT");
+}
