@@ -585,7 +585,7 @@ std::string mark(const E& e, const Selection& sel)
 
 bool writeFile(const std::string& source, const std::string& path, const std::vector<std::string>& lines)
 {
-    return Step(source, [&] { WriteNaming(path, [&] { plat::writeLines(path, lines); }); }) == StepOutcome::Done;
+    return Step(source, [&] { WriteNaming(path, [&] { plat::rewriteLines(path, lines); }); }) == StepOutcome::Done;
 }
 
 } // namespace

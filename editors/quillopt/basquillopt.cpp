@@ -219,7 +219,7 @@ bool RewriteFixedSection(const std::string& Folder, const std::string& FileName,
         return false;
     // Through a temporary file that replaces the input file when complete.
     return Step("basquillopt-RewriteFixedSection", [&] {
-               WriteNaming(Folder + FileName, [&] { plat::writeLines(Folder + FileName, out); });
+               WriteNaming(Folder + FileName, [&] { plat::rewriteLines(Folder + FileName, out); });
            }) == StepOutcome::Done;
 }
 
@@ -309,7 +309,7 @@ bool WriteParFile(const std::string& Folder, const std::string& ParFileName, con
 {
     return Step("basquillopt-WriteParFile", [&] {
                const std::vector<std::string> lines = ParFileLines(lists, form);
-               WriteNaming(Folder + ParFileName, [&] { plat::writeLines(Folder + ParFileName, lines); });
+               WriteNaming(Folder + ParFileName, [&] { plat::rewriteLines(Folder + ParFileName, lines); });
            }) == StepOutcome::Done;
 }
 

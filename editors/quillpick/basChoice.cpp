@@ -35,7 +35,7 @@ void reportLong(const std::string& path, const std::string& what, const std::str
 
 bool write(const std::string& path, const std::vector<std::string>& lines, const std::string& source)
 {
-    return Step(source, [&] { WriteNaming(path, [&] { plat::writeLines(path, lines); }); }) == StepOutcome::Done;
+    return Step(source, [&] { WriteNaming(path, [&] { plat::rewriteLines(path, lines); }); }) == StepOutcome::Done;
 }
 
 std::string entryLine(const std::string& code, const std::string& text)

@@ -63,6 +63,11 @@ void writeLines(const std::string& path, const std::vector<std::string>& lines)
     writeFileAtomic(path, linesText(lines));
 }
 
+void rewriteLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    rewriteFile(path, readToRewrite(path), linesText(lines));
+}
+
 std::vector<std::string> textLines(const std::string& bytes)
 {
     return detail::splitLines(detail::withoutBom(bytes));

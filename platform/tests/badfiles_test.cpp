@@ -538,6 +538,14 @@ TEST(LinkInPlaceOfARewrittenFile, IsRefusedUnlessTheUsersOwnInTheirOwnFolder)
              plat::copyFileSet(folder, {{"KD.INI", "Backup KD.INI"}});
          },
          "Backup KD.INI"},
+        // An editor saving the lines it loaded, a history gaining a line.
+        {"rewriteLines",
+         [](const std::string& folder) {
+             std::vector<std::string> lines = plat::readLines(folder + "/KD.INI");
+             lines.push_back("added=1");
+             plat::rewriteLines(folder + "/KD.INI", lines);
+         },
+         "KD.INI"},
     };
     int n = 0;
     for (const auto& f : folders)

@@ -160,12 +160,14 @@ void UpdateHisFileAdd(const std::string& Root, const std::string& Location, cons
     if (Step(src, [&] { lock = std::make_unique<plat::FolderLock>(path); }) != StepOutcome::Done)
         return;
     std::vector<std::string> lines;
-    if (!FileExists(path)) {
+    plat::FileToRewrite old;
+    if (Step(src, [&] { old = plat::readToRewrite(path); }) != StepOutcome::Done)
+        return;
+    if (!old.present) {
         lines = {"             DATA FILESYSTEM HISTORY", "", "Subdirectory                  Usage",
                  "----------------------        ---------------------------", key, status};
     } else {
-        if (Step(src, [&] { lines = plat::readLines(path); }) != StepOutcome::Done)
-            return;
+        lines = plat::textLines(old.bytes);
         auto found = std::find(lines.rbegin(), lines.rend(), key);
         if (found == lines.rend()) {
             lines.push_back(key);
@@ -178,5 +180,5 @@ void UpdateHisFileAdd(const std::string& Root, const std::string& Location, cons
         }
     }
     // The history is replaced whole or not at all; a read-only one is refused.
-    Step(src, [&] { plat::writeLines(path, lines); });
+    Step(src, [&] { plat::rewriteFile(path, old, plat::linesText(lines)); });
 }

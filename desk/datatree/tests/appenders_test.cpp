@@ -103,6 +103,26 @@ TEST_F(DataTreeTest, ReadOnlyHistoryIsRefusedAndLeftWhole)
     EXPECT_EQ(errors("Permission denied"), 1u);
 }
 
+// A history replaced by a link in a folder others may write to: the
+// addition is refused naming the file, and the link's target is neither
+// read into a new history nor written.
+TEST_F(DataTreeTest, HistoryAdditionRefusesALinkPlantedInPlaceOfTheHistory)
+{
+    useFixture("tree");
+    const auto path = native(gInitPath + "SITEA.HIS");
+    const auto victim = root_ / "private.txt";
+    std::ofstream(victim) << "secret\r\n";
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+    fs::remove(path);
+    fs::create_symlink(victim, path);
+    fs::permissions(path.parent_path(), fs::perms::all | fs::perms::sticky_bit);
+    ui_.script = {"OK"};
+    UpdateHisFileAdd("SITEA", "L1", "TOTAL", "SRV1", "Again", "12-12-26");
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(bytes(victim), "secret\r\n");
+    EXPECT_EQ(errors("SITEA.HIS: a link, not a file to write to"), 1u);
+}
+
 // The history appender waits for the lock the INI engine takes on the
 // folder: another program holds it, and marks when it lets go.
 TEST_F(DataTreeTest, HistoryAdditionWaitsForTheSharedLock)

@@ -336,9 +336,10 @@ bool UploadFile(const std::string& From, const std::string& To, const std::strin
 bool AppendDataFile(const std::string& From, const std::string& To, const std::string& Name)
 {
     return Step("basUpload-AppendDataFile", [&] {
-               std::string text = plat::readFile(To + Name);
-               text += appendedText(From + Name);
-               plat::writeFileAtomic(To + Name, text);
+               // Read and written back as a rewriting writer does: a link
+               // another user could have planted is refused, never read.
+               const plat::FileToRewrite old = plat::readToRewrite(To + Name);
+               plat::rewriteFile(To + Name, old, old.bytes + appendedText(From + Name));
            }) != StepOutcome::Leave;
 }
 

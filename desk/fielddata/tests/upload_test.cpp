@@ -551,6 +551,29 @@ TEST_F(UploadRules, AnAppendingUploadKilledBetweenItsStepsAppendsItsLinesOnce)
     EXPECT_FALSE(fs::exists(toDir / ".kalmor-uploading"));
 }
 
+// The data file an appending upload reads and writes back, replaced by a
+// link in a survey folder others may write to: the upload is refused
+// naming the file, and the link's target is neither read into the survey
+// nor written.
+TEST_F(UploadRules, AnAppendingUploadRefusesALinkPlantedInPlaceOfItsDataFile)
+{
+    const fs::path victim = driveD / "private.TC2";
+    spit(victim, "secret\r\n");
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(toDir.c_str(), 01777), 0);
+    fs::create_symlink(victim, toDir / "B.TC2");
+    spit(fromDir / "B.TC2", "TWO\r\n");
+    ui.script = {"OK"};
+    EXPECT_FALSE(upload("B.TC2"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Program Error");
+    EXPECT_NE(ui.shown[0].text.find("B.TC2: a link, not a file to write to"), std::string::npos) << ui.shown[0].text;
+    EXPECT_TRUE(fs::is_symlink(toDir / "B.TC2"));
+    EXPECT_EQ(slurp(victim), "secret\r\n");
+    EXPECT_TRUE(fs::exists(fromDir / "B.TC2"));
+    EXPECT_TRUE(entries(toDir / "SRV001.IDX").empty());
+}
+
 } // namespace
 
 namespace {

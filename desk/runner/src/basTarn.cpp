@@ -141,7 +141,10 @@ void WriteOutputBanner(const std::string& inputPath, const std::string& listingP
 {
     std::string project, task;
     ReadProjectTask(inputPath, project, task);
-    const std::string old = plat::readFile(listingPath);
+    // Read and written back as a rewriting writer does: a link another user
+    // could have planted in the listing's place is refused, never read.
+    const plat::FileToRewrite read = plat::readToRewrite(listingPath);
+    const std::string& old = read.bytes;
     // The banner's lines end as the listing's own do, so the file keeps one
     // kind of line end; the listing itself follows unchanged.
     const size_t lf = old.find('\n');
@@ -154,7 +157,7 @@ void WriteOutputBanner(const std::string& inputPath, const std::string& listingP
     // The closing line on a line of its own: the listing's last line may
     // have no end.
     const bool open = !old.empty() && old.back() != '\n';
-    plat::writeFileAtomic(listingPath, text + old + (open ? end : "") + kListingEnd + end);
+    plat::rewriteFile(listingPath, read, text + old + (open ? end : "") + kListingEnd + end);
 }
 
 // ---- the driver ---------------------------------------------------------------------

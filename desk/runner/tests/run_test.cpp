@@ -284,6 +284,27 @@ TEST_F(RunnerTest, BannerThatCannotBeWrittenLeavesTheListingWhole)
     EXPECT_EQ(slurp(adjust / "NET.OUT"), listing);
 }
 
+// A listing replaced by a link in a run folder others may write to: the
+// banner is refused naming the file, and the link's target is neither read
+// into a new listing nor written.
+TEST_F(RunnerTest, BannerRefusesALinkPlantedInPlaceOfTheListing)
+{
+    const fs::path victim = adjust.parent_path() / "private.txt";
+    spit(victim, "secret\r\n");
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(victim, adjust / "NET.OUT");
+    fs::permissions(adjust, fs::perms::all | fs::perms::sticky_bit);
+    try {
+        desk::WriteOutputBanner(input, "D:\\SURV\\ADJUST\\NET.OUT");
+        ADD_FAILURE() << "the banner was written through a planted link";
+    } catch (const plat::RtError& e) {
+        EXPECT_NE(e.description().find("NET.OUT: a link, not a file to write to"), std::string::npos)
+            << e.description();
+    }
+    EXPECT_TRUE(fs::is_symlink(adjust / "NET.OUT"));
+    EXPECT_EQ(slurp(victim), "secret\r\n");
+}
+
 // Beside "Tarn completed successfully!" the log and the box give what the
 // listing says of the statistics, as it says it: a failed test is seen
 // without opening the listing.

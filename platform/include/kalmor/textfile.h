@@ -22,6 +22,12 @@ void writeLines(const std::string& path, const std::vector<std::string>& lines);
 std::vector<std::string> textLines(const std::string& bytes);
 std::string linesText(const std::vector<std::string>& lines);
 
+// Writes lines in the place of a file the writer read before (an editor
+// saving what it loaded, a history gaining a line): as writeLines, with
+// readToRewrite's refusal of a link another user could have planted and
+// rewriteFile's rights, never wider than those of the file replaced.
+void rewriteLines(const std::string& path, const std::vector<std::string>& lines);
+
 // Line-by-line reading with end-of-file tests as the programs use them.
 // The file is read a block at a time, so a large one is never held whole;
 // a UTF-8 byte-order mark before the first line and an old end-of-file
