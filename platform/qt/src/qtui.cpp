@@ -369,9 +369,11 @@ PrintLayout fitLines(QPrinter& printer, const QFont& base, const std::vector<std
 
 Q_COREAPP_STARTUP_FUNCTION(giveWindowsTheSuiteIcon)
 
-// While a program is waited for: the windows painted and what they asked of
-// the display (a closed menu's hiding) sent to it. Nothing else runs: no
-// input, no timer, so no command of this program starts meanwhile.
+// While a program is waited for: the windows painted now. Showing a paint
+// sends the display everything the program asked of it, so the hiding of a
+// menu closed by its item goes with it. Nothing else runs (no event is
+// handled: no input, no timer), so no command of this program starts
+// meanwhile.
 void keepWindowsDrawn()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || QThread::currentThread() != qApp->thread())
@@ -379,7 +381,6 @@ void keepWindowsDrawn()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && !w->isMinimized())
             w->repaint();
-    QGuiApplication::sync();
 }
 
 const PrinterChoice& printerChoice()
