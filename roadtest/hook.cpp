@@ -51,6 +51,9 @@
 //                               (with the screen's free area: "in X Y W H")
 //   uncut|TITLE                 no text of the window (its title, a label,
 //                               button, list or tree item) is shown cut
+//   logged|TEXT                 the walk's log has a line with TEXT: a step
+//                               another program of the walk has done (the
+//                               windows of one program are not another's)
 //   until|TITLE|BOX:BUTTON|...  waits for the window TITLE with no box over
 //                               it, and meanwhile answers each box of title
 //                               BOX that comes up by its button BUTTON (the
@@ -506,6 +509,13 @@ private:
         if (verb == "shot") {
             shot(s.f.value(1));
             return true;
+        }
+        if (verb == "logged") {
+            QFile file(QString::fromLocal8Bit(qgetenv("KALMOR_TEST_LOG")));
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(s.f.value(1).toLocal8Bit()))
+                return true;
+            lastProblem_ = "not in the log yet";
+            return false;
         }
         const QString title = s.f.value(1);
         QWidget* win = window(title);

@@ -124,6 +124,12 @@ retrieval="$home/drive-c/KALMOR/TEMP/3DIM.OUT"
 pdf="$home/3DIM.pdf"
 [ -s "$pdf" ] || fail "no PDF of the retrieval"
 bash "$here/samepdf.sh" "$retrieval" "$pdf" || fail "the PDF differs from $retrieval"
+# The listing's own lines only: no heading of the print's.
+! pdftotext -layout "$pdf" - | grep -q "File Name :" || fail "the retrieval's print adds a heading to the listing"
+# The input builder came back where it stood each time a tree closed.
+places=$(grep -F "where @frmInput at " "$out/steps.log" | cut -d' ' -f4-5 | sort -u)
+[ "$(grep -cF "where @frmInput at " "$out/steps.log")" -ge 4 ] || fail "the builder's places are not in the log"
+[ "$(echo "$places" | wc -l)" -eq 1 ] || fail "the builder moved when a tree closed: $(echo $places)"
 # The ready input is the free network the builder's input was before its
 # controls were held; its listing is of method 1, as the held run's.
 grep -q "Pass the one-tailed test on the estimated variance factor" "$listing" ||

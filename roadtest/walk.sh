@@ -7,13 +7,15 @@
 # step log go to OUT. Passes when every step was done and the program ended
 # with code 0 (or $KALMOR_WALK_EXIT) through its own exit. Beside STEPS, NAME.prepare (if there)
 # runs on the laid-out sample home before the program starts, NAME.check
-# after it ended well, each as "bash FILE SAMPLE_HOME OUT".
+# after it ended well, each as "bash FILE SAMPLE_HOME OUT", with
+# KALMOR_WALK_DIST naming the program folder.
 # KALMOR_TEST_DISPLAY=:N uses a display that is already there instead.
 # KALMOR_WALK_UNDER=FOLDERS lays the sample out in OUT/FOLDERS/sample-home
 # instead: a user's tree far down a long path.
 set -euo pipefail
 dist=$(realpath "$1"); hook=$(realpath "$2"); steps=$(realpath "$3"); out=$(realpath -m "$4")
 program=$5; shift 5
+export KALMOR_WALK_DIST="$dist"
 here=$(cd "$(dirname "$0")/.." && pwd)
 for tool in Xvfb openbox xprop; do
   command -v "$tool" >/dev/null || { echo "walk.sh: $tool is not installed (bash scripts/setup.sh installs it)" >&2; exit 1; }

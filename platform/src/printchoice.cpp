@@ -1,6 +1,8 @@
 #include "kalmor/printchoice.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 namespace plat {
 
@@ -50,6 +52,48 @@ std::string pdfFileFor(const std::string& printed)
     if (base.size() == nameStart)
         base += "print";   // a name that is all extension keeps its folder
     return base + ".pdf";
+}
+
+namespace {
+
+PrinterChoice& kept()
+{
+    static PrinterChoice choice = choiceFromText(std::getenv(kPrinterVariable));
+    return choice;
+}
+
+} // namespace
+
+const PrinterChoice& keptChoice()
+{
+    return kept();
+}
+
+void keepChoice(const PrinterChoice& choice)
+{
+    kept() = choice;
+}
+
+std::string choiceText(const PrinterChoice& choice)
+{
+    if (!choice.outputFile.empty())
+        return "file " + choice.outputFile;
+    if (!choice.printer.empty())
+        return "printer " + choice.printer;
+    return {};
+}
+
+PrinterChoice choiceFromText(const char* text)
+{
+    if (!text)
+        return {};
+    const std::string_view t(text);
+    PrinterChoice c;
+    if (t.starts_with("printer "))
+        c.printer = t.substr(8);
+    else if (t.starts_with("file "))
+        c.outputFile = t.substr(5);
+    return c;
 }
 
 } // namespace plat

@@ -6,6 +6,7 @@
 #include "kalmor/format.h"
 #include "kalmor/paths.h"
 #include "kalmor/placement.h"
+#include "kalmor/printchoice.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,15 +69,18 @@ bool named(const char* entry, const std::string& name)
 
 std::vector<std::string> childEnv()
 {
-    const std::string opener = kOpenerVariable;
+    const std::string opener = kOpenerVariable, printer = kPrinterVariable;
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e)
-        if (!named(*e, "KALMOR_CURDRIVE") && !named(*e, opener))
+        if (!named(*e, "KALMOR_CURDRIVE") && !named(*e, opener) && !named(*e, printer))
             env.emplace_back(*e);
     env.push_back(std::string("KALMOR_CURDRIVE=") + currentDrive());
     // The window it is started from, not the one this program came from.
     if (const std::optional<WindowBox> from = currentOpener())
         env.push_back(opener + "=" + openerText(*from));
+    // A print program started from here prints where the user chose here.
+    if (keptChoice().chosen())
+        env.push_back(printer + "=" + choiceText(keptChoice()));
     return env;
 }
 
@@ -188,10 +192,55 @@ std::string findProgram(const std::string& program)
     return {};
 }
 
+namespace {
+
+struct WaitPainter {
+    std::function<void()> keepDrawn;
+    std::thread::id thread;
+};
+
+WaitPainter& waitPainter()
+{
+    static WaitPainter painter;
+    return painter;
+}
+
+// Waits for `pid` with the windows kept drawn.
+int waitDrawing(pid_t pid, const std::function<void()>& keepDrawn)
+{
+    for (;;) {
+        keepDrawn();
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            if (WIFEXITED(status))
+                return WEXITSTATUS(status);
+            if (WIFSIGNALED(status))
+                return 128 + WTERMSIG(status);
+            return -1;
+        }
+        if (r < 0 && errno != EINTR)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+} // namespace
+
+void setWaitPainter(std::function<void()> keepDrawn)
+{
+    waitPainter() = {std::move(keepDrawn), std::this_thread::get_id()};
+}
+
 int runAndWait(const std::string& program, const std::vector<std::string>& args)
 {
     pid_t pid = spawn(program, args, false);
-    return pid < 0 ? -1 : waitFor(pid);
+    if (pid < 0)
+        return -1;
+    const WaitPainter& painter = waitPainter();
+    if (painter.keepDrawn && painter.thread == std::this_thread::get_id())
+        return waitDrawing(pid, painter.keepDrawn);
+    return waitFor(pid);
 }
 
 bool startDetached(const std::string& program, const std::vector<std::string>& args)

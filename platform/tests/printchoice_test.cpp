@@ -91,3 +91,16 @@ TEST(PrintChoice, APdfIsProposedBesideThePrintedFileUnderItsBaseName)
     for (const auto& c : cases)
         EXPECT_EQ(pdfFileFor(c.printed), c.proposed) << c.printed;
 }
+
+// The choice handed to a program started from this one reads back as it
+// was, blanks and all; a text of neither form is no choice.
+TEST(PrintChoice, TheChoiceHandedOnReadsBackAsItWas)
+{
+    const PrinterChoice cases[] = {{"B", ""}, {"", "/d/S 1 (a&b!)/NET.pdf"}, {"queue name", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(choiceFromText(choiceText(c).c_str()), c) << choiceText(c);
+    EXPECT_EQ(choiceText(PrinterChoice{}), "");
+    for (const char* text : {"", "printer", "B", "file", "pdf /d/x.pdf"})
+        EXPECT_FALSE(choiceFromText(text).chosen()) << text;
+    EXPECT_FALSE(choiceFromText(nullptr).chosen());
+}

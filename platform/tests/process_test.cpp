@@ -2,6 +2,7 @@
 
 #include "kalmor/instance.h"
 #include "kalmor/placement.h"
+#include "kalmor/printchoice.h"
 #include "kalmor/process.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
@@ -123,6 +124,55 @@ TEST_F(Process, ChildIsHandedTheWindowItIsStartedFromAndNoOther)
     EXPECT_EQ(runAndWait(KALMOR_RECORDER, {"x"}), int(Answer::No));
     EXPECT_EQ(record(), (std::vector<std::string>{"arg=x", "drive=Z", "answer=No"}));
     ::unsetenv(kOpenerVariable);
+}
+
+// A print program started from a window prints where the user chose there:
+// the choice kept here is handed on, and nothing is when nothing was chosen,
+// not even a choice this program was handed itself.
+TEST_F(Process, ChildIsHandedThePrinterChosenHere)
+{
+    ::setenv(kPrinterVariable, "printer A", 1);
+    const PrinterChoice none;
+    const struct {
+        PrinterChoice kept;
+        std::vector<std::string> want;
+    } cases[] = {
+        {{"B", ""}, {"arg=x", "drive=Z", "printer=printer B", "answer=No"}},
+        {{"", "/d/S 1 (x)/NET.pdf"}, {"arg=x", "drive=Z", "printer=file /d/S 1 (x)/NET.pdf", "answer=No"}},
+        {none, {"arg=x", "drive=Z", "answer=No"}},
+    };
+    for (const auto& c : cases) {
+        keepChoice(c.kept);
+        writeNative("/script.txt", "No\n");
+        EXPECT_EQ(runAndWait(KALMOR_RECORDER, {"x"}), int(Answer::No));
+        EXPECT_EQ(record(), c.want) << c.kept.printer << c.kept.outputFile;
+    }
+    keepChoice(none);
+    ::unsetenv(kPrinterVariable);
+}
+
+// A program waited for leaves the waiting one's windows drawn: the painter
+// the window layer set runs while the wait lasts, on its own thread only,
+// and the wait still gives the program's exit code.
+TEST_F(Process, AWaitKeepsTheWindowsDrawnOnTheWindowThreadOnly)
+{
+    int painted = 0;
+    setWaitPainter([&] { ++painted; });
+    writeNative("/script.txt", "Yes\n");
+    EXPECT_EQ(runAndWait(KALMOR_RECORDER, {"x"}), int(Answer::Yes));
+    EXPECT_GE(painted, 1);
+    // Another thread's wait paints nothing.
+    painted = 0;
+    writeNative("/script.txt", "No\n");
+    int status = -2;
+    std::thread([&] { status = runAndWait(KALMOR_RECORDER, {"x"}); }).join();
+    EXPECT_EQ(status, int(Answer::No));
+    EXPECT_EQ(painted, 0);
+    // A program that cannot be started is not waited for.
+    setWaitPainter([&] { ++painted; });
+    EXPECT_EQ(runAndWait("/no/such/program", {}), -1);
+    EXPECT_EQ(painted, 0);
+    setWaitPainter(nullptr);
 }
 
 TEST_F(Process, ProgramsAreFoundIgnoringCaseAndExe)

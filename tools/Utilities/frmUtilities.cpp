@@ -285,9 +285,10 @@ void UtilitiesApp::ShowLauncher()
         if (launcher_ == w)
             launcher_ = nullptr;
     });
-    // Started on its own by the home menu: in the middle of the screen,
-    // not in its corner.
-    windowfit::CentreOnScreen(launcher_);
+    // Over the window it came from: the configuration screen it returns
+    // from, else the home menu's window that started the program (handed
+    // on in KALMOR_OPENER), else the screen's middle.
+    plat::placeWindow(launcher_, configure_ && configure_->isVisible() ? configure_ : nullptr);
     launcher_->show();
 }
 
@@ -302,6 +303,7 @@ void UtilitiesApp::ShowConfigure()
         if (configure_ == w)
             configure_ = nullptr;
     });
+    plat::placeWindow(configure_, launcher_);
     configure_->show();
     if (launcher_)
         launcher_->close();

@@ -25,6 +25,7 @@ int main(int argc, char** argv)
         frmVetch window;
         if (qtUi)
             qtUi->setParent(&window);
+        plat::placeWindow(&window);   // over the window it was started from, whole on the screen
         window.show();
         // The whole run happens before the message loop, as the window says.
         vetch::rwMain(cmdln, window);

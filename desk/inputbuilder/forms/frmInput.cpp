@@ -234,7 +234,9 @@ void frmInput::buildBody(QVBoxLayout* layout)
     if (FileExists(exitPicture))
         home = QIcon(toQ(plat::toNative(exitPicture)));
     cmdHome = pictureButton("cmdHome", home, "Go Home", body, m, by);
-    cmdCreate = pictureButton("cmdCreate", s->standardIcon(QStyle::SP_FileIcon), "Create Input File", body, m + 55, by);
+    // The home menu's picture for creating the input, not a blank page.
+    cmdCreate = pictureButton("cmdCreate", graphic("input.png", QStyle::SP_FileIcon, this), "Create Input File", body,
+                              m + 55, by);
     cmdEdit = pictureButton("cmdEdit", s->standardIcon(QStyle::SP_FileDialogContentsView), "Edit Input File", body,
                             m + 110, by);
     cmdPrint = pictureButton("cmdPrint", s->standardIcon(QStyle::SP_DriveNetIcon), "Print Input File", body,

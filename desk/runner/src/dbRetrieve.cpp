@@ -277,7 +277,7 @@ void DbRetrieveForm::Print()
         std::string folder, file;
         SplitPath(lblOutputFile, folder, file);
         // Only a listing that reached the printer is reported as sent.
-        if (PrintGenFile(folder, file, folder) == 1) {
+        if (PrintListing(folder, file) == 1) {
             // Without a printer the listing went to a PDF file: say where.
             tell("Output file " + lblOutputFile + " " + PrintedTo("sent to printer") + ".", "Printing Complete");
         }

@@ -357,6 +357,13 @@ TEST_F(RetrieveTest, PrintAndEditHandTheListingOn)
     const auto& job = *std::find_if(ui.shown.begin(), ui.shown.end(), [](const auto& s) { return s.kind == "print"; });
     EXPECT_NE(job.text.find("     " + listing.at(0)), std::string::npos) << job.text;
     EXPECT_NE(job.text.find("     " + listing.at(6)), std::string::npos) << job.text;
+    // The listing's own lines, each after five blanks, and nothing else: no
+    // heading of the print's own.
+    std::string printed;
+    for (size_t i = 0; i < listing.size(); ++i)
+        printed += (i ? "\n" : "") + ("     " + listing[i]);
+    EXPECT_EQ(job.text, printed);
+    EXPECT_EQ(job.detail, "Courier 12 x1");
     EXPECT_EQ(boxes(), std::vector<std::string>{"Printing Complete|Output file D:\\TEMP\\3DIM.OUT sent to printer."});
     // Printed to a PDF file, the box says where the file is.
     ui.shown.clear();

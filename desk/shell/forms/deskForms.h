@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,9 @@ private:
     void Resize();
     void onItem(desk::Item i);
     void showPlaceholder(const desk::ButtonAction& a);
+    // Shown again after a screen: where it stood when that screen opened.
+    void showHome();
+    std::optional<QPoint> homeAt_;
     std::array<QToolButton*, desk::kButtonCount> cmdMain{};
     std::array<QLabel*, desk::kButtonCount> lblMain{};
     std::array<QAction*, static_cast<int>(desk::Item::Count)> items{};

@@ -255,6 +255,8 @@ void frmMain::cmdMain_Click(int index)
         QApplication::quit();
         return;
     }
+    // Home comes back where the user left it.
+    homeAt_ = plat::placeOf(this);
     hide();
     openScreen(action);
 }
@@ -273,12 +275,22 @@ Back frmMain::back()
     QPointer<frmMain> menu(this);
     return {[menu] {
                 if (menu)
-                    menu->show();
+                    menu->showHome();
             },
             [menu](const desk::ButtonAction& a) {
                 if (menu)
                     menu->openScreen(a);
             }};
+}
+
+void frmMain::showHome()
+{
+    if (isVisible())
+        return;
+    if (homeAt_)
+        plat::showAt(this, *homeAt_);
+    else
+        show();
 }
 
 void frmMain::showPlaceholder(const desk::ButtonAction& a)
@@ -304,7 +316,7 @@ void frmMain::showPlaceholder(const desk::ButtonAction& a)
         text += "\n\nFolder: " + a.folder;
     form->setCaption(text);
     // The screen returns home by making the home menu visible again.
-    connect(form, &QDialog::finished, this, [this] { show(); });
+    connect(form, &QDialog::finished, this, [this] { showHome(); });
     if (a.modal)
         form->exec();
     else

@@ -45,16 +45,19 @@ void guarded(const std::string& source, const std::function<void()>& work)
 void hiddenWhile(QDialog& screen, const std::function<void()>& work)
 {
     QPointer<QDialog> guard(&screen);
+    // Back where it stood, not where the window manager would put it.
+    const QPoint at = plat::placeOf(&screen);
     // QWidget's own hiding: QDialog's would leave its event loop.
     screen.QWidget::setVisible(false);
     struct ShowAgain {
         QPointer<QDialog>& s;
+        QPoint at;
         ~ShowAgain()
         {
             if (s)
-                s->show();
+                plat::showAt(s, at);
         }
-    } again{guard};
+    } again{guard, at};
     work();
 }
 

@@ -120,6 +120,9 @@ std::string OpenClip(const std::string& clip);
 
 int16_t PrintGenFile(const std::string& folder, const std::string& fileName,
                      const std::string& shownFolder);
+// A listing printed as it stands: PrintGenFile without the heading lines
+// (a listing carries its own).
+int16_t PrintListing(const std::string& folder, const std::string& fileName);
 // Where the print PrintGenFile just made went, in the words of the box that
 // says it is done: `toPrinter` ("sent to printer") when it went to a
 // printer, else "printed to the PDF file <file>".

@@ -79,8 +79,12 @@ std::string OpenClip(const std::string& clip)
     return {};
 }
 
-int16_t PrintGenFile(const std::string& folder, const std::string& fileName,
-                     const std::string& shownFolder)
+namespace {
+
+// A text file printed in Courier, each line after five blanks; `heading`:
+// after a line naming it.
+int16_t PrintTextFile(const std::string& folder, const std::string& fileName, const std::string& shownFolder,
+                      bool heading)
 {
     plat::PrintJob job;
     job.title = fileName;
@@ -90,12 +94,26 @@ int16_t PrintGenFile(const std::string& folder, const std::string& fileName,
     job.pointSize = 12;
     bool printed = false;
     const auto outcome = Step("basPrint-PrintGenFile", [&] {
-        job.lines = {"     ", "     File Name : " + shownFolder + fileName, "     "};
+        job.lines.clear();
+        if (heading)
+            job.lines = {"     ", "     File Name : " + shownFolder + fileName, "     "};
         for (const auto& line : plat::readLines(folder + fileName))
             job.lines.push_back("     " + line);
         printed = plat::printOrCancel(job);
     });
     return outcome == StepOutcome::Done && printed ? 1 : 0;
+}
+
+} // namespace
+
+int16_t PrintGenFile(const std::string& folder, const std::string& fileName, const std::string& shownFolder)
+{
+    return PrintTextFile(folder, fileName, shownFolder, true);
+}
+
+int16_t PrintListing(const std::string& folder, const std::string& fileName)
+{
+    return PrintTextFile(folder, fileName, folder, false);
 }
 
 std::string PrintedTo(const std::string& toPrinter)

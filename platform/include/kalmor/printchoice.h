@@ -54,4 +54,18 @@ PrintDialogStart printDialogStart(const PrinterChoice& kept, const std::vector<s
 // "print.pdf" in its folder.
 std::string pdfFileFor(const std::string& printed);
 
+// The choice kept for the program's jobs. It starts as the choice the
+// program was handed by the one that started it (kPrinterVariable), so a
+// print program started from a window prints where the user chose there.
+const PrinterChoice& keptChoice();
+void keepChoice(const PrinterChoice& choice);
+
+// Every program started through process.h gets the kept choice in this
+// variable of its environment ("printer <name>" or "file <native path>");
+// with nothing chosen the variable is left out, also one inherited.
+inline constexpr char kPrinterVariable[] = "KALMOR_PRINTER";
+std::string choiceText(const PrinterChoice& choice);
+// The choice of a text; none unless it is one of the two forms above.
+PrinterChoice choiceFromText(const char* text);
+
 } // namespace plat

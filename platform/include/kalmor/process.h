@@ -4,6 +4,7 @@
 // window it is started from through kOpenerVariable (placement.h).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ std::string findProgram(const std::string& program);
 // Starts and waits without a time limit. Returns the exit code, or -1 when the
 // program could not be started (the caller decides whether to report it).
 int runAndWait(const std::string& program, const std::vector<std::string>& args);
+
+// While runAndWait waits on the thread that set it, `keepDrawn` runs every
+// few milliseconds (at least once): the window layer draws the program's
+// windows there (a menu that started the wait closes, a window uncovered is
+// drawn again) without taking any input or running anything else of the
+// program. None set: the wait just blocks.
+void setWaitPainter(std::function<void()> keepDrawn);
 
 // Starts without waiting. False when it could not be started.
 bool startDetached(const std::string& program, const std::vector<std::string>& args);

@@ -6,11 +6,15 @@
 // chooses is kept the same way.
 #include "../tests/qtapp.h"
 
+#include "kalmor/errors.h"
 #include "kalmor/process.h"
 #include "kalmor/qtplat.h"
 #include "kalmor/testsupport.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -39,6 +43,38 @@ void whenShown(std::function<void(QPrintDialog*)> act)
         auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr) << "no print dialog";
         act(d);
+    });
+}
+
+// The file a print to PDF proposes (the "Print to PDF File" dialog's folder
+// and name), then `name` (native) typed and Save pressed; `replace` answers
+// the question a file already there asks.
+struct PdfAnswer {
+    std::string proposed;
+    bool asked = false;
+};
+void whenPdfAsked(PdfAnswer& answer, const fs::path& name, bool replace = true)
+{
+    QTimer::singleShot(0, [&answer, name, replace] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr) << "no file dialog";
+        EXPECT_EQ(d->windowTitle(), "Print to PDF File");
+        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        answer.proposed = (fs::path(d->directory().absolutePath().toStdString()) / edit->text().toStdString()).string();
+        edit->setText(QString::fromStdString(name.string()));
+        // A file there: the question comes up over the dialog.
+        QTimer::singleShot(0, [&answer, replace] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            answer.asked = true;
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
+        // Not replaced: the dialog stays, and is cancelled.
+        if (d->isVisible())
+            d->reject();
     });
 }
 
@@ -156,6 +192,7 @@ TEST_F(TwoQueues, PrintSetupsFileIsWhereTheNextJobsGoThoughThereArePrinters)
     const fs::path proposed = box.drive('D') / "SIM" / "NET.pdf";
     const fs::path chosen = box.drive('D') / "SIM" / "setup.pdf";
     QtUi ui;
+    ScopedUi asked(&ui);   // the file of a print is asked as the program asks it
     int copies = 1, from = 0, to = 0;
     QString offered;
     whenShown([&](QPrintDialog* d) {
@@ -169,7 +206,13 @@ TEST_F(TwoQueues, PrintSetupsFileIsWhereTheNextJobsGoThoughThereArePrinters)
     EXPECT_EQ(offered.toStdString(), proposed.string());
     EXPECT_EQ(printerChoice(), (PrinterChoice{"", chosen.string()}));
 
+    // A job of no file proposes the file chosen, and asks before it replaces it.
+    testsupport::writeBytes(chosen, "an earlier print");
+    PdfAnswer answer;
+    whenPdfAsked(answer, chosen);
     ui.print(job("a job for the file"));
+    EXPECT_EQ(answer.proposed, chosen.string());
+    EXPECT_TRUE(answer.asked);
     EXPECT_NE(pdfText(chosen).find("a job for the file"), std::string::npos);
 
     // The print dialog opens on that file.
@@ -225,4 +268,64 @@ TEST_F(TwoQueues, APrintDialogsChoiceIsKeptForTheNextPrint)
     QtUi().print(job("after the dialog"));
     EXPECT_NE(printedOn("B").find("after the dialog"), std::string::npos);
     EXPECT_FALSE(fs::exists(out / "A.out"));
+}
+
+// Printing to a file once chosen, each later print proposes the PDF beside
+// the file it prints, with that file's name, and replaces nothing unasked:
+// a second print of another file never overwrites the first one's PDF.
+TEST_F(TwoQueues, EachPrintToFileProposesThePdfBesideTheFilePrinted)
+{
+    const fs::path sim = box.drive('D') / "SIM";
+    keepChoice({{}, (sim / "setup.pdf").string()});
+    QtUi ui;
+    ScopedUi asked(&ui);
+    PrintJob listing = job("the listing");
+    listing.file = "D:\\SIM\\NET.OUT";
+    PdfAnswer answer;
+    whenPdfAsked(answer, sim / "NET.pdf");
+    ui.print(listing);
+    EXPECT_EQ(answer.proposed, (sim / "NET.pdf").string());
+    EXPECT_FALSE(answer.asked);
+    EXPECT_NE(pdfText(sim / "NET.pdf").find("the listing"), std::string::npos);
+
+    PrintJob retrieval = job("the retrieval");
+    retrieval.file = "D:\\SIM\\RETR.LST";
+    whenPdfAsked(answer, sim / "RETR.pdf");
+    ui.print(retrieval);
+    EXPECT_EQ(answer.proposed, (sim / "RETR.pdf").string());
+    EXPECT_NE(pdfText(sim / "RETR.pdf").find("the retrieval"), std::string::npos);
+    EXPECT_NE(pdfText(sim / "NET.pdf").find("the listing"), std::string::npos);
+
+    // The listing again, its PDF not to be replaced: nothing printed.
+    answer = {};
+    whenPdfAsked(answer, sim / "NET.pdf", false);
+    try {
+        ui.print(job("never printed"));
+        ADD_FAILURE() << "printed without a file";
+    } catch (const RtError& e) {
+        EXPECT_EQ(e.number(), ErrDialogCancel);
+    }
+    EXPECT_TRUE(answer.asked);
+    EXPECT_NE(pdfText(sim / "NET.pdf").find("the listing"), std::string::npos);
+    // Nothing went to a queue.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(fs::exists(out / "A.out"));
+    EXPECT_FALSE(fs::exists(out / "B.out"));
+}
+
+// Print Setup of a program without a document offers the file in the
+// folder its file dialogs start in, not one in the home folder.
+TEST_F(TwoQueues, PrintSetupWithoutADocumentOffersAFileOnTheDataDrive)
+{
+    testsupport::writeBytes(box.windows() / "kd_kalmor.ini", "[Kalmor Info]\r\nData_drive=D:\\SIM\r\n");
+    QtUi ui;
+    int copies = 1, from = 0, to = 0;
+    QString offered;
+    whenShown([&](QPrintDialog* d) {
+        choose(d, kPdfEntry);
+        offered = fileField(d)->text();
+        d->reject();
+    });
+    EXPECT_FALSE(ui.printerSetup(copies, from, to));
+    EXPECT_EQ(offered.toStdString(), (box.drive('D') / "SIM" / "print.pdf").string());
 }

@@ -76,6 +76,8 @@ public:
     {
         w->installEventFilter(this);
     }
+    // Moved to `at` (its border's top-left corner) again instead.
+    PlaceAgain(QWidget* w, QPoint at) : PlaceAgain(w, nullptr) { at_ = at; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -90,8 +92,12 @@ protected:
         }
         if (since_.elapsed() > 3000 || w_->frameGeometry() != w_->geometry()) {
             w_->removeEventFilter(this);
-            if (since_.elapsed() <= 3000)
-                placeNow(w_, owner_);
+            if (since_.elapsed() <= 3000) {
+                if (at_)
+                    w_->move(*at_);
+                else
+                    placeNow(w_, owner_);
+            }
             deleteLater();
         }
         return false;
@@ -100,6 +106,7 @@ protected:
 private:
     QWidget* w_;
     QPointer<QWidget> owner_;
+    std::optional<QPoint> at_;
     QElapsedTimer since_;
 };
 
@@ -128,6 +135,20 @@ void placeWindow(QWidget* w, const QWidget* owner)
         owner = nullptr;
     placeNow(w, owner);
     new PlaceAgain(w, owner);
+}
+
+QPoint placeOf(const QWidget* w)
+{
+    return w->frameGeometry().topLeft();
+}
+
+void showAt(QWidget* w, QPoint at)
+{
+    if (!w)
+        return;
+    w->move(at);
+    w->show();
+    new PlaceAgain(w, at);
 }
 
 } // namespace plat

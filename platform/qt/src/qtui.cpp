@@ -10,6 +10,7 @@
 #include "kalmor/paths.h"
 #include "kalmor/printchoice.h"
 #include "kalmor/printed.h"
+#include "kalmor/process.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,6 +37,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QThread>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QUrl>
@@ -261,18 +263,23 @@ QString pdfName(const std::string& title, int n)
     return fileNameOf(title) + QStringLiteral("-%1.pdf").arg(n, 3, 10, QChar('0'));
 }
 
-// Without a printer of the system a job goes to a PDF file the user names:
-// beside the file it prints, under its base name, when it prints one. A
-// cancelled choice is the dialog's cancel error, which callers end quietly.
-QString askPdfFile(const PrintJob& job)
+// Without a printer of the system, and when the user chose to print to a
+// file, a job goes to a PDF file the user names: beside the file it prints,
+// under its base name, when it prints one, else the file chosen last
+// (`keptFile`, native), else one named after the job. The dialog asks
+// before it replaces a file. A cancelled choice is the dialog's cancel
+// error, which callers end quietly.
+QString askPdfFile(const PrintJob& job, const std::string& keptFile = {})
 {
     FileDialogRequest r;
     r.kind = FileDialogRequest::Save;
     r.title = "Print to PDF File";
-    r.fileName = job.file.empty() ? fromQ(fileNameOf(job.title)) + ".pdf" : pdfFileFor(job.file);
+    r.fileName = !job.file.empty()   ? pdfFileFor(job.file)
+                 : !keptFile.empty() ? keptFile
+                                     : fromQ(fileNameOf(job.title)) + ".pdf";
     // The dialog takes a proposal in drive form; a native one on a drive is
     // turned to it, one under no drive keeps its name only.
-    if (!job.file.empty() && !hasDrive(r.fileName)) {
+    if (r.fileName.find('/') != std::string::npos && !hasDrive(r.fileName)) {
         try {
             r.fileName = toDriveForm(r.fileName);
         } catch (const RtError&) {
@@ -284,14 +291,6 @@ QString askPdfFile(const PrintJob& job)
     if (chosen.empty())
         throw RtError(ErrDialogCancel, errorDescription(ErrDialogCancel));
     return fileNameToQ(toNative(chosen));
-}
-
-// What the user chose last for the program's jobs, in Print Setup or in a
-// print dialog. One per program, whatever window asked.
-PrinterChoice& keptChoice()
-{
-    static PrinterChoice choice;
-    return choice;
 }
 
 // A proposed PDF file as a native path for the print dialog's field; empty
@@ -370,6 +369,20 @@ PrintLayout fitLines(QPrinter& printer, const QFont& base, const std::vector<std
 
 Q_COREAPP_STARTUP_FUNCTION(giveWindowsTheSuiteIcon)
 
+// While a program is waited for: the windows painted now. Showing a paint
+// sends the display everything the program asked of it, so the hiding of a
+// menu closed by its item goes with it. Nothing else runs (no event is
+// handled: no input, no timer), so no command of this program starts
+// meanwhile.
+void keepWindowsDrawn()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || QThread::currentThread() != qApp->thread())
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized())
+            w->repaint();
+}
+
 const PrinterChoice& printerChoice()
 {
     return keptChoice();
@@ -392,13 +405,13 @@ bool applyPrinterChoice(QPrinter& printer)
 
 void keepPrinterChoice(const QPrinter& printer)
 {
-    keptChoice() = choiceOf(printer.outputFormat() == QPrinter::PdfFormat, printer.printerName().toStdString(),
-                            fileNameFromQ(printer.outputFileName()));
+    keepChoice(choiceOf(printer.outputFormat() == QPrinter::PdfFormat, printer.printerName().toStdString(),
+                        fileNameFromQ(printer.outputFileName())));
 }
 
 void forgetPrinterChoice()
 {
-    keptChoice() = PrinterChoice{};
+    keepChoice(PrinterChoice{});
 }
 
 bool runPrintDialog(QPrinter& printer, QWidget* parent, const std::string& proposedPdf,
@@ -499,6 +512,9 @@ QtUi::QtUi(QWidget* parent) : parent_(parent)
 {
     // A program started from a window of this one opens near it.
     setOpenerSource(activeWindowBox);
+    // A program waited for (an editor of a menu's) leaves this one's windows
+    // drawn: the menu that started it closed, nothing stale over them.
+    setWaitPainter(keepWindowsDrawn);
     if (qApp) {
         helpKey_ = std::make_unique<HelpKey>(*this);
         qApp->installEventFilter(helpKey_.get());
@@ -677,7 +693,17 @@ bool QtUi::printerSetup(int& copies, int& fromPage, int& toPage, const std::stri
 {
     QPrinter printer;
     printer.setCopyCount(copies > 0 ? copies : 1);
-    const bool chosen = runPrintDialog(printer, ownerOf(parent_), pdfFile, [&](QPrintDialog& dlg) {
+    // Without a document of its own, a print to file is offered in the
+    // folder the program's file dialogs start in, not the home folder.
+    std::string proposal = pdfFile;
+    if (proposal.empty()) {
+        proposal = startFolder(FileDialogRequest{});
+        if (!proposal.empty() && proposal.back() != '\\')
+            proposal += '\\';
+        if (!proposal.empty())
+            proposal += "print.pdf";
+    }
+    const bool chosen = runPrintDialog(printer, ownerOf(parent_), proposal, [&](QPrintDialog& dlg) {
         dlg.setMinMax(1, 9999);
         if (fromPage > 0 && toPage >= fromPage) {
             dlg.setOption(QAbstractPrintDialog::PrintPageRange);
@@ -719,7 +745,18 @@ void QtUi::print(const PrintJob& job)
         printer.setOutputFileName(file);
         break;
     }
-    case PrintTarget::Chosen: applyPrinterChoice(printer); break;
+    case PrintTarget::Chosen:
+        if (const std::string kept = keptChoice().outputFile; !kept.empty()) {
+            // Printing to a file: each job's own, never the last one's
+            // replaced unasked.
+            const QString file = askPdfFile(job, kept);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            keepChoice({{}, fileNameFromQ(file)});
+        } else {
+            applyPrinterChoice(printer);
+        }
+        break;
     case PrintTarget::AskPdfFile:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(askPdfFile(job));

@@ -348,7 +348,8 @@ TEST(QtUi, PrintSetupsOutputFileIsWhereTheProgramsNextJobsGo)
     ::unsetenv("KALMOR_PRINT_PDF");
     testsupport::ScratchDir dir("kalmor-setup");
     const QString chosen = QString::fromStdString((dir.path() / "chosen.pdf").string());
-    // Any question of a file dialog would mean the choice was forgotten.
+    const std::string second = (dir.path() / "second.pdf").string();
+    // Each print to file asks for its file, the file chosen last proposed.
     ScriptedUi answers;
     ScopedUi scoped(&answers);
     QtUi ui;
@@ -363,22 +364,32 @@ TEST(QtUi, PrintSetupsOutputFileIsWhereTheProgramsNextJobsGo)
     PrintJob job;
     job.title = "FIRST";
     job.lines = {"the first job"};
+    answers.script = {chosen.toStdString()};
     ui.print(job);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].title, "Print to PDF File");
+    EXPECT_EQ(answers.shown[0].detail,
+              "Save||" + toDriveForm(chosen.toStdString()) + "|PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*");
     EXPECT_NE(pdfText(chosen.toStdString()).find("the first job"), std::string::npos);
 
-    // Another window of the program prints there too, and the dialog opens on it.
+    // Another window of the program prints to a file too, asked again: the
+    // first job's file is not replaced unasked.
     QtUi other;
     job.lines = {"the second job"};
+    answers.script = {second};
     other.print(job);
-    EXPECT_NE(pdfText(chosen.toStdString()).find("the second job"), std::string::npos);
+    ASSERT_EQ(answers.shown.size(), 2u);
+    EXPECT_NE(answers.shown[1].detail.find("|" + toDriveForm(chosen.toStdString()) + "|"), std::string::npos);
+    EXPECT_NE(pdfText(second).find("the second job"), std::string::npos);
+    EXPECT_NE(pdfText(chosen.toStdString()).find("the first job"), std::string::npos);
+    // The dialog opens on the file chosen last.
     QString shown;
     whenShown([&](QWidget* w) {
         shown = w->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
         qobject_cast<QDialog*>(w)->reject();
     });
     EXPECT_FALSE(other.printerSetup(copies, from, to));
-    EXPECT_EQ(shown, chosen);
-    EXPECT_TRUE(answers.shown.empty());
+    EXPECT_EQ(shown.toStdString(), second);
     forgetPrinterChoice();
 }
 

@@ -1,9 +1,10 @@
 // A stand-in child program for the tests: records its arguments, the
-// current drive it inherited and the window it was started from (when
-// handed one) into $KALMOR_TEST_RECORD, asks one question
+// current drive it inherited, the window it was started from and the
+// printer chosen (when handed them) into $KALMOR_TEST_RECORD, asks one question
 // through the user interface, and exits with the answer's number.
 #include "kalmor/paths.h"
 #include "kalmor/placement.h"
+#include "kalmor/printchoice.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     lines.push_back(std::string("drive=") + plat::currentDrive());
     if (const char* opener = std::getenv(plat::kOpenerVariable))
         lines.push_back(std::string("opener=") + opener);
+    if (const char* printer = std::getenv(plat::kPrinterVariable))
+        lines.push_back(std::string("printer=") + printer);
     try {
         plat::Answer a = plat::ui().msgBox("Carry on?", "Recorder", plat::Buttons::YesNo,
                                            plat::Icon::Question);

@@ -14,6 +14,7 @@
 
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
+#include "kalmor/qtplat.h"
 #include "kalmor/ui.h"
 
 #include <QAction>
@@ -181,12 +182,20 @@ void zemoApp::CmHelpUsing()
 void zemoApp::CmHelpAbout()
 {
     zemoInfoBox box(dlgAbout);
+    // Over the frame; before the frame is shown, over the window the
+    // program was started from (the launcher), else the screen's middle.
+    box.adjustSize();   // placed at the size it shows, not a window's default
+    plat::placeWindow(&box, frame_ && frame_->isVisible() ? frame_.get() : nullptr);
     box.exec();
 }
 
 void zemoApp::CmHelpDisclaim()
 {
     zemoInfoBox box(dlgDisclaimer);
+    // Over the frame; before the frame is shown, over the window the
+    // program was started from (the launcher), else the screen's middle.
+    box.adjustSize();   // placed at the size it shows, not a window's default
+    plat::placeWindow(&box, frame_ && frame_->isVisible() ? frame_.get() : nullptr);
     box.exec();
 }
 

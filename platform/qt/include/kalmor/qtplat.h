@@ -7,6 +7,7 @@
 #include "kalmor/ui.h"
 
 #include <QIcon>
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -37,6 +38,11 @@ int titleBarWidth(const QString& title);
 // A window that comes from no window of this program opens over the one
 // of the program that started it (kOpenerVariable), when it handed one on.
 void placeWindow(QWidget* w, const QWidget* owner = nullptr);
+// A window hidden while another screen is up comes back where it stood
+// (the window manager would place it afresh, or shifted by its border):
+// `placeOf` before hiding it, `showAt` to show it there again.
+QPoint placeOf(const QWidget* w);
+void showAt(QWidget* w, QPoint at);
 
 // The frame of this program's active window: the window a program started
 // now comes from. None outside the window thread or with no window active.
