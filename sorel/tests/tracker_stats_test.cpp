@@ -545,8 +545,9 @@ TEST_F(sorel_TrackerStatistics, EveryComponentDeviationAndMarkAgreesWithAnOwnAdj
                     EXPECT_NEAR(got.deviation, static_cast<double>(std::sqrt(w.qvv)) * conv, 0.5e-6 + 1e-9);
                     const std::string want = marks(w, ref);
                     for (int i = 0; i < 5; ++i) {
-                        if (want[i] != '?')
+                        if (want[i] != '?') {
                             EXPECT_EQ(got.marks[i], want[i]) << "mark " << i << " of \"" << got.marks << "\"";
+                        }
                     }
                     ++tested;
                     if (w.kind != kDistance && !w.condition && w.r > 0) {
