@@ -26,6 +26,26 @@ inline bool cappedweight(double sig0kind, double sval)
     return sval > 0.0 && !(sig0kind <= conditionweight * sval);
 }
 
+// True when the observation is held as a condition: by a zero sigma, or by
+// a sigma too small for its own weight.
+inline bool heldascondition(double sig0kind, double sval)
+{
+    return !(sval > 0.0 && sig0kind <= conditionweight * sval);
+}
+
+// A residual's redundancy number (its cofactor times its weight) below this
+// is zero but for rounding: the network fixes the residual whole. Judged on
+// the number, which is the same for every sigma, an observation however
+// small its sigma keeps its deviation, redundancy and tests.
+constexpr double noredundancy = 1e-10;
+
+// The cofactor of a residual as the statistics take it: zero for an
+// observation held as a condition and for one the network fixes whole.
+inline double residualcofactor(double q, double w, bool condition)
+{
+    return condition || q * w * w < noredundancy ? 0.0 : q;
+}
+
 // Appends one coefficient to a row buffer (count in ia[0]) when the
 // parameter is estimated (index not -1).
 inline void put(int* ia, double* va, int index, double value)

@@ -55,7 +55,10 @@ int method::individual(double r, double sr, double s, double xN, char* markN, do
     int c = unset;
     double x = 0.0, w = 0.0;
     *markN = *markN2 = *markT = *markT2 = *markH = ' ';
-    if (sr > 1e-9) {
+    // A residual given no deviation (the network fixes it whole, or it is
+    // held as a condition) passes; any other is tested, however small its
+    // sigma.
+    if (sr > 0.0) {
         x = r / sr;
         for (int i = 0; i < nhisto; ++i) {
             if (x <= xhisto[i]) {

@@ -149,12 +149,9 @@ double method::res_obsuv(double* vpv, double* red)
             vk += (r * w) * (r * w);
             // The row is w times the derivatives of the pixel coordinate, so
             // its cofactor is taken with w itself.
-            double q = varres(ia1[0], ia2[0], w);
-            if (q < 1e-14) {
-                q = 0.0;
-                if (dbg)
-                    dbg.covariance(message[k], i);
-            }
+            const double q = residualcofactor(varres(ia1[0], ia2[0], w), w, heldascondition(sig0_obsuv, o.sval));
+            if (q == 0.0 && dbg)
+                dbg.covariance(message[k], i);
             rk += q * w * w;
             o.sres = std::sqrt(q);
         });

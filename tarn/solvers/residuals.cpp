@@ -11,10 +11,6 @@
 
 namespace {
 
-// A cofactor below (1e-7)² is rounding noise of a residual that the
-// network fixes completely.
-constexpr double tinycofactor = 1e-14;
-
 // Closes one kind: its sums join the totals, and its variance factor is
 // vᵀPv over the redundancy, or plain vᵀPv without redundancy.
 double closekind(double vk, double rk, double* vpv, double* red)
@@ -50,18 +46,16 @@ inline int packed(int k, int l)
 
 // Closes one observation of the covariance pass from its residual and the
 // row left in the buffers: residual, weighted square, redundancy number and
-// the deviation of the residual. message names the kind in debug runs.
-void closeobs(method& m, measure& o, double r, double w, int n2, const char* message, int i, double& vk,
+// the deviation of the residual. message names the kind in debug runs;
+// sig0 is the kind's sigma of unit weight.
+void closeobs(method& m, measure& o, double r, double w, double sig0, int n2, const char* message, int i, double& vk,
               double& rk)
 {
     o.res = r;
     vk += (r * w) * (r * w);
-    double q = m.varres(m.ia1[0], n2, w);
-    if (q < tinycofactor) {
-        q = 0.0;
-        if (message && m.dbg)
-            m.dbg.covariance(message, i);
-    }
+    double q = residualcofactor(m.varres(m.ia1[0], n2, w), w, heldascondition(sig0, o.sval));
+    if (q == 0.0 && message && m.dbg)
+        m.dbg.covariance(message, i);
     rk += q * w * w;
     o.sres = std::sqrt(q);
 }
@@ -122,7 +116,7 @@ double method::res_kind(kindno kind, double* vpv, double* red)
         // An observation left out of the assembly has no row to take a
         // residual from.
         if (row(kind, i, f, r, w))
-            closeobs(*this, k.obs[i], r, w, ia2[0], obskinds[kind].covmessage, i, vk, rk);
+            closeobs(*this, k.obs[i], r, w, k.sig0, ia2[0], obskinds[kind].covmessage, i, vk, rk);
     }
     return closekind(vk, rk, vpv, red);
 }
@@ -182,9 +176,10 @@ double method::res_gps(double* vpv, double* red)
             }
         }
         // Rounding can carry a variance of a residual the network fixes
-        // just below zero; its deviation is then zero, never a NaN.
+        // just below zero, or just above: a deviation of at most 1e-9 m
+        // is zero, never a NaN, and its residual passes the tests.
         for (int k = 0; k < 3; ++k)
-            g.sres[k] = std::sqrt(std::max(Cv[k][k], 0.0));
+            g.sres[k] = Cv[k][k] > 1e-18 ? std::sqrt(Cv[k][k]) : 0.0;
         for (int k = 0; k < 3; ++k) {
             for (int l = 0; l < 3; ++l)
                 rk += Cv[k][l] * g.wgt[packed(k, l)];

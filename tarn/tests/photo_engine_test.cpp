@@ -51,16 +51,20 @@ public:
     std::vector<std::pair<std::string, P3>> newpts = {{"N1", {-10, 5, 2}}, {"N2", {8, 9, -1}},
                                                      {"N3", {12, -6, 0.5}}, {"N4", {-6, -12, 3}}};
 
-    static std::string line(const std::string& name, double u, double v)
+    // An image line; with a sigma, both coordinates carry it.
+    static std::string line(const std::string& name, double u, double v, double sigma = 0.0)
     {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "%-8s%15.6f%15.6f\n", name.c_str(), u, v);
+        char buf[128];
+        if (sigma > 0.0)
+            std::snprintf(buf, sizeof buf, "%-8s%15.6f%15.6f %.15f %.15f\n", name.c_str(), u, v, sigma, sigma);
+        else
+            std::snprintf(buf, sizeof buf, "%-8s%15.6f%15.6f\n", name.c_str(), u, v);
         return buf;
     }
 
     // Stations with approximate values off, the targets, and one file per
-    // shot with every point.
-    void network()
+    // shot with every point (each line with `sigma` when given).
+    void network(double sigma = 0.0)
     {
         for (const Shot& s : shots) {
             sta.push_back(station(s.station, s.x[0] + 0.4, s.x[1] - 0.3, s.x[2] + 0.5, {1, 1, 1, 1, 1, 1}));
@@ -77,7 +81,7 @@ public:
             for (const auto* set : {&control, &newpts})
                 for (const auto& [name, x] : *set) {
                     const auto [u, v] = image(cam, s, x);
-                    text += line(name, u, v);
+                    text += line(name, u, v, sigma);
                 }
             testsupport::writeBytes(s.station + ".uv", text);
         }
@@ -142,6 +146,34 @@ TEST_F(Photo, ACameraNetworkConvergesToTheValuesThatMadeItsImages)
     EXPECT_NE(out.find("\nphoto coordinates residuals in pixels\n"), std::string::npos);
     EXPECT_EQ(out.find("nan"), std::string::npos);
     EXPECT_EQ(out.find("image_coor"), std::string::npos);
+}
+
+// The deviations of the image residuals scale with their sigmas, whose
+// redundancy numbers do not change: pixel sigmas 4e-8 as large (cofactors
+// below 1e-14) still give each residual its deviation.
+TEST_F(Photo, ImageDeviationsFollowTheirSigmasHoweverSmall)
+{
+    const double scale = 4e-8;
+    std::vector<double> deviations[2];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        fresh();
+        network(run == 0 ? 0.5 : 0.5 * scale);
+        load();
+        photo(kBasic);
+        ASSERT_EQ(start(), 0) << listing();
+        ASSERT_EQ(t_->tarnL2(), 0) << listing();
+        for (int i = 0; i < t_->nobsuv; ++i) {
+            deviations[run].push_back(t_->obsu[i].sres);
+            deviations[run].push_back(t_->obsv[i].sres);
+        }
+    }
+    ASSERT_EQ(deviations[0].size(), 60u);
+    ASSERT_EQ(deviations[1].size(), 60u);
+    for (std::size_t i = 0; i < deviations[0].size(); ++i) {
+        EXPECT_GT(deviations[0][i], 0.01) << i;
+        EXPECT_NEAR(deviations[1][i], scale * deviations[0][i], 1e-6 * scale * deviations[0][i]) << i;
+    }
 }
 
 // A fixed point in the plane of a fixed camera (zero third local

@@ -52,8 +52,9 @@ struct Obs {
 
 // Seeded noise of half the a-priori sigma on exact observations of the
 // given kinds; the first two stations are fixed, everything else is
-// estimated.
-Net noisynet(std::vector<Obs>& obs, const std::vector<Kind>& kinds)
+// estimated. The sigmas (and so the noise) are `scale` times 1 mm, 2 mm,
+// 0.3 mrad and 0.4 mrad.
+Net noisynet(std::vector<Obs>& obs, const std::vector<Kind>& kinds, double scale = 1.0)
 {
     Net n;
     for (const KnownPoint& s : kStations)
@@ -62,7 +63,7 @@ Net noisynet(std::vector<Obs>& obs, const std::vector<Kind>& kinds)
         n.target(t.name, t.x, t.y, t.z);
     std::mt19937 gen(20261212);
     std::normal_distribution<double> unit(0.0, 0.5);
-    const double sigma[] = {0.001, 0.002, 0.0003, 0.0004};
+    const double sigma[] = {0.001 * scale, 0.002 * scale, 0.0003 * scale, 0.0004 * scale};
     n.dist.reserve(64);
     n.difh.reserve(64);
     n.dir1.reserve(64);
@@ -98,29 +99,34 @@ Net noisynet(std::vector<Obs>& obs, const std::vector<Kind>& kinds)
 
 class Residuals : public SolverTest {
 protected:
-    void check(const std::vector<Kind>& kinds);
+    void check(const std::vector<Kind>& kinds, double scale);
 };
 
 TEST_F(Residuals, AgreeWithADenseComputationOfTheCofactors)
 {
-    // A 3-D net of directions, angles and distances, and a levelling net.
+    // A 3-D net of directions, angles and distances, and a levelling net;
+    // each also with sigmas 1e-4 as large (angles of 3e-8 rad, a tracker's
+    // beyond 300 m), whose cofactors fall below 1e-14 while their
+    // redundancy numbers stay as they are.
     struct Case {
         int dim;
         std::vector<Kind> kinds;
+        double scale;
     };
-    const Case cases[] = {{3, {Dir1, Dir2, Dist}}, {1, {Difh}}};
+    const Case cases[] = {
+        {3, {Dir1, Dir2, Dist}, 1.0}, {1, {Difh}, 1.0}, {3, {Dir1, Dir2, Dist}, 1e-4}, {1, {Difh}, 1e-4}};
     for (const Case& c : cases) {
         fresh();
         p_->dim = c.dim;
-        check(c.kinds);
+        check(c.kinds, c.scale);
     }
 }
 
-void Residuals::check(const std::vector<Kind>& kinds)
+void Residuals::check(const std::vector<Kind>& kinds, double scale)
 {
-    SCOPED_TRACE(testing::Message() << "dimension " << p_->dim);
+    SCOPED_TRACE(testing::Message() << "dimension " << p_->dim << ", sigmas times " << scale);
     std::vector<Obs> obs;
-    Net n = noisynet(obs, kinds);
+    Net n = noisynet(obs, kinds, scale);
     if (p_->dim == 1) {
         // Only heights are parameters of a levelling net.
         for (auto& p : n.pts) {
@@ -190,7 +196,7 @@ void Residuals::check(const std::vector<Kind>& kinds)
         const double qvv = 1.0 / P[i] - aqa;
         const measure& o = *obs[i].m;
         SCOPED_TRACE(testing::Message() << "observation " << i << " kind " << obs[i].kind);
-        EXPECT_NEAR(o.res, v[i], 1e-9 + 1e-6 * std::fabs(v[i]));
+        EXPECT_NEAR(o.res, v[i], 1e-9 * scale + 1e-6 * std::fabs(v[i]));
         EXPECT_NEAR(o.sres, std::sqrt(qvv), 1e-6 * std::sqrt(1.0 / P[i]));
         dvpv += v[i] * v[i] * P[i];
         dred += qvv * P[i];

@@ -314,7 +314,9 @@ TEST_F(StatsTest, IndividualTestsMarkAndClassEachResidual)
     ASSERT_EQ(s->statalloc(), 0);
     for (int i = 0; i < 10; ++i)
         s->xhisto[i] = -5.0 + i;
-    // Limits as for 50 degrees of freedom at 95 %.
+    // Limits as for 50 degrees of freedom at 95 %. The last two deviations
+    // are far below any absolute bound, and still deviations: a tracker's
+    // angle of 1e-8 rad with a redundancy number of 1e-4.
     const double xN = 1.96, xN2 = 3.29, xT = 1.95, xT2 = 3.16;
     struct Case {
         double r, sr, s;
@@ -322,11 +324,12 @@ TEST_F(StatsTest, IndividualTestsMarkAndClassEachResidual)
         const char* marks; // H N N2 T T2
         int flag;
     } cases[] = {
-        {-5.0, 1.0, 1.0, 0, "*N*T*", 11111}, {5.0, 1.0, 1.0, 9, " N*T*", 1111},
-        {5.01, 1.0, 1.0, 9, "*N*T*", 11111}, {2.5, 1.0, 1.0, 7, " N T ", 1010},
-        {2.5, 1.0, 2.0, 7, " N   ", 1000},   {-0.2, 0.1, 0.5, 2, " N T*", 1011},
-        {3.0, 0.0, 1.0, 4, "     ", 0},      {0.5, 1.0, 0.0, 5, "     ", 0},
-        {-9.0, 1.0, 100.0, 0, "*N*  ", 11100},
+        {-5.0, 1.0, 1.0, 0, "*N*T*", 11111},     {5.0, 1.0, 1.0, 9, " N*T*", 1111},
+        {5.01, 1.0, 1.0, 9, "*N*T*", 11111},     {2.5, 1.0, 1.0, 7, " N T ", 1010},
+        {2.5, 1.0, 2.0, 7, " N   ", 1000},       {-0.2, 0.1, 0.5, 2, " N T*", 1011},
+        {3.0, 0.0, 1.0, 4, "     ", 0},          {0.5, 1.0, 0.0, 5, "     ", 0},
+        {-9.0, 1.0, 100.0, 0, "*N*  ", 11100},   {3e-10, 1e-10, 1.0, 7, " N T ", 1010},
+        {-6e-10, 1e-10, 1.0, 0, "*N*T*", 11111},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.r << " " << c.sr << " " << c.s);
