@@ -4,6 +4,7 @@
 #include "runResults.h"
 
 #include "ErrorHandler.h"
+#include "formats/textrules.h"
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
 
@@ -19,12 +20,7 @@ class Line {
 public:
     Line& at(int column, const std::string& item)
     {
-        const size_t before = static_cast<size_t>(column > 1 ? column - 1 : 0);
-        if (text_.size() < before)
-            text_.append(before - text_.size(), ' ');
-        if (!text_.empty() && text_.back() != ' ' && !item.empty() && item.front() != ' ')
-            text_ += ' ';
-        text_ += item;
+        textrules::placeApart(text_, column, item);
         return *this;
     }
     std::string end() const { return text_ + "\r\n"; }
