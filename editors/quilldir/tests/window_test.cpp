@@ -1,7 +1,7 @@
 // The path dialog, offscreen, with real keys and clicks and scripted boxes,
 // and the program itself.
 #include "../../quillpick/tests/listsTestSupport.h"
-#include "../../roadtest/closeAnswering.h"
+#include "../../edtest/closeAnswering.h"
 
 #include "QtTestApp.h"
 #include "ScriptedInput.h"

@@ -5,7 +5,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillinst.h"
-#include "../../roadtest/closeAnswering.h"
+#include "../../edtest/closeAnswering.h"
 #include "CutTexts.h"
 #include "kalmor/listlines.h"
 

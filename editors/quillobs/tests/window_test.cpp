@@ -6,7 +6,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillobs.h"
-#include "../../roadtest/closeAnswering.h"
+#include "../../edtest/closeAnswering.h"
 
 #include <QApplication>
 #include <QComboBox>

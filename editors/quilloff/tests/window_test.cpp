@@ -6,7 +6,7 @@
 #include "ScriptedInput.h"
 #include "basquilloff.h"
 #include "frmquilloff.h"
-#include "../../roadtest/closeAnswering.h"
+#include "../../edtest/closeAnswering.h"
 
 #include "kalmor/textfile.h"
 

@@ -5,7 +5,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillopt.h"
-#include "../../roadtest/closeAnswering.h"
+#include "../../edtest/closeAnswering.h"
 #include "runinput.h"
 #include "CutTexts.h"
 
