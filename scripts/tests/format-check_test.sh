@@ -28,23 +28,8 @@ repo() {
   git -C "$dir" commit -q -m start
 }
 
-# expect NAME CODE DIR [WORDS]: format-check.sh in DIR ends with CODE and,
-# when given, says WORDS.
-expect() {
-  local name=$1 code=$2 dir=$3 words=${4:-} got=0
-  bash "$dir/scripts/format-check.sh" >"$scratch/out" 2>&1 || got=$?
-  if [ "$got" -ne "$code" ]; then
-    echo "FAIL $name: exit $got, expected $code"
-    sed 's/^/    /' "$scratch/out"
-    failures=$((failures + 1))
-  elif [ -n "$words" ] && ! grep -qF "$words" "$scratch/out"; then
-    echo "FAIL $name: \"$words\" not said"
-    sed 's/^/    /' "$scratch/out"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"
-  fi
-}
+check=format-check.sh
+source "$here/scripts/tests/expect.sh"
 
 commit_file() {   # DIR FILE TEXT
   printf '%b' "$3" >"$1/$2"

@@ -27,23 +27,8 @@ repo() {
   git -C "$dir" commit -q -m start
 }
 
-# expect NAME CODE DIR [WORDS]: include-check.sh in DIR ends with CODE and,
-# when given, says WORDS.
-expect() {
-  local name=$1 code=$2 dir=$3 words=${4:-} got=0
-  bash "$dir/scripts/include-check.sh" >"$scratch/out" 2>&1 || got=$?
-  if [ "$got" -ne "$code" ]; then
-    echo "FAIL $name: exit $got, expected $code"
-    sed 's/^/    /' "$scratch/out"
-    failures=$((failures + 1))
-  elif [ -n "$words" ] && ! grep -qF "$words" "$scratch/out"; then
-    echo "FAIL $name: \"$words\" not said"
-    sed 's/^/    /' "$scratch/out"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"
-  fi
-}
+check=include-check.sh
+source "$here/scripts/tests/expect.sh"
 
 # A branch from main that adds LINE to FILE, in a commit.
 branch() {   # DIR NAME FILE LINE
