@@ -254,8 +254,9 @@ TEST_F(Window, ClosedWithValuesTypedItAsksToSaveThem)
             EXPECT_EQ(n1.Z, 2.5);
         }
         EXPECT_EQ(form->isVisible(), c.open);
-        if (c.open)
+        if (c.open) {
             EXPECT_EQ(box(0)->text().toStdString(), "     2.500000");
+        }
         EXPECT_TRUE(ui.script.empty());
     }
 }

@@ -147,8 +147,9 @@ TEST(InputLayout, TheReaderReadsBackWhatIsWritten)
         EXPECT_DOUBLE_EQ(f.observations[0].szenith, d == &simulation() ? 0.0003 : -0.0003);
         ASSERT_EQ(f.fixed.size(), 1u);
         EXPECT_DOUBLE_EQ(f.fixed[0].mark[2], 9.99999);
-        if (d == &simulation())
+        if (d == &simulation()) {
             EXPECT_EQ(f.dimension, 3);
+        }
     }
 }
 
