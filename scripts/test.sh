@@ -6,9 +6,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
-# The lines this change touches keep the house layout; a moment's work, so
-# it comes before the long build.
+# The lines this change touches keep the house layout and include no other
+# wing's header; a moment's work, so it comes before the long build.
 bash "$here/scripts/format-check.sh"
+bash "$here/scripts/include-check.sh"
 dir="$here/build-test"
 # clang builds the sanitized tree about a third faster than g++, and lld links
 # its few hundred test programs in half the time; the Release tree and its

@@ -5,9 +5,11 @@
 cmake_minimum_required(VERSION 3.25)
 
 # A case: its name, then per target "folder|kind|name|links" where kind is
-# lib (a static library), exe (a test program) or inc (a static library that
-# takes the include folder given as its link), and the arrows expected; the
-# items of a case are separated by commas.
+# lib (a static library), exe (a test program), inc (a static library that
+# takes the include folder given as its link), binc (the same, the folder
+# written as $<BUILD_INTERFACE:...>) or pinc (a static library that hands the
+# folder up to every target linking it), and the arrows expected; the items
+# of a case are separated by commas.
 set(cases
   "clean,desk|lib|a|c,tools|lib|t|c,common|lib|c,bench|exe|b|a t,expect:"
   "direct,desk|lib|a|t,tools|lib|t,expect:desk -> tools: a links t"
@@ -15,6 +17,9 @@ set(cases
   "a test of a wing,editors|exe|e_test|d,desk|lib|d,expect:editors -> desk: e_test links d"
   "through a library of the same wing,tools|exe|t_test|t,tools|lib|t|d,desk/x|lib|d,expect:tools -> desk: t_test links d|tools -> desk: t links d"
   "an include folder,desk/runner|inc|r|editors/roadtest,editors|lib|e,expect:desk -> editors: r includes editors/roadtest"
+  "an include folder for the build only,desk/runner|binc|r|editors/roadtest,editors|lib|e,expect:desk -> editors: r includes editors/roadtest"
+  "an include folder handed up from below,desk|lib|a|c,common|pinc|c|editors/quillx,editors|lib|e,expect:desk -> editors: a includes editors/quillx"
+  "a wing's own folder handed up from below,editors|lib|e|c,common|pinc|c|editors/quillx,expect:"
   "any two wings,zemo|lib|z|v,vetchmain|lib|v,expect:zemo -> vetchmain: z links v")
 
 set(failures "")
@@ -53,6 +58,12 @@ foreach(case IN LISTS cases)
     if(kind STREQUAL "inc")
       file(MAKE_DIRECTORY "${root}/${links}")
       string(APPEND text "target_include_directories(${target} PRIVATE \${CMAKE_SOURCE_DIR}/${links})\n")
+    elseif(kind STREQUAL "binc")
+      file(MAKE_DIRECTORY "${root}/${links}")
+      string(APPEND text "target_include_directories(${target} PRIVATE $<BUILD_INTERFACE:\${CMAKE_SOURCE_DIR}/${links}>)\n")
+    elseif(kind STREQUAL "pinc")
+      file(MAKE_DIRECTORY "${root}/${links}")
+      string(APPEND text "target_include_directories(${target} PUBLIC \${CMAKE_SOURCE_DIR}/${links})\n")
     elseif(links)
       string(APPEND text "target_link_libraries(${target} PRIVATE ${links})\n")
     endif()

@@ -2,15 +2,12 @@
 
 #include "basGeneral.h"
 
+#include "formats/textrules.h"
 #include "kalmor/ui.h"
 
 void PlaceAt(std::string& line, int column, const std::string& text)
 {
-    if (static_cast<int>(line.size()) < column - 1)
-        line.append(column - 1 - line.size(), ' ');
-    if (!line.empty() && line.back() != ' ' && !text.empty() && text.front() != ' ')
-        line += ' ';
-    line += text;
+    textrules::placeApart(line, column, text);
 }
 
 void PlaceEndingAt(std::string& line, int lastColumn, const std::string& text)

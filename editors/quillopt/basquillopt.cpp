@@ -332,6 +332,8 @@ private:
     size_t at_ = 0;
 };
 
+namespace par = inputlayout::par;
+
 // What each line's words mean to the editor: the words are taken in upper
 // case, a value as typed; a line short of its words, or of another
 // keyword, is passed over.
@@ -360,43 +362,42 @@ public:
                 r_.notInDatum.push_back({t_[0], {t_[1] == "1", t_[2] == "1", t_[3] == "1"}});
             break;
         case P::Tacheo:
-            if (is("DEF1"))
+            if (is(par::kDef1))
                 r_.ties = ScaleOffset::Offset;
-            else if (is("DEF2"))
+            else if (is(par::kDef2))
                 r_.ties = ScaleOffset::Scale;
-            else if (is("DEF3"))
+            else if (is(par::kDef3))
                 r_.ties = ScaleOffset::Both;
             break;
         // A set's lines by position: a line out of its place is passed over;
         // offset and k without a group before them change nothing.
         case P::SetId:
-            if (pair("ID"))
+            if (pair(par::kId))
                 r_.groups.push_back({t_[1], false, false});
             break;
-        case P::SetOffset: mark("OFFSET", &StationGroupEntry::Offset); break;
-        case P::SetK: mark("K", &StationGroupEntry::Scale); break;
+        case P::SetOffset: mark(par::kOffset, &StationGroupEntry::Offset); break;
+        case P::SetK: mark(par::kK, &StationGroupEntry::Scale); break;
         case P::SetStation:
-            if (pair("STATION") && !r_.groups.empty())
+            if (pair(par::kStation) && !r_.groups.empty())
                 r_.members.push_back({r_.groups.size() - 1, t_[1]});
             break;
         }
     }
 
 private:
-    bool is(const char* word) const { return !t_.empty() && t_[0] == word; }
-    bool pair(const char* word) const { return t_.size() == 2 && t_[0] == word; }
+    bool is(std::string_view keyword) const { return !t_.empty() && inputlayout::isParKeyword(t_[0], keyword); }
+    bool pair(std::string_view keyword) const { return t_.size() == 2 && inputlayout::isParKeyword(t_[0], keyword); }
 
     void top()
     {
         if (t_.size() < 2)
             return;   // a keyword without its value is passed over
-        const std::string& key = t_[0];
         const std::string& value = t_[1];
-        if (key == "ITERMAX") {
+        if (is(par::kItermax)) {
             r_.itermax.push_back(value);
-        } else if (key == "VALSTOP") {
+        } else if (is(par::kValstop)) {
             r_.valstop = value;
-        } else if (key == "DIMENSION") {
+        } else if (is(par::kDimension)) {
             const long index = std::lround(plat::val(value));
             if (index >= 1 && index <= 3)
                 r_.dimension = static_cast<int>(index);
@@ -407,23 +408,22 @@ private:
     {
         if (t_.size() < 2)
             return;
-        const std::string& k = t_[0];
         const std::string& v = t_[1];
-        if (k == "COORD" && plat::val(v) == 2)
+        if (is(par::kCoord) && plat::val(v) == 2)
             ++r_.mixed;
-        else if (k == "RADIUS")
+        else if (is(par::kRadius))
             r_.radius = v;
-        else if (k == "X1O")
+        else if (is(par::kX1O))
             r_.x1O = v;
-        else if (k == "X2O")
+        else if (is(par::kX2O))
             r_.x2O = v;
-        else if (k == "X3O")
+        else if (is(par::kX3O))
             r_.x3O = v;
-        else if (k == "HO")
+        else if (is(par::kHO))
             r_.hO = v;
     }
 
-    void mark(const char* key, bool StationGroupEntry::*field)
+    void mark(std::string_view key, bool StationGroupEntry::*field)
     {
         if (pair(key) && !r_.groups.empty() && (t_[1] == "U" || t_[1] == "I"))
             r_.groups.back().*field = t_[1] == "I";

@@ -167,8 +167,9 @@ TEST_F(FileSet, AKillAtAnyStepOfTheChangeOrOfTheSettleLeavesOldOrNew)
         EXPECT_TRUE(now == before || now == after);
         sawBefore |= now == before;
         sawAfter |= now == after;
-        if (!killed)
+        if (!killed) {
             EXPECT_EQ(now, after);
+        }
     }
     // Four staged files, the journal, renames, syncs and unlinks.
     EXPECT_GT(k, 12);

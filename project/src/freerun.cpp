@@ -30,7 +30,7 @@ void project::freerun(result* r)
     release({r->seldist, r->rdist, r->seldifh, r->rdifh, r->seldir1, r->rdir1, r->seldir2, r->rdir2});
     if (r->istat == listing::run_statistics)
         release({r->sresobs, r->flagobs1, r->flagobs2, r->flagobs3, r->flagobs4, r->flagobs5});
-    if (r->istat == listing::run_statistics || r->istat == listing::run_propagation)
+    if (listing::withDeviations(r->istat))
         release({r->major12, r->minor12, r->phi12, r->major13, r->minor13, r->phi13, r->major23,
                  r->minor23, r->phi23});
     if (r->nlumptrans != 0)

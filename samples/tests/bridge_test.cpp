@@ -247,9 +247,10 @@ protected:
             EXPECT_EQ(found.size(), checked);
             EXPECT_NE(listing.find("Pass the one-tailed test on the estimated variance factor"),
                       std::string::npos);
-            if (method == 1)
+            if (method == 1) {
                 EXPECT_NE(listing.find("Pass the two-tailed test on the estimated variance factor"),
                           std::string::npos);
+            }
             const double s = sigmaAPosteriori(listing);
             EXPECT_GT(s, 0.75);
             EXPECT_LT(s, 1.3);

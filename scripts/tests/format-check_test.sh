@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # format-check.sh on scratch repositories: a change whose lines break the
 # layout fails; a clean one passes, however the lines it did not touch are
-# laid out; on main the last commit is the change; a first commit, and a
-# history with no main to compare with, have nothing to check; a clone
-# compares with origin/main. The house layout's specimen is left as it is.
+# laid out; on main the last commit is the change, or every commit of a
+# push whose start is named; a first commit, and a history with no main to
+# compare with, have nothing to check; a clone compares with origin/main; a
+# shallow clone is deepened for what it lacks, and fails, saying why, where
+# it cannot be. The house layout's specimen is left as it is.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@t
-unset KALMOR_FORMAT_BASE
+unset KALMOR_FORMAT_BASE KALMOR_PUSH_BASE
 failures=0
 
 # A repository on branch main: the layout file, the script, and a source
@@ -20,24 +22,14 @@ repo() {
   mkdir -p "$dir/scripts/lib"
   cp "$here/.clang-format" "$dir/"
   cp "$here/scripts/format-check.sh" "$dir/scripts/"
-  cp "$here/scripts/lib/clang-format-house" "$dir/scripts/lib/"
+  cp "$here/scripts/lib/clang-format-house" "$here/scripts/lib/change.sh" "$dir/scripts/lib/"
   printf 'int old()\n{\n    return  1;\n}\n' >"$dir/old.cpp"
   git -C "$dir" add -A
   git -C "$dir" commit -q -m start
 }
 
-# expect NAME CODE DIR: format-check.sh in DIR ends with CODE.
-expect() {
-  local name=$1 code=$2 dir=$3 got=0
-  bash "$dir/scripts/format-check.sh" >"$scratch/out" 2>&1 || got=$?
-  if [ "$got" -ne "$code" ]; then
-    echo "FAIL $name: exit $got, expected $code"
-    sed 's/^/    /' "$scratch/out"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"
-  fi
-}
+check=format-check.sh
+source "$here/scripts/tests/expect.sh"
 
 commit_file() {   # DIR FILE TEXT
   printf '%b' "$3" >"$1/$2"
@@ -67,6 +59,39 @@ commit_file "$m" ns.cpp 'namespace a {\nint f();\n} // namespace a\n'
 expect "main's last commit, clean, closing a namespace as the house does" 0 "$m"
 commit_file "$m" new.cpp 'int f(int a,int b){return a+b;}\n'
 expect "main's last commit, badly laid out" 1 "$m"
+
+# A push of three commits on main, named by where main stood before it:
+# each commit is looked at on its own, so the badly laid out middle one is
+# named though the last one is clean.
+pushed="$scratch/pushed"
+repo "$pushed"
+start=$(git -C "$pushed" rev-parse HEAD)
+commit_file "$pushed" a.cpp 'int a()\n{\n    return 1;\n}\n'
+commit_file "$pushed" b.cpp 'int b(){return 2;}\n'
+commit_file "$pushed" c.cpp 'int c()\n{\n    return 3;\n}\n'
+KALMOR_PUSH_BASE=$start expect "a push's badly laid out middle commit" 1 "$pushed" \
+  "lines of commit $(git -C "$pushed" rev-parse --short=12 HEAD^)"
+expect "main's last commit alone, saying what it leaves out" 0 "$pushed" "not checked"
+git -C "$pushed" reset -q --hard HEAD~2
+commit_file "$pushed" c.cpp 'int c()\n{\n    return 3;\n}\n'
+KALMOR_PUSH_BASE=$start expect "a push's clean commits" 0 "$pushed" "the 2 commit(s) of the push"
+
+# A shallow clone of main (CI's): deepened by the commits it lacks.
+shallowbad="$scratch/shallowbad"
+git clone -q --depth 1 "file://$m" "$shallowbad"
+expect "a shallow clone's badly laid out last commit" 1 "$shallowbad"
+shallowok="$scratch/shallowok"
+git clone -q --depth 1 "file://$pushed" "$shallowok"
+expect "a shallow clone's clean last commit" 0 "$shallowok" "keep the layout"
+shallowpush="$scratch/shallowpush"
+git clone -q --depth 1 "file://$pushed" "$shallowpush"
+KALMOR_PUSH_BASE=$start expect "a shallow clone deepened to the push's start" 0 "$shallowpush" \
+  "the 2 commit(s) of the push"
+# ... and where its origin is gone, it cannot be: it fails, saying so.
+gone="$scratch/gone"
+git clone -q --depth 1 "file://$m" "$gone"
+git -C "$gone" remote set-url origin "file://$scratch/nowhere"
+expect "a shallow clone that cannot be deepened" 1 "$gone" "fetching more of its history failed"
 
 git -C "$r" checkout -q -b bad
 commit_file "$r" new.cpp 'int f(int a,int b){return a+b;}\n'
@@ -102,8 +127,9 @@ expect "no main to compare with" 0 "$n"
 
 # Not a repository: nothing to check.
 p="$scratch/plain"
-mkdir -p "$p/scripts"
+mkdir -p "$p/scripts/lib"
 cp "$here/scripts/format-check.sh" "$p/scripts/"
+cp "$here/scripts/lib/change.sh" "$p/scripts/lib/"
 expect "no repository" 0 "$p"
 
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }

@@ -348,8 +348,9 @@ TEST_F(sorel_L1, WhatLeastSquaresCannotSolveTheL1RunDoesNotFinish)
         } else {
             EXPECT_EQ(l1.stop, ls.stop);
         }
-        if (!c.solvable)
+        if (!c.solvable) {
             EXPECT_FALSE(ls.stop.empty());
+        }
     }
 }
 

@@ -363,8 +363,9 @@ TEST_F(sorel_Weights, EverySigmaTheFileGivesWeightsItsObservation)
                 for (int k = 0; k < 3; ++k)
                     EXPECT_NEAR(got.at(name)[k], x[k], halfdigit) << name << " " << k;
             EXPECT_EQ(occurrences(listing, kCappedHeading), c.capped ? 1u : 0u);
-            if (c.capped)
+            if (c.capped) {
                 EXPECT_EQ(cappedLines(listing), std::vector<std::string>{c.capped});
+            }
         }
         if (std::string(c.what).starts_with("a zero sigma")) {
             // The condition holds in the listed coordinates.
@@ -374,8 +375,9 @@ TEST_F(sorel_Weights, EverySigmaTheFileGivesWeightsItsObservation)
             const double held =
                 std::sqrt((t[0] - s.x) * (t[0] - s.x) + (t[1] - s.y) * (t[1] - s.y) + (t[2] - s.z) * (t[2] - s.z));
             for (const runinput::Distance& d : file.distances)
-                if (d.from == "S1" && d.to == "T3")
+                if (d.from == "S1" && d.to == "T3") {
                     EXPECT_NEAR(held, d.value, 2e-6);
+                }
         }
     }
 }

@@ -90,7 +90,7 @@ void tarn::fill_1D(int row)
     r.x03[row] = p.x0[2];
     r.x3[row] = p.xpt[2];
     r.i3[row] = coordcode(p, 2);
-    if (istat == run_statistics || istat == run_propagation) {
+    if (withDeviations(istat)) {
         r.major13[row] = p.major[1];
         r.major23[row] = p.major[2];
         r.phi13[row] = Pi / 2.0;
@@ -113,7 +113,7 @@ void tarn::fill_tar2D(int row)
     r.x2[row] = p.xpt[1];
     r.i1[row] = coordcode(p, 0);
     r.i2[row] = coordcode(p, 1);
-    if (istat == run_statistics || istat == run_propagation) {
+    if (withDeviations(istat)) {
         r.major12[row] = p.major[0];
         r.minor12[row] = p.minor[0];
         r.phi12[row] = p.phi[0];
@@ -147,7 +147,7 @@ void tarn::fill_tar3D(int row, int ipt)
         sx[k][row] = p.sxpt[k];
         code[k][row] = coordcode(p, k);
     }
-    if (istat == run_statistics || istat == run_propagation) {
+    if (withDeviations(istat)) {
         double* major[3] = {r.major12, r.major13, r.major23};
         double* minor[3] = {r.minor12, r.minor13, r.minor23};
         double* phi[3] = {r.phi12, r.phi13, r.phi23};

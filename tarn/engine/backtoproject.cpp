@@ -295,7 +295,7 @@ int tarn::backtoproject()
         }
     }
 
-    const bool withsd = istat == run_statistics || istat == run_propagation;
+    const bool withsd = withDeviations(istat);
     int nlt = 0;
     for (int l = 0; l < nlump; ++l)
         nlt += lumps[l].ntime - 1;

@@ -196,7 +196,7 @@ int tarn::lump_record(lump& l, const lumpkept& a)
         std::fprintf(fout, "lumpcheck: Cannot allocate lumps arrays\n");
         return -1;
     }
-    if (istat == run_statistics || istat == run_propagation) {
+    if (withDeviations(istat)) {
         for (double** arr : {&l.st1, &l.st2, &l.st3, &l.sr1, &l.sr2, &l.sr3, &l.sm}) {
             *arr = zeroalloc<double>(n);
             ok = ok && *arr;

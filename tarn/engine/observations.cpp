@@ -13,8 +13,9 @@ tarn::kindref tarn::kindat(kindno k)
     case kind_dir1: return {alldir1, maxdir1, &ndir1, &dir1, word, sig0_dir1};
     case kind_dir2: return {alldir2, maxdir2, &ndir2, &dir2, word, sig0_dir2};
     case kind_az: return {p.allaz, p.maxaz, &naz, &az, word, sig0_az};
-    default: return {nullptr, 0, nullptr, nullptr, word, 0.0};
+    case nkinds: break;
     }
+    return {nullptr, 0, nullptr, nullptr, word, 0.0};
 }
 
 tarn::kindref tarn::kindof(int code)

@@ -105,8 +105,7 @@ int tarn::tarnjordan()
 {
     if (older)
         return -1;
-    return run(pjordan, istat != run_propagation, "tarnjordan: Cannot allocate temp_res\n",
-               istat == run_statistics || istat == run_propagation);
+    return run(pjordan, istat != run_propagation, "tarnjordan: Cannot allocate temp_res\n", withDeviations(istat));
 }
 
 int tarn::tarnL1()
@@ -134,8 +133,7 @@ int tarn::tarnjordan_tot()
 {
     if (!older)
         return -1;
-    return run(pjordan, true, "tarnjordan: Cannot allocate temp_res\n",
-               istat == run_statistics || istat == run_propagation);
+    return run(pjordan, true, "tarnjordan: Cannot allocate temp_res\n", withDeviations(istat));
 }
 
 int tarn::tarnjordan_err()

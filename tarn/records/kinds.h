@@ -7,6 +7,8 @@
 #include "formats/listing.h"
 #include "tarnrecords.h"
 
+#include <string_view>
+
 // The position of a kind in `obskinds`, which is also the order of
 // assembly, residual passes, listings and hand-back.
 enum kindno {
@@ -150,6 +152,34 @@ inline constexpr kinddesc photokind = {
     nullptr,
     {nullptr, nullptr, nullptr, nullptr, nullptr}};
 inline constexpr const char* vcovmessage = "\nProblem with covariance of ypix residual %d\n";
+
+// The runner reads a kind's residual list of the statistics back for the
+// exports (`listing::kResidualSections`), or the kind is named here as one
+// the exports leave out; a new kind is one or the other, or this stops
+// the build.
+inline constexpr kindno kinds_not_exported[] = {kind_az};
+
+constexpr bool residuals_read_back(kindno k)
+{
+    for (const listing::ResidualSection& s : listing::kResidualSections)
+        if (std::string_view(s.heading->text) == obskinds[k].heading)
+            return true;
+    return false;
+}
+
+constexpr bool every_kind_read_back_or_left_out()
+{
+    for (int k = 0; k < nkinds; ++k) {
+        bool leftout = false;
+        for (kindno n : kinds_not_exported)
+            leftout = leftout || n == k;
+        if (residuals_read_back(static_cast<kindno>(k)) == leftout)
+            return false;
+    }
+    return true;
+}
+static_assert(every_kind_read_back_or_left_out(),
+              "a kind's residuals are read back by the runner (listing::kResidualSections) or in kinds_not_exported");
 
 // The kind of an editing record's code; nkinds for a code without a row
 // (a tied distance is read as a distance by its own stage).

@@ -21,10 +21,12 @@ bool grab(int n, std::initializer_list<T**> arrays)
     return ok;
 }
 
-// The run mode of a project (`istat`): what a run computes, named on the
-// formats floor, where the project and the run methods that set it reach.
+// The run mode of a project (`istat`): what a run computes, and whether it
+// gives the standard deviations, named on the formats floor, where the
+// project and the run methods that set it reach.
 using listing::runmode;
 using enum listing::runmode;
+using listing::withDeviations;
 
 // Codes of a coordinate in `n0` (and of a station parameter in `n1`) until
 // set_prepare numbers the parameters: then each estimated one holds its

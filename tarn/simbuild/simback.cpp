@@ -138,7 +138,7 @@ int tarn::sim_backtoproject()
         std::fprintf(fout, "\nbacktoproject: Cannot allocate runresults\n");
         code = -1;
     }
-    const bool ellipses = istat == run_statistics || istat == run_propagation;
+    const bool ellipses = withDeviations(istat);
     if (code == 0) {
         r->istat = istat;
         r->dim = dim;

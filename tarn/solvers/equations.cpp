@@ -208,8 +208,9 @@ bool method::row(kindno kind, int i, stationframe& f, double& r, double& w)
     case kind_dir1: return row_dir1(i, f, r, w);
     case kind_dir2: return row_dir2(i, f, r, w);
     case kind_az: return row_az(i, r, w);
-    default: return false;
+    case nkinds: break;
     }
+    return false;
 }
 
 method::kindarrays method::arrays(kindno k) const
@@ -220,8 +221,9 @@ method::kindarrays method::arrays(kindno k) const
     case kind_dir1: return {dir1, ndir1, sig0_dir1, tabdir1};
     case kind_dir2: return {dir2, ndir2, sig0_dir2, tabdir2};
     case kind_az: return {az, naz, sig0_az, tabaz};
-    default: return {nullptr, 0, 0.0, nullptr};
+    case nkinds: break;
     }
+    return {nullptr, 0, 0.0, nullptr};
 }
 
 double method::toraw(kindangle a, int how, double v) const

@@ -494,8 +494,9 @@ TEST(TreeLayout, TheHistoryBoxHoldsItsNote)
             EXPECT_GE(desk::LayoutTree(m, W, 0, 0, 0).history.w, text) << text;
             // The box is 3/7 of the width beyond the margins: 7/3 of the
             // note, rounded up.
-            if (W > least)
+            if (W > least) {
                 EXPECT_EQ(W, 6 * m.mx + (7 * text + 2) / 3) << text;
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "folderTree.h"
 
 #include "ErrorHandler.h"
+#include "kalmor/drivetest.h"
 #include "kalmor/paths.h"
 #include "kalmor/printedlines.h"
 #include "kalmor/testsupport.h"
@@ -29,15 +30,15 @@ using testsupport::writeBytes;
 // count fits no set rule (BAD).
 const fs::path kFiles = fs::path(KALMOR_TEST_DATA) / "print";
 
-// Drive T: of a private sandbox, with scripted answers.
-class DriveTest : public ::testing::Test {
+// The suite's drive fixture, with the error log in the sandbox and the
+// survey folder S1.
+class DriveTest : public testsupport::DriveTest {
 protected:
+    DriveTest() : testsupport::DriveTest("kalmor-print") {}
+
     void SetUp() override
     {
-        sandbox.mapDrives({'T'});
-        root = sandbox.root();
-        drive = sandbox.drive('T');
-        plat::setCurrentDrive('T');
+        testsupport::DriveTest::SetUp();
         SetErrorLogPath((root / "ERROR.LOG").string());
         fs::create_directories(drive / "S1");
     }
@@ -47,11 +48,6 @@ protected:
     {
         fs::copy_file(kFiles / fixture, drive / "S1" / name, fs::copy_options::overwrite_existing);
     }
-
-    testsupport::Sandbox sandbox{"kalmor-print"};
-    fs::path root, drive;
-    plat::ScriptedUi ui;
-    plat::ScopedUi scope{&ui};
 };
 
 class PrintRoad : public DriveTest {

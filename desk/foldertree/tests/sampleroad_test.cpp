@@ -40,8 +40,9 @@ TEST_F(FolderTreeTest, SampleTreeFromTheHomeMenuToTheReductionScreen)
         // The sample's adjustment folder, which no list describes, by its name.
         const int net1 = t->form.tree.find("D:\\KALMOR\\BRIDGE\\NORTH\\ADJUST\\NET1\\");
         EXPECT_NE(net1, 0);
-        if (net1 != 0)
+        if (net1 != 0) {
             EXPECT_EQ(t->form.tree[net1].text, "NET1");
+        }
         t->button(TreeButton::Home)->click();
     });
     home.cmdMain_Click(8);

@@ -424,8 +424,9 @@ TEST_F(DbUpdateTest, TheBackupsAreOfOneStateAfterAKillAtAnyStep)
         sawNew |= b == fresh;
         // Nothing else changed, and no temporary name is left.
         for (const auto& [name, bytes] : now)
-            if (name.rfind("Backup ", 0) != 0)
+            if (name.rfind("Backup ", 0) != 0) {
                 EXPECT_EQ(bytes, start.at(name)) << name;
+            }
         EXPECT_EQ(now.size(), start.size());
     }
     EXPECT_GT(k, 12);

@@ -281,8 +281,9 @@ TEST_F(MainRoadTest, AdjustedNetworkReachesThePointDatabaseAndItsListing)
         const std::string name = e.path().filename().string();
         ASSERT_TRUE(fs::exists(fresh / name)) << e.path();
         before[name] = slurp(e.path());
-        if (name.rfind("3DIM.", 0) != 0 && name != "NORTH.REF")
+        if (name.rfind("3DIM.", 0) != 0 && name != "NORTH.REF") {
             EXPECT_EQ(before[name], slurp(fresh / name)) << e.path();
+        }
     }
     EXPECT_EQ(before.size(), 13u);
     EXPECT_EQ(before.at("3DIM.LST"), "C1\r\nC2\r\nC3\r\nC4\r\n");

@@ -209,8 +209,9 @@ TEST_F(HomeMenuTest, ExitAndTheFirstActivationInEitherOrder)
         EXPECT_FALSE(alive);
         EXPECT_EQ(scanned, !exitFirst);
         EXPECT_EQ(gTreeModelCount, exitFirst ? 0 : 2);
-        if (!exitFirst)
+        if (!exitFirst) {
             EXPECT_TRUE(activated);
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // The path dialog, offscreen, with real keys and clicks and scripted boxes,
 // and the program itself.
 #include "../../quillpick/tests/listsTestSupport.h"
-#include "../../roadtest/closeAnswering.h"
+#include "../../edtest/closeAnswering.h"
 
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
@@ -194,8 +194,9 @@ TEST_F(Window, ClosedItAsksOnlyWhenASettingReallyChanged)
         EXPECT_EQ(ui.shown[0].title, "Unsaved Changes");
         EXPECT_EQ(ui.shown[0].text, "Save changes to " + ini().string() + "?");
         EXPECT_EQ(ReadINI("kd_kalmor.ini", "Kalmor Info", "Temp_path"), c.saved ? "D:\\K\\WORK\\" : "D:\\K\\TEMP\\");
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_EQ(readBytes(ini()), before);
+        }
         EXPECT_EQ(form->isVisible(), c.open);
     }
 }

@@ -5,7 +5,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillinst.h"
-#include "../../roadtest/closeAnswering.h"
+#include "../../edtest/closeAnswering.h"
 #include "CutTexts.h"
 #include "kalmor/listlines.h"
 
@@ -66,8 +66,9 @@ TEST_F(Window, ClosedWithARowTypedItAsksToSaveIt)
         ASSERT_EQ(edtest::closeAnswering(*form, ui, c.answer, false), 1u);
         EXPECT_EQ(ui.shown[0].text, "Save changes to D:\\INIT\\CALIB.STR?");
         EXPECT_EQ(read("CALIB.STR") != before, c.saved);
-        if (c.saved)
+        if (c.saved) {
             EXPECT_NE(read("CALIB.STR").find("\r\nGYRO     \r\n"), std::string::npos);
+        }
         EXPECT_EQ(form->isVisible(), c.open);
     }
 }

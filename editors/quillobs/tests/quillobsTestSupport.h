@@ -14,7 +14,7 @@
 #include "basquillobs.h"
 #include "RunVersions.h"
 #include "kalmor/testsupport.h"
-#include "../../roadtest/jobsFolderTest.h"
+#include "../../edtest/jobsFolderTest.h"
 #include "kalmor/ui.h"
 
 #include <gtest/gtest.h>

@@ -545,8 +545,9 @@ TEST_F(SelectAll, TheStationsAndPointsHeadersSwitchEveryRecordAndItsObservationE
         for (const auto& e : l.Trackers)
             EXPECT_EQ(e.StationOn, on) << e.Station << '-' << e.Target;
         for (const auto& e : l.Totals)
-            if (targetIsPoint(e.Target))
+            if (targetIsPoint(e.Target)) {
                 EXPECT_EQ(e.StationOn, on) << e.Station << '-' << e.Target;
+            }
         EXPECT_EQ(paint.last[std::make_tuple(GridKind::Stations, 2, 2)], on);
         EXPECT_EQ(counts(l), recount(l));
     }

@@ -6,7 +6,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillobs.h"
-#include "../../roadtest/closeAnswering.h"
+#include "../../edtest/closeAnswering.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -328,12 +328,14 @@ TEST_F(Window, ClosedWithMarksSwitchedItAsksToSaveThem)
         for (int k = 0; k < c.switches; ++k)
             dbl(GridKind::Stations, 3, 2);
         ASSERT_EQ(edtest::closeAnswering(*form, ui, c.answer, c.saved), *c.answer ? 1u : 0u);
-        if (*c.answer)
+        if (*c.answer) {
             EXPECT_EQ(ui.shown[0].text, "Save changes to D:\\JOBS\\NET.INP?");
+        }
         EXPECT_EQ(read("NET.INP") != crlf(kNetInp), c.saved);
         EXPECT_EQ(form->isVisible(), c.open);
-        if (c.open)
+        if (c.open) {
             EXPECT_NE(form->state.lists.Stations[2].Selected, before);
+        }
         EXPECT_TRUE(ui.script.empty());
         // Cancel closes without a question, whatever was switched.
         if (c.open) {

@@ -6,7 +6,7 @@
 #include "ScriptedInput.h"
 #include "basquilloff.h"
 #include "frmquilloff.h"
-#include "../../roadtest/closeAnswering.h"
+#include "../../edtest/closeAnswering.h"
 
 #include "kalmor/textfile.h"
 
@@ -256,8 +256,9 @@ TEST_F(Window, ClosedWithValuesTypedItAsksToSaveThem)
             EXPECT_EQ(n1.Z, 2.5);
         }
         EXPECT_EQ(form->isVisible(), c.open);
-        if (c.open)
+        if (c.open) {
             EXPECT_EQ(box(0)->text().toStdString(), "     2.500000");
+        }
         EXPECT_TRUE(ui.script.empty());
     }
 }

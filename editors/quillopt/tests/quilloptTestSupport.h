@@ -4,7 +4,7 @@
 
 #include "ErrorHandler.h"
 #include "kalmor/testsupport.h"
-#include "../../roadtest/jobsFolderTest.h"
+#include "../../edtest/jobsFolderTest.h"
 #include "kalmor/ui.h"
 
 #include <gtest/gtest.h>

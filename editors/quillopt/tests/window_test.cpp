@@ -5,7 +5,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillopt.h"
-#include "../../roadtest/closeAnswering.h"
+#include "../../edtest/closeAnswering.h"
 #include "runinput.h"
 #include "CutTexts.h"
 
@@ -180,8 +180,9 @@ TEST_F(Window, ClosedWithAChangeItAsksToSaveIt)
         ASSERT_EQ(edtest::closeAnswering(*form, ui, c.answer, false), 1u);
         EXPECT_EQ(ui.shown[0].text, "Save changes to D:\\JOBS\\NET.PAR?");
         EXPECT_EQ(exists("NET.PAR"), c.saved);
-        if (c.saved)
+        if (c.saved) {
             EXPECT_NE(read("NET.PAR").find("0.001"), std::string::npos);
+        }
         EXPECT_EQ(form->isVisible(), c.open);
         ui.shown.clear();
     }

@@ -7,7 +7,7 @@
 #include "QtTestApp.h"
 #include "ScriptedInput.h"
 #include "frmquillpick.h"
-#include "../../roadtest/closeAnswering.h"
+#include "../../edtest/closeAnswering.h"
 #include "kalmor/listlines.h"
 
 #include <QApplication>

@@ -69,8 +69,9 @@ TEST(ListingHeadings, EachWrittenHeadingIsFoundByItsKey)
     for (const Case& c : cases) {
         int found = 0;
         for (const std::string& line : linesOf(*c.heading)) {
-            if (!line.empty())
+            if (!line.empty()) {
                 EXPECT_EQ(line, c.line);
+            }
             found += c.heading->begins(line);
         }
         EXPECT_EQ(found, 1) << c.line;

@@ -46,12 +46,7 @@ bool fits(double value, const Column& column)
 
 void placeField(std::string& line, int column, const std::string& text)
 {
-    const size_t at = column < 1 ? 0 : static_cast<size_t>(column - 1);
-    if (line.size() >= at)
-        line += ' ';
-    else
-        line.append(at - line.size(), ' ');
-    line += text;
+    textrules::placeAt(line, static_cast<std::size_t>(column < 1 ? 1 : column), text);
 }
 
 bool fits(const Sighting& s)

@@ -175,6 +175,22 @@ std::string joinLines(const std::vector<std::string>& lines);
 
 // ---- The parameter file (.PAR) ----------------------------------------------
 
+// The keywords as the writer spells them. The readings (the run's strict
+// one, the lenient one and the parameter editor's words) compare a line's
+// first word with them through isParKeyword: letter case aside, and of
+// "Not in Datum" its first word.
+namespace par {
+inline constexpr std::string_view kItermax = "Itermax", kValstop = "Valstop", kDimension = "Dimension";
+inline constexpr std::string_view kModel = "Model", kCoord = "coord", kRadius = "radius", kX1O = "x1O", kX2O = "x2O",
+                                  kX3O = "x3O", kHO = "hO";
+inline constexpr std::string_view kNotInDatum = "Not in Datum";
+inline constexpr std::string_view kTacheo = "Tacheo", kDef1 = "Def1", kDef2 = "Def2", kDef3 = "Def3";
+inline constexpr std::string_view kSet = "Set", kId = "ID", kOffset = "offset", kK = "k", kStation = "Station";
+inline constexpr std::string_view kEnd = "End";
+} // namespace par
+
+bool isParKeyword(std::string_view word, std::string_view keyword);
+
 // The run's parameters as the parameter editor keeps them: values as the
 // user typed them, blocks written only when present. A keyword's value
 // starts in column 15, a set's value in column 11, a datum line's three

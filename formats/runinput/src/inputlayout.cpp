@@ -307,20 +307,25 @@ std::string joinLines(const std::vector<std::string>& lines)
 
 // ---- The parameter file ----------------------------------------------------------
 
+bool isParKeyword(std::string_view word, std::string_view keyword)
+{
+    return textrules::sameNoCase(word, keyword.substr(0, keyword.find(' ')));
+}
+
 namespace {
 
 constexpr int kParValueColumn = 15;
 constexpr int kSetValueColumn = 11;
 constexpr int kDatumColumns[3] = {12, 14, 16};
 
-std::string keywordLine(const char* keyword, const std::string& value)
+std::string keywordLine(std::string_view keyword, const std::string& value)
 {
-    std::string l = keyword;
+    std::string l(keyword);
     textrules::placeApart(l, kParValueColumn, value);
     return l;
 }
 
-std::string setLine(const char* keyword, const std::string& value)
+std::string setLine(std::string_view keyword, const std::string& value)
 {
     std::string l;
     textrules::placeApart(l, 3, keyword);
@@ -328,15 +333,15 @@ std::string setLine(const char* keyword, const std::string& value)
     return l;
 }
 
-const char* defLine(Ties ties)
+std::string_view defLine(Ties ties)
 {
     switch (ties) {
-    case Ties::Offset: return "Def1";
-    case Ties::Scale: return "Def2";
-    case Ties::Both: return "Def3";
+    case Ties::Offset: return par::kDef1;
+    case Ties::Scale: return par::kDef2;
+    case Ties::Both: return par::kDef3;
     case Ties::None: break;
     }
-    return nullptr;
+    return {};
 }
 
 } // namespace
@@ -344,44 +349,44 @@ const char* defLine(Ties ties)
 std::vector<std::string> parameterLines(const Parameters& p)
 {
     std::vector<std::string> out;
-    out.push_back(keywordLine("Itermax", p.itermax));
-    out.push_back(keywordLine("Valstop", p.valstop));
-    out.push_back(keywordLine("Dimension", std::to_string(p.dimension)));
+    out.push_back(keywordLine(par::kItermax, p.itermax));
+    out.push_back(keywordLine(par::kValstop, p.valstop));
+    out.push_back(keywordLine(par::kDimension, std::to_string(p.dimension)));
     if (p.model) {
-        out.push_back("Model");
-        out.push_back(keywordLine("coord", p.earth.mixed ? "2" : "1"));
-        out.push_back(keywordLine("radius", p.earth.radius));
-        out.push_back(keywordLine("x1O", p.earth.x1O));
-        out.push_back(keywordLine("x2O", p.earth.x2O));
-        out.push_back(keywordLine("x3O", p.earth.x3O));
-        out.push_back(keywordLine("hO", p.earth.hO));
-        out.push_back("End");
+        out.emplace_back(par::kModel);
+        out.push_back(keywordLine(par::kCoord, p.earth.mixed ? "2" : "1"));
+        out.push_back(keywordLine(par::kRadius, p.earth.radius));
+        out.push_back(keywordLine(par::kX1O, p.earth.x1O));
+        out.push_back(keywordLine(par::kX2O, p.earth.x2O));
+        out.push_back(keywordLine(par::kX3O, p.earth.x3O));
+        out.push_back(keywordLine(par::kHO, p.earth.hO));
+        out.emplace_back(par::kEnd);
     }
     if (p.datumBlock) {
-        out.push_back("Not in Datum");
+        out.emplace_back(par::kNotInDatum);
         for (const DatumUse& d : p.notInDatum) {
             std::string l = d.name;
             for (int k = 0; k < 3; ++k)
                 textrules::placeApart(l, kDatumColumns[k], d.flags[k] ? "1" : "0");
             out.push_back(l);
         }
-        out.push_back("End");
+        out.emplace_back(par::kEnd);
     }
-    const char* def = defLine(p.ties);
-    if (def || !p.sets.empty()) {
-        out.push_back("Tacheo");
-        if (def)
-            out.push_back(def);
+    const std::string_view def = defLine(p.ties);
+    if (!def.empty() || !p.sets.empty()) {
+        out.emplace_back(par::kTacheo);
+        if (!def.empty())
+            out.emplace_back(def);
         for (const StationSet& g : p.sets) {
-            out.push_back("Set");
-            out.push_back(setLine("ID", g.id));
-            out.push_back(setLine("offset", g.offset ? "i" : "u"));
-            out.push_back(setLine("k", g.scale ? "i" : "u"));
+            out.emplace_back(par::kSet);
+            out.push_back(setLine(par::kId, g.id));
+            out.push_back(setLine(par::kOffset, g.offset ? "i" : "u"));
+            out.push_back(setLine(par::kK, g.scale ? "i" : "u"));
             for (const std::string& s : g.stations)
-                out.push_back(setLine("Station", s));
-            out.push_back("End");
+                out.push_back(setLine(par::kStation, s));
+            out.emplace_back(par::kEnd);
         }
-        out.push_back("End");
+        out.emplace_back(par::kEnd);
     }
     return out;
 }

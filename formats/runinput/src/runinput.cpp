@@ -38,18 +38,8 @@ std::string describe(const std::string& file, int line, const std::string& expec
 using textrules::isSpace;
 using textrules::trimSpace;
 using textrules::upper;
+using textrules::sameNoCase;
 using textrules::upperChar;
-
-// Equal without regard to the case of ASCII letters.
-bool sameNoCase(Text a, Text b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upperChar(a[i]) != upperChar(b[i]))
-            return false;
-    return true;
-}
 
 bool isBlankLine(Text s)
 {
@@ -957,8 +947,8 @@ LenientHeader readLenient(LineSource& lines, LenientSink& sink)
 
 namespace {
 
-// The keywords that open the blocks, and a set in "Tacheo", upper case.
-constexpr Text kModel = "MODEL", kNotInDatum = "NOT", kTacheo = "TACHEO", kSet = "SET";
+using inputlayout::isParKeyword;
+namespace par = inputlayout::par;
 
 bool flagValue(const std::string& t, bool& on)
 {
@@ -980,10 +970,10 @@ Text afterKeyword(Text line)
 }
 
 // The next line of a block, failing when the file ends first.
-Text blockLine(Lines& in, const std::string& block)
+Text blockLine(Lines& in, Text block)
 {
     if (in.atEnd())
-        in.failEnd("End of the \"" + block + "\" block");
+        in.failEnd("End of the \"" + std::string(block) + "\" block");
     return in.next();
 }
 
@@ -998,7 +988,7 @@ double valueOf(Lines& in, const std::vector<std::string>& t, Text line)
 // The lines of a block up to its End, as tokens, with the upper-cased
 // keyword; blank lines are passed over.
 template <class F>
-void eachBlockLine(Lines& in, const std::string& block, F take)
+void eachBlockLine(Lines& in, Text block, F take)
 {
     for (;;) {
         const Text line = blockLine(in, block);
@@ -1006,7 +996,7 @@ void eachBlockLine(Lines& in, const std::string& block, F take)
         if (t.empty())
             continue;
         std::string k = upper(t[0]);
-        if (k == "END")
+        if (isParKeyword(k, par::kEnd))
             return;
         take(line, t, k);
     }
@@ -1023,21 +1013,21 @@ void readModel(Lines& in, ParFile& p)
             in.fail("a number below 100000000 in magnitude after \"" + t[0] + "\"", trimSpace(line));
         return v;
     };
-    eachBlockLine(in, "Model", [&](Text line, const std::vector<std::string>& t, const std::string& k) {
-        if (k == "COORD") {
+    eachBlockLine(in, par::kModel, [&](Text line, const std::vector<std::string>& t, const std::string& k) {
+        if (isParKeyword(k, par::kCoord)) {
             double v = valueOf(in, t, line);
             if (v != 1 && v != 2)
                 in.fail("coord 1 (cartesian) or 2 (mixed)", trimSpace(line));
             p.coord = static_cast<int>(v);
-        } else if (k == "RADIUS") {
+        } else if (isParKeyword(k, par::kRadius)) {
             p.radius = coordinate(t, line);
-        } else if (k == "X1O") {
+        } else if (isParKeyword(k, par::kX1O)) {
             p.x1O = coordinate(t, line);
-        } else if (k == "X2O") {
+        } else if (isParKeyword(k, par::kX2O)) {
             p.x2O = coordinate(t, line);
-        } else if (k == "X3O") {
+        } else if (isParKeyword(k, par::kX3O)) {
             p.x3O = coordinate(t, line);
-        } else if (k == "HO") {
+        } else if (isParKeyword(k, par::kHO)) {
             p.hO = coordinate(t, line);
         }
     });
@@ -1045,7 +1035,7 @@ void readModel(Lines& in, ParFile& p)
 
 void readDatum(Lines& in, ParFile& p)
 {
-    eachBlockLine(in, "Not in Datum", [&](Text line, const std::vector<std::string>&, const std::string&) {
+    eachBlockLine(in, par::kNotInDatum, [&](Text line, const std::vector<std::string>&, const std::string&) {
         DatumFlags d;
         d.name = nameAt(in, line, 1, 11, "point name");
         std::vector<std::string> t = tokens(restFrom(line, 11), true);
@@ -1061,23 +1051,23 @@ void readDatum(Lines& in, ParFile& p)
 void readSet(Lines& in, ParFile& p)
 {
     StationGroup g;
-    eachBlockLine(in, "Set", [&](Text line, const std::vector<std::string>& t, const std::string& k) {
-        if (k == "ID" || k == "STATION") {
+    eachBlockLine(in, par::kSet, [&](Text line, const std::vector<std::string>& t, const std::string& k) {
+        if (isParKeyword(k, par::kId) || isParKeyword(k, par::kStation)) {
             const std::string v(trimSpace(afterKeyword(line)));
             if (v.empty())
                 in.fail("a name after \"" + t[0] + "\"", trimSpace(line));
             if (v.size() > kMaxName)
                 in.fail("a name of at most 8 characters after \"" + t[0] + "\"", v);
             checkNameBytes(in, v, "a name", " after \"" + t[0] + "\"");
-            if (k == "ID")
+            if (isParKeyword(k, par::kId))
                 g.id = v;
             else
                 g.stations.push_back(v);
-        } else if (k == "OFFSET" || k == "K") {
+        } else if (isParKeyword(k, par::kOffset) || isParKeyword(k, par::kK)) {
             std::string v = t.size() == 2 ? upper(t[1]) : std::string();
             if (v != "I" && v != "U")
                 in.fail("i (estimated) or u (not estimated) after \"" + t[0] + "\"", trimSpace(line));
-            (k == "OFFSET" ? g.offset : g.scale) = v == "I";
+            (isParKeyword(k, par::kOffset) ? g.offset : g.scale) = v == "I";
         }
     });
     p.groups.push_back(g);
@@ -1085,14 +1075,14 @@ void readSet(Lines& in, ParFile& p)
 
 void readTacheo(Lines& in, ParFile& p)
 {
-    eachBlockLine(in, "Tacheo", [&](Text, const std::vector<std::string>&, const std::string& k) {
-        if (k == "DEF1")
+    eachBlockLine(in, par::kTacheo, [&](Text, const std::vector<std::string>&, const std::string& k) {
+        if (isParKeyword(k, par::kDef1))
             p.each = ParFile::Ties::Offset;
-        else if (k == "DEF2")
+        else if (isParKeyword(k, par::kDef2))
             p.each = ParFile::Ties::Scale;
-        else if (k == "DEF3")
+        else if (isParKeyword(k, par::kDef3))
             p.each = ParFile::Ties::Both;
-        else if (k == kSet)
+        else if (isParKeyword(k, par::kSet))
             readSet(in, p);
     });
 }
@@ -1111,13 +1101,13 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
         if (t.empty())
             continue;
         std::string k = upper(t[0]);
-        if (k == "ITERMAX") {
+        if (isParKeyword(k, par::kItermax)) {
             double v = valueOf(in, t, line);
             if (v < 1 || v != std::floor(v) || v > 1e6)
                 in.fail("a whole number of iterations of at least 1 after \"Itermax\"", trimSpace(line));
             p.hasItermax = true;
             p.itermax = static_cast<int>(v);
-        } else if (k == "VALSTOP") {
+        } else if (isParKeyword(k, par::kValstop)) {
             double v = valueOf(in, t, line);
             // The run refuses a correction above 1e6 as divergence: a limit
             // that high lets no pass ask for another, so the first one
@@ -1126,16 +1116,16 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
                 in.fail("a positive stop value below 1000000 after \"Valstop\"", trimSpace(line));
             p.hasValstop = true;
             p.valstop = v;
-        } else if (k == "DIMENSION") {
+        } else if (isParKeyword(k, par::kDimension)) {
             double v = valueOf(in, t, line);
             if (v != 1 && v != 2 && v != 3)
                 in.fail("the dimension 1, 2 or 3 after \"Dimension\"", trimSpace(line));
             p.dimension = static_cast<int>(v);
-        } else if (k == kModel) {
+        } else if (isParKeyword(k, par::kModel)) {
             readModel(in, p);
-        } else if (k == kNotInDatum) {
+        } else if (isParKeyword(k, par::kNotInDatum)) {
             readDatum(in, p);
-        } else if (k == kTacheo) {
+        } else if (isParKeyword(k, par::kTacheo)) {
             readTacheo(in, p);
         }
     }
@@ -1146,7 +1136,7 @@ namespace {
 
 bool firstIs(const std::vector<Text>& words, Text keyword)
 {
-    return !words.empty() && sameNoCase(words[0], keyword);
+    return !words.empty() && isParKeyword(words[0], keyword);
 }
 
 const std::vector<Text>& nextWords(LenientLines& in)
@@ -1164,7 +1154,7 @@ void lenientBlock(LenientLines& in, LenientParSink& sink, ParPlace block, F take
     if (w->empty())
         return;
     sink.opened(block);
-    for (; !firstIs(*w, inputlayout::kEnd); w = &nextWords(in))
+    for (; !firstIs(*w, par::kEnd); w = &nextWords(in))
         take(*w);
 }
 
@@ -1172,7 +1162,7 @@ void lenientSet(LenientLines& in, LenientParSink& sink)
 {
     for (ParPlace place : {ParPlace::SetId, ParPlace::SetOffset, ParPlace::SetK})
         sink.line(place, nextWords(in));
-    for (const std::vector<Text>* w = &nextWords(in); !firstIs(*w, inputlayout::kEnd); w = &nextWords(in))
+    for (const std::vector<Text>* w = &nextWords(in); !firstIs(*w, par::kEnd); w = &nextWords(in))
         sink.line(ParPlace::SetStation, *w);
 }
 
@@ -1184,13 +1174,13 @@ void readLenientPar(LineSource& lines, LenientParSink& sink, bool datumBlock)
     auto lineOf = [&](ParPlace place) { return [&sink, place](const std::vector<Text>& w) { sink.line(place, w); }; };
     while (in.more()) {
         const std::vector<Text>& w = in.words();
-        if (firstIs(w, kModel)) {
+        if (firstIs(w, par::kModel)) {
             lenientBlock(in, sink, ParPlace::Model, lineOf(ParPlace::Model));
-        } else if (datumBlock && firstIs(w, kNotInDatum)) {
+        } else if (datumBlock && firstIs(w, par::kNotInDatum)) {
             lenientBlock(in, sink, ParPlace::Datum, lineOf(ParPlace::Datum));
-        } else if (firstIs(w, kTacheo)) {
+        } else if (firstIs(w, par::kTacheo)) {
             lenientBlock(in, sink, ParPlace::Tacheo, [&](const std::vector<Text>& t) {
-                if (firstIs(t, kSet))
+                if (firstIs(t, par::kSet))
                     lenientSet(in, sink);
                 else
                     sink.line(ParPlace::Tacheo, t);

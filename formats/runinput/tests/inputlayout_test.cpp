@@ -147,8 +147,9 @@ TEST(InputLayout, TheReaderReadsBackWhatIsWritten)
         EXPECT_DOUBLE_EQ(f.observations[0].szenith, d == &simulation() ? 0.0003 : -0.0003);
         ASSERT_EQ(f.fixed.size(), 1u);
         EXPECT_DOUBLE_EQ(f.fixed[0].mark[2], 9.99999);
-        if (d == &simulation())
+        if (d == &simulation()) {
             EXPECT_EQ(f.dimension, 3);
+        }
     }
 }
 
@@ -478,4 +479,35 @@ TEST(InputLayout, TheReaderReadsBackTheParameterFile)
     EXPECT_TRUE(g.groups[0].offset);
     EXPECT_FALSE(g.groups[0].scale);
     EXPECT_EQ(g.groups[0].stations, (std::vector<std::string>{"S1", "S2"}));
+}
+
+// The readings compare a line's first word with the keyword as it is
+// written, letter case aside; of "Not in Datum" its first word.
+TEST(InputLayout, ParameterKeywordsAreComparedWithoutLetterCase)
+{
+    const struct {
+        std::string_view word, keyword;
+        bool same;
+    } cases[] = {
+        {"Itermax", par::kItermax, true},
+        {"ITERMAX", par::kItermax, true},
+        {"itermax", par::kItermax, true},
+        {"Itermax2", par::kItermax, false},
+        {"Iterma", par::kItermax, false},
+        {"", par::kItermax, false},
+        {"NOT", par::kNotInDatum, true},
+        {"not", par::kNotInDatum, true},
+        {"IN", par::kNotInDatum, false},
+        {"NOTIN", par::kNotInDatum, false},
+        {"END", par::kEnd, true},
+        {"end", par::kEnd, true},
+        {"K", par::kK, true},
+        {"KK", par::kK, false},
+        {"x1o", par::kX1O, true},
+        {"X2O", par::kX1O, false},
+        {"DEF3", par::kDef3, true},
+        {"Def", par::kDef3, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isParKeyword(c.word, c.keyword), c.same) << c.word << " / " << c.keyword;
 }

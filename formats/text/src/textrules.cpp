@@ -16,6 +16,16 @@ std::string upper(std::string_view s)
     return u;
 }
 
+bool sameNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upperChar(a[i]) != upperChar(b[i]))
+            return false;
+    return true;
+}
+
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t';

@@ -29,7 +29,21 @@ TEST(textrules, UpperChangesOnlyAsciiLetters)
         EXPECT_EQ(textrules::upper(c.in), c.out) << c.in;
         for (std::size_t i = 0; i < c.in.size(); ++i)
             EXPECT_EQ(textrules::upperChar(c.in[i]), c.out[i]) << c.in;
+        EXPECT_TRUE(textrules::sameNoCase(c.in, c.out)) << c.in;
     }
+}
+
+TEST(textrules, SameNoCaseDiffersInAnythingButTheCaseOfAsciiLetters)
+{
+    struct Case {
+        std::string_view a, b;
+    };
+    const Case cases[] = {
+        {"ab", "a"}, {"a", "ab"}, {"a", "b"},  {"\xe9", "\xc9"},   // bytes above 127 keep their case
+        {"`", "@"},  {"{", "["},  {"a ", "A"}, {"", " "},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(textrules::sameNoCase(c.a, c.b)) << c.a << " / " << c.b;
 }
 
 TEST(textrules, TheTwoTrimsDifferOnlyInTabs)

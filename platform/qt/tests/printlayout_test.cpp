@@ -61,6 +61,7 @@ std::vector<std::string> pdfLines(const fs::path& pdf)
 std::vector<std::string> fileLines(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
+    EXPECT_TRUE(in.is_open()) << "cannot read " << file;
     std::vector<std::string> out;
     for (std::string l; std::getline(in, l);) {
         if (!l.empty() && l.back() == '\r')
@@ -80,9 +81,15 @@ std::string fileName(const std::string& title)
     return out;
 }
 
+// The sample tree of the source folder, named from this module's test data
+// folder without passing through it: that folder need not exist, and a path
+// through a missing folder names no file.
 fs::path samples()
 {
-    return fs::path(KALMOR_TEST_DATA) / ".." / ".." / ".." / ".." / "samples" / "tree";
+    fs::path source = KALMOR_TEST_DATA;
+    for (int up = 0; up < 4; ++up)   // data, tests, qt, platform
+        source = source.parent_path();
+    return source / "samples" / "tree";
 }
 
 struct Kind {

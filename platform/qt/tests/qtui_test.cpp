@@ -459,8 +459,9 @@ TEST_F(QtDialogs, ADrivePathTypedInTheDialogIsFoundThroughTheDriveTable)
         else
             EXPECT_TRUE(refusal.isEmpty()) << c.typed << ": " << refusal.toStdString();
         EXPECT_EQ(filter, "ZEMO Projects (*.SIM)");
-        if (std::string(c.typed) == "D:\\KALMOR\\SIM")
+        if (std::string(c.typed) == "D:\\KALMOR\\SIM") {
             EXPECT_EQ(afterwards.toStdString(), root + "/d/KALMOR/SIM");
+        }
         // The first dialog starts on the suite's data drive; later ones in
         // the folder of the file chosen last.
         EXPECT_EQ(start.toStdString(), root + (&c == &cases[0] ? "/d/KALMOR" : "/d/KALMOR/SIM")) << c.typed;

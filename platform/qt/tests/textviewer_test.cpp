@@ -5,6 +5,7 @@
 #include "kalmor/textviewer.h"
 #include "kalmor/ui.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,12 +37,23 @@ struct Viewer : ::testing::Test {
 
 } // namespace
 
+// What the user sees: the listing's columns line up, every character as
+// wide as any other in the viewer's font. The font's fixed-pitch flag is not
+// asked: a monospace font that fontconfig calls dual-spaced (as the common
+// Noto Sans Mono) has it false, though it shows the listing in equal widths.
 TEST_F(Viewer, ShowsTheFileReadOnlyInAFixedFont)
 {
     QPointer<TextViewer> v = TextViewer::open(file, nullptr);
     ASSERT_TRUE(v);
     EXPECT_TRUE(v->view()->isReadOnly());
-    EXPECT_TRUE(v->view()->font().fixedPitch() || QFontInfo(v->view()->font()).fixedPitch());
+    const QFontMetricsF metrics(v->view()->font());
+    const QString shown = v->view()->toPlainText() + "iW.1 ";
+    const qreal width = metrics.horizontalAdvance(QChar('W'));
+    EXPECT_GT(width, 0);
+    for (QChar c : shown)
+        if (c != '\n') {
+            EXPECT_EQ(metrics.horizontalAdvance(c), width) << "'" << QString(c).toStdString() << "'";
+        }
     EXPECT_EQ(v->view()->toPlainText().toStdString(), "Listing\nsigma a posteriori 1.101\nPass\nsigma again");
     EXPECT_NE(v->windowTitle().toStdString().find("NET.out"), std::string::npos);
     v->close();

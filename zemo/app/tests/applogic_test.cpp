@@ -242,8 +242,9 @@ TEST(CommandTable, EveryMenuItemAndButtonIsACommandAndNoIdTwice)
                     EXPECT_FALSE(i.text.empty()) << i.id;
                 }
     for (int entry : ToolBar(true))
-        if (entry > 0)
+        if (entry > 0) {
             EXPECT_NE(CommandOf(entry), nullptr) << entry;
+        }
     EXPECT_EQ(CommandOf(151), nullptr);
 }
 

@@ -14,4 +14,12 @@ enum runmode {
     run_propagation = -2,   // error propagation only, no iteration
 };
 
+// Whether a run of this mode gives the standard deviations (and with them
+// the ellipses and the connection covariance): statistics or error
+// propagation.
+constexpr bool withDeviations(int mode)
+{
+    return mode == run_statistics || mode == run_propagation;
+}
+
 } // namespace listing

@@ -17,6 +17,8 @@ namespace textrules {
 
 char upperChar(char c);
 std::string upper(std::string_view s);
+// Equal but for the case of those letters.
+bool sameNoCase(std::string_view a, std::string_view b);
 
 // ---- Trimming. Two rules, each kept where its files have it:
 // the column files (survey index, data-tree files, lists) trim blanks only,

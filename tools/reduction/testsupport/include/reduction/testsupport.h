@@ -5,6 +5,7 @@
 
 #include "ErrorHandler.h"
 #include "kalmor/filekinds.h"
+#include "kalmor/drivetest.h"
 #include "kalmor/paths.h"
 #include "kalmor/testsupport.h"
 #include "kalmor/ui.h"
@@ -26,15 +27,14 @@ using testsupport::crlf;
 using testsupport::readBytes;
 using testsupport::writeBytes;
 
-// Maps T: to a folder of a private sandbox and installs a scripted user interface.
-class DriveTest : public ::testing::Test {
+// The suite's drive fixture, with the error log in the sandbox.
+class DriveTest : public testsupport::DriveTest {
 protected:
+    DriveTest() : testsupport::DriveTest("kalmor-red") {}
+
     void SetUp() override
     {
-        sandbox.mapDrives({'T'});
-        root = sandbox.root();
-        drive = sandbox.drive('T');
-        plat::setCurrentDrive('T');
+        testsupport::DriveTest::SetUp();
         SetErrorLogPath((root / "ERROR.LOG").string());
     }
     void TearDown() override { SetErrorLogPath(""); }
@@ -56,11 +56,6 @@ protected:
             n += s.title == title;
         return n;
     }
-
-    testsupport::Sandbox sandbox{"kalmor-red"};
-    fs::path root, drive;
-    plat::ScriptedUi ui;
-    plat::ScopedUi scope{&ui};
 };
 
 // A field file one byte larger than any the suite reads (sparse: no disk
