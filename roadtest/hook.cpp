@@ -260,18 +260,12 @@ public:
         poll_.start();
         // A box whose OK ends the program goes with it, before a tick could
         // see it gone: its click is done when the program ends after it.
-        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-            if (next_ >= steps_.size() || !boxClick_.active || !boxClick_.clicked)
-                return;
-            sayDone(steps_[next_]);
-            endBoxClick();
-            ++next_;
-            if (next_ == steps_.size())
-                say("all steps done");
-            else
-                takeFinishSteps();
-        });
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { programEnds(); });
     }
+
+    // A program that ends without its event loop (its boxes shown as it
+    // starts) never says aboutToQuit: the walk ends with the application.
+    ~Walker() override { programEnds(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -287,6 +281,7 @@ private:
     FILE* log_;
     int stepMs_;
     int next_ = 0;
+    bool ended_ = false;
     QTimer poll_;
     QElapsedTimer clock_;
     QElapsedTimer userActivation_;   // since the last activation asked as a user
@@ -393,6 +388,29 @@ private:
         shot(QStringLiteral("failed-line-%1").arg(s.line));
         std::fflush(nullptr);
         _exit(97);
+    }
+
+    // The program ends: a box click in flight is done, and so are the
+    // steps that wait for windows to go, which go with the program however
+    // the click and its end fell between ticks.
+    void programEnds()
+    {
+        if (ended_ || next_ >= steps_.size())
+            return;
+        ended_ = true;
+        if (boxClick_.active && boxClick_.clicked) {
+            sayDone(steps_[next_]);
+            endBoxClick();
+            ++next_;
+        }
+        while (next_ < steps_.size() && steps_[next_].f.value(0) == "gone") {
+            sayDone(steps_[next_]);
+            ++next_;
+        }
+        if (next_ == steps_.size())
+            say("all steps done");
+        else
+            takeFinishSteps();
     }
 
     // The log line of a step done, with the seconds since the walk began.
