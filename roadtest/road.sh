@@ -67,7 +67,7 @@ figures() {
   ' "$here/road/bridge-north.xyz" -
 }
 # The figures the README's table gives for a run: its row whose first cell
-# starts with LABEL, "| LABEL ... | 1.105 | 0.029 mm | 0.413 mm |".
+# starts with LABEL, "| LABEL ... | 1.104 | 0.029 mm | 0.413 mm |".
 readme_figures() {
   awk -F'|' -v label="$1" '
     index($2, " " label) == 1 { gsub(/ mm/, ""); printf "%.3f %.3f %.3f\n", $3, $4, $5; found = 1; exit }

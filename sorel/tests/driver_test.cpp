@@ -3,6 +3,7 @@
 #include "inpfile.h"
 
 #include "Feedback.h"
+#include "formats/listing.h"
 #include "project.h"
 
 #include "kalmor/testsupport.h"
@@ -46,9 +47,11 @@ using inpfile::num;
 using inpfile::pad;
 
 // How the file gives the heights: the targets' 2 cm off like their plane
-// coordinates (a 3-D run estimates them), true (a plane run holds them), or
-// every point at the height 100.
-enum class Heights { Off, True, Flat };
+// coordinates (a 3-D run estimates them), true (a plane run holds them),
+// every point at the height 100, or the targets without any coordinates
+// (their approximate values to be computed, as the input builder leaves the
+// points it has no coordinates for).
+enum class Heights { Off, True, Flat, None };
 
 void writeNetwork(const std::string& path, Heights heights = Heights::Off)
 {
@@ -62,8 +65,12 @@ void writeNetwork(const std::string& path, Heights heights = Heights::Off)
         o << pad(s.name, 9) << num(s.x, 14) << " " << num(s.y, 14) << " " << num(height(s), 14) << "\r\n" << sigmas;
     o << "END\r\nObject Points\r\n";
     for (const Point& t : kTargets)
-        o << pad(t.name, 9) << num(t.x + 0.02, 14) << " " << num(t.y - 0.02, 14) << " " << num(height(t) + heightOff, 14)
-          << "\r\n" << sigmas;
+        if (heights == Heights::None)
+            o << t.name << "\r\n\r\n";
+        else
+            o << pad(t.name, 9) << num(t.x + 0.02, 14) << " " << num(t.y - 0.02, 14) << " "
+              << num(height(t) + heightOff, 14) << "\r\n"
+              << sigmas;
     o << "END\r\nDistances \r\n";
     for (const Point& s : kStations)
         for (const Point& t : kTargets)
@@ -595,6 +602,75 @@ TEST_F(sorel_Driver, ErrorFreePlaneRunFromAFileAdjustsToItsTruePlaneCoordinates)
         }
         // The file's five decimals are a few hundredths of the sigmas.
         EXPECT_LT(s0post, 0.2);
+    }
+}
+
+// A plane run reduces the file's slope distances to the horizontal by the
+// heights of their ends. Targets without coordinates have no height to
+// reduce by (their approximate values are computed in the plane): the run is
+// refused before it adjusts, naming them, instead of reducing by heights of
+// 0 and reporting a success far off.
+TEST_F(sorel_Driver, PlaneRunOfPointsWithoutHeightsIsRefusedNamingThem)
+{
+    writeNetwork(inp, Heights::None);
+    std::ofstream(dir / "net.PAR") << "Itermax       10\r\nValstop       0.00001\r\nDimension     2\r\n";
+    std::vector<char> path(inp.begin(), inp.end());
+    path.push_back('\0');
+    ASSERT_EQ(sorel_start(path.data()), 0);
+    EXPECT_EQ(sorel_go(1), -3);
+    EXPECT_FALSE(rec.saw("tarnL2tot finished"));
+    EXPECT_TRUE(rec.saw("tarnstart failed with code -1"));
+    const std::string refusal = "verif: the plane run reduces its distances to the horizontal by the heights of "
+                                "their ends; without a height: T1 T2 T3 T4 T5. Give them heights, or run in 3 "
+                                "dimensions";
+    EXPECT_TRUE(rec.saw(refusal)) << testing::PrintToString(rec.messages);
+    sorel_stop();
+    const std::string listing = readAll((dir / "net.out").string());
+    EXPECT_NE(listing.find(refusal + "\n"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("Final results"), std::string::npos);
+    EXPECT_EQ(listing.find("red_dist:"), std::string::npos);
+
+    // The same file in 3-D estimates the heights: it runs.
+    std::ofstream(dir / "net.PAR") << "Itermax       10\r\nValstop       0.00001\r\nDimension     3\r\n";
+    rec.messages.clear();
+    ASSERT_EQ(sorel_start(path.data()), 0);
+    EXPECT_EQ(sorel_go(1), 0);
+    EXPECT_TRUE(rec.saw("tarnL2tot finished"));
+}
+
+// A distance shorter than the height difference of its ends has no
+// horizontal length: a blunder the run stops on, naming it, rather than a
+// note beside coordinates adjusted to a length of 0.
+TEST_F(sorel_Driver, PlaneRunStopsOnADistanceShorterThanItsHeightDifference)
+{
+    writeNetwork(inp, Heights::True);
+    std::string text = readAll(inp);
+    // S1 to T3 rises 4 m.
+    const std::string line = inpfile::distanceLine("S1", "T3", 25.75, 35.125, 4.0, 0.0002);
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos);
+    // Weighted loosely, so that the blunder alone does not keep the run from
+    // converging.
+    text.replace(at, line.size(), pad("S1", 10) + pad("T3", 10) + num(3.5, 13) + num(1.0, 10) + "\r\n");
+    std::ofstream(inp, std::ios::binary) << text;
+    std::ofstream(dir / "net.PAR") << "Itermax       10\r\nValstop       0.00001\r\nDimension     2\r\n";
+    std::vector<char> path(inp.begin(), inp.end());
+    path.push_back('\0');
+    for (int method : {0, 1, -1, 7}) {
+        SCOPED_TRACE(testing::Message() << "method " << method);
+        rec.messages.clear();
+        ASSERT_EQ(sorel_start(path.data()), 0);
+        EXPECT_EQ(sorel_go(method), 0);
+        const listing::RunMethod* run = listing::findRunMethod(method);
+        ASSERT_NE(run, nullptr);
+        EXPECT_TRUE(rec.saw(listing::verdict(*run, false))) << testing::PrintToString(rec.messages);
+        EXPECT_FALSE(rec.saw(listing::verdict(*run, true)));
+        const std::string stop = "Program stops in red_dist: distance S1 T3 shorter than its height difference";
+        EXPECT_TRUE(rec.saw(stop)) << testing::PrintToString(rec.messages);
+        sorel_stop();
+        const std::string listing = readAll((dir / "net.out").string());
+        EXPECT_NE(listing.find("\n" + stop + "\n"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("Final results"), std::string::npos);
     }
 }
 

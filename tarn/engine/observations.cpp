@@ -1,7 +1,10 @@
 #include "tarn.h"
 #include "units.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 tarn::kindref tarn::kindat(kindno k)
 {
@@ -129,7 +132,9 @@ int tarn::verif()
                 deselall(kind);
         for (int kind : {obs_dist, obs_dir1, obs_az})
             lower(kind);
-        return ndist == 0 && ndir1 == 0 && naz == 0 ? -2 : 0;
+        if (ndist == 0 && ndir1 == 0 && naz == 0)
+            return -2;
+        return heightless_ends() > 0 ? -4 : 0;
     }
     for (int kind : {obs_dist, obs_difh, obs_dir1, obs_dir2, obs_az})
         lower(kind);
@@ -137,6 +142,47 @@ int tarn::verif()
         pproject->flag_gps == 0)
         return -3;
     return 0;
+}
+
+// A plane run holds the heights and reduces each slope distance to the
+// horizontal by the height difference of its ends. A point whose
+// coordinates the file does not give has no height to reduce by (0 would
+// stand for it, far off): the run is refused, naming such points, before
+// anything is adjusted.
+int tarn::heightless_ends()
+{
+    if (ired_dist != red_curved && ired_dist != red_plain && ired_dist != red_origin)
+        return 0;
+    const kindref k = kindof(obs_dist);
+    std::vector<int> seen;
+    std::string names;
+    int count = 0;
+    constexpr int kNamed = 20;   // a box and a listing line stay readable
+    for (int j = 0; j < k.size; ++j) {
+        const edit_mes& m = k.table[j];
+        if (m.sel <= sel_unused)
+            continue;
+        for (const char* name : {m.nam1, m.nam2}) {
+            const int i = searchnam(name);
+            if (i < 0 || (i < maxsta ? sta[i].sel : tar[i - maxsta].sel) != sel_wanted)
+                continue;
+            if (std::find(seen.begin(), seen.end(), i) != seen.end())
+                continue;
+            seen.push_back(i);
+            if (++count <= kNamed)
+                names += std::string(" ") + (i < maxsta ? sta[i].nam : tar[i - maxsta].nam);
+        }
+    }
+    if (count == 0)
+        return 0;
+    if (count > kNamed)
+        names += " and " + std::to_string(count - kNamed) + " more";
+    const std::string text =
+        "verif: the plane run reduces its distances to the horizontal by the heights of their ends; without a "
+        "height:" +
+        names + ". Give them heights, or run in 3 dimensions";
+    tell(text.c_str());
+    return count;
 }
 
 namespace {

@@ -196,6 +196,9 @@ private:
     void duplicate(int kind, int k, int n);
     int selectm(int kind, int* itimetable);
     int verif();
+    // The points without a height at the ends of distances a plane run
+    // reduces by heights, listed; their count.
+    int heightless_ends();
     int checkm(int kind);
     void deselall(int kind);
     int fill_measure(int kind, int** isplit, int nss, int nst, int ntimes);

@@ -161,6 +161,7 @@ double method::red_dist(int i)
             std::fprintf(fout, "red_dist: distance %s %s shorter than its height difference\n",
                          o.pt1->namept, o.pt2->namept);
             radicand = 0.0;
+            shortnow_ = true;
         }
         if (ired_dist == red_origin)
             red = mean != 0.0 ? (R + H) * std::sqrt(radicand) / mean - D : 0.0;
@@ -189,13 +190,35 @@ bool method::row_dist(int i, double& r, double& w)
     return true;
 }
 
+bool method::short_distances()
+{
+    if (nshort_ == 0 || firstshort_ < 0 || firstshort_ >= ndist)
+        return false;
+    const measure& o = dist[firstshort_];
+    char what[128];
+    if (nshort_ == 1)
+        std::snprintf(what, sizeof what, "distance %s %s shorter than its height difference", o.pt1->namept,
+                      o.pt2->namept);
+    else
+        std::snprintf(what, sizeof what, "distance %s %s and %d more shorter than their height difference",
+                      o.pt1->namept, o.pt2->namept, nshort_ - 1);
+    unfit("red_dist", what);
+    return true;
+}
+
 void method::norm_dist()
 {
+    // Counted afresh at each assembly: what counts is the last one's.
+    nshort_ = 0;
+    firstshort_ = -1;
     if (dbg)
         dbg.note(dbgnote::red_distances);
     double r, w;
     for (int i = 0; i < ndist; ++i) {
+        shortnow_ = false;
         row_dist(i, r, w);
+        if (shortnow_ && nshort_++ == 0)
+            firstshort_ = i;
         build(ia1[0], ia2[0], r * w);
     }
 }

@@ -87,6 +87,12 @@ int method::solve()
         else
             break;
     }
+    // A distance shorter than its height difference has no horizontal
+    // length: its row held a length of 0 up to the last pass.
+    if (short_distances()) {
+        clean();
+        return -4;
+    }
     if (iter == itermax) {
         std::fprintf(fout, "\nNo convergence after %d iterations\n", iter);
         if (!l.plainresiduals && justout() != 0)

@@ -204,6 +204,12 @@ public:
     double red_dist(int i);
     // True when distances are reduced to the horizontal (codes 2, 3 and 9).
     bool reduced_horizontal() const;
+    // Distances of the last assembly shorter than their height difference,
+    // and the first of them: a blunder the run stops on once its passes end.
+    int nshort_ = 0;
+    int firstshort_ = -1;
+    bool shortnow_ = false;   // set by red_dist for the distance at hand
+    bool short_distances();
     void norm_difh();
     void a1_difh(int i, double dz, double w);
 

@@ -85,7 +85,9 @@ struct Sigmas {
     double hAngle = 0, zAngle = 0, sDist = 0;
 };
 // The standard deviations of a Tracker or Total observation of slope
-// distance `distance` from its entry's weights.
+// distance `distance` from its entry's weights. An angle's sigma from a
+// linear error (LinAngle 1) also holds the rounding of the results' last
+// decimal: sqrt(AngleSigma² + kLastDecimal² / 12).
 Sigmas ObservationSigmas(const TrackerWeightRec& w, double distance);
 Sigmas ObservationSigmas(const TotalWeightRec& w, double distance);
 

@@ -4,6 +4,7 @@
 
 #include "ErrorHandler.h"
 #include "basGeneral.h"
+#include "formats/reduceresults.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 
@@ -158,14 +159,26 @@ double AngleSigma(double linear, double distance)
 
 namespace {
 
+// A sigma computed from a linear error is the instrument's alone; the angle
+// reaches the adjustment held to the results' last decimal, and on a long
+// sight that rounding (uniform over kLastDecimal, a sigma of kLastDecimal /
+// sqrt 12) is larger than the tracker's own error. Both go into the weight.
+double HeldAngleSigma(double instrument, double distance)
+{
+    if (!(distance > 0))
+        return instrument;
+    const double rounding = reduceresults::kLastDecimal * reduceresults::kLastDecimal / 12;
+    return std::sqrt(instrument * instrument + rounding);
+}
+
 template <class W>
 Sigmas sigmasOf(const W& w, double distance)
 {
     Sigmas s;
     s.sDist = w.SDist;
     if (w.LinAngle == 1) {
-        s.hAngle = AngleSigma(w.LHAngle, distance);
-        s.zAngle = AngleSigma(w.LZAngle, distance);
+        s.hAngle = HeldAngleSigma(AngleSigma(w.LHAngle, distance), distance);
+        s.zAngle = HeldAngleSigma(AngleSigma(w.LZAngle, distance), distance);
     } else {
         s.hAngle = w.HAngle;
         s.zAngle = w.ZAngle;

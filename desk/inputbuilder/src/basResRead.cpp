@@ -116,6 +116,19 @@ std::string KindRefusal(const std::string& section, const std::string& folder, c
         fits = true;
     if (fits)
         return {};
+    // No result list at all for the input's dimension: the configuration
+    // lacks a line, which the user can add or choose around.
+    if (kinds.empty() && dimension >= 1 && dimension <= 3 && !code.empty() && code.find(' ') == std::string::npos) {
+        std::string others;
+        for (int d = 1; d <= 3; ++d)
+            if (d != dimension && !ResultKindsOf(code, d).empty())
+                others += (others.empty() ? "" : " and ") + std::to_string(d);
+        if (!others.empty())
+            return "The folder " + folder + " is of data type " + code + ", whose result files " + kInputIni +
+                   " lists for " + others + " dimensions only: its [" + code + "] section has no " +
+                   std::to_string(dimension) + "dResFile line.  Build the input in " + others +
+                   " dimensions, or add that line.";
+    }
     static const std::pair<const char*, const char*> asked[] = {
         {"Tracker", "tracker observations (TOTALRES)"},
         {"Total", "total-station observations (TOTALRES, or ANGLERES with DISTANCERES)"},

@@ -4,12 +4,19 @@
 #include "reducedNetwork.h"
 
 #include "DataTree.h"
+#include "Feedback.h"
 #include "basGeneral.h"
+#include "formats/reduceresults.h"
+#include "inputlayout.h"
 #include "marlbank.h"
 #include "sorel.h"
 
+#include "kalmor/denselsq.h"
+
 #include <cmath>
 #include <map>
+#include <numbers>
+#include <random>
 #include <regex>
 
 #include "kalmor/fileset.h"
@@ -202,7 +209,8 @@ TEST_F(Create, EveryLineSplitsIntoTheFieldsItsReaderTakes)
 TEST_F(Create, TrackerSigmasFromALinearErrorKeepTheirDigits)
 {
     // A hundredth of a millimetre across the tracker's distances: sigmas of
-    // atan(1e-5 / d) gons, far below the fifth decimal.
+    // atan(1e-5 / d) gons joined by the fifth decimal's rounding (1e-5 /
+    // sqrt 12 gon), far below the fifth decimal.
     std::string ini = inputIniText();
     for (const auto& [from, to] : {std::pair<std::string, std::string>{"LHAngle1=0\r\n", "LHAngle1=0.00001\r\n"},
                                    {"LZAngle1=0\r\n", "LZAngle1=0.00001\r\n"},
@@ -234,7 +242,8 @@ TEST_F(Create, TrackerSigmasFromALinearErrorKeepTheirDigits)
             SCOPED_TRACE(line);
             ASSERT_EQ(distance.count(f[1] + " " + f[2]), 1u);
             const double d = distance[f[1] + " " + f[2]];
-            const double sigma = std::atan(1e-5 / d) * 200 / std::acos(-1.0);
+            const double tracker = std::atan(1e-5 / d) * 200 / std::acos(-1.0);
+            const double sigma = std::sqrt(tracker * tracker + 1e-10 / 12);
             // Held to half a unit of the third significant digit.
             const double half = 0.5 * std::pow(10.0, std::floor(std::log10(sigma)) - 2);
             EXPECT_NEAR(std::stod(f[5]), sigma, half);
@@ -243,6 +252,232 @@ TEST_F(Create, TrackerSigmasFromALinearErrorKeepTheirDigits)
         }
     }
     EXPECT_EQ(checked, 3u);
+}
+
+namespace longsights {
+
+constexpr long double kRho = 200.0L / std::numbers::pi_v<long double>;   // gons in a radian
+// The unit of the last decimal the tracker results and the input file hold
+// an angle to (gons).
+constexpr double kDigit = 1e-5;
+
+struct Point {
+    const char* name;
+    double x, y, z;
+};
+
+// Four tracker stations at the corners, ten targets about the middle: every
+// sight runs 240 to 400 m, where atan(0.01 mm / sight) is below the five
+// decimals' rounding.
+const Point kStations[] = {{"TS1", 1000.0, 1000.0, 100.0},
+                           {"TS2", 1500.0, 1000.0, 101.0},
+                           {"TS3", 1500.0, 1400.0, 99.5},
+                           {"TS4", 1000.0, 1400.0, 100.5}};
+const Point kTargets[] = {{"L1", 1200.0, 1150.0, 98.0},  {"L2", 1250.0, 1160.0, 103.0}, {"L3", 1300.0, 1150.0, 99.0},
+                          {"L4", 1210.0, 1200.0, 101.5}, {"L5", 1290.0, 1210.0, 97.5},  {"L6", 1200.0, 1250.0, 102.0},
+                          {"L7", 1250.0, 1245.0, 100.2}, {"L8", 1305.0, 1255.0, 104.0}, {"L9", 1250.0, 1200.0, 96.8},
+                          {"L10", 1230.0, 1225.0, 105.1}};
+
+// The value as a five-decimal result holds it.
+double held(double v)
+{
+    return std::round(v / kDigit) * kDigit;
+}
+
+// A tracker's sight as the test reduces it: the means of its readings.
+struct Sight {
+    std::string station, target;
+    double horizontal, zenith, distance;   // gons, gons, metres
+};
+
+} // namespace longsights
+
+// A tracker survey with long sights, its results as the tracker reduction
+// writes them (five decimals), its readings scattered by the tracker's own
+// sigmas (0.01 mm across the sight, 0.02 mm along it). The builder weights
+// each angle for the digits its results hold: the sigma of the rounding to
+// 1e-5 gon (1e-5 / sqrt 12) joins the tracker's. The adjustment's sigma a
+// posteriori is then a least squares' here, on the values as the file holds
+// them and the sigmas of that rule, to its printed digit, and near 1, as the
+// scatter is that of the weights.
+TEST_F(Create, TrackerSurveyWithLongSightsIsWeightedForTheDigitsItsResultsHold)
+{
+    using namespace longsights;
+    std::string ini = inputIniText();
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"LHAngle1=0\r\n", "LHAngle1=0.00001\r\n"},
+                                   {"LZAngle1=0\r\n", "LZAngle1=0.00001\r\n"},
+                                   {"LinAngle1=0\r\n", "LinAngle1=1\r\n"}}) {
+        const size_t at = ini.find(from);   // the tracker's, the first section
+        ASSERT_NE(at, std::string::npos) << from;
+        ini.replace(at, from.size(), to);
+    }
+    spit(windows / "kd_input.ini", ini);
+    form->Load();
+    ASSERT_TRUE(form->weightsRead.ok);
+
+    // The reduction, done here: each sight's mean, its scatter drawn.
+    std::mt19937 random(20261214);
+    std::normal_distribution<double> unit(0.0, 1.0);
+    std::vector<Sight> sights;
+    std::vector<reduceresults::TrackerResult> results;
+    for (const Point& s : kStations)
+        for (const Point& t : kTargets) {
+            const double dx = t.x - s.x, dy = t.y - s.y, dz = t.z - s.z;
+            const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+            ASSERT_GT(d, 240.0);
+            ASSERT_LT(d, 400.0);
+            const double angle = std::atan(1e-5 / d) * static_cast<double>(kRho);   // gons
+            double horizontal = std::atan2(-dy, dx) * static_cast<double>(kRho) + angle * unit(random);
+            if (horizontal < 0)
+                horizontal += 400.0;
+            const double zenith = std::atan2(std::hypot(dx, dy), dz) * static_cast<double>(kRho) + angle * unit(random);
+            const double distance = d + 0.00002 * unit(random);
+            sights.push_back({s.name, t.name, held(horizontal), held(zenith), held(distance)});
+            results.push_back({s.name, t.name, horizontal, zenith, distance});
+        }
+    std::string res;
+    for (const std::string& line : reduceresults::trackerLines(results))
+        res += line + "\r\n";
+    form->tree.addFolder("Laser", survey("K/TRACKER/SRV1", {{"TRAK.RES", res}}));
+    std::string known;
+    for (const Point& s : kStations)
+        known += std::string(s.name) + " " + nettest::fixed5(s.x) + " " + nettest::fixed5(s.y) + " " +
+                 nettest::fixed5(s.z) + "\r\n";
+    spit(driveD / "COORDS/STATIONS.TXT", known);
+    desk::SaveUserDbList({{"D:\\COORDS\\STATIONS.TXT", true}});
+    form->userDbFiles = desk::ReadUserDbList();
+    form->coordDirectorys = {{"User Defined", false}};
+    form->CheckCoordDirectory(0, true);
+    ui.script = {"net", "OK"};
+    form->Create();
+    ASSERT_EQ(form->panel3, "Input file completed");
+
+    // The stations held, their rotations too, as the parameter editor's
+    // Fixed leaves them.
+    std::string inp = file("NET.INP");
+    std::string fixed;
+    for (const Point& s : kStations) {
+        fixed += inputlayout::fixedLine(inputlayout::capture(), {s.name, {s.x, s.y, s.z}, {0, 0, 0}, ""}) + "\r\n";
+        fixed += inputlayout::fixedLine(inputlayout::capture(), {s.name, {0, 0, 0}, {0, 0, 0}, ""}) + "\r\n";
+    }
+    const size_t at = inp.find("Fixed Coordinates\r\n");
+    ASSERT_NE(at, std::string::npos);
+    inp.insert(at + std::string("Fixed Coordinates\r\n").size(), fixed);
+    spit(native("KALMOR/ADJUST/NET") / "NET.INP", inp);
+
+    // The file's observation lines: the values this reduction gave, held to
+    // their five decimals, and each angle's sigma by the rule above, to half
+    // a unit of its third significant digit (the digits it is written with).
+    std::map<std::string, std::array<double, 2>> sigmas;   // "FROM TO": direction, zenith
+    std::string section;
+    for (const std::string& line : plat::readLines(adjust + "NET.INP")) {
+        std::vector<std::string> f;
+        const int n = Tokenize(f, line);
+        if (n == 1) {
+            section = line;
+            continue;
+        }
+        if (section != "Observations" || n != 6)
+            continue;
+        SCOPED_TRACE(line);
+        const auto sight = std::find_if(sights.begin(), sights.end(),
+                                        [&](const Sight& x) { return x.station == f[1] && x.target == f[2]; });
+        ASSERT_NE(sight, sights.end());
+        EXPECT_EQ(f[3], nettest::fixed5(sight->horizontal));
+        EXPECT_EQ(f[4], nettest::fixed5(sight->zenith));
+        const double tracker = std::atan(1e-5 / sight->distance) * static_cast<double>(kRho);
+        const double sigma = std::sqrt(tracker * tracker + kDigit * kDigit / 12.0);
+        const double half = 0.5 * std::pow(10.0, std::floor(std::log10(sigma)) - 2);
+        EXPECT_NEAR(std::stod(f[5]), sigma, half);
+        EXPECT_NEAR(std::stod(f[6]), sigma, half);
+        sigmas[f[1] + " " + f[2]] = {std::stod(f[5]), std::stod(f[6])};
+    }
+    ASSERT_EQ(sigmas.size(), sights.size());
+
+    spit(native("KALMOR/ADJUST/NET") / "NET.PAR", lines({"Itermax 10", "Valstop 0.000001", "Dimension 3"}));
+    testsupport::WorkingDir cwd(native("KALMOR/ADJUST/NET"));
+    std::string path = (native("KALMOR/ADJUST/NET") / "NET.INP").string();
+    RecordingFeedback rec;
+    ScopedFeedbackHandler scope{&rec};
+    ASSERT_EQ(sorel_start(path.data()), 0);
+    EXPECT_EQ(sorel_go(1), 0);
+    sorel_stop();
+    EXPECT_TRUE(rec.saw("tarnL2tot finished"));
+    const std::string listing = slurp(native("KALMOR/ADJUST/NET") / "NET.out");
+    const std::string key = "sig a posteriori  =";
+    const size_t s0at = listing.find(key);
+    ASSERT_NE(s0at, std::string::npos) << listing;
+    const double printed = std::strtod(listing.c_str() + s0at + key.size(), nullptr);
+
+    // The reference: Gauss-Newton over the targets in extended precision,
+    // from the true points 5 mm off, the stations held at their places with
+    // the directions clockwise from the first axis.
+    std::map<std::string, std::array<long double, 3>> at3;
+    std::map<std::string, int> index;
+    for (const Point& s : kStations)
+        at3[s.name] = {s.x, s.y, s.z};
+    for (const Point& t : kTargets) {
+        index[t.name] = static_cast<int>(index.size());
+        at3[t.name] = {t.x + 0.005, t.y - 0.005, t.z + 0.005};
+    }
+    struct Row {
+        std::string to;
+        long double v, a[3], p;
+    };
+    auto rows = [&]() {
+        std::vector<Row> out;
+        for (const Sight& x : sights) {
+            const auto& s = at3[x.station];
+            const auto& t = at3[x.target];
+            const long double dx = t[0] - s[0], dy = t[1] - s[1], dz = t[2] - s[2];
+            const long double q2 = dx * dx + dy * dy, q = std::sqrt(q2), r2 = q2 + dz * dz, D = std::sqrt(r2);
+            out.push_back({x.target, x.distance - D, {dx / D, dy / D, dz / D}, 1 / (0.00002L * 0.00002L)});
+            const std::array<double, 2>& sg = sigmas.at(x.station + " " + x.target);
+            long double v = x.horizontal / kRho - std::atan2(-dy, dx);
+            while (v > std::numbers::pi_v<long double>)
+                v -= 2 * std::numbers::pi_v<long double>;
+            while (v < -std::numbers::pi_v<long double>)
+                v += 2 * std::numbers::pi_v<long double>;
+            const long double sh = sg[0] / kRho, sz = sg[1] / kRho;
+            out.push_back({x.target, v, {dy / q2, -dx / q2, 0}, 1 / (sh * sh)});
+            out.push_back({x.target,
+                           x.zenith / kRho - std::atan2(q, dz),
+                           {dz * dx / (q * r2), dz * dy / (q * r2), -q / r2},
+                           1 / (sz * sz)});
+        }
+        return out;
+    };
+    const int u = 3 * static_cast<int>(index.size());
+    for (int pass = 0; pass < 30; ++pass) {
+        std::vector<std::vector<long double>> N(u, std::vector<long double>(u, 0));
+        std::vector<long double> g(u, 0);
+        for (const Row& w : rows()) {
+            const int b = 3 * index.at(w.to);
+            for (int k = 0; k < 3; ++k) {
+                g[b + k] += w.a[k] * w.p * w.v;
+                for (int l = 0; l < 3; ++l)
+                    N[b + k][b + l] += w.a[k] * w.p * w.a[l];
+            }
+        }
+        const std::vector<long double> dx = testsupport::denseSolve(N, g);
+        long double largest = 0;
+        for (const auto& [name, i] : index)
+            for (int k = 0; k < 3; ++k) {
+                at3[name][k] += dx[3 * i + k];
+                largest = std::max(largest, std::fabs(dx[3 * i + k]));
+            }
+        if (largest < 1e-13L)
+            break;
+    }
+    long double vpv = 0;
+    const std::vector<Row> last = rows();
+    for (const Row& w : last)
+        vpv += w.p * w.v * w.v;
+    const double s0 = static_cast<double>(std::sqrt(vpv / static_cast<long double>(last.size() - u)));
+    EXPECT_NEAR(printed, s0, 5e-7 + 1e-9) << listing;
+    // 90 degrees of freedom: a sigma a posteriori within 0.2 of 1 holds
+    // with a chance far above 99 %.
+    EXPECT_NEAR(s0, 1.0, 0.2);
 }
 
 TEST_F(Create, TwoCreationsDifferOnlyInTheDateAndANameIsCutAtItsDot)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using desk::ResRec;
 
 namespace {
@@ -87,8 +89,10 @@ TEST(Gather, TrackerObservationsTakeTheirOwnDistanceForLinearWeights)
     desk::AppendTrackerObs(set, net, r, 1, w);
     desk::AppendTrackerObs(set, net, r, 1, w);   // a second folder accumulates
     ASSERT_EQ(set.Count, 2u);
-    // atan(0.00002) by its series, times 200 / 3.141592654.
-    EXPECT_NEAR(set.Obs[2].HAngleSigma, (0.00002 - 0.00002 * 0.00002 * 0.00002 / 3) * 200 / 3.141592654, 1e-15);
+    // atan(0.00002) by its series, times 200 / 3.141592654, joined by the
+    // rounding of the results' fifth decimal (1e-5 / sqrt 12 gon).
+    const double linear = (0.00002 - 0.00002 * 0.00002 * 0.00002 / 3) * 200 / 3.141592654;
+    EXPECT_NEAR(set.Obs[2].HAngleSigma, std::sqrt(linear * linear + 1e-10 / 12), 1e-15);
     EXPECT_DOUBLE_EQ(set.Obs[1].SDistSigma, 0.00002);
     EXPECT_TRUE(set.Obs[1].UseZAngle);
     EXPECT_EQ(net.nPoints, 1u);

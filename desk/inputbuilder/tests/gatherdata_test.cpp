@@ -1,6 +1,8 @@
 // Gathering the observations of the builder's folders.
 #include "builderFixture.h"
 
+#include <cmath>
+
 using namespace buildertest;
 
 namespace {
@@ -69,7 +71,8 @@ TEST_F(GatherData, EachEntryTakesTheFilesOfItsEpochs)
     const auto& tracker = form->obs.TrackerObs[1];
     ASSERT_EQ(tracker.Count, 2u);
     EXPECT_DOUBLE_EQ(tracker.Obs[2].SDist, 12.5);
-    EXPECT_NEAR(tracker.Obs[2].HAngleSigma, desk::AngleSigma(0.0005, 12.5), 1e-15);
+    const double linear = desk::AngleSigma(0.0005, 12.5);
+    EXPECT_NEAR(tracker.Obs[2].HAngleSigma, std::sqrt(linear * linear + 1e-10 / 12), 1e-15);
 
     // Folders in the order of the entries (Laser, TS, Theo); points and
     // stations in the order their names first appear.

@@ -287,6 +287,22 @@ TEST_F(Kinds, TheShippedInputTypesReadOnlyResultsOfTheirKind)
     EXPECT_EQ(writer.count("TRAK.RES"), 1u);
 }
 
+// The shipped tracker type lists its results for 3-D input only: a 2-D
+// input's refusal says so, and what would let the folder in, rather than
+// that results of "none" hold no tracker observations.
+TEST_F(Kinds, ADataTypeWithoutResultsForTheDimensionSaysWhatIsMissing)
+{
+    EXPECT_EQ(desk::KindRefusal("Tracker", "D:\\X\\", "TRACKER", 3), "");
+    EXPECT_EQ(desk::KindRefusal("Tracker", "D:\\X\\", "TRACKER", 2),
+              "The folder D:\\X\\ is of data type TRACKER, whose result files kd_input.ini lists for 3 "
+              "dimensions only: its [TRACKER] section has no 2dResFile line.  Build the input in 3 dimensions, "
+              "or add that line.");
+    EXPECT_EQ(desk::KindRefusal("Tracker", "D:\\X\\", "TRACKER", 1),
+              "The folder D:\\X\\ is of data type TRACKER, whose result files kd_input.ini lists for 3 "
+              "dimensions only: its [TRACKER] section has no 1dResFile line.  Build the input in 3 dimensions, "
+              "or add that line.");
+}
+
 // A tracker folder holds the files of one of its two types: the other type's
 // missing data files are no news. Only a folder with none at all is told.
 TEST_F(Kinds, NoDataFilesIsToldOnlyWhenTheFolderHoldsNoneOfItsTypes)

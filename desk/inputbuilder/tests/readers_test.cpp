@@ -140,9 +140,12 @@ TEST_F(Readers, LinearErrorsBecomeAngleSigmasOnlyWithLinAngleOne)
     t.LHAngle = 0.0005;
     t.LZAngle = 0.001;
     t.LinAngle = 1;
+    // Each joined by the rounding of the results' fifth decimal, a sigma of
+    // 1e-5 / sqrt 12 gon.
     desk::Sigmas s = desk::ObservationSigmas(t, 25);
-    EXPECT_NEAR(s.hAngle, 0.0012732395, 5e-11);
-    EXPECT_NEAR(s.zAngle, seriesAtan(0.001 / 25) * 200 / 3.141592654, 1e-15);
+    EXPECT_NEAR(s.hAngle, std::sqrt(0.0012732395 * 0.0012732395 + 1e-10 / 12), 5e-11);
+    const double z = seriesAtan(0.001 / 25) * 200 / 3.141592654;
+    EXPECT_NEAR(s.zAngle, std::sqrt(z * z + 1e-10 / 12), 1e-15);
     EXPECT_DOUBLE_EQ(s.sDist, 0.00002);
     EXPECT_NEAR(desk::AngleSigma(0.001, 10), 0.0063661977, 5e-11);
 
@@ -183,7 +186,7 @@ TEST_F(Readers, ObservationSetsAreSizedFromTheNumbersAndTakeNewWeights)
     w.TrackerWeights[2].SDist = 0.01;
     w.TrackerWeights[2].LinAngle = 1;
     desk::ApplyWeights(sets, types, 1, w);
-    EXPECT_NEAR(sets.TrackerObs[2].Obs[1].HAngleSigma, 0.0012732395, 5e-11);
+    EXPECT_NEAR(sets.TrackerObs[2].Obs[1].HAngleSigma, std::sqrt(0.0012732395 * 0.0012732395 + 1e-10 / 12), 5e-11);
     EXPECT_DOUBLE_EQ(sets.TrackerObs[2].Obs[1].SDistSigma, 0.01);
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <iterator>
 #include <initializer_list>
 #include <string_view>
@@ -90,17 +91,30 @@ private:
     int lines_;
 };
 
+// A note the engine writes among its results: the operation's name and a
+// colon, then words ("red_dist: distance A B shorter than its height
+// difference"), where a point's row has its name and numbers.
+bool NoteLine(const Listing& in)
+{
+    const std::string_view first = in.field(1), second = in.field(2);
+    if (first.size() < 2 || first.back() != ':' || second.empty())
+        return false;
+    double v = 0;
+    const auto [end, error] = std::from_chars(second.data(), second.data() + second.size(), v);
+    return error != std::errc() || end != second.data() + second.size();
+}
+
 // The point block of a listing without stations first: 2-D listings write
 // object points with X and Y, stations with X, Y and their orientation; a
 // 3-D listing writes every object point with X, Y and Z. So four fields are
 // a height only when no line of the block has three. The block ends at a
-// line without fields, or with the listing (an L1 run writes nothing after
-// its coordinates).
+// line without fields or at a note of the engine, or with the listing (an
+// L1 run writes nothing after its coordinates).
 void ReadPointBlock(Listing& in, OutputResults& r)
 {
     const size_t first = r.Points.size();
     bool planar = false;
-    while (in.count >= 1) {
+    while (in.count >= 1 && !NoteLine(in)) {
         OutputPoint& p = r.Points.emplace_back();
         p.Name = in.name(1);
         if (in.count == 2) {

@@ -93,6 +93,16 @@ std::vector<Case> cases()
                                  point3("S1", 5, 6, 7) + kEmpty + kPass + kEmpty + sigmaHeading() +
                                  sigma3("S1", 0.001, 0.002, 0.003, 0.004, 0.0035, 1.5) +
                                  sigma3("S1", 0.005, 0.006, 0.007, 0.008, 0.0075, 2.5) + kEmpty;
+    // The engine's notes may follow the coordinates at once (a reduction's
+    // "red_dist: ..." from the residual pass): words, not points.
+    const std::string notes = "red_dist: distance S1 P1 shorter than its height difference\r\n"
+                              "red_dist: distance S1 P2 shorter than its height difference\r\n";
+    const std::string planeNotes = heading() + f("%s%22.6lf %15.6lf", "P1", 1.0, 2.0) +
+                                   f("%s%22.6lf %15.6lf", "P2", 3.0, 4.0) + notes + kEmpty + kPass + kEmpty +
+                                   rows("distance residuals", {{"S1", "P1"}});
+    // A name may end in a colon: numbers follow it.
+    const std::string spaceNotes = heading() + point3("P1", 1, 2, 3) + point3("P9:", 4, 5, 6) + notes + kEmpty + kPass +
+                                   kEmpty + rows("distance residuals", {{"S1", "P1"}, {"S1", "P2"}});
     const auto s1 = v({1000, 2000, 100, 0.001, 0.002, 0.003, 0.001, 0.002, 0.003, 45.5, 0.0025, 0.0015});
     const auto s2 = v({1100.5, 2050.25, 101.125, -0.01, 0.02, -0.03});
     const auto p1 = v({1010.123, 1020.456, 102.5});
@@ -152,6 +162,21 @@ std::vector<Case> cases()
          {{"S1", v({1, 2, 3, 0.1, 0.2, 0.3, 0.001, 0.002, 0.003, 1.5, 0.004, 0.0035})}},
          {{"S1", v({5, 6, 7, 0, 0, 0, 0.005, 0.006, 0.007, 2.5, 0.008, 0.0075})}},
          {0, 0, 0, 0}},
+        {"2-D points, then notes", planeNotes, true, 1, {}, {{"P1", v({1, 2})}, {"P2", v({3, 4})}}, {0, 0, 1, 0}},
+        {"2-D points, then notes, coordinates only",
+         planeNotes,
+         false,
+         1,
+         {},
+         {{"P1", v({1, 2})}, {"P2", v({3, 4})}},
+         {0, 0, 0, 0}},
+        {"3-D points, then notes",
+         spaceNotes,
+         true,
+         1,
+         {},
+         {{"P1", v({1, 2, 3})}, {"P9:", v({4, 5, 6})}},
+         {0, 0, 2, 0}},
         {"no final results", "  listing\r\nFinal result\r\n", true, 0, {}, {}, {0, 0, 0, 0}},
         {"coordinates only before a cut section",
          heading() + point3("P1", 1, 2, 3) + kEmpty + "distance residuals\r\nP1 P2",

@@ -30,6 +30,10 @@ extern const Column kDirectionColumn;  // gons, in 9, a sign allowed
 extern const Column kAngleColumn;      // zenith angles, gons, in 9
 extern const Column kDistanceColumn;   // metres, in 10
 
+// The unit of a result's last decimal (gons, metres): every value of these
+// files, and of the run input the builder writes from them, is held to it.
+inline constexpr double kLastDecimal = 1e-5;
+
 // `value` with five decimals, rounded half away from zero on its 15
 // significant digits and never a signed zero, right-aligned in the
 // column's width (a longer text is kept whole). A value that is not finite
