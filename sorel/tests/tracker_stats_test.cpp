@@ -10,6 +10,8 @@
 // its share of vᵀPv, but has no deviation, no redundancy and no marks).
 #include "sorel.h"
 
+#include "listingrun.h"
+
 #include "Feedback.h"
 #include "inputlayout.h"
 #include "runinput.h"
@@ -402,12 +404,6 @@ std::string marks(const Row& w, const Reference& ref)
 
 // ---- The listing ----------------------------------------------------------------
 
-std::string readAll(const fs::path& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 double numberAfter(const std::string& listing, const std::string& text)
 {
     const size_t at = listing.find(text);
@@ -450,16 +446,7 @@ std::map<std::pair<std::string, std::string>, Listed> residualLines(const std::s
 
 class sorel_TrackerStatistics : public testing::Test {
 protected:
-    std::string run(int method)
-    {
-        const std::string p = inp.string();
-        std::vector<char> path(p.begin(), p.end());
-        path.push_back('\0');
-        EXPECT_EQ(sorel_start(path.data()), 0);
-        EXPECT_EQ(sorel_go(method), 0);
-        sorel_stop();
-        return readAll(scratch / "net.out");
-    }
+    std::string run(int method) { return listingrun::run(inp, method, scratch / "net.out"); }
     void TearDown() override { sorel_stop(); }
 
     // Writes the network and its parameters, and adjusts it here.

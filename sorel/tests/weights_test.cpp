@@ -8,6 +8,8 @@
 // takes a condition's and is named in the listing.
 #include "sorel.h"
 
+#include "listingrun.h"
+
 #include "Feedback.h"
 #include "inputlayout.h"
 #include "runinput.h"
@@ -166,27 +168,7 @@ Reference adjust(const runinput::InputFile& f)
         }
         return out;
     };
-    for (int pass = 0; pass < 30; ++pass) {
-        std::vector<std::vector<long double>> N(u, std::vector<long double>(u, 0));
-        std::vector<long double> g(u, 0);
-        for (const Row& w : rows()) {
-            const int b = 3 * index.at(w.to);
-            for (int k = 0; k < 3; ++k) {
-                g[b + k] += w.a[k] * w.p * w.v;
-                for (int l = 0; l < 3; ++l)
-                    N[b + k][b + l] += w.a[k] * w.p * w.a[l];
-            }
-        }
-        const std::vector<long double> dx = testsupport::denseSolve(N, g);
-        long double largest = 0;
-        for (const auto& [name, i] : index)
-            for (int k = 0; k < 3; ++k) {
-                at[name][k] += dx[3 * i + k];
-                largest = std::max(largest, std::fabs(dx[3 * i + k]));
-            }
-        if (largest < 1e-13L)
-            break;
-    }
+    testsupport::fitPoints(at, index, rows);
     Reference ref;
     long double vpv = 0;
     const std::vector<Row> last = rows();
@@ -284,16 +266,7 @@ std::vector<std::string> cappedLines(const std::string& listing)
 class sorel_Weights : public testing::Test {
 protected:
     // The listing of one run of the file by `method`.
-    std::string run(int method)
-    {
-        const std::string p = inp.string();
-        std::vector<char> path(p.begin(), p.end());
-        path.push_back('\0');
-        EXPECT_EQ(sorel_start(path.data()), 0);
-        EXPECT_EQ(sorel_go(method), 0);
-        sorel_stop();
-        return readAll(scratch / "net.out");
-    }
+    std::string run(int method) { return listingrun::run(inp, method, scratch / "net.out"); }
     void TearDown() override { sorel_stop(); }
 
     testsupport::ScratchDir scratch{"sorel-weights"};

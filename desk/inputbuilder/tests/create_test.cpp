@@ -448,27 +448,7 @@ TEST_F(Create, TrackerSurveyWithLongSightsIsWeightedForTheDigitsItsResultsHold)
         return out;
     };
     const int u = 3 * static_cast<int>(index.size());
-    for (int pass = 0; pass < 30; ++pass) {
-        std::vector<std::vector<long double>> N(u, std::vector<long double>(u, 0));
-        std::vector<long double> g(u, 0);
-        for (const Row& w : rows()) {
-            const int b = 3 * index.at(w.to);
-            for (int k = 0; k < 3; ++k) {
-                g[b + k] += w.a[k] * w.p * w.v;
-                for (int l = 0; l < 3; ++l)
-                    N[b + k][b + l] += w.a[k] * w.p * w.a[l];
-            }
-        }
-        const std::vector<long double> dx = testsupport::denseSolve(N, g);
-        long double largest = 0;
-        for (const auto& [name, i] : index)
-            for (int k = 0; k < 3; ++k) {
-                at3[name][k] += dx[3 * i + k];
-                largest = std::max(largest, std::fabs(dx[3 * i + k]));
-            }
-        if (largest < 1e-13L)
-            break;
-    }
+    testsupport::fitPoints(at3, index, rows);
     long double vpv = 0;
     const std::vector<Row> last = rows();
     for (const Row& w : last)

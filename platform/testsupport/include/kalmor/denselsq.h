@@ -5,8 +5,12 @@
 // method with the profile storage it checks. Standard library only.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -100,6 +104,41 @@ inline int denseRank(std::vector<std::vector<long double>> m, long double floor)
         }
     }
     return rank;
+}
+
+// The points of `index` (a point's name, its number) moved in `at` to the
+// least-squares fit of observation rows that each tie one point, the
+// stations held: `rows()` gives the rows at the points' present places,
+// each with `to` (the point), `a[3]` (the partials of its x, y, z), `p`
+// (its weight) and `v` (what it misses by). Passes until no correction
+// reaches 1e-13, at most 30.
+template <class Rows>
+void fitPoints(std::map<std::string, std::array<long double, 3>>& at, const std::map<std::string, int>& index,
+               Rows rows)
+{
+    const std::size_t u = 3 * index.size();
+    for (int pass = 0; pass < 30; ++pass) {
+        std::vector<std::vector<long double>> N(u, std::vector<long double>(u, 0));
+        std::vector<long double> g(u, 0);
+        for (const auto& w : rows()) {
+            const std::size_t b = 3 * static_cast<std::size_t>(index.at(w.to));
+            for (std::size_t k = 0; k < 3; ++k) {
+                g[b + k] += w.a[k] * w.p * w.v;
+                for (std::size_t l = 0; l < 3; ++l)
+                    N[b + k][b + l] += w.a[k] * w.p * w.a[l];
+            }
+        }
+        const std::vector<long double> dx = denseSolve(N, g);
+        long double largest = 0;
+        for (const auto& [name, i] : index)
+            for (std::size_t k = 0; k < 3; ++k) {
+                const long double d = dx[3 * static_cast<std::size_t>(i) + k];
+                at[name][k] += d;
+                largest = std::max(largest, std::fabs(d));
+            }
+        if (largest < 1e-13L)
+            break;
+    }
 }
 
 } // namespace testsupport

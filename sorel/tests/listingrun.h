@@ -1,0 +1,30 @@
+// One run of the driver on a run input, and the listing it wrote.
+#pragma once
+
+#include "sorel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace listingrun {
+
+// The run of `inp` by `method`, expected to start and finish, and the
+// bytes of its listing `listing`.
+inline std::string run(const std::filesystem::path& inp, int method, const std::filesystem::path& listing)
+{
+    const std::string p = inp.string();
+    std::vector<char> path(p.begin(), p.end());
+    path.push_back('\0');
+    EXPECT_EQ(sorel_start(path.data()), 0);
+    EXPECT_EQ(sorel_go(method), 0);
+    sorel_stop();
+    std::ifstream f(listing, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+} // namespace listingrun
