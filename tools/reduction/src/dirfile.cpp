@@ -10,6 +10,8 @@
 #include "kalmor/textfile.h"
 #include "reduction/frame.h"
 
+#include <string_view>
+
 namespace red {
 
 namespace {
@@ -63,6 +65,16 @@ const std::string& field(const std::vector<std::string>& f, int i)
     if (i < 0 || static_cast<size_t>(i) >= f.size())
         plat::raise(plat::ErrSubscript);
     return f[static_cast<size_t>(i)];
+}
+
+// The fields of a line of numbers as the file holds them (names are read
+// in capitals): a garbled reading is quoted as the user typed it.
+int splitAsWritten(std::vector<std::string>& f, const std::string& line)
+{
+    std::vector<std::string_view> views;
+    const int n = TokenizeViews(views, line);
+    f.assign(views.begin(), views.end());
+    return n;
 }
 
 int setCountFor(long long lines, long long n, bool endsAtQuit)
@@ -168,6 +180,7 @@ private:
                     std::vector<std::string> f;
                     const int c = Tokenize(f, in_.next());
                     rec_.HzTargets[k].Name = field(f, 1);
+                    rec_.HzTargets[k].NameLine = in_.number();
                     if (c == 2)
                         rec_.HzTargets[k].Code = f[2];
                 }))
@@ -182,12 +195,13 @@ private:
     {
         if (!g_([&] {
                 std::vector<std::string> f;
-                if (Tokenize(f, in_.next()) == 2) {
+                if (splitAsWritten(f, in_.next()) == 2) {
                     rec_.HasZenith = true;
                     rec_.VzTargets.assign(rec_.HzTargets.size(), DirTargetRec{});
                     for (size_t k = 1; k < rec_.HzTargets.size(); ++k) {
                         rec_.VzTargets[k].Name = rec_.HzTargets[k].Name;
                         rec_.VzTargets[k].Code = rec_.HzTargets[k].Code;
+                        rec_.VzTargets[k].NameLine = rec_.HzTargets[k].NameLine;
                     }
                 }
                 pair(f, 1, [](DirTargetRec& t) -> double& { return t.Direct[1]; });
@@ -229,7 +243,7 @@ private:
         for (auto& m : mse)
             if (!g_([&] {
                     std::vector<std::string> f;
-                    Tokenize(f, in_.next());
+                    splitAsWritten(f, in_.next());
                     *m[0] = headerNumber(field(f, 1));
                     if (rec_.HasZenith)
                         *m[1] = headerNumber(field(f, 2));
@@ -248,7 +262,7 @@ private:
                     return false;
         return g_([&] {
                    std::vector<std::string> f;
-                   Tokenize(f, in_.next());
+                   splitAsWritten(f, in_.next());
                    if (rec_.HasZenith)
                        rec_.IndexDeviation = headerNumber(field(f, 2));
                }) &&
@@ -317,7 +331,7 @@ private:
     {
         return g_([&] {
             std::vector<std::string> f;
-            Tokenize(f, in_.next());
+            splitAsWritten(f, in_.next());
             pair(f, k, slot);
         });
     }
