@@ -633,6 +633,7 @@ std::string QtUi::fileDialog(const FileDialogRequest& r)
     if (r.kind == FileDialogRequest::Save) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
     } else {
         // 256: the typed name is taken as it is, so a name that stands for
         // no file can pick a folder.

@@ -413,6 +413,7 @@ TEST_F(QtDialogs, ADrivePathTypedInTheDialogIsFoundThroughTheDriveTable)
         const char* typed;
         std::string chosen;    // empty: the dialog stays open
         const char* refusal;   // the warning's last line, if any
+        bool confirmOverwrite = true;
     } cases[] = {
         {FileDialogRequest::Open, "d:\\kalmor\\sim\\net.sim", "D:\\KALMOR\\SIM\\NET.SIM", ""},
         {FileDialogRequest::Open, "D:\\KALMOR\\SIM\\NOPE.SIM", "", "File not found"},
@@ -421,6 +422,8 @@ TEST_F(QtDialogs, ADrivePathTypedInTheDialogIsFoundThroughTheDriveTable)
         {FileDialogRequest::Save, "D:\\KALMOR\\SIM\\NEW.SIM", "D:\\KALMOR\\SIM\\NEW.SIM", ""},
         {FileDialogRequest::Save, "D:\\NOWHERE\\NEW.SIM", "", "Path not found"},
         {FileDialogRequest::Save, "D:\\KALMOR\\SIM\\NET.SIM", "", "Do you want to replace it?"},   // answered No
+        // A caller that asks itself before it replaces a file: asked once.
+        {FileDialogRequest::Save, "D:\\KALMOR\\SIM\\NET.SIM", "D:\\KALMOR\\SIM\\NET.SIM", "", false},
     };
     for (const Case& c : cases) {
         QString start, filter, refusal, afterwards;
@@ -440,6 +443,7 @@ TEST_F(QtDialogs, ADrivePathTypedInTheDialogIsFoundThroughTheDriveTable)
         req.kind = c.kind;
         req.title = "Open";
         req.filter = "ZEMO Projects (*.SIM)|*.SIM|";
+        req.confirmOverwrite = c.confirmOverwrite;
         const std::string got = ui.fileDialog(req);
         EXPECT_EQ(got, c.chosen) << c.typed;
         EXPECT_EQ(stillOpen, c.chosen.empty()) << c.typed;
