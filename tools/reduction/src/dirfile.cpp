@@ -10,8 +10,6 @@
 #include "kalmor/textfile.h"
 #include "reduction/frame.h"
 
-#include <string_view>
-
 namespace red {
 
 namespace {
@@ -65,16 +63,6 @@ const std::string& field(const std::vector<std::string>& f, int i)
     if (i < 0 || static_cast<size_t>(i) >= f.size())
         plat::raise(plat::ErrSubscript);
     return f[static_cast<size_t>(i)];
-}
-
-// The fields of a line of numbers as the file holds them (names are read
-// in capitals): a garbled reading is quoted as the user typed it.
-int splitAsWritten(std::vector<std::string>& f, const std::string& line)
-{
-    std::vector<std::string_view> views;
-    const int n = TokenizeViews(views, line);
-    f.assign(views.begin(), views.end());
-    return n;
 }
 
 int setCountFor(long long lines, long long n, bool endsAtQuit)
@@ -195,7 +183,7 @@ private:
     {
         if (!g_([&] {
                 std::vector<std::string> f;
-                if (splitAsWritten(f, in_.next()) == 2) {
+                if (TokenizeAsWritten(f, in_.next()) == 2) {
                     rec_.HasZenith = true;
                     rec_.VzTargets.assign(rec_.HzTargets.size(), DirTargetRec{});
                     for (size_t k = 1; k < rec_.HzTargets.size(); ++k) {
@@ -243,7 +231,7 @@ private:
         for (auto& m : mse)
             if (!g_([&] {
                     std::vector<std::string> f;
-                    splitAsWritten(f, in_.next());
+                    TokenizeAsWritten(f, in_.next());
                     *m[0] = headerNumber(field(f, 1));
                     if (rec_.HasZenith)
                         *m[1] = headerNumber(field(f, 2));
@@ -262,7 +250,7 @@ private:
                     return false;
         return g_([&] {
                    std::vector<std::string> f;
-                   splitAsWritten(f, in_.next());
+                   TokenizeAsWritten(f, in_.next());
                    if (rec_.HasZenith)
                        rec_.IndexDeviation = headerNumber(field(f, 2));
                }) &&
@@ -331,7 +319,7 @@ private:
     {
         return g_([&] {
             std::vector<std::string> f;
-            splitAsWritten(f, in_.next());
+            TokenizeAsWritten(f, in_.next());
             pair(f, k, slot);
         });
     }
