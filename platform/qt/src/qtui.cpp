@@ -37,6 +37,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpacerItem>
 #include <QUrl>
 
@@ -86,7 +87,12 @@ QMessageBox::StandardButton qtButton(Answer a)
 // The suite's messages break lines with CR LF; a label wants LF alone.
 QString displayText(const std::string& s)
 {
-    return toQ(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    QString t = toQ(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    // A line may break after a colon: a path's drive ("D:") would stand at a
+    // line's end and its folders on the next. A word joiner, which shows
+    // nothing, keeps the drive with its path.
+    static const QRegularExpression drive(QStringLiteral("(?<![A-Za-z0-9])([A-Za-z]):(?=\\\\)"));
+    return t.replace(drive, QStringLiteral("\\1:") + QChar(0x2060));
 }
 
 // File names on disk are bytes in the system's encoding, not Latin-1 text:
