@@ -627,7 +627,9 @@ private:
         if (verb == "expect") {
             if (!ready(w))
                 return false;
-            if (!textOf(w).contains(s.f.value(3))) {
+            // A box keeps a path's drive with its folders by a word joiner,
+            // which shows nothing: the text is read as the user sees it.
+            if (!textOf(w).remove(QChar(0x2060)).contains(s.f.value(3))) {
                 lastProblem_ = "text is \"" + textOf(w) + "\"";
                 return false;
             }
@@ -742,7 +744,8 @@ private:
                 lastProblem_ = "box \"" + box->windowTitle() + "\" has no button " + button;
                 return false;
             }
-            say(QStringLiteral("  box \"%1\": %2 -> %3").arg(box->windowTitle(), box->text().simplified(), button));
+            say(QStringLiteral("  box \"%1\": %2 -> %3")
+                    .arg(box->windowTitle(), box->text().remove(QChar(0x2060)).simplified(), button));
             answered_ = box;
             // A box shown again (the same object, a new message) is a new box.
             box->installEventFilter(this);

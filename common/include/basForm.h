@@ -88,6 +88,10 @@ void SelectAll(EditBox& box);
 int GridKeyNav(Grid& grid, EditBox& box, int& keyCode);
 int EnterSetFocus(Focusable& control, int& code);
 void CommitCellEdit(Grid& grid, EditBox& box, int row, int col);
+// Tab (or Shift+Tab, `back`): the next (previous) cell in reading order,
+// staying at the grid's last (first) cell. The grid takes the focus, which
+// commits an open edit; the focus never leaves the grid for a button.
+void GridTab(Grid& grid, bool back);
 void StartCellEdit(Grid& grid, EditBox& box, int code, int& row, int& col);
 // The row-major index of a cell for the grid's text-array access; raises
 // error 6 (overflow) beyond 32,767.

@@ -57,6 +57,9 @@ int Tokenize(std::vector<std::string>& fields, const std::string& line);
 // The same fields as views into `line`, in their own letter case (Tokenize
 // gives them in upper case); valid while `line` is.
 int TokenizeViews(std::vector<std::string_view>& fields, std::string_view line);
+// Tokenize's fields in their own letter case: numbers read from a line, so
+// a garbled one is quoted as the file holds it.
+int TokenizeAsWritten(std::vector<std::string>& fields, const std::string& line);
 std::string ReplaceFirst(const std::string& text, const std::string& find, const std::string& replacement);
 bool PrinterSetup(int& copies, int& fromPage, int& toPage);
 // A folder chooser; the folder ends in "\", empty on cancel.

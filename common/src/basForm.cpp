@@ -86,6 +86,28 @@ void CommitCellEdit(Grid& grid, EditBox& box, int row, int col)
     box.SetVisible(false);
 }
 
+void GridTab(Grid& grid, bool back)
+{
+    const int lastRow = grid.Rows() - 1;
+    const int lastCol = grid.Cols() - 1;
+    int row = grid.Row();
+    int col = grid.Col();
+    if (!back && col < lastCol) {
+        ++col;
+    } else if (!back && row < lastRow) {
+        ++row;
+        col = 1;
+    } else if (back && col > 1) {
+        --col;
+    } else if (back && row > 1) {
+        --row;
+        col = lastCol;
+    }
+    grid.SetRow(row);
+    grid.SetCol(col);
+    grid.SetFocus();
+}
+
 void StartCellEdit(Grid& grid, EditBox& box, int code, int& row, int& col)
 {
     if (grid.Row() != grid.RowSel() || grid.Col() != grid.ColSel())

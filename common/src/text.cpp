@@ -54,6 +54,15 @@ int TokenizeViews(std::vector<std::string_view>& fields, std::string_view line)
     return n;
 }
 
+int TokenizeAsWritten(std::vector<std::string>& fields, const std::string& line)
+{
+    std::array<std::string_view, textrules::kMaxWords + 1> views;
+    const int n = splitFields(line, views);
+    std::vector<std::string> out(views.begin(), views.begin() + n + 1);
+    fields = std::move(out);
+    return n;
+}
+
 std::string ReplaceFirst(const std::string& text, const std::string& find, const std::string& replacement)
 {
     if (find.empty())

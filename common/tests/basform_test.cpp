@@ -390,6 +390,37 @@ TEST(BasForm, AClickElsewhereCommitsIntoTheCellWhereTheEditBegan)
     EXPECT_EQ(f.box.selStart, 0);
 }
 
+TEST(BasForm, TabGoesInReadingOrderAndStaysAtTheGridsEnds)
+{
+    struct Case {
+        int row, col;
+        bool back;
+        int toRow, toCol;
+    };
+    // A 4 by 4 grid: rows and columns 1 to 3 are editable.
+    const Case cases[] = {
+        {1, 1, false, 1, 2}, {1, 3, false, 2, 1}, {3, 2, false, 3, 3}, {3, 3, false, 3, 3},
+        {2, 2, true, 2, 1},  {2, 1, true, 1, 3},  {1, 1, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        for (const bool editing : {false, true}) {
+            Form f(4, 4);
+            select(f.grid, c.row, c.col);
+            if (editing) {
+                f.typeInGrid('q');
+                ASSERT_EQ(f.focus, &f.box);
+            }
+            GridTab(f.grid, c.back);
+            EXPECT_EQ(f.grid.row, c.toRow) << c.row << ',' << c.col << ' ' << c.back;
+            EXPECT_EQ(f.grid.col, c.toCol) << c.row << ',' << c.col << ' ' << c.back;
+            EXPECT_EQ(f.focus, &f.grid);
+            EXPECT_FALSE(f.box.visible);
+            // An open edit is written into the cell where it began.
+            EXPECT_EQ(f.grid.at(c.row, c.col), editing ? "q" : std::to_string(c.row) + "," + std::to_string(c.col));
+        }
+    }
+}
+
 TEST(BasForm, CellIndexIsRowMajorAndOverflowsPast32767)
 {
     Form f(3, 5);

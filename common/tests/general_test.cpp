@@ -137,6 +137,23 @@ TEST(common_Tokenize, BlankCommaAndTabSeparateUpperCasedFields)
     }
 }
 
+// The same fields in their own letter case; a 51st field raises error 9 and
+// leaves the fields as they were.
+TEST(common_Tokenize, AsWrittenKeepsTheLetterCase)
+{
+    std::vector<std::string> fields = {"junk"};
+    EXPECT_EQ(TokenizeAsWritten(fields, "  fl_p01, 1e300\t3oO.004 "), 3);
+    EXPECT_EQ(fields, (std::vector<std::string>{"", "fl_p01", "1e300", "3oO.004"}));
+    EXPECT_EQ(TokenizeAsWritten(fields, ""), 0);
+    EXPECT_EQ(fields, std::vector<std::string>{""});
+    std::string line;
+    for (int i = 1; i <= 51; ++i)
+        line += "w ";
+    fields = {"kept"};
+    EXPECT_EQ(expectError([&] { TokenizeAsWritten(fields, line); }), plat::ErrSubscript);
+    EXPECT_EQ(fields, std::vector<std::string>{"kept"});
+}
+
 TEST(common_Tokenize, FiftyFieldsFitAndTheFiftyFirstRaisesError9)
 {
     std::string line;

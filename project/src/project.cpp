@@ -2,6 +2,8 @@
 #include "runfiles.h"
 #include "runnames.h"
 
+#include "formats/textrules.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -40,7 +42,9 @@ int project::projectalloc(int nsta, int ntar, int ndist, int ndifh, int ndir1, i
         foutbuf_.reset(new char[foutbufsize]);
         std::setvbuf(fout, foutbuf_.get(), _IOFBF, foutbufsize);
     }
-    std::fprintf(fout, "\n\nFile: %s\n", filename.c_str());
+    // The system names folders in UTF-8; the listing, like every file of the
+    // suite, holds one byte a character.
+    std::fprintf(fout, "\n\nFile: %s\n", textrules::latin1FromUtf8(filename).c_str());
 
     maxsta = nsta > 0 ? nsta : 0;
     maxtar = ntar > 0 ? ntar : 0;

@@ -333,6 +333,24 @@ TEST_F(sorel_Driver, ListingNamesFollowTheRunBase)
     }
 }
 
+// The listing is a Latin-1 file like every file the suite writes: its
+// "File:" line names a folder the system names in UTF-8 ("Vermessungsbüro")
+// in Latin-1 too, one byte a letter, so the listing window shows it right.
+TEST_F(sorel_Driver, ListingNamesItsFileInLatin1)
+{
+    const fs::path folder = dir / "Vermessungsb\xc3\xbcro \xc3\x84nderung";
+    fs::create_directory(folder);
+    const std::string in = (folder / "net.INP").string();
+    writeNetwork(in);
+    std::vector<char> path(in.begin(), in.end());
+    path.push_back('\0');
+    ASSERT_EQ(sorel_start(path.data()), 0);
+    sorel_stop();
+    const std::string listing = (folder / "net.out").string();
+    const std::string latin1 = dir.string() + "/Vermessungsb\xfcro \xc4nderung/net.out";
+    EXPECT_EQ(readAll(listing).rfind("\n\nFile: " + latin1 + "\n", 0), 0u) << readAll(listing).substr(0, 200);
+}
+
 // A survey tree lies wherever its user keeps it: a run from a folder over
 // 300 characters deep, with blanks, dots and parentheses in its names, reads
 // its input and parameter file and writes its listing beside them.

@@ -310,7 +310,7 @@ void method::write_lump_deviations(double s)
 void method::write_relative_ellipses(double s)
 {
     if (pproject->maxpair > 0 && pproject->pair != nullptr) {
-        std::fprintf(fout, "\nRelative Standard ellipse (sigma a posteriori%9.3lf)\n", s);
+        std::fprintf(fout, listing::kRelativeEllipse.text, s);
         for (int p = 0; p < pproject->maxpair; ++p) {
             edit_pair& e = pproject->pair[p];
             std::fprintf(fout, "\n%s %s", e.nam1, e.nam2);

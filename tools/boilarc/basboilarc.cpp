@@ -66,7 +66,7 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
                 note(line, "target " + hz.Name, found);
                 continue;
             }
-            note.name(hz.MeanLine, hz.Name);
+            note.name(hz.NameLine, hz.Name);
             const reduceresults::Sighting s = sightingOf(hz, vz);
             DirObsRec r;
             r.Station = file.Station;

@@ -36,15 +36,16 @@ bool readAll(const std::string& source, const std::string& path, std::vector<std
            }) != StepOutcome::Leave;
 }
 
-// Runs `each` for every line with its fields; lines with another number of
-// fields than four are skipped and noted with their line numbers (1-based).
+// Runs `each` for every line with its fields as written (the callers take
+// names in capitals); lines with another number of fields than four are
+// skipped and noted with their line numbers (1-based).
 template <class Each>
 bool forRecords(const std::string& source, const std::vector<std::string>& lines, FormatNote& note, Each each)
 {
     for (size_t i = 0; i < lines.size(); ++i) {
         std::vector<std::string> f;
         int n = 0;
-        if (Step(source, [&] { n = Tokenize(f, lines[i]); }) == StepOutcome::Leave)
+        if (Step(source, [&] { n = TokenizeAsWritten(f, lines[i]); }) == StepOutcome::Leave)
             return false;
         if (n != 4) {
             note(static_cast<int>(i + 1));
@@ -127,8 +128,8 @@ int ReadTrkFile(const std::string& folder, const std::string& fileName, std::vec
     if (!forRecords(src, ang, note, [&](const std::vector<std::string>& f, int line) {
             at.push_back(line);
             TrkObsRec r;
-            r.Station = f[1];
-            r.Target = f[2];
+            r.Station = plat::upper(f[1]);
+            r.Target = plat::upper(f[2]);
             bad.push_back(!ReadReading(f[3], kDirectionColumn, r.Horizontal) ||
                           !ReadReading(f[4], kAngleColumn, r.Zenith));
             found.push_back(firstFault(f, {nullptr, &kDirectionColumn, &kAngleColumn}));
@@ -149,14 +150,14 @@ int ReadTrkFile(const std::string& folder, const std::string& fileName, std::vec
     for (size_t r = 1; r <= dst.size(); ++r) {
         std::vector<std::string> f;
         int n = 0;
-        if (Step(src, [&] { n = Tokenize(f, dst[r - 1]); }) == StepOutcome::Leave)
+        if (Step(src, [&] { n = TokenizeAsWritten(f, dst[r - 1]); }) == StepOutcome::Leave)
             return recs.resize(1), 0;
         if (r > count) {
             if (n > 0)
                 return mismatch();
             continue;   // blank lines after the last distance
         }
-        if (n < 3 || f[1] != recs[r].Station || f[2] != recs[r].Target)
+        if (n < 3 || plat::upper(f[1]) != recs[r].Station || plat::upper(f[2]) != recs[r].Target)
             return mismatch();
         if (!ReadReading(f[3], kDistanceColumn, recs[r].Distance)) {
             bad[r] = true;
@@ -196,7 +197,7 @@ int readStationFile(const std::string& procedure, const std::string& folder, con
     const bool done = forRecords(src, lines, note, [&](const std::vector<std::string>& f, int line) {
         TrkObsRec r;
         r.Station = baseName(fileName);
-        r.Target = f[1];
+        r.Target = plat::upper(f[1]);
         if (!fill(f, r))
             return;
         note.name(line, r.Target);

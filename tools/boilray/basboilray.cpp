@@ -86,7 +86,7 @@ int ReadLTDFile(const std::string& folder, const std::string& fileName, std::vec
         int n = 0;
         if (Step(src, [&] {
                 line = in->lineInput();
-                n = Tokenize(f, line);
+                n = TokenizeAsWritten(f, line);   // names are taken in capitals below
             }) == StepOutcome::Leave)
             return raw.resize(1), 0;
         const int at = ++number;

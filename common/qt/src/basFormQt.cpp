@@ -182,10 +182,25 @@ bool CellEditor::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+namespace {
+
+// Tab or Shift+Tab without Ctrl (Ctrl+Tab leaves the grid, as in any view).
+bool isTab(const QKeyEvent* key, bool& back)
+{
+    back = key->key() == Qt::Key_Backtab;
+    return (key->key() == Qt::Key_Tab || back) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+} // namespace
+
 bool CellEditor::gridEvent(QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
+    if (bool back = false; isTab(static_cast<QKeyEvent*>(event), back)) {
+        GridTab(grid_, back);
+        return true;
+    }
     const int code = CharCode(static_cast<QKeyEvent*>(event));
     if (!code)
         return false;   // arrows and the like move about the grid
@@ -213,6 +228,11 @@ bool CellEditor::boxEvent(QEvent* event)
     }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        // The focus moving to the grid commits the edit into its cell.
+        if (bool back = false; isTab(key, back)) {
+            GridTab(grid_, back);
+            return true;
+        }
         if (const int k = KeyCode(key)) {
             int code = k;
             GridKeyNav(grid_, box_, code);

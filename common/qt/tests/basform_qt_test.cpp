@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -168,4 +169,62 @@ TEST(BasFormQt, TheFormCanKeepAColumnFromOpeningAnEdit)
     w.grid->setCurrentCell(0, 0);
     w.type("a");
     EXPECT_TRUE(w.box->isVisible());
+}
+
+// Tab and Shift+Tab go from cell to cell in reading order, an edit open or
+// not; an open edit is committed into its cell. At the grid's ends the
+// focus stays in the grid, so the next key typed opens an edit there and
+// presses no button of the form.
+TEST(BasFormQt, TabMovesToTheNextCellWhetherOrNotACellIsBeingEdited)
+{
+    Window w;
+    auto* ok = new QPushButton("OK", &w.form);
+    ok->setGeometry(20, 250, 80, 30);
+    ok->show();
+    int pressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++pressed; });
+    auto at = [&] { return std::make_pair(w.grid->currentRow() + 1, w.grid->currentColumn() + 1); };
+    using Cell = std::pair<int, int>;
+
+    w.grid->setCurrentCell(0, 2);   // grid cell (1, 3), the end of the first row
+    w.type("x");
+    ASSERT_TRUE(w.box->isVisible());
+    w.key(Qt::Key_Tab, "\t");
+    EXPECT_FALSE(w.box->isVisible());
+    EXPECT_EQ(w.cell(1, 3), "x");
+    EXPECT_EQ(at(), Cell(2, 1));   // on to the next row's first cell
+    EXPECT_EQ(QApplication::focusWidget(), w.grid);
+
+    w.key(Qt::Key_Tab, "\t");   // no edit open
+    EXPECT_EQ(at(), Cell(2, 2));
+    w.key(Qt::Key_Backtab);
+    w.key(Qt::Key_Backtab);
+    EXPECT_EQ(at(), Cell(1, 3));
+    EXPECT_EQ(QApplication::focusWidget(), w.grid);
+
+    // Shift+Tab in an open edit commits it and goes back.
+    w.grid->setCurrentCell(1, 1);
+    w.type("b");
+    w.key(Qt::Key_Backtab);
+    EXPECT_EQ(w.cell(2, 2), "b");
+    EXPECT_EQ(at(), Cell(2, 1));
+
+    // The last cell: committed, the focus stays; a blank typed next opens
+    // an edit there and presses nothing.
+    w.grid->setCurrentCell(2, 2);
+    w.type("y");
+    w.key(Qt::Key_Tab, "\t");
+    EXPECT_EQ(w.cell(3, 3), "y");
+    EXPECT_EQ(at(), Cell(3, 3));
+    EXPECT_EQ(QApplication::focusWidget(), w.grid);
+    w.key(Qt::Key_Space, " ");
+    EXPECT_TRUE(w.box->isVisible());
+    w.key(Qt::Key_Escape, "\x1b");
+    // The first cell's Shift+Tab keeps the focus too.
+    w.grid->setCurrentCell(0, 0);
+    w.key(Qt::Key_Backtab);
+    EXPECT_EQ(at(), Cell(1, 1));
+    EXPECT_EQ(QApplication::focusWidget(), w.grid);
+    w.key(Qt::Key_Space, " ");
+    EXPECT_EQ(pressed, 0);
 }

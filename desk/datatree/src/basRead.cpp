@@ -85,7 +85,8 @@ void addEntry(StructureGroup& group, int& count, const std::string& line, int gr
     }
     ++count;
     group.Codes[count] = textrules::codeAt(line, 1, 8);
-    group.Texts[count] = textrules::textAt(line, 10, 29);
+    // The description runs to the line's end: the list editor keeps it whole.
+    group.Texts[count] = textrules::textFrom(line, 10);
 }
 
 // A .STR list: title lines, then `groups` lists, each but the last ended by
@@ -104,7 +105,7 @@ void readStructure(StructureSlots& Lists, int Index, const std::string& Folder, 
     if (!in.next(line))
         return;
     rec.Name = textrules::codeAt(line, 1, 8);
-    rec.Title = textrules::textAt(line, 10, 29);
+    rec.Title = textrules::textFrom(line, 10);
     if (!in.next(line))
         return;
     for (int g = 1; g < groups; ++g) {
@@ -191,7 +192,7 @@ int ReadChoiceFile(std::vector<ChoiceRec>& Choices, const std::string& Folder, c
         const std::string& line = lines[i - 1];
         Choices[i].Name = textrules::codeAt(line, 1, 8);
         Choices[i].Flag = static_cast<int16_t>(plat::val(std::string(textrules::cols(line, 10, 10))));
-        Choices[i].Text = textrules::textAt(line, 12, 31);
+        Choices[i].Text = textrules::textFrom(line, 12);   // whole, as the list editor keeps it
     }
     return n;
 }

@@ -24,16 +24,18 @@ std::string historyKey(const std::string& root, const std::string& location, con
     return root + "\\" + location + "\\" + dataType + "\\" + epoch;
 }
 
-// Texts and history of each entry from the lists and histories of all
-// choices; the last match wins.
+// Texts of each entry from its own root's lists (another root may give the
+// same code other words), history from those of all choices; the last match
+// wins.
 void describe(std::vector<PthRec>& model, int choices, const StructureSlots& lists, const HistorySlots& histories)
 {
     for (size_t i = 1; i < model.size(); ++i) {
         PthRec& e = model[i];
         for (int c = 1; c <= choices; ++c) {
             const StructureRec& list = lists[c];
-            if (list.Name == e.Root)
-                e.RootTitle = list.Title;
+            if (list.Name != e.Root)
+                continue;
+            e.RootTitle = list.Title;
             const std::string* code[4] = {nullptr, &e.Location, &e.DataType, &e.Epoch};
             std::string* text[4] = {nullptr, &e.LocationText, &e.DataTypeText, &e.EpochText};
             for (int g = 1; g <= 3; ++g) {

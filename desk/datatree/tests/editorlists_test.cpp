@@ -19,9 +19,10 @@ TEST_F(DataTreeTest, ChoicesAsTheEditorWritesThem)
     const Case cases[] = {
         {{choiceLine("BRIDGE", '1', "Bridge survey"), choiceLine("DAM", '1', "Dam")},
          {"BRIDGE|1|Bridge survey", "DAM|1|Dam"}},
-        // An inactive choice stays so; the main program shows 20 characters.
+        // An inactive choice stays so; the main program shows the
+        // description whole, as the editor keeps it.
         {{choiceLine("OLD", ' ', longText), choiceLine("NEW", '1', "New"), choiceLine("THIRD", '1', "")},
-         {"OLD|0|" + longText.substr(0, 20), "NEW|1|New", "THIRD|1|"}},
+         {"OLD|0|" + longText, "NEW|1|New", "THIRD|1|"}},
     };
     for (const Case& c : cases) {
         put(native(gInitPath + "CHOICES.SYS"), crlf(c.lines));

@@ -279,3 +279,28 @@ TEST_F(DataTreeTest, DataTypesAndTheirExtensionsReadUpperCase)
     EXPECT_EQ(ReadIniDataTypes(types), 0);
     EXPECT_EQ(types.size(), 4u);
 }
+
+// The editor of the lists keeps a description of any length from its
+// column on; the tree reads it whole, a Latin-1 letter one character.
+TEST_F(DataTreeTest, DescriptionsLongerThanTwentyCharactersAreReadWhole)
+{
+    useFixture("tree");
+    const std::string root = "Staumauer Hochalp \xfc"
+                             "berwachung 2026";   // 34 characters
+    const std::string location = "Linke Talflanke, Messpfeiler";
+    put(native(gInitPath + "CHOICES.SYS"), crlf({"DAM      1 " + root}));
+    put(native(gInitPath + "DAM.STR"),
+        crlf({"DAM      " + root, "", "LEFT     " + location, "", "DIRECT   Richtungss\xe4tze (S\xe4tze 1-4)", "",
+              "SRV1     Erste Messung  "}));
+    std::vector<ChoiceRec> choices;
+    ASSERT_EQ(ReadChoiceFile(choices, gInitPath, "CHOICES.SYS"), 1);
+    EXPECT_EQ(choices[1].Text, root);
+    auto lists = std::make_unique<StructureSlots>();
+    ReadStrFile(*lists, 1, gInitPath, "DAM.STR");
+    const StructureRec& list = (*lists)[1];
+    EXPECT_EQ(list.Title, root);
+    EXPECT_EQ(list.Groups[1].Texts[1], location);
+    EXPECT_EQ(list.Groups[2].Texts[1], "Richtungss\xe4tze (S\xe4tze 1-4)");
+    EXPECT_EQ(list.Groups[3].Texts[1], "Erste Messung");   // trailing blanks trimmed
+    EXPECT_EQ(errors(), 0u);
+}

@@ -26,8 +26,9 @@ std::string pthLine(const std::string& root, const std::string& location, const 
 
 } // namespace
 
-// Adjustment folders, sub-folders, texts from every choice's lists (the later
-// choice wins, inactive ones included) and deleted history entries.
+// Adjustment folders, sub-folders, texts from each root's own lists (the
+// codes SITEB and the retired OLDSITE describe otherwise keep SITEA's words)
+// and deleted history entries.
 TEST_F(DataTreeTest, ModelOfTheFixtureTreeMatchesTheExpectedFile)
 {
     useFixture("tree");
@@ -91,8 +92,10 @@ TEST_F(DataTreeTest, ChoicesPastSixteenAreReportedAndTheOthersStillBuilt)
     EXPECT_EQ(model[1].Root, "C1");
     EXPECT_EQ(model[1].RootTitle, "Title C1");
     EXPECT_EQ(model[16].Root, "C16");
-    // The lists of the skipped choices give no text either.
-    EXPECT_EQ(model[1].LocationText, "At C16");
+    // Each root's own list gives its texts; those of the skipped choices
+    // give none.
+    EXPECT_EQ(model[1].LocationText, "At C1");
+    EXPECT_EQ(model[16].LocationText, "At C16");
     EXPECT_EQ(errors(), 1u);
     EXPECT_EQ(errors("line 17 (C17) skipped; 39983 more of the same kind"), 1u);
 }

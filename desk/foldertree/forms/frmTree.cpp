@@ -13,12 +13,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace deskui {
@@ -352,14 +354,21 @@ void frmTree::rebuildTree()
 
 void frmTree::fitDirectory()
 {
-    // A deep survey's path and a long history note are read whole: the
-    // window widens (never narrows) until their boxes hold them, as far as
-    // the screen allows.
+    // A deep survey's path, a long history note and a root's long title
+    // are read whole: the window widens (never narrows) until their boxes
+    // hold them, as far as the screen allows.
     // What the label asks for: its text with the frame and the indent a
     // framed label gives it.
     auto needs = [](const QLabel* l) { return l->sizeHint().width(); };
-    int wanted = std::max(desk::TreeWidthForDirectory(metrics_, needs(lblDirectory)),
-                          desk::TreeWidthForHistory(metrics_, needs(lblHistory)));
+    // The tree is as wide as the Directory box: its widest open item (a
+    // root's long title) with its indent, the frame and a scroll bar.
+    const QAbstractItemView* tree = trvDirectory;
+    const int treeNeeds =
+        tree->sizeHintForColumn(0) + 2 * trvDirectory->frameWidth() +
+        (trvDirectory->verticalScrollBar()->isVisible() ? trvDirectory->verticalScrollBar()->width() : 0);
+    int wanted = std::max({desk::TreeWidthForDirectory(metrics_, needs(lblDirectory)),
+                           desk::TreeWidthForDirectory(metrics_, treeNeeds),
+                           desk::TreeWidthForHistory(metrics_, needs(lblHistory))});
     if (wanted <= width() || isMaximized())
         return;
     if (const QScreen* s = screen())

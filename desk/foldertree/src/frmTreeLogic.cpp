@@ -334,6 +334,7 @@ void TreeForm::Copy()
         request.filter = ext + " Files (*." + ext + ")|*." + ext + "|";
     }
     request.filter += "All Files (*.*)|*.*";
+    request.confirmOverwrite = false;   // asked below, once
     if (Step(src, [&] { target = plat::ui().fileDialog(request); }) != StepOutcome::Done || target.empty())
         return;
     if (FileExists(target) &&

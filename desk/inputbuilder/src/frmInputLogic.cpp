@@ -374,7 +374,9 @@ void InputForm::SetPathType(int16_t type)
 void InputForm::SaveProject()
 {
     Step("frmInput-mnuSaveProject", [&] {
-        const std::string path = plat::ui().fileDialog(projectDialog(plat::FileDialogRequest::Save));
+        plat::FileDialogRequest request = projectDialog(plat::FileDialogRequest::Save);
+        request.confirmOverwrite = false;   // asked below, once
+        const std::string path = plat::ui().fileDialog(request);
         if (path.empty())
             return;
         if (FileExists(path) &&

@@ -667,6 +667,7 @@ int TarnForm::ExportFile(Export e)
         if (DirExists(start))
             request.initDir = start;
         request.fileName = DefaultExportName(name, kind.extension);
+        request.confirmOverwrite = false;   // asked below, once
         const std::string chosen = plat::ui().fileDialog(request);
         if (chosen.empty())
             return;

@@ -135,6 +135,27 @@ TEST(ListingHeadings, TheOneTailedTestsWords)
         EXPECT_FALSE(listing::hasOneTailedWords(line)) << line;
 }
 
+// Sigma a posteriori stands apart from the words before it however large it
+// grows; below 10000 the line is laid out as it always was.
+TEST(ListingHeadings, SigmaAposterioriNeverJoinsTheWords)
+{
+    const std::pair<const listing::Heading*, const char*> headings[] = {
+        {&listing::kStandardDeviations, "Standard deviations (sigma a posteriori"},
+        {&listing::kRelativeEllipse, "Relative Standard ellipse (sigma a posteriori"},
+    };
+    const std::pair<double, const char*> sigmas[] = {
+        {1.02, "    1.020"},           {9999.999, " 9999.999"},   {10000.0, " 10000.000"},
+        {6043504.741, " 6043504.741"}, {-12345.5, " -12345.500"}, {1e12, " 1000000000000.000"},
+    };
+    for (const auto& [heading, words] : headings) {
+        for (const auto& [s, figure] : sigmas) {
+            char b[256];
+            std::snprintf(b, sizeof b, heading->text, s);
+            EXPECT_EQ(std::string(b), "\n" + std::string(words) + figure + ")\n") << words << ' ' << s;
+        }
+    }
+}
+
 TEST(ListingHeadings, EachReadSectionHasItsTable)
 {
     std::set<listing::ResidualList> lists;

@@ -142,4 +142,36 @@ bool splitWords(std::string_view line, std::vector<std::string_view>& words, std
     return true;
 }
 
+std::string latin1FromUtf8(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += char(c);
+            ++i;
+            continue;
+        }
+        size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        unsigned cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : len == 4 ? (c & 0x07) : 0x3F;
+        bool ok = len > 1 && i + len <= s.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out += '?';   // a stray byte
+            ++i;
+            continue;
+        }
+        out += cp <= 0xFF ? char(cp) : '?';
+        i += len;
+    }
+    return out;
+}
+
 } // namespace textrules

@@ -32,6 +32,9 @@ struct FileDialogRequest {
     std::string fileName;    // proposed name
     std::string filter;      // "Text (*.txt)|*.txt|All (*.*)|*.*"
     int flags = 0;           // 256: the typed name is not validated
+    // Save: the dialog asks before a file is replaced; false where the caller
+    // asks itself, so the user is asked once.
+    bool confirmOverwrite = true;
 };
 
 struct PrintJob {

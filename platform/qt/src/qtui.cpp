@@ -39,6 +39,7 @@
 #include <QPrinterInfo>
 #include <QThread>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpacerItem>
 #include <QUrl>
 
@@ -88,7 +89,12 @@ QMessageBox::StandardButton qtButton(Answer a)
 // The suite's messages break lines with CR LF; a label wants LF alone.
 QString displayText(const std::string& s)
 {
-    return toQ(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    QString t = toQ(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    // A line may break after a colon: a path's drive ("D:") would stand at a
+    // line's end and its folders on the next. A word joiner, which shows
+    // nothing, keeps the drive with its path.
+    static const QRegularExpression drive(QStringLiteral("(?<![A-Za-z0-9])([A-Za-z]):(?=\\\\)"));
+    return t.replace(drive, QStringLiteral("\\1:") + QChar(0x2060));
 }
 
 // File names on disk are bytes in the system's encoding, not Latin-1 text:
@@ -649,6 +655,7 @@ std::string QtUi::fileDialog(const FileDialogRequest& r)
     if (r.kind == FileDialogRequest::Save) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
     } else {
         // 256: the typed name is taken as it is, so a name that stands for
         // no file can pick a folder.

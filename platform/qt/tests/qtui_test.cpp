@@ -13,11 +13,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinterInfo>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -140,6 +142,49 @@ TEST(QtUi, EscAndTheCloseButtonAnswerNoOrCancel)
         EXPECT_FALSE(open) << buttonsName(c.buttons) << (c.close ? " close" : " Esc");
         EXPECT_EQ(got, c.answer) << buttonsName(c.buttons) << (c.close ? " close" : " Esc");
     }
+}
+
+// A box's lines break between words, never between a path's drive and its
+// folders ("D:" at a line's end, "\KALMOR\..." on the next): the label's
+// text laid out at any width keeps each drive with its path.
+TEST(QtUi, APathsDriveStaysWithItsFoldersWhereABoxBreaksItsLines)
+{
+    app();
+    QtUi ui;
+    const std::string text = "The file(s) go to the survey D:\\KALMOR\\BRIDGE\\SOUTH\\DIRECT\\SRV001\\ of the "
+                             "location SOUTH, not to the location last worked on, Z:\\NORTH\\.  Upload into "
+                             "D:\\KALMOR\\BRIDGE\\SOUTH\\DIRECT\\SRV001\\?";
+    QString shown;
+    QFont font;
+    whenShown([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        shown = label->text();
+        font = label->font();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_EQ(ui.msgBox(text, "Upload to Another Survey", Buttons::OKCancel, Icon::Question), Answer::Cancel);
+    ASSERT_FALSE(shown.isEmpty());
+    // What the user reads: the text as given.
+    EXPECT_EQ(QString(shown).remove(QChar(0x2060)), QString::fromStdString(text));
+    int broken = 0;
+    for (int width = 60; width <= 700; width += 3) {
+        QTextLayout layout(shown, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            const QString at = shown.mid(line.textStart(), line.textLength()).remove(QChar(0x2060)).trimmed();
+            if (at.endsWith(QStringLiteral("D:")) || at.endsWith(QStringLiteral("Z:")))
+                ++broken;
+        }
+        layout.endLayout();
+    }
+    EXPECT_EQ(broken, 0);
 }
 
 TEST(QtUi, InputBoxGivesTheTextOrNothingOnCancel)
@@ -424,6 +469,7 @@ TEST_F(QtDialogs, ADrivePathTypedInTheDialogIsFoundThroughTheDriveTable)
         const char* typed;
         std::string chosen;    // empty: the dialog stays open
         const char* refusal;   // the warning's last line, if any
+        bool confirmOverwrite = true;
     } cases[] = {
         {FileDialogRequest::Open, "d:\\kalmor\\sim\\net.sim", "D:\\KALMOR\\SIM\\NET.SIM", ""},
         {FileDialogRequest::Open, "D:\\KALMOR\\SIM\\NOPE.SIM", "", "File not found"},
@@ -432,6 +478,8 @@ TEST_F(QtDialogs, ADrivePathTypedInTheDialogIsFoundThroughTheDriveTable)
         {FileDialogRequest::Save, "D:\\KALMOR\\SIM\\NEW.SIM", "D:\\KALMOR\\SIM\\NEW.SIM", ""},
         {FileDialogRequest::Save, "D:\\NOWHERE\\NEW.SIM", "", "Path not found"},
         {FileDialogRequest::Save, "D:\\KALMOR\\SIM\\NET.SIM", "", "Do you want to replace it?"},   // answered No
+        // A caller that asks itself before it replaces a file: asked once.
+        {FileDialogRequest::Save, "D:\\KALMOR\\SIM\\NET.SIM", "D:\\KALMOR\\SIM\\NET.SIM", "", false},
     };
     for (const Case& c : cases) {
         QString start, filter, refusal, afterwards;
@@ -451,6 +499,7 @@ TEST_F(QtDialogs, ADrivePathTypedInTheDialogIsFoundThroughTheDriveTable)
         req.kind = c.kind;
         req.title = "Open";
         req.filter = "ZEMO Projects (*.SIM)|*.SIM|";
+        req.confirmOverwrite = c.confirmOverwrite;
         const std::string got = ui.fileDialog(req);
         EXPECT_EQ(got, c.chosen) << c.typed;
         EXPECT_EQ(stillOpen, c.chosen.empty()) << c.typed;

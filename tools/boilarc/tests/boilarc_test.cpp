@@ -71,11 +71,11 @@ TEST_F(boilarc_Reduce, FixtureSurveyGivesLineParallelResultFiles)
     EXPECT_EQ(readBytes(drive / "S1" / "ZENITH.RES"), kZenith);
     ASSERT_EQ(ui.shown.size(), 2u);
     // A name the adjustment can not hold is written, and named where it can
-    // be mended (its mean's line of the file).
+    // be mended: the line of the file where the name stands.
     EXPECT_EQ(ui.shown[0].title, "Names Too Long");
     EXPECT_EQ(ui.shown[0].text,
               "Names longer than 8 characters in file T:\\S1\\ST1.DIR, which the adjustment can not hold: "
-              "BACKSIGHT_PT01 (line 39).  The input builder will refuse them: shorten them in the "
+              "BACKSIGHT_PT01 (line 14).  The input builder will refuse them: shorten them in the "
               "field file and reduce it again.");
     EXPECT_EQ(ui.shown[1].title, "No Zenith Angles");
     EXPECT_NE(ui.shown[1].text.find("T:\\S1\\ST3.DIR"), std::string::npos);
@@ -184,12 +184,13 @@ TEST_F(boilarc_Reduce, NonFiniteAndNegativeMeansAreLeftOutWithOneNote)
     EXPECT_EQ(result1("S1", "REDIR.RES"), crlf({"ST1", "BACKSIGHT_PT01 345.67891", "QUIT"}));
     EXPECT_EQ(result1("S1", "ZENITH.RES"), crlf({"ST1", "BACKSIGHT_PT01 101.00000", "QUIT"}));
     ASSERT_EQ(ui.shown.size(), 2u);
-    // The means of A and B stand on lines 37 and 38 of the file.
-    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S1\\ST1.DIR, line 37.  Found \"1E999\" where a "
+    // The means of A and B stand on lines 37 and 38 of the file; the first
+    // is quoted as the file holds it, in small letters.
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S1\\ST1.DIR, line 37.  Found \"1e999\" where a "
                                 "number was expected.  Left out: target A, target B.");
     EXPECT_EQ(ui.shown[1].text,
               "Names longer than 8 characters in file T:\\S1\\ST1.DIR, which the adjustment can not hold: "
-              "BACKSIGHT_PT01 (line 39).  The input builder will refuse them: shorten them in the "
+              "BACKSIGHT_PT01 (line 14).  The input builder will refuse them: shorten them in the "
               "field file and reduce it again.");
 }
 

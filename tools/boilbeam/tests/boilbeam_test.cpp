@@ -112,12 +112,12 @@ TEST_F(boilbeam_Reduce, BadValuesAreLeftOutWithOneNotePerFile)
     EXPECT_NE(ui.shown[2].text.find("P1.TRK"), std::string::npos);
     // Each names its first bad line and every point or sighting left out;
     // a TRK entry's lines are those of its angle file.
-    // What stood at that line where a number belongs is quoted.
+    // What stood at that line where a number belongs is quoted as written.
     EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S\\D.DHZ, line 2.  Found \"3OO.004\" where a "
                                 "number was expected.  Left out: point B1, point B2, point B3, point B4, point B5.");
-    EXPECT_EQ(ui.shown[1].text, "Possible format problem in file T:\\S\\Z.ZXY, line 2.  Found \"4X\" where a number "
+    EXPECT_EQ(ui.shown[1].text, "Possible format problem in file T:\\S\\Z.ZXY, line 2.  Found \"4x\" where a number "
                                 "was expected.  Left out: point B1, point B2, point B3.");
-    EXPECT_EQ(ui.shown[2].text, "Possible format problem in file T:\\S\\P1.TRK, line 2 of P1.ANG.  Found \"1E9\", a "
+    EXPECT_EQ(ui.shown[2].text, "Possible format problem in file T:\\S\\P1.TRK, line 2 of P1.ANG.  Found \"1e9\", a "
                                 "number too large for its column.  Left out: sighting B1, sighting B2.");
 }
 

@@ -82,6 +82,7 @@ TEST_F(boilray_Reduce, HugeReadingEndsAtOnceWithTheFilesFormatNote)
     // A horizontal reading of 1e300 once made the wrap toward the group's
     // first reading loop for ever. P00 (1, 100, 2) stands; the FR sighting of
     // P01 (300, 299.998) folds to (100, 100.002); its FL twin is left out.
+    // The reading is quoted as the file holds it, in small letters.
     copyRepro("ltd-huge-reading");
     ui.script = {"OK"};
     run();
@@ -90,7 +91,7 @@ TEST_F(boilray_Reduce, HugeReadingEndsAtOnceWithTheFilesFormatNote)
         "TK5      P01       100.00000 100.00200    2.00200",
     }));
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S3\\TK5.LTD, line 3.  Found \"1E300\", a number "
+    EXPECT_EQ(ui.shown[0].text, "Possible format problem in file T:\\S3\\TK5.LTD, line 3.  Found \"1e300\", a number "
                                 "too large for its column.  Left out: sighting FL_P01.");
 }
 

@@ -168,6 +168,7 @@ private:
                     std::vector<std::string> f;
                     const int c = Tokenize(f, in_.next());
                     rec_.HzTargets[k].Name = field(f, 1);
+                    rec_.HzTargets[k].NameLine = in_.number();
                     if (c == 2)
                         rec_.HzTargets[k].Code = f[2];
                 }))
@@ -182,12 +183,13 @@ private:
     {
         if (!g_([&] {
                 std::vector<std::string> f;
-                if (Tokenize(f, in_.next()) == 2) {
+                if (TokenizeAsWritten(f, in_.next()) == 2) {
                     rec_.HasZenith = true;
                     rec_.VzTargets.assign(rec_.HzTargets.size(), DirTargetRec{});
                     for (size_t k = 1; k < rec_.HzTargets.size(); ++k) {
                         rec_.VzTargets[k].Name = rec_.HzTargets[k].Name;
                         rec_.VzTargets[k].Code = rec_.HzTargets[k].Code;
+                        rec_.VzTargets[k].NameLine = rec_.HzTargets[k].NameLine;
                     }
                 }
                 pair(f, 1, [](DirTargetRec& t) -> double& { return t.Direct[1]; });
@@ -229,7 +231,7 @@ private:
         for (auto& m : mse)
             if (!g_([&] {
                     std::vector<std::string> f;
-                    Tokenize(f, in_.next());
+                    TokenizeAsWritten(f, in_.next());
                     *m[0] = headerNumber(field(f, 1));
                     if (rec_.HasZenith)
                         *m[1] = headerNumber(field(f, 2));
@@ -248,7 +250,7 @@ private:
                     return false;
         return g_([&] {
                    std::vector<std::string> f;
-                   Tokenize(f, in_.next());
+                   TokenizeAsWritten(f, in_.next());
                    if (rec_.HasZenith)
                        rec_.IndexDeviation = headerNumber(field(f, 2));
                }) &&
@@ -317,7 +319,7 @@ private:
     {
         return g_([&] {
             std::vector<std::string> f;
-            Tokenize(f, in_.next());
+            TokenizeAsWritten(f, in_.next());
             pair(f, k, slot);
         });
     }

@@ -33,9 +33,14 @@ inline constexpr Heading kFinalResults{"\n\nFinal results\n\n", "Final results"}
 inline constexpr Heading kFinalResultsAfter{"\n\nFinal results after %d iterations\n\n", "Final results"};
 
 // The standard deviations of the coordinates (the field is sigma a
-// posteriori); in 2-D and 3-D their point ellipses follow, after the
-// ellipse heading.
-inline constexpr Heading kStandardDeviations{"\nStandard deviations (sigma a posteriori%9.3lf)\n", "Standard deviations"};
+// posteriori, nine wide up to 9999.999 and apart from the words however
+// large); in 2-D and 3-D their point ellipses follow, after the ellipse
+// heading.
+inline constexpr Heading kStandardDeviations{"\nStandard deviations (sigma a posteriori %8.3lf)\n",
+                                             "Standard deviations"};
+// The relative ellipses of the project's pairs (not read back), their
+// field as above.
+inline constexpr Heading kRelativeEllipse{"\nRelative Standard ellipse (sigma a posteriori %8.3lf)\n", {}};
 inline constexpr Heading kPointEllipse{"Standard point confidence ellipse\n\n", "Standard point"};
 
 // The residual lists of each observation kind: that of the simple residual

@@ -19,6 +19,10 @@ char upperChar(char c);
 std::string upper(std::string_view s);
 // Equal but for the case of those letters.
 bool sameNoCase(std::string_view a, std::string_view b);
+// A UTF-8 text (a name the system gives) as the suite's files hold text,
+// one byte a character (Latin-1); a character beyond Latin-1, or a byte
+// that is no UTF-8, becomes "?".
+std::string latin1FromUtf8(std::string_view s);
 
 // ---- Trimming. Two rules, each kept where its files have it:
 // the column files (survey index, data-tree files, lists) trim blanks only,

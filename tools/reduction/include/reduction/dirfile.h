@@ -22,6 +22,7 @@ struct DirTargetRec {
     int GarbledLine = 0;   // the first line (1-based) of a garbled field of it
     std::string GarbledText;   // what stood there (ReadingFault)
     int MeanLine = 0;      // the line of ReducedAllSets
+    int NameLine = 0;      // the line the name stands on, where it is mended
 };
 
 struct DirFileRec {
