@@ -416,18 +416,7 @@ TEST_F(UploadRules, AnUploadKilledAfterItsCopyIsFinishedByTheNextUpload)
         SCOPED_TRACE(at);
         const std::string base = at == "copied" ? "KC" : "KI", name = base + ".DIR";
         spit(fromDir / name, "K1\r\n");
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            desk::testhook::setUploadHook([&](const std::string& step) {
-                if (step == at)
-                    ::kill(::getpid(), SIGKILL);
-            });
-            upload(name);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        killedAt(name, at);
         // What the kill left: the copy, the source under its own name.
         ASSERT_EQ(slurp(toDir / name), "K1\r\n");
         ASSERT_TRUE(fs::exists(fromDir / name));

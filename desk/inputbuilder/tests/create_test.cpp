@@ -81,6 +81,23 @@ protected:
         return f;
     }
 
+    // The tracker's angle sigmas from a linear error of a hundredth of a
+    // millimetre (LinAngle1=1), as kd_input.ini gives them, loaded.
+    void trackerSigmasFromALinearError()
+    {
+        std::string ini = inputIniText();
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"LHAngle1=0\r\n", "LHAngle1=0.00001\r\n"},
+                                       {"LZAngle1=0\r\n", "LZAngle1=0.00001\r\n"},
+                                       {"LinAngle1=0\r\n", "LinAngle1=1\r\n"}}) {
+            const size_t at = ini.find(from);   // the tracker's, the first section
+            ASSERT_NE(at, std::string::npos) << from;
+            ini.replace(at, from.size(), to);
+        }
+        spit(windows / "kd_input.ini", ini);
+        form->Load();
+        ASSERT_TRUE(form->weightsRead.ok);
+    }
+
     // The fixture network: every kind of observation, a folder without a
     // zenith file, a zenith group of zeros, and every source of coordinates.
     void network()
@@ -211,17 +228,7 @@ TEST_F(Create, TrackerSigmasFromALinearErrorKeepTheirDigits)
     // A hundredth of a millimetre across the tracker's distances: sigmas of
     // atan(1e-5 / d) gons joined by the fifth decimal's rounding (1e-5 /
     // sqrt 12 gon), far below the fifth decimal.
-    std::string ini = inputIniText();
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"LHAngle1=0\r\n", "LHAngle1=0.00001\r\n"},
-                                   {"LZAngle1=0\r\n", "LZAngle1=0.00001\r\n"},
-                                   {"LinAngle1=0\r\n", "LinAngle1=1\r\n"}}) {
-        const size_t at = ini.find(from);   // the tracker's, the first section
-        ASSERT_NE(at, std::string::npos) << from;
-        ini.replace(at, from.size(), to);
-    }
-    spit(windows / "kd_input.ini", ini);
-    form->Load();
-    ASSERT_TRUE(form->weightsRead.ok);
+    ASSERT_NO_FATAL_FAILURE(trackerSigmasFromALinearError());
     network();
     ui.script = {"net", "OK"};
     form->Create();
@@ -303,17 +310,7 @@ struct Sight {
 TEST_F(Create, TrackerSurveyWithLongSightsIsWeightedForTheDigitsItsResultsHold)
 {
     using namespace longsights;
-    std::string ini = inputIniText();
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"LHAngle1=0\r\n", "LHAngle1=0.00001\r\n"},
-                                   {"LZAngle1=0\r\n", "LZAngle1=0.00001\r\n"},
-                                   {"LinAngle1=0\r\n", "LinAngle1=1\r\n"}}) {
-        const size_t at = ini.find(from);   // the tracker's, the first section
-        ASSERT_NE(at, std::string::npos) << from;
-        ini.replace(at, from.size(), to);
-    }
-    spit(windows / "kd_input.ini", ini);
-    form->Load();
-    ASSERT_TRUE(form->weightsRead.ok);
+    ASSERT_NO_FATAL_FAILURE(trackerSigmasFromALinearError());
 
     // The reduction, done here: each sight's mean, its scatter drawn.
     std::mt19937 random(20261214);
