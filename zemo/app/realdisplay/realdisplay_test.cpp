@@ -270,12 +270,14 @@ TEST_F(RealDisplay, TheReadmesPathOpensTheSampleTiledWithEverythingInSight)
         });
         EXPECT_GT(ellipses, 0) << v;
         // In the plan the names do not print over each other.
-        if (v == kPlanView)
+        if (v == kPlanView) {
             for (size_t a = 0; a < at.size(); ++a)
-                for (size_t b = a + 1; b < at.size(); ++b)
+                for (size_t b = a + 1; b < at.size(); ++b) {
                     // A name is some 40 pixels wide and 15 high.
                     EXPECT_TRUE(std::abs(at[a].x() - at[b].x()) >= 40 || std::abs(at[a].y() - at[b].y()) >= 18)
                         << a << " " << b;
+                }
+        }
     }
     if (const char* shots = std::getenv("KALMOR_TEST_SHOTS"); shots && *shots) {
         // What the run asked to be painted is on the screen first.
