@@ -404,13 +404,7 @@ std::string marks(const Row& w, const Reference& ref)
 
 // ---- The listing ----------------------------------------------------------------
 
-double numberAfter(const std::string& listing, const std::string& text)
-{
-    const size_t at = listing.find(text);
-    if (at == std::string::npos)
-        return std::nan("");
-    return std::strtod(listing.c_str() + at + text.size(), nullptr);
-}
+using listingrun::numberAfter;
 
 // One residual line: names, value, residual, deviation and the five marks.
 struct Listed {

@@ -208,14 +208,7 @@ std::map<std::string, std::array<double, 3>> finalTargets(const std::string& lis
     return found;
 }
 
-// The number after a text of the listing; NaN when it is not there.
-double numberAfter(const std::string& listing, const std::string& text)
-{
-    const size_t at = listing.find(text);
-    if (at == std::string::npos)
-        return std::nan("");
-    return std::strtod(listing.c_str() + at + text.size(), nullptr);
-}
+using listingrun::numberAfter;
 
 size_t occurrences(const std::string& text, const std::string& what)
 {

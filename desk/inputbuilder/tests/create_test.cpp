@@ -81,6 +81,17 @@ protected:
         return f;
     }
 
+    // `text` (a name and its x, y and z a line) as the user's coordinate
+    // file D:\COORDS\<file>, the one location of the known coordinates.
+    void knownCoordinates(const std::string& file, const std::string& text)
+    {
+        spit(driveD / "COORDS" / file, text);
+        desk::SaveUserDbList({{"D:\\COORDS\\" + file, true}});
+        form->userDbFiles = desk::ReadUserDbList();
+        form->coordDirectorys = {{"User Defined", false}};
+        form->CheckCoordDirectory(0, true);
+    }
+
     // The tracker's angle sigmas from a linear error of a hundredth of a
     // millimetre (LinAngle1=1), as kd_input.ini gives them, loaded.
     void trackerSigmasFromALinearError()
@@ -340,11 +351,7 @@ TEST_F(Create, TrackerSurveyWithLongSightsIsWeightedForTheDigitsItsResultsHold)
     for (const Point& s : kStations)
         known += std::string(s.name) + " " + nettest::fixed5(s.x) + " " + nettest::fixed5(s.y) + " " +
                  nettest::fixed5(s.z) + "\r\n";
-    spit(driveD / "COORDS/STATIONS.TXT", known);
-    desk::SaveUserDbList({{"D:\\COORDS\\STATIONS.TXT", true}});
-    form->userDbFiles = desk::ReadUserDbList();
-    form->coordDirectorys = {{"User Defined", false}};
-    form->CheckCoordDirectory(0, true);
+    knownCoordinates("STATIONS.TXT", known);
     ui.script = {"net", "OK"};
     form->Create();
     ASSERT_EQ(form->panel3, "Input file completed");
@@ -596,11 +603,7 @@ TEST_F(Create, DirectionsWithoutZenithsAreReadAsHorizontalDirectionsOnly)
     for (const nettest::TruePoint& t : nettest::kTargets)
         known += std::string(t.name) + " " + nettest::fixed5(t.x + 0.02) + " " + nettest::fixed5(t.y - 0.02) + " " +
                  nettest::fixed5(t.z + 0.02) + "\r\n";
-    spit(driveD / "COORDS/PTS.TXT", known);
-    desk::SaveUserDbList({{"D:\\COORDS\\PTS.TXT", true}});
-    form->userDbFiles = desk::ReadUserDbList();
-    form->coordDirectorys = {{"User Defined", false}};
-    form->CheckCoordDirectory(0, true);
+    knownCoordinates("PTS.TXT", known);
     ui.script = {"net", "OK"};
     form->Create();
     ASSERT_EQ(form->panel3, "Input file completed");
