@@ -359,3 +359,24 @@ TEST_F(Frame, PassesThatDoNotSettleStopTheRun)
               std::string::npos);
     EXPECT_EQ(report.find("STATISTICS"), std::string::npos);
 }
+
+// The control file's faults are named in the window with the file's path
+// and line, each of them, and its first faulty line closes the account.
+TEST_F(Frame, TheControlFilesFaultsAreNamedInTheWindow)
+{
+    const fs::path folder = files("PAR FAULTS");
+    writeBytes(folder / "NET1.PAR", crlf({"ITERATION = 3O", "CONSTRAINTS = DEF1 1.0E1O", "FLT = 0,0025",
+                                          "FILE1_FLAG = 1", "THEODOLITE1 FIX FIX FIX"}));
+    EXPECT_EQ(vetch::rwMain("D:\\PAR FAULTS\\NET1.INU", window), vetch::RunEnd::Stopped);
+    EXPECT_EQ(window.statusText(), "Computations Stopped ...");
+    EXPECT_EQ(window.scrollLines(),
+              lines({" line 1 of D:\\PAR FAULTS\\NET1.PAR: not an integer:3O",
+                     " line 2 of D:\\PAR FAULTS\\NET1.PAR: not in exponential form:1.0E1O",
+                     " line 3 of D:\\PAR FAULTS\\NET1.PAR: not a real:0,0025",
+                     " line 5 of D:\\PAR FAULTS\\NET1.PAR: the name THEODOLITE1 is longer than 8 characters",
+                     " check the control file", " line 1 of D:\\PAR FAULTS\\NET1.PAR is faulty",
+                     " report written to D:\\PAR FAULTS\\NET1.VTR"}));
+    const std::string report = readBytes(folder / "NET1.VTR");
+    EXPECT_NE(report.find(" line 3 of D:\\PAR FAULTS\\NET1.PAR: not a real:0,0025\r\n"), std::string::npos);
+    EXPECT_EQ(report.find("COMMON"), std::string::npos);
+}
