@@ -16,40 +16,42 @@ Params startValues() { return {0, 0, 0, 0, 0, 0, 1, 1, 1}; }
 namespace {
 
 // Eigenvalues (on the diagonal) and eigenvectors (columns of v) of a
-// symmetric 4×4 matrix by cyclic Jacobi rotations.
-void jacobi4(double a[4][4], double v[4][4])
+// symmetric n×n matrix (n at most 6) by cyclic Jacobi rotations.
+using Square = std::array<std::array<double, 6>, 6>;
+
+void jacobi(Square& a, Square& v, int n)
 {
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
             v[i][j] = i == j ? 1.0 : 0.0;
     for (int sweep = 0; sweep < 60; ++sweep) {
         double off = 0.0, all = 0.0;
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
                 all += a[i][j] * a[i][j];
                 if (i != j)
                     off += a[i][j] * a[i][j];
             }
         if (!(off > 1e-40 * all))
             return;
-        for (int p = 0; p < 3; ++p)
-            for (int q = p + 1; q < 4; ++q) {
+        for (int p = 0; p + 1 < n; ++p)
+            for (int q = p + 1; q < n; ++q) {
                 if (a[p][q] == 0.0)
                     continue;
                 const double theta = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
                 const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
                 const double c = 1.0 / std::sqrt(t * t + 1.0), sn = t * c;
-                for (int k = 0; k < 4; ++k) {
+                for (int k = 0; k < n; ++k) {
                     const double akp = a[k][p], akq = a[k][q];
                     a[k][p] = c * akp - sn * akq;
                     a[k][q] = sn * akp + c * akq;
                 }
-                for (int k = 0; k < 4; ++k) {
+                for (int k = 0; k < n; ++k) {
                     const double apk = a[p][k], aqk = a[q][k];
                     a[p][k] = c * apk - sn * aqk;
                     a[q][k] = sn * apk + c * aqk;
                 }
-                for (int k = 0; k < 4; ++k) {
+                for (int k = 0; k < n; ++k) {
                     const double vkp = v[k][p], vkq = v[k][q];
                     v[k][p] = c * vkp - sn * vkq;
                     v[k][q] = sn * vkp + c * vkq;
@@ -92,12 +94,17 @@ Params closedFormStart(const CommonPoints& c)
         return startValues();
     // The unit quaternion of the proper rotation that carries U' best onto
     // X' is the eigenvector of the largest eigenvalue of this matrix.
-    double k[4][4] = {{sm[0][0] + sm[1][1] + sm[2][2], sm[1][2] - sm[2][1], sm[2][0] - sm[0][2], sm[0][1] - sm[1][0]},
-                      {sm[1][2] - sm[2][1], sm[0][0] - sm[1][1] - sm[2][2], sm[0][1] + sm[1][0], sm[2][0] + sm[0][2]},
-                      {sm[2][0] - sm[0][2], sm[0][1] + sm[1][0], -sm[0][0] + sm[1][1] - sm[2][2], sm[1][2] + sm[2][1]},
-                      {sm[0][1] - sm[1][0], sm[2][0] + sm[0][2], sm[1][2] + sm[2][1], -sm[0][0] - sm[1][1] + sm[2][2]}};
-    double v[4][4];
-    jacobi4(k, v);
+    Square k{};
+    const double quaternion[4][4] = {
+        {sm[0][0] + sm[1][1] + sm[2][2], sm[1][2] - sm[2][1], sm[2][0] - sm[0][2], sm[0][1] - sm[1][0]},
+        {sm[1][2] - sm[2][1], sm[0][0] - sm[1][1] - sm[2][2], sm[0][1] + sm[1][0], sm[2][0] + sm[0][2]},
+        {sm[2][0] - sm[0][2], sm[0][1] + sm[1][0], -sm[0][0] + sm[1][1] - sm[2][2], sm[1][2] + sm[2][1]},
+        {sm[0][1] - sm[1][0], sm[2][0] + sm[0][2], sm[1][2] + sm[2][1], -sm[0][0] - sm[1][1] + sm[2][2]}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            k[i][j] = quaternion[i][j];
+    Square v{};
+    jacobi(k, v, 4);
     int best = 0;
     for (int i = 1; i < 4; ++i)
         if (k[i][i] > k[best][best])
@@ -650,11 +657,11 @@ std::string lastCorrectionLine(const double dx[9], int which)
 
 } // namespace
 
-std::vector<int> undetermined(const CommonPoints& c, const Settings& s)
+bool inOnePlace(const CommonPoints& c)
 {
     const int n = c.count();
     if (n == 0)
-        return {};
+        return false;
     // The rotations' and scales' columns are the U points' distances from
     // their centroid: all of them zero (to the rounding of the mean) when
     // the points stand in one place.
@@ -668,42 +675,74 @@ std::vector<int> undetermined(const CommonPoints& c, const Settings& s)
         for (int p = 0; p < n; ++p)
             spread = std::max(spread, std::fabs(c.u[3 * p + i] - mean));
     }
-    if (spread > 1e-12 * place)
+    return !(spread > 1e-12 * place);
+}
+
+std::vector<int> undetermined(const CommonPoints& c, const Settings& s)
+{
+    const int n = c.count();
+    if (n == 0)
         return {};
-    // What the constraints hold instead: a parameter whose direction lies in
-    // the span of their rows on the rotations and scales.
-    std::vector<std::array<double, 6>> basis;
+    // The columns of the rotations and scales at the start, on the centred
+    // U points (in one place: all zero). Their normal matrix, each column
+    // scaled to unit length, and the constraints' rows on them, each of
+    // unit length: a direction that neither moves is free. Only exact
+    // degeneracy counts (a level or axis-parallel set, points on a line or
+    // in one place: columns zero to the rounding of the centroid), never a
+    // weak but real geometry.
+    Square nm{};
+    if (!inOnePlace(c)) {
+        const Params y = closedFormStart(c);
+        const Mat3 r = rot(y);
+        double mean[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            for (int p = 0; p < n; ++p)
+                mean[i] += c.u[3 * p + i];
+            mean[i] /= n;
+        }
+        for (int p = 0; p < n; ++p) {
+            const double u[3] = {c.u[3 * p] - mean[0], c.u[3 * p + 1] - mean[1], c.u[3 * p + 2] - mean[2]};
+            double b[3][9];
+            derivatives(y, r, u, b);
+            for (int j = 0; j < 6; ++j)
+                for (int k = 0; k < 6; ++k)
+                    for (int i = 0; i < 3; ++i)
+                        nm[j][k] += b[i][3 + j] * b[i][3 + k];
+        }
+    }
+    double largest = 0.0;
+    for (int j = 0; j < 6; ++j)
+        largest = std::max(largest, nm[j][j]);
+    double scale[6];
+    for (int j = 0; j < 6; ++j)
+        scale[j] = nm[j][j] > 1e-20 * largest ? 1.0 / std::sqrt(nm[j][j]) : 0.0;
+    Square m{};
+    for (int j = 0; j < 6; ++j)
+        for (int k = 0; k < 6; ++k)
+            m[j][k] = nm[j][k] * scale[j] * scale[k];
     for (int k = 0; k < s.d; ++k) {
         if (!(s.pz[k] > kSmall))
             continue;
-        std::array<double, 6> v{};
-        double whole = 0.0;
+        double row[6], norm = 0.0;
         for (int j = 0; j < 6; ++j) {
-            v[j] = s.ctrans[k][3 + j];
-            whole += v[j] * v[j];
+            row[j] = s.ctrans[k][3 + j] * (scale[j] > 0.0 ? scale[j] : 1.0);
+            norm += row[j] * row[j];
         }
-        for (const auto& b : basis) {
-            double t = 0.0;
-            for (int j = 0; j < 6; ++j)
-                t += b[j] * v[j];
-            for (int j = 0; j < 6; ++j)
-                v[j] -= t * b[j];
-        }
-        double left = 0.0;
-        for (int j = 0; j < 6; ++j)
-            left += v[j] * v[j];
-        if (!(left > 1e-18 * whole))
+        if (!(norm > 0.0))
             continue;
-        for (double& x : v)
-            x /= std::sqrt(left);
-        basis.push_back(v);
+        for (int j = 0; j < 6; ++j)
+            for (int l = 0; l < 6; ++l)
+                m[j][l] += row[j] * row[l] / norm;
     }
+    Square v{};
+    jacobi(m, v, 6);
     std::vector<int> free;
     for (int j = 0; j < 6; ++j) {
-        double held = 0.0;
-        for (const auto& b : basis)
-            held += b[j] * b[j];
-        if (held < 1.0 - 1e-9)
+        double weight = 0.0;
+        for (int e = 0; e < 6; ++e)
+            if (!(m[e][e] > 1e-12))
+                weight += v[j][e] * v[j][e];
+        if (weight > 1e-6)
             free.push_back(3 + j);
     }
     return free;

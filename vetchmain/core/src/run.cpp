@@ -219,27 +219,28 @@ void newPoints(Report& rep, const RunInput& in, const PointList& u, const Adjust
     }
 }
 
-// "rotations and scales", "rotations and scale along Z axis", ...
+// "rotations and scales", "rotation around X axis and scale along Z axis", ...
 std::string freeParameters(const std::vector<int>& free)
 {
     const char* axis[3] = {"X", "Y", "Z"};
+    std::vector<std::string> items;
     auto group = [&](int first, const std::string& all, const std::string& one) {
         std::vector<int> in;
         for (int k : free)
             if (k >= first && k < first + 3)
                 in.push_back(k - first);
         if (in.size() == 3)
-            return all;
-        std::string text;
-        for (std::size_t i = 0; i < in.size(); ++i)
-            text += (i ? ", " : "") + one + axis[in[i]] + " axis";
-        return text;
+            items.push_back(all);
+        else
+            for (int i : in)
+                items.push_back(one + axis[i] + " axis");
     };
-    const std::string rotations = group(3, "rotations", "rotation around ");
-    const std::string scales = group(6, "scales", "scale along ");
-    if (rotations.empty() || scales.empty())
-        return rotations + scales;
-    return rotations + " and " + scales;
+    group(3, "rotations", "rotation around ");
+    group(6, "scales", "scale along ");
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
 }
 
 } // namespace
@@ -357,12 +358,14 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
     rep(std::string(80, '*'));
     commonPoints(rep, common);
 
-    // Points in one place leave rotations and scales free: any figures for
-    // them would be the solver's arbitrary choice, printed as known.
+    // Points in one place, on a line or level leave rotations or scales
+    // free: any figures for them would be the solver's arbitrary choice,
+    // printed as known.
     const std::vector<int> free = undetermined(common, s);
     if (!free.empty()) {
         rep.empty();
-        rep(" all common points stand in one place");
+        if (inOnePlace(common))
+            rep(" all common points stand in one place");
         rep(" the common points do not determine the " + freeParameters(free));
         return stop(true);
     }

@@ -738,3 +738,54 @@ TEST(Report, EveryFaultOfTheThreeFilesIsNamedInOneRun)
     for (const std::string& l : r.report)
         EXPECT_NE(l, " COMMON points");
 }
+
+// Points on one level leave the scale along Z free unless the scales are
+// one; points on a line leave the rotation about it free, and without one
+// scale the scales too. Such runs stop naming what is free; the same sets
+// with enough constraints are computed.
+TEST(Report, PointsOnALineOrOneLevelDetermineLess)
+{
+    const std::vector<std::string> levelU = {"P1 1000.0 2000.0 100.0", "P2 1500.0 2000.0 100.0",
+                                             "P3 1500.0 2500.0 100.0", "P4 1000.0 2500.0 100.0",
+                                             "P5 1250.0 2250.0 100.0"};
+    const std::vector<std::string> levelX = {"P1 1101.000 1948.000 120.050", "P2 1601.500 1948.000 120.052",
+                                             "P3 1601.500 2447.500 120.049", "P4 1101.000 2447.500 120.051",
+                                             "P5 1351.250 2197.750 120.050"};
+    const std::vector<std::string> lineU = {"P1 1000.0 2000.0 100.0", "P2 1010.0 2010.0 100.0",
+                                            "P3 1020.0 2020.0 100.0", "P4 1030.0 2030.0 100.0"};
+    const std::vector<std::string> lineX = {"P1 1101.001 1948.000 120.050", "P2 1111.000 1957.999 120.050",
+                                            "P3 1121.002 1968.001 120.050", "P4 1130.999 1978.000 120.050"};
+    const std::vector<std::string> def1 = {"CONSTRAINTS = DEF1"};
+    const std::vector<std::string> def2 = {"CONSTRAINTS = DEF2"};
+    struct Case {
+        const char* what;
+        RunInput in;
+        std::string which;   // empty: computed
+    } cases[] = {
+        {"one level", {levelU, levelX, std::nullopt}, "scale along Z axis"},
+        {"one level, one scale", {levelU, levelX, def1}, ""},
+        {"one level, scales held at 1", {levelU, levelX, def2}, ""},
+        {"a line", {lineU, lineX, std::nullopt}, "rotations and scales"},
+        {"a line, one scale", {lineU, lineX, def1}, "rotation around X axis and rotation around Y axis"},
+    };
+    for (const Case& c : cases) {
+        const Recorded r = runOn(c.in);
+        const bool statistics = std::find(r.report.begin(), r.report.end(), " STATISTICS") != r.report.end();
+        for (const std::string& l : r.report) {
+            EXPECT_EQ(l.find("matrix singular"), std::string::npos) << c.what;
+            EXPECT_NE(l, " all common points stand in one place") << c.what;
+        }
+        if (c.which.empty()) {
+            EXPECT_FALSE(r.outcome.stopped) << c.what << ": " << r.report.back();
+            EXPECT_TRUE(statistics) << c.what;
+            continue;
+        }
+        const std::string why = " the common points do not determine the " + c.which;
+        EXPECT_TRUE(r.outcome.stopped) << c.what;
+        EXPECT_FALSE(statistics) << c.what;
+        EXPECT_EQ(r.outcome.stopLine, why) << c.what;
+        ASSERT_GE(r.report.size(), 2u) << c.what;
+        EXPECT_EQ(std::vector<std::string>(r.report.end() - 2, r.report.end()), (std::vector<std::string>{"", why}))
+            << c.what;
+    }
+}

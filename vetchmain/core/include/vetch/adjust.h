@@ -45,9 +45,14 @@ Params startValues();
 // give startValues().
 Params closedFormStart(const CommonPoints& c);
 
+// Whether the U points of the common points all stand in one place.
+bool inOnePlace(const CommonPoints& c);
+
 // The rotations and scales (parameter numbers 3 to 8) neither the common
-// points nor the constraints determine: when the U points stand in one
-// place, every one of them no constraint holds. Empty otherwise.
+// points' geometry nor the constraints determine: all that no constraint
+// holds when the U points stand in one place; on a line, the rotation about
+// it and the scales it leaves free; in a plane parallel to two axes, the
+// scale along the third. Empty when the points and constraints fix all.
 std::vector<int> undetermined(const CommonPoints& c, const Settings& s);
 
 // Runs the iteration and the final passes. `iteration` is told each
