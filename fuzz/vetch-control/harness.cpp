@@ -1,6 +1,7 @@
 // Control files (.PAR) as users write them, with the sample point lists:
-// reading never fails, and a run either stops with its reason or reaches its
-// results, with no report line ending in a blank.
+// reading never fails, every fault is a line of the file, and a run either
+// stops with its reason or reaches its results (never from a faulty file),
+// with no report line ending in a blank.
 #include "fuzz_support.h"
 
 #include "kalmor/textfile.h"
@@ -19,8 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (first.itermax > 30)
         return 0;
 
+    // Each fault names a line of the file with a text of its own, and a
+    // file with any computes nothing.
+    const auto faults = vetch::controlFaults(lines);
+    for (const auto& n : faults)
+        FUZZ_CHECK(n.line >= 1 && static_cast<size_t>(n.line) <= lines.size() && !n.text.empty() &&
+                   n.text.back() != ' ');
+
     const auto shape = vetch::net1::runShape({vetch::net1::kInu, vetch::net1::kInx, lines});
     FUZZ_CHECK(shape.stopped != shape.rotationMatrix);
+    FUZZ_CHECK(faults.empty() || shape.stopped);
     FUZZ_CHECK(!shape.trailingBlank);
     return 0;
 }

@@ -2,7 +2,7 @@
 // as either list. Reading never fails and never keeps more than 1,000 points;
 // the lines it notes (a word that is no number, a name again) are lines of the file;
 // a run against the sample X list either stops with its reason or reaches its
-// results (never from a word that is no number), and no report line ends in a blank.
+// results (never from a word that is no number or a name too long), and no report line ends in a blank.
 #include "fuzz_support.h"
 
 #include "kalmor/textfile.h"
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const auto shape = vetch::net1::runShape({lines, vetch::net1::kInx, std::nullopt});
     FUZZ_CHECK(shape.stopped != shape.rotationMatrix);
-    FUZZ_CHECK(ru != vetch::ReadResult::NotANumber || shape.stopped);
+    FUZZ_CHECK((ru != vetch::ReadResult::NotANumber && ru != vetch::ReadResult::NameTooLong) || shape.stopped);
     FUZZ_CHECK(!shape.trailingBlank);
     return 0;
 }

@@ -119,6 +119,7 @@ RunEnd rwMain(const std::string& cmdln, Frame& frame)
         in.control = std::move(*control);
     }
 
+    auto pathOf = [&](char file) { return file == 'U' ? zone : file == 'X' ? inx : par; };
     RunOutcome outcome;
     try {
         plat::TextWriter report(vtr);
@@ -127,9 +128,9 @@ RunEnd rwMain(const std::string& cmdln, Frame& frame)
         cb.status = [&](const std::string& text) { frame.setStatus(text); };
         cb.scroll = [&](const std::string& text) { frame.writeScrollLine(text); };
         cb.fileNote = [&](char file, const LineNote& note) {
-            frame.writeScrollLine(FileNoteText(file == 'U' ? zone : inx, note.line, note.text));
+            frame.writeScrollLine(FileNoteText(pathOf(file), note.line, note.text));
         };
-        cb.fileName = [&](char file) { return file == 'U' ? zone : inx; };
+        cb.fileName = pathOf;
         outcome = runTransformation(in, cb);
         report.close();
     } catch (const plat::RtError& e) {
@@ -144,7 +145,7 @@ RunEnd rwMain(const std::string& cmdln, Frame& frame)
             frame.writeScrollLine(outcome.stopLine);
         for (const FaultyLine& f : outcome.faulty) {
             frame.writeScrollLine(f.why);
-            frame.writeScrollLine(FaultyLineText(f.file == 'U' ? zone : inx, f.line));
+            frame.writeScrollLine(FaultyLineText(pathOf(f.file), f.line));
         }
         frame.writeScrollLine(ReportWrittenText(vtr));
         return stopped();

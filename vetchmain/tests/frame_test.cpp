@@ -342,11 +342,11 @@ TEST_F(Frame, PassesThatDoNotSettleStopTheRun)
 {
     const fs::path folder = emptyFolder("SWING");
     writeBytes(folder / "NET1.INU",
-               crlf({"P0 225.854 360.755 8.788", "P1 8.215 212.307 341.990", "P2 194.307 336.868 176.583",
-                     "P3 258.046 98.115 45.035", "P4 129.825 263.342 296.283", "P5 306.825 149.442 113.857"}));
+               crlf({"P0 22.072 332.531 145.495", "P1 141.655 194.655 396.328", "P2 97.016 305.749 44.360",
+                     "P3 209.470 196.854 292.748", "P4 333.397 356.964 383.205", "P5 190.961 273.966 337.350"}));
     writeBytes(folder / "NET1.INX",
-               crlf({"P0 391.830 201.889 93.996", "P1 322.236 152.755 69.538", "P2 105.467 104.503 81.523",
-                     "P3 85.112 310.405 157.598", "P4 327.030 85.270 45.954", "P5 139.705 125.798 314.863"}));
+               crlf({"P0 391.778 35.928 158.695", "P1 323.313 259.784 327.789", "P2 81.662 47.638 351.161",
+                     "P3 5.832 37.345 330.622", "P4 224.535 36.219 398.396", "P5 246.450 225.275 147.265"}));
     writeBytes(folder / "NET1.PAR", crlf({"CONSTRAINTS = DEF1"}));
     EXPECT_EQ(vetch::rwMain("D:\\SWING\\NET1.INU", window), vetch::RunEnd::Stopped);
     EXPECT_EQ(window.statusText(), "Computations Stopped ...");
@@ -358,4 +358,25 @@ TEST_F(Frame, PassesThatDoNotSettleStopTheRun)
     EXPECT_NE(report.find("\r\n\r\n no convergence after 100 final passes\r\n last correction of the "),
               std::string::npos);
     EXPECT_EQ(report.find("STATISTICS"), std::string::npos);
+}
+
+// The control file's faults are named in the window with the file's path
+// and line, each of them, and its first faulty line closes the account.
+TEST_F(Frame, TheControlFilesFaultsAreNamedInTheWindow)
+{
+    const fs::path folder = files("PAR FAULTS");
+    writeBytes(folder / "NET1.PAR", crlf({"ITERATION = 3O", "CONSTRAINTS = DEF1 1.0E1O", "FLT = 0,0025",
+                                          "FILE1_FLAG = 1", "THEODOLITE1 FIX FIX FIX"}));
+    EXPECT_EQ(vetch::rwMain("D:\\PAR FAULTS\\NET1.INU", window), vetch::RunEnd::Stopped);
+    EXPECT_EQ(window.statusText(), "Computations Stopped ...");
+    EXPECT_EQ(window.scrollLines(),
+              lines({" line 1 of D:\\PAR FAULTS\\NET1.PAR: not an integer:3O",
+                     " line 2 of D:\\PAR FAULTS\\NET1.PAR: not in exponential form:1.0E1O",
+                     " line 3 of D:\\PAR FAULTS\\NET1.PAR: not a real:0,0025",
+                     " line 5 of D:\\PAR FAULTS\\NET1.PAR: the name THEODOLITE1 is longer than 8 characters",
+                     " check the control file", " line 1 of D:\\PAR FAULTS\\NET1.PAR is faulty",
+                     " report written to D:\\PAR FAULTS\\NET1.VTR"}));
+    const std::string report = readBytes(folder / "NET1.VTR");
+    EXPECT_NE(report.find(" line 3 of D:\\PAR FAULTS\\NET1.PAR: not a real:0,0025\r\n"), std::string::npos);
+    EXPECT_EQ(report.find("COMMON"), std::string::npos);
 }

@@ -13,6 +13,124 @@ namespace vetch {
 
 Params startValues() { return {0, 0, 0, 0, 0, 0, 1, 1, 1}; }
 
+namespace {
+
+// Eigenvalues (on the diagonal) and eigenvectors (columns of v) of a
+// symmetric n×n matrix (n at most 6) by cyclic Jacobi rotations.
+using Square = std::array<std::array<double, 6>, 6>;
+
+void jacobi(Square& a, Square& v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            v[i][j] = i == j ? 1.0 : 0.0;
+    for (int sweep = 0; sweep < 60; ++sweep) {
+        double off = 0.0, all = 0.0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                all += a[i][j] * a[i][j];
+                if (i != j)
+                    off += a[i][j] * a[i][j];
+            }
+        if (!(off > 1e-40 * all))
+            return;
+        for (int p = 0; p + 1 < n; ++p)
+            for (int q = p + 1; q < n; ++q) {
+                if (a[p][q] == 0.0)
+                    continue;
+                const double theta = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
+                const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+                const double c = 1.0 / std::sqrt(t * t + 1.0), sn = t * c;
+                for (int k = 0; k < n; ++k) {
+                    const double akp = a[k][p], akq = a[k][q];
+                    a[k][p] = c * akp - sn * akq;
+                    a[k][q] = sn * akp + c * akq;
+                }
+                for (int k = 0; k < n; ++k) {
+                    const double apk = a[p][k], aqk = a[q][k];
+                    a[p][k] = c * apk - sn * aqk;
+                    a[q][k] = sn * apk + c * aqk;
+                }
+                for (int k = 0; k < n; ++k) {
+                    const double vkp = v[k][p], vkq = v[k][q];
+                    v[k][p] = c * vkp - sn * vkq;
+                    v[k][q] = sn * vkp + c * vkq;
+                }
+            }
+    }
+}
+
+} // namespace
+
+Params closedFormStart(const CommonPoints& c)
+{
+    const int n = c.count();
+    if (n == 0)
+        return startValues();
+    double uo[3] = {}, xo[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        for (int p = 0; p < n; ++p) {
+            uo[i] += c.u[3 * p + i];
+            xo[i] += c.x[3 * p + i];
+        }
+        uo[i] /= n;
+        xo[i] /= n;
+    }
+    // S = Σ u'·x'ᵀ of the centred coordinates and their spreads.
+    double sm[3][3] = {}, su = 0.0, sx = 0.0;
+    for (int p = 0; p < n; ++p) {
+        double u[3], x[3];
+        for (int i = 0; i < 3; ++i) {
+            u[i] = c.u[3 * p + i] - uo[i];
+            x[i] = c.x[3 * p + i] - xo[i];
+            su += u[i] * u[i];
+            sx += x[i] * x[i];
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                sm[i][j] += u[i] * x[j];
+    }
+    if (!(su > 0.0) || !(sx > 0.0))
+        return startValues();
+    // The unit quaternion of the proper rotation that carries U' best onto
+    // X' is the eigenvector of the largest eigenvalue of this matrix.
+    Square k{};
+    const double quaternion[4][4] = {
+        {sm[0][0] + sm[1][1] + sm[2][2], sm[1][2] - sm[2][1], sm[2][0] - sm[0][2], sm[0][1] - sm[1][0]},
+        {sm[1][2] - sm[2][1], sm[0][0] - sm[1][1] - sm[2][2], sm[0][1] + sm[1][0], sm[2][0] + sm[0][2]},
+        {sm[2][0] - sm[0][2], sm[0][1] + sm[1][0], -sm[0][0] + sm[1][1] - sm[2][2], sm[1][2] + sm[2][1]},
+        {sm[0][1] - sm[1][0], sm[2][0] + sm[0][2], sm[1][2] + sm[2][1], -sm[0][0] - sm[1][1] + sm[2][2]}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            k[i][j] = quaternion[i][j];
+    Square v{};
+    jacobi(k, v, 4);
+    int best = 0;
+    for (int i = 1; i < 4; ++i)
+        if (k[i][i] > k[best][best])
+            best = i;
+    const double q0 = v[0][best], qx = v[1][best], qy = v[2][best], qz = v[3][best];
+    const double nq = q0 * q0 + qx * qx + qy * qy + qz * qz;
+    const double r20 = 2.0 * (qz * qx - q0 * qy) / nq, r21 = 2.0 * (qz * qy + q0 * qx) / nq;
+    const double r22 = (q0 * q0 - qx * qx - qy * qy + qz * qz) / nq;
+    const double r10 = 2.0 * (qy * qx + q0 * qz) / nq, r00 = (q0 * q0 + qx * qx - qy * qy - qz * qz) / nq;
+    // The angles of R = R3(γ)·R2(β)·R1(α): R31 = sin β, R32 = -sin α cos β,
+    // R33 = cos α cos β, R11 = cos β cos γ, R21 = -cos β sin γ.
+    Params y{};
+    y[3] = std::atan2(-r21, r22);
+    y[4] = std::asin(std::clamp(r20, -1.0, 1.0));
+    y[5] = std::atan2(-r10, r00);
+    const double scale = std::sqrt(sx / su);
+    y[6] = y[7] = y[8] = scale;
+    const Mat3 r = rot(y);
+    for (int i = 0; i < 3; ++i) {
+        y[i] = xo[i];
+        for (int l = 0; l < 3; ++l)
+            y[i] -= r[i][l] * scale * uo[l];
+    }
+    return y;
+}
+
 Mat3 rot(const Params& y)
 {
     const double ca = std::cos(y[3]), sa = std::sin(y[3]);
@@ -539,6 +657,97 @@ std::string lastCorrectionLine(const double dx[9], int which)
 
 } // namespace
 
+bool inOnePlace(const CommonPoints& c)
+{
+    const int n = c.count();
+    if (n == 0)
+        return false;
+    // The rotations' and scales' columns are the U points' distances from
+    // their centroid: all of them zero (to the rounding of the mean) when
+    // the points stand in one place.
+    double place = 1.0, spread = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        double mean = 0.0;
+        for (int p = 0; p < n; ++p)
+            mean += c.u[3 * p + i];
+        mean /= n;
+        place = std::max(place, std::fabs(mean));
+        for (int p = 0; p < n; ++p)
+            spread = std::max(spread, std::fabs(c.u[3 * p + i] - mean));
+    }
+    return !(spread > 1e-12 * place);
+}
+
+std::vector<int> undetermined(const CommonPoints& c, const Settings& s)
+{
+    const int n = c.count();
+    if (n == 0)
+        return {};
+    // The columns of the rotations and scales at the start, on the centred
+    // U points (in one place: all zero). Their normal matrix, each column
+    // scaled to unit length, and the constraints' rows on them, each of
+    // unit length: a direction that neither moves is free. Only exact
+    // degeneracy counts (a level or axis-parallel set, points on a line or
+    // in one place: columns zero to the rounding of the centroid), never a
+    // weak but real geometry.
+    Square nm{};
+    if (!inOnePlace(c)) {
+        const Params y = closedFormStart(c);
+        const Mat3 r = rot(y);
+        double mean[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            for (int p = 0; p < n; ++p)
+                mean[i] += c.u[3 * p + i];
+            mean[i] /= n;
+        }
+        for (int p = 0; p < n; ++p) {
+            const double u[3] = {c.u[3 * p] - mean[0], c.u[3 * p + 1] - mean[1], c.u[3 * p + 2] - mean[2]};
+            double b[3][9];
+            derivatives(y, r, u, b);
+            for (int j = 0; j < 6; ++j)
+                for (int k = 0; k < 6; ++k)
+                    for (int i = 0; i < 3; ++i)
+                        nm[j][k] += b[i][3 + j] * b[i][3 + k];
+        }
+    }
+    double largest = 0.0;
+    for (int j = 0; j < 6; ++j)
+        largest = std::max(largest, nm[j][j]);
+    double scale[6];
+    for (int j = 0; j < 6; ++j)
+        scale[j] = nm[j][j] > 1e-20 * largest ? 1.0 / std::sqrt(nm[j][j]) : 0.0;
+    Square m{};
+    for (int j = 0; j < 6; ++j)
+        for (int k = 0; k < 6; ++k)
+            m[j][k] = nm[j][k] * scale[j] * scale[k];
+    for (int k = 0; k < s.d; ++k) {
+        if (!(s.pz[k] > kSmall))
+            continue;
+        double row[6], norm = 0.0;
+        for (int j = 0; j < 6; ++j) {
+            row[j] = s.ctrans[k][3 + j] * (scale[j] > 0.0 ? scale[j] : 1.0);
+            norm += row[j] * row[j];
+        }
+        if (!(norm > 0.0))
+            continue;
+        for (int j = 0; j < 6; ++j)
+            for (int l = 0; l < 6; ++l)
+                m[j][l] += row[j] * row[l] / norm;
+    }
+    Square v{};
+    jacobi(m, v, 6);
+    std::vector<int> free;
+    for (int j = 0; j < 6; ++j) {
+        double weight = 0.0;
+        for (int e = 0; e < 6; ++e)
+            if (!(m[e][e] > 1e-12))
+                weight += v[j][e] * v[j][e];
+        if (weight > 1e-6)
+            free.push_back(3 + j);
+    }
+    return free;
+}
+
 AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& report,
                     const std::function<void(int)>& iteration)
 {
@@ -551,7 +760,7 @@ AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& re
     sys.w.assign(sys.itot, 0.0);
     std::vector<double> xtk(sys.n3);
 
-    Params y = startValues();
+    Params y = closedFormStart(c);
     Mat3 r = rot(y);
     double previous = closureSum(c, y, r, xtk);
     int iter = 0;

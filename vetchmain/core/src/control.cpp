@@ -1,5 +1,7 @@
 #include "vetch/control.h"
 
+#include "formats/exchange.h"
+
 #include <optional>
 
 namespace vetch {
@@ -14,11 +16,37 @@ bool startsWith(const std::string& line, const char* key)
 bool isComment(const std::string& line) { return !line.empty() && line[0] == '!'; }
 
 // The significant lines of the second pass, one after the other.
+// The report's conversion line without its leading blank.
+std::string noteText(const std::string& reportLine)
+{
+    const std::size_t first = reportLine.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : reportLine.substr(first);
+}
+
 class Lines {
 public:
-    Lines(const std::vector<std::string>& lines, const LineSink& report)
-        : lines_(lines), report_(report)
+    Lines(const std::vector<std::string>& lines, const LineSink& report, std::vector<LineNote>* notes)
+        : lines_(lines), report_(report), notes_(notes)
     {
+    }
+
+    // Where a word of the current line that is no number is told: the
+    // report, and the notes with the line's number.
+    LineSink convert() const
+    {
+        return [this](const std::string& l) {
+            report_(l);
+            if (notes_)
+                notes_->push_back({static_cast<int>(pos_), noteText(l), false, false});
+        };
+    }
+
+    // A name of the current line too long to be a point's.
+    void longName(const std::string& word) const
+    {
+        const std::string why = exchange::nameRefusal(word, kNameLength);
+        if (!why.empty() && notes_)
+            notes_->push_back({static_cast<int>(pos_), why, false, true});
     }
 
     // The next line that is no comment and has a word; nullopt at the end.
@@ -47,7 +75,8 @@ public:
 private:
     const std::vector<std::string>& lines_;
     const LineSink& report_;
-    std::size_t pos_ = 0;
+    std::vector<LineNote>* notes_;
+    std::size_t pos_ = 0;   // the current line's number (from 1)
     bool first_ = true;
     std::string text_;
     std::vector<std::string> words_;
@@ -67,20 +96,20 @@ bool readExplicit(Lines& in, Settings& s, const LineSink& report)
     for (int c = 0; c < s.d; ++c) {
         if (!in.next() || in.words().size() < 2)
             return false;
-        s.pz[c] = wexp(in.word(0), report);
-        const int coefficients = chint(in.word(1), report);
+        s.pz[c] = wexp(in.word(0), in.convert());
+        const int coefficients = chint(in.word(1), in.convert());
         if (in.words().size() >= 3)
-            s.z[c] = chreal(in.word(2), report);
+            s.z[c] = chreal(in.word(2), in.convert());
         int read = 0;
         do {
             if (!in.next())
                 return false;
             const auto& w = in.words();
             for (std::size_t i = 0; i + 1 < w.size(); i += 2) {
-                const int j = chint(w[i], report);
+                const int j = chint(w[i], in.convert());
                 if (j < 1 || j > 9)
                     return false;
-                s.ctrans[c][j - 1] = chreal(w[i + 1], report);
+                s.ctrans[c][j - 1] = chreal(w[i + 1], in.convert());
             }
             read += static_cast<int>(w.size() / 2);
         } while (read < coefficients);
@@ -110,7 +139,7 @@ int findCommon(const CommonPoints& common, const std::string& word)
 
 } // namespace
 
-void firstPass(const std::vector<std::string>& lines, Settings& s, const LineSink& report)
+void firstPass(const std::vector<std::string>& lines, Settings& s, const LineSink& report, std::vector<LineNote>* notes)
 {
     std::size_t pos = 0;
     auto nextLine = [&]() -> std::optional<std::string> {
@@ -134,8 +163,13 @@ void firstPass(const std::vector<std::string>& lines, Settings& s, const LineSin
     }
     if (startsWith(*line, "ITERATION")) {
         const auto words = cut(*line, s.sep, kMaxWords, report);
+        const LineSink convert = [&](const std::string& l) {
+            report(l);
+            if (notes)
+                notes->push_back({static_cast<int>(pos), noteText(l), false, false});
+        };
         if (words.size() > 2)
-            s.itermax = chint(words[2], report);
+            s.itermax = chint(words[2], convert);
     }
 }
 
@@ -175,7 +209,7 @@ bool readConstraints(Lines& in, Settings& s, const LineSink& report, bool& haveL
             }
         }
         if (in.words().size() >= 4)
-            s.weiz = wexp(in.word(3), report);
+            s.weiz = wexp(in.word(3), in.convert());
         for (int c = 0; c < s.d; ++c)
             s.pz[c] = s.weiz;
     } else if (code == "EXP ") {
@@ -184,7 +218,7 @@ bool readConstraints(Lines& in, Settings& s, const LineSink& report, bool& haveL
             faultyConstraints(s, report);
             return false;
         }
-        s.d = chint(in.word(3), report);
+        s.d = chint(in.word(3), in.convert());
         if (s.d > kMaxConstraints) {
             report(" number of constraints limited to " + fmtI(kMaxConstraints, 4));
             s.codc = "ERR ";
@@ -240,6 +274,7 @@ void readClasses(Lines& in, bool haveLine, CommonPoints& common, const Settings&
         const std::string other = isX ? "FILE1_FLAG" : "FILE2_FLAG";
         auto& marks = isX ? common.fixedX : common.fixedU;
         while ((haveLine = in.next()) && in.word(0) != other) {
+            in.longName(in.word(0));
             const int p = findCommon(common, in.word(0));
             if (p < 0)
                 continue;
@@ -260,10 +295,10 @@ void readClasses(Lines& in, bool haveLine, CommonPoints& common, const Settings&
 
 } // namespace
 
-void lecpar(const std::vector<std::string>& lines, CommonPoints& common, Settings& s,
-            const LineSink& report)
+void lecpar(const std::vector<std::string>& lines, CommonPoints& common, Settings& s, const LineSink& report,
+            std::vector<LineNote>* notes)
 {
-    Lines in(lines, report);
+    Lines in(lines, report, notes);
     if (!in.next())
         return;
     bool haveLine = true;
@@ -276,7 +311,7 @@ void lecpar(const std::vector<std::string>& lines, CommonPoints& common, Setting
         if (w != "FIX" && w != "FLT" && w != "UNK")
             break;
         if (in.words().size() >= 3) {
-            const double v = chreal(in.word(2), report);
+            const double v = chreal(in.word(2), in.convert());
             (w == "FIX" ? s.fix : w == "FLT" ? s.flt : s.unk) = v;
         }
         haveLine = in.next();
@@ -284,4 +319,16 @@ void lecpar(const std::vector<std::string>& lines, CommonPoints& common, Setting
     convertSigmas(s);
     readClasses(in, haveLine, common, s);
 }
+
+std::vector<LineNote> controlFaults(const std::vector<std::string>& lines)
+{
+    std::vector<LineNote> notes;
+    Settings s;
+    CommonPoints none;
+    const LineSink quiet = [](const std::string&) {};
+    firstPass(lines, s, quiet, &notes);
+    lecpar(lines, none, s, quiet, &notes);
+    return notes;
+}
+
 } // namespace vetch

@@ -26,7 +26,7 @@ ReadResult readPoints(const std::vector<std::string>& lines, char sep, char syst
     std::map<std::string, int> firstLine;   // name -> line it was first read on
     const std::string which = system == 'U' ? "U" : "X";
     list.points.clear();
-    int firstBadWord = 0;
+    int firstBadWord = 0, firstLongName = 0;
     const std::size_t count = std::min<std::size_t>(lines.size(), kMaxPoints);
     for (std::size_t i = 0; i < count; ++i) {
         const auto words = cut(lines[i], sep, kMaxWords, report);
@@ -48,14 +48,18 @@ ReadResult readPoints(const std::vector<std::string>& lines, char sep, char syst
         };
         // A name longer than the program holds is refused, never cut: two
         // names that differ only after the cut would become one point.
+        // The file is read on, so that every such name is told in one run.
         const std::string longName = exchange::nameRefusal(words[0], kNameLength);
         if (!longName.empty()) {
-            if (faultyLine)
-                *faultyLine = lineNo;
-            report("");
-            report(" check the input file for the " + which + " coordinates system");
+            if (firstLongName == 0) {
+                firstLongName = lineNo;
+                report("");
+                report(" check the input file for the " + which + " coordinates system");
+            }
             report(" line " + std::to_string(lineNo) + ": " + longName);
-            return ReadResult::NameTooLong;
+            if (notes)
+                notes->push_back({lineNo, longName, false, true});
+            continue;
         }
         Point p;
         p.name = name8(words[0]);
@@ -82,6 +86,11 @@ ReadResult readPoints(const std::vector<std::string>& lines, char sep, char syst
         report("");
         report(" more than 1000 points in the input file for the " + which + " coordinates system");
         return ReadResult::TooManyPoints;
+    }
+    if (firstLongName > 0) {
+        if (faultyLine)
+            *faultyLine = firstLongName;
+        return ReadResult::NameTooLong;
     }
     // The converter's 0 for such a word was never in the file: no
     // transformation is computed from it.

@@ -49,14 +49,27 @@ private:
     std::string last_;
 };
 
-// Appends three fixed fields, `between` separating them.
+// Appends three fixed fields, `between` separating them; a value too wide
+// for its field widens the row instead of becoming asterisks.
 void fields(std::string& line, const double* v, int width, int decimals, const char* between)
 {
     for (int k = 0; k < 3; ++k) {
         if (k)
             line.append(between);
-        line.append(fmtF(v[k], width, decimals));
+        line.append(fmtFWhole(v[k], width, decimals));
     }
+}
+
+// An angle in degrees within one turn, (-180, 180]: a rotation the
+// iteration wound up by whole turns is the same rotation.
+double withinOneTurn(double degrees)
+{
+    double a = std::fmod(degrees, 360.0);
+    if (a > 180.0)
+        a -= 360.0;
+    else if (a <= -180.0)
+        a += 360.0;
+    return a;
 }
 
 // A row that starts with a blank and the point's name.
@@ -107,13 +120,13 @@ void statistics(Report& rep, const CommonPoints& c, const AdjustResult& a)
     if (!a.redundancy)
         rep(" no redundancy");
     else
-        rep(padTo(" a posteriori standard deviation", 34) + ":" + fmtF(a.sig0p, 13, 9));
+        rep(padTo(" a posteriori standard deviation", 34) + ":" + fmtFWhole(a.sig0p, 13, 9));
 }
 
 void parameterLine(Report& rep, const std::string& label, double value, double sigma, int decimals,
                    const std::string& pm)
 {
-    rep(padTo(" " + label, 25) + ":" + fmtF(value, 16, decimals) + pm + fmtF(sigma, 16, decimals));
+    rep(padTo(" " + label, 25) + ":" + fmtFWhole(value, 16, decimals) + pm + fmtFWhole(sigma, 16, decimals));
 }
 
 // RESULT: the transformed common points, the parameters and the rotation matrix.
@@ -148,7 +161,7 @@ void result(Report& rep, const CommonPoints& c, const AdjustResult& a, const Set
         parameterLine(rep, std::string("shift in ") + axis[i] + " direction", y[i], sd(i), 6, "   +/-");
     rep.empty();
     for (int i = 0; i < 3; ++i)
-        parameterLine(rep, std::string("rotation around ") + axis[i] + " axis", y[3 + i] * deg,
+        parameterLine(rep, std::string("rotation around ") + axis[i] + " axis", withinOneTurn(y[3 + i] * deg),
                       sd(3 + i) * deg, 11, "   +/-");
     rep.empty();
     if (s.codc == "1SCA") {
@@ -206,6 +219,30 @@ void newPoints(Report& rep, const RunInput& in, const PointList& u, const Adjust
     }
 }
 
+// "rotations and scales", "rotation around X axis and scale along Z axis", ...
+std::string freeParameters(const std::vector<int>& free)
+{
+    const char* axis[3] = {"X", "Y", "Z"};
+    std::vector<std::string> items;
+    auto group = [&](int first, const std::string& all, const std::string& one) {
+        std::vector<int> in;
+        for (int k : free)
+            if (k >= first && k < first + 3)
+                in.push_back(k - first);
+        if (in.size() == 3)
+            items.push_back(all);
+        else
+            for (int i : in)
+                items.push_back(one + axis[i] + " axis");
+    };
+    group(3, "rotations", "rotation around ");
+    group(6, "scales", "scale along ");
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+}
+
 } // namespace
 
 std::vector<std::string> reportHeading()
@@ -223,27 +260,47 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
 
     Settings s;
     cb.status("Reading Input file(s) ...");
-    if (in.control)
-        firstPass(*in.control, s, sink);
-    PointList u, x;
-    // A word that is no number stops the run only once both files are read,
-    // so that every such word of both is named in one run.
+    auto fileName = [&](char system) {
+        if (cb.fileName)
+            return cb.fileName(system);
+        return system == 'P' ? std::string("the control file")
+                             : "the input file for the " + std::string(1, system) + " coordinates system";
+    };
+    // Every line of the three files that cannot be read as meant is named,
+    // each with its file and line, before the run stops on any of them:
+    // the user mends them all after one run.
+    auto tell = [&](char system, const LineNote& note) {
+        if (!note.longName || system == 'P')
+            rep(" line " + std::to_string(note.line) + " of " + fileName(system) + ": " + note.text);
+        // A point file's name too long is told as the line that stopped the run.
+        if (cb.fileNote && (!note.longName || system == 'P'))
+            cb.fileNote(system, note);
+    };
     std::vector<FaultyLine> faultyLines;
     bool readFailed = false;
+    if (in.control) {
+        firstPass(*in.control, s, sink);
+        // A word that is no number would be read as 0, a value never
+        // written; a class line's name too long would be passed over.
+        const std::vector<LineNote> notes = controlFaults(*in.control);
+        for (const LineNote& note : notes)
+            tell('P', note);
+        if (!notes.empty()) {
+            readFailed = true;
+            rep.empty();
+            rep(" check the control file");
+            faultyLines.push_back({'P', notes.front().line, rep.last()});
+        }
+    }
+    PointList u, x;
     for (const char system : {'U', 'X'}) {
         int faulty = 0;
         std::vector<LineNote> notes;
         const ReadResult read = readPoints(system == 'U' ? in.u : in.x, s.sep, system,
                                            system == 'U' ? 1.0 : s.defaultXCofactor(), system == 'U' ? u : x, sink,
                                            &faulty, &notes);
-        const std::string file = cb.fileName ? cb.fileName(system)
-                                             : "the input file for the " + std::string(1, system) +
-                                                   " coordinates system";
-        for (const LineNote& note : notes) {
-            rep(" line " + std::to_string(note.line) + " of " + file + ": " + note.text);
-            if (cb.fileNote)
-                cb.fileNote(system, note);
-        }
+        for (const LineNote& note : notes)
+            tell(system, note);
         if (read == ReadResult::NotANumber) {
             rep.empty();
             rep(" check the input file for the " + std::string(1, system) + " coordinates system");
@@ -251,10 +308,16 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
         if (read == ReadResult::Ok)
             continue;
         readFailed = true;
-        if (faulty > 0)
+        if (read == ReadResult::NameTooLong) {
+            // Each name too long is a line that stopped the run.
+            for (const LineNote& note : notes)
+                if (note.longName)
+                    faultyLines.push_back({system, note.line, " line " + std::to_string(note.line) + ": " + note.text});
+        } else if (faulty > 0) {
             faultyLines.push_back({system, faulty, rep.last()});
+        }
         // A line too short or a point too many ends the reading at once.
-        if (read != ReadResult::NotANumber)
+        if (read != ReadResult::NotANumber && read != ReadResult::NameTooLong)
             break;
     }
     if (readFailed) {
@@ -294,6 +357,18 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
     rep.empty(2);
     rep(std::string(80, '*'));
     commonPoints(rep, common);
+
+    // Points in one place, on a line or level leave rotations or scales
+    // free: any figures for them would be the solver's arbitrary choice,
+    // printed as known.
+    const std::vector<int> free = undetermined(common, s);
+    if (!free.empty()) {
+        rep.empty();
+        if (inOnePlace(common))
+            rep(" all common points stand in one place");
+        rep(" the common points do not determine the " + freeParameters(free));
+        return stop(true);
+    }
     cb.status("Starting Computations ...");
 
     const AdjustResult a = adjust(common, s, sink, [&](int iter) {
@@ -304,6 +379,19 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
     if (!a.converged) {
         cb.scroll(a.finalPasses > 0 ? "No convergence after " + std::to_string(a.finalPasses) + " final passes"
                                     : "No convergence after " + fmtI(s.itermax, 2) + " iterations");
+        return stop(false);
+    }
+    // A negative scale maps the U points onto the mirror image of the X
+    // points: no transformation between two coordinate systems.
+    std::string mirrored;
+    for (int i = 0; i < 3; ++i)
+        if (!(a.y[6 + i] > 0.0))
+            mirrored += std::string(mirrored.empty() ? "" : ", ") + "XYZ"[i];
+    if (!mirrored.empty()) {
+        rep.empty();
+        rep(" the scale along " + mirrored + " ends negative: the U points would be carried onto a mirror image");
+        rep(" no transformation found");
+        cb.scroll("No transformation: a negative scale");
         return stop(false);
     }
     statistics(rep, common, a);

@@ -1,7 +1,9 @@
 #include "vetch/text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <system_error>
 
 namespace vetch {
 
@@ -69,12 +71,10 @@ double chreal(const std::string& word, const LineSink& report)
     const std::size_t n = word.size();
     const bool negative = n > 0 && word[0] == '-';
     const std::size_t start = negative ? 1 : 0;
-    std::size_t points = 0, p = n;
+    std::size_t points = 0;
     for (std::size_t i = start; i < n; ++i)
-        if (word[i] == '.') {
+        if (word[i] == '.')
             ++points;
-            p = i;
-        }
     bool bad = points >= 2;
     for (std::size_t i = start; i < n && !bad; ++i)
         if (word[i] != '.' && (word[i] < '0' || word[i] > '9'))
@@ -86,17 +86,16 @@ double chreal(const std::string& word, const LineSink& report)
         report(" not a real:" + word);
         return 0.0;
     }
+    // The checked word is a plain decimal number: converted correctly
+    // rounded, so that the coordinate is the one written, to its last digit
+    // (a sum of digit times power of ten lands units of the last place off).
     double value = 0.0;
-    for (std::size_t i = start; i < n; ++i) {
-        if (i == p)
-            continue;
-        const double digit = word[i] - '0';
-        if (i < p)
-            value += digit * std::pow(10.0, static_cast<double>(p - i - 1));
-        else
-            value += digit / std::pow(10.0, static_cast<double>(i - p));
+    const auto r = std::from_chars(word.data(), word.data() + n, value, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != word.data() + n) {
+        report(" not a real:" + word);
+        return 0.0;
     }
-    return negative ? -value : value;
+    return value;
 }
 
 int chint(const std::string& word, const LineSink& report)
@@ -142,8 +141,24 @@ double wexp(const std::string& word, const LineSink& report)
         report(" not in exponential form:" + word);
         return 0.0;
     }
-    const double mantissa = mantissaText.empty() ? 0.0 : chreal(mantissaText, report);
-    const double power = std::pow(10.0, chint(exponentText, report));
+    bool refused = false;
+    const LineSink mantissaSink = [&](const std::string& l) {
+        refused = true;
+        report(l);
+    };
+    const double mantissa = mantissaText.empty() ? 0.0 : chreal(mantissaText, mantissaSink);
+    const int exponent = chint(exponentText, report);
+    if (refused || mantissaText.empty())
+        return mantissa;
+    // Mantissa and exponent read as one number, correctly rounded: 1.1E-3
+    // is the double nearest to 0.0011, not 1.1 over a power of ten.
+    const std::string whole = mantissaText + "e" + (down ? "-" : "") + std::to_string(exponent);
+    double value = 0.0;
+    const auto r = std::from_chars(whole.data(), whole.data() + whole.size(), value, std::chars_format::general);
+    if (r.ec == std::errc() && r.ptr == whole.data() + whole.size())
+        return value;
+    // Beyond the doubles' range: the overflow or underflow the product gives.
+    const double power = std::pow(10.0, exponent);
     return down ? mantissa / power : mantissa * power;
 }
 
@@ -160,6 +175,18 @@ std::string fmtF(double value, int width, int decimals)
     if (static_cast<int>(s.size()) > width)
         return stars;
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+std::string fmtFWhole(double value, int width, int decimals)
+{
+    const std::string fitted = fmtF(value, width, decimals);
+    if (!std::isfinite(value) || fitted.find_first_not_of('*') != std::string::npos)
+        return fitted;
+    const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+    std::string s(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(s.data(), s.size(), "%.*f", decimals, value);
+    s.resize(static_cast<std::size_t>(size));
+    return " " + s;
 }
 
 std::string fmtI(long long value, int width)

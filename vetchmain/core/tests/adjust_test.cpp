@@ -301,7 +301,9 @@ TEST(Adjustment, StandardDeviationsAreThoseAtTheSolution)
         const CommonPoints c = points(u, x, k.qu, k.qx);
         const Outcome r = run(c, Settings());
         ASSERT_TRUE(r.a.converged) << k.what;
-        const Reference ref = gaussHelmert(c);
+        // From the truth: the reference from no rotation ends the half
+        // turned sets at negative scales, a mirror image.
+        const Reference ref = gaussHelmert(c, false, {}, k.truth);
         EXPECT_NEAR(r.a.sig0p, ref.sig0, 1e-9 * ref.sig0) << k.what;
         for (int i = 0; i < 9; ++i) {
             const double sd = std::sqrt(r.a.qdxdx[i + 9 * i]) * r.a.sig0p;

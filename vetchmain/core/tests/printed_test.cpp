@@ -34,11 +34,14 @@ const Real kDegree = 45.0L / std::atan(1.0L);
 // pattern added to U; the last `fresh` points are left out of the X list.
 struct Files {
     std::vector<std::string> u, x;
+    // The transformation that made the X list: where the reference starts.
+    std::array<double, 9> truth{0, 0, 0, 0, 0, 0, 1, 1, 1};
 };
 
 Files files(const std::vector<double>& at, const std::array<double, 9>& truth, double noise, int fresh = 0)
 {
     Files f;
+    f.truth = truth;
     const int n = static_cast<int>(at.size() / 3);
     const auto r =
         bordered::turn({truth[0], truth[1], truth[2], truth[3], truth[4], truth[5], truth[6], truth[7], truth[8]});
@@ -93,14 +96,20 @@ Read read(const Files& f)
 // The reference in the files' frame: T = T' + x̄ - A·ū and the cofactors
 // carried by J = ∂(T, α, β, γ, m)/∂(T', α, β, γ, m) = [I -G; 0 I] with
 // G = ∂(A·ū)/∂(α, β, γ, m).
-bordered::Solution reference(const CommonPoints& c, const std::vector<bordered::Condition>& conditions)
+bordered::Solution reference(const CommonPoints& c, const std::vector<bordered::Condition>& conditions,
+                             const std::array<double, 9>& truth = {0, 0, 0, 0, 0, 0, 1, 1, 1})
 {
+    // From the transformation that made the points: from no rotation a set
+    // turned far may end at a mirror image. Reduced, the shifts start at 0.
+    bordered::R9 start{};
+    for (int i = 0; i < 9; ++i)
+        start[i] = truth[i];
     // A constraint on the shifts would not be linear in the reduced
     // parameters: such sets are solved where they are, a few kilometres out
     // at most, which long double bears.
     for (const auto& k : conditions)
         if (k.c[0] != 0 || k.c[1] != 0 || k.c[2] != 0)
-            return bordered::solve(c, conditions);
+            return bordered::solve(c, conditions, start);
     const int n = c.count();
     double uo[3] = {}, xo[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -118,7 +127,8 @@ bordered::Solution reference(const CommonPoints& c, const std::vector<bordered::
             reduced.u[3 * p + i] -= uo[i];
             reduced.x[3 * p + i] -= xo[i];
         }
-    bordered::Solution s = bordered::solve(reduced, conditions);
+    start[0] = start[1] = start[2] = 0;
+    bordered::Solution s = bordered::solve(reduced, conditions, start);
     const auto r = bordered::turn(s.p);
     const bordered::R33 dr[3] = {bordered::turn(s.p, 0), bordered::turn(s.p, 1), bordered::turn(s.p, 2)};
     Real j[9][9] = {};
@@ -162,9 +172,53 @@ double field(const std::string& line, int first, int width)
     return v;
 }
 
+// An angle in degrees brought into (-180, 180], as the report prints it.
+Real oneTurn(Real degrees)
+{
+    while (degrees > 180)
+        degrees -= 360;
+    while (degrees <= -180)
+        degrees += 360;
+    return degrees;
+}
+
+// The k-th (from 0) blank-separated word of a line as a number; NaN when
+// there is none or it is no number.
+std::vector<std::string> words(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const std::size_t a = line.find_first_not_of(' ', i);
+        if (a == std::string::npos)
+            break;
+        const std::size_t b = std::min(line.find(' ', a), line.size());
+        out.push_back(line.substr(a, b - a));
+        i = b;
+    }
+    return out;
+}
+
+double wordField(const std::string& line, std::size_t k)
+{
+    const std::vector<std::string> w = words(line);
+    if (k >= w.size())
+        return std::nan("");
+    char* end = nullptr;
+    const double v = std::strtod(w[k].c_str(), &end);
+    return *end == '\0' ? v : std::nan("");
+}
+
 struct Checker {
     std::string what;
     int checked = 0;
+    // Figures read as the words of their rows, not at fixed columns: a
+    // value too wide for its field widens its row.
+    bool words = false;
+    double at(const std::string& line, int first, int width, std::size_t word) const
+    {
+        return words ? wordField(line, word) : field(line, first, width);
+    }
     // A printed figure with `decimals` is the reference's to within half
     // its last digit and a twentieth more (the reference may lie next to
     // the rounding boundary).
@@ -240,13 +294,13 @@ int checkReport(const std::vector<std::string>& rep, const Read& in, const borde
         const std::string& l = rep[at];
         EXPECT_EQ(l.substr(1, 8), c.names[p]) << check.what;
         for (int i = 0; i < 3; ++i) {
-            check(field(l, 12 + 11 * i, 10), ref.vU[3 * p + i], 5, "residual on U of " + c.names[p]);
-            check(field(l, 46 + 11 * i, 10), ref.vX[3 * p + i], 5, "residual on X of " + c.names[p]);
+            check(check.at(l, 12 + 11 * i, 10, 1 + i), ref.vU[3 * p + i], 5, "residual on U of " + c.names[p]);
+            check(check.at(l, 46 + 11 * i, 10, 4 + i), ref.vX[3 * p + i], 5, "residual on X of " + c.names[p]);
         }
     }
     at = findPrefix(rep, " a posteriori standard deviation :");
     if (at < rep.size())
-        check(field(rep[at], 35, 13), ref.sig0, 9, "a posteriori standard deviation");
+        check(check.at(rep[at], 35, 13, 5), ref.sig0, 9, "a posteriori standard deviation");
 
     // Transformed points: XTR 10-21, 23-34, 36-47, DX 49-57, 59-67, 69-77.
     at = find(rep, " TRANSFORMED coordinates") + 4;
@@ -254,8 +308,8 @@ int checkReport(const std::vector<std::string>& rep, const Read& in, const borde
         const std::string& l = rep[at];
         for (int i = 0; i < 3; ++i) {
             const Real xtr = model(&c.u[3 * p], i);
-            check(field(l, 10 + 13 * i, 12), xtr, 5, "transformed coordinate of " + c.names[p]);
-            check(field(l, 49 + 10 * i, 9), xtr - c.x[3 * p + i], 5, "difference of " + c.names[p]);
+            check(check.at(l, 10 + 13 * i, 12, 1 + i), xtr, 5, "transformed coordinate of " + c.names[p]);
+            check(check.at(l, 49 + 10 * i, 9, 4 + i), xtr - c.x[3 * p + i], 5, "difference of " + c.names[p]);
         }
     }
 
@@ -264,14 +318,17 @@ int checkReport(const std::vector<std::string>& rep, const Read& in, const borde
         const std::size_t i = findPrefix(rep, " " + label);
         if (i >= rep.size())
             return;
-        check(field(rep[i], 26, 16), value, decimals, label);
-        check(field(rep[i], 48, 16), sd, decimals, label + ", deviation");
+        // By words: what follows the colon, "value +/- deviation".
+        const std::string after = rep[i].substr(std::min(rep[i].find(':') + 1, rep[i].size()));
+        check(check.words ? wordField(after, 0) : field(rep[i], 26, 16), value, decimals, label);
+        check(check.words ? wordField(after, 2) : field(rep[i], 48, 16), sd, decimals, label + ", deviation");
     };
     auto sd = [&](int i) { return heldCofactor[i] > 0 ? std::sqrt(Real(heldCofactor[i])) * ref.sig0 : ref.sd(i); };
     const char* axis[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; ++i) {
         parameter(std::string("shift in ") + axis[i] + " direction", ref.p[i], sd(i), 6);
-        parameter(std::string("rotation around ") + axis[i] + " axis", ref.p[3 + i] * kDegree, sd(3 + i) * kDegree, 11);
+        parameter(std::string("rotation around ") + axis[i] + " axis", oneTurn(ref.p[3 + i] * kDegree),
+                  sd(3 + i) * kDegree, 11);
     }
     if (oneScale) {
         parameter("scale factor", (ref.p[6] + ref.p[7] + ref.p[8]) / 3,
@@ -285,7 +342,7 @@ int checkReport(const std::vector<std::string>& rep, const Read& in, const borde
     at = find(rep, " ROTATION matrix") + 3;
     for (int i = 0; i < 3 && at < rep.size(); ++i, ++at)
         for (int j = 0; j < 3; ++j)
-            check(field(rep[at], 2 + 18 * j, 16), r[i][j], 13, "rotation matrix");
+            check(check.at(rep[at], 2 + 18 * j, 16, j), r[i][j], 13, "rotation matrix");
 
     // New points: 12-23, 26-37, 40-51, in the order of the U file.
     int fresh = 0;
@@ -297,7 +354,7 @@ int checkReport(const std::vector<std::string>& rep, const Read& in, const borde
             if (p.paired || at >= rep.size())
                 continue;
             for (int i = 0; i < 3; ++i)
-                check(field(rep[at], 12 + 14 * i, 12), model(p.xyz.data(), i), 5, "new point " + p.name);
+                check(check.at(rep[at], 12 + 14 * i, 12, 1 + i), model(p.xyz.data(), i), 5, "new point " + p.name);
             ++at;
         }
     }
@@ -413,7 +470,7 @@ TEST(PrintedDigits, EveryFigureHoldsItsLastDigitFarOutSmallAndConstrained)
             ADD_FAILURE() << k.what << ":" << run.report.back();
             continue;
         }
-        const bordered::Solution ref = reference(in.common, k.conditions);
+        const bordered::Solution ref = reference(in.common, k.conditions, k.files.truth);
         EXPECT_LT(ref.lastStep, 1e-12L) << k.what;
         std::array<double, 9> held{};
         for (const auto& cond : k.conditions) {
@@ -454,10 +511,10 @@ TEST(PrintedDigits, AClosureSumSettledFarFromTheSolutionIsNotTheEnd)
 // the last correction, with no statistics.
 TEST(PrintedDigits, PassesThatDoNotSettleAreNoConvergence)
 {
-    const RunInput in = {{"P0 225.854 360.755 8.788", "P1 8.215 212.307 341.990", "P2 194.307 336.868 176.583",
-                          "P3 258.046 98.115 45.035", "P4 129.825 263.342 296.283", "P5 306.825 149.442 113.857"},
-                         {"P0 391.830 201.889 93.996", "P1 322.236 152.755 69.538", "P2 105.467 104.503 81.523",
-                          "P3 85.112 310.405 157.598", "P4 327.030 85.270 45.954", "P5 139.705 125.798 314.863"},
+    const RunInput in = {{"P0 22.072 332.531 145.495", "P1 141.655 194.655 396.328", "P2 97.016 305.749 44.360",
+                          "P3 209.470 196.854 292.748", "P4 333.397 356.964 383.205", "P5 190.961 273.966 337.350"},
+                         {"P0 391.778 35.928 158.695", "P1 323.313 259.784 327.789", "P2 81.662 47.638 351.161",
+                          "P3 5.832 37.345 330.622", "P4 224.535 36.219 398.396", "P5 246.450 225.275 147.265"},
                          std::vector<std::string>{"CONSTRAINTS = DEF1"}};
     const Recorded run = runOn(in);
     EXPECT_TRUE(run.outcome.stopped);
@@ -495,4 +552,173 @@ TEST(PrintedDigits, PassesThatDoNotSettleAreNoConvergence)
     ASSERT_FALSE(run.scroll.empty());
     EXPECT_EQ(run.scroll.back(), "No convergence after 100 final passes");
     EXPECT_EQ(run.outcome.stopLine, "");
+}
+
+namespace {
+
+// The common points' rows: each coordinate the file's word, to three
+// decimals, read as the words of the row.
+void checkCommonRows(const std::vector<std::string>& rep, const Files& f, Checker& check)
+{
+    std::size_t at = find(rep, " COMMON points") + 4;
+    for (std::size_t p = 0; p < f.x.size() && at < rep.size(); ++p, ++at) {
+        for (int i = 0; i < 3; ++i) {
+            check(wordField(rep[at], 1 + i), std::strtold(words(f.u[p])[1 + i].c_str(), nullptr), 3,
+                  "U of a common point");
+            check(wordField(rep[at], 4 + i), std::strtold(words(f.x[p])[1 + i].c_str(), nullptr), 3,
+                  "X of a common point");
+        }
+    }
+}
+
+const double kRad = 3.14159265358979323846 / 180.0;
+
+} // namespace
+
+// Sets turned far about Z with the scales held equal, sets on a national
+// grid (coordinates of millions of metres, new points among them), small
+// clouds far out and a set whose iteration once wound its angles up by
+// turns: every figure the report prints is the long double solution's,
+// reached from the transformation that made the points; a value too wide
+// for its field is printed whole, each rotation within one turn.
+TEST(PrintedDigits, LargeTurnsNationalGridsAndWoundAnglesHoldEveryFigure)
+{
+    const std::vector<std::string> def1 = {"CONSTRAINTS = DEF1"};
+    const std::vector<bordered::Condition> equal = {condition({{6, 1}, {7, -1}}), condition({{7, 1}, {8, -1}})};
+    auto turnedZ = [](double degrees, double scale) {
+        return std::array<double, 9>{35.2, -12.7, 4.1, 0.00314, -0.0022, degrees * kRad, scale, scale, scale};
+    };
+    // U on a grid millions of metres out, X about the origin: the shift
+    // takes the cloud's centre to (120, 250, 40).
+    auto fromGrid = [](const std::array<double, 3>& centre, double gamma) {
+        std::array<double, 9> t = {0, 0, 0, 0.00002, -0.00003, gamma, 1.000004, 1.000004, 1.000004};
+        const auto r = bordered::turn({0, 0, 0, t[3], t[4], t[5], t[6], t[7], t[8]});
+        const double local[3] = {120, 250, 40};
+        for (int i = 0; i < 3; ++i) {
+            Real v = local[i];
+            for (int l = 0; l < 3; ++l)
+                v -= r[i][l] * t[6 + l] * centre[l];
+            t[i] = static_cast<double>(std::round(v * 1000) / 1000);
+        }
+        return t;
+    };
+    struct Case {
+        const char* what;
+        Files files;
+        std::optional<std::vector<std::string>> control;
+        std::vector<bordered::Condition> conditions;
+        bool oneScale = false;
+        double xCofactor = 0.0;
+    };
+    // Once printed with its rotations at -177.65, -191.69 and 2250.16
+    // degrees: the same turn as about (2.35, 11.69, -89.84).
+    Files wound = {{"P0       235.092 -517.003 -12.586", "P1       261.635 -496.558 -9.063",
+                    "P2       251.341 -505.817 -9.570", "P3       232.201 -538.362 -11.113"},
+                   {"P0       504.636 242.888 48.836", "P1       484.114 268.370 56.844",
+                    "P2       493.367 258.299 54.635", "P3       525.927 239.524 50.554"}};
+    wound.truth = {0, 0, 0, 2.35 * kRad, 11.69 * kRad, -89.84 * kRad, 1, 1, 1};
+    const std::vector<Case> cases = {
+        {"5 points, 215 degrees about Z, one scale",
+         files(cloud(5, {1800, 1200, 100}, 300), turnedZ(215, 1.0002), 0.003), def1, equal, true},
+        {"6 points, 100 degrees about Z, one scale",
+         files(cloud(6, {-2500, 700, 60}, 500), turnedZ(100, 0.99985), 0.002), def1, equal, true},
+        {"4 points, 150 degrees about Z, one scale", files(cloud(4, {400, 900, 30}, 120), turnedZ(150, 1.00031), 0.002),
+         def1, equal, true},
+        {"5 points, 170 degrees about Z, one scale, a new point",
+         files(cloud(6, {3100, -1800, 210}, 250), turnedZ(170, 1.0001), 0.003, 1), def1, equal, true},
+        {"7 points, 250 degrees about Z, one scale", files(cloud(7, {900, 900, 90}, 800), turnedZ(250, 0.9996), 0.004),
+         def1, equal, true},
+        {"6 points, 135 degrees about Z, three scales",
+         files(cloud(6, {-700, 1500, 40}, 300), turnedZ(135, 1.0003), 0.002),
+         std::nullopt,
+         {}},
+        {"10 m cloud into a national grid, two new points",
+         files(cloud(7, {30, 40, 400}, 10),
+               {1200345.6, 4800678.9, 310.0, 0.0004, -0.0007, 0.35, 1.00001, 1.00001, 1.00001}, 0.001, 2),
+         std::nullopt,
+         {}},
+        {"8 m cloud on a national grid into local coordinates, a new point",
+         files(cloud(6, {1015800, -4200300, 250}, 8), fromGrid({1015800, -4200300, 250}, 0.12), 0.001, 1),
+         std::nullopt,
+         {}},
+        {"60 m cloud a thousand kilometres west, one scale",
+         files(cloud(5, {-1015807, 32219, 120}, 60),
+               {-35.5, 61.25, 3.2, 0.0002, -0.0001, 0.61, 1.00002, 1.00002, 1.00002}, 0.002),
+         def1, equal, true},
+        {"8 m cloud near the origin, a new point",
+         files(cloud(6, {40, -25, 3}, 8), {-3.1, 2.2, 0.4, 0.0004, -0.0006, 0.25, 1.00003, 0.99998, 1.00001}, 0.001, 1),
+         std::nullopt,
+         {}},
+        {"60 m cloud near the origin, one scale", files(cloud(5, {-120, 300, 20}, 60), turnedZ(-35, 1.00004), 0.002),
+         def1, equal, true},
+        {"400 m set 90 km out, three scales",
+         files(cloud(6, {90000, -45000, 300}, 400), turnedZ(20, 1.0001), 0.002),
+         std::nullopt,
+         {}},
+        {"4 points whose angles once wound up",
+         wound,
+         std::vector<std::string>{"FLT = 0.0025", "FILE2_FLAG = 2"},
+         {},
+         false,
+         1.0},
+    };
+    for (const Case& k : cases) {
+        Read in = read(k.files);
+        if (k.xCofactor > 0)
+            in.common.eqx.assign(in.common.eqx.size(), k.xCofactor);
+        const Recorded run = runOn({k.files.u, k.files.x, k.control});
+        if (run.outcome.stopped) {
+            ADD_FAILURE() << k.what << ":" << run.report.back();
+            continue;
+        }
+        const bordered::Solution ref = reference(in.common, k.conditions, k.files.truth);
+        ASSERT_LT(ref.lastStep, 1e-12L) << k.what;
+        // The reference is a proper transformation: positive scales.
+        for (int i = 6; i < 9; ++i)
+            ASSERT_GT(ref.p[i], 0) << k.what;
+        Checker check{k.what};
+        check.words = true;
+        const int figures = checkReport(run.report, in, ref, k.oneScale, {}, check);
+        EXPECT_GE(figures, 12 * in.common.count() + 24) << k.what;
+        checkCommonRows(run.report, k.files, check);
+        for (const std::string& l : run.report) {
+            EXPECT_EQ(l.find('*'), l.rfind(std::string(80, '*'), 0) == 0 ? 0 : std::string::npos)
+                << k.what << ": " << l;
+            if (l.rfind(" rotation around", 0) == 0) {
+                const double degrees = wordField(l.substr(l.find(':') + 1), 0);
+                EXPECT_GT(degrees, -180.0) << k.what << ": " << l;
+                EXPECT_LE(degrees, 180.0) << k.what << ": " << l;
+            }
+        }
+    }
+}
+
+// Rows whose values fit keep their columns; a row with a value too wide
+// grows by that value alone, one blank before it.
+TEST(PrintedDigits, AValueTooWideWidensItsRowOnly)
+{
+    // X about 1,000,000 m: some values have seven digits before the point.
+    const Files f = files(cloud(5, {30, 40, 400}, 10), {999960.0, -50.0, 10.0, 0, 0, 0.3, 1, 1, 1}, 0.001, 1);
+    const Recorded run = runOn({f.u, f.x, std::nullopt});
+    ASSERT_FALSE(run.outcome.stopped) << run.report.back();
+    const std::size_t common = find(run.report, " COMMON points") + 4;
+    const std::size_t moved = find(run.report, " TRANSFORMED coordinates") + 4;
+    int widened = 0, kept = 0;
+    for (std::size_t at : {common, moved})
+        for (std::size_t p = 0; p < 4; ++p) {
+            const std::string& l = run.report[at + p];
+            // A row of the fixed layout is 76 (COMMON) or 77 characters long.
+            const std::size_t fixed = at == common ? 76 : 77;
+            EXPECT_GE(l.size(), fixed) << l;
+            if (l.size() == fixed) {
+                ++kept;
+            } else {
+                ++widened;
+                // The value that grew stands after a blank.
+                EXPECT_NE(l.find(" 1000"), std::string::npos) << l;
+            }
+            EXPECT_EQ(l.find('*'), std::string::npos) << l;
+        }
+    EXPECT_GT(widened, 0);
+    EXPECT_GT(kept, 0);
 }

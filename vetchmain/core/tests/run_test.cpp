@@ -63,20 +63,43 @@ std::vector<std::string> sampleReport()
 {
     const std::string blank;
     std::vector<std::string> r = {
-        blank, blank, " 9 PARAMETERS TRANSFORMATION", " algorithm published in AVN 4/1989", blank, blank,
-        blank, " transformation based on  5 points",
-        blank, blank, std::string(80, '*'),
-        blank, blank, " COMMON points", blank,
-        " name          U          V          W            X          Y          Z", blank,
+        blank,
+        blank,
+        " 9 PARAMETERS TRANSFORMATION",
+        " algorithm published in AVN 4/1989",
+        blank,
+        blank,
+        blank,
+        " transformation based on  5 points",
+        blank,
+        blank,
+        std::string(80, '*'),
+        blank,
+        blank,
+        " COMMON points",
+        blank,
+        " name          U          V          W            X          Y          Z",
+        blank,
         " P1        1000.000   2000.000    100.000     1101.000   1948.000    120.050",
         " P2        1500.000   2000.000    105.000     1601.500   1948.000    125.052",
         " P3        1500.000   2500.000    110.000     1601.500   2447.500    130.055",
-        " P4        1000.000   2500.000     95.000     1101.000   2447.500    115.048",
+        // 115.04750 read is the double just below it (115.0474999...): its
+        // three decimals are 115.047.
+        " P4        1000.000   2500.000     95.000     1101.000   2447.500    115.047",
         " P5        1250.000   2250.000    130.000     1351.250   2197.750    150.065",
-        "\f", blank, blank, blank, " STATISTICS", blank, blank,
+        "\f",
+        blank,
+        blank,
+        blank,
+        " STATISTICS",
+        blank,
+        blank,
         " number of iterations            :   2",
-        blank, blank, " residuals on:",
-        " name          U          V          W           X          Y          Z", blank,
+        blank,
+        blank,
+        " residuals on:",
+        " name          U          V          W           X          Y          Z",
+        blank,
     };
     for (const char* name : {"P1", "P2", "P3", "P4", "P5"})
         r.push_back(std::string(" ") + name +
@@ -573,5 +596,196 @@ TEST(Report, ALongNameStopsTheRunNamingItsLine)
         EXPECT_EQ(std::vector<std::string>(r.report.end() - 3, r.report.end()),
                   (std::vector<std::string>{
                       "", std::string(" check the input file for the ") + c.file + " coordinates system", why}));
+    }
+}
+
+// Common points that all stand in one place fix the shifts but none of the
+// rotations, nor the scales no constraint holds: the run stops and says
+// which, instead of printing them as known from a singular system.
+TEST(Report, CommonPointsInOnePlaceDetermineNoRotation)
+{
+    const std::vector<std::string> same = {"P1 1000.000 2000.000 100.000", "P2 1000.000 2000.000 100.000",
+                                           "P3 1000.000 2000.000 100.000", "P4 1000.000 2000.000 100.000",
+                                           "P5 1000.000 2000.000 100.000"};
+    const std::vector<std::string> sameX = {"P1 1101.000 1948.000 120.050", "P2 1101.000 1948.000 120.050",
+                                            "P3 1101.000 1948.000 120.050", "P4 1101.000 1948.000 120.050",
+                                            "P5 1101.000 1948.000 120.050"};
+    const std::vector<std::string> fourU = {same[0], same[1], same[2], same[3]};
+    const std::vector<std::string> noisyX = {"P1 1101.003 1948.000 120.050", "P2 1100.998 1948.000 120.050",
+                                             "P3 1101.001 1948.000 120.050", "P4 1100.997 1948.000 120.050"};
+    const std::vector<std::string> def1 = {"CONSTRAINTS = DEF1"};
+    const std::vector<std::string> def2 = {"CONSTRAINTS = DEF2"};
+    const std::vector<std::string> level = {"CONSTRAINTS = EXP 3", "1.0E+18 1 0.0", "4 1.0", "1.0E+18 1 0.0", "5 1.0",
+                                            "1.0E+18 1 0.0",       "6 1.0"};
+    const std::vector<std::string> oneRotation = {"CONSTRAINTS = EXP 1", "1.0E+18 1 0.0", "6 1.0"};
+    struct Case {
+        const char* what;
+        RunInput in;
+        std::string which;
+    } cases[] = {
+        {"five points in one place", {same, sameX, std::nullopt}, "rotations and scales"},
+        {"four U points in one place, X noisy", {fourU, noisyX, std::nullopt}, "rotations and scales"},
+        {"five points in one place, one scale", {same, sameX, def1}, "rotations and scales"},
+        {"four U points in one place, one scale", {fourU, noisyX, def1}, "rotations and scales"},
+        {"scales held at 1", {same, sameX, def2}, "rotations"},
+        {"rotations held", {fourU, noisyX, level}, "scales"},
+        {"the rotation about Z held",
+         {fourU, noisyX, oneRotation},
+         "rotation around X axis, rotation around Y axis and scales"},
+    };
+    for (const Case& c : cases) {
+        const Recorded r = runOn(c.in);
+        const std::string why = " the common points do not determine the " + c.which;
+        EXPECT_TRUE(r.outcome.stopped) << c.what;
+        EXPECT_EQ(r.outcome.stopLine, why) << c.what;
+        ASSERT_GE(r.report.size(), 3u) << c.what;
+        EXPECT_EQ(std::vector<std::string>(r.report.end() - 3, r.report.end()),
+                  (std::vector<std::string>{"", " all common points stand in one place", why}))
+            << c.what;
+        for (const std::string& l : r.report)
+            EXPECT_EQ(l.find("matrix singular"), std::string::npos) << c.what;
+        EXPECT_TRUE(r.scroll.empty()) << c.what;
+    }
+}
+
+// An X list that is the mirror image of the U list: the only fit ends at a
+// negative scale, which maps one system onto the mirror image of the
+// other. The run says so and prints no results.
+TEST(Report, AMirrorImageIsNoTransformation)
+{
+    const std::vector<std::string> u = {"P1 1000.0 2000.0 100.0", "P2 1500.0 2000.0 105.0", "P3 1500.0 2500.0 110.0",
+                                        "P4 1000.0 2500.0 95.0", "P5 1250.0 2250.0 130.0"};
+    // X = (100 + U, -50 + V, 20 - W): W mirrored.
+    const std::vector<std::string> x = {"P1 1100.0 1950.0 -80.0", "P2 1600.0 1950.0 -85.0", "P3 1600.0 2450.0 -90.0",
+                                        "P4 1100.0 2450.0 -75.0", "P5 1350.0 2200.0 -110.0"};
+    const Recorded r = runOn({u, x, std::nullopt});
+    EXPECT_TRUE(r.outcome.stopped);
+    ASSERT_GE(r.report.size(), 2u);
+    EXPECT_EQ(
+        std::vector<std::string>(r.report.end() - 2, r.report.end()),
+        (std::vector<std::string>{" the scale along Z ends negative: the U points would be carried onto a mirror image",
+                                  " no transformation found"}));
+    for (const std::string& l : r.report)
+        EXPECT_NE(l, " STATISTICS");
+    ASSERT_FALSE(r.scroll.empty());
+    EXPECT_EQ(r.scroll.back(), "No transformation: a negative scale");
+}
+
+// A control file and both point files with several faults each: every word
+// that is no number and every name too long is named with its file and
+// line, in the report and to the window, in one run that computes nothing.
+TEST(Report, EveryFaultOfTheThreeFilesIsNamedInOneRun)
+{
+    const std::vector<std::string> par = {"ITERATION = 3O", "CONSTRAINTS = DEF1 1.0E1O", "FLT = 0,0025",
+                                          "FILE1_FLAG = 1", "THEODOLITE1 FIX FIX FIX",   "P1 FIX FIX FIX",
+                                          "FILE2_FLAG = 2", "LONGNAME99 FLT FLT FLT"};
+    std::vector<std::string> u = kInu, x = kInx;
+    u[1] = "THEODOLITE2 1500.0 2000.0 105.0";
+    u[2] = "P3 1500.0 25OO.0 110.0";
+    u[3] = "Station-4b 1000.0 2500.0 95.0";
+    x[4] = "Point-five 1351.25 2197.75 150.065";
+    struct Note {
+        char file;
+        int line;
+        std::string text;
+        bool operator==(const Note&) const = default;
+    };
+    std::vector<Note> notes;
+    Recorded r;
+    RunCallbacks cb;
+    cb.report = [&](const std::string& l) { r.report.push_back(l); };
+    cb.status = [&](const std::string& l) { r.status.push_back(l); };
+    cb.scroll = [&](const std::string& l) { r.scroll.push_back(l); };
+    cb.fileNote = [&](char file, const LineNote& n) { notes.push_back({file, n.line, n.text}); };
+    cb.fileName = [](char file) {
+        return std::string(file == 'U' ? "D:\\T\\NET 1.INU" : file == 'X' ? "D:\\T\\NET 1.INX" : "D:\\T\\NET 1.PAR");
+    };
+    const RunOutcome o = runTransformation({u, x, par}, cb);
+    EXPECT_TRUE(o.stopped);
+    EXPECT_EQ(notes, (std::vector<Note>{{'P', 1, "not an integer:3O"},
+                                        {'P', 2, "not in exponential form:1.0E1O"},
+                                        {'P', 3, "not a real:0,0025"},
+                                        {'P', 5, "the name THEODOLITE1 is longer than 8 characters"},
+                                        {'P', 8, "the name LONGNAME99 is longer than 8 characters"},
+                                        {'U', 3, "not a real:25OO.0"}}));
+    const std::vector<std::string> told = {
+        " line 1 of D:\\T\\NET 1.PAR: not an integer:3O",
+        " line 2 of D:\\T\\NET 1.PAR: not in exponential form:1.0E1O",
+        " line 3 of D:\\T\\NET 1.PAR: not a real:0,0025",
+        " line 5 of D:\\T\\NET 1.PAR: the name THEODOLITE1 is longer than 8 characters",
+        " line 8 of D:\\T\\NET 1.PAR: the name LONGNAME99 is longer than 8 characters",
+        " check the control file",
+        " line 2: the name THEODOLITE2 is longer than 8 characters",
+        " line 4: the name Station-4b is longer than 8 characters",
+        " line 3 of D:\\T\\NET 1.INU: not a real:25OO.0",
+        " line 5: the name Point-five is longer than 8 characters",
+    };
+    for (const std::string& line : told)
+        EXPECT_NE(std::find(r.report.begin(), r.report.end(), line), r.report.end()) << line;
+    struct Faulty {
+        char file;
+        int line;
+        bool operator==(const Faulty&) const = default;
+    };
+    std::vector<Faulty> faulty;
+    for (const FaultyLine& f : o.faulty)
+        faulty.push_back({f.file, f.line});
+    EXPECT_EQ(faulty, (std::vector<Faulty>{{'P', 1}, {'U', 2}, {'U', 4}, {'X', 5}}));
+    // Nothing was computed: no iteration, no word of convergence.
+    for (const std::string& l : r.scroll)
+        EXPECT_EQ(l.find("onvergence"), std::string::npos) << l;
+    EXPECT_TRUE(r.scroll.empty());
+    for (const std::string& l : r.report)
+        EXPECT_NE(l, " COMMON points");
+}
+
+// Points on one level leave the scale along Z free unless the scales are
+// one; points on a line leave the rotation about it free, and without one
+// scale the scales too. Such runs stop naming what is free; the same sets
+// with enough constraints are computed.
+TEST(Report, PointsOnALineOrOneLevelDetermineLess)
+{
+    const std::vector<std::string> levelU = {"P1 1000.0 2000.0 100.0", "P2 1500.0 2000.0 100.0",
+                                             "P3 1500.0 2500.0 100.0", "P4 1000.0 2500.0 100.0",
+                                             "P5 1250.0 2250.0 100.0"};
+    const std::vector<std::string> levelX = {"P1 1101.000 1948.000 120.050", "P2 1601.500 1948.000 120.052",
+                                             "P3 1601.500 2447.500 120.049", "P4 1101.000 2447.500 120.051",
+                                             "P5 1351.250 2197.750 120.050"};
+    const std::vector<std::string> lineU = {"P1 1000.0 2000.0 100.0", "P2 1010.0 2010.0 100.0",
+                                            "P3 1020.0 2020.0 100.0", "P4 1030.0 2030.0 100.0"};
+    const std::vector<std::string> lineX = {"P1 1101.001 1948.000 120.050", "P2 1111.000 1957.999 120.050",
+                                            "P3 1121.002 1968.001 120.050", "P4 1130.999 1978.000 120.050"};
+    const std::vector<std::string> def1 = {"CONSTRAINTS = DEF1"};
+    const std::vector<std::string> def2 = {"CONSTRAINTS = DEF2"};
+    struct Case {
+        const char* what;
+        RunInput in;
+        std::string which;   // empty: computed
+    } cases[] = {
+        {"one level", {levelU, levelX, std::nullopt}, "scale along Z axis"},
+        {"one level, one scale", {levelU, levelX, def1}, ""},
+        {"one level, scales held at 1", {levelU, levelX, def2}, ""},
+        {"a line", {lineU, lineX, std::nullopt}, "rotations and scales"},
+        {"a line, one scale", {lineU, lineX, def1}, "rotation around X axis and rotation around Y axis"},
+    };
+    for (const Case& c : cases) {
+        const Recorded r = runOn(c.in);
+        const bool statistics = std::find(r.report.begin(), r.report.end(), " STATISTICS") != r.report.end();
+        for (const std::string& l : r.report) {
+            EXPECT_EQ(l.find("matrix singular"), std::string::npos) << c.what;
+            EXPECT_NE(l, " all common points stand in one place") << c.what;
+        }
+        if (c.which.empty()) {
+            EXPECT_FALSE(r.outcome.stopped) << c.what << ": " << r.report.back();
+            EXPECT_TRUE(statistics) << c.what;
+            continue;
+        }
+        const std::string why = " the common points do not determine the " + c.which;
+        EXPECT_TRUE(r.outcome.stopped) << c.what;
+        EXPECT_FALSE(statistics) << c.what;
+        EXPECT_EQ(r.outcome.stopLine, why) << c.what;
+        ASSERT_GE(r.report.size(), 2u) << c.what;
+        EXPECT_EQ(std::vector<std::string>(r.report.end() - 2, r.report.end()), (std::vector<std::string>{"", why}))
+            << c.what;
     }
 }

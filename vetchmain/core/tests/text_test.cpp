@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -153,4 +155,58 @@ TEST(Fields, FortranFormsWithAsterisksWhenTooWide)
     EXPECT_EQ(fmtI(-3, 4), "  -3");
     EXPECT_EQ(name8("ABCDEFGH1"), "ABCDEFGH");
     EXPECT_EQ(name8("P1"), "P1      ");
+}
+
+// A word is read as the double nearest to it, as the C library reads it:
+// coordinates far out, long fractions and small ones, in both signs. A sum
+// of digits times powers of ten lands units of the last place off.
+TEST(Chreal, ReadsTheNearestDouble)
+{
+    for (const char* word :
+         {"-1015807.28474", "32219.78718", "115.04750", "4800678.93117", "-4200297.51806", "999999.99999", "0.1", "0.3",
+          "1234.56789", "6378137.00001", "123456789.123456789", "0.000012345678901234567", ".7", "7.", "-0.29",
+          "2447.50000", "17.39999999999999", "9007199254740993", "-3.14159265358979323846"}) {
+        Lines r;
+        const double v = chreal(word, r.sink());
+        const double expected = std::strtod(word, nullptr);
+        EXPECT_EQ(v, expected) << word << ": " << v - expected;
+        EXPECT_TRUE(r.lines.empty()) << word;
+    }
+}
+
+// The exponential form read whole: mantissa and exponent as one number.
+TEST(Wexp, ReadsTheNearestDouble)
+{
+    const struct {
+        const char* word;
+        const char* as;   // the same number as the C library writes it
+    } cases[] = {{"1.1E-3", "1.1e-3"},   {"2.5E+3", "2.5e3"}, {"1D-12", "1e-12"},   {"0.3E-7", "0.3e-7"},
+                 {"4.7E-10", "4.7e-10"}, {"1.0E+18", "1e18"}, {"-6.1E2", "-6.1e2"}, {"1.23456789E-5", "1.23456789e-5"}};
+    for (const auto& c : cases) {
+        Lines r;
+        EXPECT_EQ(wexp(c.word, r.sink()), std::strtod(c.as, nullptr)) << c.word;
+        EXPECT_TRUE(r.lines.empty()) << c.word;
+    }
+}
+
+// A value too wide for its field is written whole, one blank before it; one
+// that fits keeps its field; no number is asterisks still.
+TEST(Fields, WholeWhenTooWide)
+{
+    const struct {
+        double value;
+        int width, decimals;
+        const char* text;
+    } cases[] = {{1000000.0, 10, 3, " 1000000.000"},
+                 {999999.9994, 10, 3, "999999.999"},
+                 {-100000.0, 10, 3, " -100000.000"},
+                 {-99999.9994, 10, 3, "-99999.999"},
+                 {1200345.61234, 12, 5, " 1200345.61234"},
+                 {99999.99999, 12, 5, " 99999.99999"},
+                 {-4200297.51806, 12, 5, " -4200297.51806"},
+                 {12345.678901, 9, 5, " 12345.67890"},
+                 {0.5, 9, 5, "  0.50000"},
+                 {std::nan(""), 9, 5, "*********"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(fmtFWhole(c.value, c.width, c.decimals), c.text) << c.value;
 }

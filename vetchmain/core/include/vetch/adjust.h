@@ -34,8 +34,26 @@ struct AdjustResult {
     bool redundancy = false;
 };
 
-// The start values: no shift, no rotation, unit scales.
+// No shift, no rotation, unit scales.
 Params startValues();
+
+// Where the iteration starts: the similarity transformation that fits the
+// common points best (rotation from the quaternion of their centred
+// coordinates, always proper; one scale, the ratio of their spreads). From
+// no rotation, a set turned far about an axis can end at a mirror image;
+// from here the iteration starts in the right valley. Points without spread
+// give startValues().
+Params closedFormStart(const CommonPoints& c);
+
+// Whether the U points of the common points all stand in one place.
+bool inOnePlace(const CommonPoints& c);
+
+// The rotations and scales (parameter numbers 3 to 8) neither the common
+// points' geometry nor the constraints determine: all that no constraint
+// holds when the U points stand in one place; on a line, the rotation about
+// it and the scales it leaves free; in a plane parallel to two axes, the
+// scale along the third. Empty when the points and constraints fix all.
+std::vector<int> undetermined(const CommonPoints& c, const Settings& s);
 
 // Runs the iteration and the final passes. `iteration` is told each
 // solution's count; the report gets the solver's singular-matrix lines and,

@@ -30,10 +30,19 @@ struct Settings {
 };
 
 // Sets the separator and the iteration limit from the file's first lines.
-void firstPass(const std::vector<std::string>& lines, Settings& s, const LineSink& report);
+// `notes`, when given, gets each word that is no number with its line.
+void firstPass(const std::vector<std::string>& lines, Settings& s, const LineSink& report,
+               std::vector<LineNote>* notes = nullptr);
 
-// Reads the rest; s.codc == "ERR " ends the run.
-void lecpar(const std::vector<std::string>& lines, CommonPoints& common, Settings& s,
-            const LineSink& report);
+// Reads the rest; s.codc == "ERR " ends the run. `notes`, when given, gets
+// each word that is no number and each class line's name too long for a
+// point, with its line.
+void lecpar(const std::vector<std::string>& lines, CommonPoints& common, Settings& s, const LineSink& report,
+            std::vector<LineNote>* notes = nullptr);
+
+// Every word of the file that is no number and every name too long, each
+// with its line, before the points are known: both passes read as they
+// would be, writing nothing.
+std::vector<LineNote> controlFaults(const std::vector<std::string>& lines);
 
 } // namespace vetch

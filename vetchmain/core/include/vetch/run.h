@@ -23,17 +23,20 @@ struct RunCallbacks {
     LineSink report;                                     // one report line, no trailing blanks
     std::function<void(const std::string&)> status;      // the status text
     LineSink scroll;                                     // a line of the scrolling text
-    // A point file's line worth a word in the window ('U' or 'X' names the
-    // file): a word that is no number, a name used twice. May be empty.
+    // A line worth a word in the window ('U', 'X' or 'P' names the file:
+    // <base>.INU, <base>.INX or the control file <base>.PAR): a word that is
+    // no number, a name used twice, a control file's name too long. May be
+    // empty.
     std::function<void(char file, const LineNote& note)> fileNote;
-    // The name the report gives a point file ('U' or 'X') in the row of one
-    // of its lines. May be empty: "the input file for the U coordinates system".
+    // The name the report gives a file ('U', 'X' or 'P') in the row of one
+    // of its lines. May be empty: "the input file for the U coordinates
+    // system", "the control file".
     std::function<std::string(char file)> fileName;
 };
 
-// A point file's line that stopped the run.
+// A line of a point file or the control file that stopped the run.
 struct FaultyLine {
-    char file = 0;     // 'U' (<base>.INU) or 'X' (<base>.INX)
+    char file = 0;     // 'U' (<base>.INU), 'X' (<base>.INX) or 'P' (<base>.PAR)
     int line = 0;      // from 1
     std::string why;   // the report's line that tells the file to be checked
 };
@@ -43,9 +46,10 @@ struct RunOutcome {
     // The report's last diagnostic line of a stop, for the scrolling text
     // (empty when the scrolling text already tells the cause).
     std::string stopLine;
-    // The point files' lines that stopped the run, the U file's first: both
-    // files are read to their end when the first holds a word that is no
-    // number, so both may have one. Empty when no line of theirs stopped it.
+    // The lines that stopped the run, the control file's first, then the U
+    // file's: every file is read to its end when one holds a word that is no
+    // number or a name too long, so each may have some. Empty when no line
+    // of theirs stopped it.
     std::vector<FaultyLine> faulty;
 };
 

@@ -30,7 +30,8 @@ bool check(const std::string& text, std::size_t length, std::size_t& first, std:
 // of the line is ignored.
 std::vector<std::string> cut(const std::string& line, char sep, int limit, const LineSink& report);
 
-double chreal(const std::string& word, const LineSink& report);   // decimal form only
+// Decimal form only; the value is the double nearest to the word.
+double chreal(const std::string& word, const LineSink& report);
 int chint(const std::string& word, const LineSink& report);       // 32-bit
 double wexp(const std::string& word, const LineSink& report);     // mantissa, D or E, 1-3 digit exponent
 
@@ -40,6 +41,10 @@ double wexp(const std::string& word, const LineSink& report);     // mantissa, D
 // left-aligned, cut or blank-padded (also the form names are compared in).
 std::string fmtF(double value, int width, int decimals);
 std::string fmtI(long long value, int width);
+// As fmtF, but a finite value too wide for its field is written whole after
+// one blank, the row growing by what it needs: no figure is lost to
+// asterisks.
+std::string fmtFWhole(double value, int width, int decimals);
 std::string name8(const std::string& word);
 
 } // namespace vetch

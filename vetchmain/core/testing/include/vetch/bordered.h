@@ -145,9 +145,13 @@ inline std::vector<Real> invertSolve(std::vector<Real> k, std::vector<Real>& b, 
 
 // Iterates until the correction is below 10⁻¹⁶ of its parameter (at least
 // 1), or below 10⁻¹² and no longer shrinking, at most 60 times.
-inline Solution solve(const CommonPoints& cp, const std::vector<Condition>& conditions = {})
+// `start` is where it begins: a set turned far needs a start near its
+// transformation, as from no rotation it may end at a mirror image.
+inline Solution solve(const CommonPoints& cp, const std::vector<Condition>& conditions = {},
+                      const R9& start = {0, 0, 0, 0, 0, 0, 1, 1, 1})
 {
     Solution s;
+    s.p = start;
     const int n = cp.count();
     const int nc = static_cast<int>(conditions.size());
     const int dim = 9 + nc;

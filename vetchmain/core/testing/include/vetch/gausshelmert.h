@@ -164,11 +164,15 @@ struct Solution {
 // solution. With sameScale the three scales are one parameter: the normal
 // equations are taken over to the seven parameters (Tx, Ty, Tz, α, β, γ, m)
 // through E = ∂(nine)/∂(seven), and the nine parameters' cofactors are
-// E·Q₇·Eᵀ.
+// E·Q₇·Eᵀ. It starts from `start`: from no rotation, a set turned far ends
+// at a stationary point with negative scales, so tests of such sets start
+// it from the transformation that made their points.
 inline Solution gaussHelmert(const CommonPoints& c, bool sameScale = false,
-                             const std::vector<Condition>& conditions = {})
+                             const std::vector<Condition>& conditions = {},
+                             const P9& start = {0, 0, 0, 0, 0, 0, 1, 1, 1})
 {
     Solution ref;
+    ref.p = start;
     const int n = c.count();
     const int unknowns = sameScale ? 7 : 9;
     ref.redundancy = 3 * n + static_cast<int>(conditions.size()) - unknowns;
