@@ -105,8 +105,8 @@ Layout layout(unsigned seed, bool plane)
 
 // Two free trackers 150 m apart, tied to three held control points 1.2 to
 // 1.3 km away (angles capped to a condition's weight there), with targets
-// about them sighted from both, and two points fixed in plan by exactly one
-// direction from each tracker: those four directions have no redundancy.
+// about them sighted from both, and three points fixed in plan by exactly
+// one direction from each tracker: those six directions have no redundancy.
 Layout farControl(unsigned seed, bool plane)
 {
     std::mt19937 random(seed);
@@ -141,8 +141,9 @@ Layout farControl(unsigned seed, bool plane)
         l.bare.insert(l.targets.back().name);
     }
     // A third 60 to 100 m behind S2 as S1 sees it, 1 to 2 cm off the line:
-    // its two directions cross at some 0.005 degrees, and rounding leaves
-    // their redundancy many times the limit an absolute rule would set.
+    // its two directions cross at less than 0.02 degrees, and rounding
+    // leaves their redundancy numbers up to some 1e-9, ten times the limit
+    // an absolute rule sets.
     const Point& s1 = l.stations[0];
     const Point& s2 = l.stations[1];
     const double base = std::hypot(s2.x - s1.x, s2.y - s1.y);
@@ -599,9 +600,9 @@ protected:
 
     // What the comparisons met: residuals compared, weighted angles with
     // a redundancy, planted blunders marked, residuals without a
-    // redundancy, and histograms compared.
+    // redundancy, histograms compared, and residuals held as conditions.
     struct Tally {
-        int tested = 0, angles = 0, flagged = 0, unredundant = 0, histograms = 0;
+        int tested = 0, angles = 0, flagged = 0, unredundant = 0, histograms = 0, held = 0;
     };
 
     // Runs the network by each method with statistics and compares every
@@ -656,6 +657,7 @@ protected:
                 }
                 ++tally.tested;
                 tally.unredundant += !w.condition && w.r == 0;
+                tally.held += w.condition;
                 if (w.kind != kDistance && !w.condition && w.r > 0) {
                     ++tally.angles;
                     for (const Blunder& b : planted)
@@ -722,9 +724,8 @@ TEST_F(sorel_TrackerStatistics, EveryComponentDeviationAndMarkAgreesWithAnOwnAdj
 
 // Trackers tied to control beyond 1 km: the capped angles to the control
 // leave their kinds' components whole, and the directions that alone fix
-// a point in plan, whose redundancy is zero whatever the rounding of a
-// normal matrix with weights of so many orders leaves, are neither tested
-// nor marked.
+// a point in plan, whose redundancy is zero whatever rounding leaves of it,
+// are neither tested nor marked and count in the histogram's class of zero.
 TEST_F(sorel_TrackerStatistics, FarControlAndPointsFixedByTwoDirectionsAgreeWithAnOwnAdjustment)
 {
     Tally tally;
@@ -735,8 +736,10 @@ TEST_F(sorel_TrackerStatistics, FarControlAndPointsFixedByTwoDirectionsAgreeWith
             compare(l, seed, blunders(l, seed), tally);
         }
     }
-    // Every plane network has its six directions without redundancy.
+    // Every plane network has its six directions without redundancy, and
+    // every network its capped angles to the control.
     EXPECT_GE(tally.unredundant, 4 * 2 * 6);
+    EXPECT_GE(tally.held, 8 * 2 * 6);
     EXPECT_GT(tally.flagged, 0);
     EXPECT_GT(tally.histograms, 8);
 }
