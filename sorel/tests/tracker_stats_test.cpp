@@ -6,8 +6,11 @@
 // component, residual deviation and test mark of the listing is checked
 // against a least-squares adjustment written here in extended precision,
 // with the weights the engine gives: 1 / sigma², and 1e16 for a sigma whose
-// weight would pass it (that observation is held as a condition: it keeps
-// its share of vᵀPv, but has no deviation, no redundancy and no marks).
+// weight would pass it. Such an observation is held as a condition: it has
+// no deviation and no marks, and it leaves its kind's variance component
+// whole (its vᵀPv and its redundancy alike) and the test limits; the global
+// test keeps every observation. So does an observation whose redundancy is
+// zero by the geometry (a point fixed in plan by two directions alone).
 #include "sorel.h"
 
 #include "listingrun.h"
@@ -21,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -28,6 +32,7 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,13 +54,17 @@ struct Point {
     double x, y, z;
 };
 
-// A network to write: held stations, free targets, the sights to take (a
-// target is sighted from every station between 10 m and 2 km, but a lone
-// target from its station alone) and the blunders to plant.
+// A network to write: stations (held, or free and tied to far control),
+// free targets, held control points, the sights to take (a target is
+// sighted from every station between 10 m and 2 km, but a lone target from
+// its station alone; a bare one by angles alone, without a distance) and the
+// blunders to plant.
 struct Layout {
     bool plane = false;
-    std::vector<Point> stations, targets;
+    bool freeStations = false;
+    std::vector<Point> stations, targets, control;
     std::map<std::string, std::string> lone;   // target -> its only station
+    std::set<std::string> bare;
 };
 
 double length(const Point& a, const Point& b)
@@ -94,6 +103,58 @@ Layout layout(unsigned seed, bool plane)
     return l;
 }
 
+// Two free trackers 150 m apart, tied to three held control points 1.2 to
+// 1.3 km away (angles capped to a condition's weight there), with targets
+// about them sighted from both, and three points fixed in plan by exactly
+// one direction from each tracker: those six directions have no redundancy.
+Layout farControl(unsigned seed, bool plane)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Layout l;
+    l.plane = plane;
+    l.freeStations = true;
+    auto height = [&](double z) { return plane ? 100.0 : z + 4.0 * unit(random) - 2.0; };
+    l.stations.push_back({"S1", 5000.0, 2000.0, height(100.0)});
+    l.stations.push_back({"S2", 5150.0, 2040.0, height(100.0)});
+    const double bearing[3] = {0.3, 2.4, 4.3};
+    for (int c = 0; c < 3; ++c) {
+        const double d = 1200.0 + 100.0 * unit(random);
+        const double a = bearing[c] + 0.2 * unit(random);
+        l.control.push_back(
+            {"C" + std::to_string(c + 1), 5075.0 + d * std::cos(a), 2020.0 + d * std::sin(a), height(100.0)});
+    }
+    int n = 0;
+    auto add = [&](double from, double to) {
+        const Point& near = l.stations[n % 2];
+        const double d = from + (to - from) * unit(random);
+        const double a = 2.0 * std::numbers::pi * unit(random);
+        l.targets.push_back(
+            {"T" + std::to_string(++n), near.x + d * std::cos(a), near.y + d * std::sin(a), height(near.z)});
+    };
+    for (int k = 0; k < 4; ++k)
+        add(10.0, 40.0);
+    for (int k = 0; k < 4; ++k)
+        add(60.0, 160.0);
+    for (int k = 0; k < 2; ++k) {
+        add(30.0, 90.0);
+        l.bare.insert(l.targets.back().name);
+    }
+    // A third 60 to 100 m behind S2 as S1 sees it, 1 to 2 cm off the line:
+    // its two directions cross at less than 0.02 degrees, and rounding
+    // leaves their redundancy numbers up to some 1e-9, ten times the limit
+    // an absolute rule sets.
+    const Point& s1 = l.stations[0];
+    const Point& s2 = l.stations[1];
+    const double base = std::hypot(s2.x - s1.x, s2.y - s1.y);
+    const double ux = (s2.x - s1.x) / base, uy = (s2.y - s1.y) / base;
+    const double along = 60.0 + 40.0 * unit(random), off = 0.01 + 0.01 * unit(random);
+    l.targets.push_back(
+        {"T" + std::to_string(++n), s2.x + along * ux - off * uy, s2.y + along * uy + off * ux, height(s2.z)});
+    l.bare.insert(l.targets.back().name);
+    return l;
+}
+
 bool sighted(const Layout& l, const Point& s, const Point& t)
 {
     const auto lone = l.lone.find(t.name);
@@ -127,17 +188,28 @@ std::string networkFile(const Layout& l, unsigned seed, const std::vector<Blunde
     std::normal_distribution<double> noise(0.0, 1.0);
     il::InputRecords r;
     r.header = {"Trackers", "Statistics", "12/14/2026 10:00:00", 0};
+    const double free = l.freeStations ? il::kFreeMark : 0.0;
     for (const Point& s : l.stations) {
-        r.stations.push_back({s.name, true, {s.x, s.y, s.z}, {}});
-        r.fixed.push_back({s.name, {s.x, s.y, s.z}, {0.0, 0.0, 0.0}, ""});
-        r.fixed.push_back({s.name, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, ""});
+        // A free station starts 1 mm off.
+        const double off = l.freeStations ? 0.001 : 0.0;
+        r.stations.push_back({s.name, true, {s.x + off, s.y - off, l.plane ? s.z : s.z + off}, {}});
+        r.fixed.push_back(
+            {s.name, {s.x + off, s.y - off, l.plane ? s.z : s.z + off}, {free, free, l.plane ? 0.0 : free}, ""});
+        // Levelled; a free station's yaw is free too.
+        r.fixed.push_back({s.name, {0.0, 0.0, 0.0}, {0.0, 0.0, free}, ""});
     }
     for (const Point& t : l.targets) {
         const double off = 0.001 + 0.002 * (r.points.size() % 2);
         r.points.push_back({t.name, true, {t.x + off, t.y - off, l.plane ? t.z : t.z + off}, {}});
     }
+    for (const Point& c : l.control) {
+        r.points.push_back({c.name, true, {c.x, c.y, c.z}, {}});
+        r.fixed.push_back({c.name, {c.x, c.y, c.z}, {0.0, 0.0, 0.0}, ""});
+    }
+    std::vector<Point> sightedPoints = l.targets;
+    sightedPoints.insert(sightedPoints.end(), l.control.begin(), l.control.end());
     for (const Point& s : l.stations) {
-        for (const Point& t : l.targets) {
+        for (const Point& t : sightedPoints) {
             if (!sighted(l, s, t))
                 continue;
             const double d = length(s, t);
@@ -151,7 +223,9 @@ std::string networkFile(const Layout& l, unsigned seed, const std::vector<Blunde
             }
             if (dir < 0)
                 dir += 2.0 * std::numbers::pi;
-            r.distances.push_back({s.name, t.name, d + kDistanceSigma * noise(random), kDistanceSigma, true});
+            const double measured = d + kDistanceSigma * noise(random);
+            if (!l.bare.count(t.name))
+                r.distances.push_back({s.name, t.name, measured, kDistanceSigma, true});
             // A plane network reads no zenith angles.
             r.observations.push_back(
                 {s.name, t.name, dir * kRho, zen * kRho, angle * kRho, l.plane ? -angle * kRho : angle * kRho});
@@ -229,7 +303,7 @@ struct Row {
     real p;           // weight
     bool condition;   // held by a condition's weight
     real v = 0;       // observed less computed (angles as read)
-    real a[3] = {};   // derivatives of the computed value by the target's coordinates
+    real a[3] = {};   // derivatives of the computed value by the target's coordinates (less the station's)
     real qvv = 0;     // cofactor of the residual
     real r = 0;       // redundancy number
 };
@@ -270,18 +344,47 @@ real weight(real sigma, bool& condition)
     return condition ? kCondition : 1 / (sigma * sigma);
 }
 
-Reference adjust(const runinput::InputFile& f, bool plane)
+Reference adjust(const runinput::InputFile& f, const Layout& l)
 {
+    const bool plane = l.plane;
     const int per = plane ? 2 : 3;
     std::map<std::string, std::array<real, 3>> at;
-    std::map<std::string, int> index;
-    for (const runinput::PointEntry& s : f.stations)
+    std::map<std::string, int> index;   // the free points
+    for (const runinput::PointEntry& s : f.stations) {
         at[s.name] = {s.x[0], s.x[1], s.x[2]};
-    for (const runinput::PointEntry& t : f.points) {
-        index[t.name] = static_cast<int>(index.size());
-        at[t.name] = {t.x[0], t.x[1], t.x[2]};
+        if (l.freeStations)
+            index[s.name] = static_cast<int>(index.size());
     }
-    const int u = per * static_cast<int>(index.size());
+    for (const runinput::PointEntry& t : f.points) {
+        at[t.name] = {t.x[0], t.x[1], t.x[2]};
+        bool held = false;
+        for (const Point& c : l.control)
+            held = held || c.name == t.name;
+        if (!held)
+            index[t.name] = static_cast<int>(index.size());
+    }
+    // A free station's yaw turns its directions alike (the sign of its
+    // column changes none of the statistics).
+    std::map<std::string, int> yaw;
+    std::map<std::string, real> turned;
+    if (l.freeStations)
+        for (const runinput::PointEntry& s : f.stations)
+            yaw[s.name] = per * static_cast<int>(index.size()) + static_cast<int>(yaw.size());
+    // The unknowns of a row: its target's coordinates, its station's with
+    // the opposite sign, and for a direction its station's yaw.
+    auto unknowns = [&](const Row& w, auto&& fn) {
+        for (int side = 0; side < 2; ++side) {
+            const auto it = index.find(side ? w.from : w.to);
+            if (it == index.end())
+                continue;
+            for (int k = 0; k < per; ++k)
+                fn(per * it->second + k, side ? -w.a[k] : w.a[k]);
+        }
+        const auto y = yaw.find(w.from);
+        if (w.kind == kDirection && y != yaw.end())
+            fn(y->second, real(1));
+    };
+    const int u = per * static_cast<int>(index.size()) + static_cast<int>(yaw.size());
     auto rows = [&]() {
         std::vector<Row> out;
         bool condition = false;
@@ -299,7 +402,7 @@ Reference adjust(const runinput::InputFile& f, bool plane)
             const real dx = t[0] - s[0], dy = t[1] - s[1], dz = t[2] - s[2];
             const real q2 = dx * dx + dy * dy, q = std::sqrt(q2), r2 = q2 + dz * dz;
             if (o.sdirection >= 0) {
-                real v = o.direction / kRho - direction(dx, dy);
+                real v = o.direction / kRho - direction(dx, dy) - turned[o.from];
                 while (v > kPi)
                     v -= 2 * kPi;
                 while (v < -kPi)
@@ -323,13 +426,11 @@ Reference adjust(const runinput::InputFile& f, bool plane)
     auto normal = [&](const std::vector<Row>& rs, std::vector<real>* g) {
         std::vector<std::vector<real>> N(u, std::vector<real>(u, 0));
         for (const Row& w : rs) {
-            const int b = per * index.at(w.to);
-            for (int k = 0; k < per; ++k) {
+            unknowns(w, [&](int i, real ai) {
                 if (g)
-                    (*g)[b + k] += w.a[k] * w.p * w.v;
-                for (int l = 0; l < per; ++l)
-                    N[b + k][b + l] += w.a[k] * w.p * w.a[l];
-            }
+                    (*g)[i] += ai * w.p * w.v;
+                unknowns(w, [&](int j, real aj) { N[i][j] += ai * w.p * aj; });
+            });
         }
         return N;
     };
@@ -343,6 +444,10 @@ Reference adjust(const runinput::InputFile& f, bool plane)
                 at[name][k] += dx[per * i + k];
                 largest = std::max(largest, std::fabs(dx[per * i + k]));
             }
+        for (const auto& [name, i] : yaw) {
+            turned[name] += dx[i];
+            largest = std::max(largest, std::fabs(dx[i]));
+        }
         if (largest < 1e-14L)
             break;
     }
@@ -352,19 +457,17 @@ Reference adjust(const runinput::InputFile& f, bool plane)
     const std::vector<std::vector<real>> Q = inverse(N);
     real vpv = 0, vk[3] = {}, rk[3] = {};
     for (Row& w : ref.rows) {
-        const int b = per * index.at(w.to);
         real aqa = 0;
-        for (int k = 0; k < per; ++k)
-            for (int l = 0; l < per; ++l)
-                aqa += w.a[k] * Q[b + k][b + l] * w.a[l];
+        unknowns(w, [&](int i, real ai) { unknowns(w, [&](int j, real aj) { aqa += ai * Q[i][j] * aj; }); });
         vpv += w.p * w.v * w.v;
-        vk[w.kind] += w.p * w.v * w.v;
         // A condition keeps no redundancy, nor does a sight that its
-        // target needs whole.
+        // target needs whole; either leaves its kind's component whole.
         w.r = w.condition ? 0 : 1 - w.p * aqa;
-        if (w.r < 1e-9L)
+        if (w.r < 1e-10L)
             w.r = 0;
         w.qvv = w.r / w.p;
+        if (w.r > 0)
+            vk[w.kind] += w.p * w.v * w.v;
         rk[w.kind] += w.r;
         ref.dofc += w.r;
     }
@@ -402,9 +505,49 @@ std::string marks(const Row& w, const Reference& ref)
     return m;
 }
 
+// The class counts of one kind's histogram of normalized residuals: nhisto
+// classes of equal width over [-5, 5], beyond them the outer ones; a
+// residual without a redundancy counts in the class that holds zero from
+// below. Empty when a residual lies so close to a class bound that rounding
+// may put it on either side.
+std::vector<int> histogram(const Reference& ref, Kind kind)
+{
+    const int nhisto = std::max(std::min(10, static_cast<int>(ref.dofc + 0.1L)), 3);
+    const real step = 10.0L / nhisto;
+    std::vector<int> counts(static_cast<size_t>(nhisto), 0);
+    for (const Row& w : ref.rows) {
+        if (w.kind != kind)
+            continue;
+        int c = (nhisto - 1) / 2;
+        if (w.r > 0) {
+            const real x = w.v / std::sqrt(w.qvv);
+            const real bounds = (x + 5) / step;   // bounds below x, less one
+            if (std::fabs(bounds - std::round(bounds)) < 1e-6L && std::fabs(x) < 5 + step)
+                return {};
+            c = std::clamp(static_cast<int>(std::ceil(bounds)) - 1, 0, nhisto - 1);
+        }
+        ++counts[static_cast<size_t>(c)];
+    }
+    return counts;
+}
+
 // ---- The listing ----------------------------------------------------------------
 
 using listingrun::numberAfter;
+
+// The class counts listed after a histogram's heading; empty without one.
+std::vector<int> listedHistogram(const std::string& listing, const std::string& heading)
+{
+    std::vector<int> counts;
+    const size_t at = listing.find(heading);
+    if (at == std::string::npos)
+        return counts;
+    std::istringstream line(
+        listing.substr(at + heading.size(), listing.find('\n', at + heading.size()) - at - heading.size()));
+    for (int c; line >> c;)
+        counts.push_back(c);
+    return counts;
+}
 
 // One residual line: names, value, residual, deviation and the five marks.
 struct Listed {
@@ -452,7 +595,77 @@ protected:
         par.valstop = "0.000000001";
         par.dimension = l.plane ? 2 : 3;
         std::ofstream(scratch / "net.PAR", std::ios::binary) << il::joinLines(il::parameterLines(par));
-        return adjust(runinput::readInputFile(inp.string()), l.plane);
+        return adjust(runinput::readInputFile(inp.string()), l);
+    }
+
+    // What the comparisons met: residuals compared, weighted angles with
+    // a redundancy, planted blunders marked, residuals without a
+    // redundancy, histograms compared, and residuals held as conditions.
+    struct Tally {
+        int tested = 0, angles = 0, flagged = 0, unredundant = 0, histograms = 0, held = 0;
+    };
+
+    // Runs the network by each method with statistics and compares every
+    // figure of the statistics with the adjustment made here.
+    void compare(const Layout& l, unsigned seed, const std::vector<Blunder>& planted, Tally& tally)
+    {
+        const char* const headings[3] = {"\n\ndistance residuals\n", "\nhorizontal direction residuals\n",
+                                         "\nvertical direction residuals\n"};
+        const char* const components[3] = {"variance component for distances  ", "variance component for horizontal ",
+                                           "variance component for vertical   "};
+        const char* const histograms[3] = {"histogram of distance residuals\n",
+                                           "histogram of horizontal direction residuals\n",
+                                           "histogram of vertical direction residuals\n"};
+        const double toread[3] = {1.0, kRho, kRho};
+        const Reference ref = prepare(l, seed, planted);
+        for (int method : {1, 7}) {
+            SCOPED_TRACE(testing::Message() << "method " << method);
+            const std::string listing = run(method);
+            EXPECT_NEAR(numberAfter(listing, "sig a posteriori  ="), static_cast<double>(ref.s), 0.5e-6 + 2e-9);
+            // The engine stops at corrections of 1e-9 m, where a kind's share
+            // of vᵀPv, unlike the whole, still moves with them to first order.
+            for (int k = 0; k < (l.plane ? 2 : 3); ++k) {
+                const double want = static_cast<double>(ref.component[k]);
+                EXPECT_NEAR(numberAfter(listing, components[k]), want, 0.5e-6 + 1e-8 * want) << components[k];
+            }
+            std::map<std::pair<std::string, std::string>, Listed> lines[3];
+            for (int k = 0; k < 3; ++k)
+                lines[k] = residualLines(listing, headings[k]);
+            // Each kind's histogram, where it has more residuals than classes.
+            for (int k = 0; k < (l.plane ? 2 : 3); ++k) {
+                const std::vector<int> want = histogram(ref, static_cast<Kind>(k));
+                const std::vector<int> got = listedHistogram(listing, histograms[k]);
+                const size_t listed = lines[k].size();
+                if (listed > want.size() && !want.empty()) {
+                    EXPECT_EQ(got, want) << histograms[k];
+                    ++tally.histograms;
+                }
+            }
+            for (const Row& w : ref.rows) {
+                SCOPED_TRACE(testing::Message() << headings[w.kind] + 1 << w.from << " " << w.to);
+                const auto it = lines[w.kind].find({w.from, w.to});
+                ASSERT_NE(it, lines[w.kind].end());
+                const Listed& got = it->second;
+                const double conv = toread[w.kind];
+                EXPECT_NEAR(got.residual, static_cast<double>(w.v) * conv, 0.5e-6 + 1e-9);
+                EXPECT_NEAR(got.deviation, static_cast<double>(std::sqrt(w.qvv)) * conv, 0.5e-6 + 1e-9);
+                const std::string want = marks(w, ref);
+                for (int i = 0; i < 5; ++i) {
+                    if (want[i] != '?') {
+                        EXPECT_EQ(got.marks[i], want[i]) << "mark " << i << " of \"" << got.marks << "\"";
+                    }
+                }
+                ++tally.tested;
+                tally.unredundant += !w.condition && w.r == 0;
+                tally.held += w.condition;
+                if (w.kind != kDistance && !w.condition && w.r > 0) {
+                    ++tally.angles;
+                    for (const Blunder& b : planted)
+                        if (b.from == w.from && b.to == w.to && b.zenith == (w.kind == kZenith))
+                            tally.flagged += want[1] == 'N';
+                }
+            }
+        }
     }
 
     testsupport::ScratchDir scratch{"sorel-trackerstats"};
@@ -472,7 +685,7 @@ std::vector<Blunder> blunders(const Layout& l, unsigned seed)
     for (int s = 0; s < 2; ++s) {
         for (const Point& t : l.targets) {
             const double d = length(l.stations[s], t);
-            if (!l.lone.count(t.name) && d >= 60.0 && d <= 160.0) {
+            if (!l.lone.count(t.name) && !l.bare.count(t.name) && d >= 60.0 && d <= 160.0) {
                 const double sign = out.size() % 2 ? -1.0 : 1.0;
                 out.push_back({l.stations[s].name, t.name, false, sign * size(random)});
                 if (!l.plane)
@@ -488,62 +701,45 @@ std::vector<Blunder> blunders(const Layout& l, unsigned seed)
 
 TEST_F(sorel_TrackerStatistics, EveryComponentDeviationAndMarkAgreesWithAnOwnAdjustment)
 {
-    const char* const headings[3] = {"\n\ndistance residuals\n", "\nhorizontal direction residuals\n",
-                                     "\nvertical direction residuals\n"};
-    const char* const components[3] = {"variance component for distances  ", "variance component for horizontal ",
-                                       "variance component for vertical   "};
-    const double toread[3] = {1.0, kRho, kRho};
     // The quantiles written here against tabled values.
     EXPECT_NEAR(static_cast<double>(normalQuantile(0.025L)), 1.959964, 1e-6);
     EXPECT_NEAR(static_cast<double>(normalQuantile(0.0005L)), 3.290527, 1e-6);
     EXPECT_NEAR(static_cast<double>(studentQuantile(10, 0.025L)), 2.228139, 1e-6);
     EXPECT_NEAR(static_cast<double>(studentQuantile(3, 0.005L)), 5.840909, 1e-6);
-    int tested = 0, angles = 0, flagged = 0;
+    Tally tally;
     for (bool plane : {false, true}) {
         for (unsigned seed : {11u, 23u, 47u}) {
             SCOPED_TRACE(testing::Message() << (plane ? "plane" : "3-D") << " network " << seed);
             const Layout l = layout(seed, plane);
-            const std::vector<Blunder> planted = blunders(l, seed);
-            const Reference ref = prepare(l, seed, planted);
-            for (int method : {1, 7}) {
-                SCOPED_TRACE(testing::Message() << "method " << method);
-                const std::string listing = run(method);
-                EXPECT_NEAR(numberAfter(listing, "sig a posteriori  ="), static_cast<double>(ref.s), 0.5e-6 + 2e-9);
-                for (int k = 0; k < (plane ? 2 : 3); ++k) {
-                    const double want = static_cast<double>(ref.component[k]);
-                    EXPECT_NEAR(numberAfter(listing, components[k]), want, 0.5e-6 + 1e-9 * want) << components[k];
-                }
-                std::map<std::pair<std::string, std::string>, Listed> lines[3];
-                for (int k = 0; k < 3; ++k)
-                    lines[k] = residualLines(listing, headings[k]);
-                for (const Row& w : ref.rows) {
-                    SCOPED_TRACE(testing::Message() << headings[w.kind] + 1 << w.from << " " << w.to);
-                    const auto it = lines[w.kind].find({w.from, w.to});
-                    ASSERT_NE(it, lines[w.kind].end());
-                    const Listed& got = it->second;
-                    const double conv = toread[w.kind];
-                    EXPECT_NEAR(got.residual, static_cast<double>(w.v) * conv, 0.5e-6 + 1e-9);
-                    EXPECT_NEAR(got.deviation, static_cast<double>(std::sqrt(w.qvv)) * conv, 0.5e-6 + 1e-9);
-                    const std::string want = marks(w, ref);
-                    for (int i = 0; i < 5; ++i) {
-                        if (want[i] != '?') {
-                            EXPECT_EQ(got.marks[i], want[i]) << "mark " << i << " of \"" << got.marks << "\"";
-                        }
-                    }
-                    ++tested;
-                    if (w.kind != kDistance && !w.condition && w.r > 0) {
-                        ++angles;
-                        for (const Blunder& b : planted)
-                            if (b.from == w.from && b.to == w.to && b.zenith == (w.kind == kZenith))
-                                flagged += want[1] == 'N';
-                    }
-                }
-            }
+            compare(l, seed, blunders(l, seed), tally);
         }
     }
     // The networks hold what the test is about: many weighted angles, and
     // blunders the tests see.
-    EXPECT_GT(angles, 200);
-    EXPECT_GT(flagged, 10);
-    EXPECT_GT(tested, 500);
+    EXPECT_GT(tally.angles, 200);
+    EXPECT_GT(tally.flagged, 10);
+    EXPECT_GT(tally.tested, 500);
+    EXPECT_GT(tally.histograms, 12);
+}
+
+// Trackers tied to control beyond 1 km: the capped angles to the control
+// leave their kinds' components whole, and the directions that alone fix
+// a point in plan, whose redundancy is zero whatever rounding leaves of it,
+// are neither tested nor marked and count in the histogram's class of zero.
+TEST_F(sorel_TrackerStatistics, FarControlAndPointsFixedByTwoDirectionsAgreeWithAnOwnAdjustment)
+{
+    Tally tally;
+    for (bool plane : {false, true}) {
+        for (unsigned seed : {5u, 19u, 31u, 62u}) {
+            SCOPED_TRACE(testing::Message() << (plane ? "plane" : "3-D") << " network " << seed);
+            const Layout l = farControl(seed, plane);
+            compare(l, seed, blunders(l, seed), tally);
+        }
+    }
+    // Every plane network has its six directions without redundancy, and
+    // every network its capped angles to the control.
+    EXPECT_GE(tally.unredundant, 4 * 2 * 6);
+    EXPECT_GE(tally.held, 8 * 2 * 6);
+    EXPECT_GT(tally.flagged, 0);
+    EXPECT_GT(tally.histograms, 8);
 }

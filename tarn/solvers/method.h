@@ -18,6 +18,7 @@
 #include <vector>
 
 class catstat;
+struct rowcofactor;
 
 class method {
 public:
@@ -395,8 +396,9 @@ public:
     double res_dir2(double* vpv, double* red);
     double res_az(double* vpv, double* red);
     double res_gps(double* vpv, double* red);
-    // Cofactor of the residual of the row left in va1/ia1 and va2/ia2.
-    double varres(int n1, int n2, double w);
+    // Cofactor of the residual of the row left in va1/ia1 and va2/ia2, with
+    // what its rounding is judged by.
+    rowcofactor varres(int n1, int n2, double w);
     // Residuals without an inverse: Σ (w·res)² of one kind (0 distances,
     // 1 height differences, 2 horizontal, 3 vertical directions, 5
     // azimuths), each residual's histogram class in its flag.

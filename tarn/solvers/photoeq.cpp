@@ -139,29 +139,26 @@ double method::res_obsuv(double* vpv, double* red)
 {
     nskipuv = 0;
     photoframe f;
-    double vk = 0.0, rk = 0.0;
+    kindsums sums;
     const char* message[2] = {photokind.covmessage, vcovmessage};
     for (int i = 0; i < nobsuv; ++i) {
         measure* obs[2] = {&obsu[i], &obsv[i]};
         const bool done = photo_rows(i, f, [&](int k, double r, double w) {
             measure& o = *obs[k];
             o.res = r;
-            vk += (r * w) * (r * w);
             // The row is w times the derivatives of the pixel coordinate, so
             // its cofactor is taken with w itself.
             const double q = residualcofactor(varres(ia1[0], ia2[0], w), w, heldascondition(sig0_obsuv, o.sval));
             if (q == 0.0 && dbg)
                 dbg.covariance(message[k], i);
-            rk += q * w * w;
+            sums.add(r, w, q);
             o.sres = std::sqrt(q);
         });
         if (!done)
             for (measure* o : obs)
                 o->res = 0.0, o->sres = -1.0;
     }
-    *vpv += vk;
-    *red += rk;
-    return std::fabs(rk) > 1e-7 ? vk / rk : vk;
+    return sums.close(vpv, red);
 }
 
 double method::justobsuv()

@@ -11,15 +11,6 @@
 
 namespace {
 
-// Closes one kind: its sums join the totals, and its variance factor is
-// vᵀPv over the redundancy, or plain vᵀPv without redundancy.
-double closekind(double vk, double rk, double* vpv, double* red)
-{
-    *vpv += vk;
-    *red += rk;
-    return std::fabs(rk) > 1e-7 ? vk / rk : vk;
-}
-
 // Inverse of a packed symmetric 3 × 3 matrix (lower triangle row by row),
 // in place; a singular matrix is left as it is.
 void invert3(double* a)
@@ -48,21 +39,19 @@ inline int packed(int k, int l)
 // row left in the buffers: residual, weighted square, redundancy number and
 // the deviation of the residual. message names the kind in debug runs;
 // sig0 is the kind's sigma of unit weight.
-void closeobs(method& m, measure& o, double r, double w, double sig0, int n2, const char* message, int i, double& vk,
-              double& rk)
+void closeobs(method& m, measure& o, double r, double w, double sig0, int n2, const char* message, int i, kindsums& k)
 {
     o.res = r;
-    vk += (r * w) * (r * w);
-    double q = residualcofactor(m.varres(m.ia1[0], n2, w), w, heldascondition(sig0, o.sval));
+    const double q = residualcofactor(m.varres(m.ia1[0], n2, w), w, heldascondition(sig0, o.sval));
     if (q == 0.0 && message && m.dbg)
         m.dbg.covariance(message, i);
-    rk += q * w * w;
+    k.add(r, w, q);
     o.sres = std::sqrt(q);
 }
 
 } // namespace
 
-double method::varres(int n1, int n2, double w)
+rowcofactor method::varres(int n1, int n2, double w)
 {
     int p[25] = {};   // zeroed for the compiler, which cannot follow n to the first entry
     double c[25];
@@ -77,13 +66,16 @@ double method::varres(int n1, int n2, double w)
     }
     double Q[25 * 25];
     invblock(p, n, Q);
-    double s = 0.0;
+    double s = 0.0, magnitude = 0.0;
     for (int a = 0; a < n; ++a) {
-        for (int b = 0; b < n; ++b)
-            s += Q[a * n + b] * c[a] * c[b];
+        for (int b = 0; b < n; ++b) {
+            const double t = Q[a * n + b] * c[a] * c[b];
+            s += t;
+            magnitude += std::fabs(t);
+        }
     }
     const double w2 = w * w;
-    return 1.0 / w2 - s / w2;
+    return {1.0 / w2 - s / w2, magnitude, n * n};
 }
 
 double method::residuals(double* red, double* f_dist, double* f_difh, double* f_dir1, double* f_dir2,
@@ -110,15 +102,16 @@ double method::residuals(double* red, double* f_dist, double* f_difh, double* f_
 double method::res_kind(kindno kind, double* vpv, double* red)
 {
     const kindarrays k = arrays(kind);
-    double vk = 0.0, rk = 0.0, r, w;
+    kindsums sums;
+    double r, w;
     stationframe f;
     for (int i = 0; i < k.n; ++i) {
         // An observation left out of the assembly has no row to take a
         // residual from.
         if (row(kind, i, f, r, w))
-            closeobs(*this, k.obs[i], r, w, k.sig0, ia2[0], obskinds[kind].covmessage, i, vk, rk);
+            closeobs(*this, k.obs[i], r, w, k.sig0, ia2[0], obskinds[kind].covmessage, i, sums);
     }
-    return closekind(vk, rk, vpv, red);
+    return sums.close(vpv, red);
 }
 
 double method::res_dist(double* vpv, double* red)
@@ -150,7 +143,7 @@ double method::res_az(double* vpv, double* red)
 
 double method::res_gps(double* vpv, double* red)
 {
-    double vk = 0.0, rk = 0.0;
+    kindsums sums;
     auto Q = [&](int a, int b) { return invat(a, b); };
     for (int i = 0; i < ngps; ++i) {
         stru_gps& g = gps[i];
@@ -161,6 +154,7 @@ double method::res_gps(double* vpv, double* red)
             r[k] = g.val[k] - (P2.xpt[k] - P1.xpt[k]);
             g.res[k] = r[k];
         }
+        double vk = 0.0, rk = 0.0;
         for (int k = 0; k < 3; ++k) {
             for (int l = 0; l < 3; ++l)
                 vk += r[k] * g.wgt[packed(k, l)] * r[l];
@@ -184,8 +178,9 @@ double method::res_gps(double* vpv, double* red)
             for (int l = 0; l < 3; ++l)
                 rk += Cv[k][l] * g.wgt[packed(k, l)];
         }
+        sums.addwhole(vk, rk);
     }
-    return closekind(vk, rk, vpv, red);
+    return sums.close(vpv, red);
 }
 
 int method::histoclass(double x)

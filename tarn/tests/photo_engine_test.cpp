@@ -4,9 +4,12 @@
 #include "engine_net.h"
 #include "solvers.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -174,6 +177,66 @@ TEST_F(Photo, ImageDeviationsFollowTheirSigmasHoweverSmall)
         EXPECT_GT(deviations[0][i], 0.01) << i;
         EXPECT_NEAR(deviations[1][i], scale * deviations[0][i], 1e-6 * scale * deviations[0][i]) << i;
     }
+}
+
+// Image coordinates held as conditions (a zero sigma) leave the photo
+// variance component whole, its vᵀPv and its redundancy alike: the control
+// points' held coordinates in one image, one of them 2e-4 pixel off, hold
+// more than that image's camera can meet, and would otherwise bring their
+// (1e8 · residual)² over a redundancy they do not count in. The component
+// is taken back from the other coordinates' residuals and deviations.
+TEST_F(Photo, HeldImageCoordinatesLeaveThePhotoComponentWhole)
+{
+    network();
+    std::mt19937 random(7);
+    // Sigmas of 1e-4 pixel: a condition's weight then stays within the
+    // orders a double carries beside theirs.
+    const double sigma = 1e-4;
+    std::normal_distribution<double> noise(0.0, sigma);
+    for (const Shot& s : shots) {
+        std::string text;
+        for (const auto* set : {&control, &newpts})
+            for (const auto& [name, x] : *set) {
+                const auto [u, v] = image(cam, s, x);
+                if (name[0] == 'G' && s.station == "C3") {
+                    char held[128];
+                    std::snprintf(held, sizeof held, "%-8s%15.6f%15.6f 0.0 0.0\n", name.c_str(),
+                                  u + (name == "G1" ? 2e-4 : 0.0), v);
+                    text += held;
+                } else {
+                    text += line(name, u + noise(random), v + noise(random), sigma);
+                }
+            }
+        testsupport::writeBytes(s.station + ".uv", text);
+    }
+    load();
+    photo(kBasic);
+    ASSERT_EQ(start(), 0) << listing();
+    ASSERT_EQ(t_->tarnL2(), 0) << listing();
+    double vpv = 0.0, red = 0.0, heldresidual = 0.0;
+    int held = 0;
+    for (int i = 0; i < t_->nobsuv; ++i) {
+        for (const measure* o : {&t_->obsu[i], &t_->obsv[i]}) {
+            if (o->sval == 0.0) {
+                ++held;
+                heldresidual = std::max(heldresidual, std::fabs(o->res));
+                EXPECT_EQ(o->sres, 0.0) << i;
+                continue;
+            }
+            const double w = t_->sig0_obsuv / o->sval;
+            vpv += (o->res * w) * (o->res * w);
+            red += (o->sres * w) * (o->sres * w);
+        }
+    }
+    EXPECT_EQ(held, 12);
+    // The held coordinates do not meet: their vᵀPv would be large.
+    EXPECT_GT(heldresidual, 1e-6);
+    ASSERT_GT(red, 1.0);
+    const std::string out = listing();
+    const std::string title = "variance component for photo      ";
+    const size_t at = out.find(title);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_NEAR(std::strtod(out.c_str() + at + title.size(), nullptr), vpv / red, 0.5e-6 + 1e-9 * vpv / red);
 }
 
 // A fixed point in the plane of a fixed camera (zero third local
