@@ -131,6 +131,61 @@ namespace {
 
 // The export command without a display: the chosen version's listing and
 // input header, and a listing folder of two components.
+// What each file refuses of a run's names: names that differ only in
+// letter case in every file (two or more of them), a name of blanks in the
+// transformation program's file alone; a station and a point listed under
+// one name, and names of blanks elsewhere, go out.
+TEST(ExportNames, AFileRefusesTheNamesItCannotCarry)
+{
+    const auto point = [](const char* listed) {
+        desk::OutputPoint p;
+        p.Listed = listed;
+        p.Name = listed;
+        for (char& c : p.Name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return p;
+    };
+    const auto run = [&](std::vector<const char*> stations, std::vector<const char*> points) {
+        desk::OutputResults r;
+        for (const char* s : stations)
+            r.Stations.push_back(point(s));
+        for (const char* p : points)
+            r.Points.push_back(point(p));
+        return r;
+    };
+    using F = exchange::File;
+    const std::string none;
+    struct Case {
+        const char* what;
+        desk::OutputResults results;
+        F file;
+        std::string why;
+    } cases[] = {
+        {"plain names", run({"S1"}, {"P1", "P2"}), F::Inu, none},
+        {"a station and a point of one name", run({"S1"}, {"S1"}), F::Dbs, none},
+        {"blanks in the target file", run({"1 0"}, {"P 1"}), F::Trg, none},
+        {"blanks in the update file", run({"1 0"}, {"P 1"}), F::Dbs, none},
+        {"one blank name in the point file", run({"S1"}, {"P 1", "P2"}), F::Inu,
+         "The name \"P 1\" holds a blank, which the Vetch INU file cannot carry: the transformation program reads "
+         "its lines word by word.  Nothing was written."},
+        {"a station and a point of one name of blanks", run({"1 0"}, {"1 0"}), F::Inu,
+         "The name \"1 0\" holds a blank, which the Vetch INU file cannot carry: the transformation program reads "
+         "its lines word by word.  Nothing was written."},
+        {"twins", run({}, {"pt01", "PT01"}), F::Xyz,
+         "The names \"pt01\" and \"PT01\" differ only in letter case: the file would carry both as \"PT01\".  "
+         "Nothing was written."},
+        {"a station and a point twins", run({"s1"}, {"S1"}), F::Sta,
+         "The names \"s1\" and \"S1\" differ only in letter case: the file would carry both as \"S1\".  Nothing "
+         "was written."},
+        {"three of one name, and a blank", run({"a b"}, {"Ab1", "ab1", "AB1"}), F::Inu,
+         "The names \"Ab1\", \"ab1\" and \"AB1\" differ only in letter case: the file would carry all as "
+         "\"AB1\".  The name \"a b\" holds a blank, which the Vetch INU file cannot carry: the transformation "
+         "program reads its lines word by word.  Nothing was written."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(desk::ExportNameRefusal(c.results, c.file), c.why) << c.what;
+}
+
 TEST_F(ExportTest, CommandReadsTheChosenVersionAndItsInputHeader)
 {
     spit(adjust / "NET_v03.INP", "TITLE\r\n\r\n  PROJECT = V3\r\n  TASK = T3\r\n  DATE = D3\r\n  LISTING = L\r\n");

@@ -3,19 +3,21 @@
 // coordinate file (.XYZ), the transformation program's point file (.INU),
 // the station file (.STA) and the simulator's target file (.TRG). The
 // runner fills the records below and writes the lines given here; the
-// simulator takes the target file's keywords and argument columns from here
-// (targetLine), the transformation program the rule of a name too long
-// (nameRefusal), the update screen that rule and its word counts, and each
-// file has a reader here that gives every value back as written, so a
-// column, a keyword or a word of a line is changed in one place. Standard
-// library only.
+// simulator reads the target file a line at a time through targetLine, the
+// update screen the update file through readDbs, the transformation program
+// takes the rule of a name too long (nameRefusal), and each file has a
+// reader here that gives every value and name back as written, so a column,
+// a keyword or a word of a line is changed in one place. Standard library
+// only.
 //
 // Lines are given and taken without their line ends: the files end each
 // with CR LF. Items stand at columns (from 1): blanks up to the column, and
 // one blank where the item would touch what stands before (a long name, a
-// coordinate of 100,000 or more), so every reader splits the lines at
-// blanks. A name a reading program cannot hold is refused with its line,
-// never cut: two names that differ only after the cut would become one.
+// coordinate of 100,000 or more), so no item runs into the next. A name may
+// hold blanks: each reader takes it where its layout places it (the .INU
+// file, read word by word, cannot carry one). A name a reading program
+// cannot hold is refused with its line, never cut: two names that differ
+// only after the cut would become one.
 #pragma once
 
 #include <cstddef>
