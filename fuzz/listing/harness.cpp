@@ -106,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const auto& p : *list) {
             const size_t end = dbs.find("\r\n", from);
             if (finite(p) && plainName(p.Name)) {
-                const exchange::Contents back = exchange::readDbs({header, dbs.substr(from, end - from)}, 64);
+                const exchange::Contents back =
+                    exchange::readDbs({header, dbs.substr(from, end - from)}, p.Name.size());
                 FUZZ_CHECK(!back.refused && back.points.size() == 1 && back.points[0].name == p.Name);
             }
             from = end + 2;

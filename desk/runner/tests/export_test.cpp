@@ -6,6 +6,7 @@
 #include "basGeneral.h"
 #include "engineListing.h"
 #include "listingFixture.h"
+#include "pointDatabase.h"
 #include "runResults.h"
 
 #include "formats/exchange.h"
@@ -683,6 +684,15 @@ TEST_P(NamedExport, NamesComeBackWholeOrTheFileIsRefusedNamingThem)
         expectPoints(dbs.points, all, "DBS");
         for (size_t i = 0; i < std::min(dbs.points.size(), all.size()); ++i)
             expectRounded(exchange::figure(dbs.points[i].sigZ, 5, 0), all[i].sz, 5, "DBS sz " + all[i].name);
+        // The update screen's reading of the file: every name whole.
+        std::vector<desk::OutputPoint> updated;
+        std::string date, location, survey;
+        ASSERT_EQ(desk::ReadDbs3DFile(updated, "D:\\OUT\\", "NET.DBS", date, location, survey),
+                  static_cast<int>(all.size()));
+        for (size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(updated[i + 1].Name, all[i].name);
+            expectRounded(exchange::figure(updated[i + 1].Z, 5, 0), coordinate(all[i], 2), 5, "update " + all[i].name);
+        }
         const exchange::Contents xyz = exchange::readXyz(lines(exported(form, desk::Export::Xyz, "XYZ", "Xyz")), kHeld);
         EXPECT_FALSE(xyz.refused);
         expectPoints(xyz.points, all, "XYZ");
