@@ -5,12 +5,14 @@
 // with 0 or 1;
 // the coordinates read without statistics are those read with them; the
 // exchange files made from the record keep one line per point, and the
-// update file's lines split into their 11 fields.
+// update file's lines read back with their names whole.
 #include "fuzz_ui.h"
 
 #include "ErrorHandler.h"
 #include "basGeneral.h"
 #include "runResults.h"
+
+#include "formats/exchange.h"
 
 #include <cmath>
 
@@ -39,6 +41,18 @@ bool finite(const desk::OutputPoint& p)
 {
     for (double v : {p.X, p.Y, p.Z, p.EllPhi, p.EllA, p.EllB, p.SigZ})
         if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+// A name of letters, digits, signs and inner blanks: one a layout holds
+// as written (a listing's damaged bytes aside).
+bool plainName(const std::string& name)
+{
+    if (name.empty() || name.front() == ' ' || name.back() == ' ')
+        return false;
+    for (char c : name)
+        if (c < ' ' || c > '~')
             return false;
     return true;
 }
@@ -84,15 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(countLines(desk::InuText(full)) == entries);
     FUZZ_CHECK(countLines(desk::StaText(full)) == 2 * entries);
     desk::TrgText(full);
-    // Names never hold a field separator, so every finite point's line
-    // splits into its eleven fields.
-    std::vector<std::string> fields;
-    size_t from = dbs.find("\r\n") + 2;
+    // A name may hold blanks: every finite point's line reads back through
+    // the layout's reader with its name whole.
+    const std::string header = dbs.substr(0, dbs.find("\r\n"));
+    size_t from = header.size() + 2;
     for (auto* list : {&full.Stations, &full.Points})
         for (const auto& p : *list) {
             const size_t end = dbs.find("\r\n", from);
-            if (finite(p) && !p.Name.empty())
-                FUZZ_CHECK(Tokenize(fields, dbs.substr(from, end - from)) == 11);
+            if (finite(p) && plainName(p.Name)) {
+                const exchange::Contents back =
+                    exchange::readDbs({header, dbs.substr(from, end - from)}, p.Name.size());
+                FUZZ_CHECK(!back.refused && back.points.size() == 1 && back.points[0].name == p.Name);
+            }
             from = end + 2;
         }
 

@@ -3,6 +3,7 @@
 // Paths are in drive form; a folder ends with "\".
 #pragma once
 
+#include "formats/exchange.h"
 #include "formats/listing.h"
 #include "kalmor/format.h"
 
@@ -24,6 +25,7 @@ struct OutputPoint {
     double Rot1 = 0, Rot2 = 0, Rot3 = 0;   // a 3-D station's rotations
     double SigX = 0, SigY = 0, SigZ = 0;
     double EllPhi = 0, EllA = 0, EllB = 0;   // point confidence ellipse (gons, metres)
+    std::string Listed = {};                 // the name as the listing writes it (it may hold blanks)
 };
 
 // A point name of a residual row. A large network's listing has millions
@@ -163,6 +165,13 @@ std::vector<std::string> ReadRunStatistics(const std::string& listingPath);
 // the values not found as they were.
 bool ReadInputHeader(const std::string& folder, const std::string& fileName, std::string& project,
                      std::string& task, std::string& runDate);
+
+// Why an exchange file cannot carry the run's names, as the export's box
+// says it ("... Nothing was written."); empty when it can. The files carry
+// names in upper case, so names that differ only in letter case would
+// become one; the transformation program reads its file word by word, so a
+// name holding a blank would become other names.
+std::string ExportNameRefusal(const OutputResults& results, exchange::File file);
 
 // The writers: each replaces folder & fileName as a whole (an existing file
 // stays as it was when the writing fails) and reports a failure through the

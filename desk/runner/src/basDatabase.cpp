@@ -9,6 +9,7 @@
 #include "basGeneral.h"
 #include "deskGlobals.h"
 #include "formats/exchange.h"
+#include "formats/textrules.h"
 #include "kalmor/fileset.h"
 #include "kalmor/errors.h"
 #include "kalmor/fs.h"
@@ -76,35 +77,36 @@ int ReadDbs3DFile(std::vector<OutputPoint>& points, const std::string& folder, c
             return;
         }
         const std::vector<std::string> lines = plat::readLines(folder + fileName);
-        std::vector<std::string> fields;
-        if (lines.empty() || Tokenize(fields, lines[0]) != static_cast<int>(exchange::kDbsHeaderWords)) {
+        // The layout's one reader: a name may hold blanks, and a name longer
+        // than the point database stores refuses the file before anything
+        // is stored, never cut.
+        const exchange::Contents file = exchange::readDbs(lines, kNameWidth);
+        if (lines.empty() || (file.refused && file.refused->line == 1)) {
             tell("File " + fileName + " does not contain the proper header info!  Can not read", "Header Error",
                 plat::Icon::Critical);
             return;
         }
+        if (file.refused && file.refused->name) {
+            tell("Line " + std::to_string(file.refused->line) + " of " + fileName + ": " + file.refused->why +
+                     "!  Can not read",
+                 "Problem Reading File", plat::Icon::Critical);
+            return;
+        }
+        if (file.refused) {
+            tell("Problem reading from " + fileName + "!", "Problem Reading File", plat::Icon::Critical);
+            return;
+        }
         std::vector<OutputPoint> read(1);
-        for (size_t i = 1; i < lines.size(); ++i) {
-            if (Tokenize(fields, lines[i]) != static_cast<int>(exchange::kDbsWords)) {
-                tell("Problem reading from " + fileName + "!", "Problem Reading File", plat::Icon::Critical);
-                return;
-            }
-            // The point database stores names of eight characters: a longer
-            // one refuses the file before anything is stored, never cut.
-            const std::string longName = exchange::nameRefusal(fields[1], kNameWidth);
-            if (!longName.empty()) {
-                tell("Line " + std::to_string(i + 1) + " of " + fileName + ": " + longName + "!  Can not read",
-                     "Problem Reading File", plat::Icon::Critical);
-                return;
-            }
+        for (const exchange::Point& e : file.points) {
             OutputPoint& p = read.emplace_back();
-            p.Name = fields[1];
-            p.X = plat::val(fields[5]);
-            p.Y = plat::val(fields[6]);
-            p.Z = plat::val(fields[7]);
-            p.EllPhi = plat::val(fields[8]);
-            p.EllA = plat::val(fields[9]);
-            p.EllB = plat::val(fields[10]);
-            p.SigZ = plat::val(fields[11]);
+            p.Name = textrules::upper(e.name);
+            p.X = e.x;
+            p.Y = e.y;
+            p.Z = e.z;
+            p.EllPhi = e.ellPhi;
+            p.EllA = e.ellA;
+            p.EllB = e.ellB;
+            p.SigZ = e.sigZ;
         }
         // A header alone would store nothing and say nothing.
         if (read.size() == 1) {
@@ -112,10 +114,9 @@ int ReadDbs3DFile(std::vector<OutputPoint>& points, const std::string& folder, c
                  plat::Icon::Exclamation);
             return;
         }
-        Tokenize(fields, lines[0]);
-        date = fields[1];
-        location = fields[2];
-        survey = fields[3];
+        date = textrules::upper(file.date);
+        location = textrules::upper(file.location);
+        survey = textrules::upper(file.survey);
         points = std::move(read);
         result = static_cast<int>(points.size()) - 1;
     });

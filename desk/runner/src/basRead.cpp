@@ -27,6 +27,92 @@ namespace {
 // The file ended where the reader needs a further line.
 struct EndOfListing {};
 
+// The engine writes a coordinate line as the name and then its first value
+// right-aligned in this many columns: the name ends that far before the
+// value's end, whatever it holds ("S 1", the simulator's "1 0").
+constexpr size_t kFirstValueWidth = 22;
+
+// A 3-D station's lines after its name.
+constexpr std::string_view kRotationLine = "RxRyRz :", kPositionLine = " xyz   :";
+
+// A station's rotation or position line where a name belongs: the listing
+// is damaged, and its words are no point's.
+void RefuseStationLine(std::string_view line)
+{
+    if (line.substr(0, kRotationLine.size()) == kRotationLine || line.substr(0, kPositionLine.size()) == kPositionLine)
+        throw EndOfListing{};
+}
+
+bool IsNumber(std::string_view word)
+{
+    double v = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), v);
+    return !word.empty() && error == std::errc() && end == word.data() + word.size();
+}
+
+// Where the name of a coordinate line ends; 0 for a line of no value where
+// the engine writes its first one (its first word is then its name).
+size_t CoordinateNameEnd(std::string_view line)
+{
+    const size_t firstEnd = line.find(' ');
+    if (line.empty() || line[0] == ' ' || firstEnd == std::string_view::npos)
+        return 0;
+    for (size_t at = firstEnd; at < line.size();) {
+        const size_t start = line.find_first_not_of(' ', at);
+        if (start == std::string_view::npos)
+            break;
+        size_t end = line.find(' ', start);
+        if (end == std::string_view::npos)
+            end = line.size();
+        at = end;
+        if (end < kFirstValueWidth + firstEnd)
+            continue;
+        const size_t nameEnd = end - kFirstValueWidth;
+        if (nameEnd <= start && line[nameEnd - 1] != ' ' && line.find_first_not_of(' ', nameEnd) == start &&
+            IsNumber(line.substr(start, end - start)))
+            return nameEnd;
+    }
+    return 0;
+}
+
+// The names of a run's stations and points in upper case. When one holds a
+// field separator (a blank, a comma, a TAB), the rows of the residual lists
+// and the deviation lines are read by these names rather than by their
+// first fields.
+class RunNames {
+public:
+    explicit RunNames(const OutputResults& r)
+    {
+        for (const auto* list : {&r.Stations, &r.Points})
+            for (const OutputPoint& p : *list) {
+                separated_ = separated_ || p.Name.find_first_of(" ,\t") != std::string::npos;
+                longest_ = std::max(longest_, p.Name.size());
+                names_.push_back(p.Name);
+            }
+        std::sort(names_.begin(), names_.end());
+    }
+    bool separated() const { return separated_; }
+    // The lengths of the run's names `text` begins with before a blank or
+    // its end, longest first.
+    std::vector<size_t> prefixes(std::string_view text) const
+    {
+        std::string head(text.substr(0, longest_));
+        for (char& c : head)
+            c = textrules::upperChar(c);
+        std::vector<size_t> out;
+        for (size_t n = head.size(); n > 0; --n)
+            if ((n == text.size() || text[n] == ' ') &&
+                std::binary_search(names_.begin(), names_.end(), std::string_view(head).substr(0, n)))
+                out.push_back(n);
+        return out;
+    }
+
+private:
+    std::vector<std::string> names_;
+    size_t longest_ = 0;
+    bool separated_ = false;
+};
+
 // The lines of a listing, each split into fields where it is read: views
 // into the reader's block, no copy of a line or of a field but the names
 // and values the results keep.
@@ -35,7 +121,7 @@ public:
     // The listing's first `lines` lines: its closing line is no result.
     Listing(const std::string& path, int lines) : in_(path), lines_(lines) {}
 
-    bool atEnd() const { return in_.eof() || in_.lineNumber() >= lines_; }
+    bool atEnd() const { return !ahead_ && fileAtEnd(); }
     // The next line, split; the end of the file ends the reading with 0.
     void next()
     {
@@ -45,8 +131,49 @@ public:
     }
     void take()
     {
-        raw = in_.lineView();
+        if (ahead_) {
+            held_.swap(next_);
+            ahead_ = false;
+            raw = held_;
+        } else {
+            raw = in_.lineView();
+        }
         count = TokenizeViews(fields_, raw);
+    }
+    // Whether the line after this one begins with `key`; this one stays
+    // the current line, split as it was.
+    bool nextBegins(std::string_view key)
+    {
+        if (!ahead_) {
+            if (fileAtEnd())
+                return false;
+            // The view lies in the reader's block, which the next line
+            // overwrites.
+            if (raw.data() != held_.data()) {
+                held_.assign(raw);
+                raw = held_;
+                count = TokenizeViews(fields_, raw);
+            }
+            next_.assign(in_.lineView());
+            ahead_ = true;
+        }
+        return std::string_view(next_).substr(0, key.size()) == key;
+    }
+    // The line as a name of `length` characters (it may hold blanks) and
+    // the fields after it: field 1 is the name.
+    void nameOf(size_t length)
+    {
+        std::vector<std::string_view> rest;
+        const int n = TokenizeViews(rest, raw.substr(length));
+        fields_.assign(2, textrules::trimBlanks(raw.substr(0, length)));
+        fields_.insert(fields_.end(), rest.begin() + 1, rest.end());
+        count = n + 1;
+    }
+    // A coordinate line: its name by the column of its first value.
+    void coordinates()
+    {
+        if (const size_t end = CoordinateNameEnd(raw); end > 0 && count > 1 && end != FieldEnd(1))
+            nameOf(end);
     }
     // Field k (from 1) as written; "" when the line has fewer.
     std::string_view field(int k) const
@@ -85,10 +212,20 @@ public:
     int count = 0;
 
 private:
+    bool fileAtEnd() const { return in_.eof() || in_.lineNumber() >= lines_; }
+    size_t FieldEnd(int k) const
+    {
+        const std::string_view f = field(k);
+        return static_cast<size_t>(f.data() + f.size() - raw.data());
+    }
+
     std::vector<std::string_view> fields_;
     std::string number_;
     plat::TextReader in_;
     int lines_;
+    // A line looked ahead at, and the current line while it is looked at.
+    std::string held_, next_;
+    bool ahead_ = false;
 };
 
 // A note the engine writes among its results: the operation's name and a
@@ -115,7 +252,10 @@ void ReadPointBlock(Listing& in, OutputResults& r)
     const size_t first = r.Points.size();
     bool planar = false;
     while (in.count >= 1 && !NoteLine(in)) {
+        RefuseStationLine(in.raw);
+        in.coordinates();
         OutputPoint& p = r.Points.emplace_back();
+        p.Listed = in.field(1);
         p.Name = in.name(1);
         if (in.count == 2) {
             p.Z = in.value(2);
@@ -161,15 +301,52 @@ std::vector<OutputPair>* ResidualSection(std::string_view line, OutputResults& r
     return s ? &Table(s->list, r) : nullptr;
 }
 
-// The rows after a residual heading, up to an empty line; false when the
-// listing ends with the last of them.
-bool ReadRows(Listing& in, std::vector<OutputPair>& rows)
+// The two names of a residual row, "from to values" (each name may hold
+// blanks): the longest name of the run the row begins with that leaves a
+// name of the run after it; false when there is none.
+bool RowNames(std::string_view raw, const RunNames& names, std::string_view& from, std::string_view& to)
+{
+    for (size_t a : names.prefixes(raw)) {
+        if (a + 1 >= raw.size())
+            continue;
+        const std::string_view rest = raw.substr(a + 1);
+        const auto b = names.prefixes(rest);
+        if (!b.empty()) {
+            from = raw.substr(0, a);
+            to = rest.substr(0, b.front());
+            return true;
+        }
+    }
+    return false;
+}
+
+void Upper(PointName& s)
+{
+    char* c = s.data();
+    for (size_t i = 0, n = s.size(); i < n; ++i)
+        c[i] = textrules::upperChar(c[i]);
+}
+
+// The rows after a residual heading, up to an empty line, into `rows`
+// (passed over without them); false when the listing ends with the last
+// of them. A run of names with blanks has its rows read by its names.
+bool ReadRows(Listing& in, std::vector<OutputPair>* rows, const RunNames* names = nullptr)
 {
     in.next();
     while (in.count >= 1) {
-        OutputPair& row = rows.emplace_back();
-        in.name(1, row.From);
-        in.name(2, row.To);
+        if (rows) {
+            OutputPair& row = rows->emplace_back();
+            std::string_view from, to;
+            if (names && names->separated() && RowNames(in.raw, *names, from, to)) {
+                row.From.assign(from);
+                row.To.assign(to);
+                Upper(row.From);
+                Upper(row.To);
+            } else {
+                in.name(1, row.From);
+                in.name(2, row.To);
+            }
+        }
         if (in.atEnd())
             return false;
         in.next();
@@ -183,13 +360,17 @@ bool ReadRows(Listing& in, std::vector<OutputPair>& rows)
 // the run's residuals.
 class PassRows {
 public:
-    void read(Listing& in, const listing::ResidualSection& s)
+    void read(Listing& in, const listing::ResidualSection& s, const RunNames* names = nullptr)
     {
         if (static_cast<int>(s.list) <= last_)
             for (auto& rows : rows_)
                 rows.clear();
         last_ = static_cast<int>(s.list);
-        ReadRows(in, rows_[static_cast<size_t>(s.list)]);
+        ReadRows(in, &rows_[static_cast<size_t>(s.list)], names);
+    }
+    bool empty() const
+    {
+        return std::all_of(rows_.begin(), rows_.end(), [](const auto& rows) { return rows.empty(); });
     }
     void handTo(OutputResults& r)
     {
@@ -240,15 +421,27 @@ private:
 // a line without fields after a name's empty line, or with the listing
 // after it: a plane run, or one without station deviations, writes nothing
 // after its last ellipse.
+// A deviation line of a run of names with blanks: its name is the longest
+// of the run's names it begins with.
+void DeviationName(Listing& in, const RunNames& names)
+{
+    if (!names.separated())
+        return;
+    if (const auto n = names.prefixes(in.raw); !n.empty())
+        in.nameOf(n.front());
+}
+
 void ReadEllipses(Listing& in, OutputResults& r)
 {
     const PointsByName byName({&r.Stations, &r.Points});
+    const RunNames names(r);
     // The rows seen of each name, kept at its first entry.
     std::vector<size_t> seen(r.Stations.size() + r.Points.size(), 0);
     std::string name;
     in.next();
     in.next();
     while (in.count >= 1) {
+        DeviationName(in, names);
         in.name(1, name);
         const auto [first, last] = byName.find(name);
         const size_t k = first < last ? seen[first]++ : 0;
@@ -278,9 +471,11 @@ void ReadEllipses(Listing& in, OutputResults& r)
 void ReadHeightDeviations(Listing& in, OutputResults& r)
 {
     const PointsByName byName({&r.Points});
+    const RunNames names(r);
     std::string name;
     for (;;) {
         if (in.count >= 1) {
+            DeviationName(in, names);
             in.name(1, name);
             const auto [first, last] = byName.find(name);
             for (size_t i = first; i < last; ++i)
@@ -331,28 +526,53 @@ int SurveyListing(const std::string& path, OutputResults* r)
     return closing;
 }
 
-int Read(Listing& in, OutputResults& r, bool readStatistics)
+// Up to the coordinates' heading: an L1 run's residual lists come before
+// it, each pass's. Both readings pass over the lists alike, so that a line
+// among a list's rows is never taken for the heading by one and not by the
+// other.
+bool ToFinalResults(Listing& in, PassRows* passes, const RunNames* names = nullptr)
 {
-    PassRows passes;
     for (;;) {
         if (in.atEnd())
-            return 0;
+            return false;
         in.take();
         if (listing::kFinalResults.begins(in.raw))
-            break;
-        if (const listing::ResidualSection* s = readStatistics ? ResidualHeading(in.raw) : nullptr)
-            passes.read(in, *s);
+            return true;
+        if (const listing::ResidualSection* s = ResidualHeading(in.raw)) {
+            if (passes)
+                passes->read(in, *s, names);
+            else
+                ReadRows(in, nullptr);
+        }
     }
+}
+
+int Read(const std::string& path, int lines, Listing& in, OutputResults& r, bool readStatistics)
+{
+    PassRows passes;
+    if (!ToFinalResults(in, readStatistics ? &passes : nullptr))
+        return 0;
+    const bool passRows = !passes.empty();
+    std::array<size_t, 4> held{};
+    for (size_t k = 0; k < held.size(); ++k)
+        held[k] = Table(static_cast<listing::ResidualList>(k), r).size();
     passes.handTo(r);
     in.next();
     in.next();
     // A 3-D listing without stations has their block as an empty line.
     if (in.count == 0)
         in.next();
-    if (in.count == 1) {
+    // A station's name line (it may hold blanks) is followed by its
+    // rotations.
+    if (in.count == 1 || (in.count > 1 && in.nextBegins(kRotationLine))) {
         while (in.count >= 1) {
+            RefuseStationLine(in.raw);
             OutputPoint& s = r.Stations.emplace_back();
-            s.Name = in.name(1);
+            const bool whole = in.count > 1 && in.nextBegins(kRotationLine);
+            s.Listed = whole ? textrules::trimBlanks(in.raw) : in.field(1);
+            s.Name = s.Listed;
+            for (char& c : s.Name)
+                c = textrules::upperChar(c);
             in.next();
             s.Rot1 = in.value(3);
             s.Rot2 = in.value(4);
@@ -369,11 +589,21 @@ int Read(Listing& in, OutputResults& r, bool readStatistics)
         ReadPointBlock(in, r);
     if (!readStatistics)
         return 1;
+    // An L1 run's rows came before the names: read again by them.
+    const RunNames names(r);
+    if (names.separated() && passRows) {
+        for (size_t k = 0; k < held.size(); ++k)
+            Table(static_cast<listing::ResidualList>(k), r).resize(held[k]);
+        Listing again(path, lines);
+        PassRows named;
+        ToFinalResults(again, &named, &names);
+        named.handTo(r);
+    }
     while (!in.atEnd()) {
         in.take();
         if (auto* rows = ResidualSection(in.raw, r)) {
             // The simple residual analysis ends the file with its last row.
-            if (!ReadRows(in, *rows))
+            if (!ReadRows(in, rows, &names))
                 return 1;
         } else if (listing::kStandardDeviations.begins(in.raw)) {
             in.next();
@@ -401,7 +631,7 @@ int ReadOutputFile(const std::string& folder, const std::string& fileName, Outpu
         if (lines < 0)
             return -2;
         Listing in(path, lines);
-        return Read(in, results, readStatistics);
+        return Read(path, lines, in, results, readStatistics);
     } catch (const EndOfListing&) {
         return 0;
     } catch (plat::RtError& e) {

@@ -8,6 +8,11 @@
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace desk {
 
 namespace {
@@ -59,7 +64,51 @@ void Pairs(exchange::Keyword keyword, const std::vector<OutputPair>& pairs, std:
         out += exchange::trgPairLine(keyword, p.From.view(), p.To.view()) + "\r\n";
 }
 
+// "a", "b" and "c", each name in quotes.
+std::string Quoted(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i)
+        out += std::string(i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + "\"" + names[i] + "\"";
+    return out;
+}
+
 } // namespace
+
+std::string ExportNameRefusal(const OutputResults& r, exchange::File file)
+{
+    // Each upper-case name with the names the listing writes it as.
+    std::vector<std::pair<std::string, std::vector<std::string>>> names;
+    std::map<std::string, size_t> at;
+    for (const auto* list : {&r.Stations, &r.Points})
+        for (const OutputPoint& p : *list) {
+            const std::string& listed = p.Listed.empty() ? p.Name : p.Listed;
+            const auto [it, fresh] = at.emplace(p.Name, names.size());
+            if (fresh)
+                names.push_back({p.Name, {listed}});
+            else if (auto& as = names[it->second].second; std::find(as.begin(), as.end(), listed) == as.end())
+                as.push_back(listed);
+        }
+    std::string why;
+    for (const auto& [name, as] : names)
+        if (as.size() > 1)
+            why += std::string(why.empty() ? "" : "  ") + "The names " + Quoted(as) +
+                   " differ only in letter case: the file would carry " + (as.size() == 2 ? "both" : "all") + " as \"" +
+                   name + "\".";
+    if (!exchange::namesMayHoldBlanks(file)) {
+        std::vector<std::string> blank;
+        for (const auto& [name, as] : names)
+            for (const std::string& n : as)
+                if (n.find_first_of(" \t") != std::string::npos)
+                    blank.push_back(n);
+        if (!blank.empty())
+            why += std::string(why.empty() ? "" : "  ") + (blank.size() == 1 ? "The name " : "The names ") +
+                   Quoted(blank) + (blank.size() == 1 ? " holds a blank" : " hold blanks") +
+                   ", which the Vetch INU file cannot carry: the transformation program reads its lines word by "
+                   "word.";
+    }
+    return why.empty() ? why : why + "  Nothing was written.";
+}
 
 std::function<plat::DateTime()>& WriterClock()
 {

@@ -658,6 +658,17 @@ int TarnForm::ExportFile(Export e)
                 plat::Icon::Exclamation);
             return;
         }
+        // A name the file cannot carry would come back as another: refused
+        // before anything is asked or written.
+        const exchange::File file = e == Export::Dbs   ? exchange::File::Dbs
+                                    : e == Export::Xyz ? exchange::File::Xyz
+                                    : e == Export::Inu ? exchange::File::Inu
+                                    : e == Export::Sta ? exchange::File::Sta
+                                                       : exchange::File::Trg;
+        if (const std::string why = ExportNameRefusal(results, file); !why.empty()) {
+            tell(why, "Names Not Exported", plat::Icon::Exclamation);
+            return;
+        }
         plat::FileDialogRequest request;
         request.kind = plat::FileDialogRequest::Save;
         request.title = "Save As";

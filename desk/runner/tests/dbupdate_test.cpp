@@ -230,6 +230,26 @@ TEST_F(DbUpdateTest, UpdateStoresEveryPointWithItsReferenceAndABackup)
     EXPECT_DOUBLE_EQ(s1->ElevError, 0.003);
 }
 
+// The runner writes a name with blanks where the layout places it ("S 1",
+// the simulator's "1 0"): the update reads it through the layout's reader
+// and stores it whole, beside a name of eight letters.
+TEST_F(DbUpdateTest, ANameWithBlanksIsStoredWhole)
+{
+    ui.script = {"OK"};
+    ASSERT_TRUE(update(kHeader + pointLine("S 1", 1000) + pointLine("1 0", 1010.5) + pointLine("THEODOL0", 1020)));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Update Complete|Update complete"});
+    marlbank::Databases db;
+    db.GetAll(native(), marlbank::dbDim3);
+    std::vector<std::string> names;
+    for (const auto& r : db)
+        names.push_back(plat::trim(r->PointName));
+    EXPECT_EQ(names, (std::vector<std::string>{"S 1", "1 0", "THEODOL0"}));
+    const auto s1 = db.Find(native(), marlbank::dbDim3, "S 1");
+    ASSERT_TRUE(s1);
+    EXPECT_DOUBLE_EQ(s1->ZCoord, 1000);
+    EXPECT_FALSE(db.Find(native(), marlbank::dbDim3, "S"));
+}
+
 TEST_F(DbUpdateTest, RefusedFilesStoreNothingAndNeverSayComplete)
 {
     struct Case {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -50,12 +51,43 @@ inline double gon(double radians)
 // What a network holds, and how far its free points start off.
 enum class Net { Stations, Points };
 
+// The names a network's points go by: as above, some with blanks (the
+// simulator's "1 0" among them, names of numbers), or a pair that differs
+// only in letter case.
+enum class Names { Plain, Blanks, Twins };
+
+inline const char* renamed(const std::string& name, Names names)
+{
+    static const std::map<std::string, std::string> blanks = {{"S1", "1 0"}, {"S2", "S 2"}, {"T1", "T 1"},
+                                                              {"T3", "1 2"}, {"F1", "F 1"}, {"F3", "0 0"},
+                                                              {"P1", "P 1"}, {"P3", "3 1"}};
+    static const std::map<std::string, std::string> twins = {
+        {"T1", "pt01"}, {"T2", "PT01"}, {"P1", "pt01"}, {"P2", "PT01"}};
+    const auto& table = names == Names::Blanks ? blanks : twins;
+    // The points hold their names as texts that stay.
+    static std::set<std::string> kept;
+    const auto found = table.find(name);
+    return kept.insert(names == Names::Plain || found == table.end() ? name : found->second).first->c_str();
+}
+
+template <size_t N>
+std::vector<Pt> renamed(const Pt (&pts)[N], Names names)
+{
+    std::vector<Pt> out(std::begin(pts), std::end(pts));
+    for (Pt& p : out)
+        p.name = renamed(p.name, names);
+    return out;
+}
+
 // The run input of a network, its free points 2 cm off in the plane (and in
 // height where the run estimates heights: `heightsOff`), its observations
 // computed from the true coordinates. Without stations, the free points'
 // plane coordinates are held where they start.
-inline std::string inputOf(Net net, bool heightsOff)
+inline std::string inputOf(Net net, bool heightsOff, Names names = Names::Plain)
 {
+    const std::vector<Pt> kStations = renamed(enginelisting::kStations, names),
+                          kTargets = renamed(enginelisting::kTargets, names),
+                          kHeld = renamed(enginelisting::kHeld, names), kFree = renamed(enginelisting::kFree, names);
     const double dz = heightsOff ? 0.02 : 0.0;
     const std::string sigmas = "                1.00E+03       1.00E+03       1.00E+03\r\n";
     std::ostringstream o;
@@ -77,7 +109,7 @@ inline std::string inputOf(Net net, bool heightsOff)
     if (net == Net::Stations) {
         for (const Pt& s : kStations)
             entry(s, 0, 0);
-        held.assign(std::begin(kStations), std::end(kStations));
+        held = kStations;
         o << "END\r\nObject Points\r\n";
         for (const Pt& t : kTargets)
             entry(t, 0.02, dz);
@@ -103,8 +135,8 @@ inline std::string inputOf(Net net, bool heightsOff)
             entry(p, 0, 0);
         for (const Pt& p : kFree)
             entry(p, 0.02, dz);
-        held.assign(std::begin(kHeld), std::end(kHeld));
-        free.assign(std::begin(kFree), std::end(kFree));
+        held = kHeld;
+        free = kFree;
         o << "END\r\nDistances \r\nEND\r\nHeight differences\r\n";
         for (const Pt& f : kHeld)
             for (const Pt& p : kFree)
@@ -141,6 +173,7 @@ struct Network {
     Net net;
     int dimension;
     bool earthModel;
+    Names names = Names::Plain;
 };
 
 inline const Network kNetworks[] = {
@@ -148,6 +181,35 @@ inline const Network kNetworks[] = {
     {"plane with stations", Net::Stations, 2, false},     {"levelling", Net::Points, 1, false},
     {"3-D with the earth model", Net::Stations, 3, true}, {"plane with the earth model", Net::Stations, 2, true},
 };
+
+// The networks of names with blanks in 3-D, in the plane and in levelling,
+// and of names that differ only in letter case.
+inline const Network kNamedNetworks[] = {
+    {"3-D with stations, blank names", Net::Stations, 3, false, Names::Blanks},
+    {"3-D without stations, blank names", Net::Points, 3, false, Names::Blanks},
+    {"plane with stations, blank names", Net::Stations, 2, false, Names::Blanks},
+    {"levelling, blank names", Net::Points, 1, false, Names::Blanks},
+    {"3-D with stations, letter-case twins", Net::Stations, 3, false, Names::Twins},
+    {"levelling, letter-case twins", Net::Points, 1, false, Names::Twins},
+};
+
+// Every name of a network's points, as its input gives them.
+inline std::vector<std::string> namesOf(const Network& n)
+{
+    std::vector<std::string> out;
+    const auto add = [&](const std::vector<Pt>& pts) {
+        for (const Pt& p : pts)
+            out.push_back(p.name);
+    };
+    if (n.net == Net::Stations) {
+        add(renamed(kStations, n.names));
+        add(renamed(kTargets, n.names));
+    } else {
+        add(renamed(kHeld, n.names));
+        add(renamed(kFree, n.names));
+    }
+    return out;
+}
 
 // Every run method, by its number.
 inline const int kModes[] = {0, 1, -2, -1, 7, 8};
@@ -201,8 +263,32 @@ inline std::string upper(std::string s)
 
 // The listing of a run of dimension `dim`, read line by line as the
 // engine lays it out.
-inline ListedRun readListing(const std::string& text, int dim)
+inline ListedRun readListing(const std::string& text, int dim, const std::vector<std::string>& known = {})
 {
+    // A line's name and the words after it: the longest of the network's
+    // names the line begins with (before a blank or its end), compared in
+    // upper case as the listing's reader keeps them; without names, its
+    // first word.
+    const auto split = [&](const std::string& line) {
+        std::pair<std::string, std::vector<std::string>> out;
+        size_t length = 0;
+        for (const std::string& k : known)
+            if (k.size() > length && upper(line.substr(0, k.size())) == upper(k) &&
+                (line.size() == k.size() || line[k.size()] == ' '))
+                length = k.size();
+        if (known.empty() || length == 0) {
+            auto w = wordsOf(line);
+            if (!w.empty()) {
+                out.first = upper(w[0]);
+                w.erase(w.begin());
+            }
+            out.second = w;
+        } else {
+            out.first = upper(line.substr(0, length));
+            out.second = wordsOf(line.substr(length));
+        }
+        return out;
+    };
     // The runner's closing line ends the engine's lines.
     std::vector<std::string> lines;
     for (const std::string& l : runnertest::lines(text)) {
@@ -221,8 +307,13 @@ inline ListedRun readListing(const std::string& text, int dim)
                 continue;
             auto& rows = run.rows[title];
             for (++i; i < lines.size() && !wordsOf(lines[i]).empty(); ++i) {
-                const auto w = wordsOf(lines[i]);
-                rows.emplace_back(upper(w[0]), upper(w.at(1)));
+                const auto [from, rest] = split(lines[i]);
+                if (known.empty()) {
+                    rows.emplace_back(from, upper(rest.at(0)));
+                    continue;
+                }
+                const size_t at = lines[i].find(' ', from.size());
+                rows.emplace_back(from, split(lines[i].substr(at + 1)).first);
             }
             return;
         }
@@ -241,9 +332,10 @@ inline ListedRun readListing(const std::string& text, int dim)
     // them, also where there are none.
     if (dim == 3 && i < lines.size() && wordsOf(lines[i]).empty())
         ++i;
-    while (i < lines.size() && wordsOf(lines[i]).size() == 1) {
+    while (i + 1 < lines.size() && lines[i + 1].rfind("RxRyRz :", 0) == 0) {
         Listed s;
-        s.name = upper(wordsOf(lines[i])[0]);
+        s.name = split(lines[i]).first;
+        EXPECT_TRUE(split(lines[i]).second.empty()) << lines[i];
         const auto rot = wordsOf(lines[i + 1]), xyz = wordsOf(lines[i + 2]);
         EXPECT_EQ(rot.at(0), "RxRyRz");
         EXPECT_EQ(xyz.at(0), "xyz");
@@ -261,9 +353,10 @@ inline ListedRun readListing(const std::string& text, int dim)
     }
     // Points (in the plane, stations too, with their orientation last).
     for (; i < lines.size() && !wordsOf(lines[i]).empty(); ++i) {
-        const auto w = wordsOf(lines[i]);
+        auto [name, w] = split(lines[i]);
+        w.insert(w.begin(), name);
         Listed p;
-        p.name = upper(w[0]);
+        p.name = name;
         if (dim == 1) {
             EXPECT_EQ(w.size(), 2u) << lines[i];
             p.z = number(w.at(1));
@@ -277,10 +370,14 @@ inline ListedRun readListing(const std::string& text, int dim)
         }
         run.points.push_back(p);
     }
+    // The k-th deviation row of a name belongs to its k-th entry (stations
+    // first): a station and a point, or two names in either letter case.
+    std::map<std::string, int> seen;
     const auto entry = [&](const std::string& name) -> Listed* {
+        int k = seen[upper(name)]++;
         for (auto* list : {&run.stations, &run.points})
             for (Listed& p : *list)
-                if (p.name == upper(name))
+                if (p.name == upper(name) && k-- == 0)
                     return &p;
         return nullptr;
     };
@@ -289,8 +386,9 @@ inline ListedRun readListing(const std::string& text, int dim)
         if (line.rfind("Standard deviations (sigma a posteriori", 0) == 0) {
             ++i;
             if (dim == 1) {
-                for (; i < lines.size() && wordsOf(lines[i]).size() == 2; ++i) {
-                    const auto w = wordsOf(lines[i]);
+                for (; i < lines.size() && split(lines[i]).second.size() == 1; ++i) {
+                    auto [name, w] = split(lines[i]);
+                    w.insert(w.begin(), name);
                     if (Listed* p = entry(w[0])) {
                         p->sz = number(w[1]);
                         run.deviations = true;
@@ -299,8 +397,10 @@ inline ListedRun readListing(const std::string& text, int dim)
                 continue;
             }
             EXPECT_EQ(lines.at(i), "Standard point confidence ellipse");
-            for (i += 2; i + 1 < lines.size() && wordsOf(lines[i]).size() == size_t(dim) + 1; i += 3) {
-                const auto w = wordsOf(lines[i]), e = wordsOf(lines[i + 1]);
+            for (i += 2; i + 1 < lines.size() && split(lines[i]).second.size() == size_t(dim); i += 3) {
+                auto [name, w] = split(lines[i]);
+                w.insert(w.begin(), name);
+                const auto e = wordsOf(lines[i + 1]);
                 Listed* p = entry(w[0]);
                 EXPECT_NE(p, nullptr) << lines[i];
                 EXPECT_EQ(e.size(), 3u) << lines[i + 1];
@@ -347,7 +447,7 @@ protected:
 
     void lay(const Network& n)
     {
-        spit(adjust / "NET.INP", inputOf(n.net, n.dimension != 2));
+        spit(adjust / "NET.INP", inputOf(n.net, n.dimension != 2, n.names));
         spit(adjust / "NET.PAR", parameterOf(n.dimension, n.earthModel));
         fs::remove(adjust / "NET.out");
     }

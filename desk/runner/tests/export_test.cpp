@@ -6,10 +6,12 @@
 #include "basGeneral.h"
 #include "engineListing.h"
 #include "listingFixture.h"
+#include "pointDatabase.h"
 #include "runResults.h"
 
 #include "formats/exchange.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -130,6 +132,61 @@ namespace {
 
 // The export command without a display: the chosen version's listing and
 // input header, and a listing folder of two components.
+// What each file refuses of a run's names: names that differ only in
+// letter case in every file (two or more of them), a name of blanks in the
+// transformation program's file alone; a station and a point listed under
+// one name, and names of blanks elsewhere, go out.
+TEST(ExportNames, AFileRefusesTheNamesItCannotCarry)
+{
+    const auto point = [](const char* listed) {
+        desk::OutputPoint p;
+        p.Listed = listed;
+        p.Name = listed;
+        for (char& c : p.Name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return p;
+    };
+    const auto run = [&](std::vector<const char*> stations, std::vector<const char*> points) {
+        desk::OutputResults r;
+        for (const char* s : stations)
+            r.Stations.push_back(point(s));
+        for (const char* p : points)
+            r.Points.push_back(point(p));
+        return r;
+    };
+    using F = exchange::File;
+    const std::string none;
+    struct Case {
+        const char* what;
+        desk::OutputResults results;
+        F file;
+        std::string why;
+    } cases[] = {
+        {"plain names", run({"S1"}, {"P1", "P2"}), F::Inu, none},
+        {"a station and a point of one name", run({"S1"}, {"S1"}), F::Dbs, none},
+        {"blanks in the target file", run({"1 0"}, {"P 1"}), F::Trg, none},
+        {"blanks in the update file", run({"1 0"}, {"P 1"}), F::Dbs, none},
+        {"one blank name in the point file", run({"S1"}, {"P 1", "P2"}), F::Inu,
+         "The name \"P 1\" holds a blank, which the Vetch INU file cannot carry: the transformation program reads "
+         "its lines word by word.  Nothing was written."},
+        {"a station and a point of one name of blanks", run({"1 0"}, {"1 0"}), F::Inu,
+         "The name \"1 0\" holds a blank, which the Vetch INU file cannot carry: the transformation program reads "
+         "its lines word by word.  Nothing was written."},
+        {"twins", run({}, {"pt01", "PT01"}), F::Xyz,
+         "The names \"pt01\" and \"PT01\" differ only in letter case: the file would carry both as \"PT01\".  "
+         "Nothing was written."},
+        {"a station and a point twins", run({"s1"}, {"S1"}), F::Sta,
+         "The names \"s1\" and \"S1\" differ only in letter case: the file would carry both as \"S1\".  Nothing "
+         "was written."},
+        {"three of one name, and a blank", run({"a b"}, {"Ab1", "ab1", "AB1"}), F::Inu,
+         "The names \"Ab1\", \"ab1\" and \"AB1\" differ only in letter case: the file would carry all as "
+         "\"AB1\".  The name \"a b\" holds a blank, which the Vetch INU file cannot carry: the transformation "
+         "program reads its lines word by word.  Nothing was written."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(desk::ExportNameRefusal(c.results, c.file), c.why) << c.what;
+}
+
 TEST_F(ExportTest, CommandReadsTheChosenVersionAndItsInputHeader)
 {
     spit(adjust / "NET_v03.INP", "TITLE\r\n\r\n  PROJECT = V3\r\n  TASK = T3\r\n  DATE = D3\r\n  LISTING = L\r\n");
@@ -553,6 +610,189 @@ TEST_P(EngineExport, EveryFileReadsBackThroughItsLayoutsReader)
         EXPECT_FALSE(trg.directions.empty() && trg.distances.empty() && trg.heightDiffs.empty());
     });
 }
+
+// Networks of names with blanks and of letter-case twins, every method that
+// exports: each file that can carry the names holds them where its layout
+// places them and its reader gives them back whole, with the listing's
+// values; a file that cannot is refused naming the names, and not written.
+// The target files of names with blanks are kept in tests/data/export/runs
+// for the simulator's tests, as above.
+class NamedExport : public EngineExport {};
+
+TEST_P(NamedExport, NamesComeBackWholeOrTheFileIsRefusedNamingThem)
+{
+    const Network& n = GetParam();
+    const fs::path runs = fs::path(KALMOR_TEST_DATA) / "export" / "runs";
+    const bool write = std::getenv("KALMOR_WRITE_GOLDENS") != nullptr;
+    eachRun(n, [&](desk::TarnForm& form, int mode, const std::string& text) {
+        if (listing::findRunMethod(mode)->run == listing::run_propagation)
+            return;
+        const ListedRun listed = readListing(text, n.dimension, namesOf(n));
+        std::vector<Listed> all = listed.stations;
+        all.insert(all.end(), listed.points.begin(), listed.points.end());
+        ASSERT_EQ(all.size(), namesOf(n).size());
+
+        // What each export shows: its box, and whether it wrote its file.
+        const auto refused = [&](desk::Export e, const char* ext, const std::string& box) {
+            const fs::path file = out / (std::string("NET.") + ext);
+            fs::remove(file);
+            ui.shown.clear();
+            // Refused before the file is asked for.
+            ui.script = {"OK"};
+            EXPECT_EQ(form.ExportFile(e), -1) << ext;
+            EXPECT_EQ(boxes(), std::vector<std::string>{box}) << ext;
+            EXPECT_FALSE(fs::exists(file)) << ext;
+        };
+        if (n.names == Names::Twins) {
+            const std::string box = "Names Not Exported|The names \"pt01\" and \"PT01\" differ only in letter case: "
+                                    "the file would carry both as \"PT01\".  Nothing was written.";
+            refused(desk::Export::Dbs, "DBS", box);
+            refused(desk::Export::Xyz, "XYZ", box);
+            refused(desk::Export::Inu, "INU", box);
+            refused(desk::Export::Sta, "STA", box);
+            refused(desk::Export::Zemo, "TRG", box);
+            return;
+        }
+        // The transformation program reads its file word by word.
+        std::vector<std::string> blank;
+        for (const Listed& p : all)
+            if (p.name.find(' ') != std::string::npos)
+                blank.push_back("\"" + p.name + "\"");
+        ASSERT_GE(blank.size(), 2u);
+        std::string blanks = blank[0];
+        for (size_t i = 1; i < blank.size(); ++i)
+            blanks += (i + 1 == blank.size() ? " and " : ", ") + blank[i];
+        refused(desk::Export::Inu, "INU",
+                "Names Not Exported|The names " + blanks +
+                    " hold blanks, which the Vetch INU file cannot carry: the transformation program reads its lines "
+                    "word by word.  Nothing was written.");
+
+        const auto expectPoints = [&](const std::vector<exchange::Point>& read, const std::vector<Listed>& want,
+                                      const char* file) {
+            ASSERT_EQ(read.size(), want.size()) << file;
+            for (size_t i = 0; i < read.size(); ++i) {
+                const std::string what = std::string(file) + " " + want[i].name;
+                EXPECT_EQ(read[i].name, want[i].name) << file;
+                expectRounded(exchange::figure(read[i].x, 5, 0), coordinate(want[i], 0), 5, what + " x");
+                expectRounded(exchange::figure(read[i].y, 5, 0), coordinate(want[i], 1), 5, what + " y");
+                expectRounded(exchange::figure(read[i].z, 5, 0), coordinate(want[i], 2), 5, what + " z");
+            }
+        };
+        constexpr size_t kHeld = 8;
+        const exchange::Contents dbs = exchange::readDbs(lines(exported(form, desk::Export::Dbs, "DBS", "Dbs")), kHeld);
+        EXPECT_FALSE(dbs.refused);
+        expectPoints(dbs.points, all, "DBS");
+        for (size_t i = 0; i < std::min(dbs.points.size(), all.size()); ++i)
+            expectRounded(exchange::figure(dbs.points[i].sigZ, 5, 0), all[i].sz, 5, "DBS sz " + all[i].name);
+        // The update screen's reading of the file: every name whole.
+        std::vector<desk::OutputPoint> updated;
+        std::string date, location, survey;
+        ASSERT_EQ(desk::ReadDbs3DFile(updated, "D:\\OUT\\", "NET.DBS", date, location, survey),
+                  static_cast<int>(all.size()));
+        for (size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(updated[i + 1].Name, all[i].name);
+            expectRounded(exchange::figure(updated[i + 1].Z, 5, 0), coordinate(all[i], 2), 5, "update " + all[i].name);
+        }
+        const exchange::Contents xyz = exchange::readXyz(lines(exported(form, desk::Export::Xyz, "XYZ", "Xyz")), kHeld);
+        EXPECT_FALSE(xyz.refused);
+        expectPoints(xyz.points, all, "XYZ");
+        const exchange::Contents sta = exchange::readSta(lines(exported(form, desk::Export::Sta, "STA", "Sta")), kHeld);
+        EXPECT_FALSE(sta.refused);
+        expectPoints(sta.stations, listed.stations, "STA");
+        expectPoints(sta.points, listed.points, "STA");
+        const std::string trgText = exported(form, desk::Export::Zemo, "TRG", "Zemo Trg");
+        const exchange::Contents trg = exchange::readTrg(lines(trgText), kHeld);
+        EXPECT_FALSE(trg.refused);
+        expectPoints(trg.stations, listed.stations, "TRG");
+        expectPoints(trg.points, listed.points, "TRG");
+        const auto pairs = [](const std::vector<exchange::Pair>& read) {
+            std::vector<std::pair<std::string, std::string>> out;
+            for (const auto& p : read)
+                out.emplace_back(p.from, p.to);
+            return out;
+        };
+        const auto listedRows = [&](std::initializer_list<const char*> titles) {
+            std::vector<std::pair<std::string, std::string>> rows;
+            for (const char* t : titles)
+                if (listed.rows.count(t))
+                    rows.insert(rows.end(), listed.rows.at(t).begin(), listed.rows.at(t).end());
+            return rows;
+        };
+        EXPECT_EQ(pairs(trg.directions), listedRows({"horizontal direction residuals"}));
+        EXPECT_EQ(pairs(trg.distances), listedRows({"distance residuals"}));
+        EXPECT_EQ(pairs(trg.heightDiffs), listedRows({"height differences residuals", "height difference residuals"}));
+        EXPECT_FALSE(trg.directions.empty() && trg.distances.empty() && trg.heightDiffs.empty());
+
+        const fs::path file = runs / (runName(n, mode) + ".TRG");
+        if (write)
+            spit(file, trgText);
+        ASSERT_TRUE(fs::exists(file)) << file << ": KALMOR_WRITE_GOLDENS=1 writes it";
+        EXPECT_EQ(lines(slurp(file)).size(), lines(trgText).size())
+            << file << ": KALMOR_WRITE_GOLDENS=1 writes it anew";
+    });
+}
+
+// The simulator's own sample network (stations "1 0" and "1 1") adjusted
+// by each method that exports and written as its target file: its stations,
+// points and rows come back whole. The files are kept in
+// tests/data/export/runs, where the simulator's tests import them.
+TEST_F(EngineRun, TheSimulatorsSampleGoesOutWithItsNames)
+{
+    const fs::path sample =
+        (fs::path(KALMOR_TEST_DATA) / "../../../../zemo/core/tests/data/sample-dimension3.INP").lexically_normal();
+    ASSERT_TRUE(fs::exists(sample)) << sample;
+    spit(adjust / "NET.INP", slurp(sample));
+    fs::create_directories(driveD / "OUT");
+    const fs::path runs = fs::path(KALMOR_TEST_DATA) / "export" / "runs";
+    const bool write = std::getenv("KALMOR_WRITE_GOLDENS") != nullptr;
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    for (int mode : {0, 1, -1, 7}) {
+        SCOPED_TRACE("method " + std::to_string(mode));
+        ASSERT_FALSE(run(form, mode).empty());
+        fs::remove(driveD / "OUT" / "NET.TRG");
+        ui.shown.clear();
+        ui.script = {"D:\\OUT\\NET.TRG", "OK"};
+        EXPECT_EQ(form.ExportFile(desk::Export::Zemo), 0);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0], "Finished|Zemo Trg file D:\\OUT\\NET.TRG completed.");
+        const std::string text = slurp(driveD / "OUT" / "NET.TRG");
+        const exchange::Contents trg = exchange::readTrg(lines(text), 8);
+        EXPECT_FALSE(trg.refused);
+        std::vector<std::string> names;
+        for (const auto* list : {&trg.stations, &trg.points})
+            for (const exchange::Point& p : *list)
+                names.push_back(p.name);
+        EXPECT_EQ(names,
+                  (std::vector<std::string>{"1 0", "1 1", "SBAR1L", "SBAR1R", "POINT1", "POINT2", "POINT3", "POINT4"}));
+        // Thirteen sightings; the distances and the height difference.
+        const auto count = [&](const std::vector<exchange::Pair>& pairs, const char* from) {
+            return std::count_if(pairs.begin(), pairs.end(), [&](const exchange::Pair& p) { return p.from == from; });
+        };
+        EXPECT_EQ(count(trg.directions, "1 0"), 7);
+        EXPECT_EQ(count(trg.directions, "1 1"), 6);
+        EXPECT_EQ(count(trg.distances, "1 0"), 1);
+        EXPECT_EQ(count(trg.distances, "SBAR1L"), 1);
+        ASSERT_EQ(trg.heightDiffs.size(), 1u);
+        EXPECT_EQ(trg.heightDiffs[0].from, "1 0");
+        EXPECT_EQ(trg.heightDiffs[0].to, "POINT4");
+        const fs::path file = runs / ("simulatorsample_m" + std::to_string(mode) + ".TRG");
+        if (write)
+            spit(file, text);
+        ASSERT_TRUE(fs::exists(file)) << file << ": KALMOR_WRITE_GOLDENS=1 writes it";
+        EXPECT_EQ(lines(slurp(file)).size(), lines(text).size()) << file << ": KALMOR_WRITE_GOLDENS=1 writes it anew";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Named, NamedExport, testing::ValuesIn(kNamedNetworks),
+                         [](const testing::TestParamInfo<Network>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryNetwork, EngineExport, testing::ValuesIn(kNetworks),
                          [](const testing::TestParamInfo<Network>& info) {

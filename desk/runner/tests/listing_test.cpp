@@ -240,8 +240,9 @@ TEST_P(EngineListing, ReadsToItsEndWithTheListingsValues)
             }
             return;
         }
-        const ListedRun listed = readListing(text, n.dimension);
+        const ListedRun listed = readListing(text, n.dimension, namesOf(n));
         ASSERT_FALSE(listed.points.empty());
+        ASSERT_EQ(listed.stations.size() + listed.points.size(), namesOf(n).size());
         for (bool statistics : {true, false}) {
             SCOPED_TRACE(statistics ? "with statistics" : "coordinates only");
             desk::OutputResults r;
@@ -305,6 +306,45 @@ INSTANTIATE_TEST_SUITE_P(EveryNetwork, EngineListing, testing::ValuesIn(engineli
                                      name += *c;
                              return name;
                          });
+
+// Names with blanks ("1 0", "T 1", "0 0": the simulator names its stations
+// so) and names that differ only in letter case, in 3-D, the plane and
+// levelling: each station, point and residual row by its whole name.
+INSTANTIATE_TEST_SUITE_P(Named, EngineListing, testing::ValuesIn(enginelisting::kNamedNetworks),
+                         [](const testing::TestParamInfo<enginelisting::Network>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+// Damaged listings (the listing fuzz corpus keeps them) in which a residual
+// list's rows run over a "Final results" line: the reading without
+// statistics, the exports' reading, passes over the lists as the reading
+// with them does, so it never takes the list's headings or rotation and
+// position lines for points, and refuses what that reading refuses.
+TEST_F(RunnerTest, ADamagedListingIsReadAlikeWithAndWithoutStatistics)
+{
+    const fs::path corpus = (fs::path(KALMOR_TEST_DATA) / "../../../../fuzz/listing/corpus").lexically_normal();
+    for (int k = 1; k <= 5; ++k) {
+        const fs::path file = corpus / ("headings-as-points-" + std::to_string(k) + ".txt");
+        SCOPED_TRACE(file.filename().string());
+        ASSERT_TRUE(fs::exists(file));
+        spit(adjust / "RUN.OUT", closed(slurp(file)));
+        desk::OutputResults full, coordinates;
+        const int with = desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", full, true);
+        const int without = desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", coordinates, false);
+        EXPECT_EQ(with, 0);
+        EXPECT_EQ(without, 0);
+        // What a refused reading leaves in the record is never exported; a
+        // reading to its end holds no heading as a point.
+        for (const auto* list : {&coordinates.Stations, &coordinates.Points})
+            for (const desk::OutputPoint& p : *list)
+                for (const char* heading : {"VARIANCE", "ARIANCE", "HORIZONT", "XYZ", "RXRYRZ", "VERTICAL", "STANDARD"})
+                    EXPECT_TRUE(without != 1 || p.Name != heading) << p.Name;
+    }
+}
 
 TEST_F(RunnerTest, ListingPairsKeepTheirNamesAndARecordIsExtended)
 {

@@ -68,8 +68,11 @@ public:
     bool name(std::size_t index, std::string_view word, std::string& to)
     {
         std::string why = nameRefusal(word, capacity_);
-        if (!why.empty())
-            return refuse(index, std::move(why));
+        if (!why.empty()) {
+            refuse(index, std::move(why));
+            c_.refused->name = true;
+            return false;
+        }
         to.assign(word);
         return true;
     }
@@ -108,6 +111,48 @@ private:
 bool blank(std::string_view line)
 {
     return words(line).empty();
+}
+
+bool space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && space(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && space(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// A line of a name and `values` words after it: the name is all that
+// stands before the last `values` words, so it may hold blanks. The words
+// with the name first; fewer than values + 1 words give the words as they
+// are, for the count to refuse.
+std::vector<std::string_view> nameAndValues(std::string_view line, std::size_t values)
+{
+    std::vector<std::string_view> w = words(line);
+    if (w.size() <= values + 1)
+        return w;
+    const std::size_t first = w.size() - values;
+    const std::string_view name = trimmed(line.substr(0, static_cast<std::size_t>(w[first].data() - line.data())));
+    w.erase(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(first));
+    w.insert(w.begin(), name);
+    return w;
+}
+
+bool isInteger(std::string_view w)
+{
+    if (!w.empty() && (w[0] == '-' || w[0] == '+'))
+        w.remove_prefix(1);
+    if (w.empty())
+        return false;
+    for (char c : w)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
 }
 
 // The value after the header's "  :  " ("Job Id   :  <project>").
@@ -300,6 +345,50 @@ TargetLine targetLine(std::string_view line)
     if (start < line.size())
         for (std::string_view a : words(line.substr(start)))
             t.args.emplace_back(a);
+    // A name may hold blanks: where the words are more than the line has,
+    // the runner's layout gives the name whole (a line written by hand
+    // with a word after its last argument keeps its words).
+    const auto byLayout = [&](std::vector<std::string> args) {
+        if (!args.empty() && !args[0].empty())
+            t.args = std::move(args);
+    };
+    // The runner's layout: the first name at column 8.
+    if (line.size() <= 7 || start > 7 || !trimmed(line.substr(start, 7 - start)).empty() || space(line[7]))
+        return t;
+    switch (t.keyword) {
+    case Keyword::Theo:
+    case Keyword::Point: {
+        const bool theo = t.keyword == Keyword::Theo;
+        const std::size_t values = theo ? 14 : 6;
+        if (t.args.size() <= values + 1)
+            break;
+        const auto w = nameAndValues(line.substr(start), values);
+        // The shape of the values: a station's position and theodolite,
+        // then numbers each with its status word.
+        bool shaped = !theo || (isInteger(w[1]) && isInteger(w[2]));
+        for (std::size_t k = theo ? 3 : 1; shaped && k < w.size(); k += 2)
+            shaped = number(w[k]).has_value();
+        if (shaped)
+            byLayout(std::vector<std::string>(w.begin(), w.end()));
+        break;
+    }
+    case Keyword::Coll:
+    case Keyword::PDir:
+    case Keyword::SDir:
+    case Keyword::Dist:
+    case Keyword::PtDist:
+    case Keyword::HDif:
+    case Keyword::PtHDif: {
+        // Station (or point) from column 8, target from column 20.
+        if (t.args.size() <= 2 || line.size() < 20 || line[18] != ' ')
+            break;
+        const std::string_view from = trimmed(line.substr(7, 12)), to = trimmed(line.substr(19));
+        if (!from.empty() && !to.empty())
+            byLayout({std::string(from), std::string(to)});
+        break;
+    }
+    default: break;
+    }
     return t;
 }
 
@@ -332,6 +421,11 @@ std::optional<double> number(std::string_view word)
     return v;
 }
 
+bool namesMayHoldBlanks(File f)
+{
+    return f != File::Inu;
+}
+
 std::string nameRefusal(std::string_view name, std::size_t capacity)
 {
     if (name.size() <= capacity)
@@ -352,7 +446,7 @@ Contents readDbs(const std::vector<std::string>& lines, std::size_t nameCapacity
     c.location = head[1];
     c.survey = head[2];
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const auto w = words(lines[i]);
+        const auto w = nameAndValues(lines[i], kDbsWords - 1);
         if (!r.count(i, w, kDbsWords))
             return c;
         for (std::size_t k = 1; k <= 3; ++k)
@@ -388,7 +482,7 @@ Contents readXyz(const std::vector<std::string>& lines, std::size_t nameCapacity
     c.fileName = headerValue(lines[5]);
     c.runDate = headerValue(lines[6]);
     for (std::size_t i = kXyzHeaderLines; i < lines.size(); ++i) {
-        const auto w = words(lines[i]);
+        const auto w = nameAndValues(lines[i], kXyzWords - 1);
         if (!r.count(i, w, kXyzWords) || !r.point(i, w,
                                                   {{1, &Point::x},
                                                    {2, &Point::y},
@@ -419,9 +513,12 @@ Contents readSta(const std::vector<std::string>& lines, std::size_t nameCapacity
     Contents c;
     Reader r(nameCapacity, c);
     for (std::size_t i = 0; i < lines.size(); i += 2) {
-        const auto w = words(lines[i]);
-        // Stations first: a point line ends them.
-        const bool station = c.points.empty() && w.size() == kStaStationWords;
+        // Stations first: a point line ends them. A station's line reaches
+        // its rotations' columns; a point's ends before them.
+        const std::size_t n = words(lines[i]).size();
+        const bool station =
+            c.points.empty() && (n == kStaStationWords || (n > kStaStationWords && lines[i].size() >= 56));
+        const auto w = nameAndValues(lines[i], (station ? kStaStationWords : kStaPointWords) - 1);
         const bool read = station ? r.point(i, w,
                                             {{1, &Point::x},
                                              {2, &Point::y},

@@ -315,3 +315,112 @@ TEST(exchange_TargetLine, KeywordsInAnyCaseArgumentsAfterTheirColumn)
                       Keyword::Dist, Keyword::PtDist, Keyword::HDif, Keyword::PtHDif})
         EXPECT_EQ(targetLine(std::string(keywordText(k)) + " A B").keyword, k) << keywordText(k);
 }
+
+// A name may hold blanks (the simulator names its stations "1 0"): each file
+// but the transformation program's .INU, which it reads word by word, holds
+// it where its layout places it, and its reader gives it back whole, in
+// every kind of line, beside names without blanks and names of eight.
+TEST(exchange_Names, ANameWithBlanksComesBackWhole)
+{
+    const std::vector<Point> stations = {
+        {"1 0", 0, 0, 1.5, 0.1, -0.2, 0.3}, {"S 1", 10, 0, 1.5}, {"THEODOL9", 5, 5, 5}};
+    const std::vector<Point> points = {{"P 1", 2, 8, 0.5}, {"A B C D", -3, 4, 5}, {"P2", 8, 8, 2.5}};
+    std::vector<Point> both = stations;
+    both.insert(both.end(), points.begin(), points.end());
+    struct Case {
+        const char* file;
+        Contents read;
+        bool stationsApart;
+    };
+    std::vector<std::string> dbs{dbsHeader("12-31-99", "SITE", "SRV1")}, xyz = xyzHeader("", "", "", "N.XYZ", ""), sta,
+                                                                         trg;
+    for (const Point& p : both) {
+        dbs.push_back(dbsLine(p));
+        xyz.push_back(xyzLine(p));
+    }
+    for (const Point& s : stations)
+        sta.insert(sta.end(), {staStationLine(s), kStaGap});
+    for (const Point& p : points)
+        sta.insert(sta.end(), {staPointLine(p), kStaGap});
+    for (size_t k = 0; k < stations.size(); ++k)
+        trg.push_back(trgTheoLine(stations[k], k));
+    for (const Point& p : points)
+        trg.push_back(trgPointLine(p));
+    trg.push_back(trgPairLine(Keyword::PDir, "1 0", "P 1"));
+    trg.push_back(trgPairLine(Keyword::PDir, "S 1", "A B C D"));
+    trg.push_back(trgPairLine(Keyword::Dist, "THEODOL9", "P 1"));
+    trg.push_back(trgPairLine(Keyword::PtHDif, "A B C D", "P2"));
+    const Case cases[] = {
+        {"DBS", readDbs(dbs, 8), false},
+        {"XYZ", readXyz(xyz, 8), false},
+        {"STA", readSta(sta, 8), true},
+        {"TRG", readTrg(trg, 8), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_FALSE(c.read.refused) << (c.read.refused ? c.read.refused->why : "");
+        if (c.stationsApart) {
+            expectPoints(c.read.stations, stations, {kX, kY, kZ});
+            expectPoints(c.read.points, points, {kX, kY, kZ});
+        } else {
+            expectPoints(c.read.points, both, {kX, kY, kZ});
+        }
+    }
+    const Contents t = readTrg(trg, 8);
+    const auto pairs = [](const std::vector<Pair>& ps) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const Pair& p : ps)
+            out.emplace_back(p.from, p.to);
+        return out;
+    };
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(pairs(t.directions), (Pairs{{"1 0", "P 1"}, {"S 1", "A B C D"}}));
+    EXPECT_EQ(pairs(t.distances), (Pairs{{"THEODOL9", "P 1"}}));
+    EXPECT_EQ(pairs(t.heightDiffs), (Pairs{{"A B C D", "P2"}}));
+    // The rotations of a station of a blank name too.
+    ASSERT_FALSE(readSta(sta, 8).stations.empty());
+    expectWritten(readSta(sta, 8).stations[0].rot2, -0.2, 5, "rot2");
+
+    // The transformation program reads its file word by word: a blank in a
+    // name cannot come back, so that file cannot carry it.
+    EXPECT_FALSE(namesMayHoldBlanks(File::Inu));
+    for (File f : {File::Dbs, File::Xyz, File::Sta, File::Trg})
+        EXPECT_TRUE(namesMayHoldBlanks(f));
+    const Contents inu = readInu({inuLine(points[0])}, 8);
+    ASSERT_TRUE(inu.refused);
+    EXPECT_EQ(inu.refused->why, "5 words where the line has 4");
+}
+
+// The simulator's reading of a line takes a name of blanks whole where the
+// runner's layout places it, and keeps its word reading of lines written by
+// hand (any spacing, words after the last argument).
+TEST(exchange_TargetLine, ANameWithBlanksIsTakenWhole)
+{
+    using Args = std::vector<std::string>;
+    struct Case {
+        std::string line;
+        Keyword keyword;
+        Args args;
+    } cases[] = {
+        {trgTheoLine({"1 0", 0, 0, 1.5}, 0), Keyword::Theo,
+         Args{"1 0", "0", "0", "0.00000", "UNK", "0.00000", "UNK", "1.50000", "UNK", "0.0", "UNK", "0.0", "UNK", "0.0",
+              "UNK"}},
+        {trgPointLine({"P 1", 2, 8, 0.5}), Keyword::Point,
+         Args{"P 1", "2.00000", "UNK", "8.00000", "UNK", "0.50000", "UNK"}},
+        {trgPairLine(Keyword::PDir, "1 0", "P 1"), Keyword::PDir, Args{"1 0", "P 1"}},
+        {trgPairLine(Keyword::PtHDif, "A B C D", "E F G H"), Keyword::PtHDif, Args{"A B C D", "E F G H"}},
+        {trgPairLine(Keyword::Dist, "S1", "P 1"), Keyword::Dist, Args{"S1", "P 1"}},
+        // By hand: words, whatever the spacing; a word after the last
+        // argument stays a word of its own.
+        {"THEO S1 0 0 1 UNK 2 UNK 3 UNK 0 UNK 0 UNK 0 UNK note", Keyword::Theo,
+         Args{"S1", "0", "0", "1", "UNK", "2", "UNK", "3", "UNK", "0", "UNK", "0", "UNK", "0", "UNK", "note"}},
+        {"POINT P1 1 UNK 2 UNK 3 UNK note", Keyword::Point, Args{"P1", "1", "UNK", "2", "UNK", "3", "UNK", "note"}},
+        {"PDIR S1 P1 note", Keyword::PDir, Args{"S1", "P1", "note"}},
+        {"pdir    S1   P1", Keyword::PDir, Args{"S1", "P1"}},
+    };
+    for (const Case& c : cases) {
+        const TargetLine t = targetLine(c.line);
+        EXPECT_EQ(t.keyword, c.keyword) << c.line;
+        EXPECT_EQ(t.args, c.args) << c.line;
+    }
+}

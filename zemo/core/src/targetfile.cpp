@@ -1,5 +1,7 @@
 // Target file import: one object or connection a line, keywords in the first
-// column, blank-separated arguments.
+// column, blank-separated arguments, read by the layout's line reading
+// (exchange::targetLine), which takes a name with blanks whole where the
+// runner places it.
 #include "zemo/simfile.h"
 
 #include "formats/exchange.h"
@@ -22,14 +24,10 @@ std::string upper(std::string s)
     return s;
 }
 
+// A number word as the layout's readers take it.
 std::optional<double> number(const std::string& w)
 {
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(w.c_str(), &end);
-    if (end == w.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return exchange::number(w);
 }
 
 std::optional<int> integer(const std::string& w)

@@ -364,6 +364,10 @@ TEST(TargetImport, EveryRunnersExportOfEveryRunReadsBackAsWritten)
         const exchange::Contents file = exchange::readTrg(lines, static_cast<size_t>(kNameChars));
         ASSERT_FALSE(file.refused);
 
+        const auto isPoint = [&](const std::string& name) {
+            return std::any_of(file.points.begin(), file.points.end(),
+                               [&](const exchange::Point& p) { return p.name == name; });
+        };
         Doc doc;
         const auto report = ImportTargets(doc, text);
         EXPECT_EQ(report.linesSkipped, 0);
@@ -378,9 +382,12 @@ TEST(TargetImport, EveryRunnersExportOfEveryRunReadsBackAsWritten)
             EXPECT_EQ(t.zReal, s.z) << s.name;
             EXPECT_EQ(t.pos, static_cast<int>(k / 10)) << s.name;
             EXPECT_EQ(t.theo, static_cast<int>(k % 10)) << s.name;
+            // A sighting of a station (the simulator's sample has one) is
+            // no point sighting.
             const auto from = [&](const std::vector<exchange::Pair>& pairs) {
-                return static_cast<int>(std::count_if(pairs.begin(), pairs.end(),
-                                                      [&](const exchange::Pair& p) { return p.from == s.name; }));
+                return static_cast<int>(std::count_if(pairs.begin(), pairs.end(), [&](const exchange::Pair& p) {
+                    return p.from == s.name && isPoint(p.to);
+                }));
             };
             EXPECT_EQ(t.ptCount(), from(file.directions)) << s.name;
             EXPECT_EQ(t.dsCount(), from(file.distances)) << s.name;
@@ -392,8 +399,48 @@ TEST(TargetImport, EveryRunnersExportOfEveryRunReadsBackAsWritten)
             EXPECT_EQ(o.yReal, p.y) << p.name;
             EXPECT_EQ(o.zReal, p.z) << p.name;
         }
-        EXPECT_EQ(doc.nNumHeights, static_cast<int>(file.heightDiffs.size()));
+        // A height difference from a point to a point.
+        EXPECT_EQ(doc.nNumHeights,
+                  std::count_if(file.heightDiffs.begin(), file.heightDiffs.end(),
+                                [&](const exchange::Pair& p) { return isPoint(p.from) && isPoint(p.to); }));
     }
-    // Six networks, four methods that export.
-    EXPECT_EQ(files, 24);
+    // Six networks, four networks of names with blanks and the simulator's
+    // sample, four methods that export.
+    EXPECT_EQ(files, 44);
+}
+
+// The simulator's own sample network (its stations "1 0" and "1 1"),
+// adjusted by each method that exports and written by the runner (its
+// tests keep the files): imported back, its stations, points and
+// sightings are those of the sample.
+TEST(TargetImport, TheSampleComesBackThroughAdjustmentAndExport)
+{
+    const auto runs =
+        (std::filesystem::path(KALMOR_TEST_DATA) / "../../../../desk/runner/tests/data/export/runs").lexically_normal();
+    for (int mode : {0, 1, -1, 7}) {
+        const auto path = runs / ("simulatorsample_m" + std::to_string(mode) + ".TRG");
+        SCOPED_TRACE(path.filename().string());
+        ASSERT_TRUE(std::filesystem::exists(path));
+        Doc doc;
+        const auto report = ImportTargets(doc, testsupport::readBytes(path));
+        EXPECT_EQ(report.linesSkipped, 0);
+        ASSERT_EQ(doc.nNumTheos, 2);
+        EXPECT_EQ(doc.nNumPoints, 6);
+        ASSERT_GE(doc.TheoCheck("1 0"), 0);
+        ASSERT_GE(doc.TheoCheck("1 1"), 0);
+        EXPECT_EQ(std::string(doc.theo("1 0").name), "1 0");
+        EXPECT_EQ(std::string(doc.theo("1 1").name), "1 1");
+        // The sample sets its stations at (0, 0, 1.5) and (10, 0, 1.5); the
+        // adjustment moves them by millimetres.
+        EXPECT_NEAR(doc.theo("1 0").zReal, 1.5, 0.01);
+        EXPECT_NEAR(doc.theo("1 1").xReal, 10.0, 0.01);
+        EXPECT_NEAR(doc.theo("1 1").zReal, 1.5, 0.01);
+        // Each station sights the six points; "1 0" measures its distance
+        // to Point2.
+        EXPECT_EQ(doc.theo("1 0").ptCount(), 6);
+        EXPECT_EQ(doc.theo("1 1").ptCount(), 6);
+        EXPECT_EQ(doc.theo("1 0").dsCount(), 1);
+        for (const char* p : {"SBar1L", "SBar1R", "Point1", "Point2", "Point3", "Point4"})
+            EXPECT_GE(doc.PointCheck(p), 0) << p;
+    }
 }

@@ -3,19 +3,21 @@
 // coordinate file (.XYZ), the transformation program's point file (.INU),
 // the station file (.STA) and the simulator's target file (.TRG). The
 // runner fills the records below and writes the lines given here; the
-// simulator takes the target file's keywords and argument columns from here
-// (targetLine), the transformation program the rule of a name too long
-// (nameRefusal), the update screen that rule and its word counts, and each
-// file has a reader here that gives every value back as written, so a
-// column, a keyword or a word of a line is changed in one place. Standard
-// library only.
+// simulator reads the target file a line at a time through targetLine, the
+// update screen the update file through readDbs, the transformation program
+// takes the rule of a name too long (nameRefusal), and each file has a
+// reader here that gives every value and name back as written, so a column,
+// a keyword or a word of a line is changed in one place. Standard library
+// only.
 //
 // Lines are given and taken without their line ends: the files end each
 // with CR LF. Items stand at columns (from 1): blanks up to the column, and
 // one blank where the item would touch what stands before (a long name, a
-// coordinate of 100,000 or more), so every reader splits the lines at
-// blanks. A name a reading program cannot hold is refused with its line,
-// never cut: two names that differ only after the cut would become one.
+// coordinate of 100,000 or more), so no item runs into the next. A name may
+// hold blanks: each reader takes it where its layout places it (the .INU
+// file, read word by word, cannot carry one). A name a reading program
+// cannot hold is refused with its line, never cut: two names that differ
+// only after the cut would become one.
 #pragma once
 
 #include <cstddef>
@@ -103,16 +105,29 @@ std::string trgPairLine(Keyword k, std::string_view from, std::string_view to);
 // word's first six characters, in any letter case) and the words after it
 // (from the sixth column, the seventh after a keyword of five or six
 // letters). A comment line, an empty line and a line of no keyword give
-// Keyword::None.
+// Keyword::None. A name may hold blanks: a THEO or POINT line of more words
+// than it has, whose last words are the line's values, has as its name all
+// that stands before them; a connection line of more than two words laid
+// out as the runner writes it has its names at columns 8 and 20. Other
+// lines (by hand, a word after the last argument) keep their words.
 struct TargetLine {
     Keyword keyword = Keyword::None;
     std::vector<std::string> args;
 };
 TargetLine targetLine(std::string_view line);
 
+// The five files, for what a file can carry.
+enum class File { Dbs, Xyz, Inu, Sta, Trg };
+// Whether a file's reading program takes a name holding blanks whole.
+bool namesMayHoldBlanks(File f);
+
 // ---- Reading.
 
-// The words of a line, split at blanks, TABs and line ends.
+// The words of a line, split at blanks, TABs and line ends. A name may hold
+// blanks: the readers of .DBS, .XYZ and .STA take as the name all that
+// stands before the line's values, the target file's reading (targetLine)
+// the name where the runner's layout places it; the .INU file is read word
+// by word (namesMayHoldBlanks).
 std::vector<std::string_view> words(std::string_view line);
 // A number word, whole; none for a word that is no finite number.
 std::optional<double> number(std::string_view word);
@@ -125,6 +140,7 @@ std::string nameRefusal(std::string_view name, std::size_t capacity);
 struct Refusal {
     int line = 0;
     std::string why;
+    bool name = false;   // a name longer than the program holds (nameRefusal)
 };
 
 // What a reader found. .DBS, .XYZ and .INU give their lines as points;
