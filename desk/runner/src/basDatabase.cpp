@@ -31,6 +31,18 @@ using namespace dbshared;
 // The longest name the point database stores.
 constexpr size_t kNameWidth = 8;
 
+// A plane run's point has no height (its Z word says so): storing it would
+// put the point at height 0, so the file is refused whole.
+bool RefusedAsPlane(const std::vector<std::string>& fields, size_t line, const std::string& fileName)
+{
+    if (!exchange::dbsNoHeight(fields[7]))
+        return false;
+    tell("Line " + std::to_string(line + 1) + " of " + fileName + ": " + exchange::dbsNoHeightRefusal(fields[1]) +
+             ".  Nothing was stored.",
+         "No Heights", plat::Icon::Exclamation);
+    return true;
+}
+
 } // namespace
 
 std::vector<DbaseNode> DbaseTreeNodes(const std::vector<PthRec>& model, int count)
@@ -96,6 +108,8 @@ int ReadDbs3DFile(std::vector<OutputPoint>& points, const std::string& folder, c
                      "Problem Reading File", plat::Icon::Critical);
                 return;
             }
+            if (RefusedAsPlane(fields, i, fileName))
+                return;
             OutputPoint& p = read.emplace_back();
             p.Name = fields[1];
             p.X = plat::val(fields[5]);

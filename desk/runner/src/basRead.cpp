@@ -340,6 +340,8 @@ int Read(Listing& in, OutputResults& r, bool readStatistics)
         in.take();
         if (listing::kFinalResults.begins(in.raw))
             break;
+        if (listing::kPlaneProblem.begins(in.raw))
+            r.Plane = true;
         if (const listing::ResidualSection* s = readStatistics ? ResidualHeading(in.raw) : nullptr)
             passes.read(in, *s);
     }

@@ -702,6 +702,9 @@ int TarnForm::ExportFile(Export e)
         if (kind.deviations && !results.Deviations)
             done += "\nThe run had no statistics: the file's standard deviations" +
                     std::string(e == Export::Dbs ? " and ellipses" : "") + " are zero.";
+        if (e == Export::Dbs && results.Plane)
+            done += "\nThe run was a plane run: its points have no heights, and the point database's "
+                    "3-dimensional update refuses the file.";
         tell(done, "Finished", plat::Icon::Information);
         exportEntry(e).checked = true;
         result = 0;
