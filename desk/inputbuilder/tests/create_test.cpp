@@ -511,7 +511,7 @@ TEST_F(Create, AFailedWriteLeavesTheEarlierSetWhole)
     ui.script = {"net", "OK"};
     form->Create();
     std::map<std::string, std::string> before;
-    for (const char* name : {"NET.INP", "NET.ORG", "NET.SUM", "NET.VER"})
+    for (const char* name : {"NET.INP", "NET.ORG", "NET.SUM", "NET.VER", "NET.PAR"})
         before[name] = file(name);
 
     // The summary, third of the set, can not be staged: its name is taken by a folder.
@@ -537,6 +537,8 @@ TEST_F(Create, AKillAtAnyStepLeavesTheEarlierSetOrTheNewOneForTheNextReader)
         f.org = {tag + " master"};
         f.sum = {tag + " summary"};
         f.ver = {tag + " versions"};
+        // The dimension, set in the parameter file of the set.
+        f.dimension = tag == "old" ? 3 : 2;
         return f;
     };
     auto contents = [&] {
@@ -549,7 +551,8 @@ TEST_F(Create, AKillAtAnyStepLeavesTheEarlierSetOrTheNewOneForTheNextReader)
     const auto before = contents();
     desk::WriteInputSet(folder, "NET", set("new"));
     const auto after = contents();
-    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(before.size(), 5u);
+    ASSERT_NE(before.at("NET.PAR"), after.at("NET.PAR"));
     ASSERT_NE(before, after);
     bool sawOld = false, sawNew = false;
     int k = 1;
