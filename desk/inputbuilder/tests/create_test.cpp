@@ -665,18 +665,22 @@ TEST_F(Create, TheDimensionChosenIsTheRunsWithoutTheParameterEditor)
     const fs::path folder = native("KALMOR/ADJUST/NET");
     const struct {
         const char* what;
+        const char* name;   // the parameter file's name in the folder
         std::string before, after;
     } cases[] = {
-        {"no parameter file", "", "Dimension     2\r\n"},
-        {"the user's", "Itermax       12\r\nValstop       0.00001\r\nDimension     3\r\nTacheo\r\nDef1\r\nEnd\r\n",
+        {"no parameter file", "NET.PAR", "", "Dimension     2\r\n"},
+        {"the user's", "NET.PAR",
+         "Itermax       12\r\nValstop       0.00001\r\nDimension     3\r\nTacheo\r\nDef1\r\nEnd\r\n",
          "Itermax       12\r\nValstop       0.00001\r\nDimension     2\r\nTacheo\r\nDef1\r\nEnd\r\n"},
+        // Of another letter case, as the run finds it: that file is the one set.
+        {"the user's in small letters", "NET.par", "Itermax 12\nDimension 3\n", "Itermax 12\r\nDimension     2\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(folder);
         fs::create_directories(folder);
         if (!c.before.empty())
-            spit(folder / "NET.PAR", c.before);
+            spit(folder / c.name, c.before);
         if (!form->tree.hasKey(theo))
             form->tree.addFolder("Theo", theo);
         knownCoordinates("PTS.TXT", known);
@@ -684,7 +688,12 @@ TEST_F(Create, TheDimensionChosenIsTheRunsWithoutTheParameterEditor)
         ui.script = {"net", "OK"};
         form->Create();
         ASSERT_EQ(form->panel3, "Input file completed");
-        EXPECT_EQ(slurp(folder / "NET.PAR"), c.after);
+        EXPECT_EQ(slurp(folder / c.name), c.after);
+        // One parameter file, whatever its letter case.
+        size_t parameterFiles = 0;
+        for (const auto& e : fs::directory_iterator(folder))
+            parameterFiles += plat::upper(e.path().extension().string()) == ".PAR";
+        EXPECT_EQ(parameterFiles, 1u);
 
         RecordingFeedback said;
         ScopedFeedbackHandler scope(&said);
