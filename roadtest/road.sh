@@ -139,4 +139,27 @@ promised=$(readme_figures "free") || fail "samples/README.md gives no figures of
 [ "$free" = "$promised" ] ||
   fail "the free run gives sigma, targets, theodolites $free; samples/README.md says $promised"
 echo "road.sh: the free run: sigma a posteriori, targets and theodolites (mm): $free"
+# The plane survey: the builder's dimension is in its parameter file (kept
+# by the parameter editor's save) and its run was a plane run.
+plane="$north/ADJUST/SRV003"
+tr -d '\r' <"$plane/PLANE.PAR" | grep -x 'Dimension     2' >/dev/null ||
+  fail "the plane input's parameter file lacks its dimension: $(tr -d '\r' <"$plane/PLANE.PAR" | grep -i dimension)"
+plane_listing=$(find "$plane" -maxdepth 1 -iname 'PLANE.out' -print -quit)
+[ -n "$plane_listing" ] || fail "no listing of the plane input"
+grep -qx '2D problem' <(tr -d '\r' <"$plane_listing") || fail "the plane input did not run in 2 dimensions"
+# Its update file has no height, and the retrieval after its refused update
+# lists the control pillars at their stored heights (the planned ones) and
+# no point of the plane run.
+tr -d '\r' <"$plane/PLANE.DBS" | awk 'NR > 1 && $7 != "NONE" { bad = 1 } END { exit bad }' ||
+  fail "the plane run's update file gives heights"
+awk '
+  NR == FNR { if ($0 !~ /^#/ && NF == 5) z[$1] = $4; next }
+  ($1 in z) && NF >= 5 && $3 ~ /^-?[0-9]+\.[0-9]+$/ { seen[$1] = $5 }
+  END { for (p in seen) if (p !~ /^C[1-4]$/) { print "listed: " p; bad = 1 }
+        for (p in z) if (p ~ /^C[1-4]$/ && (!(p in seen) || (seen[p] - z[p])^2 > 1e-11)) {
+          print p " at height " seen[p] ", stored " z[p]; bad = 1 }
+        exit bad }
+' "$here/road/bridge-north.xyz" <(tr -d '\r' <"$home/plane-retrieval.OUT") ||
+  fail "the retrieval after the plane update does not keep the stored heights"
+echo "road.sh: the plane run: its dimension reached the run; its update refused, the stored heights kept"
 echo "road.sh: the road is walked; exports, database and PDF checked"

@@ -3,12 +3,15 @@
 // (.DBS). No reader crashes or shows more than one box; the work list gives
 // one trimmed name of at most 8 characters per line; the bias values change
 // only when a row was found; an update file is taken whole, with a point per
-// line and no name the database would refuse, or not at all.
+// line and no name the database would refuse, or not at all, and never with
+// a plane run's point without a height.
 #include "fuzz_ui.h"
 
 #include "ErrorHandler.h"
 #include "deskGlobals.h"
 #include "pointDatabase.h"
+
+#include "formats/exchange.h"
 
 #include "kalmor/errors.h"
 #include "kalmor/textfile.h"
@@ -72,6 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<desk::OutputPoint> points;
     std::string date, location, survey;
     const int p = desk::ReadDbs3DFile(points, "T:\\", "NET.DBS", date, location, survey);
+    // A plane run's point (its height word NONE) is never stored.
+    bool heightless = false;
+    try {
+        const std::vector<std::string> lines = plat::readLines((t / "NET.DBS").string());
+        for (size_t i = 1; i < lines.size(); ++i) {
+            const auto w = exchange::words(lines[i]);
+            heightless = heightless || (w.size() == exchange::kDbsWords && exchange::dbsNoHeight(w[6]));
+        }
+    } catch (const plat::RtError&) {
+    }
+    if (heightless)
+        FUZZ_CHECK(p == 0);
     if (p > 0) {
         FUZZ_CHECK(points.size() == static_cast<size_t>(p) + 1);
         FUZZ_CHECK(static_cast<size_t>(p) + 1 == linesOf(t / "NET.DBS"));

@@ -1,3 +1,4 @@
+#include "formats/listing.h"
 #include "layout.h"
 #include "tarn.h"
 
@@ -8,7 +9,7 @@ void tarn::summary()
     if (dim == 1)
         std::fprintf(fout, "1D problem\n");
     else if (dim == 2)
-        std::fprintf(fout, "2D problem\n");
+        std::fprintf(fout, "%s", listing::kPlaneProblem.text);
     else if (dim == 3 && earth.typ == model_plane)
         std::fprintf(fout, "3D problem\n");
     else if (dim == 3)

@@ -274,6 +274,10 @@ void ApplyWeights(ObservationSets& sets, const std::vector<InputTypeRec>& types,
 // The lines (without their CR LF) of the four files of one input set.
 struct InputFiles {
     std::vector<std::string> inp, org, sum, ver;
+    // The dimension the run takes (1..3), set in the parameter file of the
+    // set, which the run and the parameter editor read it from; 0 leaves
+    // that file alone.
+    int dimension = 0;
 };
 
 // The eight lines that start both the .INP and the .ORG.
@@ -298,8 +302,9 @@ InputFiles BuildInputFiles(const std::vector<InputTypeRec>& types, size_t count,
                            const NetNames& net, const std::string& folder, const std::string& inputName,
                            const std::string& project, const std::string& task, const std::string& date);
 // Writes base.INP, .ORG, .SUM and .VER into `folder` as one set
-// (plat::replaceFileSet): after a failure or a kill the folder, once
-// settled, holds the earlier set or the new one whole.
+// (plat::replaceFileSet), with base.PAR when `files` gives a dimension:
+// after a failure or a kill the folder, once settled, holds the earlier set
+// or the new one whole.
 void WriteInputSet(const std::string& folder, const std::string& base, const InputFiles& files);
 
 // ---- basInput: the tree, the user databases, the start folder -----------------

@@ -11,6 +11,7 @@
 #include "kalmor/fileset.h"
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
+#include "kalmor/textfile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -227,10 +228,17 @@ void WriteInputSet(const std::string& folder, const std::string& base, const Inp
 {
     // One change of the folder: a kill at any step leaves the earlier set or
     // the new one whole once the folder is next settled.
-    plat::replaceFileSet(folder, {{base + ".INP", il::joinLines(files.inp)},
-                                  {base + ".ORG", il::joinLines(files.org)},
-                                  {base + ".SUM", il::joinLines(files.sum)},
-                                  {base + ".VER", il::joinLines(files.ver)}});
+    std::vector<plat::SetFile> set = {{base + ".INP", il::joinLines(files.inp)},
+                                      {base + ".ORG", il::joinLines(files.org)},
+                                      {base + ".SUM", il::joinLines(files.sum)},
+                                      {base + ".VER", il::joinLines(files.ver)}};
+    // The dimension the input was built for is the run's: set in the
+    // parameter file the user may already have, whose other lines stay.
+    if (files.dimension != 0) {
+        const plat::FileToRewrite par = plat::readToRewrite(folder + base + ".PAR");
+        set.emplace_back(base + ".PAR", il::joinLines(il::withDimension(plat::textLines(par.bytes), files.dimension)));
+    }
+    plat::replaceFileSet(folder, set);
 }
 
 } // namespace desk

@@ -555,8 +555,9 @@ void InputForm::Create()
     if (inputName.empty())
         return;
     const std::string base = inputName.substr(0, inputName.find('.'));
-    const InputFiles files = BuildInputFiles(InputTypes, inputItems.size(), obs, net, folder, inputName, txtProject,
-                                             txtTask, GeneralDate(plat::localNow()));
+    InputFiles files = BuildInputFiles(InputTypes, inputItems.size(), obs, net, folder, inputName, txtProject, txtTask,
+                                       GeneralDate(plat::localNow()));
+    files.dimension = dimension;
     if (Step("frmInput-cmdCreate", [&] { WriteInputSet(folder, base, files); }) != StepOutcome::Done) {
         idle();
         panel3 = "Error writing input file";

@@ -18,6 +18,7 @@
 #include <numbers>
 #include <random>
 #include <regex>
+#include <sstream>
 
 #include "kalmor/fileset.h"
 
@@ -167,7 +168,7 @@ std::string dateOf(const std::string& inp)
     return std::regex_search(inp, m, date) ? m[1].str() : std::string();
 }
 
-TEST_F(Create, TheFourFilesOfTheNetworkAsLaidOutByHand)
+TEST_F(Create, TheFilesOfTheNetworkAsLaidOutByHand)
 {
     network();
     ui.script = {"net.dat", "OK"};
@@ -184,8 +185,10 @@ TEST_F(Create, TheFourFilesOfTheNetworkAsLaidOutByHand)
     EXPECT_EQ(file("NET.ORG"), golden("NET.ORG", date));
     EXPECT_EQ(file("NET.SUM"), golden("NET.SUM", date));
     EXPECT_EQ(file("NET.VER"), golden("NET.VER", date));
+    // The run's dimension, as chosen on the screen.
+    EXPECT_EQ(file("NET.PAR"), "Dimension     3\r\n");
     // Nothing else is left in the folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(native("KALMOR/ADJUST/NET")), fs::directory_iterator()), 4);
+    EXPECT_EQ(std::distance(fs::directory_iterator(native("KALMOR/ADJUST/NET")), fs::directory_iterator()), 5);
 
     // The screen hands the new file to the runner, then starts afresh.
     EXPECT_EQ(form->Tarn(), adjust + "NET.INP");
@@ -508,7 +511,7 @@ TEST_F(Create, AFailedWriteLeavesTheEarlierSetWhole)
     ui.script = {"net", "OK"};
     form->Create();
     std::map<std::string, std::string> before;
-    for (const char* name : {"NET.INP", "NET.ORG", "NET.SUM", "NET.VER"})
+    for (const char* name : {"NET.INP", "NET.ORG", "NET.SUM", "NET.VER", "NET.PAR"})
         before[name] = file(name);
 
     // The summary, third of the set, can not be staged: its name is taken by a folder.
@@ -534,6 +537,8 @@ TEST_F(Create, AKillAtAnyStepLeavesTheEarlierSetOrTheNewOneForTheNextReader)
         f.org = {tag + " master"};
         f.sum = {tag + " summary"};
         f.ver = {tag + " versions"};
+        // The dimension, set in the parameter file of the set.
+        f.dimension = tag == "old" ? 3 : 2;
         return f;
     };
     auto contents = [&] {
@@ -546,7 +551,8 @@ TEST_F(Create, AKillAtAnyStepLeavesTheEarlierSetOrTheNewOneForTheNextReader)
     const auto before = contents();
     desk::WriteInputSet(folder, "NET", set("new"));
     const auto after = contents();
-    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(before.size(), 5u);
+    ASSERT_NE(before.at("NET.PAR"), after.at("NET.PAR"));
     ASSERT_NE(before, after);
     bool sawOld = false, sawNew = false;
     int k = 1;
@@ -618,6 +624,105 @@ TEST_F(Create, DirectionsWithoutZenithsAreReadAsHorizontalDirectionsOnly)
     const std::string listing = slurp(native("KALMOR/ADJUST/NET") / "NET.out");
     EXPECT_NE(listing.find("number of horizontal directions     12\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("number of vertical angles            8\n"), std::string::npos);
+}
+
+// The dimension chosen on the builder is the run's, with no visit to the
+// parameter editor: field files of horizontal readings alone, built in 2
+// dimensions, adjust in the plane to the stations' true positions (a 3-D
+// run could not place their heights). A parameter file the user had keeps
+// its other lines.
+TEST_F(Create, TheDimensionChosenIsTheRunsWithoutTheParameterEditor)
+{
+    // The direction sets give their results in 2 dimensions too, as shipped.
+    std::string ini = inputIniText();
+    const std::string direct = "[DIRECT]\r\n";
+    const size_t at = ini.find(direct);
+    ASSERT_NE(at, std::string::npos);
+    ini.insert(at + direct.size(), "2dResFile=ANGLERES REDIR.RES ZENITH.RES\r\n");
+    spit(windows / "kd_input.ini", ini);
+    form->Load();
+    // Three stations sight eight known targets: directions alone, computed
+    // from the true positions, leave the plane network three redundant.
+    std::vector<nettest::TruePoint> targets(std::begin(nettest::kTargets), std::end(nettest::kTargets));
+    targets.insert(targets.end(), {{"T5", 1005.5, 1045.25, 100.5},
+                                   {"T6", 1065.75, 1030.5, 101.0},
+                                   {"T7", 1038.25, 995.5, 99.0},
+                                   {"T8", 1020.0, 1060.75, 102.0}});
+    std::string redir;
+    for (const nettest::TruePoint& st : nettest::kStations) {
+        redir += std::string(st.name) + "\r\n";
+        for (const nettest::TruePoint& t : targets)
+            redir += roadtest::pad(t.name, 14) +
+                     nettest::fixed5(std::fmod(std::atan2(t.x - st.x, t.y - st.y) * roadtest::kGon + 400, 400)) +
+                     "\r\n";
+        redir += "QUIT\r\n";
+    }
+    const std::string theo = survey("K/DIRECT/SRV1", {{"REDIR.RES", redir}});
+    std::string known;
+    for (const nettest::TruePoint& t : targets)
+        known += std::string(t.name) + " " + nettest::fixed5(t.x) + " " + nettest::fixed5(t.y) + " " +
+                 nettest::fixed5(t.z) + "\r\n";
+    const fs::path folder = native("KALMOR/ADJUST/NET");
+    const struct {
+        const char* what;
+        const char* name;   // the parameter file's name in the folder
+        std::string before, after;
+    } cases[] = {
+        {"no parameter file", "NET.PAR", "", "Dimension     2\r\n"},
+        {"the user's", "NET.PAR",
+         "Itermax       12\r\nValstop       0.00001\r\nDimension     3\r\nTacheo\r\nDef1\r\nEnd\r\n",
+         "Itermax       12\r\nValstop       0.00001\r\nDimension     2\r\nTacheo\r\nDef1\r\nEnd\r\n"},
+        // Of another letter case, as the run finds it: that file is the one set.
+        {"the user's in small letters", "NET.par", "Itermax 12\nDimension 3\n", "Itermax 12\r\nDimension     2\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (!c.before.empty())
+            spit(folder / c.name, c.before);
+        if (!form->tree.hasKey(theo))
+            form->tree.addFolder("Theo", theo);
+        knownCoordinates("PTS.TXT", known);
+        form->dimension = 2;
+        ui.script = {"net", "OK"};
+        form->Create();
+        ASSERT_EQ(form->panel3, "Input file completed");
+        EXPECT_EQ(slurp(folder / c.name), c.after);
+        // One parameter file, whatever its letter case.
+        size_t parameterFiles = 0;
+        for (const auto& e : fs::directory_iterator(folder))
+            parameterFiles += plat::upper(e.path().extension().string()) == ".PAR";
+        EXPECT_EQ(parameterFiles, 1u);
+
+        RecordingFeedback said;
+        ScopedFeedbackHandler scope(&said);
+        testsupport::WorkingDir cwd(folder);
+        std::string path = (folder / "NET.INP").string();
+        ASSERT_EQ(sorel_start(path.data()), 0);
+        EXPECT_EQ(sorel_go(1), 0) << testing::PrintToString(said.messages);
+        sorel_stop();
+        const std::string listing = slurp(folder / "NET.out");
+        EXPECT_NE(listing.find("\n2D problem\n"), std::string::npos);
+        // The stations' rows of the final results: name, x, y, orientation.
+        const size_t results = listing.find("Final results");
+        ASSERT_NE(results, std::string::npos) << listing;
+        std::istringstream rows(listing.substr(results));
+        std::map<std::string, std::pair<double, double>> found;
+        for (std::string line; std::getline(rows, line);) {
+            std::istringstream t(line);
+            std::string name;
+            double x, y;
+            // The first row of a name is its coordinates; its deviations follow.
+            if (t >> name >> x >> y)
+                found.emplace(name, std::make_pair(x, y));
+        }
+        for (const nettest::TruePoint& st : nettest::kStations) {
+            ASSERT_TRUE(found.count(st.name)) << st.name;
+            EXPECT_NEAR(found[st.name].first, st.x, 1e-4) << st.name;
+            EXPECT_NEAR(found[st.name].second, st.y, 1e-4) << st.name;
+        }
+    }
 }
 
 } // namespace

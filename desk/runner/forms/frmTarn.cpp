@@ -139,8 +139,10 @@ void frmTarn::buildControls()
     txtLog->setObjectName("txtLog");
     txtLog->setReadOnly(true);
     txtLog->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // The iteration lines are columns of figures.
+    // A refusal's reason is one long line: it wraps at the window's edge
+    // rather than run past it. The iteration lines are columns of figures,
+    // short enough to stay whole.
+    txtLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     logTop = lblLogTitle->geometry().bottom() + 4;
     const int logLines = 10;

@@ -138,6 +138,9 @@ struct OutputResults {
     // A section of standard deviations was read: without one (a run without
     // statistics) every Sig and Ell value is 0 for want of any.
     bool Deviations = false;
+    // A plane run's: it held the heights and adjusted none, so no point
+    // has a height of the run (Z is 0).
+    bool Plane = false;
 };
 
 // The line the runner closes a finished run's listing with, after the run

@@ -86,6 +86,14 @@ int ReadDbs3DFile(std::vector<OutputPoint>& points, const std::string& folder, c
                 plat::Icon::Critical);
             return;
         }
+        // A plane run's points have no height: storing them would put each
+        // at height 0, so the file is refused whole.
+        if (file.refused && file.refused->noHeight) {
+            tell("Line " + std::to_string(file.refused->line) + " of " + fileName + ": " + file.refused->why +
+                     ".  Nothing was stored.",
+                 "No Heights", plat::Icon::Exclamation);
+            return;
+        }
         if (file.refused && file.refused->name) {
             tell("Line " + std::to_string(file.refused->line) + " of " + fileName + ": " + file.refused->why +
                      "!  Can not read",

@@ -78,6 +78,8 @@ public:
         // A file of the run that could not be written: the first says why.
         if (text && stopped.empty() && std::string_view(text).substr(0, kStops.size()) == kStops)
             stopped = text;
+        if (text && !failure_)
+            noteReason(text);
         log_(text);
         if (shown_)
             return;
@@ -102,9 +104,42 @@ public:
     }
     bool methodFailed = false;
     std::string stopped;
+    // Why a stage refused the run, as it said it (and as the listing has
+    // it); else where it stopped ("fill_tarn: Stop in verif"); else empty.
+    std::string reason() const { return reason_.empty() ? stopNote_ : reason_; }
     static constexpr std::string_view kStops = "Program stops in ";
 
 private:
+    // A stage that refuses the run says why in a message named by the stage
+    // ("verif: ...", "input: ..."), before the driver names the call that
+    // failed ("tarnstart failed with code -1"): the last such message before
+    // that is the reason. The notes of observations taken out one by one
+    // ("deselall: ...") are no reason; nothing after the failure is. A note
+    // of where the run stopped ("fill_tarn: Stop in verif") follows the
+    // reason, and stands for it only when there is none.
+    void noteReason(std::string_view text)
+    {
+        const std::vector<std::string> lines = LogLines(std::string(text).c_str());
+        if (lines.empty())
+            return;
+        const std::string& line = lines.front();
+        const bool failed = (line.size() > 7 && line.compare(line.size() - 7, 7, " failed") == 0) ||
+                            line.find(" failed with code ") != std::string::npos;
+        if (failed) {
+            failure_ = true;
+            return;
+        }
+        const size_t colon = line.find(": ");
+        if (colon == std::string::npos || colon == 0 || line.find(' ') < colon || line.rfind("deselall:", 0) == 0)
+            return;
+        std::string& to = line.find(": Stop in ") != std::string::npos ? stopNote_ : reason_;
+        to.clear();
+        for (const std::string& l : lines)
+            to += (to.empty() ? "" : "\n") + l;
+    }
+
+    bool failure_ = false;
+    std::string reason_, stopNote_;
     std::string failed_;
     std::function<void(const char*)> log_;
     bool shown_;
@@ -407,7 +442,8 @@ int TarnForm::Run()
             text = "Tarn completed.  Error " + std::to_string(result) + " returned.";
         }
         Log(text);
-        tell(stopped.empty() ? text : text + "\n" + stopped, "Tarn Error", plat::Icon::Information);
+        const std::string why = stopped.empty() ? watch.reason() : stopped;
+        tell(why.empty() ? text : text + "\n" + why, "Tarn Error", plat::Icon::Information);
     }
     finish();
     return result;
@@ -713,6 +749,9 @@ int TarnForm::ExportFile(Export e)
         if (kind.deviations && !results.Deviations)
             done += "\nThe run had no statistics: the file's standard deviations" +
                     std::string(e == Export::Dbs ? " and ellipses" : "") + " are zero.";
+        if (e == Export::Dbs && results.Plane)
+            done += "\nThe run was a plane run: its points have no heights, and the point database's "
+                    "3-dimensional update refuses the file.";
         tell(done, "Finished", plat::Icon::Information);
         exportEntry(e).checked = true;
         result = 0;

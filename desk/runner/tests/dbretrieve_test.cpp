@@ -8,6 +8,8 @@
 #include "deskGlobals.h"
 #include "marlbank.h"
 #include "pointDatabase.h"
+#include "roadNetwork.h"
+#include "tarnRunner.h"
 #include "kalmor/format.h"
 #include "kalmor/printed.h"
 
@@ -224,6 +226,68 @@ TEST_F(RetrieveTest, ListingInMetresShowsStoredValuesInInchesLessTheBias)
             firstDate = plat::trim(line.substr(9, 6));
     EXPECT_EQ(t1Rows, 2u);
     EXPECT_EQ(firstDate, "020199");
+}
+
+// A plane run holds its heights and adjusts none: its update file must
+// never reach the stored heights. The control stands in the database in
+// 3-D; after a plane run of the network, its Dbase Update export and the
+// 3-D update of that file, the retrieval still lists the control at its
+// stored heights and no target at all.
+TEST_F(RetrieveTest, APlaneRunsUpdateFileKeepsTheStoredHeights)
+{
+    spit(init / "BIAS.STR", "STDBIAS  0 0 0 0\r\n");
+    {
+        marlbank::Databases db;
+        for (const roadtest::Point& s : roadtest::kStations)
+            db.Update(native(), marlbank::dbDim3, s.name, "010199", s.x, s.y, s.z + 315.25);
+    }
+    const std::string stored = slurp(bridge / "3DIM.DAT");
+    // The survey NET1 of location BRIDGE: its update file is the location's.
+    const fs::path net1 = driveD / "SURV" / "BRIDGE" / "ADJUST" / "NET1";
+    fs::create_directories(net1);
+    std::string network;
+    for (const std::string& line : roadtest::sampleNetwork())
+        network += line + "\r\n";
+    spit(net1 / "NET.INP", network);
+    spit(net1 / "NET.PAR", "Itermax       10\r\nValstop       0.00001\r\nDimension     2\r\n");
+    desk::DriverLibrary() = SOREL_LIBRARY;
+    desk::TarnForm runner;
+    runner.Load();
+    runner.SetInput("D:\\SURV\\BRIDGE\\ADJUST\\NET1\\NET.INP");
+    ui.script = {"OK"};
+    ASSERT_EQ(runner.Run(), 0);
+    ui.shown.clear();
+    ui.script = {"D:\\SURV\\BRIDGE\\ADJUST\\NET1\\NET.DBS", "OK"};
+    ASSERT_EQ(runner.ExportFile(desk::Export::Dbs), 0);
+    // The export says what the file is for, and what it is not.
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find("\nThe run was a plane run: its points have no heights, and the point database's "
+                              "3-dimensional update refuses the file."),
+              std::string::npos)
+        << boxes()[0];
+
+    desk::DbUpdateForm update;
+    update.Load();
+    update.kind = desk::DbUpdateForm::ThreeDim;
+    update.lblUpDateFile = "D:\\SURV\\BRIDGE\\ADJUST\\NET1\\NET.DBS";
+    update.ClickNode("DATABASE\\P\\BRIDGE\\");
+    ui.shown.clear();
+    ui.script = {"OK"};
+    EXPECT_FALSE(update.Update());
+    const std::vector<std::string> said = boxes();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), "No Heights|Line 2 of NET.DBS: the point S1 is of a plane run, whose results hold no "
+                           "heights: the point database keeps 3-dimensional points and would store it at height "
+                           "0.  Nothing was stored.");
+    EXPECT_EQ(slurp(bridge / "3DIM.DAT"), stored);
+
+    Form form = formOn(desk::DbUpdateForm::ThreeDim);
+    ASSERT_TRUE(form.Retrieve());
+    const std::string listing = slurp(temp / "3DIM.OUT");
+    for (const roadtest::Point& s : roadtest::kStations)
+        EXPECT_EQ(rowOf(listing, s.name), (std::vector<double>{s.x, s.y, s.z + 315.25})) << s.name;
+    for (const roadtest::Point& t : roadtest::kTargets)
+        EXPECT_TRUE(rowOf(listing, t.name).empty()) << t.name;
 }
 
 TEST_F(RetrieveTest, WithoutBiasTheUserIsToldAndTheListingHasZeros)

@@ -387,7 +387,8 @@ TEST_P(EngineExport, EveryFileCarriesTheListingsValues)
         ASSERT_FALSE(listed.points.empty());
 
         // DBS: name, three zeros, X Y Z, the ellipse's angle and axes, the
-        // height's deviation.
+        // height's deviation; a plane run's points have no height.
+        const bool plane = n.dimension == 2;
         auto rows = rowsOf(exported(form, desk::Export::Dbs, "DBS", "Dbs"));
         ASSERT_EQ(rows.size(), all.size() + 1);
         for (size_t i = 0; i < all.size(); ++i) {
@@ -398,7 +399,11 @@ TEST_P(EngineExport, EveryFileCarriesTheListingsValues)
             const std::pair<double, int> values[] = {{p.x, 5}, {p.y, 5}, {p.z, 5}, {p.phi, 1},
                                                      {p.a, 5}, {p.b, 5}, {p.sz, 5}};
             for (size_t k = 0; k < std::size(values); ++k)
-                expectRounded(w[4 + k], values[k].first, values[k].second, "DBS " + p.name + " " + std::to_string(k));
+                if (plane && k == 2)
+                    EXPECT_EQ(w[6], exchange::kDbsNoHeight) << p.name;
+                else
+                    expectRounded(w[4 + k], values[k].first, values[k].second,
+                                  "DBS " + p.name + " " + std::to_string(k));
         }
         // XYZ: eleven header lines, then name, X Y Z, their deviations.
         rows = rowsOf(exported(form, desk::Export::Xyz, "XYZ", "Xyz"));
@@ -552,7 +557,20 @@ TEST_P(EngineExport, EveryFileReadsBackThroughItsLayoutsReader)
             }
         };
 
-        const exchange::Contents dbs = exchange::readDbs(lines(exported(form, desk::Export::Dbs, "DBS", "Dbs")), kHeld);
+        const std::string dbsText = exported(form, desk::Export::Dbs, "DBS", "Dbs");
+        // A plane run's file is refused at its first point: it holds no
+        // heights for the point database. The rest of it reads as the
+        // file of a run with heights.
+        if (n.dimension == 2) {
+            const exchange::Contents refused = exchange::readDbs(lines(dbsText), kHeld);
+            ASSERT_TRUE(refused.refused);
+            EXPECT_EQ(refused.refused->line, 2);
+            EXPECT_EQ(refused.refused->why, exchange::dbsNoHeightRefusal(all.at(0).name));
+        }
+        std::string withHeights = dbsText;
+        for (size_t at; (at = withHeights.find(exchange::kDbsNoHeight)) != std::string::npos;)
+            withHeights.replace(at, 4, "   0");
+        const exchange::Contents dbs = exchange::readDbs(lines(withHeights), kHeld);
         EXPECT_FALSE(dbs.refused);
         expectPoints(dbs.points, all, 5, false, "DBS");
         for (size_t i = 0; i < std::min(dbs.points.size(), all.size()); ++i) {

@@ -109,6 +109,73 @@ TEST_F(RunnerTest, FailedRunEndsTheLogWithTheResultBoxText)
     }
 }
 
+// A run a stage refused says why in a message named by that stage, before
+// the driver reports the failed call: the box names that reason, not only
+// the code. The notes of observations taken out along the way are no
+// reason, nor is anything said after the failure.
+TEST_F(RunnerTest, FailedRunNamesItsReasonInItsBox)
+{
+    const std::string plane = "verif: the plane run reduces its distances to the horizontal by the heights of "
+                              "their ends; without a height: L1 B1. Give them heights, or run in 3 dimensions";
+    const std::string input = "input: file /x/NET.INP, line 22: expected a number (distance S1-P1), found \"7l\"";
+    const std::string desel = "deselall: Must deselect height difference between A and B";
+    const std::pair<std::string, std::string> table[] = {
+        {"go -3\nmsg " + desel + "\nmsg " + plane + "\nmsg tarnstart failed with code -1\nmsg late: note\n",
+         "Tarn completed.  Error -3 returned.\n" + plane},
+        // Where the run stopped follows its reason, and stands in for none.
+        {"go -3\nmsg " + plane + "\nmsg fill_tarn: Stop in verif\nmsg tarnstart failed with code -1\n",
+         "Tarn completed.  Error -3 returned.\n" + plane},
+        {"go -3\nmsg fill_tarn: Stop in chk_connect\nmsg tarnstart failed with code -1\n",
+         "Tarn completed.  Error -3 returned.\nfill_tarn: Stop in chk_connect"},
+        {"start -1\nstartmsg " + input + "\n", "Tarn completed.  Error -1 returned.\n" + input},
+        {"go -3\nmsg " + desel + "\nmsg tarnstart failed with code -2\n", "Tarn completed.  Error -3 returned."},
+        {"go -4\nmsg       Iteration  0   0.02\n", "Tarn completed.  Error -4 returned."},
+        {"go 0\nmsg red_dist: distance A B shorter than its height difference\nmsg tarnL2tot failed\n",
+         "Tarn completed.  tarnL2tot failed.\nred_dist: distance A B shorter than its height difference"},
+    };
+    for (const auto& [does, box] : table) {
+        SCOPED_TRACE(does);
+        driverDoes(does);
+        ui.shown.clear();
+        std::vector<std::string> shown;
+        desk::TarnForm form({{}, {}, {}, [&](const std::string& line) { shown.push_back(line); }});
+        ready(form);
+        form.Run();
+        EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|" + box});
+        // The log ends with the box's first line, as before.
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), box.substr(0, box.find('\n')));
+    }
+}
+
+// The real driver on a plane run of targets without heights: the box says
+// the engine's reason in the words of the listing.
+TEST_F(RunnerTest, RefusedPlaneRunSaysWhyInItsBox)
+{
+    desk::DriverLibrary() = SOREL_LIBRARY;
+    std::string network;
+    bool targets = false;
+    for (const std::string& line : roadtest::sampleNetwork()) {
+        if (line == "Object Points" || line == "END")
+            targets = line == "Object Points";
+        // The targets without coordinates: no height to reduce by.
+        const bool target = targets && line.size() > 9 && line[0] == 'T';
+        network += (target ? line.substr(0, 2) : line) + "\r\n";
+    }
+    spit(adjust / "NET.INP", network);
+    spit(adjust / "NET.PAR", "Itermax       10\r\nValstop       0.00001\r\nDimension     2\r\n");
+    desk::TarnForm form;
+    ready(form);
+    ui.shown.clear();
+    EXPECT_NE(form.Run(), 0);
+    const std::string reason = "verif: the plane run reduces its distances to the horizontal by the heights of "
+                               "their ends; without a height: T1 T2 T3 T4. Give them heights, or run in 3 "
+                               "dimensions";
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], "Tarn Error|Tarn completed.  Error -3 returned.\n" + reason);
+    EXPECT_NE(slurp(adjust / "NET.out").find(reason), std::string::npos);
+}
+
 TEST(RunLogLines, LibraryMessagesBecomeLinesWithoutBlankOnes)
 {
     const std::pair<const char*, std::vector<std::string>> table[] = {

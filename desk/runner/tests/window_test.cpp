@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <algorithm>
@@ -217,8 +220,14 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
     home.cmdMain_Click(5);
     EXPECT_EQ(startBox, "-1");
     EXPECT_EQ(goBox, "");
-    // The reader's reason, naming file and line, is in the log above the result.
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|Tarn completed.  Error -1 returned."});
+    // The reader's reason, naming file and line, is in the log above the
+    // result, and in the box under the code.
+    const std::vector<std::string> badBox = boxes();
+    ASSERT_EQ(badBox.size(), 1u);
+    EXPECT_EQ(badBox[0].rfind("Tarn Error|Tarn completed.  Error -1 returned.\ninput: file ", 0), 0u) << badBox[0];
+    EXPECT_NE(badBox[0].find(badLine + ": expected a number (coordinate of C1), found \"1OOO.00000\""),
+              std::string::npos)
+        << badBox[0];
     const auto badLog = lines(runLog);
     ASSERT_GE(badLog.size(), 2u) << runLog;
     EXPECT_EQ(badLog.back(), "Tarn completed.  Error -1 returned.");
@@ -228,6 +237,35 @@ TEST_F(RunnerWindowTest, SampleNetworkRunsFromTheHomeMenu)
 
 // Esc leads home; the runner opened again holds the input and the run's
 // settings it was left with, whichever way it was left.
+// The run log wraps a long line at the window's edge: a refusal's reason
+// is read whole without scrolling sideways.
+TEST_F(RunnerWindowTest, TheRunLogWrapsLongLines)
+{
+    const std::string reason = "verif: the plane run reduces its distances to the horizontal by the heights of "
+                               "their ends; without a height: L1 B1 A1 L2 B2 A2 L3 B3 A3. Give them heights, or "
+                               "run in 3 dimensions";
+    desk::DriverLibrary() = STANDIN_LIBRARY;
+    driverDoes("go -3\nmsg " + reason + "\nmsg tarnstart failed with code -1\n");
+    deskui::frmTarn t;
+    t.resize(t.minimumSize());
+    t.show();
+    t.setInput(input);
+    ui.script = {"OK"};
+    formtest::control<QToolButton>(t, "cmdTarn")->click();
+    auto* log = formtest::control<QPlainTextEdit>(t, "txtLog");
+    QApplication::processEvents();
+    EXPECT_NE(fromQ(log->toPlainText()).find(reason), std::string::npos);
+    // No line runs past the right edge: nothing to scroll to sideways, and
+    // the reason takes more than one line of the window.
+    EXPECT_EQ(log->horizontalScrollBar()->maximum(), 0);
+    const QTextBlock block = log->document()->findBlock(log->toPlainText().indexOf(plat::toQ(reason)));
+    ASSERT_TRUE(block.isValid());
+    ASSERT_NE(block.layout(), nullptr);
+    EXPECT_GT(block.layout()->lineCount(), 1);
+    for (int i = 0; i < block.layout()->lineCount(); ++i)
+        EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth(), log->viewport()->width()) << i;
+}
+
 TEST_F(RunnerWindowTest, TheRunnerReopensWithItsInputAndSettings)
 {
     installIni();

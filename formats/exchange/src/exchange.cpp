@@ -4,6 +4,7 @@
 #include "inputlayout.h"
 
 #include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -180,6 +181,20 @@ std::string dbsHeader(std::string_view date, std::string_view location, std::str
     return Line().at(1, date).at(11, location).at(21, survey).text();
 }
 
+const char* const kDbsNoHeight = "NONE";
+
+bool dbsNoHeight(std::string_view word)
+{
+    return textrules::upper(word) == kDbsNoHeight;
+}
+
+std::string dbsNoHeightRefusal(std::string_view name)
+{
+    return "the point " + std::string(name) +
+           " is of a plane run, whose results hold no heights: the point database keeps 3-dimensional points "
+           "and would store it at height 0";
+}
+
 std::string dbsLine(const Point& p)
 {
     return Line()
@@ -189,7 +204,7 @@ std::string dbsLine(const Point& p)
         .at(35, "0.0")
         .at(46, coordinate(p.x))
         .at(58, coordinate(p.y))
-        .at(70, coordinate(p.z))
+        .at(70, p.noHeight ? std::string(11 - std::strlen(kDbsNoHeight), ' ') + kDbsNoHeight : coordinate(p.z))
         .at(82, figure(p.ellPhi, 1, 5))
         .at(88, figure(p.ellA, 5, 7))
         .at(96, figure(p.ellB, 5, 7))
@@ -454,6 +469,11 @@ Contents readDbs(const std::vector<std::string>& lines, std::size_t nameCapacity
                 r.refuse(i, "\"" + std::string(w[k]) + "\" where the line has 0.0");
                 return c;
             }
+        if (dbsNoHeight(w[6])) {
+            r.refuse(i, dbsNoHeightRefusal(w[0]));
+            c.refused->noHeight = true;
+            return c;
+        }
         if (!r.point(i, w,
                      {{4, &Point::x},
                       {5, &Point::y},

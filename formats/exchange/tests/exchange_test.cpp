@@ -107,6 +107,13 @@ TEST(exchange_Lines, ItemsStandAtTheirColumnsAndNeverTouch)
     EXPECT_EQ(dbsHeader("12-31-99", "", ""), "12-31-99            ");
     EXPECT_EQ(dbsHeader("12-31-99", "SITE", "SRV1"), "12-31-99  SITE      SRV1");
     EXPECT_EQ(dbsLine(p).substr(0, 45), "P1        0.0         0.0         0.0        ");
+    // A plane run's point: its Z column says it has no height, in the
+    // number's width, and the line keeps its eleven words.
+    Point plane = p;
+    plane.noHeight = true;
+    EXPECT_EQ(dbsLine(plane).substr(45, 35), " 1010.12300  1020.45600        NONE");
+    EXPECT_EQ(dbsLine(plane).substr(81), dbsLine(p).substr(81));
+    EXPECT_EQ(words(dbsLine(plane)).size(), kDbsWords);
     EXPECT_EQ(xyzLine(p).size(), 76u);
     EXPECT_EQ(staStationLine(stations()[0]).substr(55), " 0.12500  -0.25000  399.99999");
 }
@@ -286,6 +293,10 @@ TEST(exchange_Read, LinesNotOfTheLayoutAreRefusedWithTheirLine)
         {"DBS header", readDbs({"01-02-03 L"}, 8), 1, "2 words where the line has 3"},
         {"DBS zero column", readDbs({"01-02-03 L S", "P 0.0 1.0 0.0 1 2 3 4 5 6 7"}, 8), 2,
          "\"1.0\" where the line has 0.0"},
+        {"DBS plane point",
+         readDbs({"01-02-03 L S", "K1 0.0 0.0 0.0 1 2 3 4 5 6 7", "P9 0.0 0.0 0.0 1 2 none 4 5 6 7"}, 8), 3,
+         "the point P9 is of a plane run, whose results hold no heights: the point database keeps 3-dimensional "
+         "points and would store it at height 0"},
         {"XYZ header", readXyz({" ", " "}, 8), 3, "the file ends within its header"},
         {"STA gap", readSta({"P 1 2 3", "P2 1 2 3"}, 8), 2, "no line \" \" after the entry"},
         {"TRG keyword", readTrg({"# c", "", "NOTHING 1 2"}, 8), 3, "no keyword of the file"},

@@ -230,6 +230,14 @@ struct Parameters {
 // The file's lines, without line ends.
 std::vector<std::string> parameterLines(const Parameters& parameters);
 
+// A parameter file's lines (without their ends) with its dimension set to
+// `dimension`: each "Dimension" line outside the blocks written anew, or,
+// where the file has none, one put after its "Itermax" and "Valstop" lines
+// (at the top without them); every other line stays as it was. An empty
+// file gives the "Dimension" line alone, which the run and the parameter
+// editor read with their defaults for the rest.
+std::vector<std::string> withDimension(std::vector<std::string> lines, int dimension);
+
 // ---- The master file (.ORG) --------------------------------------------------
 
 // Each observation with all its parts as taken from the reduced data, under

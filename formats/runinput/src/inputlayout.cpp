@@ -391,6 +391,42 @@ std::vector<std::string> parameterLines(const Parameters& p)
     return out;
 }
 
+std::vector<std::string> withDimension(std::vector<std::string> lines, int dimension)
+{
+    const std::string line = keywordLine(par::kDimension, std::to_string(dimension));
+    // Blocks as the readings take them: Model, Not in Datum and Tacheo to
+    // their End, a Tacheo's sets to theirs; a block's lines are its own (a
+    // datum line of a point named DIMENSION is no keyword).
+    int depth = 0;
+    bool tacheo = false, set = false;
+    size_t after = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view word = textrules::firstWord(lines[i]);
+        if (word.empty())
+            continue;
+        if (depth > 0) {
+            if (isParKeyword(word, par::kEnd))
+                --depth;
+            else if (depth == 1 && tacheo && isParKeyword(word, par::kSet))
+                ++depth;
+            continue;
+        }
+        if (isParKeyword(word, par::kModel) || isParKeyword(word, par::kNotInDatum) ||
+            isParKeyword(word, par::kTacheo)) {
+            depth = 1;
+            tacheo = isParKeyword(word, par::kTacheo);
+        } else if (isParKeyword(word, par::kDimension)) {
+            lines[i] = line;
+            set = true;
+        } else if (isParKeyword(word, par::kItermax) || isParKeyword(word, par::kValstop)) {
+            after = i + 1;
+        }
+    }
+    if (!set)
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after), line);
+    return lines;
+}
+
 namespace master {
 
 namespace {

@@ -481,6 +481,48 @@ TEST(InputLayout, TheReaderReadsBackTheParameterFile)
     EXPECT_EQ(g.groups[0].stations, (std::vector<std::string>{"S1", "S2"}));
 }
 
+// The input builder sets the run's dimension in a parameter file, the
+// user's or none: the Dimension line outside the blocks is written anew,
+// or added; everything else stays byte for byte, and the run's reading and
+// the editor's take the new dimension.
+TEST(InputLayout, SettingTheDimensionKeepsEveryOtherLine)
+{
+    const std::string dim2 = "Dimension     2";
+    const struct {
+        const char* what;
+        std::vector<std::string> before, after;
+    } cases[] = {
+        {"no file", {}, {dim2}},
+        {"the editor's file",
+         {"Itermax       10", "Valstop       0.00001", "Dimension     3", "Model", "coord         1", "End"},
+         {"Itermax       10", "Valstop       0.00001", dim2, "Model", "coord         1", "End"}},
+        {"no Dimension line",
+         {"itermax 7", "valstop,0.5", "Tacheo", "Def1", "End"},
+         {"itermax 7", "valstop,0.5", dim2, "Tacheo", "Def1", "End"}},
+        {"keywords alone", {"Model", "radius 5", "End"}, {dim2, "Model", "radius 5", "End"}},
+        {"twice, in any case", {"DIMENSION 1", "", "\tdimension,3"}, {dim2, "", dim2}},
+        // Block lines are no keywords: points named after one in a datum
+        // block, a set in a Tacheo block.
+        {"names in blocks",
+         {"Itermax 5", "Not in Datum", "ITERMAX    1 0 1", "SET        0 0 0", "End", "Tacheo", "Set", "ID        G1",
+          "Station   S1", "End", "End"},
+         {"Itermax 5", dim2, "Not in Datum", "ITERMAX    1 0 1", "SET        0 0 0", "End", "Tacheo", "Set",
+          "ID        G1", "Station   S1", "End", "End"}},
+        {"after the blocks",
+         {"Model", "radius 5", "End", "Tacheo", "Set", "ID G1", "End", "End", "Dimension 1"},
+         {"Model", "radius 5", "End", "Tacheo", "Set", "ID G1", "End", "End", dim2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> lines = withDimension(c.before, 2);
+        EXPECT_EQ(lines, c.after);
+        EXPECT_EQ(runinput::parseParFile("NET.PAR", lines).dimension, 2);
+        EXPECT_EQ(withDimension(lines, 2), lines);
+    }
+    EXPECT_EQ(withDimension({"Itermax       10"}, 3),
+              (std::vector<std::string>{"Itermax       10", "Dimension     3"}));
+}
+
 // The readings compare a line's first word with the keyword as it is
 // written, letter case aside; of "Not in Datum" its first word.
 TEST(InputLayout, ParameterKeywordsAreComparedWithoutLetterCase)

@@ -302,6 +302,13 @@ int input::get_size()
         report(e.what());
         return -1;
     }
+    // The parameter file's dimension is the run's; one the input file was
+    // made for that differs is said before anything runs, as a run in the
+    // other dimension may not be the one the input can carry.
+    if (inp_.dimension != 0 && par_.dimension != 0 && inp_.dimension != par_.dimension)
+        report("input: the input file " + path_ + " is of " + std::to_string(inp_.dimension) +
+               " dimensions, its parameter file " + par_.path + " of " + std::to_string(par_.dimension) +
+               ": the run takes the parameter file's " + std::to_string(par_.dimension) + " dimensions");
     planTies();
     nsta = static_cast<int>(inp_.stations.size());
     ntar = static_cast<int>(inp_.points.size());

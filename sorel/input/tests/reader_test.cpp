@@ -249,3 +249,35 @@ TEST(input_ParFile, ALinkLeadingNowhereIsStillTheParameterFile)
     std::filesystem::create_symlink(dir / "none.par", dir / "net.par");
     EXPECT_EQ(runinput::parFilePath((dir / "net.INP").string()), (dir / "net.par").string());
 }
+
+// The input file may give its dimension (a "Dimension" line of its header)
+// and the parameter file its own: the parameter file's is the run's, and
+// where the two differ the run says so before anything is adjusted.
+TEST_F(input_Reader, AnInputAndParametersOfOtherDimensionsAreSaidBeforeTheRun)
+{
+    const struct {
+        int input, par, run;
+        bool said;
+    } cases[] = {
+        {0, 0, 3, false}, {2, 0, 2, false}, {0, 2, 2, false}, {2, 2, 2, false}, {2, 3, 3, true}, {3, 1, 1, true},
+    };
+    const std::string original = testsupport::readBytes(inp);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.input) + " " + std::to_string(c.par));
+        std::ofstream(inp, std::ios::binary) << original;
+        fs::remove(dir / "bridge.PAR");
+        if (c.input != 0)
+            editInput(1, 1, {"Dimension    " + std::to_string(c.input)});
+        if (c.par != 0)
+            writePar("Dimension     " + std::to_string(c.par) + "\r\n");
+        rec.messages.clear();
+        project p(&fb, inp.c_str());
+        load(p);
+        EXPECT_EQ(p.dim, c.run);
+        const std::string said = "input: the input file " + inp + " is of " + std::to_string(c.input) +
+                                 " dimensions, its parameter file " + (dir / "bridge.PAR").string() + " of " +
+                                 std::to_string(c.par) + ": the run takes the parameter file's " +
+                                 std::to_string(c.par) + " dimensions";
+        EXPECT_EQ(rec.saw(said), c.said) << testing::PrintToString(rec.messages);
+    }
+}

@@ -27,6 +27,9 @@ struct Heading {
     bool begins(std::string_view line) const { return !key.empty() && line.substr(0, key.size()) == key; }
 };
 
+// The summary's line of a plane run: its coordinates hold no heights.
+inline constexpr Heading kPlaneProblem{"2D problem\n", "2D problem"};
+
 // The coordinates follow, after an empty line: an L1 run's, or a run's
 // after its iterations (the field is their number).
 inline constexpr Heading kFinalResults{"\n\nFinal results\n\n", "Final results"};
