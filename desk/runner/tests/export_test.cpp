@@ -698,18 +698,32 @@ TEST_P(NamedExport, NamesComeBackWholeOrTheFileIsRefusedNamingThem)
         };
         constexpr size_t kHeld = 8;
         const exchange::Contents dbs = exchange::readDbs(lines(exported(form, desk::Export::Dbs, "DBS", "Dbs")), kHeld);
-        EXPECT_FALSE(dbs.refused);
-        expectPoints(dbs.points, all, "DBS");
-        for (size_t i = 0; i < std::min(dbs.points.size(), all.size()); ++i)
-            expectRounded(exchange::figure(dbs.points[i].sigZ, 5, 0), all[i].sz, 5, "DBS sz " + all[i].name);
-        // The update screen's reading of the file: every name whole.
         std::vector<desk::OutputPoint> updated;
         std::string date, location, survey;
-        ASSERT_EQ(desk::ReadDbs3DFile(updated, "D:\\OUT\\", "NET.DBS", date, location, survey),
-                  static_cast<int>(all.size()));
-        for (size_t i = 0; i < all.size(); ++i) {
-            EXPECT_EQ(updated[i + 1].Name, all[i].name);
-            expectRounded(exchange::figure(updated[i + 1].Z, 5, 0), coordinate(all[i], 2), 5, "update " + all[i].name);
+        if (n.dimension == 2) {
+            // A plane run's points hold no heights: the update refuses the
+            // file at its first point, whatever its names.
+            ASSERT_TRUE(dbs.refused);
+            EXPECT_TRUE(dbs.refused->noHeight);
+            EXPECT_EQ(dbs.refused->line, 2);
+            ui.shown.clear();
+            ui.script = {"OK"};
+            EXPECT_EQ(desk::ReadDbs3DFile(updated, "D:\\OUT\\", "NET.DBS", date, location, survey), 0);
+            ASSERT_EQ(boxes().size(), 1u);
+            EXPECT_EQ(boxes()[0].rfind("No Heights|Line 2 of NET.DBS: ", 0), 0u) << boxes()[0];
+        } else {
+            EXPECT_FALSE(dbs.refused);
+            expectPoints(dbs.points, all, "DBS");
+            for (size_t i = 0; i < std::min(dbs.points.size(), all.size()); ++i)
+                expectRounded(exchange::figure(dbs.points[i].sigZ, 5, 0), all[i].sz, 5, "DBS sz " + all[i].name);
+            // The update screen's reading of the file: every name whole.
+            ASSERT_EQ(desk::ReadDbs3DFile(updated, "D:\\OUT\\", "NET.DBS", date, location, survey),
+                      static_cast<int>(all.size()));
+            for (size_t i = 0; i < all.size(); ++i) {
+                EXPECT_EQ(updated[i + 1].Name, all[i].name);
+                expectRounded(exchange::figure(updated[i + 1].Z, 5, 0), coordinate(all[i], 2), 5,
+                              "update " + all[i].name);
+            }
         }
         const exchange::Contents xyz = exchange::readXyz(lines(exported(form, desk::Export::Xyz, "XYZ", "Xyz")), kHeld);
         EXPECT_FALSE(xyz.refused);
