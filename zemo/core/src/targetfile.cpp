@@ -1,6 +1,7 @@
 // Target file import: one object or connection a line, keywords in the first
 // column, blank-separated arguments.
 #include "zemo/simfile.h"
+#include "formats/textrules.h"
 
 #include "formats/exchange.h"
 
@@ -18,18 +19,13 @@ namespace {
 std::string upper(std::string s)
 {
     for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = textrules::upperChar(c);
     return s;
 }
 
 std::optional<double> number(const std::string& w)
 {
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(w.c_str(), &end);
-    if (end == w.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return exchange::number(w);   // the decimal point, whatever the locale
 }
 
 std::optional<int> integer(const std::string& w)

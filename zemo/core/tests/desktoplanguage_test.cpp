@@ -1,0 +1,109 @@
+// The simulator's files under the desktop languages a user may have: the
+// run input it exports and the target file it imports, as in the C locale.
+#include "zemo/simfile.h"
+#include "zemo/testing/samplenet.h"
+
+#include "kalmor/locales.h"
+#include "kalmor/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace zemo;
+
+namespace {
+
+const char* const kLanguages[] = {"C", "de_DE.UTF-8", "tr_TR.UTF-8"};
+
+// The run input of the sample network, as its stored files hold it.
+TEST(zemo_DesktopLanguage, TheRunInputExportIsTheStoredFile)
+{
+    for (const char* language : kLanguages) {
+        testsupport::DesktopLanguage in(language);
+        zemoMDIClient doc;
+        const auto n = zemo::testing::buildSampleNetwork(doc);
+        doc.Project = "Sample";
+        doc.Task = "Export";
+        doc.Date = "03/04/2026 05:06:07";
+        auto& t0 = doc.theoList[static_cast<size_t>(n.theo0)];
+        t0.flags |= kObjSelected;
+        doc.NewHeight(nullptr, 0, n.point4);
+        doc.NewCollimate(nullptr, 0, n.theo1);
+        t0.flags &= static_cast<std::uint8_t>(~kObjSelected);
+        t0.coordStat = kStatXFix | kStatYApx;
+        doc.SimulateObservations();
+        doc.dimension = 3;
+        EXPECT_EQ(InputFileText(doc), testsupport::readBytes(std::string(KALMOR_TEST_DATA) + "/sample-dimension3.INP"))
+            << language;
+    }
+}
+
+struct Doc : zemoMDIClient {
+    Doc()
+    {
+        CreateMemory();
+        SetScaleFactors({1024, 768, 320, 240});
+    }
+};
+
+// A target file with a hand-written status in lower case and decimals.
+TEST(zemo_DesktopLanguage, TheTargetImportReadsAsInTheCLocale)
+{
+    // Made in the C locale, as the runner writes it.
+    const auto at = [](std::string& line, size_t col, const std::string& text) {
+        if (line.size() < col - 1 + text.size())
+            line.resize(col - 1 + text.size(), ' ');
+        line.replace(col - 1, text.size(), text);
+    };
+    std::string s1 = "THEO", p1 = "POINT", p2 = "POINT", dir = "PDIR", dist = "DIST";
+    at(s1, 8, "S1");
+    at(s1, 17, "0");
+    at(s1, 19, "0");
+    at(s1, 22, "  100.50000");
+    at(s1, 34, "UNK");
+    at(s1, 38, "  200.25000");
+    at(s1, 50, "UNK");
+    at(s1, 54, "   10.12500");
+    at(s1, 66, "UNK 0.0 UNK 0.0 UNK 0.0 UNK");
+    at(p1, 8, "P1");
+    at(p1, 22, "  120.75000");
+    at(p1, 34, "fix");
+    at(p1, 38, "  220.00000");
+    at(p1, 50, "Fix");
+    at(p1, 54, "   11.50000");
+    at(p1, 66, "apx");
+    at(p2, 8, "P2");
+    at(p2, 22, "   90.00000");
+    at(p2, 34, "UNK");
+    at(p2, 38, "  260.00000");
+    at(p2, 50, "UNK");
+    at(p2, 54, "    9.50000");
+    at(p2, 66, "UNK");
+    at(dir, 8, "S1");
+    at(dir, 20, "P1");
+    at(dist, 8, "S1");
+    at(dist, 20, "P2");
+    const std::string file = testsupport::crlf({s1, p1, p2, dir, dist});
+    for (const char* language : kLanguages) {
+        testsupport::DesktopLanguage in(language);
+        Doc doc;
+        const auto report = ImportTargets(doc, file);
+        EXPECT_EQ(report.objectsCreated, 3) << language;
+        EXPECT_EQ(report.linesSkipped, 0) << language;
+        ASSERT_GE(doc.TheoCheck("S1"), 0) << language;
+        ASSERT_GE(doc.PointCheck("P1"), 0) << language;
+        const THEODOLITE& s1 = doc.theoList[static_cast<size_t>(doc.TheoCheck("S1"))];
+        const OBJECTPOINT& p1 = doc.pointList[static_cast<size_t>(doc.PointCheck("P1"))];
+        EXPECT_EQ(s1.xReal, 100.5) << language;
+        EXPECT_EQ(s1.yReal, 200.25) << language;
+        EXPECT_EQ(s1.zReal, 10.125) << language;
+        EXPECT_EQ(p1.xReal, 120.75) << language;
+        EXPECT_EQ(p1.zReal, 11.5) << language;
+        EXPECT_EQ(p1.coordStat, kStatXFix | kStatYFix | kStatZApx) << language;
+        EXPECT_EQ(s1.ptCount(), 1) << language;
+        EXPECT_EQ(s1.dsCount(), 1) << language;
+    }
+}
+
+} // namespace
