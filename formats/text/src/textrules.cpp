@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace textrules {
 
@@ -202,7 +203,10 @@ bool wholeNumber(std::string_view word, double& value)
     double v = 0;
     const char* last = word.data() + word.size();
     const auto read = std::from_chars(word.data() + i, last, v, format);
-    if (read.ec != std::errc() || read.ptr != last || !std::isfinite(v))
+    // The C library refuses a value below the normal range (ERANGE) as it
+    // refuses one beyond it.
+    if (read.ec != std::errc() || read.ptr != last || !std::isfinite(v) ||
+        (v != 0 && std::fabs(v) < std::numeric_limits<double>::min()))
         return false;
     value = negative ? -v : v;
     return true;

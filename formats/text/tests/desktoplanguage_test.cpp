@@ -20,16 +20,29 @@ TEST(textrules_DesktopLanguage, NumberWordsReadAsInTheCLocale)
         double value;   // worked out by hand
     };
     const Case cases[] = {
-        {"1.5", true, 1.5},      {"-1022.000006", true, -1022.000006},
-        {"+2.25", true, 2.25},   {"1e3", true, 1000.0},
-        {"1.5E-2", true, 0.015}, {" 7.", true, 7.0},
-        {".5", true, 0.5},       {"0x1p3", true, 8.0},
-        {"-0X10", true, -16.0},  {"1,5", false, 0},   // a decimal comma is no number of a file
-        {"1.5.2", false, 0},     {"1.5 ", false, 0},
-        {"", false, 0},          {"-", false, 0},
-        {"+-1", false, 0},       {"0x", false, 0},
-        {"inf", false, 0},       {"nan", false, 0},
-        {"1e999", false, 0},     {"1e-999", false, 0},
+        {"1.5", true, 1.5},                             // the decimal point
+        {"-1022.000006", true, -1022.000006},           //
+        {"+2.25", true, 2.25},                          // a sign the C library takes
+        {"1e3", true, 1000.0},                          // exponents
+        {"1.5E-2", true, 0.015},                        //
+        {" 7.", true, 7.0},                             // blanks before, nothing after the point
+        {".5", true, 0.5},                              // nothing before the point
+        {"0x1p3", true, 8.0},                           // hexadecimal
+        {"-0X10", true, -16.0},                         //
+        {"2.2250738585072014e-308", true, 0x1p-1022},   // the least normal double
+        {"0e-999", true, 0.0},                          // a zero is no underflow
+        {"1,5", false, 0},                              // a decimal comma is no number of a file
+        {"1.5.2", false, 0},                            // more after the number
+        {"1.5 ", false, 0},                             //
+        {"", false, 0},                                 // no number
+        {"-", false, 0},                                //
+        {"+-1", false, 0},                              //
+        {"0x", false, 0},                               //
+        {"inf", false, 0},                              // not finite
+        {"nan", false, 0},                              //
+        {"1e999", false, 0},                            // beyond the range
+        {"1e-999", false, 0},                           // below it
+        {"4.9e-324", false, 0},                         // below the normal range, as the C library's ERANGE
     };
     for (const char* language : kLanguages) {
         testsupport::DesktopLanguage in(language);

@@ -84,7 +84,7 @@ bool splitWords(std::string_view line, std::vector<std::string_view>& words, std
 
 // A whole word as the C library reads a number in its own "C" locale
 // ("1.5", "+1.5", "1e3", "0x1p3", blanks before it): false where the word
-// holds anything more, or no finite value within a double's range.
+// holds anything more, or no finite value within a double's normal range.
 bool wholeNumber(std::string_view word, double& value);
 
 } // namespace textrules
