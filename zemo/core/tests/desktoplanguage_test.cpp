@@ -106,4 +106,41 @@ TEST(zemo_DesktopLanguage, TheTargetImportReadsAsInTheCLocale)
     }
 }
 
+// The status words alone, with whole numbers every language reads: "fix" in
+// any letter case is fixed, "i" and all, on the Turkish desktop too.
+TEST(zemo_DesktopLanguage, StatusWordsKeepTheirMeaningInTheTurkishLanguage)
+{
+    struct Case {
+        const char* x;
+        const char* y;
+        const char* z;
+        int status;
+    };
+    const Case cases[] = {
+        {"fix", "FIX", "Fix", kStatXFix | kStatYFix | kStatZFix},
+        {"fIx", "apx", "UNK", kStatXFix | kStatYApx},
+        {"APX", "ApX", "fiX", kStatXApx | kStatYApx | kStatZFix},
+    };
+    for (const char* language : kLanguages) {
+        testsupport::DesktopLanguage in(language);
+        for (const Case& c : cases) {
+            // The columns of the runner's POINT line: name, then value and status three times.
+            std::string line = "POINT  Pi";
+            for (const auto& [col, text] : std::initializer_list<std::pair<size_t, std::string>>{
+                     {22, "          3"}, {34, c.x}, {38, "          9"}, {50, c.y}, {54, "          1"}, {66, c.z}}) {
+                line.resize(col - 1, ' ');
+                line += text;
+            }
+            Doc doc;
+            const auto report = ImportTargets(doc, testsupport::crlf({line}));
+            ASSERT_EQ(report.objectsCreated, 1) << language << " " << line;
+            // The name found again in another letter case.
+            EXPECT_GE(doc.PointCheck("PI"), 0) << language << " " << line;
+            const int at = doc.PointCheck("Pi");
+            ASSERT_GE(at, 0) << language << " " << line;
+            EXPECT_EQ(doc.pointList[static_cast<size_t>(at)].coordStat, c.status) << language << " " << line;
+        }
+    }
+}
+
 } // namespace
