@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using namespace zemo;
@@ -103,6 +104,53 @@ TEST(zemo_DesktopLanguage, TheTargetImportReadsAsInTheCLocale)
         EXPECT_EQ(p1.coordStat, kStatXFix | kStatYFix | kStatZApx) << language;
         EXPECT_EQ(s1.ptCount(), 1) << language;
         EXPECT_EQ(s1.dsCount(), 1) << language;
+    }
+}
+
+// The runner's own export (its stored output) imports as in the C locale:
+// the same objects with the same values and connections, the same lines
+// refused.
+TEST(zemo_DesktopLanguage, TheRunnersTargetFileImportsAsInTheCLocale)
+{
+    const auto path = std::filesystem::path(KALMOR_TEST_DATA) / "../../../../desk/runner/tests/data/export/NET.TRG";
+    const std::string text = testsupport::readBytes(path.lexically_normal());
+    ASSERT_FALSE(text.empty()) << path;
+    Doc c;
+    const auto inC = ImportTargets(c, text);
+    ASSERT_GT(inC.objectsCreated, 0);
+    for (const char* language : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        testsupport::DesktopLanguage in(language);
+        Doc doc;
+        const auto report = ImportTargets(doc, text);
+        EXPECT_EQ(report.objectsCreated, inC.objectsCreated) << language;
+        EXPECT_EQ(report.linesSkipped, inC.linesSkipped) << language;
+        EXPECT_EQ(report.firstSkippedWhy, inC.firstSkippedWhy) << language;
+        ASSERT_EQ(doc.nNumTheos, c.nNumTheos) << language;
+        ASSERT_EQ(doc.nNumPoints, c.nNumPoints) << language;
+        for (const THEODOLITE& t : c.theoList) {
+            if (!t.live())
+                continue;
+            const int at = doc.TheoCheck(t.name);
+            ASSERT_GE(at, 0) << language << " " << t.name;
+            const THEODOLITE& o = doc.theoList[static_cast<size_t>(at)];
+            EXPECT_EQ(o.xReal, t.xReal) << language << " " << t.name;
+            EXPECT_EQ(o.yReal, t.yReal) << language << " " << t.name;
+            EXPECT_EQ(o.zReal, t.zReal) << language << " " << t.name;
+            EXPECT_EQ(o.ptCount(), t.ptCount()) << language << " " << t.name;
+            EXPECT_EQ(o.dsCount(), t.dsCount()) << language << " " << t.name;
+        }
+        for (const OBJECTPOINT& p : c.pointList) {
+            if (!p.live())
+                continue;
+            const int at = doc.PointCheck(p.name);
+            ASSERT_GE(at, 0) << language << " " << p.name;
+            const OBJECTPOINT& o = doc.pointList[static_cast<size_t>(at)];
+            EXPECT_EQ(o.xReal, p.xReal) << language << " " << p.name;
+            EXPECT_EQ(o.yReal, p.yReal) << language << " " << p.name;
+            EXPECT_EQ(o.zReal, p.zReal) << language << " " << p.name;
+            EXPECT_EQ(o.coordStat, p.coordStat) << language << " " << p.name;
+        }
+        EXPECT_EQ(doc.nNumHeights, c.nNumHeights) << language;
     }
 }
 
