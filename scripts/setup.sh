@@ -17,6 +17,9 @@ pkgs=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
       xdg-utils shared-mime-info
       # the tests: PDF text, desktop entry, the Debian package and its checker
       poppler-utils desktop-file-utils dpkg-dev file lintian
+      # the tests under other desktop languages: the locale sources that
+      # localedef builds de_DE.UTF-8 and tr_TR.UTF-8 from (kalmor/locales.h)
+      locales
       # the printing tests: a print server of their own with two queues, as
       # a user's desktop has (scripts/printserver.sh)
       cups cups-client)

@@ -1,4 +1,5 @@
 #include "EpochRule.h"
+#include "formats/textrules.h"
 
 #include "kalmor/ui.h"
 
@@ -12,7 +13,7 @@ bool HoldsSurveyData(const std::string& code)
     if (code.size() < 3)
         return false;
     for (size_t i = 0; i < 3; ++i)
-        if (std::toupper(static_cast<unsigned char>(code[i])) != kPrefix[i])
+        if (textrules::upperChar(code[i]) != kPrefix[i])
             return false;
     return true;
 }

@@ -1,6 +1,7 @@
 // Folder and file tests of the general module. Neither raises an error: a
 // path that cannot be looked at simply does not exist for the caller.
 #include "basGeneral.h"
+#include "formats/textrules.h"
 
 #include <cctype>
 
@@ -19,7 +20,7 @@ bool DirExists(std::string& path)
         // A drive root is known by its listing; an empty one lists nothing
         // and so does not count, except A:, whose empty disk still exists.
         const bool root = path.size() == 3 && path[1] == ':';
-        if (root && std::toupper(static_cast<unsigned char>(path[0])) != 'A')
+        if (root && textrules::upperChar(path[0]) != 'A')
             return !plat::listDir(path + "*.*", plat::ListKind::All).empty();
         return true;
     } catch (...) {

@@ -3,9 +3,12 @@
 #include "formats/textrules.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+
+#include <locale.h>
 
 namespace plat {
 
@@ -481,6 +484,36 @@ std::string latin1ToUtf8(const std::string& s)
 std::string utf8ToLatin1(const std::string& s)
 {
     return textrules::latin1FromUtf8(s);
+}
+
+void useFileNumbers()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+FileNumbers::FileNumbers() : before_(nullptr), own_(nullptr)
+{
+    // The thread's own locale as it stands, but for the numbers. Where no
+    // locale can be made the thread keeps what it has.
+    const locale_t now = uselocale(static_cast<locale_t>(nullptr));
+    const locale_t copy = duplocale(now);
+    if (!copy)
+        return;
+    const locale_t point = newlocale(LC_NUMERIC_MASK, "C", copy);
+    if (!point) {
+        freelocale(copy);
+        return;
+    }
+    own_ = point;
+    before_ = uselocale(point);
+}
+
+FileNumbers::~FileNumbers()
+{
+    if (!own_)
+        return;
+    uselocale(static_cast<locale_t>(before_));
+    freelocale(static_cast<locale_t>(own_));
 }
 
 } // namespace plat

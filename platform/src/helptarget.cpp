@@ -1,4 +1,5 @@
 #include "kalmor/helptarget.h"
+#include "formats/textrules.h"
 
 #include "kalmor/errors.h"
 #include "kalmor/fs.h"
@@ -24,7 +25,7 @@ std::string schemeOf(const std::string& s)
     }
     std::string scheme = s.substr(0, colon);
     for (auto& c : scheme)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = textrules::lowerChar(c);
     return scheme;
 }
 

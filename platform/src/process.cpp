@@ -460,7 +460,7 @@ bool isSystemOpener(const std::string& program)
     std::string name = program;
     if (const size_t cut = name.find_last_of("\\/"); cut != std::string::npos)
         name.erase(0, cut + 1);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    name = lower(name);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
         name.resize(name.size() - 4);
     return name == "xdg-open";

@@ -1,4 +1,5 @@
 #include "runnames.h"
+#include "formats/textrules.h"
 
 #include <cctype>
 #include <cstring>
@@ -38,7 +39,7 @@ bool sameNameAnyCase(const std::string& a, const std::string& b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+        if (textrules::upperChar(a[i]) != textrules::upperChar(b[i]))
             return false;
     return true;
 }

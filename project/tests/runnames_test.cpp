@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kalmor/locales.h"
 #include "kalmor/testsupport.h"
 
 #include <cstring>
@@ -65,4 +66,17 @@ TEST(RunNames, AnOutputThatWouldReplaceAnInputIsNamed)
     }
     EXPECT_EQ(replacesInputMessage("listing", "a/NET.out", "a/net.out"),
               "the listing a/NET.out would replace a/net.out, which the run reads");
+}
+
+// The names compare in ASCII letter case whatever the desktop's language:
+// the Turkish one has no ASCII capital of "i".
+TEST(RunNames, NamesCompareInAsciiCaseInEveryLanguage)
+{
+    const std::string folder = "/nowhere/kalmor-runnames/";
+    for (const char* language : {"C", "de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        testsupport::DesktopLanguage in(language);
+        EXPECT_EQ(replacedInput(folder + "NET.INI", {folder + "net.ini"}), folder + "net.ini") << language;
+        EXPECT_EQ(replacedInput(folder + "Site_i.PAR", {folder + "SITE_I.par"}), folder + "SITE_I.par") << language;
+        EXPECT_EQ(replacedInput(folder + "NET.INX", {folder + "net.ini"}), "") << language;
+    }
 }

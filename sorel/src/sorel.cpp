@@ -4,6 +4,7 @@
 #include "Feedback.h"
 #include "formats/listing.h"
 #include "input.h"
+#include "kalmor/format.h"
 #include "project.h"
 #include "runnames.h"
 #include "tarn.h"
@@ -79,6 +80,9 @@ project* currentProject() { return g_project; }
 
 extern "C" int sorel_start(char* path)
 {
+    // The engine prints and reads its files through the C library: with the
+    // decimal point, whatever the locale of the program that loaded us.
+    const plat::FileNumbers point;
     // A run still held would be lost without its listing being closed.
     release();
     if (!path || !*path) {
@@ -139,6 +143,7 @@ extern "C" int sorel_start(char* path)
 
 extern "C" int sorel_go(int method)
 {
+    const plat::FileNumbers point;
     char buf[128];
     if (!g_project) {
         std::printf("sorel_go: no run started\n");
@@ -187,5 +192,6 @@ extern "C" int sorel_go(int method)
 
 extern "C" void sorel_stop(void)
 {
+    const plat::FileNumbers point;   // the listing's last lines
     release();
 }

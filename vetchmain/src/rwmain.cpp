@@ -1,4 +1,5 @@
 #include "vetchrun.h"
+#include "formats/textrules.h"
 
 #include "kalmor/errors.h"
 #include "kalmor/fs.h"
@@ -93,7 +94,7 @@ RunEnd rwMain(const std::string& cmdln, Frame& frame)
         if (!replaced.empty()) {
             const auto at = std::find(natives.begin(), natives.end(), replaced) - natives.begin();
             std::string text = replacesInputMessage("report", vtr, inputs[static_cast<std::size_t>(at)]);
-            text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+            text[0] = textrules::upperChar(text[0]);
             plat::ui().msgBox(text + ".  Can not continue.", "Report Not Written", plat::Buttons::OK,
                               plat::Icon::Critical);
             return stopped();

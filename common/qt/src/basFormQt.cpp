@@ -1,4 +1,5 @@
 #include "basFormQt.h"
+#include "formats/textrules.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -124,7 +125,7 @@ void QtEditBox::TypeKey(int code)
     if (code == kBackspace)
         key = Qt::Key_Backspace;
     else if (code > 32 && code < 127)
-        key = std::toupper(code);
+        key = textrules::upperChar(static_cast<char>(code));
     else if (code == 32)
         key = Qt::Key_Space;
     // Sent, not posted: it reaches the box now that the box holds the focus

@@ -59,8 +59,8 @@ bool IsVersionName(const std::string& fileName, std::string* master)
     const std::string name = fileNameOf(fileName);
     const std::string base = name.substr(0, runbase_length(name.c_str()));
     const size_t n = base.size();
-    if (n < 4 || base[n - 4] != '_' || std::toupper(static_cast<unsigned char>(base[n - 3])) != 'V' ||
-        !digit(base[n - 2]) || !digit(base[n - 1]))
+    if (n < 4 || base[n - 4] != '_' || textrules::upperChar(base[n - 3]) != 'V' || !digit(base[n - 2]) ||
+        !digit(base[n - 1]))
         return false;
     if (master)
         *master = base.substr(0, n - 4) + ".INP";

@@ -11,6 +11,7 @@
 #include "deskGlobals.h"
 #include "marlbank.h"
 #include "runnerForms.h"
+#include "kalmor/locales.h"
 #include "kalmor/testsupport.h"
 
 #include <QAction>
@@ -24,9 +25,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <map>
+#include <regex>
 #include <sstream>
-
+#include <unistd.h>
 
 using namespace runnertest;
 using foldertest::whenModal;
@@ -256,6 +259,27 @@ std::vector<double> listedRow(const std::string& listing, const std::string& nam
 
 using MainRoadTest = RunnerWindowTest;
 
+// The exports beside the update file, each with its file.
+const std::vector<std::pair<desk::Export, std::string>> kOtherExports = {{desk::Export::Xyz, "NET.XYZ"},
+                                                                         {desk::Export::Inu, "NET.INU"},
+                                                                         {desk::Export::Zemo, "NET.TRG"},
+                                                                         {desk::Export::Sta, "NET.STA"}};
+
+// Where the road test below leaves its files when it is started so.
+const char* const kKeepProducts = "KALMOR_KEEP_PRODUCTS";
+
+// A text with the clock's dates and times ("12/14/2026", "23:41:07") as
+// "<date>" and "<time>", and the scratch folder the sample was laid out in
+// (the listing's "File:" line) as "<sample>": two runs differ in them
+// whatever their language.
+std::string withoutClock(const std::string& text)
+{
+    static const std::regex date(R"(\b\d{1,2}/\d{1,2}/\d{2,4}\b)"), time(R"(\b\d{1,2}:\d{2}:\d{2}\b)"),
+        sample(R"(/\S*/sample/drive-)");
+    return std::regex_replace(std::regex_replace(std::regex_replace(text, date, "<date>"), time, "<time>"), sample,
+                              "<sample>/drive-");
+}
+
 // The sample network adjusted on the runner screen and exported as NET.DBS,
 // stored in the NORTH location's point database, and listed in metres.
 TEST_F(MainRoadTest, AdjustedNetworkReachesThePointDatabaseAndItsListing)
@@ -306,10 +330,24 @@ TEST_F(MainRoadTest, AdjustedNetworkReachesThePointDatabaseAndItsListing)
         formtest::control<QToolButton>(*t, "cmdTarn")->click();
         ui.script = {net + "NET.DBS", "OK"};
         t->exportItem(desk::Export::Dbs)->trigger();
+        // Every other export of the run, for the languages' comparison.
+        for (const auto& [e, name] : kOtherExports) {
+            ui.script = {net + name, "OK"};
+            t->exportItem(e)->trigger();
+        }
         formtest::control<QToolButton>(*t, "cmdHome")->click();
     });
     home.cmdMain_Click(5);
-    ASSERT_EQ(boxes().back(), "Finished|Dbs file " + net + "NET.DBS completed.");
+    {
+        const auto shown = boxes();
+        ASSERT_GE(shown.size(), 5u);
+        const std::vector<std::string> exported(shown.end() - 5, shown.end());
+        EXPECT_EQ(exported, (std::vector<std::string>{"Finished|Dbs file " + net + "NET.DBS completed.",
+                                                      "Finished|Xyz file " + net + "NET.XYZ completed.",
+                                                      "Finished|Vetch Inu file " + net + "NET.INU completed.",
+                                                      "Finished|Zemo Trg file " + net + "NET.TRG completed.",
+                                                      "Finished|Sta file " + net + "NET.STA completed."}));
+    }
     desk::OutputResults adjusted;
     ASSERT_EQ(desk::ReadOutputFile(net, "NET.OUT", adjusted, true), 1);
     ASSERT_FALSE(adjusted.Points.empty());
@@ -360,6 +398,73 @@ TEST_F(MainRoadTest, AdjustedNetworkReachesThePointDatabaseAndItsListing)
             ++listed;
         }
     EXPECT_EQ(listed, adjusted.Stations.size() + adjusted.Points.size());
+
+    // What the run, the exports and the update left, for the comparison of
+    // the desktop languages below.
+    if (const char* keep = std::getenv(kKeepProducts); keep && *keep) {
+        const fs::path to(keep);
+        const fs::path folder = sample / "drive-d" / "KALMOR" / "BRIDGE" / "NORTH" / "ADJUST" / "NET1";
+        fs::create_directories(to / "NET1");
+        for (const char* name : {"NET.out", "NET.DBS", "NET.XYZ", "NET.INU", "NET.TRG", "NET.STA"})
+            fs::copy_file(folder / name, to / "NET1" / name);
+        fs::copy(north, to / "NORTH");
+        fs::copy_file(plat::toNative(listingPath), to / "3DIM.OUT");
+    }
+}
+
+// The files of a directory tree under their relative names.
+std::map<std::string, std::string> treeFiles(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            files[fs::relative(e.path(), root).string()] = slurp(e.path());
+    return files;
+}
+
+// The test above as a user runs it on a desktop in another language: the
+// test program started again with LANG and LC_ALL set, so its application
+// object takes the language as the main program's does. The listing, every
+// export and the point database it updates are the C locale's, byte for
+// byte but for the clock's date and time.
+TEST(MainRoadLanguages, EveryDesktopLanguageGivesTheCLocalesFiles)
+{
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    testsupport::ScratchDir scratch("kl");
+    std::map<std::string, std::map<std::string, std::string>> made;
+    for (const std::string language : {"C", "de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        const fs::path keep = scratch / language;
+        const fs::path log = scratch / (language + ".log");
+        std::string command = "env";
+        try {
+            for (const auto& [name, value] : testsupport::desktopEnvironment(language))
+                command += " " + name + "='" + value + "'";
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        command += std::string(" ") + kKeepProducts + "='" + keep.string() + "' QT_QPA_PLATFORM=offscreen '" + self +
+                   "' --gtest_filter=MainRoadTest.AdjustedNetworkReachesThePointDatabaseAndItsListing > '" +
+                   log.string() + "' 2>&1";
+        const int rc = std::system(command.c_str());
+        const std::string said = slurp(log);
+        EXPECT_EQ(rc, 0) << language << ":\n" << said.substr(said.size() > 6000 ? said.size() - 6000 : 0);
+        made[language] = treeFiles(keep);
+    }
+    const auto& c = made.at("C");
+    for (const char* name : {"NET1/NET.out", "NET1/NET.DBS", "NET1/NET.XYZ", "NET1/NET.INU", "NET1/NET.TRG",
+                             "NET1/NET.STA", "NORTH/3DIM.DAT", "NORTH/3DIM.IDX", "3DIM.OUT"})
+        ASSERT_TRUE(c.count(name)) << "the C locale's run made no " << name;
+    for (const std::string language : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        const auto& other = made.at(language);
+        EXPECT_EQ(other.size(), c.size()) << language;
+        for (const auto& [name, bytes] : c) {
+            ASSERT_TRUE(other.count(name)) << language << " made no " << name;
+            EXPECT_EQ(withoutClock(other.at(name)), withoutClock(bytes)) << language << ": " << name;
+        }
+    }
 }
 
 } // namespace

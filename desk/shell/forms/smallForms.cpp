@@ -1,5 +1,6 @@
 // Splash, about, placeholder, folder set-up and progress forms.
 #include "deskForms.h"
+#include "formats/textrules.h"
 
 #include "ErrorHandler.h"
 #include "basGeneral.h"
@@ -223,8 +224,7 @@ frmInit::frmInit(QWidget* parent) : QDialog(parent)
         auto* c = new QComboBox(this);
         c->setObjectName(name);
         for (const auto& [letter, root] : drives) {
-            c->addItem(toQ(std::string(1, static_cast<char>(std::tolower(letter))) + ": [" + root + "]"),
-                       QChar(letter));
+            c->addItem(toQ(std::string(1, textrules::lowerChar(letter)) + ": [" + root + "]"), QChar(letter));
             if (letter == start)
                 c->setCurrentIndex(c->count() - 1);
         }

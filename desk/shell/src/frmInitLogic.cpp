@@ -1,5 +1,6 @@
 // The folder-structure set-up behind frmInit.
 #include "deskShell.h"
+#include "formats/textrules.h"
 
 #include "ErrorHandler.h"
 #include "basGeneral.h"
@@ -36,9 +37,9 @@ std::vector<std::pair<char, std::string>> InitDrives()
 
 char InitStartDrive(const std::vector<std::pair<char, std::string>>& drives)
 {
-    const char current = static_cast<char>(std::toupper(static_cast<unsigned char>(plat::currentDrive())));
+    const char current = textrules::upperChar(plat::currentDrive());
     for (const auto& d : drives)
-        if (std::toupper(static_cast<unsigned char>(d.first)) == current)
+        if (textrules::upperChar(d.first) == current)
             return d.first;
     return drives.empty() ? '\0' : drives.front().first;
 }
@@ -59,8 +60,8 @@ bool MakeWhenMissing(std::string& path)
 bool InitCreateStructure(char dataDrive, char localDrive)
 {
     gIniError = true;
-    const std::string data = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(dataDrive)))) + ":\\";
-    const std::string local = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(localDrive)))) + ":\\";
+    const std::string data = std::string(1, textrules::upperChar(dataDrive)) + ":\\";
+    const std::string local = std::string(1, textrules::upperChar(localDrive)) + ":\\";
 
     gDataDrive = data + "KALMOR\\";
     if (!MakeWhenMissing(gDataDrive))

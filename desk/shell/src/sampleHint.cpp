@@ -1,5 +1,6 @@
 // What a start without a survey says about the sample tree.
 #include "deskShell.h"
+#include "formats/textrules.h"
 
 #include "basGeneral.h"
 #include "kalmor/errors.h"
@@ -25,7 +26,7 @@ bool holdsSurvey(const std::string& initFolder)
     for (fs::directory_iterator it(initFolder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string ext = it->path().extension().string();
         for (char& c : ext)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            c = textrules::upperChar(c);
         if (ext == ".PTH" && it->is_regular_file(ec))
             return true;
     }

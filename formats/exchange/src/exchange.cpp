@@ -427,11 +427,8 @@ std::vector<std::string_view> words(std::string_view line)
 
 std::optional<double> number(std::string_view word)
 {
-    const std::string w(word);
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(w.c_str(), &end);
-    if (w.empty() || end != w.c_str() + w.size() || errno == ERANGE || !std::isfinite(v))
+    double v = 0;
+    if (!textrules::wholeNumber(word, v))
         return std::nullopt;
     return v;
 }

@@ -3,6 +3,7 @@
 #include "formats/textrules.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +13,14 @@ namespace inputlayout {
 
 namespace {
 
+// Exactly rounded from the binary value, as printf's "%.*f" but with the
+// decimal point whatever the locale.
 std::string printed(double value, int decimals)
 {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    std::string buf(330 + static_cast<std::size_t>(std::max(decimals, 0)), '\0');
+    const auto r =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, std::max(decimals, 0));
+    buf.resize(static_cast<std::size_t>(r.ptr - buf.data()));
     return buf;
 }
 
@@ -30,8 +35,8 @@ std::string decimalRounded(double value, int decimals)
     std::string digits;   // the magnitude times 10^decimals, as an integer
     if (value != 0) {
         char sci[64];
-        std::snprintf(sci, sizeof sci, "%.14e", std::fabs(value));
-        const std::string s = sci;
+        const auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 14);
+        const std::string s(sci, r.ptr);
         const size_t e = s.find('e');
         const std::string significant = s.substr(0, 1) + s.substr(2, e - 2);
         const long kept = std::atol(s.c_str() + e + 1) + 1 + decimals;
@@ -98,7 +103,8 @@ std::string fine(double value, const Field& f, Rounding rounding)
         return text;
     const double tolerance = 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 2);
     for (int d = f.decimals; d < f.fineDecimals; ++d) {
-        if (std::fabs(std::strtod(text.c_str(), nullptr) - value) <= tolerance)
+        double shown = 0;
+        if (textrules::wholeNumber(text, shown) && std::fabs(shown - value) <= tolerance)
             break;
         text = fixed(value, d + 1, rounding);
     }

@@ -79,50 +79,11 @@ std::vector<std::string> tokens(Text s, bool commas)
     return out;
 }
 
-// A decimal number of a few digits with at most a two-digit exponent: its
-// value is far from the ends of the range of a double, so std::from_chars
-// and the C library round it to the same double.
-bool plainDecimal(Text t)
-{
-    size_t i = 0, digits = 0;
-    if (i < t.size() && t[i] == '-')
-        ++i;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-        ++digits;
-    if (i < t.size() && t[i] == '.')
-        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-            ++digits;
-    if (digits == 0 || digits > 30)
-        return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            ++i;
-        size_t e = 0;
-        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-            ++e;
-        if (e == 0 || e > 2)
-            return false;
-    }
-    return i == t.size();
-}
-
-// A whole token as strtod reads it, finite and in range. The usual numbers
-// of the files are read in place; anything else (a leading "+", a long
-// exponent, "inf", hexadecimal) goes through strtod itself.
+// A whole token as a number, finite and in range, with the decimal point
+// whatever the locale.
 bool toNumber(Text tok, double& v)
 {
-    if (tok.empty())
-        return false;
-    if (plainDecimal(tok)) {
-        const auto r = std::from_chars(tok.data(), tok.data() + tok.size(), v, std::chars_format::general);
-        return r.ec == std::errc() && r.ptr == tok.data() + tok.size();
-    }
-    const std::string copy(tok);
-    errno = 0;
-    char* end = nullptr;
-    v = std::strtod(copy.c_str(), &end);
-    return end == copy.c_str() + copy.size() && errno == 0 && std::isfinite(v);
+    return textrules::wholeNumber(tok, v);
 }
 
 // The lines of a file, read a block at a time: holding the whole file, or

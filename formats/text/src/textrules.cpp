@@ -1,11 +1,20 @@
 // The small text rules under the file layouts.
 #include "formats/textrules.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 namespace textrules {
 
 char upperChar(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char lowerChar(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string upper(std::string_view s)
@@ -172,6 +181,35 @@ std::string latin1FromUtf8(std::string_view s)
         i += len;
     }
     return out;
+}
+
+bool wholeNumber(std::string_view word, double& value)
+{
+    // std::from_chars reads as the C library does in the "C" locale, but
+    // for the white space, the "+" and the "0x" the C library takes too.
+    std::size_t i = 0;
+    while (i < word.size() && (word[i] == ' ' || (word[i] >= '\t' && word[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-'))
+        negative = word[i++] == '-';
+    auto format = std::chars_format::general;
+    if (word.size() - i > 2 && word[i] == '0' && (word[i + 1] == 'x' || word[i + 1] == 'X')) {
+        format = std::chars_format::hex;
+        i += 2;
+    }
+    if (i == word.size() || word[i] == '-' || word[i] == '+')
+        return false;
+    double v = 0;
+    const char* last = word.data() + word.size();
+    const auto read = std::from_chars(word.data() + i, last, v, format);
+    // The C library refuses a value below the normal range (ERANGE) as it
+    // refuses one beyond it.
+    if (read.ec != std::errc() || read.ptr != last || !std::isfinite(v) ||
+        (v != 0 && std::fabs(v) < std::numeric_limits<double>::min()))
+        return false;
+    value = negative ? -v : v;
+    return true;
 }
 
 } // namespace textrules

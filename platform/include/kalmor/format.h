@@ -34,6 +34,28 @@ std::string rtrim(const std::string& s);
 std::string ltrim(const std::string& s);
 bool iequals(const std::string& a, const std::string& b);
 
+// Numbers in files have the decimal point, whatever the desktop's language.
+// The application object takes the C library's number format from the
+// environment (LANG, LC_ALL, LC_NUMERIC); each program sets it back to the
+// point once where it starts, after making its application object.
+void useFileNumbers();
+
+// For its life, the C library of the calling thread writes and reads
+// numbers with the decimal point, whatever the program's own locale: the
+// run driver holds one around the engine, which prints its listing through
+// the C library, so a caller in any locale gets the same listing.
+class FileNumbers {
+public:
+    FileNumbers();
+    ~FileNumbers();
+    FileNumbers(const FileNumbers&) = delete;
+    FileNumbers& operator=(const FileNumbers&) = delete;
+
+private:
+    void* before_;   // the thread's locale before (locale_t)
+    void* own_;      // the one in force, freed at the end (locale_t)
+};
+
 // Dates and times: "MM/dd/yyyy", "HH:mm:ss", "yyyy", "dd-MMM-yy" and the
 // like, with fixed English month names.
 struct DateTime { int year, month, day, hour, minute, second; };

@@ -3,6 +3,7 @@
 #include "basboilarc.h"
 #include "basGeneral.h"
 #include "kalmor/ini.h"
+#include "kalmor/locales.h"
 #include "kalmor/process.h"
 
 using namespace redtest;
@@ -314,6 +315,42 @@ TEST_F(boilarc_Reduce, ProgramStartedByAParentFindsTheDefaultParameterFile)
     EXPECT_EQ(readBytes(drive / "S1" / "REDIR.RES"), kRedir) << readBytes(transcript);
     EXPECT_EQ(readBytes(drive / "S1" / "ZENITH.RES"), kZenith);
     EXPECT_EQ(readBytes(transcript).find("Param File"), std::string::npos);
+}
+
+// The program as a user starts it on a desktop in another language: the
+// results are the C locale's, byte for byte.
+TEST_F(boilarc_Reduce, EveryDesktopLanguageGivesTheSameResults)
+{
+    const std::string program = std::string(KALMOR_DIST_DIR) + "/Programs/boilarc";
+    ASSERT_TRUE(fs::exists(program)) << program << " is missing: the test depends on the program's build";
+    const fs::path script = root / "script.txt", transcript = root / "transcript.txt";
+    ::setenv("KALMOR_UI_SCRIPT", script.c_str(), 1);
+    ::setenv("KALMOR_UI_TRANSCRIPT", transcript.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    plat::setCurrentDrive('T');
+    for (const std::string language : {"C", "de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        copyFixture(KALMOR_TEST_DATA, "");
+        fs::remove(drive / "S1" / "REDIR.RES");
+        fs::remove(drive / "S1" / "ZENITH.RES");
+        writeBytes(script,
+                   fs::exists(std::string(KALMOR_DIST_DIR) + "/graphics/reducetot.avi") ? "OK\nOK\n" : "OK\nOK\nOK\n");
+        std::vector<std::pair<std::string, std::string>> env;
+        try {
+            env = testsupport::desktopEnvironment(language);
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        for (const auto& [name, value] : env)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        const int rc = plat::runAndWait(program, {});
+        for (const auto& [name, value] : env)
+            ::unsetenv(name.c_str());
+        EXPECT_EQ(rc, 0) << language;
+        EXPECT_EQ(readBytes(drive / "S1" / "REDIR.RES"), kRedir) << language << "\n" << readBytes(transcript);
+        EXPECT_EQ(readBytes(drive / "S1" / "ZENITH.RES"), kZenith) << language;
+    }
+    ::unsetenv("KALMOR_UI_SCRIPT");
+    ::unsetenv("KALMOR_UI_TRANSCRIPT");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ErrorHandler.h"
 #include "GuardedApplication.h"
 #include "kalmor/errors.h"
+#include "kalmor/format.h"
 #include "kalmor/qtplat.h"
 #include "kalmor/ui.h"
 
@@ -19,6 +20,8 @@ int ReductionMain(int argc, char** argv, const char* programName, const Reductio
     plat::setProgramName(programName);
     const std::string argument = ArgumentText(argc, argv);
     QApplication app(argc, argv);
+    // The results keep the decimal point whatever the desktop's language.
+    plat::useFileNumbers();
     loadTestHook();
     // A run with a script answers from it (plat::ui() picks it up itself).
     std::unique_ptr<plat::QtUi> qtUi;

@@ -1,4 +1,5 @@
 #include "zemoframe.h"
+#include "formats/textrules.h"
 #include "zemoindicators.h"
 
 #include "zemo/coupling.h"
@@ -821,7 +822,7 @@ void zemoClientWindow::CreateViews()
         if (IsActiveView(doc.mdiFlags[i]))
             setActiveSubWindow(child[i]);
     for (char& c : doc.OpenName)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = textrules::upperChar(c);
     frame_.setWindowTitle(QString::fromStdString(FrameTitle(true, doc.OpenName)));
     frame_.setMenu(kMenuDocument);
     ellipsesGreyed = false;

@@ -1,6 +1,7 @@
 // Arrays, objects and connections: creation, lookup and deletion with the
 // cascades that keep every stored index pointing at a live object.
 #include "zemo/document.h"
+#include "formats/textrules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -101,8 +102,7 @@ bool SameName(const char* a, const std::string& b)
 {
     size_t i = 0;
     for (; a[i] != '\0'; ++i) {
-        if (i >= b.size() || std::toupper(static_cast<unsigned char>(a[i])) !=
-                                 std::toupper(static_cast<unsigned char>(b[i])))
+        if (i >= b.size() || textrules::upperChar(a[i]) != textrules::upperChar(b[i]))
             return false;
     }
     return i == b.size();

@@ -3,6 +3,7 @@
 // (exchange::targetLine), which takes a name with blanks whole where the
 // runner places it.
 #include "zemo/simfile.h"
+#include "formats/textrules.h"
 
 #include "formats/exchange.h"
 
@@ -20,7 +21,7 @@ namespace {
 std::string upper(std::string s)
 {
     for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = textrules::upperChar(c);
     return s;
 }
 

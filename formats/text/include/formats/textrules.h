@@ -1,6 +1,7 @@
 // The small text rules every file layout of the suite is read and written
 // by: ASCII letter case, the two trims, the field at a column, placing a
-// field at its column and the lenient word split with its one limit.
+// field at its column, the lenient word split with its one limit and the
+// reading of a number word.
 // One byte is one column; a NUL, a CR or a byte above 127 is text like any
 // other. Standard library only.
 #pragma once
@@ -16,6 +17,7 @@ namespace textrules {
 // ---- Letter case: a to z only, every other byte as it stands.
 
 char upperChar(char c);
+char lowerChar(char c);
 std::string upper(std::string_view s);
 // Equal but for the case of those letters.
 bool sameNoCase(std::string_view a, std::string_view b);
@@ -76,5 +78,13 @@ std::size_t splitWords(std::string_view line, std::span<std::string_view> out);
 // The same into a vector: false where a word beyond `most` begins; `words`
 // then holds the first `most`.
 bool splitWords(std::string_view line, std::vector<std::string_view>& words, std::size_t most);
+
+// ---- Numbers: a file's numbers have the decimal point, whatever the
+// desktop's language.
+
+// A whole word as the C library reads a number in its own "C" locale
+// ("1.5", "+1.5", "1e3", "0x1p3", blanks before it): false where the word
+// holds anything more, or no finite value within a double's normal range.
+bool wholeNumber(std::string_view word, double& value);
 
 } // namespace textrules

@@ -1,4 +1,5 @@
 #include "zemo/applogic.h"
+#include "formats/textrules.h"
 
 #include "kalmor/printchoice.h"
 
@@ -65,7 +66,7 @@ const std::vector<int> kGadgets = {
 std::string upper(std::string s)
 {
     for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = textrules::upperChar(c);
     return s;
 }
 
