@@ -102,6 +102,14 @@ TEST(input_FileSet, ARunReadsTheWholeOldOrNewSetOrRefusesNamingTheJournal)
             // but can neither make nor rename a file of the folder.
             std::ofstream(dir / "bridge.out") << "";
             fs::permissions(dir / "bridge.out", fs::perms::all);
+            // The run's user is the one whose save was killed: the folder
+            // and its files are that user's (as root, the child's), only
+            // not writable. Another user's journal is refused as such.
+            if (::geteuid() == 0) {
+                for (const auto& e : fs::directory_iterator(dir))
+                    ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+                ASSERT_EQ(::lchown(dir.c_str(), 65534, 65534), 0);
+            }
             fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
             fs::permissions(scratch.path(), fs::perms::all);
