@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -167,6 +169,42 @@ TEST(RunFilesOfAnotherUser, AreMadeNewAsTheUsersOwn)
         EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask) << std::oct << (st.st_mode & 07777);
         EXPECT_EQ(testsupport::readBytes(folder / name).find("his line"), std::string::npos);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The same file in a sticky folder, where the run's user (not root, who
+// may remove anything) can not remove it: the run's file is refused, and
+// his bytes are neither written into nor taken for the run's.
+TEST(RunFilesOfAnotherUser, ThatCanNotBeRemovedAreRefused)
+{
+    testsupport::ScratchDir dir{"kalmor-runfiles"};
+    const fs::path folder = dir.path() / "SHARED RUN";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const fs::path report = folder / "resect.out";
+    testsupport::writeBytes(report, "P1 1015.22998 his line\n");
+    ASSERT_EQ(::chmod(report.c_str(), 0666), 0);
+    ASSERT_TRUE(testsupport::giveToAnotherUser(report));
+    ASSERT_EQ(::chmod(report.c_str(), 0666), 0);
+    // The run's user: a third one, as root makes it.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65533) != 0 || ::setuid(65533) != 0))
+            ::_exit(3);
+        errno = 0;
+        std::FILE* f = open_run_output(report.c_str());
+        ::_exit(f ? 1 : errno == EPERM ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened, 2: another reason, 3: could not become another user";
+    EXPECT_EQ(testsupport::readBytes(report), "P1 1015.22998 his line\n");
 }
 
 } // namespace
