@@ -176,11 +176,12 @@ void saveEditedLines(const std::string& path, const std::vector<std::string>& li
         loaded = it->second;
     }
     // The file now in its place: a link only under the rewriting writers'
-    // rule, then the file it leads to.
+    // rule, then the file it leads to. Nothing there (the file removed
+    // since) takes the new file as a save to a new name would.
     const int fd = detail::openToRewrite(native, path);
     struct stat st {};
-    const bool same = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == loaded.dev && st.st_ino == loaded.ino &&
-                      st.st_uid == loaded.owner;
+    const bool same = fd < 0 || (::fstat(fd, &st) == 0 && st.st_dev == loaded.dev && st.st_ino == loaded.ino &&
+                                 st.st_uid == loaded.owner);
     if (fd >= 0)
         ::close(fd);
     if (!same)

@@ -320,6 +320,16 @@ TEST(EditorsFile, IsSavedOnlyInThePlaceOfTheFileItLoaded)
         }
         EXPECT_EQ(readBytes(priv), secret);
     }
+    // The file loaded removed since: nothing stands in its place, and the
+    // save makes it anew with the rights of the file loaded.
+    const std::string list = (box.drive('D') / "LISTS 1" / "GONE.TXT").string();
+    writeBytes(list, secret);
+    ASSERT_EQ(::chmod(list.c_str(), 0600), 0);
+    ASSERT_EQ(plat::readLinesToEdit("D:\\LISTS 1\\GONE.TXT").size(), 1u);
+    fs::remove(list);
+    EXPECT_EQ(outcomeOf([&] { plat::saveEditedLines("D:\\LISTS 1\\GONE.TXT", {"again"}); }).error, 0);
+    EXPECT_EQ(readBytes(list), "again\r\n");
+    EXPECT_EQ(lstatOf(list).st_mode & 0777, 0600u);
 }
 
 } // namespace

@@ -31,10 +31,10 @@ void rewriteLines(const std::string& path, const std::vector<std::string>& lines
 // An editor's file, loaded and later saved. The load reads it as a
 // rewriting writer does (a link another user could have planted refused,
 // as readToRewrite, fs.h) and remembers which file it was; the save writes
-// only in the place of that same file (the same file of the same owner,
-// still there), with rights never wider than its own. A file put in its
-// place meanwhile (his plain file for the link, another file for the
-// user's) is refused with 75 ("file <path>: not the file the editor
+// only in the place of that same file (the same file of the same owner;
+// or nothing, the file removed since), with rights never wider than its
+// own. A file put in its place meanwhile (his plain file for the link,
+// another file for the user's) is refused with 75 ("file <path>: not the file the editor
 // loaded, not written") and left as it is. A path never loaded is saved as
 // rewriteLines saves it.
 std::vector<std::string> readLinesToEdit(const std::string& path);
