@@ -604,6 +604,27 @@ TEST_F(UploadRules, AnotherUsersUploadListOrCopyResumesNothing)
     }
 }
 
+// The list of renamed sources that Delete 999 deletes, planted by another
+// user in a download folder everybody may write to and naming the user's
+// own files: it is read as no list, and nothing of the user's is deleted.
+TEST_F(UploadRules, AnotherUsersRenamedListDeletesNothing)
+{
+    ASSERT_EQ(::chmod(fromDir.c_str(), 01777), 0);
+    spit(fromDir / "DATA.995", "keep");
+    spit(fromDir / ".kalmor-uploaded", "DATA.995\r\n");
+    ASSERT_TRUE(testsupport::giveToAnotherUser(fromDir / ".kalmor-uploaded"));
+    EXPECT_TRUE(desk::UploadRenamedFiles(from).empty());
+    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
+    desk::UploadMenu up;
+    up.Load();
+    EXPECT_FALSE(up.trashFull);
+    ui.script = {"OK"};
+    up.Delete999();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "No Files Found");
+    EXPECT_EQ(slurp(fromDir / "DATA.995"), "keep");
+}
+
 // The source of an appending upload is read as the writers read: another
 // user's link in a download folder everybody may write to, leading to the
 // user's private file, is refused naming it, and the private lines never
