@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,4 +137,40 @@ TEST(input_FileSet, ARunReadsTheWholeOldOrNewSetOrRefusesNamingTheJournal)
         EXPECT_EQ(fs::exists(journal), c.journalLeft) << c.what;
         fs::permissions(dir, fs::perms::all);
     }
+}
+
+// Another user's journal and staged file, planted beside the user's input
+// in a run folder everybody may write to: carried out, the run would adjust
+// his distance (70.81234 for the user's 70.71234) and the input would be
+// his from then on. The run refuses, naming the journal and why, and the
+// user's input stays as it is and the user's.
+TEST(input_FileSet, ARunRefusesAnotherUsersJournal)
+{
+    testsupport::ScratchDir scratch{"input-fileset"};
+    const fs::path dir = scratch.path() / "shared run";
+    fs::create_directories(dir);
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    const fs::path inp = dir / "bridge.INP";
+    const std::string oldInp = bytesOf(KALMOR_RUNINPUT_DATA "/bridge.INP");
+    const std::string hisInp = replaced(oldInp, "     70.71234", "     70.81234");
+    ASSERT_NE(oldInp, hisInp);
+    std::ofstream(inp, std::ios::binary) << oldInp;
+    const fs::path journal = plat::fileSetJournal(dir.string()), staged = dir / ".kalmor-set-0";
+    std::ofstream(journal, std::ios::binary) << "bridge.INP\nend\n";
+    std::ofstream(staged, std::ios::binary) << hisInp;
+    ASSERT_TRUE(testsupport::giveToAnotherUser(journal));
+    ASSERT_TRUE(testsupport::giveToAnotherUser(staged));
+
+    RecordingFeedback rec;
+    ScopedFeedbackHandler scope{&rec};
+    Feedback fb;
+    project p(&fb, inp.c_str());
+    input r(&p);
+    EXPECT_LT(r.get_size(), 0) << "the run read the input";
+    EXPECT_TRUE(rec.saw(journal.string()));
+    EXPECT_TRUE(rec.saw("another user's file, not a journal of the user's own"));
+    EXPECT_EQ(bytesOf(inp), oldInp);
+    struct stat st {};
+    ASSERT_EQ(::stat(inp.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
 }
