@@ -463,11 +463,10 @@ void Store::commit()
     try {
         for (const auto& [actual, f] : changed) {
             step("stage " + actual);
-            // The new file keeps the rights of the one it replaces; a link put
-            // in its place since it was read is refused, as at reading.
-            // Only a file of the database's own lends its rights, never
-            // set-ID bits nor more than the user's default; mode 0 gives a
-            // new file's.
+            // The new file keeps the rights of the one it replaces when that
+            // is a file of the database's own, never set-ID bits nor more
+            // than the user's default (mode 0: a new file's); a link put in
+            // its place since it was read is refused, as at reading.
             struct stat st;
             mode_t mode = 0;
             if (::fstatat(fd_, actual.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
