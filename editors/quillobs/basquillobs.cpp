@@ -35,7 +35,8 @@ namespace {
 // read of the file: a large input is never held as a string per line.
 class Lines : public runinput::LineSource {
 public:
-    explicit Lines(const std::string& path) : in_(path) {}
+    // Loaded as an editor's file: saved later only in the place of this one.
+    explicit Lines(const std::string& path) : in_(path, plat::toEdit) {}
     bool next(std::string_view& line) override
     {
         if (in_.eof())
@@ -585,7 +586,7 @@ std::string mark(const E& e, const Selection& sel)
 
 bool writeFile(const std::string& source, const std::string& path, const std::vector<std::string>& lines)
 {
-    return Step(source, [&] { WriteNaming(path, [&] { plat::rewriteLines(path, lines); }); }) == StepOutcome::Done;
+    return Step(source, [&] { WriteNaming(path, [&] { plat::saveEditedLines(path, lines); }); }) == StepOutcome::Done;
 }
 
 } // namespace

@@ -206,7 +206,8 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, Lists
     lists.HasFixed = false;
     const std::string path = Folder + FileName;
     runinput::InputFile f;
-    if (!readAsTheAdjustment(path, plat::readLines(path), f, problem))
+    // Loaded as an editor's file: saved later only in the place of this one.
+    if (!readAsTheAdjustment(path, plat::readLinesToEdit(path), f, problem))
         return false;
     fillLists(f, lists);
     return true;
@@ -219,7 +220,7 @@ bool RewriteFixedSection(const std::string& Folder, const std::string& FileName,
         return false;
     // Through a temporary file that replaces the input file when complete.
     return Step("basquillopt-RewriteFixedSection", [&] {
-               WriteNaming(Folder + FileName, [&] { plat::rewriteLines(Folder + FileName, out); });
+               WriteNaming(Folder + FileName, [&] { plat::saveEditedLines(Folder + FileName, out); });
            }) == StepOutcome::Done;
 }
 
@@ -309,7 +310,7 @@ bool WriteParFile(const std::string& Folder, const std::string& ParFileName, con
 {
     return Step("basquillopt-WriteParFile", [&] {
                const std::vector<std::string> lines = ParFileLines(lists, form);
-               WriteNaming(Folder + ParFileName, [&] { plat::rewriteLines(Folder + ParFileName, lines); });
+               WriteNaming(Folder + ParFileName, [&] { plat::saveEditedLines(Folder + ParFileName, lines); });
            }) == StepOutcome::Done;
 }
 
@@ -506,7 +507,7 @@ bool ReadParFile(const std::string& Folder, const std::string& ParFileName, List
                  bool& AnyNotInDatum)
 {
     AnyNotInDatum = false;
-    const ParRecords r = ReadParRecords(plat::readLines(Folder + ParFileName), lists.HasFixed);
+    const ParRecords r = ReadParRecords(plat::readLinesToEdit(Folder + ParFileName), lists.HasFixed);
     FillFromParRecords(r, lists, form, AnyNotInDatum);
     return r.complete;
 }

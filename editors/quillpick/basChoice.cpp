@@ -22,7 +22,8 @@ bool load(const std::string& path, const std::string& source, std::vector<std::s
 {
     if (!FileExists(path))
         return false;
-    return Step(source, [&] { lines = plat::readLines(path); }) == StepOutcome::Done;
+    // Loaded as an editor's file: saved later only in the place of this one.
+    return Step(source, [&] { lines = plat::readLinesToEdit(path); }) == StepOutcome::Done;
 }
 
 // Once per file: the grid shows the first 16, the rest is written back.
@@ -35,7 +36,7 @@ void reportLong(const std::string& path, const std::string& what, const std::str
 
 bool write(const std::string& path, const std::vector<std::string>& lines, const std::string& source)
 {
-    return Step(source, [&] { WriteNaming(path, [&] { plat::rewriteLines(path, lines); }); }) == StepOutcome::Done;
+    return Step(source, [&] { WriteNaming(path, [&] { plat::saveEditedLines(path, lines); }); }) == StepOutcome::Done;
 }
 
 std::string entryLine(const std::string& code, const std::string& text)

@@ -103,7 +103,7 @@ std::string today()
 // a link or file planted under the listing's name is replaced, never written
 // through. The working name is the one the platform's writers use
 // (".kalmor-" and six letters, locked while written), whose leftovers they
-// clear. A listing that replaces a file keeps that file's rights.
+// clear. A listing that replaces the user's own file keeps its rights.
 void writeListingFile(const std::string& folder, const std::string& name, const std::string& bytes)
 {
     const std::string path = folder + name;
@@ -112,15 +112,16 @@ void writeListingFile(const std::string& folder, const std::string& name, const 
     if (fd < 0)
         raiseErrno(errno, errno == ENOENT);
     ::flock(fd, LOCK_EX);
+    // Only the user's own file lends its rights, never set-ID bits nor more
+    // than the user's default; another user's (planted in the shared
+    // folder) or a link: the user's default rights (docs/platform.md,
+    // "Another user's file").
     struct stat st;
-    mode_t mode = 0;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(022);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        mode = st.st_mode & 0777 & ~mask;
     int err = writeAll(fd, bytes);
     if (!err && ::fchmod(fd, mode) != 0)
         err = errno;

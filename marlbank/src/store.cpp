@@ -120,6 +120,13 @@ void writeDurable(int dir, const std::string& name, const std::string& bytes, mo
     }
 }
 
+mode_t userMask()
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
 [[noreturn]] void refuseLink(const std::string& shown)
 {
     throw DbError(75, "file " + shown + ": a link, not a file of the point database");
@@ -219,12 +226,36 @@ std::vector<std::string> recordNames(const std::string& record, bool& complete)
     return {};
 }
 
+// Whether a working file owned by `owner` is one an update of this
+// database made: the user's own, or the folder owner's (the database's own
+// folder, shared by its users). Another user's, planted in a folder others
+// may write to, is never carried out. The rule of docs/platform.md,
+// "Another user's file".
+bool updatersOwn(int dir, uid_t owner)
+{
+    struct stat folder;
+    return owner == ::geteuid() || (::fstat(dir, &folder) == 0 && owner == folder.st_uid);
+}
+
+[[noreturn]] void refuseOthers(const std::string& shown, const std::string& what)
+{
+    throw DbError(75, "file " + shown + ": another user's file, not " + what +
+                          " of an update of this database: the change is not carried out");
+}
+
 // Renames every staged file of the record over its target (those already
 // renamed are gone), then drops the record. Only a plain file is put in
 // place: a link under a staged name is none of ours (a record and links
 // planted in a shared folder), and would lead the database out of it.
-void install(int dir, const std::vector<std::string>& names, bool hooked)
+// Another user's staged file refuses the whole change before any rename.
+void install(int dir, const std::vector<std::string>& names, bool hooked, const std::string& folder)
 {
+    for (const auto& n : names) {
+        struct stat st;
+        const std::string staged = kStaged + n;
+        if (::fstatat(dir, staged.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !updatersOwn(dir, st.st_uid))
+            refuseOthers(folder + staged, "a staged file");
+    }
     for (const auto& n : names) {
         if (hooked)
             step("install " + n);
@@ -248,12 +279,15 @@ void install(int dir, const std::vector<std::string>& names, bool hooked)
 void recover(int dir, const std::string& folder)
 {
     bool present = false;
+    struct stat st;
+    if (::fstatat(dir, kRecord, &st, AT_SYMLINK_NOFOLLOW) == 0 && !updatersOwn(dir, st.st_uid))
+        refuseOthers(folder + kRecord, "a commit record");
     const std::string record = readAt(dir, kRecord, present, folder + kRecord);
     if (present) {
         bool complete = false;
         const auto names = recordNames(record, complete);
         if (complete)
-            install(dir, names, false);
+            install(dir, names, false, folder);
         else if (::unlinkat(dir, kRecord, 0) != 0 && errno != ENOENT)
             raiseErrno(errno);
     }
@@ -429,14 +463,17 @@ void Store::commit()
     try {
         for (const auto& [actual, f] : changed) {
             step("stage " + actual);
-            // The new file keeps the rights of the one it replaces; a link put
-            // in its place since it was read is refused, as at reading.
+            // The new file keeps the rights of the one it replaces when that
+            // is a file of the database's own, never set-ID bits nor more
+            // than the user's default (mode 0: a new file's); a link put in
+            // its place since it was read is refused, as at reading.
             struct stat st;
             mode_t mode = 0;
             if (::fstatat(fd_, actual.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
                 if (S_ISLNK(st.st_mode))
                     refuseLink(folder_ + actual);
-                mode = st.st_mode & 07777;
+                if (updatersOwn(fd_, st.st_uid))
+                    mode = st.st_mode & 0777 & ~userMask();
             }
             const std::string staged = kStaged + actual;
             writeDurable(fd_, staged, f->bytes, mode, folder_ + staged);
@@ -464,7 +501,7 @@ void Store::commit()
         names.push_back(c.first);
     try {
         syncDir(fd_);
-        install(fd_, names, true);
+        install(fd_, names, true, folder_);
     } catch (const DbError&) {
     }
 }

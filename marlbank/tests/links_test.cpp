@@ -275,3 +275,121 @@ TEST_F(LinkTest, TheListingReplacesALinkInItsPlace)
     for (const auto& e : fs::directory_iterator(out))
         EXPECT_EQ(e.path().filename(), "3DIM.OUT");
 }
+
+// Another user's commit record or staged file (plain files, planted in a
+// database folder everybody may write to): carried out, a mere read would
+// install his 3DIM.DAT. A record or staged file of neither the user nor
+// the folder's owner is refused naming it, and the database stays as it
+// was; the user's own (an update of the user's that was killed) is
+// finished.
+TEST_F(LinkTest, AnotherUsersCommitRecordOrStagedFileIsNeverCarriedOut)
+{
+    const std::string his = "his 3DIM.DAT\r\n";
+    struct Case {
+        const char* what;
+        bool hisRecord, hisStaged;
+        const char* refused;   // the file named; empty when finished
+    } cases[] = {
+        {"his record and staged file", true, true, ".marlbank-commit"},
+        {"his record, the user's staged file", true, false, ".marlbank-commit"},
+        {"the user's record, his staged file", false, true, ".marlbank-new-3DIM.DAT"},
+        {"the user's own killed update", false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(folder_))
+            fs::remove(e.path());
+        for (const auto& [name, bytes] : before_)
+            put(name, bytes);
+        put(".marlbank-commit", "3DIM.DAT\nend\n");
+        put(".marlbank-new-3DIM.DAT", his);
+        if (c.hisRecord) {
+            ASSERT_TRUE(testsupport::giveToAnotherUser(folder_ + ".marlbank-commit"));
+        }
+        if (c.hisStaged) {
+            ASSERT_TRUE(testsupport::giveToAnotherUser(folder_ + ".marlbank-new-3DIM.DAT"));
+        }
+        ASSERT_EQ(::chmod(folder_.c_str(), 01777), 0);
+        int error = 0;
+        std::string said;
+        try {
+            Databases().GetAll(folder_, dbDim1);   // a mere read
+        } catch (const DbError& e) {
+            error = e.number();
+            said = e.description();
+        }
+        if (*c.refused) {
+            EXPECT_EQ(error, 75);
+            EXPECT_EQ(said, "file " + folder_ + c.refused + ": another user's file, not a " +
+                                (c.hisRecord ? "commit record" : "staged file") +
+                                " of an update of this database: the change is not carried out");
+            EXPECT_EQ(snapshot(), before_);
+            EXPECT_EQ(file(".marlbank-new-3DIM.DAT"), his);
+            // An update is refused the same way, and changes nothing.
+            EXPECT_THROW(batch(folder_), DbError);
+            EXPECT_EQ(snapshot(), before_);
+        } else {
+            EXPECT_EQ(error, 0) << said;
+            EXPECT_EQ(file("3DIM.DAT"), his);
+        }
+        ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    }
+}
+
+// An update replacing a database file keeps the rights only of a file of
+// the database's own (never set-ID bits, never wider than the user's
+// default); his 6777 file lends none. The retrieval listing replacing his
+// planted 6777 or 0666 file the same.
+TEST_F(LinkTest, AReplacedFilesRightsAreKeptOnlyWhenItWasTheUsersOwn)
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    struct Case {
+        const char* what;
+        bool his;
+        mode_t mode;
+    } cases[] = {
+        {"his 6777 file", true, 06777},
+        {"his 0666 file", true, 0666},
+        {"the user's 6777 file", false, 06777},
+        {"the user's 0640 file", false, 0640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const mode_t want = c.his ? 0666 & ~mask : c.mode & 0777 & ~mask;
+        for (const auto& e : fs::directory_iterator(folder_))
+            fs::remove(e.path());
+        for (const auto& [name, bytes] : before_)
+            put(name, bytes);
+        const std::string dat = folder_ + "3DIM.DAT";
+        ASSERT_EQ(::chmod(dat.c_str(), c.mode), 0);
+        if (c.his) {
+            ASSERT_TRUE(testsupport::giveToAnotherUser(dat));
+            ASSERT_EQ(::chmod(dat.c_str(), c.mode), 0);
+        }
+        batch(folder_);
+        struct stat st {};
+        ASSERT_EQ(::lstat(dat.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 07777, want) << std::oct << (st.st_mode & 07777);
+
+        // The retrieval listing in a folder everybody may write to.
+        const std::string listing = outside_ + "3DIM.OUT";
+        fs::remove(listing);
+        testsupport::writeBytes(listing, "his listing\r\n");
+        ASSERT_EQ(::chmod(listing.c_str(), c.mode), 0);
+        if (c.his) {
+            ASSERT_TRUE(testsupport::giveToAnotherUser(listing));
+            ASSERT_EQ(::chmod(listing.c_str(), c.mode), 0);
+        }
+        ASSERT_EQ(::chmod(outside_.c_str(), 01777), 0);
+        std::vector<std::string> notFound;
+        int32_t notFoundCount = 0;
+        Databases().WriteList(folder_, dbDim3, {"", "P1"}, 1, notFound, notFoundCount, outside_, {0, 0, 0, 0},
+                              dbMeters);
+        ASSERT_EQ(::lstat(listing.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 07777, want) << std::oct << (st.st_mode & 07777);
+        EXPECT_NE(testsupport::readBytes(listing).find("P1"), std::string::npos);
+    }
+}

@@ -109,7 +109,13 @@ void syncDir(const std::string& dir)
 
 void writeDurable(const std::string& path, const std::string& bytes, mode_t mode)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Made new: a file under the name (another user's, planted in a folder
+    // others may write to, which settling could not remove) is refused,
+    // never written into.
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && errno == EEXIST)
+        throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(path), "a working file"));
     if (fd < 0)
         raiseErrno(errno, path);
     int err = 0;
@@ -185,10 +191,36 @@ bool installStaged(const std::string& from, const std::string& to)
     return renameOver(from, to);
 }
 
+// The staged files a journal names, under either name.
+std::vector<std::string> stagedFiles(const std::string& dir, const std::vector<std::string>& names)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < names.size(); ++i) {
+        out.push_back(dir + "/" + stagedName(i));
+        if (kStagedByName.size() + names[i].size() <= NAME_MAX)
+            out.push_back(dir + "/" + kStagedByName + names[i]);
+    }
+    return out;
+}
+
+// Refuses, before anything changes, a journal's staged file that is another
+// user's: planted beside a journal in a folder others may write to, it
+// would replace the user's file with his.
+void refuseOthersStaged(const std::string& dir, const std::vector<std::string>& names)
+{
+    for (const auto& path : stagedFiles(dir, names)) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && !detail::ownedByUser(st.st_uid))
+            throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(path), "a staged file") +
+                                                 ": the change is not carried out");
+    }
+}
+
 // Renames every staged file the journal names over its target (those
 // already renamed are gone), then drops the journal.
 void install(const std::string& dir, const std::vector<std::string>& names)
 {
+    refuseOthersStaged(dir, names);
     for (size_t i = 0; i < names.size(); ++i)
         if (!installStaged(dir + "/" + stagedName(i), dir + "/" + names[i]) &&
             kStagedByName.size() + names[i].size() <= NAME_MAX)
@@ -203,6 +235,11 @@ void recover(const std::string& dir)
     const std::string journal = dir + "/" + kJournal;
     struct stat st;
     if (::lstat(journal.c_str(), &st) == 0) {
+        // Another user's journal is none of this user's changes: carried
+        // out, it would put his files in the user's place. Nothing changes.
+        if (!detail::ownedByUser(st.st_uid))
+            throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(journal), "a journal") +
+                                                 ": the change is not carried out");
         std::string text;
         if (S_ISREG(st.st_mode))
             text = readFile(journal);
@@ -234,13 +271,7 @@ bool anyOfOurs(const std::string& dir)
 
 mode_t modeOf(const std::string& native)
 {
-    // A link's target lends its rights to no file put in the link's place.
-    struct stat st;
-    if (::lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        return st.st_mode & 07777;
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return mode_t(detail::keptRights(native));
 }
 
 // replaceFileSet, each new file's rights narrowed to `widest` (one for each
@@ -367,11 +398,17 @@ std::string asJournalSays(const std::string& native)
     const std::string dir = nativeParent(native), leaf = nativeLeaf(native);
     const std::string journal = dir + "/" + kJournal;
     struct stat st;
-    if (::lstat(journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (1 << 20))
+    // Only the user's own journal and staged files say anything.
+    if (::lstat(journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (1 << 20) || !ownedByUser(st.st_uid))
         return native;
     const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return native;
+    // The file opened, whatever was put in the place since the look.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (1 << 20) || !ownedByUser(st.st_uid)) {
+        ::close(fd);
+        return native;
+    }
     std::string text(size_t(st.st_size), '\0');
     const ssize_t r = ::read(fd, text.data(), text.size());
     ::close(fd);
@@ -386,7 +423,7 @@ std::string asJournalSays(const std::string& native)
             for (const std::string& staged : {stagedName(i), kStagedByName + names[i]}) {
                 const std::string path = dir + "/" + staged;
                 if (staged.size() <= NAME_MAX && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                    return path;
+                    return ownedByUser(st.st_uid) ? path : native;
             }
             return native;
         }

@@ -123,11 +123,7 @@ void replaceWith(const std::string& target, mode_t mode, Fill fill)
 
 mode_t modeFor(const std::string& native)
 {
-    // A link's target lends its rights to no file put in the link's place.
-    struct stat st;
-    if (::lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        return st.st_mode & 07777;
-    return 0666 & ~currentUmask();
+    return mode_t(detail::keptRights(native));
 }
 
 // A temporary file older than this whose lock is free belongs to a writer
@@ -196,6 +192,37 @@ bool readOnlyTarget(const std::string& native)
     if (::lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     return (st.st_mode & 0222) == 0 || ::access(native.c_str(), W_OK) != 0;
+}
+
+bool ownedByUser(unsigned owner)
+{
+    return uid_t(owner) == ::geteuid();
+}
+
+unsigned keptRights(const std::string& native)
+{
+    // Only the user's own plain file lends its rights to the file put in
+    // its place, and never set-ID bits nor more than the user's default
+    // allows; a link's target, another user's file: the rights of a new
+    // file.
+    struct stat st;
+    if (::lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ownedByUser(st.st_uid))
+        return st.st_mode & 0777 & ~currentUmask();
+    return 0666 & ~currentUmask();
+}
+
+std::string shownName(const std::string& native)
+{
+    try {
+        return toDriveForm(native);
+    } catch (const RtError&) {
+        return native;
+    }
+}
+
+std::string notUsersOwn(const std::string& shown, const std::string& what)
+{
+    return "file " + shown + ": another user's file, not " + what + " of the user's own";
 }
 
 int createTemp(const std::string& target, std::string& tmp)
@@ -285,6 +312,12 @@ int openForAppending(const std::string& native, const std::string& shown)
             throw RtError(ErrPathFileAccess, isLink);
         throw;
     }
+    // Another user's file in the place (planted in a folder others may
+    // write to) is none of the user's: its lines are not the user's to add to.
+    if (!ownedByUser(st.st_uid)) {
+        ::close(fd);
+        throw RtError(ErrPathFileAccess, notUsersOwn(shown, "a file"));
+    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
@@ -337,12 +370,10 @@ bool plantable(const std::string& native, unsigned linkOwner)
     return (dir.st_mode & S_IWGRP) != 0 && !privateGroup(dir.st_gid);
 }
 
-FileToRewrite readToRewrite(const std::string& native, const std::string& shown, std::int64_t limit,
-                            const std::string& kind)
+int openToRewrite(const std::string& native, const std::string& shown, std::int64_t limit, const std::string& kind)
 {
     // The plain file is opened without following a link, so one put in its
     // place after the look is met by the open; a link is looked at again.
-    int fd = -1;
     for (bool follow = false;;) {
         struct stat st;
         if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -351,15 +382,22 @@ FileToRewrite readToRewrite(const std::string& native, const std::string& shown,
             follow = true;
         }
         try {
-            fd = openForReading(native, shown, limit, kind, follow);
-            break;
+            return openForReading(native, shown, limit, kind, follow);
         } catch (const RtError& e) {
             if (e.number() == ErrFileNotFound)
-                return {};
+                return -1;
             if (follow || ::lstat(native.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
                 throw;
         }
     }
+}
+
+FileToRewrite readToRewrite(const std::string& native, const std::string& shown, std::int64_t limit,
+                            const std::string& kind)
+{
+    const int fd = openToRewrite(native, shown, limit, kind);
+    if (fd < 0)
+        return {};
     FileToRewrite out;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -595,7 +633,9 @@ void copyFile(const std::string& from, const std::string& to)
             throw RtError(ErrPathNotFound);
         struct stat st;
         ::fstat(in, &st);
-        replaceWith(t, st.st_mode & 07777, [&](int fd) {
+        // A copy is never readable by more than its source, and takes no
+        // set-ID bits nor more than the user's default.
+        replaceWith(t, st.st_mode & 0777 & ~currentUmask(), [&](int fd) {
             char buf[65536];
             for (;;) {
                 ssize_t r = ::read(in, buf, sizeof buf);
@@ -689,6 +729,16 @@ std::string readOpened(int fd, const std::string& n)
 void writeFileAtomic(const std::string& path, const std::string& bytes)
 {
     detail::atomicWrite(toNative(path), bytes);
+}
+
+bool isUsersOwn(const std::string& path)
+{
+    try {
+        struct stat st;
+        return ::lstat(toNative(path).c_str(), &st) == 0 && detail::ownedByUser(st.st_uid);
+    } catch (const RtError&) {
+        return false;
+    }
 }
 
 FileToRewrite readToRewrite(const std::string& path)

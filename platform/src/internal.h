@@ -39,6 +39,24 @@ std::string withoutBom(std::string bytes);
 // or no write bit at all (a read-only file stays read-only even for root).
 bool readOnlyTarget(const std::string& native);
 
+// Whether a file owned by `owner` is the user's own: the user the program
+// runs as made it. In a folder others may write to, a file of another owner
+// under one of the suite's names is none the suite made for this user
+// (docs/platform.md, "Another user's file"); this is the one place that
+// decides it.
+bool ownedByUser(unsigned owner);
+// The rights a file written in the place of `native` gets: those of the
+// user's own plain file there, without set-ID bits and never wider than the
+// user's default (umask); else (another user's file, a link, nothing) the
+// user's default rights of a new file.
+unsigned keptRights(const std::string& native);
+// `native` in drive form when a drive holds it, as the user knows it; else
+// as it is.
+std::string shownName(const std::string& native);
+// The refusal of another user's file: "file <shown>: another user's file,
+// not <what> of the user's own".
+std::string notUsersOwn(const std::string& shown, const std::string& what);
+
 // Creates the temporary file a writer fills before renaming it over `target`
 // (".kalmor-XXXXXX" beside it, short whatever the target's name), locked for
 // as long as the descriptor is open, after removing the leftovers of writers
@@ -65,6 +83,10 @@ std::string readOpened(int fd, const std::string& native);
 // is not the user's own, or its folder is not the user's own or others may
 // write to it (a group other than the user's private group included).
 bool plantable(const std::string& native, unsigned linkOwner);
+// Opens `native` as readToRewrite reads it (a link another user could have
+// planted refused); -1 when no file is there.
+int openToRewrite(const std::string& native, const std::string& shown, std::int64_t limit = kLargestFile,
+                  const std::string& kind = {});
 // readToRewrite (fs.h) of a native path, `shown` in messages, a file larger
 // than `limit` refused as one of `kind`.
 FileToRewrite readToRewrite(const std::string& native, const std::string& shown, std::int64_t limit,
@@ -84,6 +106,10 @@ std::string asJournalSays(const std::string& native);
 // Writes `bytes` to a temporary file beside `native` and renames it over it
 // (keeping the replaced file's permissions, narrowed to `widest`).
 void atomicWrite(const std::string& native, const std::string& bytes, unsigned widest = 07777);
+
+// Remembers which file an editor loaded at `native` from its open
+// descriptor (-1: none was there), for saveEditedLines (textfile.h).
+void rememberLoaded(const std::string& native, int fd);
 
 // The home folder of the user.
 std::string homeDir();

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,9 +107,110 @@ std::string shownPath(const std::string& native)
 
 } // namespace
 
+namespace {
+
+// What an editor loaded, by native path: which file it was (none: nothing
+// was there) and its rights.
+struct Loaded {
+    bool present = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    uid_t owner = 0;
+    mode_t mode = 0;
+};
+
+std::mutex& loadedLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::string, Loaded>& loadedFiles()
+{
+    static std::map<std::string, Loaded> files;
+    return files;
+}
+
+int openToEdit(const std::string& native, const std::string& path)
+{
+    const int fd = detail::openToRewrite(native, path);
+    if (fd < 0)
+        throw RtError(ErrFileNotFound);
+    detail::rememberLoaded(native, fd);
+    return fd;
+}
+
+} // namespace
+
+namespace detail {
+
+void rememberLoaded(const std::string& native, int fd)
+{
+    Loaded l;
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0)
+        l = {true, st.st_dev, st.st_ino, st.st_uid, mode_t(st.st_mode & 07777)};
+    std::lock_guard<std::mutex> hold(loadedLock());
+    loadedFiles()[native] = l;
+}
+
+} // namespace detail
+
+std::vector<std::string> readLinesToEdit(const std::string& path)
+{
+    const std::string native = toNative(path);
+    return textLines(detail::readOpened(openToEdit(native, path), native));
+}
+
+void saveEditedLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    const std::string native = toNative(path);
+    Loaded loaded;
+    {
+        std::lock_guard<std::mutex> hold(loadedLock());
+        const auto it = loadedFiles().find(native);
+        if (it == loadedFiles().end() || !it->second.present) {
+            rewriteLines(path, lines);
+            return;
+        }
+        loaded = it->second;
+    }
+    // The file now in its place: a link only under the rewriting writers'
+    // rule, then the file it leads to. Nothing there (the file removed
+    // since) takes the new file as a save to a new name would.
+    const int fd = detail::openToRewrite(native, path);
+    struct stat st {};
+    const bool same = fd < 0 || (::fstat(fd, &st) == 0 && st.st_dev == loaded.dev && st.st_ino == loaded.ino &&
+                                 st.st_uid == loaded.owner);
+    if (fd >= 0)
+        ::close(fd);
+    if (!same)
+        throw RtError(ErrPathFileAccess,
+                      "file " + detail::shownName(native) + ": not the file the editor loaded, not written");
+    detail::atomicWrite(native, linesText(lines), loaded.mode);
+    // The saved file is the one the next save replaces.
+    struct stat now {};
+    std::lock_guard<std::mutex> hold(loadedLock());
+    if (::lstat(native.c_str(), &now) == 0 && S_ISREG(now.st_mode))
+        loadedFiles()[native] = {true, now.st_dev, now.st_ino, now.st_uid, loaded.mode};
+    else
+        loadedFiles().erase(native);
+}
+
 TextReader::TextReader(const std::string& path) : native_(toNative(path))
 {
     fd_ = detail::openForReading(native_, path);
+    start();
+}
+
+TextReader::TextReader(const std::string& path, ToEdit) : native_(toNative(path))
+{
+    fd_ = openToEdit(native_, path);
+    start();
+}
+
+void TextReader::start()
+{
     struct stat st {};
     const size_t size = ::fstat(fd_, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) + 1 : 1;
     try {
@@ -255,15 +358,7 @@ TextWriter::TextWriter(const std::string& path, Mode mode)
     }
     std::string tmp;
     int fd = detail::createTemp(native, tmp);
-    mode_t m;
-    if (ok && S_ISREG(st.st_mode)) {
-        m = st.st_mode & 07777;
-    } else {
-        mode_t um = ::umask(022);
-        ::umask(um);
-        m = 0666 & ~um;
-    }
-    ::fchmod(fd, m);
+    ::fchmod(fd, mode_t(detail::keptRights(native)));
     f_ = ::fdopen(fd, "wb");
     if (!f_) {
         int e = errno;

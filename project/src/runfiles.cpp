@@ -89,7 +89,7 @@ std::FILE* open_run_output(const char* path)
     }
     // Not emptied on opening: only once it is known to be a plain file of
     // its own. O_NONBLOCK keeps a pipe without reader from holding the run.
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         return nullptr;
     struct stat st{};
@@ -97,6 +97,19 @@ std::FILE* open_run_output(const char* path)
         ::close(fd);
         errno = EINVAL;
         return nullptr;
+    }
+    if (st.st_uid != ::geteuid()) {
+        // Another user's file under the name (planted in a run folder others
+        // may write to) is none of the run's: written into, it would stay
+        // his to change. The run's file is made new in its place; where his
+        // can not be removed (a sticky folder) the output is refused. The
+        // rule of docs/platform.md, "Another user's file".
+        ::close(fd);
+        if (::unlink(path) != 0)
+            return nullptr;
+        fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+        if (fd < 0)
+            return nullptr;
     }
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
         const int error = errno;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -123,3 +125,86 @@ TEST_F(RunFiles, ListingCheckSeesAFailedWrite)
     }
     EXPECT_TRUE(rec.saw("Program stops in summary: cannot write net.out: " + std::string(std::strerror(EFBIG))));
 }
+
+namespace {
+
+// Another user's 0666 listing and reports in a run folder everybody may
+// write to (sticky 1777): written into, they would stay his, and he could
+// change an adjusted coordinate the export then takes. The run's files are
+// made new, the user's own with the user's default rights; his bytes are
+// gone from them.
+TEST(RunFilesOfAnotherUser, AreMadeNewAsTheUsersOwn)
+{
+    testsupport::ScratchDir dir{"kalmor-runfiles"};
+    const fs::path folder = dir.path() / "SHARED RUN";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    testsupport::WorkingDir cwd{folder};
+    RecordingFeedback rec;
+    ScopedFeedbackHandler scope{&rec};
+    Feedback fb;
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    for (const char* name : {"NET.out", "resect.out", "interplus.out"}) {
+        SCOPED_TRACE(name);
+        testsupport::writeBytes(folder / name, "P1 1015.22998 his line\n");
+        ASSERT_EQ(::chmod((folder / name).c_str(), 0666), 0);
+        ASSERT_TRUE(testsupport::giveToAnotherUser(folder / name));
+    }
+    for (const char* name : {"NET.out", "resect.out", "interplus.out"}) {
+        SCOPED_TRACE(name);
+        project p(&fb, "NET.INP");
+        ASSERT_EQ(p.projectalloc(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+        std::string path;
+        FILE* f = std::string(name) == "NET.out" ? nullptr : p.open_report(name, &path);
+        if (f) {
+            std::fputs("the user's report\n", f);
+            EXPECT_TRUE(p.close_output(f, path.c_str(), "justout"));
+        } else {
+            ASSERT_EQ(std::string(name), "NET.out") << "refused: " << std::strerror(errno);
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat((folder / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(testsupport::readBytes(folder / name).find("his line"), std::string::npos);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The same file in a sticky folder, where the run's user (not root, who
+// may remove anything) can not remove it: the run's file is refused, and
+// his bytes are neither written into nor taken for the run's.
+TEST(RunFilesOfAnotherUser, ThatCanNotBeRemovedAreRefused)
+{
+    testsupport::ScratchDir dir{"kalmor-runfiles"};
+    const fs::path folder = dir.path() / "SHARED RUN";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const fs::path report = folder / "resect.out";
+    testsupport::writeBytes(report, "P1 1015.22998 his line\n");
+    ASSERT_EQ(::chmod(report.c_str(), 0666), 0);
+    ASSERT_TRUE(testsupport::giveToAnotherUser(report));
+    ASSERT_EQ(::chmod(report.c_str(), 0666), 0);
+    // The run's user: a third one, as root makes it.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65533) != 0 || ::setuid(65533) != 0))
+            ::_exit(3);
+        errno = 0;
+        std::FILE* f = open_run_output(report.c_str());
+        ::_exit(f ? 1 : errno == EPERM ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened, 2: another reason, 3: could not become another user";
+    EXPECT_EQ(testsupport::readBytes(report), "P1 1015.22998 his line\n");
+}
+
+} // namespace

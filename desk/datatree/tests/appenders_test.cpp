@@ -123,6 +123,30 @@ TEST_F(DataTreeTest, HistoryAdditionRefusesALinkPlantedInPlaceOfTheHistory)
     EXPECT_EQ(errors("SITEA.HIS: a link, not a file to write to"), 1u);
 }
 
+// Another user's 0666 path file and survey index, planted in a folder
+// everybody may write to: the appenders add the user's line to neither
+// (it would be his to change), refuse naming the file, and his bytes stay.
+TEST_F(DataTreeTest, AppendersRefuseAnotherUsersPlainFile)
+{
+    const auto pth = native(gInitPath + "SITEA.PTH");
+    const auto idx = native(gInitPath + "SRV001.IDX");
+    fs::permissions(pth.parent_path(), fs::perms::all | fs::perms::sticky_bit);
+    for (const auto& path : {pth, idx}) {
+        std::ofstream(path) << "his line\r\n";
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+        ASSERT_TRUE(testsupport::giveToAnotherUser(path));
+    }
+    ui_.script = {"OK", "OK"};
+    UpdatePthFileAdd("SITEA", "L1", "TOTAL", "SRV3");
+    UpdateSrvIdx(gInitPath, "SRV001.IDX", "A", "DIR", "A", "12/01/2026");
+    for (const auto& [path, name] : {std::pair{pth, "SITEA.PTH"}, std::pair{idx, "SRV001.IDX"}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(bytes(path), "his line\r\n");
+        EXPECT_EQ(errors(std::string(name) + ": another user's file, not a file of the user's own"), 1u);
+    }
+}
+
 // The history appender waits for the lock the INI engine takes on the
 // folder: another program holds it, and marks when it lets go.
 TEST_F(DataTreeTest, HistoryAdditionWaitsForTheSharedLock)

@@ -50,15 +50,17 @@ void reached(const std::string& step)
 // again, so it finishes that upload and no other. A file of the same name
 // that is another field file, or a copy the list's line does not describe
 // (a name left behind, a list planted by someone else), is a plain upload:
-// refused as "already exists", or appended.
+// refused as "already exists", or appended. Anyone who can read a source
+// can compute its line, so only a list of the user's own counts: another
+// user's (planted in a shared folder) is read as no list.
 const char* const kUnfinishedList = ".kalmor-uploading";
 
-// The lines of one of the upload's hidden lists; none where it is missing
-// or cannot be read.
+// The lines of one of the upload's hidden lists; none where it is missing,
+// cannot be read or is not the user's own.
 std::vector<std::string> hiddenList(const std::string& file)
 {
     try {
-        if (plat::isFile(file))
+        if (plat::isFile(file) && plat::isUsersOwn(file))
             return plat::readLines(file);
     } catch (const plat::RtError&) {
     }
@@ -197,11 +199,16 @@ std::int64_t indexEntries(const std::string& To, const std::string& IndexName, c
 }
 
 // The lines of a source as an append adds them: each with CR LF, a last
-// line without its end given one.
+// line without its end given one. Read as a rewriting writer reads: a link
+// another user could have planted in a shared download folder is refused,
+// so the target's lines never follow it into the survey's file.
 std::string appendedText(const std::string& path)
 {
+    const plat::FileToRewrite source = plat::readToRewrite(path);
+    if (!source.present)
+        plat::raise(plat::ErrFileNotFound);
     std::string text;
-    for (const auto& line : plat::readLines(path))
+    for (const auto& line : plat::textLines(source.bytes))
         text += line + "\r\n";
     return text;
 }
@@ -219,8 +226,9 @@ bool resumable(const std::string& From, const std::string& To, const std::string
         if (!u.sameSource(sourceOf(From, Name, u.kind, bytes)))
             return false;
         const std::int64_t size = plat::fileSize(To + Name);
+        // The copy a resumed upload keeps must be the user's own.
         if (u.kind == 'C')
-            return size == u.size && plat::readFile(To + Name) == bytes;
+            return size == u.size && plat::isUsersOwn(To + Name) && plat::readFile(To + Name) == bytes;
         if (size == u.before) {
             appendDue = true;
             return true;

@@ -563,6 +563,91 @@ TEST_F(UploadRules, AnAppendingUploadRefusesALinkPlantedInPlaceOfItsDataFile)
     EXPECT_TRUE(entries(toDir / "SRV001.IDX").empty());
 }
 
+// Every field of a resume line (size, time, digest of the source) can be
+// computed by anyone who can read the source: a list another user planted
+// in a survey folder everybody may write to, or his copy beside the user's
+// own list, resumes nothing. The upload is a plain one, refused as
+// "already exists", and his copy never becomes the survey's file.
+TEST_F(UploadRules, AnotherUsersUploadListOrCopyResumesNothing)
+{
+    ASSERT_EQ(::chmod(toDir.c_str(), 01777), 0);
+    struct Case {
+        const char* what;
+        const char* base;
+        bool hisList, hisCopy;
+    } cases[] = {
+        {"his list and copy", "HL", true, true},
+        {"his list, the user's copy", "HU", true, false},
+        {"the user's list, his copy", "HC", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string(c.base) + ".DIR";
+        spit(fromDir / name, "K1\r\n");
+        // The line and copy as an upload makes them: well-formed.
+        killedAt(name, "copied");
+        ASSERT_TRUE(fs::exists(toDir / ".kalmor-uploading"));
+        if (c.hisList) {
+            ASSERT_TRUE(testsupport::giveToAnotherUser(toDir / ".kalmor-uploading"));
+        }
+        if (c.hisCopy) {
+            ASSERT_TRUE(testsupport::giveToAnotherUser(toDir / name));
+        }
+        ui.shown.clear();
+        ui.script = {"OK"};
+        EXPECT_FALSE(upload(name));
+        expectRefused(name);
+        EXPECT_TRUE(fs::exists(fromDir / name));
+        const auto idx = entries(toDir / "SRV001.IDX");
+        EXPECT_EQ(std::count(idx.begin(), idx.end(), entry(c.base, "DIR")), 0);
+        fs::remove(toDir / ".kalmor-uploading");
+    }
+}
+
+// The list of renamed sources that Delete 999 deletes, planted by another
+// user in a download folder everybody may write to and naming the user's
+// own files: it is read as no list, and nothing of the user's is deleted.
+TEST_F(UploadRules, AnotherUsersRenamedListDeletesNothing)
+{
+    ASSERT_EQ(::chmod(fromDir.c_str(), 01777), 0);
+    spit(fromDir / "DATA.995", "keep");
+    spit(fromDir / ".kalmor-uploaded", "DATA.995\r\n");
+    ASSERT_TRUE(testsupport::giveToAnotherUser(fromDir / ".kalmor-uploaded"));
+    EXPECT_TRUE(desk::UploadRenamedFiles(from).empty());
+    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
+    desk::UploadMenu up;
+    up.Load();
+    EXPECT_FALSE(up.trashFull);
+    ui.script = {"OK"};
+    up.Delete999();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "No Files Found");
+    EXPECT_EQ(slurp(fromDir / "DATA.995"), "keep");
+}
+
+// The source of an appending upload is read as the writers read: another
+// user's link in a download folder everybody may write to, leading to the
+// user's private file, is refused naming it, and the private lines never
+// reach the survey's file.
+TEST_F(UploadRules, AnAppendingUploadRefusesHisLinkInPlaceOfItsSource)
+{
+    const fs::path victim = driveD / "private.TC2";
+    spit(victim, "secret\r\n");
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(fromDir.c_str(), 01777), 0);
+    spit(toDir / "B.TC2", "ONE\r\n");
+    fs::create_symlink(victim, fromDir / "B.TC2");
+    ASSERT_TRUE(testsupport::giveToAnotherUser(fromDir / "B.TC2"));
+    ui.script = {"OK"};
+    EXPECT_FALSE(upload("B.TC2"));
+    EXPECT_EQ(slurp(toDir / "B.TC2"), "ONE\r\n");
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_NE(ui.shown[0].text.find(from + "B.TC2: a link, not a file to write to"), std::string::npos)
+        << ui.shown[0].text;
+    EXPECT_EQ(slurp(victim), "secret\r\n");
+    EXPECT_TRUE(entries(toDir / "SRV001.IDX").empty());
+}
+
 } // namespace
 
 namespace {

@@ -6,6 +6,8 @@
 #include "basChoice.h"
 #include "basquillpick.h"
 
+#include <sys/stat.h>
+
 using namespace liststest;
 using quilllists::GridRow;
 using quilllists::ChoiceLine;
@@ -118,6 +120,58 @@ TEST_F(Files, DefaultsTakeAtMostSixteenDataTypes)
     EXPECT_EQ(s.Groups[1][15].Text, "Sixteenth");
     EXPECT_EQ(s.Groups[1][0].Text, "");
     EXPECT_EQ(s.Groups[2][0].Code, "SRV1");
+}
+
+} // namespace
+
+namespace {
+
+// A choice list of the user's kept behind a link, in the Init folder: the
+// editor reads through another user's link in a folder everybody may write
+// to never (refused at the load, naming it), and saves only in the place of
+// the file it loaded: the user's own link swapped for his plain file while
+// the editor is open is refused at the save, and the user's private lines
+// never land in his file.
+TEST_F(Files, AChoiceListIsSavedOnlyInThePlaceOfTheFileLoaded)
+{
+    const fs::path priv = box.root() / "private" / "CHOICES.SYS";
+    writeBytes(priv, crlf({"SECRET   1 The user's private line"}));
+    ASSERT_EQ(::chmod(priv.c_str(), 0600), 0);
+    const fs::path init = box.drive('D') / "INIT";
+    const fs::path list = native("CHOICES.SYS");
+
+    // His link in a folder everybody may write to.
+    ASSERT_EQ(::chmod(init.c_str(), 01777), 0);
+    fs::create_symlink(priv, list);
+    ASSERT_TRUE(testsupport::giveToAnotherUser(list));
+    ui.script = {"OK"};
+    EXPECT_TRUE(quilllists::ReadChoiceFile(Init, "CHOICES.SYS", "test").empty());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("CHOICES.SYS: a link, not a file to write to"), std::string::npos)
+        << ui.shown[0].text;
+
+    // The user's own link in the user's own folder, swapped for his file.
+    fs::remove(list);
+    ASSERT_EQ(::chmod(init.c_str(), 0755), 0);
+    fs::create_symlink(priv, list);
+    ui.shown.clear();
+    auto choices = quilllists::ReadChoiceFile(Init, "CHOICES.SYS", "test");
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_TRUE(ui.shown.empty());
+    const fs::path his = init / "his";
+    writeBytes(his, "his line\r\n");
+    ASSERT_EQ(::chmod(his.c_str(), 0644), 0);
+    ASSERT_TRUE(testsupport::giveToAnotherUser(his));
+    fs::rename(his, list);
+    choices.push_back({"NEW", 1, "Added"});
+    ui.script = {"OK"};
+    EXPECT_FALSE(quilllists::WriteChoiceFile(choices, Init, "CHOICES.SYS", "test"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("D:\\INIT\\CHOICES.SYS: not the file the editor loaded, not written"),
+              std::string::npos)
+        << ui.shown[0].text;
+    EXPECT_EQ(read("CHOICES.SYS"), "his line\r\n");
+    EXPECT_EQ(readBytes(priv), crlf({"SECRET   1 The user's private line"}));
 }
 
 } // namespace

@@ -90,6 +90,13 @@ FileToRewrite readToRewrite(const std::string& path);
 // of a new file narrowed to the file it led to.
 void rewriteFile(const std::string& path, const FileToRewrite& old, const std::string& bytes);
 
+// Whether the file at `path` (a link looked at itself, never followed) is
+// the user's own: its owner is the user the program runs as. In a folder
+// others may write to, another user's file under a name the suite uses
+// (a list, a record of work begun) is none of the user's and is never
+// taken for one. False when nothing is there.
+bool isUsersOwn(const std::string& path);
+
 // The lock the programs of the suite share while they read, change and
 // write a file (INI files, histories): an exclusive lock on the file's
 // folder for the life of the object. Raises 70 when the folder can not be

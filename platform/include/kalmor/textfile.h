@@ -28,6 +28,21 @@ std::string linesText(const std::vector<std::string>& lines);
 // rewriteFile's rights, never wider than those of the file replaced.
 void rewriteLines(const std::string& path, const std::vector<std::string>& lines);
 
+// An editor's file, loaded and later saved. The load reads it as a
+// rewriting writer does (a link another user could have planted refused,
+// as readToRewrite, fs.h) and remembers which file it was; the save writes
+// only in the place of that same file (the same file of the same owner;
+// or nothing, the file removed since), with rights never wider than its
+// own. A file put in its place meanwhile (his plain file for the link,
+// another file for the user's) is refused with 75 ("file <path>: not the file the editor
+// loaded, not written") and left as it is. A path never loaded is saved as
+// rewriteLines saves it.
+std::vector<std::string> readLinesToEdit(const std::string& path);
+void saveEditedLines(const std::string& path, const std::vector<std::string>& lines);
+// The tag of TextReader's editor load.
+struct ToEdit {};
+inline constexpr ToEdit toEdit{};
+
 // Line-by-line reading with end-of-file tests as the programs use them.
 // The file is read a block at a time, so a large one is never held whole;
 // a UTF-8 byte-order mark before the first line and an old end-of-file
@@ -35,6 +50,8 @@ void rewriteLines(const std::string& path, const std::vector<std::string>& lines
 class TextReader {
 public:
     explicit TextReader(const std::string& path);   // raises 53 / 76
+    // An editor's load, as readLinesToEdit loads: for saveEditedLines.
+    TextReader(const std::string& path, ToEdit);
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
@@ -46,6 +63,7 @@ public:
     int lineNumber() const { return line_; }   // lines read so far
 
 private:
+    void start();          // sizes the buffer and skips the marks before the first line
     bool fill() const;     // reads on behind the unread bytes; false at the end
     void settle() const;   // reads until a byte is known to be text, or the end
 

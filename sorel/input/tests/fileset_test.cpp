@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,14 @@ TEST(input_FileSet, ARunReadsTheWholeOldOrNewSetOrRefusesNamingTheJournal)
             // but can neither make nor rename a file of the folder.
             std::ofstream(dir / "bridge.out") << "";
             fs::permissions(dir / "bridge.out", fs::perms::all);
+            // The run's user is the one whose save was killed: the folder
+            // and its files are that user's (as root, the child's), only
+            // not writable. Another user's journal is refused as such.
+            if (::geteuid() == 0) {
+                for (const auto& e : fs::directory_iterator(dir))
+                    ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+                ASSERT_EQ(::lchown(dir.c_str(), 65534, 65534), 0);
+            }
             fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
             fs::permissions(scratch.path(), fs::perms::all);
@@ -128,4 +137,40 @@ TEST(input_FileSet, ARunReadsTheWholeOldOrNewSetOrRefusesNamingTheJournal)
         EXPECT_EQ(fs::exists(journal), c.journalLeft) << c.what;
         fs::permissions(dir, fs::perms::all);
     }
+}
+
+// Another user's journal and staged file, planted beside the user's input
+// in a run folder everybody may write to: carried out, the run would adjust
+// his distance (70.81234 for the user's 70.71234) and the input would be
+// his from then on. The run refuses, naming the journal and why, and the
+// user's input stays as it is and the user's.
+TEST(input_FileSet, ARunRefusesAnotherUsersJournal)
+{
+    testsupport::ScratchDir scratch{"input-fileset"};
+    const fs::path dir = scratch.path() / "shared run";
+    fs::create_directories(dir);
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    const fs::path inp = dir / "bridge.INP";
+    const std::string oldInp = bytesOf(KALMOR_RUNINPUT_DATA "/bridge.INP");
+    const std::string hisInp = replaced(oldInp, "     70.71234", "     70.81234");
+    ASSERT_NE(oldInp, hisInp);
+    std::ofstream(inp, std::ios::binary) << oldInp;
+    const fs::path journal = plat::fileSetJournal(dir.string()), staged = dir / ".kalmor-set-0";
+    std::ofstream(journal, std::ios::binary) << "bridge.INP\nend\n";
+    std::ofstream(staged, std::ios::binary) << hisInp;
+    ASSERT_TRUE(testsupport::giveToAnotherUser(journal));
+    ASSERT_TRUE(testsupport::giveToAnotherUser(staged));
+
+    RecordingFeedback rec;
+    ScopedFeedbackHandler scope{&rec};
+    Feedback fb;
+    project p(&fb, inp.c_str());
+    input r(&p);
+    EXPECT_LT(r.get_size(), 0) << "the run read the input";
+    EXPECT_TRUE(rec.saw(journal.string()));
+    EXPECT_TRUE(rec.saw("another user's file, not a journal of the user's own"));
+    EXPECT_EQ(bytesOf(inp), oldInp);
+    struct stat st {};
+    ASSERT_EQ(::stat(inp.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
 }

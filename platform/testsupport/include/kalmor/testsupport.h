@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,9 +22,27 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace testsupport {
 
 namespace fs = std::filesystem;
+
+// Another user of the machine (the system's "nobody"), who plants files in
+// a folder others may write to.
+inline constexpr unsigned kAnotherUser = 65534;
+
+// Gives `p` (a link itself, not its target) to kAnotherUser. Only root may:
+// without it the test fails, saying why, for a test of another user's files
+// that plants none proves nothing.
+[[nodiscard]] inline bool giveToAnotherUser(const fs::path& p)
+{
+    if (::lchown(p.c_str(), kAnotherUser, kAnotherUser) == 0)
+        return true;
+    ADD_FAILURE() << "can not give " << p << " to another user (uid " << kAnotherUser
+                  << "): planting another user's file takes root (" << std::strerror(errno) << ")";
+    return false;
+}
 
 inline std::string readBytes(const fs::path& p)
 {
