@@ -60,7 +60,8 @@
 //                               log gets its text; BOX "*" is any box)
 // whole, move and where measure a window only once the window manager has
 // placed it: mapped, framed, its frame's extents announced, the program's
-// frame the X server's, and that frame steady over successive polls; a step
+// frame the X server's where the program knows its border, and that frame
+// steady over successive polls; a step
 // that gives up on it says what it saw.
 // TITLE is a window title; "*" followed by text matches a title that
 // contains the text, "@" followed by a class name a window of that class
@@ -849,12 +850,14 @@ private:
     // manager has drawn its border (only the border tells where it is).
     // The window's frame once the window manager has placed it, for a step
     // that measures it: shown and mapped, framed, its frame's extents
-    // announced, the program's own idea of its frame the same as the X
-    // server's (a program places a window again once it learns its border),
-    // and that frame the same on successive polls over kSteadyMs. Until then
-    // empty, with what was seen as the step's problem, so a step that gives
-    // up says it.
-    static constexpr int kSteadyMs = 150;
+    // announced, and that frame the same on successive polls over
+    // kSteadyMs. Where the program knows its border, its own idea of its
+    // frame must be the X server's too: a program places a window again
+    // once it learns its border, and its move is then on the way. (Qt may
+    // never learn the border of a box shown from a busy program: then the
+    // X server's steady frame is all there is.) Until then empty, with what
+    // was seen as the step's problem, so a step that gives up says it.
+    static constexpr int kSteadyMs = 200;
     std::optional<QRect> placedFrame(QWidget* win)
     {
         const Placement p = serverPlacement(win);
@@ -865,7 +868,9 @@ private:
                                       .arg(qt.width())
                                       .arg(qt.height());
         const QWindow* h = win->windowHandle();
-        const bool placed = h && h->isExposed() && p.viewable && p.frame && p.extents && *p.frame == qt &&
+        const bool knowsBorder = qt != win->geometry();
+        const bool placed = h && h->isExposed() && p.viewable && p.frame && p.extents &&
+                            (!knowsBorder || *p.frame == qt) &&
                             p.frame->width() > p.extents->left() + p.extents->right() + 1 &&
                             p.frame->height() > p.extents->top() + p.extents->bottom() + 1;
         if (!placed || win != steady_.window || *p.frame != steady_.frame) {
