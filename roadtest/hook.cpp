@@ -854,8 +854,9 @@ private:
     // kSteadyMs. Where the program knows its border, its own idea of its
     // frame must be the X server's too: a program places a window again
     // once it learns its border, and its move is then on the way. (Qt may
-    // never learn the border of a box shown from a busy program: then the
-    // X server's steady frame is all there is.) Until then empty, with what
+    // take a box's border from its frame before the window manager sized
+    // it, and never learn it better: then the X server's steady frame is
+    // all there is.) Until then empty, with what
     // was seen as the step's problem, so a step that gives up says it.
     static constexpr int kSteadyMs = 200;
     std::optional<QRect> placedFrame(QWidget* win)
@@ -868,7 +869,9 @@ private:
                                       .arg(qt.width())
                                       .arg(qt.height());
         const QWindow* h = win->windowHandle();
-        const bool knowsBorder = qt != win->geometry();
+        // A border Qt took from a frame not yet sized (1 x 1) leaves its
+        // frame smaller than the window: not a border it knows.
+        const bool knowsBorder = qt != win->geometry() && qt.contains(win->geometry());
         const bool placed = h && h->isExposed() && p.viewable && p.frame && p.extents &&
                             (!knowsBorder || *p.frame == qt) &&
                             p.frame->width() > p.extents->left() + p.extents->right() + 1 &&
