@@ -58,6 +58,11 @@
 //                               it, and meanwhile answers each box of title
 //                               BOX that comes up by its button BUTTON (the
 //                               log gets its text; BOX "*" is any box)
+// whole, move and where measure a window only once the window manager has
+// placed it: mapped, framed, its frame's extents announced, the program's
+// frame the X server's where the program knows its border, and that frame
+// steady over successive polls; a step
+// that gives up on it says what it saw.
 // TITLE is a window title; "*" followed by text matches a title that
 // contains the text, "@" followed by a class name a window of that class
 // (for a window without a title). The log (KALMOR_TEST_LOG, else standard error) gets a
@@ -192,6 +197,73 @@ std::optional<QRect> serverFrame(QWidget* win)
 #endif
 }
 
+// What the X server says of a window the window manager is to place: its
+// frame, whether the client is mapped, and the frame's extents the manager
+// announces (_NET_FRAME_EXTENTS: left, right, top, bottom).
+struct Placement {
+    std::optional<QRect> frame;
+    bool viewable = false;
+    std::optional<QMargins> extents;
+    // In the words of a step that waits for it.
+    QString said() const
+    {
+        QString s = frame ? QStringLiteral("frame %1 %2 %3 %4")
+                                .arg(frame->x())
+                                .arg(frame->y())
+                                .arg(frame->width())
+                                .arg(frame->height())
+                          : QStringLiteral("no frame");
+        s += viewable ? QStringLiteral(", mapped") : QStringLiteral(", not mapped");
+        s += extents ? QStringLiteral(", extents %1 %2 %3 %4")
+                           .arg(extents->left())
+                           .arg(extents->right())
+                           .arg(extents->top())
+                           .arg(extents->bottom())
+                     : QStringLiteral(", no frame extents");
+        return s;
+    }
+};
+
+Placement serverPlacement(QWidget* win)
+{
+    Placement p;
+    p.frame = serverFrame(win);
+#ifdef KALMOR_HOOK_XCB
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return p;
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t w = static_cast<xcb_window_t>(win->winId());
+    if (xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr)) {
+        p.viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(a);
+    }
+    static const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return p;
+    const xcb_atom_t extents = atom->atom;
+    std::free(atom);
+    if (extents == XCB_ATOM_NONE)
+        return p;
+    if (xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr)) {
+        if (r->format == 32 && xcb_get_property_value_length(r) == 16) {
+            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+            p.extents = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+        }
+        std::free(r);
+    }
+#else
+    p.viewable = win->isVisible();
+    if (p.frame)
+        p.extents = QMargins(win->geometry().left() - p.frame->left(), win->geometry().top() - p.frame->top(),
+                             p.frame->right() - win->geometry().right(), p.frame->bottom() - win->geometry().bottom());
+#endif
+    return p;
+}
+
 #ifdef KALMOR_HOOK_XCB
 // A request about the window to the window manager, as a pager or a
 // task bar sends it: the client message NAME on the root window.
@@ -303,6 +375,12 @@ private:
         QMetaObject::Connection onPress, onClick;
     } boxClick_;
     QStringList finishAnswers_;    // the boxes answered after the last step
+    // The frame a measuring step saw last and since when it has stood.
+    struct Steady {
+        QPointer<QWidget> window;
+        QRect frame;
+        QElapsedTimer since;
+    } steady_;
 
     void say(const QString& s)
     {
@@ -476,6 +554,7 @@ private:
             sayDone(s);
             ++next_;
             clock_.invalidate();
+            steady_ = {};   // the next measure watches its window anew
             // The way out's answers take effect at once: the program may
             // end before another tick.
             if (next_ < steps_.size() && steps_[next_].f.value(0) == "finish")
@@ -769,13 +848,52 @@ private:
 
     // move|TITLE|X|Y and where|TITLE: a window's place, once the window
     // manager has drawn its border (only the border tells where it is).
+    // The window's frame once the window manager has placed it, for a step
+    // that measures it: shown and mapped, framed, its frame's extents
+    // announced, and that frame the same on successive polls over
+    // kSteadyMs. Where the program knows its border, its own idea of its
+    // frame must be the X server's too: a program places a window again
+    // once it learns its border, and its move is then on the way. (Qt may
+    // take a box's border from its frame before the window manager sized
+    // it, and never learn it better: then the X server's steady frame is
+    // all there is.) Until then empty, with what
+    // was seen as the step's problem, so a step that gives up says it.
+    static constexpr int kSteadyMs = 200;
+    std::optional<QRect> placedFrame(QWidget* win)
+    {
+        const Placement p = serverPlacement(win);
+        const QRect qt = win->frameGeometry();
+        QString seen = p.said() + QStringLiteral("; the program's frame %1 %2 %3 %4")
+                                      .arg(qt.x())
+                                      .arg(qt.y())
+                                      .arg(qt.width())
+                                      .arg(qt.height());
+        const QWindow* h = win->windowHandle();
+        // A border Qt took from a frame not yet sized (1 x 1) leaves its
+        // frame smaller than the window: not a border it knows.
+        const bool knowsBorder = qt != win->geometry() && qt.contains(win->geometry());
+        const bool placed = h && h->isExposed() && p.viewable && p.frame && p.extents &&
+                            (!knowsBorder || *p.frame == qt) &&
+                            p.frame->width() > p.extents->left() + p.extents->right() + 1 &&
+                            p.frame->height() > p.extents->top() + p.extents->bottom() + 1;
+        if (!placed || win != steady_.window || *p.frame != steady_.frame) {
+            steady_ = {win, placed ? *p.frame : QRect(), {}};
+            steady_.since.start();
+            lastProblem_ = QStringLiteral("the window is not placed yet: ") + seen;
+            return std::nullopt;
+        }
+        if (steady_.since.elapsed() < kSteadyMs) {
+            lastProblem_ = QStringLiteral("the window's frame not yet steady: ") + seen;
+            return std::nullopt;
+        }
+        return p.frame;
+    }
+
     bool placeSteps(const QString& verb, QWidget* win, const QStringList& f)
     {
-        const std::optional<QRect> framed = serverFrame(win);
-        if (!framed) {
-            lastProblem_ = QStringLiteral("the window has no border yet");
+        const std::optional<QRect> framed = placedFrame(win);
+        if (!framed)
             return false;
-        }
         const QRect frame = *framed;
         if (verb == "move") {
             const QPoint to(f.value(1).toInt(), f.value(2).toInt());
@@ -809,11 +927,9 @@ private:
     {
         if (verb == "whole") {
             // Only the window manager's border tells where the window really is.
-            const std::optional<QRect> frame = serverFrame(win);
-            if (!frame) {
-                lastProblem_ = QStringLiteral("the window has no border yet");
+            const std::optional<QRect> frame = placedFrame(win);
+            if (!frame)
                 return false;
-            }
             const QScreen* screen = win->screen() ? win->screen() : QGuiApplication::primaryScreen();
             const QRect area = screen ? screen->availableGeometry() : QRect();
             if (!area.contains(*frame)) {

@@ -4,6 +4,7 @@
 #include "zemoframe.h"
 #include "zemoviews.h"
 
+#include "kalmor/jobprogress.h"
 #include "kalmor/paths.h"
 #include "kalmor/qtplat.h"
 #include "kalmor/ui.h"
@@ -114,10 +115,13 @@ void printerRefused(const std::string& title)
 
 // One print job: `layout` sets the printout up for a printer and answers its
 // page count; `pageRange` offers the dialog the pages 1..count; `draw` draws
-// one page.
+// one page. `shown`, for a drawing, answers the pages of the part its window
+// shows: a print of more sheets than a person prints asks first whether to
+// print them all, only those, or nothing. A job of many pages shows its
+// progress, and its Cancel stops it between two pages.
 void printJob(zemoApp& app, QWidget* parent, const std::string& title, bool pageRange,
-              const std::function<int(const PrinterMetrics&)>& layout,
-              const std::function<void(Canvas&, int)>& draw)
+              const std::function<int(const PrinterMetrics&)>& layout, const std::function<void(Canvas&, int)>& draw,
+              const std::function<std::vector<int>()>& shown = {})
 {
     // Every printout is of the project: a PDF file is proposed beside it.
     const std::string proposal = PrintFileName(title);
@@ -158,18 +162,45 @@ void printJob(zemoApp& app, QWidget* parent, const std::string& title, bool page
     }
     if (from > to)
         return;   // nothing to print: an empty listing or drawing
+    // The pages to print: from..to, or those of the part shown.
+    std::vector<int> part;
+    const long long sheets = static_cast<long long>(to) - from + 1;
+    if (shown) {
+        const std::vector<int> pages = shown();
+        const std::string question = LargePrintQuestion(sheets, static_cast<long long>(pages.size()));
+        if (!question.empty()) {
+            switch (plat::ui().msgBox(question, kAppTitle, plat::Buttons::YesNoCancel, plat::Icon::Question)) {
+            case plat::Answer::Yes: break;
+            case plat::Answer::No:
+                part = pages;
+                if (part.empty())
+                    return;
+                break;
+            default: return;
+            }
+        }
+    }
+    const int count = part.empty() ? static_cast<int>(sheets) : static_cast<int>(part.size());
+    const auto pageAt = [&](int i) { return part.empty() ? from + i : part[static_cast<size_t>(i)]; };
     app.Printing = 1;
     QPainter painter;
     bool ok = painter.begin(&printer);
     if (ok) {
         painter.setFont(printFont());
         QtCanvas canvas(painter);
-        for (int page = from; page <= to && ok; ++page) {
-            if (page > from)
+        // A job the question let through shows its progress at once, a
+        // shorter one only when it takes a while.
+        plat::JobProgress progress(parent, kAppTitle, "Printing " + title, count,
+                                   count > kMostSheetsUnasked ? 0 : 1000);
+        for (int i = 0; i < count && ok; ++i) {
+            if (!progress.step(i))
+                break;   // stopped: the pages printed so far end the job
+            if (i > 0)
                 ok = printer.newPage();
             if (ok)
-                draw(canvas, page);
+                draw(canvas, pageAt(i));
         }
+        progress.step(count);
         ok = painter.end() && ok;
     }
     app.Printing = 0;
@@ -205,9 +236,14 @@ bool RunPrintCommand(zemoClientWindow& client, zemoApp& app, int id)
     } else if (auto* net = qobject_cast<TZEMOWindow*>(view)) {
         if (id == cmFilePrint) {
             TZEMOOut out(doc, net->view);
-            printJob(app, net, doc.OpenName, true,
-                     [&](const PrinterMetrics& m) { out.SetPrintParams(m); return out.TotalPages; },
-                     [&](Canvas& dc, int page) { out.PrintPage(dc, page); });
+            printJob(
+                app, net, doc.OpenName, true,
+                [&](const PrinterMetrics& m) {
+                    out.SetPrintParams(m);
+                    return out.TotalPages;
+                },
+                [&](Canvas& dc, int page) { out.PrintPage(dc, page); },
+                [&] { return out.PagesShown(net->shownPart()); });
         } else {
             if (!app.Printer)
                 app.Printer = std::make_unique<PrinterSetup>();

@@ -192,6 +192,11 @@ void TZEMOWindow::CalcScrollBars()
     calculating_ = false;
 }
 
+ShownPart TZEMOWindow::shownPart() const
+{
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value(), viewport()->width(), viewport()->height()};
+}
+
 void TZEMOWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "zemo/editing/mouse.h"
+#include "zemo/printout.h"
 #include "zemo/views.h"
 
 #include <QAbstractScrollArea>
@@ -90,6 +91,9 @@ public:
     TZEMOWindow(zemoClientWindow& owner, int view);
     void CalcScrollBars() override;
     const int view;
+    // The part of the drawing the window shows: its scroll position and
+    // client size.
+    ShownPart shownPart() const;
 
     // What the mouse drew since the last full repaint.
     ViewOverlay& overlay() { return overlay_; }

@@ -20,11 +20,13 @@
 #include <QPrinterInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -84,6 +86,17 @@ protected:
     {
         client().child[view]->showMaximized();
         client().setActiveSubWindow(client().child[view]);
+    }
+    // A station 50 km out at 5 m a centimetre: 1000 cm of paper across,
+    // laid out on the screen as the Parameters and Display dialogs do.
+    void farStation()
+    {
+        doc().xMax = 50000;
+        doc().objScale1 = doc().objScale2 = doc().objScale3 = 5;
+        doc().SetScaleFactors(client().screen());
+        doc().SetWindowParms();
+        doc().ProcessSimData();
+        client().UpdateViews();
     }
     // The metrics of the PDF printer every job here goes to, worked out apart
     // from the program's own.
@@ -150,9 +163,87 @@ TEST_F(Printing, ThePlanViewPrintsEverySheetOfItsDrawing)
     const auto files = filesIn(pdfDir);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(pdfPages(files[0]), out.TotalPages);
+    EXPECT_EQ(ui.count("msgbox"), 0u) << "a print of a few sheets asks nothing";
     // A second job is a file of its own.
     app.MainWindow()->command(cmFilePrint);
     EXPECT_EQ(filesIn(pdfDir).size(), 2u);
+}
+
+// A station far out at 5 m a centimetre tiles the plan view over thousands
+// of sheets: File > Print says how many and prints all of them, only those
+// of the part the window shows, or nothing; a drawing of a few sheets asks
+// nothing (above).
+TEST_F(Printing, APrintOfAFarStationAsksFirst)
+{
+    open();
+    activate(kPlanView);
+    farStation();
+    QPrinter& printer = *pdfPrinter();
+    const QRect px = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRectF mm = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    TZEMOOut out(doc(), kPlanView);
+    out.SetPrintParams({px.width(), px.height(), int(mm.width()), int(mm.height()), 1});
+    ASSERT_GT(out.Sheets(), kMostSheetsUnasked);
+    auto* view = qobject_cast<TZEMOWindow*>(client().child[kPlanView]->widget());
+    ASSERT_NE(view, nullptr);
+    const std::vector<int> shown = out.PagesShown(view->shownPart());
+    ASSERT_FALSE(shown.empty());
+    ASSERT_LT(shown.size(), 50u);
+
+    struct Case {
+        const char* answer;
+        int pages;   // of the PDF; 0: none written
+    };
+    const Case cases[] = {{"Cancel", 0}, {"No", int(shown.size())}};
+    for (const Case& c : cases) {
+        const auto before = filesIn(pdfDir).size();
+        ui.script = {c.answer};
+        app.MainWindow()->command(cmFilePrint);
+        ASSERT_EQ(ui.count("msgbox", std::to_string(out.Sheets()) + " sheets of paper"), 1u) << c.answer;
+        ui.shown.clear();
+        EXPECT_EQ(app.Printing, 0);
+        const auto files = filesIn(pdfDir);
+        if (c.pages == 0) {
+            EXPECT_EQ(files.size(), before) << "a cancelled print wrote a file";
+            continue;
+        }
+        ASSERT_EQ(files.size(), before + 1) << c.answer;
+        std::vector<fs::path> sorted = files;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(pdfPages(sorted.back()), c.pages) << c.answer;
+    }
+}
+
+// A print let through goes on with its progress shown, and the progress's
+// Cancel stops it between two pages.
+TEST_F(Printing, APrintInProgressCanBeStopped)
+{
+    open();
+    activate(kPlanView);
+    farStation();
+    int cancelled = 0;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible() && p->value() >= 3 && !cancelled) {
+                EXPECT_EQ(p->windowTitle(), "ZEMO");
+                ++cancelled;
+                p->cancel();
+            }
+    });
+    stopper.start(5);
+    ui.script = {"Yes"};
+    app.MainWindow()->command(cmFilePrint);
+    stopper.stop();
+    ASSERT_EQ(ui.count("msgbox", "sheets of paper"), 1u);
+    ASSERT_EQ(cancelled, 1) << "no progress was shown";
+    EXPECT_EQ(app.Printing, 0);
+    const auto files = filesIn(pdfDir);
+    ASSERT_EQ(files.size(), 1u);
+    const int pages = pdfPages(files[0]);
+    EXPECT_GE(pages, 3);
+    EXPECT_LT(pages, 100) << "the print went on after Cancel";
+    EXPECT_EQ(ui.count("msgbox", "could not print"), 0u);
 }
 
 TEST_F(Printing, APrintFolderThatCannotBeMadeIsReportedAndNothingIsPrinted)

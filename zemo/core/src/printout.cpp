@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace zemo {
 
@@ -130,6 +131,48 @@ void TZEMOOut::PageSheet(int page, int& column, int& row) const
         column = (page - 1) / vPgMax;
         row = (page - 1) % vPgMax;
     }
+}
+
+std::vector<int> TZEMOOut::PagesShown(const ShownPart& part) const
+{
+    std::vector<int> pages;
+    if (!validView(view_) || hPgMax <= 0 || vPgMax <= 0 || hPrintable <= 0 || vPrintable <= 0 || part.width <= 0 ||
+        part.height <= 0)
+        return pages;
+    const int v = view_;
+    if (!(doc_.hObjScale[v] > 0) || !(doc_.vObjScale[v] > 0) || !(hPrObjScale[v] > 0) || !(vPrObjScale[v] > 0))
+        return pages;
+    // The part's edges in document units, then in the printer's pixels
+    // from the first sheet's printable origin.
+    const double hMin[3] = {doc_.xMin, doc_.xMin, doc_.yMin}, vMax[3] = {doc_.yMax, doc_.zMax, doc_.zMax};
+    const double hOrigin = hMin[v] - hPrBordPix / hPrObjScale[v];
+    const double vOrigin = vMax[v] + vPrBordPix / vPrObjScale[v];
+    const auto across = [&](double px) {
+        return ((doc_.hBase[v] + px / doc_.hObjScale[v]) - hOrigin) * hPrObjScale[v];
+    };
+    const auto down = [&](double px) { return (vOrigin - (doc_.vBase[v] - px / doc_.vObjScale[v])) * vPrObjScale[v]; };
+    // Sheet k holds the printer's pixels [k * printable, (k + 1) * printable).
+    const auto sheets = [](double from, double to, int printable, int count, int& first, int& last) {
+        const double a = std::floor(from / printable), b = std::ceil(to / printable) - 1;
+        first = static_cast<int>(std::clamp(a, 0.0, count - 1.0));
+        last = static_cast<int>(std::clamp(std::max(a, b), 0.0, count - 1.0));
+    };
+    int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    sheets(across(part.left), across(double(part.left) + part.width), hPrintable, hPgMax, c0, c1);
+    sheets(down(part.top), down(double(part.top) + part.height), vPrintable, vPgMax, r0, r1);
+    for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r)
+            pages.push_back(static_cast<int>(std::min<long long>(static_cast<long long>(c) * vPgMax + r + 1, INT_MAX)));
+    return pages;
+}
+
+std::string LargePrintQuestion(long long sheets, long long shown)
+{
+    if (sheets <= kMostSheetsUnasked)
+        return {};
+    return "This print needs " + std::to_string(sheets) + " sheets of paper.\n\nYes prints all " +
+           std::to_string(sheets) + " sheets. No prints only the part of the drawing the window shows, on " +
+           std::to_string(shown) + (shown == 1 ? " sheet" : " sheets") + ". Cancel prints nothing.";
 }
 
 void TZEMOOut::CalcObjectPrPos(const COMMON& r, int& x, int& y) const

@@ -207,6 +207,71 @@ TEST_F(Sheets, ThePageSetsTheSheetsBases)
     EXPECT_DOUBLE_EQ(out.vPrBase[0], 234 + 8 - 100);
 }
 
+// A station a thousand kilometres out at 5 m a centimetre: a printer of
+// 100 pixels a centimetre (20 a metre) with 2000 printable pixels a sheet
+// tiles 1e6 m over 10001 columns ((1e6 x 20 + 2 x 160 + 1) / 2000 rounded
+// up) and 500 m over 6 rows ((500 x 20 + 2 x 80 + 1) / 2000). The screen at
+// 40 pixels a centimetre (8 a metre) has borders of 64 and 32 pixels.
+zemoMDIClient& farStation(zemoMDIClient& doc)
+{
+    doc.xMin = 0, doc.xMax = 1e6, doc.yMin = 0, doc.yMax = 500;
+    doc.objScale1 = doc.objScale2 = doc.objScale3 = 5;
+    doc.SetScaleFactors({1000, 1000, 250, 250});
+    doc.SetWindowParms();
+    return doc;
+}
+
+TEST(NetworkPrintout, AFarStationsSheetsAndThoseOfThePartTheWindowShows)
+{
+    zemoMDIClient doc;
+    TZEMOOut out(farStation(doc), kPlanView);
+    out.SetPrintParams({2010, 2010, 201, 201, 12});
+    ASSERT_EQ(out.hPgMax, 10001);
+    ASSERT_EQ(out.vPgMax, 6);
+    EXPECT_EQ(out.Sheets(), 60006);
+    // Screen pixel p of the drawing is the printer's p x 20 / 8 from the
+    // first sheet's origin (both borders are 8 m): sheet columns of 800
+    // screen pixels, rows of 800.
+    struct Case {
+        const char* what;
+        ShownPart part;
+        std::vector<int> pages;
+    };
+    const Case cases[] = {
+        {"the top left, one sheet exactly", {0, 0, 800, 600}, {1}},
+        {"a pixel more reaches the next column", {0, 0, 801, 600}, {1, 7}},
+        {"and a pixel more down the next row", {0, 0, 801, 801}, {1, 2, 7, 8}},
+        // Scrolled to the far station (8000064 pixels across): columns
+        // 7999664 / 800 and 8000464 / 800 rounded down, 9999 and 10000.
+        {"the far station", {7999664, 0, 800, 600}, {9999 * 6 + 1, 10000 * 6 + 1}},
+        {"beyond the drawing's corner: the last sheet", {9000000, 9000000, 100, 100}, {60006}},
+        {"no window", {0, 0, 0, 600}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(out.PagesShown(c.part), c.pages) << c.what;
+}
+
+TEST(NetworkPrintout, APrintOfMoreSheetsThanAPersonPrintsAsksFirst)
+{
+    struct Case {
+        long long sheets, shown;
+        std::vector<std::string> says;   // empty: asks nothing
+    };
+    const Case cases[] = {
+        {1, 1, {}},
+        {kMostSheetsUnasked, 4, {}},
+        {kMostSheetsUnasked + 1, 4, {"201 sheets of paper", "Yes prints all 201 sheets", "on 4 sheets", "Cancel"}},
+        {75123456, 1, {"75123456 sheets of paper", "on 1 sheet.", "No prints only the part"}},
+    };
+    EXPECT_EQ(kMostSheetsUnasked, 200);
+    for (const Case& c : cases) {
+        const std::string q = LargePrintQuestion(c.sheets, c.shown);
+        EXPECT_EQ(q.empty(), c.says.empty()) << c.sheets << ": " << q;
+        for (const std::string& s : c.says)
+            EXPECT_NE(q.find(s), std::string::npos) << c.sheets << " does not say " << s << ": " << q;
+    }
+}
+
 TEST(NetworkPrintout, APrinterWithoutSizeOrRoomPrintsNothing)
 {
     zemoMDIClient doc;

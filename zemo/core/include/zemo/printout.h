@@ -45,6 +45,24 @@ private:
     const zemoMDIClient& doc_;
 };
 
+// A drawing printed at its scale can need more sheets than any printer
+// finishes (a far station makes millions): a print of more sheets than this
+// asks first.
+constexpr long long kMostSheetsUnasked = 200;
+
+// The part of a drawing a view's window shows: the drawing's screen pixels
+// from (left, top), `width` by `height` (its scroll position and client
+// size).
+struct ShownPart {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// What File > Print asks before a print of `sheets` sheets, `shown` of
+// which hold the part the window shows: empty for a print of at most
+// kMostSheetsUnasked sheets, which asks nothing. Yes prints all, No the
+// part shown, Cancel nothing.
+std::string LargePrintQuestion(long long sheets, long long shown);
+
 // A plan, side or end view on paper: sightings, collimations, ellipses and
 // names (never symbols, distances, height differences or grids) inside the
 // frame of the drawing and the dashed frame of the limits. Pages run down
@@ -65,6 +83,11 @@ public:
     void GetDialogInfo(int& minPage, int& maxPage, int& selFromPage, int& selToPage) const;
     // The column and row of a page's sheet.
     void PageSheet(int page, int& column, int& row) const;
+    // Every sheet of the layout, hPgMax x vPgMax, however many.
+    long long Sheets() const { return static_cast<long long>(hPgMax) * vPgMax; }
+    // The pages whose sheets hold some of `part` of the drawing on the
+    // screen, in page order; after SetPrintParams.
+    std::vector<int> PagesShown(const ShownPart& part) const;
     void PrintPage(Canvas& dc, int page);
 
     // The printer position of an object on the current sheet.
