@@ -517,13 +517,13 @@ std::vector<std::string> lettersBeyondLatin1(std::string_view utf8)
     return letters;
 }
 
-std::string lettersRefusedText(const std::vector<std::string>& letters)
+std::string lettersRefusedText(const std::vector<std::string>& letters, bool pasted)
 {
     std::string named;
     for (const std::string& l : letters)
         named += (named.empty() ? "\"" : ", \"") + l + "\"";
-    return "The survey files keep one byte a character and cannot hold " + named +
-           ".  These letters were not typed: please write the text without them.";
+    return "The survey files keep one byte a character and cannot hold " + named + ".  " +
+           (pasted ? "Nothing was pasted." : "These letters were not typed: please write the text without them.");
 }
 
 } // namespace plat

@@ -175,6 +175,8 @@ TEST(Format, LettersBeyondLatin1AreNamedEachOnce)
             const std::string text = lettersRefusedText(c.refused);
             for (const std::string& l : c.refused)
                 EXPECT_NE(text.find("\"" + l + "\""), std::string::npos) << c.typed << " names " << l;
+            EXPECT_NE(text.find("These letters were not typed"), std::string::npos) << text;
+            EXPECT_NE(lettersRefusedText(c.refused, true).find("Nothing was pasted."), std::string::npos);
         }
     }
 }

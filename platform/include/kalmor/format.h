@@ -50,9 +50,10 @@ std::string utf8ToLatin1(const std::string& s);
 // cannot hold (beyond Latin-1), each once in the order they first stand; a
 // byte that is no UTF-8 stands as U+FFFD. None: the text is kept whole.
 std::vector<std::string> lettersBeyondLatin1(std::string_view utf8);
-// A field's refusal of such letters, naming them; in UTF-8, as the letters
-// it names have no Latin-1 form. Title and text.
-inline constexpr const char* kLettersRefusedTitle = "Letters Not Kept";
-std::string lettersRefusedText(const std::vector<std::string>& letters);
+// A field's refusal of such letters, naming them, typed or (`pasted`) in a
+// paste refused whole; in UTF-8, as the letters it names have no Latin-1
+// form. Title and text.
+inline constexpr const char* kLettersRefusedTitle = "Letters Refused";
+std::string lettersRefusedText(const std::vector<std::string>& letters, bool pasted = false);
 
 } // namespace plat

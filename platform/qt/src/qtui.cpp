@@ -529,11 +529,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         QString offered;
+        bool pasting = false;
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->matches(QKeySequence::Paste)) {
                 if (const QClipboard* c = QGuiApplication::clipboard())
                     offered = c->text();
+                pasting = true;
             } else {
                 offered = key->text();
             }
@@ -552,6 +554,7 @@ protected:
         for (const std::string& l : letters)
             if (std::find(refused_.begin(), refused_.end(), l) == refused_.end())
                 refused_.push_back(l);
+        pasted_ = pasted_ || pasting;
         // Letters typed in one go (a paste, a scripted text) get one box.
         if (!owner_) {
             owner_ = w->window();
@@ -578,9 +581,11 @@ private:
     {
         const std::vector<std::string> letters = std::move(refused_);
         refused_.clear();
+        const bool pasted = pasted_;
+        pasted_ = false;
         QPointer<QWidget> owner = owner_;
         owner_ = nullptr;
-        const std::string text = lettersRefusedText(letters);
+        const std::string text = lettersRefusedText(letters, pasted);
         QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kLettersRefusedTitle),
                         QString::fromUtf8(text.data(), qsizetype(text.size())), QMessageBox::Ok,
                         owner ? owner.data() : nullptr);
@@ -594,6 +599,7 @@ private:
     }
 
     std::vector<std::string> refused_;
+    bool pasted_ = false;   // a paste among them, refused whole
     QPointer<QWidget> owner_;
 };
 

@@ -689,5 +689,7 @@ TEST(QtUi, LettersTheFilesCannotHoldAreRefusedWhereTheyAreTypedAndNamed)
         EXPECT_EQ(boxes, c.named.empty() ? 0 : 1) << c.typed;
         for (const char* letter : c.named)
             EXPECT_TRUE(boxText.contains(QString::fromUtf8(letter))) << boxText.toStdString() << " lacks " << letter;
+        if (!c.named.empty())
+            EXPECT_TRUE(boxText.contains(*c.paste ? "Nothing was pasted." : "were not typed")) << boxText.toStdString();
     }
 }
