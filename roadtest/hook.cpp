@@ -14,6 +14,10 @@
 //   click|TITLE|WIDGET          clicks a widget by object name, or a button
 //                               by its caption (without "&")
 //   type|TITLE|WIDGET|TEXT      replaces the text of a line edit by typing
+//   letters|TITLE|WIDGET|TEXT   the same in the user's own letters: TEXT is
+//                               read as UTF-8, each character a key press
+//                               that carries it, as a keyboard of that
+//                               language types it (type sends Latin-1 only)
 //   key|TITLE|KEY[|WIDGET]      a key (Return, Escape, Tab, Space, Down, Up,
 //                               Home, Delete, or one character) to the
 //                               widget, else to the focused one
@@ -81,6 +85,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -724,6 +729,23 @@ private:
             later([t] {
                 if (t)
                     QTest::mouseClick(t, Qt::LeftButton, {}, t->rect().center());
+            });
+            return true;
+        }
+        if (verb == "letters") {
+            const QString text = QString::fromUtf8(s.f.value(3).toLatin1());
+            t->setFocus(Qt::OtherFocusReason);
+            later([t, text] {
+                if (!t)
+                    return;
+                QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(t, Qt::Key_Delete);
+                for (const QChar c : text) {
+                    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                    QApplication::sendEvent(t, &press);
+                    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                    QApplication::sendEvent(t, &release);
+                }
             });
             return true;
         }

@@ -130,6 +130,21 @@ bash "$here/samepdf.sh" "$retrieval" "$pdf" || fail "the PDF differs from $retri
 places=$(grep -F "where @frmInput at " "$out/steps.log" | cut -d' ' -f4-5 | sort -u)
 [ "$(grep -cF "where @frmInput at " "$out/steps.log")" -ge 4 ] || fail "the builder's places are not in the log"
 [ "$(echo "$places" | wc -l)" -eq 1 ] || fail "the builder moved when a tree closed: $(echo $places)"
+# The windows that come back after a child window stand where they stood,
+# and the import tree keeps its size at a click on a folder: each window's
+# places ("X Y") or places and sizes ("X Y W H") as "where" logged them.
+places_of() {
+  grep -F "where $1 at " "$out/steps.log" | sed 's/.* at \([-0-9]* [-0-9]* [0-9]* [0-9]*\) in .*/\1/' |
+    cut -d' ' -f"$2"
+}
+for window in "*System Configuration ..." "Upload Data" "*Laser Tracker field data from"; do
+  fields=1-2
+  [ "$window" = "*Laser Tracker field data from" ] && fields=1-4
+  [ "$(places_of "$window" 1 | wc -l)" -ge 2 ] || fail "the places of $window are not in the log"
+  seen=$(places_of "$window" "$fields" | sort -u)
+  [ "$(echo "$seen" | wc -l)" -eq 1 ] || fail "$window moved under the pointer: $(echo $seen | tr '\n' ';')"
+  echo "road.sh: $window stood at $seen each time"
+done
 # The ready input is the free network the builder's input was before its
 # controls were held; its listing is of method 1, as the held run's.
 grep -q "Pass the one-tailed test on the estimated variance factor" "$listing" ||

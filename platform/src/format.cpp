@@ -2,6 +2,7 @@
 
 #include "formats/textrules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -514,6 +515,48 @@ FileNumbers::~FileNumbers()
         return;
     uselocale(static_cast<locale_t>(before_));
     freelocale(static_cast<locale_t>(own_));
+}
+
+std::vector<std::string> lettersBeyondLatin1(std::string_view utf8)
+{
+    std::vector<std::string> letters;
+    auto note = [&](std::string letter) {
+        if (std::find(letters.begin(), letters.end(), letter) == letters.end())
+            letters.push_back(std::move(letter));
+    };
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        unsigned cp = len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
+        bool ok = len > 1 && i + len <= utf8.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(utf8[i + k]);
+            ok = (cc & 0xC0) == 0x80;
+            cp = (cp << 6) | (cc & 0x3Fu);
+        }
+        if (!ok) {
+            note("\xEF\xBF\xBD");   // a stray byte: the replacement character
+            ++i;
+            continue;
+        }
+        if (cp > 0xFF)
+            note(std::string(utf8.substr(i, len)));
+        i += len;
+    }
+    return letters;
+}
+
+std::string lettersRefusedText(const std::vector<std::string>& letters, bool pasted)
+{
+    std::string named;
+    for (const std::string& l : letters)
+        named += (named.empty() ? "\"" : ", \"") + l + "\"";
+    return "The survey files keep one byte a character and cannot hold " + named + ".  " +
+           (pasted ? "Nothing was pasted." : "These letters were not typed: please write the text without them.");
 }
 
 } // namespace plat

@@ -1,6 +1,8 @@
 #include "kalmor/format.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -144,4 +146,37 @@ TEST(Format, DatesUseFixedEnglishFormats)
     for (auto& c : cases)
         EXPECT_EQ(formatDateTime(t, c.pattern), c.text) << c.pattern;
     EXPECT_EQ(formatDateTime({2000, 1, 1, 0, 0, 0}, "ddd h AP"), "Sat 12 AM");
+}
+
+// A field keeps what its user typed or refuses it naming the letters the
+// one-byte files cannot hold: Latin-1 letters pass and come back whole from
+// the files' form; Czech and Greek letters beyond it are named, each once.
+TEST(Format, LettersBeyondLatin1AreNamedEachOnce)
+{
+    struct Case {
+        const char* typed;   // UTF-8, as the window toolkit hands it on
+        std::vector<std::string> refused;
+    } cases[] = {
+        {"", {}},
+        {"Bridge North 2027", {}},
+        {"Müller Änderung Straße été ø ÿ", {}},
+        {"č", {"č"}},
+        {"Epocha č. 3 – zkouška ř Σ", {"č", "–", "š", "ř", "Σ"}},
+        {"měření čč ř", {"ě", "ř", "č"}},   // each once
+        {"(Γέφυρα) Müller", {"Γ", "έ", "φ", "υ", "ρ", "α"}},
+        {"😀 km", {"😀"}},                 // four bytes
+        {"a\xff-b", {"\xef\xbf\xbd"}},   // no UTF-8: the replacement character
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lettersBeyondLatin1(c.typed), c.refused) << c.typed;
+        if (c.refused.empty()) {
+            EXPECT_EQ(latin1ToUtf8(utf8ToLatin1(c.typed)), c.typed) << "kept whole";
+        } else {
+            const std::string text = lettersRefusedText(c.refused);
+            for (const std::string& l : c.refused)
+                EXPECT_NE(text.find("\"" + l + "\""), std::string::npos) << c.typed << " names " << l;
+            EXPECT_NE(text.find("These letters were not typed"), std::string::npos) << text;
+            EXPECT_NE(lettersRefusedText(c.refused, true).find("Nothing was pasted."), std::string::npos);
+        }
+    }
 }

@@ -75,13 +75,16 @@ void showConstruct(QWidget* owner, const std::string& caption, const std::string
 frmCalibTree::frmCalibTree(QWidget* parent, Back back)
     : QDialog(parent),
       form({[this](const std::string& folder) {
+                // Back where it stood once the dialog closes, its frame where the
+                // user left it, not where the window manager would put it afresh.
+                const QPoint at = plat::placeOf(this);
                 // Hidden as a plain window: hiding the dialog itself would end
                 // the modal show its opener is waiting in.
                 QWidget::setVisible(false);
                 frmAddCalib dialog(*this);
                 dialog.setDirectory(folder);
                 dialog.exec();
-                QWidget::setVisible(true);
+                plat::showAt(this, at);
             },
             [this](const std::string& caption, const std::string& text) { showConstruct(this, caption, text); }}),
       back_(std::move(back))

@@ -6,7 +6,9 @@
 #include "folderForms.h"
 
 #include <QDialog>
+#include <QPoint>
 
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -33,6 +35,9 @@ public:
     void refresh();
     // The upload screen that is loaded, or nullptr.
     static frmUploadMenu* loaded();
+    // Shown: where it stood when it gave way to its "Upload To" tree, its
+    // frame where the user left it; else as the window manager places it.
+    void showBack();
 
 protected:
     void reject() override;   // Esc and the close box: Home
@@ -53,6 +58,7 @@ private:
     frmMain* home_;
     Back back_;
     bool deleting_ = false;   // which dialog the running command shows
+    std::optional<QPoint> hiddenAt_;   // while its tree is up
 };
 
 class frmReduce : public QDialog {

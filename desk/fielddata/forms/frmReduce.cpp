@@ -293,7 +293,7 @@ void InstallFieldScreens(frmMain& home)
             upload = new frmUploadMenu(menu, back);
         if (!a.folder.empty())
             upload->setToPath(a.folder);
-        upload->show();
+        upload->showBack();
     };
     home.routes[desk::Screen::Reduce] = [menu](const desk::ButtonAction& a, const Back& back) {
         ShowReduce(menu, a.folder, back);

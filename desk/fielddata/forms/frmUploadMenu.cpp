@@ -4,6 +4,7 @@
 
 #include "basGeneral.h"
 #include "kalmor/paths.h"
+#include "kalmor/qtplat.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +37,17 @@ QIcon fileIcon(const std::string& drivePath, const QIcon& fallback)
 } // namespace
 
 frmUploadMenu* frmUploadMenu::loaded() { return gLoaded; }
+
+void frmUploadMenu::showBack()
+{
+    if (isVisible())
+        return;
+    if (hiddenAt_)
+        plat::showAt(this, *hiddenAt_);
+    else
+        show();
+    hiddenAt_.reset();
+}
 
 frmUploadMenu::frmUploadMenu(frmMain* home, Back back)
     : QDialog(home, Qt::Window),
@@ -181,12 +193,16 @@ void frmUploadMenu::connectEvents()
         run("cmdToBrowse", [this] {
             if (!form.ToBrowse())
                 return;
+            // Back where it stood once the tree closes (which shows it
+            // again through its hand-over), not where the window manager
+            // would put it afresh.
+            hiddenAt_ = plat::placeOf(this);
             hide();
             OpenTree(this, desk::mode::Upload, form.lblToPath, back_);
             if (gLoaded == this) {
                 form.toRed = false;
                 form.TotalUpdate();
-                show();
+                showBack();
             }
         });
     });

@@ -68,7 +68,11 @@ private:
     void Init();
     void Resize();
     void rebuildTree();
-    void fitDirectory();   // widens the window to show the whole path
+    // Widens the window, as it is first shown and when its tree is made
+    // anew, to hold every path, title and note a click may show; never at
+    // a click.
+    void fitDirectory();
+    bool fitted_ = false;
     void exitBy(bool leave);
     QIcon picture(const std::string& key) const;
     desk::TreeMetrics metrics_;

@@ -79,13 +79,16 @@ desk::TreeForm::Hooks frmTree::hooks()
             }
         },
         [this](const std::string& start) {
+            // Back where it stood once the dialog closes, its frame where the
+            // user left it, not where the window manager would put it afresh.
+            const QPoint at = plat::placeOf(this);
             // Hidden as a plain window: hiding the dialog itself would end
             // the modal show its opener is waiting in.
             QWidget::setVisible(false);
             frmAddSurvey dialog(*this);
             dialog.setDirectory(start);
             dialog.exec();
-            QWidget::setVisible(true);
+            plat::showAt(this, at);
         },
         [this](bool shown) {
             static frmMeter* search = nullptr;
@@ -309,6 +312,10 @@ void frmTree::resizeEvent(QResizeEvent* e)
 
 bool frmTree::event(QEvent* e)
 {
+    if (e->type() == QEvent::Show && !fitted_) {
+        fitted_ = true;
+        fitDirectory();
+    }
     const bool handled = QDialog::event(e);
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
         QTimer::singleShot(0, this, [this] { Activated(); });
@@ -356,19 +363,38 @@ void frmTree::fitDirectory()
 {
     // A deep survey's path, a long history note and a root's long title
     // are read whole: the window widens (never narrows) until their boxes
-    // hold them, as far as the screen allows.
-    // What the label asks for: its text with the frame and the indent a
+    // hold them, as far as the screen allows. It is measured for every
+    // folder and note a click may show, so it sizes itself once, as it
+    // opens: a window widening at a click would move its buttons away from
+    // the pointer.
+    // What a label asks for: the text with the frame and the indent a
     // framed label gives it.
-    auto needs = [](const QLabel* l) { return l->sizeHint().width(); };
-    // The tree is as wide as the Directory box: its widest open item (a
-    // root's long title) with its indent, the frame and a scroll bar.
-    const QAbstractItemView* tree = trvDirectory;
-    const int treeNeeds =
-        tree->sizeHintForColumn(0) + 2 * trvDirectory->frameWidth() +
-        (trvDirectory->verticalScrollBar()->isVisible() ? trvDirectory->verticalScrollBar()->width() : 0);
-    int wanted = std::max({desk::TreeWidthForDirectory(metrics_, needs(lblDirectory)),
+    auto needs = [](const QLabel* l, const std::vector<std::string>& texts) {
+        const QFontMetrics fm = l->fontMetrics();
+        const int extra = l->sizeHint().width() - fm.horizontalAdvance(l->text());
+        int most = 0;
+        for (const std::string& t : texts)
+            most = std::max(most, fm.horizontalAdvance(toQ(t)));
+        return extra + most;
+    };
+    // The tree is as wide as the Directory box: its widest item, open or
+    // not (a root's long title) with its indent, the frame and a scroll
+    // bar, which the tree may need once a folder is opened.
+    int widestItem = static_cast<const QAbstractItemView*>(trvDirectory)->sizeHintForColumn(0);
+    const QFontMetrics fm = trvDirectory->fontMetrics();
+    const int icon = trvDirectory->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, trvDirectory);
+    for (QTreeWidgetItemIterator it(trvDirectory); *it; ++it) {
+        int depth = 0;
+        for (const QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+            ++depth;
+        widestItem = std::max(widestItem, trvDirectory->indentation() * (depth + 1) + icon + 8 +
+                                              fm.horizontalAdvance((*it)->text(0)));
+    }
+    const int treeNeeds = widestItem + 2 * trvDirectory->frameWidth() +
+                          trvDirectory->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, trvDirectory);
+    int wanted = std::max({desk::TreeWidthForDirectory(metrics_, needs(lblDirectory, form.DirectoriesShown())),
                            desk::TreeWidthForDirectory(metrics_, treeNeeds),
-                           desk::TreeWidthForHistory(metrics_, needs(lblHistory))});
+                           desk::TreeWidthForHistory(metrics_, needs(lblHistory, form.HistoriesShown()))});
     if (wanted <= width() || isMaximized())
         return;
     if (const QScreen* s = screen())
@@ -379,6 +405,9 @@ void frmTree::fitDirectory()
 
 void frmTree::refresh()
 {
+    // A tree made anew (a survey added or removed) may hold a longer path
+    // or note: the window, shown already, is measured for it again.
+    const bool grown = shownTree_ != form.treeVersion && fitted_;
     if (shownTree_ != form.treeVersion)
         rebuildTree();
     trvDirectory->blockSignals(true);
@@ -412,7 +441,9 @@ void frmTree::refresh()
     lblDirectory->setText(toQ(form.lblDirectory));
     lblDirectory->setToolTip(toQ(form.lblDirectory));
     lblHistory->setText(toQ(form.lblHistory));
-    fitDirectory();
+    lblHistory->setToolTip(toQ(form.lblHistory));
+    if (grown)
+        fitDirectory();
     lblFile->setText(toQ(form.lblFile));
     lblCreationDate->setText(toQ(form.lblCreationDate));
     sbrPanels[0]->setText(toQ(form.panel1));

@@ -126,6 +126,12 @@ public:
     void Load();
     void Activate();
     void NodeClick(int index);
+    // What a click on a folder may show in the Directory and History boxes:
+    // every folder of the tree and every history note, so that the window
+    // is sized for them once, when it opens, and never moves its buttons
+    // under the pointer afterwards.
+    std::vector<std::string> DirectoriesShown() const;
+    std::vector<std::string> HistoriesShown() const;
     void ItemClick(const std::string& name);
     // The change handler of lblTempDirectory: selects the start folder.
     void SetTempDirectory(const std::string& folder);

@@ -240,6 +240,22 @@ void TreeForm::NodeClick(int index)
     });
 }
 
+std::vector<std::string> TreeForm::DirectoriesShown() const
+{
+    std::vector<std::string> shown{lblDirectory};
+    for (int i = 1; i <= tree.count(); ++i)
+        shown.push_back(tree[i].key);
+    return shown;
+}
+
+std::vector<std::string> TreeForm::HistoriesShown() const
+{
+    std::vector<std::string> shown{lblHistory};
+    for (int i = 1; i <= gTreeModelCount && i < static_cast<int>(gTreeModel.size()); ++i)
+        shown.push_back(gTreeModel[static_cast<size_t>(i)].HisUsage);
+    return shown;
+}
+
 void TreeForm::ItemClick(const std::string& name)
 {
     lblFile = name;

@@ -457,15 +457,22 @@ TEST_F(FrmTreeTest, ControlsKeepTheirPlacesAtEverySize)
 
 TEST_F(FrmTreeTest, TheDirectoryBoxShowsTheWholePathOfTheChosenSurvey)
 {
+    int narrowBox = 0;
+    {
+        deskui::frmTree narrow;
+        narrow.setMode("Access Subdirectories ...");
+        narrow.show();
+        narrow.resize(10, 10);   // its narrowest
+        QApplication::processEvents();
+        narrowBox = control<QLabel>(narrow, "lblDirectory")->width();
+    }
     deskui::frmTree tree;
     tree.setMode("Access Subdirectories ...");
-    tree.show();
-    tree.resize(10, 10);   // its narrowest
-    QApplication::processEvents();
-    const int narrowBox = control<QLabel>(tree, "lblDirectory")->width();
+    tree.resize(10, 10);
     const int pathWidth = control<QLabel>(tree, "lblDirectory")->fontMetrics().horizontalAdvance(QString::fromStdString(srv1));
-    ASSERT_GT(pathWidth, narrowBox);   // the fixture's path is cut at that size
+    ASSERT_GT(pathWidth, narrowBox);   // the fixture's path is cut at the narrowest size
     tree.setTempDirectory(srv1);
+    tree.show();
     tree.Activated();
     QApplication::processEvents();
     EXPECT_EQ(control<QLabel>(tree, "lblDirectory")->text().toStdString(), srv1);
@@ -476,6 +483,71 @@ TEST_F(FrmTreeTest, TheDirectoryBoxShowsTheWholePathOfTheChosenSurvey)
     tree.Activated();
     QApplication::processEvents();
     EXPECT_EQ(tree.width(), 1000);
+    // So does a narrower one: the window sized itself as it opened, and a
+    // click moves no button from under the pointer; the tip names the path.
+    tree.resize(10, tree.height());
+    QApplication::processEvents();
+    const int narrowed = tree.width();
+    ASSERT_TRUE(tree.clickNode(srv1));
+    tree.Activated();
+    QApplication::processEvents();
+    EXPECT_EQ(tree.width(), narrowed);
+    EXPECT_EQ(control<QLabel>(tree, "lblDirectory")->toolTip().toStdString(), srv1);
+}
+
+// A tree sizes itself once, when it opens: a click on a folder whose path,
+// title or history note is long moves no button from under the pointer, and
+// each box holds what the click shows in it.
+TEST_F(FrmTreeTest, TheTreeSizesItselfOnceWhenItOpens)
+{
+    struct Case {
+        const char* caption;
+        const char* title;   // the description of SRV003, a folder shown closed
+        const char* note;    // the history note of SRV002
+    } cases[] = {
+        {"Input DIRECT field data from", "Autumn", "Second epoch"},
+        {"Input DIRECT field data from",
+         "Autumn, after the flood: pillars re-levelled, every reflector holder replaced", "Second epoch"},
+        {"System Configuration ...", "Autumn",
+         "Second epoch after the flood of April: pillars C1 to C4 re-levelled, the tracker's reflector holders "
+         "replaced and targets P1 to P6 marked again"},
+        {"Access Subdirectories ...", "Autumn", "Second epoch measured from the north pier with both theodolites"},
+    };
+    for (const Case& c : cases) {
+        writeChoice({"SITE1 DIRECT SRV001", "SITE1 DIRECT SRV002", "SITE1 DIRECT SRV003", "SITE1 DIST SRV001"});
+        spit(init / "P.STR", std::string("P        Pier\r\n\r\nSITE1    First site\r\n\r\nDIRECT   Directions\r\n"
+                                         "DIST     Distances\r\n\r\nSRV001   Spring\r\nSRV002   Summer\r\n"
+                                         "SRV003   ") +
+                                 c.title + "\r\n");
+        spit(init / "P.HIS",
+             std::string("             DATA FILESYSTEM HISTORY\r\n\r\nSubdirectory                  Usage\r\n"
+                         "----------------------        ---------------------------\r\n"
+                         "P\\SITE1\\DIRECT\\SRV001\r\n    Created     04-14-26      First epoch\r\n"
+                         "P\\SITE1\\DIRECT\\SRV002\r\n    Created     05-02-26      ") +
+                 c.note + "\r\n");
+        scan();
+        deskui::frmTree tree;
+        tree.setMode(c.caption);
+        tree.setTempDirectory("D:\\KALMOR\\P\\");
+        tree.show();
+        tree.Activated();
+        QApplication::processEvents();
+        const int opened = tree.width();
+        for (const char* folder :
+             {"D:\\KALMOR\\P\\SITE1\\", "D:\\KALMOR\\P\\SITE1\\DIRECT\\", "D:\\KALMOR\\P\\SITE1\\DIRECT\\SRV002\\",
+              "D:\\KALMOR\\P\\SITE1\\DIRECT\\SRV003\\", "D:\\KALMOR\\P\\SITE1\\DIST\\SRV001\\"}) {
+            ASSERT_TRUE(tree.clickNode(folder)) << folder;
+            QApplication::processEvents();
+            EXPECT_EQ(tree.width(), opened) << c.caption << " at " << folder;
+            for (const char* box : {"lblDirectory", "lblHistory"}) {
+                const auto* l = control<QLabel>(tree, box);
+                EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()))
+                    << box << " cut at " << folder;
+            }
+        }
+        const QAbstractItemView* view = control<QTreeWidget>(tree, "trvDirectory");
+        EXPECT_GE(view->viewport()->width(), view->sizeHintForColumn(0)) << c.caption << ": the tree cuts its titles";
+    }
 }
 
 // The History box runs to the right margin; the width for a note gives a

@@ -402,6 +402,8 @@ int TarnForm::Run()
     } else {
         lblGoReturn.clear();
     }
+    if (FileExists(listing))
+        Step("frmTarn-cmdTarn", [&] { NameListingFile(listing); });
     Step("frmTarn-cmdTarn", [&] { ListingState(listing); });
 
     // A listing is finished only with its banner and closing line: one that

@@ -6,6 +6,8 @@
 #include "runResults.h"
 
 #include "kalmor/filesizelimit.h"
+#include "kalmor/format.h"
+#include "kalmor/paths.h"
 #include "roadNetwork.h"
 
 #include <sys/resource.h>
@@ -303,6 +305,51 @@ TEST_F(RunnerTest, DeepFoldersRunAndRefusedNamesAreSaid)
         "Program stops in projectalloc: cannot write " + (deep / (name + ".out")).string() + ": File name too long";
     EXPECT_TRUE(seen.saw(said));
     EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|Tarn completed.  Error -2 returned.\n" + said});
+}
+
+// A listing's "File:" line names its file so that it can be found again: a
+// folder the one-byte files can spell is named as it stands, one whose
+// name holds letters beyond Latin-1 (Czech, Greek) by the drive form, never
+// with "?" for its letters.
+TEST_F(RunnerTest, TheListingNamesItsFileSoItCanBeFoundAgain)
+{
+    desk::DriverLibrary() = SOREL_LIBRARY;
+    const fs::path sample =
+        (fs::path(KALMOR_TEST_DATA) / "../../../../samples/tree/drive-d/KALMOR/BRIDGE/NORTH/ADJUST/NET1")
+            .lexically_normal();
+    struct Case {
+        const char* folder;   // the drive's root, UTF-8 as the system names it
+        bool driveForm;       // the line names the file by its drive form
+    } cases[] = {
+        {"Vermessungsbüro Änderung", false},
+        {"Most Sever – měření č. 3 (Γέφυρα)", true},
+    };
+    for (const Case& c : cases) {
+        const fs::path drive = root / c.folder;
+        const fs::path net = drive / "SURV" / "ADJUST";
+        fs::create_directories(net);
+        for (const char* file : {"NET.INP", "NET.PAR"})
+            fs::copy_file(sample / file, net / file, fs::copy_options::overwrite_existing);
+        mapDrives("E=" + drive.string() + "\r\n");
+        ui.shown.clear();
+        desk::TarnForm form;
+        form.Load();
+        form.SetInput("E:\\SURV\\ADJUST\\NET.INP");
+        ui.script = {"OK"};
+        EXPECT_EQ(form.Run(), 0) << c.folder;
+        const std::string expected =
+            c.driveForm ? "E:\\SURV\\ADJUST\\NET.out" : plat::utf8ToLatin1((net / "NET.out").string());
+        std::string named;
+        for (const std::string& l : lines(slurp(net / "NET.out")))
+            if (l.rfind("File: ", 0) == 0) {
+                named = l.substr(6);
+                break;
+            }
+        EXPECT_EQ(named, expected) << c.folder;
+        EXPECT_EQ(named.find('?'), std::string::npos) << named;
+        // Found again from the line: the file it names is the listing.
+        EXPECT_TRUE(fs::exists(plat::toNative(c.driveForm ? named : plat::latin1ToUtf8(named)))) << named;
+    }
 }
 
 TEST_F(RunnerTest, VersionRunUsesTheVersionsInputAndListing)

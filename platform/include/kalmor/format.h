@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -65,5 +67,15 @@ std::string formatDateTime(const DateTime& t, const std::string& pattern);
 // Latin-1 <-> UTF-8, for texts crossing to the window toolkit or the console.
 std::string latin1ToUtf8(const std::string& s);
 std::string utf8ToLatin1(const std::string& s);
+
+// The letters of a UTF-8 text that the suite's files, one byte a character,
+// cannot hold (beyond Latin-1), each once in the order they first stand; a
+// byte that is no UTF-8 stands as U+FFFD. None: the text is kept whole.
+std::vector<std::string> lettersBeyondLatin1(std::string_view utf8);
+// A field's refusal of such letters, naming them, typed or (`pasted`) in a
+// paste refused whole; in UTF-8, as the letters it names have no Latin-1
+// form. Title and text.
+inline constexpr const char* kLettersRefusedTitle = "Letters Refused";
+std::string lettersRefusedText(const std::vector<std::string>& letters, bool pasted = false);
 
 } // namespace plat

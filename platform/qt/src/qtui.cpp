@@ -5,6 +5,7 @@
 #include "kalmor/helptarget.h"
 #include "kalmor/helpwindow.h"
 #include "kalmor/textviewer.h"
+#include "kalmor/format.h"
 #include "kalmor/fs.h"
 #include "kalmor/ini.h"
 #include "kalmor/paths.h"
@@ -13,6 +14,13 @@
 #include "kalmor/process.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -512,6 +520,89 @@ private:
     QtUi& ui_;
 };
 
+// Typed text reaches the suite's files one byte a character: a letter they
+// cannot hold is refused where it is typed, as a blank is in a name, and one
+// box names what was refused. Refused, never stored as "?" behind the
+// user's back after the field showed it whole.
+class TypedLetters : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QString offered;
+        bool pasting = false;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste)) {
+                if (const QClipboard* c = QGuiApplication::clipboard())
+                    offered = c->text();
+                pasting = true;
+            } else {
+                offered = key->text();
+            }
+        } else if (event->type() == QEvent::InputMethod) {
+            offered = static_cast<QInputMethodEvent*>(event)->commitString();
+        } else {
+            return false;
+        }
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (offered.isEmpty() || !w || !takesText(w))
+            return false;
+        const QByteArray utf8 = offered.toUtf8();
+        const auto letters = lettersBeyondLatin1(std::string_view(utf8.constData(), size_t(utf8.size())));
+        if (letters.empty())
+            return false;
+        for (const std::string& l : letters)
+            if (std::find(refused_.begin(), refused_.end(), l) == refused_.end())
+                refused_.push_back(l);
+        pasted_ = pasted_ || pasting;
+        // Letters typed in one go (a paste, a scripted text) get one box.
+        if (!owner_) {
+            owner_ = w->window();
+            QTimer::singleShot(0, this, [this] { tell(); });
+        }
+        return true;
+    }
+
+private:
+    // Fields whose text is kept: line edits, text boxes, and grids, where
+    // a key opens the cell's edit box with the letter.
+    static bool takesText(const QWidget* w)
+    {
+        if (const auto* e = qobject_cast<const QLineEdit*>(w))
+            return !e->isReadOnly();
+        if (const auto* e = qobject_cast<const QTextEdit*>(w))
+            return !e->isReadOnly();
+        if (const auto* e = qobject_cast<const QPlainTextEdit*>(w))
+            return !e->isReadOnly();
+        return qobject_cast<const QTableView*>(w) != nullptr;
+    }
+
+    void tell()
+    {
+        const std::vector<std::string> letters = std::move(refused_);
+        refused_.clear();
+        const bool pasted = pasted_;
+        pasted_ = false;
+        QPointer<QWidget> owner = owner_;
+        owner_ = nullptr;
+        const std::string text = lettersRefusedText(letters, pasted);
+        QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kLettersRefusedTitle),
+                        QString::fromUtf8(text.data(), qsizetype(text.size())), QMessageBox::Ok,
+                        owner ? owner.data() : nullptr);
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addItem(
+                new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+        box.exec();
+        if (owner)
+            owner->activateWindow();
+    }
+
+    std::vector<std::string> refused_;
+    bool pasted_ = false;   // a paste among them, refused whole
+    QPointer<QWidget> owner_;
+};
+
 } // namespace
 
 QtUi::QtUi(QWidget* parent) : parent_(parent)
@@ -524,6 +615,8 @@ QtUi::QtUi(QWidget* parent) : parent_(parent)
     if (qApp) {
         helpKey_ = std::make_unique<HelpKey>(*this);
         qApp->installEventFilter(helpKey_.get());
+        typedLetters_ = std::make_unique<TypedLetters>();
+        qApp->installEventFilter(typedLetters_.get());
     }
 }
 

@@ -2,11 +2,14 @@
 
 #include "../../tests/world.h"
 #include "kalmor/errors.h"
+#include "kalmor/format.h"
 #include "kalmor/process.h"
 #include "kalmor/qtplat.h"
 #include "kalmor/testsupport.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -611,5 +614,82 @@ TEST_F(QtDialogs, ANameTypedBeforeTheDialogIsActiveIsTheChoice)
         std::string want = std::string("D:\\") + c.typed;
         std::replace(want.begin(), want.end(), '/', '\\');
         EXPECT_EQ(got, want);
+    }
+}
+
+namespace {
+
+// Types `text` into `w` a character at a time, as the keyboard does; then
+// Ctrl+V when `paste` holds text, with that on the clipboard.
+void typeInto(QWidget* w, const QString& text, const QString& paste = {})
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+    if (!paste.isEmpty()) {
+        QGuiApplication::clipboard()->setText(paste);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+} // namespace
+
+// Typed text reaches the suite's one-byte files as typed or not at all: a
+// letter beyond Latin-1 is refused where it is typed, and one box names
+// the letters refused; Latin-1 letters stay, and the field's text is what
+// the files will hold, no "?" in it.
+TEST(QtUi, LettersTheFilesCannotHoldAreRefusedWhereTheyAreTypedAndNamed)
+{
+    app();
+    QtUi ui;
+    struct Case {
+        const char* widget;
+        const char* typed;   // UTF-8
+        const char* paste;   // UTF-8, pasted after the typing
+        const char* kept;    // UTF-8
+        std::vector<const char*> named;
+    } cases[] = {
+        {"line", "Müller Zürich ß", "", "Müller Zürich ß", {}},
+        {"line",
+         "Most Sever – měření č. 3 (Γέφυρα) Müller",
+         "",
+         "Most Sever  mení . 3 () Müller",
+         {"–", "ě", "ř", "č", "Γ", "έ", "φ", "υ", "ρ", "α"}},
+        // a paste is refused whole
+        {"plain", "Epocha č. 3", "Σκάλα", "Epocha . 3", {"č", "Σ", "κ", "ά", "λ"}},
+        {"line", "Bridge ", "Nord Änderung", "Bridge Nord Änderung", {}},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        auto* line = new QLineEdit(&window);
+        auto* plain = new QPlainTextEdit(&window);
+        window.show();
+        QWidget* field = std::string(c.widget) == "line" ? static_cast<QWidget*>(line) : plain;
+        field->setFocus();
+        QString boxText;
+        int boxes = 0;
+        // The box comes once the typing is done; it is read and closed.
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    ++boxes;
+                    boxText = box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+        });
+        typeInto(field, QString::fromUtf8(c.typed), QString::fromUtf8(c.paste));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QString text = field == line ? line->text() : plain->toPlainText();
+        EXPECT_EQ(text.toUtf8().toStdString(), c.kept) << c.typed;
+        EXPECT_EQ(latin1ToUtf8(fromQ(text)), c.kept) << "the files hold what the field shows";
+        EXPECT_EQ(boxes, c.named.empty() ? 0 : 1) << c.typed;
+        for (const char* letter : c.named)
+            EXPECT_TRUE(boxText.contains(QString::fromUtf8(letter))) << boxText.toStdString() << " lacks " << letter;
+        if (!c.named.empty())
+            EXPECT_TRUE(boxText.contains(*c.paste ? "Nothing was pasted." : "were not typed")) << boxText.toStdString();
     }
 }

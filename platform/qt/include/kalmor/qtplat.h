@@ -23,7 +23,9 @@ namespace plat {
 
 // The suite's texts are one byte one column (Latin-1).
 QString toQ(const std::string& s);
-std::string fromQ(const QString& s);   // characters beyond Latin-1 become "?"
+// Characters beyond Latin-1 become "?": a text typed by the user has none,
+// as QtUi refuses them where they are typed (lettersBeyondLatin1).
+std::string fromQ(const QString& s);
 
 // The width a window needs for `title` in its title bar: the text in a bold
 // face (as window managers draw titles) and room for the window's icon and
@@ -93,6 +95,7 @@ private:
     std::string helpPage_ = "index.html";
     int pdfCount_ = 0;
     std::unique_ptr<QObject> helpKey_;   // the F1 watcher
+    std::unique_ptr<QObject> typedLetters_;   // refuses letters the files cannot hold
 };
 
 // The help page of the screen `w` is in (a box or dialog: that of the window
