@@ -494,6 +494,55 @@ std::string runName(const Network& n, int mode)
     return name + "_m" + std::to_string(mode);
 }
 
+namespace {
+
+// Each point read back against the listing's: its name whole, every value
+// within a unit of its last digit.
+void expectPoints(const std::vector<exchange::Point>& read, const std::vector<Listed>& want, int decimals,
+                  bool deviations, const char* file)
+{
+    ASSERT_EQ(read.size(), want.size()) << file;
+    for (size_t i = 0; i < read.size(); ++i) {
+        const exchange::Point& r = read[i];
+        const Listed& p = want[i];
+        const std::string what = std::string(file) + " " + p.name;
+        EXPECT_EQ(r.name, p.name) << file;
+        expectRounded(exchange::figure(r.x, decimals, 0), coordinate(p, 0), decimals, what + " x");
+        expectRounded(exchange::figure(r.y, decimals, 0), coordinate(p, 1), decimals, what + " y");
+        expectRounded(exchange::figure(r.z, decimals, 0), coordinate(p, 2), decimals, what + " z");
+        if (deviations) {
+            expectRounded(exchange::figure(r.sigX, decimals, 0), p.sx, decimals, what + " sx");
+            expectRounded(exchange::figure(r.sigY, decimals, 0), p.sy, decimals, what + " sy");
+            expectRounded(exchange::figure(r.sigZ, decimals, 0), p.sz, decimals, what + " sz");
+        }
+    }
+}
+
+// The .TRG's sightings are the listing's residual rows, kind by kind; every
+// run of a network with observations has rows, L1's too.
+void expectTrgRows(const exchange::Contents& trg, const ListedRun& listed)
+{
+    const auto pairs = [](const std::vector<exchange::Pair>& read) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& p : read)
+            out.emplace_back(p.from, p.to);
+        return out;
+    };
+    const auto listedRows = [&](std::initializer_list<const char*> titles) {
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (const char* t : titles)
+            if (listed.rows.count(t))
+                rows.insert(rows.end(), listed.rows.at(t).begin(), listed.rows.at(t).end());
+        return rows;
+    };
+    EXPECT_EQ(pairs(trg.directions), listedRows({"horizontal direction residuals"}));
+    EXPECT_EQ(pairs(trg.distances), listedRows({"distance residuals"}));
+    EXPECT_EQ(pairs(trg.heightDiffs), listedRows({"height differences residuals", "height difference residuals"}));
+    EXPECT_FALSE(trg.directions.empty() && trg.distances.empty() && trg.heightDiffs.empty());
+}
+
+} // namespace
+
 // Each file of each run read back by its layout's reader (formats/exchange),
 // which the reading programs take their words from, with every value the
 // listing's to the file's digits and every name whole. The .INU and .TRG of
@@ -513,24 +562,6 @@ TEST_P(EngineExport, EveryFileReadsBackThroughItsLayoutsReader)
         all.insert(all.end(), listed.points.begin(), listed.points.end());
         // The programs hold eight characters; so do these networks' names.
         constexpr size_t kHeld = 8;
-        const auto expectPoints = [&](const std::vector<exchange::Point>& read, const std::vector<Listed>& want,
-                                      int decimals, bool deviations, const char* file) {
-            ASSERT_EQ(read.size(), want.size()) << file;
-            for (size_t i = 0; i < read.size(); ++i) {
-                const exchange::Point& r = read[i];
-                const Listed& p = want[i];
-                const std::string what = std::string(file) + " " + p.name;
-                EXPECT_EQ(r.name, p.name) << file;
-                expectRounded(exchange::figure(r.x, decimals, 0), coordinate(p, 0), decimals, what + " x");
-                expectRounded(exchange::figure(r.y, decimals, 0), coordinate(p, 1), decimals, what + " y");
-                expectRounded(exchange::figure(r.z, decimals, 0), coordinate(p, 2), decimals, what + " z");
-                if (deviations) {
-                    expectRounded(exchange::figure(r.sigX, decimals, 0), p.sx, decimals, what + " sx");
-                    expectRounded(exchange::figure(r.sigY, decimals, 0), p.sy, decimals, what + " sy");
-                    expectRounded(exchange::figure(r.sigZ, decimals, 0), p.sz, decimals, what + " sz");
-                }
-            }
-        };
         // The stored file must still be what the runner writes: its lines
         // and names as they stand, each value within a unit of its last
         // digit (a value at a rounding boundary may print either way on
@@ -608,24 +639,7 @@ TEST_P(EngineExport, EveryFileReadsBackThroughItsLayoutsReader)
         EXPECT_FALSE(trg.refused);
         expectPoints(trg.stations, listed.stations, 5, false, "TRG");
         expectPoints(trg.points, listed.points, 5, false, "TRG");
-        const auto pairs = [](const std::vector<exchange::Pair>& read) {
-            std::vector<std::pair<std::string, std::string>> out;
-            for (const auto& p : read)
-                out.emplace_back(p.from, p.to);
-            return out;
-        };
-        const auto listedRows = [&](std::initializer_list<const char*> titles) {
-            std::vector<std::pair<std::string, std::string>> rows;
-            for (const char* t : titles)
-                if (listed.rows.count(t))
-                    rows.insert(rows.end(), listed.rows.at(t).begin(), listed.rows.at(t).end());
-            return rows;
-        };
-        EXPECT_EQ(pairs(trg.directions), listedRows({"horizontal direction residuals"}));
-        EXPECT_EQ(pairs(trg.distances), listedRows({"distance residuals"}));
-        EXPECT_EQ(pairs(trg.heightDiffs), listedRows({"height differences residuals", "height difference residuals"}));
-        // Every run of a network with observations has rows, L1's too.
-        EXPECT_FALSE(trg.directions.empty() && trg.distances.empty() && trg.heightDiffs.empty());
+        expectTrgRows(trg, listed);
     });
 }
 
@@ -685,17 +699,6 @@ TEST_P(NamedExport, NamesComeBackWholeOrTheFileIsRefusedNamingThem)
                     " hold blanks, which the Vetch INU file cannot carry: the transformation program reads its lines "
                     "word by word.  Nothing was written.");
 
-        const auto expectPoints = [&](const std::vector<exchange::Point>& read, const std::vector<Listed>& want,
-                                      const char* file) {
-            ASSERT_EQ(read.size(), want.size()) << file;
-            for (size_t i = 0; i < read.size(); ++i) {
-                const std::string what = std::string(file) + " " + want[i].name;
-                EXPECT_EQ(read[i].name, want[i].name) << file;
-                expectRounded(exchange::figure(read[i].x, 5, 0), coordinate(want[i], 0), 5, what + " x");
-                expectRounded(exchange::figure(read[i].y, 5, 0), coordinate(want[i], 1), 5, what + " y");
-                expectRounded(exchange::figure(read[i].z, 5, 0), coordinate(want[i], 2), 5, what + " z");
-            }
-        };
         constexpr size_t kHeld = 8;
         const exchange::Contents dbs = exchange::readDbs(lines(exported(form, desk::Export::Dbs, "DBS", "Dbs")), kHeld);
         std::vector<desk::OutputPoint> updated;
@@ -713,7 +716,7 @@ TEST_P(NamedExport, NamesComeBackWholeOrTheFileIsRefusedNamingThem)
             EXPECT_EQ(boxes()[0].rfind("No Heights|Line 2 of NET.DBS: ", 0), 0u) << boxes()[0];
         } else {
             EXPECT_FALSE(dbs.refused);
-            expectPoints(dbs.points, all, "DBS");
+            expectPoints(dbs.points, all, 5, false, "DBS");
             for (size_t i = 0; i < std::min(dbs.points.size(), all.size()); ++i)
                 expectRounded(exchange::figure(dbs.points[i].sigZ, 5, 0), all[i].sz, 5, "DBS sz " + all[i].name);
             // The update screen's reading of the file: every name whole.
@@ -727,33 +730,17 @@ TEST_P(NamedExport, NamesComeBackWholeOrTheFileIsRefusedNamingThem)
         }
         const exchange::Contents xyz = exchange::readXyz(lines(exported(form, desk::Export::Xyz, "XYZ", "Xyz")), kHeld);
         EXPECT_FALSE(xyz.refused);
-        expectPoints(xyz.points, all, "XYZ");
+        expectPoints(xyz.points, all, 5, false, "XYZ");
         const exchange::Contents sta = exchange::readSta(lines(exported(form, desk::Export::Sta, "STA", "Sta")), kHeld);
         EXPECT_FALSE(sta.refused);
-        expectPoints(sta.stations, listed.stations, "STA");
-        expectPoints(sta.points, listed.points, "STA");
+        expectPoints(sta.stations, listed.stations, 5, false, "STA");
+        expectPoints(sta.points, listed.points, 5, false, "STA");
         const std::string trgText = exported(form, desk::Export::Zemo, "TRG", "Zemo Trg");
         const exchange::Contents trg = exchange::readTrg(lines(trgText), kHeld);
         EXPECT_FALSE(trg.refused);
-        expectPoints(trg.stations, listed.stations, "TRG");
-        expectPoints(trg.points, listed.points, "TRG");
-        const auto pairs = [](const std::vector<exchange::Pair>& read) {
-            std::vector<std::pair<std::string, std::string>> out;
-            for (const auto& p : read)
-                out.emplace_back(p.from, p.to);
-            return out;
-        };
-        const auto listedRows = [&](std::initializer_list<const char*> titles) {
-            std::vector<std::pair<std::string, std::string>> rows;
-            for (const char* t : titles)
-                if (listed.rows.count(t))
-                    rows.insert(rows.end(), listed.rows.at(t).begin(), listed.rows.at(t).end());
-            return rows;
-        };
-        EXPECT_EQ(pairs(trg.directions), listedRows({"horizontal direction residuals"}));
-        EXPECT_EQ(pairs(trg.distances), listedRows({"distance residuals"}));
-        EXPECT_EQ(pairs(trg.heightDiffs), listedRows({"height differences residuals", "height difference residuals"}));
-        EXPECT_FALSE(trg.directions.empty() && trg.distances.empty() && trg.heightDiffs.empty());
+        expectPoints(trg.stations, listed.stations, 5, false, "TRG");
+        expectPoints(trg.points, listed.points, 5, false, "TRG");
+        expectTrgRows(trg, listed);
 
         const fs::path file = runs / (runName(n, mode) + ".TRG");
         if (write)
