@@ -23,17 +23,7 @@ TEST(zemo_DesktopLanguage, TheRunInputExportIsTheStoredFile)
     for (const char* language : kLanguages) {
         testsupport::DesktopLanguage in(language);
         zemoMDIClient doc;
-        const auto n = zemo::testing::buildSampleNetwork(doc);
-        doc.Project = "Sample";
-        doc.Task = "Export";
-        doc.Date = "03/04/2026 05:06:07";
-        auto& t0 = doc.theoList[static_cast<size_t>(n.theo0)];
-        t0.flags |= kObjSelected;
-        doc.NewHeight(nullptr, 0, n.point4);
-        doc.NewCollimate(nullptr, 0, n.theo1);
-        t0.flags &= static_cast<std::uint8_t>(~kObjSelected);
-        t0.coordStat = kStatXFix | kStatYApx;
-        doc.SimulateObservations();
+        zemo::testing::buildSampleExport(doc);
         doc.dimension = 3;
         EXPECT_EQ(InputFileText(doc), testsupport::readBytes(std::string(KALMOR_TEST_DATA) + "/sample-dimension3.INP"))
             << language;

@@ -270,17 +270,7 @@ TEST(InputExport, SampleNetworkAdjustsBackToItsCoordinates)
 TEST(InputExport, SampleNetworkFileAsItAlwaysWasWritten)
 {
     zemoMDIClient doc;
-    const auto n = zemo::testing::buildSampleNetwork(doc);
-    doc.Project = "Sample";
-    doc.Task = "Export";
-    doc.Date = "03/04/2026 05:06:07";
-    auto& t0 = doc.theoList[static_cast<size_t>(n.theo0)];
-    t0.flags |= kObjSelected;
-    doc.NewHeight(nullptr, 0, n.point4);
-    doc.NewCollimate(nullptr, 0, n.theo1);
-    t0.flags &= static_cast<std::uint8_t>(~kObjSelected);
-    t0.coordStat = kStatXFix | kStatYApx;
-    doc.SimulateObservations();
+    zemo::testing::buildSampleExport(doc);
     for (int dimension : {3, 2}) {
         doc.dimension = dimension;
         const std::string file = "sample-dimension" + std::to_string(dimension) + ".INP";

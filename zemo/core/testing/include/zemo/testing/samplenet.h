@@ -39,4 +39,22 @@ inline SampleNet buildSampleNetwork(zemoMDIClient& doc)
     return n;
 }
 
+// The sample network as its stored run inputs were exported: with a height
+// difference, a sighting between the theodolites, held coordinates and its
+// observations simulated.
+inline void buildSampleExport(zemoMDIClient& doc)
+{
+    const SampleNet n = buildSampleNetwork(doc);
+    doc.Project = "Sample";
+    doc.Task = "Export";
+    doc.Date = "03/04/2026 05:06:07";
+    auto& t0 = doc.theoList[static_cast<size_t>(n.theo0)];
+    t0.flags |= kObjSelected;
+    doc.NewHeight(nullptr, 0, n.point4);
+    doc.NewCollimate(nullptr, 0, n.theo1);
+    t0.flags &= static_cast<std::uint8_t>(~kObjSelected);
+    t0.coordStat = kStatXFix | kStatYApx;
+    doc.SimulateObservations();
+}
+
 } // namespace zemo::testing
