@@ -16,6 +16,9 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QAbstractScrollArea>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
@@ -523,7 +526,9 @@ private:
 // Typed text reaches the suite's files one byte a character: a letter they
 // cannot hold is refused where it is typed, as a blank is in a name, and one
 // box names what was refused. Refused, never stored as "?" behind the
-// user's back after the field showed it whole.
+// user's back after the field showed it whole. Every way in is watched: a
+// key, an input method, Ctrl+V, the paste of a field's menu and the
+// middle-click paste of the selection.
 class TypedLetters : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -541,10 +546,30 @@ protected:
             }
         } else if (event->type() == QEvent::InputMethod) {
             offered = static_cast<QInputMethodEvent*>(event)->commitString();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            // X11 pastes the selection where the middle button lets go.
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton)
+                return false;
+            QWidget* w = fieldOf(watched);
+            if (!w || qobject_cast<QTableView*>(w))
+                return false;   // a grid pastes nothing there
+            if (const QClipboard* c = QGuiApplication::clipboard())
+                offered = c->text(QClipboard::Selection);
+            return refused(w, offered, true);
+        } else if (event->type() == QEvent::Show) {
+            guardMenuPaste(qobject_cast<QMenu*>(watched));
+            return false;
         } else {
             return false;
         }
-        auto* w = qobject_cast<QWidget*>(watched);
+        return refused(qobject_cast<QWidget*>(watched), offered, pasting);
+    }
+
+private:
+    // True when `offered`, going into `w`, holds letters the files cannot
+    // hold: then it is refused whole and the box is on its way.
+    bool refused(QWidget* w, const QString& offered, bool pasting)
+    {
         if (offered.isEmpty() || !w || !takesText(w))
             return false;
         const QByteArray utf8 = offered.toUtf8();
@@ -563,7 +588,60 @@ protected:
         return true;
     }
 
-private:
+    // The field a widget is: a text box's clicks land on its viewport.
+    static QWidget* fieldOf(QObject* o)
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (auto* area = w ? qobject_cast<QAbstractScrollArea*>(w->parentWidget()) : nullptr)
+            if (area->viewport() == w)
+                return area;
+        return w;
+    }
+
+    // The paste item of a field's menu: a text box names it; a line edit
+    // names none, its item is the one wired to its paste.
+    static bool isPasteItem(QAction* item, QWidget* field)
+    {
+        auto* line = qobject_cast<QLineEdit*>(field);
+        if (!line)
+            return item->objectName() == QLatin1String("edit-paste");
+        if (!disconnect(item, &QAction::triggered, line, &QLineEdit::paste) &&
+            !disconnect(item, SIGNAL(triggered()), line, SLOT(paste())))
+            return false;
+        connect(item, &QAction::triggered, line, &QLineEdit::paste);
+        return true;
+    }
+
+    // A field's menu (its own, or one built on it) pastes without a key: its
+    // paste item is swapped for one that looks at the clipboard first and
+    // pastes through the field's own item only when nothing is refused.
+    void guardMenuPaste(QMenu* menu)
+    {
+        QWidget* field = menu ? fieldOf(menu->parentWidget()) : nullptr;
+        if (!field || !takesText(field))
+            return;
+        for (QAction* paste : menu->actions()) {
+            // a menu shown again keeps the item it was given
+            if (paste->property(kCheckedPaste).toBool() || !isPasteItem(paste, field))
+                continue;
+            auto* checked = new QAction(paste->icon(), paste->text(), menu);
+            checked->setObjectName(paste->objectName());
+            checked->setProperty(kCheckedPaste, true);
+            checked->setEnabled(paste->isEnabled());
+            checked->setVisible(paste->isVisible());
+            checked->setStatusTip(paste->statusTip());
+            menu->insertAction(paste, checked);
+            menu->removeAction(paste);
+            const QPointer<QWidget> to = field;
+            const QPointer<QAction> own = paste;
+            connect(checked, &QAction::triggered, this, [this, to, own] {
+                const QClipboard* c = QGuiApplication::clipboard();
+                if (to && own && !refused(to, c ? c->text() : QString(), true))
+                    own->trigger();
+            });
+        }
+    }
+
     // Fields whose text is kept: line edits, text boxes, and grids, where
     // a key opens the cell's edit box with the letter.
     static bool takesText(const QWidget* w)
@@ -598,6 +676,7 @@ private:
             owner->activateWindow();
     }
 
+    static constexpr const char* kCheckedPaste = "kalmorCheckedPaste";
     std::vector<std::string> refused_;
     bool pasted_ = false;   // a paste among them, refused whole
     QPointer<QWidget> owner_;

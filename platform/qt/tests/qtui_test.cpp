@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QTextLayout>
@@ -691,5 +692,82 @@ TEST(QtUi, LettersTheFilesCannotHoldAreRefusedWhereTheyAreTypedAndNamed)
             EXPECT_TRUE(boxText.contains(QString::fromUtf8(letter))) << boxText.toStdString() << " lacks " << letter;
         if (!c.named.empty())
             EXPECT_TRUE(boxText.contains(*c.paste ? "Nothing was pasted." : "were not typed")) << boxText.toStdString();
+    }
+}
+
+// A paste from a field's own menu goes the way of Ctrl+V: a clipboard
+// holding letters the files cannot hold pastes nothing, and the box names
+// them; Latin-1 text pastes as before.
+TEST(QtUi, LettersTheFilesCannotHoldAreRefusedWhenPastedFromTheFieldsMenu)
+{
+    app();
+    QtUi ui;
+    struct Case {
+        const char* widget;
+        const char* clipboard;   // UTF-8
+        const char* kept;        // UTF-8, after "Epocha "
+        std::vector<const char*> named;
+    } cases[] = {
+        {"line", "Σκάλα", "Epocha ", {"Σ", "κ", "ά", "λ"}},
+        {"plain", "Most – měření", "Epocha ", {"–", "ě", "ř"}},
+        {"line", "Nord Änderung", "Epocha Nord Änderung", {}},
+        {"plain", "Müller ß", "Epocha Müller ß", {}},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        auto* line = new QLineEdit(&window);
+        auto* plain = new QPlainTextEdit(&window);
+        const bool isLine = std::string(c.widget) == "line";
+        line->setText("Epocha ");
+        plain->setPlainText("Epocha ");
+        plain->moveCursor(QTextCursor::End);
+        window.show();
+        QWidget* field = isLine ? static_cast<QWidget*>(line) : plain;
+        field->setFocus();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+
+        // The menu opens where the field is right-clicked (a text box's
+        // clicks land on its viewport).
+        QWidget* clicked = isLine ? field : plain->viewport();
+        const QPoint at = clicked->rect().center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, clicked->mapToGlobal(at));
+        QApplication::sendEvent(clicked, &menuEvent);
+        QApplication::processEvents();
+        QMenu* menu = nullptr;
+        for (QMenu* m : window.findChildren<QMenu*>())
+            if (m->isVisible())
+                menu = m;
+        ASSERT_NE(menu, nullptr) << c.clipboard;
+        // The item as the user reads it (a line edit's items have no names).
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith("&Paste"))
+                paste = a;
+        ASSERT_NE(paste, nullptr) << c.clipboard;
+        EXPECT_TRUE(paste->isEnabled()) << c.clipboard;
+
+        QString boxText;
+        int boxes = 0;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    ++boxes;
+                    boxText = box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+        });
+        // A click on the item closes the menu, then pastes.
+        menu->close();
+        paste->trigger();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QString text = isLine ? line->text() : plain->toPlainText();
+        EXPECT_EQ(text.toUtf8().toStdString(), c.kept) << c.clipboard;
+        EXPECT_EQ(boxes, c.named.empty() ? 0 : 1) << c.clipboard;
+        for (const char* letter : c.named)
+            EXPECT_TRUE(boxText.contains(QString::fromUtf8(letter))) << boxText.toStdString() << " lacks " << letter;
+        if (!c.named.empty())
+            EXPECT_TRUE(boxText.contains("Nothing was pasted.")) << boxText.toStdString();
     }
 }
