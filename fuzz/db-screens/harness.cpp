@@ -4,7 +4,8 @@
 // one trimmed name of at most 8 characters per line; the bias values change
 // only when a row was found; an update file is taken whole, with a point per
 // line and no name the database would refuse, or not at all, and never with
-// a plane run's point without a height.
+// a plane run's point without a height or a levelling run's without a
+// position.
 #include "fuzz_ui.h"
 
 #include "ErrorHandler.h"
@@ -75,13 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<desk::OutputPoint> points;
     std::string date, location, survey;
     const int p = desk::ReadDbs3DFile(points, "T:\\", "NET.DBS", date, location, survey);
-    // A plane run's point (its height word NONE) is never stored.
+    // A plane run's point (its height word NONE) or a levelling run's (its
+    // X or Y word NONE) is never stored.
     bool heightless = false;
     try {
         const std::vector<std::string> lines = plat::readLines((t / "NET.DBS").string());
         for (size_t i = 1; i < lines.size(); ++i) {
             const auto w = exchange::words(lines[i]);
-            heightless = heightless || (w.size() == exchange::kDbsWords && exchange::dbsNoHeight(w[6]));
+            heightless = heightless ||
+                         (w.size() == exchange::kDbsWords &&
+                          (exchange::dbsNoValue(w[4]) || exchange::dbsNoValue(w[5]) || exchange::dbsNoValue(w[6])));
         }
     } catch (const plat::RtError&) {
     }

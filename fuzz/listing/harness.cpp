@@ -108,7 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (finite(p) && plainName(p.Name)) {
                 const exchange::Contents back =
                     exchange::readDbs({header, dbs.substr(from, end - from)}, p.Name.size());
-                FUZZ_CHECK(!back.refused && back.points.size() == 1 && back.points[0].name == p.Name);
+                // A plane or levelling run's line is refused for the values
+                // it lacks, naming the point.
+                if (full.Plane || full.Levelling)
+                    FUZZ_CHECK(back.refused && back.refused->lacks != exchange::Lacks::nothing && back.points.empty());
+                else
+                    FUZZ_CHECK(!back.refused && back.points.size() == 1 && back.points[0].name == p.Name);
             }
             from = end + 2;
         }

@@ -7,7 +7,7 @@ void tarn::summary()
 {
     std::fprintf(fout, "\nSummary\n");
     if (dim == 1)
-        std::fprintf(fout, "1D problem\n");
+        std::fprintf(fout, "%s", listing::kLevellingProblem.text);
     else if (dim == 2)
         std::fprintf(fout, "%s", listing::kPlaneProblem.text);
     else if (dim == 3 && earth.typ == model_plane)

@@ -141,6 +141,9 @@ struct OutputResults {
     // A plane run's: it held the heights and adjusted none, so no point
     // has a height of the run (Z is 0).
     bool Plane = false;
+    // A levelling run's: it held the positions and adjusted none, so no
+    // point has a position of the run (X and Y are 0).
+    bool Levelling = false;
 };
 
 // The line the runner closes a finished run's listing with, after the run

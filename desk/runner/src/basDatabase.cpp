@@ -86,12 +86,14 @@ int ReadDbs3DFile(std::vector<OutputPoint>& points, const std::string& folder, c
                 plat::Icon::Critical);
             return;
         }
-        // A plane run's points have no height: storing them would put each
-        // at height 0, so the file is refused whole.
-        if (file.refused && file.refused->noHeight) {
+        // A plane run's points have no height, a levelling run's no
+        // position: storing them would put each at 0 there, so the file is
+        // refused whole.
+        if (file.refused && file.refused->lacks != exchange::Lacks::nothing) {
             tell("Line " + std::to_string(file.refused->line) + " of " + fileName + ": " + file.refused->why +
                      ".  Nothing was stored.",
-                 "No Heights", plat::Icon::Exclamation);
+                 file.refused->lacks == exchange::Lacks::height ? "No Heights" : "No Positions",
+                 plat::Icon::Exclamation);
             return;
         }
         if (file.refused && file.refused->name) {

@@ -529,8 +529,9 @@ int SurveyListing(const std::string& path, OutputResults* r)
 // Up to the coordinates' heading: an L1 run's residual lists come before
 // it, each pass's. Both readings pass over the lists alike, so that a line
 // among a list's rows is never taken for the heading by one and not by the
-// other. The run's "2D problem" line stands before the heading too.
-bool ToFinalResults(Listing& in, PassRows* passes, const RunNames* names = nullptr, bool* plane = nullptr)
+// other. The run's "2D problem" or "1D problem" line stands before the
+// heading too: it marks the results of `kind`.
+bool ToFinalResults(Listing& in, PassRows* passes, const RunNames* names = nullptr, OutputResults* kind = nullptr)
 {
     for (;;) {
         if (in.atEnd())
@@ -538,8 +539,10 @@ bool ToFinalResults(Listing& in, PassRows* passes, const RunNames* names = nullp
         in.take();
         if (listing::kFinalResults.begins(in.raw))
             return true;
-        if (plane && listing::kPlaneProblem.begins(in.raw))
-            *plane = true;
+        if (kind && listing::kPlaneProblem.begins(in.raw))
+            kind->Plane = true;
+        if (kind && listing::kLevellingProblem.begins(in.raw))
+            kind->Levelling = true;
         if (const listing::ResidualSection* s = ResidualHeading(in.raw)) {
             if (passes)
                 passes->read(in, *s, names);
@@ -552,7 +555,7 @@ bool ToFinalResults(Listing& in, PassRows* passes, const RunNames* names = nullp
 int Read(const std::string& path, int lines, Listing& in, OutputResults& r, bool readStatistics)
 {
     PassRows passes;
-    if (!ToFinalResults(in, readStatistics ? &passes : nullptr, nullptr, &r.Plane))
+    if (!ToFinalResults(in, readStatistics ? &passes : nullptr, nullptr, &r))
         return 0;
     const bool passRows = !passes.empty();
     std::array<size_t, 4> held{};

@@ -126,10 +126,12 @@ std::string DbsText(const OutputResults& r, const std::string& location, const s
                     const plat::DateTime& now)
 {
     std::string out = exchange::dbsHeader(plat::formatDateTime(now, "MM-dd-yy"), location, survey) + "\r\n";
-    // A plane run's points say they have no height, so its file never
-    // stores one.
+    // A plane run's points say they have no height, a levelling run's no
+    // position, so its file never stores one.
     EachPoint(r, out, [&r](exchange::Point p) {
-        p.noHeight = r.Plane;
+        p.lacks = r.Plane       ? exchange::Lacks::height
+                  : r.Levelling ? exchange::Lacks::position
+                                : exchange::Lacks::nothing;
         return exchange::dbsLine(p);
     });
     return out;

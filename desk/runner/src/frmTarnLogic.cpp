@@ -754,6 +754,9 @@ int TarnForm::ExportFile(Export e)
         if (e == Export::Dbs && results.Plane)
             done += "\nThe run was a plane run: its points have no heights, and the point database's "
                     "3-dimensional update refuses the file.";
+        if (e == Export::Dbs && results.Levelling)
+            done += "\nThe run was a levelling run: its points have no positions, and the point database's "
+                    "3-dimensional update refuses the file.";
         tell(done, "Finished", plat::Icon::Information);
         exportEntry(e).checked = true;
         result = 0;

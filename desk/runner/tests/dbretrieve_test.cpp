@@ -6,6 +6,7 @@
 #include "DataTree.h"
 #include "basGeneral.h"
 #include "deskGlobals.h"
+#include "engineListing.h"
 #include "marlbank.h"
 #include "pointDatabase.h"
 #include "roadNetwork.h"
@@ -287,6 +288,63 @@ TEST_F(RetrieveTest, APlaneRunsUpdateFileKeepsTheStoredHeights)
     for (const roadtest::Point& s : roadtest::kStations)
         EXPECT_EQ(rowOf(listing, s.name), (std::vector<double>{s.x, s.y, s.z + 315.25})) << s.name;
     for (const roadtest::Point& t : roadtest::kTargets)
+        EXPECT_TRUE(rowOf(listing, t.name).empty()) << t.name;
+}
+
+// A levelling run adjusts heights alone: its update file must never reach
+// the stored positions. The held points stand in the database in 3-D;
+// after a levelling run of them and their free points, its Dbase Update
+// export and the 3-D update of that file, the retrieval still lists the
+// held points at their stored positions and heights, and no free point.
+TEST_F(RetrieveTest, ALevellingRunsUpdateFileKeepsTheStoredPositions)
+{
+    spit(init / "BIAS.STR", "STDBIAS  0 0 0 0\r\n");
+    {
+        marlbank::Databases db;
+        for (const roadtest::Point& s : enginelisting::kHeld)
+            db.Update(native(), marlbank::dbDim3, s.name, "010199", s.x, s.y, s.z + 315.25);
+    }
+    const std::string stored = slurp(bridge / "3DIM.DAT");
+    const fs::path net1 = driveD / "SURV" / "BRIDGE" / "ADJUST" / "LEVEL1";
+    fs::create_directories(net1);
+    spit(net1 / "Net.inp", enginelisting::inputOf(enginelisting::Net::Points, true));
+    spit(net1 / "Net.par", enginelisting::parameterOf(1, false));
+    desk::DriverLibrary() = SOREL_LIBRARY;
+    desk::TarnForm runner;
+    runner.Load();
+    runner.SetInput("D:\\SURV\\BRIDGE\\ADJUST\\LEVEL1\\Net.inp");
+    ui.script = {"OK"};
+    ASSERT_EQ(runner.Run(), 0);
+    ui.shown.clear();
+    ui.script = {"D:\\SURV\\BRIDGE\\ADJUST\\LEVEL1\\NET.DBS", "OK"};
+    ASSERT_EQ(runner.ExportFile(desk::Export::Dbs), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find("\nThe run was a levelling run: its points have no positions, and the point "
+                              "database's 3-dimensional update refuses the file."),
+              std::string::npos)
+        << boxes()[0];
+
+    desk::DbUpdateForm update;
+    update.Load();
+    update.kind = desk::DbUpdateForm::ThreeDim;
+    update.lblUpDateFile = "D:\\SURV\\BRIDGE\\ADJUST\\LEVEL1\\NET.DBS";
+    update.ClickNode("DATABASE\\P\\BRIDGE\\");
+    ui.shown.clear();
+    ui.script = {"OK", "OK", "OK", "OK"};
+    EXPECT_FALSE(update.Update());
+    const std::vector<std::string> said = boxes();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), "No Positions|Line 2 of NET.DBS: the point F1 is of a levelling run, whose results "
+                           "hold no positions: the point database keeps 3-dimensional points and would store it "
+                           "at X and Y 0.  Nothing was stored.");
+    EXPECT_EQ(slurp(bridge / "3DIM.DAT"), stored);
+
+    Form form = formOn(desk::DbUpdateForm::ThreeDim);
+    ASSERT_TRUE(form.Retrieve());
+    const std::string listing = slurp(temp / "3DIM.OUT");
+    for (const roadtest::Point& s : enginelisting::kHeld)
+        EXPECT_EQ(rowOf(listing, s.name), (std::vector<double>{s.x, s.y, s.z + 315.25})) << s.name;
+    for (const roadtest::Point& t : enginelisting::kFree)
         EXPECT_TRUE(rowOf(listing, t.name).empty()) << t.name;
 }
 

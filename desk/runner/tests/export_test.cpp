@@ -387,8 +387,9 @@ TEST_P(EngineExport, EveryFileCarriesTheListingsValues)
         ASSERT_FALSE(listed.points.empty());
 
         // DBS: name, three zeros, X Y Z, the ellipse's angle and axes, the
-        // height's deviation; a plane run's points have no height.
-        const bool plane = n.dimension == 2;
+        // height's deviation; a plane run's points have no height, a
+        // levelling run's no position.
+        const bool plane = n.dimension == 2, levelling = n.dimension == 1;
         auto rows = rowsOf(exported(form, desk::Export::Dbs, "DBS", "Dbs"));
         ASSERT_EQ(rows.size(), all.size() + 1);
         for (size_t i = 0; i < all.size(); ++i) {
@@ -399,8 +400,8 @@ TEST_P(EngineExport, EveryFileCarriesTheListingsValues)
             const std::pair<double, int> values[] = {{p.x, 5}, {p.y, 5}, {p.z, 5}, {p.phi, 1},
                                                      {p.a, 5}, {p.b, 5}, {p.sz, 5}};
             for (size_t k = 0; k < std::size(values); ++k)
-                if (plane && k == 2)
-                    EXPECT_EQ(w[6], exchange::kDbsNoHeight) << p.name;
+                if ((plane && k == 2) || (levelling && k < 2))
+                    EXPECT_EQ(w[4 + k], exchange::kDbsNoValue) << p.name << " " << k;
                 else
                     expectRounded(w[4 + k], values[k].first, values[k].second,
                                   "DBS " + p.name + " " + std::to_string(k));
@@ -590,16 +591,18 @@ TEST_P(EngineExport, EveryFileReadsBackThroughItsLayoutsReader)
 
         const std::string dbsText = exported(form, desk::Export::Dbs, "DBS", "Dbs");
         // A plane run's file is refused at its first point: it holds no
-        // heights for the point database. The rest of it reads as the
-        // file of a run with heights.
-        if (n.dimension == 2) {
+        // heights for the point database, a levelling run's no positions.
+        // The rest of it reads as the file of a run with all three.
+        if (n.dimension == 2 || n.dimension == 1) {
+            const exchange::Lacks lacks = n.dimension == 2 ? exchange::Lacks::height : exchange::Lacks::position;
             const exchange::Contents refused = exchange::readDbs(lines(dbsText), kHeld);
             ASSERT_TRUE(refused.refused);
             EXPECT_EQ(refused.refused->line, 2);
-            EXPECT_EQ(refused.refused->why, exchange::dbsNoHeightRefusal(all.at(0).name));
+            EXPECT_EQ(refused.refused->why, exchange::dbsNoValueRefusal(all.at(0).name, lacks));
+            EXPECT_EQ(refused.refused->lacks, lacks);
         }
         std::string withHeights = dbsText;
-        for (size_t at; (at = withHeights.find(exchange::kDbsNoHeight)) != std::string::npos;)
+        for (size_t at; (at = withHeights.find(exchange::kDbsNoValue)) != std::string::npos;)
             withHeights.replace(at, 4, "   0");
         const exchange::Contents dbs = exchange::readDbs(lines(withHeights), kHeld);
         EXPECT_FALSE(dbs.refused);
@@ -703,17 +706,23 @@ TEST_P(NamedExport, NamesComeBackWholeOrTheFileIsRefusedNamingThem)
         const exchange::Contents dbs = exchange::readDbs(lines(exported(form, desk::Export::Dbs, "DBS", "Dbs")), kHeld);
         std::vector<desk::OutputPoint> updated;
         std::string date, location, survey;
-        if (n.dimension == 2) {
-            // A plane run's points hold no heights: the update refuses the
-            // file at its first point, whatever its names.
+        if (n.dimension == 2 || n.dimension == 1) {
+            // A plane run's points hold no heights, a levelling run's no
+            // positions: the update refuses the file at its first point,
+            // whatever its names.
+            const bool plane = n.dimension == 2;
             ASSERT_TRUE(dbs.refused);
-            EXPECT_TRUE(dbs.refused->noHeight);
+            EXPECT_EQ(dbs.refused->lacks, plane ? exchange::Lacks::height : exchange::Lacks::position);
             EXPECT_EQ(dbs.refused->line, 2);
             ui.shown.clear();
             ui.script = {"OK"};
             EXPECT_EQ(desk::ReadDbs3DFile(updated, "D:\\OUT\\", "NET.DBS", date, location, survey), 0);
             ASSERT_EQ(boxes().size(), 1u);
-            EXPECT_EQ(boxes()[0].rfind("No Heights|Line 2 of NET.DBS: ", 0), 0u) << boxes()[0];
+            EXPECT_EQ(boxes()[0].rfind(std::string(plane ? "No Heights" : "No Positions") +
+                                           "|Line 2 of NET.DBS: the point " + all.at(0).name + " is of a ",
+                                       0),
+                      0u)
+                << boxes()[0];
         } else {
             EXPECT_FALSE(dbs.refused);
             expectPoints(dbs.points, all, 5, false, "DBS");

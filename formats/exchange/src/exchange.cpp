@@ -181,30 +181,35 @@ std::string dbsHeader(std::string_view date, std::string_view location, std::str
     return Line().at(1, date).at(11, location).at(21, survey).text();
 }
 
-const char* const kDbsNoHeight = "NONE";
+const char* const kDbsNoValue = "NONE";
 
-bool dbsNoHeight(std::string_view word)
+bool dbsNoValue(std::string_view word)
 {
-    return textrules::upper(word) == kDbsNoHeight;
+    return textrules::upper(word) == kDbsNoValue;
 }
 
-std::string dbsNoHeightRefusal(std::string_view name)
+std::string dbsNoValueRefusal(std::string_view name, Lacks lacks)
 {
-    return "the point " + std::string(name) +
-           " is of a plane run, whose results hold no heights: the point database keeps 3-dimensional points "
-           "and would store it at height 0";
+    const bool plane = lacks == Lacks::height;
+    return "the point " + std::string(name) + " is of " + (plane ? "a plane" : "a levelling") +
+           " run, whose results hold no " + (plane ? "heights" : "positions") +
+           ": the point database keeps 3-dimensional points and would store it at " +
+           (plane ? "height 0" : "X and Y 0");
 }
 
 std::string dbsLine(const Point& p)
 {
+    const auto value = [&p](double v, Lacks lacking) {
+        return p.lacks == lacking ? std::string(11 - std::strlen(kDbsNoValue), ' ') + kDbsNoValue : coordinate(v);
+    };
     return Line()
         .at(1, p.name)
         .at(11, "0.0")
         .at(23, "0.0")
         .at(35, "0.0")
-        .at(46, coordinate(p.x))
-        .at(58, coordinate(p.y))
-        .at(70, p.noHeight ? std::string(11 - std::strlen(kDbsNoHeight), ' ') + kDbsNoHeight : coordinate(p.z))
+        .at(46, value(p.x, Lacks::position))
+        .at(58, value(p.y, Lacks::position))
+        .at(70, value(p.z, Lacks::height))
         .at(82, figure(p.ellPhi, 1, 5))
         .at(88, figure(p.ellA, 5, 7))
         .at(96, figure(p.ellB, 5, 7))
@@ -466,9 +471,12 @@ Contents readDbs(const std::vector<std::string>& lines, std::size_t nameCapacity
                 r.refuse(i, "\"" + std::string(w[k]) + "\" where the line has 0.0");
                 return c;
             }
-        if (dbsNoHeight(w[6])) {
-            r.refuse(i, dbsNoHeightRefusal(w[0]));
-            c.refused->noHeight = true;
+        const Lacks lacks = dbsNoValue(w[6])                       ? Lacks::height
+                            : dbsNoValue(w[4]) || dbsNoValue(w[5]) ? Lacks::position
+                                                                   : Lacks::nothing;
+        if (lacks != Lacks::nothing) {
+            r.refuse(i, dbsNoValueRefusal(w[0], lacks));
+            c.refused->lacks = lacks;
             return c;
         }
         if (!r.point(i, w,

@@ -110,10 +110,18 @@ TEST(exchange_Lines, ItemsStandAtTheirColumnsAndNeverTouch)
     // A plane run's point: its Z column says it has no height, in the
     // number's width, and the line keeps its eleven words.
     Point plane = p;
-    plane.noHeight = true;
+    plane.lacks = Lacks::height;
     EXPECT_EQ(dbsLine(plane).substr(45, 35), " 1010.12300  1020.45600        NONE");
     EXPECT_EQ(dbsLine(plane).substr(81), dbsLine(p).substr(81));
     EXPECT_EQ(words(dbsLine(plane)).size(), kDbsWords);
+    // A levelling run's point: its X and Y columns say it has no position,
+    // its height and the rest stand as they were.
+    Point level = p;
+    level.lacks = Lacks::position;
+    EXPECT_EQ(dbsLine(level).substr(45, 35), "       NONE        NONE   102.50000");
+    EXPECT_EQ(dbsLine(level).substr(0, 45), dbsLine(p).substr(0, 45));
+    EXPECT_EQ(dbsLine(level).substr(81), dbsLine(p).substr(81));
+    EXPECT_EQ(words(dbsLine(level)).size(), kDbsWords);
     EXPECT_EQ(xyzLine(p).size(), 76u);
     EXPECT_EQ(staStationLine(stations()[0]).substr(55), " 0.12500  -0.25000  399.99999");
 }
@@ -287,6 +295,7 @@ TEST(exchange_Read, LinesNotOfTheLayoutAreRefusedWithTheirLine)
         Contents read;
         int line;
         const char* why;
+        Lacks lacks = Lacks::nothing;
     } cases[] = {
         {"INU of three words", readInu({"P1 1 2 3", "P2 1 2"}, 8), 2, "3 words where the line has 4"},
         {"INU no number", readInu({"P1 1 2 1O"}, 8), 1, "\"1O\" is no number"},
@@ -296,7 +305,17 @@ TEST(exchange_Read, LinesNotOfTheLayoutAreRefusedWithTheirLine)
         {"DBS plane point",
          readDbs({"01-02-03 L S", "K1 0.0 0.0 0.0 1 2 3 4 5 6 7", "P9 0.0 0.0 0.0 1 2 none 4 5 6 7"}, 8), 3,
          "the point P9 is of a plane run, whose results hold no heights: the point database keeps 3-dimensional "
-         "points and would store it at height 0"},
+         "points and would store it at height 0",
+         Lacks::height},
+        {"DBS levelling point, X",
+         readDbs({"01-02-03 L S", "K1 0.0 0.0 0.0 1 2 3 4 5 6 7", "F 1 0.0 0.0 0.0 NONE 2 3 4 5 6 7"}, 8), 3,
+         "the point F 1 is of a levelling run, whose results hold no positions: the point database keeps "
+         "3-dimensional points and would store it at X and Y 0",
+         Lacks::position},
+        {"DBS levelling point, Y", readDbs({"01-02-03 L S", "f2 0.0 0.0 0.0 1 None 3 4 5 6 7"}, 8), 2,
+         "the point f2 is of a levelling run, whose results hold no positions: the point database keeps "
+         "3-dimensional points and would store it at X and Y 0",
+         Lacks::position},
         {"XYZ header", readXyz({" ", " "}, 8), 3, "the file ends within its header"},
         {"STA gap", readSta({"P 1 2 3", "P2 1 2 3"}, 8), 2, "no line \" \" after the entry"},
         {"TRG keyword", readTrg({"# c", "", "NOTHING 1 2"}, 8), 3, "no keyword of the file"},
@@ -307,6 +326,7 @@ TEST(exchange_Read, LinesNotOfTheLayoutAreRefusedWithTheirLine)
         ASSERT_TRUE(c.read.refused) << c.what;
         EXPECT_EQ(c.read.refused->line, c.line) << c.what;
         EXPECT_EQ(c.read.refused->why, c.why) << c.what;
+        EXPECT_EQ(c.read.refused->lacks, c.lacks) << c.what;
     }
 }
 

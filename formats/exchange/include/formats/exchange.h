@@ -28,6 +28,11 @@
 
 namespace exchange {
 
+// What a run's points lack: a plane run held the heights and gave none, a
+// levelling run held the positions and gave none (.DBS writes kDbsNoValue
+// in those columns).
+enum class Lacks { nothing, height, position };
+
 // A station or object point as the files carry it. Values a file has no
 // column for are not written; those it has no value for are 0.
 struct Point {
@@ -36,9 +41,7 @@ struct Point {
     double rot1 = 0, rot2 = 0, rot3 = 0;   // a station's rotations (.STA)
     double sigX = 0, sigY = 0, sigZ = 0;
     double ellPhi = 0, ellA = 0, ellB = 0;   // point confidence ellipse (.DBS)
-    // A plane run's point: the run held its height and gave none (.DBS
-    // writes kDbsNoHeight for Z).
-    bool noHeight = false;
+    Lacks lacks = Lacks::nothing;
 };
 
 // A connection of the target file: a station or point and its target.
@@ -56,13 +59,15 @@ std::string figure(double value, int decimals, std::size_t width, bool integerDi
 
 constexpr std::size_t kDbsHeaderWords = 3;   // date, location, survey
 constexpr std::size_t kDbsWords = 11;        // name, three zeros, X Y Z, Phi A B, SigZ
-// The Z word of a plane run's point: the update of the point database's 3-D
-// points refuses such a file, so a plane run never stores a height.
-extern const char* const kDbsNoHeight;   // "NONE"
-// Whether a Z word is kDbsNoHeight (in either letter case).
-bool dbsNoHeight(std::string_view word);
-// Why a file with such a point is not stored, naming the point.
-std::string dbsNoHeightRefusal(std::string_view name);
+// The word of a value a run did not give: a plane run's Z, a levelling
+// run's X and Y. The update of the point database's 3-D points refuses such
+// a file, so a run never stores a value it did not adjust.
+extern const char* const kDbsNoValue;   // "NONE"
+// Whether a value word is kDbsNoValue (in either letter case).
+bool dbsNoValue(std::string_view word);
+// Why a file with a point lacking those values is not stored, naming the
+// point.
+std::string dbsNoValueRefusal(std::string_view name, Lacks lacks);
 // `date` as "MM-dd-yy"; location and survey may be empty.
 std::string dbsHeader(std::string_view date, std::string_view location, std::string_view survey);
 std::string dbsLine(const Point& p);
@@ -151,7 +156,7 @@ struct Refusal {
     int line = 0;
     std::string why;
     bool name = false;       // a name longer than the program holds (nameRefusal)
-    bool noHeight = false;   // a .DBS point of a plane run (dbsNoHeightRefusal)
+    Lacks lacks = Lacks::nothing;   // a .DBS point of a plane or levelling run (dbsNoValueRefusal)
 };
 
 // What a reader found. .DBS, .XYZ and .INU give their lines as points;

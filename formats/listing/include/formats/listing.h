@@ -29,6 +29,8 @@ struct Heading {
 
 // The summary's line of a plane run: its coordinates hold no heights.
 inline constexpr Heading kPlaneProblem{"2D problem\n", "2D problem"};
+// The summary's line of a levelling run: its coordinates hold no positions.
+inline constexpr Heading kLevellingProblem{"1D problem\n", "1D problem"};
 
 // The coordinates follow, after an empty line: an L1 run's, or a run's
 // after its iterations (the field is their number).
