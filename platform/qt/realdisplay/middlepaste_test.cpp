@@ -3,6 +3,8 @@
 // one-byte files cannot hold pasting nothing and named in one box.
 #include "kalmor/qtplat.h"
 
+#include "../tests/pastecases.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -24,18 +26,7 @@ TEST(PasteOnARealDisplay, LettersTheFilesCannotHoldAreRefusedWhenTheSelectionIsM
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test wants a real display (scripts/realdisplay.sh)";
     ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection()) << "the display holds no selection";
     plat::QtUi ui;
-    struct Case {
-        const char* widget;
-        const char* selection;   // UTF-8
-        const char* kept;        // UTF-8, after "Epocha "
-        std::vector<const char*> named;
-    } cases[] = {
-        {"line", "Σκάλα", "Epocha ", {"Σ", "κ", "ά", "λ"}},
-        {"plain", "Most – měření", "Epocha ", {"–", "ě", "ř"}},
-        {"line", "Nord Änderung", "Epocha Nord Änderung", {}},
-        {"plain", "Müller ß", "Epocha Müller ß", {}},
-    };
-    for (const Case& c : cases) {
+    for (const pastetest::Case& c : pastetest::cases()) {
         QWidget window;
         auto* line = new QLineEdit(&window);
         auto* plain = new QPlainTextEdit(&window);
@@ -46,20 +37,11 @@ TEST(PasteOnARealDisplay, LettersTheFilesCannotHoldAreRefusedWhenTheSelectionIsM
         window.show();
         QWidget* field = isLine ? static_cast<QWidget*>(line) : plain;
         field->setFocus();
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.selection), QClipboard::Selection);
-        ASSERT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection).toUtf8().toStdString(), c.selection);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.offered), QClipboard::Selection);
+        ASSERT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection).toUtf8().toStdString(), c.offered);
 
-        QString boxText;
-        int boxes = 0;
-        QTimer::singleShot(0, [&] {
-            QTimer::singleShot(0, [&] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    ++boxes;
-                    boxText = box->text();
-                    box->button(QMessageBox::Ok)->click();
-                }
-            });
-        });
+        pastetest::Box box;
+        box.answerNext();
         // Past the end of the text, as a user clicks after it (a text
         // box's clicks land on its viewport).
         QWidget* clicked = isLine ? field : plain->viewport();
@@ -71,13 +53,7 @@ TEST(PasteOnARealDisplay, LettersTheFilesCannotHoldAreRefusedWhenTheSelectionIsM
         }
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
-        const QString text = isLine ? line->text() : plain->toPlainText();
-        EXPECT_EQ(text.toUtf8().toStdString(), c.kept) << c.selection;
-        EXPECT_EQ(boxes, c.named.empty() ? 0 : 1) << c.selection;
-        for (const char* letter : c.named)
-            EXPECT_TRUE(boxText.contains(QString::fromUtf8(letter))) << boxText.toStdString() << " lacks " << letter;
-        if (!c.named.empty())
-            EXPECT_TRUE(boxText.contains("Nothing was pasted.")) << boxText.toStdString();
+        pastetest::expectPasted(isLine ? line->text() : plain->toPlainText(), c, box);
     }
 }
 

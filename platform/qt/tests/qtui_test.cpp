@@ -6,6 +6,7 @@
 #include "kalmor/process.h"
 #include "kalmor/qtplat.h"
 #include "kalmor/testsupport.h"
+#include "pastecases.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -702,18 +703,7 @@ TEST(QtUi, LettersTheFilesCannotHoldAreRefusedWhenPastedFromTheFieldsMenu)
 {
     app();
     QtUi ui;
-    struct Case {
-        const char* widget;
-        const char* clipboard;   // UTF-8
-        const char* kept;        // UTF-8, after "Epocha "
-        std::vector<const char*> named;
-    } cases[] = {
-        {"line", "Σκάλα", "Epocha ", {"Σ", "κ", "ά", "λ"}},
-        {"plain", "Most – měření", "Epocha ", {"–", "ě", "ř"}},
-        {"line", "Nord Änderung", "Epocha Nord Änderung", {}},
-        {"plain", "Müller ß", "Epocha Müller ß", {}},
-    };
-    for (const Case& c : cases) {
+    for (const pastetest::Case& c : pastetest::cases()) {
         QWidget window;
         auto* line = new QLineEdit(&window);
         auto* plain = new QPlainTextEdit(&window);
@@ -724,7 +714,7 @@ TEST(QtUi, LettersTheFilesCannotHoldAreRefusedWhenPastedFromTheFieldsMenu)
         window.show();
         QWidget* field = isLine ? static_cast<QWidget*>(line) : plain;
         field->setFocus();
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.offered));
 
         // The menu opens where the field is right-clicked (a text box's
         // clicks land on its viewport).
@@ -737,37 +727,22 @@ TEST(QtUi, LettersTheFilesCannotHoldAreRefusedWhenPastedFromTheFieldsMenu)
         for (QMenu* m : window.findChildren<QMenu*>())
             if (m->isVisible())
                 menu = m;
-        ASSERT_NE(menu, nullptr) << c.clipboard;
+        ASSERT_NE(menu, nullptr) << c.offered;
         // The item as the user reads it (a line edit's items have no names).
         QAction* paste = nullptr;
         for (QAction* a : menu->actions())
             if (a->text().startsWith("&Paste"))
                 paste = a;
-        ASSERT_NE(paste, nullptr) << c.clipboard;
-        EXPECT_TRUE(paste->isEnabled()) << c.clipboard;
+        ASSERT_NE(paste, nullptr) << c.offered;
+        EXPECT_TRUE(paste->isEnabled()) << c.offered;
 
-        QString boxText;
-        int boxes = 0;
-        QTimer::singleShot(0, [&] {
-            QTimer::singleShot(0, [&] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    ++boxes;
-                    boxText = box->text();
-                    box->button(QMessageBox::Ok)->click();
-                }
-            });
-        });
+        pastetest::Box box;
+        box.answerNext();
         // A click on the item closes the menu, then pastes.
         menu->close();
         paste->trigger();
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
-        const QString text = isLine ? line->text() : plain->toPlainText();
-        EXPECT_EQ(text.toUtf8().toStdString(), c.kept) << c.clipboard;
-        EXPECT_EQ(boxes, c.named.empty() ? 0 : 1) << c.clipboard;
-        for (const char* letter : c.named)
-            EXPECT_TRUE(boxText.contains(QString::fromUtf8(letter))) << boxText.toStdString() << " lacks " << letter;
-        if (!c.named.empty())
-            EXPECT_TRUE(boxText.contains("Nothing was pasted.")) << boxText.toStdString();
+        pastetest::expectPasted(isLine ? line->text() : plain->toPlainText(), c, box);
     }
 }
