@@ -873,9 +873,12 @@ private:
     // The window's frame once the window manager has placed it, for a step
     // that measures it: shown and mapped, framed, its frame's extents
     // announced, and that frame the same on successive polls over
-    // kSteadyMs. Where the program knows its border, its own idea of its
-    // frame must be the X server's too: a program places a window again
-    // once it learns its border, and its move is then on the way. (Qt may
+    // kSteadyMs. Where the program knows its border, its own idea of where
+    // its frame stands must be the X server's too: a program places a
+    // window again once it learns its border, and its move is then on the
+    // way. Only the place: a size the program asked for may reach it later
+    // than the window manager drew it, or never, and the X server's is the
+    // one on screen. (Qt may
     // take a box's border from its frame before the window manager sized
     // it, and never learn it better: then the X server's steady frame is
     // all there is.) Until then empty, with what
@@ -895,7 +898,7 @@ private:
         // frame smaller than the window: not a border it knows.
         const bool knowsBorder = qt != win->geometry() && qt.contains(win->geometry());
         const bool placed = h && h->isExposed() && p.viewable && p.frame && p.extents &&
-                            (!knowsBorder || *p.frame == qt) &&
+                            (!knowsBorder || p.frame->topLeft() == qt.topLeft()) &&
                             p.frame->width() > p.extents->left() + p.extents->right() + 1 &&
                             p.frame->height() > p.extents->top() + p.extents->bottom() + 1;
         if (!placed || win != steady_.window || *p.frame != steady_.frame) {
