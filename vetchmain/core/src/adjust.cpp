@@ -657,9 +657,9 @@ std::string lastCorrectionLine(const double dx[9], int which)
 
 } // namespace
 
-bool inOnePlace(const CommonPoints& c)
+bool inOnePlace(const std::vector<double>& xyz)
 {
-    const int n = c.count();
+    const int n = static_cast<int>(xyz.size() / 3);
     if (n == 0)
         return false;
     // The rotations' and scales' columns are the U points' distances from
@@ -669,11 +669,11 @@ bool inOnePlace(const CommonPoints& c)
     for (int i = 0; i < 3; ++i) {
         double mean = 0.0;
         for (int p = 0; p < n; ++p)
-            mean += c.u[3 * p + i];
+            mean += xyz[3 * p + i];
         mean /= n;
         place = std::max(place, std::fabs(mean));
         for (int p = 0; p < n; ++p)
-            spread = std::max(spread, std::fabs(c.u[3 * p + i] - mean));
+            spread = std::max(spread, std::fabs(xyz[3 * p + i] - mean));
     }
     return !(spread > 1e-12 * place);
 }
@@ -691,7 +691,7 @@ std::vector<int> undetermined(const CommonPoints& c, const Settings& s)
     // in one place: columns zero to the rounding of the centroid), never a
     // weak but real geometry.
     Square nm{};
-    if (!inOnePlace(c)) {
+    if (!inOnePlace(c.u)) {
         const Params y = closedFormStart(c);
         const Mat3 r = rot(y);
         double mean[3] = {};

@@ -364,9 +364,17 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
     const std::vector<int> free = undetermined(common, s);
     if (!free.empty()) {
         rep.empty();
-        if (inOnePlace(common))
+        if (inOnePlace(common.u))
             rep(" all common points stand in one place");
         rep(" the common points do not determine the " + freeParameters(free));
+        return stop(true);
+    }
+    // U points spread out and X points in one place: only a scale of zero
+    // carries the one onto the other, no transformation.
+    if (inOnePlace(common.x)) {
+        rep.empty();
+        rep(" all common points of the X list stand in one place");
+        rep(" no scale carries the U points onto one place");
         return stop(true);
     }
     cb.status("Starting Computations ...");

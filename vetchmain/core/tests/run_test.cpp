@@ -648,6 +648,29 @@ TEST(Report, CommonPointsInOnePlaceDetermineNoRotation)
     }
 }
 
+// U points spread out, X points all in one place: only a scale of zero
+// carries the one onto the other. The run says so, with one scale or
+// three, and prints no results.
+TEST(Report, XPointsInOnePlaceAreNoTransformation)
+{
+    const std::vector<std::string> spread = {"P1 1000.000 2000.000 100.000", "P2 1500.000 2000.000 105.000",
+                                             "P3 1500.000 2500.000 110.000", "P4 1000.000 2500.000 95.000"};
+    const std::vector<std::string> sameX = {"P1 1101.000 1948.000 120.050", "P2 1101.000 1948.000 120.050",
+                                            "P3 1101.000 1948.000 120.050", "P4 1101.000 1948.000 120.050"};
+    const std::vector<std::string> def1 = {"CONSTRAINTS = DEF1"};
+    for (const auto& par : {std::optional<std::vector<std::string>>{}, std::optional{def1}}) {
+        const Recorded r = runOn({spread, sameX, par});
+        const std::string why = " no scale carries the U points onto one place";
+        EXPECT_TRUE(r.outcome.stopped) << par.has_value();
+        EXPECT_EQ(r.outcome.stopLine, why) << par.has_value();
+        ASSERT_GE(r.report.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(r.report.end() - 3, r.report.end()),
+                  (std::vector<std::string>{"", " all common points of the X list stand in one place", why}));
+        for (const std::string& l : r.report)
+            EXPECT_EQ(l.find("negative"), std::string::npos) << l;
+    }
+}
+
 // An X list that is the mirror image of the U list: the only fit ends at a
 // negative scale, which maps one system onto the mirror image of the
 // other. The run says so and prints no results.

@@ -45,8 +45,9 @@ Params startValues();
 // give startValues().
 Params closedFormStart(const CommonPoints& c);
 
-// Whether the U points of the common points all stand in one place.
-bool inOnePlace(const CommonPoints& c);
+// Whether points (3 coordinates each: the common points' U or X list) all
+// stand in one place.
+bool inOnePlace(const std::vector<double>& xyz);
 
 // The rotations and scales (parameter numbers 3 to 8) neither the common
 // points' geometry nor the constraints determine: all that no constraint
