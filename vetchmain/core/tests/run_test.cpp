@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,18 +22,31 @@ namespace {
 const std::vector<std::string>& kInu = net1::kInu;
 const std::vector<std::string>& kInx = net1::kInx;
 
+// A line of a file the run named to the window: 'U', 'X' or 'P'.
+struct Note {
+    char file;
+    int line;
+    std::string text;
+    bool operator==(const Note&) const = default;
+};
+
 struct Recorded {
     std::vector<std::string> report, status, scroll;
+    std::vector<Note> notes;
     RunOutcome outcome;
 };
 
-Recorded runOn(const RunInput& in)
+// The run with every callback recorded; `fileName` names the files as the
+// window knows them (the run's own words without it).
+Recorded runOn(const RunInput& in, std::function<std::string(char)> fileName = {})
 {
     Recorded r;
     RunCallbacks cb;
     cb.report = [&](const std::string& l) { r.report.push_back(l); };
     cb.status = [&](const std::string& l) { r.status.push_back(l); };
     cb.scroll = [&](const std::string& l) { r.scroll.push_back(l); };
+    cb.fileNote = [&](char file, const LineNote& n) { r.notes.push_back({file, n.line, n.text}); };
+    cb.fileName = std::move(fileName);
     r.outcome = runTransformation(in, cb);
     return r;
 }
@@ -342,25 +356,12 @@ TEST(Report, WordsThatAreNoNumberInBothFilesAreAllNamed)
     u[3] = "P4 1000.0 2500.0 95,0";
     x[2] = "P2 1601.5 1948.0 125.O525";
     x[4] = "P4 1101.0 2447.5 115.04750 1 1 l";
-    struct Note {
-        char file;
-        int line;
-        std::string text;
-        bool operator==(const Note&) const = default;
-    };
-    std::vector<Note> notes;
-    Recorded r;
-    RunCallbacks cb;
-    cb.report = [&](const std::string& l) { r.report.push_back(l); };
-    cb.status = [&](const std::string& l) { r.status.push_back(l); };
-    cb.scroll = [&](const std::string& l) { r.scroll.push_back(l); };
-    cb.fileNote = [&](char file, const LineNote& n) { notes.push_back({file, n.line, n.text}); };
-    const RunOutcome o = runTransformation({u, x, std::nullopt}, cb);
-    EXPECT_TRUE(o.stopped);
-    EXPECT_EQ(notes, (std::vector<Note>{{'U', 2, "not a real:2OOO.0"},
-                                        {'U', 4, "not a real:95,0"},
-                                        {'X', 3, "not a real:125.O525"},
-                                        {'X', 5, "not a real:l"}}));
+    const Recorded r = runOn({u, x, std::nullopt});
+    EXPECT_TRUE(r.outcome.stopped);
+    EXPECT_EQ(r.notes, (std::vector<Note>{{'U', 2, "not a real:2OOO.0"},
+                                          {'U', 4, "not a real:95,0"},
+                                          {'X', 3, "not a real:125.O525"},
+                                          {'X', 5, "not a real:l"}}));
     const std::string checkU = " check the input file for the U coordinates system";
     const std::string checkX = " check the input file for the X coordinates system";
     const std::vector<std::string> tail = {
@@ -378,13 +379,13 @@ TEST(Report, WordsThatAreNoNumberInBothFilesAreAllNamed)
         checkX};
     ASSERT_GE(r.report.size(), tail.size());
     EXPECT_EQ(std::vector<std::string>(r.report.end() - static_cast<long>(tail.size()), r.report.end()), tail);
-    ASSERT_EQ(o.faulty.size(), 2u);
-    EXPECT_EQ(o.faulty[0].file, 'U');
-    EXPECT_EQ(o.faulty[0].line, 2);
-    EXPECT_EQ(o.faulty[0].why, checkU);
-    EXPECT_EQ(o.faulty[1].file, 'X');
-    EXPECT_EQ(o.faulty[1].line, 3);
-    EXPECT_EQ(o.faulty[1].why, checkX);
+    ASSERT_EQ(r.outcome.faulty.size(), 2u);
+    EXPECT_EQ(r.outcome.faulty[0].file, 'U');
+    EXPECT_EQ(r.outcome.faulty[0].line, 2);
+    EXPECT_EQ(r.outcome.faulty[0].why, checkU);
+    EXPECT_EQ(r.outcome.faulty[1].file, 'X');
+    EXPECT_EQ(r.outcome.faulty[1].line, 3);
+    EXPECT_EQ(r.outcome.faulty[1].why, checkX);
     EXPECT_EQ(r.status, std::vector<std::string>{"Reading Input file(s) ..."});
     EXPECT_TRUE(r.scroll.empty());
 
@@ -707,30 +708,16 @@ TEST(Report, EveryFaultOfTheThreeFilesIsNamedInOneRun)
     u[2] = "P3 1500.0 25OO.0 110.0";
     u[3] = "Station-4b 1000.0 2500.0 95.0";
     x[4] = "Point-five 1351.25 2197.75 150.065";
-    struct Note {
-        char file;
-        int line;
-        std::string text;
-        bool operator==(const Note&) const = default;
-    };
-    std::vector<Note> notes;
-    Recorded r;
-    RunCallbacks cb;
-    cb.report = [&](const std::string& l) { r.report.push_back(l); };
-    cb.status = [&](const std::string& l) { r.status.push_back(l); };
-    cb.scroll = [&](const std::string& l) { r.scroll.push_back(l); };
-    cb.fileNote = [&](char file, const LineNote& n) { notes.push_back({file, n.line, n.text}); };
-    cb.fileName = [](char file) {
+    const Recorded r = runOn({u, x, par}, [](char file) {
         return std::string(file == 'U' ? "D:\\T\\NET 1.INU" : file == 'X' ? "D:\\T\\NET 1.INX" : "D:\\T\\NET 1.PAR");
-    };
-    const RunOutcome o = runTransformation({u, x, par}, cb);
-    EXPECT_TRUE(o.stopped);
-    EXPECT_EQ(notes, (std::vector<Note>{{'P', 1, "not an integer:3O"},
-                                        {'P', 2, "not in exponential form:1.0E1O"},
-                                        {'P', 3, "not a real:0,0025"},
-                                        {'P', 5, "the name THEODOLITE1 is longer than 8 characters"},
-                                        {'P', 8, "the name LONGNAME99 is longer than 8 characters"},
-                                        {'U', 3, "not a real:25OO.0"}}));
+    });
+    EXPECT_TRUE(r.outcome.stopped);
+    EXPECT_EQ(r.notes, (std::vector<Note>{{'P', 1, "not an integer:3O"},
+                                          {'P', 2, "not in exponential form:1.0E1O"},
+                                          {'P', 3, "not a real:0,0025"},
+                                          {'P', 5, "the name THEODOLITE1 is longer than 8 characters"},
+                                          {'P', 8, "the name LONGNAME99 is longer than 8 characters"},
+                                          {'U', 3, "not a real:25OO.0"}}));
     const std::vector<std::string> told = {
         " line 1 of D:\\T\\NET 1.PAR: not an integer:3O",
         " line 2 of D:\\T\\NET 1.PAR: not in exponential form:1.0E1O",
@@ -751,7 +738,7 @@ TEST(Report, EveryFaultOfTheThreeFilesIsNamedInOneRun)
         bool operator==(const Faulty&) const = default;
     };
     std::vector<Faulty> faulty;
-    for (const FaultyLine& f : o.faulty)
+    for (const FaultyLine& f : r.outcome.faulty)
         faulty.push_back({f.file, f.line});
     EXPECT_EQ(faulty, (std::vector<Faulty>{{'P', 1}, {'U', 2}, {'U', 4}, {'X', 5}}));
     // Nothing was computed: no iteration, no word of convergence.
