@@ -474,11 +474,11 @@ void method::writecoor(int iter)
     auto Z = [&](const stru_pt& p) { return shown_coordinate(older, earth, dim, p, 2); };
     if (dim == 1) {
         for (int i = 0; i < npt; ++i)
-            std::fprintf(fout, "%s%22.6lf\n", points[i].namept, points[i].xpt[2]);
+            std::fprintf(fout, "%s%*.6lf\n", points[i].namept, listing::kCoordinateWidth, points[i].xpt[2]);
     } else if (dim == 2) {
         for (int i = 0; i < npt; ++i) {
             const stru_pt& p = points[i];
-            std::fprintf(fout, "%s%22.6lf  %15.6lf", p.namept, X(p), Y(p));
+            std::fprintf(fout, "%s%*.6lf  %15.6lf", p.namept, listing::kCoordinateWidth, X(p), Y(p));
             if (i < ntheo)
                 std::fprintf(fout, "%22.6lf\n", p.xex[2]);
             else
@@ -502,7 +502,7 @@ void method::writecoor(int iter)
         std::fprintf(fout, "\n");
         for (int i = ntheo; i < npt; ++i) {
             const stru_pt& p = points[i];
-            std::fprintf(fout, "%s%22.6lf %15.6lf %15.6lf\n", p.namept, X(p), Y(p), Z(p));
+            std::fprintf(fout, "%s%*.6lf %15.6lf %15.6lf\n", p.namept, listing::kCoordinateWidth, X(p), Y(p), Z(p));
         }
     }
     if (nobsuv == 0)

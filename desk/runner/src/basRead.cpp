@@ -28,9 +28,9 @@ namespace {
 struct EndOfListing {};
 
 // The engine writes a coordinate line as the name and then its first value
-// right-aligned in this many columns: the name ends that far before the
-// value's end, whatever it holds ("S 1", the simulator's "1 0").
-constexpr size_t kFirstValueWidth = 22;
+// right-aligned in the listing's coordinate width: the name ends that far
+// before the value's end, whatever it holds ("S 1", the simulator's "1 0").
+constexpr size_t kFirstValueWidth = listing::kCoordinateWidth;
 
 // A 3-D station's lines after its name.
 constexpr std::string_view kRotationLine = "RxRyRz :", kPositionLine = " xyz   :";

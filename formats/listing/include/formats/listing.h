@@ -27,6 +27,11 @@ struct Heading {
     bool begins(std::string_view line) const { return !key.empty() && line.substr(0, key.size()) == key; }
 };
 
+// A coordinate line of the final results: the name as it stands, then its
+// first value right-aligned in this many columns. A name may hold blanks;
+// the reader finds where it ends by this width.
+inline constexpr int kCoordinateWidth = 22;
+
 // The summary's line of a plane run: its coordinates hold no heights.
 inline constexpr Heading kPlaneProblem{"2D problem\n", "2D problem"};
 // The summary's line of a levelling run: its coordinates hold no positions.
