@@ -128,19 +128,21 @@ def buttons():
 
 
 def pictures():
-    # Object symbols, drawn over the view where only their own pixels count.
+    # Object symbols, drawn over the view where only their own pixels count;
+    # each of the size the views place it by (theodolite 14 x 11 from
+    # (h - 7, v - 6), so its base's middle is the object's pixel).
     for name, c in (('302', BLACK), ('312', (255, 0, 255, 255))):
-        p = Img(15, 13); theo_symbol(p, 1, 2, c); p.line(5, 8, 5, 12, c); p.line(9, 8, 9, 12, c)
+        p = Img(14, 11); theo_symbol(p, 3, 0, c); p.line(5, 7, 4, 10, c); p.line(9, 7, 10, 10, c)
         p.save(name)
     for name, c, fill in (('300', BLACK, WHITE), ('310', (255, 0, 255, 255), WHITE),
                           ('303', BLACK, GREY), ('305', DARK, WHITE),
                           ('304', BLACK, BLACK), ('306', (255, 0, 255, 255), BLACK)):
         p = Img(11, 9); p.disc(5, 4, 4, c, fill); p.save(name)
     for name, c in (('301', RED), ('311', (255, 0, 255, 255))):
-        p = Img(21, 9); p.rect(0, 3, 20, 5, BLACK, c); p.line(0, 0, 0, 8, BLACK); p.line(20, 0, 20, 8, BLACK)
+        p = Img(19, 9); p.rect(0, 3, 18, 5, BLACK, c); p.line(0, 0, 0, 8, BLACK); p.line(18, 0, 18, 8, BLACK)
         p.save(name)
     # The masks: the shapes of the symbols in black.
-    for name, w, h in (('307', 11, 9), ('308', 21, 9), ('309', 15, 13)):
+    for name, w, h in (('307', 11, 9), ('308', 19, 9), ('309', 14, 11)):
         Img(w, h, BLACK).save(name)
     # The status-bar strip: 8 cels of 16 x 16, the kinds of selection, cel 7 neutral.
     strip = Img(128, 16, GREY)

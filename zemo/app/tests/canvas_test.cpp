@@ -25,6 +25,26 @@ TEST(Resources, EveryPictureAndCursorIsThere)
     EXPECT_EQ(zemo::ZemoPixmap(zemo::kStatusStrip).width(), 8 * zemo::ZemoPixmap(zemo::kStatusStrip).height());
 }
 
+// The views place each object's picture by a fixed corner (theodolite at
+// h - 7, v - 6; point h - 5, v - 4; scale bar h - 10, v - 4): a picture of
+// another size stands off its object.
+TEST(Resources, ObjectPicturesHaveTheSizeTheViewsPlaceThemBy)
+{
+    struct Case {
+        int id;
+        int width, height;
+    };
+    const Case cases[] = {{zemo::bmpTheo, 14, 11},         {zemo::bmpTheoSel, 14, 11},  {zemo::bmpTheoMask, 14, 11},
+                          {zemo::bmpPoint, 11, 9},         {zemo::bmpPointSel, 11, 9},  {zemo::bmpPointFixed, 11, 9},
+                          {zemo::bmpPointFixedSel, 11, 9}, {zemo::bmpPointMask, 11, 9}, {zemo::bmpSBar, 19, 9},
+                          {zemo::bmpSBarSel, 19, 9},       {zemo::bmpSBarMask, 19, 9}};
+    for (const Case& c : cases) {
+        const QPixmap p = zemo::ZemoPixmap(c.id);
+        EXPECT_EQ(p.width(), c.width) << c.id;
+        EXPECT_EQ(p.height(), c.height) << c.id;
+    }
+}
+
 TEST(QtCanvas, PicturesCoverOnlyTheirOwnPixels)
 {
     QImage image(40, 40, QImage::Format_RGB32);
