@@ -457,6 +457,23 @@ void Store::commit()
         files_.clear();
         return;
     }
+    // A file the user may not rename over (another user's, in a folder whose
+    // sticky bit leaves it to its owner, the folder's owner and root) would
+    // stop the change half-way through: judged before anything is written.
+    struct stat folder;
+    if (::fstat(fd_, &folder) != 0)
+        raiseErrno(errno, true);
+    const uid_t me = ::geteuid();
+    for (const auto& [actual, f] : changed) {
+        struct stat st;
+        if (me != 0 && (folder.st_mode & S_ISVTX) && folder.st_uid != me &&
+            ::fstatat(fd_, actual.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid != me) {
+            files_.clear();
+            throw DbError(75, "file " + folder_ + actual +
+                                  ": another user's file, which only its owner may replace in this folder: the "
+                                  "change is not carried out");
+        }
+    }
     std::string record;
     // The working files this commit made, the only ones it may remove.
     std::vector<std::string> made;

@@ -336,6 +336,73 @@ TEST_F(LinkTest, AnotherUsersCommitRecordOrStagedFileIsNeverCarriedOut)
     }
 }
 
+// A database folder everybody may write to (sticky, owned by root) whose
+// files are the surveyor's, one of them (his 0666 file or his link) the
+// co-worker's: the surveyor, not root, may not rename over it, so his
+// update is refused before anything is written, naming the file, and the
+// next operation on the folder is not held up.
+TEST_F(LinkTest, AFileTheUserMayNotReplaceRefusesTheUpdateBeforeAnythingChanges)
+{
+    const std::string hisOwn = outside_ + "his own.txt";
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "his link" : "his 0666 file");
+        for (const auto& e : fs::directory_iterator(folder_))
+            fs::remove(e.path());
+        for (const auto& [name, bytes] : before_)
+            put(name, bytes);
+        for (const auto& e : fs::directory_iterator(folder_))
+            ASSERT_EQ(::chown(e.path().c_str(), testsupport::kSecondUser, testsupport::kSecondUser), 0);
+        testsupport::writeBytes(hisOwn, before_.at("A1.REF"));
+        ASSERT_TRUE(testsupport::giveToAnotherUser(hisOwn));
+        const std::string his = folder_ + "A1.REF";
+        if (link) {
+            fs::remove(his);
+            fs::create_symlink(hisOwn, his);
+        } else {
+            ASSERT_EQ(::chmod(his.c_str(), 0666), 0);
+        }
+        ASSERT_TRUE(testsupport::giveToAnotherUser(his));
+        ASSERT_EQ(::chmod(folder_.c_str(), 01777), 0);
+        ASSERT_EQ(::chmod(box_.root().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod((box_.root() / "COORD").c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(outside_.c_str(), 0755), 0);
+        const auto before = snapshot();
+        const auto update =
+            testsupport::runAsUser(testsupport::kSecondUser, testsupport::kSecondUser, 022, [&](std::string& said) {
+                try {
+                    batch(folder_);
+                } catch (const DbError& e) {
+                    said = e.description();
+                    return e.number() == 75 ? 1 : 2;
+                }
+                return 0;
+            });
+        if (link) {
+            // A database file that is a link is refused at its reading.
+            EXPECT_EQ(update.said, "file " + his + ": a link, not a file of the point database");
+        } else {
+            EXPECT_EQ(update.status, 1);
+            EXPECT_EQ(update.said, "file " + his +
+                                       ": another user's file, which only its owner may replace in this folder: "
+                                       "the change is not carried out");
+        }
+        EXPECT_EQ(snapshot(), before);
+        for (const auto& e : fs::directory_iterator(folder_))
+            EXPECT_NE(e.path().filename().string().rfind(".marlbank-", 0), 0u) << e.path();
+        const auto search =
+            testsupport::runAsUser(testsupport::kSecondUser, testsupport::kSecondUser, 022, [&](std::string& said) {
+                try {
+                    return Databases().Find(folder_, dbDim3, "P1") ? 0 : 2;
+                } catch (const DbError& e) {
+                    said = e.description();
+                    return 1;
+                }
+            });
+        EXPECT_EQ(search.status, 0) << search.said;
+        ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    }
+}
+
 // An update replacing a database file keeps the rights only of a file of
 // the database's own (never set-ID bits, never wider than the user's
 // default); his 6777 file lends none. The retrieval listing replacing his

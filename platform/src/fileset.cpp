@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <climits>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,14 +46,44 @@ namespace {
 
 // Hidden names (a leading ".") so that no listing of the folder shows them.
 const std::string kPrefix = ".kalmor-set-";
-// A staged file is named by its place in the journal, so that a target of
-// any length the file system allows can be staged beside it.
-std::string stagedName(size_t i) { return kPrefix + std::to_string(i); }
-// Where the journals of earlier versions staged a file: under its own name.
-const std::string kStagedByName = ".kalmor-set-new-";
+// Earlier versions kept one journal for the whole folder and staged a file
+// by its place in the journal or under its own name. Such a journal left
+// behind is still settled.
 const std::string kJournal = ".kalmor-set-journal";
 const std::string kJournalTmp = ".kalmor-set-journal-tmp";
+const std::string kStagedByName = ".kalmor-set-new-";
+std::string stagedByPlace(size_t i)
+{
+    return kPrefix + std::to_string(i);
+}
 const std::string kJournalEnd = "end";
+
+// Each user's change has names of its own, tagged with the user's number,
+// so that one user's unfinished change stands beside another's and holds
+// up only the files it names. A staged file is named by its place in the
+// journal, so that a target of any length the file system allows can be
+// staged beside it.
+std::string ownTag()
+{
+    return std::to_string(::geteuid());
+}
+std::string journalOf(const std::string& tag)
+{
+    return tag.empty() ? kJournal : kJournal + "-" + tag;
+}
+std::string stagedOf(const std::string& tag, size_t i)
+{
+    return kPrefix + tag + "-" + std::to_string(i);
+}
+std::string journalTmpOf(const std::string& tag)
+{
+    return kPrefix + tag + "-journal";
+}
+
+bool allDigits(const std::string& s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 void step(const std::string& what)
 {
@@ -179,6 +210,121 @@ std::vector<std::string> journalNames(const std::string& text)
     return {};
 }
 
+// Reads a journal: a plain file of at most a megabyte (with `ownOnly`, the
+// user's own), never a link nor anything that would make the reader wait,
+// whatever was put in the place since a look at it. False when it cannot
+// be read.
+bool readJournal(const std::string& path, std::string& text, bool ownOnly)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (1 << 20) ||
+        (ownOnly && !detail::ownedByUser(st.st_uid))) {
+        ::close(fd);
+        return false;
+    }
+    text.assign(size_t(st.st_size), '\0');
+    const ssize_t r = ::read(fd, text.data(), text.size());
+    ::close(fd);
+    return r == ssize_t(text.size());
+}
+
+// A change recorded in the folder: its journal and what it says.
+struct Change {
+    std::string tag;   // empty: an earlier version's
+    uid_t owner = 0;
+    bool own = false;                 // the user's own journal
+    std::vector<std::string> names;   // empty: incomplete, or not to be read
+
+    std::string journal() const { return journalOf(tag); }
+    // Whether `entry` of the folder is this change's journal or working file.
+    bool holds(const std::string& entry) const
+    {
+        if (!tag.empty())
+            return entry == journal() || entry.rfind(kPrefix + tag + "-", 0) == 0;
+        return entry == kJournal || entry == kJournalTmp || entry.rfind(kStagedByName, 0) == 0 ||
+               allDigits(entry.substr(std::min(entry.size(), kPrefix.size())));
+    }
+    // Where the file of place i may be staged, in the order tried.
+    std::vector<std::string> staged(size_t i) const
+    {
+        if (!tag.empty())
+            return {stagedOf(tag, i)};
+        std::vector<std::string> out = {stagedByPlace(i)};
+        if (kStagedByName.size() + names[i].size() <= NAME_MAX)
+            out.push_back(kStagedByName + names[i]);
+        return out;
+    }
+    // Whether the change covers one of `files` (letter case ignored); one
+    // whose names cannot be read may cover any.
+    bool covers(const std::vector<std::string>& files) const
+    {
+        if (names.empty())
+            return !files.empty();
+        for (const auto& n : names)
+            for (const auto& f : files)
+                if (iequals(n, f))
+                    return true;
+        return false;
+    }
+};
+
+// The changes whose journals are in the folder, an earlier version's first.
+std::vector<Change> changesIn(const std::string& dir, const std::vector<std::string>& all)
+{
+    std::vector<Change> changes;
+    for (const auto& n : all) {
+        Change c;
+        if (n == kJournal)
+            c.tag.clear();
+        else if (n.rfind(kJournal + "-", 0) == 0 && allDigits(n.substr(kJournal.size() + 1)))
+            c.tag = n.substr(kJournal.size() + 1);
+        else
+            continue;
+        struct stat st;
+        if (::lstat((dir + "/" + n).c_str(), &st) != 0)
+            continue;
+        c.owner = st.st_uid;
+        c.own = detail::ownedByUser(st.st_uid);
+        std::string text;
+        if (S_ISREG(st.st_mode) && readJournal(dir + "/" + n, text, false))
+            c.names = journalNames(text);
+        changes.insert(c.tag.empty() ? changes.begin() : changes.end(), std::move(c));
+    }
+    return changes;
+}
+
+// The user as others know him: "name (uid n)", or "uid n" for a number
+// without an account.
+std::string userCalled(uid_t uid)
+{
+    std::string buf(16384, '\0');
+    struct passwd pw;
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found)
+        return std::string(found->pw_name) + " (uid " + std::to_string(uid) + ")";
+    return "uid " + std::to_string(uid);
+}
+
+// Another user's change is never carried out: made in a folder others may
+// write to, it would put his files in the user's place. Where it covers the
+// files the user works on, he alone can finish it.
+[[noreturn]] void refuseOthersChange(const std::string& dir, const Change& c)
+{
+    std::string files;
+    for (const auto& n : c.names)
+        files += (files.empty() ? "" : ", ") + n;
+    if (files.empty())
+        files = "files it does not show";
+    throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(dir + "/" + c.journal()), "a journal") +
+                                         ": it records an unfinished change of " + files + " by " +
+                                         userCalled(c.owner) +
+                                         ", which only that user or an administrator can finish: the change is "
+                                         "not carried out");
+}
+
 // renameOver for a staged file: only a plain file is put in place. A link
 // under a staged name is none of ours (a journal and links planted in a
 // shared folder) and is passed over (true), never renamed into a target's
@@ -191,71 +337,67 @@ bool installStaged(const std::string& from, const std::string& to)
     return renameOver(from, to);
 }
 
-// The staged files a journal names, under either name.
-std::vector<std::string> stagedFiles(const std::string& dir, const std::vector<std::string>& names)
-{
-    std::vector<std::string> out;
-    for (size_t i = 0; i < names.size(); ++i) {
-        out.push_back(dir + "/" + stagedName(i));
-        if (kStagedByName.size() + names[i].size() <= NAME_MAX)
-            out.push_back(dir + "/" + kStagedByName + names[i]);
-    }
-    return out;
-}
-
 // Refuses, before anything changes, a journal's staged file that is another
 // user's: planted beside a journal in a folder others may write to, it
 // would replace the user's file with his.
-void refuseOthersStaged(const std::string& dir, const std::vector<std::string>& names)
+void refuseOthersStaged(const std::string& dir, const Change& c)
 {
-    for (const auto& path : stagedFiles(dir, names)) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) == 0 && !detail::ownedByUser(st.st_uid))
-            throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(path), "a staged file") +
-                                                 ": the change is not carried out");
-    }
+    for (size_t i = 0; i < c.names.size(); ++i)
+        for (const auto& staged : c.staged(i)) {
+            const std::string path = dir + "/" + staged;
+            struct stat st;
+            if (::lstat(path.c_str(), &st) == 0 && !detail::ownedByUser(st.st_uid))
+                throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(path), "a staged file") +
+                                                     ": the change is not carried out");
+        }
 }
 
-// Renames every staged file the journal names over its target (those
+// Renames every staged file of the user's change over its target (those
 // already renamed are gone), then drops the journal.
-void install(const std::string& dir, const std::vector<std::string>& names)
+void install(const std::string& dir, const Change& c)
 {
-    refuseOthersStaged(dir, names);
-    for (size_t i = 0; i < names.size(); ++i)
-        if (!installStaged(dir + "/" + stagedName(i), dir + "/" + names[i]) &&
-            kStagedByName.size() + names[i].size() <= NAME_MAX)
-            installStaged(dir + "/" + kStagedByName + names[i], dir + "/" + names[i]);
+    refuseOthersStaged(dir, c);
+    for (size_t i = 0; i < c.names.size(); ++i)
+        for (const auto& staged : c.staged(i))
+            if (installStaged(dir + "/" + staged, dir + "/" + c.names[i]))
+                break;
     syncDir(dir);
-    unlinkStep(dir + "/" + kJournal);
+    unlinkStep(dir + "/" + c.journal());
     syncDir(dir);
 }
 
-void recover(const std::string& dir)
+// Finishes the user's own changes and removes working files no journal
+// names. Another user's change is left as it is; one that covers `wanted`
+// (when given) refuses. `journal` names the journal of a change that could
+// not be finished.
+void recover(const std::string& dir, const std::vector<std::string>* wanted, std::string& journal)
 {
-    const std::string journal = dir + "/" + kJournal;
-    struct stat st;
-    if (::lstat(journal.c_str(), &st) == 0) {
-        // Another user's journal is none of this user's changes: carried
-        // out, it would put his files in the user's place. Nothing changes.
-        if (!detail::ownedByUser(st.st_uid))
-            throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(journal), "a journal") +
-                                                 ": the change is not carried out");
-        std::string text;
-        if (S_ISREG(st.st_mode))
-            text = readFile(journal);
-        const auto names = journalNames(text);
-        if (!names.empty())
-            install(dir, names);
-        else
-            unlinkStep(journal);
-    }
+    std::vector<Change> others;
+    const auto changes = changesIn(dir, entries(dir));
+    for (const auto& c : changes)
+        if (!c.own) {
+            if (wanted && c.covers(*wanted)) {
+                journal = dir + "/" + c.journal();
+                refuseOthersChange(dir, c);
+            }
+            others.push_back(c);
+        }
+    for (const auto& c : changes)
+        if (c.own) {
+            journal = dir + "/" + c.journal();
+            if (!c.names.empty())
+                install(dir, c);
+            else
+                unlinkStep(journal);
+        }
+    journal.clear();
     bool removed = false;
     for (const auto& n : entries(dir))
-        if (n.rfind(kPrefix, 0) == 0) {
+        if (n.rfind(kPrefix, 0) == 0 &&
+            std::none_of(others.begin(), others.end(), [&](const Change& c) { return c.holds(n); })) {
             // A leftover that cannot go does no harm: it is never installed.
             step("unlink " + dir + "/" + n);
-            ::unlink((dir + "/" + n).c_str());
-            removed = true;
+            removed |= ::unlink((dir + "/" + n).c_str()) == 0;
         }
     if (removed)
         syncDir(dir);
@@ -274,6 +416,31 @@ mode_t modeOf(const std::string& native)
     return mode_t(detail::keptRights(native));
 }
 
+// Refuses a target the user may not replace: in a folder whose sticky bit
+// lets only a file's owner (or the folder's) rename over it, another user's
+// file or link. Judged before anything is written, as the rename would
+// otherwise fail half-way through the set.
+void refuseUnreplaceable(const struct stat& folder, const std::string& target)
+{
+    struct stat st;
+    const uid_t me = ::geteuid();
+    if (::lstat(target.c_str(), &st) != 0 || me == 0 || !(folder.st_mode & S_ISVTX) || st.st_uid == me ||
+        folder.st_uid == me)
+        return;
+    throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(target), "a file") +
+                                         ", which only its owner may replace in this folder: the change is not "
+                                         "carried out");
+}
+
+// settleFileSet under the folder's lock; raises why it could not.
+void settleLocked(const std::string& dir, const std::vector<std::string>* wanted, std::string& journal)
+{
+    if (!detail::nativeIsDir(dir) || !anyOfOurs(dir))
+        return;
+    FolderLock lock(dir + "/" + kJournal);
+    recover(dir, wanted, journal);
+}
+
 // replaceFileSet, each new file's rights narrowed to `widest` (one for each
 // file; empty, none narrowed).
 void replaceSet(const std::string& folder, const std::vector<SetFile>& files, const std::vector<mode_t>& widest)
@@ -282,9 +449,19 @@ void replaceSet(const std::string& folder, const std::vector<SetFile>& files, co
     if (!detail::nativeIsDir(dir))
         throw RtError(ErrPathNotFound);
     FolderLock lock(dir + "/" + kJournal);
-    // An earlier change is finished first, so its journal is never mixed
-    // with this one's.
-    recover(dir);
+    // An earlier change of the user's is finished first, so its journal is
+    // never mixed with this one's; another user's change of these files
+    // holds this one up.
+    std::vector<std::string> wanted;
+    for (const auto& f : files)
+        wanted.push_back(f.first);
+    std::string pending;
+    recover(dir, &wanted, pending);
+    // Everything the change will put in place or make is judged before the
+    // first file is written, so a refusal changes nothing.
+    struct stat folderStat;
+    if (::stat(dir.c_str(), &folderStat) != 0)
+        raiseErrno(errno, dir, true);
     const auto all = entries(dir);
     std::vector<std::string> leaves;
     for (const auto& [name, bytes] : files) {
@@ -294,30 +471,50 @@ void replaceSet(const std::string& folder, const std::vector<SetFile>& files, co
         const std::string target = dir + "/" + leaf;
         if (detail::nativeIsDir(target))
             throw RtError(ErrPathFileAccess);
+        refuseUnreplaceable(folderStat, target);
         if (detail::readOnlyTarget(target))
             throw RtError(ErrPermissionDenied);
         leaves.push_back(leaf);
     }
+    Change change;
+    change.tag = ownTag();
+    change.own = true;
+    change.names = leaves;
+    std::vector<std::string> working = {journalTmpOf(change.tag), change.journal()};
+    for (size_t i = 0; i < files.size(); ++i)
+        working.push_back(stagedOf(change.tag, i));
+    for (const auto& n : working) {
+        // Whatever is left there settling could not remove: another user's.
+        struct stat st;
+        if (::lstat((dir + "/" + n).c_str(), &st) == 0)
+            throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(dir + "/" + n), "a working file") +
+                                                 ": the change is not carried out");
+    }
+    // The working files this change made, the only ones it may remove.
+    std::vector<std::string> made;
     try {
         std::string journal;
         for (size_t i = 0; i < files.size(); ++i) {
-            writeDurable(dir + "/" + stagedName(i), files[i].second,
-                         modeOf(dir + "/" + leaves[i]) & (widest.empty() ? 07777 : widest[i]));
+            const std::string staged = dir + "/" + stagedOf(change.tag, i);
+            made.push_back(staged);
+            writeDurable(staged, files[i].second, modeOf(dir + "/" + leaves[i]) & (widest.empty() ? 07777 : widest[i]));
             journal += leaves[i] + "\n";
         }
         journal += kJournalEnd + "\n";
-        writeDurable(dir + "/" + kJournalTmp, journal, 0600);
+        // Readable by the folder's other users: they learn which files the
+        // change holds up should it be left unfinished.
+        made.push_back(dir + "/" + journalTmpOf(change.tag));
+        writeDurable(made.back(), journal, 0644);
         syncDir(dir);
+        // The change is made once the journal has its name.
+        renameOver(made.back(), dir + "/" + change.journal());
     } catch (const RtError&) {
-        for (const auto& n : entries(dir))
-            if (n.rfind(kPrefix, 0) == 0)
-                ::unlink((dir + "/" + n).c_str());
+        for (const auto& path : made)
+            ::unlink(path.c_str());
         throw;
     }
-    // The change is made once the journal has its name.
-    renameOver(dir + "/" + kJournalTmp, dir + "/" + kJournal);
     syncDir(dir);
-    install(dir, leaves);
+    install(dir, change);
 }
 
 } // namespace
@@ -327,14 +524,26 @@ void replaceFileSet(const std::string& folder, const std::vector<SetFile>& files
     replaceSet(folder, files, {});
 }
 
+bool settleFileSet(const std::string& folder, const std::vector<std::string>& names, std::string& reason,
+                   std::string* journal)
+{
+    std::string at;
+    try {
+        settleLocked(folderNative(folder), &names, at);
+        return true;
+    } catch (const RtError& e) {
+        reason = e.what();
+        if (journal)
+            *journal = at;
+        return false;
+    }
+}
+
 bool settleFileSet(const std::string& folder, std::string& reason)
 {
+    std::string at;
     try {
-        const std::string dir = folderNative(folder);
-        if (!detail::nativeIsDir(dir) || !anyOfOurs(dir))
-            return true;
-        FolderLock lock(dir + "/" + kJournal);
-        recover(dir);
+        settleLocked(folderNative(folder), nullptr, at);
         return true;
     } catch (const RtError& e) {
         reason = e.what();
@@ -350,14 +559,22 @@ bool settleFileSet(const std::string& folder)
 
 std::string fileSetJournal(const std::string& folder)
 {
-    return folderNative(folder) + "/" + kJournal;
+    return folderNative(folder) + "/" + journalOf(ownTag());
 }
 
 void copyFileSet(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& copies)
 {
-    // The sources are read as the folder is once a pending change is done.
-    settleFileSet(folder);
+    // The sources are read as the folder is once a pending change of the
+    // user's is done; another user's change of them or of the copies
+    // refuses.
     const std::string dir = folderNative(folder);
+    std::vector<std::string> wanted;
+    for (const auto& [from, to] : copies) {
+        wanted.push_back(from);
+        wanted.push_back(to);
+    }
+    std::string journal;
+    settleLocked(dir, &wanted, journal);
     std::vector<SetFile> files;
     std::vector<mode_t> widest;
     for (const auto& [from, to] : copies) {
@@ -396,37 +613,29 @@ namespace detail {
 std::string asJournalSays(const std::string& native)
 {
     const std::string dir = nativeParent(native), leaf = nativeLeaf(native);
-    const std::string journal = dir + "/" + kJournal;
-    struct stat st;
-    // Only the user's own journal and staged files say anything.
-    if (::lstat(journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (1 << 20) || !ownedByUser(st.st_uid))
-        return native;
-    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0)
-        return native;
-    // The file opened, whatever was put in the place since the look.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (1 << 20) || !ownedByUser(st.st_uid)) {
-        ::close(fd);
-        return native;
-    }
-    std::string text(size_t(st.st_size), '\0');
-    const ssize_t r = ::read(fd, text.data(), text.size());
-    ::close(fd);
-    if (r != ssize_t(text.size()))
-        return native;
-    const auto names = journalNames(text);
-    for (size_t pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (pass == 0 ? names[i] != leaf : !iequals(names[i], leaf))
-                continue;
-            // The staged file until it has been renamed over its target.
-            for (const std::string& staged : {stagedName(i), kStagedByName + names[i]}) {
-                const std::string path = dir + "/" + staged;
-                if (staged.size() <= NAME_MAX && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                    return ownedByUser(st.st_uid) ? path : native;
+    // Only the user's own journals and staged files say anything: an earlier
+    // version's, and the user's own change.
+    for (const std::string& tag : {std::string(), ownTag()}) {
+        Change c;
+        c.tag = tag;
+        std::string text;
+        if (!readJournal(dir + "/" + c.journal(), text, true))
+            continue;
+        c.names = journalNames(text);
+        for (size_t pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < c.names.size(); ++i) {
+                if (pass == 0 ? c.names[i] != leaf : !iequals(c.names[i], leaf))
+                    continue;
+                // The staged file until it has been renamed over its target.
+                for (const std::string& staged : c.staged(i)) {
+                    const std::string path = dir + "/" + staged;
+                    struct stat st;
+                    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                        return ownedByUser(st.st_uid) ? path : native;
+                }
+                return native;
             }
-            return native;
-        }
+    }
     return native;
 }
 

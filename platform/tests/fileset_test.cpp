@@ -262,7 +262,7 @@ TEST_F(FileSet, AProgramStartedOnAFileOfTheFolderFindsItSettled)
     for (;; ++k) {
         restore();
         ASSERT_TRUE(killedAt(k, [&] { replaceFileSet(dir, change); }));
-        if (fs::exists(dir + "/.kalmor-set-journal"))
+        if (fs::exists(fileSetJournal(dir)))
             break;
     }
     ASSERT_NE(snapshot(), after);

@@ -112,7 +112,7 @@ TEST_F(OthersFiles, PlantedJournalOrStagedFileIsNeverCarriedOut)
         // when journal and staged file are the user's.
         EXPECT_EQ(plat::readFile("D:\\SHARED RUN\\NET.INP"), refused ? mine : his);
         std::string reason;
-        EXPECT_EQ(plat::settleFileSet("D:\\SHARED RUN", reason), !refused);
+        EXPECT_EQ(plat::settleFileSet("D:\\SHARED RUN", {"NET.INP"}, reason), !refused);
         // A change of the user's is refused the same way.
         const Outcome change = outcomeOf([&] {
             plat::replaceFileSet("D:\\SHARED RUN", {{"NET.INP", "DIST P1 P2 16.00000\r\n"}});

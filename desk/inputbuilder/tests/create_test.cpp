@@ -515,7 +515,8 @@ TEST_F(Create, AFailedWriteLeavesTheEarlierSetWhole)
         before[name] = file(name);
 
     // The summary, third of the set, can not be staged: its name is taken by a folder.
-    fs::create_directories(native("KALMOR/ADJUST/NET") / ".kalmor-set-2" / "x");
+    const std::string staged = ".kalmor-set-" + std::to_string(::geteuid()) + "-";
+    fs::create_directories(native("KALMOR/ADJUST/NET") / (staged + "2") / "x");
     form->txtProject = "Changed";
     ui.shown.clear();
     ui.script = {"net", "Yes", "OK", "OK"};
@@ -524,7 +525,7 @@ TEST_F(Create, AFailedWriteLeavesTheEarlierSetWhole)
     EXPECT_EQ(ui.count("msgbox", "were left as they were"), 1u);
     for (const auto& [name, bytes] : before)
         EXPECT_EQ(file(name), bytes) << name;
-    EXPECT_FALSE(fs::exists(native("KALMOR/ADJUST/NET") / ".kalmor-set-0"));
+    EXPECT_FALSE(fs::exists(native("KALMOR/ADJUST/NET") / (staged + "0")));
     EXPECT_EQ(form->panel3, "Error writing input file");
 }
 

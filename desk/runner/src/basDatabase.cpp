@@ -32,6 +32,12 @@ using namespace dbshared;
 // The longest name the point database stores.
 constexpr size_t kNameWidth = 8;
 
+void tellNotStored(const std::string& updateFile)
+{
+    tell("The points of " + updateFile + " were not stored.  The database is as it was before the update.",
+         "Update Failed", plat::Icon::Exclamation);
+}
+
 } // namespace
 
 std::vector<DbaseNode> DbaseTreeNodes(const std::vector<PthRec>& model, int count)
@@ -176,8 +182,7 @@ bool Update3DPoints(const std::string& folder, const std::string& updateFile)
         db.CommitUnit();
     });
     if (stored != StepOutcome::Done) {
-        tell("The points of " + updateFile + " were not stored.  The database is as it was before the update.",
-            "Update Failed", plat::Icon::Exclamation);
+        tellNotStored(updateFile);
         return false;
     }
     return true;
@@ -252,7 +257,12 @@ bool DbUpdateForm::Update()
                               "Location Differs", plat::Buttons::YesNo,
                               plat::Icon::Question) != plat::Answer::Yes)
             return;
-        MakeCoordBackups(folder, 3);
+        // The backups are the state the update can be undone to: without
+        // them nothing is stored, and the update is never called complete.
+        if (!MakeCoordBackups(folder, 3)) {
+            tellNotStored(lblUpDateFile);
+            return;
+        }
         if (!Update3DPoints(folder, lblUpDateFile))
             return;
         tell("Update complete", "Update Complete");

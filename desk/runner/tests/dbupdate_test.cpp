@@ -334,6 +334,33 @@ TEST_F(DbUpdateTest, FailureAtAnyWriteStoresAllOrNothingAndSaysWhich)
     }
 }
 
+// The backups are the state the update can be undone to: where they cannot
+// be made (another user's file under a backup's name, a full disk) the
+// update is not made either, and it never says it is complete.
+TEST_F(DbUpdateTest, BackupsThatCannotBeMadeStoreNothingAndNeverSayComplete)
+{
+    const std::string dbs = kHeader + pointLine("S1", 1000);
+    for (int failing : {1, 3}) {
+        SCOPED_TRACE(failing);
+        const auto before = database();
+        plat::testhook::setFileSetHook([&](int step, const std::string&) {
+            if (step == failing)
+                throw plat::RtError(plat::ErrPathFileAccess, "file D:\\COORD\\BRIDGE\\Backup 3DIM.DAT: refused");
+        });
+        ui.shown.clear();
+        ui.script = {"OK", "OK"};
+        EXPECT_FALSE(update(dbs));
+        plat::testhook::setFileSetHook({});
+        const auto shown = boxes();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_NE(shown[0].find("Backup 3DIM.DAT: refused"), std::string::npos) << shown[0];
+        EXPECT_EQ(shown[1], "Update Failed|The points of D:\\SURV\\ADJUST\\NET.DBS were not stored.  The "
+                            "database is as it was before the update.");
+        EXPECT_EQ(database(), before);
+        EXPECT_FALSE(fs::exists(bridge / "Backup 3DIM.DAT"));
+    }
+}
+
 TEST_F(DbUpdateTest, ChecksComeInOrderAndOtherKindsStoreNothing)
 {
     spit(adjust / "NET.DBS", kHeader + pointLine("S1", 1000));

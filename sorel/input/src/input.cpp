@@ -282,11 +282,16 @@ bool input::settled()
     std::string folder = std::filesystem::path(path_).parent_path().string();
     if (folder.empty())
         folder = ".";
-    std::string reason;
-    if (plat::settleFileSet(folder, reason))
+    // Another user's unfinished change of other files of the folder is no
+    // reason to refuse this run.
+    const std::vector<std::string> files = {std::filesystem::path(path_).filename().string(),
+                                            std::filesystem::path(parFilePath(path_)).filename().string()};
+    std::string reason, journal;
+    if (plat::settleFileSet(folder, files, reason, &journal))
         return true;
-    report("input: folder " + folder + ": a change of its files recorded in " + plat::fileSetJournal(folder) +
-           " cannot be finished: " + reason + "; the input is not read, its files may be half old, half new");
+    report("input: folder " + folder + ": a change of its files recorded in " +
+           (journal.empty() ? plat::fileSetJournal(folder) : journal) + " cannot be finished: " + reason +
+           "; the input is not read, its files may be half old, half new");
     return false;
 }
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -173,4 +174,79 @@ TEST(input_FileSet, ARunRefusesAnotherUsersJournal)
     struct stat st {};
     ASSERT_EQ(::stat(inp.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
+// In a team folder (group-writable, setgid and sticky, umask 002) the
+// surveyor's save of his input is killed after its first rename: his input
+// is new, his parameter file old. The co-worker's run of his own input goes
+// on; his run of the surveyor's input, whose change only the surveyor can
+// finish, is refused saying so; the surveyor's own run finishes it and
+// reads the new set.
+TEST(input_FileSet, AnotherUsersUnfinishedSaveHoldsUpOnlyItsOwnFiles)
+{
+    constexpr unsigned kTeam = 64300;
+    testsupport::ScratchDir scratch{"input-fileset"};
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const fs::path dir = scratch.path() / "team run";
+    fs::create_directories(dir);
+    ASSERT_EQ(::chown(dir.c_str(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
+    const std::string oldInp = bytesOf(KALMOR_RUNINPUT_DATA "/bridge.INP");
+    const std::string newInp = replaced(oldInp, "     70.71234", "     70.81234");
+    ASSERT_NE(oldInp, newInp);
+    const auto save = [&](unsigned uid, const std::string& base, const std::string& inp, const std::string& par,
+                          bool killed) {
+        return testsupport::runAsUser(uid, kTeam, 002, [&](std::string&) {
+            int renames = 0;
+            plat::testhook::setFileSetHook([&](int, const std::string& step) {
+                if (killed && step.rfind("rename ", 0) == 0 && step.find(".kalmor-set-journal") == std::string::npos &&
+                    ++renames == 2)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            plat::replaceFileSet(dir.string(), {{base + ".INP", inp}, {base + ".PAR", par}});
+            return 0;
+        });
+    };
+    // What a run as `uid` reads of `base`: the distance, or the refusal.
+    const auto run = [&](unsigned uid, const std::string& base) {
+        return testsupport::runAsUser(uid, kTeam, 002, [&](std::string& said) {
+            RecordingFeedback rec;
+            ScopedFeedbackHandler scope{&rec};
+            Feedback fb;
+            const std::string inp = (dir / (base + ".INP")).string();
+            project p(&fb, inp.c_str());
+            input r(&p);
+            if (r.get_size() < 0) {
+                for (const auto& m : rec.messages)
+                    said += m + "\n";
+                return int(Refused);
+            }
+            if (p.projectalloc(r.nsta, r.ntar, r.ndist, r.ndifh, r.ndir1, r.ndir2, r.ntie, r.npair, r.ncam, r.nimag,
+                               r.naz, r.ngps) != 0 ||
+                r.get_edit() != 0)
+                return int(Other);
+            const bool newDistance = std::fabs(p.alldist[0].val - 70.81234) < 1e-9;
+            const bool newPar = p.itermax == 7;
+            return int(newDistance && newPar ? NewSet : !newDistance && !newPar ? OldSet : Mixed);
+        });
+    };
+    ASSERT_EQ(save(testsupport::kAnotherUser, "other", oldInp, "Itermax 5\r\n", false).status, 0);
+    ASSERT_EQ(save(testsupport::kSecondUser, "bridge", oldInp, "Itermax 5\r\n", false).status, 0);
+    ASSERT_EQ(save(testsupport::kSecondUser, "bridge", newInp, "Itermax 7\r\n", true).status, 98);
+    ASSERT_EQ(bytesOf(dir / "bridge.INP"), newInp);
+    ASSERT_EQ(bytesOf(dir / "bridge.PAR"), "Itermax 5\r\n");
+
+    EXPECT_EQ(run(testsupport::kAnotherUser, "other").status, OldSet);
+    EXPECT_EQ(save(testsupport::kAnotherUser, "other", newInp, "Itermax 7\r\n", false).status, 0);
+    EXPECT_EQ(run(testsupport::kAnotherUser, "other").status, NewSet);
+    const auto refused = run(testsupport::kAnotherUser, "bridge");
+    EXPECT_EQ(refused.status, Refused);
+    EXPECT_NE(refused.said.find("input: folder " + dir.string() + ": a change of its files recorded in " +
+                                (dir / ".kalmor-set-journal-64242").string() + " cannot be finished: "),
+              std::string::npos)
+        << refused.said;
+    EXPECT_NE(refused.said.find("by uid 64242, which only that user or an administrator can finish"), std::string::npos)
+        << refused.said;
+    EXPECT_EQ(bytesOf(dir / "bridge.PAR"), "Itermax 5\r\n");
+    EXPECT_EQ(run(testsupport::kSecondUser, "bridge").status, NewSet);
 }

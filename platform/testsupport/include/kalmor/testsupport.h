@@ -10,10 +10,12 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <stdexcept>
@@ -22,6 +24,9 @@
 #include <utility>
 #include <vector>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -42,6 +47,75 @@ inline constexpr unsigned kAnotherUser = 65534;
     ADD_FAILURE() << "can not give " << p << " to another user (uid " << kAnotherUser
                   << "): planting another user's file takes root (" << std::strerror(errno) << ")";
     return false;
+}
+
+// The user of the shared-folder tests who is not root: an account of no
+// one on the machine (the tests run as root, who may replace anybody's
+// file, so a step run as root proves nothing of the user's).
+inline constexpr unsigned kSecondUser = 64242;
+
+// What a step run as another user answered: its exit status (98 when it
+// did not end by itself) and the words it handed back.
+struct StepAnswer {
+    int status = -1;
+    std::string said;
+};
+
+// Runs `step` in a child process as user `uid` with `gid` as its one group
+// and `mask` as its umask; `step` returns the exit status and may set the
+// words handed back. Only root may become another user: without it the
+// test fails, saying why.
+inline StepAnswer runAsUser(unsigned uid, unsigned gid, ::mode_t mask, const std::function<int(std::string&)>& step)
+{
+    StepAnswer answer;
+    if (::geteuid() != 0) {
+        ADD_FAILURE() << "can not run a step as user " << uid << ": becoming another user takes root";
+        return answer;
+    }
+    int words[2];
+    if (::pipe(words) != 0) {
+        ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+        return answer;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(words[0]);
+        const ::gid_t group = gid;
+        if (::setgroups(1, &group) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(99);
+        ::umask(mask);
+        std::string said;
+        int status = 97;
+        try {
+            status = step(said);
+        } catch (...) {
+        }
+        for (size_t off = 0; off < said.size();) {
+            const ::ssize_t w = ::write(words[1], said.data() + off, said.size() - off);
+            if (w <= 0)
+                break;
+            off += size_t(w);
+        }
+        ::_exit(status);
+    }
+    ::close(words[1]);
+    char buf[4096];
+    for (::ssize_t r; (r = ::read(words[0], buf, sizeof buf)) != 0;) {
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            break;
+        answer.said.append(buf, size_t(r));
+    }
+    ::close(words[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    answer.status = WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+    if (answer.status == 99)
+        ADD_FAILURE() << "can not become user " << uid << " (group " << gid << ")";
+    return answer;
 }
 
 inline std::string readBytes(const fs::path& p)

@@ -1,0 +1,333 @@
+// A set of files saved by a user who is not root in a folder he shares with
+// co-workers: a save that cannot be carried out whole changes nothing and
+// names the file in the way, and one user's unfinished save holds up only
+// the files it covers.
+#include "kalmor/errors.h"
+#include "kalmor/fileset.h"
+#include "kalmor/fs.h"
+#include "kalmor/testsupport.h"
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::kAnotherUser;
+using testsupport::kSecondUser;
+using testsupport::readBytes;
+using testsupport::runAsUser;
+using testsupport::writeBytes;
+using Files = std::map<std::string, std::string>;
+
+// The team's group: the surveyor and the co-worker both belong to it.
+constexpr unsigned kTeam = 64300;
+
+// A step's outcome as a child hands it back: 0 done, 1 refused (its words
+// handed back), 2 anything else.
+int outcome(const std::function<void()>& f, std::string& said)
+{
+    try {
+        f();
+    } catch (const plat::RtError& e) {
+        said = e.description();
+        return 1;
+    } catch (...) {
+        return 2;
+    }
+    return 0;
+}
+
+uid_t ownerOf(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_uid;
+}
+
+class SharedSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        box_.mapDrives({'D'});
+        // The scratch folder is root's own: the other users pass through it.
+        ASSERT_EQ(::chmod(box_.root().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(box_.windows().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(box_.drive('D').c_str(), 0755), 0);
+        ASSERT_EQ(::chmod((box_.windows() / "drives.ini").c_str(), 0644), 0);
+    }
+    void TearDown() override { plat::testhook::setFileSetHook({}); }
+    // Every entry of the folder, hidden ones included, with its bytes (a
+    // link: "-> target").
+    Files snapshot(const std::string& dir) const
+    {
+        Files s;
+        for (const auto& e : fs::directory_iterator(dir))
+            s[e.path().filename().string()] =
+                fs::is_symlink(e.symlink_status()) ? "-> " + fs::read_symlink(e.path()).string() : readBytes(e.path());
+        return s;
+    }
+    static std::vector<plat::SetFile> netSet(const std::string& tag)
+    {
+        return {{"NET.INP", tag + " input\r\n"},
+                {"NET.ORG", tag + " org\r\n"},
+                {"NET.SUM", tag + " sum\r\n"},
+                {"NET.VER", tag + " ver\r\n"}};
+    }
+    // A plain file of the user `uid`, with `mode`.
+    static void put(const std::string& path, const std::string& bytes, unsigned uid, mode_t mode)
+    {
+        writeBytes(path, bytes);
+        ASSERT_EQ(::lchown(path.c_str(), uid, uid == kAnotherUser ? kAnotherUser : kTeam), 0);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);   // chown drops set-ID bits
+    }
+
+    testsupport::Sandbox box_;
+};
+
+// In a folder everybody may write to (sticky, as the system's temporary
+// folder is), the co-worker leaves a file or a link under a name the
+// surveyor's save of the builder's set NET would replace. The surveyor,
+// not root, may not replace it: the save is refused before its first
+// staged file or journal, naming his file, and nothing changes; once his
+// file is gone the next save is carried out. His file under a working
+// name of an earlier version is no name the save uses and stays as it is.
+TEST_F(SharedSave, HisFileInTheWayRefusesTheSaveBeforeAnythingChanges)
+{
+    const std::string dir = (box_.drive('D') / "SHARED RUN").string();
+    fs::create_directories(dir);
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    const std::string hisOwn = (box_.drive('D') / "his own.txt").string();
+    struct Case {
+        const char* what;
+        const char* name;   // his, beside the set
+        bool link;          // a link to his own file, else a plain file
+        mode_t mode;
+        bool refused;   // else the save is carried out beside it
+    } cases[] = {
+        {"his 0666 file as a member", "NET.ORG", false, 0666, true},
+        {"his 6777 file as a member", "NET.ORG", false, 06777, true},
+        {"his 0644 file as a member, other letter case", "net.ver", false, 0644, true},
+        {"his link as a member", "NET.ORG", true, 0, true},
+        {"his file under the save's journal", ".kalmor-set-journal-64242", false, 0666, true},
+        {"his file under the save's staged name", ".kalmor-set-64242-2", false, 0666, true},
+        {"his link under the save's staged name", ".kalmor-set-64242-0", true, 0, true},
+        {"his file under an earlier version's staged name", ".kalmor-set-new-NET.INP", false, 0666, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir))
+            fs::remove(e.path());
+        put(dir + "/NET.INP", "old input\r\n", kSecondUser, 0644);
+        put(dir + "/NET.SUM", "old sum\r\n", kSecondUser, 0644);
+        put(hisOwn, "his own\r\n", kAnotherUser, 0644);
+        const std::string his = dir + "/" + c.name;
+        if (c.link) {
+            fs::create_symlink(hisOwn, his);
+            ASSERT_TRUE(testsupport::giveToAnotherUser(his));
+        } else {
+            put(his, "his\r\n", kAnotherUser, c.mode);
+        }
+        const Files before = snapshot(dir);
+
+        const auto save = runAsUser(kSecondUser, kSecondUser, 022, [&](std::string& said) {
+            return outcome([&] { plat::replaceFileSet("D:\\SHARED RUN", netSet("new")); }, said);
+        });
+        if (c.refused) {
+            EXPECT_EQ(save.status, 1);
+            const std::string shown = std::string("file D:\\SHARED RUN\\") + c.name + ": another user's file";
+            EXPECT_EQ(save.said.rfind(shown, 0), 0u) << save.said;
+            EXPECT_NE(save.said.find("the change is not carried out"), std::string::npos) << save.said;
+            EXPECT_EQ(snapshot(dir), before);
+            // Nothing is left to finish: the user's next step is not held up.
+            const auto settle = runAsUser(kSecondUser, kSecondUser, 022, [&](std::string& said) {
+                return plat::settleFileSet("D:\\SHARED RUN", said) ? 0 : 1;
+            });
+            EXPECT_EQ(settle.status, 0) << settle.said;
+            EXPECT_EQ(snapshot(dir), before);
+            // His file gone, the same save is carried out.
+            fs::remove(his);
+        }
+        const auto again = !c.refused ? save : runAsUser(kSecondUser, kSecondUser, 022, [&](std::string& said) {
+            return outcome([&] { plat::replaceFileSet("D:\\SHARED RUN", netSet("new")); }, said);
+        });
+        EXPECT_EQ(again.status, 0) << again.said;
+        const Files after = snapshot(dir);
+        for (const auto& [name, bytes] : netSet("new")) {
+            EXPECT_EQ(after.count(name) ? after.at(name) : "missing", bytes) << name;
+            EXPECT_EQ(ownerOf(dir + "/" + name), kSecondUser) << name;
+        }
+        if (!c.refused) {
+            // His file stays his, and no other working file is left.
+            EXPECT_EQ(readBytes(his), "his\r\n");
+            EXPECT_EQ(ownerOf(his), kAnotherUser);
+        }
+        for (const auto& [name, bytes] : after)
+            if (name.rfind(".kalmor-", 0) == 0) {
+                EXPECT_EQ(name, c.name);
+            }
+        EXPECT_EQ(readBytes(hisOwn), "his own\r\n");
+    }
+}
+
+// The backups of the point database's update, made by the surveyor beside
+// the co-worker's file or link under a backup's name: refused naming it,
+// and neither the backups nor anything else changes.
+TEST_F(SharedSave, HisFileUnderABackupsNameRefusesTheBackupsWhole)
+{
+    const std::string dir = (box_.drive('D') / "COORD" / "BRIDGE").string();
+    fs::create_directories(dir);
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    const std::string hisOwn = (box_.drive('D') / "his own.txt").string();
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link ? "his link" : "his 0666 file");
+        for (const auto& e : fs::directory_iterator(dir))
+            fs::remove(e.path());
+        for (const char* name : {"3DIM.LST", "3DIM.IDX", "3DIM.DAT", "BRIDGE.REF"}) {
+            put(dir + "/" + name, std::string("now ") + name + "\r\n", kSecondUser, 0644);
+            put(dir + "/Backup " + name, std::string("before ") + name + "\r\n", kSecondUser, 0644);
+        }
+        put(hisOwn, "his own\r\n", kAnotherUser, 0644);
+        fs::remove(dir + "/Backup 3DIM.DAT");
+        if (link) {
+            fs::create_symlink(hisOwn, dir + "/Backup 3DIM.DAT");
+            ASSERT_TRUE(testsupport::giveToAnotherUser(dir + "/Backup 3DIM.DAT"));
+        } else {
+            put(dir + "/Backup 3DIM.DAT", "his\r\n", kAnotherUser, 0666);
+        }
+        const Files before = snapshot(dir);
+        const auto copy = runAsUser(kSecondUser, kSecondUser, 022, [&](std::string& said) {
+            return outcome(
+                [&] {
+                    plat::copyFileSet("D:\\COORD\\BRIDGE", {{"3DIM.LST", "Backup 3DIM.LST"},
+                                                            {"3DIM.IDX", "Backup 3DIM.IDX"},
+                                                            {"3DIM.DAT", "Backup 3DIM.DAT"},
+                                                            {"BRIDGE.REF", "Backup BRIDGE.REF"}});
+                },
+                said);
+        });
+        EXPECT_EQ(copy.status, 1);
+        EXPECT_EQ(copy.said.rfind("file D:\\COORD\\BRIDGE\\Backup 3DIM.DAT: another user's file", 0), 0u) << copy.said;
+        EXPECT_EQ(snapshot(dir), before);
+        EXPECT_EQ(readBytes(hisOwn), "his own\r\n");
+    }
+}
+
+// A change left unfinished by an earlier version, whose one journal served
+// the whole folder and was readable by its maker alone: the co-worker's
+// such journal does not show the surveyor which files it covers, so his
+// save is refused, saying whose change holds it up; the co-worker's own
+// next step finishes it, and the surveyor's save is carried out.
+TEST_F(SharedSave, AnEarlierVersionsJournalIsSettledOrSaysWhoseItIs)
+{
+    const std::string dir = (box_.drive('D') / "SHARED RUN").string();
+    fs::create_directories(dir);
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    put(dir + "/OTHER.INP", "old other\r\n", kAnotherUser, 0644);
+    put(dir + "/.kalmor-set-new-OTHER.INP", "new other\r\n", kAnotherUser, 0600);
+    put(dir + "/.kalmor-set-journal", "OTHER.INP\nend\n", kAnotherUser, 0600);
+    const auto save = runAsUser(kSecondUser, kSecondUser, 022, [&](std::string& said) {
+        return outcome([&] { plat::replaceFileSet("D:\\SHARED RUN", netSet("new")); }, said);
+    });
+    EXPECT_EQ(save.status, 1);
+    EXPECT_EQ(save.said, "file D:\\SHARED RUN\\.kalmor-set-journal: another user's file, not a journal of the "
+                         "user's own: it records an unfinished change of files it does not show by nobody (uid "
+                         "65534), which only that user or an administrator can finish: the change is not carried "
+                         "out");
+    EXPECT_FALSE(fs::exists(dir + "/NET.INP"));
+    const auto finished = runAsUser(kAnotherUser, kAnotherUser, 022, [&](std::string& said) {
+        return plat::settleFileSet("D:\\SHARED RUN", said) ? 0 : 1;
+    });
+    EXPECT_EQ(finished.status, 0) << finished.said;
+    EXPECT_EQ(readBytes(dir + "/OTHER.INP"), "new other\r\n");
+    const auto again = runAsUser(kSecondUser, kSecondUser, 022, [&](std::string& said) {
+        return outcome([&] { plat::replaceFileSet("D:\\SHARED RUN", netSet("new")); }, said);
+    });
+    EXPECT_EQ(again.status, 0) << again.said;
+    EXPECT_EQ(readBytes(dir + "/NET.INP"), "new input\r\n");
+}
+
+// In a team folder (group-writable, setgid and sticky, umask 002) the
+// surveyor's save of NET is killed after its first rename. The co-worker's
+// run and save of his own OTHER go on as if nothing were pending; his save
+// of NET, the files the surveyor's change covers, is refused, saying whose
+// change it is and who can finish it; the surveyor's next step finishes it.
+TEST_F(SharedSave, OneUsersUnfinishedSaveHoldsUpOnlyTheFilesItCovers)
+{
+    const std::string dir = (box_.drive('D') / "TEAM").string();
+    fs::create_directories(dir);
+    ASSERT_EQ(::chown(dir.c_str(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 03775), 0);
+    const auto surveyor = [&](const std::function<void()>& f, int killAtRename = 0) {
+        return runAsUser(kSecondUser, kTeam, 002, [&](std::string& said) {
+            int renames = 0;
+            plat::testhook::setFileSetHook([&](int, const std::string& step) {
+                // Stopped before the second rename of a target, after the journal.
+                if (step.rfind("rename ", 0) == 0 && step.find(".kalmor-set-journal") == std::string::npos &&
+                    ++renames == killAtRename)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            return outcome(f, said);
+        });
+    };
+    const auto coworker = [&](const std::function<void()>& f) {
+        return runAsUser(kAnotherUser, kTeam, 002, [&](std::string& said) { return outcome(f, said); });
+    };
+    const std::vector<plat::SetFile> other = {{"OTHER.INP", "other 1\r\n"}, {"OTHER.PAR", "par 1\r\n"}};
+    const std::vector<plat::SetFile> other2 = {{"OTHER.INP", "other 2\r\n"}, {"OTHER.PAR", "par 2\r\n"}};
+    ASSERT_EQ(coworker([&] { plat::replaceFileSet("D:\\TEAM", other); }).status, 0);
+    ASSERT_EQ(surveyor([&] { plat::replaceFileSet("D:\\TEAM", netSet("old")); }).status, 0);
+    // Killed after the first file is in place: NET.INP new, the rest old.
+    EXPECT_EQ(surveyor([&] { plat::replaceFileSet("D:\\TEAM", netSet("new")); }, 2).status, 98);
+    ASSERT_EQ(readBytes(dir + "/NET.INP"), "new input\r\n");
+    ASSERT_EQ(readBytes(dir + "/NET.ORG"), "old org\r\n");
+
+    // The co-worker reads and saves his own files.
+    const auto settled = coworker([&] {
+        std::string reason;
+        if (!plat::settleFileSet("D:\\TEAM", {"OTHER.INP", "other.par"}, reason))
+            throw plat::RtError(plat::ErrPathFileAccess, reason);
+    });
+    EXPECT_EQ(settled.status, 0) << settled.said;
+    const auto saved = coworker([&] { plat::replaceFileSet("D:\\TEAM", other2); });
+    EXPECT_EQ(saved.status, 0) << saved.said;
+    EXPECT_EQ(readBytes(dir + "/OTHER.INP"), "other 2\r\n");
+    EXPECT_EQ(readBytes(dir + "/OTHER.PAR"), "par 2\r\n");
+
+    // The files the surveyor's change covers wait for him.
+    const Files pending = snapshot(dir);
+    const auto reading = coworker([&] {
+        std::string reason;
+        if (!plat::settleFileSet("D:\\TEAM", {"net.inp", "NET.PAR"}, reason))
+            throw plat::RtError(plat::ErrPathFileAccess, reason);
+    });
+    const auto same = coworker([&] { plat::replaceFileSet("D:\\TEAM", netSet("his")); });
+    for (const auto& answer : {reading, same}) {
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_EQ(answer.said.rfind("file D:\\TEAM\\.kalmor-set-journal-64242: another user's file", 0), 0u)
+            << answer.said;
+        EXPECT_NE(answer.said.find("an unfinished change of NET.INP, NET.ORG, NET.SUM, NET.VER by uid 64242"),
+                  std::string::npos)
+            << answer.said;
+        EXPECT_NE(answer.said.find("only that user or an administrator can finish"), std::string::npos) << answer.said;
+    }
+    EXPECT_EQ(snapshot(dir), pending);
+
+    // The surveyor's next step finishes his change.
+    const auto finished = surveyor([&] {
+        std::string reason;
+        if (!plat::settleFileSet("D:\\TEAM", {"NET.INP"}, reason))
+            throw plat::RtError(plat::ErrPathFileAccess, reason);
+    });
+    EXPECT_EQ(finished.status, 0) << finished.said;
+    for (const auto& [name, bytes] : netSet("new"))
+        EXPECT_EQ(readBytes(dir + "/" + name), bytes) << name;
+    for (const auto& [name, bytes] : snapshot(dir))
+        EXPECT_NE(name.rfind(".kalmor-", 0), 0u) << name;
+    EXPECT_EQ(coworker([&] { plat::replaceFileSet("D:\\TEAM", other); }).status, 0);
+}
+
+} // namespace
