@@ -672,9 +672,7 @@ Contents readTrg(const std::vector<std::string>& lines, std::size_t nameCapacity
             break;
         }
         switch (t.keyword) {
-        case Keyword::Theo:
-            c.stations.push_back(Point{t.name, t.x, t.y, t.z, t.rot1, t.rot2, t.rot3});
-            break;
+        case Keyword::Theo: c.stations.push_back(Point{t.name, t.x, t.y, t.z, t.rot1, t.rot2, t.rot3}); break;
         case Keyword::Point: c.points.push_back(Point{t.name, t.x, t.y, t.z}); break;
         case Keyword::PDir: c.directions.push_back(t.pair); break;
         case Keyword::Dist: c.distances.push_back(t.pair); break;

@@ -134,13 +134,14 @@ private:
         for (int i = 0; i < doc.nMaxHeights; ++i) {
             const CONNECT5& h = doc.heightList[static_cast<size_t>(i)];
             if (h.live() && written(h.flags))
-                r.heights.push_back({pointName(h.source), pointName(h.target), engineHeightDifference(h.height),
-                                     doc.SDHeight});
+                r.heights.push_back(
+                    {pointName(h.source), pointName(h.target), engineHeightDifference(h.height), doc.SDHeight});
         }
         theos([&](const THEODOLITE& t) {
             for (const CONNECT6& h : t.hdList)
                 if (written(h.flags))
-                    r.heights.push_back({label(t), pointName(h.target), engineHeightDifference(h.height), doc.SDHeight});
+                    r.heights.push_back(
+                        {label(t), pointName(h.target), engineHeightDifference(h.height), doc.SDHeight});
         });
     }
 

@@ -99,8 +99,8 @@ LineResult importTheo(zemoMDIClient& doc, const exchange::TrgRecord& r)
     std::array<std::string, 6> st;
     std::copy(r.status.begin(), r.status.end(), st.begin());
     CheckLimits(doc, r.name, r.x, r.y, r.z);
-    return created(doc.NewTheo(r.name, "", r.position, r.theodolite, r.x, r.y, r.z, r.rot1, r.rot2, r.rot3,
-                               CalcStat(st)) >= 0);
+    return created(
+        doc.NewTheo(r.name, "", r.position, r.theodolite, r.x, r.y, r.z, r.rot1, r.rot2, r.rot3, CalcStat(st)) >= 0);
 }
 
 LineResult importPoint(zemoMDIClient& doc, const exchange::TrgRecord& r)
@@ -117,8 +117,7 @@ LineResult importPoint(zemoMDIClient& doc, const exchange::TrgRecord& r)
 LineResult importScale(zemoMDIClient& doc, const exchange::TrgRecord& r)
 {
     CheckLimits(doc, r.name, r.x, r.y, r.z);
-    return created(doc.NewSBar(r.name, "", r.x, r.y, r.z, r.length, r.lengthSigma, r.azimuth, r.verticalAngle) >=
-                   0);
+    return created(doc.NewSBar(r.name, "", r.x, r.y, r.z, r.length, r.lengthSigma, r.azimuth, r.verticalAngle) >= 0);
 }
 
 // The connection `make` to the target from `source` (a station's or a

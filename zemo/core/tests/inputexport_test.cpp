@@ -294,8 +294,8 @@ double sigmaAposteriori(const std::string& listing)
 // The residual of every row of the listing's residual lists, by its two
 // names: a row is the two names, the observation, its residual and the
 // residual's deviation.
-std::multimap<std::pair<std::string, std::string>, double>
-residuals(const std::string& listing, const std::vector<std::string>& names)
+std::multimap<std::pair<std::string, std::string>, double> residuals(const std::string& listing,
+                                                                     const std::vector<std::string>& names)
 {
     std::multimap<std::pair<std::string, std::string>, double> out;
     std::istringstream in(listing);

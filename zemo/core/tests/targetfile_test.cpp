@@ -409,10 +409,10 @@ TEST(TargetImport, EveryRunnersExportOfEveryRunReadsBackAsWritten)
                     continue;
                 ++held;
             }
-        const int rows =
-            static_cast<int>(file.directions.size() + file.distances.size() + file.heightDiffs.size());
+        const int rows = static_cast<int>(file.directions.size() + file.distances.size() + file.heightDiffs.size());
         EXPECT_EQ(report.linesSkipped, rows - held);
-        EXPECT_EQ(report.skipped[size_t(TargetSkip::NotHeld)].lines + report.skipped[size_t(TargetSkip::UnknownName)].lines,
+        EXPECT_EQ(report.skipped[size_t(TargetSkip::NotHeld)].lines +
+                      report.skipped[size_t(TargetSkip::UnknownName)].lines,
                   rows - held);
         for (size_t k = 0; k < file.stations.size(); ++k) {
             const exchange::Point& s = file.stations[k];
@@ -539,13 +539,12 @@ TEST(TargetImport, AThreeDimensionalRunsRowsBecomeTheSimulatorsSightings)
     const std::vector<exchange::Point> stations = {{"1 0", 0, 0, 1.5}, {"1 1", 10, 0, 1.6}, {"2 0", 5, 9, 1.4}};
     const std::vector<exchange::Point> points = {
         {"Q1", 2, 8, 0.5}, {"Q2", 8, 8, 2.5}, {"Q3", 5, 12, 1}, {"Q4", 5, 5, 3}};
-    const std::vector<exchange::Pair> directions = {
-        {"1 0", "Q1"}, {"1 0", "Q2"}, {"1 0", "1 1"}, {"1 1", "1 0"}, {"2 0", "Q3"},
-        {"2 0", "1 0"}, {"1 1", "2 0"}, {"Q1", "Q2"}};
+    const std::vector<exchange::Pair> directions = {{"1 0", "Q1"}, {"1 0", "Q2"},  {"1 0", "1 1"}, {"1 1", "1 0"},
+                                                    {"2 0", "Q3"}, {"2 0", "1 0"}, {"1 1", "2 0"}, {"Q1", "Q2"}};
     const std::vector<exchange::Pair> distances = {
         {"1 0", "Q1"}, {"Q1", "Q2"}, {"Q2", "Q4"}, {"Q3", "1 1"}, {"1 0", "1 1"}};
-    const std::vector<exchange::Pair> heights = {
-        {"1 1", "Q4"}, {"2 0", "Q1"}, {"Q2", "Q3"}, {"Q4", "2 0"}, {"1 0", "2 0"}, {"Q9", "Q1"}};
+    const std::vector<exchange::Pair> heights = {{"1 1", "Q4"}, {"2 0", "Q1"},  {"Q2", "Q3"},
+                                                 {"Q4", "2 0"}, {"1 0", "2 0"}, {"Q9", "Q1"}};
     const auto lines = runnersTargetFile(stations, points, directions, distances, heights);
     Doc doc;
     const auto report = ImportTargets(doc, crlfText(lines));
@@ -579,9 +578,11 @@ TEST(TargetImport, AThreeDimensionalRunsRowsBecomeTheSimulatorsSightings)
     const int q9 = lineOf(lines, exchange::trgPairLine(exchange::Keyword::PtHDif, "Q9", "Q1"));
     EXPECT_EQ(TargetImportMessage(report),
               "3 line(s) of the target file hold a sighting the simulator cannot hold and were skipped; the first is "
-              "line " + std::to_string(first) + ": a direction from the point \"Q1\": the simulator sights from "
-              "stations only.\n"
-              "1 line(s) of the target file name no object of the document and were skipped; the first is line " +
+              "line " +
+                  std::to_string(first) +
+                  ": a direction from the point \"Q1\": the simulator sights from "
+                  "stations only.\n"
+                  "1 line(s) of the target file name no object of the document and were skipped; the first is line " +
                   std::to_string(q9) + ": no station or point is named \"Q9\".");
 }
 

@@ -146,10 +146,10 @@ std::size_t trgFields(Keyword k);
 // by hand may have them).
 struct TrgRecord {
     Keyword keyword = Keyword::None;
-    std::string name;                     // THEO, POINT, SCALE
-    double x = 0, y = 0, z = 0;           // THEO, POINT; a scale bar's centre
-    double rot1 = 0, rot2 = 0, rot3 = 0;  // THEO
-    int position = 0, theodolite = 0;     // THEO
+    std::string name;                      // THEO, POINT, SCALE
+    double x = 0, y = 0, z = 0;            // THEO, POINT; a scale bar's centre
+    double rot1 = 0, rot2 = 0, rot3 = 0;   // THEO
+    int position = 0, theodolite = 0;      // THEO
     // THEO: the status words of x, y, z and the three rotations; POINT:
     // those of x, y and z, the others empty.
     std::vector<std::string> status;
@@ -157,8 +157,8 @@ struct TrgRecord {
     int azimuth = 0, verticalAngle = 0;   // SCALE
     Pair pair;                            // a connection line
     std::size_t extraWords = 0;
-    std::string refused;                  // why the line is not read; empty when it is
-    bool nameRefused = false;             // refused for a name too long (nameRefusal)
+    std::string refused;        // why the line is not read; empty when it is
+    bool nameRefused = false;   // refused for a name too long (nameRefusal)
 };
 TrgRecord trgRecord(std::string_view line, std::size_t nameCapacity);
 

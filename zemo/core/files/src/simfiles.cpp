@@ -66,8 +66,7 @@ bool ReadTargetFile(zemoMDIClient& doc, const std::function<void(int, bool)>& ch
     }
     const TargetImportReport report = ImportTargets(doc, text, check);
     if (report.linesSkipped > 0)
-        plat::ui().msgBox(TargetImportMessage(report), "ZEMO Information", plat::Buttons::OK,
-                          plat::Icon::Information);
+        plat::ui().msgBox(TargetImportMessage(report), "ZEMO Information", plat::Buttons::OK, plat::Icon::Information);
     return true;
 }
 
