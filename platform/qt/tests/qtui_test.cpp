@@ -160,10 +160,8 @@ TEST(QtUi, EnterAnswersTheDefaultButton)
         std::optional<Answer> named;
         Answer answer;
     } cases[] = {
-        {Buttons::YesNoCancel, std::nullopt, Answer::Yes},
-        {Buttons::YesNoCancel, Answer::No, Answer::No},
-        {Buttons::YesNoCancel, Answer::Cancel, Answer::Cancel},
-        {Buttons::OKCancel, Answer::Cancel, Answer::Cancel},
+        {Buttons::YesNoCancel, std::nullopt, Answer::Yes},      {Buttons::YesNoCancel, Answer::No, Answer::No},
+        {Buttons::YesNoCancel, Answer::Cancel, Answer::Cancel}, {Buttons::OKCancel, Answer::Cancel, Answer::Cancel},
         {Buttons::YesNo, Answer::Retry, Answer::Yes},   // one not offered: the first
     };
     QtUi ui;
@@ -176,8 +174,9 @@ TEST(QtUi, EnterAnswersTheDefaultButton)
             if (box->isVisible())
                 box->buttons().back()->click();
         });
-        const Answer got = c.named ? ui.msgBoxDefault("Print them all?", "Question", c.buttons, Icon::Question, *c.named)
-                                   : ui.msgBox("Print them all?", "Question", c.buttons, Icon::Question, false);
+        const Answer got = c.named
+                               ? ui.msgBoxDefault("Print them all?", "Question", c.buttons, Icon::Question, *c.named)
+                               : ui.msgBox("Print them all?", "Question", c.buttons, Icon::Question, false);
         EXPECT_EQ(got, c.answer) << buttonsName(c.buttons) << " " << (c.named ? answerName(*c.named) : "first");
     }
 }
