@@ -301,7 +301,19 @@ std::vector<ScriptedUi::Shown> ScriptedUi::readTranscript(const std::string& fil
 Answer ScriptedUi::msgBox(const std::string& text, const std::string& title, Buttons buttons,
                           Icon icon, bool help)
 {
-    Shown s{"msgbox", title, text, buttonsName(buttons) + "," + iconName(icon) + (help ? ",Help" : ""), {}};
+    return box(text, title, buttons, buttonsName(buttons) + "," + iconName(icon) + (help ? ",Help" : ""));
+}
+
+Answer ScriptedUi::msgBoxDefault(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
+                                 Answer defaultAnswer)
+{
+    return box(text, title, buttons,
+               buttonsName(buttons) + "," + iconName(icon) + ",default " + answerName(defaultAnswer));
+}
+
+Answer ScriptedUi::box(const std::string& text, const std::string& title, Buttons buttons, const std::string& detail)
+{
+    Shown s{"msgbox", title, text, detail, {}};
     std::string a;
     try {
         a = next("message box \"" + title + "\"");

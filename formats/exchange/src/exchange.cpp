@@ -564,12 +564,91 @@ Contents readSta(const std::vector<std::string>& lines, std::size_t nameCapacity
     return c;
 }
 
+std::size_t trgFields(Keyword k)
+{
+    switch (k) {
+    case Keyword::None: return 0;
+    case Keyword::Theo: return 15;
+    case Keyword::Point: return 7;
+    case Keyword::Scale: return 8;
+    default: return 2;
+    }
+}
+
+TrgRecord trgRecord(std::string_view line, std::size_t nameCapacity)
+{
+    const TargetLine t = targetLine(line);
+    TrgRecord r;
+    r.keyword = t.keyword;
+    const std::vector<std::string>& w = t.args;
+    const std::size_t fields = trgFields(t.keyword);
+    const auto refuse = [&r](std::string why) {
+        r.refused = std::move(why);
+        return false;
+    };
+    const auto name = [&](std::size_t k, std::string& to) {
+        std::string why = nameRefusal(w[k], nameCapacity);
+        if (!why.empty()) {
+            r.nameRefused = true;
+            return refuse(std::move(why));
+        }
+        to = w[k];
+        return true;
+    };
+    const auto value = [&](std::size_t k, double& to) {
+        const auto v = number(w[k]);
+        if (!v)
+            return refuse("\"" + w[k] + "\" is no number");
+        to = *v;
+        return true;
+    };
+    const auto whole = [&](std::size_t k, int& to) {
+        errno = 0;
+        char* end = nullptr;
+        const long v = std::strtol(w[k].c_str(), &end, 10);
+        if (!isInteger(w[k]) || *end != '\0' || errno == ERANGE || v < -2147483647L || v > 2147483647L)
+            return refuse("\"" + w[k] + "\" is no whole number");
+        to = static_cast<int>(v);
+        return true;
+    };
+    // A value and the status word after it.
+    const auto withStatus = [&](std::size_t k, double& to) {
+        if (!value(k, to))
+            return false;
+        r.status.push_back(w[k + 1]);
+        return true;
+    };
+    if (t.keyword == Keyword::None)
+        return r;
+    if (w.size() < fields) {
+        refuse(std::to_string(w.size()) + " words where the line has " + std::to_string(fields));
+        return r;
+    }
+    r.extraWords = w.size() - fields;
+    switch (t.keyword) {
+    case Keyword::Theo:
+        (void)(name(0, r.name) && whole(1, r.position) && whole(2, r.theodolite) && withStatus(3, r.x) &&
+               withStatus(5, r.y) && withStatus(7, r.z) && withStatus(9, r.rot1) && withStatus(11, r.rot2) &&
+               withStatus(13, r.rot3));
+        break;
+    case Keyword::Point:
+        (void)(name(0, r.name) && withStatus(1, r.x) && withStatus(3, r.y) && withStatus(5, r.z));
+        break;
+    case Keyword::Scale:
+        (void)(name(0, r.name) && value(1, r.x) && value(2, r.y) && value(3, r.z) && value(4, r.length) &&
+               value(5, r.lengthSigma) && whole(6, r.azimuth) && whole(7, r.verticalAngle));
+        break;
+    default: (void)(name(0, r.pair.from) && name(1, r.pair.to)); break;
+    }
+    return r;
+}
+
 Contents readTrg(const std::vector<std::string>& lines, std::size_t nameCapacity)
 {
     Contents c;
     Reader r(nameCapacity, c);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const TargetLine t = targetLine(lines[i]);
+        const TrgRecord t = trgRecord(lines[i], nameCapacity);
         if (t.keyword == Keyword::None) {
             if (!blank(lines[i]) && lines[i][0] != '#') {
                 r.refuse(i, "no keyword of the file");
@@ -577,42 +656,28 @@ Contents readTrg(const std::vector<std::string>& lines, std::size_t nameCapacity
             }
             continue;
         }
-        std::vector<std::string_view> w(t.args.begin(), t.args.end());
-        bool read = false;
+        if (t.keyword != Keyword::Theo && t.keyword != Keyword::Point && t.keyword != Keyword::PDir &&
+            t.keyword != Keyword::Dist && t.keyword != Keyword::PtHDif) {
+            r.refuse(i, std::string("no ") + keywordText(t.keyword) + " line is written by the runner");
+            break;
+        }
+        if (!t.refused.empty()) {
+            r.refuse(i, t.refused);
+            c.refused->name = t.nameRefused;
+            break;
+        }
+        if (t.extraWords > 0) {
+            const std::size_t fields = trgFields(t.keyword);
+            r.refuse(i, std::to_string(fields + t.extraWords) + " words where the line has " + std::to_string(fields));
+            break;
+        }
         switch (t.keyword) {
-        case Keyword::Theo: {
-            // name pos theo, then x y z and the rotations, each with its status.
-            read = r.count(i, w, 15) && r.point(i, w,
-                                                {{3, &Point::x},
-                                                 {5, &Point::y},
-                                                 {7, &Point::z},
-                                                 {9, &Point::rot1},
-                                                 {11, &Point::rot2},
-                                                 {13, &Point::rot3}},
-                                                c.stations);
-            break;
+        case Keyword::Theo: c.stations.push_back(Point{t.name, t.x, t.y, t.z, t.rot1, t.rot2, t.rot3}); break;
+        case Keyword::Point: c.points.push_back(Point{t.name, t.x, t.y, t.z}); break;
+        case Keyword::PDir: c.directions.push_back(t.pair); break;
+        case Keyword::Dist: c.distances.push_back(t.pair); break;
+        default: c.heightDiffs.push_back(t.pair); break;
         }
-        case Keyword::Point:
-            read = r.count(i, w, 7) && r.point(i, w, {{1, &Point::x}, {3, &Point::y}, {5, &Point::z}}, c.points);
-            break;
-        case Keyword::PDir:
-        case Keyword::Dist:
-        case Keyword::PtHDif: {
-            Pair p;
-            read = r.count(i, w, 2) && r.name(i, w[0], p.from) && r.name(i, w[1], p.to);
-            if (read)
-                (t.keyword == Keyword::PDir   ? c.directions
-                 : t.keyword == Keyword::Dist ? c.distances
-                                              : c.heightDiffs)
-                    .push_back(std::move(p));
-            break;
-        }
-        default:
-            read = r.refuse(i, std::string("no ") + keywordText(t.keyword) + " line is written by the runner");
-            break;
-        }
-        if (!read)
-            break;
     }
     return c;
 }

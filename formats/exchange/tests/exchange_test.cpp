@@ -455,3 +455,56 @@ TEST(exchange_TargetLine, ANameWithBlanksIsTakenWhole)
         EXPECT_EQ(t.args, c.args) << c.line;
     }
 }
+
+// A line read by its fields, as readTrg and the simulator's import both
+// take it: the runner's lines and hand-written ones with words after the
+// last field, statuses as written; a field missing, a word that is no number
+// or no whole number where one is asked, a name too long are refused.
+TEST(exchange_TrgRecord, EachKeywordsFieldsAndWhyALineIsNotRead)
+{
+    const TrgRecord theo = trgRecord(trgTheoLine({"1 0", 1.5, -2.25, 3}, 12), 8);
+    EXPECT_EQ(theo.keyword, Keyword::Theo);
+    EXPECT_EQ(theo.refused, "");
+    EXPECT_EQ(theo.name, "1 0");
+    EXPECT_EQ(theo.position, 1);
+    EXPECT_EQ(theo.theodolite, 2);
+    EXPECT_EQ(theo.y, -2.25);
+    EXPECT_EQ(theo.status, (std::vector<std::string>(6, "UNK")));
+
+    const TrgRecord point = trgRecord("point P1 1 fix 2 Apx 3 UNK note", 8);
+    EXPECT_EQ(point.keyword, Keyword::Point);
+    EXPECT_EQ(point.refused, "");
+    EXPECT_EQ(point.z, 3);
+    EXPECT_EQ(point.status, (std::vector<std::string>{"fix", "Apx", "UNK"}));
+    EXPECT_EQ(point.extraWords, 1u);
+
+    const TrgRecord scale = trgRecord("SCALE  Bar      25.0 450.0 100.0 10.0 0.0001 15 130", 8);
+    EXPECT_EQ(scale.refused, "");
+    EXPECT_EQ(scale.lengthSigma, 0.0001);
+    EXPECT_EQ(scale.azimuth, 15);
+    EXPECT_EQ(scale.verticalAngle, 130);
+
+    const TrgRecord pair = trgRecord(trgPairLine(Keyword::PtHDif, "1 1", "Q 4"), 8);
+    EXPECT_EQ(pair.pair.from, "1 1");
+    EXPECT_EQ(pair.pair.to, "Q 4");
+
+    struct Case {
+        const char* line;
+        const char* why;
+        bool name;
+    } refused[] = {
+        {"POINT P2 1 UNK 2 UNK", "5 words where the line has 7", false},
+        {"THEO T 1.5 0 0 UNK 0 UNK 0 UNK 0 UNK 0 UNK 0 UNK", "\"1.5\" is no whole number", false},
+        {"SCALE S 1 2 3 4 5 15 9999999999", "\"9999999999\" is no whole number", false},
+        {"POINT P3 1 UNK 2,5 UNK 3 UNK", "\"2,5\" is no number", false},
+        {"PDIR S1 THEODOL09", "the name THEODOL09 is longer than 8 characters", true},
+        {"PDIR S1", "1 words where the line has 2", false},
+    };
+    for (const Case& c : refused) {
+        const TrgRecord r = trgRecord(c.line, 8);
+        EXPECT_EQ(r.refused, c.why) << c.line;
+        EXPECT_EQ(r.nameRefused, c.name) << c.line;
+    }
+    EXPECT_EQ(trgRecord("# POINT P 1 UNK 2 UNK 3 UNK", 8).keyword, Keyword::None);
+    EXPECT_EQ(trgRecord("THEODOLITE X", 8).keyword, Keyword::None);
+}

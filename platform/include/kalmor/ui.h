@@ -52,6 +52,16 @@ public:
     virtual Answer msgBox(const std::string& text, const std::string& title,
                           Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                           bool help = false) = 0;
+    // A box whose default button, the one Enter presses, is `defaultAnswer`
+    // (one of those offered) rather than the first: for a question whose
+    // first answer does much that is hard to undo. An interface without
+    // default buttons answers as msgBox.
+    virtual Answer msgBoxDefault(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
+                                 Answer defaultAnswer)
+    {
+        (void)defaultAnswer;
+        return msgBox(text, title, buttons, icon, false);
+    }
     // nullopt on Cancel.
     virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& defaultText = {}) = 0;
@@ -120,6 +130,9 @@ public:
 
     Answer msgBox(const std::string& text, const std::string& title, Buttons buttons,
                   Icon icon, bool help) override;
+    // Recorded with ",default <answer>" after the buttons and icon.
+    Answer msgBoxDefault(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
+                         Answer defaultAnswer) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override;
     std::string fileDialog(const FileDialogRequest& request) override;
@@ -143,6 +156,7 @@ public:
 private:
     std::string next(const std::string& what);
     void record(Shown s);
+    Answer box(const std::string& text, const std::string& title, Buttons buttons, const std::string& detail);
     std::string scriptFile_, transcriptFile_;
 };
 

@@ -744,11 +744,24 @@ int titleBarWidth(const QString& title)
 Answer QtUi::msgBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
                     bool help)
 {
+    return showBox(text, title, buttons, icon, help, answersOffered(buttons).front());
+}
+
+Answer QtUi::msgBoxDefault(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
+                           Answer defaultAnswer)
+{
+    return showBox(text, title, buttons, icon, false, defaultAnswer);
+}
+
+Answer QtUi::showBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon, bool help,
+                     Answer defaultAnswer)
+{
     QMessageBox box(qtIcon(icon), toQ(title), displayText(text), QMessageBox::NoButton, ownerOf(parent_));
     auto offered = answersOffered(buttons);
     for (Answer a : offered)
         box.addButton(qtButton(a));
-    box.setDefaultButton(qtButton(offered.front()));
+    const bool offers = std::find(offered.begin(), offered.end(), defaultAnswer) != offered.end();
+    box.setDefaultButton(qtButton(offers ? defaultAnswer : offered.front()));
     // Esc and the close button decline: Cancel where the box has one, No on
     // a Yes/No question. Set here, not left to Qt's guess from the roles.
     if (buttons == Buttons::OK || buttons == Buttons::OKCancel || buttons == Buttons::RetryCancel ||

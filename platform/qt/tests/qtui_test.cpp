@@ -29,6 +29,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <functional>
 #include <unistd.h>
@@ -146,6 +147,37 @@ TEST(QtUi, EscAndTheCloseButtonAnswerNoOrCancel)
         const Answer got = ui.msgBox("Do you wish to enter something?", "Question", c.buttons, Icon::Information, c.help);
         EXPECT_FALSE(open) << buttonsName(c.buttons) << (c.close ? " close" : " Esc");
         EXPECT_EQ(got, c.answer) << buttonsName(c.buttons) << (c.close ? " close" : " Esc");
+    }
+}
+
+// Enter answers a box with its default button: the first offered, or the
+// one a question names (a print of thousands of sheets defaults to No).
+TEST(QtUi, EnterAnswersTheDefaultButton)
+{
+    app();
+    struct Case {
+        Buttons buttons;
+        std::optional<Answer> named;
+        Answer answer;
+    } cases[] = {
+        {Buttons::YesNoCancel, std::nullopt, Answer::Yes},      {Buttons::YesNoCancel, Answer::No, Answer::No},
+        {Buttons::YesNoCancel, Answer::Cancel, Answer::Cancel}, {Buttons::OKCancel, Answer::Cancel, Answer::Cancel},
+        {Buttons::YesNo, Answer::Retry, Answer::Yes},   // one not offered: the first
+    };
+    QtUi ui;
+    for (const Case& c : cases) {
+        whenShown([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &enter);
+            if (box->isVisible())
+                box->buttons().back()->click();
+        });
+        const Answer got = c.named
+                               ? ui.msgBoxDefault("Print them all?", "Question", c.buttons, Icon::Question, *c.named)
+                               : ui.msgBox("Print them all?", "Question", c.buttons, Icon::Question, false);
+        EXPECT_EQ(got, c.answer) << buttonsName(c.buttons) << " " << (c.named ? answerName(*c.named) : "first");
     }
 }
 

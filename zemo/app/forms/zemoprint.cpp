@@ -169,7 +169,10 @@ void printJob(zemoApp& app, QWidget* parent, const std::string& title, bool page
         const std::vector<int> pages = shown();
         const std::string question = LargePrintQuestion(sheets, static_cast<long long>(pages.size()));
         if (!question.empty()) {
-            switch (plat::ui().msgBox(question, kAppTitle, plat::Buttons::YesNoCancel, plat::Icon::Question)) {
+            // Enter gives the answer that prints least of those that print:
+            // a key pressed by habit never sends the whole drawing.
+            switch (plat::ui().msgBoxDefault(question, kAppTitle, plat::Buttons::YesNoCancel, plat::Icon::Question,
+                                             plat::Answer::No)) {
             case plat::Answer::Yes: break;
             case plat::Answer::No:
                 part = pages;

@@ -22,6 +22,14 @@ double sigmaOf(int coordStat, int k, double weighted)
     return il::kFreeMark;
 }
 
+// The engine takes a height difference as the second point's height minus
+// the first's; the document holds the first's minus the second's (its
+// screens and project file keep that), so the file carries it turned.
+double engineHeightDifference(double height)
+{
+    return 0.0 - height;   // never a "-0.00000" for a level sight
+}
+
 } // namespace
 
 std::string StationLabel(int pos, int theo)
@@ -126,12 +134,14 @@ private:
         for (int i = 0; i < doc.nMaxHeights; ++i) {
             const CONNECT5& h = doc.heightList[static_cast<size_t>(i)];
             if (h.live() && written(h.flags))
-                r.heights.push_back({pointName(h.source), pointName(h.target), h.height, doc.SDHeight});
+                r.heights.push_back(
+                    {pointName(h.source), pointName(h.target), engineHeightDifference(h.height), doc.SDHeight});
         }
         theos([&](const THEODOLITE& t) {
             for (const CONNECT6& h : t.hdList)
                 if (written(h.flags))
-                    r.heights.push_back({label(t), pointName(h.target), h.height, doc.SDHeight});
+                    r.heights.push_back(
+                        {label(t), pointName(h.target), engineHeightDifference(h.height), doc.SDHeight});
         });
     }
 

@@ -1,18 +1,15 @@
-// Target file import: one object or connection a line, keywords in the first
-// column, blank-separated arguments, read by the layout's line reading
-// (exchange::targetLine), which takes a name with blanks whole where the
-// runner places it.
+// Target file import: one object or connection a line, each read into its
+// record by the layout's own reading (exchange::trgRecord), which takes a
+// name with blanks whole where the runner places it; what the document
+// makes of a record, and every line it passes over with the reason, here.
 #include "zemo/simfile.h"
 #include "formats/textrules.h"
 
 #include "formats/exchange.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <optional>
+#include <array>
+#include <functional>
 #include <vector>
 
 namespace zemo {
@@ -24,24 +21,6 @@ std::string upper(std::string s)
         c = textrules::upperChar(c);
     return s;
 }
-
-// A number word as the layout's readers take it.
-std::optional<double> number(const std::string& w)
-{
-    return exchange::number(w);
-}
-
-std::optional<int> integer(const std::string& w)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(w.c_str(), &end, 10);
-    if (end == w.c_str() || *end != '\0' || errno == ERANGE || v < -2147483647L || v > 2147483647L)
-        return std::nullopt;
-    return static_cast<int>(v);
-}
-
-using Kw = exchange::Keyword;
 
 } // namespace
 
@@ -82,133 +61,158 @@ bool CheckLimits(zemoMDIClient& doc, const std::string&, double x, double y, dou
 
 namespace {
 
-// What became of a target file line: not readable whole (never acted on),
-// an object made, or read with nothing new.
-enum class LineResult { Skipped, Created, Read };
+// What became of a target file line: an object made, read with nothing new,
+// or passed over for a reason of its kind (`why` names the line's words).
+struct LineResult {
+    enum Kind { Created, Read, Skipped } kind = Read;
+    TargetSkip reason = TargetSkip::Unreadable;
+    std::string why;
+};
 
-// Why a name is refused: a document name holds kNameChars characters, and
-// a longer one is never cut. Empty when it fits.
-std::string nameRefused(const std::string& n)
+LineResult created(bool made)
 {
-    return exchange::nameRefusal(n, static_cast<size_t>(kNameChars));
+    return {made ? LineResult::Created : LineResult::Read, TargetSkip::Unreadable, {}};
 }
 
-bool nameOk(const std::string& n)
+LineResult skipped(TargetSkip reason, std::string why)
 {
-    return nameRefused(n).empty();
+    return {LineResult::Skipped, reason, std::move(why)};
 }
 
-bool statusOk(const std::string& s)
+// A status word the document holds: "UNK", "APX", "FIX".
+std::string statusRefused(const std::vector<std::string>& status)
 {
-    return s.size() <= 3;
+    for (const std::string& s : status)
+        if (s.size() > 3)
+            return "the status word " + s + " is longer than 3 characters";
+    return {};
 }
 
-LineResult importTheo(zemoMDIClient& doc, const std::vector<std::string>& args)
+LineResult importTheo(zemoMDIClient& doc, const exchange::TrgRecord& r)
 {
-    if (args.size() < 15 || !nameOk(args[0]))
-        return LineResult::Skipped;
-    const auto pos = integer(args[1]), theo = integer(args[2]);
-    std::optional<double> v[6];
+    for (int n : {r.position, r.theodolite})
+        if (n < 0 || n > 99)
+            return skipped(TargetSkip::Unreadable,
+                           "the station " + r.name + " has the number " + std::to_string(n) + ", not one of 0 to 99");
+    if (std::string why = statusRefused(r.status); !why.empty())
+        return skipped(TargetSkip::Unreadable, why);
     std::array<std::string, 6> st;
-    bool ok = pos && theo && *pos >= 0 && *pos <= 99 && *theo >= 0 && *theo <= 99;
-    for (int k = 0; k < 6 && ok; ++k) {
-        v[k] = number(args[static_cast<size_t>(3 + 2 * k)]);
-        st[static_cast<size_t>(k)] = args[static_cast<size_t>(4 + 2 * k)];
-        ok = v[k].has_value() && statusOk(st[static_cast<size_t>(k)]);
-    }
-    if (!ok)
-        return LineResult::Skipped;
-    CheckLimits(doc, args[0], *v[0], *v[1], *v[2]);
-    return doc.NewTheo(args[0], "", *pos, *theo, *v[0], *v[1], *v[2], *v[3], *v[4], *v[5], CalcStat(st)) >= 0
-               ? LineResult::Created
-               : LineResult::Read;
+    std::copy(r.status.begin(), r.status.end(), st.begin());
+    CheckLimits(doc, r.name, r.x, r.y, r.z);
+    return created(
+        doc.NewTheo(r.name, "", r.position, r.theodolite, r.x, r.y, r.z, r.rot1, r.rot2, r.rot3, CalcStat(st)) >= 0);
 }
 
-LineResult importPoint(zemoMDIClient& doc, const std::vector<std::string>& args)
+LineResult importPoint(zemoMDIClient& doc, const exchange::TrgRecord& r)
 {
-    if (args.size() < 7 || !nameOk(args[0]))
-        return LineResult::Skipped;
-    std::optional<double> v[3];
+    if (std::string why = statusRefused(r.status); !why.empty())
+        return skipped(TargetSkip::Unreadable, why);
+    // A point has no rotations: theirs are free.
     std::array<std::string, 6> st = {"", "", "", "UNK", "UNK", "UNK"};
-    bool ok = true;
-    for (int k = 0; k < 3 && ok; ++k) {
-        v[k] = number(args[static_cast<size_t>(1 + 2 * k)]);
-        st[static_cast<size_t>(k)] = args[static_cast<size_t>(2 + 2 * k)];
-        ok = v[k].has_value() && statusOk(st[static_cast<size_t>(k)]);
-    }
-    if (!ok)
-        return LineResult::Skipped;
-    CheckLimits(doc, args[0], *v[0], *v[1], *v[2]);
-    return doc.NewPoint(args[0], "", *v[0], *v[1], *v[2], CalcStat(st)) >= 0 ? LineResult::Created
-                                                                              : LineResult::Read;
+    std::copy(r.status.begin(), r.status.end(), st.begin());
+    CheckLimits(doc, r.name, r.x, r.y, r.z);
+    return created(doc.NewPoint(r.name, "", r.x, r.y, r.z, CalcStat(st)) >= 0);
 }
 
-LineResult importScale(zemoMDIClient& doc, const std::vector<std::string>& args)
+LineResult importScale(zemoMDIClient& doc, const exchange::TrgRecord& r)
 {
-    if (args.size() < 8 || !nameOk(args[0]))
-        return LineResult::Skipped;
-    std::optional<double> v[5];
-    bool ok = true;
-    for (int k = 0; k < 5 && ok; ++k)
-        ok = (v[k] = number(args[static_cast<size_t>(1 + k)])).has_value();
-    const auto az = integer(args[6]), va = integer(args[7]);
-    if (!ok || !az || !va)
-        return LineResult::Skipped;
-    CheckLimits(doc, args[0], *v[0], *v[1], *v[2]);
-    return doc.NewSBar(args[0], "", *v[0], *v[1], *v[2], *v[3], *v[4], *az, *va) >= 0 ? LineResult::Created
-                                                                                       : LineResult::Read;
+    CheckLimits(doc, r.name, r.x, r.y, r.z);
+    return created(doc.NewSBar(r.name, "", r.x, r.y, r.z, r.length, r.lengthSigma, r.azimuth, r.verticalAngle) >= 0);
 }
 
-// A sighting from a station (or from a point, for PTDIST and PTHDIF) to
-// the object the second name gives, made as the views make one: with its
-// source selected.
-LineResult importSighting(zemoMDIClient& doc, Kw kw, const std::vector<std::string>& args)
+// The connection `make` to the target from `source` (a station's or a
+// point's), made as the views make one: with its source selected.
+void connect(zemoMDIClient& doc, COMMON& source, const std::function<void()>& make)
 {
-    if (args.size() < 2 || !nameOk(args[0]) || !nameOk(args[1]))
-        return LineResult::Skipped;
-    const bool fromPoint = kw == Kw::PtDist || kw == Kw::PtHDif;
-    const int a = fromPoint ? doc.PointCheck(args[0]) : doc.TheoCheck(args[0]);
-    if (a < 0)
-        return LineResult::Read;
-    COMMON& source = fromPoint ? static_cast<COMMON&>(doc.pointList[static_cast<size_t>(a)])
-                               : static_cast<COMMON&>(doc.theoList[static_cast<size_t>(a)]);
     source.flags |= kObjSelected;
-    int b = -1;
-    switch (kw) {
-    case Kw::Coll:
-        if ((b = doc.TheoCheck(args[1])) >= 0) {
-            doc.NewCollimate(nullptr, 0, b);
-            doc.bCollimate = true;
-        }
-        break;
-    case Kw::PDir:
-        if ((b = doc.PointCheck(args[1])) >= 0) {
-            doc.NewPtDirect(nullptr, 0, b);
-            doc.bDirect = true;
-        }
-        break;
-    case Kw::SDir:
-        if ((b = doc.SBarCheck(args[1])) >= 0) {
-            doc.NewSBDirect(nullptr, 0, b);
-            doc.bDirect = true;
-        }
-        break;
-    case Kw::Dist:
-    case Kw::PtDist:
-        if ((b = doc.PointCheck(args[1])) >= 0) {
-            doc.NewDistance(nullptr, 0, b);
-            doc.bDistance = true;
-        }
-        break;
-    default:   // HDIF, PTHDIF
-        if ((b = doc.PointCheck(args[1])) >= 0) {
-            doc.NewHeight(nullptr, 0, b);
-            doc.bHeight = true;
-        }
-        break;
-    }
+    make();
     source.flags = static_cast<std::uint8_t>(source.flags & ~kObjSelected);
-    return LineResult::Read;
+}
+
+std::string quoted(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
+
+// A sighting between the two objects a connection line names. A direction
+// goes from a station, to a point or (a collimation) to a station; a
+// distance or height difference from a station or point to a point, or,
+// taken the other way round, from a point to a station. The simulator holds
+// none between two stations and no direction from a point.
+LineResult importSighting(zemoMDIClient& doc, const exchange::TrgRecord& r)
+{
+    using Kw = exchange::Keyword;
+    const std::string& a = r.pair.from;
+    const std::string& b = r.pair.to;
+    const int theoA = doc.TheoCheck(a), theoB = doc.TheoCheck(b);
+    const int pointA = doc.PointCheck(a), pointB = doc.PointCheck(b);
+    const auto theo = [&doc](int i) -> COMMON& { return doc.theoList[static_cast<size_t>(i)]; };
+    const auto point = [&doc](int i) -> COMMON& { return doc.pointList[static_cast<size_t>(i)]; };
+    const auto unknown = [](const char* kind, const std::string& name) {
+        return skipped(TargetSkip::UnknownName, std::string("no ") + kind + " is named " + quoted(name));
+    };
+    const auto itself = [](const char* kind, const std::string& name) {
+        return skipped(TargetSkip::NotHeld, std::string("the ") + kind + " " + quoted(name) + " sights itself");
+    };
+    switch (r.keyword) {
+    case Kw::Coll:
+    case Kw::PDir:
+    case Kw::SDir: {
+        if (theoA < 0)
+            return pointA >= 0 ? skipped(TargetSkip::NotHeld, "a direction from the point " + quoted(a) +
+                                                                  ": the simulator sights from stations only")
+                               : unknown(r.keyword == Kw::PDir ? "station or point" : "station", a);
+        const int bar = r.keyword == Kw::SDir ? doc.SBarCheck(b) : -1;
+        // PDIR sights a point, else (as the runner writes a collimation)
+        // a station; COLL a station.
+        const bool toPoint = r.keyword == Kw::PDir && pointB >= 0;
+        if (r.keyword == Kw::SDir && bar < 0)
+            return unknown("scale bar", b);
+        if (r.keyword != Kw::SDir && !toPoint && theoB < 0)
+            return unknown(r.keyword == Kw::PDir ? "station or point" : "station", b);
+        if (r.keyword != Kw::SDir && !toPoint && theoB == theoA)
+            return itself("station", a);
+        connect(doc, theo(theoA), [&] {
+            if (r.keyword == Kw::SDir)
+                doc.NewSBDirect(nullptr, 0, bar);
+            else if (toPoint)
+                doc.NewPtDirect(nullptr, 0, pointB);
+            else
+                doc.NewCollimate(nullptr, 0, theoB);
+        });
+        (toPoint || r.keyword == Kw::SDir ? doc.bDirect : doc.bCollimate) = true;
+        return created(false);
+    }
+    default: {
+        const bool distance = r.keyword == Kw::Dist || r.keyword == Kw::PtDist;
+        const auto make = [&](COMMON& source, int target) {
+            connect(doc, source, [&] {
+                if (distance)
+                    doc.NewDistance(nullptr, 0, target);
+                else
+                    doc.NewHeight(nullptr, 0, target);
+            });
+            (distance ? doc.bDistance : doc.bHeight) = true;
+            return created(false);
+        };
+        // The first name where the keyword places it (a station for DIST
+        // and HDIF, a point for PTDST and PTHDIF), else where it is.
+        const bool stationFirst = r.keyword == Kw::Dist || r.keyword == Kw::HDif;
+        if (pointB >= 0) {
+            if (theoA >= 0 && (stationFirst || pointA < 0))
+                return make(theo(theoA), pointB);
+            if (pointA >= 0)
+                return pointA == pointB ? itself("point", a) : make(point(pointA), pointB);
+        }
+        if (pointA >= 0 && theoB >= 0)
+            return make(theo(theoB), pointA);
+        if (theoA >= 0 && theoB >= 0)
+            return skipped(TargetSkip::NotHeld, std::string(distance ? "a distance" : "a height difference") +
+                                                    " between the stations " + quoted(a) + " and " + quoted(b) +
+                                                    ": the simulator holds none between stations");
+        return unknown("station or point", theoA < 0 && pointA < 0 ? a : b);
+    }
+    }
 }
 
 } // namespace
@@ -216,6 +220,7 @@ LineResult importSighting(zemoMDIClient& doc, Kw kw, const std::vector<std::stri
 TargetImportReport ImportTargets(zemoMDIClient& doc, const std::string& text,
                                  const std::function<void(int, bool)>& check)
 {
+    using Kw = exchange::Keyword;
     TargetImportReport report;
     const double before[6] = {doc.xMin, doc.xMax, doc.yMin, doc.yMax, doc.zMin, doc.zMax};
     doc.xMin = doc.yMin = doc.zMin = 1e33;
@@ -226,23 +231,34 @@ TargetImportReport ImportTargets(zemoMDIClient& doc, const std::string& text,
     int lineNo = 0;
     while (GetLine(text, pos, line)) {
         ++lineNo;
-        const exchange::TargetLine target = exchange::targetLine(line);
-        const Kw kw = target.keyword;
-        if (kw == Kw::None)
-            continue;
-        const std::vector<std::string>& args = target.args;
-        const LineResult r = kw == Kw::Theo    ? importTheo(doc, args)
-                             : kw == Kw::Point ? importPoint(doc, args)
-                             : kw == Kw::Scale ? importScale(doc, args)
-                                               : importSighting(doc, kw, args);
-        if (r == LineResult::Created)
+        const exchange::TrgRecord r = exchange::trgRecord(line, static_cast<size_t>(kNameChars));
+        LineResult result;
+        if (r.keyword == Kw::None) {
+            // Comments and lines without a word hold nothing.
+            const std::string word = exchange::words(line).empty() ? "" : std::string(exchange::words(line)[0]);
+            if (word.empty() || line[0] == '#')
+                continue;
+            result = skipped(TargetSkip::NoKeyword, quoted(word) + " is no keyword of the file");
+        } else if (!r.refused.empty()) {
+            result = skipped(TargetSkip::Unreadable, r.refused);
+        } else {
+            result = r.keyword == Kw::Theo    ? importTheo(doc, r)
+                     : r.keyword == Kw::Point ? importPoint(doc, r)
+                     : r.keyword == Kw::Scale ? importScale(doc, r)
+                                              : importSighting(doc, r);
+        }
+        if (result.kind == LineResult::Created)
             ++report.objectsCreated;
-        else if (r == LineResult::Skipped && report.linesSkipped++ == 0) {
+        if (result.kind != LineResult::Skipped)
+            continue;
+        if (report.linesSkipped++ == 0) {
             report.firstSkippedLine = lineNo;
-            // The object's name, or a connection's first or second.
-            for (size_t k = 0; k < std::min<size_t>(args.size(), kw >= Kw::Coll ? 2 : 1); ++k)
-                if (report.firstSkippedWhy.empty())
-                    report.firstSkippedWhy = nameRefused(args[k]);
+            report.firstSkippedWhy = result.why;
+        }
+        TargetImportReport::Skipped& s = report.skipped[static_cast<size_t>(result.reason)];
+        if (s.lines++ == 0) {
+            s.firstLine = lineNo;
+            s.why = result.why;
         }
     }
 
@@ -260,5 +276,31 @@ TargetImportReport ImportTargets(zemoMDIClient& doc, const std::string& text,
     if (check)
         doc.CheckViewItems(check);
     return report;
+}
+
+std::string TargetImportMessage(const TargetImportReport& report)
+{
+    static const char* const what[] = {
+        "could not be read",
+        "begin with no keyword",
+        "name no object of the document",
+        "hold a sighting the simulator cannot hold",
+    };
+    // A sentence per reason, in the order of their first lines.
+    std::vector<size_t> order;
+    for (size_t k = 0; k < report.skipped.size(); ++k)
+        if (report.skipped[k].lines > 0)
+            order.push_back(k);
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return report.skipped[a].firstLine < report.skipped[b].firstLine; });
+    std::string text;
+    for (size_t k : order) {
+        const TargetImportReport::Skipped& s = report.skipped[k];
+        if (!text.empty())
+            text += "\n";
+        text += std::to_string(s.lines) + " line(s) of the target file " + what[k] +
+                " and were skipped; the first is line " + std::to_string(s.firstLine) + ": " + s.why + ".";
+    }
+    return text;
 }
 } // namespace zemo

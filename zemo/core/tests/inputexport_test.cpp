@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -114,8 +116,9 @@ TEST(InputExport, BlocksOfAnEmptyNetworkAndTheHeightBlockOnlyWithHeights)
     doc.NewHeight(nullptr, 0, p);
     doc.SimulateObservations();
     const auto withHeights = lines(InputFileText(doc));
+    // The engine's sense: P's height minus the station's.
     EXPECT_EQ(block(withHeights, "Height Differences"),
-              std::vector<std::string>{"1 0       P              -1.50000   0.00100"});
+              std::vector<std::string>{"1 0       P               1.50000   0.00100"});
 }
 
 TEST(InputExport, ObservationsOnlyWithAValue)
@@ -276,4 +279,119 @@ TEST(InputExport, SampleNetworkFileAsItAlwaysWasWritten)
         const std::string file = "sample-dimension" + std::to_string(dimension) + ".INP";
         EXPECT_EQ(InputFileText(doc), testsupport::readBytes(std::string(KALMOR_TEST_DATA) + "/" + file)) << file;
     }
+}
+
+namespace {
+
+// The sigma a posteriori of a listing; NaN when it has none.
+double sigmaAposteriori(const std::string& listing)
+{
+    const std::string key = "sig a posteriori  =";
+    const size_t at = listing.find(key);
+    return at == std::string::npos ? std::nan("") : std::strtod(listing.c_str() + at + key.size(), nullptr);
+}
+
+// The residual of every row of the listing's residual lists, by its two
+// names: a row is the two names, the observation, its residual and the
+// residual's deviation.
+std::multimap<std::pair<std::string, std::string>, double> residuals(const std::string& listing,
+                                                                     const std::vector<std::string>& names)
+{
+    std::multimap<std::pair<std::string, std::string>, double> out;
+    std::istringstream in(listing);
+    bool inList = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("residuals") != std::string::npos && line.find("histogram") == std::string::npos) {
+            inList = true;
+            continue;
+        }
+        if (line.empty()) {
+            inList = false;
+            continue;
+        }
+        if (!inList)
+            continue;
+        for (const std::string& a : names)
+            for (const std::string& b : names)
+                if (line.rfind(a + " " + b + " ", 0) == 0) {
+                    std::istringstream v(line.substr(a.size() + b.size() + 2));
+                    double value = 0, residual = 0;
+                    if (v >> value >> residual)
+                        out.emplace(std::make_pair(a, b), residual);
+                }
+    }
+    return out;
+}
+
+} // namespace
+
+// Height differences from stations and between points, going up and going
+// down, exported from exact simulated values and adjusted by the engine:
+// every residual is at the rounding of the file's five decimals, sigma a
+// posteriori is far below 1 and every coordinate is the design's.
+TEST(InputExport, HeightDifferencesOfBothSignsAdjustAsDesigned)
+{
+    testsupport::ScratchDir dir("zemo-inp-heights");
+    testsupport::WorkingDir cwd(dir.path());
+    zemoMDIClient doc;
+    doc.CreateMemory();
+    const int a = doc.NewTheo("TheoA", "TA", 1, 0, 0, 0, 1.5, 0, 0, 0, 0);
+    const int b = doc.NewTheo("TheoB", "TB", 1, 1, 20, 0, 1.2, 0, 0, 0, 0);
+    const int p1 = doc.NewPoint("P1", "", 2, 8, 0.5, kStatFixedXYZ);
+    const int p2 = doc.NewPoint("P2", "", 18, 9, 2.5, kStatFixedXYZ);
+    const int p3 = doc.NewPoint("P3", "", 10, 15, 1, kStatFixedXYZ);
+    const int p4 = doc.NewPoint("P4", "", 6, 5, 3.0, 0);     // above both stations
+    const int p5 = doc.NewPoint("P5", "", 14, 4, 0.2, 0);    // below both
+    const int p6 = doc.NewPoint("P6", "", 11, 11, 4.1, 0);   // above
+    auto& ta = doc.theoList[static_cast<size_t>(a)];
+    auto& tb = doc.theoList[static_cast<size_t>(b)];
+    const auto from = [&](std::initializer_list<THEODOLITE*> sources, const std::function<void()>& make) {
+        for (THEODOLITE* t : sources)
+            t->flags |= kObjSelected;
+        make();
+        for (THEODOLITE* t : sources)
+            t->flags &= static_cast<std::uint8_t>(~kObjSelected);
+    };
+    from({&ta, &tb}, [&] {
+        for (int p : {p1, p2, p3, p4, p5, p6})
+            doc.NewPtDirect(nullptr, 0, p);
+    });
+    from({&ta}, [&] {
+        doc.NewDistance(nullptr, 0, p4);
+        doc.NewHeight(nullptr, 0, p4);   // up
+        doc.NewHeight(nullptr, 0, p5);   // down
+    });
+    from({&tb}, [&] {
+        doc.NewHeight(nullptr, 0, p6);   // up
+        doc.NewHeight(nullptr, 0, p1);   // down
+    });
+    const auto between = [&](int source, int target) {
+        auto& s = doc.pointList[static_cast<size_t>(source)];
+        s.flags |= kObjSelected;
+        doc.NewHeight(nullptr, 0, target);
+        s.flags &= static_cast<std::uint8_t>(~kObjSelected);
+    };
+    between(p4, p5);   // down
+    between(p5, p6);   // up
+    between(p2, p3);   // down
+    ASSERT_EQ(doc.nNumHeights, 3);
+
+    adjustAndCompare(doc, dir);
+    const std::string listing = testsupport::readBytes(dir.path() / "NET.out");
+    // Rounded to five decimals, each observation is off by at most half a
+    // unit of its last decimal: 5e-6 m against a sigma of 1 mm, 5e-6 gon
+    // against 5e-4 gon, so sigma a posteriori stays below 0.01 + its spread.
+    const double s = sigmaAposteriori(listing);
+    EXPECT_LT(s, 0.05) << "sigma a posteriori";
+    std::vector<std::string> names = {"1 0", "1 1"};
+    for (int i = 0; i < doc.nMaxPoints; ++i)
+        if (doc.livePoint(i))
+            names.push_back(doc.pointList[static_cast<size_t>(i)].name);
+    const auto rows = residuals(listing, names);
+    // Every sighting: 12 directions twice (horizontal, vertical), a
+    // distance, four height differences from the stations, three between
+    // points.
+    EXPECT_EQ(rows.size(), 12u * 2 + 1 + 4 + 3);
+    for (const auto& [pair, r] : rows)
+        EXPECT_LT(std::abs(r), 2e-5) << pair.first << " " << pair.second;
 }

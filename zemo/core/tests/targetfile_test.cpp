@@ -171,9 +171,18 @@ TEST(TargetImport, KeywordsAndNamesAsTheReaderTakesThem)
     EXPECT_EQ(doc.theo("A").ptList[0].target, 0);   // the first "P"
     EXPECT_EQ(doc.nNumDists, 1);
     EXPECT_EQ(doc.point("P").coordStat, kStatXFix);
-    // The indented THEO line reads "O" as its name and "C" as its position.
-    EXPECT_EQ(report.linesSkipped, 1);
-    EXPECT_EQ(report.firstSkippedLine, 11);
+    // Each line passed over is counted with its reason: the collimation of
+    // A with itself, THEODO, and the indented THEO line, which reads "O" as
+    // its name and "C" as its position.
+    EXPECT_EQ(report.linesSkipped, 3);
+    EXPECT_EQ(report.firstSkippedLine, 7);
+    const auto& skipped = report.skipped;
+    EXPECT_EQ(skipped[size_t(TargetSkip::NotHeld)].lines, 1);
+    EXPECT_EQ(skipped[size_t(TargetSkip::NotHeld)].why, "the station \"A\" sights itself");
+    EXPECT_EQ(skipped[size_t(TargetSkip::NoKeyword)].firstLine, 10);
+    EXPECT_EQ(skipped[size_t(TargetSkip::NoKeyword)].why, "\"THEODOLITE\" is no keyword of the file");
+    EXPECT_EQ(skipped[size_t(TargetSkip::Unreadable)].firstLine, 11);
+    EXPECT_EQ(skipped[size_t(TargetSkip::Unreadable)].why, "\"C\" is no whole number");
 }
 
 TEST(TargetImport, LinesThatCannotBeReadAreSkippedAndCounted)
@@ -345,7 +354,10 @@ TEST(TargetImport, TheBoxNamesANameTooLongAndItsLine)
 // Every target file the runner writes from the engine's listings (every
 // kind of network, every method that exports; stored and kept current by
 // the runner's tests) read by the importer: each station and point with the
-// values of the file, each connection made, no line skipped.
+// values of the file, each sighting the simulator holds made (a direction to
+// a point or, a collimation, to a station; a distance or height difference
+// from a station or point to a point, one from a point to a station taken
+// the other way round), and every other row counted as passed over.
 TEST(TargetImport, EveryRunnersExportOfEveryRunReadsBackAsWritten)
 {
     const auto runs =
@@ -364,15 +376,44 @@ TEST(TargetImport, EveryRunnersExportOfEveryRunReadsBackAsWritten)
         const exchange::Contents file = exchange::readTrg(lines, static_cast<size_t>(kNameChars));
         ASSERT_FALSE(file.refused);
 
-        const auto isPoint = [&](const std::string& name) {
-            return std::any_of(file.points.begin(), file.points.end(),
-                               [&](const exchange::Point& p) { return p.name == name; });
+        const auto among = [](const std::vector<exchange::Point>& list, const std::string& name) {
+            return std::any_of(list.begin(), list.end(), [&](const exchange::Point& p) { return p.name == name; });
         };
+        const auto isPoint = [&](const std::string& n) { return among(file.points, n); };
+        const auto isStation = [&](const std::string& n) { return among(file.stations, n); };
         Doc doc;
         const auto report = ImportTargets(doc, text);
-        EXPECT_EQ(report.linesSkipped, 0);
         ASSERT_EQ(doc.nNumTheos, static_cast<int>(file.stations.size()));
         ASSERT_EQ(doc.nNumPoints, static_cast<int>(file.points.size()));
+        int held = 0;
+        std::map<std::string, std::array<int, 4>> fromStation;   // directions, collimations, distances, heights
+        int pointDistances = 0, pointHeights = 0;
+        for (const exchange::Pair& p : file.directions) {
+            if (isStation(p.from) && isPoint(p.to))
+                ++fromStation[p.from][0];
+            else if (isStation(p.from) && isStation(p.to) && p.from != p.to)
+                ++fromStation[p.from][1];
+            else
+                continue;
+            ++held;
+        }
+        for (int k : {2, 3})
+            for (const exchange::Pair& p : k == 2 ? file.distances : file.heightDiffs) {
+                if (isStation(p.from) && isPoint(p.to))
+                    ++fromStation[p.from][static_cast<size_t>(k)];
+                else if (isPoint(p.from) && isStation(p.to))
+                    ++fromStation[p.to][static_cast<size_t>(k)];
+                else if (isPoint(p.from) && isPoint(p.to) && p.from != p.to)
+                    ++(k == 2 ? pointDistances : pointHeights);
+                else
+                    continue;
+                ++held;
+            }
+        const int rows = static_cast<int>(file.directions.size() + file.distances.size() + file.heightDiffs.size());
+        EXPECT_EQ(report.linesSkipped, rows - held);
+        EXPECT_EQ(report.skipped[size_t(TargetSkip::NotHeld)].lines +
+                      report.skipped[size_t(TargetSkip::UnknownName)].lines,
+                  rows - held);
         for (size_t k = 0; k < file.stations.size(); ++k) {
             const exchange::Point& s = file.stations[k];
             const THEODOLITE& t = doc.theo(s.name);
@@ -382,15 +423,11 @@ TEST(TargetImport, EveryRunnersExportOfEveryRunReadsBackAsWritten)
             EXPECT_EQ(t.zReal, s.z) << s.name;
             EXPECT_EQ(t.pos, static_cast<int>(k / 10)) << s.name;
             EXPECT_EQ(t.theo, static_cast<int>(k % 10)) << s.name;
-            // A sighting of a station (the simulator's sample has one) is
-            // no point sighting.
-            const auto from = [&](const std::vector<exchange::Pair>& pairs) {
-                return static_cast<int>(std::count_if(pairs.begin(), pairs.end(), [&](const exchange::Pair& p) {
-                    return p.from == s.name && isPoint(p.to);
-                }));
-            };
-            EXPECT_EQ(t.ptCount(), from(file.directions)) << s.name;
-            EXPECT_EQ(t.dsCount(), from(file.distances)) << s.name;
+            const std::array<int, 4> n = fromStation[s.name];
+            EXPECT_EQ(t.ptCount(), n[0]) << s.name;
+            EXPECT_EQ(t.thCount(), n[1]) << s.name;
+            EXPECT_EQ(t.dsCount(), n[2]) << s.name;
+            EXPECT_EQ(t.hdCount(), n[3]) << s.name;
         }
         for (const exchange::Point& p : file.points) {
             const OBJECTPOINT& o = doc.point(p.name);
@@ -399,14 +436,154 @@ TEST(TargetImport, EveryRunnersExportOfEveryRunReadsBackAsWritten)
             EXPECT_EQ(o.yReal, p.y) << p.name;
             EXPECT_EQ(o.zReal, p.z) << p.name;
         }
-        // A height difference from a point to a point.
-        EXPECT_EQ(doc.nNumHeights,
-                  std::count_if(file.heightDiffs.begin(), file.heightDiffs.end(),
-                                [&](const exchange::Pair& p) { return isPoint(p.from) && isPoint(p.to); }));
+        EXPECT_EQ(doc.nNumDists, pointDistances);
+        EXPECT_EQ(doc.nNumHeights, pointHeights);
     }
     // Six networks, four networks of names with blanks and the simulator's
     // sample, four methods that export.
     EXPECT_EQ(files, 44);
+}
+
+namespace {
+
+// A target file as the runner's export lays it out (its comments, THEO and
+// POINT lines, then the PDIR, DIST and PTHDIF rows), by the layout's own
+// writers.
+std::vector<std::string> runnersTargetFile(const std::vector<exchange::Point>& stations,
+                                           const std::vector<exchange::Point>& points,
+                                           const std::vector<exchange::Pair>& directions,
+                                           const std::vector<exchange::Pair>& distances,
+                                           const std::vector<exchange::Pair>& heights)
+{
+    using exchange::TrgBlock;
+    std::vector<std::string> out;
+    const auto comments = [&out](TrgBlock b) {
+        const auto& c = exchange::trgComments(b);
+        out.insert(out.end(), c.begin(), c.end());
+    };
+    const auto rows = [&out](exchange::Keyword k, const std::vector<exchange::Pair>& pairs) {
+        for (const exchange::Pair& p : pairs)
+            out.push_back(exchange::trgPairLine(k, p.from, p.to));
+    };
+    comments(TrgBlock::Theodolites);
+    for (size_t k = 0; k < stations.size(); ++k)
+        out.push_back(exchange::trgTheoLine(stations[k], k));
+    comments(TrgBlock::Points);
+    for (const exchange::Point& p : points)
+        out.push_back(exchange::trgPointLine(p));
+    comments(TrgBlock::Directions);
+    rows(exchange::Keyword::PDir, directions);
+    comments(TrgBlock::Distances);
+    rows(exchange::Keyword::Dist, distances);
+    comments(TrgBlock::HeightDiffs);
+    rows(exchange::Keyword::PtHDif, heights);
+    return out;
+}
+
+std::string crlfText(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const auto& l : lines)
+        s += l + "\r\n";
+    return s;
+}
+
+// The number (from 1) of the line that is `text`.
+int lineOf(const std::vector<std::string>& lines, const std::string& text)
+{
+    const auto at = std::find(lines.begin(), lines.end(), text);
+    return at == lines.end() ? 0 : static_cast<int>(at - lines.begin()) + 1;
+}
+
+} // namespace
+
+// A plane run's file with its stations as stations: every station, point
+// and sighting is made, nothing passed over, and no box.
+TEST(TargetImport, APlaneRunsFileComesInWithEveryStationAndSighting)
+{
+    const std::vector<exchange::Point> stations = {{"S 1", 100, 200, 0}, {"s2", 160, 210, 0}, {"T3", 130, 260, 0}};
+    const std::vector<exchange::Point> points = {
+        {"K1", 120, 230, 0}, {"k 2", 140, 190, 0}, {"K3", 90, 250, 0}, {"K4", 170, 240, 0}};
+    std::vector<exchange::Pair> directions, distances;
+    for (const auto& s : stations)
+        for (const auto& p : points)
+            directions.push_back({s.name, p.name});
+    directions.push_back({"S 1", "s2"});   // a collimation
+    directions.push_back({"T3", "S 1"});
+    for (const auto& p : points)
+        distances.push_back({"s2", p.name});
+    const auto lines = runnersTargetFile(stations, points, directions, distances, {});
+    Doc doc;
+    const auto report = ImportTargets(doc, crlfText(lines));
+    EXPECT_EQ(report.linesSkipped, 0);
+    EXPECT_EQ(TargetImportMessage(report), "");
+    EXPECT_EQ(report.objectsCreated, 7);
+    ASSERT_EQ(doc.nNumTheos, 3);
+    for (const auto& s : stations)
+        EXPECT_EQ(doc.theo(s.name).ptCount(), 4) << s.name;
+    EXPECT_EQ(doc.theo("S 1").thCount(), 1);
+    EXPECT_EQ(doc.theo("T3").thCount(), 1);
+    EXPECT_EQ(doc.theo("s2").dsCount(), 4);
+    EXPECT_EQ(doc.theo("S 1").dsCount(), 0);
+    EXPECT_TRUE(doc.bCollimate);
+    EXPECT_TRUE(doc.bDirect);
+    EXPECT_TRUE(doc.bDistance);
+}
+
+// A 3-D run's file with collimations, distances between points and from a
+// point to a station, a theodolite's height differences and those between
+// points: each becomes the simulator's sighting; the rows it cannot hold are
+// counted with their reason and named in the box.
+TEST(TargetImport, AThreeDimensionalRunsRowsBecomeTheSimulatorsSightings)
+{
+    const std::vector<exchange::Point> stations = {{"1 0", 0, 0, 1.5}, {"1 1", 10, 0, 1.6}, {"2 0", 5, 9, 1.4}};
+    const std::vector<exchange::Point> points = {
+        {"Q1", 2, 8, 0.5}, {"Q2", 8, 8, 2.5}, {"Q3", 5, 12, 1}, {"Q4", 5, 5, 3}};
+    const std::vector<exchange::Pair> directions = {{"1 0", "Q1"}, {"1 0", "Q2"},  {"1 0", "1 1"}, {"1 1", "1 0"},
+                                                    {"2 0", "Q3"}, {"2 0", "1 0"}, {"1 1", "2 0"}, {"Q1", "Q2"}};
+    const std::vector<exchange::Pair> distances = {
+        {"1 0", "Q1"}, {"Q1", "Q2"}, {"Q2", "Q4"}, {"Q3", "1 1"}, {"1 0", "1 1"}};
+    const std::vector<exchange::Pair> heights = {{"1 1", "Q4"}, {"2 0", "Q1"},  {"Q2", "Q3"},
+                                                 {"Q4", "2 0"}, {"1 0", "2 0"}, {"Q9", "Q1"}};
+    const auto lines = runnersTargetFile(stations, points, directions, distances, heights);
+    Doc doc;
+    const auto report = ImportTargets(doc, crlfText(lines));
+
+    EXPECT_EQ(doc.theo("1 0").ptCount(), 2);
+    EXPECT_EQ(doc.theo("2 0").ptCount(), 1);
+    EXPECT_EQ(doc.theo("1 0").thCount(), 1);
+    EXPECT_EQ(doc.theo("1 1").thCount(), 2);
+    EXPECT_EQ(doc.theo("2 0").thCount(), 1);
+    EXPECT_EQ(doc.theo("1 0").dsCount(), 1);
+    // Q3 to "1 1" is the station's distance to Q3.
+    ASSERT_EQ(doc.theo("1 1").dsCount(), 1);
+    EXPECT_EQ(doc.theo("1 1").dsList[0].target, doc.PointCheck("Q3"));
+    EXPECT_EQ(doc.nNumDists, 2);
+    ASSERT_EQ(doc.theo("1 1").hdCount(), 1);
+    EXPECT_EQ(doc.theo("1 1").hdList[0].target, doc.PointCheck("Q4"));
+    EXPECT_EQ(doc.theo("2 0").hdCount(), 2);   // to Q1, and Q4's to it
+    EXPECT_EQ(doc.nNumHeights, 1);
+    EXPECT_TRUE(doc.bCollimate && doc.bDirect && doc.bDistance && doc.bHeight);
+
+    // Passed over: the direction from a point, a distance and a height
+    // difference between two stations; a row naming no object of the file.
+    EXPECT_EQ(report.linesSkipped, 4);
+    const auto& notHeld = report.skipped[size_t(TargetSkip::NotHeld)];
+    EXPECT_EQ(notHeld.lines, 3);
+    const int first = lineOf(lines, exchange::trgPairLine(exchange::Keyword::PDir, "Q1", "Q2"));
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(notHeld.firstLine, first);
+    const auto& unknown = report.skipped[size_t(TargetSkip::UnknownName)];
+    EXPECT_EQ(unknown.lines, 1);
+    const int q9 = lineOf(lines, exchange::trgPairLine(exchange::Keyword::PtHDif, "Q9", "Q1"));
+    EXPECT_EQ(TargetImportMessage(report),
+              "3 line(s) of the target file hold a sighting the simulator cannot hold and were skipped; the first is "
+              "line " +
+                  std::to_string(first) +
+                  ": a direction from the point \"Q1\": the simulator sights from "
+                  "stations only.\n"
+                  "1 line(s) of the target file name no object of the document and were skipped; the first is line " +
+                  std::to_string(q9) + ": no station or point is named \"Q9\".");
 }
 
 // The simulator's own sample network (its stations "1 0" and "1 1"),

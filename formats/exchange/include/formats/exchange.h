@@ -3,7 +3,7 @@
 // coordinate file (.XYZ), the transformation program's point file (.INU),
 // the station file (.STA) and the simulator's target file (.TRG). The
 // runner fills the records below and writes the lines given here; the
-// simulator reads the target file a line at a time through targetLine, the
+// simulator reads the target file a line at a time through trgRecord, the
 // update screen the update file through readDbs, the transformation program
 // takes the rule of a name too long (nameRefusal), and each file has a
 // reader here that gives every value and name back as written, so a column,
@@ -130,6 +130,37 @@ struct TargetLine {
     std::vector<std::string> args;
 };
 TargetLine targetLine(std::string_view line);
+
+// The fields of a keyword's line after the keyword: THEO 15 (name,
+// position, theodolite, then x, y, z and the three rotations each with its
+// status word), POINT 7 (name, x, y, z each with its status word), SCALE 8
+// (name, x, y, z, length, length sigma, azimuth and vertical angle in whole
+// gons), a connection 2 (its two names).
+std::size_t trgFields(Keyword k);
+
+// A target-file line read by its fields (through targetLine): the one
+// reading of a line that readTrg and the simulator's import share. A line
+// with fewer words than its fields, a field that is no number (no whole
+// number where one is asked) or a name longer than `nameCapacity` is
+// refused; words after the last field are counted, not read (a line written
+// by hand may have them).
+struct TrgRecord {
+    Keyword keyword = Keyword::None;
+    std::string name;                      // THEO, POINT, SCALE
+    double x = 0, y = 0, z = 0;            // THEO, POINT; a scale bar's centre
+    double rot1 = 0, rot2 = 0, rot3 = 0;   // THEO
+    int position = 0, theodolite = 0;      // THEO
+    // THEO: the status words of x, y, z and the three rotations; POINT:
+    // those of x, y and z, the others empty.
+    std::vector<std::string> status;
+    double length = 0, lengthSigma = 0;   // SCALE
+    int azimuth = 0, verticalAngle = 0;   // SCALE
+    Pair pair;                            // a connection line
+    std::size_t extraWords = 0;
+    std::string refused;        // why the line is not read; empty when it is
+    bool nameRefused = false;   // refused for a name too long (nameRefusal)
+};
+TrgRecord trgRecord(std::string_view line, std::size_t nameCapacity);
 
 // The five files, for what a file can carry.
 enum class File { Dbs, Xyz, Inu, Sta, Trg };

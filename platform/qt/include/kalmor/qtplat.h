@@ -63,6 +63,8 @@ public:
 
     Answer msgBox(const std::string& text, const std::string& title, Buttons buttons = Buttons::OK,
                   Icon icon = Icon::None, bool help = false) override;
+    Answer msgBoxDefault(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
+                         Answer defaultAnswer) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText = {}) override;
     std::string fileDialog(const FileDialogRequest& request) override;
@@ -85,6 +87,8 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
 private:
+    Answer showBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon, bool help,
+                   Answer defaultAnswer);
     // Help asked in the window `from` (the help window comes up beside it).
     void showHelpFrom(const std::string& page, QWidget* from);
     // Where a file dialog starts (drive form; empty: the toolkit's choice).

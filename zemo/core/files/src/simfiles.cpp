@@ -65,16 +65,8 @@ bool ReadTargetFile(zemoMDIClient& doc, const std::function<void(int, bool)>& ch
         return false;
     }
     const TargetImportReport report = ImportTargets(doc, text, check);
-    if (report.linesSkipped > 0) {
-        char msg[160];
-        std::snprintf(msg, sizeof msg,
-                      "%d line(s) of the target file could not be read and were skipped; the "
-                      "first is line %d",
-                      report.linesSkipped, report.firstSkippedLine);
-        // A name too long for the document is said: it was not cut.
-        const std::string why = report.firstSkippedWhy.empty() ? "." : ": " + report.firstSkippedWhy + ".";
-        plat::ui().msgBox(msg + why, "ZEMO Information", plat::Buttons::OK, plat::Icon::Information);
-    }
+    if (report.linesSkipped > 0)
+        plat::ui().msgBox(TargetImportMessage(report), "ZEMO Information", plat::Buttons::OK, plat::Icon::Information);
     return true;
 }
 

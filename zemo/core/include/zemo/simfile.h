@@ -65,13 +65,28 @@ int CalcStat(const std::array<std::string, 6>& words);
 // Widens the view limits to take the position in; always true.
 bool CheckLimits(zemoMDIClient& doc, const std::string& name, double x, double y, double z);
 
+// Why a target file line was passed over, never acted on: it could not be
+// read (a field missing or unreadable, a name or status word longer than the
+// document holds, a station number outside 0 to 99), its first word is no
+// keyword of the file, it names an object the document does not hold, or it
+// holds a sighting the simulator cannot (a direction from a point, a distance
+// or height difference between two stations, an object sighting itself).
+enum class TargetSkip { Unreadable, NoKeyword, UnknownName, NotHeld };
+
 struct TargetImportReport {
     int objectsCreated = 0;
-    int linesSkipped = 0;        // malformed lines, never acted on
+    int linesSkipped = 0;        // every line passed over, whatever the reason
     int firstSkippedLine = 0;    // 1-based line number of the first of them
-    // Why the first of them was refused, when for a name longer than a
-    // document name holds ("the name THEODOL09 is longer than 8 characters").
+    // Why the first of them was passed over ("the name THEODOL09 is longer
+    // than 8 characters").
     std::string firstSkippedWhy;
+    // Per reason (TargetSkip): how many lines, the first and why.
+    struct Skipped {
+        int lines = 0;
+        int firstLine = 0;
+        std::string why;
+    };
+    std::array<Skipped, 4> skipped;
 };
 
 // Imports a target file's text into the document: objects, connections, the
@@ -79,6 +94,10 @@ struct TargetImportReport {
 // the view geometry and the check marks (`check`, when given).
 TargetImportReport ImportTargets(zemoMDIClient& doc, const std::string& text,
                                  const std::function<void(int item, bool checked)>& check = {});
+
+// What the box after an import says of the lines passed over, a sentence per
+// reason with its count and first line; empty when none was.
+std::string TargetImportMessage(const TargetImportReport& report);
 
 // --- Adjustment input export
 
