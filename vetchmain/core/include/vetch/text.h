@@ -20,6 +20,9 @@ constexpr int kMaxWords = 10;     // words taken from one line at most
 // A line as the program sees it: its first 80 characters, blank-padded to 80.
 std::string fixedLine(const std::string& line);
 
+// Whether a line holds anything but blanks past its first 80 characters.
+bool runsPast(const std::string& line);
+
 // Positions (0-based) of the first and last non-blank characters among the
 // first `length` characters; false when all of them are blank.
 bool check(const std::string& text, std::size_t length, std::size_t& first, std::size_t& last);
