@@ -856,33 +856,36 @@ TEST(PrintedDigits, AQuarterTurnAboutYCompletes)
         }
         Checker check{what};
         check.words = true;
-        // The points hardly tell the rotations about X and Z apart. Each
-        // moves by its cofactor's root times a misclosure's rounding (the
-        // doubles' epsilon of the points' reach from their centre), and the
-        // normal equations' condition is about the square of the ratio of
-        // their deviations to the rotation about Y's: the doubles hold what
-        // comes from their inverse to that times 16 epsilon of its size.
-        const double epsilon = std::numeric_limits<double>::epsilon();
-        Real reach = 0;
-        for (int i = 0; i < 3; ++i) {
-            Real centre = 0;
-            for (int p = 0; p < in.common.count(); ++p)
-                centre += in.common.x[3 * p + i] / in.common.count();
-            for (int p = 0; p < in.common.count(); ++p)
-                reach = std::max(reach, std::fabs(in.common.x[3 * p + i] - centre));
+        // Within 0.05 degrees of a quarter turn the points hardly tell the
+        // rotations about X and Z apart. Each moves by its cofactor's root
+        // times a misclosure's rounding (the doubles' epsilon of the points'
+        // reach from their centre), and the normal equations' condition is
+        // about the square of the ratio of their deviations to the rotation
+        // about Y's: the doubles hold what comes from their inverse to that
+        // times 16 epsilon of its size. Further off, every digit holds.
+        if (std::fabs(k.beta) > 89.95) {
+            const double epsilon = std::numeric_limits<double>::epsilon();
+            Real reach = 0;
+            for (int i = 0; i < 3; ++i) {
+                Real centre = 0;
+                for (int p = 0; p < in.common.count(); ++p)
+                    centre += in.common.x[3 * p + i] / in.common.count();
+                for (int p = 0; p < in.common.count(); ++p)
+                    reach = std::max(reach, std::fabs(in.common.x[3 * p + i] - centre));
+            }
+            const Real split = ref.sd(3) / ref.sd(4);
+            const double held = 16 * epsilon * static_cast<double>(split * split);
+            const char* axis[3] = {"X", "Y", "Z"};
+            for (int i = 0; i < 3; ++i) {
+                const std::string name = std::string("rotation around ") + axis[i] + " axis";
+                check.slack[name + ", deviation"] = held * static_cast<double>(ref.sd(3 + i) * kDegree);
+                if (i != 1)
+                    check.slack[name] = 4 * epsilon * static_cast<double>(reach * ref.sd(3 + i) / ref.sig0 * kDegree);
+            }
+            for (int i = 0; i < 3; ++i)
+                check.slack[std::string("shift in ") + axis[i] + " direction, deviation"] =
+                    held * static_cast<double>(ref.sd(i));
         }
-        const Real split = ref.sd(3) / ref.sd(4);
-        const double held = 16 * epsilon * static_cast<double>(split * split);
-        const char* axis[3] = {"X", "Y", "Z"};
-        for (int i = 0; i < 3; ++i) {
-            const std::string name = std::string("rotation around ") + axis[i] + " axis";
-            check.slack[name + ", deviation"] = held * static_cast<double>(ref.sd(3 + i) * kDegree);
-            if (i != 1)
-                check.slack[name] = 4 * epsilon * static_cast<double>(reach * ref.sd(3 + i) / ref.sig0 * kDegree);
-        }
-        for (int i = 0; i < 3; ++i)
-            check.slack[std::string("shift in ") + axis[i] + " direction, deviation"] =
-                held * static_cast<double>(ref.sd(i));
         const int figures = checkReport(run.report, in, ref, k.oneScale, {}, check);
         EXPECT_GE(figures, 12 * in.common.count() + 24) << what;
         // The sum (at -90 degrees the difference) of the two is the
