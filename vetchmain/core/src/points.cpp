@@ -41,10 +41,8 @@ ReadResult readPoints(const std::vector<std::string>& lines, char sep, char syst
     };
     const std::size_t count = std::min<std::size_t>(lines.size(), kMaxPoints);
     for (std::size_t i = 0; i < count; ++i) {
-        // What runs past the characters looked at would be lost without a
-        // word: the end of a cofactor, the last digits of a coordinate.
-        if (runsPast(lines[i])) {
-            refuse(static_cast<int>(i) + 1, "the line is longer than " + std::to_string(kLineLength) + " characters");
+        if (const std::string why = lineRefusal(lines[i]); !why.empty()) {
+            refuse(static_cast<int>(i) + 1, why);
             continue;
         }
         const auto words = cut(lines[i], sep, kMaxWords, report);

@@ -14,9 +14,11 @@ std::string fixedLine(const std::string& line)
     return s;
 }
 
-bool runsPast(const std::string& line)
+std::string lineRefusal(const std::string& line)
 {
-    return line.size() > kLineLength && line.find_first_not_of(' ', kLineLength) != std::string::npos;
+    if (line.size() <= kLineLength || line.find_first_not_of(' ', kLineLength) == std::string::npos)
+        return {};
+    return "the line is longer than " + std::to_string(kLineLength) + " characters";
 }
 
 bool check(const std::string& text, std::size_t length, std::size_t& first, std::size_t& last)

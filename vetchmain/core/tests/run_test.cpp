@@ -678,6 +678,39 @@ TEST(Report, LinesLongerThanEightyStopTheRunNamingEachLine)
     EXPECT_EQ(std::find(cut.report.begin(), cut.report.end(), " COMMON points"), cut.report.end());
 }
 
+// A control file whose value goes on past column 80: the run names the line
+// with its file, in the report and the window, and stops before it
+// computes; the same value ending at column 80 is read whole, the run the
+// same as with the value written short.
+TEST(Report, AControlFileLineLongerThanEightyStopsTheRunNamingIt)
+{
+    auto flt = [](std::size_t end) {
+        std::string l = "FLT =";
+        l.resize(end - 6, ' ');
+        return l + "0.0025";
+    };
+    auto named = [](char file) {
+        return std::string(file == 'U' ? "D:\\T\\NET 1.INU" : file == 'X' ? "D:\\T\\NET 1.INX" : "D:\\T\\NET 1.PAR");
+    };
+    const Recorded shortLine =
+        runOn({kInu, kInx, std::vector<std::string>{"CONSTRAINTS = DEF1", "FLT = 0.0025"}}, named);
+    ASSERT_FALSE(shortLine.outcome.stopped);
+    const Recorded at80 = runOn({kInu, kInx, std::vector<std::string>{"CONSTRAINTS = DEF1", flt(80)}}, named);
+    EXPECT_FALSE(at80.outcome.stopped);
+    EXPECT_EQ(at80.report, shortLine.report);
+
+    const Recorded past = runOn({kInu, kInx, std::vector<std::string>{"CONSTRAINTS = DEF1", flt(83)}}, named);
+    EXPECT_TRUE(past.outcome.stopped);
+    EXPECT_EQ(past.notes, (std::vector<Note>{{'P', 2, "the line is longer than 80 characters"}}));
+    EXPECT_EQ(past.report.end()[-3], " line 2 of D:\\T\\NET 1.PAR: the line is longer than 80 characters");
+    EXPECT_EQ(past.report.back(), " check the control file");
+    ASSERT_EQ(past.outcome.faulty.size(), 1u);
+    EXPECT_EQ(past.outcome.faulty[0].file, 'P');
+    EXPECT_EQ(past.outcome.faulty[0].line, 2);
+    EXPECT_TRUE(past.scroll.empty());
+    EXPECT_EQ(std::find(past.report.begin(), past.report.end(), " COMMON points"), past.report.end());
+}
+
 // Common points that all stand in one place fix the shifts but none of the
 // rotations, nor the scales no constraint holds: the run stops and says
 // which, instead of printing them as known from a singular system.
