@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const auto shape = vetch::net1::runShape({lines, vetch::net1::kInx, std::nullopt});
     FUZZ_CHECK(shape.stopped != shape.rotationMatrix);
-    FUZZ_CHECK((ru != vetch::ReadResult::NotANumber && ru != vetch::ReadResult::NameTooLong) || shape.stopped);
+    FUZZ_CHECK((ru != vetch::ReadResult::NotANumber && ru != vetch::ReadResult::LineRefused) || shape.stopped);
     FUZZ_CHECK(!shape.trailingBlank);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <string>
 
 namespace vetch {
@@ -399,16 +400,71 @@ void solveParameters(const std::array<double, 81>& n, const std::array<double, 9
         }
 }
 
+// How far the rounding of the misclosures moves each parameter's correction
+// (`floor`, added up over them). A point's misclosure is off by the rounding
+// of its terms (`rounding`, its response row M⁻¹·B' in `response`): where
+// the points leave a combination of parameters nearly free (the rotations
+// about X and Z at a quarter turn about Y turn about one axis), that moves
+// it by more than any printed digit, pass after pass, while the
+// transformation stays put. A constraint's misclosure is off by the spacing
+// of the doubles at its terms (`jumps`): held on shifts of millions of
+// metres (a national grid), it jumps by that much from pass to pass, and
+// the constraint carries the jump onto the rotations and scales it ties to
+// the shifts.
+void roundingFloor(const std::array<double, 81>& nm, const std::vector<Row>& rows, const std::vector<double>& jumps,
+                   const std::array<double, 81>& back, const std::vector<std::array<double, 27>>& response,
+                   const std::vector<double>& rounding, double floor[9])
+{
+    double dp[9], dx[9];
+    std::array<double, 81> unused{};
+    // L (column-major) takes Bᵀ·M⁻¹·w to the correction, the constraints
+    // holding.
+    std::vector<Row> held = rows;
+    for (Row& r : held)
+        r.misclosure = 0.0;
+    std::array<double, 81> l{};
+    for (int k = 0; k < 9; ++k) {
+        std::array<double, 9> unit{};
+        unit[k] = 1.0;
+        solveParameters(nm, unit, held, back, dp, dx, unused);
+        for (int j = 0; j < 9; ++j)
+            l[j + 9 * k] = dx[j];
+    }
+    for (std::size_t p = 0; p < response.size(); ++p)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 9; ++j) {
+                double v = 0.0;
+                for (int k = 0; k < 9; ++k)
+                    v += l[j + 9 * k] * response[p][i + 3 * k];
+                floor[j] += std::fabs(v) * rounding[3 * p + i];
+            }
+    const std::array<double, 9> none{};
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        for (std::size_t m = 0; m < held.size(); ++m)
+            held[m].misclosure = m == k ? jumps[k] : 0.0;
+        solveParameters(nm, none, held, back, dp, dx, unused);
+        for (int j = 0; j < 9; ++j)
+            floor[j] += std::fabs(dx[j]);
+    }
+}
+
 // The final passes stop once no correction reaches kBelowDigit of the last
 // digit the report prints of its parameter (shifts 10⁻⁶ m, rotations 10⁻¹¹
 // degrees, scales 10⁻⁹), nor kOwnRounding spacings of the doubles at the
 // parameter's value: an angle some turns round cannot be held finer than
 // that (at 30 rad the spacing is 0.04 of the printed digit). Parameters
 // still moving after kFinalPasses passes are no solution: their residuals
-// and sigma would not belong to them, so the run has not converged.
+// and sigma would not belong to them, so the run has not converged, unless
+// what still moves them is only the rounding of the doubles: a correction
+// within kFloorMargin times the floor of the last pass (what the rounding of
+// the misclosures moves it by, summed over them; the rounding of the
+// system's own terms adds a few times that) is settled. The floor is judged
+// after the passes only, so that every run that settles by the printed
+// digits ends where it always did.
 constexpr int kFinalPasses = 100;
 constexpr double kBelowDigit = 0.01;
 constexpr double kOwnRounding = 2.0;
+constexpr double kFloorMargin = 16.0;
 
 // The last printed digit of parameter i, in the parameter's own unit.
 double printedDigit(int i)
@@ -417,16 +473,18 @@ double printedDigit(int i)
     return i < 3 ? 1e-6 : i < 6 ? 1e-11 / degree : 1e-9;
 }
 
-// Whether a correction dx of the parameters y is below the printed digits;
-// `which` gets the parameter it moves most in units of its printed digit.
-bool settled(const double dx[9], const Params& y, int& which)
+// Whether a correction dx of the parameters y is below the printed digits
+// or within the rounding `floor` (zeros: not judged); `which` gets the
+// parameter it moves most in units of its printed digit.
+bool settled(const double dx[9], const double floor[9], const Params& y, int& which)
 {
     bool below = true;
     double largest = -1.0;
     for (int i = 0; i < 9; ++i) {
         const double moved = std::fabs(dx[i]);
         const double spacing = std::nextafter(std::fabs(y[i]), HUGE_VAL) - std::fabs(y[i]);
-        below = below && (moved < kBelowDigit * printedDigit(i) || moved <= kOwnRounding * spacing);
+        below = below && (moved < kBelowDigit * printedDigit(i) || moved <= kOwnRounding * spacing ||
+                          moved <= kFloorMargin * floor[i]);
         if (moved / printedDigit(i) > largest) {
             largest = moved / printedDigit(i);
             which = i;
@@ -480,10 +538,13 @@ struct Pass {
     std::vector<double> w;                     // misclosures, 3 per point
     double dp[9] = {};                         // the correction of (T', α, β, γ, m)
     double dx[9] = {};                         // the correction of the parameters
+    // How far the correction of each parameter moves when the misclosures
+    // move by the rounding of their terms (computed on request only).
+    double floor[9] = {};
 };
 
 void finalPass(const CommonPoints& c, const Reduced& red, const Settings& s, const Params& y, Pass& pass,
-               std::array<double, 81>& q)
+               std::array<double, 81>& q, bool withFloor)
 {
     const int n = c.count();
     pass.r = rot(y);
@@ -503,6 +564,10 @@ void finalPass(const CommonPoints& c, const Reduced& red, const Settings& s, con
 
     pass.minv.assign(n, {});
     pass.b.assign(n, {});
+    // Each misclosure's response rows M⁻¹·B' and the rounding the doubles
+    // put into it, for the floor below.
+    std::vector<std::array<double, 27>> response(static_cast<std::size_t>(n));
+    std::vector<double> rounding(3 * static_cast<std::size_t>(n));
     pass.w.assign(3 * static_cast<std::size_t>(n), 0.0);
     std::array<double, 81> nm{};
     std::array<double, 9> g{};
@@ -528,6 +593,10 @@ void finalPass(const CommonPoints& c, const Reduced& red, const Settings& s, con
             for (int l = 0; l < 3; ++l)
                 f += a[i][l] * u[l];
             w[i] = red.x[3 * p + i] - f;
+            double size = std::fabs(red.x[3 * p + i]) + std::fabs(shift[i]);
+            for (int l = 0; l < 3; ++l)
+                size += std::fabs(a[i][l] * u[l]);
+            rounding[3 * p + i] = size * std::numeric_limits<double>::epsilon();
             for (int k = 0; k < 9; ++k)
                 pass.b[p][i + 3 * k] = bp[i][k];
         }
@@ -542,6 +611,7 @@ void finalPass(const CommonPoints& c, const Reduced& red, const Settings& s, con
                 for (int l = 0; l < 3; ++l)
                     v += mi[i + 3 * l] * bp[l][k];
                 mb[i][k] = v;
+                response[p][i + 3 * k] = v;
             }
         }
         for (int k = 0; k < 9; ++k) {
@@ -562,10 +632,16 @@ void finalPass(const CommonPoints& c, const Reduced& red, const Settings& s, con
     // C·J·dp on the reduced ones: the shifts' coefficients carry over onto
     // the rotations and scales through -G.
     std::vector<Row> rows;
+    std::vector<double> jumps;
+    auto spacing = [](double v) { return std::nextafter(std::fabs(v), HUGE_VAL) - std::fabs(v); };
     for (int k = 0; k < s.d; ++k) {
         // A cofactor of 10⁻³³ or less is no weight at all, as in the inverse of M.
         if (!(s.pz[k] > kSmall))
             continue;
+        double jump = spacing(s.z[k]);
+        for (int j = 0; j < 9; ++j)
+            jump += std::fabs(s.ctrans[k][j]) * spacing(y[j]);
+        jumps.push_back(jump);
         Row row{s.ctrans[k], 1.0 / s.pz[k], s.z[k]};
         for (int j = 0; j < 9; ++j)
             row.misclosure -= s.ctrans[k][j] * y[j];
@@ -584,6 +660,9 @@ void finalPass(const CommonPoints& c, const Reduced& red, const Settings& s, con
                 back[i + 9 * k] = -gm[i][k];
     }
     solveParameters(nm, g, rows, back, pass.dp, pass.dx, q);
+    std::fill(std::begin(pass.floor), std::end(pass.floor), 0.0);
+    if (withFloor)
+        roundingFloor(nm, rows, jumps, back, response, rounding, pass.floor);
 }
 
 // Correlates, residuals and the a posteriori sigma of the last pass, with
@@ -803,11 +882,11 @@ AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& re
     const Reduced red = reduce(c);
     Pass pass;
     for (int n = 1;; ++n) {
-        finalPass(c, red, s, y, pass, res.qdxdx);
+        finalPass(c, red, s, y, pass, res.qdxdx, n == kFinalPasses);
         res.finalPasses = n;
         std::copy(std::begin(pass.dx), std::end(pass.dx), res.lastCorrection.begin());
         int which = 0;
-        const bool below = settled(pass.dx, y, which);
+        const bool below = settled(pass.dx, pass.floor, y, which);
         for (int i = 0; i < 9; ++i)
             y[i] += pass.dx[i];
         if (below)

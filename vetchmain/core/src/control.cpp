@@ -2,6 +2,7 @@
 
 #include "formats/exchange.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace vetch {
@@ -36,7 +37,7 @@ public:
     {
         return [this](const std::string& l) {
             report_(l);
-            if (notes_)
+            if (notes_ && !refused_)
                 notes_->push_back({static_cast<int>(pos_), noteText(l), false, false});
         };
     }
@@ -45,7 +46,7 @@ public:
     void longName(const std::string& word) const
     {
         const std::string why = exchange::nameRefusal(word, kNameLength);
-        if (!why.empty() && notes_)
+        if (!why.empty() && notes_ && !refused_)
             notes_->push_back({static_cast<int>(pos_), why, false, true});
     }
 
@@ -57,6 +58,13 @@ public:
             text_ = fixedLine(lines_[pos_++]);
             if (isComment(text_))
                 continue;
+            // A line refused whole is told once, for itself: what is read
+            // of it is cut, and a cut word's fault would be none of the
+            // file's. Every line the first pass reads comes by here too.
+            const std::string why = lineRefusal(lines_[pos_ - 1]);
+            refused_ = !why.empty();
+            if (refused_ && notes_)
+                notes_->push_back({static_cast<int>(pos_), why, false, true});
             if (first_ && (startsWith(text_, "SEPARATOR") || startsWith(text_, "ITERATION")))
                 continue;
             words_ = cut(text_, ' ', kMaxWords, report_);
@@ -78,6 +86,7 @@ private:
     std::vector<LineNote>* notes_;
     std::size_t pos_ = 0;   // the current line's number (from 1)
     bool first_ = true;
+    bool refused_ = false;   // the current line goes on past the characters read
     std::string text_;
     std::vector<std::string> words_;
 };
@@ -165,7 +174,8 @@ void firstPass(const std::vector<std::string>& lines, Settings& s, const LineSin
         const auto words = cut(*line, s.sep, kMaxWords, report);
         const LineSink convert = [&](const std::string& l) {
             report(l);
-            if (notes)
+            // A line refused whole is told for itself by the second pass.
+            if (notes && lineRefusal(lines[pos - 1]).empty())
                 notes->push_back({static_cast<int>(pos), noteText(l), false, false});
         };
         if (words.size() > 2)
@@ -328,6 +338,8 @@ std::vector<LineNote> controlFaults(const std::vector<std::string>& lines)
     const LineSink quiet = [](const std::string&) {};
     firstPass(lines, s, quiet, &notes);
     lecpar(lines, none, s, quiet, &notes);
+    // The second pass names the first pass's lines refused whole too.
+    std::stable_sort(notes.begin(), notes.end(), [](const LineNote& a, const LineNote& b) { return a.line < b.line; });
     return notes;
 }
 

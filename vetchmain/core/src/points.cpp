@@ -26,9 +26,25 @@ ReadResult readPoints(const std::vector<std::string>& lines, char sep, char syst
     std::map<std::string, int> firstLine;   // name -> line it was first read on
     const std::string which = system == 'U' ? "U" : "X";
     list.points.clear();
-    int firstBadWord = 0, firstLongName = 0;
+    int firstBadWord = 0, firstRefused = 0;
+    // A line refused whole is no point: told with its line, and the file is
+    // read on, so that every such line is told in one run.
+    auto refuse = [&](int lineNo, const std::string& why) {
+        if (firstRefused == 0) {
+            firstRefused = lineNo;
+            report("");
+            report(" check the input file for the " + which + " coordinates system");
+        }
+        report(" line " + std::to_string(lineNo) + ": " + why);
+        if (notes)
+            notes->push_back({lineNo, why, false, true});
+    };
     const std::size_t count = std::min<std::size_t>(lines.size(), kMaxPoints);
     for (std::size_t i = 0; i < count; ++i) {
+        if (const std::string why = lineRefusal(lines[i]); !why.empty()) {
+            refuse(static_cast<int>(i) + 1, why);
+            continue;
+        }
         const auto words = cut(lines[i], sep, kMaxWords, report);
         if (words.size() < 4) {
             if (faultyLine)
@@ -48,17 +64,9 @@ ReadResult readPoints(const std::vector<std::string>& lines, char sep, char syst
         };
         // A name longer than the program holds is refused, never cut: two
         // names that differ only after the cut would become one point.
-        // The file is read on, so that every such name is told in one run.
         const std::string longName = exchange::nameRefusal(words[0], kNameLength);
         if (!longName.empty()) {
-            if (firstLongName == 0) {
-                firstLongName = lineNo;
-                report("");
-                report(" check the input file for the " + which + " coordinates system");
-            }
-            report(" line " + std::to_string(lineNo) + ": " + longName);
-            if (notes)
-                notes->push_back({lineNo, longName, false, true});
+            refuse(lineNo, longName);
             continue;
         }
         Point p;
@@ -87,10 +95,10 @@ ReadResult readPoints(const std::vector<std::string>& lines, char sep, char syst
         report(" more than 1000 points in the input file for the " + which + " coordinates system");
         return ReadResult::TooManyPoints;
     }
-    if (firstLongName > 0) {
+    if (firstRefused > 0) {
         if (faultyLine)
-            *faultyLine = firstLongName;
-        return ReadResult::NameTooLong;
+            *faultyLine = firstRefused;
+        return ReadResult::LineRefused;
     }
     // The converter's 0 for such a word was never in the file: no
     // transformation is computed from it.

@@ -270,10 +270,10 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
     // each with its file and line, before the run stops on any of them:
     // the user mends them all after one run.
     auto tell = [&](char system, const LineNote& note) {
-        if (!note.longName || system == 'P')
+        if (!note.refused || system == 'P')
             rep(" line " + std::to_string(note.line) + " of " + fileName(system) + ": " + note.text);
-        // A point file's name too long is told as the line that stopped the run.
-        if (cb.fileNote && (!note.longName || system == 'P'))
+        // A point file's line or name too long is told as a line that stopped the run.
+        if (cb.fileNote && (!note.refused || system == 'P'))
             cb.fileNote(system, note);
     };
     std::vector<FaultyLine> faultyLines;
@@ -308,16 +308,16 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
         if (read == ReadResult::Ok)
             continue;
         readFailed = true;
-        if (read == ReadResult::NameTooLong) {
-            // Each name too long is a line that stopped the run.
+        if (read == ReadResult::LineRefused) {
+            // Each line or name too long is a line that stopped the run.
             for (const LineNote& note : notes)
-                if (note.longName)
+                if (note.refused)
                     faultyLines.push_back({system, note.line, " line " + std::to_string(note.line) + ": " + note.text});
         } else if (faulty > 0) {
             faultyLines.push_back({system, faulty, rep.last()});
         }
         // A line too short or a point too many ends the reading at once.
-        if (read != ReadResult::NotANumber && read != ReadResult::NameTooLong)
+        if (read != ReadResult::NotANumber && read != ReadResult::LineRefused)
             break;
     }
     if (readFailed) {

@@ -14,6 +14,13 @@ std::string fixedLine(const std::string& line)
     return s;
 }
 
+std::string lineRefusal(const std::string& line)
+{
+    if (line.size() <= kLineLength || line.find_first_not_of(' ', kLineLength) == std::string::npos)
+        return {};
+    return "the line is longer than " + std::to_string(kLineLength) + " characters";
+}
+
 bool check(const std::string& text, std::size_t length, std::size_t& first, std::size_t& last)
 {
     length = std::min(length, text.size());

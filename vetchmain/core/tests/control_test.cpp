@@ -193,3 +193,56 @@ TEST(ControlFile, FirstPassSeparatorAndIterationLimit)
     auto p = parse({"SEPARATOR = ';'", "ITERATION;=;20", "CONSTRAINTS = DEF2"});
     EXPECT_EQ(p.s.d, 3);
 }
+
+// The program looks at 80 characters of a control-file line. A line that
+// goes on past them, wherever it is read, is named with its line and never
+// read cut (a value 0.0012345 ending past column 80 would be read as
+// 0.00); a line of 80 characters is read whole, blanks past column 80 are
+// no loss, and a comment past it hides nothing that is read.
+TEST(ControlFile, ALineThatGoesOnPastColumnEightyIsNamedWithItsLine)
+{
+    // `head`, blanks, and `value` ending at column `end`.
+    auto endsAt = [](std::string head, const std::string& value, std::size_t end) {
+        head.resize(end - value.size(), ' ');
+        return head + value;
+    };
+    const std::string at80 = endsAt("FIX =", "0.0012345", 80);
+    ASSERT_EQ(at80.size(), 80u);
+    for (const std::string& line : {at80, at80 + std::string(12, ' '), endsAt("FIX =", "0.0012345", 30)}) {
+        const std::vector<std::string> file = {"! " + std::string(90, '-'), "CONSTRAINTS = NO", line, "FILE2_FLAG = 1"};
+        EXPECT_TRUE(controlFaults(file).empty()) << line;
+        auto p = parse(file);
+        EXPECT_DOUBLE_EQ(p.s.fix, 0.0012345 * 0.0012345 / (0.01 * 0.01)) << line;
+    }
+
+    const std::string pad(60, ' ');
+    struct Case {
+        std::vector<std::string> file;
+        std::vector<int> lines;   // the lines named, in order
+    };
+    const Case cases[] = {
+        {{"CONSTRAINTS = NO", endsAt("FIX =", "0.0012345", 83), "FILE2_FLAG = 1"}, {2}},
+        {{"SEPARATOR = ';'" + pad + "  ! spaces", endsAt("ITERATION;=;", "12", 81), "FLT;=;0.001"}, {1, 2}},
+        {{endsAt("ITERATION =", "30", 81), "CONSTRAINTS = DEF1 1.0E10"}, {1}},
+        {{endsAt("CONSTRAINTS = DEF1", "1.0E10", 82), "FLT = 0.001"}, {1}},
+        {{"CONSTRAINTS = EXP 1", endsAt("1.0E10 2", "100.0", 84), "7 1.0 8 -1.0" + pad + "  ! 7 and 8"}, {2, 3}},
+        {{"FILE1_FLAG = 1", endsAt("P1 FIX FIX", "FIX", 82), "FILE2_FLAG = 1", endsAt("P2 FLT", "UNK FLT", 85)},
+         {2, 4}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<LineNote> notes = controlFaults(c.file);
+        std::vector<int> lines;
+        for (const LineNote& n : notes) {
+            lines.push_back(n.line);
+            EXPECT_EQ(n.text, "the line is longer than 80 characters");
+            EXPECT_TRUE(n.refused);
+        }
+        EXPECT_EQ(lines, c.lines) << c.file[0];
+    }
+    // Told in the file's order beside the first pass's own faults.
+    const std::vector<LineNote> both = controlFaults({"SEPARATOR = ' '" + pad + "  ! blank", "ITERATION = 3O"});
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].line, 1);
+    EXPECT_EQ(both[1].line, 2);
+    EXPECT_EQ(both[1].text, "not an integer:3O");
+}

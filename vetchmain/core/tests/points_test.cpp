@@ -173,7 +173,7 @@ TEST(PointFile, ANameLongerThanEightIsRefusedWithItsLineNeverCut)
         Lines r;
         PointList list;
         int faulty = 0;
-        EXPECT_EQ(readPoints(exported, ' ', system, 1.0, list, r.sink(), &faulty), ReadResult::NameTooLong);
+        EXPECT_EQ(readPoints(exported, ' ', system, 1.0, list, r.sink(), &faulty), ReadResult::LineRefused);
         EXPECT_EQ(faulty, 2);
         EXPECT_EQ(r.lines, (std::vector<std::string>{
                                "", std::string(" check the input file for the ") + system + " coordinates system",
@@ -182,7 +182,7 @@ TEST(PointFile, ANameLongerThanEightIsRefusedWithItsLineNeverCut)
     Lines r;
     PointList list;
     EXPECT_EQ(readPoints({"THEODOL0 1 2 3", "THEODOL09 4 5 6"}, ' ', 'U', 1.0, list, r.sink()),
-              ReadResult::NameTooLong);
+              ReadResult::LineRefused);
     const PointList eight = read({"THEODOL0 1 2 3", "ABCDEFGH 4 5 6"}, 'U', r);
     EXPECT_EQ(eight.points[1].name, "ABCDEFGH");
 }
@@ -225,4 +225,49 @@ TEST(PointFile, EveryRunnersExportOfEveryRunReadsBackAsWritten)
     }
     // Six networks, four methods that export.
     EXPECT_EQ(files, 24);
+}
+
+// The program looks at 80 characters of a line. A line that goes on past
+// them is refused with its line, never read cut (a cofactor 0.4341 whose
+// end stands past column 80 would be read as 0.); the file is read to its
+// end, so that every such line is told. A line of 80 characters is read
+// whole, and blanks past column 80 are no loss.
+TEST(PointFile, ALineThatGoesOnPastColumnEightyIsRefusedWithItsLine)
+{
+    const std::string at80 = "LONGNAME 15858.3487928362 6871.84659280072   4674.52669963803  0.6352 2.1151 0.4";
+    ASSERT_EQ(at80.size(), 80u);
+    const std::string past = at80.substr(0, 77) + "0.4341";
+    ASSERT_EQ(past.size(), 83u);
+    const std::string blanks = at80 + std::string(12, ' ');
+    for (char system : {'U', 'X'}) {
+        Lines r;
+        const PointList whole = read({at80, blanks}, system, r);
+        ASSERT_EQ(whole.points.size(), 2u);
+        for (const Point& p : whole.points) {
+            EXPECT_EQ(p.xyz[0], 15858.3487928362);
+            EXPECT_EQ(p.xyz[2], 4674.52669963803);
+            EXPECT_EQ(p.cof[2], 0.4);
+        }
+        EXPECT_TRUE(r.lines.empty());
+
+        Lines refused;
+        PointList list;
+        int faulty = 0;
+        std::vector<LineNote> notes;
+        const std::string zAt74 = "P7 1.0 2.0   " + std::string(58, ' ') + "1656.9832934739011";
+        ASSERT_GT(zAt74.size(), 80u);
+        EXPECT_EQ(
+            readPoints({"P1 1 2 3", past, "P3 4 5 6", zAt74}, ' ', system, 1.0, list, refused.sink(), &faulty, &notes),
+            ReadResult::LineRefused);
+        EXPECT_EQ(faulty, 2);
+        EXPECT_EQ(refused.lines, (std::vector<std::string>{
+                                     "", std::string(" check the input file for the ") + system + " coordinates system",
+                                     " line 2: the line is longer than 80 characters",
+                                     " line 4: the line is longer than 80 characters"}));
+        ASSERT_EQ(notes.size(), 2u);
+        EXPECT_EQ(notes[1].line, 4);
+        EXPECT_TRUE(notes[1].refused);
+        // No point is made of a refused line.
+        EXPECT_EQ(list.points.size(), 2u);
+    }
 }

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -212,6 +214,9 @@ double wordField(const std::string& line, std::size_t k)
 struct Checker {
     std::string what;
     int checked = 0;
+    // Figures (by name) the doubles hold to less than their printed
+    // digits, with how far they may stand off.
+    std::map<std::string, double> slack{};
     // Figures read as the words of their rows, not at fixed columns: a
     // value too wide for its field widens its row.
     bool words = false;
@@ -226,7 +231,9 @@ struct Checker {
     {
         ++checked;
         const double unit = std::pow(10.0, -decimals);
-        EXPECT_LE(std::fabs(printed - static_cast<double>(expected)), 0.55 * unit)
+        const auto off = slack.find(name);
+        EXPECT_LE(std::fabs(printed - static_cast<double>(expected)),
+                  0.55 * unit + (off != slack.end() ? off->second : 0.0))
             << what << ", " << name << ": printed " << printed << ", due " << static_cast<double>(expected) << " ("
             << (printed - static_cast<double>(expected)) / unit << " of the last digit)";
     }
@@ -721,4 +728,171 @@ TEST(PrintedDigits, AValueTooWideWidensItsRowOnly)
         }
     EXPECT_GT(widened, 0);
     EXPECT_GT(kept, 0);
+}
+
+// Local sets carried into a national grid (shifts of 3e5-8e5 m east and
+// 5.0e6-6.2e6 m north) with the sum of the two shifts given, within a few
+// millimetres of the points' own, and two scales held equal: each completes,
+// every figure the long double solution's. The given sum's misclosure is
+// held by the doubles to 1e-9 m only, which moved the rotations pass after
+// pass by more than the passes' stopping rule asked.
+TEST(PrintedDigits, AGivenShiftSumOnANationalGridCompletes)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> at;
+        std::array<double, 9> truth;
+        double off;   // metres between the given sum and the truth's
+    };
+    const std::array<double, 9> east = {798888.6721, 6113947.3944, 733.21,    -0.03539, -0.03554,
+                                        -0.03549,    1.0000291,    1.0000645, 1.0000291};
+    const std::array<double, 9> west = {312450.118, 5012377.502, -41.7,     0.0127,   -0.0081,
+                                        0.6213,     0.9999712,   1.0000188, 0.9999712};
+    const std::array<double, 9> north = {555020.5, 6190004.25, 120.0,     -0.0004,  0.0009,
+                                         -1.9,     1.0000077,  0.9999931, 1.0000077};
+    const std::vector<Case> cases = {
+        {"10 points 30 km across, 0.8 mm over", cloud(10, {15000, 15000, 5000}, 30000), east, 0.0008},
+        {"10 points 30 km across, 1.6 mm under", cloud(10, {15000, 15000, 5000}, 30000), east, -0.0016},
+        {"10 points 30 km across, as made", cloud(10, {15000, 15000, 5000}, 30000), east, 0.0},
+        {"8 points 4 km across, 2.5 mm over", cloud(8, {2400, 1800, 300}, 4000), west, 0.0025},
+        {"8 points 4 km across, 0.3 mm under", cloud(8, {2400, 1800, 300}, 4000), west, -0.0003},
+        {"7 points 900 m across, 3 mm over", cloud(7, {-300, 700, 60}, 900), north, 0.003},
+        {"7 points 900 m across, 1.1 mm under", cloud(7, {-300, 700, 60}, 900), north, -0.0011},
+    };
+    int completed = 0;
+    for (const Case& k : cases) {
+        const Files f = files(k.at, k.truth, 0.004);
+        char given[64];
+        std::snprintf(given, sizeof given, "1.0E2 2 %.5f", k.truth[0] + k.truth[1] + k.off);
+        const std::vector<std::string> control = {"CONSTRAINTS = EXP 2", given,          "1 1.0 2 1.0",
+                                                  "1.0E6 2 0.0",         "7 1.0 9 -1.0", "FILE2_FLAG = 2"};
+        Read in = read(f);
+        in.common.eqx.assign(in.common.eqx.size(), 1.0);
+        const Recorded run = runOn({f.u, f.x, control});
+        if (run.outcome.stopped) {
+            ADD_FAILURE() << k.what << ":" << run.report.back();
+            continue;
+        }
+        ++completed;
+        // The given sum as the doubles hold it, and one spacing of theirs
+        // further: the figures may stand off by what that moves.
+        const double sum = std::strtod(given + 7, nullptr);
+        auto solved = [&](double z) {
+            return reference(in.common, {condition({{0, 1}, {1, 1}}, z, 1e2), condition({{6, 1}, {8, -1}}, 0.0, 1e6)},
+                             f.truth);
+        };
+        const bordered::Solution ref = solved(sum);
+        ASSERT_LT(ref.lastStep, 1e-12L) << k.what;
+        const bordered::Solution moved = solved(std::nextafter(sum, 1e300));
+        Checker check{k.what};
+        check.words = true;
+        const auto r = bordered::turn(ref.p), rm = bordered::turn(moved.p);
+        Real matrix = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                matrix = std::max(matrix, std::fabs(r[i][j] - rm[i][j]));
+        check.slack["rotation matrix"] = 2 * static_cast<double>(matrix);
+        const char* axis[3] = {"X", "Y", "Z"};
+        for (int i = 0; i < 3; ++i)
+            check.slack[std::string("rotation around ") + axis[i] + " axis"] =
+                2 * static_cast<double>(std::fabs(ref.p[3 + i] - moved.p[3 + i]) * kDegree);
+        const int figures = checkReport(run.report, in, ref, false, {}, check);
+        EXPECT_GE(figures, 12 * in.common.count() + 24) << k.what;
+    }
+    EXPECT_EQ(completed, static_cast<int>(cases.size()));
+}
+
+// Sets turned a quarter turn about Y (and a hair short of it), seven common
+// points and a new one, with the scales held equal and with three: there
+// the rotations about X and Z turn about one axis, and only their sum
+// (their difference at -90 degrees) moves the points. Each completes: the
+// matrix, scales, shifts, residuals, sigma, transformed and new points and
+// the rotation about Y are the long double solution's to their printed
+// digits, and so is the sum; the rotations about X and Z and their
+// deviations stand where the doubles can split them, within what rounding
+// moves them by (the reference's deviation of the split, scaled by the
+// doubles' epsilon over the points' noise). Sets 89.9, 89 and 85 degrees
+// about Y are held to every printed digit.
+TEST(PrintedDigits, AQuarterTurnAboutYCompletes)
+{
+    const std::vector<std::string> def1 = {"CONSTRAINTS = DEF1"};
+    const std::vector<bordered::Condition> equal = {condition({{6, 1}, {7, -1}}), condition({{7, 1}, {8, -1}})};
+    struct Case {
+        double beta;   // degrees
+        bool oneScale;
+    };
+    const std::vector<Case> cases = {{90, true},    {90, false},    {89.999, true}, {89.999, false},
+                                     {89.99, true}, {89.99, false}, {-90, true},    {-90, false},
+                                     {89.9, true},  {89.9, false},  {89, false},    {85, true}};
+    for (const Case& k : cases) {
+        const std::string what =
+            std::to_string(k.beta) + (k.oneScale ? " degrees, one scale" : " degrees, three scales");
+        const std::array<double, 9> truth = {120.5,
+                                             -48.25,
+                                             9.75,
+                                             0.3 * kRad,
+                                             k.beta * kRad,
+                                             -0.2 * kRad,
+                                             1.0002,
+                                             k.oneScale ? 1.0002 : 0.9997,
+                                             k.oneScale ? 1.0002 : 1.0001};
+        const Files f = files(cloud(8, {150, -80, 20}, 400), truth, 0.002, 1);
+        const Read in = read(f);
+        const Recorded run = runOn({f.u, f.x, k.oneScale ? std::optional(def1) : std::nullopt});
+        if (run.outcome.stopped) {
+            ADD_FAILURE() << what << ":" << run.report.back();
+            continue;
+        }
+        bordered::Solution ref = reference(in.common, k.oneScale ? equal : std::vector<bordered::Condition>{}, truth);
+        ASSERT_LT(ref.lastStep, 1e-12L) << what;
+        // (α + 180°, 180° - β, γ + 180°) is the same rotation: the reference
+        // is taken in the triple whose α is the printed one's.
+        const double alpha = wordField(run.report[findPrefix(run.report, " rotation around X axis")].substr(25), 0);
+        const Real pi = 4 * std::atan(1.0L);
+        if (std::fabs(oneTurn(ref.p[3] * kDegree - alpha)) > 90) {
+            ref.p[3] += pi;
+            ref.p[4] = (ref.p[4] > 0 ? pi : -pi) - ref.p[4];
+            ref.p[5] += pi;
+        }
+        Checker check{what};
+        check.words = true;
+        // Within 0.05 degrees of a quarter turn the points hardly tell the
+        // rotations about X and Z apart. Each moves by its cofactor's root
+        // times a misclosure's rounding (the doubles' epsilon of the points'
+        // reach from their centre), and the normal equations' condition is
+        // about the square of the ratio of their deviations to the rotation
+        // about Y's: the doubles hold what comes from their inverse to that
+        // times 16 epsilon of its size. Further off, every digit holds.
+        if (std::fabs(k.beta) > 89.95) {
+            const double epsilon = std::numeric_limits<double>::epsilon();
+            Real reach = 0;
+            for (int i = 0; i < 3; ++i) {
+                Real centre = 0;
+                for (int p = 0; p < in.common.count(); ++p)
+                    centre += in.common.x[3 * p + i] / in.common.count();
+                for (int p = 0; p < in.common.count(); ++p)
+                    reach = std::max(reach, std::fabs(in.common.x[3 * p + i] - centre));
+            }
+            const Real split = ref.sd(3) / ref.sd(4);
+            const double held = 16 * epsilon * static_cast<double>(split * split);
+            const char* axis[3] = {"X", "Y", "Z"};
+            for (int i = 0; i < 3; ++i) {
+                const std::string name = std::string("rotation around ") + axis[i] + " axis";
+                check.slack[name + ", deviation"] = held * static_cast<double>(ref.sd(3 + i) * kDegree);
+                if (i != 1)
+                    check.slack[name] = 4 * epsilon * static_cast<double>(reach * ref.sd(3 + i) / ref.sig0 * kDegree);
+            }
+            for (int i = 0; i < 3; ++i)
+                check.slack[std::string("shift in ") + axis[i] + " direction, deviation"] =
+                    held * static_cast<double>(ref.sd(i));
+        }
+        const int figures = checkReport(run.report, in, ref, k.oneScale, {}, check);
+        EXPECT_GE(figures, 12 * in.common.count() + 24) << what;
+        // The sum (at -90 degrees the difference) of the two is the
+        // reference's to the printed digits.
+        const double gamma = wordField(run.report[findPrefix(run.report, " rotation around Z axis")].substr(25), 0);
+        const Real due = ref.p[4] > 0 ? ref.p[3] + ref.p[5] : ref.p[3] - ref.p[5];
+        const double printed = ref.p[4] > 0 ? alpha + gamma : alpha - gamma;
+        EXPECT_LE(std::fabs(static_cast<double>(oneTurn(printed - due * kDegree))), 1.1e-11) << what;
+    }
 }

@@ -600,6 +600,117 @@ TEST(Report, ALongNameStopsTheRunNamingItsLine)
     }
 }
 
+// U and X files whose lines go on past column 80 (full-precision words, a
+// long name column, the cofactors at the end): the run names every such
+// line with its file and stops before it computes; the same points written
+// within 80 columns are transformed, each word read to its last digit.
+TEST(Report, LinesLongerThanEightyStopTheRunNamingEachLine)
+{
+    // Name, three coordinates of 16-17 digits and, in U, three cofactors.
+    const std::vector<std::vector<std::string>> u = {
+        {"V29001", "15858.3487928362", "6871.8465928007290", "4674.52669963803", "0.6352", "2.1151", "0.4341"},
+        {"V29002", "487.294821469712", "28937.219434661813", "6056.01808587455", "1.1790", "0.5695", "0.4647"},
+        {"V29003", "26450.7033458406", "9095.3460505108178", "6647.77557971826", "0.2662", "1.3694", "0.3530"},
+        {"V29004", "8804.53865271266", "15575.729171776786", "2924.16511250508", "0.9000", "1.0000", "1.1000"},
+        {"V29005", "20966.8010364134", "24908.758629131611", "1656.98329347390", "1.0000", "1.0000", "1.0000"}};
+    // X: U shifted by (620000, 5660000, 0), added by hand.
+    const std::vector<std::vector<std::string>> x = {
+        {"V29001", "635858.3487928362", "5666871.846592800729", "4674.52669963803"},
+        {"V29002", "620487.294821469712", "5688937.219434661813", "6056.01808587455"},
+        {"V29003", "646450.7033458406", "5669095.3460505108178", "6647.77557971826"},
+        {"V29004", "628804.53865271266", "5675575.729171776786", "2924.16511250508"},
+        {"V29005", "640966.8010364134", "5684908.758629131611", "1656.9832934739011"}};
+    // `gap` blanks after the name and between the words.
+    auto lines = [](const std::vector<std::vector<std::string>>& points, int gap) {
+        std::vector<std::string> out;
+        for (const auto& words : points) {
+            std::string l = words[0];
+            for (std::size_t k = 1; k < words.size(); ++k)
+                l += std::string(static_cast<std::size_t>(gap), ' ') + words[k];
+            out.push_back(l);
+        }
+        return out;
+    };
+    const RunInput shortLines = {lines(u, 1), lines(x, 1), std::nullopt};
+    const RunInput longLines = {lines(u, 3), lines(x, 12), std::nullopt};
+    for (const auto& l : shortLines.u)
+        ASSERT_LE(l.size(), 80u) << l;
+    for (const auto& l : shortLines.x)
+        ASSERT_LE(l.size(), 80u) << l;
+    for (const auto& l : longLines.u)
+        ASSERT_GT(l.size(), 80u) << l;
+    // The last X line's Z begins before column 80 and ends past it.
+    ASSERT_LT(longLines.x[4].find("1656.98"), 80u);
+    ASSERT_GT(longLines.x[4].size(), 80u);
+
+    const Recorded whole = runOn(shortLines);
+    EXPECT_FALSE(whole.outcome.stopped) << whole.report.back();
+    EXPECT_NE(std::find(whole.report.begin(), whole.report.end(),
+                        " V29005   20966.801  24908.759   1656.983   640966.801  5684908.759   1656.983"),
+              whole.report.end());
+
+    const Recorded cut = runOn(longLines);
+    EXPECT_TRUE(cut.outcome.stopped);
+    std::vector<FaultyLine> expected;
+    std::vector<std::string> told;
+    for (const char file : {'U', 'X'}) {
+        const auto& text = file == 'U' ? longLines.u : longLines.x;
+        told.push_back("");
+        told.push_back(std::string(" check the input file for the ") + file + " coordinates system");
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i].size() <= 80)
+                continue;
+            const std::string why = " line " + std::to_string(i + 1) + ": the line is longer than 80 characters";
+            told.push_back(why);
+            expected.push_back({file, static_cast<int>(i) + 1, why});
+        }
+    }
+    ASSERT_EQ(cut.outcome.faulty.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(cut.outcome.faulty[i].file, expected[i].file);
+        EXPECT_EQ(cut.outcome.faulty[i].line, expected[i].line);
+        EXPECT_EQ(cut.outcome.faulty[i].why, expected[i].why);
+    }
+    // The report ends with the lines told: nothing is computed.
+    ASSERT_GE(cut.report.size(), told.size());
+    EXPECT_EQ(std::vector<std::string>(cut.report.end() - static_cast<std::ptrdiff_t>(told.size()), cut.report.end()),
+              told);
+    EXPECT_EQ(std::find(cut.report.begin(), cut.report.end(), " COMMON points"), cut.report.end());
+}
+
+// A control file whose value goes on past column 80: the run names the line
+// with its file, in the report and the window, and stops before it
+// computes; the same value ending at column 80 is read whole, the run the
+// same as with the value written short.
+TEST(Report, AControlFileLineLongerThanEightyStopsTheRunNamingIt)
+{
+    auto flt = [](std::size_t end) {
+        std::string l = "FLT =";
+        l.resize(end - 6, ' ');
+        return l + "0.0025";
+    };
+    auto named = [](char file) {
+        return std::string(file == 'U' ? "D:\\T\\NET 1.INU" : file == 'X' ? "D:\\T\\NET 1.INX" : "D:\\T\\NET 1.PAR");
+    };
+    const Recorded shortLine =
+        runOn({kInu, kInx, std::vector<std::string>{"CONSTRAINTS = DEF1", "FLT = 0.0025"}}, named);
+    ASSERT_FALSE(shortLine.outcome.stopped);
+    const Recorded at80 = runOn({kInu, kInx, std::vector<std::string>{"CONSTRAINTS = DEF1", flt(80)}}, named);
+    EXPECT_FALSE(at80.outcome.stopped);
+    EXPECT_EQ(at80.report, shortLine.report);
+
+    const Recorded past = runOn({kInu, kInx, std::vector<std::string>{"CONSTRAINTS = DEF1", flt(83)}}, named);
+    EXPECT_TRUE(past.outcome.stopped);
+    EXPECT_EQ(past.notes, (std::vector<Note>{{'P', 2, "the line is longer than 80 characters"}}));
+    EXPECT_EQ(past.report.end()[-3], " line 2 of D:\\T\\NET 1.PAR: the line is longer than 80 characters");
+    EXPECT_EQ(past.report.back(), " check the control file");
+    ASSERT_EQ(past.outcome.faulty.size(), 1u);
+    EXPECT_EQ(past.outcome.faulty[0].file, 'P');
+    EXPECT_EQ(past.outcome.faulty[0].line, 2);
+    EXPECT_TRUE(past.scroll.empty());
+    EXPECT_EQ(std::find(past.report.begin(), past.report.end(), " COMMON points"), past.report.end());
+}
+
 // Common points that all stand in one place fix the shifts but none of the
 // rotations, nor the scales no constraint holds: the run stops and says
 // which, instead of printing them as known from a singular system.

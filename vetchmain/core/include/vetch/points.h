@@ -31,7 +31,7 @@ struct CommonPoints {
     int count() const { return static_cast<int>(names.size()); }
 };
 
-enum class ReadResult { Ok, TooFewWords, TooManyPoints, NotANumber, NameTooLong };
+enum class ReadResult { Ok, TooFewWords, TooManyPoints, NotANumber, LineRefused };
 
 // What a point file's line gave cause to say: a coordinate or cofactor word
 // that is no number (the text as the report has it) or a name already used.
@@ -39,19 +39,20 @@ struct LineNote {
     int line = 0;            // from 1
     std::string text;        // "not a real:1O00.0", "point P1 again, first on line 2"
     bool repeatedName = false;
-    bool longName = false;   // a name too long, its report line written by the reader
+    bool refused = false;   // a name or a line too long, its report line written by the reader
 };
 
 // Reads one point file's lines ('U' or 'X' names the system in the report
 // lines). A line of 7 words carries the point's cofactors; other points get
 // `defaultCofactor`. Stops at the first line of fewer than 4 words, whose
-// number (from 1) goes to `faultyLine` when given. A name longer than 8
+// number (from 1) goes to `faultyLine` when given. A line with more than
+// blanks past its 80th character (never cut), a name longer than 8
 // characters (never cut) and a coordinate or cofactor word that is no
 // number are no point and no value at all: the file is read to its end, so
-// that every such line is told, and gives NameTooLong (when any name is too
-// long) or NotANumber, with the first such line in `faultyLine`. `notes`,
-// when given, gets the lines with a word that is no number, a name too long
-// or a name used twice.
+// that every such line is told, and gives LineRefused (when any line or
+// name is too long) or NotANumber, with the first such line in
+// `faultyLine`. `notes`, when given, gets the lines with a word that is no
+// number, a line or name too long or a name used twice.
 ReadResult readPoints(const std::vector<std::string>& lines, char sep, char system,
                       double defaultCofactor, PointList& list, const LineSink& report,
                       int* faultyLine = nullptr, std::vector<LineNote>* notes = nullptr);

@@ -20,6 +20,11 @@ constexpr int kMaxWords = 10;     // words taken from one line at most
 // A line as the program sees it: its first 80 characters, blank-padded to 80.
 std::string fixedLine(const std::string& line);
 
+// Why a line is refused whole: anything but blanks past its first 80
+// characters would be passed over without a word (the end of a value, the
+// last digits of a coordinate). Empty when the line is read whole.
+std::string lineRefusal(const std::string& line);
+
 // Positions (0-based) of the first and last non-blank characters among the
 // first `length` characters; false when all of them are blank.
 bool check(const std::string& text, std::size_t length, std::size_t& first, std::size_t& last);
