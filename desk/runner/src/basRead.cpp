@@ -242,15 +242,18 @@ bool NoteLine(const Listing& in)
 }
 
 // The point block of a listing without stations first: 2-D listings write
-// object points with X and Y, stations with X, Y and their orientation; a
-// 3-D listing writes every object point with X, Y and Z. So four fields are
-// a height only when no line of the block has three. The block ends at a
-// line without fields or at a note of the engine, or with the listing (an
-// L1 run writes nothing after its coordinates).
+// the stations, first, with X, Y and their orientation, then the object
+// points with X and Y; a 3-D listing writes every object point with X, Y
+// and Z. So four fields are a height only when no line of the block has
+// three: in a plane block they are a station's, whose orientation is its
+// rotation about the third axis, as in 3-D. The block ends at a line
+// without fields or at a note of the engine, or with the listing (an L1 run
+// writes nothing after its coordinates).
 void ReadPointBlock(Listing& in, OutputResults& r)
 {
     const size_t first = r.Points.size();
     bool planar = false;
+    std::vector<bool> oriented;
     while (in.count >= 1 && !NoteLine(in)) {
         RefuseStationLine(in.raw);
         in.coordinates();
@@ -265,13 +268,27 @@ void ReadPointBlock(Listing& in, OutputResults& r)
             p.Z = in.value(4);
             planar = planar || in.count == 3;
         }
+        oriented.push_back(in.count == 4);
         if (in.atEnd())
             break;
         in.next();
     }
-    if (planar)
-        for (size_t i = first; i < r.Points.size(); ++i)
-            r.Points[i].Z = 0;
+    if (!planar)
+        return;
+    std::vector<OutputPoint> points;
+    for (size_t i = first; i < r.Points.size(); ++i) {
+        OutputPoint& p = r.Points[i];
+        if (oriented[i - first]) {
+            p.Rot3 = p.Z;
+            p.Z = 0;
+            r.Stations.push_back(std::move(p));
+        } else {
+            p.Z = 0;
+            points.push_back(std::move(p));
+        }
+    }
+    r.Points.resize(first);
+    std::move(points.begin(), points.end(), std::back_inserter(r.Points));
 }
 
 // The residual list whose heading the line begins with; null for none.
@@ -281,6 +298,15 @@ const listing::ResidualSection* ResidualHeading(std::string_view line)
         if (s.heading->begins(line))
             return &s;
     return nullptr;
+}
+
+// Whether the line heads a section whose lines the reader passes over.
+bool PassedOverHeading(std::string_view line)
+{
+    for (const listing::Heading* h : listing::kPassedOverSections)
+        if (h->begins(line))
+            return true;
+    return false;
 }
 
 std::vector<OutputPair>& Table(listing::ResidualList list, OutputResults& r)
@@ -498,6 +524,7 @@ int SurveyListing(const std::string& path, OutputResults* r)
     std::vector<std::pair<std::vector<OutputPair>*, size_t>> found;
     plat::TextReader in(path);
     std::vector<OutputPair>* rows = nullptr;
+    bool passing = false;
     int closing = -1;
     while (!in.eof()) {
         const std::string_view line = in.lineView();
@@ -508,10 +535,13 @@ int SurveyListing(const std::string& path, OutputResults* r)
             closing = end ? in.lineNumber() - 1 : -1;
         if (!r || end)
             continue;
-        // Every line after the title is a row, up to an empty line.
-        if (rows && !blank)
+        // Every line after the title is a row, up to an empty line; the
+        // lines of a section passed over are none.
+        if (passing)
+            passing = !blank;
+        else if (rows && !blank)
             ++found.back().second;
-        else if ((rows = ResidualSection(line, *r)))
+        else if (!(passing = PassedOverHeading(line)) && (rows = ResidualSection(line, *r)))
             found.emplace_back(rows, 0);
     }
     // Two sections may fill one table (the two wordings of the height
@@ -543,7 +573,10 @@ bool ToFinalResults(Listing& in, PassRows* passes, const RunNames* names = nullp
             kind->Plane = true;
         if (kind && listing::kLevellingProblem.begins(in.raw))
             kind->Levelling = true;
-        if (const listing::ResidualSection* s = ResidualHeading(in.raw)) {
+        if (PassedOverHeading(in.raw)) {
+            if (!ReadRows(in, nullptr))
+                return false;
+        } else if (const listing::ResidualSection* s = ResidualHeading(in.raw)) {
             if (passes)
                 passes->read(in, *s, names);
             else
@@ -606,7 +639,10 @@ int Read(const std::string& path, int lines, Listing& in, OutputResults& r, bool
     }
     while (!in.atEnd()) {
         in.take();
-        if (auto* rows = ResidualSection(in.raw, r)) {
+        if (PassedOverHeading(in.raw)) {
+            if (!ReadRows(in, nullptr))
+                return 1;
+        } else if (auto* rows = ResidualSection(in.raw, r)) {
             // The simple residual analysis ends the file with its last row.
             if (!ReadRows(in, rows, &names))
                 return 1;

@@ -485,6 +485,59 @@ TEST_P(EngineExport, EveryFileCarriesTheListingsValues)
     });
 }
 
+// A tracker's sights far out have sigmas too small for their own weight:
+// the run holds them as conditions and lists them in a section of their
+// own, whose lines begin as the residual lists' headings do. Methods 0, 1
+// and 7: the target file holds exactly the listing's sightings, each row
+// naming two points of the run, and the floor's reader takes it whole.
+class HeldSigmaExport : public EngineExport {};
+
+TEST_F(HeldSigmaExport, TargetFileHoldsOnlyTheListingsSightings)
+{
+    spit(adjust / "NET.INP", inputOf(Net::Stations, true, Names::Plain, 2e-7));
+    spit(adjust / "NET.PAR", parameterOf(3, false));
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    std::set<std::string> names;
+    for (const std::string& n : namesOf(kNetworks[0]))
+        names.insert(n);
+    for (int mode : {0, 1, 7}) {
+        SCOPED_TRACE("method " + std::to_string(mode));
+        const std::string text = run(form, mode);
+        ASSERT_FALSE(text.empty());
+        // Twelve sightings held, each listed in the section.
+        const size_t held = text.find("Sigmas too small for their own weight, weighted as conditions (1e8):");
+        ASSERT_NE(held, std::string::npos);
+        const auto heldLines = lines(text.substr(held));
+        size_t n = 1;
+        while (n < heldLines.size() && !wordsOf(heldLines[n]).empty())
+            ++n;
+        EXPECT_EQ(n - 1, 12u);
+
+        const ListedRun listed = readListing(text, 3);
+        const exchange::Contents trg =
+            exchange::readTrg(lines(exported(form, desk::Export::Zemo, "TRG", "Zemo Trg")), 8);
+        EXPECT_FALSE(trg.refused) << (trg.refused ? trg.refused->why : "");
+        for (const auto* rows : {&trg.directions, &trg.distances, &trg.heightDiffs})
+            for (const exchange::Pair& p : *rows)
+                EXPECT_TRUE(names.count(p.from) && names.count(p.to)) << p.from << " " << p.to;
+        const auto pairs = [](const std::vector<exchange::Pair>& rows) {
+            std::vector<std::pair<std::string, std::string>> out;
+            for (const exchange::Pair& p : rows)
+                out.emplace_back(p.from, p.to);
+            return out;
+        };
+        const auto listedRows = [&](const char* title) {
+            return listed.rows.count(title) ? listed.rows.at(title)
+                                            : std::vector<std::pair<std::string, std::string>>();
+        };
+        EXPECT_EQ(pairs(trg.directions), listedRows("horizontal direction residuals"));
+        EXPECT_EQ(pairs(trg.distances), listedRows("distance residuals"));
+        EXPECT_EQ(trg.directions.size(), 15u);
+    }
+}
+
 // The name of a run's stored exports: the network and the method.
 std::string runName(const Network& n, int mode)
 {

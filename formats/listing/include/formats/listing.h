@@ -67,6 +67,18 @@ inline constexpr Heading kAzimuthResiduals{"\n\nazimuth residuals\n", {}};
 inline constexpr Heading kPhotoPlain{"\n\nphoto coordinates (pixel and 1/1000th unit)\n", {}};
 inline constexpr Heading kPhotoResiduals{"\nphoto coordinates residuals in pixels\n", {}};
 
+// The observations whose sigmas are too small for their own weight, which
+// the run held as conditions: a line each ("horizontal direction   TR1
+// G002   2.194e-07"), up to an empty line. Its lines begin with the kind's
+// word, as the residual lists' headings do, and are no residuals: the
+// reader passes the section over.
+inline constexpr Heading kCappedWeights{"\nSigmas too small for their own weight, weighted as conditions (1e8):\n",
+                                        "Sigmas too small for their own weight"};
+
+// The sections of the listing whose lines, up to an empty line, the reader
+// passes over, lest a line of them be taken for a heading it looks for.
+inline constexpr const Heading* kPassedOverSections[] = {&kCappedWeights};
+
 // The variance factor's lines, as the statistics and the simple residual
 // analysis write them (the fields: the degrees of freedom, the variance
 // factor, sigma a priori and a posteriori). The runner reports a run's

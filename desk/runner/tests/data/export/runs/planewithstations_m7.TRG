@@ -3,13 +3,13 @@
 # The following lines are for importing theodolite data
 #
 # type  name  pos theo value 1   value 2   value 3    rot 1   rot 2   rot 3
+THEO   S1       0 0   1000.00000 UNK  1000.00000 UNK     0.00000 UNK 0.0 UNK 0.0 UNK 0.0 UNK
+THEO   S2       0 1   1060.00000 UNK  1000.00000 UNK     0.00000 UNK 0.0 UNK 0.0 UNK 0.0 UNK
+THEO   S3       0 2   1030.00000 UNK  1050.00000 UNK     0.00000 UNK 0.0 UNK 0.0 UNK 0.0 UNK
 #
 # The following lines are for importing object point data
 #
 # type  name           value 1   value 2   value 3
-POINT  S1             1000.00000 UNK  1000.00000 UNK     0.00000 UNK
-POINT  S2             1060.00000 UNK  1000.00000 UNK     0.00000 UNK
-POINT  S3             1030.00000 UNK  1050.00000 UNK     0.00000 UNK
 POINT  T1             1010.12300 UNK  1020.45600 UNK     0.00000 UNK
 POINT  T2             1045.50000 UNK  1012.25000 UNK     0.00000 UNK
 POINT  T3             1025.75000 UNK  1035.12500 UNK     0.00000 UNK
