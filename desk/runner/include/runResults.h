@@ -165,6 +165,13 @@ int ReadOutputFile(const std::string& folder, const std::string& fileName, Outpu
 // in that order. Empty for a run without statistics or an unreadable file.
 std::vector<std::string> ReadRunStatistics(const std::string& listingPath);
 
+// Why a stage stopped a run, as its listing says it: the last note that
+// begins as a stage's stopping note does (`listing::kStopNotes`), its lines
+// up to an empty line joined by line ends ("In guess_spread:\nCannot find 2
+// theodolites with at least 3 common shots"). Empty when the listing holds
+// none or cannot be read.
+std::string ReadStopReason(const std::string& listingPath);
+
 // The PROJECT, TASK and DATE values of an input file's header: everything
 // after the first "=" of the key line, unchanged. False (after the "File Not
 // Found" box) when the file does not exist; a header that ends early leaves

@@ -711,6 +711,32 @@ std::vector<std::string> ReadRunStatistics(const std::string& listingPath)
     return lines;
 }
 
+std::string ReadStopReason(const std::string& listingPath)
+{
+    std::string reason;
+    try {
+        plat::TextReader in(listingPath);
+        bool within = false;
+        while (!in.eof()) {
+            const std::string_view line = in.lineView();
+            if (line == kListingEnd || textrules::firstWord(line).empty()) {
+                within = false;
+                continue;
+            }
+            const bool starts = std::any_of(std::begin(listing::kStopNotes), std::end(listing::kStopNotes),
+                                            [&](std::string_view key) { return line.substr(0, key.size()) == key; });
+            if (starts)
+                reason.clear();
+            if (starts || within)
+                reason += (reason.empty() ? "" : "\n") + std::string(textrules::trimBlanks(line));
+            within = starts || within;
+        }
+    } catch (const plat::RtError&) {
+        return {};
+    }
+    return reason;
+}
+
 bool ReadInputHeader(const std::string& folder, const std::string& fileName, std::string& project,
                      std::string& task, std::string& runDate)
 {

@@ -538,6 +538,61 @@ TEST_F(HeldSigmaExport, TargetFileHoldsOnlyTheListingsSightings)
     }
 }
 
+// A run, then a run of the same input that the driver refuses before it
+// writes a listing (a parameter file it cannot read): the listing left is
+// the earlier run's, and every export refuses it, naming it, until a run
+// of the input succeeds again; the choice is kept when the runner is left
+// and opened again.
+class FailedRunExport : public EngineExport {};
+
+TEST_F(FailedRunExport, AfterAFailedRunTheEarlierListingIsNotExported)
+{
+    lay(kNetworks[0]);
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    ASSERT_FALSE(run(form, 1).empty());
+    const std::string earlier = slurp(adjust / "NET.out");
+    const desk::Export all[] = {desk::Export::Dbs, desk::Export::Xyz, desk::Export::Inu, desk::Export::Zemo,
+                                desk::Export::Sta};
+    EXPECT_FALSE(exported(form, desk::Export::Xyz, "XYZ", "Xyz").empty());
+
+    spit(adjust / "NET.PAR", "Itermax       10\r\nValstop       0,0001\r\nDimension     3\r\n");
+    ui.shown.clear();
+    ui.script = {"OK"};
+    EXPECT_NE(form.Run(), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].rfind("Tarn Error|Tarn completed.  Error -1 returned.", 0), 0u) << boxes()[0];
+    EXPECT_EQ(slurp(adjust / "NET.out"), earlier);
+    const auto refusedAll = [&](desk::TarnForm& f) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        for (desk::Export e : all) {
+            SCOPED_TRACE(desk::ExportName(e));
+            ui.shown.clear();
+            // Refused before the file is asked for.
+            ui.script = {"OK"};
+            EXPECT_EQ(f.ExportFile(e), -1);
+            EXPECT_EQ(boxes(), std::vector<std::string>{"No Results|The listing D:\\SURV\\ADJUST\\NET.OUT is of an "
+                                                        "earlier run: the last run of its input failed.  Nothing "
+                                                        "was written."});
+        }
+        EXPECT_TRUE(fs::is_empty(out));
+    };
+    refusedAll(form);
+    {
+        desk::TarnForm again;
+        again.Load();
+        again.SetInput(input);
+        refusedAll(again);
+    }
+
+    spit(adjust / "NET.PAR", parameterOf(3, false));
+    ASSERT_FALSE(run(form, 1).empty());
+    EXPECT_FALSE(exported(form, desk::Export::Xyz, "XYZ", "Xyz").empty());
+    EXPECT_FALSE(exported(form, desk::Export::Zemo, "TRG", "Zemo Trg").empty());
+}
+
 // The name of a run's stored exports: the network and the method.
 std::string runName(const Network& n, int mode)
 {

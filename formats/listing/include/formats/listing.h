@@ -126,6 +126,31 @@ inline constexpr ResidualSection kResidualSections[] = {
     {&kVerticalPlain, ResidualList::VerDirections},
 };
 
+// The notes with which a stage stops a run, by the words that begin them:
+// the iterations that did not converge (the field is their number), the
+// datum check ("datumcheck: Not enough information to define a datum"),
+// the approximation's stages ("In guess_spread:" and its next line "Cannot
+// find 2 theodolites with at least 3 common shots", "In approx: no
+// approximate position for T1"). A note runs to an empty line. The runner
+// shows the last such note of a failed run's listing in its box.
+inline constexpr Heading kNoConvergence{"\nNo convergence after %d iterations\n", "No convergence after"};
+inline constexpr std::string_view kStopNotes[] = {
+    kNoConvergence.key,
+    "datumcheck: ",
+    "In approx: ",
+    "In guess_spread:",
+    "in guess_spread: ",
+    "guess_spread: ",
+    "guess_solve: ",
+    "guess_o1o2: ",
+    "In spread: ",
+    "colli_spread: ",
+    "Strange in colli_spread: ",
+    "Patch_spread: ",
+    "resec: ",
+    "tarnstart: ",
+};
+
 // How the engine solves the normal equations of a run.
 enum class Solver { L2, L1, Jordan };
 
