@@ -9,8 +9,10 @@
 #include "formats/textrules.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
+#include "kalmor/paths.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
+#include "runinput.h"
 
 #include <algorithm>
 #include <array>
@@ -709,6 +711,36 @@ std::vector<std::string> ReadRunStatistics(const std::string& listingPath)
         if (!l->empty())
             lines.push_back(*l);
     return lines;
+}
+
+std::vector<std::string> TakeHeldCoordinates(OutputResults& r, const std::string& inputPath)
+{
+    if (!r.Plane && !r.Levelling)
+        return {};
+    const std::vector<runinput::StartingPoint> start =
+        runinput::startingCoordinates(runinput::readInputFile(plat::toNative(inputPath)));
+    std::vector<std::string> lacking;
+    for (auto* list : {&r.Stations, &r.Points})
+        for (OutputPoint& p : *list) {
+            const auto found = std::find_if(start.begin(), start.end(), [&](const runinput::StartingPoint& s) {
+                return textrules::sameNoCase(s.name, p.Name);
+            });
+            const int first = r.Plane ? 2 : 0, last = r.Plane ? 2 : 1;
+            bool given = found != start.end();
+            for (int k = first; given && k <= last; ++k)
+                given = found->has[k];
+            if (!given) {
+                lacking.push_back(p.Listed.empty() ? p.Name : p.Listed);
+                continue;
+            }
+            if (r.Plane) {
+                p.Z = found->x[2];
+            } else {
+                p.X = found->x[0];
+                p.Y = found->x[1];
+            }
+        }
+    return lacking;
 }
 
 std::string ReadStopReason(const std::string& listingPath)

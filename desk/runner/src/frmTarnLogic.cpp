@@ -778,6 +778,32 @@ int TarnForm::ExportFile(Export e)
             tell(why, "Names Not Exported", plat::Icon::Exclamation);
             return;
         }
+        // A plane run's heights and a levelling run's positions are those
+        // its input held; the update file marks them absent instead, for the
+        // point database keeps adjusted points only. A value the input does
+        // not give is no 0: the file is refused.
+        if (e != Export::Dbs && (results.Plane || results.Levelling)) {
+            const char* values = results.Plane ? "heights" : "positions";
+            std::vector<std::string> lacking;
+            try {
+                lacking = TakeHeldCoordinates(results, RunInput());
+            } catch (const std::exception& error) {
+                tell(std::string("The run was a ") + (results.Plane ? "plane" : "levelling") + " run: its " + values +
+                         " are its input's, which cannot be read: " + error.what() + ".  Nothing was written.",
+                     results.Plane ? "No Heights" : "No Positions", plat::Icon::Exclamation);
+                return;
+            }
+            if (!lacking.empty()) {
+                std::string names;
+                for (size_t i = 0; i < lacking.size(); ++i)
+                    names += std::string(i == 0 ? "" : i + 1 == lacking.size() ? " and " : ", ") + lacking[i];
+                tell(std::string("The run was a ") + (results.Plane ? "plane" : "levelling") + " run: its " + values +
+                         " are its input's, which gives none for " + names + ".  The file would carry " +
+                         (results.Plane ? "a height" : "a position") + " of 0.  Nothing was written.",
+                     results.Plane ? "No Heights" : "No Positions", plat::Icon::Exclamation);
+                return;
+            }
+        }
         plat::FileDialogRequest request;
         request.kind = plat::FileDialogRequest::Save;
         request.title = "Save As";
@@ -822,6 +848,11 @@ int TarnForm::ExportFile(Export e)
         if (kind.deviations && !results.Deviations)
             done += "\nThe run had no statistics: the file's standard deviations" +
                     std::string(e == Export::Dbs ? " and ellipses" : "") + " are zero.";
+        if (e != Export::Dbs && results.Plane)
+            done += "\nThe run was a plane run: the file's heights are those its input gave, which the run held.";
+        if (e != Export::Dbs && results.Levelling)
+            done += "\nThe run was a levelling run: the file's positions are those its input gave, which the run "
+                    "held.";
         if (e == Export::Dbs && results.Plane)
             done += "\nThe run was a plane run: its points have no heights, and the point database's "
                     "3-dimensional update refuses the file.";

@@ -261,6 +261,46 @@ struct ListedRun {
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> rows;
 };
 
+inline std::string upper(std::string s);
+
+// What a run holds where its input starts it, as inputOf lays the network:
+// a plane run the heights (its stations and targets start at their true
+// heights), a levelling run the positions (the held points where they
+// stand, the free ones 2 cm off, held there). Set in `run` by name.
+inline void heldByInput(const Network& n, ListedRun& run)
+{
+    if (n.dimension == 3)
+        return;
+    std::map<std::string, Pt> start;
+    const auto add = [&](const std::vector<Pt>& pts, double off) {
+        for (Pt p : pts) {
+            p.x += off;
+            p.y -= off;
+            start[upper(p.name)] = p;
+        }
+    };
+    if (n.net == Net::Stations) {
+        add(renamed(kStations, n.names), 0);
+        add(renamed(kTargets, n.names), 0.02);
+    } else {
+        add(renamed(kHeld, n.names), 0);
+        add(renamed(kFree, n.names), 0.02);
+    }
+    for (auto* list : {&run.stations, &run.points})
+        for (Listed& p : *list) {
+            const auto found = start.find(p.name);
+            EXPECT_NE(found, start.end()) << p.name;
+            if (found == start.end())
+                continue;
+            if (n.dimension == 2) {
+                p.z = found->second.z;
+            } else {
+                p.x = found->second.x;
+                p.y = found->second.y;
+            }
+        }
+}
+
 inline std::string upper(std::string s)
 {
     for (char& c : s)

@@ -381,7 +381,8 @@ TEST_P(EngineExport, EveryFileCarriesTheListingsValues)
             EXPECT_TRUE(fs::is_empty(out));
             return;
         }
-        const ListedRun listed = readListing(text, n.dimension);
+        ListedRun listed = readListing(text, n.dimension);
+        heldByInput(n, listed);
         std::vector<Listed> all = listed.stations;
         all.insert(all.end(), listed.points.begin(), listed.points.end());
         ASSERT_FALSE(listed.points.empty());
@@ -593,6 +594,60 @@ TEST_F(FailedRunExport, AfterAFailedRunTheEarlierListingIsNotExported)
     EXPECT_FALSE(exported(form, desk::Export::Zemo, "TRG", "Zemo Trg").empty());
 }
 
+// A plane run's files carry the heights its input gave, and say so; a
+// target the input gives no height (it has no coordinates and no distance)
+// is named and no file but the update file is written: none carries a
+// height of 0 the run never had.
+class PlaneHeightExport : public EngineExport {};
+
+TEST_F(PlaneHeightExport, AHeightTheInputDoesNotGiveIsRefusedNamingThePoint)
+{
+    lay(kNetworks[2]);
+    // T5 without coordinates and without distances: its height reduces
+    // nothing, and the run places it in the plane.
+    std::string kept, section;
+    for (const std::string& line : lines(slurp(adjust / "NET.INP"))) {
+        if (line == "Object Points" || line.rfind("Distances", 0) == 0 || line == "END")
+            section = line;
+        if (section == "Object Points" && line.rfind("T5 ", 0) == 0) {
+            kept += "T5\r\n";
+            continue;
+        }
+        if (section.rfind("Distances", 0) == 0 && line.find("T5 ") != std::string::npos)
+            continue;
+        kept += line + "\r\n";
+    }
+    spit(adjust / "NET.INP", kept);
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    ASSERT_FALSE(run(form, 1).empty());
+    for (desk::Export e : {desk::Export::Xyz, desk::Export::Inu, desk::Export::Zemo, desk::Export::Sta}) {
+        SCOPED_TRACE(desk::ExportName(e));
+        ui.shown.clear();
+        ui.script = {"OK"};
+        EXPECT_EQ(form.ExportFile(e), -1);
+        EXPECT_EQ(boxes(), std::vector<std::string>{"No Heights|The run was a plane run: its heights are its input's, "
+                                                    "which gives none for T5.  The file would carry a height of 0.  "
+                                                    "Nothing was written."});
+    }
+    EXPECT_TRUE(fs::is_empty(out));
+
+    // With its height the files carry it, and say whence.
+    lay(kNetworks[2]);
+    ASSERT_FALSE(run(form, 1).empty());
+    ui.shown.clear();
+    ui.script = {"D:\\OUT\\NET.XYZ", "OK"};
+    EXPECT_EQ(form.ExportFile(desk::Export::Xyz), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Finished|Xyz file D:\\OUT\\NET.XYZ completed.\nThe run was a plane "
+                                                "run: the file's heights are those its input gave, which the run "
+                                                "held."});
+    const exchange::Contents xyz = exchange::readXyz(lines(slurp(out / "NET.XYZ")), 8);
+    ASSERT_EQ(xyz.points.size(), 8u);
+    EXPECT_EQ(xyz.points[7].name, "T5");
+    EXPECT_DOUBLE_EQ(xyz.points[7].z, 97.5);
+}
+
 // The name of a run's stored exports: the network and the method.
 std::string runName(const Network& n, int mode)
 {
@@ -666,7 +721,8 @@ TEST_P(EngineExport, EveryFileReadsBackThroughItsLayoutsReader)
     eachRun(n, [&](desk::TarnForm& form, int mode, const std::string& text) {
         if (listing::findRunMethod(mode)->run == listing::run_propagation)
             return;
-        const ListedRun listed = readListing(text, n.dimension);
+        ListedRun listed = readListing(text, n.dimension);
+        heldByInput(n, listed);
         std::vector<Listed> all = listed.stations;
         all.insert(all.end(), listed.points.begin(), listed.points.end());
         // The programs hold eight characters; so do these networks' names.
@@ -714,7 +770,15 @@ TEST_P(EngineExport, EveryFileReadsBackThroughItsLayoutsReader)
             withHeights.replace(at, 4, "   0");
         const exchange::Contents dbs = exchange::readDbs(lines(withHeights), kHeld);
         EXPECT_FALSE(dbs.refused);
-        expectPoints(dbs.points, all, 5, false, "DBS");
+        // The update file marks what the run held absent (read here as 0).
+        std::vector<Listed> adjusted = all;
+        for (Listed& p : adjusted) {
+            if (n.dimension == 2)
+                p.z = 0;
+            if (n.dimension == 1)
+                p.x = p.y = 0;
+        }
+        expectPoints(dbs.points, adjusted, 5, false, "DBS");
         for (size_t i = 0; i < std::min(dbs.points.size(), all.size()); ++i) {
             expectRounded(exchange::figure(dbs.points[i].ellPhi, 1, 0), all[i].phi, 1, "DBS phi " + all[i].name);
             expectRounded(exchange::figure(dbs.points[i].ellA, 5, 0), all[i].a, 5, "DBS a " + all[i].name);
@@ -770,7 +834,8 @@ TEST_P(NamedExport, NamesComeBackWholeOrTheFileIsRefusedNamingThem)
     eachRun(n, [&](desk::TarnForm& form, int mode, const std::string& text) {
         if (listing::findRunMethod(mode)->run == listing::run_propagation)
             return;
-        const ListedRun listed = readListing(text, n.dimension, namesOf(n));
+        ListedRun listed = readListing(text, n.dimension, namesOf(n));
+        heldByInput(n, listed);
         std::vector<Listed> all = listed.stations;
         all.insert(all.end(), listed.points.begin(), listed.points.end());
         ASSERT_EQ(all.size(), namesOf(n).size());
