@@ -1,5 +1,6 @@
 // The listing's note on sigmas too small for their own weight: a user who
 // gives one learns that the run weighted it as a condition instead.
+#include "formats/listing.h"
 #include "method.h"
 #include "obsweights.h"
 
@@ -10,7 +11,7 @@ void method::list_capped_weights()
     bool any = false;
     auto line = [&](const char* what, const char* from, const char* to, double sigma) {
         if (!any)
-            std::fprintf(fout, "\nSigmas too small for their own weight, weighted as conditions (1e8):\n");
+            std::fputs(listing::kCappedWeights.text, fout);
         any = true;
         std::fprintf(fout, "%-22s %-8s %-8s %11.3e\n", what, from, to, sigma);
     };

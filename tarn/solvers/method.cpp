@@ -94,7 +94,7 @@ int method::solve()
         return -4;
     }
     if (iter == itermax) {
-        std::fprintf(fout, "\nNo convergence after %d iterations\n", iter);
+        std::fprintf(fout, listing::kNoConvergence.text, iter);
         if (!l.plainresiduals && justout() != 0)
             pfb->feedback("Pb with justout()");
         clean();

@@ -165,6 +165,22 @@ int ReadOutputFile(const std::string& folder, const std::string& fileName, Outpu
 // in that order. Empty for a run without statistics or an unreadable file.
 std::vector<std::string> ReadRunStatistics(const std::string& listingPath);
 
+// A plane run holds the heights, a levelling run the positions, where its
+// input starts them (it reduces its distances with the heights): sets them
+// in `r` from the run input `inputPath` (as the run reads it, its control
+// lines applied), by name without regard to letter case. Gives the names
+// (as listed) whose value the input does not give, which keep 0; nothing
+// for a run of three dimensions. Throws the input reader's error
+// (runinput::ReadError) for an input it cannot read.
+std::vector<std::string> TakeHeldCoordinates(OutputResults& r, const std::string& inputPath);
+
+// Why a stage stopped a run, as its listing says it: the last note that
+// begins as a stage's stopping note does (`listing::kStopNotes`), its lines
+// up to an empty line joined by line ends ("In guess_spread:\nCannot find 2
+// theodolites with at least 3 common shots"). Empty when the listing holds
+// none or cannot be read.
+std::string ReadStopReason(const std::string& listingPath);
+
 // The PROJECT, TASK and DATE values of an input file's header: everything
 // after the first "=" of the key line, unchanged. False (after the "File Not
 // Found" box) when the file does not exist; a header that ends early leaves

@@ -249,13 +249,13 @@ bool DbUpdateForm::Update()
         if (ReadDbs3DFile(points, fileFolder, fileName, date, fileLocation, fileSurvey) == 0)
             return;
         // A file written for another location would put its points into
-        // this location's database.
-        if (!plat::iequals(fileLocation, location) &&
+        // this location's database. A file of a run outside the data
+        // structure (a folder of two components or fewer) names none.
+        if (!fileLocation.empty() && !plat::iequals(fileLocation, location) &&
             plat::ui().msgBox("The update file " + lblUpDateFile + " was written for location " + fileLocation +
                                   " (survey " + fileSurvey + "), but the chosen location is " + location +
                                   ".  Store its points in " + location + "?",
-                              "Location Differs", plat::Buttons::YesNo,
-                              plat::Icon::Question) != plat::Answer::Yes)
+                              "Location Differs", plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes)
             return;
         // The backups are the state the update can be undone to: without
         // them nothing is stored, and the update is never called complete.

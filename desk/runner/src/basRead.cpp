@@ -9,8 +9,10 @@
 #include "formats/textrules.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
+#include "kalmor/paths.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
+#include "runinput.h"
 
 #include <algorithm>
 #include <array>
@@ -242,15 +244,18 @@ bool NoteLine(const Listing& in)
 }
 
 // The point block of a listing without stations first: 2-D listings write
-// object points with X and Y, stations with X, Y and their orientation; a
-// 3-D listing writes every object point with X, Y and Z. So four fields are
-// a height only when no line of the block has three. The block ends at a
-// line without fields or at a note of the engine, or with the listing (an
-// L1 run writes nothing after its coordinates).
+// the stations, first, with X, Y and their orientation, then the object
+// points with X and Y; a 3-D listing writes every object point with X, Y
+// and Z. So four fields are a height only when no line of the block has
+// three: in a plane block they are a station's, whose orientation is its
+// rotation about the third axis, as in 3-D. The block ends at a line
+// without fields or at a note of the engine, or with the listing (an L1 run
+// writes nothing after its coordinates).
 void ReadPointBlock(Listing& in, OutputResults& r)
 {
     const size_t first = r.Points.size();
     bool planar = false;
+    std::vector<bool> oriented;
     while (in.count >= 1 && !NoteLine(in)) {
         RefuseStationLine(in.raw);
         in.coordinates();
@@ -265,13 +270,27 @@ void ReadPointBlock(Listing& in, OutputResults& r)
             p.Z = in.value(4);
             planar = planar || in.count == 3;
         }
+        oriented.push_back(in.count == 4);
         if (in.atEnd())
             break;
         in.next();
     }
-    if (planar)
-        for (size_t i = first; i < r.Points.size(); ++i)
-            r.Points[i].Z = 0;
+    if (!planar)
+        return;
+    std::vector<OutputPoint> points;
+    for (size_t i = first; i < r.Points.size(); ++i) {
+        OutputPoint& p = r.Points[i];
+        if (oriented[i - first]) {
+            p.Rot3 = p.Z;
+            p.Z = 0;
+            r.Stations.push_back(std::move(p));
+        } else {
+            p.Z = 0;
+            points.push_back(std::move(p));
+        }
+    }
+    r.Points.resize(first);
+    std::move(points.begin(), points.end(), std::back_inserter(r.Points));
 }
 
 // The residual list whose heading the line begins with; null for none.
@@ -281,6 +300,15 @@ const listing::ResidualSection* ResidualHeading(std::string_view line)
         if (s.heading->begins(line))
             return &s;
     return nullptr;
+}
+
+// Whether the line heads a section whose lines the reader passes over.
+bool PassedOverHeading(std::string_view line)
+{
+    for (const listing::Heading* h : listing::kPassedOverSections)
+        if (h->begins(line))
+            return true;
+    return false;
 }
 
 std::vector<OutputPair>& Table(listing::ResidualList list, OutputResults& r)
@@ -498,6 +526,7 @@ int SurveyListing(const std::string& path, OutputResults* r)
     std::vector<std::pair<std::vector<OutputPair>*, size_t>> found;
     plat::TextReader in(path);
     std::vector<OutputPair>* rows = nullptr;
+    bool passing = false;
     int closing = -1;
     while (!in.eof()) {
         const std::string_view line = in.lineView();
@@ -508,10 +537,13 @@ int SurveyListing(const std::string& path, OutputResults* r)
             closing = end ? in.lineNumber() - 1 : -1;
         if (!r || end)
             continue;
-        // Every line after the title is a row, up to an empty line.
-        if (rows && !blank)
+        // Every line after the title is a row, up to an empty line; the
+        // lines of a section passed over are none.
+        if (passing)
+            passing = !blank;
+        else if (rows && !blank)
             ++found.back().second;
-        else if ((rows = ResidualSection(line, *r)))
+        else if (!(passing = PassedOverHeading(line)) && (rows = ResidualSection(line, *r)))
             found.emplace_back(rows, 0);
     }
     // Two sections may fill one table (the two wordings of the height
@@ -543,7 +575,10 @@ bool ToFinalResults(Listing& in, PassRows* passes, const RunNames* names = nullp
             kind->Plane = true;
         if (kind && listing::kLevellingProblem.begins(in.raw))
             kind->Levelling = true;
-        if (const listing::ResidualSection* s = ResidualHeading(in.raw)) {
+        if (PassedOverHeading(in.raw)) {
+            if (!ReadRows(in, nullptr))
+                return false;
+        } else if (const listing::ResidualSection* s = ResidualHeading(in.raw)) {
             if (passes)
                 passes->read(in, *s, names);
             else
@@ -606,7 +641,10 @@ int Read(const std::string& path, int lines, Listing& in, OutputResults& r, bool
     }
     while (!in.atEnd()) {
         in.take();
-        if (auto* rows = ResidualSection(in.raw, r)) {
+        if (PassedOverHeading(in.raw)) {
+            if (!ReadRows(in, nullptr))
+                return 1;
+        } else if (auto* rows = ResidualSection(in.raw, r)) {
             // The simple residual analysis ends the file with its last row.
             if (!ReadRows(in, rows, &names))
                 return 1;
@@ -673,6 +711,62 @@ std::vector<std::string> ReadRunStatistics(const std::string& listingPath)
         if (!l->empty())
             lines.push_back(*l);
     return lines;
+}
+
+std::vector<std::string> TakeHeldCoordinates(OutputResults& r, const std::string& inputPath)
+{
+    if (!r.Plane && !r.Levelling)
+        return {};
+    const std::vector<runinput::StartingPoint> start =
+        runinput::startingCoordinates(runinput::readInputFile(plat::toNative(inputPath)));
+    std::vector<std::string> lacking;
+    for (auto* list : {&r.Stations, &r.Points})
+        for (OutputPoint& p : *list) {
+            const auto found = std::find_if(start.begin(), start.end(), [&](const runinput::StartingPoint& s) {
+                return textrules::sameNoCase(s.name, p.Name);
+            });
+            const int first = r.Plane ? 2 : 0, last = r.Plane ? 2 : 1;
+            bool given = found != start.end();
+            for (int k = first; given && k <= last; ++k)
+                given = found->has[k];
+            if (!given) {
+                lacking.push_back(p.Listed.empty() ? p.Name : p.Listed);
+                continue;
+            }
+            if (r.Plane) {
+                p.Z = found->x[2];
+            } else {
+                p.X = found->x[0];
+                p.Y = found->x[1];
+            }
+        }
+    return lacking;
+}
+
+std::string ReadStopReason(const std::string& listingPath)
+{
+    std::string reason;
+    try {
+        plat::TextReader in(listingPath);
+        bool within = false;
+        while (!in.eof()) {
+            const std::string_view line = in.lineView();
+            if (line == kListingEnd || textrules::firstWord(line).empty()) {
+                within = false;
+                continue;
+            }
+            const bool starts = std::any_of(std::begin(listing::kStopNotes), std::end(listing::kStopNotes),
+                                            [&](std::string_view key) { return line.substr(0, key.size()) == key; });
+            if (starts)
+                reason.clear();
+            if (starts || within)
+                reason += (reason.empty() ? "" : "\n") + std::string(textrules::trimBlanks(line));
+            within = starts || within;
+        }
+    } catch (const plat::RtError&) {
+        return {};
+    }
+    return reason;
 }
 
 bool ReadInputHeader(const std::string& folder, const std::string& fileName, std::string& project,

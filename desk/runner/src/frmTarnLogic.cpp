@@ -18,7 +18,11 @@
 #include "runnames.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 namespace desk {
 
@@ -50,6 +54,42 @@ const char* const kIni = "kd_kalmor.ini";
 void tell(const std::string& text, const std::string& title, plat::Icon icon)
 {
     plat::ui().msgBox(text, title, plat::Buttons::OK, icon);
+}
+
+// What tells one writing of a listing from another: its size and its
+// modification time to the nanosecond; none when there is no such file.
+std::optional<std::pair<std::uintmax_t, std::filesystem::file_time_type>> ListingStamp(const std::string& path)
+{
+    std::error_code error;
+    std::string native;
+    try {
+        native = plat::toNative(path);
+    } catch (const plat::RtError&) {
+        return std::nullopt;
+    }
+    const auto size = std::filesystem::file_size(native, error);
+    if (error)
+        return std::nullopt;
+    const auto time = std::filesystem::last_write_time(native, error);
+    if (error)
+        return std::nullopt;
+    return std::make_pair(size, time);
+}
+
+// The listings whose input's last run failed, kept over sessions: until a
+// run of the input succeeds, the listing is an earlier run's and no export
+// takes it for the input's results.
+const char* const kFailedRuns = "Failed Runs";
+
+void NoteRunFailed(const std::string& listing, bool failed)
+{
+    if (failed || !ReadINI(kIni, kFailedRuns, listing).empty())
+        WriteINI(kIni, kFailedRuns, listing, failed ? "1" : "");
+}
+
+bool LastRunFailed(const std::string& listing)
+{
+    return !ReadINI(kIni, kFailedRuns, listing).empty();
 }
 
 std::string folderOf(const std::string& path)
@@ -390,6 +430,7 @@ int TarnForm::Run()
     } catch (const plat::RtError&) {
         // The driver refuses the path it cannot open, with its own code.
     }
+    const auto before = ListingStamp(listing);
     const int start = driver->start(native);
     lblStartReturn = std::to_string(start);
     LastRunFolder() = folderOf(listing);
@@ -417,7 +458,9 @@ int TarnForm::Run()
             Log(stopped);
         }
     }
-    if (result == 0 && !watch.methodFailed && stopped.empty()) {
+    const bool succeeded = result == 0 && !watch.methodFailed && stopped.empty();
+    Step("frmTarn-cmdTarn", [&] { NoteRunFailed(listing, !succeeded); });
+    if (succeeded) {
         animation({});
         // What the statistics say, as the listing says it, so that a failed
         // test is seen without opening the listing.
@@ -444,7 +487,16 @@ int TarnForm::Run()
             text = "Tarn completed.  Error " + std::to_string(result) + " returned.";
         }
         Log(text);
-        const std::string why = stopped.empty() ? watch.reason() : stopped;
+        std::string why = stopped.empty() ? watch.reason() : stopped;
+        // A stage that stops the run in the listing alone (the
+        // approximation, the datum check, the convergence) says why there:
+        // in this run's listing, not in one an earlier run left.
+        const auto after = ListingStamp(listing);
+        if (after && after != before) {
+            const std::string noted = ReadStopReason(listing);
+            if (!noted.empty() && why.find(noted) == std::string::npos)
+                why += (why.empty() ? "" : "\n") + noted;
+        }
         tell(why.empty() ? text : text + "\n" + why, "Tarn Error", plat::Icon::Information);
     }
     finish();
@@ -681,6 +733,17 @@ int TarnForm::ExportFile(Export e)
                 location = parts[static_cast<size_t>(n - 2)];
                 survey = parts[static_cast<size_t>(n)];
             }
+            // The update reads the header by its columns: a folder name it
+            // would read back otherwise is refused before anything is asked
+            // or written.
+            if (const std::string why = exchange::dbsHeaderRefusal(location, survey); !why.empty()) {
+                tell("The update file's header names the folder " + folder +
+                         " by two of its names, and the "
+                         "point database's update would read them back otherwise: " +
+                         why + ".  Nothing was written.",
+                     "Folder Not Exported", plat::Icon::Exclamation);
+                return;
+            }
         }
         OutputResults results;
         const int read = ReadOutputFile(folder, name, results, kind.statistics);
@@ -689,6 +752,14 @@ int TarnForm::ExportFile(Export e)
             // holds is not the run's result.
             tell("The listing " + listing + " is not complete: its run did not finish.  Nothing was written.",
                 "No Results", plat::Icon::Exclamation);
+            return;
+        }
+        // The last run of the input failed and left the listing of a run
+        // before it: not the input's results.
+        if (LastRunFailed(listing)) {
+            tell("The listing " + listing +
+                     " is of an earlier run: the last run of its input failed.  Nothing was written.",
+                 "No Results", plat::Icon::Exclamation);
             return;
         }
         if (read < 1) {
@@ -706,6 +777,32 @@ int TarnForm::ExportFile(Export e)
         if (const std::string why = ExportNameRefusal(results, file); !why.empty()) {
             tell(why, "Names Not Exported", plat::Icon::Exclamation);
             return;
+        }
+        // A plane run's heights and a levelling run's positions are those
+        // its input held; the update file marks them absent instead, for the
+        // point database keeps adjusted points only. A value the input does
+        // not give is no 0: the file is refused.
+        if (e != Export::Dbs && (results.Plane || results.Levelling)) {
+            const char* values = results.Plane ? "heights" : "positions";
+            std::vector<std::string> lacking;
+            try {
+                lacking = TakeHeldCoordinates(results, RunInput());
+            } catch (const std::exception& error) {
+                tell(std::string("The run was a ") + (results.Plane ? "plane" : "levelling") + " run: its " + values +
+                         " are its input's, which cannot be read: " + error.what() + ".  Nothing was written.",
+                     results.Plane ? "No Heights" : "No Positions", plat::Icon::Exclamation);
+                return;
+            }
+            if (!lacking.empty()) {
+                std::string names;
+                for (size_t i = 0; i < lacking.size(); ++i)
+                    names += std::string(i == 0 ? "" : i + 1 == lacking.size() ? " and " : ", ") + lacking[i];
+                tell(std::string("The run was a ") + (results.Plane ? "plane" : "levelling") + " run: its " + values +
+                         " are its input's, which gives none for " + names + ".  The file would carry " +
+                         (results.Plane ? "a height" : "a position") + " of 0.  Nothing was written.",
+                     results.Plane ? "No Heights" : "No Positions", plat::Icon::Exclamation);
+                return;
+            }
         }
         plat::FileDialogRequest request;
         request.kind = plat::FileDialogRequest::Save;
@@ -751,6 +848,11 @@ int TarnForm::ExportFile(Export e)
         if (kind.deviations && !results.Deviations)
             done += "\nThe run had no statistics: the file's standard deviations" +
                     std::string(e == Export::Dbs ? " and ellipses" : "") + " are zero.";
+        if (e != Export::Dbs && results.Plane)
+            done += "\nThe run was a plane run: the file's heights are those its input gave, which the run held.";
+        if (e != Export::Dbs && results.Levelling)
+            done += "\nThe run was a levelling run: the file's positions are those its input gave, which the run "
+                    "held.";
         if (e == Export::Dbs && results.Plane)
             done += "\nThe run was a plane run: its points have no heights, and the point database's "
                     "3-dimensional update refuses the file.";

@@ -9,6 +9,7 @@
 #include "marlbank.h"
 #include "marlbankTesting.h"
 #include "kalmor/format.h"
+#include "listingFixture.h"
 #include "pointDatabase.h"
 
 #include <map>
@@ -260,7 +261,7 @@ TEST_F(DbUpdateTest, RefusedFilesStoreNothingAndNeverSayComplete)
     const Case cases[] = {
         {"ten fields", kHeader + pointLine("S1", 1000) + "P1 0.0 0.0 0.0 1 2 3 4 5 6\r\n",
          "Problem Reading File|Problem reading from NET.DBS!"},
-        {"four-field header", "12-31-99  NORTH     NET1 X\r\n" + pointLine("S1", 1000),
+        {"four-field header", "12-31-99 NORTH NET1 X\r\n" + pointLine("S1", 1000),
          "Header Error|File NET.DBS does not contain the proper header info!  Can not read"},
         {"trailing empty line", kHeader + pointLine("S1", 1000) + "\r\n",
          "Problem Reading File|Problem reading from NET.DBS!"},
@@ -411,6 +412,91 @@ TEST_F(DbUpdateTest, AHeaderAloneIsToldAndAnotherLocationsFileIsAskedAbout)
     ui.script = {"Yes", "OK"};
     EXPECT_TRUE(update(north));
     EXPECT_NE(database(), before);
+}
+
+// A run's own update file from any folder: a blank in the location's or
+// the survey's folder name, a folder of two components; each is stored by
+// the update with the header's names as the folder gives them, or refused
+// at the export, naming the folder, with nothing written.
+TEST_F(DbUpdateTest, ARunsOwnFileFromAnyFolderIsStoredOrRefusedAtTheExport)
+{
+    using namespace listingfixture;
+    struct Case {
+        const char* folder;
+        const char* location;   // null: refused at the export
+        const char* survey;
+    };
+    const Case cases[] = {
+        {"D:\\SURV\\BRIDGE\\ADJUST\\RUN 1\\", "BRIDGE", "RUN 1"},
+        {"D:\\SURV\\BRIDGE A\\ADJUST\\RUN1\\", "BRIDGE A", "RUN1"},
+        {"D:\\SURV\\BRIDGE 0001\\ADJUST\\R 1\\", "BRIDGE 0001", nullptr},
+        {"D:\\SURV\\BRIDGE\\ADJUST\\RUN1 \\", "BRIDGE", nullptr},
+        {"D:\\NET1\\", "", ""},
+        {"D:\\SURV\\LONGLOCATION\\ADJUST\\RUN 2\\", "LONGLOCATION", "RUN 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::string sub = std::string(c.folder).substr(3);
+        for (char& ch : sub)
+            if (ch == '\\')
+                ch = '/';
+        const fs::path here = driveD / sub;
+        fs::create_directories(here);
+        spit(here / "NET.INP", "T\r\n");
+        spit(here / "NET.OUT", closed(heading() + point3("P1", 1010.125, 1020.5, 102.25) + kEmpty + kPass + kEmpty));
+        fs::remove(here / "NET.DBS");
+        desk::TarnForm form;
+        form.Load();
+        form.SetInput(std::string(c.folder) + "NET.INP");
+        ui.shown.clear();
+        if (!c.survey) {
+            ui.script = {"OK"};
+            EXPECT_EQ(form.ExportFile(desk::Export::Dbs), -1);
+            ASSERT_EQ(boxes().size(), 1u);
+            EXPECT_EQ(boxes()[0].rfind(std::string("Folder Not Exported|The update file's header names the folder ") +
+                                           c.folder + " by two of its names",
+                                       0),
+                      0u)
+                << boxes()[0];
+            EXPECT_NE(boxes()[0].find(std::string("\"") + (std::string(c.location) == "BRIDGE" ? "RUN1 " : c.location) +
+                                      "\""),
+                      std::string::npos)
+                << boxes()[0];
+            EXPECT_FALSE(fs::exists(here / "NET.DBS"));
+            continue;
+        }
+        ui.script = {std::string(c.folder) + "NET.DBS", "OK"};
+        ASSERT_EQ(form.ExportFile(desk::Export::Dbs), 0);
+        // The update's reading gives the folder's names back whole.
+        std::vector<desk::OutputPoint> read;
+        std::string date, location, survey;
+        ui.script = {"OK"};
+        EXPECT_EQ(desk::ReadDbs3DFile(read, c.folder, "NET.DBS", date, location, survey), 1);
+        EXPECT_EQ(location, c.location);
+        EXPECT_EQ(survey, c.survey);
+        const auto before = database();
+
+        desk::DbUpdateForm update;
+        update.Load();
+        update.kind = desk::DbUpdateForm::ThreeDim;
+        update.lblUpDateFile = std::string(c.folder) + "NET.DBS";
+        update.ClickNode("DATABASE\\P\\BRIDGE\\");
+        ui.shown.clear();
+        // A file of another location is asked about; one of none is not.
+        const bool other = *c.location && std::string(c.location) != "BRIDGE";
+        ui.script = {"OK"};
+        if (other)
+            ui.script = {"Yes", "OK"};
+        EXPECT_TRUE(update.Update());
+        EXPECT_EQ(boxes().back(), "Update Complete|Update complete");
+        EXPECT_EQ(boxes().size(), other ? 2u : 1u);
+        EXPECT_NE(database(), before);
+        marlbank::Databases db;
+        const auto p1 = db.Find(native(), marlbank::dbDim3, "P1");
+        ASSERT_TRUE(p1);
+        // The store's first coordinate field holds X, as the update gives it.
+        EXPECT_DOUBLE_EQ(p1->ZCoord, 1010.125);
+    }
 }
 
 TEST_F(DbUpdateTest, TheBackupsAreOfOneStateAfterAKillAtAnyStep)

@@ -82,8 +82,10 @@ std::vector<Pt> renamed(const Pt (&pts)[N], Names names)
 // The run input of a network, its free points 2 cm off in the plane (and in
 // height where the run estimates heights: `heightsOff`), its observations
 // computed from the true coordinates. Without stations, the free points'
-// plane coordinates are held where they start.
-inline std::string inputOf(Net net, bool heightsOff, Names names = Names::Plain)
+// plane coordinates are held where they start. A `heldSigma` (gon) gives the
+// sightings of the second and fourth targets that sigma, written to the
+// digits it needs: one too small for its own weight is held as a condition.
+inline std::string inputOf(Net net, bool heightsOff, Names names = Names::Plain, double heldSigma = 0)
 {
     const std::vector<Pt> kStations = renamed(enginelisting::kStations, names),
                           kTargets = renamed(enginelisting::kTargets, names),
@@ -124,9 +126,15 @@ inline std::string inputOf(Net net, bool heightsOff, Names names = Names::Plain)
                 double dir = gon(std::atan2(dx, dy));
                 if (dir < 0)
                     dir += 400.0;
-                o << pad(s.name, 10) << pad(t.name, 10) << num(dir, 9) << "  "
-                  << num(gon(std::atan2(std::hypot(dx, dy), h)), 9) << " " << num(0.0003, 7) << num(0.0003, 8)
-                  << "\r\n";
+                const double zenith = gon(std::atan2(std::hypot(dx, dy), h));
+                if (heldSigma > 0 && (&t == &kTargets[1] || &t == &kTargets[3])) {
+                    char line[160];
+                    std::snprintf(line, sizeof line, "%16.10f %16.10f %.3e %.3e", dir, zenith, heldSigma, heldSigma);
+                    o << pad(s.name, 10) << pad(t.name, 10) << line << "\r\n";
+                    continue;
+                }
+                o << pad(s.name, 10) << pad(t.name, 10) << num(dir, 9) << "  " << num(zenith, 9) << " "
+                  << num(0.0003, 7) << num(0.0003, 8) << "\r\n";
             }
         o << "END\r\n";
     } else {
@@ -247,11 +255,51 @@ inline double coordinate(const Listed& p, int k)
 }
 
 struct ListedRun {
-    std::vector<Listed> stations, points;   // stations: the 3-D station block
+    std::vector<Listed> stations, points;   // stations: the 3-D station block, the plane stations
     bool deviations = false;
     // Residual rows by their section's title line.
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> rows;
 };
+
+inline std::string upper(std::string s);
+
+// What a run holds where its input starts it, as inputOf lays the network:
+// a plane run the heights (its stations and targets start at their true
+// heights), a levelling run the positions (the held points where they
+// stand, the free ones 2 cm off, held there). Set in `run` by name.
+inline void heldByInput(const Network& n, ListedRun& run)
+{
+    if (n.dimension == 3)
+        return;
+    std::map<std::string, Pt> start;
+    const auto add = [&](const std::vector<Pt>& pts, double off) {
+        for (Pt p : pts) {
+            p.x += off;
+            p.y -= off;
+            start[upper(p.name)] = p;
+        }
+    };
+    if (n.net == Net::Stations) {
+        add(renamed(kStations, n.names), 0);
+        add(renamed(kTargets, n.names), 0.02);
+    } else {
+        add(renamed(kHeld, n.names), 0);
+        add(renamed(kFree, n.names), 0.02);
+    }
+    for (auto* list : {&run.stations, &run.points})
+        for (Listed& p : *list) {
+            const auto found = start.find(p.name);
+            EXPECT_NE(found, start.end()) << p.name;
+            if (found == start.end())
+                continue;
+            if (n.dimension == 2) {
+                p.z = found->second.z;
+            } else {
+                p.x = found->second.x;
+                p.y = found->second.y;
+            }
+        }
+}
 
 inline std::string upper(std::string s)
 {
@@ -351,7 +399,8 @@ inline ListedRun readListing(const std::string& text, int dim, const std::vector
             break;
         }
     }
-    // Points (in the plane, stations too, with their orientation last).
+    // Points; in the plane the stations first, their orientation last (the
+    // rotation about the third axis).
     for (; i < lines.size() && !wordsOf(lines[i]).empty(); ++i) {
         auto [name, w] = split(lines[i]);
         w.insert(w.begin(), name);
@@ -367,6 +416,12 @@ inline ListedRun readListing(const std::string& text, int dim, const std::vector
                 EXPECT_EQ(w.size(), 4u) << lines[i];
                 p.z = number(w.at(3));
             }
+        }
+        if (dim == 2 && w.size() == 4) {
+            EXPECT_TRUE(run.points.empty()) << "a station after the points: " << lines[i];
+            p.rot[2] = number(w.at(3));
+            run.stations.push_back(p);
+            continue;
         }
         run.points.push_back(p);
     }

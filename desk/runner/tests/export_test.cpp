@@ -381,7 +381,8 @@ TEST_P(EngineExport, EveryFileCarriesTheListingsValues)
             EXPECT_TRUE(fs::is_empty(out));
             return;
         }
-        const ListedRun listed = readListing(text, n.dimension);
+        ListedRun listed = readListing(text, n.dimension);
+        heldByInput(n, listed);
         std::vector<Listed> all = listed.stations;
         all.insert(all.end(), listed.points.begin(), listed.points.end());
         ASSERT_FALSE(listed.points.empty());
@@ -485,6 +486,168 @@ TEST_P(EngineExport, EveryFileCarriesTheListingsValues)
     });
 }
 
+// A tracker's sights far out have sigmas too small for their own weight:
+// the run holds them as conditions and lists them in a section of their
+// own, whose lines begin as the residual lists' headings do. Methods 0, 1
+// and 7: the target file holds exactly the listing's sightings, each row
+// naming two points of the run, and the floor's reader takes it whole.
+class HeldSigmaExport : public EngineExport {};
+
+TEST_F(HeldSigmaExport, TargetFileHoldsOnlyTheListingsSightings)
+{
+    spit(adjust / "NET.INP", inputOf(Net::Stations, true, Names::Plain, 2e-7));
+    spit(adjust / "NET.PAR", parameterOf(3, false));
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    std::set<std::string> names;
+    for (const std::string& n : namesOf(kNetworks[0]))
+        names.insert(n);
+    for (int mode : {0, 1, 7}) {
+        SCOPED_TRACE("method " + std::to_string(mode));
+        const std::string text = run(form, mode);
+        ASSERT_FALSE(text.empty());
+        // Twelve sightings held, each listed in the section.
+        const size_t held = text.find("Sigmas too small for their own weight, weighted as conditions (1e8):");
+        ASSERT_NE(held, std::string::npos);
+        const auto heldLines = lines(text.substr(held));
+        size_t n = 1;
+        while (n < heldLines.size() && !wordsOf(heldLines[n]).empty())
+            ++n;
+        EXPECT_EQ(n - 1, 12u);
+
+        const ListedRun listed = readListing(text, 3);
+        const exchange::Contents trg =
+            exchange::readTrg(lines(exported(form, desk::Export::Zemo, "TRG", "Zemo Trg")), 8);
+        EXPECT_FALSE(trg.refused) << (trg.refused ? trg.refused->why : "");
+        for (const auto* rows : {&trg.directions, &trg.distances, &trg.heightDiffs})
+            for (const exchange::Pair& p : *rows)
+                EXPECT_TRUE(names.count(p.from) && names.count(p.to)) << p.from << " " << p.to;
+        const auto pairs = [](const std::vector<exchange::Pair>& rows) {
+            std::vector<std::pair<std::string, std::string>> out;
+            for (const exchange::Pair& p : rows)
+                out.emplace_back(p.from, p.to);
+            return out;
+        };
+        const auto listedRows = [&](const char* title) {
+            return listed.rows.count(title) ? listed.rows.at(title)
+                                            : std::vector<std::pair<std::string, std::string>>();
+        };
+        EXPECT_EQ(pairs(trg.directions), listedRows("horizontal direction residuals"));
+        EXPECT_EQ(pairs(trg.distances), listedRows("distance residuals"));
+        EXPECT_EQ(trg.directions.size(), 15u);
+    }
+}
+
+// A run, then a run of the same input that the driver refuses before it
+// writes a listing (a parameter file it cannot read): the listing left is
+// the earlier run's, and every export refuses it, naming it, until a run
+// of the input succeeds again; the choice is kept when the runner is left
+// and opened again.
+class FailedRunExport : public EngineExport {};
+
+TEST_F(FailedRunExport, AfterAFailedRunTheEarlierListingIsNotExported)
+{
+    lay(kNetworks[0]);
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    ASSERT_FALSE(run(form, 1).empty());
+    const std::string earlier = slurp(adjust / "NET.out");
+    const desk::Export all[] = {desk::Export::Dbs, desk::Export::Xyz, desk::Export::Inu, desk::Export::Zemo,
+                                desk::Export::Sta};
+    EXPECT_FALSE(exported(form, desk::Export::Xyz, "XYZ", "Xyz").empty());
+
+    spit(adjust / "NET.PAR", "Itermax       10\r\nValstop       0,0001\r\nDimension     3\r\n");
+    ui.shown.clear();
+    ui.script = {"OK"};
+    EXPECT_NE(form.Run(), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].rfind("Tarn Error|Tarn completed.  Error -1 returned.", 0), 0u) << boxes()[0];
+    EXPECT_EQ(slurp(adjust / "NET.out"), earlier);
+    const auto refusedAll = [&](desk::TarnForm& f) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        for (desk::Export e : all) {
+            SCOPED_TRACE(desk::ExportName(e));
+            ui.shown.clear();
+            // Refused before the file is asked for.
+            ui.script = {"OK"};
+            EXPECT_EQ(f.ExportFile(e), -1);
+            EXPECT_EQ(boxes(), std::vector<std::string>{"No Results|The listing D:\\SURV\\ADJUST\\NET.OUT is of an "
+                                                        "earlier run: the last run of its input failed.  Nothing "
+                                                        "was written."});
+        }
+        EXPECT_TRUE(fs::is_empty(out));
+    };
+    refusedAll(form);
+    {
+        desk::TarnForm again;
+        again.Load();
+        again.SetInput(input);
+        refusedAll(again);
+    }
+
+    spit(adjust / "NET.PAR", parameterOf(3, false));
+    ASSERT_FALSE(run(form, 1).empty());
+    EXPECT_FALSE(exported(form, desk::Export::Xyz, "XYZ", "Xyz").empty());
+    EXPECT_FALSE(exported(form, desk::Export::Zemo, "TRG", "Zemo Trg").empty());
+}
+
+// A plane run's files carry the heights its input gave, and say so; a
+// target the input gives no height (it has no coordinates and no distance)
+// is named and no file but the update file is written: none carries a
+// height of 0 the run never had.
+class PlaneHeightExport : public EngineExport {};
+
+TEST_F(PlaneHeightExport, AHeightTheInputDoesNotGiveIsRefusedNamingThePoint)
+{
+    lay(kNetworks[2]);
+    // T5 without coordinates and without distances: its height reduces
+    // nothing, and the run places it in the plane.
+    std::string kept, section;
+    for (const std::string& line : lines(slurp(adjust / "NET.INP"))) {
+        if (line == "Object Points" || line.rfind("Distances", 0) == 0 || line == "END")
+            section = line;
+        if (section == "Object Points" && line.rfind("T5 ", 0) == 0) {
+            kept += "T5\r\n";
+            continue;
+        }
+        if (section.rfind("Distances", 0) == 0 && line.find("T5 ") != std::string::npos)
+            continue;
+        kept += line + "\r\n";
+    }
+    spit(adjust / "NET.INP", kept);
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    ASSERT_FALSE(run(form, 1).empty());
+    for (desk::Export e : {desk::Export::Xyz, desk::Export::Inu, desk::Export::Zemo, desk::Export::Sta}) {
+        SCOPED_TRACE(desk::ExportName(e));
+        ui.shown.clear();
+        ui.script = {"OK"};
+        EXPECT_EQ(form.ExportFile(e), -1);
+        EXPECT_EQ(boxes(), std::vector<std::string>{"No Heights|The run was a plane run: its heights are its input's, "
+                                                    "which gives none for T5.  The file would carry a height of 0.  "
+                                                    "Nothing was written."});
+    }
+    EXPECT_TRUE(fs::is_empty(out));
+
+    // With its height the files carry it, and say whence.
+    lay(kNetworks[2]);
+    ASSERT_FALSE(run(form, 1).empty());
+    ui.shown.clear();
+    ui.script = {"D:\\OUT\\NET.XYZ", "OK"};
+    EXPECT_EQ(form.ExportFile(desk::Export::Xyz), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Finished|Xyz file D:\\OUT\\NET.XYZ completed.\nThe run was a plane "
+                                                "run: the file's heights are those its input gave, which the run "
+                                                "held."});
+    const exchange::Contents xyz = exchange::readXyz(lines(slurp(out / "NET.XYZ")), 8);
+    ASSERT_EQ(xyz.points.size(), 8u);
+    EXPECT_EQ(xyz.points[7].name, "T5");
+    EXPECT_DOUBLE_EQ(xyz.points[7].z, 97.5);
+}
+
 // The name of a run's stored exports: the network and the method.
 std::string runName(const Network& n, int mode)
 {
@@ -558,7 +721,8 @@ TEST_P(EngineExport, EveryFileReadsBackThroughItsLayoutsReader)
     eachRun(n, [&](desk::TarnForm& form, int mode, const std::string& text) {
         if (listing::findRunMethod(mode)->run == listing::run_propagation)
             return;
-        const ListedRun listed = readListing(text, n.dimension);
+        ListedRun listed = readListing(text, n.dimension);
+        heldByInput(n, listed);
         std::vector<Listed> all = listed.stations;
         all.insert(all.end(), listed.points.begin(), listed.points.end());
         // The programs hold eight characters; so do these networks' names.
@@ -606,7 +770,15 @@ TEST_P(EngineExport, EveryFileReadsBackThroughItsLayoutsReader)
             withHeights.replace(at, 4, "   0");
         const exchange::Contents dbs = exchange::readDbs(lines(withHeights), kHeld);
         EXPECT_FALSE(dbs.refused);
-        expectPoints(dbs.points, all, 5, false, "DBS");
+        // The update file marks what the run held absent (read here as 0).
+        std::vector<Listed> adjusted = all;
+        for (Listed& p : adjusted) {
+            if (n.dimension == 2)
+                p.z = 0;
+            if (n.dimension == 1)
+                p.x = p.y = 0;
+        }
+        expectPoints(dbs.points, adjusted, 5, false, "DBS");
         for (size_t i = 0; i < std::min(dbs.points.size(), all.size()); ++i) {
             expectRounded(exchange::figure(dbs.points[i].ellPhi, 1, 0), all[i].phi, 1, "DBS phi " + all[i].name);
             expectRounded(exchange::figure(dbs.points[i].ellA, 5, 0), all[i].a, 5, "DBS a " + all[i].name);
@@ -662,7 +834,8 @@ TEST_P(NamedExport, NamesComeBackWholeOrTheFileIsRefusedNamingThem)
     eachRun(n, [&](desk::TarnForm& form, int mode, const std::string& text) {
         if (listing::findRunMethod(mode)->run == listing::run_propagation)
             return;
-        const ListedRun listed = readListing(text, n.dimension, namesOf(n));
+        ListedRun listed = readListing(text, n.dimension, namesOf(n));
+        heldByInput(n, listed);
         std::vector<Listed> all = listed.stations;
         all.insert(all.end(), listed.points.begin(), listed.points.end());
         ASSERT_EQ(all.size(), namesOf(n).size());

@@ -178,6 +178,89 @@ TEST_F(RunnerTest, RefusedPlaneRunSaysWhyInItsBox)
     EXPECT_NE(slurp(adjust / "NET.out").find(reason), std::string::npos);
 }
 
+// The real driver on runs that the approximation, the datum check or the
+// convergence stops: the box keeps its first line and adds the reason in
+// the words the listing gives it.
+TEST_F(RunnerTest, StoppedRunSaysTheListingsReasonInItsBox)
+{
+    desk::DriverLibrary() = SOREL_LIBRARY;
+    enum class Held { Stations, OneX, Nothing };
+    const auto network = [](Held held, bool stationCoordinates, bool common) {
+        std::string text;
+        bool stations = false, observations = false, control = false;
+        for (const std::string& line : roadtest::sampleNetwork()) {
+            if (line == "Theodolite Stations" || line == "END")
+                stations = line == "Theodolite Stations";
+            if (line == "Observations" || line == "END")
+                observations = line == "Observations";
+            if (line == "Fixed Coordinates" || line == "END")
+                control = line == "Fixed Coordinates";
+            // Held: every station, only the first station's X, or nothing.
+            if (control && line != "Fixed Coordinates") {
+                if (held == Held::Stations)
+                    text += line + "\r\n";
+                else if (held == Held::OneX && line.rfind("S1 ", 0) == 0 &&
+                         line.find(" 0.00000 0.00000 0.00000") != std::string::npos)
+                    text += line.substr(0, line.size() - 24) + " 0.00000 9.99999 9.99999\r\n";
+                continue;
+            }
+            if (stations && !stationCoordinates && line.size() > 9 && line[0] == 'S') {
+                text += line.substr(0, 2) + "\r\n";
+                continue;
+            }
+            // Each station sights two targets of its own.
+            if (observations && !common && line.size() > 12 && line[0] == 'S') {
+                const char s = line[1], t = line[11];
+                if (!((s == '1' && (t == '1' || t == '2')) || (s == '2' && (t == '3' || t == '4')) ||
+                      (s == '3' && (t == '1' || t == '3'))))
+                    continue;
+            }
+            text += line + "\r\n";
+        }
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string input, par, box;
+        std::vector<std::string> reason;   // the listing's lines, each whole
+    };
+    const std::string par = "Itermax       10\r\nValstop       0.00001\r\nDimension     3\r\n";
+    const Case cases[] = {
+        {"no datum",
+         network(Held::OneX, true, true),
+         par,
+         "Tarn completed.  Error -3 returned.",
+         {"datumcheck: Not enough information to define a datum"}},
+        {"no approximation",
+         network(Held::Nothing, false, false),
+         par,
+         "Tarn completed.  Error -3 returned.\ncheck_edit3D: some approximate values are missing",
+         {"In guess_spread:", "Cannot find 2 theodolites with at least 3 common shots"}},
+        {"no convergence",
+         network(Held::Stations, true, true),
+         "Itermax       1\r\nValstop       0.0000000001\r\nDimension     3\r\n",
+         "Tarn completed.  tarnL2tot failed.",
+         {"No convergence after 1 iterations"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spit(adjust / "NET.INP", c.input);
+        spit(adjust / "NET.PAR", c.par);
+        fs::remove(adjust / "NET.out");
+        desk::TarnForm form;
+        ready(form);
+        ui.shown.clear();
+        EXPECT_NE(form.Run(), 0);
+        std::string box = "Tarn Error|" + c.box;
+        const auto listed = lines(slurp(adjust / "NET.out"));
+        for (const std::string& line : c.reason) {
+            EXPECT_NE(std::find(listed.begin(), listed.end(), line), listed.end()) << line;
+            box += "\n" + line;
+        }
+        EXPECT_EQ(boxes(), std::vector<std::string>{box});
+    }
+}
+
 TEST(RunLogLines, LibraryMessagesBecomeLinesWithoutBlankOnes)
 {
     const std::pair<const char*, std::vector<std::string>> table[] = {

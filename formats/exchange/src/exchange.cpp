@@ -181,6 +181,20 @@ std::string dbsHeader(std::string_view date, std::string_view location, std::str
     return Line().at(1, date).at(11, location).at(21, survey).text();
 }
 
+std::string dbsHeaderRefusal(std::string_view location, std::string_view survey)
+{
+    std::string why;
+    for (const std::string_view name : {location, survey})
+        if (!name.empty() && (name.front() == ' ' || name.back() == ' '))
+            why += (why.empty() ? "" : "; ") + std::string("the name \"") + std::string(name) +
+                   "\" begins or ends with a blank";
+    if (location.size() > kDbsLocationWidth && location.find(' ') != std::string_view::npos)
+        why += (why.empty() ? "" : "; ") + std::string("the name \"") + std::string(location) +
+               "\" holds a blank and is longer than the header's " + std::to_string(kDbsLocationWidth) +
+               " columns for it";
+    return why;
+}
+
 const char* const kDbsNoValue = "NONE";
 
 bool dbsNoValue(std::string_view word)
@@ -456,12 +470,29 @@ Contents readDbs(const std::vector<std::string>& lines, std::size_t nameCapacity
     Reader r(nameCapacity, c);
     if (lines.empty())
         return c;
-    const auto head = words(lines[0]);
-    if (!r.count(0, head, kDbsHeaderWords))
-        return c;
-    c.date = head[0];
-    c.location = head[1];
-    c.survey = head[2];
+    // As the writer lays it: the date alone before column 9, columns 9 and
+    // 10 blank. A location that ran past its columns (it holds no blank)
+    // ends at its first blank.
+    const std::string_view head = lines[0];
+    const std::size_t dateEnd = head.find(' ');
+    if (!head.empty() && head[0] != ' ' && dateEnd != std::string_view::npos && dateEnd <= 8 &&
+        head.substr(dateEnd, 10 - std::min<std::size_t>(dateEnd, 10)).find_first_not_of(' ') ==
+            std::string_view::npos) {
+        c.date = head.substr(0, dateEnd);
+        const std::string_view rest = head.size() > 10 ? head.substr(10) : std::string_view();
+        const std::size_t width = kDbsLocationWidth;
+        const bool over = rest.size() > width && rest[width - 1] != ' ' && rest[width] != ' ';
+        const std::size_t split = over ? rest.find(' ') : width;
+        c.location = trimmed(rest.substr(0, std::min(split, rest.size())));
+        c.survey = split < rest.size() ? trimmed(rest.substr(split)) : std::string_view();
+    } else {
+        const auto w = words(head);
+        if (!r.count(0, w, kDbsHeaderWords))
+            return c;
+        c.date = w[0];
+        c.location = w[1];
+        c.survey = w[2];
+    }
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const auto w = nameAndValues(lines[i], kDbsWords - 1);
         if (!r.count(i, w, kDbsWords))

@@ -126,6 +126,51 @@ TEST(exchange_Lines, ItemsStandAtTheirColumnsAndNeverTouch)
     EXPECT_EQ(staStationLine(stations()[0]).substr(55), " 0.12500  -0.25000  399.99999");
 }
 
+// The update file's header read back by its columns: names of the
+// listing's folder with blanks, of ten letters and beyond, and none; what
+// the columns cannot give back is refused where it is written. Headers
+// laid out by hand are read as their three words.
+TEST(exchange_Lines, UpdateHeaderNamesComeBackAsTheFolderGivesThem)
+{
+    struct Case {
+        const char* location;
+        const char* survey;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {"SITE", "SRV1", true},
+        {"BRIDGE", "RUN 1", true},
+        {"BRIDGE A", "RUN1", true},
+        {"NORTH SIDE", "R 1 2", true},    // ten letters, a blank: its columns exactly
+        {"NORTHSIDE1", "X", true},        // ten letters: one blank before the survey
+        {"NORTHBRIDGE", "RUN 1", true},   // eleven, no blank: it runs on to its blank
+        {"LONGER THAN", "RUN1", false},   // eleven with a blank: the columns cannot tell
+        {"BRIDGE", "RUN1 ", false},       // a blank at the end
+        {" BRIDGE", "RUN1", false},       // a blank at the start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.location) + "|" + c.survey);
+        EXPECT_EQ(dbsHeaderRefusal(c.location, c.survey).empty(), c.readable) << dbsHeaderRefusal(c.location, c.survey);
+        const Contents read = readDbs({dbsHeader("12-31-99", c.location, c.survey)}, 8);
+        ASSERT_FALSE(read.refused) << read.refused->why;
+        EXPECT_EQ(read.date, "12-31-99");
+        if (c.readable) {
+            EXPECT_EQ(read.location, c.location);
+            EXPECT_EQ(read.survey, c.survey);
+        }
+    }
+    EXPECT_EQ(dbsHeaderRefusal("LONGER THAN", "RUN1"),
+              "the name \"LONGER THAN\" holds a blank and is longer than the header's 10 columns for it");
+    const auto by = [](const char* line) {
+        const Contents c = readDbs({line}, 8);
+        return c.refused ? "refused: " + c.refused->why : c.date + "|" + c.location + "|" + c.survey;
+    };
+    EXPECT_EQ(by("01-02-03 L S"), "01-02-03|L|S");
+    EXPECT_EQ(by("01-02-03 L"), "refused: 2 words where the line has 3");
+    EXPECT_EQ(by("01-02-03 NORTH NET1 X"), "refused: 4 words where the line has 3");
+}
+
 TEST(exchange_Lines, TheodoliteNumbersCountTenToAPositionUpToTheHundredth)
 {
     const Point s{"S", 1, 2, 3};

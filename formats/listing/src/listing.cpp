@@ -9,7 +9,7 @@ static_assert(keyed(kFinalResults) && keyed(kFinalResultsAfter) && keyed(kStanda
               keyed(kPointEllipse));
 static_assert(keyed(kDistanceResiduals) && keyed(kHeightDifferencePlain) && keyed(kHeightDifferenceResiduals) &&
               keyed(kHorizontalPlain) && keyed(kHorizontalResiduals) && keyed(kVerticalPlain) &&
-              keyed(kVerticalResiduals));
+              keyed(kVerticalResiduals) && keyed(kCappedWeights) && keyed(kNoConvergence));
 
 static_assert(keyed(kOneTailedPass) && keyed(kOneTailedFail) && keyed(kTwoTailedPass) && keyed(kTwoTailedFail) &&
               keyed(kSigmaAposteriori) && keyed(kNoDegreeOfFreedom));

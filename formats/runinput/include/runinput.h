@@ -128,6 +128,20 @@ enum class MarkKind { Fixed, Free, Weighted };
 MarkKind markKind(double mark);
 
 InputFile readInputFile(const std::string& path);
+
+// The coordinates of each station and point as a run of the input starts
+// from them: its entry's, as the control lines fix or weight them (a
+// point without coordinates of its own takes all three of its control
+// line), matched by name as written, else without regard to letter case.
+// A run holds what it does not adjust (a plane run the heights, a
+// levelling run the positions) where it starts. `has[k]`: the input gives
+// coordinate k.
+struct StartingPoint {
+    std::string name;
+    bool has[3] = {false, false, false};
+    double x[3] = {0, 0, 0};
+};
+std::vector<StartingPoint> startingCoordinates(const InputFile& in);
 InputFile parseInputFile(const std::string& path, const std::vector<std::string>& lines);
 
 // Where the distances, height differences and observations go as they are

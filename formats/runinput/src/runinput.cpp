@@ -767,6 +767,42 @@ InputFile readInputFile(const std::string& path)
     return f;
 }
 
+std::vector<StartingPoint> startingCoordinates(const InputFile& in)
+{
+    std::vector<StartingPoint> out;
+    for (const auto* list : {&in.stations, &in.points})
+        for (const PointEntry& e : *list) {
+            StartingPoint& p = out.emplace_back();
+            p.name = e.name;
+            for (int k = 0; k < 3; ++k) {
+                p.has[k] = e.hasCoords;
+                p.x[k] = e.x[k];
+            }
+        }
+    for (const FixedEntry& f : in.fixed) {
+        StartingPoint* p = nullptr;
+        for (bool exact : {true, false})
+            for (StartingPoint& q : out)
+                if (!p && (exact ? q.name == f.name : textrules::sameNoCase(q.name, f.name)))
+                    p = &q;
+        if (!p)
+            continue;
+        bool taken = false;
+        for (int k = 0; k < 3; ++k)
+            if (markKind(f.mark[k]) != MarkKind::Free) {
+                p->x[k] = f.x[k];
+                p->has[k] = taken = true;
+            }
+        // A point known only from the control lines takes its values there.
+        if (taken && !(p->has[0] && p->has[1] && p->has[2]))
+            for (int k = 0; k < 3; ++k) {
+                p->x[k] = f.x[k];
+                p->has[k] = true;
+            }
+    }
+    return out;
+}
+
 // ------------------------------------------------- the input editor's reading
 
 namespace {

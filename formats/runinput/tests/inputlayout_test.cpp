@@ -553,3 +553,37 @@ TEST(InputLayout, ParameterKeywordsAreComparedWithoutLetterCase)
     for (const auto& c : cases)
         EXPECT_EQ(isParKeyword(c.word, c.keyword), c.same) << c.word << " / " << c.keyword;
 }
+
+// Where a run starts each station and point: its entry's coordinates, each
+// fixed or weighted one of its control line taken in their place; a point
+// without coordinates of its own takes all three of a control line that
+// holds any; a point of no coordinates and no control line has none. The
+// control line's name matches in either letter case.
+TEST(InputLayout, StartingCoordinatesApplyTheControlLines)
+{
+    InputRecords r = sample();
+    r.points.push_back({"p3", false, {}, {}});
+    r.fixed = {{"s1", {11, 21, 2.5}, {0, 9.99999, 0.002}, ""},
+               {"P2", {5, 6, 7}, {9.99999, 9.99999, 0}, ""},
+               {"P3", {8, 9, 10}, {9.99999, 9.99999, 9.99999}, ""}};
+    const auto start = runinput::startingCoordinates(read(inputLines(capture(), r)));
+    struct Want {
+        const char* name;
+        bool has;
+        double x[3];
+    };
+    const Want want[] = {{"S1", true, {11, 20, 2.5}},   // X fixed, Y free, Z weighted
+                         {"S2", false, {0, 0, 0}},
+                         {"P1", true, {1.25, -2.5, 0.125}},
+                         {"P2", true, {5, 6, 7}},     // Z fixed: all three of its line
+                         {"p3", false, {0, 0, 0}}};   // every mark free: nothing taken
+    ASSERT_EQ(start.size(), std::size(want));
+    for (size_t i = 0; i < start.size(); ++i) {
+        SCOPED_TRACE(want[i].name);
+        EXPECT_EQ(start[i].name, want[i].name);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(start[i].has[k], want[i].has);
+            EXPECT_DOUBLE_EQ(start[i].x[k], want[i].x[k]);
+        }
+    }
+}

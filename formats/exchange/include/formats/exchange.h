@@ -57,7 +57,13 @@ std::string figure(double value, int decimals, std::size_t width, bool integerDi
 
 // ---- .DBS: a header, then a line per station and object point.
 
+// The header: the date at column 1, the location (the listing folder's
+// component two before its last) at 11, the survey (its last) at 21; both
+// empty for a folder of two components or fewer. Read by those columns, so
+// that either may hold blanks; a header laid out otherwise (by hand) is
+// read as its three words.
 constexpr std::size_t kDbsHeaderWords = 3;   // date, location, survey
+constexpr std::size_t kDbsLocationWidth = 10;   // columns 11 to 20
 constexpr std::size_t kDbsWords = 11;        // name, three zeros, X Y Z, Phi A B, SigZ
 // The word of a value a run did not give: a plane run's Z, a levelling
 // run's X and Y. The update of the point database's 3-D points refuses such
@@ -70,6 +76,10 @@ bool dbsNoValue(std::string_view word);
 std::string dbsNoValueRefusal(std::string_view name, Lacks lacks);
 // `date` as "MM-dd-yy"; location and survey may be empty.
 std::string dbsHeader(std::string_view date, std::string_view location, std::string_view survey);
+// Why a header of this location and survey would not be read back as
+// written (a location longer than its columns that holds a blank, a blank
+// at either end of a name); empty when it would.
+std::string dbsHeaderRefusal(std::string_view location, std::string_view survey);
 std::string dbsLine(const Point& p);
 
 // ---- .XYZ: eleven header lines, then a line per station and object point.

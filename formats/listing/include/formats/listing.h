@@ -67,6 +67,18 @@ inline constexpr Heading kAzimuthResiduals{"\n\nazimuth residuals\n", {}};
 inline constexpr Heading kPhotoPlain{"\n\nphoto coordinates (pixel and 1/1000th unit)\n", {}};
 inline constexpr Heading kPhotoResiduals{"\nphoto coordinates residuals in pixels\n", {}};
 
+// The observations whose sigmas are too small for their own weight, which
+// the run held as conditions: a line each ("horizontal direction   TR1
+// G002   2.194e-07"), up to an empty line. Its lines begin with the kind's
+// word, as the residual lists' headings do, and are no residuals: the
+// reader passes the section over.
+inline constexpr Heading kCappedWeights{"\nSigmas too small for their own weight, weighted as conditions (1e8):\n",
+                                        "Sigmas too small for their own weight"};
+
+// The sections of the listing whose lines, up to an empty line, the reader
+// passes over, lest a line of them be taken for a heading it looks for.
+inline constexpr const Heading* kPassedOverSections[] = {&kCappedWeights};
+
 // The variance factor's lines, as the statistics and the simple residual
 // analysis write them (the fields: the degrees of freedom, the variance
 // factor, sigma a priori and a posteriori). The runner reports a run's
@@ -112,6 +124,31 @@ inline constexpr ResidualSection kResidualSections[] = {
     {&kHorizontalResiduals, ResidualList::HorDirections},
     {&kVerticalResiduals, ResidualList::VerDirections},
     {&kVerticalPlain, ResidualList::VerDirections},
+};
+
+// The notes with which a stage stops a run, by the words that begin them:
+// the iterations that did not converge (the field is their number), the
+// datum check ("datumcheck: Not enough information to define a datum"),
+// the approximation's stages ("In guess_spread:" and its next line "Cannot
+// find 2 theodolites with at least 3 common shots", "In approx: no
+// approximate position for T1"). A note runs to an empty line. The runner
+// shows the last such note of a failed run's listing in its box.
+inline constexpr Heading kNoConvergence{"\nNo convergence after %d iterations\n", "No convergence after"};
+inline constexpr std::string_view kStopNotes[] = {
+    kNoConvergence.key,
+    "datumcheck: ",
+    "In approx: ",
+    "In guess_spread:",
+    "in guess_spread: ",
+    "guess_spread: ",
+    "guess_solve: ",
+    "guess_o1o2: ",
+    "In spread: ",
+    "colli_spread: ",
+    "Strange in colli_spread: ",
+    "Patch_spread: ",
+    "resec: ",
+    "tarnstart: ",
 };
 
 // How the engine solves the normal equations of a run.

@@ -7,13 +7,13 @@
 # The following lines are for importing object point data
 #
 # type  name           value 1   value 2   value 3
-POINT  F1                0.00000 UNK     0.00000 UNK    50.00000 UNK
-POINT  F2                0.00000 UNK     0.00000 UNK    52.00000 UNK
-POINT  F3                0.00000 UNK     0.00000 UNK    48.50000 UNK
-POINT  F4                0.00000 UNK     0.00000 UNK    70.00000 UNK
-POINT  P1                0.00000 UNK     0.00000 UNK    55.12500 UNK
-POINT  P2                0.00000 UNK     0.00000 UNK    61.25000 UNK
-POINT  P3                0.00000 UNK     0.00000 UNK    49.75000 UNK
+POINT  F1             2000.00000 UNK  2000.00000 UNK    50.00000 UNK
+POINT  F2             2100.00000 UNK  2000.00000 UNK    52.00000 UNK
+POINT  F3             2050.00000 UNK  2090.00000 UNK    48.50000 UNK
+POINT  F4             2040.00000 UNK  2030.00000 UNK    70.00000 UNK
+POINT  P1             2030.27000 UNK  2015.48000 UNK    55.12500 UNK
+POINT  P2             2075.52000 UNK  2040.73000 UNK    61.25000 UNK
+POINT  P3             2020.14500 UNK  2060.48000 UNK    49.75000 UNK
 #
 # The following line is for importing scale bar data
 #

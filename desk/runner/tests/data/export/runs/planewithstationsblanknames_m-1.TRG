@@ -3,18 +3,18 @@
 # The following lines are for importing theodolite data
 #
 # type  name  pos theo value 1   value 2   value 3    rot 1   rot 2   rot 3
+THEO   1 0      0 0   1000.00000 UNK  1000.00000 UNK   100.00000 UNK 0.0 UNK 0.0 UNK 0.0 UNK
+THEO   S 2      0 1   1060.00000 UNK  1000.00000 UNK   101.00000 UNK 0.0 UNK 0.0 UNK 0.0 UNK
+THEO   S3       0 2   1030.00000 UNK  1050.00000 UNK    99.50000 UNK 0.0 UNK 0.0 UNK 0.0 UNK
 #
 # The following lines are for importing object point data
 #
 # type  name           value 1   value 2   value 3
-POINT  1 0            1000.00000 UNK  1000.00000 UNK     0.00000 UNK
-POINT  S 2            1060.00000 UNK  1000.00000 UNK     0.00000 UNK
-POINT  S3             1030.00000 UNK  1050.00000 UNK     0.00000 UNK
-POINT  T 1            1010.12300 UNK  1020.45600 UNK     0.00000 UNK
-POINT  T2             1045.50001 UNK  1012.25000 UNK     0.00000 UNK
-POINT  1 2            1025.75000 UNK  1035.12500 UNK     0.00000 UNK
-POINT  T4             1052.00000 UNK  1040.50000 UNK     0.00000 UNK
-POINT  T5             1005.50000 UNK  1045.00000 UNK     0.00000 UNK
+POINT  T 1            1010.12300 UNK  1020.45600 UNK   102.50000 UNK
+POINT  T2             1045.50001 UNK  1012.25000 UNK    98.75000 UNK
+POINT  1 2            1025.75000 UNK  1035.12500 UNK   104.00000 UNK
+POINT  T4             1052.00000 UNK  1040.50000 UNK   100.25000 UNK
+POINT  T5             1005.50000 UNK  1045.00000 UNK    97.50000 UNK
 #
 # The following line is for importing scale bar data
 #
