@@ -8,6 +8,7 @@
 #include "kalmor/textfile.h"
 #include "kalmor/testsupport.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -328,6 +329,10 @@ TEST_F(OthersFiles, ARefusedWriteNamesTheFileAndWhoseItIs)
                 break;
             }
             EXPECT_EQ(said, want);
+            // The same words for a caller that words such a refusal itself.
+            if (!w.appends && (f.kind == HisFile || f.kind == HisLink)) {
+                EXPECT_EQ("70 " + plat::refusedWrite(shownPath, EPERM), want);
+            }
             if (f.kind == HisLink) {
                 EXPECT_TRUE(fs::is_symlink(path));
                 EXPECT_EQ(readBytes(hisTarget), his);

@@ -226,15 +226,7 @@ TEST(RunFilesOfAnotherUser, TheRefusalSaysWhoseFileItIs)
     testsupport::writeBytes(hisTarget, "P1 1015.22998 his line\n");
     for (const mode_t mode : {0644, 0666, 06755, 0}) {
         SCOPED_TRACE(mode);
-        fs::remove(listing);
-        if (mode) {
-            testsupport::writeBytes(listing, "P1 1015.22998 his line\n");
-            ASSERT_TRUE(testsupport::giveToAnotherUser(listing));
-            ASSERT_EQ(::chmod(listing.c_str(), mode), 0);
-        } else {
-            fs::create_symlink(hisTarget, listing);
-            ASSERT_TRUE(testsupport::giveToAnotherUser(listing));
-        }
+        ASSERT_TRUE(testsupport::plantAnotherUsers(listing, "P1 1015.22998 his line\n", mode, hisTarget));
         const std::string said = testsupport::runAsThirdUser([&] {
             testsupport::WorkingDir cwd{folder};
             RecordingFeedback rec;

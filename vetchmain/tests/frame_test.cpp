@@ -299,15 +299,7 @@ TEST_F(Frame, HisFileUnderTheReportsNameIsNamedInTheRefusal)
     writeBytes(hisTarget, "his report\r\n");
     for (const mode_t mode : {0644, 0666, 06755, 0}) {
         SCOPED_TRACE(mode);
-        fs::remove(report);
-        if (mode) {
-            writeBytes(report, "his report\r\n");
-            ASSERT_TRUE(testsupport::giveToAnotherUser(report));
-            ASSERT_EQ(::chmod(report.c_str(), mode), 0);
-        } else {
-            fs::create_symlink(hisTarget, report);
-            ASSERT_TRUE(testsupport::giveToAnotherUser(report));
-        }
+        ASSERT_TRUE(testsupport::plantAnotherUsers(report, "his report\r\n", mode, hisTarget));
         const std::string said = testsupport::runAsThirdUser([&] {
             ui.shown.clear();
             ui.script = {"OK"};

@@ -638,14 +638,7 @@ TEST_F(UploadRules, AnUploadWhoseIndexLineIsRefusedIsUndone)
             const bool appends = name == "B.TC2";
             for (const auto& e : fs::directory_iterator(toDir))
                 fs::remove(e.path());
-            if (c.mode) {
-                spit(idx, header);
-                ASSERT_TRUE(testsupport::giveToAnotherUser(idx));
-                ASSERT_EQ(::chmod(idx.c_str(), c.mode), 0);
-            } else {
-                fs::create_symlink(hisIdx, idx);
-                ASSERT_TRUE(testsupport::giveToAnotherUser(idx));
-            }
+            ASSERT_TRUE(testsupport::plantAnotherUsers(idx, header, c.mode, hisIdx));
             const std::string source = "K1 1015.22998\r\nK2 12.00010\r\n";
             spit(fromDir / name, source);
             ASSERT_TRUE(mine(fromDir / name));

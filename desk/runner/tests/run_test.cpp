@@ -521,15 +521,7 @@ TEST_F(RunnerTest, HisListingInASharedFolderIsNamedInTheBox)
     spit(hisTarget, "his listing\r\n");
     for (const mode_t mode : {0644, 0666, 06755, 0}) {
         SCOPED_TRACE(mode);
-        fs::remove(listing);
-        if (mode) {
-            spit(listing, "his listing\r\n");
-            ASSERT_TRUE(testsupport::giveToAnotherUser(listing));
-            ASSERT_EQ(::chmod(listing.c_str(), mode), 0);
-        } else {
-            fs::create_symlink(hisTarget, listing);
-            ASSERT_TRUE(testsupport::giveToAnotherUser(listing));
-        }
+        ASSERT_TRUE(testsupport::plantAnotherUsers(listing, "his listing\r\n", mode, hisTarget));
         const std::string said = testsupport::runAsThirdUser([&] {
             desk::TarnForm form;
             ready(form);

@@ -99,15 +99,7 @@ TEST_F(boilbeam_Reduce, HisFileUnderTheResultsNameIsNamedInTheRefusal)
     } cases[] = {{"his plain file", 0644}, {"his 0666 file", 0666}, {"his set-ID file", 06755}, {"his link", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(result);
-        if (c.mode) {
-            writeBytes(result, "his results\r\n");
-            ASSERT_TRUE(testsupport::giveToAnotherUser(result));
-            ASSERT_EQ(::chmod(result.c_str(), c.mode), 0);
-        } else {
-            fs::create_symlink(hisTarget, result);
-            ASSERT_TRUE(testsupport::giveToAnotherUser(result));
-        }
+        ASSERT_TRUE(testsupport::plantAnotherUsers(result, "his results\r\n", c.mode, hisTarget));
         const std::string said = testsupport::runAsThirdUser([&] {
             ui.shown.clear();
             ui.script = {"OK", "OK", "OK", "OK", "OK", "OK"};

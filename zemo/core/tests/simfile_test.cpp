@@ -545,15 +545,7 @@ TEST(ProjectFile, ASaveOverAnotherUsersFileSaysWhoseItIs)
     testsupport::writeBytes(hisTarget, "his project");
     for (const mode_t mode : {0644, 0666, 06755, 0}) {
         SCOPED_TRACE(mode);
-        fs::remove(file);
-        if (mode) {
-            testsupport::writeBytes(file, "his project");
-            ASSERT_TRUE(testsupport::giveToAnotherUser(file));
-            ASSERT_EQ(::chmod(file.c_str(), mode), 0);
-        } else {
-            fs::create_symlink(hisTarget, file);
-            ASSERT_TRUE(testsupport::giveToAnotherUser(file));
-        }
+        ASSERT_TRUE(testsupport::plantAnotherUsers(file, "his project", mode, hisTarget));
         const std::string said = testsupport::runAsThirdUser([] {
             zemoMDIClient doc = sampleDocument();
             doc.OpenName = "D:\\Shared Sims\\Net 2.sim";

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,42 @@ inline constexpr unsigned kAnotherUser = 65534;
         return true;
     ADD_FAILURE() << "can not give " << p << " to another user (uid " << kAnotherUser
                   << "): planting another user's file takes root (" << std::strerror(errno) << ")";
+    return false;
+}
+
+inline std::string readBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Creates the parent folders as needed.
+inline void writeBytes(const fs::path& p, const std::string& bytes)
+{
+    if (p.has_parent_path())
+        fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Puts another user's file in the place of `p`, whatever stood there: his
+// plain file holding `bytes` with the rights `mode` (set-ID bits included,
+// given after the change of owner, which drops them), or with `mode` 0 his
+// link to `linkTarget`. Fails the test as giveToAnotherUser does.
+[[nodiscard]] inline bool plantAnotherUsers(const fs::path& p, const std::string& bytes, unsigned mode,
+                                            const fs::path& linkTarget)
+{
+    std::error_code ec;
+    fs::remove(p, ec);
+    if (mode == 0) {
+        fs::create_symlink(linkTarget, p);
+        return giveToAnotherUser(p);
+    }
+    writeBytes(p, bytes);
+    if (!giveToAnotherUser(p))
+        return false;
+    if (::chmod(p.c_str(), mode) == 0)
+        return true;
+    ADD_FAILURE() << "can not give " << p << " the rights " << std::oct << mode << ": " << std::strerror(errno);
     return false;
 }
 
@@ -109,20 +146,6 @@ inline std::string runAsThirdUser(const std::function<std::string()>& step)
         ADD_FAILURE() << "the step as uid " << kThirdUser << " did not end well (status " << status
                       << (WIFEXITED(status) && WEXITSTATUS(status) == 3 ? ": could not become that user" : "") << ")";
     return said;
-}
-
-inline std::string readBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Creates the parent folders as needed.
-inline void writeBytes(const fs::path& p, const std::string& bytes)
-{
-    if (p.has_parent_path())
-        fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
 }
 
 // Lines ended by CR LF, as the suite writes its text files.
