@@ -158,16 +158,25 @@ TEST_F(common_ErrorLog, AWriteThatFailsNamesItsFileAndTheReason)
         const char* what;
         std::function<void()> fault;   // makes the write fail
         const char* part;              // between the number and the source
+        const char* logged;            // in the log's description
     } cases[] = {
-        {"full disk", [] {}, "Can not write <file>: Disk full\r\n\r\nDisk is full. Continue?"},
+        {"full disk", [] {}, "Can not write <file>: Disk full\r\n\r\nDisk is full. Continue?", "Can not write <file>"},
+        // The writer names the file itself, as the user knows it.
         {"read-only file",
          [&] {
              testsupport::writeBytes(file, "old");
              fs::permissions(file, fs::perms::owner_read);
          },
-         "Description : Can not write <file>: Permission denied"},
+         "Description : file <shown>: read-only, not written", "file <shown>: read-only, not written"},
         {"folder in its place", [&] { fs::create_directory(file); },
-         "Description : Can not write <file>: Path/File access error"},
+         "Description : Can not write <file>: Path/File access error", "Can not write <file>"},
+    };
+    const auto named = [&](std::string text) {
+        if (const size_t at = text.find("<file>"); at != std::string::npos)
+            text.replace(at, 6, "T:\\S\\NET.INP");
+        if (const size_t at = text.find("<shown>"); at != std::string::npos)
+            text.replace(at, 7, plat::toDriveForm(file));
+        return text;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,16 +197,13 @@ TEST_F(common_ErrorLog, AWriteThatFailsNamesItsFileAndTheReason)
         });
         EXPECT_EQ(outcome, StepOutcome::Leave);
         ASSERT_EQ(ui.boxes.size(), 1u);
-        std::string part = c.part;
-        part.replace(part.find("<file>"), 6, "T:\\S\\NET.INP");
+        const std::string part = named(c.part);
         EXPECT_NE(ui.boxes[0].text.find("\r\n\r\n" + part + "\r\n\r\nSource : "), std::string::npos)
             << ui.boxes[0].text;
         const auto lines = logLines();
         ASSERT_FALSE(lines.empty());
         EXPECT_NE(std::find_if(lines.begin(), lines.end(),
-                               [&](const std::string& l) {
-                                   return l.find("Can not write T:\\S\\NET.INP") != std::string::npos;
-                               }),
+                               [&](const std::string& l) { return l.find(named(c.logged)) != std::string::npos; }),
                   lines.end());
         if (fs::exists(file))
             fs::permissions(file, fs::perms::owner_all);

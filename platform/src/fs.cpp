@@ -103,7 +103,7 @@ template <class Fill>
 void replaceWith(const std::string& target, mode_t mode, Fill fill)
 {
     if (detail::readOnlyTarget(target))
-        throw RtError(ErrPermissionDenied);
+        throw RtError(ErrPermissionDenied, detail::refusedWrite(target, EACCES));
     std::string tmp;
     int fd = detail::createTemp(target, tmp);
     int err = fill(fd);
@@ -117,6 +117,8 @@ void replaceWith(const std::string& target, mode_t mode, Fill fill)
         err = errno;
     if (err) {
         ::unlink(tmp.c_str());
+        if (err == EACCES || err == EPERM)
+            detail::raiseRefusedWrite(err, target);
         raiseErrno(err, target);
     }
 }
@@ -225,6 +227,48 @@ std::string notUsersOwn(const std::string& shown, const std::string& what)
     return "file " + shown + ": another user's file, not " + what + " of the user's own";
 }
 
+namespace {
+
+// The login name of `uid`, else its number.
+std::string userName(uid_t uid)
+{
+    std::vector<char> buf(16384);
+    struct passwd pw;
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name[0])
+        return found->pw_name;
+    return "user " + std::to_string(uid);
+}
+
+} // namespace
+
+std::string refusedWrite(const std::string& native, int err)
+{
+    const std::string shown = "file " + shownName(native) + ": ";
+    struct stat st;
+    const bool there = ::lstat(native.c_str(), &st) == 0;
+    // What stands in the place is the reason whatever the system answered:
+    // the user is to be sent to its owner, not to the disk.
+    if (there && !ownedByUser(st.st_uid))
+        return shown + "another user's " + (S_ISLNK(st.st_mode) ? "link" : "file") + " (" + userName(st.st_uid) +
+               "'s): only that user or an administrator may replace it";
+    if (err == EACCES || err == EPERM || err == EROFS) {
+        if (there && S_ISREG(st.st_mode) && readOnlyTarget(native))
+            return shown + "read-only, not written";
+        const std::string folder = nativeParent(native);
+        if (::access(folder.c_str(), W_OK) != 0)
+            return shown + "not written: the user may not write to its folder " + shownName(folder);
+    }
+    return shown + "not written: " + errorDescription(errnoToErr(err));
+}
+
+void raiseRefusedWrite(int err, const std::string& native)
+{
+    if (err == EACCES || err == EPERM || err == EROFS)
+        throw RtError(ErrPermissionDenied, refusedWrite(native, err));
+    raiseFor(err, native);
+}
+
 int createTemp(const std::string& target, std::string& tmp)
 {
     const std::string folder = nativeParent(target);
@@ -233,7 +277,7 @@ int createTemp(const std::string& target, std::string& tmp)
     // Not inherited by programs started meanwhile, which would hold its lock.
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
-        raiseFor(errno, target);
+        raiseRefusedWrite(errno, target);
     // Held until the descriptor closes: the sign that this writer still runs.
     ::flock(fd, LOCK_EX);
     return fd;
@@ -306,10 +350,16 @@ int openForAppending(const std::string& native, const std::string& shown)
     try {
         fd = openPlainFile(native, native, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW,
                            "file " + shown + ": a pipe or a device, not a file to write to", st);
-    } catch (const RtError&) {
-        // Whatever the opening met, a link in the file's place is what to say.
+    } catch (const RtError& e) {
+        // Whatever the opening met, a link in the file's place is what to
+        // say, or another user's file (his 0644 file, or one the system
+        // keeps the user from opening in a sticky folder).
         if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
             throw RtError(ErrPathFileAccess, isLink);
+        if (::lstat(native.c_str(), &st) == 0 && !ownedByUser(st.st_uid))
+            throw RtError(ErrPathFileAccess, notUsersOwn(shown, "a file"));
+        if (e.number() == ErrPermissionDenied && e.description() == errorDescription(ErrPermissionDenied))
+            throw RtError(ErrPermissionDenied, refusedWrite(native, EACCES));
         throw;
     }
     // Another user's file in the place (planted in a folder others may
@@ -738,6 +788,15 @@ bool isUsersOwn(const std::string& path)
         return ::lstat(toNative(path).c_str(), &st) == 0 && detail::ownedByUser(st.st_uid);
     } catch (const RtError&) {
         return false;
+    }
+}
+
+std::string refusedWrite(const std::string& path, int err)
+{
+    try {
+        return detail::refusedWrite(toNative(path), err);
+    } catch (const RtError&) {
+        return "file " + path + ": not written: " + errorDescription(errnoToErr(err));
     }
 }
 

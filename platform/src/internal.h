@@ -56,6 +56,10 @@ std::string shownName(const std::string& native);
 // The refusal of another user's file: "file <shown>: another user's file,
 // not <what> of the user's own".
 std::string notUsersOwn(const std::string& shown, const std::string& what);
+// refusedWrite (fs.h) of a native path; raises it with 70 for a refusal
+// (EACCES, EPERM), else as raiseErrno does.
+std::string refusedWrite(const std::string& native, int err);
+[[noreturn]] void raiseRefusedWrite(int err, const std::string& native);
 
 // Creates the temporary file a writer fills before renaming it over `target`
 // (".kalmor-XXXXXX" beside it, short whatever the target's name), locked for

@@ -343,8 +343,13 @@ TextWriter::TextWriter(const std::string& path, Mode mode)
         throw RtError(ErrPathFileAccess);
     if (!detail::nativeIsDir(detail::nativeParent(native)))
         throw RtError(ErrPathNotFound);
-    if (ok && detail::readOnlyTarget(native))
-        throw RtError(ErrPermissionDenied);
+    if (ok && detail::readOnlyTarget(native)) {
+        // Another user's file is refused as the appenders refuse it,
+        // whatever its rights.
+        if (mode == Append && !detail::ownedByUser(st.st_uid))
+            throw RtError(ErrPathFileAccess, detail::notUsersOwn(path, "a file"));
+        throw RtError(ErrPermissionDenied, detail::refusedWrite(native, EACCES));
+    }
     if (mode == Append) {
         const int fd = detail::openForAppending(native, path);
         f_ = ::fdopen(fd, "ab");
@@ -424,6 +429,8 @@ void TextWriter::close()
     if (err && !tmp_.empty())
         ::unlink(tmp_.c_str());
     tmp_.clear();
+    if (err == EACCES || err == EPERM)
+        detail::raiseRefusedWrite(err, path_);   // another user's file in a sticky folder, say
     if (err)
         throw RtError(err == ENOSPC || err == EFBIG ? ErrDiskFull : ErrDeviceIO);
 }

@@ -8,6 +8,7 @@
 #include "kalmor/textfile.h"
 #include "kalmor/testsupport.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -231,6 +232,120 @@ TEST_F(OthersFiles, HisFileIsNoFileToAppendTo)
         }
         EXPECT_EQ(readBytes(native(name)), "the user's first line\r\nthe user's line\r\n");
     }
+}
+
+// A user who is not root beside another user's file in a folder everybody
+// may write to (sticky): the system refuses every rename over his file or
+// link. Each writer's refusal names the file as the user knows it and says
+// whose it is, so the user goes to its owner, not to the disk; a plain
+// permission fault says which file and what was refused. His file stays
+// as it was.
+TEST_F(OthersFiles, ARefusedWriteNamesTheFileAndWhoseItIs)
+{
+    ASSERT_EQ(::chmod(box_.root().c_str(), 0755), 0);
+    const std::string name = "Out File.dat";
+    const std::string his = "his line\r\n";
+    const std::string hisTarget = (box_.drive('D') / "his target").string();
+    writeBytes(hisTarget, his);
+    enum Kind { HisFile, HisLink, ReadOnlyOwn, LockedFolder };
+    struct Planted {
+        const char* what;
+        Kind kind;
+        mode_t mode;
+    } planted[] = {
+        {"his plain file", HisFile, 0644},
+        {"his 0666 file", HisFile, 0666},
+        {"his set-ID file", HisFile, 06755},
+        {"his link", HisLink, 0},
+        {"the user's read-only file", ReadOnlyOwn, 0444},
+        {"a folder the user may not write to", LockedFolder, 0},
+    };
+    struct Writer {
+        const char* what;
+        bool appends;
+        std::function<void(const std::string&)> write;
+    } writers[] = {
+        {"writeFileAtomic", false, [](const std::string& p) { plat::writeFileAtomic(p, "X=1\r\n"); }},
+        {"rewriteFile", false, [](const std::string& p) { plat::rewriteFile(p, {}, "X=1\r\n"); }},
+        {"copyFile", false, [](const std::string& p) { plat::copyFile("D:\\SHARED RUN\\MINE.DAT", p); }},
+        {"TextWriter", false,
+         [](const std::string& p) {
+             plat::TextWriter out(p);
+             out.line("X=1");
+             out.close();
+         }},
+        {"TextWriter, appending", true,
+         [](const std::string& p) {
+             plat::TextWriter out(p, plat::TextWriter::Append);
+             out.line("X=1");
+             out.close();
+         }},
+    };
+    const std::string locked = (box_.drive('D') / "LOCKED").string();
+    fs::create_directories(locked);
+    ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+    writeBytes(native("MINE.DAT"), "X=1\r\n");
+    ASSERT_EQ(::chmod(native("MINE.DAT").c_str(), 0644), 0);
+    for (const auto& w : writers)
+        for (const auto& f : planted) {
+            SCOPED_TRACE(std::string(w.what) + ", " + f.what);
+            std::string path = native(name);
+            std::string shownPath = shown(name);
+            fs::remove(path);
+            if (f.kind == LockedFolder) {
+                path = locked + "/" + name;
+                shownPath = "D:\\LOCKED\\" + name;
+            } else if (f.kind == HisLink) {
+                fs::create_symlink(hisTarget, path);
+                ASSERT_TRUE(giveToAnotherUser(path));
+            } else {
+                plant(name, his, f.mode);
+                if (f.kind == ReadOnlyOwn) {
+                    ASSERT_EQ(::lchown(path.c_str(), testsupport::kThirdUser, testsupport::kThirdUser), 0);
+                    ASSERT_EQ(::chmod(path.c_str(), f.mode), 0);
+                }
+            }
+            const std::string said = testsupport::runAsThirdUser([&] {
+                const Outcome o = outcomeOf([&] { w.write(shownPath); });
+                return std::to_string(o.error) + " " + o.said;
+            });
+            std::string want;
+            switch (f.kind) {
+            case HisFile:
+                want = w.appends ? "75 file " + shownPath + ": another user's file, not a file of the user's own"
+                                 : "70 file " + shownPath +
+                                       ": another user's file (nobody's): only that user or an administrator may "
+                                       "replace it";
+                break;
+            case HisLink:
+                want = w.appends ? "75 file " + shownPath + ": a link, not a file to write to"
+                                 : "70 file " + shownPath +
+                                       ": another user's link (nobody's): only that user or an administrator may "
+                                       "replace it";
+                break;
+            case ReadOnlyOwn: want = "70 file " + shownPath + ": read-only, not written"; break;
+            case LockedFolder:
+                want = "70 file " + shownPath + ": not written: the user may not write to its folder D:\\LOCKED";
+                break;
+            }
+            EXPECT_EQ(said, want);
+            // The same words for a caller that words such a refusal itself.
+            if (!w.appends && (f.kind == HisFile || f.kind == HisLink)) {
+                EXPECT_EQ("70 " + plat::refusedWrite(shownPath, EPERM), want);
+            }
+            if (f.kind == HisLink) {
+                EXPECT_TRUE(fs::is_symlink(path));
+                EXPECT_EQ(readBytes(hisTarget), his);
+            } else if (f.kind == LockedFolder) {
+                EXPECT_FALSE(fs::exists(path));
+            } else {
+                EXPECT_EQ(readBytes(path), his);
+                EXPECT_EQ(lstatOf(path).st_mode & 07777, f.mode);
+            }
+            // No temporary file of the refused write is left beside it.
+            for (const auto& e : fs::directory_iterator(fs::path(path).parent_path()))
+                EXPECT_NE(e.path().filename().string().rfind(".kalmor-", 0), 0u) << e.path();
+        }
 }
 
 // An editor's file is saved only in the place of the file it loaded: his

@@ -154,7 +154,7 @@ void project::write_failure(const char* file, const char* stage, const std::stri
 
 void project::output_refused(const char* file, const char* stage, int error)
 {
-    write_failure(file, stage, std::strerror(error));
+    write_failure(file, stage, run_output_refusal(file, error));
 }
 
 bool project::listing_written(const char* stage)

@@ -5,10 +5,28 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <unordered_map>
+
+std::string run_output_refusal(const char* path, int error)
+{
+    struct stat st {};
+    // What stands in the place is the reason whatever the system answered.
+    if (path && ::lstat(path, &st) == 0 && st.st_uid != ::geteuid()) {
+        std::string owner = "user " + std::to_string(st.st_uid);
+        char buf[4096];
+        struct passwd pw;
+        struct passwd* found = nullptr;
+        if (::getpwuid_r(st.st_uid, &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name[0])
+            owner = found->pw_name;
+        return std::string("another user's ") + (S_ISLNK(st.st_mode) ? "link" : "file") + " (" + owner +
+               "'s): only that user or an administrator may replace it";
+    }
+    return std::strerror(error);
+}
 
 std::FILE* open_run_file(const char* path)
 {

@@ -208,3 +208,42 @@ TEST(RunFilesOfAnotherUser, ThatCanNotBeRemovedAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// What the run says when such a file keeps it from writing its listing:
+// the file, and whose it is (his plain, 0666 or set-ID file, or his link),
+// not the system's "Operation not permitted".
+TEST(RunFilesOfAnotherUser, TheRefusalSaysWhoseFileItIs)
+{
+    testsupport::ScratchDir dir{"kalmor-runfiles"};
+    const fs::path folder = dir.path() / "SHARED RUN";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const fs::path listing = folder / "NET.out";
+    const fs::path hisTarget = dir.path() / "his.out";
+    testsupport::writeBytes(hisTarget, "P1 1015.22998 his line\n");
+    for (const mode_t mode : {0644, 0666, 06755, 0}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(testsupport::plantAnotherUsers(listing, "P1 1015.22998 his line\n", mode, hisTarget));
+        const std::string said = testsupport::runAsThirdUser([&] {
+            testsupport::WorkingDir cwd{folder};
+            RecordingFeedback rec;
+            ScopedFeedbackHandler scope{&rec};
+            Feedback fb;
+            project p(&fb, "NET.INP");
+            p.projectalloc(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+            for (const auto& m : rec.messages)
+                if (m.rfind("Program stops in ", 0) == 0)
+                    return m;
+            return std::string("no stop");
+        });
+        EXPECT_EQ(said, std::string("Program stops in projectalloc: cannot write NET.out: another user's ") +
+                            (mode ? "file" : "link") +
+                            " (nobody's): only that user or an administrator may replace it");
+        EXPECT_EQ(testsupport::readBytes(mode ? listing : hisTarget), "P1 1015.22998 his line\n");
+    }
+}
+
+} // namespace

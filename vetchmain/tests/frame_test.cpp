@@ -285,6 +285,38 @@ TEST_F(Frame, AReportThatWouldReplaceAnInputIsRefused)
     }
 }
 
+// A user who is not root runs in a folder everybody may write to, where
+// another user left a file or link under the report's name: the box names
+// the report as the user knows it and says whose file it is, not a
+// device error. His file stays as it was.
+TEST_F(Frame, HisFileUnderTheReportsNameIsNamedInTheRefusal)
+{
+    const fs::path folder = files("Shared Run");
+    ASSERT_EQ(::chmod(sandbox.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const fs::path report = folder / "NET1.VTR";
+    const fs::path hisTarget = sandbox.drive('D') / "his.vtr";
+    writeBytes(hisTarget, "his report\r\n");
+    for (const mode_t mode : {0644, 0666, 06755, 0}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(testsupport::plantAnotherUsers(report, "his report\r\n", mode, hisTarget));
+        const std::string said = testsupport::runAsThirdUser([&] {
+            ui.shown.clear();
+            ui.script = {"OK"};
+            const bool stopped = vetch::rwMain("D:\\Shared Run\\NET1.INU", window) == vetch::RunEnd::Stopped;
+            std::string out = stopped ? "stopped" : "not stopped";
+            for (const auto& box : ui.shown)
+                out += "\n" + box.title + "|" + box.text;
+            return out;
+        });
+        EXPECT_EQ(said, std::string("stopped\nReport Not Written|Report file D:\\Shared Run\\NET1.VTR: another "
+                                    "user's ") +
+                            (mode ? "file" : "link") +
+                            " (nobody's): only that user or an administrator may replace it!  Can not continue.");
+        EXPECT_EQ(readBytes(mode ? report : hisTarget), "his report\r\n");
+    }
+}
+
 // What the report alone used to tell is named in the window: the line of a
 // word that is no number, a name used twice, too few common points.
 TEST_F(Frame, TheWindowNamesTheCause)

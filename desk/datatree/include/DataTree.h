@@ -28,7 +28,9 @@ std::string GetSurveyIdxName(const std::string& Folder, bool& Created);
 
 // ---- survey index -------------------------------------------------------
 void WriteSrvNew(const std::string& Folder, const std::string& IdxName);
-void UpdateSrvIdx(const std::string& Folder, const std::string& IdxName, const std::string& Field1,
+// Adds the entry line; false (the error routine has said why) when it was
+// not written.
+bool UpdateSrvIdx(const std::string& Folder, const std::string& IdxName, const std::string& Field1,
                   const std::string& Field2, const std::string& Field3, const std::string& Field4);
 // Recs resized to 0..n with the n entries at 1..n (left as passed for 0);
 // -1 when the file does not exist.

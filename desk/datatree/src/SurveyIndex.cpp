@@ -20,7 +20,7 @@ void WriteSrvNew(const std::string& Folder, const std::string& IdxName)
     Step("basWrite-WriteSrvNew", [&] { plat::writeLines(Folder + IdxName, surveyindex::header(Folder)); });
 }
 
-void UpdateSrvIdx(const std::string& Folder, const std::string& IdxName, const std::string& Field1,
+bool UpdateSrvIdx(const std::string& Folder, const std::string& IdxName, const std::string& Field1,
                   const std::string& Field2, const std::string& Field3, const std::string& Field4)
 {
     const std::string src = "basUpload-UpdateSrvIdx";
@@ -29,17 +29,17 @@ void UpdateSrvIdx(const std::string& Folder, const std::string& IdxName, const s
     if (!FileExists(Folder + IdxName)) {
         WriteSrvNew(Folder, IdxName);
         if (!FileExists(Folder + IdxName))
-            return;
+            return false;
     }
     std::unique_ptr<plat::TextWriter> out;
     if (Step(src, [&] { out = std::make_unique<plat::TextWriter>(Folder + IdxName, plat::TextWriter::Append); }) !=
         StepOutcome::Done)
-        return;
+        return false;
     const std::string line = surveyindex::entryLine(Field1, Field2, Field3, Field4);
-    Step(src, [&] {
-        out->line(line);
-        out->close();
-    });
+    return Step(src, [&] {
+               out->line(line);
+               out->close();
+           }) == StepOutcome::Done;
 }
 
 int ReadSurveyIdxFile(std::vector<SurveyIdxRec>& Recs, const std::string& Folder, const std::string& IdxName)

@@ -100,7 +100,7 @@ TEST_F(DataTreeTest, ReadOnlyHistoryIsRefusedAndLeftWhole)
     UpdateHisFileAdd("SITEA", "L1", "TOTAL", "SRV1", "Again", "12-12-26");
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(bytes(path), before);
-    EXPECT_EQ(errors("Permission denied"), 1u);
+    EXPECT_EQ(errors("Error : 70\r\n\r\nDescription : file " + gInitPath + "SITEA.HIS: read-only, not written"), 1u);
 }
 
 // A history replaced by a link in a folder others may write to: the

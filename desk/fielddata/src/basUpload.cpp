@@ -243,6 +243,36 @@ bool resumable(const std::string& From, const std::string& To, const std::string
     }
 }
 
+// Takes back the copy or the appended lines of an upload whose index line
+// was refused, so the survey holds nothing the reductions cannot find and
+// the source keeps its name, and says so.
+void undoUpload(const std::string& From, const std::string& To, const std::string& Name, const std::string& IndexName,
+                const Unfinished& u)
+{
+    const bool undone = Step("basUpload-UndoUpload", [&] {
+                            if (u.kind == 'C') {
+                                plat::removeFile(To + Name);
+                                return;
+                            }
+                            // Only the lines this upload added are taken out.
+                            const plat::FileToRewrite now = plat::readToRewrite(To + Name);
+                            const std::string lines = appendedText(From + Name);
+                            const auto before = static_cast<size_t>(u.before);
+                            if (now.present && now.bytes.size() == before + lines.size() &&
+                                now.bytes.compare(before, lines.size(), lines) == 0)
+                                plat::rewriteFile(To + Name, now, now.bytes.substr(0, before));
+                        }) == StepOutcome::Done;
+    if (undone)
+        markUnfinished(To, Name, std::nullopt);
+    const std::string what =
+        u.kind == 'C' ? "The copy in " + To + " is removed" : "The lines added to " + To + Name + " are taken out";
+    plat::ui().msgBox("File " + Name + " is not uploaded: its line in the survey index " + To + IndexName +
+                          " could not be written.  " +
+                          (undone ? what + " and " : std::string("Its copy could not be taken back; ")) + From + Name +
+                          " keeps its name.",
+                      "Upload Not Done", plat::Buttons::OK, plat::Icon::Exclamation);
+}
+
 } // namespace
 
 namespace testhook {
@@ -316,8 +346,13 @@ bool UploadFile(const std::string& From, const std::string& To, const std::strin
         return false;
     }
     reached("copied");
-    if (srvIdx == "TRUE" && !(resumed && indexEntries(To, IndexName, base, ext) > mine->entries))
-        UpdateSrvIdx(To, IndexName, base, ext, base, Date);
+    // The reductions find a file only by its index line: without the line
+    // the upload is undone, not reported done.
+    if (srvIdx == "TRUE" && !(resumed && indexEntries(To, IndexName, base, ext) > mine->entries) &&
+        !UpdateSrvIdx(To, IndexName, base, ext, base, Date)) {
+        undoUpload(From, To, Name, IndexName, *mine);
+        return false;
+    }
     reached("indexed");
     if (PrintOption == 1 && !print.empty()) {
         if (plat::upper(print) == "GENERIC") {

@@ -604,6 +604,81 @@ TEST_F(UploadRules, AnotherUsersUploadListOrCopyResumesNothing)
     }
 }
 
+// The reductions find a survey's files only by their index lines. A user
+// who is not root uploads into a survey folder everybody may write to
+// whose index is another user's (his plain, 0666 or set-ID file, or his
+// link): the index line is refused, so the upload is undone (the copy
+// removed, an append's lines taken out, the source keeping its name) and
+// a box says why; it never reports success.
+TEST_F(UploadRules, AnUploadWhoseIndexLineIsRefusedIsUndone)
+{
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(fromDir.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(toDir.c_str(), 01777), 0);
+    const fs::path idx = toDir / "SRV001.IDX";
+    const std::string header = slurp(idx);
+    const fs::path hisIdx = driveD / "his" / "SRV009.IDX";
+    spit(hisIdx, header);
+    const auto mine = [](const fs::path& p) {
+        return ::lchown(p.c_str(), testsupport::kThirdUser, testsupport::kThirdUser) == 0;
+    };
+    struct Case {
+        const char* what;
+        mode_t mode;   // 0: his link to his index elsewhere
+        const char* refusal;
+    } cases[] = {
+        {"his plain index", 0644, ": another user's file, not a file of the user's own"},
+        {"his 0666 index", 0666, ": another user's file, not a file of the user's own"},
+        {"his set-ID index", 06755, ": another user's file, not a file of the user's own"},
+        {"his link", 0, ": a link, not a file to write to"},
+    };
+    for (const auto& c : cases)
+        for (const std::string name : {"Net A.DIR", "B.TC2"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + name);
+            const bool appends = name == "B.TC2";
+            for (const auto& e : fs::directory_iterator(toDir))
+                fs::remove(e.path());
+            ASSERT_TRUE(testsupport::plantAnotherUsers(idx, header, c.mode, hisIdx));
+            const std::string source = "K1 1015.22998\r\nK2 12.00010\r\n";
+            spit(fromDir / name, source);
+            ASSERT_TRUE(mine(fromDir / name));
+            if (appends) {
+                spit(toDir / name, "K0 99.00000\r\n");
+                ASSERT_TRUE(mine(toDir / name));
+            }
+            const std::string said = testsupport::runAsThirdUser([&] {
+                ui.shown.clear();
+                ui.script = {"OK", "OK"};
+                std::string out = upload(name) ? "uploaded" : "not uploaded";
+                for (const auto& shown : ui.shown)
+                    out += "\n" + shown.title + ": " + shown.text;
+                return out;
+            });
+            const std::string index = to + "SRV001.IDX";
+            EXPECT_EQ(said.substr(0, said.find('\n')), "not uploaded") << said;
+            EXPECT_NE(said.find("\nProgram Error: Error : 75\r\n\r\nDescription : file " + index + c.refusal),
+                      std::string::npos)
+                << said;
+            const std::string undone =
+                appends ? "The lines added to " + to + name + " are taken out" : "The copy in " + to + " is removed";
+            EXPECT_NE(said.find("\nUpload Not Done: File " + name + " is not uploaded: its line in the survey index " +
+                                index + " could not be written.  " + undone + " and " + from + name +
+                                " keeps its name."),
+                      std::string::npos)
+                << said;
+            // Nothing of the upload is left in the survey; the source keeps its name.
+            if (appends)
+                EXPECT_EQ(slurp(toDir / name), "K0 99.00000\r\n");
+            else
+                EXPECT_FALSE(fs::exists(toDir / name));
+            EXPECT_FALSE(fs::exists(toDir / ".kalmor-uploading"));
+            EXPECT_EQ(slurp(fromDir / name), source);
+            EXPECT_FALSE(fs::exists(fromDir / (name.substr(0, name.find('.') + 1) + "999")));
+            EXPECT_EQ(slurp(c.mode ? idx : hisIdx), header);
+            fs::remove(fromDir / name);
+        }
+}
+
 // The list of renamed sources that Delete 999 deletes, planted by another
 // user in a download folder everybody may write to and naming the user's
 // own files: it is read as no list, and nothing of the user's is deleted.

@@ -92,6 +92,26 @@ bool LastRunFailed(const std::string& listing)
     return !ReadINI(kIni, kFailedRuns, listing).empty();
 }
 
+// The run's library names the file it could not write by its native path
+// ("cannot write /home/.../NET.out: ..."); the user knows it by its drive
+// form.
+std::string withDriveForm(const std::string& text)
+{
+    const std::string cannot = ": cannot write ";
+    const size_t at = text.find(cannot);
+    if (at == std::string::npos || text.compare(at + cannot.size(), 1, "/") != 0)
+        return text;
+    const size_t from = at + cannot.size();
+    const size_t end = text.find(": ", from);
+    try {
+        const std::string path = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        return text.substr(0, from) + plat::toDriveForm(path) +
+               (end == std::string::npos ? std::string() : text.substr(end));
+    } catch (const plat::RtError&) {
+        return text;   // under no drive: as it stands
+    }
+}
+
 std::string folderOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('\\');
@@ -117,7 +137,7 @@ public:
             methodFailed = true;
         // A file of the run that could not be written: the first says why.
         if (text && stopped.empty() && std::string_view(text).substr(0, kStops.size()) == kStops)
-            stopped = text;
+            stopped = withDriveForm(text);
         if (text && !failure_)
             noteReason(text);
         log_(text);

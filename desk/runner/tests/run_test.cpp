@@ -11,6 +11,8 @@
 #include "roadNetwork.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -387,7 +389,10 @@ TEST_F(RunnerTest, DeepFoldersRunAndRefusedNamesAreSaid)
     const std::string said =
         "Program stops in projectalloc: cannot write " + (deep / (name + ".out")).string() + ": File name too long";
     EXPECT_TRUE(seen.saw(said));
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|Tarn completed.  Error -2 returned.\n" + said});
+    // The box names the file as the user knows it.
+    const std::string shown = "Program stops in projectalloc: cannot write " +
+                              plat::toDriveForm((deep / (name + ".out")).string()) + ": File name too long";
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|Tarn completed.  Error -2 returned.\n" + shown});
 }
 
 // A listing's "File:" line names its file so that it can be found again: a
@@ -552,6 +557,7 @@ TEST_F(RunnerTest, SuccessfulRunSaysWhatTheStatisticsSay)
 TEST_F(RunnerTest, RunWhoseFilesCouldNotBeWrittenIsAFailedRun)
 {
     const std::string stop = "Program stops in close: cannot write /x/NET.out: No space left on device";
+    const std::string inBox = "Program stops in close: cannot write Z:\\x\\NET.out: No space left on device";
     const std::string cut = "\n\nFile: NET.out\n\nSumm";
     struct Case {
         std::string does, end;
@@ -574,8 +580,53 @@ TEST_F(RunnerTest, RunWhoseFilesCouldNotBeWrittenIsAFailedRun)
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back(), c.end);
         EXPECT_NE(std::find(shown.begin(), shown.end(), stop), shown.end());
-        EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|" + c.end + "\n" + stop});
+        EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|" + c.end + "\n" + inBox});
         EXPECT_EQ(slurp(adjust / "NET.out"), cut);
+    }
+}
+
+// A user who is not root runs an input in a survey folder everybody may
+// write to, where another user left a file or link named as its listing:
+// the box names the listing as the user knows it and says whose file it
+// is, not "Operation not permitted" on a native path.
+TEST_F(RunnerTest, HisListingInASharedFolderIsNamedInTheBox)
+{
+    desk::DriverLibrary() = SOREL_LIBRARY;
+    std::string network;
+    for (const std::string& line : roadtest::sampleNetwork())
+        network += line + "\r\n";
+    spit(adjust / "NET.INP", network);
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(windows.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(adjust.c_str(), 01777), 0);
+    const fs::path listing = adjust / "NET.out";
+    const fs::path hisTarget = driveD / "his.out";
+    spit(hisTarget, "his listing\r\n");
+    for (const mode_t mode : {0644, 0666, 06755, 0}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(testsupport::plantAnotherUsers(listing, "his listing\r\n", mode, hisTarget));
+        const std::string said = testsupport::runAsThirdUser([&] {
+            desk::TarnForm form;
+            ready(form);
+            ui.shown.clear();
+            ui.script = {"OK", "OK", "OK"};
+            const int result = form.Run();
+            std::string out = std::to_string(result);
+            for (const std::string& b : boxes())
+                out += "\n" + b;
+            return out;
+        });
+        // One box, the run's error: the start's code, then why.
+        EXPECT_EQ(said.rfind("-", 0), 0u) << said;
+        EXPECT_NE(said.find("\nTarn Error|Tarn completed.  Error -"), std::string::npos) << said;
+        EXPECT_EQ(said.find("|", said.find("|") + 1), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string(" returned.\nProgram stops in projectalloc: cannot write "
+                                        "D:\\SURV\\ADJUST\\NET.out: another user's ") +
+                            (mode ? "file" : "link") +
+                            " (nobody's): only that user or an administrator may replace it"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(slurp(mode ? listing : hisTarget), "his listing\r\n");
     }
 }
 
@@ -608,7 +659,7 @@ TEST_F(RunnerTest, FullDiskDuringTheRunIsAFailedRun)
     // Whichever stage met the full disk: the start's code or go's -3.
     EXPECT_EQ(shown[0].rfind("Tarn Error|Tarn completed.  Error -", 0), 0u) << shown[0];
     EXPECT_NE(shown[0].find(" returned.\nProgram stops in "), std::string::npos) << shown[0];
-    EXPECT_NE(shown[0].find(": cannot write " + (adjust / "NET.out").string() + ": " + std::strerror(EFBIG)),
+    EXPECT_NE(shown[0].find(": cannot write D:\\SURV\\ADJUST\\NET.out: " + std::string(std::strerror(EFBIG))),
               std::string::npos)
         << shown[0];
     EXPECT_EQ(form.runLog.back().rfind("Tarn completed.  Error -", 0), 0u);

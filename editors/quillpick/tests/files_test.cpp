@@ -126,6 +126,41 @@ TEST_F(Files, DefaultsTakeAtMostSixteenDataTypes)
 
 namespace {
 
+// A user who is not root edits a choice list another user keeps in a
+// folder everybody may write to (his plain, 0666 or set-ID file): the
+// save is refused, and the box names the list as the user knows it and
+// says whose file it is. His list stays as it was.
+TEST_F(Files, ASaveOverHisListSaysWhoseFileItIs)
+{
+    ASSERT_EQ(::chmod(box.root().c_str(), 0755), 0);
+    const fs::path init = box.drive('D') / "INIT";
+    ASSERT_EQ(::chmod(init.c_str(), 01777), 0);
+    const std::string his = crlf({"HIS      1 His line"});
+    for (const mode_t mode : {0644, 0666, 06755}) {
+        SCOPED_TRACE(mode);
+        fs::remove(native("Choices.sys"));
+        writeBytes(native("Choices.sys"), his);
+        ASSERT_TRUE(testsupport::giveToAnotherUser(native("Choices.sys")));
+        ASSERT_EQ(::chmod(native("Choices.sys").c_str(), mode), 0);
+        const std::string said = testsupport::runAsThirdUser([&] {
+            ui.shown.clear();
+            ui.script = {"OK"};
+            auto choices = quilllists::ReadChoiceFile(Init, "Choices.sys", "test");
+            choices.push_back({"NEW", 1, "Added"});
+            std::string out = quilllists::WriteChoiceFile(choices, Init, "Choices.sys", "test") ? "saved" : "refused";
+            for (const auto& shown : ui.shown)
+                out += "\n" + shown.title + "|" + shown.text;
+            return out;
+        });
+        EXPECT_EQ(said.rfind("refused\nProgram Error|Error : 70\r\n\r\nDescription : file D:\\INIT\\Choices.sys: "
+                             "another user's file (nobody's): only that user or an administrator may replace it\r\n",
+                             0),
+                  0u)
+            << said;
+        EXPECT_EQ(read("Choices.sys"), his);
+    }
+}
+
 // A choice list of the user's kept behind a link, in the Init folder: the
 // editor reads through another user's link in a folder everybody may write
 // to never (refused at the load, naming it), and saves only in the place of

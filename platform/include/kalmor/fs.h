@@ -97,6 +97,15 @@ void rewriteFile(const std::string& path, const FileToRewrite& old, const std::s
 // taken for one. False when nothing is there.
 bool isUsersOwn(const std::string& path);
 
+// The words of a write of the file at `path` (drive form or native) that the
+// system refused with errno `err`, naming the file as the user knows it
+// (drive form) and why: another user's file or link in its place, which in
+// a folder others may write to only its owner (or an administrator) may
+// replace ("file D:\RUN\NET.INP: another user's file (nobody's): only that
+// user or an administrator may replace it"); the user's own read-only file;
+// a folder the user may not write to; else the error's standard text.
+std::string refusedWrite(const std::string& path, int err);
+
 // The lock the programs of the suite share while they read, change and
 // write a file (INI files, histories): an exclusive lock on the file's
 // folder for the life of the object. Raises 70 when the folder can not be

@@ -6,6 +6,8 @@
 #include "basboilbeam.h"
 
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace redtest;
 
@@ -76,6 +78,50 @@ TEST_F(boilbeam_Reduce, FixtureSurveyGivesTheTrackerResultFile)
               "Point T6 in file T:\\S2\\TRACKERSTN.ZXY lies at the tracker's origin.  Point skipped.");
     EXPECT_EQ(ui.shown[2].text,
               "Possible format problem in file T:\\S2\\STATION09.DHZ, line 1.  Could be header or blank line.");
+}
+
+// A user who is not root reduces a survey in a folder everybody may write
+// to, where another user left a file under the result's name (his plain,
+// 0666 or set-ID file, or his link): the system refuses the result, and
+// the error routine's box names the result file and whose it is, not a
+// disk error. His file stays as it was.
+TEST_F(boilbeam_Reduce, HisFileUnderTheResultsNameIsNamedInTheRefusal)
+{
+    copyFixture(KALMOR_TEST_DATA, "");
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((drive / "S2").c_str(), 01777), 0);
+    const fs::path result = drive / "S2" / "TRACK.RES";
+    const fs::path hisTarget = drive / "his.RES";
+    writeBytes(hisTarget, "his results\r\n");
+    struct Case {
+        const char* what;
+        mode_t mode;   // 0: his link
+    } cases[] = {{"his plain file", 0644}, {"his 0666 file", 0666}, {"his set-ID file", 06755}, {"his link", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testsupport::plantAnotherUsers(result, "his results\r\n", c.mode, hisTarget));
+        const std::string said = testsupport::runAsThirdUser([&] {
+            ui.shown.clear();
+            ui.script = {"OK", "OK", "OK", "OK", "OK", "OK"};
+            run();
+            std::string out;
+            for (const auto& box : ui.shown)
+                if (box.title == "Program Error")
+                    out += box.text + "\n";
+            return out;
+        });
+        const std::string kind = c.mode ? "file" : "link";
+        EXPECT_EQ(said.rfind("Error : 70\r\n\r\nDescription : file T:\\S2\\TRACK.RES: another user's " + kind +
+                                 " (nobody's): only that user or an administrator may replace it\r\n\r\nSource : ",
+                             0),
+                  0u)
+            << said;
+        if (c.mode)
+            EXPECT_EQ(readBytes(result), "his results\r\n");
+        else
+            EXPECT_TRUE(fs::is_symlink(result));
+        EXPECT_EQ(readBytes(hisTarget), "his results\r\n");
+    }
 }
 
 TEST_F(boilbeam_Reduce, BadValuesAreLeftOutWithOneNotePerFile)

@@ -721,8 +721,7 @@ bool zemoClientWindow::writeProject()
     std::string reason;
     if (WriteSimFile(doc, &reason) != 0) {
         // The document keeps its changes: the user can save elsewhere.
-        infoBox("The project could not be saved to " + doc.OpenName + ": " + reason, kAppTitle,
-                plat::Icon::Critical);
+        infoBox(SaveFailureText(doc.OpenName, reason), kAppTitle, plat::Icon::Critical);
         return false;
     }
     doc.bFileDirty = false;

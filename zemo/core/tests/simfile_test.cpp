@@ -528,6 +528,37 @@ TEST(ProjectFile, OpenAndSaveThroughThePlatform)
     plat::setUi(nullptr);
 }
 
+// A user who is not root saves a project into a folder everybody may write
+// to where another user left a file or link under its name: the save is
+// refused, the box names the project file once and says whose file it is,
+// and his file stays as it was.
+TEST(ProjectFile, ASaveOverAnotherUsersFileSaysWhoseItIs)
+{
+    testsupport::Sandbox box("zemo-sim");
+    box.mapDrives({'D'});
+    ASSERT_EQ(::chmod(box.root().c_str(), 0755), 0);
+    const fs::path folder = box.drive('D') / "Shared Sims";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const fs::path file = folder / "Net 2.sim";
+    const fs::path hisTarget = box.drive('D') / "HIS.SIM";
+    testsupport::writeBytes(hisTarget, "his project");
+    for (const mode_t mode : {0644, 0666, 06755, 0}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(testsupport::plantAnotherUsers(file, "his project", mode, hisTarget));
+        const std::string said = testsupport::runAsThirdUser([] {
+            zemoMDIClient doc = sampleDocument();
+            doc.OpenName = "D:\\Shared Sims\\Net 2.sim";
+            std::string reason;
+            return WriteSimFile(doc, &reason) == 0 ? std::string("saved") : SaveFailureText(doc.OpenName, reason);
+        });
+        EXPECT_EQ(said, std::string("The project could not be saved to D:\\Shared Sims\\Net 2.sim: another user's ") +
+                            (mode ? "file" : "link") +
+                            " (nobody's): only that user or an administrator may replace it");
+        EXPECT_EQ(testsupport::readBytes(mode ? file : hisTarget), "his project");
+    }
+}
+
 TEST(ProjectFile, TheSampleTreesProjectIsTheSampleNetwork)
 {
     const fs::path sample =

@@ -132,6 +132,92 @@ inline void writeBytes(const fs::path& p, const std::string& bytes)
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
+// Puts another user's file in the place of `p`, whatever stood there: his
+// plain file holding `bytes` with the rights `mode` (set-ID bits included,
+// given after the change of owner, which drops them), or with `mode` 0 his
+// link to `linkTarget`. Fails the test as giveToAnotherUser does.
+[[nodiscard]] inline bool plantAnotherUsers(const fs::path& p, const std::string& bytes, unsigned mode,
+                                            const fs::path& linkTarget)
+{
+    std::error_code ec;
+    fs::remove(p, ec);
+    if (mode == 0) {
+        fs::create_symlink(linkTarget, p);
+        return giveToAnotherUser(p);
+    }
+    writeBytes(p, bytes);
+    if (!giveToAnotherUser(p))
+        return false;
+    if (::chmod(p.c_str(), mode) == 0)
+        return true;
+    ADD_FAILURE() << "can not give " << p << " the rights " << std::oct << mode << ": " << std::strerror(errno);
+    return false;
+}
+
+// The user a step runs as beside kAnotherUser's files: a third one, not
+// root (root may rename over anybody's file in a sticky folder).
+inline constexpr unsigned kThirdUser = 65533;
+
+// Runs `step` in a child process as kThirdUser and returns what it returned
+// (its words, a refusal's say). Only root may become another user: without
+// it the test fails, saying why. A child that dies or cannot become the
+// user fails the test too.
+inline std::string runAsThirdUser(const std::function<std::string()>& step)
+{
+    if (::geteuid() != 0) {
+        ADD_FAILURE() << "can not run a step as another user (uid " << kThirdUser
+                      << "): that takes root, and a step run as the files' owner proves nothing";
+        return {};
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+        return {};
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        std::string said;
+        int code = 0;
+        if (::setgid(kThirdUser) != 0 || ::setuid(kThirdUser) != 0 || ::geteuid() != kThirdUser) {
+            code = 3;
+        } else {
+            try {
+                said = step();
+            } catch (const std::exception& e) {
+                said = std::string("uncaught: ") + e.what();
+            } catch (...) {
+                said = "uncaught";
+            }
+        }
+        for (std::size_t off = 0; off < said.size();) {
+            const ssize_t w = ::write(fds[1], said.data() + off, said.size() - off);
+            if (w <= 0)
+                break;
+            off += std::size_t(w);
+        }
+        ::close(fds[1]);
+        ::_exit(code);
+    }
+    ::close(fds[1]);
+    std::string said;
+    char buf[4096];
+    for (ssize_t r; (r = ::read(fds[0], buf, sizeof buf)) != 0;) {
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            break;
+        said.append(buf, std::size_t(r));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        ADD_FAILURE() << "the step as uid " << kThirdUser << " did not end well (status " << status
+                      << (WIFEXITED(status) && WEXITSTATUS(status) == 3 ? ": could not become that user" : "") << ")";
+    return said;
+}
+
 // Lines ended by CR LF, as the suite writes its text files.
 inline std::string crlf(const std::vector<std::string>& lines)
 {

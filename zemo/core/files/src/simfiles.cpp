@@ -17,14 +17,28 @@ void ErrorBox(int code)
                       plat::Icon::Critical);
 }
 
+namespace {
+
+// The platform may put the file's name before its reason; it is said once.
+std::string reasonWithoutName(const std::string& path, std::string reason)
+{
+    const std::string named = "file " + path + ": ";
+    if (reason.rfind(named, 0) == 0)
+        reason.erase(0, named.size());
+    return reason;
+}
+
+} // namespace
+
 std::string OpenFailureText(const std::string& path, const std::string& reason)
 {
-    // The platform may put the file's name before its reason; it is said once.
-    std::string why = reason;
-    const std::string named = "file " + path + ": ";
-    if (why.rfind(named, 0) == 0)
-        why.erase(0, named.size());
-    return "Error # " + std::to_string(kSimErrOpen) + ": " + path + " cannot be opened: " + why;
+    return "Error # " + std::to_string(kSimErrOpen) + ": " + path +
+           " cannot be opened: " + reasonWithoutName(path, reason);
+}
+
+std::string SaveFailureText(const std::string& path, const std::string& reason)
+{
+    return "The project could not be saved to " + path + ": " + reasonWithoutName(path, reason);
 }
 
 bool ReadSimFile(zemoMDIClient& doc)

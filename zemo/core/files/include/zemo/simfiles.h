@@ -18,6 +18,9 @@ void ErrorBox(int code);
 // What the box says of a project that cannot be opened: "Error # 10: ",
 // the file and the reason the platform gave, the file named once.
 std::string OpenFailureText(const std::string& path, const std::string& reason);
+// What the box says of a save that was refused: the file and the reason
+// the platform gave (another user's file, say), the file named once.
+std::string SaveFailureText(const std::string& path, const std::string& reason);
 
 // Reads the project file `OpenName` into the document; on failure shows the
 // numbered error box (for a file that cannot be opened, with the file and
