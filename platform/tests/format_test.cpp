@@ -160,14 +160,22 @@ TEST(Format, ShownTextTellsANameOfTheFileSystemFromFileText)
         {"D:\\KALMOR\\NET1\\", "D:\\KALMOR\\NET1\\"},
         // Names in UTF-8: Polish, Cyrillic, German letters, a sign of three
         // bytes and one of four.
-        {"D:\\Suwnica \xc5\x81\xc3\xb3" "d\xc5\xba \xd0\x96\\", "D:\\Suwnica Łódź Ж\\"},
-        {"Nord_Br\xc3\xbc" "cke_Lodz", "Nord_Brücke_Lodz"},
+        {"D:\\Suwnica \xc5\x81\xc3\xb3"
+         "d\xc5\xba \xd0\x96\\",
+         "D:\\Suwnica Łódź Ж\\"},
+        {"Nord_Br\xc3\xbc"
+         "cke_Lodz",
+         "Nord_Brücke_Lodz"},
         {"\xe2\x80\x93 \xf0\x9f\x98\x80", "– 😀"},
         // File text, one byte a character.
-        {"Pr\xfc" "fung 12\xb0 \xe9t\xe9 \xff", "Prüfung 12° été ÿ"},
+        {"Pr\xfc"
+         "fung 12\xb0 \xe9t\xe9 \xff",
+         "Prüfung 12° été ÿ"},
         // Both in one message: a path of the file system and a point name
         // read from a file.
-        {"File D:\\Pr\xc3\xbc" "fung\\ST1.DIR: point M\xfcller", "File D:\\Prüfung\\ST1.DIR: point Müller"},
+        {"File D:\\Pr\xc3\xbc"
+         "fung\\ST1.DIR: point M\xfcller",
+         "File D:\\Prüfung\\ST1.DIR: point Müller"},
         // Bytes that start a character but are cut off or overlong, a
         // surrogate's form and a lone continuation: file text.
         {"\xc3", "Ã"},

@@ -251,7 +251,10 @@ QCheckBox* frmTarn::check(FileBox b) const
     return b == FileBox::Input ? chkInputFile : b == FileBox::Par ? chkParFile : chkOutputFile;
 }
 
-void frmTarn::setInput(const std::string& path) { txtInput->setText(shownQ(path)); }
+void frmTarn::setInput(const std::string& path)
+{
+    txtInput->setText(shownQ(path));
+}
 
 void frmTarn::refresh()
 {

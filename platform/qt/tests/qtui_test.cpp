@@ -199,7 +199,9 @@ TEST(QtUi, ABoxShowsAFoldersNameAsTheFileSystemGivesIt)
 {
     app();
     QtUi ui;
-    const std::string folder = "D:\\KALMOR\\DOWNLOAD\\Suwnica \xc5\x81\xc3\xb3" "d\xc5\xba \xd0\x96 Pr\xc3\xbc" "fung\\";
+    const std::string folder = "D:\\KALMOR\\DOWNLOAD\\Suwnica \xc5\x81\xc3\xb3"
+                               "d\xc5\xba \xd0\x96 Pr\xc3\xbc"
+                               "fung\\";
     const std::string text = "File " + folder + "CTRL.DBS, point M\xfcller:\r\nnot stored.";
     QString shown, title;
     whenShown([&](QWidget* w) {
@@ -212,8 +214,9 @@ TEST(QtUi, ABoxShowsAFoldersNameAsTheFileSystemGivesIt)
         box->button(QMessageBox::Ok)->click();
     });
     ui.msgBox(text, "Printing Complete \xc3\xbc \xfc");
-    EXPECT_EQ(shown.remove(QChar(0x2060)),
-              QString::fromUtf8("File D:\\KALMOR\\DOWNLOAD\\Suwnica Łódź Ж Prüfung\\CTRL.DBS, point Müller:\nnot stored."));
+    EXPECT_EQ(
+        shown.remove(QChar(0x2060)),
+        QString::fromUtf8("File D:\\KALMOR\\DOWNLOAD\\Suwnica Łódź Ж Prüfung\\CTRL.DBS, point Müller:\nnot stored."));
     EXPECT_EQ(title, QString::fromUtf8("Printing Complete ü ü"));
 }
 
@@ -221,10 +224,13 @@ TEST(QtUi, ABoxShowsAFoldersNameAsTheFileSystemGivesIt)
 // letters going back in the file system's encoding, so the folder is found.
 TEST(QtText, APathInAFieldComesBackAsTheFileSystemNamesIt)
 {
-    const std::string path = "D:\\Suwnica \xc5\x81\xc3\xb3" "d\xc5\xba \xd0\x96 Pr\xc3\xbc" "fung\\CTRL.DBS";
+    const std::string path = "D:\\Suwnica \xc5\x81\xc3\xb3"
+                             "d\xc5\xba \xd0\x96 Pr\xc3\xbc"
+                             "fung\\CTRL.DBS";
     EXPECT_EQ(shownQ(path), QString::fromUtf8("D:\\Suwnica Łódź Ж Prüfung\\CTRL.DBS"));
     EXPECT_EQ(nameFromQ(shownQ(path)), path);
-    EXPECT_EQ(nameFromQ(QString::fromUtf8("D:\\Nord_Brücke\\")), "D:\\Nord_Br\xc3\xbc" "cke\\");
+    EXPECT_EQ(nameFromQ(QString::fromUtf8("D:\\Nord_Brücke\\")), "D:\\Nord_Br\xc3\xbc"
+                                                                 "cke\\");
 }
 
 TEST(QtUi, InputBoxGivesTheTextOrNothingOnCancel)

@@ -66,7 +66,9 @@ TEST_F(Viewer, ShowsTheFileReadOnlyInAFixedFont)
 // reads them anywhere else.
 TEST_F(Viewer, ShowsAFoldersNameAndTheListingsLettersAsTheUserReadsThem)
 {
-    const fs::path folder = scratch / "Suwnica \xc5\x81\xc3\xb3" "d\xc5\xba \xd0\x96 Pr\xc3\xbc" "fung";
+    const fs::path folder = scratch / "Suwnica \xc5\x81\xc3\xb3"
+                                      "d\xc5\xba \xd0\x96 Pr\xc3\xbc"
+                                      "fung";
     fs::create_directories(folder);
     const std::string listing = (folder / "NET.out").string();
     testsupport::writeBytes(listing, "File: " + listing + "\r\nPoint M\xfcller 12\xb0\r\n");

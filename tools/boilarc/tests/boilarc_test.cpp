@@ -382,7 +382,9 @@ TEST_F(boilarc_Reduce, OneNameSightedWithDifferentReadingsIsNamedAndLeftOut)
         ASSERT_EQ(ui.shown.size(), 1u) << c.named;
         EXPECT_EQ(ui.shown[0].title, "Target Named Twice");
         EXPECT_EQ(ui.shown[0].text.rfind("Direction file T:\\S\\F1.DIR sights one name more than once with "
-                                         "different readings: " + c.named + ".  A name with a blank?", 0),
+                                         "different readings: " +
+                                             c.named + ".  A name with a blank?",
+                                         0),
                   0u)
             << ui.shown[0].text;
     }

@@ -391,8 +391,8 @@ int firstDifference(const DirFileRec& rec, int a, int b)
             return s;
     const bool means =
         rec.HzTargets[static_cast<size_t>(a)].ReducedAllSets != rec.HzTargets[static_cast<size_t>(b)].ReducedAllSets ||
-        (rec.HasZenith && rec.VzTargets[static_cast<size_t>(a)].ReducedAllSets !=
-                              rec.VzTargets[static_cast<size_t>(b)].ReducedAllSets);
+        (rec.HasZenith &&
+         rec.VzTargets[static_cast<size_t>(a)].ReducedAllSets != rec.VzTargets[static_cast<size_t>(b)].ReducedAllSets);
     return means ? 0 : -1;
 }
 
@@ -406,7 +406,8 @@ std::vector<RepeatedName> RepeatedNames(const DirFileRec& rec)
     for (int a = 1; a <= n; ++a) {
         if (seen[static_cast<size_t>(a)])
             continue;
-        RepeatedName r{rec.HzTargets[static_cast<size_t>(a)].Name, {a}, {rec.HzTargets[static_cast<size_t>(a)].NameLine}, -1};
+        RepeatedName r{
+            rec.HzTargets[static_cast<size_t>(a)].Name, {a}, {rec.HzTargets[static_cast<size_t>(a)].NameLine}, -1};
         for (int b = a + 1; b <= n; ++b) {
             if (rec.HzTargets[static_cast<size_t>(b)].Name != r.name)
                 continue;

@@ -359,7 +359,9 @@ TEST_F(Commands, TheListingNamesItsFileAsTheRunnersDoes)
         bool driveForm;
     } cases[] = {
         {"Vermessungsb\xc3\xbcro \xc3\x84nderung", false},
-        {"Pracownia Geodezyjna \xc5\x81\xc3\xb3" "d\xc5\xba \xd0\x96", true},
+        {"Pracownia Geodezyjna \xc5\x81\xc3\xb3"
+         "d\xc5\xba \xd0\x96",
+         true},
     };
     for (const Case& c : cases) {
         const fs::path drive = box.root() / c.folder;
@@ -369,8 +371,7 @@ TEST_F(Commands, TheListingNamesItsFileAsTheRunnersDoes)
         ASSERT_EQ(WriteSimFile(doc), 0);
         ASSERT_EQ(Calculate(doc, w), 0) << c.folder;
         const fs::path listing = drive / "SIM" / "NET.out";
-        const std::string expected =
-            c.driveForm ? "E:\\SIM\\NET.out" : plat::utf8ToLatin1(listing.string());
+        const std::string expected = c.driveForm ? "E:\\SIM\\NET.out" : plat::utf8ToLatin1(listing.string());
         std::string named;
         for (const std::string& l : plat::readLines(listing.string()))
             if (l.rfind("File: ", 0) == 0) {
