@@ -302,7 +302,7 @@ void frmTarn::animate(const std::string& picture) { ShowClip(aniTarn, picture); 
 
 void frmTarn::appendLog(const std::string& line)
 {
-    txtLog->appendPlainText(toQ(line));
+    txtLog->appendPlainText(shownQ(line));
     txtLog->ensureCursorVisible();
     // The run holds this thread: let the line appear as it arrives.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
