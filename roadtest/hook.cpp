@@ -708,12 +708,15 @@ private:
             });
             return true;
         }
-        if (verb == "expect") {
+        if (verb == "expect" || verb == "shows") {
             if (!ready(w))
                 return false;
+            // "shows" names letters beyond the steps' one byte a character
+            // (a folder of the file system in UTF-8), as "letters" types them.
+            const QString want = verb == "shows" ? QString::fromUtf8(s.f.value(3).toLatin1()) : s.f.value(3);
             // A box keeps a path's drive with its folders by a word joiner,
             // which shows nothing: the text is read as the user sees it.
-            if (!textOf(w).remove(QChar(0x2060)).contains(s.f.value(3))) {
+            if (!textOf(w).remove(QChar(0x2060)).contains(want)) {
                 lastProblem_ = "text is \"" + textOf(w) + "\"";
                 return false;
             }

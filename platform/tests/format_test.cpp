@@ -148,6 +148,48 @@ TEST(Format, DatesUseFixedEnglishFormats)
     EXPECT_EQ(formatDateTime({2000, 1, 1, 0, 0, 0}, "ddd h AP"), "Sat 12 AM");
 }
 
+// A window shows a folder's name as the file system gives it (UTF-8) and a
+// file's text as the file holds it (one byte a character), in one message.
+TEST(Format, ShownTextTellsANameOfTheFileSystemFromFileText)
+{
+    struct Case {
+        const char* bytes;   // as the suite holds it
+        const char* shown;   // UTF-8, as the user reads it
+    } cases[] = {
+        {"", ""},
+        {"D:\\KALMOR\\NET1\\", "D:\\KALMOR\\NET1\\"},
+        // Names in UTF-8: Polish, Cyrillic, German letters, a sign of three
+        // bytes and one of four.
+        {"D:\\Suwnica \xc5\x81\xc3\xb3"
+         "d\xc5\xba \xd0\x96\\",
+         "D:\\Suwnica Łódź Ж\\"},
+        {"Nord_Br\xc3\xbc"
+         "cke_Lodz",
+         "Nord_Brücke_Lodz"},
+        {"\xe2\x80\x93 \xf0\x9f\x98\x80", "– 😀"},
+        // File text, one byte a character.
+        {"Pr\xfc"
+         "fung 12\xb0 \xe9t\xe9 \xff",
+         "Prüfung 12° été ÿ"},
+        // Both in one message: a path of the file system and a point name
+        // read from a file.
+        {"File D:\\Pr\xc3\xbc"
+         "fung\\ST1.DIR: point M\xfcller",
+         "File D:\\Prüfung\\ST1.DIR: point Müller"},
+        // Bytes that start a character but are cut off or overlong, a
+        // surrogate's form and a lone continuation: file text.
+        {"\xc3", "Ã"},
+        {"\xc3 x", "Ã x"},
+        {"\xe2\x82", "â\xc2\x82"},
+        {"\xc0\xaf", "À¯"},
+        {"\xed\xa0\x80", "í\xc2\xa0\xc2\x80"},
+        {"\x80\xbf", "\xc2\x80¿"},
+        {"\xf5\x80\x80\x80", "õ\xc2\x80\xc2\x80\xc2\x80"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shownText(c.bytes), c.shown) << c.bytes;
+}
+
 // A field keeps what its user typed or refuses it naming the letters the
 // one-byte files cannot hold: Latin-1 letters pass and come back whole from
 // the files' form; Czech and Greek letters beyond it are named, each once.

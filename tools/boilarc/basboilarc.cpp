@@ -25,6 +25,24 @@ reduceresults::Sighting sightingOf(const DirTargetRec& hz, const DirTargetRec* v
     return {hz.Name, hz.ReducedAllSets, vz ? vz->ReducedAllSets : 0.0};
 }
 
+// What the reduction says of a file's repeated names: where, and the likely
+// cause.
+std::string RepeatedNamesText(const std::string& file, const std::vector<RepeatedName>& repeated)
+{
+    std::string named;
+    for (const RepeatedName& r : repeated) {
+        std::string lines;
+        for (int l : r.lines)
+            lines += (lines.empty() ? "" : ", ") + std::to_string(l);
+        named += (named.empty() ? "" : "; ") + (r.set > 0 ? "set " + std::to_string(r.set) : std::string("the means")) +
+                 ", target " + r.name + " (lines " + lines + ")";
+    }
+    return "Direction file " + file + " sights one name more than once with different readings: " + named +
+           ".  A name with a blank?  A target line names its target by its first word, so points named "
+           "\"L 01\" and \"L 02\" both read \"L\".  These sightings are left out: name each point without a "
+           "blank in the field file and reduce it again.";
+}
+
 } // namespace
 
 int GetDirObs(const std::string& dataFolder, const std::string& indexName,
@@ -49,8 +67,17 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
         if (file.HasGarbledField)
             note(file.GarbledLine, {}, file.GarbledText);
         note.name(0, file.Station);
+        // Targets of one name with different readings are different points
+        // the layout could not name apart: none is passed on as that point.
+        const std::vector<RepeatedName> repeated = RepeatedNames(file);
+        std::vector<bool> unnamed(file.HzTargets.size(), false);
+        for (const RepeatedName& r : repeated)
+            for (int t : r.targets)
+                unnamed[static_cast<size_t>(t)] = true;
         int kept = 0;
         for (int m = 1; m <= n; ++m) {
+            if (unnamed[static_cast<size_t>(m)])
+                continue;
             const DirTargetRec& hz = file.HzTargets[m];
             const DirTargetRec* vz = file.HasZenith ? &file.VzTargets[m] : nullptr;
             const bool garbled = hz.Garbled || (vz && vz->Garbled);
@@ -80,6 +107,8 @@ int GetDirObs(const std::string& dataFolder, const std::string& indexName,
             ++kept;
         }
         note.tell();
+        if (!repeated.empty())
+            Warn(RepeatedNamesText(dataFolder + name, repeated), "Target Named Twice");
         return kept;
     });
     if (total < 1)

@@ -64,7 +64,7 @@ void frmVetch::showClock()
 
 void frmVetch::setStatus(const std::string& text)
 {
-    user_->setText(toQ(text));
+    user_->setText(plat::shownQ(text));
     statusBar()->show();
     // No event loop runs during the computation: paint now.
     repaint();
@@ -72,7 +72,7 @@ void frmVetch::setStatus(const std::string& text)
 
 void frmVetch::writeScrollLine(const std::string& text)
 {
-    text_->appendPlainText(toQ(text));
+    text_->appendPlainText(plat::shownQ(text));
     text_->repaint();
 }
 

@@ -175,8 +175,13 @@ void frmUploadMenu::connectEvents()
         guarded("frmUploadMenu-" + std::string(source), work);
         refresh();
     };
-    connect(lstFileNames, &QListWidget::currentTextChanged, this,
-            [this](const QString& t) { form.Select(fromQ(t)), lblFileSelection->setText(t); });
+    // An entry shows a file's name as the file system gives it and keeps its
+    // bytes, which the upload names the file by.
+    connect(lstFileNames, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        const QByteArray name = item ? item->data(Qt::UserRole).toByteArray() : QByteArray();
+        form.Select(std::string(name.constData(), size_t(name.size())));
+        lblFileSelection->setText(item ? item->text() : QString());
+    });
     connect(chkPrintUpload, &QCheckBox::toggled, this, [this](bool on) { form.printChecked = on; });
     connect(cmdUpload, &QToolButton::clicked, this, [this, run] {
         deleting_ = false;
@@ -250,23 +255,26 @@ void frmUploadMenu::refresh()
     cmdReduce->setIcon(fileIcon(form.reduceIcon, s->standardIcon(QStyle::SP_MediaPlay)));
     if (!form.reduceTip.empty())
         cmdReduce->setToolTip(toQ(form.reduceTip));
-    lblFromPath->setText(toQ(form.lblFromPath));
-    lblToPath->setText(toQ(form.lblToPath));
+    lblFromPath->setText(shownQ(form.lblFromPath));
+    lblToPath->setText(shownQ(form.lblToPath));
     lblFromPath->setStyleSheet(form.fromRed ? "color: rgb(255, 0, 0)" : "color: black");
     lblToPath->setStyleSheet(form.toRed ? "color: rgb(255, 0, 0)" : "color: black");
     lblDataType->setText(toQ(form.lblDataType));
     const std::string selection = form.lblFileSelection;
     lstFileNames->blockSignals(true);
     lstFileNames->clear();
-    for (const auto& line : form.list)
-        lstFileNames->addItem(toQ(line));
+    for (const auto& line : form.list) {
+        auto* item = new QListWidgetItem(shownQ(line), lstFileNames);
+        item->setData(Qt::UserRole, QByteArray(line.data(), qsizetype(line.size())));
+    }
     for (int i = 0; i < lstFileNames->count(); ++i)
-        if (fromQ(lstFileNames->item(i)->text()) == selection) {
+        if (lstFileNames->item(i)->data(Qt::UserRole).toByteArray() ==
+            QByteArray(selection.data(), qsizetype(selection.size()))) {
             lstFileNames->setCurrentRow(i);
             break;
         }
     lstFileNames->blockSignals(false);
-    lblFileSelection->setText(toQ(selection));
+    lblFileSelection->setText(shownQ(selection));
     chkPrintUpload->blockSignals(true);
     chkPrintUpload->setChecked(form.printChecked);
     chkPrintUpload->blockSignals(false);

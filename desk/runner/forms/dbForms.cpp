@@ -163,7 +163,7 @@ frmDbUpdate::frmDbUpdate(QWidget* parent)
             form.kind = static_cast<desk::DbUpdateForm::Kind>(i + 1);
         });
     connect(lblUpDateFile, &QLineEdit::textEdited, this,
-            [this](const QString& typed) { form.lblUpDateFile = fromQ(typed.trimmed()); });
+            [this](const QString& typed) { form.lblUpDateFile = nameFromQ(typed.trimmed()); });
     connect(cmdBrowse, &QToolButton::clicked, this, [this] {
         form.Browse();
         refresh();
@@ -188,8 +188,8 @@ QTreeWidgetItem* frmDbUpdate::node(const std::string& key) const { return findNo
 void frmDbUpdate::refresh()
 {
     lblDirectory->setText(toQ(form.lblDirectory));
-    if (fromQ(lblUpDateFile->text().trimmed()) != form.lblUpDateFile)
-        lblUpDateFile->setText(toQ(form.lblUpDateFile));
+    if (nameFromQ(lblUpDateFile->text().trimmed()) != form.lblUpDateFile)
+        lblUpDateFile->setText(shownQ(form.lblUpDateFile));
 }
 
 frmDbRetrieve::frmDbRetrieve(QWidget* parent)

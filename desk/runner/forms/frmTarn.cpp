@@ -213,7 +213,7 @@ void frmTarn::connectEvents()
         });
     };
     connect(txtInput, &QLineEdit::textChanged, this, [this](const QString& t) {
-        guarded("frmTarn-txtInput", [&] { form.SetInput(fromQ(t)); });
+        guarded("frmTarn-txtInput", [&] { form.SetInput(nameFromQ(t)); });
         refresh();
     });
     // The method chosen stays chosen while other controls are used.
@@ -251,13 +251,16 @@ QCheckBox* frmTarn::check(FileBox b) const
     return b == FileBox::Input ? chkInputFile : b == FileBox::Par ? chkParFile : chkOutputFile;
 }
 
-void frmTarn::setInput(const std::string& path) { txtInput->setText(toQ(path)); }
+void frmTarn::setInput(const std::string& path)
+{
+    txtInput->setText(shownQ(path));
+}
 
 void frmTarn::refresh()
 {
     const QSignalBlocker b1(txtInput), b2(cmbVersion), b3(cmbTarn);
-    if (fromQ(txtInput->text()) != form.txtInput)
-        txtInput->setText(toQ(form.txtInput));
+    if (nameFromQ(txtInput->text()) != form.txtInput)
+        txtInput->setText(shownQ(form.txtInput));
     QStringList entries;
     for (const auto& v : form.versions)
         entries << toQ(v);
@@ -272,7 +275,7 @@ void frmTarn::refresh()
     cmbVersion->setEnabled(form.cmbVersionEnabled);
     cmdViewVersion->setEnabled(form.cmdViewVersionEnabled);
     auto colour = [](QLabel* l, const std::string& text, bool red) {
-        l->setText(toQ(text));
+        l->setText(shownQ(text));
         l->setStyleSheet(red ? "color: rgb(255, 0, 0);" : "color: rgb(0, 0, 0);");
     };
     colour(lblPar, form.lblPar, form.parRed);
@@ -299,7 +302,7 @@ void frmTarn::animate(const std::string& picture) { ShowClip(aniTarn, picture); 
 
 void frmTarn::appendLog(const std::string& line)
 {
-    txtLog->appendPlainText(toQ(line));
+    txtLog->appendPlainText(shownQ(line));
     txtLog->ensureCursorVisible();
     // The run holds this thread: let the line appear as it arrives.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

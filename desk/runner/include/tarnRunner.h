@@ -43,12 +43,6 @@ void ReadProjectTask(const std::string& inputPath, std::string& project, std::st
 // replaced through a temporary file, so a failure (raised as RtError)
 // leaves it as it was.
 void WriteOutputBanner(const std::string& inputPath, const std::string& listingPath);
-// The listing's "File:" line names its file so that it can be found again:
-// the driver writes the native path one byte a character, so a folder whose
-// name holds letters beyond Latin-1 would read "?" for each; the line then
-// names the file by its drive form. The listing is rewritten as by
-// WriteOutputBanner; one that names its file already is left untouched.
-void NameListingFile(const std::string& listingPath);
 
 // ---- the driver ------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include "tarnRunner.h"
 
 #include "ErrorHandler.h"
+#include "ListingName.h"
 #include "Feedback.h"
 #include "RunVersions.h"
 #include "basGeneral.h"
@@ -464,7 +465,7 @@ int TarnForm::Run()
         lblGoReturn.clear();
     }
     if (FileExists(listing))
-        Step("frmTarn-cmdTarn", [&] { NameListingFile(listing); });
+        Step("frmTarn-cmdTarn", [&] { listingname::NameListingFile(listing); });
     Step("frmTarn-cmdTarn", [&] { ListingState(listing); });
 
     // A listing is finished only with its banner and closing line: one that

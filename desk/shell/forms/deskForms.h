@@ -32,6 +32,8 @@ namespace deskui {
 
 using plat::toQ;
 using plat::fromQ;
+using plat::nameFromQ;
+using plat::shownQ;
 
 // Where a screen sends the user when it is left: home (the home menu shown
 // again) or on to another screen with what it hands over (a folder). Its

@@ -78,4 +78,15 @@ std::vector<std::string> lettersBeyondLatin1(std::string_view utf8);
 inline constexpr const char* kLettersRefusedTitle = "Letters Refused";
 std::string lettersRefusedText(const std::vector<std::string>& letters, bool pasted = false);
 
+// A text of the suite as a window shows it, in UTF-8. The suite's texts keep
+// one byte a character (Latin-1, as its files do), but the names the file
+// system gives (a folder's, a file's, a path's) are in its encoding, UTF-8,
+// and one message often holds both ("Can not write D:\ŁÓDŹ\NET.INP" beside a
+// point name read from a file). So: a run of bytes that is a well-formed
+// UTF-8 character of two bytes or more is a letter of a name and shown as
+// such; every other byte is one Latin-1 character. (Latin-1 text reads
+// otherwise only where a capital with an accent, "ß" or a small "à".."ô"
+// stands right before one of the signs "¡".."¿" or a control byte.)
+std::string shownText(std::string_view bytes);
+
 } // namespace plat

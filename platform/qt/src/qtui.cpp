@@ -70,6 +70,18 @@ std::string fromQ(const QString& s)
     return std::string(b.constData(), size_t(b.size()));
 }
 
+QString shownQ(const std::string& s)
+{
+    const std::string utf8 = shownText(s);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+std::string nameFromQ(const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), size_t(b.size()));
+}
+
 namespace {
 
 QMessageBox::Icon qtIcon(Icon i)
@@ -100,7 +112,7 @@ QMessageBox::StandardButton qtButton(Answer a)
 // The suite's messages break lines with CR LF; a label wants LF alone.
 QString displayText(const std::string& s)
 {
-    QString t = toQ(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    QString t = shownQ(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
     // A line may break after a colon: a path's drive ("D:") would stand at a
     // line's end and its folders on the next. A word joiner, which shows
     // nothing, keeps the drive with its path.
@@ -227,7 +239,7 @@ private:
 
     void refuse(const std::string& typed, const std::string& why)
     {
-        QMessageBox::warning(this, windowTitle(), fileNameToQ(typed) + QStringLiteral("\n") + toQ(why));
+        QMessageBox::warning(this, windowTitle(), fileNameToQ(typed) + QStringLiteral("\n") + shownQ(why));
     }
 
     // The toolkit's dialog lets a typed name take the place of the list's
@@ -756,7 +768,7 @@ Answer QtUi::msgBoxDefault(const std::string& text, const std::string& title, Bu
 Answer QtUi::showBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon, bool help,
                      Answer defaultAnswer)
 {
-    QMessageBox box(qtIcon(icon), toQ(title), displayText(text), QMessageBox::NoButton, ownerOf(parent_));
+    QMessageBox box(qtIcon(icon), shownQ(title), displayText(text), QMessageBox::NoButton, ownerOf(parent_));
     auto offered = answersOffered(buttons);
     for (Answer a : offered)
         box.addButton(qtButton(a));
@@ -797,7 +809,7 @@ std::optional<std::string> QtUi::inputBox(const std::string& prompt, const std::
                                           const std::string& defaultText)
 {
     QInputDialog dialog(ownerOf(parent_));
-    dialog.setWindowTitle(toQ(title));
+    dialog.setWindowTitle(shownQ(title));
     dialog.setLabelText(displayText(prompt));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextValue(toQ(defaultText));

@@ -32,7 +32,7 @@ TextViewer::TextViewer(const std::string& file, const std::vector<std::string>& 
     setAttribute(Qt::WA_DeleteOnClose);
     // A listing left open keeps no program running once its screens close.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(toQ(shownName(file) + " - " + file));
+    setWindowTitle(shownQ(shownName(file) + " - " + file));
 
     auto* findLabel = new QLabel("Fi&nd:");
     find_ = new QLineEdit;
@@ -56,7 +56,7 @@ TextViewer::TextViewer(const std::string& file, const std::vector<std::string>& 
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (i)
             text += QChar('\n');
-        text += toQ(lines_[i]);
+        text += shownQ(lines_[i]);
     }
     view_->setPlainText(text);
 

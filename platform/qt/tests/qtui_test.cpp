@@ -224,6 +224,47 @@ TEST(QtUi, APathsDriveStaysWithItsFoldersWhereABoxBreaksItsLines)
     EXPECT_EQ(broken, 0);
 }
 
+// A box names a folder as the file system gives it (UTF-8: Polish, Cyrillic
+// and German letters) and a point name as its file holds it (one byte a
+// character), as the user reads both in any other program.
+TEST(QtUi, ABoxShowsAFoldersNameAsTheFileSystemGivesIt)
+{
+    app();
+    QtUi ui;
+    const std::string folder = "D:\\KALMOR\\DOWNLOAD\\Suwnica \xc5\x81\xc3\xb3"
+                               "d\xc5\xba \xd0\x96 Pr\xc3\xbc"
+                               "fung\\";
+    const std::string text = "File " + folder + "CTRL.DBS, point M\xfcller:\r\nnot stored.";
+    QString shown, title;
+    whenShown([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        shown = label->text();
+        title = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ui.msgBox(text, "Printing Complete \xc3\xbc \xfc");
+    EXPECT_EQ(
+        shown.remove(QChar(0x2060)),
+        QString::fromUtf8("File D:\\KALMOR\\DOWNLOAD\\Suwnica Łódź Ж Prüfung\\CTRL.DBS, point Müller:\nnot stored."));
+    EXPECT_EQ(title, QString::fromUtf8("Printing Complete ü ü"));
+}
+
+// A path a field shows and gives back: shown with its letters, typed
+// letters going back in the file system's encoding, so the folder is found.
+TEST(QtText, APathInAFieldComesBackAsTheFileSystemNamesIt)
+{
+    const std::string path = "D:\\Suwnica \xc5\x81\xc3\xb3"
+                             "d\xc5\xba \xd0\x96 Pr\xc3\xbc"
+                             "fung\\CTRL.DBS";
+    EXPECT_EQ(shownQ(path), QString::fromUtf8("D:\\Suwnica Łódź Ж Prüfung\\CTRL.DBS"));
+    EXPECT_EQ(nameFromQ(shownQ(path)), path);
+    EXPECT_EQ(nameFromQ(QString::fromUtf8("D:\\Nord_Brücke\\")), "D:\\Nord_Br\xc3\xbc"
+                                                                 "cke\\");
+}
+
 TEST(QtUi, InputBoxGivesTheTextOrNothingOnCancel)
 {
     app();

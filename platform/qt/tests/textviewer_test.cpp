@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace plat;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -56,6 +57,26 @@ TEST_F(Viewer, ShowsTheFileReadOnlyInAFixedFont)
         }
     EXPECT_EQ(v->view()->toPlainText().toStdString(), "Listing\nsigma a posteriori 1.101\nPass\nsigma again");
     EXPECT_NE(v->windowTitle().toStdString().find("NET.out"), std::string::npos);
+    v->close();
+}
+
+// A listing in a folder of Polish, Cyrillic and German letters: the viewer
+// names it as the file system does, and shows the listing's own text (one
+// byte a character) and the folder's name in its "File:" line as the user
+// reads them anywhere else.
+TEST_F(Viewer, ShowsAFoldersNameAndTheListingsLettersAsTheUserReadsThem)
+{
+    const fs::path folder = scratch / "Suwnica \xc5\x81\xc3\xb3"
+                                      "d\xc5\xba \xd0\x96 Pr\xc3\xbc"
+                                      "fung";
+    fs::create_directories(folder);
+    const std::string listing = (folder / "NET.out").string();
+    testsupport::writeBytes(listing, "File: " + listing + "\r\nPoint M\xfcller 12\xb0\r\n");
+    QPointer<TextViewer> v = TextViewer::open(listing, nullptr);
+    ASSERT_TRUE(v);
+    const QString name = QString::fromUtf8(listing.c_str());
+    EXPECT_EQ(v->view()->toPlainText(), "File: " + name + QString::fromUtf8("\nPoint Müller 12°"));
+    EXPECT_TRUE(v->windowTitle().contains(name)) << v->windowTitle().toStdString();
     v->close();
 }
 

@@ -354,3 +354,58 @@ TEST_F(boilarc_Reduce, EveryDesktopLanguageGivesTheSameResults)
 }
 
 } // namespace
+
+// A direction file names a target by the first word of its line: points
+// named with a blank ("L 01 SZYNA", "R 02 SZYNA") read "L" and "R". Sights
+// of one name with different readings are different points the layout could
+// not name apart: the reduction names them (file, set, name, lines) and
+// passes none on, so no later program takes them for one point. A name
+// listed twice is told the same way, the layout having no closing sight.
+TEST_F(boilarc_Reduce, OneNameSightedWithDifferentReadingsIsNamedAndLeftOut)
+{
+    struct Case {
+        std::vector<std::string> targets;
+        std::string kept;    // REDIR.RES's target lines (the means: 10k + 0.5)
+        std::string named;   // what the box names
+    } cases[] = {
+        {{"L 01 SZYNA", "L 02 SZYNA", "R 01 SZYNA", "R 02 SZYNA", "T1"},
+         pad("T1") + " 50.50000",
+         "set 1, target L (lines 12, 13); set 1, target R (lines 14, 15)"},
+        {{"A", "B", "A"}, pad("B") + " 20.50000", "set 1, target A (lines 12, 14)"},
+    };
+    for (const Case& c : cases) {
+        survey({DirSpec{"S1", c.targets, 2, true}});
+        ui.shown.clear();
+        ui.script = {"OK"};
+        run();
+        EXPECT_EQ(result("REDIR.RES"), crlf({"S1", c.kept, "QUIT"})) << c.named;
+        ASSERT_EQ(ui.shown.size(), 1u) << c.named;
+        EXPECT_EQ(ui.shown[0].title, "Target Named Twice");
+        EXPECT_EQ(ui.shown[0].text.rfind("Direction file T:\\S\\F1.DIR sights one name more than once with "
+                                         "different readings: " +
+                                             c.named + ".  A name with a blank?",
+                                         0),
+                  0u)
+            << ui.shown[0].text;
+    }
+}
+
+// A name listed twice with the same readings in every set and the same
+// means is one point written twice: passed on as before, without a word.
+TEST_F(boilarc_Reduce, OneNameWithTheSameReadingsTwiceIsPassedOnAsBefore)
+{
+    const DirSpec d{"S1", {"A", "B", "A"}, 2, true};
+    survey({d});
+    auto lines = dirLines(d);
+    const size_t n = 3, firstSet = 11 + n + 1;
+    for (size_t s = 0; s < 2; ++s)
+        for (size_t k = 0; k < 3; ++k)
+            lines[firstSet + s * 3 * n + 2 * 3 + k] = lines[firstSet + s * 3 * n + k];
+    const size_t means = firstSet + 2 * 3 * n + 3;   // after the separator and the two error lines
+    lines[means + 2] = lines[means];
+    writeBytes(drive / "S" / "F1.DIR", crlf(lines));
+    run();
+    EXPECT_EQ(result("REDIR.RES"),
+              crlf({"S1", pad("A") + " 10.50000", pad("B") + " 20.50000", pad("A") + " 10.50000", "QUIT"}));
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+}

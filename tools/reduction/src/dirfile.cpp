@@ -10,6 +10,8 @@
 #include "kalmor/textfile.h"
 #include "reduction/frame.h"
 
+#include <algorithm>
+
 namespace red {
 
 namespace {
@@ -370,6 +372,64 @@ bool DirSetsKnown(const std::string& folder, const std::string& fileName, const 
         return false;
     }
     return true;
+}
+
+namespace {
+
+// The first set in which two targets' readings differ (0: they differ in
+// their means only, -1: in nothing).
+int firstDifference(const DirFileRec& rec, int a, int b)
+{
+    const int sets = std::clamp(rec.SetCount, 0, 4);
+    auto differ = [&](const std::vector<DirTargetRec>& t, int s) {
+        const DirTargetRec& x = t[static_cast<size_t>(a)];
+        const DirTargetRec& y = t[static_cast<size_t>(b)];
+        return x.Direct[s] != y.Direct[s] || x.Reverse[s] != y.Reverse[s] || x.ReducedBySet[s] != y.ReducedBySet[s];
+    };
+    for (int s = 1; s <= sets; ++s)
+        if (differ(rec.HzTargets, s) || (rec.HasZenith && differ(rec.VzTargets, s)))
+            return s;
+    const bool means =
+        rec.HzTargets[static_cast<size_t>(a)].ReducedAllSets != rec.HzTargets[static_cast<size_t>(b)].ReducedAllSets ||
+        (rec.HasZenith &&
+         rec.VzTargets[static_cast<size_t>(a)].ReducedAllSets != rec.VzTargets[static_cast<size_t>(b)].ReducedAllSets);
+    return means ? 0 : -1;
+}
+
+} // namespace
+
+std::vector<RepeatedName> RepeatedNames(const DirFileRec& rec)
+{
+    std::vector<RepeatedName> found;
+    const int n = static_cast<int>(rec.HzTargets.size()) - 1;
+    std::vector<bool> seen(rec.HzTargets.size(), false);
+    for (int a = 1; a <= n; ++a) {
+        if (seen[static_cast<size_t>(a)])
+            continue;
+        RepeatedName r{
+            rec.HzTargets[static_cast<size_t>(a)].Name, {a}, {rec.HzTargets[static_cast<size_t>(a)].NameLine}, -1};
+        for (int b = a + 1; b <= n; ++b) {
+            if (rec.HzTargets[static_cast<size_t>(b)].Name != r.name)
+                continue;
+            seen[static_cast<size_t>(b)] = true;
+            r.targets.push_back(b);
+            r.lines.push_back(rec.HzTargets[static_cast<size_t>(b)].NameLine);
+        }
+        // The first set in which any two of them differ; else their means.
+        bool meansDiffer = false;
+        int set = 0;
+        for (size_t i = 0; i < r.targets.size(); ++i)
+            for (size_t j = i + 1; j < r.targets.size(); ++j) {
+                const int d = firstDifference(rec, r.targets[i], r.targets[j]);
+                if (d > 0)
+                    set = set == 0 ? d : std::min(set, d);
+                meansDiffer = meansDiffer || d == 0;
+            }
+        r.set = set > 0 ? set : meansDiffer ? 0 : -1;
+        if (r.set >= 0)
+            found.push_back(std::move(r));
+    }
+    return found;
 }
 
 } // namespace red

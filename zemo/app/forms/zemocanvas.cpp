@@ -1,5 +1,7 @@
 #include "zemocanvas.h"
 
+#include "kalmor/qtplat.h"
+
 #include <QHash>
 
 static void initZemoResources() { Q_INIT_RESOURCE(zemo); }
@@ -78,7 +80,9 @@ void QtCanvas::dot(int left, int top, int right, int bottom, Rgb outline, Rgb fi
 
 void QtCanvas::text(int h, int v, const std::string& text, TextAlign align)
 {
-    const QString s = QString::fromStdString(text);
+    // The listing the text view paints is one byte a character, with the
+    // names of folders as the file system gives them.
+    const QString s = plat::shownQ(text);
     const QFontMetrics fm = p_.fontMetrics();
     const int w = fm.horizontalAdvance(s);
     const QPen old = p_.pen();

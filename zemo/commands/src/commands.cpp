@@ -4,6 +4,8 @@
 #include "zemo/simfiles.h"
 
 #include "Feedback.h"
+#include "ListingName.h"
+#include "kalmor/errors.h"
 #include "kalmor/paths.h"
 #include "project.h"
 #include "runnames.h"
@@ -417,6 +419,15 @@ std::optional<int> Calculate(zemoMDIClient& doc, CalculateWindow& w)
     const bool listingWritten = run->fout != nullptr;
     // The listing is complete once the project is gone.
     run.reset();
+    // Its "File:" line names it as the main program's runner's does. Where
+    // the listing cannot be rewritten (a link planted in a shared folder)
+    // the line stays as the run wrote it; the run's results stand.
+    if (listingWritten) {
+        try {
+            listingname::NameListingFile(runname(native.c_str(), ".out"));
+        } catch (const plat::RtError&) {
+        }
+    }
     if (code == 0) {
         doc.bValEllip = true;
         w.enableEllipses(true);

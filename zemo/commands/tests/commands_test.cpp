@@ -7,6 +7,8 @@
 
 #include "Feedback.h"
 #include "kalmor/filesizelimit.h"
+#include "kalmor/format.h"
+#include "kalmor/textfile.h"
 #include "kalmor/testsupport.h"
 #include "project.h"
 #include "runnames.h"
@@ -345,6 +347,43 @@ TEST_F(Commands, CalculateFromADeepFolder)
     EXPECT_EQ(Calculate(doc, w), 0) << (w.calls.empty() ? "" : w.calls.front());
     EXPECT_TRUE(doc.bValEllip);
     EXPECT_TRUE(fs::exists(deep / "NET.out") || fs::exists(deep / "NET.OUT"));
+}
+
+// The listing's "File:" line names its file as the main program's runner's
+// does: a folder the one-byte listing can spell as it stands, one whose name
+// holds Polish or Cyrillic letters by the drive form, never with "?" for them.
+TEST_F(Commands, TheListingNamesItsFileAsTheRunnersDoes)
+{
+    struct Case {
+        const char* folder;   // the drive's root, UTF-8 as the system names it
+        bool driveForm;
+    } cases[] = {
+        {"Vermessungsb\xc3\xbcro \xc3\x84nderung", false},
+        {"Pracownia Geodezyjna \xc5\x81\xc3\xb3"
+         "d\xc5\xba \xd0\x96",
+         true},
+    };
+    for (const Case& c : cases) {
+        const fs::path drive = box.root() / c.folder;
+        fs::create_directories(drive / "SIM");
+        box.mapDrives({'D'}, "E=" + drive.string() + "\r\n");
+        doc.OpenName = "E:\\SIM\\NET.SIM";
+        ASSERT_EQ(WriteSimFile(doc), 0);
+        ASSERT_EQ(Calculate(doc, w), 0) << c.folder;
+        const fs::path listing = drive / "SIM" / "NET.out";
+        const std::string expected = c.driveForm ? "E:\\SIM\\NET.out" : plat::utf8ToLatin1(listing.string());
+        std::string named;
+        for (const std::string& l : plat::readLines(listing.string()))
+            if (l.rfind("File: ", 0) == 0) {
+                named = l.substr(6);
+                break;
+            }
+        EXPECT_EQ(named, expected) << c.folder;
+        EXPECT_EQ(named.find('?'), std::string::npos) << named;
+        // What the text view holds is the listing as written.
+        const std::string all(doc.fileBuffer.begin(), doc.fileBuffer.end());
+        EXPECT_NE(all.find("File: " + expected), std::string::npos) << c.folder;
+    }
 }
 
 TEST_F(Commands, FailedRunClearsTheEllipsesOfTheRunBeforeAndSaysSo)

@@ -26,6 +26,15 @@ QString toQ(const std::string& s);
 // Characters beyond Latin-1 become "?": a text typed by the user has none,
 // as QtUi refuses them where they are typed (lettersBeyondLatin1).
 std::string fromQ(const QString& s);
+// What a window shows of a text of the suite that may hold a name of the
+// file system (a path, a folder's or file's name, a message naming one):
+// the name's letters as the file system gives them (UTF-8), the rest one
+// byte a character (shownText, kalmor/format.h). Every box, label and view
+// that shows such a text shows it this way.
+QString shownQ(const std::string& s);
+// A path or name a field shows (by shownQ) or the user typed, back in the
+// file system's encoding, so that the folder or file is found.
+std::string nameFromQ(const QString& s);
 
 // The width a window needs for `title` in its title bar: the text in a bold
 // face (as window managers draw titles) and room for the window's icon and

@@ -54,4 +54,17 @@ int ReadDirFile(const std::string& folder, const std::string& fileName, DirFileR
 bool DirSetsKnown(const std::string& folder, const std::string& fileName, const DirFileRec& rec,
                   const std::string& outcome);
 
+// A name the file's target lines give to more than one target, whose
+// readings differ: the layout takes a target's name as the first word of its
+// line, so points named with a blank ("L 01 SZYNA", "L 02 SZYNA") all read
+// "L". The layout has no closing sight, so no repeat is one. Targets of one
+// name with the same readings in every set are none of these.
+struct RepeatedName {
+    std::string name;
+    std::vector<int> targets;   // their places in HzTargets (1..n)
+    std::vector<int> lines;     // the lines that name them
+    int set = 0;                // the first set whose readings differ; 0: only the means
+};
+std::vector<RepeatedName> RepeatedNames(const DirFileRec& rec);
+
 } // namespace red
