@@ -690,10 +690,46 @@ bool frmquilloptState::FlagDblClick(Grid grid, int R, int C, int RS, int CS)
     return true;
 }
 
+std::string ValueTheRunRefuses(const Controls& form)
+{
+    // Each box the file takes a number from, by the title the user reads.
+    std::vector<std::pair<const char*, const std::string*>> boxes = {{"Maximum Iterations", &form.txtIteration},
+                                                                     {"Val Stop", &form.txtValStop}};
+    if (form.chkEarthModel)
+        boxes.insert(boxes.end(), {{"Earth Radius", &form.txtRadius},
+                                   {"Z Bias", &form.txtZbias},
+                                   {"X Bias", &form.txtXbias},
+                                   {"Y Bias", &form.txtYbias},
+                                   {"Height", &form.txtHeight}});
+    for (const auto& [title, text] : boxes) {
+        double value = 0;
+        if (!plat::parseNumber(plat::trim(*text), value))
+            return std::string("The ") + title + " \"" + *text + "\" is not a number.";
+    }
+    // The limits are the run's own: its reader takes the lines these boxes
+    // make, as it will take the file.
+    inputlayout::Parameters head;
+    head.itermax = form.txtIteration;
+    head.valstop = form.txtValStop;
+    head.dimension = form.imcDimension;
+    head.model = form.chkEarthModel;
+    head.earth = {!form.optCartesian, form.txtRadius, form.txtZbias, form.txtXbias, form.txtYbias, form.txtHeight};
+    try {
+        runinput::parseParFile("the parameter file", inputlayout::parameterLines(head));
+    } catch (const runinput::ReadError& e) {
+        return std::string(e.what()) + ".";
+    }
+    return {};
+}
+
 bool frmquilloptState::cmdOk_Click()
 {
     if (!loaded)
         return true;   // records from an unread input file are never written
+    if (const std::string refused = ValueTheRunRefuses(controls); !refused.empty()) {
+        exclamation(refused + "  Nothing was saved.", plat::kNumberRefusedTitle);
+        return false;
+    }
     if (!controls.optFree) {
         // A fixed line without known values would hold the point at zero.
         const std::vector<std::string> unknown = FixedWithoutValues(lists);

@@ -140,3 +140,31 @@ TEST(PrintOrCancel, ACancelledPdfChoiceIsAnAnswerAndEveryOtherFailureRaises)
         }
     }
 }
+
+// A name saved under a filter of one extension is a file of that kind.
+TEST(SaveDialogNames, TakeTheExtensionOfTheFilterChosen)
+{
+    const std::string pdf = "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*";
+    const struct {
+        const char* name;
+        const char* filter;
+        int group;
+        const char* kept;
+    } cases[] = {
+        {"D:\\DOWNLOAD\\Suwnica \xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         pdf.c_str(), 0,
+         "D:\\DOWNLOAD\\Suwnica \xC5\x81\xC3\xB3"
+         "d\xC5\xBA.pdf"},
+        {"D:\\DOWNLOAD\\ST1.pdf", pdf.c_str(), 0, "D:\\DOWNLOAD\\ST1.pdf"},
+        {"D:\\DOWNLOAD\\ST1.PDF", pdf.c_str(), 0, "D:\\DOWNLOAD\\ST1.PDF"},
+        {"D:\\DOWNLOAD\\Hala 2.5", pdf.c_str(), 0, "D:\\DOWNLOAD\\Hala 2.5.pdf"},
+        {"D:\\DOWNLOAD\\ST1", pdf.c_str(), 1, "D:\\DOWNLOAD\\ST1"},   // All Files
+        {"D:\\DOWNLOAD\\ST1", pdf.c_str(), -1, "D:\\DOWNLOAD\\ST1"},
+        {"D:\\DOWNLOAD\\ST1", pdf.c_str(), 2, "D:\\DOWNLOAD\\ST1"},
+        {"D:\\SIM\\NET", "ZEMO Projects (*.SIM)|*.SIM", 0, "D:\\SIM\\NET.SIM"},
+        {"D:\\SIM\\NET", "Texts (*.txt;*.lst)|*.txt;*.lst", 0, "D:\\SIM\\NET"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::withFilterExtension(c.name, c.filter, c.group), c.kept) << c.name << " " << c.group;
+}

@@ -35,7 +35,17 @@ struct FileDialogRequest {
     // Save: the dialog asks before a file is replaced; false where the caller
     // asks itself, so the user is asked once.
     bool confirmOverwrite = true;
+    // The file is no survey text (a print's PDF): its name may hold any
+    // letter the file system takes, where a survey file's name is refused
+    // the letters its one-byte files cannot hold.
+    bool anyLetters = false;
 };
+
+// A name chosen in a save dialog under the filter group `group` (0-based) of
+// `filter` ("PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*"): a group of one
+// extension ("*.pdf") gives the name that extension when it does not end in
+// it (either letter case); "*.*", several patterns or none keep the name.
+std::string withFilterExtension(const std::string& name, const std::string& filter, int group);
 
 struct PrintJob {
     std::string title;                 // document name
