@@ -264,15 +264,27 @@ bool FixedSectionLines(const std::string& Folder, const std::string& FileName, c
     return outcome == StepOutcome::Done && written;
 }
 
-inputlayout::Parameters ParFileRecords(const Lists& lists, const Controls& form)
+namespace {
+
+// The records the form's boxes make: the iteration count, the stop value,
+// the dimension and the earth model.
+inputlayout::Parameters BoxRecords(const Controls& form)
 {
-    namespace il = inputlayout;
-    il::Parameters p;
+    inputlayout::Parameters p;
     p.itermax = form.txtIteration;
     p.valstop = form.txtValStop;
     p.dimension = form.imcDimension;
     p.model = form.chkEarthModel;
     p.earth = {!form.optCartesian, form.txtRadius, form.txtZbias, form.txtXbias, form.txtYbias, form.txtHeight};
+    return p;
+}
+
+} // namespace
+
+inputlayout::Parameters ParFileRecords(const Lists& lists, const Controls& form)
+{
+    namespace il = inputlayout;
+    il::Parameters p = BoxRecords(form);
     p.datumBlock = form.optFree;
     if (form.optFree) {
         for (const DatumStationEntry& s : lists.Stations)
@@ -708,14 +720,8 @@ std::string ValueTheRunRefuses(const Controls& form)
     }
     // The limits are the run's own: its reader takes the lines these boxes
     // make, as it will take the file.
-    inputlayout::Parameters head;
-    head.itermax = form.txtIteration;
-    head.valstop = form.txtValStop;
-    head.dimension = form.imcDimension;
-    head.model = form.chkEarthModel;
-    head.earth = {!form.optCartesian, form.txtRadius, form.txtZbias, form.txtXbias, form.txtYbias, form.txtHeight};
     try {
-        runinput::parseParFile("the parameter file", inputlayout::parameterLines(head));
+        runinput::parseParFile("the parameter file", inputlayout::parameterLines(BoxRecords(form)));
     } catch (const runinput::ReadError& e) {
         return std::string(e.what()) + ".";
     }

@@ -3,6 +3,7 @@
 #include "builderFixture.h"
 #include "FormControls.h"
 #include "QtTestApp.h"
+#include "ScriptedInput.h"
 
 #include "inputForms.h"
 #include "kalmor/format.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -146,14 +146,11 @@ TEST_F(Weights, AWeightTypedWithADecimalCommaIsSavedWithThePoint)
         deskui::frmObsWeights w;
         w.setup();
         w.show();
+        QApplication::setActiveWindow(&w);
         auto* distance = control<QLineEdit>(page(w, 4), "txtValue1");   // Dist's Distance
         distance->setFocus();
         distance->selectAll();
-        for (const char* c = typed; *c; ++c) {
-            QKeyEvent press(QEvent::KeyPress, *c == ',' ? int(Qt::Key_Comma) : int(*c), Qt::NoModifier,
-                            QString(QLatin1Char(*c)));
-            QApplication::sendEvent(distance, &press);
-        }
+        scriptedinput::typeText(QString::fromLatin1(typed));
         QApplication::processEvents();
         EXPECT_EQ(distance->text().toStdString(), kept);
         control<QToolButton>(w, "cmdOK")->click();
