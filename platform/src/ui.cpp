@@ -197,7 +197,7 @@ std::string buttonsName(Buttons b)
     return "OK";
 }
 
-std::string withFilterExtension(const std::string& name, const std::string& filter, int group)
+std::string withFilterExtension(const std::string& name, const std::string& filter, int group, bool contentOfTheFilter)
 {
     std::vector<std::string> parts;
     for (size_t from = 0;;) {
@@ -218,6 +218,8 @@ std::string withFilterExtension(const std::string& name, const std::string& filt
     const std::string last = cut == std::string::npos ? name : name.substr(cut + 1);
     if (last.empty() ||
         (last.size() > extension.size() && iequals(last.substr(last.size() - extension.size()), extension)))
+        return name;
+    if (!contentOfTheFilter && last.find('.') != std::string::npos)
         return name;
     return name + extension;
 }

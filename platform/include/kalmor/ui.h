@@ -43,9 +43,12 @@ struct FileDialogRequest {
 
 // A name chosen in a save dialog under the filter group `group` (0-based) of
 // `filter` ("PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*"): a group of one
-// extension ("*.pdf") gives the name that extension when it does not end in
-// it (either letter case); "*.*", several patterns or none keep the name.
-std::string withFilterExtension(const std::string& name, const std::string& filter, int group);
+// extension ("*.pdf") gives a name without an extension that extension. A
+// name with another one keeps it (the user named the kind), unless
+// `contentOfTheFilter`: a print's PDF is a PDF whatever its name, so
+// "Hala 2.5" gets ".pdf" too. "*.*", several patterns or none keep the name.
+std::string withFilterExtension(const std::string& name, const std::string& filter, int group,
+                                bool contentOfTheFilter = false);
 
 struct PrintJob {
     std::string title;                 // document name

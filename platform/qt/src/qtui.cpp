@@ -875,7 +875,7 @@ std::string QtUi::fileDialog(const FileDialogRequest& r)
         chosen = driveForm(dlg.selectedFiles().front());
     // A name saved under "PDF Files (*.pdf)" is a PDF file's name.
     if (r.kind == FileDialogRequest::Save && !chosen.empty())
-        chosen = withFilterExtension(chosen, r.filter, dlg.filterChosen());
+        chosen = withFilterExtension(chosen, r.filter, dlg.filterChosen(), r.anyLetters);
     if (const size_t cut = chosen.find_last_of('\\'); cut != std::string::npos && hasDrive(chosen))
         lastFolder_ = chosen.substr(0, cut + 1);
     return chosen;
