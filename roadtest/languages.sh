@@ -39,6 +39,12 @@ for language in "${languages[@]}"; do
   walk "$language" zemo "$here/roadtest/languages/zemo.steps" zemo
 done
 
+# The bias editor and the parameter editor take the numbers a German
+# desktop types, with the decimal comma (their checks read the files).
+walk de_DE.UTF-8 quilloff "$here/roadtest/languages/quilloff.steps" quilloff
+walk de_DE.UTF-8 quillopt "$here/roadtest/languages/quillopt.steps" quillopt \
+  'D:\KALMOR\BRIDGE\NORTH\ADJUST\NET1\NET.INP'
+
 files=("Vetchmain:KALMOR/TRANSFORM/NET1.VTR" "zemo:KALMOR/SIM/NET.INP")
 failed=0
 for entry in "${files[@]}"; do

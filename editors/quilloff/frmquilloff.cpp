@@ -38,6 +38,7 @@ frmquilloff::frmquilloff(const std::string& InitPath)
         txtBias[i]->setGeometry(tw(4200, top, i < 4 ? 1695 : 2415, 285));
         txtBias[i]->installEventFilter(this);
         if (i < 4) {
+            plat::markNumberField(txtBias[i], QString::fromLatin1(titles[i]).chopped(2).toStdString());
             lblUnits[i] = new QLabel("meters", this);
             lblUnits[i]->setObjectName("lblUnits");
             lblUnits[i]->setGeometry(tw(6000, top + 40, 735, 255));

@@ -264,15 +264,27 @@ bool FixedSectionLines(const std::string& Folder, const std::string& FileName, c
     return outcome == StepOutcome::Done && written;
 }
 
-inputlayout::Parameters ParFileRecords(const Lists& lists, const Controls& form)
+namespace {
+
+// The records the form's boxes make: the iteration count, the stop value,
+// the dimension and the earth model.
+inputlayout::Parameters BoxRecords(const Controls& form)
 {
-    namespace il = inputlayout;
-    il::Parameters p;
+    inputlayout::Parameters p;
     p.itermax = form.txtIteration;
     p.valstop = form.txtValStop;
     p.dimension = form.imcDimension;
     p.model = form.chkEarthModel;
     p.earth = {!form.optCartesian, form.txtRadius, form.txtZbias, form.txtXbias, form.txtYbias, form.txtHeight};
+    return p;
+}
+
+} // namespace
+
+inputlayout::Parameters ParFileRecords(const Lists& lists, const Controls& form)
+{
+    namespace il = inputlayout;
+    il::Parameters p = BoxRecords(form);
     p.datumBlock = form.optFree;
     if (form.optFree) {
         for (const DatumStationEntry& s : lists.Stations)
@@ -690,10 +702,40 @@ bool frmquilloptState::FlagDblClick(Grid grid, int R, int C, int RS, int CS)
     return true;
 }
 
+std::string ValueTheRunRefuses(const Controls& form)
+{
+    // Each box the file takes a number from, by the title the user reads.
+    std::vector<std::pair<const char*, const std::string*>> boxes = {{"Maximum Iterations", &form.txtIteration},
+                                                                     {"Val Stop", &form.txtValStop}};
+    if (form.chkEarthModel)
+        boxes.insert(boxes.end(), {{"Earth Radius", &form.txtRadius},
+                                   {"Z Bias", &form.txtZbias},
+                                   {"X Bias", &form.txtXbias},
+                                   {"Y Bias", &form.txtYbias},
+                                   {"Height", &form.txtHeight}});
+    for (const auto& [title, text] : boxes) {
+        double value = 0;
+        if (!plat::parseNumber(plat::trim(*text), value))
+            return std::string("The ") + title + " \"" + *text + "\" is not a number.";
+    }
+    // The limits are the run's own: its reader takes the lines these boxes
+    // make, as it will take the file.
+    try {
+        runinput::parseParFile("the parameter file", inputlayout::parameterLines(BoxRecords(form)));
+    } catch (const runinput::ReadError& e) {
+        return std::string(e.what()) + ".";
+    }
+    return {};
+}
+
 bool frmquilloptState::cmdOk_Click()
 {
     if (!loaded)
         return true;   // records from an unread input file are never written
+    if (const std::string refused = ValueTheRunRefuses(controls); !refused.empty()) {
+        exclamation(refused + "  Nothing was saved.", plat::kNumberRefusedTitle);
+        return false;
+    }
     if (!controls.optFree) {
         // A fixed line without known values would hold the point at zero.
         const std::vector<std::string> unknown = FixedWithoutValues(lists);

@@ -106,6 +106,11 @@ bool FixedSectionLines(const std::string& Folder, const std::string& FileName, c
 
 // The parameter file's records from the lists and the form's values.
 inputlayout::Parameters ParFileRecords(const Lists& lists, const Controls& form);
+// Why the run would refuse the numbers of the form's boxes (the iteration
+// count, the stop value, the earth model's while it is on), naming the
+// box: "The Val Stop "0,0001" is not a number.", or the run reader's own
+// words on a value beyond its limits; empty when it takes them all.
+std::string ValueTheRunRefuses(const Controls& form);
 // The parameter file's lines as WriteParFile writes them.
 std::vector<std::string> ParFileLines(const Lists& lists, const Controls& form);
 // False when it could not be written (after the error box).

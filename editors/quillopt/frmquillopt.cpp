@@ -412,6 +412,15 @@ void frmquillopt::wire()
     edited(txtHeight, &quillopt::Controls::txtHeight);
     for (QLineEdit* box : {txtValStop, txtRadius, txtZbias, txtXbias, txtYbias, txtHeight})
         box->installEventFilter(this);
+    const std::pair<QLineEdit*, const char*> numbers[] = {{txtIteration, "Maximum Iterations"},
+                                                          {txtValStop, "Val Stop"},
+                                                          {txtRadius, "Earth Radius"},
+                                                          {txtZbias, "Z Bias"},
+                                                          {txtXbias, "X Bias"},
+                                                          {txtYbias, "Y Bias"},
+                                                          {txtHeight, "Height"}};
+    for (const auto& [box, title] : numbers)
+        plat::markNumberField(box, title);
 
     connect(vsbIteration, &QScrollBar::valueChanged, this, [this](int v) {
         state.vsbIteration_Change(v);

@@ -604,4 +604,23 @@ std::string lettersRefusedText(const std::vector<std::string>& letters, bool pas
            (pasted ? "Nothing was pasted." : "These letters were not typed: please write the text without them.");
 }
 
+std::optional<std::string> numberFieldText(std::string_view typed)
+{
+    const size_t commas = size_t(std::count(typed.begin(), typed.end(), ','));
+    if (commas == 0)
+        return std::string(typed);
+    if (commas > 1 || typed.find('.') != std::string_view::npos)
+        return std::nullopt;
+    std::string text(typed);
+    text[text.find(',')] = '.';
+    return text;
+}
+
+std::string numberRefusedText(const std::string& field, const std::string& text)
+{
+    return "The " + field + " \"" + text +
+           "\" is not a number: a decimal comma and a point, or two commas, read as another number on each "
+           "desktop.  Nothing was pasted: please give the number with one decimal sign.";
+}
+
 } // namespace plat

@@ -197,6 +197,33 @@ std::string buttonsName(Buttons b)
     return "OK";
 }
 
+std::string withFilterExtension(const std::string& name, const std::string& filter, int group, bool contentOfTheFilter)
+{
+    std::vector<std::string> parts;
+    for (size_t from = 0;;) {
+        const size_t bar = filter.find('|', from);
+        parts.push_back(filter.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        if (bar == std::string::npos)
+            break;
+        from = bar + 1;
+    }
+    const size_t at = 2 * size_t(group) + 1;
+    if (group < 0 || at >= parts.size())
+        return name;
+    const std::string pattern = trim(parts[at]);
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0 || pattern.find_first_of("*?;", 2) != std::string::npos)
+        return name;
+    const std::string extension = pattern.substr(1);
+    const size_t cut = name.find_last_of("\\/");
+    const std::string last = cut == std::string::npos ? name : name.substr(cut + 1);
+    if (last.empty() ||
+        (last.size() > extension.size() && iequals(last.substr(last.size() - extension.size()), extension)))
+        return name;
+    if (!contentOfTheFilter && last.find('.') != std::string::npos)
+        return name;
+    return name + extension;
+}
+
 UserInterface& ui()
 {
     std::lock_guard lock(gUiMutex);

@@ -222,3 +222,29 @@ TEST(Format, LettersBeyondLatin1AreNamedEachOnce)
         }
     }
 }
+
+// A number field's comma is the decimal sign; a text that reads as another
+// number on another desktop is none.
+TEST(Format, ANumberFieldsCommaIsTheDecimalPoint)
+{
+    const struct {
+        const char* typed;
+        std::optional<std::string> kept;
+    } cases[] = {
+        {"1,5", "1.5"},
+        {"0,015", "0.015"},
+        {"1.5", "1.5"},
+        {"-0,0001", "-0.0001"},
+        {",5", ".5"},
+        {"12", "12"},
+        {"", ""},
+        {"abc", "abc"},
+        {"1.500,25", std::nullopt},
+        {"1,500.25", std::nullopt},
+        {"1,5,0", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(numberFieldText(c.typed), c.kept) << c.typed;
+    const std::string box = numberRefusedText("Val Stop", "1.500,25");
+    EXPECT_NE(box.find("The Val Stop \"1.500,25\""), std::string::npos) << box;
+}

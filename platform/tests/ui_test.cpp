@@ -140,3 +140,39 @@ TEST(PrintOrCancel, ACancelledPdfChoiceIsAnAnswerAndEveryOtherFailureRaises)
         }
     }
 }
+
+// A name saved under a filter of one extension is a file of that kind.
+TEST(SaveDialogNames, TakeTheExtensionOfTheFilterChosen)
+{
+    const std::string pdf = "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*";
+    const std::string sim = "ZEMO Projects (*.SIM)|*.SIM";
+    const std::string kind3d = "3D Files(*.3D)|*.3D|All Files (*.*)|*.*";
+    const std::string texts = "Texts (*.txt;*.lst)|*.txt;*.lst";
+    const struct {
+        const char* name;
+        const std::string& filter;
+        int group;
+        bool pdfContent;   // a print's PDF
+        const char* kept;
+    } cases[] = {
+        {"D:\\DOWNLOAD\\Suwnica \xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         pdf, 0, true,
+         "D:\\DOWNLOAD\\Suwnica \xC5\x81\xC3\xB3"
+         "d\xC5\xBA.pdf"},
+        {"D:\\DOWNLOAD\\ST1.pdf", pdf, 0, true, "D:\\DOWNLOAD\\ST1.pdf"},
+        {"D:\\DOWNLOAD\\ST1.PDF", pdf, 0, true, "D:\\DOWNLOAD\\ST1.PDF"},
+        {"D:\\DOWNLOAD\\Hala 2.5", pdf, 0, true, "D:\\DOWNLOAD\\Hala 2.5.pdf"},
+        {"D:\\DOWNLOAD\\ST1", pdf, 1, true, "D:\\DOWNLOAD\\ST1"},   // All Files
+        {"D:\\DOWNLOAD\\ST1", pdf, -1, true, "D:\\DOWNLOAD\\ST1"},
+        {"D:\\DOWNLOAD\\ST1", pdf, 2, true, "D:\\DOWNLOAD\\ST1"},
+        {"D:\\SIM\\NET", sim, 0, false, "D:\\SIM\\NET.SIM"},
+        {"D:\\SIM\\NET.sim", sim, 0, false, "D:\\SIM\\NET.sim"},
+        // a survey file named with a kind of its own keeps it
+        {"C:\\plane-retrieval.OUT", kind3d, 0, false, "C:\\plane-retrieval.OUT"},
+        {"C:\\plane-retrieval", kind3d, 0, false, "C:\\plane-retrieval.3D"},
+        {"D:\\SIM\\NET", texts, 0, false, "D:\\SIM\\NET"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withFilterExtension(c.name, c.filter, c.group, c.pdfContent), c.kept) << c.name << " " << c.group;
+}

@@ -213,11 +213,17 @@ bool CellEditor::gridEvent(QEvent* event)
 bool CellEditor::boxEvent(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+        // The window coming back (a message box closed) is no new edit: the
+        // text typed and the caret stay, as in any line edit.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
         // After the box's own handling, which may place the caret.
         static_cast<QObject*>(boxWidget_)->event(event);
         SelectAll(box_);
         return true;
+    }
     case QEvent::FocusOut: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Another window coming up (a message box) is no end of the edit.

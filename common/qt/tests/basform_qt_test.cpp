@@ -2,10 +2,14 @@
 // and clicks sent as the user's would be.
 #include "QtTestApp.h"
 #include "basFormQt.h"
+#include "kalmor/format.h"
+#include "kalmor/qtplat.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -227,4 +231,38 @@ TEST(BasFormQt, TabMovesToTheNextCellWhetherOrNotACellIsBeingEdited)
     EXPECT_EQ(QApplication::focusWidget(), w.grid);
     w.key(Qt::Key_Space, " ");
     EXPECT_EQ(pressed, 0);
+}
+
+// A box over the form (the refusal of a letter the files cannot hold) is no
+// new edit: when it closes, the cell's box keeps the text typed and its
+// caret, as a line edit does, and the next key goes on after them.
+TEST(BasFormQt, TheTextTypedStaysUnselectedWhenABoxHasBeenOverTheForm)
+{
+    Window w;
+    plat::QtUi ui;
+    w.grid->setCurrentCell(0, 0);
+    w.type("Hala ");
+    ASSERT_EQ(w.box->text(), "Hala ");
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+    });
+    w.type(QString::fromUtf8("\xC5\x81"));   // "Ł"
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(title.toStdString(), plat::kLettersRefusedTitle);
+    QApplication::setActiveWindow(&w.form);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.box);
+    EXPECT_EQ(w.box->selectedText(), "");
+    EXPECT_EQ(w.box->cursorPosition(), 5);
+    w.type("Nord");
+    EXPECT_EQ(w.box->text(), "Hala Nord");
+    w.key(Qt::Key_Return, "\r");
+    EXPECT_EQ(w.cell(1, 1), "Hala Nord");
 }

@@ -5,6 +5,7 @@
 #include "basGeneral.h"
 #include "formParts.h"
 #include "kalmor/paths.h"
+#include "kalmor/qtplat.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -86,6 +87,8 @@ void frmObsWeights::setup()
             auto* value = new QLineEdit(page);
             value->setObjectName(QString("txtValue%1").arg(f));
             value->setGeometry(px(p.fieldLeft), px(p.top), px(1215), px(285));
+            plat::markNumberField(value,
+                                  form.tabs[k].titles[static_cast<size_t>(f)] + " weight of " + form.tabs[k].caption);
             t.lblTitle[static_cast<size_t>(f)] = title;
             t.txtValue[static_cast<size_t>(f)] = value;
         }

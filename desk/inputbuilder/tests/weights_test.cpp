@@ -3,9 +3,13 @@
 #include "builderFixture.h"
 #include "FormControls.h"
 #include "QtTestApp.h"
+#include "ScriptedInput.h"
 
 #include "inputForms.h"
+#include "kalmor/format.h"
+#include "kalmor/locales.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +133,31 @@ TEST_F(Weights, OkWritesOnlyTheEnabledKeys)
     control<QToolButton>(again, "cmdOK")->click();
     EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "HAngle1"), "0.0011");
     EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "LinAngle1"), "0");
+}
+
+// On a German desktop a weight typed with the decimal comma is the weight
+// meant, kept with the point; it was refused as no number before.
+TEST_F(Weights, AWeightTypedWithADecimalCommaIsSavedWithThePoint)
+{
+    testsupport::DesktopLanguage german("de_DE.UTF-8");
+    plat::useFileNumbers();   // as the program does where it starts
+    for (const auto& [typed, kept] : {std::pair{"0,00002", "0.00002"}, {"1,5", "1.5"}, {"1.5", "1.5"}}) {
+        configure(1);
+        deskui::frmObsWeights w;
+        w.setup();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        auto* distance = control<QLineEdit>(page(w, 4), "txtValue1");   // Dist's Distance
+        distance->setFocus();
+        distance->selectAll();
+        scriptedinput::typeText(QString::fromLatin1(typed));
+        QApplication::processEvents();
+        EXPECT_EQ(distance->text().toStdString(), kept);
+        control<QToolButton>(w, "cmdOK")->click();
+        EXPECT_TRUE(w.saved) << typed;
+        EXPECT_TRUE(ui.shown.empty()) << typed;
+        EXPECT_EQ(ReadINI("kd_input.ini", "Distance", "SDist1"), kept);
+    }
 }
 
 TEST_F(Weights, NoNumberIsRefusedAndCancelWritesNothing)

@@ -8,6 +8,7 @@
 #include "frmquilloff.h"
 #include "../../edtest/closeAnswering.h"
 
+#include "kalmor/locales.h"
 #include "kalmor/textfile.h"
 
 #include <QApplication>
@@ -169,6 +170,30 @@ TEST_F(Window, AMinusSignIsTakenAsTheFirstCharacterOnly)
     ASSERT_TRUE(quilloff::BiasFromLines(plat::readLines(Init + "BIAS.STR"), "N1", n1));
     EXPECT_EQ(n1.Z, -2.5);
     EXPECT_EQ(n1.X, 3.0);
+}
+
+// On a German desktop the keypad's decimal key gives ",": a bias typed with
+// it is the value the user meant, shown and stored with the point.
+TEST_F(Window, ABiasTypedWithADecimalCommaIsStoredAsTyped)
+{
+    testsupport::DesktopLanguage german("de_DE.UTF-8");
+    open();
+    choose(1);   // N2
+    keys({"focus txtBias0", "type 1,5", "focus txtBias1", "type 0,015", "focus txtBias2", "type 1.5", "focus txtBias3",
+          "type -0,25", "focus txtBias4", "type Pier", "focus txtBias0"});
+    EXPECT_EQ(box(0)->text().toStdString(), "     1.500000");
+    EXPECT_EQ(box(1)->text().toStdString(), "     0.015000");
+    EXPECT_EQ(box(2)->text().toStdString(), "     1.500000");
+    EXPECT_EQ(box(3)->text().toStdString(), "    -0.250000");
+    ui.script = {"OK"};
+    keys({"click cmdOK"});
+    EXPECT_EQ(ui.count("msgbox", "Update of bias values completed."), 1u);
+    std::vector<std::string> expected = head();
+    expected.insert(expected.end(),
+                    {row("N2", {"1.500000", "0.015000", "1.500000", "-0.250000", "0.000000", "0.000000", "0.000000"},
+                         "R", "1", "Pier"),
+                     ""});
+    EXPECT_EQ(read("BIAS.STR"), crlf(expected));
 }
 
 TEST_F(Window, AZBiasWiderThanItsColumnIsRefusedAndNothingIsSaved)

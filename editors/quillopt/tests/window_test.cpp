@@ -7,6 +7,8 @@
 #include "frmquillopt.h"
 #include "../../edtest/closeAnswering.h"
 #include "runinput.h"
+#include "kalmor/format.h"
+#include "kalmor/locales.h"
 #include "CutTexts.h"
 
 #include <QAbstractButton>
@@ -305,6 +307,88 @@ TEST_F(Window, TheIterationScrollBarStaysBetweenOneAndAHundredAndTypedTextIsWrit
     EXPECT_EQ(vsb->value(), -1);
     click("cmdOk");
     EXPECT_EQ(read("NET.PAR").substr(0, 19), "Itermax       250\r\n");
+}
+
+// On a German desktop a decimal comma typed into a number box is the point
+// the file keeps; a box the run cannot read a number from is refused,
+// naming it, and nothing is saved.
+TEST_F(Window, NumbersTypedWithADecimalCommaAreWrittenWithThePoint)
+{
+    testsupport::DesktopLanguage german("de_DE.UTF-8");
+    write("NET.INP", network({}));
+    open();
+    auto type = [&](const char* box, const char* text) {
+        auto* field = child<QLineEdit>(box);
+        field->setFocus();
+        field->selectAll();
+        scriptedinput::typeText(QString::fromLatin1(text));
+    };
+    click("chkEarthModel");
+    type("txtValStop", "0,0001");
+    type("txtRadius", "6372508,025");
+    type("txtZbias", "1,5");
+    type("txtXbias", "0,015");
+    type("txtYbias", "1.5");
+    type("txtHeight", "65,986");
+    EXPECT_EQ(child<QLineEdit>("txtValStop")->text(), "0.0001");
+    click("cmdOk");
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(read("NET.PAR"), crlf({
+                                   "Itermax       10",
+                                   "Valstop       0.0001",
+                                   "Dimension     3",
+                                   "Model",
+                                   "coord         1",
+                                   "radius        6372508.025",
+                                   "x1O           1.5",
+                                   "x2O           0.015",
+                                   "x3O           1.5",
+                                   "hO            65.986",
+                                   "End",
+                                   "Not in Datum",
+                                   "S1         1 1 1",
+                                   "S2         1 1 1",
+                                   "S3         1 1 1",
+                                   "P1         1 1 1",
+                                   "P2         1 1 1",
+                                   "P3         1 1 1",
+                                   "End",
+                               }));
+}
+
+TEST_F(Window, ABoxTheRunCannotReadANumberFromIsRefusedNamingIt)
+{
+    const struct {
+        const char* box;
+        const char* text;
+        bool model;
+        const char* said;
+    } cases[] = {
+        {"txtRadius", "abc", true, "The Earth Radius \"abc\" is not a number.  Nothing was saved."},
+        {"txtHeight", "", true, "The Height \"\" is not a number.  Nothing was saved."},
+        {"txtValStop", "1e-3x", false, "The Val Stop \"1e-3x\" is not a number.  Nothing was saved."},
+        {"txtIteration", "ten", false, "The Maximum Iterations \"ten\" is not a number.  Nothing was saved."},
+        {"txtValStop", "0", false, "expected a positive stop value"},
+        {"txtIteration", "2.5", false, "expected a whole number of iterations"},
+    };
+    for (const auto& c : cases) {
+        write("NET.INP", network({}));
+        open();
+        if (c.model)
+            click("chkEarthModel");
+        child<QLineEdit>(c.box)->setText(QString::fromLatin1(c.text));
+        emit child<QLineEdit>(c.box)->textEdited(QString::fromLatin1(c.text));
+        ui.script = {"OK"};
+        click("cmdOk");
+        ASSERT_EQ(ui.shown.size(), 1u) << c.box << " " << c.text;
+        EXPECT_EQ(ui.shown[0].title, plat::kNumberRefusedTitle);
+        EXPECT_NE(ui.shown[0].text.find(c.said), std::string::npos) << ui.shown[0].text;
+        EXPECT_NE(ui.shown[0].text.find("Nothing was saved."), std::string::npos) << ui.shown[0].text;
+        EXPECT_FALSE(exists("NET.PAR")) << c.box << " " << c.text;
+        EXPECT_TRUE(form->isVisible());
+        ui.shown.clear();
+        form.reset();
+    }
 }
 
 TEST_F(Window, GroupStationsTogetherIsNotAvailable)

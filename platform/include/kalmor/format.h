@@ -1,6 +1,7 @@
 // Number and text formatting independent of the locale.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,5 +89,17 @@ std::string lettersRefusedText(const std::vector<std::string>& letters, bool pas
 // otherwise only where a capital with an accent, "ß" or a small "à".."ô"
 // stands right before one of the signs "¡".."¿" or a control byte.)
 std::string shownText(std::string_view bytes);
+
+// A number field's text as the files keep it. A desktop with a decimal
+// comma gives "," from its keypad's decimal key, so in a number field the
+// comma is the decimal sign and stands as the point: "1,5" gives "1.5",
+// "-0,015" gives "-0.015"; a text without a comma is kept as it is. A text
+// with a comma and a point, or two commas ("1.500,25", "1,500.25"), reads
+// as a different number on each desktop: none.
+std::optional<std::string> numberFieldText(std::string_view typed);
+// The box of a number field refusing a text that has no one reading
+// (`numberFieldText` gave none), naming the field. Title and text.
+inline constexpr const char* kNumberRefusedTitle = "Invalid Number";
+std::string numberRefusedText(const std::string& field, const std::string& text);
 
 } // namespace plat

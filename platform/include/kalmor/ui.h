@@ -35,7 +35,20 @@ struct FileDialogRequest {
     // Save: the dialog asks before a file is replaced; false where the caller
     // asks itself, so the user is asked once.
     bool confirmOverwrite = true;
+    // The file is no survey text (a print's PDF): its name may hold any
+    // letter the file system takes, where a survey file's name is refused
+    // the letters its one-byte files cannot hold.
+    bool anyLetters = false;
 };
+
+// A name chosen in a save dialog under the filter group `group` (0-based) of
+// `filter` ("PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*"): a group of one
+// extension ("*.pdf") gives a name without an extension that extension. A
+// name with another one keeps it (the user named the kind), unless
+// `contentOfTheFilter`: a print's PDF is a PDF whatever its name, so
+// "Hala 2.5" gets ".pdf" too. "*.*", several patterns or none keep the name.
+std::string withFilterExtension(const std::string& name, const std::string& filter, int group,
+                                bool contentOfTheFilter = false);
 
 struct PrintJob {
     std::string title;                 // document name

@@ -28,6 +28,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -83,6 +84,9 @@ std::string nameFromQ(const QString& s)
 }
 
 namespace {
+
+// A dialog whose file is no survey text: its name takes any letter.
+constexpr const char* kAnyLetters = "kalmorAnyLetters";
 
 QMessageBox::Icon qtIcon(Icon i)
 {
@@ -192,6 +196,14 @@ public:
 
     // The native path chosen by a typed drive-form path; empty otherwise.
     std::string typedChoice;
+
+    // The filter group chosen, 0-based; -1 without one. The dialog names
+    // a filter by the words it shows, which hide its patterns.
+    int filterChosen() const
+    {
+        const auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        return types ? types->currentIndex() : int(nameFilters().indexOf(selectedNameFilter()));
+    }
 
     void accept() override
     {
@@ -316,6 +328,7 @@ QString askPdfFile(const PrintJob& job, const std::string& keptFile = {})
         }
     }
     r.filter = "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*";
+    r.anyLetters = true;
     const std::string chosen = ui().fileDialog(r);
     if (chosen.empty())
         throw RtError(ErrDialogCancel, errorDescription(ErrDialogCancel));
@@ -461,6 +474,7 @@ bool runPrintDialog(QPrinter& printer, QWidget* parent, const std::string& propo
         printer.setPrinterName(QString::fromStdString(start.printer));
     }
     QPrintDialog dlg(&printer, parent);
+    dlg.setProperty(kAnyLetters, true);   // its file is a PDF, no survey text
     // Made on a printer to file, the dialog took the system's default
     // printer: set to a file again, it selects its file entry when shown.
     if (start.printer.empty()) {
@@ -582,7 +596,7 @@ private:
     // hold: then it is refused whole and the box is on its way.
     bool refused(QWidget* w, const QString& offered, bool pasting)
     {
-        if (offered.isEmpty() || !w || !takesText(w))
+        if (offered.isEmpty() || !w || !takesText(w) || takesAnyLetters(w))
             return false;
         const QByteArray utf8 = offered.toUtf8();
         const auto letters = lettersBeyondLatin1(std::string_view(utf8.constData(), size_t(utf8.size())));
@@ -665,6 +679,17 @@ private:
         if (const auto* e = qobject_cast<const QPlainTextEdit*>(w))
             return !e->isReadOnly();
         return qobject_cast<const QTableView*>(w) != nullptr;
+    }
+
+    // A field of a window for a file that is no survey text (a print's
+    // PDF: the print dialog, the dialogs it opens, a file dialog asked so)
+    // names a file the file system holds as it spells it.
+    static bool takesAnyLetters(const QWidget* w)
+    {
+        for (const QWidget* at = w->window(); at; at = at->parentWidget() ? at->parentWidget()->window() : nullptr)
+            if (at->property(kAnyLetters).toBool())
+                return true;
+        return false;
     }
 
     void tell()
@@ -860,6 +885,8 @@ std::string QtUi::fileDialog(const FileDialogRequest& r)
     }
     if (!r.filter.empty())
         dlg.setNameFilters(qtNameFilters(r.filter));
+    if (r.anyLetters)
+        dlg.setProperty(kAnyLetters, true);
     if (!r.fileName.empty()) {
         const size_t cut = r.fileName.find_last_of('\\');
         dlg.selectFile(toQ(cut == std::string::npos ? r.fileName : r.fileName.substr(cut + 1)));
@@ -871,6 +898,9 @@ std::string QtUi::fileDialog(const FileDialogRequest& r)
         chosen = driveForm(fileNameToQ(dlg.typedChoice));
     else if (!dlg.selectedFiles().isEmpty())
         chosen = driveForm(dlg.selectedFiles().front());
+    // A name saved under "PDF Files (*.pdf)" is a PDF file's name.
+    if (r.kind == FileDialogRequest::Save && !chosen.empty())
+        chosen = withFilterExtension(chosen, r.filter, dlg.filterChosen(), r.anyLetters);
     if (const size_t cut = chosen.find_last_of('\\'); cut != std::string::npos && hasDrive(chosen))
         lastFolder_ = chosen.substr(0, cut + 1);
     return chosen;

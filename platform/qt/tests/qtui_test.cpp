@@ -5,6 +5,7 @@
 #include "kalmor/format.h"
 #include "kalmor/process.h"
 #include "kalmor/qtplat.h"
+#include "kalmor/locales.h"
 #include "kalmor/testsupport.h"
 #include "pastecases.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrinterInfo>
@@ -817,5 +819,138 @@ TEST(QtUi, LettersTheFilesCannotHoldAreRefusedWhenPastedFromTheFieldsMenu)
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
         pastetest::expectPasted(isLine ? line->text() : plain->toPlainText(), c, box);
+    }
+}
+
+// Every number field takes the decimal comma of a German desktop (its
+// keypad's decimal key gives ",") as the point the files keep, typed,
+// from the keypad or pasted; a paste that reads as another number on
+// another desktop is refused whole, and the box names the field.
+TEST(QtUi, ANumberFieldTakesTheDecimalCommaAsThePoint)
+{
+    app();
+    testsupport::DesktopLanguage german("de_DE.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ScriptedUi scripted;
+    ScopedUi installed(&scripted);
+    struct Case {
+        const char* typed;
+        bool keypad;          // the comma from the keypad's decimal key
+        const char* pasted;   // then pasted at the end
+        const char* shown;    // what the field holds, and so the file
+        bool refused;
+    } cases[] = {
+        {"1,5", false, "", "1.5", false},    {"0,015", false, "", "0.015", false},
+        {"1.5", false, "", "1.5", false},    {"0,015", true, "", "0.015", false},
+        {"-2,25", true, "", "-2.25", false}, {"", false, "0,0001", "0.0001", false},
+        {"7", false, "1,5", "71.5", false},  {"", false, "1.500,25", "", true},
+        {"2", false, "1,500.25", "2", true},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        auto* free = new QLineEdit(&window);   // a text field keeps its comma
+        markNumberField(field, "Z-Bias");
+        std::string edited;   // what a form following the field last read
+        QObject::connect(field, &QLineEdit::textEdited, [&](const QString& t) { edited = fromQ(t); });
+        window.show();
+        if (c.refused)
+            scripted.script = {"OK"};
+        for (QLineEdit* into : {field, free}) {
+            into->setFocus();
+            for (const QChar ch : QString::fromLatin1(c.typed)) {
+                const bool comma = ch == QChar(',');
+                const auto mods = comma && c.keypad ? Qt::KeypadModifier : Qt::NoModifier;
+                QKeyEvent press(QEvent::KeyPress, comma ? Qt::Key_Comma : int(ch.unicode()), mods, QString(ch));
+                QApplication::sendEvent(into, &press);
+            }
+            if (*c.pasted) {
+                QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+                QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+                QApplication::sendEvent(into, &paste);
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(fromQ(field->text()), c.shown) << c.typed << c.pasted;
+        if (*c.typed || !c.refused)
+            EXPECT_EQ(edited, c.shown) << "the form reads what the field shows: " << c.typed << c.pasted;
+        EXPECT_EQ(fromQ(free->text()), std::string(c.typed) + c.pasted) << "a text field keeps what was typed";
+        EXPECT_EQ(scripted.count("msgbox", "The Z-Bias \"" + std::string(c.typed) + c.pasted + "\" is not a number"),
+                  c.refused ? 1u : 0u)
+            << c.typed << c.pasted;
+        scripted.shown.clear();
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+// A print's PDF is no survey text: its file dialog takes a name with any
+// letter the file system holds, and a name typed without ".pdf" under
+// "PDF Files (*.pdf)" gets it. A survey file's dialog still refuses them.
+TEST_F(QtDialogs, APdfNameTakesAnyLetterAndItsExtension)
+{
+    app();
+    const std::string folder = "Suwnica \xC5\x81\xC3\xB3"
+                               "d\xC5\xBA \xD0\x96";   // Łódź Ж
+    ASSERT_EQ(::mkdir((root + "/d/" + folder).c_str(), 0777), 0);
+    QtUi ui;
+    struct Case {
+        bool pdf;
+        const char* typed;    // UTF-8
+        const char* chosen;   // UTF-8, under the folder; "" cancelled
+        bool lettersRefused;
+    } cases[] = {
+        {true,
+         "Raport \xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "Raport \xC5\x81\xC3\xB3"
+         "d\xC5\xBA.pdf",
+         false},
+        {true,
+         "Pr\xC3\xBC"
+         "fung.PDF",
+         "Pr\xC3\xBC"
+         "fung.PDF",
+         false},
+        {true, "Hala 2.5", "Hala 2.5.pdf", false},
+        {false,
+         "Raport \xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "Raport \xC3\xB3"
+         "d.pdf",
+         true},
+    };
+    for (const Case& c : cases) {
+        QString boxTitle;
+        whenShown([&](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            edit->selectAll();
+            QTimer::singleShot(0, [&] {
+                QTimer::singleShot(0, [&] {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                        boxTitle = box->windowTitle();
+                        box->button(QMessageBox::Ok)->click();
+                    }
+                });
+            });
+            typeKeys(edit, QString::fromUtf8(c.typed));
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save)->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        FileDialogRequest req;
+        req.kind = FileDialogRequest::Save;
+        req.title = "Print to PDF File";
+        req.initDir = "D:\\" + folder + "\\";
+        req.filter = "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*";
+        req.anyLetters = c.pdf;
+        EXPECT_EQ(ui.fileDialog(req), "D:\\" + folder + "\\" + c.chosen) << c.typed;
+        EXPECT_EQ(boxTitle.toStdString(), c.lettersRefused ? kLettersRefusedTitle : "") << c.typed;
     }
 }

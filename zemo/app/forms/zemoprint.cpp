@@ -94,6 +94,7 @@ Target chooseTarget(QPrinter& printer, const std::string& title, const std::stri
         r.title = "Print to PDF File";
         r.fileName = proposal;
         r.filter = "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*";
+        r.anyLetters = true;   // a PDF is no survey text
         const std::string chosen = plat::ui().fileDialog(r);
         if (chosen.empty())
             return Target::Cancelled;

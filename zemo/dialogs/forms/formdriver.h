@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -40,6 +41,22 @@ inline void type(QWidget& d, int id, const char* t)
 {
     if (auto* e = control<QLineEdit>(d, id))
         e->setText(QString::fromLatin1(t));
+}
+
+// The same typed as the keyboard types it, a key a character over the
+// field's whole text.
+inline void keys(QWidget& d, int id, const char* t)
+{
+    auto* e = control<QLineEdit>(d, id);
+    ASSERT_NE(e, nullptr) << id;
+    e->setFocus();
+    e->selectAll();
+    for (const char* c = t; *c; ++c) {
+        QKeyEvent press(QEvent::KeyPress, *c == ',' ? int(Qt::Key_Comma) : int(*c), Qt::NoModifier,
+                        QString(QLatin1Char(*c)));
+        QApplication::sendEvent(e, &press);
+    }
+    QApplication::processEvents();
 }
 
 // A button by object name: "ok", "cancel", "help" or a control number.

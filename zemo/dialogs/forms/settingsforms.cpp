@@ -26,6 +26,7 @@
 namespace zemo {
 
 using plat::fromQ;
+using plat::markNumberField;
 using plat::toQ;
 
 namespace {
@@ -186,6 +187,8 @@ TParameterForm::TParameterForm(QWidget* parent, zemoMDIClient& doc)
         for (int col = 0; col < 3; ++col) {
             const int i = row * 3 + col;
             limits_[i] = edit(ctl::Limit(i), logic_.text[static_cast<size_t>(i)]);
+            static const char* const kEnds[3] = {"Min", "Max", "Default"};
+            markNumberField(limits_[i], logic_.RowLabels()[static_cast<size_t>(row)] + " " + kEnds[col]);
             connect(limits_[i], &QLineEdit::textChanged, this,
                     [this, i](const QString& t) { logic_.TLimit(i, fromQ(t)); });
             grid->addWidget(limits_[i], row, col + 1);
@@ -219,6 +222,10 @@ TDisplayForm::TDisplayForm(QWidget* parent, zemoMDIClient& doc)
     QLineEdit* edits[DisplayInfo::kFields];
     for (int f = 0; f < DisplayInfo::kFields; ++f) {
         edits[f] = edit(ctl::DisplayField[f], logic_.text[static_cast<size_t>(f)]);
+        static const char* const kNames[DisplayInfo::kFields] = {
+            "Object Scale 1", "Object Scale 2",     "Object Scale 3", "Ellipse Scale", "Horz Grid", "Vert Grid",
+            "Next Point",     "Next Theo Position", "Next Theo",      "Lump",          "Epoch"};
+        markNumberField(edits[f], kNames[f]);
         // The texts are shown before the limits are set, as the document holds them.
         if (const int n = DisplayInfo::MaxChars(f); n > 0) {
             edits[f]->setMaxLength(std::max(n, static_cast<int>(logic_.text[static_cast<size_t>(f)].size())));
@@ -388,6 +395,7 @@ TStdDevForm::TStdDevForm(QWidget* parent, zemoMDIClient& doc)
         int row = 0;
         for (auto [text, field] : box.fields) {
             auto* e = edit(ctl::StdDevField[field], logic_.text[static_cast<size_t>(field)]);
+            markNumberField(e, std::string(box.title) + text);
             edits_[field] = e;
             inside->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);
             inside->addWidget(e, row, 1);
@@ -425,6 +433,8 @@ TAdjustForm::TAdjustForm(QWidget* parent, zemoMDIClient& doc)
     lumps_ = check(ctl::Lumps, "Use Lumps", logic_.lumps);
     iterLimit_ = edit(ctl::IterLimit, logic_.iterLimit);
     dimension_ = edit(ctl::Dimension, logic_.dimension);
+    markNumberField(iterLimit_, "Iteration Limit");
+    markNumberField(dimension_, "Dimension");
     auto* grid = new QGridLayout;
     int row = 0;
     for (QCheckBox* c : {ideals_, recalc_, autosave_, lumps_})

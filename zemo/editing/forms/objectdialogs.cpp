@@ -21,6 +21,7 @@
 namespace zemo::editing {
 
 using plat::fromQ;
+using plat::markNumberField;
 using plat::toQ;
 
 namespace {
@@ -116,6 +117,9 @@ TTheoForm::TTheoForm(QWidget* parent, zemoMDIClient& doc)
     pos_ = narrow(bounded(edit(ctl::Pos, logic_.pos), kPosTheoMax), kPosTheoMax);
     theo_ = narrow(bounded(edit(ctl::Theo, logic_.theo), kPosTheoMax), kPosTheoMax);
     lump_ = narrow(edit(ctl::LumpIndex, logic_.lumpIndex), 6);
+    markNumberField(pos_, "Pos");
+    markNumberField(theo_, "Theo");
+    markNumberField(lump_, "Lump Index");
     connect(lump_, &QLineEdit::textChanged, this,
             [this](const QString& t) { logic_.LumpIndexChanged(fromQ(t)); });
 
@@ -132,9 +136,11 @@ TTheoForm::TTheoForm(QWidget* parent, zemoMDIClient& doc)
     for (int k = 0; k < 3; ++k) {
         const auto u = static_cast<size_t>(k);
         coord_[u] = edit(ctl::CoordField[k], logic_.coord[u]);
+        markNumberField(coord_[u], logic_.valueLabel[u]);
         status_[u] = statusRow(this, rows, k, label(ctl::CoordLabel[k], logic_.valueLabel[u]), coord_[u],
                                ctl::CoordStatus[k], logic_.status[u]);
         rotation_[u] = edit(ctl::RotField[k], logic_.rotation[u]);
+        markNumberField(rotation_[u], logic_.rotateLabel[u]);
         status_[u + 3] = statusRow(this, rows, k + 3, label(ctl::RotLabel[k], logic_.rotateLabel[u]),
                                    rotation_[u], ctl::RotStatus[k], logic_.status[u + 3]);
     }
@@ -162,6 +168,7 @@ TPointForm::TPointForm(QWidget* parent, zemoMDIClient& doc)
     name_ = bounded(edit(ctl::Name, logic_.name), kPointNameMax);
     abbrev_ = narrow(bounded(edit(ctl::Abbrev, logic_.abbrev), kAbbrevMax), kAbbrevMax);
     lump_ = narrow(bounded(edit(ctl::LumpIndex, logic_.lumpIndex), kPointLumpMax), kPointLumpMax);
+    markNumberField(lump_, "Lump Index");
     connect(lump_, &QLineEdit::textChanged, this,
             [this](const QString& t) { logic_.LumpIndexChanged(fromQ(t)); });
 
@@ -174,6 +181,7 @@ TPointForm::TPointForm(QWidget* parent, zemoMDIClient& doc)
     for (int k = 0; k < 3; ++k) {
         const auto u = static_cast<size_t>(k);
         coord_[u] = edit(ctl::CoordField[k], logic_.coord[u]);
+        markNumberField(coord_[u], logic_.valueLabel[u]);
         status_[u] = statusRow(this, rows, k, label(ctl::CoordLabel[k], logic_.valueLabel[u]), coord_[u],
                                ctl::CoordStatus[k], logic_.status[u]);
     }
@@ -203,6 +211,7 @@ TSBarForm::TSBarForm(QWidget* parent, zemoMDIClient& doc)
     for (int k = 0; k < 3; ++k) {
         const auto u = static_cast<size_t>(k);
         coord_[u] = edit(ctl::CoordField[k], logic_.coord[u]);
+        markNumberField(coord_[u], logic_.valueLabel[u]);
         rows->addWidget(label(ctl::CoordLabel[k], logic_.valueLabel[u]), k, 0);
         rows->addWidget(coord_[u], k, 1);
     }
@@ -213,6 +222,7 @@ TSBarForm::TSBarForm(QWidget* parent, zemoMDIClient& doc)
     int row = 3;
     for (auto [text, e] : {std::pair{"Length", length_}, {"STD Length", sdLength_}, {"Azimuth", azimuth_},
                            {"Vert Angle", vertAngle_}}) {
+        markNumberField(e, text);
         rows->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);
         rows->addWidget(e, row++, 1);
     }

@@ -19,6 +19,7 @@
 namespace zemo::editing {
 
 using plat::fromQ;
+using plat::markNumberField;
 using plat::toQ;
 
 namespace {
@@ -116,6 +117,8 @@ ReadingEntryForm::ReadingEntryForm(QWidget* parent, zemoMDIClient& doc, int list
     for (size_t k = 0; k < ids.size(); ++k) {
         const std::string text = k < form_.values.size() ? form_.values[k] : std::string();
         values_.push_back(edit(ids[k], text));
+        static const char* const kEnds[4] = {"Horizontal", "Vertical", "Horizontal R End", "Vertical R End"};
+        markNumberField(values_.back(), HasType(form_.kind) ? kEnds[k % 4] : layout.valueLabel);
         connect(values_.back(), &QLineEdit::textChanged, this, [this] { readFields(); });
     }
     if (HasType(form_.kind)) {
@@ -232,6 +235,7 @@ void ObservationListForm::buildOneSided()
     for (size_t k = 0; k < layout.sigmas.size(); ++k) {
         const Field& f = layout.sigmas[k];
         h.edits.push_back(edit(f.id, k < side.edits.size() ? side.edits[k] : std::string()));
+        markNumberField(h.edits.back(), f.label);
         grid->addWidget(plainLabel(f.label), row, 0);
         grid->addWidget(h.edits.back(), row++, 1);
     }
@@ -290,6 +294,7 @@ void ObservationListForm::buildCollimation()
             h.edits.push_back(edit(f.id, static_cast<size_t>(k) < side.edits.size()
                                              ? side.edits[static_cast<size_t>(k)]
                                              : std::string()));
+            markNumberField(h.edits.back(), f.label);
             grid->addWidget(l, k, 0);
             grid->addWidget(h.edits.back(), k, 1);
             h.body.push_back(l);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+class QLineEdit;
 class QObject;
 class QPrintDialog;
 class QPrinter;
@@ -110,6 +111,18 @@ private:
     std::unique_ptr<QObject> helpKey_;   // the F1 watcher
     std::unique_ptr<QObject> typedLetters_;   // refuses letters the files cannot hold
 };
+
+// A field that holds a number, named as its box names it ("Z-Bias", "Val
+// Stop"). Every number field of the suite follows one rule
+// (numberFieldText, kalmor/format.h): a comma typed there (a German
+// keypad's decimal key), pasted or dropped, is the decimal sign and stands
+// as the point the files keep, so the field shows what the file will hold;
+// a pasted text with a comma and a point is refused whole, and a box names
+// the field. Independent of the user interface installed: the field's own
+// key handling sees the point.
+void markNumberField(QLineEdit* field, const std::string& name);
+// The name markNumberField gave `w`; empty when it is no number field.
+std::string numberFieldName(const QWidget* w);
 
 // The help page of the screen `w` is in (a box or dialog: that of the window
 // it belongs to), from the program's table; "" when the program has none.

@@ -4,6 +4,8 @@
 #include "editcontrols.h"
 #include "editdialogs.h"
 #include "formdriver.h"
+#include "kalmor/format.h"
+#include "kalmor/locales.h"
 #include "kalmor/ui.h"
 #include "zemo/editing/mouse.h"
 #include "zemo/testing/samplenet.h"
@@ -114,6 +116,31 @@ TEST_F(ObjectDialogs, CoordinatesTypedOutsideTheLimitsAreStoredAtTheLimit)
     }));
     EXPECT_EQ(title, "Point Info");
     EXPECT_EQ(point(net.point1).zReal, 2);
+}
+
+// On a German desktop the decimal comma typed into a number field is the
+// decimal sign: the value stored is the one the user meant.
+TEST_F(ObjectDialogs, NumbersTypedWithADecimalCommaAreTheValuesMeant)
+{
+    testsupport::DesktopLanguage german("de_DE.UTF-8");
+    plat::useFileNumbers();   // as the program does where it starts
+    select(selSBar, net.sbar1);
+    struct Case {
+        const char* typed;
+        double stored;
+    };
+    for (const Case& c : {Case{"1,5", 1.5}, {"0,015", 0.015}, {"1.5", 1.5}}) {
+        EXPECT_TRUE(run(dlgSBarInfo, [&](QDialog& d) {
+            keys(d, ctl::CoordField[2], c.typed);
+            keys(d, ctl::Length, c.typed);
+            keys(d, ctl::SdLength, c.typed);
+            EXPECT_EQ(text(d, ctl::Length), std::to_string(c.stored).substr(0, std::string(c.typed).size()));
+            click(d, "ok");
+        }));
+        EXPECT_EQ(bar().zReal, c.stored) << c.typed;
+        EXPECT_EQ(bar().length, c.stored) << c.typed;
+        EXPECT_EQ(bar().SDLength, c.stored) << c.typed;
+    }
 }
 
 TEST_F(ObjectDialogs, RadioRowsShowAndStoreTheStatusWord)
