@@ -84,5 +84,8 @@ desk/shell/src/homeMenu.cpp|state.itemEnabled[idx(Item::HelpSearch)] = false;|He
 editors/quillobs/frmquillobs.cpp|sstabInp->setTabEnabled(7, false);|observation editor's Gyro tab is always disabled
 formats/text/src/textrules.cpp|out += cp <= 0xFF ? char(cp) : '?';|a path's letters beyond Latin-1 as "?"
 marlbank/src/store.cpp|already there, not a working file this update made|an update of the point database stops at another user's file
+tarn/engine/approxguess.cpp|std::fprintf(fout, "\nguess_spread: dead end!\n");|"guess_spread: dead end!"
+vetchmain/core/src/adjust.cpp|// The unit quaternion of the proper rotation that carries U' best onto|X list is a point reflection of its U list
+zemo/app/forms/zemoprint.cpp|break;   // stopped: the pages printed so far end the job|still sends the pages drawn before the stop
 ROWS
 exit $fails

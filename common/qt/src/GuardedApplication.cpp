@@ -22,9 +22,6 @@ GuardedApplication::GuardedApplication(int& argc, char** argv, std::string sourc
     // program ends instead when a window of its own closes and nothing of
     // it is left on the screen.
     setQuitOnLastWindowClosed(false);
-    // The application object has taken the number format of the desktop's
-    // language; the program's files keep the decimal point.
-    plat::useFileNumbers();
     // A program started on a file finds its folder's file set whole, even
     // when started by hand after a writer was killed.
     std::vector<std::string> args;

@@ -39,8 +39,9 @@ bool iequals(const std::string& a, const std::string& b);
 
 // Numbers in files have the decimal point, whatever the desktop's language.
 // The application object takes the C library's number format from the
-// environment (LANG, LC_ALL, LC_NUMERIC); each program sets it back to the
-// point once where it starts, after making its application object.
+// environment (LANG, LC_ALL, LC_NUMERIC); the Qt platform layer's start-up
+// sets it back to the point in every Qt program, once the application
+// object is made.
 void useFileNumbers();
 
 // For its life, the C library of the calling thread writes and reads

@@ -12,6 +12,10 @@
 
 #include <cstdlib>
 
+#ifdef KALMOR_PLACE_XCB
+#include <xcb/xcb.h>
+#endif
+
 namespace plat {
 
 namespace {
@@ -76,7 +80,7 @@ public:
     {
         w->installEventFilter(this);
     }
-    // Moved to `at` (its border's top-left corner) again instead.
+    // Its inside put at `at` (placeOf) again instead.
     PlaceAgain(QWidget* w, QPoint at) : PlaceAgain(w, nullptr) { at_ = at; }
 
 protected:
@@ -94,7 +98,7 @@ protected:
             w_->removeEventFilter(this);
             if (since_.elapsed() <= 3000) {
                 if (at_)
-                    w_->move(*at_);
+                    w_->setGeometry(QRect(*at_, w_->size()));
                 else
                     placeNow(w_, owner_);
             }
@@ -137,16 +141,55 @@ void placeWindow(QWidget* w, const QWidget* owner)
     new PlaceAgain(w, owner);
 }
 
+namespace {
+
+// Where the X server has the window's inside: Qt's own idea of it lags
+// behind while the window manager's notes are on their way. None off X.
+std::optional<QPoint> serverInside(const QWidget* w)
+{
+#ifdef KALMOR_PLACE_XCB
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const WId id = w->internalWinId();
+    if (!x11 || !x11->connection() || !id)
+        return std::nullopt;
+    xcb_connection_t* c = x11->connection();
+    const auto win = static_cast<xcb_window_t>(id);
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr);
+    if (!g)
+        return std::nullopt;
+    const xcb_window_t root = g->root;
+    std::free(g);
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, root, 0, 0), nullptr);
+    if (!t)
+        return std::nullopt;
+    const qreal ratio = w->devicePixelRatioF() > 0 ? w->devicePixelRatioF() : 1.0;
+    const QPoint at(qRound(t->dst_x / ratio), qRound(t->dst_y / ratio));
+    std::free(t);
+    return at;
+#else
+    (void)w;
+    return std::nullopt;
+#endif
+}
+
+} // namespace
+
 QPoint placeOf(const QWidget* w)
 {
-    return w->frameGeometry().topLeft();
+    if (w->isVisible())
+        if (const std::optional<QPoint> at = serverInside(w))
+            return *at;
+    return w->geometry().topLeft();
 }
 
 void showAt(QWidget* w, QPoint at)
 {
     if (!w)
         return;
-    w->move(at);
+    // The inside's place, not the border's: it needs no border known, and
+    // the window manager draws the same border around it again.
+    w->setGeometry(QRect(at, w->size()));
     w->show();
     new PlaceAgain(w, at);
 }

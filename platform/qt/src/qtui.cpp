@@ -349,10 +349,12 @@ std::string nativeProposal(const std::string& file)
 }
 
 // Runs when a program's application object is made (or at once when this
-// library is loaded later): its windows then carry the suite's icon without
-// each program asking for it.
-void giveWindowsTheSuiteIcon()
+// library is loaded later), so no program can miss it: its windows carry
+// the suite's icon, and its files' numbers keep the decimal point (the
+// application object has just taken the desktop's number format).
+void startQtProgram()
 {
+    useFileNumbers();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setWindowIcon(suiteIcon());
 }
@@ -409,7 +411,7 @@ PrintLayout fitLines(QPrinter& printer, const QFont& base, const std::vector<std
 
 } // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(giveWindowsTheSuiteIcon)
+Q_COREAPP_STARTUP_FUNCTION(startQtProgram)
 
 // While a program is waited for: the windows painted now. Showing a paint
 // sends the display everything the program asked of it, so the hiding of a

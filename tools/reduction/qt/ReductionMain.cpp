@@ -20,8 +20,6 @@ int ReductionMain(int argc, char** argv, const char* programName, const Reductio
     plat::setProgramName(programName);
     const std::string argument = ArgumentText(argc, argv);
     QApplication app(argc, argv);
-    // The results keep the decimal point whatever the desktop's language.
-    plat::useFileNumbers();
     loadTestHook();
     // A run with a script answers from it (plat::ui() picks it up itself).
     std::unique_ptr<plat::QtUi> qtUi;

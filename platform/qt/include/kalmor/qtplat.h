@@ -52,7 +52,10 @@ int titleBarWidth(const QString& title);
 void placeWindow(QWidget* w, const QWidget* owner = nullptr);
 // A window hidden while another screen is up comes back where it stood
 // (the window manager would place it afresh, or shifted by its border):
-// `placeOf` before hiding it, `showAt` to show it there again.
+// `placeOf` before hiding it, `showAt` to show it there again. The place is
+// that of the window's inside where the X server has it: Qt may not yet
+// know the border the window manager drew (its frame is then the inside),
+// and the manager draws the same border around the inside again.
 QPoint placeOf(const QWidget* w);
 void showAt(QWidget* w, QPoint at);
 
