@@ -164,58 +164,21 @@ inline constexpr unsigned kThirdUser = 65533;
 // user fails the test too.
 inline std::string runAsThirdUser(const std::function<std::string()>& step)
 {
-    if (::geteuid() != 0) {
-        ADD_FAILURE() << "can not run a step as another user (uid " << kThirdUser
-                      << "): that takes root, and a step run as the files' owner proves nothing";
-        return {};
-    }
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        ADD_FAILURE() << "no pipe: " << std::strerror(errno);
-        return {};
-    }
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        std::string said;
-        int code = 0;
-        if (::setgid(kThirdUser) != 0 || ::setuid(kThirdUser) != 0 || ::geteuid() != kThirdUser) {
-            code = 3;
-        } else {
-            try {
-                said = step();
-            } catch (const std::exception& e) {
-                said = std::string("uncaught: ") + e.what();
-            } catch (...) {
-                said = "uncaught";
-            }
+    const ::mode_t mask = ::umask(0);
+    ::umask(mask);
+    const StepAnswer answer = runAsUser(kThirdUser, kThirdUser, mask, [&](std::string& said) {
+        try {
+            said = step();
+        } catch (const std::exception& e) {
+            said = std::string("uncaught: ") + e.what();
+        } catch (...) {
+            said = "uncaught";
         }
-        for (std::size_t off = 0; off < said.size();) {
-            const ssize_t w = ::write(fds[1], said.data() + off, said.size() - off);
-            if (w <= 0)
-                break;
-            off += std::size_t(w);
-        }
-        ::close(fds[1]);
-        ::_exit(code);
-    }
-    ::close(fds[1]);
-    std::string said;
-    char buf[4096];
-    for (ssize_t r; (r = ::read(fds[0], buf, sizeof buf)) != 0;) {
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            break;
-        said.append(buf, std::size_t(r));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        ADD_FAILURE() << "the step as uid " << kThirdUser << " did not end well (status " << status
-                      << (WIFEXITED(status) && WEXITSTATUS(status) == 3 ? ": could not become that user" : "") << ")";
-    return said;
+        return 0;
+    });
+    if (answer.status != 0)
+        ADD_FAILURE() << "the step as uid " << kThirdUser << " did not end well (status " << answer.status << ")";
+    return answer.said;
 }
 
 // Lines ended by CR LF, as the suite writes its text files.
