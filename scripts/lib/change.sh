@@ -5,9 +5,9 @@
 #
 # The change is what left main: against BASE ($1), else $KALMOR_FORMAT_BASE,
 # else the merge base of HEAD with origin/main, else with main. On main
-# itself (CI's clone) it is every commit the push brought (a merged
-# branch's too), each on its own, when KALMOR_PUSH_BASE names the commit
-# main stood at before the push; without it the last commit alone, and the
+# itself (CI's clone) it is every commit the push brought along main's
+# first parents, each on its own (a merge with its whole branch), when
+# KALMOR_PUSH_BASE names the commit main stood at before the push; without it the last commit alone, and the
 # check says so. A shallow clone is deepened until the commits compared,
 # and every commit of the push, are there; where that fails the
 # check fails with the reason. Nothing to check (exit 0, with a word why)
@@ -63,15 +63,16 @@ if [ "$base" = "$(git rev-parse HEAD)" ] && git diff --quiet HEAD --; then
     reach "$push" "the commit $push the push started from" ||
       refuse "no commit $push (before the push) in this history: the push's commits are not checked"
     push=$(git rev-parse "$push^{commit}")
-    # Every commit the push brings, those of a branch it merges too, each
-    # against its first parent (a merge so with the whole branch). A commit
-    # at a shallow clone's edge hides the ones behind it, which the listing
-    # would then leave out: deepened until none of the push is at the edge.
+    # Each commit along main's first parents; a merge against its first
+    # parent, so with the whole branch it brings, as the branch lands. A
+    # commit of the push at a shallow clone's edge (a merged branch's too)
+    # hides the ones behind it and what the push's commits are compared
+    # with: deepened until none of the push is at the edge.
     while edge=$(git rev-list "$push..HEAD" | grep -Fx -f <(cat "$(git rev-parse --git-path shallow)" 2>/dev/null) |
                  head -n 1) && [ -n "$edge" ]; do
       deepen "the commits behind ${edge:0:12}, a commit of the push at the clone's edge" || break
     done
-    for c in $(git rev-list --reverse --topo-order "$push..HEAD"); do
+    for c in $(git rev-list --first-parent --reverse "$push..HEAD"); do
       reach "$c^1" "the parent of $c" || refuse "no parent of ${c:0:12} here: its lines are not checked"
       ranges+=("$(git rev-parse "$c^1") $c")
     done

@@ -89,15 +89,15 @@ KALMOR_PUSH_BASE=$start expect "a shallow clone deepened to the push's start" 0 
   "the 2 commit(s) of the push"
 # A push that merges a branch longer than main's side of it: a clone
 # deepened just to the push's start holds the branch only down to its edge.
-# Every commit of the push is checked, the branch's badly laid out first
-# one too (its lines are gone by the merge); a clone that cannot be
-# deepened further fails, naming the commit at its edge.
+# The commits along main's first parents are checked, a merge with the whole
+# branch it brings (a branch's lines mended before it lands are not the
+# push's); a clone that cannot be deepened further fails, naming the commit
+# at its edge, and a branch that lands badly laid out fails at its merge.
 merged="$scratch/merged"
 repo "$merged"
 mstart=$(git -C "$merged" rev-parse HEAD)
 git -C "$merged" checkout -q -b side
 commit_file "$merged" s.cpp 'int s(){return 0;}\n'
-first=$(git -C "$merged" rev-parse --short=12 HEAD)
 for n in 1 2 3 4 5; do
   commit_file "$merged" s.cpp "int s()\\n{\\n    return $n;\\n}\\n"
 done
@@ -106,8 +106,8 @@ commit_file "$merged" m.cpp 'int m()\n{\n    return 1;\n}\n'
 git -C "$merged" merge -q --no-ff -m merge side
 shallowmerge="$scratch/shallowmerge"
 git clone -q --depth 1 "file://$merged" "$shallowmerge"
-KALMOR_PUSH_BASE=$mstart expect "a shallow clone of a push with a merge, its branch's first commit badly laid out" 1 \
-  "$shallowmerge" "lines of commit $first"
+KALMOR_PUSH_BASE=$mstart expect "a shallow clone of a push with a merge, its branch's mended first commit" 0 \
+  "$shallowmerge" "the 2 commit(s) of the push"
 edge="$scratch/edge"
 git clone -q --depth 4 "file://$merged" "$edge"
 git -C "$edge" remote set-url origin "file://$scratch/nowhere"
@@ -118,12 +118,15 @@ git -C "$merged" reset -q --hard "$mstart"
 for n in 1 2 3 4 5; do
   commit_file "$merged" s.cpp "int s()\\n{\\n    return $n;\\n}\\n"
 done
+commit_file "$merged" s.cpp 'int s(){return 9;}\n'
 git -C "$merged" checkout -q main
 git -C "$merged" reset -q --hard HEAD^
 git -C "$merged" merge -q --no-ff -m merge side
+landed=$(git -C "$merged" rev-parse --short=12 HEAD)
 whole="$scratch/wholemerge"
 git clone -q --depth 1 "file://$merged" "$whole"
-KALMOR_PUSH_BASE=$mstart expect "a shallow clone of a clean push with a merge" 0 "$whole" "the 7 commit(s) of the push"
+KALMOR_PUSH_BASE=$mstart expect "a shallow clone of a push whose merged branch lands badly laid out" 1 "$whole" \
+  "lines of commit $landed"
 
 # ... and where its origin is gone, it cannot be: it fails, saying so.
 gone="$scratch/gone"
