@@ -110,6 +110,21 @@ QString text(const QRect& r)
     return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// Where the program knows the border, it and the X server come to agree on
+// where the window's frame is.
+::testing::AssertionResult agreesWithServer(QWidget& w, const QRect& server)
+{
+    if (QTest::qWaitFor(
+            [&] {
+                const QRect qt = w.frameGeometry();
+                return qt == w.geometry() || qt.topLeft() == server.topLeft();
+            },
+            kStepMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the program's frame " << text(w.frameGeometry()).toStdString()
+                                         << ", the server's " << text(server).toStdString();
+}
+
 struct Case {
     const char* name;
     bool borderKnown;   // Qt has learned the border when the place is taken
@@ -146,16 +161,7 @@ TEST(ComeBackOnARealDisplay, AWindowComesBackWhereItStoodWhateverQtKnowsOfItsBor
         ASSERT_TRUE(back) << "the manager never placed the window again";
         EXPECT_EQ(back->topLeft(), stood->topLeft())
             << "stood at " << text(*stood).toStdString() << ", came back at " << text(*back).toStdString();
-        // Where the program knows the border, it and the X server agree on
-        // where the window is.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                const QRect qt = w.frameGeometry();
-                return qt == w.geometry() || qt.topLeft() == back->topLeft();
-            },
-            kStepMs))
-            << "the program's frame " << text(w.frameGeometry()).toStdString() << ", the server's "
-            << text(*back).toStdString();
+        EXPECT_TRUE(agreesWithServer(w, *back));
     }
 }
 
@@ -193,14 +199,7 @@ TEST(ComeBackOnARealDisplay, ANewWindowOpensOverItsOwnersFrameWhateverQtKnowsOfI
     const std::optional<QRect> stood = steadyFrame(&w, true);
     ASSERT_TRUE(stood) << "the manager never placed the window";
     EXPECT_EQ(stood->topLeft(), QPoint(want.x, want.y)) << "the window stood at " << text(*stood).toStdString();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QRect qt = w.frameGeometry();
-            return qt == w.geometry() || qt.topLeft() == stood->topLeft();
-        },
-        kStepMs))
-        << "the program's frame " << text(w.frameGeometry()).toStdString() << ", the server's "
-        << text(*stood).toStdString();
+    EXPECT_TRUE(agreesWithServer(w, *stood));
 }
 
 } // namespace
