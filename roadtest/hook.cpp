@@ -1084,7 +1084,12 @@ private:
         QList<QAction*> items;
         QString path;
         bool shown = false;   // the current level was seen open
+        QElapsedTimer asked;   // since the current level was asked to open
     };
+
+    // A level not seen open this long after it was asked for is asked for
+    // again: a menu can open and close between two looks, or miss its click.
+    static constexpr int kMenuOpenMs = 2000;
 
     void openTop(const std::shared_ptr<MenuWalk>& walk)
     {
@@ -1093,7 +1098,10 @@ private:
             return;
         }
         walk->shown = false;
-        QTest::mouseClick(walk->bar, Qt::LeftButton, {}, walk->top.center());
+        walk->asked.start();
+        // A click on the bar closes its menu when that menu is still open.
+        if (!walk->menus.value(0) || !walk->menus[0]->isVisible())
+            QTest::mouseClick(walk->bar, Qt::LeftButton, {}, walk->top.center());
         openLevel(walk, 0);
     }
 
@@ -1108,8 +1116,18 @@ private:
             return;
         }
         if (!m->isVisible()) {
-            if (walk->shown) {
-                say(QStringLiteral("  the menu %1 closed before its item was clicked: opened again").arg(walk->path));
+            if (walk->shown || walk->asked.elapsed() > kMenuOpenMs) {
+                // Its parent still open: the sub-menu is asked for again
+                // from there; else the walk starts again at the bar.
+                const QPointer<QMenu> parent = i > 0 ? walk->menus[i - 1] : nullptr;
+                if (parent && parent->isVisible()) {
+                    say(QStringLiteral("  the menu %1: a sub-menu %2 before its item was clicked: asked again")
+                            .arg(walk->path, walk->shown ? "closed" : "not seen open"));
+                    QTimer::singleShot(25, qApp, [this, walk, i] { openLevel(walk, i - 1); });
+                    return;
+                }
+                say(QStringLiteral("  the menu %1 %2 before its item was clicked: opened again")
+                        .arg(walk->path, walk->shown ? "closed" : "not seen open"));
                 QTimer::singleShot(25, qApp, [this, walk] { openTop(walk); });
                 return;
             }
@@ -1125,6 +1143,7 @@ private:
             m->setActiveAction(item);
             QTest::keyClick(m, Qt::Key_Right);
             walk->shown = false;
+            walk->asked.start();
             QTimer::singleShot(25, qApp, [this, walk, i] { openLevel(walk, i + 1); });
             return;
         }

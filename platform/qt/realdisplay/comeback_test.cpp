@@ -2,6 +2,7 @@
 // a real X display with a window manager (scripts/realdisplay.sh): whether
 // or not Qt has learned the window's border when its place is taken (on a
 // loaded machine the manager's frame reaches the program late).
+#include "kalmor/placement.h"
 #include "kalmor/qtplat.h"
 
 #include <QApplication>
@@ -109,6 +110,21 @@ QString text(const QRect& r)
     return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// Where the program knows the border, it and the X server come to agree on
+// where the window's frame is.
+::testing::AssertionResult agreesWithServer(QWidget& w, const QRect& server)
+{
+    if (QTest::qWaitFor(
+            [&] {
+                const QRect qt = w.frameGeometry();
+                return qt == w.geometry() || qt.topLeft() == server.topLeft();
+            },
+            kStepMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the program's frame " << text(w.frameGeometry()).toStdString()
+                                         << ", the server's " << text(server).toStdString();
+}
+
 struct Case {
     const char* name;
     bool borderKnown;   // Qt has learned the border when the place is taken
@@ -145,17 +161,45 @@ TEST(ComeBackOnARealDisplay, AWindowComesBackWhereItStoodWhateverQtKnowsOfItsBor
         ASSERT_TRUE(back) << "the manager never placed the window again";
         EXPECT_EQ(back->topLeft(), stood->topLeft())
             << "stood at " << text(*stood).toStdString() << ", came back at " << text(*back).toStdString();
-        // Where the program knows the border, it and the X server agree on
-        // where the window is.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                const QRect qt = w.frameGeometry();
-                return qt == w.geometry() || qt.topLeft() == back->topLeft();
-            },
-            kStepMs))
-            << "the program's frame " << text(w.frameGeometry()).toStdString() << ", the server's "
-            << text(*back).toStdString();
+        EXPECT_TRUE(agreesWithServer(w, *back));
     }
+}
+
+// A new window opens over the middle of its owner's frame as the X server
+// has it, even while Qt has not yet learned the owner's border (Qt's frame
+// is then the owner's inside): placed one border off, the window stood
+// where the manager left it and the program thought it elsewhere.
+TEST(ComeBackOnARealDisplay, ANewWindowOpensOverItsOwnersFrameWhateverQtKnowsOfItsBorder)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test wants a real display (scripts/realdisplay.sh)";
+    ASSERT_NE(connection(), nullptr);
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setWindowTitle("Owner");
+    owner.setGeometry(area.x() + 200, area.y() + 150, 500, 400);
+    owner.show();
+    // No event handled: Qt knows nothing of the frame the manager drew.
+    const std::optional<QRect> ownerFrame = steadyFrame(&owner, false);
+    ASSERT_TRUE(ownerFrame) << "the manager never placed the owner";
+    ASSERT_EQ(owner.frameGeometry(), owner.geometry()) << "Qt learned the border before the window was placed";
+
+    QWidget w;
+    w.setWindowTitle("Opened over it");
+    w.resize(300, 200);
+    plat::placeWindow(&w, &owner);
+    // The same manager draws the same border around the new window.
+    const QSize border = ownerFrame->size() - owner.size();
+    const plat::WindowBox ownerBox{ownerFrame->x(), ownerFrame->y(), ownerFrame->width(), ownerFrame->height()};
+    const plat::WindowBox want = plat::placeNear(&ownerBox, 300 + border.width(), 200 + border.height(),
+                                                 {area.x(), area.y(), area.width(), area.height()});
+    EXPECT_EQ(w.pos(), QPoint(want.x, want.y)) << "placed over the owner's frame " << text(*ownerFrame).toStdString();
+
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, kStepMs));
+    const std::optional<QRect> stood = steadyFrame(&w, true);
+    ASSERT_TRUE(stood) << "the manager never placed the window";
+    EXPECT_EQ(stood->topLeft(), QPoint(want.x, want.y)) << "the window stood at " << text(*stood).toStdString();
+    EXPECT_TRUE(agreesWithServer(w, *stood));
 }
 
 } // namespace

@@ -25,6 +25,69 @@ WindowBox boxOf(const QRect& r)
     return {r.x(), r.y(), r.width(), r.height()};
 }
 
+// Where the X server has the window: its inside's corner, and the frame
+// the window manager drew around it (none before it framed the window).
+// Qt's own idea of both lags behind while the manager's notes are on their
+// way. None off X.
+struct ServerPlace {
+    QPoint inside;
+    std::optional<QRect> frame;
+};
+
+std::optional<ServerPlace> serverPlace(const QWidget* w)
+{
+#ifdef KALMOR_PLACE_XCB
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const WId id = w->internalWinId();
+    if (!x11 || !x11->connection() || !id)
+        return std::nullopt;
+    xcb_connection_t* c = x11->connection();
+    const auto win = static_cast<xcb_window_t>(id);
+    // The manager's frame is the window's ancestor just below the root.
+    xcb_window_t top = win, root = XCB_WINDOW_NONE;
+    for (;;) {
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+        if (!t)
+            return std::nullopt;
+        const xcb_window_t parent = t->parent;
+        root = t->root;
+        std::free(t);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            break;
+        top = parent;
+    }
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, root, 0, 0), nullptr);
+    if (!t)
+        return std::nullopt;
+    const qreal ratio = w->devicePixelRatioF() > 0 ? w->devicePixelRatioF() : 1.0;
+    ServerPlace at{QPoint(qRound(t->dst_x / ratio), qRound(t->dst_y / ratio)), std::nullopt};
+    std::free(t);
+    if (top != win) {
+        if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr)) {
+            const int edge = 2 * g->border_width;
+            at.frame = QRect(qRound(g->x / ratio), qRound(g->y / ratio), qRound((g->width + edge) / ratio),
+                             qRound((g->height + edge) / ratio));
+            std::free(g);
+        }
+    }
+    return at;
+#else
+    (void)w;
+    return std::nullopt;
+#endif
+}
+
+// A shown window's frame where the X server has it once the manager framed
+// it, else Qt's idea of it.
+QRect frameOf(const QWidget* w)
+{
+    if (w->isVisible())
+        if (const std::optional<ServerPlace> at = serverPlace(w); at && at->frame)
+            return *at->frame;
+    return w->frameGeometry();
+}
+
 // The border the window manager draws: known once the window is shown; a
 // window not yet shown borrows its owner's (the same window manager's).
 QSize borderOf(const QWidget* w, const QWidget* owner)
@@ -32,7 +95,7 @@ QSize borderOf(const QWidget* w, const QWidget* owner)
     if (w->isVisible() && w->frameGeometry() != w->geometry())
         return w->frameGeometry().size() - w->size();
     if (owner && owner->isVisible())
-        return owner->frameGeometry().size() - owner->size();
+        return frameOf(owner).size() - owner->size();
     return {};
 }
 
@@ -47,7 +110,7 @@ void placeNow(QWidget* w, const QWidget* owner)
     std::optional<WindowBox> ownerBox;
     const QScreen* screen = nullptr;
     if (owner) {
-        ownerBox = boxOf(owner->frameGeometry());
+        ownerBox = boxOf(frameOf(owner));
         screen = owner->screen();
     } else if ((ownerBox = startedFrom())) {
         const QRect r(ownerBox->x, ownerBox->y, ownerBox->width, ownerBox->height);
@@ -126,7 +189,7 @@ std::optional<WindowBox> activeWindowBox()
         w = QApplication::activeModalWidget();
     if (!w || !w->isVisible() || w->isMinimized())
         return std::nullopt;
-    return boxOf(w->frameGeometry());
+    return boxOf(frameOf(w));
 }
 
 void placeWindow(QWidget* w, const QWidget* owner)
@@ -141,45 +204,11 @@ void placeWindow(QWidget* w, const QWidget* owner)
     new PlaceAgain(w, owner);
 }
 
-namespace {
-
-// Where the X server has the window's inside: Qt's own idea of it lags
-// behind while the window manager's notes are on their way. None off X.
-std::optional<QPoint> serverInside(const QWidget* w)
-{
-#ifdef KALMOR_PLACE_XCB
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    const WId id = w->internalWinId();
-    if (!x11 || !x11->connection() || !id)
-        return std::nullopt;
-    xcb_connection_t* c = x11->connection();
-    const auto win = static_cast<xcb_window_t>(id);
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr);
-    if (!g)
-        return std::nullopt;
-    const xcb_window_t root = g->root;
-    std::free(g);
-    xcb_translate_coordinates_reply_t* t =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, root, 0, 0), nullptr);
-    if (!t)
-        return std::nullopt;
-    const qreal ratio = w->devicePixelRatioF() > 0 ? w->devicePixelRatioF() : 1.0;
-    const QPoint at(qRound(t->dst_x / ratio), qRound(t->dst_y / ratio));
-    std::free(t);
-    return at;
-#else
-    (void)w;
-    return std::nullopt;
-#endif
-}
-
-} // namespace
-
 QPoint placeOf(const QWidget* w)
 {
     if (w->isVisible())
-        if (const std::optional<QPoint> at = serverInside(w))
-            return *at;
+        if (const std::optional<ServerPlace> at = serverPlace(w))
+            return at->inside;
     return w->geometry().topLeft();
 }
 
