@@ -132,8 +132,8 @@ TEST_F(input_StartingValues, TheRunAndItsExportsStartFromTheSameValues)
         project p(&fb, path.c_str());
         input r(&p);
         ASSERT_EQ(r.get_size(), 0);
-        ASSERT_EQ(p.projectalloc(r.nsta, r.ntar, r.ndist, r.ndifh, r.ndir1, r.ndir2, r.ntie, r.npair, r.ncam,
-                                 r.nimag, r.naz, r.ngps),
+        ASSERT_EQ(p.projectalloc(r.nsta, r.ntar, r.ndist, r.ndifh, r.ndir1, r.ndir2, r.ntie, r.npair, r.ncam, r.nimag,
+                                 r.naz, r.ngps),
                   0);
         ASSERT_EQ(r.get_edit(), 0);
         ASSERT_EQ(r.modif_edit(), 0);
@@ -160,10 +160,9 @@ TEST_F(input_StartingValues, TheRunAndItsExportsStartFromTheSameValues)
                 EXPECT_EQ(sx[k], w.sx[k]) << k;
             }
             EXPECT_EQ(exported[i].name, w.name);
-            for (int k = 0; k < 3; ++k) {
-                EXPECT_EQ(exported[i].has[k], w.known) << k;
+            EXPECT_EQ(exported[i].known, w.known);
+            for (int k = 0; k < 3; ++k)
                 EXPECT_EQ(exported[i].x[k], x[k]) << k;
-            }
         }
     }
     EXPECT_TRUE(rec.messages.empty());
