@@ -725,11 +725,7 @@ std::vector<std::string> TakeHeldCoordinates(OutputResults& r, const std::string
             const auto found = std::find_if(start.begin(), start.end(), [&](const runinput::StartingPoint& s) {
                 return textrules::sameNoCase(s.name, p.Name);
             });
-            const int first = r.Plane ? 2 : 0, last = r.Plane ? 2 : 1;
-            bool given = found != start.end();
-            for (int k = first; given && k <= last; ++k)
-                given = found->has[k];
-            if (!given) {
+            if (found == start.end() || !found->known) {
                 lacking.push_back(p.Listed.empty() ? p.Name : p.Listed);
                 continue;
             }

@@ -129,18 +129,30 @@ MarkKind markKind(double mark);
 
 InputFile readInputFile(const std::string& path);
 
-// The coordinates of each station and point as a run of the input starts
-// from them: its entry's, as the control lines fix or weight them (a
-// point without coordinates of its own takes all three of its control
-// line), matched by name as written, else without regard to letter case.
-// A run holds what it does not adjust (a plane run the heights, a
-// levelling run the positions) where it starts. `has[k]`: the input gives
-// coordinate k.
+// The values each station and point of the input starts a run from, and
+// how the run holds them: the one rule of the control lines ("Fixed
+// Coordinates"), which the run applies and the runner's exports read back.
+// An entry's coordinates (and a station's angles), then each control line
+// in the file's order: it names the first entry of its name as written,
+// else the first without regard to letter case, stations before points (a
+// line naming none is passed over); of each value it fixes (mark 0) or
+// weights (any other mark but 9.99999) it takes the value, a later line
+// overriding an earlier one; a point without coordinates of its own takes
+// all three of the first line that holds any. A run holds what it does not
+// adjust (a plane run the heights, a levelling run the positions) where it
+// starts.
 struct StartingPoint {
     std::string name;
-    bool has[3] = {false, false, false};
-    double x[3] = {0, 0, 0};
+    bool station = false;
+    bool known = false;   // coordinates of its own or from a control line
+    // The three coordinates, then a station's angles about axes 1, 2, 3.
+    double x[6] = {0, 0, 0, 0, 0, 0};
+    // Free: as its entry gives it (or none); else fixed or weighted by a
+    // control line, a weighted value with its a-priori sigma.
+    MarkKind held[6] = {MarkKind::Free, MarkKind::Free, MarkKind::Free, MarkKind::Free, MarkKind::Free, MarkKind::Free};
+    double sigma[6] = {0, 0, 0, 0, 0, 0};
 };
+// The stations, then the points, in the file's order.
 std::vector<StartingPoint> startingCoordinates(const InputFile& in);
 InputFile parseInputFile(const std::string& path, const std::vector<std::string>& lines);
 

@@ -770,35 +770,50 @@ InputFile readInputFile(const std::string& path)
 std::vector<StartingPoint> startingCoordinates(const InputFile& in)
 {
     std::vector<StartingPoint> out;
+    out.reserve(in.stations.size() + in.points.size());
     for (const auto* list : {&in.stations, &in.points})
         for (const PointEntry& e : *list) {
             StartingPoint& p = out.emplace_back();
             p.name = e.name;
+            p.station = list == &in.stations;
+            p.known = e.hasCoords;
             for (int k = 0; k < 3; ++k) {
-                p.has[k] = e.hasCoords;
                 p.x[k] = e.x[k];
+                p.x[3 + k] = e.hasRotation ? e.rot[k] : 0.0;
             }
         }
+    // Takes one value of a control line as its mark says; true when taken.
+    const auto apply = [](StartingPoint& p, int k, double value, double mark) {
+        const MarkKind kind = markKind(mark);
+        if (kind == MarkKind::Free)
+            return false;
+        p.x[k] = value;
+        p.held[k] = kind;
+        p.sigma[k] = kind == MarkKind::Fixed ? 0.0 : std::fabs(mark);
+        return true;
+    };
     for (const FixedEntry& f : in.fixed) {
+        // The parameter editor writes these names in upper case: an exact
+        // match first, then one without regard to case.
         StartingPoint* p = nullptr;
         for (bool exact : {true, false})
             for (StartingPoint& q : out)
                 if (!p && (exact ? q.name == f.name : textrules::sameNoCase(q.name, f.name)))
                     p = &q;
         if (!p)
-            continue;
+            continue;   // names no point of this file
         bool taken = false;
         for (int k = 0; k < 3; ++k)
-            if (markKind(f.mark[k]) != MarkKind::Free) {
-                p->x[k] = f.x[k];
-                p->has[k] = taken = true;
-            }
+            taken = apply(*p, k, f.x[k], f.mark[k]) || taken;
         // A point known only from the control lines takes its values there.
-        if (taken && !(p->has[0] && p->has[1] && p->has[2]))
-            for (int k = 0; k < 3; ++k) {
+        if (taken && !p->known) {
+            for (int k = 0; k < 3; ++k)
                 p->x[k] = f.x[k];
-                p->has[k] = true;
-            }
+            p->known = true;
+        }
+        if (p->station && f.hasRotation)
+            for (int k = 0; k < 3; ++k)
+                apply(*p, 3 + k, f.rot[k], f.rotMark[k]);
     }
     return out;
 }

@@ -581,9 +581,8 @@ TEST(InputLayout, StartingCoordinatesApplyTheControlLines)
     for (size_t i = 0; i < start.size(); ++i) {
         SCOPED_TRACE(want[i].name);
         EXPECT_EQ(start[i].name, want[i].name);
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(start[i].has[k], want[i].has);
+        EXPECT_EQ(start[i].known, want[i].has);
+        for (int k = 0; k < 3; ++k)
             EXPECT_DOUBLE_EQ(start[i].x[k], want[i].x[k]);
-        }
     }
 }

@@ -80,28 +80,6 @@ void setObservation(edit_mes& m, int kind, std::string_view from, std::string_vi
     m.sval = std::fabs(sigma);
 }
 
-// Applies one coordinate or angle of a fixed line: 0 fixes it, 9.99999
-// leaves it free, any other mark weights it with that sigma. True when the
-// value was taken.
-bool applyMark(double value, double mark, double& x, double& sx, int& d)
-{
-    switch (markKind(mark)) {
-    case MarkKind::Fixed:
-        x = value;
-        sx = 0.0;
-        d = edit_fixed;
-        return true;
-    case MarkKind::Weighted:
-        x = value;
-        sx = std::fabs(mark);
-        d = edit_weighted;
-        return true;
-    case MarkKind::Free:
-        break;
-    }
-    return false;
-}
-
 // Names looked up without a copy of the name sought.
 struct NameHash {
     using is_transparent = void;
@@ -430,39 +408,25 @@ int input::modif_edit()
         return -1;
     project& p = *p_;
 
-    // Fixed and weighted coordinates; a station's second line its angles.
-    for (const FixedEntry& f : inp_.fixed) {
-        // The parameter editor writes these names in upper case: an exact
-        // match first, then one without regard to case.
-        edit_sta* s = nullptr;
-        edit_tar* t = nullptr;
-        for (bool exact : {true, false}) {
-            auto same = [&](const char* nam) { return exact ? f.name == nam : sameNoCase(f.name, nam); };
-            for (int i = 0; i < p.maxsta && !s && !t; ++i)
-                if (same(p.sta[i].nam))
-                    s = &p.sta[i];
-            for (int i = 0; i < p.maxtar && !s && !t; ++i)
-                if (same(p.tar[i].nam))
-                    t = &p.tar[i];
+    // Where the control lines start each station and point, fixed or
+    // weighted: the rule the runner's exports read the input by too.
+    const std::vector<StartingPoint> start = startingCoordinates(inp_);
+    for (int i = 0; i < nsta + ntar; ++i) {
+        const StartingPoint& v = start[i];
+        const bool station = i < nsta;
+        double* x = station ? p.sta[i].x : p.tar[i - nsta].x;
+        double* sx = station ? p.sta[i].sx : p.tar[i - nsta].sx;
+        int* d = station ? p.sta[i].d : p.tar[i - nsta].d;
+        for (int k = 0; k < (station ? 6 : 3); ++k) {
+            x[k] = v.x[k];
+            // A free value keeps its code: a levelled station's tilts stay held.
+            if (v.held[k] == MarkKind::Free)
+                continue;
+            sx[k] = v.sigma[k];
+            d[k] = v.held[k] == MarkKind::Fixed ? edit_fixed : edit_weighted;
         }
-        if (!s && !t)
-            continue;   // names no point of this file
-        double* x = s ? s->x : t->x;
-        double* sx = s ? s->sx : t->sx;
-        int* d = s ? s->d : t->d;
-        int& sel = s ? s->sel : t->sel;
-        bool taken = false;
-        for (int k = 0; k < 3; ++k)
-            taken = applyMark(f.x[k], f.mark[k], x[k], sx[k], d[k]) || taken;
-        if (taken && sel == sel_wanted) {
-            // A point known only from the control lines takes its values there.
-            for (int k = 0; k < 3; ++k)
-                x[k] = f.x[k];
-            sel = sel_known;
-        }
-        if (s && f.hasRotation)
-            for (int k = 0; k < 3; ++k)
-                applyMark(f.rot[k], f.rotMark[k], s->x[3 + k], s->sx[3 + k], s->d[3 + k]);
+        if (v.known)
+            (station ? p.sta[i].sel : p.tar[i - nsta].sel) = sel_known;
     }
 
     // Points outside the datum of a free network; with control points the
