@@ -122,8 +122,8 @@ struct InputFile {
     std::vector<PointPair> pairs;
 };
 
-// The marks of a fixed line.
-constexpr double kFreeMark = 9.99999;
+// The marks of a fixed line (the layout's own mark for free).
+using inputlayout::kFreeMark;
 enum class MarkKind { Fixed, Free, Weighted };
 MarkKind markKind(double mark);
 
