@@ -12,12 +12,18 @@
 # KALMOR_TEST_DISPLAY=:N uses a display that is already there instead.
 # KALMOR_WALK_UNDER=FOLDERS lays the sample out in OUT/FOLDERS/sample-home
 # instead: a user's tree far down a long path.
+# KALMOR_WALK_HOME=FOLDER walks a sample home already laid out there (no
+# .prepare), as it stands.
+# KALMOR_WALK_AS=UID:GID starts the program as that user (not root), with
+# that group alone, umask 022, through setpriv; OUT is given to the user
+# for the hook's log and screenshots. The user must reach PROGRAM_FOLDER,
+# HOOK, STEPS, OUT and the sample home.
 set -euo pipefail
 dist=$(realpath "$1"); hook=$(realpath "$2"); steps=$(realpath "$3"); out=$(realpath -m "$4")
 program=$5; shift 5
 export KALMOR_WALK_DIST="$dist"
 here=$(cd "$(dirname "$0")/.." && pwd)
-for tool in Xvfb openbox xprop; do
+for tool in Xvfb openbox xprop ${KALMOR_WALK_AS:+setpriv}; do
   command -v "$tool" >/dev/null || { echo "walk.sh: $tool is not installed (bash scripts/setup.sh installs it)" >&2; exit 1; }
 done
 # The walk's time runs from here: the display and the window manager coming
@@ -28,10 +34,14 @@ limit=${KALMOR_WALK_SECONDS:-260}
 in_time() { [ $(( $(date +%s) - start )) -lt "$limit" ]; }
 rm -rf "$out"
 mkdir -p "$out"
-home="$out/${KALMOR_WALK_UNDER:+$KALMOR_WALK_UNDER/}sample-home"
-bash "$here/samples/install.sh" "$home" >/dev/null
-if [ -f "${steps%.steps}.prepare" ]; then
-  bash "${steps%.steps}.prepare" "$home" "$out"
+if [ -n "${KALMOR_WALK_HOME:-}" ]; then
+  home=$(realpath "$KALMOR_WALK_HOME")
+else
+  home="$out/${KALMOR_WALK_UNDER:+$KALMOR_WALK_UNDER/}sample-home"
+  bash "$here/samples/install.sh" "$home" >/dev/null
+  if [ -f "${steps%.steps}.prepare" ]; then
+    bash "${steps%.steps}.prepare" "$home" "$out"
+  fi
 fi
 
 pids=()
@@ -67,16 +77,28 @@ export KALMOR_SAMPLE_HOME="$home"
 if [ -n "${ASAN_OPTIONS:-}" ]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
 fi
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/roadtest/lsan.supp"
+supp="$here/roadtest/lsan.supp"
+as=()
+if [ -n "${KALMOR_WALK_AS:-}" ]; then
+  # The user's own HOME and runtime folder; the suppressions where he can
+  # read them.
+  cp "$supp" "$out/lsan.supp"
+  supp="$out/lsan.supp"
+  mkdir -p "$out/home"
+  chown -R "$KALMOR_WALK_AS" "$out"
+  as=(setpriv --reuid="${KALMOR_WALK_AS%:*}" --regid="${KALMOR_WALK_AS#*:}" --clear-groups env HOME="$out/home")
+fi
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$supp"
 # A real display: no offscreen platform, no scripted answers.
 unset QT_QPA_PLATFORM KALMOR_UI_SCRIPT
 export XDG_RUNTIME_DIR="$out/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+[ -z "${KALMOR_WALK_AS:-}" ] || chown "$KALMOR_WALK_AS" "$XDG_RUNTIME_DIR"
 # A program that stops answering would be killed by the test runner with
 # nothing said; give up a little before it, with the windows that were up,
 # a screenshot and the logs.
 set +e
-(cd "$home/drive-c" && exec "$exe" "$@") >"$out/program.log" 2>&1 &
+(cd "$home/drive-c" && if [ ${#as[@]} -gt 0 ]; then umask 022; fi && exec "${as[@]}" "$exe" "$@") >"$out/program.log" 2>&1 &
 child=$!
 while kill -0 "$child" 2>/dev/null && in_time; do sleep 0.2; done
 if kill -0 "$child" 2>/dev/null; then

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# shared.sh PROGRAM_FOLDER HOOK OUT: the main program as a user who is not
+# root, saving beside a co-worker's files in folders they share. The sample
+# tree is the user's. The user adds a survey of the direction sets, uploads
+# and reduces it, runs the sample and exports its update file
+# (programs/KalmorDesk/shared-data.steps). Then the adjustment folder
+# ADJUST/SRV003 and the point database's location folder COORD/NORTH are
+# shared (root's, 1777, as the system's temporary folder is), and the
+# co-worker's file open to all (0666), then his link, stands under a name
+# each save writes: NET.ORG of the builder's input set, "Backup 3DIM.DAT"
+# of the update's backups (the sticky bit lets only him rename over it).
+# Both saves are refused with a box naming the file (shared-refused.steps),
+# and both folders are as they were, byte for byte, no working file left.
+# Once root (as an administrator would) has removed his files, the same
+# saves are done (shared-saved.steps): the input set and the backups the
+# user's, the backups the database as it stood.
+# The users are those of the unit tests (platform/testsupport): the user
+# uid 65533, the co-worker "nobody" (65534); numbers need no account. Runs
+# as root, who alone may plant another user's file and become another user.
+# The program folder, the hook and the steps are copied where the user
+# reaches them (a clone in root's home is not), under a temporary folder;
+# OUT gets the walks' logs and screenshots.
+set -euo pipefail
+dist=$(realpath "$1"); hook=$(realpath "$2"); out=$(realpath -m "$3")
+here=$(cd "$(dirname "$0")/.." && pwd)
+user=65533:65533 coworker=65534:65534
+fail() { echo "shared.sh: $*" >&2; exit 1; }
+[ "$(id -u)" = 0 ] || fail "needs root: to plant the co-worker's file and to start the program as a user who is not root"
+for tool in setpriv Xvfb openbox xprop sha256sum; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+rm -rf "$out"
+mkdir -p "$out"
+root=$(mktemp -d /tmp/kalmor-shared.XXXXXX)
+chmod 755 "$root"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  for walk in data refused-file refused-link saved; do
+    [ ! -d "$root/$walk" ] || cp -r "$root/$walk" "$out/" 2>/dev/null || true
+  done
+  rm -rf "$root"
+}
+trap cleanup EXIT
+# Copies, not links, readable by all whatever root's umask made the
+# originals. The hook finds the program folder's libraries at ../kalmor.
+mkdir "$root/roadtest" "$root/steps"
+cp -a "$dist" "$root/kalmor"
+cp "$hook" "$root/roadtest/"
+cp "$here"/roadtest/programs/KalmorDesk/shared-*.steps "$root/steps/"
+chmod -R a+rX "$root"
+home="$root/sample-home"
+bash "$here/samples/install.sh" "$home" >/dev/null
+chown -R "$user" "$home"
+database="$home/drive-d/KALMOR/COORD/NORTH"
+adjust="$home/drive-d/KALMOR/BRIDGE/NORTH/ADJUST/SRV003"
+# The folders' entries: name, kind, owner, rights, link target, bytes.
+folder_state() {
+  local dir
+  for dir in "$@"; do
+    (cd "$dir" && find . -mindepth 1 -printf "${dir##*/}/%P\t%y\t%U:%G\t%m\t%l\t" -exec sh -c \
+      '[ -f "$1" ] && [ ! -L "$1" ] && sha256sum <"$1" | cut -d" " -f1 || echo -' sh {} \; | sort)
+  done
+}
+. "$here/scripts/xdisplay.sh"
+start_x_display "$out" || fail "no display with a window manager after 3 tries"
+walk() {
+  KALMOR_TEST_DISPLAY=$DISPLAY KALMOR_WALK_HOME=$home KALMOR_WALK_AS=$user KALMOR_WALK_SECONDS=200 \
+    bash "$here/roadtest/walk.sh" "$root/kalmor" "$root/roadtest/$(basename "$hook")" \
+    "$root/steps/shared-$1.steps" "$root/$2" KalmorDesk
+}
+walk data data || fail "the user's survey, run and update file: the walk failed"
+[ "$(stat -c %u:%g "$home/drive-d/KALMOR/BRIDGE/NORTH/ADJUST/NET1/NET.DBS")" = "$user" ] ||
+  fail "the update file is not the user's: the program did not run as the user"
+mkdir "$out/database-before"
+cp -p "$database"/* "$out/database-before/"
+mkdir -p "$adjust"
+for dir in "$adjust" "$database"; do
+  chown root:root "$dir"
+  chmod 1777 "$dir"
+done
+# plant KIND FILE LINK_TARGET: the co-worker's 0666 file or his link.
+plant() {
+  if [ "$1" = file ]; then
+    printf 'his file\r\n' >"$2"
+    chmod 0666 "$2"
+  else
+    ln -s "$3" "$2"
+  fi
+  chown -h "$coworker" "$2"
+}
+for kind in file link; do
+  plant $kind "$adjust/NET.ORG" ../NET1/NET.ORG
+  plant $kind "$database/Backup 3DIM.DAT" 3DIM.DAT
+  folder_state "$adjust" "$database" >"$out/shared-before-$kind.txt"
+  walk refused "refused-$kind" || fail "the saves beside the co-worker's $kind: the walk failed"
+  folder_state "$adjust" "$database" >"$out/shared-after-$kind.txt"
+  diff "$out/shared-before-$kind.txt" "$out/shared-after-$kind.txt" >&2 ||
+    fail "a save refused beside the co-worker's $kind changed a shared folder (above: < before, > after)"
+  rm "$adjust/NET.ORG" "$database/Backup 3DIM.DAT"
+done
+
+walk saved saved || fail "the saves once the co-worker's files were removed: the walk failed"
+leftover=$(find "$adjust" "$database" -mindepth 1 -name '.kalmor*')
+[ -z "$leftover" ] || fail "working files left in the shared folder: $leftover"
+for ext in INP ORG SUM VER PAR; do
+  [ "$(stat -c %u:%g "$adjust/NET.$ext")" = "$user" ] || fail "NET.$ext is not the user's"
+done
+for name in 3DIM.LST 3DIM.IDX 3DIM.DAT NORTH.REF; do
+  backup="$database/Backup $name"
+  cmp -s "$out/database-before/$name" "$backup" || fail "\"Backup $name\" is not the database's $name as it stood"
+  [ "$(stat -c %u:%g "$backup")" = "$user" ] || fail "\"Backup $name\" is not the user's"
+done
+cmp -s "$out/database-before/3DIM.DAT" "$database/3DIM.DAT" && fail "the update stored nothing in 3DIM.DAT"
+echo "shared.sh: refused beside the co-worker's file and link with the folders unchanged, done once they were gone"
