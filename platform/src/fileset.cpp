@@ -15,7 +15,6 @@
 #include <dirent.h>
 #include <climits>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -296,18 +295,6 @@ std::vector<Change> changesIn(const std::string& dir, const std::vector<std::str
     return changes;
 }
 
-// The user as others know him: "name (uid n)", or "uid n" for a number
-// without an account.
-std::string userCalled(uid_t uid)
-{
-    std::string buf(16384, '\0');
-    struct passwd pw;
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found)
-        return std::string(found->pw_name) + " (uid " + std::to_string(uid) + ")";
-    return "uid " + std::to_string(uid);
-}
-
 // Another user's change is never carried out: made in a folder others may
 // write to, it would put his files in the user's place. Where it covers the
 // files the user works on, he alone can finish it.
@@ -320,7 +307,7 @@ std::string userCalled(uid_t uid)
         files = "files it does not show";
     throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(dir + "/" + c.journal()), "a journal") +
                                          ": it records an unfinished change of " + files + " by " +
-                                         userCalled(c.owner) +
+                                         detail::userName(c.owner) +
                                          ", which only that user or an administrator can finish: the change is "
                                          "not carried out");
 }
