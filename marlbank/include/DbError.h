@@ -1,6 +1,9 @@
 // The one error the point database raises: the run-time error number its
 // callers' error routine knows (5, 6, 9, 52, 53, 76, 457 and the file-system
-// errors) with its standard description.
+// errors) with its standard description. A write the system refused (70)
+// also keeps the file (its native path) and the system's error number: the
+// library knows no drive form nor whose the file is, so the caller that
+// shows the refusal words it (the platform's refusedWrite).
 #pragma once
 
 #include <stdexcept>
@@ -11,13 +14,21 @@ namespace marlbank {
 class DbError : public std::runtime_error {
 public:
     explicit DbError(int number, const std::string& description = {});
+    // A refused write of the file `path`, the system's error `systemError`.
+    DbError(int number, const std::string& description, std::string path, int systemError);
     ~DbError() override;
     int number() const { return number_; }
     const std::string& description() const { return description_; }
+    // The file a refused write named (native), else empty.
+    const std::string& path() const { return path_; }
+    // The system's error number (errno) of a refused write, else 0.
+    int systemError() const { return systemError_; }
 
 private:
     int number_;
     std::string description_;
+    std::string path_;
+    int systemError_ = 0;
 };
 
 // The standard description of an error number the library raises.

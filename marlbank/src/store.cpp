@@ -105,7 +105,7 @@ void writeDurable(int dir, const std::string& name, const std::string& bytes, mo
     if (fd < 0) {
         if (errno == EEXIST)
             throw DbError(75, "file " + shown + ": already there, not a working file this update made");
-        raiseErrno(errno);
+        raiseErrno(errno, false, shown);
     }
     int err = writeAll(fd, bytes);
     if (!err && mode != 0 && ::fchmod(fd, mode) != 0)
@@ -264,7 +264,7 @@ void install(int dir, const std::vector<std::string>& names, bool hooked, const 
         if (::fstatat(dir, staged.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
         if (::renameat(dir, staged.c_str(), dir, n.c_str()) != 0 && errno != ENOENT)
-            raiseErrno(errno);
+            raiseErrno(errno, false, folder + n);
     }
     syncDir(dir);
     if (hooked)
