@@ -182,6 +182,16 @@ plat::RtError toRtError(std::exception_ptr e)
         // the file as the user knows it and whose it is.
         if (!d.path().empty() && d.systemError() != 0)
             return plat::RtError(d.number(), plat::refusedWrite(d.path(), d.systemError()), "marlbank");
+        const std::string named = "file " + d.path();
+        if (!d.path().empty() && d.description().rfind(named, 0) == 0) {
+            try {
+                return plat::RtError(d.number(),
+                                     "file " + plat::toDriveForm(d.path()) + d.description().substr(named.size()),
+                                     "marlbank");
+            } catch (const plat::RtError&) {
+                // Under no drive: the path as it is.
+            }
+        }
         return plat::RtError(d.number(), d.description(), "marlbank");
     } catch (const std::bad_alloc&) {
         return plat::RtError(plat::ErrOutOfMemory, {}, plat::programName());

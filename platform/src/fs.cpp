@@ -222,9 +222,9 @@ std::string shownName(const std::string& native)
     }
 }
 
-std::string notUsersOwn(const std::string& shown, const std::string& what)
+std::string notUsersOwn(const std::string& shown, const std::string& what, unsigned owner)
 {
-    return "file " + shown + ": another user's file, not " + what + " of the user's own";
+    return "file " + shown + ": another user's file (" + userName(owner) + "'s), not " + what + " of the user's own";
 }
 
 std::string userName(unsigned uid)
@@ -360,7 +360,7 @@ int openForAppending(const std::string& native, const std::string& shown)
         if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
             throw RtError(ErrPathFileAccess, linkRefused(shown, st.st_uid));
         if (::lstat(native.c_str(), &st) == 0 && !ownedByUser(st.st_uid))
-            throw RtError(ErrPathFileAccess, notUsersOwn(shown, "a file"));
+            throw RtError(ErrPathFileAccess, notUsersOwn(shown, "a file", st.st_uid));
         if (e.number() == ErrPermissionDenied && e.description() == errorDescription(ErrPermissionDenied))
             throw RtError(ErrPermissionDenied, refusedWrite(native, EACCES));
         throw;
@@ -369,7 +369,7 @@ int openForAppending(const std::string& native, const std::string& shown)
     // write to) is none of the user's: its lines are not the user's to add to.
     if (!ownedByUser(st.st_uid)) {
         ::close(fd);
-        throw RtError(ErrPathFileAccess, notUsersOwn(shown, "a file"));
+        throw RtError(ErrPathFileAccess, notUsersOwn(shown, "a file", st.st_uid));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;

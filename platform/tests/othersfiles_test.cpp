@@ -119,7 +119,7 @@ TEST_F(OthersFiles, PlantedJournalOrStagedFileIsNeverCarriedOut)
             plat::replaceFileSet("D:\\SHARED RUN", {{"NET.INP", "DIST P1 P2 16.00000\r\n"}});
         });
         if (refused) {
-            const std::string said = "file " + shown(c.refused) + ": another user's file, not a";
+            const std::string said = "file " + shown(c.refused) + ": another user's file (nobody's), not a";
             EXPECT_EQ(reason.find(said), 0u) << reason;
             EXPECT_NE(reason.find("the change is not carried out"), std::string::npos) << reason;
             EXPECT_EQ(change.error, plat::ErrPathFileAccess);
@@ -219,7 +219,7 @@ TEST_F(OthersFiles, HisFileIsNoFileToAppendTo)
             out.close();
         });
         EXPECT_EQ(o.error, plat::ErrPathFileAccess);
-        EXPECT_EQ(o.said, "file " + shown(name) + ": another user's file, not a file of the user's own");
+        EXPECT_EQ(o.said, "file " + shown(name) + ": another user's file (nobody's), not a file of the user's own");
         EXPECT_EQ(readBytes(native(name)), "his line\r\n");
         EXPECT_EQ(lstatOf(native(name)).st_uid, testsupport::kAnotherUser);
         // The user's own file takes the line.
@@ -326,7 +326,8 @@ TEST_F(OthersFiles, ARefusedWriteNamesTheFileAndWhoseItIs)
             std::string want;
             switch (f.kind) {
             case HisFile:
-                want = w.appends ? "75 file " + shownPath + ": another user's file, not a file of the user's own"
+                want = w.appends ? "75 file " + shownPath + ": another user's file (" + whose +
+                                       "'s), not a file of the user's own"
                                  : "70 file " + shownPath + ": another user's file (" + whose +
                                        "'s): only that user or an administrator may replace it";
                 break;

@@ -627,9 +627,9 @@ TEST_F(UploadRules, AnUploadWhoseIndexLineIsRefusedIsUndone)
         mode_t mode;   // 0: his link to his index elsewhere
         const char* refusal;
     } cases[] = {
-        {"his plain index", 0644, ": another user's file, not a file of the user's own"},
-        {"his 0666 index", 0666, ": another user's file, not a file of the user's own"},
-        {"his set-ID index", 06755, ": another user's file, not a file of the user's own"},
+        {"his plain index", 0644, ": another user's file (nobody's), not a file of the user's own"},
+        {"his 0666 index", 0666, ": another user's file (nobody's), not a file of the user's own"},
+        {"his set-ID index", 06755, ": another user's file (nobody's), not a file of the user's own"},
         {"his link", 0, ": another user's link (nobody's), not a file to write to"},
     };
     for (const auto& c : cases)
