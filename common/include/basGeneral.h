@@ -15,8 +15,10 @@
 bool WriteINI(const std::string& file, const std::string& section, const std::string& key,
               const std::string& value);
 // Every key in one rewrite of the file, so that all land or none does.
-// `error` receives the run-time error's number of a failed write.
-bool WriteINIKeys(const std::string& file, const std::vector<plat::IniValue>& values, int* error = nullptr);
+// `error` receives the run-time error's number of a failed write, `said`
+// its words: the file and why (plat::iniWriteAll).
+bool WriteINIKeys(const std::string& file, const std::vector<plat::IniValue>& values, int* error = nullptr,
+                  std::string* said = nullptr);
 std::string ReadINI(const std::string& file, const std::string& section, const std::string& key);
 // A value that is a path (a folder or a file), read whole.
 std::string ReadINIPath(const std::string& file, const std::string& section, const std::string& key);

@@ -7,6 +7,7 @@
 #include "DbError.h"
 
 #include "kalmor/format.h"
+#include "kalmor/fs.h"
 #include "kalmor/paths.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
@@ -176,7 +177,21 @@ plat::RtError toRtError(std::exception_ptr e)
     } catch (const plat::RtError& r) {
         return r;
     } catch (const marlbank::DbError& d) {
-        // The point database's own number and text, with the library as source.
+        // The point database's own number and text, with the library as
+        // source; a refused write worded as every refused write is, naming
+        // the file as the user knows it and whose it is.
+        if (!d.path().empty() && d.systemError() != 0)
+            return plat::RtError(d.number(), plat::refusedWrite(d.path(), d.systemError()), "marlbank");
+        const std::string named = "file " + d.path();
+        if (!d.path().empty() && d.description().rfind(named, 0) == 0) {
+            try {
+                return plat::RtError(d.number(),
+                                     "file " + plat::toDriveForm(d.path()) + d.description().substr(named.size()),
+                                     "marlbank");
+            } catch (const plat::RtError&) {
+                // Under no drive: the path as it is.
+            }
+        }
         return plat::RtError(d.number(), d.description(), "marlbank");
     } catch (const std::bad_alloc&) {
         return plat::RtError(plat::ErrOutOfMemory, {}, plat::programName());

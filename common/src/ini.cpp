@@ -9,9 +9,9 @@ bool WriteINI(const std::string& file, const std::string& section, const std::st
     return plat::iniWrite(file, section, key, value);
 }
 
-bool WriteINIKeys(const std::string& file, const std::vector<plat::IniValue>& values, int* error)
+bool WriteINIKeys(const std::string& file, const std::vector<plat::IniValue>& values, int* error, std::string* said)
 {
-    return plat::iniWriteAll(file, values, error);
+    return plat::iniWriteAll(file, values, error, said);
 }
 
 std::string ReadINI(const std::string& file, const std::string& section, const std::string& key)

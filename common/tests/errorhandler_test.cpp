@@ -2,6 +2,7 @@
 // that give the answers their meaning.
 #include "ErrorHandler.h"
 #include "WriteNaming.h"
+#include "DbError.h"
 #include "basGeneral.h"
 
 #include "kalmor/errors.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -297,6 +299,38 @@ TEST(common_ToRtError, MapsExceptionsToTheSuitesNumbers)
         EXPECT_EQ(toRtError(c.e).number(), c.number);
     EXPECT_EQ(toRtError(std::make_exception_ptr(std::runtime_error("odd failure"))).description(), "odd failure");
     EXPECT_EQ(toRtError(std::make_exception_ptr(plat::RtError(61, "Disk full", "X"))).source(), "X");
+}
+
+// The point database knows no drive form: a refusal of its naming a file
+// names it as the user knows it once it becomes the box's error, and a
+// write the system refused is worded as every refused write is (here the
+// user's own read-only listing).
+TEST(common_ToRtError, APointDatabaseRefusalNamesTheFileInDriveForm)
+{
+    testsupport::Sandbox box;
+    box.mapDrives({'D'});
+    const std::string folder = (box.drive('D') / "COORD" / "BRIDGE").string();
+    fs::create_directories(folder);
+    const std::string listing = folder + "/3DIM.OUT";
+    std::ofstream(listing) << "old listing\r\n";
+    ASSERT_EQ(::chmod(listing.c_str(), 0444), 0);
+    struct Case {
+        marlbank::DbError error;
+        std::string said;
+    } cases[] = {
+        {marlbank::DbError(70, "file " + listing + ": not written: Permission denied", listing, EACCES),
+         "file D:\\COORD\\BRIDGE\\3DIM.OUT: read-only, not written"},
+        {marlbank::DbError(75, "file " + folder + "/A1.REF: a link, not a file of the point database",
+                           folder + "/A1.REF"),
+         "file D:\\COORD\\BRIDGE\\A1.REF: a link, not a file of the point database"},
+        {marlbank::DbError(6), "Overflow"},
+    };
+    for (const auto& c : cases) {
+        const plat::RtError e = toRtError(std::make_exception_ptr(c.error));
+        EXPECT_EQ(e.number(), c.error.number());
+        EXPECT_EQ(e.description(), c.said);
+        EXPECT_EQ(e.source(), "marlbank");
+    }
 }
 
 TEST_F(common_ErrorLog, StepRetriesSkipsAndLeavesAsTheAnswerSays)

@@ -155,14 +155,14 @@ bool frmKalmorState::cmdOK_Click()
     std::string folder, name;
     splitEditor(txtEditor, folder, name);
     int error = 0;
+    std::string said;
     auto notSaved = [&] {
-        plat::ui().msgBox("Error " + std::to_string(error) + ": " + plat::errorDescription(error) + " writing " +
-                              plat::iniPath(kIni) + ".  The settings were not saved.",
+        plat::ui().msgBox("Error " + std::to_string(error) + ": " + said + ".  The settings were not saved.",
                           "Settings Not Saved", plat::Buttons::OK, plat::Icon::Exclamation);
         return false;
     };
     // The editor is kept even when a folder question is cancelled below.
-    if (!WriteINIKeys(kIni, {{kEditor, "Name", name}, {kEditor, "Path", folder}}, &error))
+    if (!WriteINIKeys(kIni, {{kEditor, "Name", name}, {kEditor, "Path", folder}}, &error, &said))
         return notSaved();
     loadedEditor_ = txtEditor;   // the file holds it now
     for (size_t i = 0; i < kSettings.size(); ++i) {
@@ -182,7 +182,7 @@ bool frmKalmorState::cmdOK_Click()
     std::vector<plat::IniValue> values;
     for (int i : order)
         values.push_back({kInfo, kSettings[i].Key, txtPath[i]});
-    if (!WriteINIKeys(kIni, values, &error))
+    if (!WriteINIKeys(kIni, values, &error, &said))
         return notSaved();
     return true;
 }

@@ -27,7 +27,9 @@ enum : int {
 };
 [[noreturn]] void raise(int number);
 // Maps an errno value; `folder` tells a missing folder (76) from a file (53).
-[[noreturn]] void raiseErrno(int e, bool folder = false);
+// A refused write of the file `written` (native) names it and keeps the
+// errno value for the caller that words it (DbError).
+[[noreturn]] void raiseErrno(int e, bool folder = false, const std::string& written = {});
 
 // Writes all of `bytes` to an open file; 0 or the errno value.
 int writeAll(int fd, const std::string& bytes);

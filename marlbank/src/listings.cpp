@@ -110,7 +110,7 @@ void writeListingFile(const std::string& folder, const std::string& name, const 
     std::string tmp = folder + ".kalmor-XXXXXX";
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
-        raiseErrno(errno, errno == ENOENT);
+        raiseErrno(errno, errno == ENOENT, path);
     ::flock(fd, LOCK_EX);
     // Only the user's own file lends its rights, never set-ID bits nor more
     // than the user's default; another user's (planted in the shared
@@ -133,7 +133,7 @@ void writeListingFile(const std::string& folder, const std::string& name, const 
         err = errno;
     if (err) {
         ::unlink(tmp.c_str());
-        raiseErrno(err);
+        raiseErrno(err, false, path);
     }
 }
 

@@ -104,8 +104,8 @@ void writeDurable(int dir, const std::string& name, const std::string& bytes, mo
     const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST)
-            throw DbError(75, "file " + shown + ": already there, not a working file this update made");
-        raiseErrno(errno);
+            throw DbError(75, "file " + shown + ": already there, not a working file this update made", shown);
+        raiseErrno(errno, false, shown);
     }
     int err = writeAll(fd, bytes);
     if (!err && mode != 0 && ::fchmod(fd, mode) != 0)
@@ -129,7 +129,7 @@ mode_t userMask()
 
 [[noreturn]] void refuseLink(const std::string& shown)
 {
-    throw DbError(75, "file " + shown + ": a link, not a file of the point database");
+    throw DbError(75, "file " + shown + ": a link, not a file of the point database", shown);
 }
 
 // `shown` names the file in a refusal.
@@ -160,8 +160,10 @@ std::string readAt(int dir, const std::string& name, bool& present, const std::s
     // grow to is refused before it takes the time and memory.
     if (st.st_size > kLargestFile) {
         ::close(fd);
-        throw DbError(75, "file " + shown + ": larger than any point database file of the suite (more than " +
-                              std::to_string(kLargestFile >> 20) + " MB), not a file to read");
+        throw DbError(75,
+                      "file " + shown + ": larger than any point database file of the suite (more than " +
+                          std::to_string(kLargestFile >> 20) + " MB), not a file to read",
+                      shown);
     }
     std::string bytes;
     char buf[65536];
@@ -239,8 +241,10 @@ bool updatersOwn(int dir, uid_t owner)
 
 [[noreturn]] void refuseOthers(const std::string& shown, const std::string& what)
 {
-    throw DbError(75, "file " + shown + ": another user's file, not " + what +
-                          " of an update of this database: the change is not carried out");
+    throw DbError(75,
+                  "file " + shown + ": another user's file, not " + what +
+                      " of an update of this database: the change is not carried out",
+                  shown);
 }
 
 // Renames every staged file of the record over its target (those already
@@ -264,7 +268,7 @@ void install(int dir, const std::vector<std::string>& names, bool hooked, const 
         if (::fstatat(dir, staged.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
         if (::renameat(dir, staged.c_str(), dir, n.c_str()) != 0 && errno != ENOENT)
-            raiseErrno(errno);
+            raiseErrno(errno, false, folder + n);
     }
     syncDir(dir);
     if (hooked)
@@ -469,9 +473,11 @@ void Store::commit()
         if (me != 0 && (folder.st_mode & S_ISVTX) && folder.st_uid != me &&
             ::fstatat(fd_, actual.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid != me) {
             files_.clear();
-            throw DbError(75, "file " + folder_ + actual +
-                                  ": another user's file, which only its owner may replace in this folder: the "
-                                  "change is not carried out");
+            throw DbError(75,
+                          "file " + folder_ + actual +
+                              ": another user's file, which only its owner may replace in this folder: the "
+                              "change is not carried out",
+                          folder_ + actual);
         }
     }
     std::string record;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace marlbank {
 
@@ -36,6 +37,13 @@ DbError::DbError(int number, const std::string& description)
 {
 }
 
+DbError::DbError(int number, const std::string& description, std::string path, int systemError)
+    : DbError(number, description)
+{
+    path_ = std::move(path);
+    systemError_ = systemError;
+}
+
 DbError::~DbError() = default;
 
 } // namespace marlbank
@@ -44,8 +52,11 @@ namespace marlbank::detail {
 
 void raise(int number) { throw DbError(number); }
 
-void raiseErrno(int e, bool folder)
+void raiseErrno(int e, bool folder, const std::string& written)
 {
+    if (!written.empty() && (e == EACCES || e == EPERM || e == EROFS))
+        throw DbError(ErrPermissionDenied,
+                      "file " + written + ": not written: " + errorDescription(ErrPermissionDenied), written, e);
     switch (e) {
     case ENOENT: raise(folder ? ErrPathNotFound : ErrFileNotFound);
     case ENOTDIR: raise(ErrPathNotFound);

@@ -6,6 +6,7 @@
 
 #include "marlbankTesting.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -458,5 +459,67 @@ TEST_F(LinkTest, AReplacedFilesRightsAreKeptOnlyWhenItWasTheUsersOwn)
         EXPECT_EQ(st.st_uid, ::geteuid());
         EXPECT_EQ(st.st_mode & 07777, want) << std::oct << (st.st_mode & 07777);
         EXPECT_NE(testsupport::readBytes(listing).find("P1"), std::string::npos);
+    }
+}
+
+// A user who is not root lists into a folder everybody may write to (the
+// Temp folder, sticky) where another user left his file or link under the
+// listing's name, or into a folder the user may not write to: the system
+// refuses the listing, and the refusal names the file, keeping what the
+// system said, so the caller can say whose file it is. His file stays.
+TEST_F(LinkTest, ARefusedListingNamesItsFile)
+{
+    ASSERT_EQ(::chmod(box_.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((box_.root() / "COORD").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    const std::string shared = (box_.root() / "shared temp").string() + "/";
+    const std::string locked = (box_.root() / "locked temp").string() + "/";
+    fs::create_directories(shared);
+    fs::create_directories(locked);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+    const std::string hisOwn = shared + "his own.txt";
+    testsupport::writeBytes(hisOwn, "his listing\r\n");
+    ASSERT_TRUE(testsupport::giveToAnotherUser(hisOwn));
+    struct Case {
+        const char* what;
+        std::string folder;
+        mode_t mode;   // his file's rights; 0 his link; 1 nothing planted
+    } cases[] = {
+        {"his plain file", shared, 0644},
+        {"his 0666 file", shared, 0666},
+        {"his link", shared, 0},
+        {"a folder the user may not write to", locked, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string listing = c.folder + "3DIM.OUT";
+        if (c.mode != 1) {
+            ASSERT_TRUE(testsupport::plantAnotherUsers(listing, "his listing\r\n", c.mode, hisOwn));
+        }
+        const auto answer =
+            testsupport::runAsUser(testsupport::kThirdUser, testsupport::kThirdUser, 022, [&](std::string& said) {
+                std::vector<std::string> names{"1", "P1"}, notFound(1);
+                int32_t missing = 0;
+                try {
+                    Databases().WriteList(folder_, dbDim3, names, 1, notFound, missing, c.folder, {0, 0, 0, 0},
+                                          dbMeters);
+                } catch (const DbError& e) {
+                    said = std::to_string(e.number()) + "|" + e.description() + "|" + e.path() + "|" +
+                           (e.systemError() == EPERM || e.systemError() == EACCES ? "refused" : "other");
+                    return 1;
+                }
+                return 0;
+            });
+        EXPECT_EQ(answer.status, 1);
+        EXPECT_EQ(answer.said, "70|file " + listing + ": not written: Permission denied|" + listing + "|refused");
+        if (c.mode == 0) {
+            EXPECT_TRUE(isLink(listing));
+        } else if (c.mode != 1) {
+            EXPECT_EQ(testsupport::readBytes(listing), "his listing\r\n");
+        }
+        EXPECT_EQ(testsupport::readBytes(hisOwn), "his listing\r\n");
+        for (const auto& e : fs::directory_iterator(c.folder))
+            EXPECT_NE(e.path().filename().string().rfind(".kalmor-", 0), 0u) << e.path();
     }
 }

@@ -15,7 +15,6 @@
 #include <dirent.h>
 #include <climits>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,8 +144,11 @@ void writeDurable(const std::string& path, const std::string& bytes, mode_t mode
     // never written into.
     ::unlink(path.c_str());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 && errno == EEXIST)
-        throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(path), "a working file"));
+    if (fd < 0 && errno == EEXIST) {
+        struct stat st {};
+        ::lstat(path.c_str(), &st);
+        throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(path), "a working file", st.st_uid));
+    }
     if (fd < 0)
         raiseErrno(errno, path);
     int err = 0;
@@ -296,18 +298,6 @@ std::vector<Change> changesIn(const std::string& dir, const std::vector<std::str
     return changes;
 }
 
-// The user as others know him: "name (uid n)", or "uid n" for a number
-// without an account.
-std::string userCalled(uid_t uid)
-{
-    std::string buf(16384, '\0');
-    struct passwd pw;
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found)
-        return std::string(found->pw_name) + " (uid " + std::to_string(uid) + ")";
-    return "uid " + std::to_string(uid);
-}
-
 // Another user's change is never carried out: made in a folder others may
 // write to, it would put his files in the user's place. Where it covers the
 // files the user works on, he alone can finish it.
@@ -318,11 +308,11 @@ std::string userCalled(uid_t uid)
         files += (files.empty() ? "" : ", ") + n;
     if (files.empty())
         files = "files it does not show";
-    throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(dir + "/" + c.journal()), "a journal") +
-                                         ": it records an unfinished change of " + files + " by " +
-                                         userCalled(c.owner) +
-                                         ", which only that user or an administrator can finish: the change is "
-                                         "not carried out");
+    throw RtError(ErrPathFileAccess,
+                  detail::notUsersOwn(detail::shownName(dir + "/" + c.journal()), "a journal", c.owner) +
+                      ": it records an unfinished change of " + files + " by " + detail::userName(c.owner) +
+                      ", which only that user or an administrator can finish: the change is "
+                      "not carried out");
 }
 
 // renameOver for a staged file: only a plain file is put in place. A link
@@ -347,8 +337,9 @@ void refuseOthersStaged(const std::string& dir, const Change& c)
             const std::string path = dir + "/" + staged;
             struct stat st;
             if (::lstat(path.c_str(), &st) == 0 && !detail::ownedByUser(st.st_uid))
-                throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(path), "a staged file") +
-                                                     ": the change is not carried out");
+                throw RtError(ErrPathFileAccess,
+                              detail::notUsersOwn(detail::shownName(path), "a staged file", st.st_uid) +
+                                  ": the change is not carried out");
         }
 }
 
@@ -427,7 +418,7 @@ void refuseUnreplaceable(const struct stat& folder, const std::string& target)
     if (::lstat(target.c_str(), &st) != 0 || me == 0 || !(folder.st_mode & S_ISVTX) || st.st_uid == me ||
         folder.st_uid == me)
         return;
-    throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(target), "a file") +
+    throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(target), "a file", st.st_uid) +
                                          ", which only its owner may replace in this folder: the change is not "
                                          "carried out");
 }
@@ -487,8 +478,9 @@ void replaceSet(const std::string& folder, const std::vector<SetFile>& files, co
         // Whatever is left there settling could not remove: another user's.
         struct stat st;
         if (::lstat((dir + "/" + n).c_str(), &st) == 0)
-            throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(dir + "/" + n), "a working file") +
-                                                 ": the change is not carried out");
+            throw RtError(ErrPathFileAccess,
+                          detail::notUsersOwn(detail::shownName(dir + "/" + n), "a working file", st.st_uid) +
+                              ": the change is not carried out");
     }
     // The working files this change made, the only ones it may remove.
     std::vector<std::string> made;

@@ -222,25 +222,29 @@ std::string shownName(const std::string& native)
     }
 }
 
-std::string notUsersOwn(const std::string& shown, const std::string& what)
+std::string notUsersOwn(const std::string& shown, const std::string& what, unsigned owner)
 {
-    return "file " + shown + ": another user's file, not " + what + " of the user's own";
+    return "file " + shown + ": another user's file (" + userName(owner) + "'s), not " + what + " of the user's own";
 }
 
-namespace {
-
-// The login name of `uid`, else its number.
-std::string userName(uid_t uid)
+std::string userName(unsigned uid)
 {
     std::vector<char> buf(16384);
     struct passwd pw;
     struct passwd* found = nullptr;
-    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name[0])
+    if (::getpwuid_r(uid_t(uid), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name[0])
         return found->pw_name;
-    return "user " + std::to_string(uid);
+    return "uid " + std::to_string(uid);
 }
 
-} // namespace
+std::string linkRefused(const std::string& shown, unsigned owner)
+{
+    // Another user's link sends the user to its owner, as a refused write
+    // of his file does; the user's own needs no name.
+    if (!ownedByUser(owner))
+        return "file " + shown + ": another user's link (" + userName(owner) + "'s), not a file to write to";
+    return "file " + shown + ": a link, not a file to write to";
+}
 
 std::string refusedWrite(const std::string& native, int err)
 {
@@ -343,7 +347,6 @@ int openForAppending(const std::string& native, const std::string& shown)
 {
     // A link is refused, not followed: the lines belong to the file they
     // follow, and in a shared folder the link's target may be anybody's.
-    const std::string isLink = "file " + shown + ": a link, not a file to write to";
     // A pipe with a reader would swallow the lines, a device too.
     struct stat st;
     int fd = -1;
@@ -355,9 +358,9 @@ int openForAppending(const std::string& native, const std::string& shown)
         // say, or another user's file (his 0644 file, or one the system
         // keeps the user from opening in a sticky folder).
         if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            throw RtError(ErrPathFileAccess, isLink);
+            throw RtError(ErrPathFileAccess, linkRefused(shown, st.st_uid));
         if (::lstat(native.c_str(), &st) == 0 && !ownedByUser(st.st_uid))
-            throw RtError(ErrPathFileAccess, notUsersOwn(shown, "a file"));
+            throw RtError(ErrPathFileAccess, notUsersOwn(shown, "a file", st.st_uid));
         if (e.number() == ErrPermissionDenied && e.description() == errorDescription(ErrPermissionDenied))
             throw RtError(ErrPermissionDenied, refusedWrite(native, EACCES));
         throw;
@@ -366,7 +369,7 @@ int openForAppending(const std::string& native, const std::string& shown)
     // write to) is none of the user's: its lines are not the user's to add to.
     if (!ownedByUser(st.st_uid)) {
         ::close(fd);
-        throw RtError(ErrPathFileAccess, notUsersOwn(shown, "a file"));
+        throw RtError(ErrPathFileAccess, notUsersOwn(shown, "a file", st.st_uid));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
@@ -428,7 +431,7 @@ int openToRewrite(const std::string& native, const std::string& shown, std::int6
         struct stat st;
         if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
             if (plantable(native, st.st_uid))
-                throw RtError(ErrPathFileAccess, "file " + shown + ": a link, not a file to write to");
+                throw RtError(ErrPathFileAccess, linkRefused(shown, st.st_uid));
             follow = true;
         }
         try {

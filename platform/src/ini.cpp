@@ -185,10 +185,11 @@ bool iniWrite(const std::string& file, const std::string& section,
     return iniWriteAll(file, {{section, key, value}});
 }
 
-bool iniWriteAll(const std::string& file, const std::vector<IniValue>& values, int* error)
+bool iniWriteAll(const std::string& file, const std::vector<IniValue>& values, int* error, std::string* said)
 {
+    std::string native;
     try {
-        std::string native = iniPath(file);
+        native = iniPath(file);
         // Programs of the suite share the INI files: one read-change-write at
         // a time, so no program's change is lost to another's.
         FolderLock lock(native);
@@ -196,7 +197,7 @@ bool iniWriteAll(const std::string& file, const std::vector<IniValue>& values, i
         // be read would otherwise be replaced by the keys written now. A
         // link another user could have planted is refused: the new file
         // would hold its target's lines.
-        FileToRewrite file = detail::readToRewrite(native, native, kLargestIniFile, "INI ");
+        FileToRewrite file = detail::readToRewrite(native, detail::shownName(native), kLargestIniFile, "INI ");
         std::string old = std::move(file.bytes), bom;
         // A byte-order mark stays where it was, before the first line;
         // several are one.
@@ -215,6 +216,13 @@ bool iniWriteAll(const std::string& file, const std::vector<IniValue>& values, i
     } catch (const RtError& e) {
         if (error)
             *error = e.number();
+        // The words say which file, whatever the failure: a number's bare
+        // description gains the file's name.
+        if (said)
+            *said = e.description() != errorDescription(e.number()) && !e.description().empty()
+                        ? e.description()
+                        : "file " + (native.empty() ? file : detail::shownName(native)) +
+                              ": not written: " + errorDescription(e.number());
         return false;
     }
 }

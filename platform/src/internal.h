@@ -53,9 +53,16 @@ unsigned keptRights(const std::string& native);
 // `native` in drive form when a drive holds it, as the user knows it; else
 // as it is.
 std::string shownName(const std::string& native);
-// The refusal of another user's file: "file <shown>: another user's file,
-// not <what> of the user's own".
-std::string notUsersOwn(const std::string& shown, const std::string& what);
+// The refusal of another user's file, naming him (userName): "file <shown>:
+// another user's file (<name>'s), not <what> of the user's own".
+std::string notUsersOwn(const std::string& shown, const std::string& what, unsigned owner);
+// The user `uid` as a refusal names him: his login name, or "uid <n>" for
+// a number without an account. The one lookup of a user's name.
+std::string userName(unsigned uid);
+// The refusal of a link in the place of a file written to: "file <shown>:
+// another user's link (<name>'s), not a file to write to", or for the
+// user's own link "file <shown>: a link, not a file to write to".
+std::string linkRefused(const std::string& shown, unsigned owner);
 // refusedWrite (fs.h) of a native path; raises it with 70 for a refusal
 // (EACCES, EPERM), else as raiseErrno does.
 std::string refusedWrite(const std::string& native, int err);

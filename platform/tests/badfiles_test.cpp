@@ -576,7 +576,11 @@ TEST(LinkInPlaceOfARewrittenFile, IsRefusedUnlessTheUsersOwnInTheirOwnFolder)
             if (f.refused) {
                 EXPECT_EQ(error, plat::ErrPathFileAccess);
                 if (w.what != std::string("iniWrite")) {
-                    EXPECT_EQ(said, "file " + link + ": a link, not a file to write to");
+                    // Another user's link names him.
+                    EXPECT_EQ(said, "file " + link +
+                                        (f.otherOwner && asRoot ? ": another user's link (nobody's), not a file to "
+                                                                  "write to"
+                                                                : ": a link, not a file to write to"));
                 }
                 EXPECT_TRUE(fs::is_symlink(link));
                 EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/Backup KD.INI")));

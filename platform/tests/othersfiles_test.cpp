@@ -119,7 +119,7 @@ TEST_F(OthersFiles, PlantedJournalOrStagedFileIsNeverCarriedOut)
             plat::replaceFileSet("D:\\SHARED RUN", {{"NET.INP", "DIST P1 P2 16.00000\r\n"}});
         });
         if (refused) {
-            const std::string said = "file " + shown(c.refused) + ": another user's file, not a";
+            const std::string said = "file " + shown(c.refused) + ": another user's file (nobody's), not a";
             EXPECT_EQ(reason.find(said), 0u) << reason;
             EXPECT_NE(reason.find("the change is not carried out"), std::string::npos) << reason;
             EXPECT_EQ(change.error, plat::ErrPathFileAccess);
@@ -219,7 +219,7 @@ TEST_F(OthersFiles, HisFileIsNoFileToAppendTo)
             out.close();
         });
         EXPECT_EQ(o.error, plat::ErrPathFileAccess);
-        EXPECT_EQ(o.said, "file " + shown(name) + ": another user's file, not a file of the user's own");
+        EXPECT_EQ(o.said, "file " + shown(name) + ": another user's file (nobody's), not a file of the user's own");
         EXPECT_EQ(readBytes(native(name)), "his line\r\n");
         EXPECT_EQ(lstatOf(native(name)).st_uid, testsupport::kAnotherUser);
         // The user's own file takes the line.
@@ -239,7 +239,9 @@ TEST_F(OthersFiles, HisFileIsNoFileToAppendTo)
 // link. Each writer's refusal names the file as the user knows it and says
 // whose it is, so the user goes to its owner, not to the disk; a plain
 // permission fault says which file and what was refused. His file stays
-// as it was.
+// as it was. He is named by his login name, by his number where no account
+// has it; an appender or a writer that reads first (an INI file) refuses
+// his link naming him the same way.
 TEST_F(OthersFiles, ARefusedWriteNamesTheFileAndWhoseItIs)
 {
     ASSERT_EQ(::chmod(box_.root().c_str(), 0755), 0);
@@ -252,33 +254,45 @@ TEST_F(OthersFiles, ARefusedWriteNamesTheFileAndWhoseItIs)
         const char* what;
         Kind kind;
         mode_t mode;
+        unsigned owner = testsupport::kAnotherUser;
     } planted[] = {
         {"his plain file", HisFile, 0644},
         {"his 0666 file", HisFile, 0666},
         {"his set-ID file", HisFile, 06755},
         {"his link", HisLink, 0},
+        {"the file of a user without an account", HisFile, 0644, testsupport::kSecondUser},
+        {"the link of a user without an account", HisLink, 0, testsupport::kSecondUser},
         {"the user's read-only file", ReadOnlyOwn, 0444},
         {"a folder the user may not write to", LockedFolder, 0},
     };
     struct Writer {
         const char* what;
         bool appends;
+        bool readsFirst;   // reads the file it writes back: a link is refused at the reading
         std::function<void(const std::string&)> write;
     } writers[] = {
-        {"writeFileAtomic", false, [](const std::string& p) { plat::writeFileAtomic(p, "X=1\r\n"); }},
-        {"rewriteFile", false, [](const std::string& p) { plat::rewriteFile(p, {}, "X=1\r\n"); }},
-        {"copyFile", false, [](const std::string& p) { plat::copyFile("D:\\SHARED RUN\\MINE.DAT", p); }},
-        {"TextWriter", false,
+        {"writeFileAtomic", false, false, [](const std::string& p) { plat::writeFileAtomic(p, "X=1\r\n"); }},
+        {"rewriteFile", false, false, [](const std::string& p) { plat::rewriteFile(p, {}, "X=1\r\n"); }},
+        {"copyFile", false, false, [](const std::string& p) { plat::copyFile("D:\\SHARED RUN\\MINE.DAT", p); }},
+        {"TextWriter", false, false,
          [](const std::string& p) {
              plat::TextWriter out(p);
              out.line("X=1");
              out.close();
          }},
-        {"TextWriter, appending", true,
+        {"TextWriter, appending", true, false,
          [](const std::string& p) {
              plat::TextWriter out(p, plat::TextWriter::Append);
              out.line("X=1");
              out.close();
+         }},
+        // The INI writer keeps the refusal's words for the box that shows it.
+        {"iniWriteAll", false, true,
+         [](const std::string& p) {
+             int error = 0;
+             std::string said;
+             if (!plat::iniWriteAll(p, {{"S", "X", "1"}}, &error, &said))
+                 throw plat::RtError(error, said);
          }},
     };
     const std::string locked = (box_.drive('D') / "LOCKED").string();
@@ -297,14 +311,14 @@ TEST_F(OthersFiles, ARefusedWriteNamesTheFileAndWhoseItIs)
                 shownPath = "D:\\LOCKED\\" + name;
             } else if (f.kind == HisLink) {
                 fs::create_symlink(hisTarget, path);
-                ASSERT_TRUE(giveToAnotherUser(path));
+                ASSERT_EQ(::lchown(path.c_str(), f.owner, f.owner), 0);
             } else {
                 plant(name, his, f.mode);
-                if (f.kind == ReadOnlyOwn) {
-                    ASSERT_EQ(::lchown(path.c_str(), testsupport::kThirdUser, testsupport::kThirdUser), 0);
-                    ASSERT_EQ(::chmod(path.c_str(), f.mode), 0);
-                }
+                const unsigned owner = f.kind == ReadOnlyOwn ? testsupport::kThirdUser : f.owner;
+                ASSERT_EQ(::lchown(path.c_str(), owner, owner), 0);
+                ASSERT_EQ(::chmod(path.c_str(), f.mode), 0);
             }
+            const std::string whose = f.owner == testsupport::kAnotherUser ? "nobody" : "uid 64242";
             const std::string said = testsupport::runAsThirdUser([&] {
                 const Outcome o = outcomeOf([&] { w.write(shownPath); });
                 return std::to_string(o.error) + " " + o.said;
@@ -312,16 +326,16 @@ TEST_F(OthersFiles, ARefusedWriteNamesTheFileAndWhoseItIs)
             std::string want;
             switch (f.kind) {
             case HisFile:
-                want = w.appends ? "75 file " + shownPath + ": another user's file, not a file of the user's own"
-                                 : "70 file " + shownPath +
-                                       ": another user's file (nobody's): only that user or an administrator may "
-                                       "replace it";
+                want = w.appends ? "75 file " + shownPath + ": another user's file (" + whose +
+                                       "'s), not a file of the user's own"
+                                 : "70 file " + shownPath + ": another user's file (" + whose +
+                                       "'s): only that user or an administrator may replace it";
                 break;
             case HisLink:
-                want = w.appends ? "75 file " + shownPath + ": a link, not a file to write to"
-                                 : "70 file " + shownPath +
-                                       ": another user's link (nobody's): only that user or an administrator may "
-                                       "replace it";
+                want = w.appends || w.readsFirst
+                           ? "75 file " + shownPath + ": another user's link (" + whose + "'s), not a file to write to"
+                           : "70 file " + shownPath + ": another user's link (" + whose +
+                                 "'s): only that user or an administrator may replace it";
                 break;
             case ReadOnlyOwn: want = "70 file " + shownPath + ": read-only, not written"; break;
             case LockedFolder:
@@ -330,7 +344,7 @@ TEST_F(OthersFiles, ARefusedWriteNamesTheFileAndWhoseItIs)
             }
             EXPECT_EQ(said, want);
             // The same words for a caller that words such a refusal itself.
-            if (!w.appends && (f.kind == HisFile || f.kind == HisLink)) {
+            if (!w.appends && !w.readsFirst && (f.kind == HisFile || f.kind == HisLink)) {
                 EXPECT_EQ("70 " + plat::refusedWrite(shownPath, EPERM), want);
             }
             if (f.kind == HisLink) {
@@ -406,7 +420,7 @@ TEST(EditorsFile, IsSavedOnlyInThePlaceOfTheFileItLoaded)
         });
         if (std::string(c.refusedAt) == "load") {
             EXPECT_EQ(load.error, plat::ErrPathFileAccess);
-            EXPECT_EQ(load.said, "file " + shown + ": a link, not a file to write to");
+            EXPECT_EQ(load.said, "file " + shown + ": another user's link (nobody's), not a file to write to");
             continue;
         }
         ASSERT_EQ(load.error, 0) << load.said;

@@ -233,10 +233,9 @@ TEST_F(SharedSave, AnEarlierVersionsJournalIsSettledOrSaysWhoseItIs)
         return outcome([&] { plat::replaceFileSet("D:\\SHARED RUN", netSet("new")); }, said);
     });
     EXPECT_EQ(save.status, 1);
-    EXPECT_EQ(save.said, "file D:\\SHARED RUN\\.kalmor-set-journal: another user's file, not a journal of the "
-                         "user's own: it records an unfinished change of files it does not show by nobody (uid "
-                         "65534), which only that user or an administrator can finish: the change is not carried "
-                         "out");
+    EXPECT_EQ(save.said, "file D:\\SHARED RUN\\.kalmor-set-journal: another user's file (nobody's), not a journal of "
+                         "the user's own: it records an unfinished change of files it does not show by nobody, which "
+                         "only that user or an administrator can finish: the change is not carried out");
     EXPECT_FALSE(fs::exists(dir + "/NET.INP"));
     const auto finished = runAsUser(kAnotherUser, kAnotherUser, 022, [&](std::string& said) {
         return plat::settleFileSet("D:\\SHARED RUN", said) ? 0 : 1;

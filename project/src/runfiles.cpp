@@ -15,8 +15,10 @@ std::string run_output_refusal(const char* path, int error)
 {
     struct stat st {};
     // What stands in the place is the reason whatever the system answered.
+    // Worded as the platform's refusedWrite words it (his login name, else
+    // "uid <n>"): this library stays below the platform.
     if (path && ::lstat(path, &st) == 0 && st.st_uid != ::geteuid()) {
-        std::string owner = "user " + std::to_string(st.st_uid);
+        std::string owner = "uid " + std::to_string(st.st_uid);
         char buf[4096];
         struct passwd pw;
         struct passwd* found = nullptr;

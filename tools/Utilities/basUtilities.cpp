@@ -59,7 +59,7 @@ std::vector<ProgramEntry> ReadPrograms(int limit)
     return out;
 }
 
-bool WritePrograms(const std::vector<ProgramEntry>& entries, int* error)
+bool WritePrograms(const std::vector<ProgramEntry>& entries, int* error, std::string* said)
 {
     // The count and every entry in one rewrite: a kill never leaves a count
     // that does not match the entries.
@@ -72,7 +72,7 @@ bool WritePrograms(const std::vector<ProgramEntry>& entries, int* error)
                                      {kSection, "Icon" + n, e.Icon},
                                      {kSection, "Tip" + n, e.Tip}});
     }
-    return WriteINIKeys(gIniFile, values, error);
+    return WriteINIKeys(gIniFile, values, error, said);
 }
 
 std::vector<ProgramEntry> LoadPrograms()
@@ -233,9 +233,9 @@ bool ConfigureState::Ok()
         return false;
     StoreDisplayed();
     int error = 0;
-    if (!WritePrograms(entries_, &error)) {
-        plat::ui().msgBox("Error " + std::to_string(error) + ": " + plat::errorDescription(error) + " writing " +
-                              plat::iniPath(gIniFile) + ".  The programs were not saved.",
+    std::string said;
+    if (!WritePrograms(entries_, &error, &said)) {
+        plat::ui().msgBox("Error " + std::to_string(error) + ": " + said + ".  The programs were not saved.",
                           "Programs Not Saved", plat::Buttons::OK, plat::Icon::Exclamation);
         return false;
     }

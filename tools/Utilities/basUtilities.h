@@ -19,10 +19,10 @@ struct ProgramEntry {
 // `Program<n>`, `Title<n>`, `Icon<n>` and `Tip<n>` for n from 1.
 // ReadPrograms gives the first min(Number, limit) entries; WritePrograms
 // rewrites Number and every entry at once (false, with the error number in
-// `error`, when the file could not be written; keys of entries past the new
-// count stay, unread).
+// `error` and its words, the file and why, in `said`, when the file could
+// not be written; keys of entries past the new count stay, unread).
 std::vector<ProgramEntry> ReadPrograms(int limit);
-bool WritePrograms(const std::vector<ProgramEntry>& entries, int* error);
+bool WritePrograms(const std::vector<ProgramEntry>& entries, int* error, std::string* said = nullptr);
 
 // `Number` as a count; missing, not a number or below 1 gives 0 (an empty
 // launcher whose menus still work).

@@ -143,7 +143,7 @@ TEST_F(DataTreeTest, AppendersRefuseAnotherUsersPlainFile)
     for (const auto& [path, name] : {std::pair{pth, "SITEA.PTH"}, std::pair{idx, "SRV001.IDX"}}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(bytes(path), "his line\r\n");
-        EXPECT_EQ(errors(std::string(name) + ": another user's file, not a file of the user's own"), 1u);
+        EXPECT_EQ(errors(std::string(name) + ": another user's file (nobody's), not a file of the user's own"), 1u);
     }
 }
 

@@ -627,10 +627,10 @@ TEST_F(UploadRules, AnUploadWhoseIndexLineIsRefusedIsUndone)
         mode_t mode;   // 0: his link to his index elsewhere
         const char* refusal;
     } cases[] = {
-        {"his plain index", 0644, ": another user's file, not a file of the user's own"},
-        {"his 0666 index", 0666, ": another user's file, not a file of the user's own"},
-        {"his set-ID index", 06755, ": another user's file, not a file of the user's own"},
-        {"his link", 0, ": a link, not a file to write to"},
+        {"his plain index", 0644, ": another user's file (nobody's), not a file of the user's own"},
+        {"his 0666 index", 0666, ": another user's file (nobody's), not a file of the user's own"},
+        {"his set-ID index", 06755, ": another user's file (nobody's), not a file of the user's own"},
+        {"his link", 0, ": another user's link (nobody's), not a file to write to"},
     };
     for (const auto& c : cases)
         for (const std::string name : {"Net A.DIR", "B.TC2"}) {
@@ -717,7 +717,8 @@ TEST_F(UploadRules, AnAppendingUploadRefusesHisLinkInPlaceOfItsSource)
     EXPECT_FALSE(upload("B.TC2"));
     EXPECT_EQ(slurp(toDir / "B.TC2"), "ONE\r\n");
     ASSERT_FALSE(ui.shown.empty());
-    EXPECT_NE(ui.shown[0].text.find(from + "B.TC2: a link, not a file to write to"), std::string::npos)
+    EXPECT_NE(ui.shown[0].text.find(from + "B.TC2: another user's link (nobody's), not a file to write to"),
+              std::string::npos)
         << ui.shown[0].text;
     EXPECT_EQ(slurp(victim), "secret\r\n");
     EXPECT_TRUE(entries(toDir / "SRV001.IDX").empty());

@@ -150,9 +150,9 @@ bool ObsWeightsForm::OK()
             values.push_back({t.section, key, value});
         }
     int error = 0;
-    if (!WriteINIKeys(kInputIni, values, &error)) {
-        plat::ui().msgBox("Error " + std::to_string(error) + ": " + plat::errorDescription(error) + " writing " +
-                              plat::iniPath(kInputIni) + ".  The weights were not saved.",
+    std::string said;
+    if (!WriteINIKeys(kInputIni, values, &error, &said)) {
+        plat::ui().msgBox("Error " + std::to_string(error) + ": " + said + ".  The weights were not saved.",
                           "Weights Not Saved", plat::Buttons::OK, plat::Icon::Exclamation);
         return false;
     }

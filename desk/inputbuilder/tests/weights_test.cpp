@@ -240,8 +240,11 @@ TEST_F(Weights, AFailedWriteSaysTheWeightsWereNotSaved)
     EXPECT_FALSE(w.saved);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Weights Not Saved");
-    EXPECT_NE(ui.shown[0].text.find("Permission denied"), std::string::npos) << ui.shown[0].text;
-    EXPECT_NE(ui.shown[0].text.find("The weights were not saved."), std::string::npos);
+    // The file and why, as every refused write says it.
+    const std::string& said = ui.shown[0].text;
+    EXPECT_EQ(said.rfind("Error 70: file ", 0), 0u) << said;
+    EXPECT_NE(said.find("kd_input.ini: read-only, not written.  The weights were not saved."), std::string::npos)
+        << said;
     EXPECT_EQ(inputIniText(), before);
 }
 

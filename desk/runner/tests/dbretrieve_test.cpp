@@ -388,6 +388,45 @@ TEST_F(RetrieveTest, RefusedOrFailedRetrievalShowsNoListing)
     EXPECT_EQ(form.status, "");
 }
 
+// A user who is not root retrieves into the Temp folder everybody may
+// write to (sticky), where another user left his file or link under the
+// listing's name: the box names the listing as the user knows it and whose
+// it is, not a bare "Permission denied". His file stays, and no listing is
+// shown.
+TEST_F(RetrieveTest, HisListingInTheSharedTempFolderIsNamedInTheBox)
+{
+    marlbank::Databases().Update(native(), marlbank::dbDim3, "T1", "010199", 1010.5, 1020.25, 102.5);
+    spit(init / "BIAS.STR", "STDBIAS  0 0 0 0\r\n");
+    for (const fs::path& p : {root, driveD, driveD / "COORD", bridge, init})
+        ASSERT_EQ(::chmod(p.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(windows.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(work.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(temp.c_str(), 01777), 0);
+    const fs::path listing = temp / "3DIM.OUT";
+    const fs::path hisTarget = driveD / "his.out";
+    spit(hisTarget, "his listing\r\n");
+    for (const mode_t mode : {0644, 0666, 0}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(testsupport::plantAnotherUsers(listing, "his listing\r\n", mode, hisTarget));
+        const std::string said = testsupport::runAsThirdUser([&] {
+            Form form = formOn(desk::DbUpdateForm::ThreeDim);
+            ui.shown.clear();
+            ui.script = {"OK"};
+            std::string out = form.Retrieve() ? "shown" : "not shown";
+            for (const std::string& b : boxes())
+                out += "\n" + b;
+            return out;
+        });
+        // One box, the listing's refusal.
+        EXPECT_EQ(said, std::string("not shown\nProgram Error|Error : 70\r\n\r\nDescription : file "
+                                    "D:\\TEMP\\3DIM.OUT: another user's ") +
+                            (mode ? "file" : "link") +
+                            " (nobody's): only that user or an administrator may replace it\r\n\r\nSource : "
+                            "marlbank-frmDbRetrieve-cmdRetrieve");
+        EXPECT_EQ(slurp(mode ? listing : hisTarget), "his listing\r\n");
+    }
+}
+
 TEST_F(RetrieveTest, ResetHidesTheListingButLeavesItOnDisk)
 {
     spit(init / "BIAS.STR", "STDBIAS  0 0 0 0\r\n");

@@ -589,7 +589,9 @@ TEST_F(DbUpdateTest, ALinkPlantedDuringTheUpdateFailsItAndChangesNothing)
     marlbank::testhook::setWriteHook({});
     const auto shown = boxes();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_NE(shown[0].find(planted.string() + ": already there"), std::string::npos) << shown[0];
+    // The working file as the user knows it, not its native path.
+    EXPECT_NE(shown[0].find("file D:\\COORD\\BRIDGE\\.marlbank-new-3DIM.DAT: already there"), std::string::npos)
+        << shown[0];
     EXPECT_EQ(shown[1], "Update Failed|The points of D:\\SURV\\ADJUST\\NET.DBS were not stored.  The "
                         "database is as it was before the update.");
     EXPECT_EQ(slurp(victim), own);

@@ -93,9 +93,10 @@ bool InitCreateStructure(char dataDrive, char localDrive)
     for (const auto& entry : keys) {
         const auto& [key, var] = entry;
         const auto outcome = Step("frmInit-cmdOK", [&key = key, &var = var] {
-            if (!plat::iniWrite("kd_kalmor.ini", "Kalmor Info", key, *var))
-                plat::raise(plat::ErrPathFileAccess, plat::errorDescription(plat::ErrPathFileAccess) +
-                                                         ": " + plat::iniPath("kd_kalmor.ini"));
+            int error = 0;
+            std::string said;
+            if (!plat::iniWriteAll("kd_kalmor.ini", {{"Kalmor Info", key, *var}}, &error, &said))
+                plat::raise(error, said);
         });
         if (outcome == StepOutcome::Leave)
             return false;

@@ -268,8 +268,11 @@ TEST_F(Window, AnOkThatCannotWriteSaysTheSettingsWereNotSavedAndStays)
     fs::permissions(ini(), fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_EQ(ui.shown.back().title, "Settings Not Saved");
-    EXPECT_NE(ui.shown.back().text.find("Permission denied"), std::string::npos) << ui.shown.back().text;
-    EXPECT_NE(ui.shown.back().text.find("The settings were not saved."), std::string::npos);
+    // The file and why, as every refused write says it.
+    const std::string& said = ui.shown.back().text;
+    EXPECT_EQ(said.rfind("Error 70: file ", 0), 0u) << said;
+    EXPECT_NE(said.find("kd_kalmor.ini: read-only, not written.  The settings were not saved."), std::string::npos)
+        << said;
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(readBytes(ini()), before);
 }

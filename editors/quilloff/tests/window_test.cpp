@@ -319,6 +319,7 @@ TEST_F(Window, ALinkPlantedInPlaceOfTheBiasFileIsRefusedNamingIt)
     ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
     ASSERT_EQ(::chmod(native("BIAS.STR").parent_path().c_str(), 01777), 0);
     fs::create_symlink(victim, native("BIAS.STR"));
+    ASSERT_TRUE(testsupport::giveToAnotherUser(native("BIAS.STR")));
     open();
     keys({"focus txtBias0", "type 2.5", "focus txtBias1"});
     ui.script = {"OK"};
@@ -326,7 +327,8 @@ TEST_F(Window, ALinkPlantedInPlaceOfTheBiasFileIsRefusedNamingIt)
     EXPECT_EQ(ui.count("msgbox", "Update of bias values completed."), 0u);
     bool named = false;
     for (const auto& s : ui.shown)
-        named = named || s.text.find(Init + "BIAS.STR: a link, not a file to write to") != std::string::npos;
+        named = named || s.text.find(Init + "BIAS.STR: another user's link (nobody's), not a file to write to") !=
+                             std::string::npos;
     EXPECT_TRUE(named);
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(native("BIAS.STR"))));
     EXPECT_EQ(readBytes(victim), secret);

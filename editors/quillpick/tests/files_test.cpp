@@ -182,7 +182,8 @@ TEST_F(Files, AChoiceListIsSavedOnlyInThePlaceOfTheFileLoaded)
     ui.script = {"OK"};
     EXPECT_TRUE(quilllists::ReadChoiceFile(Init, "CHOICES.SYS", "test").empty());
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_NE(ui.shown[0].text.find("CHOICES.SYS: a link, not a file to write to"), std::string::npos)
+    EXPECT_NE(ui.shown[0].text.find("CHOICES.SYS: another user's link (nobody's), not a file to write to"),
+              std::string::npos)
         << ui.shown[0].text;
 
     // The user's own link in the user's own folder, swapped for his file.

@@ -79,10 +79,12 @@ struct FileToRewrite {
 // the user's own that nobody else may write to (a configuration kept behind
 // a link keeps working); any other link, one another user could have
 // planted (in a folder others may write to, or owned by someone else), is
-// refused with 75 ("file <path>: a link, not a file to write to"), as the
-// appenders refuse one: its target's bytes would otherwise be copied into
-// the new file. A missing file (a dangling own link included) gives
-// `present` false; anything else raises as readFile does.
+// refused with 75, naming whose it is ("file <path>: another user's link
+// (nobody's), not a file to write to"; the user's own "file <path>: a link,
+// not a file to write to"), as the appenders refuse one: its target's bytes
+// would otherwise be copied into the new file. A missing file (a dangling
+// own link included) gives `present` false; anything else raises as
+// readFile does.
 FileToRewrite readToRewrite(const std::string& path);
 // Writes `bytes` in the place of the file read, as writeFileAtomic does (a
 // link is replaced, never followed), with rights never wider than those of

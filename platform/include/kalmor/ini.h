@@ -32,11 +32,15 @@ bool iniWrite(const std::string& file, const std::string& section,
 
 // Several keys, possibly of several sections, in one rewrite of the file:
 // all land or none does. Returns false when the file could not be written,
-// and then puts the run-time error's number in `error` when given.
+// and then puts the run-time error's number in `error` and its words in
+// `said` when given: the file as the user knows it and why ("file
+// C:\WINDOWS\kd_kalmor.ini: another user's file (nobody's): only that user
+// or an administrator may replace it", refusedWrite's words, fs.h).
 struct IniValue {
     std::string section, key, value;
 };
-bool iniWriteAll(const std::string& file, const std::vector<IniValue>& values, int* error = nullptr);
+bool iniWriteAll(const std::string& file, const std::vector<IniValue>& values, int* error = nullptr,
+                 std::string* said = nullptr);
 
 // Key=value pairs of a section in file order; empty when missing.
 std::vector<std::pair<std::string, std::string>> iniSection(const std::string& file,

@@ -169,7 +169,7 @@ TEST(input_FileSet, ARunRefusesAnotherUsersJournal)
     input r(&p);
     EXPECT_LT(r.get_size(), 0) << "the run read the input";
     EXPECT_TRUE(rec.saw(journal.string()));
-    EXPECT_TRUE(rec.saw("another user's file, not a journal of the user's own"));
+    EXPECT_TRUE(rec.saw("another user's file (nobody's), not a journal of the user's own"));
     EXPECT_EQ(bytesOf(inp), oldInp);
     struct stat st {};
     ASSERT_EQ(::stat(inp.c_str(), &st), 0);

@@ -351,8 +351,11 @@ TEST_F(Launcher, ConfigureOkThatCannotWriteSaysTheProgramsWereNotSaved)
     fs::permissions(ini(), fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[1].title, "Programs Not Saved");
-    EXPECT_NE(ui.shown[1].text.find("Permission denied"), std::string::npos) << ui.shown[1].text;
-    EXPECT_NE(ui.shown[1].text.find("The programs were not saved."), std::string::npos);
+    // The file and why, as every refused write says it.
+    const std::string& said = ui.shown[1].text;
+    EXPECT_EQ(said.rfind("Error 70: file ", 0), 0u) << said;
+    EXPECT_NE(said.find("kd_special.ini: read-only, not written.  The programs were not saved."), std::string::npos)
+        << said;
     EXPECT_EQ(readBytes(ini()), before);
     // The dialog stays, so the user can Cancel or try again.
     EXPECT_FALSE(closed);
