@@ -67,6 +67,7 @@ folder_state() {
 start_x_display "$out" || fail "no display with a window manager after 3 tries"
 walk() {
   KALMOR_TEST_DISPLAY=$DISPLAY KALMOR_WALK_HOME=$home KALMOR_WALK_AS=$user KALMOR_WALK_SECONDS=200 \
+    KALMOR_WALK_KIND=${kind:-} \
     bash "$here/roadtest/walk.sh" "$root/kalmor" "$root/roadtest/$(basename "$hook")" \
     "$root/steps/shared-$1.steps" "$root/$2" KalmorDesk
 }

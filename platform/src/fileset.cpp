@@ -147,7 +147,8 @@ void writeDurable(const std::string& path, const std::string& bytes, mode_t mode
     if (fd < 0 && errno == EEXIST) {
         struct stat st {};
         ::lstat(path.c_str(), &st);
-        throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(path), "a working file", st.st_uid));
+        throw RtError(ErrPathFileAccess,
+                      detail::notUsersOwn(detail::shownName(path), "a working file", st.st_uid, S_ISLNK(st.st_mode)));
     }
     if (fd < 0)
         raiseErrno(errno, path);
@@ -337,9 +338,9 @@ void refuseOthersStaged(const std::string& dir, const Change& c)
             const std::string path = dir + "/" + staged;
             struct stat st;
             if (::lstat(path.c_str(), &st) == 0 && !detail::ownedByUser(st.st_uid))
-                throw RtError(ErrPathFileAccess,
-                              detail::notUsersOwn(detail::shownName(path), "a staged file", st.st_uid) +
-                                  ": the change is not carried out");
+                throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(path), "a staged file",
+                                                                     st.st_uid, S_ISLNK(st.st_mode)) +
+                                                     ": the change is not carried out");
         }
 }
 
@@ -418,9 +419,10 @@ void refuseUnreplaceable(const struct stat& folder, const std::string& target)
     if (::lstat(target.c_str(), &st) != 0 || me == 0 || !(folder.st_mode & S_ISVTX) || st.st_uid == me ||
         folder.st_uid == me)
         return;
-    throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(target), "a file", st.st_uid) +
-                                         ", which only its owner may replace in this folder: the change is not "
-                                         "carried out");
+    throw RtError(ErrPathFileAccess,
+                  detail::notUsersOwn(detail::shownName(target), "a file", st.st_uid, S_ISLNK(st.st_mode)) +
+                      ", which only its owner may replace in this folder: the change is not "
+                      "carried out");
 }
 
 // settleFileSet under the folder's lock; raises why it could not.
@@ -478,9 +480,9 @@ void replaceSet(const std::string& folder, const std::vector<SetFile>& files, co
         // Whatever is left there settling could not remove: another user's.
         struct stat st;
         if (::lstat((dir + "/" + n).c_str(), &st) == 0)
-            throw RtError(ErrPathFileAccess,
-                          detail::notUsersOwn(detail::shownName(dir + "/" + n), "a working file", st.st_uid) +
-                              ": the change is not carried out");
+            throw RtError(ErrPathFileAccess, detail::notUsersOwn(detail::shownName(dir + "/" + n), "a working file",
+                                                                 st.st_uid, S_ISLNK(st.st_mode)) +
+                                                 ": the change is not carried out");
     }
     // The working files this change made, the only ones it may remove.
     std::vector<std::string> made;

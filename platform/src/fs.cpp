@@ -222,9 +222,10 @@ std::string shownName(const std::string& native)
     }
 }
 
-std::string notUsersOwn(const std::string& shown, const std::string& what, unsigned owner)
+std::string notUsersOwn(const std::string& shown, const std::string& what, unsigned owner, bool link)
 {
-    return "file " + shown + ": another user's file (" + userName(owner) + "'s), not " + what + " of the user's own";
+    return "file " + shown + ": another user's " + (link ? "link" : "file") + " (" + userName(owner) + "'s), not " +
+           what + " of the user's own";
 }
 
 std::string userName(unsigned uid)

@@ -54,8 +54,9 @@ unsigned keptRights(const std::string& native);
 // as it is.
 std::string shownName(const std::string& native);
 // The refusal of another user's file, naming him (userName): "file <shown>:
-// another user's file (<name>'s), not <what> of the user's own".
-std::string notUsersOwn(const std::string& shown, const std::string& what, unsigned owner);
+// another user's file (<name>'s), not <what> of the user's own"; "link"
+// for "file" where his is a link.
+std::string notUsersOwn(const std::string& shown, const std::string& what, unsigned owner, bool link = false);
 // The user `uid` as a refusal names him: his login name, or "uid <n>" for
 // a number without an account. The one lookup of a user's name.
 std::string userName(unsigned uid);

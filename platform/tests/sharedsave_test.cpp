@@ -138,7 +138,9 @@ TEST_F(SharedSave, HisFileInTheWayRefusesTheSaveBeforeAnythingChanges)
         });
         if (c.refused) {
             EXPECT_EQ(save.status, 1);
-            const std::string shown = std::string("file D:\\SHARED RUN\\") + c.name + ": another user's file";
+            // His link is called a link, and he is named.
+            const std::string shown = std::string("file D:\\SHARED RUN\\") + c.name + ": another user's " +
+                                      (c.link ? "link" : "file") + " (nobody's)";
             EXPECT_EQ(save.said.rfind(shown, 0), 0u) << save.said;
             EXPECT_NE(save.said.find("the change is not carried out"), std::string::npos) << save.said;
             EXPECT_EQ(snapshot(dir), before);
@@ -210,7 +212,9 @@ TEST_F(SharedSave, HisFileUnderABackupsNameRefusesTheBackupsWhole)
                 said);
         });
         EXPECT_EQ(copy.status, 1);
-        EXPECT_EQ(copy.said.rfind("file D:\\COORD\\BRIDGE\\Backup 3DIM.DAT: another user's file", 0), 0u) << copy.said;
+        const std::string shown = std::string("file D:\\COORD\\BRIDGE\\Backup 3DIM.DAT: another user's ") +
+                                  (link ? "link" : "file") + " (nobody's)";
+        EXPECT_EQ(copy.said.rfind(shown, 0), 0u) << copy.said;
         EXPECT_EQ(snapshot(dir), before);
         EXPECT_EQ(readBytes(hisOwn), "his own\r\n");
     }
