@@ -6,6 +6,7 @@
 #include "kalmor/qtplat.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -200,6 +201,53 @@ TEST(ComeBackOnARealDisplay, ANewWindowOpensOverItsOwnersFrameWhateverQtKnowsOfI
     ASSERT_TRUE(stood) << "the manager never placed the window";
     EXPECT_EQ(stood->topLeft(), QPoint(want.x, want.y)) << "the window stood at " << text(*stood).toStdString();
     EXPECT_TRUE(agreesWithServer(w, *stood));
+}
+
+// A window of the program's own (a dialog or window with an owner) that its
+// form shows plainly, without asking the platform to place it, still opens
+// by the platform's rule: over its owner's frame as the X server has it, and
+// Qt and the server agree on where its frame is. Left to Qt's own
+// centring, it stood over the owner's inside, and the program could take it
+// for one border off for minutes.
+TEST(ComeBackOnARealDisplay, AnOwnedWindowShownPlainlyOpensByThePlatformsRule)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test wants a real display (scripts/realdisplay.sh)";
+    ASSERT_NE(connection(), nullptr);
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setWindowTitle("Owner");
+    owner.setGeometry(area.x() + 180, area.y() + 120, 520, 420);
+    owner.show();
+    // No event handled: Qt knows nothing of the frame the manager drew.
+    const std::optional<QRect> ownerFrame = steadyFrame(&owner, false);
+    ASSERT_TRUE(ownerFrame) << "the manager never placed the owner";
+    ASSERT_EQ(owner.frameGeometry(), owner.geometry()) << "Qt learned the border before the window was shown";
+    const QSize border = ownerFrame->size() - owner.size();
+    const plat::WindowBox ownerBox{ownerFrame->x(), ownerFrame->y(), ownerFrame->width(), ownerFrame->height()};
+
+    struct Owned {
+        const char* name;
+        Qt::WindowType type;
+    };
+    for (const Owned& o : {Owned{"a dialog as a window", Qt::Window}, Owned{"a dialog", Qt::Dialog}}) {
+        SCOPED_TRACE(o.name);
+        QDialog d(&owner, o.type);
+        d.setWindowTitle("Shown plainly");
+        d.resize(300, 200);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kStepMs));
+        const std::optional<QRect> stood = steadyFrame(&d, true);
+        ASSERT_TRUE(stood) << "the manager never placed the window";
+        const plat::WindowBox want =
+            plat::placeNear(&ownerBox, d.width() + border.width(), d.height() + border.height(),
+                            {area.x(), area.y(), area.width(), area.height()});
+        EXPECT_EQ(stood->topLeft(), QPoint(want.x, want.y))
+            << "the window stood at " << text(*stood).toStdString() << ", not at " << want.x << " " << want.y
+            << ", over the owner's frame " << text(*ownerFrame).toStdString();
+        EXPECT_TRUE(agreesWithServer(d, *stood));
+        d.hide();
+        QTest::qWait(100);
+    }
 }
 
 } // namespace

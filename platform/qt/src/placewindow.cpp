@@ -99,6 +99,22 @@ QSize borderOf(const QWidget* w, const QWidget* owner)
     return {};
 }
 
+// Where the inside of a window stands within its border, from the
+// window's own border once Qt knows it, else from `owner`'s as the X server
+// has it (the same window manager's). None while neither is known.
+std::optional<QPoint> insideOffset(const QWidget* w, const QWidget* owner)
+{
+    if (w->frameGeometry() != w->geometry())
+        return w->geometry().topLeft() - w->frameGeometry().topLeft();
+    if (owner && owner->isVisible()) {
+        if (const std::optional<ServerPlace> at = serverPlace(owner); at && at->frame)
+            return at->inside - at->frame->topLeft();
+        if (owner->frameGeometry() != owner->geometry())
+            return owner->geometry().topLeft() - owner->frameGeometry().topLeft();
+    }
+    return std::nullopt;
+}
+
 // The window of the program that started this one, when it handed one on.
 std::optional<WindowBox> startedFrom()
 {
@@ -131,6 +147,14 @@ void placeNow(QWidget* w, const QWidget* owner)
     const QSize inner(at.width - border.width(), at.height - border.height());
     if (inner.width() < size.width() || inner.height() < size.height())
         w->resize(std::max(inner.width(), w->minimumWidth()), std::max(inner.height(), w->minimumHeight()));
+    // A window already made (as it shows) takes a position as its inside's
+    // while Qt knows no border of it: its inside is put where the border
+    // drawn around it leaves it.
+    if (w->testAttribute(Qt::WA_WState_Created) && w->frameGeometry() == w->geometry())
+        if (const std::optional<QPoint> off = insideOffset(w, owner)) {
+            w->setGeometry(QRect(QPoint(at.x, at.y) + *off, w->size()));
+            return;
+        }
     w->move(at.x, at.y);   // a window's position is its border's
 }
 
@@ -177,7 +201,40 @@ private:
     QElapsedTimer since_;
 };
 
+// Places a window of the program's own that opens with an owner and that
+// nobody placed (its form only showed it): left to Qt's own centring, it
+// stood over the owner's inside as Qt knew it, not by the suite's rule, and
+// Qt might never learn where the window manager framed it. Seen as the
+// window's show is on its way, before Qt's centring and before it is
+// mapped. A window placed already (by placeWindow, showAt or a move of its
+// form) keeps its place.
+class PlaceOwned : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = w->windowType();
+        if ((type == Qt::Window || type == Qt::Dialog) && w->parentWidget() && !w->testAttribute(Qt::WA_Moved) &&
+            !w->testAttribute(Qt::WA_DontShowOnScreen) &&
+            !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            placeWindow(w, w->parentWidget());
+        return false;
+    }
+};
+
 } // namespace
+
+void placeOwnedWindows(QCoreApplication* app)
+{
+    // Once per application object: the start-up runs as each is made.
+    if (app) {
+        auto* filter = new PlaceOwned;
+        filter->setParent(app);
+        app->installEventFilter(filter);
+    }
+}
 
 std::optional<WindowBox> activeWindowBox()
 {
