@@ -121,23 +121,28 @@ std::optional<WindowBox> startedFrom()
     return openerFrom(std::getenv(kOpenerVariable));
 }
 
-void placeNow(QWidget* w, const QWidget* owner)
+// Places `w` by the rule over `ownerBox` (none: over the opener or the
+// screen), the box that of `owner`'s frame when it has one. Gives the box
+// it placed over, so that a second placing once the border is known stands
+// over the same box, even when the owner was hidden or moved meanwhile.
+std::optional<WindowBox> placeNow(QWidget* w, const QWidget* owner,
+                                  std::optional<WindowBox> ownerBox = std::nullopt)
 {
-    std::optional<WindowBox> ownerBox;
     const QScreen* screen = nullptr;
-    if (owner) {
+    if (!ownerBox && owner)
         ownerBox = boxOf(frameOf(owner));
+    else if (!ownerBox)
+        ownerBox = startedFrom();
+    if (owner)
         screen = owner->screen();
-    } else if ((ownerBox = startedFrom())) {
-        const QRect r(ownerBox->x, ownerBox->y, ownerBox->width, ownerBox->height);
-        screen = QGuiApplication::screenAt(r.center());
-    }
+    else if (ownerBox)
+        screen = QGuiApplication::screenAt(QRect(ownerBox->x, ownerBox->y, ownerBox->width, ownerBox->height).center());
     if (!screen)
         screen = w->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return;
+        return ownerBox;
     const QSize border = borderOf(w, owner);
     const QSize size =
         w->isVisible() || w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint().expandedTo(w->size());
@@ -153,9 +158,10 @@ void placeNow(QWidget* w, const QWidget* owner)
     if (w->testAttribute(Qt::WA_WState_Created) && w->frameGeometry() == w->geometry())
         if (const std::optional<QPoint> off = insideOffset(w, owner)) {
             w->setGeometry(QRect(QPoint(at.x, at.y) + *off, w->size()));
-            return;
+            return ownerBox;
         }
     w->move(at.x, at.y);   // a window's position is its border's
+    return ownerBox;
 }
 
 // Places the window again, once, when its border is first known (the
@@ -163,12 +169,13 @@ void placeNow(QWidget* w, const QWidget* owner)
 // of showing: a move after that is the user's.
 class PlaceAgain : public QObject {
 public:
-    PlaceAgain(QWidget* w, const QWidget* owner) : QObject(w), w_(w), owner_(const_cast<QWidget*>(owner))
+    PlaceAgain(QWidget* w, const QWidget* owner, std::optional<WindowBox> over)
+        : QObject(w), w_(w), owner_(const_cast<QWidget*>(owner)), over_(over)
     {
         w->installEventFilter(this);
     }
     // Its inside put at `at` (placeOf) again instead.
-    PlaceAgain(QWidget* w, QPoint at) : PlaceAgain(w, nullptr) { at_ = at; }
+    PlaceAgain(QWidget* w, QPoint at) : PlaceAgain(w, nullptr, std::nullopt) { at_ = at; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -187,7 +194,7 @@ protected:
                 if (at_)
                     w_->setGeometry(QRect(*at_, w_->size()));
                 else
-                    placeNow(w_, owner_);
+                    placeNow(w_, owner_, over_);
             }
             deleteLater();
         }
@@ -197,6 +204,7 @@ protected:
 private:
     QWidget* w_;
     QPointer<QWidget> owner_;
+    std::optional<WindowBox> over_;   // the box it was placed over first
     std::optional<QPoint> at_;
     QElapsedTimer since_;
 };
@@ -257,8 +265,8 @@ void placeWindow(QWidget* w, const QWidget* owner)
         owner = owner->window();
     if (owner == w || (owner && !owner->isVisible()))
         owner = nullptr;
-    placeNow(w, owner);
-    new PlaceAgain(w, owner);
+    const std::optional<WindowBox> over = placeNow(w, owner);
+    new PlaceAgain(w, owner, over);
 }
 
 QPoint placeOf(const QWidget* w)
