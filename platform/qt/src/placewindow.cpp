@@ -92,6 +92,12 @@ QRect frameOf(const QWidget* w)
 // window not yet shown borrows its owner's (the same window manager's).
 QSize borderOf(const QWidget* w, const QWidget* owner)
 {
+    // The server's frame first: Qt may take a border from a frame the
+    // manager had not sized yet and keep it (the input builder was placed
+    // again 7 px low by such a border).
+    if (w->isVisible())
+        if (const std::optional<ServerPlace> at = serverPlace(w); at && at->frame)
+            return at->frame->size() - w->size();
     if (w->isVisible() && w->frameGeometry() != w->geometry())
         return w->frameGeometry().size() - w->size();
     if (owner && owner->isVisible())
@@ -104,6 +110,9 @@ QSize borderOf(const QWidget* w, const QWidget* owner)
 // has it (the same window manager's). None while neither is known.
 std::optional<QPoint> insideOffset(const QWidget* w, const QWidget* owner)
 {
+    if (w->isVisible())
+        if (const std::optional<ServerPlace> at = serverPlace(w); at && at->frame)
+            return at->inside - at->frame->topLeft();
     if (w->frameGeometry() != w->geometry())
         return w->geometry().topLeft() - w->frameGeometry().topLeft();
     if (owner && owner->isVisible()) {
@@ -125,8 +134,7 @@ std::optional<WindowBox> startedFrom()
 // screen), the box that of `owner`'s frame when it has one. Gives the box
 // it placed over, so that a second placing once the border is known stands
 // over the same box, even when the owner was hidden or moved meanwhile.
-std::optional<WindowBox> placeNow(QWidget* w, const QWidget* owner,
-                                  std::optional<WindowBox> ownerBox = std::nullopt)
+std::optional<WindowBox> placeNow(QWidget* w, const QWidget* owner, std::optional<WindowBox> ownerBox = std::nullopt)
 {
     const QScreen* screen = nullptr;
     if (!ownerBox && owner)
@@ -155,7 +163,10 @@ std::optional<WindowBox> placeNow(QWidget* w, const QWidget* owner,
     // A window already made (as it shows) takes a position as its inside's
     // while Qt knows no border of it: its inside is put where the border
     // drawn around it leaves it.
-    if (w->testAttribute(Qt::WA_WState_Created) && w->frameGeometry() == w->geometry())
+    // A window the manager framed is placed by its inside too, the border
+    // as the server has it: Qt's may be wrong.
+    const bool framed = w->isVisible() && serverPlace(w).value_or(ServerPlace{}).frame.has_value();
+    if (w->testAttribute(Qt::WA_WState_Created) && (framed || w->frameGeometry() == w->geometry()))
         if (const std::optional<QPoint> off = insideOffset(w, owner)) {
             w->setGeometry(QRect(QPoint(at.x, at.y) + *off, w->size()));
             return ownerBox;
