@@ -134,8 +134,13 @@ std::optional<WindowBox> startedFrom()
 // screen), the box that of `owner`'s frame when it has one. Gives the box
 // it placed over, so that a second placing once the border is known stands
 // over the same box, even when the owner was hidden or moved meanwhile.
-std::optional<WindowBox> placeNow(QWidget* w, const QWidget* owner, std::optional<WindowBox> ownerBox = std::nullopt)
+// `byInside` (when given) tells whether its inside was put in place, its
+// border as the server has it: then nothing is left to place again.
+std::optional<WindowBox> placeNow(QWidget* w, const QWidget* owner, std::optional<WindowBox> ownerBox = std::nullopt,
+                                  bool* byInside = nullptr)
 {
+    if (byInside)
+        *byInside = false;
     const QScreen* screen = nullptr;
     if (!ownerBox && owner)
         ownerBox = boxOf(frameOf(owner));
@@ -169,6 +174,8 @@ std::optional<WindowBox> placeNow(QWidget* w, const QWidget* owner, std::optiona
     if (w->testAttribute(Qt::WA_WState_Created) && (framed || w->frameGeometry() == w->geometry()))
         if (const std::optional<QPoint> off = insideOffset(w, owner)) {
             w->setGeometry(QRect(QPoint(at.x, at.y) + *off, w->size()));
+            if (byInside)
+                *byInside = true;
             return ownerBox;
         }
     w->move(at.x, at.y);   // a window's position is its border's
@@ -220,13 +227,30 @@ private:
     QElapsedTimer since_;
 };
 
+// Places an owned window as it shows. Its inside put in place by the
+// border the server has, it stands: placed again once Qt reports a border,
+// it moved by Qt's idea of that border after the road had measured it (the
+// input builder 7 px lower when it came back from its tree).
+void placeOwned(QWidget* w)
+{
+    const QWidget* owner = w->parentWidget()->window();
+    if (owner == w || !owner->isVisible())
+        owner = nullptr;
+    bool byInside = false;
+    const std::optional<WindowBox> over = placeNow(w, owner, std::nullopt, &byInside);
+    if (!byInside)
+        new PlaceAgain(w, owner, over);
+}
+
 // Places a window of the program's own that opens with an owner and that
 // nobody placed (its form only showed it): left to Qt's own centring, it
 // stood over the owner's inside as Qt knew it, not by the suite's rule, and
 // Qt might never learn where the window manager framed it. Seen as the
 // window's show is on its way, before Qt's centring and before it is
 // mapped. A window placed already (by placeWindow, showAt or a move of its
-// form) keeps its place.
+// form) keeps its place. A modal one (a box, a screen run by exec) is left
+// to Qt: placed so, the input builder came back from its tree 7 px lower in
+// half of the road's runs, for a cause not yet found.
 class PlaceOwned : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -236,9 +260,9 @@ protected:
         auto* w = static_cast<QWidget*>(watched);
         const Qt::WindowType type = w->windowType();
         if ((type == Qt::Window || type == Qt::Dialog) && w->parentWidget() && !w->testAttribute(Qt::WA_Moved) &&
-            !w->testAttribute(Qt::WA_DontShowOnScreen) &&
+            !w->isModal() && !w->testAttribute(Qt::WA_DontShowOnScreen) &&
             !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            placeWindow(w, w->parentWidget());
+            placeOwned(w);
         return false;
     }
 };
