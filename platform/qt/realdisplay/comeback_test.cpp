@@ -6,7 +6,6 @@
 #include "kalmor/qtplat.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -201,95 +200,6 @@ TEST(ComeBackOnARealDisplay, ANewWindowOpensOverItsOwnersFrameWhateverQtKnowsOfI
     ASSERT_TRUE(stood) << "the manager never placed the window";
     EXPECT_EQ(stood->topLeft(), QPoint(want.x, want.y)) << "the window stood at " << text(*stood).toStdString();
     EXPECT_TRUE(agreesWithServer(w, *stood));
-}
-
-// A window of the program's own (a dialog or window with an owner) that its
-// form shows plainly, without asking the platform to place it, still opens
-// by the platform's rule: over its owner's frame as the X server has it, and
-// Qt and the server agree on where its frame is. Left to Qt's own
-// centring, it stood over the owner's inside, and the program could take it
-// for one border off for minutes.
-TEST(ComeBackOnARealDisplay, AnOwnedWindowShownPlainlyOpensByThePlatformsRule)
-{
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test wants a real display (scripts/realdisplay.sh)";
-    ASSERT_NE(connection(), nullptr);
-    const QRect area = QApplication::primaryScreen()->availableGeometry();
-    QWidget owner;
-    owner.setWindowTitle("Owner");
-    owner.setGeometry(area.x() + 180, area.y() + 120, 520, 420);
-    owner.show();
-    // No event handled: Qt knows nothing of the frame the manager drew.
-    const std::optional<QRect> ownerFrame = steadyFrame(&owner, false);
-    ASSERT_TRUE(ownerFrame) << "the manager never placed the owner";
-    ASSERT_EQ(owner.frameGeometry(), owner.geometry()) << "Qt learned the border before the window was shown";
-    const QSize border = ownerFrame->size() - owner.size();
-    const plat::WindowBox ownerBox{ownerFrame->x(), ownerFrame->y(), ownerFrame->width(), ownerFrame->height()};
-
-    struct Owned {
-        const char* name;
-        Qt::WindowType type;
-    };
-    for (const Owned& o : {Owned{"a dialog as a window", Qt::Window}, Owned{"a dialog", Qt::Dialog}}) {
-        SCOPED_TRACE(o.name);
-        QDialog d(&owner, o.type);
-        d.setWindowTitle("Shown plainly");
-        d.resize(300, 200);
-        d.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kStepMs));
-        const std::optional<QRect> stood = steadyFrame(&d, true);
-        ASSERT_TRUE(stood) << "the manager never placed the window";
-        const plat::WindowBox want =
-            plat::placeNear(&ownerBox, d.width() + border.width(), d.height() + border.height(),
-                            {area.x(), area.y(), area.width(), area.height()});
-        EXPECT_EQ(stood->topLeft(), QPoint(want.x, want.y))
-            << "the window stood at " << text(*stood).toStdString() << ", not at " << want.x << " " << want.y
-            << ", over the owner's frame " << text(*ownerFrame).toStdString();
-        EXPECT_TRUE(agreesWithServer(d, *stood));
-        d.hide();
-        QTest::qWait(100);
-    }
-}
-
-// A window placed over its owner is placed again once its border is known:
-// over the owner's frame it was placed over at first, even when the owner
-// was hidden meanwhile (a screen hides the menu it came from as it
-// shows). Placed again over the hidden owner as Qt knew it, it jumped after the road
-// had measured where it stood.
-TEST(ComeBackOnARealDisplay, AWindowPlacedAgainStandsOverTheOwnersFrameItWasPlacedOver)
-{
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test wants a real display (scripts/realdisplay.sh)";
-    ASSERT_NE(connection(), nullptr);
-    const QRect area = QApplication::primaryScreen()->availableGeometry();
-    QWidget owner;
-    owner.setWindowTitle("Owner");
-    owner.setGeometry(area.x() + 180, area.y() + 120, 520, 420);
-    owner.show();
-    // No event handled: Qt knows nothing of the frame the manager drew.
-    const std::optional<QRect> ownerFrame = steadyFrame(&owner, false);
-    ASSERT_TRUE(ownerFrame) << "the manager never placed the owner";
-    const QSize border = ownerFrame->size() - owner.size();
-    const plat::WindowBox ownerBox{ownerFrame->x(), ownerFrame->y(), ownerFrame->width(), ownerFrame->height()};
-
-    QDialog d(&owner, Qt::Window);
-    d.setWindowTitle("Shown plainly");
-    d.resize(300, 200);
-    d.show();
-    // Before the dialog's border reaches the program, its owner is hidden,
-    // and Qt's idea of the hidden owner's frame is no longer the one the
-    // dialog was placed over (as when Qt never learned the owner's border).
-    owner.hide();
-    owner.move(owner.pos() + QPoint(200, 150));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kStepMs));
-    const plat::WindowBox want = plat::placeNear(&ownerBox, d.width() + border.width(), d.height() + border.height(),
-                                                 {area.x(), area.y(), area.width(), area.height()});
-    // Past the few seconds within which the platform places a window again.
-    QTest::qWait(3500);
-    const std::optional<QRect> stood = steadyFrame(&d, true);
-    ASSERT_TRUE(stood) << "the manager never placed the window";
-    EXPECT_EQ(stood->topLeft(), QPoint(want.x, want.y))
-        << "the window stood at " << text(*stood).toStdString() << ", not at " << want.x << " " << want.y
-        << ", over the owner's first frame " << text(*ownerFrame).toStdString();
-    EXPECT_TRUE(agreesWithServer(d, *stood));
 }
 
 } // namespace

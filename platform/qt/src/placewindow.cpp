@@ -92,36 +92,11 @@ QRect frameOf(const QWidget* w)
 // window not yet shown borrows its owner's (the same window manager's).
 QSize borderOf(const QWidget* w, const QWidget* owner)
 {
-    // The server's frame first: Qt may take a border from a frame the
-    // manager had not sized yet and keep it (the input builder was placed
-    // again 7 px low by such a border).
-    if (w->isVisible())
-        if (const std::optional<ServerPlace> at = serverPlace(w); at && at->frame)
-            return at->frame->size() - w->size();
     if (w->isVisible() && w->frameGeometry() != w->geometry())
         return w->frameGeometry().size() - w->size();
     if (owner && owner->isVisible())
         return frameOf(owner).size() - owner->size();
     return {};
-}
-
-// Where the inside of a window stands within its border, from the
-// window's own border once Qt knows it, else from `owner`'s as the X server
-// has it (the same window manager's). None while neither is known.
-std::optional<QPoint> insideOffset(const QWidget* w, const QWidget* owner)
-{
-    if (w->isVisible())
-        if (const std::optional<ServerPlace> at = serverPlace(w); at && at->frame)
-            return at->inside - at->frame->topLeft();
-    if (w->frameGeometry() != w->geometry())
-        return w->geometry().topLeft() - w->frameGeometry().topLeft();
-    if (owner && owner->isVisible()) {
-        if (const std::optional<ServerPlace> at = serverPlace(owner); at && at->frame)
-            return at->inside - at->frame->topLeft();
-        if (owner->frameGeometry() != owner->geometry())
-            return owner->geometry().topLeft() - owner->frameGeometry().topLeft();
-    }
-    return std::nullopt;
 }
 
 // The window of the program that started this one, when it handed one on.
@@ -130,32 +105,23 @@ std::optional<WindowBox> startedFrom()
     return openerFrom(std::getenv(kOpenerVariable));
 }
 
-// Places `w` by the rule over `ownerBox` (none: over the opener or the
-// screen), the box that of `owner`'s frame when it has one. Gives the box
-// it placed over, so that a second placing once the border is known stands
-// over the same box, even when the owner was hidden or moved meanwhile.
-// `byInside` (when given) tells whether its inside was put in place, its
-// border as the server has it: then nothing is left to place again.
-std::optional<WindowBox> placeNow(QWidget* w, const QWidget* owner, std::optional<WindowBox> ownerBox = std::nullopt,
-                                  bool* byInside = nullptr)
+void placeNow(QWidget* w, const QWidget* owner)
 {
-    if (byInside)
-        *byInside = false;
+    std::optional<WindowBox> ownerBox;
     const QScreen* screen = nullptr;
-    if (!ownerBox && owner)
+    if (owner) {
         ownerBox = boxOf(frameOf(owner));
-    else if (!ownerBox)
-        ownerBox = startedFrom();
-    if (owner)
         screen = owner->screen();
-    else if (ownerBox)
-        screen = QGuiApplication::screenAt(QRect(ownerBox->x, ownerBox->y, ownerBox->width, ownerBox->height).center());
+    } else if ((ownerBox = startedFrom())) {
+        const QRect r(ownerBox->x, ownerBox->y, ownerBox->width, ownerBox->height);
+        screen = QGuiApplication::screenAt(r.center());
+    }
     if (!screen)
         screen = w->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return ownerBox;
+        return;
     const QSize border = borderOf(w, owner);
     const QSize size =
         w->isVisible() || w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint().expandedTo(w->size());
@@ -165,21 +131,7 @@ std::optional<WindowBox> placeNow(QWidget* w, const QWidget* owner, std::optiona
     const QSize inner(at.width - border.width(), at.height - border.height());
     if (inner.width() < size.width() || inner.height() < size.height())
         w->resize(std::max(inner.width(), w->minimumWidth()), std::max(inner.height(), w->minimumHeight()));
-    // A window already made (as it shows) takes a position as its inside's
-    // while Qt knows no border of it: its inside is put where the border
-    // drawn around it leaves it.
-    // A window the manager framed is placed by its inside too, the border
-    // as the server has it: Qt's may be wrong.
-    const bool framed = w->isVisible() && serverPlace(w).value_or(ServerPlace{}).frame.has_value();
-    if (w->testAttribute(Qt::WA_WState_Created) && (framed || w->frameGeometry() == w->geometry()))
-        if (const std::optional<QPoint> off = insideOffset(w, owner)) {
-            w->setGeometry(QRect(QPoint(at.x, at.y) + *off, w->size()));
-            if (byInside)
-                *byInside = true;
-            return ownerBox;
-        }
     w->move(at.x, at.y);   // a window's position is its border's
-    return ownerBox;
 }
 
 // Places the window again, once, when its border is first known (the
@@ -187,13 +139,12 @@ std::optional<WindowBox> placeNow(QWidget* w, const QWidget* owner, std::optiona
 // of showing: a move after that is the user's.
 class PlaceAgain : public QObject {
 public:
-    PlaceAgain(QWidget* w, const QWidget* owner, std::optional<WindowBox> over)
-        : QObject(w), w_(w), owner_(const_cast<QWidget*>(owner)), over_(over)
+    PlaceAgain(QWidget* w, const QWidget* owner) : QObject(w), w_(w), owner_(const_cast<QWidget*>(owner))
     {
         w->installEventFilter(this);
     }
     // Its inside put at `at` (placeOf) again instead.
-    PlaceAgain(QWidget* w, QPoint at) : PlaceAgain(w, nullptr, std::nullopt) { at_ = at; }
+    PlaceAgain(QWidget* w, QPoint at) : PlaceAgain(w, nullptr) { at_ = at; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -212,7 +163,7 @@ protected:
                 if (at_)
                     w_->setGeometry(QRect(*at_, w_->size()));
                 else
-                    placeNow(w_, owner_, over_);
+                    placeNow(w_, owner_);
             }
             deleteLater();
         }
@@ -222,62 +173,11 @@ protected:
 private:
     QWidget* w_;
     QPointer<QWidget> owner_;
-    std::optional<WindowBox> over_;   // the box it was placed over first
     std::optional<QPoint> at_;
     QElapsedTimer since_;
 };
 
-// Places an owned window as it shows. Its inside put in place by the
-// border the server has, it stands: placed again once Qt reports a border,
-// it moved by Qt's idea of that border after the road had measured it (the
-// input builder 7 px lower when it came back from its tree).
-void placeOwned(QWidget* w)
-{
-    const QWidget* owner = w->parentWidget()->window();
-    if (owner == w || !owner->isVisible())
-        owner = nullptr;
-    bool byInside = false;
-    const std::optional<WindowBox> over = placeNow(w, owner, std::nullopt, &byInside);
-    if (!byInside)
-        new PlaceAgain(w, owner, over);
-}
-
-// Places a window of the program's own that opens with an owner and that
-// nobody placed (its form only showed it): left to Qt's own centring, it
-// stood over the owner's inside as Qt knew it, not by the suite's rule, and
-// Qt might never learn where the window manager framed it. Seen as the
-// window's show is on its way, before Qt's centring and before it is
-// mapped. A window placed already (by placeWindow, showAt or a move of its
-// form) keeps its place. A modal one (a box, a screen run by exec) is left
-// to Qt: placed so, the input builder came back from its tree 7 px lower in
-// half of the road's runs, for a cause not yet found.
-class PlaceOwned : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType())
-            return false;
-        auto* w = static_cast<QWidget*>(watched);
-        const Qt::WindowType type = w->windowType();
-        if ((type == Qt::Window || type == Qt::Dialog) && w->parentWidget() && !w->testAttribute(Qt::WA_Moved) &&
-            !w->isModal() && !w->testAttribute(Qt::WA_DontShowOnScreen) &&
-            !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            placeOwned(w);
-        return false;
-    }
-};
-
 } // namespace
-
-void placeOwnedWindows(QCoreApplication* app)
-{
-    // Once per application object: the start-up runs as each is made.
-    if (app) {
-        auto* filter = new PlaceOwned;
-        filter->setParent(app);
-        app->installEventFilter(filter);
-    }
-}
 
 std::optional<WindowBox> activeWindowBox()
 {
@@ -300,8 +200,8 @@ void placeWindow(QWidget* w, const QWidget* owner)
         owner = owner->window();
     if (owner == w || (owner && !owner->isVisible()))
         owner = nullptr;
-    const std::optional<WindowBox> over = placeNow(w, owner);
-    new PlaceAgain(w, owner, over);
+    placeNow(w, owner);
+    new PlaceAgain(w, owner);
 }
 
 QPoint placeOf(const QWidget* w)

@@ -350,16 +350,13 @@ std::string nativeProposal(const std::string& file)
 
 // Runs when a program's application object is made (or at once when this
 // library is loaded later), so no program can miss it: its windows carry
-// the suite's icon, its files' numbers keep the decimal point (the
-// application object has just taken the desktop's number format), and its
-// owned windows open by the platform's rule (placeOwnedWindows).
+// the suite's icon, and its files' numbers keep the decimal point (the
+// application object has just taken the desktop's number format).
 void startQtProgram()
 {
     useFileNumbers();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setWindowIcon(suiteIcon());
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        placeOwnedWindows(QCoreApplication::instance());
 }
 
 // How a job goes on the page: the font at the size that fits its longest

@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 
-class QCoreApplication;
 class QLineEdit;
 class QObject;
 class QPrintDialog;
@@ -51,12 +50,6 @@ int titleBarWidth(const QString& title);
 // A window that comes from no window of this program opens over the one
 // of the program that started it (kOpenerVariable), when it handed one on.
 void placeWindow(QWidget* w, const QWidget* owner = nullptr);
-// Every window with an owner that is not modal (a screen of the program
-// such as Upload Data) and is shown without being placed first is placed
-// by placeWindow's rule over its owner as it shows: the platform's start-up
-// hook installs this in every Qt program, so no such screen is left to the
-// toolkit's own centring. Modal screens and boxes keep the toolkit's.
-void placeOwnedWindows(QCoreApplication* app);
 // A window hidden while another screen is up comes back where it stood
 // (the window manager would place it afresh, or shifted by its border):
 // `placeOf` before hiding it, `showAt` to show it there again. The place is
