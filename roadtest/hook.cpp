@@ -622,10 +622,15 @@ private:
         const QString title = s.f.value(1);
         QWidget* win = window(title);
         if (verb == "until") {
-            // Done once the window is there and no box stands over it.
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (win && (!box || box == win || !box->isVisible()))
+            // Done once the window is there and no box, nor another modal
+            // window (a file dialog still closing), stands over it.
+            QWidget* modal = QApplication::activeModalWidget();
+            if (win && (!modal || modal == win || !modal->isVisible()))
                 return true;
+            if (modal && !qobject_cast<QMessageBox*>(modal)) {
+                lastProblem_ = QStringLiteral("a modal window stands over it: ") + modal->windowTitle();
+                return false;
+            }
             return answerBoxes(s.f.mid(2));
         }
         if (verb == "gone")
