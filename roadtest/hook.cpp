@@ -368,6 +368,9 @@ private:
     int pending_ = 0;   // actions handed to the event loop and not yet begun
     QString lastProblem_;
     QPointer<QWidget> answered_;   // the box last clicked, until it goes
+    // The file dialog a `file` step closed, while it lives: hidden, its loop
+    // has not yet handed the choice back to the program.
+    QPointer<QWidget> closingDialog_;
     // The click on a box's button in flight: what reached the button.
     struct BoxClick {
         QPointer<QMessageBox> box;
@@ -622,6 +625,12 @@ private:
         const QString title = s.f.value(1);
         QWidget* win = window(title);
         if (verb == "until") {
+            // A file dialog hides before its loop ends: the program goes on
+            // from it (and may show a box) only once it is gone.
+            if (closingDialog_ && !closingDialog_->isVisible()) {
+                lastProblem_ = "the file dialog has not yet handed its choice to the program";
+                return false;
+            }
             // Done once the window is there and no box, nor another modal
             // window (a file dialog still closing), stands over it.
             QWidget* modal = QApplication::activeModalWidget();
@@ -1188,6 +1197,7 @@ private:
             for (QAbstractButton* b : box->buttons())
                 if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
                     accept = qobject_cast<QPushButton*>(b);
+        closingDialog_ = dlg;
         if (!accept) {
             QPointer<QLineEdit> e(edit);
             later([e] {
