@@ -911,6 +911,14 @@ private:
                                       .arg(qt.width())
                                       .arg(qt.height());
         const QWindow* h = win->windowHandle();
+        // Where the toolkit's window and the widget have the inside: which
+        // of the two lags tells where a disagreement comes from.
+        if (h)
+            seen += QStringLiteral(", its window's inside %1 %2, the widget's %3 %4")
+                        .arg(h->geometry().x())
+                        .arg(h->geometry().y())
+                        .arg(win->geometry().x())
+                        .arg(win->geometry().y());
         // A border Qt took from a frame not yet sized (1 x 1) leaves its
         // frame smaller than the window: not a border it knows.
         const bool knowsBorder = qt != win->geometry() && qt.contains(win->geometry());
