@@ -202,6 +202,51 @@ TEST(ComeBackOnARealDisplay, ANewWindowOpensOverItsOwnersFrameWhateverQtKnowsOfI
     EXPECT_TRUE(agreesWithServer(w, *stood));
 }
 
+// The window manager announces a window's border (_NET_FRAME_EXTENTS) as it
+// frames it; on a loaded machine that may come after the window's last
+// move, when Qt has taken a border of its own from the frame half made
+// (none at the left and top, all of it at the right and bottom). The
+// program must follow the border announced, or it thinks the window one
+// border away from where it stands.
+void announceBorder(QWidget* w, const QMargins& m)
+{
+    xcb_connection_t* c = connection();
+    static const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    ASSERT_NE(atom, nullptr);
+    const uint32_t v[4] = {uint32_t(m.left()), uint32_t(m.right()), uint32_t(m.top()), uint32_t(m.bottom())};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()), atom->atom, XCB_ATOM_CARDINAL,
+                        32, 4, v);
+    std::free(atom);
+    xcb_flush(c);
+}
+
+TEST(ComeBackOnARealDisplay, TheProgramFollowsABorderAnnouncedAfterTheWindowsLastMove)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test wants a real display (scripts/realdisplay.sh)";
+    ASSERT_NE(connection(), nullptr);
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    QWidget w;
+    w.setWindowTitle("Border announced late");
+    w.setGeometry(area.x() + 250, area.y() + 180, 300, 200);
+    w.show();
+    const std::optional<QRect> stood = steadyFrame(&w, true);
+    ASSERT_TRUE(stood) << "the manager never placed the window";
+    const std::optional<Framed> framed = serverFrame(&w);
+    ASSERT_TRUE(framed);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.frameGeometry() == w.geometry().marginsAdded(framed->extents); }, kStepMs))
+        << "the program never learned the manager's border";
+    // Announced again with other widths, the window not moved: the
+    // program's frame follows each.
+    for (const QMargins& m : {framed->extents + QMargins(2, 7, 3, 4), framed->extents}) {
+        announceBorder(&w, m);
+        const QRect want = w.geometry().marginsAdded(m);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry() == want; }, 20000))
+            << "the program's frame " << text(w.frameGeometry()).toStdString() << " for " << text(want).toStdString();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -13,6 +13,10 @@
 #include <cstdlib>
 
 #ifdef KALMOR_PLACE_XCB
+#include <QAbstractNativeEventFilter>
+#include <QMoveEvent>
+#include <QWindow>
+
 #include <xcb/xcb.h>
 #endif
 
@@ -77,6 +81,52 @@ std::optional<ServerPlace> serverPlace(const QWidget* w)
     return std::nullopt;
 #endif
 }
+
+#ifdef KALMOR_PLACE_XCB
+// The window manager announces a window's border (_NET_FRAME_EXTENTS) as it
+// frames it, and on a loaded machine that may come after the window's last
+// move. Qt reads a window's border again only when the window moves or is
+// resized, and meanwhile keeps one it may have taken from the frame half
+// made: the program then thinks the window a border away from where it
+// stands, for as long as it stays. A move to where the window is, handled
+// after Qt has taken the announcement, makes it read the border again.
+class AnnouncedBorders : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+        if (p->atom != extentsAtom())
+            return false;
+        QWidget* w = QWidget::find(WId(p->window));
+        if (QWindow* h = w && w->isWindow() ? w->windowHandle() : nullptr)
+            QCoreApplication::postEvent(h, new QMoveEvent(h->position(), h->position()));
+        return false;
+    }
+
+private:
+    xcb_atom_t extentsAtom()
+    {
+        if (atom_ == XCB_ATOM_NONE) {
+            auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+            if (!x11 || !x11->connection())
+                return XCB_ATOM_NONE;
+            static const char name[] = "_NET_FRAME_EXTENTS";
+            xcb_connection_t* c = x11->connection();
+            if (auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr)) {
+                atom_ = r->atom;
+                std::free(r);
+            }
+        }
+        return atom_;
+    }
+    xcb_atom_t atom_ = XCB_ATOM_NONE;
+};
+#endif
 
 // A shown window's frame where the X server has it once the manager framed
 // it, else Qt's idea of it.
@@ -221,6 +271,18 @@ void showAt(QWidget* w, QPoint at)
     w->setGeometry(QRect(at, w->size()));
     w->show();
     new PlaceAgain(w, at);
+}
+
+void followAnnouncedBorders()
+{
+#ifdef KALMOR_PLACE_XCB
+    static AnnouncedBorders filter;
+    static bool installed = false;
+    if (!installed && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installNativeEventFilter(&filter);
+        installed = true;
+    }
+#endif
 }
 
 } // namespace plat

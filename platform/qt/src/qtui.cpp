@@ -350,13 +350,16 @@ std::string nativeProposal(const std::string& file)
 
 // Runs when a program's application object is made (or at once when this
 // library is loaded later), so no program can miss it: its windows carry
-// the suite's icon, and its files' numbers keep the decimal point (the
-// application object has just taken the desktop's number format).
+// the suite's icon and follow the border the window manager announces, and
+// its files' numbers keep the decimal point (the application object has
+// just taken the desktop's number format).
 void startQtProgram()
 {
     useFileNumbers();
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QGuiApplication::setWindowIcon(suiteIcon());
+        followAnnouncedBorders();
+    }
 }
 
 // How a job goes on the page: the font at the size that fits its longest

@@ -50,6 +50,10 @@ int titleBarWidth(const QString& title);
 // A window that comes from no window of this program opens over the one
 // of the program that started it (kOpenerVariable), when it handed one on.
 void placeWindow(QWidget* w, const QWidget* owner = nullptr);
+// Keeps the program's idea of each window's frame with the border the
+// window manager announces, whenever it comes; the platform's start-up
+// calls it in every Qt program.
+void followAnnouncedBorders();
 // A window hidden while another screen is up comes back where it stood
 // (the window manager would place it afresh, or shifted by its border):
 // `placeOf` before hiding it, `showAt` to show it there again. The place is
