@@ -55,7 +55,8 @@ grep -q "Pass the one-tailed test on the estimated variance factor" "$new_listin
 figures() {
   local listing=$1
   local sigma
-  sigma=$(tr -d '\r' <"$listing" | sed -n 's/.*sig a posteriori *= *\([0-9.][0-9.]*\).*/\1/p' | head -n 1)
+  sigma=$(tr -d '\r' <"$listing" | sed -n 's/.*sig a posteriori *= *\([0-9.][0-9.]*\).*/\1/p')
+  sigma=${sigma%%$'\n'*}
   [ -n "$sigma" ] || fail "no sigma a posteriori in $listing"
   final_coordinates "$listing" | awk -v sigma="$sigma" '
     NR == FNR { if ($0 !~ /^#/ && NF == 5) { x[$1] = $2; y[$1] = $3; z[$1] = $4 } next }
@@ -125,7 +126,8 @@ pdf="$home/3DIM.pdf"
 [ -s "$pdf" ] || fail "no PDF of the retrieval"
 bash "$here/samepdf.sh" "$retrieval" "$pdf" || fail "the PDF differs from $retrieval"
 # The listing's own lines only: no heading of the print's.
-! pdftotext -layout "$pdf" - | grep -q "File Name :" || fail "the retrieval's print adds a heading to the listing"
+text=$(pdftotext -layout "$pdf" -) || fail "pdftotext cannot read $pdf"
+[[ $text != *"File Name :"* ]] || fail "the retrieval's print adds a heading to the listing"
 # The input builder came back where it stood each time a tree closed.
 places=$(grep -F "where @frmInput at " "$out/steps.log" | cut -d' ' -f4-5 | sort -u)
 [ "$(grep -cF "where @frmInput at " "$out/steps.log")" -ge 4 ] || fail "the builder's places are not in the log"

@@ -103,7 +103,7 @@ child=$!
 while kill -0 "$child" 2>/dev/null && in_time; do sleep 0.2; done
 if kill -0 "$child" 2>/dev/null; then
   echo "walk.sh: $program still running after $limit s; the windows up:" >&2
-  timeout 10 xwininfo -root -tree 2>/dev/null | grep -v "has no name" | grep '"' | head -40 >&2
+  timeout 10 xwininfo -root -tree 2>/dev/null | grep -v "has no name" | grep '"' | sed -n 1,40p >&2
   command -v import >/dev/null && timeout 15 import -window root "$out/hung.png" 2>/dev/null
   kill -TERM "$child" 2>/dev/null
   sleep 2

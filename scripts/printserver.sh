@@ -94,7 +94,7 @@ EOF
   server=$!
   until=$((SECONDS + 30))
   while kill -0 "$server" 2>/dev/null && [ $SECONDS -lt $until ]; do
-    if timeout 5 lpstat -h "127.0.0.1:$port" -r 2>/dev/null | grep -q "is running"; then
+    if [[ $(timeout 5 lpstat -h "127.0.0.1:$port" -r 2>/dev/null) == *"is running"* ]]; then
       break 2
     fi
     sleep 0.1

@@ -4,7 +4,7 @@
 set -euo pipefail
 bad=0 count=0
 while IFS= read -r -d '' f; do
-  head -c 4 "$f" | grep -q $'\x7fELF' || continue
+  [ "$(head -c 4 "$f" | tr -d '\0')" = $'\x7fELF' ] || continue
   count=$((count + 1))
   paths=$(readelf -d "$f" | sed -n 's/.*(\(RPATH\|RUNPATH\)).*\[\(.*\)\]/\2/p')
   IFS=: read -r -a parts <<<"$paths"

@@ -11,7 +11,7 @@ out=$(cmake -S "$repo" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALMOR_T
 rc=$?
 fail() { echo "FAIL: $* (exit $rc): $out" >&2; exit 1; }
 [ "$rc" -ne 0 ] || fail "configure succeeded without Qt 6"
-tr -s " \n" "  " <<<"$out" | grep -q "Qt 6 (Widgets, PrintSupport, Charts) is missing: bash scripts/setup.sh installs it" ||
+[[ $(tr -s " \n" "  " <<<"$out") == *"Qt 6 (Widgets, PrintSupport, Charts) is missing: bash scripts/setup.sh installs it"* ]] ||
   fail "the missing Qt 6 and scripts/setup.sh are not named"
 [ ! -e "$work/build.ninja" ] || fail "a build file was written"
 echo "configure without Qt 6: stopped with the set-up hint"

@@ -19,7 +19,7 @@ done
 for d in Programs Zemo samples/temp; do
   [ -d "$p/lib/kalmor/$d" ] || { echo "no folder lib/kalmor/$d" >&2; exit 1; }
 done
-if find "$p" -name 'libinput.so*' | grep -q .; then
+if [ -n "$(find "$p" -name 'libinput.so*')" ]; then
   echo "a library named like a system library was installed" >&2
   exit 1
 fi

@@ -51,7 +51,10 @@ done
 
 # The C library of this machine reads the result as meant: the user's tunable
 # and the huge pages both set.
-ldso=$(ls /lib64/ld-linux-x86-64.so.2 /lib/ld-linux-aarch64.so.1 2>/dev/null | head -n 1)
+ldso=
+for l in /lib64/ld-linux-x86-64.so.2 /lib/ld-linux-aarch64.so.1; do
+  [ -e "$l" ] && { ldso=$l; break; }
+done
 if [ -n "$ldso" ] && "$ldso" --list-tunables >/dev/null 2>&1; then
   listed=$(env GLIBC_TUNABLES=glibc.malloc.arena_max=3: sh -c \
     ". '$scratch/rule.sh'; with_hugepages; exec '$ldso' --list-tunables")

@@ -12,7 +12,7 @@ record=.ci/push-base
 fail() { echo "push-base: $*" >&2; exit 1; }
 [ -f "$record" ] ||
   fail "no $record: the repository keeps no record of where main stood before the push, so its commits cannot be told; write there the commit main stood at as the session began"
-base=$(sed -e 's/#.*//' "$record" | awk 'NF { print $1; exit }')
+base=$(awk '{ sub(/#.*/, "") } NF { print $1; exit }' "$record")
 [ -n "$base" ] || fail "$record names no commit"
 [[ $base =~ ^[0-9a-f]{7,40}$ ]] || fail "$record names \"$base\", which is not a commit's hash"
 deepening=1
