@@ -8,8 +8,8 @@
 # [[ $(...) == *...* ]]). Without FILEs, checks every tracked script that
 # sets pipefail. Lines only: an awk program over several lines is not seen.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 if [ $# -eq 0 ]; then
+  cd "$(dirname "$0")/.."
   pattern='set -[a-z]*o pipefail'
   if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t files < <(git grep -l -E "$pattern" -- ':!scripts/pipe-check.sh' ':!scripts/tests/pipe-check_test.sh')
