@@ -5,7 +5,8 @@
 # import and a run-input export are walked (walk.sh) under the C locale, a
 # language with a decimal comma (de_DE.UTF-8) and the Turkish one
 # (tr_TR.UTF-8), with LANG and LC_ALL set; the files they wrote must be the
-# C locale's, byte for byte but for the clock's date and time. The two
+# C locale's, byte for byte but for the clock's date and time. The main
+# program stores and retrieves a national-grid run under de_DE.UTF-8. The two
 # languages are built for the test with localedef into OUT/locales (a test
 # machine may lack them); the test fails, saying why, when they cannot be.
 set -euo pipefail
@@ -44,6 +45,10 @@ done
 walk de_DE.UTF-8 quilloff "$here/roadtest/languages/quilloff.steps" quilloff
 walk de_DE.UTF-8 quillopt "$here/roadtest/languages/quillopt.steps" quillopt \
   'D:\KALMOR\BRIDGE\NORTH\ADJUST\NET1\NET.INP'
+# The point database's update and retrieval of a national-grid run on a
+# German desktop: its boxes' numbers and the stored records as in C (its
+# check holds the records and the listing against the update file).
+walk de_DE.UTF-8 gridupdate "$here/roadtest/programs/KalmorDesk/gridupdate.steps" KalmorDesk
 
 files=("Vetchmain:KALMOR/TRANSFORM/NET1.VTR" "zemo:KALMOR/SIM/NET.INP")
 failed=0

@@ -39,6 +39,21 @@ struct DBRecord {
 
 using DBRecordPtr = std::shared_ptr<DBRecord>;
 
+// A value as Update stores it in its field of the kind's record: with the
+// field's decimals where they fit, else rounded to as many as the field
+// holds (a grid coordinate of 1,000,000 m or more keeps four of its five,
+// a negative one of -1,000,000 m or less three).
+struct StoredValue {
+    double DBRecord::*member = nullptr;
+    double value = 0;
+    std::string text;   // the field's number; empty when its sign and integer digits do not fit (refused)
+    int decimals = 0;   // kept
+    int dropped = 0;    // of the field's decimals, rounded away
+};
+
+// The values of `values` that the kind stores, in the record's order.
+std::vector<StoredValue> StoredValues(Dimension eType, const DBRecord& values);
+
 namespace detail {
 class Store;
 }

@@ -2,6 +2,7 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace marlbank {
 
@@ -71,6 +72,20 @@ size_t listCount(const std::vector<std::string>& names, long n)
 }
 
 } // namespace
+
+std::vector<StoredValue> StoredValues(Dimension eType, const DBRecord& values)
+{
+    std::vector<StoredValue> stored;
+    for (const auto& fl : GetFileBase(eType).fields) {
+        StoredValue v;
+        v.member = fl.member;
+        v.value = values.*(fl.member);
+        v.text = fitNumber(v.value, fl.mask, fl.width, v.decimals);
+        v.dropped = v.text.empty() ? 0 : maskDecimals(fl.mask) - v.decimals;
+        stored.push_back(std::move(v));
+    }
+    return stored;
+}
 
 Databases::Databases() = default;
 Databases::~Databases() = default;
@@ -164,8 +179,18 @@ void Databases::Update(const std::string& strPathName, Dimension eType, const st
     const DBRecord values{{}, {}, {}, dblZCoord, dblXCoord, dblElevation, dblPhi, dblZError, dblXError,
                           dblElevError, dblYaw, dblPitch, 0, 0};
     std::string data = alignLeft(upper(name), kNameWidth) + fieldText(alignRight(strSurveyDate, kDateWidth), kDateWidth);
-    for (const auto& fl : kind.fields)
-        data += numberField(values.*(fl.member), fl.mask, fl.alignWidth, fl.width);
+    const auto stored = StoredValues(eType, values);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const Field& fl = kind.fields[i];
+        if (stored[i].text.empty())
+            throw DbError(ErrOverflow,
+                          "point " + upper(name) + ": " +
+                              (std::isfinite(stored[i].value) ? "the value " + formatNumber(stored[i].value, fl.mask) +
+                                                                    " has more integer digits than its field of " +
+                                                                    std::to_string(fl.width) + " characters holds"
+                                                              : std::string("a value that is no number")));
+        data += fieldText(alignRight(stored[i].text, fl.alignWidth), fl.width);
+    }
 
     write(strPathName, [&](Store& s) {
         const int32_t ref = GetRefCount(s, folderName(strPathName));

@@ -43,6 +43,15 @@ std::string nameKey(std::string_view s);
 // A number mask of the files ("#####0.00000", ".00000", "###0" ...): the value
 // rounded half away from zero on its 15 significant digits.
 std::string formatNumber(double v, std::string_view mask);
+// The mask with `decimals` of its decimals; with none, its integer part
+// ("0" when that is empty).
+std::string withDecimals(std::string_view mask, int decimals);
+int maskDecimals(std::string_view mask);
+// The number in a field of `width` characters: with the mask's decimals
+// where they fit, else rounded to as many as the field holds (`decimals`
+// gives how many). Empty when its sign and integer digits alone do not fit,
+// or it is no finite number.
+std::string fitNumber(double v, std::string_view mask, size_t width, int& decimals);
 // "@@@@" masks: right-aligned in `width`, a longer text whole.
 std::string alignRight(const std::string& text, size_t width);
 // "!@@@@@@@@": left-aligned in 8, a longer text whole.

@@ -88,6 +88,15 @@ private:
     std::string line_;
 };
 
+// The decimals of its field the record could not hold for the member's value.
+int droppedOf(const std::vector<StoredValue>& stored, double DBRecord::*member)
+{
+    for (const auto& v : stored)
+        if (v.member == member)
+            return v.dropped;
+    return 0;
+}
+
 std::string today()
 {
     const std::time_t now = std::time(nullptr);
@@ -204,18 +213,24 @@ void Databases::writeListing(bool history, const std::string& path, Dimension eT
         for (const auto& rec : recs) {
             Row row(out);
             row.start(trim(rec->PointName));
+            const auto stored = StoredValues(eType, *rec);
             for (const auto& c : layout.columns) {
                 if (!c.member) {
                     row.at(c.column, alignRight(trim(rec->SurveyDate), c.align));
                     continue;
                 }
                 double v = (*rec).*(c.member);
+                std::string mask = c.mask;
                 if (c.bias && (units == dbInches || units == dbFeet)) {
                     v = (v - bias[size_t(c.bias)]) / 0.0254;
                     if (units == dbFeet)
                         v /= 12;
+                } else {
+                    // A value shown as stored shows no decimal its field
+                    // could not hold (a grid coordinate's fifth).
+                    mask = withDecimals(mask, maskDecimals(mask) - droppedOf(stored, c.member));
                 }
-                row.at(c.column, alignRight(formatNumber(v, c.mask), c.align));
+                row.at(c.column, alignRight(formatNumber(v, mask), c.align));
             }
             row.end();
         }

@@ -158,6 +158,36 @@ std::string formatNumber(double v, std::string_view mask)
     return out;
 }
 
+int maskDecimals(std::string_view mask)
+{
+    const size_t point = mask.find('.');
+    return point == std::string_view::npos ? 0 : int(mask.size() - point - 1);
+}
+
+std::string withDecimals(std::string_view mask, int decimals)
+{
+    const std::string_view whole = mask.substr(0, mask.find('.'));
+    if (decimals <= 0)
+        return whole.empty() ? "0" : std::string(whole);
+    return std::string(whole) + "." + std::string(size_t(decimals), '0');
+}
+
+// Rounded again for each decimal given up, so a carry into a new integer
+// digit (9999999.99996) is judged on the text it gives.
+std::string fitNumber(double v, std::string_view mask, size_t width, int& decimals)
+{
+    if (!std::isfinite(v))
+        return {};
+    for (int d = maskDecimals(mask); d >= 0; --d) {
+        std::string text = formatNumber(v, withDecimals(mask, d));
+        if (text.size() <= width) {
+            decimals = d;
+            return text;
+        }
+    }
+    return {};
+}
+
 std::string alignRight(const std::string& text, size_t width)
 {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;

@@ -165,7 +165,7 @@ TEST_F(AtomicTest, AnAbandonedUnitOrARefusedUpdateInItChangesNothing)
     Databases db;
     db.BeginUnit(folder_);
     db.Update(folder_, dbDim1, "BM1", "2/1/99", 0, 0, 11.0, 0, 0, 0, 0.1);
-    EXPECT_EQ(errorOf([&] { db.Update(folder_, dbDim1, "BM2", "2/1/99", 0, 0, 1e7); }), 6);
+    EXPECT_EQ(errorOf([&] { db.Update(folder_, dbDim1, "BM2", "2/1/99", 0, 0, 1e12); }), 6);
     db.Update(folder_, dbDim1, "BM2", "2/1/99", 0, 0, 12.0, 0, 0, 0, 0.2);
     db.Update(folder_, dbDim3, "P1", "2/1/99", 1, 2, 3, 4, 0.5, 0.6, 0.7);
     db.AddToRef(folder_, "A1", "2/1/99", "A1", "S2");

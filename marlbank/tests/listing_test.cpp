@@ -222,3 +222,57 @@ TEST_F(ListingTest, EmptyListsAndFailures)
               53);
     EXPECT_FALSE(fs::exists(out_ + "3DIM.OUT"));
 }
+
+// Grid coordinates listed in metres show the digits their records hold, each
+// row on one line: no fifth decimal that was never stored. Converted to
+// inches they are computed from the stored value.
+TEST_F(ListingTest, GridCoordinatesAreListedAsTheirRecordsHoldThem)
+{
+    Databases db;
+    db.Update(folder_, dbDim3, "UTM1", "1/1/99", 5950049.01774, 710049.93375, 1211.33694, 36.4, 0.00123, 0.00111,
+              0.00147);
+    db.Update(folder_, dbDim3, "UTM1", "2/1/99", 5950049.01786, 710049.93349, 1211.33701, 36.5, 0.00124, 0.00112,
+              0.00148);
+    db.Update(folder_, dbDim3, "NEG1", "1/1/99", -1234567.98765, -3456789.12344, 100.5, 0, 0, 0, 0);
+    std::vector<std::string> nf;
+    int32_t n = 0;
+    db.WriteHistoryList(folder_, dbDim3, {"", "UTM1", "NEG1"}, 2, nf, n, out_, {0, 0, 0, 0}, dbMeters);
+    // 5950049.01786 rounded by hand to four decimals is 5950049.0179, 5950049.01774 is 5950049.0177;
+    // -1234567.98765 to three is -1234567.988, -3456789.12344 is -3456789.123.
+    EXPECT_EQ(listing(),
+              header("meters", "     Bias constants z= 0.00000 x= 0.00000 y= 0.00000 included", metresColumns) +
+                  row({{1, "UTM1"},
+                       {10, right("2/1/99", 6)},
+                       {17, "5950049.0179"},
+                       {29, "710049.93349"},
+                       {41, right("1211.33701", 11)},
+                       {53, right("36.5", 5)},
+                       {59, right("0.00124", 7)},
+                       {67, right("0.00112", 7)},
+                       {75, right(".00148", 6)}}) +
+                  row({{1, "UTM1"},
+                       {10, right("1/1/99", 6)},
+                       {17, "5950049.0177"},
+                       {29, "710049.93375"},
+                       {41, right("1211.33694", 11)},
+                       {53, right("36.4", 5)},
+                       {59, right("0.00123", 7)},
+                       {67, right("0.00111", 7)},
+                       {75, right(".00147", 6)}}) +
+                  five +
+                  row({{1, "NEG1"},
+                       {10, right("1/1/99", 6)},
+                       {17, "-1234567.988"},
+                       {29, "-3456789.123"},
+                       {41, right("100.50000", 11)},
+                       {53, right("0.0", 5)},
+                       {59, right("0.00000", 7)},
+                       {67, right("0.00000", 7)},
+                       {75, right(".00000", 6)}}) +
+                  five);
+    // In inches, from the stored -1234567.988: -48605038.89764 (a longer
+    // text starts x on a new line, as for every such value).
+    db.WriteList(folder_, dbDim3, {"", "NEG1"}, 1, nf, n, out_, {0, 0, 0, 0}, dbInches);
+    EXPECT_NE(listing().find(row({{1, "NEG1"}, {10, right("1/1/99", 6)}, {17, "-48605038.89764"}})), std::string::npos)
+        << listing();
+}

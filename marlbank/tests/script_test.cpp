@@ -80,7 +80,7 @@ protected:
         if (fault == 0)
             name = "TOOLONGNAME";
         else if (fault == 1)
-            elev = 2e6;   // does not fit the elevation field
+            elev = 2e12;   // its integer digits do not fit the elevation field
         // Drawn one by one: the order of a call's arguments is unspecified.
         const uint32_t month = 1 + rng_.below(12), day = 1 + rng_.below(28), year = rng_.below(10);
         const std::string date = std::to_string(month) + "/" + std::to_string(day) + "/9" + std::to_string(year);

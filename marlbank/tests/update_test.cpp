@@ -100,7 +100,8 @@ TEST_F(DbTest, NamesDifferingInCaseOrBlanksAreOnePointAndTheListKeepsTheFirstSpe
 }
 
 // Refused before anything is written: a name that would be cut, a value
-// whose text does not fit its field, a count or reference beyond its field.
+// whose integer digits alone do not fit its field, a count or reference
+// beyond its field.
 TEST_F(DbTest, ValuesThatDoNotFitAreRefusedAndNoFileChanges)
 {
     storeBench("BM1");
@@ -114,11 +115,11 @@ TEST_F(DbTest, ValuesThatDoNotFitAreRefusedAndNoFileChanges)
         {"nine-character name", 5, [&] { storeBench("ABCDEFGHI"); }},
         {"empty name", 5, [&] { storeBench("   "); }},
         {"name with a line end", 5, [&] { storeBench("A\r\nB"); }},
-        {"elevation of 1,000,000 m", 6, [&] { storeBench("BM2", 1000000.0); }},
-        {"elevation error of 100", 6, [&] { storeBench("BM2", 1.0, 100.0); }},
+        {"elevation of 10^12 m", 6, [&] { storeBench("BM2", 1e12); }},
+        {"elevation error of 1,000,000", 6, [&] { storeBench("BM2", 1.0, 1e6); }},
         {"date of eight characters", 6, [&] { Databases().Update(f, dbDim1, "BM2", "12/31/98"); }},
-        {"3-D elevation error of 100", 6,
-         [&] { Databases().Update(f, dbDim3, "P1", "1/1/99", 0, 0, 0, 0, 0, 0, 100.0); }},
+        {"3-D elevation error of 10^8", 6,
+         [&] { Databases().Update(f, dbDim3, "P1", "1/1/99", 0, 0, 0, 0, 0, 0, 1e8); }},
         {"yaw not a number", 6,
          [&] { Databases().Update(f, dbDimI, "P1", "1/1/99", 0, 0, 0, 0, 0, 0, 0, std::nan("")); }},
         {"unknown kind", 53, [&] { Databases().Update(f, Dimension(7), "P1", "1/1/99"); }},
@@ -268,5 +269,101 @@ TEST_F(DbTest, AFileLargerThanAnyDatabaseFileIsRefusedWithItsName)
         EXPECT_EQ(others(), before);
         EXPECT_EQ(fs::file_size(path), std::uintmax_t(limit) + 1);
         put(c.file, kept);
+    }
+}
+
+struct FileSet {
+    std::string base;
+    int length;   // of a record, with its line end
+};
+const std::map<Dimension, FileSet> kFileSets = {
+    {dbDim1, {"BNCHMARK", 45}}, {dbDim2, {"MONUMENT", 73}}, {dbDim3, {"3DIM", 93}}, {dbDimI, {"IDEAL", 97}}};
+
+// A value whose sign and integer digits fit its field keeps as many of the
+// field's decimals as the field holds, rounded to them (half away from
+// zero); only one whose integer digits alone do not fit is refused. The
+// texts are rounded by hand from the values' decimal digits.
+TEST_F(DbTest, ValuesWithMoreIntegerDigitsKeepTheDecimalsTheirFieldHolds)
+{
+    struct Case {
+        Dimension kind;
+        double DBRecord::*member;
+        double value;
+        size_t column, width;
+        const char* text;   // nullptr: refused
+    };
+    const auto z = &DBRecord::ZCoord;
+    const Case cases[] = {
+        // Below 1,000,000 m and above -100,000 m: five decimals, as ever.
+        {dbDim3, z, 999999.99999, 16, 12, "999999.99999"},
+        {dbDim3, z, 710049.93375, 16, 12, "710049.93375"},
+        {dbDim3, z, -99999.99999, 16, 12, "-99999.99999"},
+        // A UTM northing, a Gauss-Krueger easting: four decimals.
+        {dbDim3, z, 5950049.01774, 16, 12, "5950049.0177"},
+        {dbDim3, &DBRecord::XCoord, 3456789.98765, 28, 12, "3456789.9877"},
+        {dbDim3, &DBRecord::Elevation, 1000000, 40, 12, "1000000.0000"},
+        {dbDim3, z, 5999999.99996, 16, 12, "6000000.0000"},
+        {dbDim3, z, 9999999.99996, 16, 12, "10000000.000"},
+        // Negative beyond -100,000 m: four; beyond -1,000,000 m: three.
+        {dbDim3, z, -100000.12346, 16, 12, "-100000.1235"},
+        {dbDim3, z, -1234567.98765, 16, 12, "-1234567.988"},
+        // No decimal left: the whole number.
+        {dbDim3, z, 999999999999.4, 16, 12, "999999999999"},
+        {dbDim3, z, -99999999999.4, 16, 12, "-99999999999"},
+        {dbDim3, z, 1e12, 16, 12, nullptr},
+        {dbDim3, z, 999999999999.5, 16, 12, nullptr},
+        {dbDim3, z, -1e11, 16, 12, nullptr},
+        // Every kind and field by the same rule.
+        {dbDim1, &DBRecord::Elevation, 5950049.01774, 16, 12, "5950049.0177"},
+        {dbDim1, &DBRecord::ElevError, 100, 28, 6, "100.00"},
+        {dbDim1, &DBRecord::ElevError, 1e6, 28, 6, nullptr},
+        {dbDim2, &DBRecord::XCoord, -2345678.5, 28, 12, "-2345678.500"},
+        {dbDim3, &DBRecord::ElevError, 100, 74, 8, "100.0000"},
+        {dbDim3, &DBRecord::Phi, -1000.04, 52, 6, " -1000"},
+        {dbDimI, &DBRecord::Elevation, 4600000.123456, 40, 12, "4600000.1235"},
+        {dbDimI, &DBRecord::Yaw, 123.456, 52, 17, "123.45600        "},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const FileSet kind = kFileSets.at(c.kind);
+        DBRecord values;
+        values.*(c.member) = c.value;
+        const std::string name = "P" + std::to_string(++k);
+        auto store = [&] {
+            Databases().Update(folder_, c.kind, name, "1/1/99", values.ZCoord, values.XCoord, values.Elevation,
+                               values.Phi, values.ZError, values.XError, values.ElevError, values.Yaw, values.Pitch);
+        };
+        if (!c.text) {
+            const auto before = snapshot();
+            try {
+                store();
+                ADD_FAILURE() << "stored";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.number(), 6);
+                // The point and the value are named.
+                EXPECT_NE(e.description().find("point " + name + ": the value "), std::string::npos) << e.description();
+                EXPECT_NE(e.description().find(" characters holds"), std::string::npos) << e.description();
+            }
+            EXPECT_EQ(snapshot(), before);
+            continue;
+        }
+        if (const int e = errorOf(store)) {
+            ADD_FAILURE() << "refused with error " << e;
+            continue;
+        }
+        const std::string dat = file(kind.base + ".DAT");
+        const std::string record = dat.substr(dat.size() - size_t(kind.length), size_t(kind.length) - 2);
+        EXPECT_EQ(record.substr(c.column - 1, c.width), right(c.text, c.width));
+        EXPECT_EQ(dat.size() % size_t(kind.length), 0u);
+        // Read back as stored, by every reader.
+        const double stored = std::stod(c.text);
+        Databases db;
+        ASSERT_TRUE(db.Find(folder_, c.kind, name));
+        EXPECT_EQ(db.Item(1L).get()->*(c.member), stored);
+        std::vector<std::string> notFound;
+        db.FindList(folder_, c.kind, {"1", name}, notFound);
+        ASSERT_EQ(db.Count(), 1);
+        EXPECT_EQ(db.Item(1L).get()->*(c.member), stored);
     }
 }

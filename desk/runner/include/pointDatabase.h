@@ -46,10 +46,20 @@ int ReadDbs3DFile(std::vector<OutputPoint>& points, const std::string& folder, c
 // Kinds 1 to 4; any other kind copies nothing. True when they were made.
 bool MakeCoordBackups(const std::string& folder, int kind);
 
+// The values of an update that the point database's fields hold with fewer
+// decimals than the update file gives them (a grid coordinate of 1,000,000 m
+// or more keeps four): stored rounded to `fewest` .. `most` decimals.
+struct RoundedValues {
+    int values = 0, points = 0;
+    int fewest = 0, most = 0;
+};
+// The words of the "Update complete" box for them.
+std::string roundedText(const RoundedValues& rounded);
+
 // Stores the update file's points and the update reference in the database
 // folder as one unit: all of them, or (after a message) none. True when
-// stored.
-bool Update3DPoints(const std::string& folder, const std::string& updateFile);
+// stored; `rounded` then tells the values stored with fewer decimals.
+bool Update3DPoints(const std::string& folder, const std::string& updateFile, RoundedValues* rounded = nullptr);
 
 // frmDbUpdate.
 class DbUpdateForm {

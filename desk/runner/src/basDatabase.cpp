@@ -38,7 +38,48 @@ void tellNotStored(const std::string& updateFile)
          "Update Failed", plat::Icon::Exclamation);
 }
 
+// A point of the update file as the point database stores it.
+marlbank::DBRecord recordOf(const OutputPoint& p)
+{
+    marlbank::DBRecord r;
+    r.PointName = p.Name;
+    r.ZCoord = p.X;
+    r.XCoord = p.Y;
+    r.Elevation = p.Z;
+    r.Phi = p.EllPhi;
+    r.ZError = p.EllA;
+    r.XError = p.EllB;
+    r.ElevError = p.SigZ;
+    return r;
+}
+
+// The update file's name of a stored value (its column, docs/exchange-files.md).
+std::string columnOf(double marlbank::DBRecord::*member)
+{
+    using R = marlbank::DBRecord;
+    const std::pair<double R::*, const char*> columns[] = {
+        {&R::ZCoord, "X"},    {&R::XCoord, "Y"},    {&R::Elevation, "Z"},   {&R::Phi, "EllPhi"},
+        {&R::ZError, "EllA"}, {&R::XError, "EllB"}, {&R::ElevError, "SigZ"}};
+    for (const auto& [m, name] : columns)
+        if (m == member)
+            return name;
+    return "a";
+}
+
 } // namespace
+
+std::string roundedText(const RoundedValues& r)
+{
+    const std::string decimals = r.fewest == r.most       ? std::to_string(r.most)
+                                 : r.most == r.fewest + 1 ? std::to_string(r.fewest) + " or " + std::to_string(r.most)
+                                                          : std::to_string(r.fewest) + " to " + std::to_string(r.most);
+    const bool one = r.values == 1;
+    return std::to_string(r.values) + (one ? " value of " : " values of ") + std::to_string(r.points) +
+           (r.points == 1 ? " point" : " points") + (one ? " does" : " do") +
+           " not fit the point database's fields with all " + (one ? "its" : "their") +
+           " decimals: " + (one ? "it was" : "they were") + " stored rounded to " + decimals +
+           (r.most == 1 ? " decimal." : " decimals.");
+}
 
 std::vector<DbaseNode> DbaseTreeNodes(const std::vector<PthRec>& model, int count)
 {
@@ -130,6 +171,24 @@ int ReadDbs3DFile(std::vector<OutputPoint>& points, const std::string& folder, c
                  plat::Icon::Exclamation);
             return;
         }
+        // A value the point database cannot hold in its field even without
+        // decimals refuses the file before anything is stored; one that
+        // only loses decimals is stored rounded (said when complete).
+        for (size_t i = 1; i < read.size(); ++i)
+            for (const marlbank::StoredValue& v : marlbank::StoredValues(marlbank::dbDim3, recordOf(read[i])))
+                if (v.text.empty()) {
+                    // The digits a double holds of it (15), without zeros it never had.
+                    std::string value = plat::formatMask(v.value, "0.00000");
+                    value.erase(value.find_last_not_of('0') + 1);
+                    if (value.back() == '.')
+                        value.pop_back();
+                    tell("Line " + std::to_string(i + 1) + " of " + fileName + ": the point " + read[i].Name +
+                             " has the " + columnOf(v.member) + " value " + value +
+                             ", whose integer digits do not fit its field in the point database.  Nothing was "
+                             "stored.",
+                         "Value Too Large", plat::Icon::Exclamation);
+                    return;
+                }
         date = textrules::upper(file.date);
         location = textrules::upper(file.location);
         survey = textrules::upper(file.survey);
@@ -156,7 +215,7 @@ bool MakeCoordBackups(const std::string& folder, int kind)
     return Step("basDatabase-MakeCoordBackups", [&] { plat::copyFileSet(folder, copies); }) == StepOutcome::Done;
 }
 
-bool Update3DPoints(const std::string& folder, const std::string& updateFile)
+bool Update3DPoints(const std::string& folder, const std::string& updateFile, RoundedValues* rounded)
 {
     std::string fileFolder, fileName;
     SplitPath(updateFile, fileFolder, fileName);
@@ -174,9 +233,9 @@ bool Update3DPoints(const std::string& folder, const std::string& updateFile)
         marlbank::Databases db;
         db.BeginUnit(native);
         for (int i = 1; i <= n; ++i) {
-            const OutputPoint& p = points[static_cast<size_t>(i)];
-            db.Update(native, marlbank::dbDim3, p.Name, surveyDate, p.X, p.Y, p.Z, p.EllPhi, p.EllA, p.EllB,
-                      p.SigZ, 0, 0);
+            const marlbank::DBRecord r = recordOf(points[static_cast<size_t>(i)]);
+            db.Update(native, marlbank::dbDim3, r.PointName, surveyDate, r.ZCoord, r.XCoord, r.Elevation, r.Phi,
+                      r.ZError, r.XError, r.ElevError, 0, 0);
         }
         db.AddToRef(native, reference, date, location, survey);
         db.CommitUnit();
@@ -184,6 +243,21 @@ bool Update3DPoints(const std::string& folder, const std::string& updateFile)
     if (stored != StepOutcome::Done) {
         tellNotStored(updateFile);
         return false;
+    }
+    if (rounded) {
+        *rounded = {};
+        for (int i = 1; i <= n; ++i) {
+            bool counted = false;
+            for (const marlbank::StoredValue& v :
+                 marlbank::StoredValues(marlbank::dbDim3, recordOf(points[static_cast<size_t>(i)])))
+                if (v.dropped > 0) {
+                    rounded->fewest = rounded->values ? std::min(rounded->fewest, v.decimals) : v.decimals;
+                    rounded->most = rounded->values ? std::max(rounded->most, v.decimals) : v.decimals;
+                    ++rounded->values;
+                    rounded->points += counted ? 0 : 1;
+                    counted = true;
+                }
+        }
     }
     return true;
 }
@@ -263,9 +337,11 @@ bool DbUpdateForm::Update()
             tellNotStored(lblUpDateFile);
             return;
         }
-        if (!Update3DPoints(folder, lblUpDateFile))
+        RoundedValues rounded;
+        if (!Update3DPoints(folder, lblUpDateFile, &rounded))
             return;
-        tell("Update complete", "Update Complete");
+        tell(rounded.values == 0 ? std::string("Update complete") : "Update complete.  " + roundedText(rounded),
+             "Update Complete");
         complete = true;
     });
     return complete;

@@ -1,6 +1,7 @@
 // The retrieval screen's logic: the bias file and the work list as the
 // screen reads them, the checks before a listing, the listing itself in
-// metres and inches, and copying, printing and editing the listing.
+// metres and inches, and copying, printing and editing the listing; grid
+// networks stored by the update screen and listed as their records hold them.
 #include "runnerFixture.h"
 
 #include "DataTree.h"
@@ -563,6 +564,289 @@ TEST_F(RetrieveTest, PrintAndEditHandTheListingOn)
     form.PrinterSetupItem();
     EXPECT_EQ(ui.shown.back().kind, "printer");
     EXPECT_TRUE(boxes().empty());
+}
+
+// Networks on a national grid through the point database's screens: each
+// coordinate stored by the update screen with as many decimals as its field
+// holds, stored again as the point's second record, and read back by the
+// retrieval listing and the lookups; a value whose integer digits cannot
+// fit refuses the file before anything is written.
+class GridTest : public RetrieveTest {
+protected:
+    void SetUp() override
+    {
+        RetrieveTest::SetUp();
+        spit(init / "BIAS.STR", "STDBIAS  0 0 0 0\r\n");
+    }
+    std::map<std::string, std::string> database() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(bridge))
+            files[e.path().filename().string()] = slurp(e.path());
+        return files;
+    }
+    // The update screen on BRIDGE with the file; its answers in ui.script.
+    bool update(const std::string& path)
+    {
+        desk::DbUpdateForm form;
+        form.Load();
+        form.kind = desk::DbUpdateForm::ThreeDim;
+        form.lblUpDateFile = path;
+        form.ClickNode("DATABASE\\P\\BRIDGE\\");
+        return form.Update();
+    }
+    // Every record of each point as the retrieval listing (metres, all
+    // coordinates) shows it, newest first: z, x and y from their columns
+    // (17, 29 and 41: a text of 12 characters fills its column to the
+    // next, as the listing's layout places it), and what follows them.
+    std::map<std::string, std::vector<std::vector<std::string>>> retrieved()
+    {
+        Form form = formOn(desk::DbUpdateForm::ThreeDim);
+        form.ChooseCoords(Form::All);
+        std::map<std::string, std::vector<std::vector<std::string>>> rows;
+        if (!form.Retrieve())
+            return rows;
+        const auto text = lines(slurp(temp / "3DIM.OUT"));
+        for (size_t i = 8; i < text.size(); ++i) {
+            const std::string& line = text[i];
+            if (plat::trim(line).empty())
+                continue;
+            std::vector<std::string> row{plat::trim(line.substr(0, 9)), plat::trim(line.substr(9, 6))};
+            for (size_t at : {16, 28, 40})
+                row.push_back(at < line.size() ? plat::trim(line.substr(at, 12)) : "");
+            std::istringstream rest(line.size() > 52 ? line.substr(52) : "");
+            for (std::string w; rest >> w;)
+                row.push_back(w);
+            rows[row[0]].push_back(row);
+        }
+        return rows;
+    }
+};
+
+// A point line of an update file as the runner writes it.
+std::string dbsLine(const std::string& name, const std::string& x, const std::string& y, const std::string& z)
+{
+    return name + std::string(10 - name.size(), ' ') + "0.0         0.0         0.0        " + x + " " + y + " " + z +
+           "  36.4 0.00123 0.00111 0.00147\r\n";
+}
+
+// A decimal text rounded half away from zero to `keep` decimals, digit by
+// digit: the field's value as a surveyor rounds it by hand.
+std::string roundedByHand(const std::string& text, size_t keep)
+{
+    const bool negative = text[0] == '-';
+    std::string digits = text.substr(negative ? 1 : 0);
+    const size_t point = digits.find('.');
+    const size_t cut = point + 1 + keep;
+    if (cut >= digits.size())
+        return text;
+    bool up = digits[cut] >= '5';
+    digits.resize(keep == 0 ? point : cut);
+    for (size_t i = digits.size(); up && i-- > 0;) {
+        if (digits[i] == '.')
+            continue;
+        if (digits[i] != '9') {
+            ++digits[i];
+            up = false;
+            break;
+        }
+        digits[i] = '0';
+    }
+    if (up)
+        digits.insert(0, "1");
+    return (negative ? "-" : "") + digits;
+}
+
+struct GridPoint {
+    std::string name, x, y, z;               // as the update file gives them
+    std::string storedX, storedY, storedZ;   // rounded by hand to the decimals the field holds
+    // The record's phi and errors (columns 52 to 81), as the file gives them.
+    std::string tail = "  36.4 0.00123 0.00111 0.00147";
+};
+
+std::string rightIn(const std::string& text, size_t width)
+{
+    return std::string(width - std::min(width, text.size()), ' ') + text;
+}
+
+// The records of a point in 3DIM.DAT (93 bytes each), newest first.
+std::vector<std::string> recordsOf(const std::string& dat, const std::string& name)
+{
+    std::vector<std::string> records;
+    for (size_t at = 93; at + 93 <= dat.size(); at += 93)
+        if (plat::trim(dat.substr(at, 8)) == name)
+            records.insert(records.begin(), dat.substr(at, 91));
+    return records;
+}
+
+void expectStoredTwiceAndRetrieved(const std::string& folder, const std::vector<GridPoint>& points,
+                                   std::map<std::string, std::vector<std::vector<std::string>>> rows,
+                                   const std::string& dat)
+{
+    for (const GridPoint& p : points) {
+        SCOPED_TRACE(p.name);
+        const auto records = recordsOf(dat, p.name);
+        ASSERT_EQ(records.size(), 2u);
+        for (const std::string& r : records) {
+            EXPECT_EQ(r.substr(15, 12), rightIn(p.storedX, 12));
+            EXPECT_EQ(r.substr(27, 12), rightIn(p.storedY, 12));
+            EXPECT_EQ(r.substr(39, 12), rightIn(p.storedZ, 12));
+            EXPECT_EQ(r.substr(51, 30), p.tail);
+        }
+        // The second record links to the first.
+        EXPECT_NE(std::stoi(records[0].substr(85, 6)), 0);
+        EXPECT_EQ(std::stoi(records[1].substr(85, 6)), 0);
+        // The listing shows each record's digits on one row, and no more.
+        const auto& listed = rows[p.name];
+        ASSERT_EQ(listed.size(), 2u);
+        for (const auto& words : listed) {
+            ASSERT_EQ(words.size(), 9u);
+            EXPECT_EQ(words[2], p.storedX);
+            EXPECT_EQ(words[3], p.storedY);
+            EXPECT_EQ(words[4], p.storedZ);
+        }
+        // The lookups (the input builder's known coordinates) read them back.
+        marlbank::Databases db;
+        std::vector<std::string> notFound;
+        db.FindList(folder, marlbank::dbDim3, {"1", p.name}, notFound);
+        ASSERT_EQ(db.Count(), 1);
+        EXPECT_EQ(db.Item(1L)->ZCoord, std::stod(p.storedX));
+        EXPECT_EQ(db.Item(1L)->XCoord, std::stod(p.storedY));
+        EXPECT_EQ(db.Item(1L)->Elevation, std::stod(p.storedZ));
+    }
+}
+
+TEST_F(GridTest, GridNetworksAreStoredStoredAgainAndRetrievedWithTheDecimalsTheirFieldsHold)
+{
+    struct Network {
+        const char* what;
+        std::vector<GridPoint> points;
+        const char* rounded;   // the "Update complete" box's words after "Update complete.  "
+    };
+    const Network networks[] = {
+        {"UTM: northings 5.2e6 to 6.1e6",
+         {{"U1", "512345.67891", "5234567.12345", "312.45678", "512345.67891", "5234567.1235", "312.45678"},
+          {"U2", "487654.32109", "5899999.99996", "1012.00004", "487654.32109", "5900000.0000", "1012.00004"},
+          {"U3", "500000.00001", "6099999.87654", "-12.34567", "500000.00001", "6099999.8765", "-12.34567"}},
+         "3 values of 3 points do not fit the point database's fields with all their decimals: they were stored "
+         "rounded to 4 decimals."},
+        {"Gauss-Krueger: eastings 3.4e6 to 4.6e6",
+         {{"G1", "3456789.01234", "5678901.23456", "245.67891", "3456789.0123", "5678901.2346", "245.67891"},
+          {"G2", "4599999.99995", "5300000.00005", "98.76543", "4600000.0000", "5300000.0001", "98.76543"},
+          {"G3", "3400000.50000", "5999999.44444", "0.50000", "3400000.5000", "5999999.4444", "0.50000"}},
+         "6 values of 3 points do not fit the point database's fields with all their decimals: they were stored "
+         "rounded to 4 decimals."},
+        {"negative beyond -1,000,000 m",
+         {{"N1", "-1234567.89012", "-2345678.90123", "-45.67891", "-1234567.890", "-2345678.901", "-45.67891"},
+          {"N2", "-1000000.00050", "-100000.12345", "12.30000", "-1000000.001", "-100000.1235", "12.30000"},
+          {"N3", "-999999.99951", "-99999.99999", "5.50000", "-999999.9995", "-99999.99999", "5.50000"}},
+         "5 values of 3 points do not fit the point database's fields with all their decimals: they were stored "
+         "rounded to 3 or 4 decimals."},
+    };
+    for (const Network& n : networks) {
+        SCOPED_TRACE(n.what);
+        for (const auto& e : fs::directory_iterator(bridge))
+            fs::remove(e.path());
+        WriteCoordNew("D:\\COORD\\BRIDGE\\", "BRIDGE");
+        std::string dbs = "12-15-26  BRIDGE    GRID\r\n";
+        for (const GridPoint& p : n.points)
+            dbs += dbsLine(p.name, p.x, p.y, p.z);
+        spit(adjust / "GRID.DBS", dbs);
+        for (int time = 1; time <= 2; ++time) {
+            ui.shown.clear();
+            ui.script = {"OK"};
+            ASSERT_TRUE(update("D:\\SURV\\ADJUST\\GRID.DBS")) << (boxes().empty() ? "" : boxes()[0]);
+            EXPECT_EQ(boxes(), std::vector<std::string>{std::string("Update Complete|Update complete.  ") + n.rounded});
+        }
+        expectStoredTwiceAndRetrieved(native(), n.points, retrieved(), slurp(bridge / "3DIM.DAT"));
+    }
+}
+
+// The reproducer of a national-grid run's .DBS (UTM northings near
+// 5,950,000 m, written for the location SURV): through the update screen,
+// twice, and the retrieval.
+TEST_F(GridTest, ARunsUpdateFileOnAUtmGridIsStoredAndRetrieved)
+{
+    const std::string file = slurp(fs::path(KALMOR_TEST_DATA) / "database" / "H3G.DBS");
+    spit(adjust / "H3G.DBS", file);
+    std::vector<GridPoint> points;
+    for (const std::string& line : lines(file)) {
+        std::istringstream in(line);
+        std::vector<std::string> w;
+        for (std::string s; in >> s;)
+            w.push_back(s);
+        if (w.size() != 11)
+            continue;
+        // Eastings of six integer digits keep five decimals, northings of
+        // seven keep four.
+        ASSERT_EQ(w[5].find('.'), 7u) << line;
+        points.push_back({w[0], w[4], w[5], w[6], w[4], roundedByHand(w[5], 4), w[6],
+                          rightIn(w[7], 6) + rightIn(w[8], 8) + rightIn(w[9], 8) + rightIn(w[10], 8)});
+    }
+    ASSERT_EQ(points.size(), 14u);
+    for (int time = 1; time <= 2; ++time) {
+        ui.shown.clear();
+        ui.script = {"Yes", "OK"};
+        ASSERT_TRUE(update("D:\\SURV\\ADJUST\\H3G.DBS"));
+        ASSERT_EQ(boxes().size(), 2u);
+        EXPECT_EQ(boxes()[0].rfind("Location Differs|", 0), 0u);
+        EXPECT_EQ(boxes()[1], "Update Complete|Update complete.  14 values of 14 points do not fit the point "
+                              "database's fields with all their decimals: they were stored rounded to 4 decimals.");
+    }
+    expectStoredTwiceAndRetrieved(native(), points, retrieved(), slurp(bridge / "3DIM.DAT"));
+}
+
+// A value whose integer digits cannot fit its field even without decimals
+// refuses the whole file, naming its line, point and value (to the 15
+// digits a number of the update holds), before any backup or record is
+// written; the largest that fits is stored without decimals.
+TEST_F(GridTest, AValueWhoseIntegerDigitsCannotFitRefusesTheFileBeforeAnythingIsWritten)
+{
+    struct Case {
+        std::string line;
+        std::string box;
+    };
+    const Case cases[] = {
+        {dbsLine("P2", "1234567890123.12345", "5950049.01774", "100.00000"),
+         "Value Too Large|Line 3 of NET.DBS: the point P2 has the X value 1234567890123.12, whose integer "
+         "digits do not fit its field in the point database.  Nothing was stored."},
+        {dbsLine("Q7", "710049.93375", "-123456789012.50000", "100.00000"),
+         "Value Too Large|Line 3 of NET.DBS: the point Q7 has the Y value -123456789012.5, whose integer "
+         "digits do not fit its field in the point database.  Nothing was stored."},
+        {dbsLine("R1", "710049.93375", "5950049.01774", "999999999999.50000"),
+         "Value Too Large|Line 3 of NET.DBS: the point R1 has the Z value 999999999999.5, whose integer "
+         "digits do not fit its field in the point database.  Nothing was stored."},
+    };
+    const auto before = database();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        spit(adjust / "NET.DBS",
+             "12-15-26  BRIDGE    GRID\r\n" + dbsLine("P1", "710049.93375", "5950049.01774", "1211.33694") + c.line);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        EXPECT_FALSE(update("D:\\SURV\\ADJUST\\NET.DBS"));
+        EXPECT_EQ(boxes(), std::vector<std::string>{c.box});
+        EXPECT_EQ(database(), before);
+    }
+    // The largest that fits: twelve integer digits, no decimal.
+    spit(adjust / "NET.DBS",
+         "12-15-26  BRIDGE    GRID\r\n" + dbsLine("P1", "999999999999.49000", "-99999999999.49000", "1211.33694"));
+    ui.shown.clear();
+    ui.script = {"OK"};
+    EXPECT_TRUE(update("D:\\SURV\\ADJUST\\NET.DBS"));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Update Complete|Update complete.  2 values of 1 point do not fit "
+                                                "the point database's fields with all their decimals: they were "
+                                                "stored rounded to 0 decimals."});
+    EXPECT_EQ(recordsOf(slurp(bridge / "3DIM.DAT"), "P1").at(0).substr(15, 24), "999999999999-99999999999");
+}
+
+TEST(RoundedByHand, RoundsHalfAwayFromZeroOnTheDigits)
+{
+    EXPECT_EQ(roundedByHand("5950049.01774", 4), "5950049.0177");
+    EXPECT_EQ(roundedByHand("5950049.12345", 4), "5950049.1235");
+    EXPECT_EQ(roundedByHand("-9999999.99950", 3), "-10000000.000");
+    EXPECT_EQ(roundedByHand("999999999999.50000", 0), "1000000000000");
+    EXPECT_EQ(roundedByHand("710049.93375", 5), "710049.93375");
 }
 
 } // namespace
