@@ -724,11 +724,12 @@ const char* const kParameterNames[9] = {"shift in X direction",   "shift in Y di
                                         "rotation around X axis", "rotation around Y axis", "rotation around Z axis",
                                         "scale along X axis",     "scale along Y axis",     "scale along Z axis"};
 
-// " last correction of the rotation around Z axis: 1.23E-09 degrees"
-std::string lastCorrectionLine(const double dx[9], int which)
+// " last correction of the rotation around Z axis: 1.23E-09 degrees": the
+// correction dx of the parameter named `which`.
+std::string lastCorrectionLine(double dx, int which)
 {
     const double degree = 45.0 / std::atan(1.0);
-    const double value = which >= 3 && which < 6 ? dx[which] * degree : dx[which];
+    const double value = which >= 3 && which < 6 ? dx * degree : dx;
     char text[32];
     std::snprintf(text, sizeof text, "%.2E", value);
     const char* unit = which < 3 ? " m" : which < 6 ? " degrees" : "";
@@ -971,8 +972,14 @@ bool invert(const Mat3& a, Mat3& inv)
     return true;
 }
 
+// The parameters as the report names them: the k-th is named as the
+// named[k]-th (the scales of an adjustment with the U axes in another order
+// are the files' scales along other axes).
+using Names = std::array<int, 9>;
+constexpr Names kOwnNames = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+
 AdjustResult adjustEuler(const CommonPoints& c, const Settings& s, const LineSink& report,
-                         const std::function<void(int)>& iteration);
+                         const std::function<void(int)>& iteration, const Names& named = kOwnNames);
 
 // The adjustment in the axis order o, its results taken back to the files'
 // order: the scales, U residuals and cofactors by the same order, the
@@ -985,7 +992,10 @@ AdjustResult adjustEuler(const CommonPoints& c, const Settings& s, const LineSin
 AdjustResult adjustInOrder(const CommonPoints& c, const Settings& s, AxisOrder o, const LineSink& report,
                            const std::function<void(int)>& iteration)
 {
-    const AdjustResult t = adjustEuler(inOrder(c, o), inOrder(s, o), report, iteration);
+    Names named = kOwnNames;
+    for (int j = 0; j < 3; ++j)
+        named[6 + j] = 6 + o.at(j);
+    const AdjustResult t = adjustEuler(inOrder(c, o), inOrder(s, o), report, iteration, named);
     AdjustResult res = t;
     res.turned = true;
     for (int j = 0; j < 3; ++j)
@@ -1075,7 +1085,7 @@ AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& re
 namespace {
 
 AdjustResult adjustEuler(const CommonPoints& c, const Settings& s, const LineSink& report,
-                         const std::function<void(int)>& iteration)
+                         const std::function<void(int)>& iteration, const Names& named)
 {
     AdjustResult res;
     System sys;
@@ -1141,7 +1151,7 @@ AdjustResult adjustEuler(const CommonPoints& c, const Settings& s, const LineSin
         if (n == kFinalPasses) {
             report("");
             report(" no convergence after " + std::to_string(n) + " final passes");
-            report(lastCorrectionLine(pass.dx, which));
+            report(lastCorrectionLine(pass.dx[which], named[which]));
             res.y = y;
             res.r = rot(y);
             return res;
