@@ -951,26 +951,13 @@ Turned solveTurned(const CommonPoints& cp, const std::vector<bordered::Condition
         std::vector<bordered::R33> minv(n);
         std::vector<std::array<Real, 3>> ws(n);
         for (int p = 0; p < n; ++p) {
-            Real mu[3], a[3][3], mm[3][3];
+            Real mu[3], a[3][3];
             for (int l = 0; l < 3; ++l)
                 mu[l] = s.m[l] * cp.u[3 * p + l];
             for (int i = 0; i < 3; ++i)
                 for (int l = 0; l < 3; ++l)
                     a[i][l] = s.r[i][l] * s.m[l];
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) {
-                    mm[i][j] = i == j ? Real(cp.eqx[3 * p + i]) : Real(0);
-                    for (int l = 0; l < 3; ++l)
-                        mm[i][j] += a[i][l] * Real(cp.equ[3 * p + l]) * a[j][l];
-                }
-            const Real det = mm[0][0] * (mm[1][1] * mm[2][2] - mm[1][2] * mm[2][1]) -
-                             mm[0][1] * (mm[1][0] * mm[2][2] - mm[1][2] * mm[2][0]) +
-                             mm[0][2] * (mm[1][0] * mm[2][1] - mm[1][1] * mm[2][0]);
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
-                    minv[p][i][j] = (mm[(j + 1) % 3][(i + 1) % 3] * mm[(j + 2) % 3][(i + 2) % 3] -
-                                     mm[(j + 1) % 3][(i + 2) % 3] * mm[(j + 2) % 3][(i + 1) % 3]) /
-                                    det;
+            minv[p] = bordered::blockInverse(cp, p, a);
             // ∂/∂d_k of R·(I - [d]×)·(m∘u) = -R·(e_k × (m∘u)) = R·[m∘u]×·e_k.
             const Real cross[3][3] = {{0, -mu[2], mu[1]}, {mu[2], 0, -mu[0]}, {-mu[1], mu[0], 0}};
             for (int i = 0; i < 3; ++i) {
@@ -1009,29 +996,7 @@ Turned solveTurned(const CommonPoints& cp, const std::vector<bordered::Condition
         for (int i = 0; i < 9; ++i)
             for (int j = 0; j < 9; ++j)
                 s.q[i][j] = inv[static_cast<std::size_t>(i) * dim + j];
-        s.vU.assign(3 * n, 0);
-        s.vX.assign(3 * n, 0);
-        Real sum = 0;
-        for (int p = 0; p < n; ++p) {
-            Real e[3], kk[3] = {};
-            for (int i = 0; i < 3; ++i) {
-                e[i] = ws[p][i];
-                for (int j = 0; j < 9; ++j)
-                    e[i] -= bs[p][i][j] * rhs[j];
-            }
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
-                    kk[i] += minv[p][i][j] * e[j];
-            for (int col = 0; col < 3; ++col) {
-                Real atk = 0;
-                for (int row = 0; row < 3; ++row)
-                    atk += s.r[row][col] * s.m[col] * kk[row];
-                const Real qu = cp.equ[3 * p + col], qx = cp.eqx[3 * p + col];
-                s.vU[3 * p + col] = qu * atk;
-                s.vX[3 * p + col] = qx * kk[col];
-                sum += qu * atk * atk + qx * kk[col] * kk[col];
-            }
-        }
+        Real sum = bordered::residuals(cp, {minv, bs, ws}, rhs, s.r, s.m, s.vU, s.vX);
         for (int c = 0; c < nc; ++c)
             sum += Real(conditions[c].cofactor) * rhs[9 + c] * rhs[9 + c];
         s.sig0 = std::sqrt(sum / (3 * n + nc - 9));
@@ -1107,10 +1072,14 @@ TEST(PrintedDigits, AQuarterTurnWithScalesAlikeCompletes)
         cases.push_back({sign > 0 ? "axis swap" : "axis swap back", f, true});
     }
     const double beta[] = {90, -90, 90 - 1e-4, -90 + 1e-4, 90 - 3e-5};
+    int turn = 0;
     for (const double b : beta)
         for (const double noise : {0.0, 0.002}) {
-            const std::array<double, 9> truth = {-412.25,       1388.5,    61.75,     17.3 * kRad, b * kRad,
-                                                 -123.4 * kRad, 1.0000031, 0.9999984, 1.0000012};
+            // The rotations about X and Z of each set another pair.
+            ++turn;
+            const std::array<double, 9> truth = {
+                -412.25,   1388.5,    61.75,    (17.3 + 41 * turn) * kRad, b * kRad, (-123.4 + 67 * turn) * kRad,
+                1.0000031, 0.9999984, 1.0000012};
             cases.push_back({std::to_string(b) + " degrees, noise " + std::to_string(noise),
                              files(cloud(8, {2500, -1800, 140}, 600), truth, noise, 1),
                              noise == 0 && std::fabs(b) == 90});
@@ -1205,27 +1174,35 @@ TEST(PrintedDigits, AQuarterTurnWithScalesAlikeCompletes)
                 parameter("rotation around Y axis", b * kDegree, sd(unitAt(4)) * kDegree, 11);
             } else {
                 const Real a = std::atan2(-r[2][1], r[2][2]), g = std::atan2(-r[1][0], r[0][0]);
-                const Real ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
-                // Columns e1, R1ᵀ·e2, R1ᵀ·R2ᵀ·e3.
-                const Real e[3][3] = {{1, 0, sb}, {0, ca, -sa * cb}, {0, sa, ca * cb}};
-                const Real det = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
-                                 e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
-                                 e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
-                for (int i = 0; i < 3; ++i) {
+                const Real cb = std::cos(b), sb = std::sin(b);
+                // Row i of E⁻¹ at the rotation about X alpha: E's columns are
+                // e1, R1ᵀ·e2 and R1ᵀ·R2ᵀ·e3.
+                auto inverseRow = [&](Real alpha, int i) {
+                    const Real ca = std::cos(alpha), sa = std::sin(alpha);
+                    const Real e[3][3] = {{1, 0, sb}, {0, ca, -sa * cb}, {0, sa, ca * cb}};
+                    const Real det = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
+                                     e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+                                     e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
                     std::array<Real, 9> row{};
                     for (int j = 0; j < 3; ++j)
                         row[3 + j] = (e[(j + 1) % 3][(i + 1) % 3] * e[(j + 2) % 3][(i + 2) % 3] -
                                       e[(j + 1) % 3][(i + 2) % 3] * e[(j + 2) % 3][(i + 1) % 3]) /
                                      det;
+                    return row;
+                };
+                // So near the lock the doubles hold α and γ only to their
+                // epsilon over cos β (E⁻¹ divides by it); the deviations of
+                // the two may stand off by what that moves them.
+                const Real held = 16 * std::numeric_limits<double>::epsilon() / std::fabs(cb);
+                for (int i = 0; i < 3; ++i) {
+                    const std::array<Real, 9> row = inverseRow(a, i);
                     const Real angle = i == 0 ? a : i == 1 ? b : g;
-                    // So near the lock the doubles hold the split of α and γ,
-                    // and the deviations of each, only to their epsilon over
-                    // cos β (E⁻¹ divides by it).
-                    const Real held = 16 * std::numeric_limits<double>::epsilon() / std::fabs(cb);
                     const std::string name = std::string("rotation around ") + axis[i] + " axis";
                     if (i != 1) {
+                        const Real moved = std::max(std::fabs(sd(inverseRow(a + held, i)) - sd(row)),
+                                                    std::fabs(sd(inverseRow(a - held, i)) - sd(row)));
                         check.slack[name] = static_cast<double>(held * kDegree);
-                        check.slack[name + ", deviation"] = static_cast<double>(held * sd(row) * kDegree);
+                        check.slack[name + ", deviation"] = static_cast<double>((moved + held * sd(row)) * kDegree);
                     }
                     parameter(name, oneTurn(angle * kDegree), sd(row) * kDegree, 11);
                 }
