@@ -998,8 +998,10 @@ AdjustResult adjustInOrder(const CommonPoints& c, const Settings& s, AxisOrder o
     const AdjustResult t = adjustEuler(inOrder(c, o), inOrder(s, o), report, iteration, named);
     AdjustResult res = t;
     res.turned = true;
-    for (int j = 0; j < 3; ++j)
+    for (int j = 0; j < 3; ++j) {
         res.y[6 + o.at(j)] = t.y[6 + j];
+        res.lastCorrection[6 + o.at(j)] = t.lastCorrection[6 + j];
+    }
     const Mat3 rt = rot(t.y);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)

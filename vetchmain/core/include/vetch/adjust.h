@@ -25,7 +25,7 @@ struct AdjustResult {
     bool converged = false;
     int iter = 0;                     // solutions of the iteration
     int finalPasses = 0;              // passes after it (0 when the iteration failed)
-    Params lastCorrection{};          // of the last final pass
+    Params lastCorrection{};          // of the last final pass (turned: its rotations the order's)
     Params y{};                       // final parameters
     Mat3 r{};                         // rotation matrix of the last iteration
     // Computed with the U axes in another order, as at a quarter turn about
