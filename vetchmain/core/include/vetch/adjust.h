@@ -68,11 +68,12 @@ bool inOnePlace(const std::vector<double>& xyz);
 std::vector<int> undetermined(const CommonPoints& c, const Settings& s);
 
 // Runs the iteration and the final passes. Where the rotations about X and
-// Z lock (a quarter turn about Y) while the points determine the map, the
-// map is computed with the U axes in an order where nothing locks. `iteration` is told each
-// solution's count; the report gets the solver's singular-matrix lines and,
-// on failure, the no-convergence lines: of the iteration, or of final passes
-// whose correction stays above the printed digits, naming the last one.
+// Z lock or nearly so (close to a quarter turn about Y) while the points
+// determine the map, the map is computed with the U axes in an order where
+// nothing locks. `iteration` is told each solution's count; the report gets
+// the solver's singular-matrix lines and, on failure, the no-convergence
+// lines: of the iteration, or of final passes whose correction stays above
+// the printed digits, naming the last one.
 AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& report,
                     const std::function<void(int)>& iteration);
 
