@@ -908,6 +908,10 @@ struct Turned {
     bordered::R33 r{};
     Real t[3] = {}, m[3] = {1, 1, 1};
     Real q[9][9] = {};   // cofactors of (T, d, m)
+    // How far the rounding of the doubles' misclosures moves the solution:
+    // each point's d(T, d, m)/dw (9 × 3) times the rounding of its terms.
+    std::vector<std::array<std::array<Real, 3>, 9>> response;
+    std::vector<std::array<Real, 3>> rounding;
     std::vector<Real> vU, vX;
     Real sig0 = 1;
     Real lastStep = 1;
@@ -997,6 +1001,22 @@ Turned solveTurned(const CommonPoints& cp, const std::vector<bordered::Condition
             for (int j = 0; j < 9; ++j)
                 s.q[i][j] = inv[static_cast<std::size_t>(i) * dim + j];
         Real sum = bordered::residuals(cp, {minv, bs, ws}, rhs, s.r, s.m, s.vU, s.vX);
+        s.response.assign(n, {});
+        s.rounding.assign(n, {});
+        for (int p = 0; p < n; ++p)
+            for (int i = 0; i < 3; ++i) {
+                Real size = std::fabs(Real(cp.x[3 * p + i])) + std::fabs(s.t[i]);
+                for (int l = 0; l < 3; ++l)
+                    size += std::fabs(s.r[i][l] * s.m[l] * cp.u[3 * p + l]);
+                s.rounding[p][i] = size * std::numeric_limits<double>::epsilon();
+                for (int a = 0; a < 9; ++a) {
+                    Real v = 0;
+                    for (int b = 0; b < 9; ++b)
+                        for (int j = 0; j < 3; ++j)
+                            v += s.q[a][b] * bs[p][j][b] * minv[p][j][i];
+                    s.response[p][a][i] = v;
+                }
+            }
         for (int c = 0; c < nc; ++c)
             sum += Real(conditions[c].cofactor) * rhs[9 + c] * rhs[9 + c];
         s.sig0 = std::sqrt(sum / (3 * n + nc - 9));
@@ -1029,13 +1049,23 @@ TEST(PrintedDigits, AQuarterTurnWithScalesAlikeCompletes)
     const std::vector<bordered::Condition> none,
         equal = {condition({{6, 1}, {7, -1}}), condition({{7, 1}, {8, -1}})},
         unit = {condition({{6, 1}}, 1.0), condition({{7, 1}}, 1.0), condition({{8, 1}}, 1.0)};
-    const std::vector<std::string> def1 = {"CONSTRAINTS = DEF1"}, def2 = {"CONSTRAINTS = DEF2"};
+    // m1 = m3 given, and the first point's height in the U list weighted a
+    // quarter (cofactor 4 on its line): neither is alike along the three
+    // axes, so the order the axes are taken in must carry each back.
+    const std::vector<bordered::Condition> ends = {condition({{6, 1}, {8, -1}}, 0.0, 1e10)};
+    const std::vector<std::string> def1 = {"CONSTRAINTS = DEF1"}, def2 = {"CONSTRAINTS = DEF2"},
+                                   exp = {"CONSTRAINTS = EXP 1", "1.0E+10 2 0.0", "7 1.0 9 -1.0"};
     struct Constraint {
         const char* what;
         std::optional<std::vector<std::string>> control;
         const std::vector<bordered::Condition>* conditions;
+        bool oneScale;
+        bool heightWeak;   // of the first point in the U list
     };
-    const Constraint constraints[] = {{"NO", std::nullopt, &none}, {"DEF1", def1, &equal}, {"DEF2", def2, &unit}};
+    const Constraint constraints[] = {{"NO", std::nullopt, &none, false, false},
+                                      {"DEF1", def1, &equal, true, false},
+                                      {"DEF2", def2, &unit, true, false},
+                                      {"EXP m1 = m3, a height weak", exp, &ends, false, true}};
     struct Case {
         std::string what;
         Files files;
@@ -1089,8 +1119,11 @@ TEST(PrintedDigits, AQuarterTurnWithScalesAlikeCompletes)
         for (const Constraint& con : constraints) {
             const std::string what = k.what + ", " + con.what;
             ++runs;
-            const Read in = read(k.files);
-            const Recorded run = runOn({k.files.u, k.files.x, con.control});
+            Files f = k.files;
+            if (con.heightWeak)
+                f.u[0] += " 1.0 1.0 4.0";
+            const Read in = read(f);
+            const Recorded run = runOn({f.u, f.x, con.control});
             if (run.outcome.stopped) {
                 ADD_FAILURE() << what << ":" << run.report.back();
                 continue;
@@ -1129,6 +1162,18 @@ TEST(PrintedDigits, AQuarterTurnWithScalesAlikeCompletes)
                         v += a[i] * ref.q[i][j] * a[j];
                 return std::sqrt(std::max(v, Real(0))) * ref.sig0;
             };
+            // What the rounding of the misclosures moves a·(T, d, m) by.
+            auto floor = [&](const std::array<Real, 9>& a) {
+                Real v = 0;
+                for (int p = 0; p < c.count(); ++p)
+                    for (int i = 0; i < 3; ++i) {
+                        Real moved = 0;
+                        for (int k = 0; k < 9; ++k)
+                            moved += a[k] * ref.response[p][k][i];
+                        v += std::fabs(moved) * ref.rounding[p][i];
+                    }
+                return v;
+            };
             auto unitAt = [](int i) {
                 std::array<Real, 9> a{};
                 a[i] = 1;
@@ -1145,7 +1190,7 @@ TEST(PrintedDigits, AQuarterTurnWithScalesAlikeCompletes)
             const char* axis[3] = {"X", "Y", "Z"};
             for (int i = 0; i < 3; ++i)
                 parameter(std::string("shift in ") + axis[i] + " direction", ref.t[i], sd(unitAt(i)), 6);
-            if (con.conditions->empty()) {
+            if (!con.oneScale) {
                 for (int i = 0; i < 3; ++i)
                     parameter(std::string("scale along ") + axis[i] + " axis", ref.m[i], sd(unitAt(6 + i)), 9);
             } else {
@@ -1191,11 +1236,13 @@ TEST(PrintedDigits, AQuarterTurnWithScalesAlikeCompletes)
                     return row;
                 };
                 // So near the lock the doubles hold α and γ only to their
-                // epsilon over cos β (E⁻¹ divides by it); the deviations of
-                // the two may stand off by what that moves them.
-                const Real held = 16 * std::numeric_limits<double>::epsilon() / std::fabs(cb);
+                // epsilon over cos β (E⁻¹ divides by it), and to what the
+                // rounding of the misclosures moves them by (their split
+                // barely moves the points); the deviations of the two may
+                // stand off by what that moves them.
                 for (int i = 0; i < 3; ++i) {
                     const std::array<Real, 9> row = inverseRow(a, i);
+                    const Real held = 16 * std::numeric_limits<double>::epsilon() / std::fabs(cb) + 16 * floor(row);
                     const Real angle = i == 0 ? a : i == 1 ? b : g;
                     const std::string name = std::string("rotation around ") + axis[i] + " axis";
                     if (i != 1) {
@@ -1207,6 +1254,9 @@ TEST(PrintedDigits, AQuarterTurnWithScalesAlikeCompletes)
                     parameter(name, oneTurn(angle * kDegree), sd(row) * kDegree, 11);
                 }
             }
+            // An entry of R moves by at most the sum of the turns' moves.
+            check.slack["rotation matrix"] =
+                static_cast<double>(4 * (floor(unitAt(3)) + floor(unitAt(4)) + floor(unitAt(5))));
             at = find(run.report, " ROTATION matrix") + 3;
             for (int i = 0; i < 3 && at < run.report.size(); ++i, ++at)
                 for (int j = 0; j < 3; ++j)
