@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace vetch {
@@ -723,11 +724,12 @@ const char* const kParameterNames[9] = {"shift in X direction",   "shift in Y di
                                         "rotation around X axis", "rotation around Y axis", "rotation around Z axis",
                                         "scale along X axis",     "scale along Y axis",     "scale along Z axis"};
 
-// " last correction of the rotation around Z axis: 1.23E-09 degrees"
-std::string lastCorrectionLine(const double dx[9], int which)
+// " last correction of the rotation around Z axis: 1.23E-09 degrees": the
+// correction dx of the parameter named `which`.
+std::string lastCorrectionLine(double dx, int which)
 {
     const double degree = 45.0 / std::atan(1.0);
-    const double value = which >= 3 && which < 6 ? dx[which] * degree : dx[which];
+    const double value = which >= 3 && which < 6 ? dx * degree : dx;
     char text[32];
     std::snprintf(text, sizeof text, "%.2E", value);
     const char* unit = which < 3 ? " m" : which < 6 ? " degrees" : "";
@@ -757,7 +759,11 @@ bool inOnePlace(const std::vector<double>& xyz)
     return !(spread > 1e-12 * place);
 }
 
-std::vector<int> undetermined(const CommonPoints& c, const Settings& s)
+namespace {
+
+// The rotations and scales (parameter numbers 3 to 8) that neither the
+// common points nor the constraints hold at the parameters y.
+std::vector<int> freeAt(const CommonPoints& c, const Settings& s, const Params& y)
 {
     const int n = c.count();
     if (n == 0)
@@ -771,7 +777,6 @@ std::vector<int> undetermined(const CommonPoints& c, const Settings& s)
     // weak but real geometry.
     Square nm{};
     if (!inOnePlace(c.u)) {
-        const Params y = closedFormStart(c);
         const Mat3 r = rot(y);
         double mean[3] = {};
         for (int i = 0; i < 3; ++i) {
@@ -827,8 +832,262 @@ std::vector<int> undetermined(const CommonPoints& c, const Settings& s)
     return free;
 }
 
+// The U axes taken in another order, ũ_j = u_σ(j) with σ(j) = (first + j)
+// mod 3: a cyclic order, so that R̃ = R·P stays a proper rotation.
+struct AxisOrder {
+    int first = 0;
+    int at(int j) const { return (first + j) % 3; }
+};
+
+// The angles of R = R3(γ)·R2(β)·R1(α). β from both its sine and its cosine,
+// which keeps its digits next to a quarter turn, where the sine alone
+// would lose half of them.
+void anglesOf(const Mat3& r, Params& y)
+{
+    y[3] = std::atan2(-r[2][1], r[2][2]);
+    y[4] = std::atan2(r[2][0], std::hypot(r[2][1], r[2][2]));
+    y[5] = std::atan2(-r[1][0], r[0][0]);
+}
+
+bool anglesConstrained(const Settings& s)
+{
+    for (int k = 0; k < s.d; ++k)
+        if (s.pz[k] > kSmall)
+            for (int j = 3; j < 6; ++j)
+                if (s.ctrans[k][j] != 0.0)
+                    return true;
+    return false;
+}
+
+CommonPoints inOrder(const CommonPoints& c, AxisOrder o)
+{
+    CommonPoints t = c;
+    for (int p = 0; p < c.count(); ++p)
+        for (int j = 0; j < 3; ++j) {
+            t.u[3 * p + j] = c.u[3 * p + o.at(j)];
+            t.equ[3 * p + j] = c.equ[3 * p + o.at(j)];
+        }
+    return t;
+}
+
+Settings inOrder(const Settings& s, AxisOrder o)
+{
+    Settings t = s;
+    for (int k = 0; k < s.d; ++k)
+        for (int j = 0; j < 3; ++j)
+            t.ctrans[k][6 + j] = s.ctrans[k][6 + o.at(j)];
+    return t;
+}
+
+// Within this cosine of a quarter turn about Y (0.057 degrees) the angles'
+// normal equations lose more digits (its square) than the printed figures
+// leave to the doubles.
+constexpr double kNearLock = 1e-3;
+
+// At a quarter turn about Y (R31 = ±1) the rotations about X and Z turn
+// about one axis: their columns are one, and the angles cannot tell the
+// points' map apart from the split between them; next to it they barely
+// can. Taken in the axis order that puts the U axis R's third row holds
+// least first, the same map has its rotation about Y far from a quarter
+// turn. That order where the angles lock or nearly so and no constraint
+// names them; otherwise none.
+std::optional<AxisOrder> unlockingOrder(const CommonPoints& c, const Settings& s)
+{
+    if (c.count() == 0 || inOnePlace(c.u) || anglesConstrained(s))
+        return std::nullopt;
+    const Params y = closedFormStart(c);
+    const Mat3 r = rot(y);
+    if (!(std::hypot(r[2][1], r[2][2]) < kNearLock) && freeAt(c, s, y).empty())
+        return std::nullopt;
+    AxisOrder o;
+    for (int j = 1; j < 3; ++j)
+        if (std::fabs(r[2][j]) < std::fabs(r[2][o.first]))
+            o.first = j;
+    return o;
+}
+
+// What is free of the map in the order o.
+std::vector<int> freeInOrder(const CommonPoints& c, const Settings& s, AxisOrder o)
+{
+    const CommonPoints t = inOrder(c, o);
+    return freeAt(t, inOrder(s, o), closedFormStart(t));
+}
+
+// The order the map is computed in: one that unlocks the angles where the
+// points determine the map in it.
+std::optional<AxisOrder> lockedOrder(const CommonPoints& c, const Settings& s)
+{
+    const auto o = unlockingOrder(c, s);
+    if (!o || !freeInOrder(c, s, *o).empty())
+        return std::nullopt;
+    return o;
+}
+
+// The turns about U's axes that moves of α, β and γ make (columns): R
+// moved by dθ is R·(I - [E·dθ]×).
+Mat3 axisTurns(const Params& y)
+{
+    Params unit = y;
+    unit[6] = unit[7] = unit[8] = 1.0;
+    const Mat3 r = rot(unit);
+    // ∂R/∂θ_k column l is the derivative at u = e_l.
+    Mat3 d[3]{};
+    for (int l = 0; l < 3; ++l) {
+        double e[3] = {};
+        e[l] = 1.0;
+        double b[3][9];
+        derivatives(unit, r, e, b);
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 3; ++i)
+                d[k][i][l] = b[i][3 + k];
+    }
+    Mat3 turns{};
+    for (int k = 0; k < 3; ++k) {
+        // -Rᵀ·∂R/∂θ_k = [e]×, e = (S32, S13, S21).
+        auto s = [&](int i, int j) {
+            double v = 0.0;
+            for (int l = 0; l < 3; ++l)
+                v -= r[l][i] * d[k][l][j];
+            return v;
+        };
+        turns[0][k] = s(2, 1);
+        turns[1][k] = s(0, 2);
+        turns[2][k] = s(1, 0);
+    }
+    return turns;
+}
+
+bool invert(const Mat3& a, Mat3& inv)
+{
+    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    if (!(std::fabs(det) > 0.0))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            inv[i][j] = (a[(j + 1) % 3][(i + 1) % 3] * a[(j + 2) % 3][(i + 2) % 3] -
+                         a[(j + 1) % 3][(i + 2) % 3] * a[(j + 2) % 3][(i + 1) % 3]) /
+                        det;
+    return true;
+}
+
+// The parameters as the report names them: the k-th is named as the
+// named[k]-th (the scales of an adjustment with the U axes in another order
+// are the files' scales along other axes).
+using Names = std::array<int, 9>;
+constexpr Names kOwnNames = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+
+AdjustResult adjustEuler(const CommonPoints& c, const Settings& s, const LineSink& report,
+                         const std::function<void(int)>& iteration, const Names& named = kOwnNames);
+
+// The adjustment in the axis order o, its results taken back to the files'
+// order: the scales, U residuals and cofactors by the same order, the
+// rotation matrix R = R̃·Pᵀ, its angles from R. The turns of the solution,
+// d = P·Ẽ·dθ̃, give the angles' cofactors: by E⁻¹ where the angles hold
+// the map apart; where they do not (the rotations about X and Z not
+// separately determined), α is taken as 0, the turn about U's X axis is
+// their sum (at -90 degrees their difference) and the turn about U's Y
+// axis the rotation about Y.
+AdjustResult adjustInOrder(const CommonPoints& c, const Settings& s, AxisOrder o, const LineSink& report,
+                           const std::function<void(int)>& iteration)
+{
+    Names named = kOwnNames;
+    for (int j = 0; j < 3; ++j)
+        named[6 + j] = 6 + o.at(j);
+    const AdjustResult t = adjustEuler(inOrder(c, o), inOrder(s, o), report, iteration, named);
+    AdjustResult res = t;
+    res.turned = true;
+    for (int j = 0; j < 3; ++j) {
+        res.y[6 + o.at(j)] = t.y[6 + j];
+        res.lastCorrection[6 + o.at(j)] = t.lastCorrection[6 + j];
+    }
+    const Mat3 rt = rot(t.y);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            res.r[i][o.at(j)] = rt[i][j];
+    anglesOf(res.r, res.y);
+    if (!t.converged)
+        return res;
+    for (std::size_t p = 0; 3 * p < t.resU.size(); ++p)
+        for (int j = 0; j < 3; ++j)
+            res.resU[3 * p + o.at(j)] = t.resU[3 * p + j];
+    const std::vector<int> free = freeAt(c, s, res.y);
+    res.splitFree = std::find(free.begin(), free.end(), 3) != free.end();
+    if (res.splitFree) {
+        res.y[3] = 0.0;
+        res.y[5] = std::atan2(res.r[0][1], res.r[1][1]);
+    }
+    // K takes the order's parameters (T, θ̃, m̃) to the report's.
+    const Mat3 et = axisTurns(t.y);
+    Mat3 g{};
+    for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k)
+            g[o.at(j)][k] = et[j][k];
+    Mat3 rows{};
+    const Mat3 e = axisTurns(res.y);
+    if (res.splitFree || !invert(e, rows)) {
+        res.splitFree = true;
+        rows = {};
+        for (int l = 0; l < 3; ++l) {
+            rows[1][l] = e[l][1];
+            rows[2][l] = e[l][0];
+        }
+    }
+    double k[9][9] = {};
+    for (int i = 0; i < 3; ++i)
+        k[i][i] = 1.0;
+    for (int j = 0; j < 3; ++j)
+        k[6 + o.at(j)][6 + j] = 1.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int l = 0; l < 3; ++l)
+                k[3 + i][3 + j] += rows[i][l] * g[l][j];
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) {
+            double v = 0.0;
+            for (int a = 0; a < 9; ++a)
+                for (int b = 0; b < 9; ++b)
+                    v += k[i][a] * t.qdxdx[a + 9 * b] * k[j][b];
+            res.qdxdx[i + 9 * j] = v;
+        }
+    return res;
+}
+
+} // namespace
+
+std::vector<int> undetermined(const CommonPoints& c, const Settings& s)
+{
+    std::vector<int> free = freeAt(c, s, inOnePlace(c.u) ? startValues() : closedFormStart(c));
+    const auto o = unlockingOrder(c, s);
+    if (!o)
+        return free;
+    // At the lock the angles' own list names the split of the rotations
+    // about X and Z too; the map's, in the order that unlocks them, names
+    // what the points leave free. Its rotations are the order's, its scales
+    // the files'.
+    const std::vector<int> inOrderFree = freeInOrder(c, s, *o);
+    if (inOrderFree.empty() || inOrderFree.front() < 6)
+        return inOrderFree.empty() ? inOrderFree : free;
+    free.clear();
+    for (const int k : inOrderFree)
+        free.push_back(6 + o->at(k - 6));
+    std::sort(free.begin(), free.end());
+    return free;
+}
+
 AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& report,
                     const std::function<void(int)>& iteration)
+{
+    if (const auto o = lockedOrder(c, s))
+        return adjustInOrder(c, s, *o, report, iteration);
+    return adjustEuler(c, s, report, iteration);
+}
+
+namespace {
+
+AdjustResult adjustEuler(const CommonPoints& c, const Settings& s, const LineSink& report,
+                         const std::function<void(int)>& iteration, const Names& named)
 {
     AdjustResult res;
     System sys;
@@ -894,7 +1153,7 @@ AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& re
         if (n == kFinalPasses) {
             report("");
             report(" no convergence after " + std::to_string(n) + " final passes");
-            report(lastCorrectionLine(pass.dx, which));
+            report(lastCorrectionLine(pass.dx[which], named[which]));
             res.y = y;
             res.r = rot(y);
             return res;
@@ -906,5 +1165,7 @@ AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& re
     res.r = pass.r;
     return res;
 }
+
+} // namespace
 
 } // namespace vetch

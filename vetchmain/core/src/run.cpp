@@ -133,7 +133,7 @@ void parameterLine(Report& rep, const std::string& label, double value, double s
 void result(Report& rep, const CommonPoints& c, const AdjustResult& a, const Settings& s)
 {
     const Params& y = a.y;
-    const Mat3 r = rot(y);
+    const Mat3 r = a.turned ? a.r : rot(y);
     rep("\f");
     rep.empty(2);
     rep(" TRANSFORMED coordinates");
@@ -160,9 +160,17 @@ void result(Report& rep, const CommonPoints& c, const AdjustResult& a, const Set
     for (int i = 0; i < 3; ++i)
         parameterLine(rep, std::string("shift in ") + axis[i] + " direction", y[i], sd(i), 6, "   +/-");
     rep.empty();
-    for (int i = 0; i < 3; ++i)
-        parameterLine(rep, std::string("rotation around ") + axis[i] + " axis", withinOneTurn(y[3 + i] * deg),
-                      sd(3 + i) * deg, 11, "   +/-");
+    for (int i = 0; i < 3; ++i) {
+        const std::string label = std::string("rotation around ") + axis[i] + " axis";
+        if (a.splitFree && i != 1)
+            rep(padTo(" " + label, 25) + ":   not separately determined at this turn");
+        else
+            parameterLine(rep, label, withinOneTurn(y[3 + i] * deg), sd(3 + i) * deg, 11, "   +/-");
+    }
+    // Only their sum (at -90 degrees about Y their difference) moves the points.
+    if (a.splitFree)
+        parameterLine(rep, y[4] > 0.0 ? "rotations X + Z" : "rotations X - Z",
+                      withinOneTurn((y[4] > 0.0 ? y[5] : -y[5]) * deg), sd(5) * deg, 11, "   +/-");
     rep.empty();
     if (s.codc == "1SCA") {
         // The constraints make the three scales one: the mean's cofactor
@@ -201,7 +209,7 @@ void newPoints(Report& rep, const RunInput& in, const PointList& u, const Adjust
     rep.empty(4);
     rep(" name           XTR           YTR           ZTR");
     rep.empty();
-    const Mat3 r = rot(a.y);
+    const Mat3 r = a.turned ? a.r : rot(a.y);
     const LineSink sink = rep.sink();
     // The U file read again: its words are split and converted once more.
     for (std::size_t i = 0; i < u.points.size(); ++i) {

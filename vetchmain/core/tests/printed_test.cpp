@@ -896,3 +896,382 @@ TEST(PrintedDigits, AQuarterTurnAboutYCompletes)
         EXPECT_LE(std::fabs(static_cast<double>(oneTurn(printed - due * kDegree))), 1.1e-11) << what;
     }
 }
+
+namespace {
+
+// A reference that does not know the angles: the Gauss-Helmert adjustment of
+// X = T + R·diag(m)·U in long double with the rotation turned by a small
+// rotation vector d about the axes of U, R·(I - [d]×), and R carried on by
+// the exact turn after each solution. No angle locks there. The scales'
+// conditions are kept apart in the bordered system [N Cᵀ; C -Pc].
+struct Turned {
+    bordered::R33 r{};
+    Real t[3] = {}, m[3] = {1, 1, 1};
+    Real q[9][9] = {};   // cofactors of (T, d, m)
+    // How far the rounding of the doubles' misclosures moves the solution:
+    // each point's d(T, d, m)/dw (9 × 3) times the rounding of its terms.
+    std::vector<std::array<std::array<Real, 3>, 9>> response;
+    std::vector<std::array<Real, 3>> rounding;
+    std::vector<Real> vU, vX;
+    Real sig0 = 1;
+    Real lastStep = 1;
+};
+
+bordered::R33 rodrigues(const Real d[3])
+{
+    // exp(-[d]×): the turn by -|d| about d.
+    const Real angle = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    bordered::R33 e{};
+    for (int i = 0; i < 3; ++i)
+        e[i][i] = 1;
+    if (angle == 0)
+        return e;
+    const Real k[3] = {d[0] / angle, d[1] / angle, d[2] / angle};
+    const Real kx[3][3] = {{0, -k[2], k[1]}, {k[2], 0, -k[0]}, {-k[1], k[0], 0}};
+    const Real s = -std::sin(angle), c = 1 - std::cos(angle);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            Real kk = 0;
+            for (int l = 0; l < 3; ++l)
+                kk += kx[i][l] * kx[l][j];
+            e[i][j] += s * kx[i][j] + c * kk;
+        }
+    return e;
+}
+
+Turned solveTurned(const CommonPoints& cp, const std::vector<bordered::Condition>& conditions,
+                   const std::array<double, 9>& truth)
+{
+    Turned s;
+    s.r = bordered::turn({0, 0, 0, truth[3], truth[4], truth[5], 1, 1, 1});
+    for (int i = 0; i < 3; ++i) {
+        s.t[i] = truth[i];
+        s.m[i] = truth[6 + i];
+    }
+    const int n = cp.count(), nc = static_cast<int>(conditions.size()), dim = 9 + nc;
+    for (int iter = 0; iter < 60 && s.lastStep > 1e-17L; ++iter) {
+        std::vector<Real> k(static_cast<std::size_t>(dim) * dim, 0), rhs(dim, 0);
+        std::vector<std::array<std::array<Real, 9>, 3>> bs(n);
+        std::vector<bordered::R33> minv(n);
+        std::vector<std::array<Real, 3>> ws(n);
+        for (int p = 0; p < n; ++p) {
+            Real mu[3], a[3][3];
+            for (int l = 0; l < 3; ++l)
+                mu[l] = s.m[l] * cp.u[3 * p + l];
+            for (int i = 0; i < 3; ++i)
+                for (int l = 0; l < 3; ++l)
+                    a[i][l] = s.r[i][l] * s.m[l];
+            minv[p] = bordered::blockInverse(cp, p, a);
+            // ∂/∂d_k of R·(I - [d]×)·(m∘u) = -R·(e_k × (m∘u)) = R·[m∘u]×·e_k.
+            const Real cross[3][3] = {{0, -mu[2], mu[1]}, {mu[2], 0, -mu[0]}, {-mu[1], mu[0], 0}};
+            for (int i = 0; i < 3; ++i) {
+                Real f = s.t[i];
+                for (int l = 0; l < 3; ++l)
+                    f += s.r[i][l] * mu[l];
+                ws[p][i] = Real(cp.x[3 * p + i]) - f;
+                auto& b = bs[p][i];
+                b.fill(0);
+                b[i] = 1;
+                for (int kk = 0; kk < 3; ++kk)
+                    for (int l = 0; l < 3; ++l)
+                        b[3 + kk] += s.r[i][l] * cross[l][kk];
+                for (int l = 0; l < 3; ++l)
+                    b[6 + l] = s.r[i][l] * cp.u[3 * p + l];
+            }
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    for (int a1 = 0; a1 < 9; ++a1) {
+                        rhs[a1] += bs[p][i][a1] * minv[p][i][j] * ws[p][j];
+                        for (int a2 = 0; a2 < 9; ++a2)
+                            k[static_cast<std::size_t>(a1) * dim + a2] += bs[p][i][a1] * minv[p][i][j] * bs[p][j][a2];
+                    }
+        }
+        for (int c = 0; c < nc; ++c) {
+            Real computed = 0;
+            for (int j = 6; j < 9; ++j) {
+                k[static_cast<std::size_t>(9 + c) * dim + j] = k[static_cast<std::size_t>(j) * dim + 9 + c] =
+                    conditions[c].c[j];
+                computed += Real(conditions[c].c[j]) * s.m[j - 6];
+            }
+            k[static_cast<std::size_t>(9 + c) * dim + 9 + c] = -Real(conditions[c].cofactor);
+            rhs[9 + c] = Real(conditions[c].z) - computed;
+        }
+        const std::vector<Real> inv = bordered::invertSolve(k, rhs, dim);
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j)
+                s.q[i][j] = inv[static_cast<std::size_t>(i) * dim + j];
+        Real sum = bordered::residuals(cp, {minv, bs, ws}, rhs, s.r, s.m, s.vU, s.vX);
+        s.response.assign(n, {});
+        s.rounding.assign(n, {});
+        for (int p = 0; p < n; ++p)
+            for (int i = 0; i < 3; ++i) {
+                Real size = std::fabs(Real(cp.x[3 * p + i])) + std::fabs(s.t[i]);
+                for (int l = 0; l < 3; ++l)
+                    size += std::fabs(s.r[i][l] * s.m[l] * cp.u[3 * p + l]);
+                s.rounding[p][i] = size * std::numeric_limits<double>::epsilon();
+                for (int a = 0; a < 9; ++a) {
+                    Real v = 0;
+                    for (int b = 0; b < 9; ++b)
+                        for (int j = 0; j < 3; ++j)
+                            v += s.q[a][b] * bs[p][j][b] * minv[p][j][i];
+                    s.response[p][a][i] = v;
+                }
+            }
+        for (int c = 0; c < nc; ++c)
+            sum += Real(conditions[c].cofactor) * rhs[9 + c] * rhs[9 + c];
+        s.sig0 = std::sqrt(sum / (3 * n + nc - 9));
+        Real largest = 0;
+        for (int i = 0; i < 9; ++i)
+            largest = std::max(largest, std::fabs(rhs[i]));
+        s.lastStep = largest;
+        for (int i = 0; i < 3; ++i) {
+            s.t[i] += rhs[i];
+            s.m[i] += rhs[6 + i];
+        }
+        const Real d[3] = {rhs[3], rhs[4], rhs[5]};
+        s.r = bordered::times(s.r, rodrigues(d));
+    }
+    return s;
+}
+
+} // namespace
+
+// Sets whose axes are swapped (exact words) and sets turned a quarter turn
+// about Y, exactly and within 1e-4 degrees of it, with scales a few ppm
+// apart, held equal or held at 1, without noise and with 2 mm of it. Every
+// one completes, every figure that of a solution that knows no angles: the
+// matrix, shifts, scales, residuals, sigma, transformed and new points, the
+// rotation about Y; where the report says the rotations about X and Z are
+// not determined apart, their sum (at -90 degrees their difference) with
+// its deviation, otherwise each of them with the deviation of their split.
+TEST(PrintedDigits, AQuarterTurnWithScalesAlikeCompletes)
+{
+    const std::vector<bordered::Condition> none,
+        equal = {condition({{6, 1}, {7, -1}}), condition({{7, 1}, {8, -1}})},
+        unit = {condition({{6, 1}}, 1.0), condition({{7, 1}}, 1.0), condition({{8, 1}}, 1.0)};
+    // m1 = m3 given, and the first point's height in the U list weighted a
+    // quarter (cofactor 4 on its line): neither is alike along the three
+    // axes, so the order the axes are taken in must carry each back.
+    const std::vector<bordered::Condition> ends = {condition({{6, 1}, {8, -1}}, 0.0, 1e10)};
+    const std::vector<std::string> def1 = {"CONSTRAINTS = DEF1"}, def2 = {"CONSTRAINTS = DEF2"},
+                                   exp = {"CONSTRAINTS = EXP 1", "1.0E+10 2 0.0", "7 1.0 9 -1.0"};
+    struct Constraint {
+        const char* what;
+        std::optional<std::vector<std::string>> control;
+        const std::vector<bordered::Condition>* conditions;
+        bool oneScale;
+        bool heightWeak;   // of the first point in the U list
+    };
+    const Constraint constraints[] = {{"NO", std::nullopt, &none, false, false},
+                                      {"DEF1", def1, &equal, true, false},
+                                      {"DEF2", def2, &unit, true, false},
+                                      {"EXP m1 = m3, a height weak", exp, &ends, false, true}};
+    struct Case {
+        std::string what;
+        Files files;
+        bool locked;   // exact words at a quarter turn: the split is not determined
+    };
+    std::vector<Case> cases;
+    // X = 500 - W, Y = V - 300, Z = U + 20 and X = W - 100, Y = V + 50, Z = 300 - U.
+    for (const int sign : {1, -1}) {
+        Files f;
+        const std::vector<double> at = cloud(7, {1060, 2040, 100}, 90);
+        f.truth = {sign > 0 ? 500.0 : -100.0,
+                   sign > 0 ? -300.0 : 50.0,
+                   sign > 0 ? 20.0 : 300.0,
+                   0,
+                   sign * 90 * kRad,
+                   0,
+                   1,
+                   1,
+                   1};
+        for (int p = 0; p < 7; ++p) {
+            const double u = std::round(at[3 * p] * 1e5) / 1e5, v = std::round(at[3 * p + 1] * 1e5) / 1e5,
+                         w = std::round(at[3 * p + 2] * 1e5) / 1e5;
+            char line[120];
+            std::snprintf(line, sizeof line, "S%-7d %.5f %.5f %.5f", p + 1, u, v, w);
+            f.u.push_back(line);
+            if (p < 6) {
+                if (sign > 0)
+                    std::snprintf(line, sizeof line, "S%-7d %.5f %.5f %.5f", p + 1, 500 - w, v - 300, u + 20);
+                else
+                    std::snprintf(line, sizeof line, "S%-7d %.5f %.5f %.5f", p + 1, w - 100, v + 50, 300 - u);
+                f.x.push_back(line);
+            }
+        }
+        cases.push_back({sign > 0 ? "axis swap" : "axis swap back", f, true});
+    }
+    const double beta[] = {90, -90, 90 - 1e-4, -90 + 1e-4, 90 - 3e-5};
+    int turn = 0;
+    for (const double b : beta)
+        for (const double noise : {0.0, 0.002}) {
+            // The rotations about X and Z of each set another pair.
+            ++turn;
+            const std::array<double, 9> truth = {
+                -412.25,   1388.5,    61.75,    (17.3 + 41 * turn) * kRad, b * kRad, (-123.4 + 67 * turn) * kRad,
+                1.0000031, 0.9999984, 1.0000012};
+            cases.push_back({std::to_string(b) + " degrees, noise " + std::to_string(noise),
+                             files(cloud(8, {2500, -1800, 140}, 600), truth, noise, 1),
+                             noise == 0 && std::fabs(b) == 90});
+        }
+    int completed = 0, runs = 0;
+    for (const Case& k : cases)
+        for (const Constraint& con : constraints) {
+            const std::string what = k.what + ", " + con.what;
+            ++runs;
+            Files f = k.files;
+            if (con.heightWeak)
+                f.u[0] += " 1.0 1.0 4.0";
+            const Read in = read(f);
+            const Recorded run = runOn({f.u, f.x, con.control});
+            if (run.outcome.stopped) {
+                ADD_FAILURE() << what << ":" << run.report.back();
+                continue;
+            }
+            ++completed;
+            const Turned ref = solveTurned(in.common, *con.conditions, k.files.truth);
+            ASSERT_LT(ref.lastStep, 1e-12L) << what;
+            Checker check{what};
+            check.words = true;
+            const CommonPoints& c = in.common;
+            auto model = [&](const double* u, int i) {
+                Real v = ref.t[i];
+                for (int l = 0; l < 3; ++l)
+                    v += ref.r[i][l] * ref.m[l] * u[l];
+                return v;
+            };
+            std::size_t at = find(run.report, " residuals on:") + 3;
+            for (int p = 0; p < c.count() && at < run.report.size(); ++p, ++at)
+                for (int i = 0; i < 3; ++i) {
+                    check(wordField(run.report[at], 1 + i), ref.vU[3 * p + i], 5, "residual on U");
+                    check(wordField(run.report[at], 4 + i), ref.vX[3 * p + i], 5, "residual on X");
+                }
+            at = findPrefix(run.report, " a posteriori standard deviation :");
+            if (at < run.report.size())
+                check(wordField(run.report[at].substr(34), 0), ref.sig0, 9, "a posteriori standard deviation");
+            at = find(run.report, " TRANSFORMED coordinates") + 4;
+            for (int p = 0; p < c.count() && at < run.report.size(); ++p, ++at)
+                for (int i = 0; i < 3; ++i) {
+                    check(wordField(run.report[at], 1 + i), model(&c.u[3 * p], i), 5, "transformed coordinate");
+                    check(wordField(run.report[at], 4 + i), model(&c.u[3 * p], i) - c.x[3 * p + i], 5, "difference");
+                }
+            auto sd = [&](const std::array<Real, 9>& a) {
+                Real v = 0;
+                for (int i = 0; i < 9; ++i)
+                    for (int j = 0; j < 9; ++j)
+                        v += a[i] * ref.q[i][j] * a[j];
+                return std::sqrt(std::max(v, Real(0))) * ref.sig0;
+            };
+            // What the rounding of the misclosures moves a·(T, d, m) by.
+            auto floor = [&](const std::array<Real, 9>& a) {
+                Real v = 0;
+                for (int p = 0; p < c.count(); ++p)
+                    for (int i = 0; i < 3; ++i) {
+                        Real moved = 0;
+                        for (int k = 0; k < 9; ++k)
+                            moved += a[k] * ref.response[p][k][i];
+                        v += std::fabs(moved) * ref.rounding[p][i];
+                    }
+                return v;
+            };
+            auto unitAt = [](int i) {
+                std::array<Real, 9> a{};
+                a[i] = 1;
+                return a;
+            };
+            auto parameter = [&](const std::string& label, Real value, Real deviation, int decimals) {
+                const std::size_t i = findPrefix(run.report, " " + label);
+                if (i >= run.report.size())
+                    return;
+                const std::string after = run.report[i].substr(run.report[i].find(':') + 1);
+                check(wordField(after, 0), value, decimals, label);
+                check(wordField(after, 2), deviation, decimals, label + ", deviation");
+            };
+            const char* axis[3] = {"X", "Y", "Z"};
+            for (int i = 0; i < 3; ++i)
+                parameter(std::string("shift in ") + axis[i] + " direction", ref.t[i], sd(unitAt(i)), 6);
+            if (!con.oneScale) {
+                for (int i = 0; i < 3; ++i)
+                    parameter(std::string("scale along ") + axis[i] + " axis", ref.m[i], sd(unitAt(6 + i)), 9);
+            } else {
+                parameter("scale factor", (ref.m[0] + ref.m[1] + ref.m[2]) / 3,
+                          sd({0, 0, 0, 0, 0, 0, 1.0L / 3, 1.0L / 3, 1.0L / 3}), 9);
+            }
+            // The angles of R = R3(γ)·R2(β)·R1(α) and the turns about U's axes
+            // (d) each of them makes: d = E·(dα, dβ, dγ).
+            const auto& r = ref.r;
+            const Real b = std::atan2(r[2][0], std::hypot(r[2][1], r[2][2]));
+            const std::size_t xLine = findPrefix(run.report, " rotation around X axis :");
+            ASSERT_LT(xLine, run.report.size()) << what;
+            const bool apart =
+                run.report[xLine] != " rotation around X axis :   not separately determined at this turn";
+            if (k.locked)
+                EXPECT_FALSE(apart) << what << ": " << run.report[xLine];
+            if (!apart) {
+                // At the lock α and γ turn about U's X axis, β about its Y
+                // axis (α taken as 0).
+                EXPECT_EQ(run.report[xLine + 2], " rotation around Z axis :   not separately determined at this turn")
+                    << what;
+                const Real joint = std::atan2(r[0][1], r[1][1]);
+                check.slack.clear();
+                parameter(b > 0 ? "rotations X + Z" : "rotations X - Z", oneTurn((b > 0 ? joint : -joint) * kDegree),
+                          sd(unitAt(3)) * kDegree, 11);
+                parameter("rotation around Y axis", b * kDegree, sd(unitAt(4)) * kDegree, 11);
+            } else {
+                const Real a = std::atan2(-r[2][1], r[2][2]), g = std::atan2(-r[1][0], r[0][0]);
+                const Real cb = std::cos(b), sb = std::sin(b);
+                // Row i of E⁻¹ at the rotation about X alpha: E's columns are
+                // e1, R1ᵀ·e2 and R1ᵀ·R2ᵀ·e3.
+                auto inverseRow = [&](Real alpha, int i) {
+                    const Real ca = std::cos(alpha), sa = std::sin(alpha);
+                    const Real e[3][3] = {{1, 0, sb}, {0, ca, -sa * cb}, {0, sa, ca * cb}};
+                    const Real det = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
+                                     e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+                                     e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+                    std::array<Real, 9> row{};
+                    for (int j = 0; j < 3; ++j)
+                        row[3 + j] = (e[(j + 1) % 3][(i + 1) % 3] * e[(j + 2) % 3][(i + 2) % 3] -
+                                      e[(j + 1) % 3][(i + 2) % 3] * e[(j + 2) % 3][(i + 1) % 3]) /
+                                     det;
+                    return row;
+                };
+                // So near the lock the doubles hold α and γ only to their
+                // epsilon over cos β (E⁻¹ divides by it), and to what the
+                // rounding of the misclosures moves them by (their split
+                // barely moves the points); the deviations of the two may
+                // stand off by what that moves them.
+                for (int i = 0; i < 3; ++i) {
+                    const std::array<Real, 9> row = inverseRow(a, i);
+                    const Real held = 16 * std::numeric_limits<double>::epsilon() / std::fabs(cb) + 16 * floor(row);
+                    const Real angle = i == 0 ? a : i == 1 ? b : g;
+                    const std::string name = std::string("rotation around ") + axis[i] + " axis";
+                    if (i != 1) {
+                        const Real moved = std::max(std::fabs(sd(inverseRow(a + held, i)) - sd(row)),
+                                                    std::fabs(sd(inverseRow(a - held, i)) - sd(row)));
+                        check.slack[name] = static_cast<double>(held * kDegree);
+                        check.slack[name + ", deviation"] = static_cast<double>((moved + held * sd(row)) * kDegree);
+                    }
+                    parameter(name, oneTurn(angle * kDegree), sd(row) * kDegree, 11);
+                }
+            }
+            // An entry of R moves by at most the sum of the turns' moves.
+            check.slack["rotation matrix"] =
+                static_cast<double>(4 * (floor(unitAt(3)) + floor(unitAt(4)) + floor(unitAt(5))));
+            at = find(run.report, " ROTATION matrix") + 3;
+            for (int i = 0; i < 3 && at < run.report.size(); ++i, ++at)
+                for (int j = 0; j < 3; ++j)
+                    check(wordField(run.report[at], j), r[i][j], 13, "rotation matrix");
+            at = findPrefix(run.report, " name           XTR") + 2;
+            for (const Point& p : in.u.points) {
+                if (p.paired || at >= run.report.size())
+                    continue;
+                for (int i = 0; i < 3; ++i)
+                    check(wordField(run.report[at], 1 + i), model(p.xyz.data(), i), 5, "new point " + p.name);
+                ++at;
+            }
+            EXPECT_GE(check.checked, 12 * c.count() + 20) << what;
+            for (const std::string& l : run.report)
+                EXPECT_EQ(l.find("matrix singular"), std::string::npos) << what << ": " << l;
+        }
+    EXPECT_EQ(completed, runs);
+}

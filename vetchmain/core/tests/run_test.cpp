@@ -878,11 +878,27 @@ TEST(Report, PointsOnALineOrOneLevelDetermineLess)
                                             "P3 1121.002 1968.001 120.050", "P4 1130.999 1978.000 120.050"};
     const std::vector<std::string> def1 = {"CONSTRAINTS = DEF1"};
     const std::vector<std::string> def2 = {"CONSTRAINTS = DEF2"};
+    // The same sets a quarter turn about Y: X = 500 - W, Y = V - 300, Z = U + 20.
+    auto swapped = [](const std::vector<std::string>& u) {
+        std::vector<std::string> x;
+        for (const std::string& l : u) {
+            char name[16];
+            double a = 0, b = 0, c = 0;
+            std::sscanf(l.c_str(), "%15s %lf %lf %lf", name, &a, &b, &c);
+            char line[80];
+            std::snprintf(line, sizeof line, "%s %.3f %.3f %.3f", name, 500 - c, b - 300, a + 20);
+            x.push_back(line);
+        }
+        return x;
+    };
     struct Case {
         const char* what;
         RunInput in;
         std::string which;   // empty: computed
     } cases[] = {
+        {"one level, a quarter turn about Y", {levelU, swapped(levelU), std::nullopt}, "scale along Z axis"},
+        {"one level, a quarter turn about Y, one scale", {levelU, swapped(levelU), def1}, ""},
+        {"a line, a quarter turn about Y, one scale", {lineU, swapped(lineU), def1}, "rotations"},
         {"one level", {levelU, levelX, std::nullopt}, "scale along Z axis"},
         {"one level, one scale", {levelU, levelX, def1}, ""},
         {"one level, scales held at 1", {levelU, levelX, def2}, ""},
@@ -909,4 +925,106 @@ TEST(Report, PointsOnALineOrOneLevelDetermineLess)
         EXPECT_EQ(std::vector<std::string>(r.report.end() - 2, r.report.end()), (std::vector<std::string>{"", why}))
             << c.what;
     }
+}
+
+// Two lists whose axes are swapped, X = 500 - W, Y = V - 300, Z = U + 20 in
+// exact words: a quarter turn about Y, one scale. The points determine the
+// map, so the run completes with the map's figures, written out by hand
+// below; the rotations about X and Z turn about one axis there, so the
+// report says they are not determined apart and gives their sum.
+TEST(Report, AnAxisSwapCompletesWithTheSumOfTheLockedRotations)
+{
+    const std::vector<std::string> u = {
+        "A001      1092.10500 2028.72788 149.69464", "A002      1096.68380 2024.11397 100.82140",
+        "A003      1088.98183 2093.29980 110.24175", "A004      1065.81281 2013.06235 54.02171",
+        "A005      1085.15706 2034.31247 98.37832",  "A006      1038.37820 2052.78351 124.28691",
+        "A007      1066.41260 2068.14528 123.36899", "A008      1026.28281 2010.07287 77.03474"};
+    const std::vector<std::string> x = {
+        "A001      350.30536 1728.72788 1112.10500", "A002      399.17860 1724.11397 1116.68380",
+        "A003      389.75825 1793.29980 1108.98183", "A004      445.97829 1713.06235 1085.81281",
+        "A005      401.62168 1734.31247 1105.15706", "A006      375.71309 1752.78351 1058.37820",
+        "A007      376.63101 1768.14528 1086.41260", "A008      422.96526 1710.07287 1046.28281"};
+    const Recorded r = runOn({u, x, std::vector<std::string>{"ITERATION = 40", "CONSTRAINTS = NO"}});
+    ASSERT_FALSE(r.outcome.stopped) << r.report.back();
+    const std::string blank;
+    std::vector<std::string> expected = {
+        blank, blank, " 9 PARAMETERS TRANSFORMATION", " algorithm published in AVN 4/1989", blank, blank, blank,
+        " transformation based on  8 points", " no constraint on the unknowns", blank, blank, std::string(80, '*'),
+        blank, blank, " COMMON points", blank,
+        " name          U          V          W            X          Y          Z", blank,
+        " A001      1092.105   2028.728    149.695      350.305   1728.728   1112.105",
+        " A002      1096.684   2024.114    100.821      399.179   1724.114   1116.684",
+        " A003      1088.982   2093.300    110.242      389.758   1793.300   1108.982",
+        " A004      1065.813   2013.062     54.022      445.978   1713.062   1085.813",
+        " A005      1085.157   2034.312     98.378      401.622   1734.312   1105.157",
+        " A006      1038.378   2052.784    124.287      375.713   1752.784   1058.378",
+        " A007      1066.413   2068.145    123.369      376.631   1768.145   1086.413",
+        " A008      1026.283   2010.073     77.035      422.965   1710.073   1046.283", "\f", blank, blank, blank,
+        " STATISTICS", blank, blank,
+        // The count of solutions is the iteration's own: compared below.
+        " number of iterations            :", blank, blank,
+        " residuals on:", " name          U          V          W           X          Y          Z", blank};
+    for (int p = 1; p <= 8; ++p)
+        expected.push_back(" A00" + std::to_string(p) +
+                           "         0.00000    0.00000    0.00000     0.00000    0.00000    0.00000");
+    const std::vector<std::string> tail = {
+        blank,
+        blank,
+        " a posteriori standard deviation :" + kSigma + "13",
+        "\f",
+        blank,
+        blank,
+        " TRANSFORMED coordinates",
+        blank,
+        " name          XTR         YTR          ZTR        DX        DY        DZ",
+        blank,
+        " A001       350.30536   1728.72788   1112.10500   0.00000   0.00000   0.00000",
+        " A002       399.17860   1724.11397   1116.68380   0.00000   0.00000   0.00000",
+        " A003       389.75825   1793.29980   1108.98183   0.00000   0.00000   0.00000",
+        " A004       445.97829   1713.06235   1085.81281   0.00000   0.00000   0.00000",
+        " A005       401.62168   1734.31247   1105.15706   0.00000   0.00000   0.00000",
+        " A006       375.71309   1752.78351   1058.37820   0.00000   0.00000   0.00000",
+        " A007       376.63101   1768.14528   1086.41260   0.00000   0.00000   0.00000",
+        " A008       422.96526   1710.07287   1046.28281   0.00000   0.00000   0.00000",
+        "\f",
+        blank,
+        blank,
+        blank,
+        " TRANSFORMATION parameters",
+        blank,
+        blank,
+        " shift in X direction   :      500.000000   +/-" + kSigma + "16",
+        " shift in Y direction   :     -300.000000   +/-" + kSigma + "16",
+        " shift in Z direction   :       20.000000   +/-" + kSigma + "16",
+        blank,
+        " rotation around X axis :   not separately determined at this turn",
+        " rotation around Y axis :  90.00000000000   +/-" + kSigma + "16",
+        " rotation around Z axis :   not separately determined at this turn",
+        " rotations X + Z        :   0.00000000000   +/-" + kSigma + "16",
+        blank,
+        " scale along X axis     :     1.000000000   +/-" + kSigma + "16",
+        " scale along Y axis     :     1.000000000   +/-" + kSigma + "16",
+        " scale along Z axis     :     1.000000000   +/-" + kSigma + "16",
+        blank,
+        blank,
+        blank,
+        " ROTATION matrix",
+        blank,
+        blank,
+        "  0.0000000000000   0.0000000000000  -1.0000000000000",
+        "  0.0000000000000   1.0000000000000   0.0000000000000",
+        "  1.0000000000000   0.0000000000000   0.0000000000000"};
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    std::vector<std::string> got = r.report;
+    const std::size_t count =
+        std::find(expected.begin(), expected.end(), " number of iterations            :") - expected.begin();
+    ASSERT_LT(count, got.size());
+    const int solutions = std::atoi(got[count].c_str() + 35);
+    EXPECT_GE(solutions, 1) << got[count];
+    EXPECT_EQ(got[count], " number of iterations            :" + std::string(solutions < 10 ? "   " : "  ") +
+                              std::to_string(solutions));
+    got[count].resize(34);
+    expectReport(got, expected);
+    for (const std::string& l : r.report)
+        EXPECT_EQ(l.find("matrix singular"), std::string::npos) << l;
 }

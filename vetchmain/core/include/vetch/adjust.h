@@ -25,9 +25,18 @@ struct AdjustResult {
     bool converged = false;
     int iter = 0;                     // solutions of the iteration
     int finalPasses = 0;              // passes after it (0 when the iteration failed)
-    Params lastCorrection{};          // of the last final pass
+    Params lastCorrection{};          // of the last final pass (turned: its rotations the order's)
     Params y{};                       // final parameters
     Mat3 r{};                         // rotation matrix of the last iteration
+    // Computed with the U axes in another order, as at a quarter turn about
+    // Y: r is the final parameters' rotation matrix, which their angles
+    // may not give back (see splitFree).
+    bool turned = false;
+    // At a quarter turn about Y the rotations about X and Z turn about one
+    // axis: α is 0 and γ holds their sum (at -90 degrees, -(α - γ)); the
+    // cofactors of γ are those of that sum, β's those of the turn about U's
+    // Y axis.
+    bool splitFree = false;
     std::array<double, 81> qdxdx{};   // cofactor matrix of the parameters (column-major)
     std::vector<double> resU, resX;   // residuals, 3 per common point
     double sig0p = 1.0;
@@ -53,13 +62,18 @@ bool inOnePlace(const std::vector<double>& xyz);
 // points' geometry nor the constraints determine: all that no constraint
 // holds when the U points stand in one place; on a line, the rotation about
 // it and the scales it leaves free; in a plane parallel to two axes, the
-// scale along the third. Empty when the points and constraints fix all.
+// scale along the third. Empty when the points and constraints fix all,
+// and when only the split between the rotations about X and Z is free at
+// a quarter turn about Y while the points determine the map.
 std::vector<int> undetermined(const CommonPoints& c, const Settings& s);
 
-// Runs the iteration and the final passes. `iteration` is told each
-// solution's count; the report gets the solver's singular-matrix lines and,
-// on failure, the no-convergence lines: of the iteration, or of final passes
-// whose correction stays above the printed digits, naming the last one.
+// Runs the iteration and the final passes. Where the rotations about X and
+// Z lock or nearly so (close to a quarter turn about Y) while the points
+// determine the map, the map is computed with the U axes in an order where
+// nothing locks. `iteration` is told each solution's count; the report gets
+// the solver's singular-matrix lines and, on failure, the no-convergence
+// lines: of the iteration, or of final passes whose correction stays above
+// the printed digits, naming the last one.
 AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& report,
                     const std::function<void(int)>& iteration);
 

@@ -143,6 +143,69 @@ inline std::vector<Real> invertSolve(std::vector<Real> k, std::vector<Real>& b, 
     return out;
 }
 
+// The inverse of a point's block M = A·Qu·Aᵀ + Qx, by cofactors.
+inline R33 blockInverse(const CommonPoints& cp, int pt, const Real a[3][3])
+{
+    Real m[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            m[i][j] = i == j ? Real(cp.eqx[3 * pt + i]) : Real(0);
+            for (int l = 0; l < 3; ++l)
+                m[i][j] += a[i][l] * Real(cp.equ[3 * pt + l]) * a[j][l];
+        }
+    const Real det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    R33 inv{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            inv[i][j] = (m[(j + 1) % 3][(i + 1) % 3] * m[(j + 2) % 3][(i + 2) % 3] -
+                         m[(j + 1) % 3][(i + 2) % 3] * m[(j + 2) % 3][(i + 1) % 3]) /
+                        det;
+    return inv;
+}
+
+// One linearisation of the points: each point's M⁻¹, its rows of B (the
+// derivatives by the nine parameters) and its misclosures w.
+struct Linearised {
+    const std::vector<R33>& minv;
+    const std::vector<std::array<std::array<Real, 9>, 3>>& b;
+    const std::vector<std::array<Real, 3>>& w;
+};
+
+// The residuals of the solution dx (its first nine entries) of one
+// linearisation at the rotation r and scales m: k = M⁻¹(w - B·dx) per point,
+// v_X = Qx·k, v_U = Qu·Aᵀ·k. Gives the points' weighted sum of squares.
+inline Real residuals(const CommonPoints& cp, const Linearised& lin, const std::vector<Real>& dx, const R33& r,
+                      const Real m[3], std::vector<Real>& vU, std::vector<Real>& vX)
+{
+    const int n = cp.count();
+    vU.assign(3 * n, 0);
+    vX.assign(3 * n, 0);
+    Real sum = 0;
+    for (int pt = 0; pt < n; ++pt) {
+        Real e[3], kk[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            e[i] = lin.w[pt][i];
+            for (int j = 0; j < 9; ++j)
+                e[i] -= lin.b[pt][i][j] * dx[j];
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                kk[i] += lin.minv[pt][i][j] * e[j];
+        for (int col = 0; col < 3; ++col) {
+            Real atk = 0;
+            for (int row = 0; row < 3; ++row)
+                atk += r[row][col] * m[col] * kk[row];
+            const Real qu = cp.equ[3 * pt + col], qx = cp.eqx[3 * pt + col];
+            vU[3 * pt + col] = qu * atk;
+            vX[3 * pt + col] = qx * kk[col];
+            sum += qu * atk * atk + qx * kk[col] * kk[col];
+        }
+    }
+    return sum;
+}
+
 // Iterates until the correction is below 10⁻¹⁶ of its parameter (at least
 // 1), or below 10⁻¹² and no longer shrinking, at most 60 times.
 // `start` is where it begins: a set turned far needs a start near its
@@ -164,26 +227,13 @@ inline Solution solve(const CommonPoints& cp, const std::vector<Condition>& cond
         std::vector<std::array<std::array<Real, 9>, 3>> bs(n);
         std::vector<std::array<Real, 3>> ws(n);
         for (int pt = 0; pt < n; ++pt) {
-            Real u[3], a[3][3], m[3][3];
+            Real u[3], a[3][3];
             for (int l = 0; l < 3; ++l)
                 u[l] = cp.u[3 * pt + l];
             for (int i = 0; i < 3; ++i)
                 for (int l = 0; l < 3; ++l)
                     a[i][l] = r[i][l] * s.p[6 + l];
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) {
-                    m[i][j] = i == j ? Real(cp.eqx[3 * pt + i]) : Real(0);
-                    for (int l = 0; l < 3; ++l)
-                        m[i][j] += a[i][l] * Real(cp.equ[3 * pt + l]) * a[j][l];
-                }
-            const Real det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                             m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                             m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
-                    minv[pt][i][j] = (m[(j + 1) % 3][(i + 1) % 3] * m[(j + 2) % 3][(i + 2) % 3] -
-                                      m[(j + 1) % 3][(i + 2) % 3] * m[(j + 2) % 3][(i + 1) % 3]) /
-                                     det;
+            minv[pt] = blockInverse(cp, pt, a);
             for (int i = 0; i < 3; ++i) {
                 Real f = s.p[i];
                 for (int l = 0; l < 3; ++l)
@@ -228,31 +278,10 @@ inline Solution solve(const CommonPoints& cp, const std::vector<Condition>& cond
             largest = std::max(largest, std::fabs(rhs[i]) / std::max(Real(1), std::fabs(s.p[i])));
             s.p[i] += rhs[i];
         }
-        // Residuals of this solution: k = M⁻¹(w - B·dx) per point, and each
-        // condition's misclosure after the correction.
-        s.vU.assign(3 * n, 0);
-        s.vX.assign(3 * n, 0);
-        Real sum = 0;
-        for (int pt = 0; pt < n; ++pt) {
-            Real e[3], kk[3] = {};
-            for (int i = 0; i < 3; ++i) {
-                e[i] = ws[pt][i];
-                for (int j = 0; j < 9; ++j)
-                    e[i] -= bs[pt][i][j] * rhs[j];
-            }
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
-                    kk[i] += minv[pt][i][j] * e[j];
-            for (int col = 0; col < 3; ++col) {
-                Real atk = 0;
-                for (int row = 0; row < 3; ++row)
-                    atk += r[row][col] * (s.p[6 + col] - rhs[6 + col]) * kk[row];
-                const Real qu = cp.equ[3 * pt + col], qx = cp.eqx[3 * pt + col];
-                s.vU[3 * pt + col] = qu * atk;
-                s.vX[3 * pt + col] = qx * kk[col];
-                sum += qu * atk * atk + qx * kk[col] * kk[col];
-            }
-        }
+        // Residuals of this solution, and each condition's misclosure after
+        // the correction.
+        const Real scales[3] = {s.p[6] - rhs[6], s.p[7] - rhs[7], s.p[8] - rhs[8]};
+        Real sum = residuals(cp, {minv, bs, ws}, rhs, r, scales, s.vU, s.vX);
         for (int c = 0; c < nc; ++c) {
             // The condition's correlate is -rhs[9 + c]: its residual is
             // cofactor·correlate and its term cofactor·correlate².
