@@ -450,6 +450,36 @@ TEST_F(QtDialogs, ChosenPathsComeBackInDriveFormWithTheirBytesIntact)
     EXPECT_EQ(ui.fileDialog(req), "");
 }
 
+// A name proposed in a dialog (the folder tree's Copy proposes the file's
+// own) reads as the file system names it, and taken as proposed it names
+// the file by the same bytes.
+TEST_F(QtDialogs, AProposedNameReadsAndComesBackAsTheFileSystemSpellsIt)
+{
+    app();
+    const std::string folder = "סכר";
+    ASSERT_EQ(::mkdir((root + "/d/" + folder).c_str(), 0777), 0);
+    QtUi ui;
+    std::string shown;
+    whenShown([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        shown = edit->text().toStdString();
+        static_cast<QDialog*>(d)->accept();
+        if (d->isVisible())
+            d->reject();
+    });
+    FileDialogRequest req;
+    req.kind = FileDialogRequest::Save;
+    req.title = "Save As";
+    req.initDir = "D:\\" + folder + "\\";
+    req.fileName = "ŁóDź.TXT";
+    req.filter = "All Files (*.*)|*.*";
+    EXPECT_EQ(ui.fileDialog(req), "D:\\" + folder + "\\ŁóDź.TXT");
+    EXPECT_EQ(shown, "ŁóDź.TXT");
+}
+
 TEST(QtUi, PrinterSetUpGivesCopiesAndPagesOrFalseOnCancel)
 {
     app();
