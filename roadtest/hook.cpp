@@ -24,11 +24,13 @@
 //   menu|TITLE|Top|Item[|Sub]   opens a menu of the window's menu bar and
 //                               clicks the item
 //   pick|TITLE|WIDGET|TEXT      chooses the item of a combo box or list
-//                               that starts with TEXT by clicking it
+//                               that starts with TEXT by clicking it (a
+//                               list's TEXT in UTF-8 where it is UTF-8)
 //   tick|TITLE|WIDGET|TEXT      ticks the list item that starts with TEXT
 //   tab|TITLE|WIDGET|TEXT       clicks the tab that starts with TEXT of a tab
 //                               widget
 //   node|TITLE|WIDGET|A/B/C     clicks a tree's item found by its texts
+//                               (in UTF-8 where they are UTF-8)
 //   dnode|TITLE|WIDGET|A/B/C    the same, double-clicked
 //   cell|TITLE|WIDGET|ROW|COL   clicks a table's cell: the row whose first
 //                               column reads ROW, the column COL (from 0)
@@ -129,6 +131,16 @@ struct Step {
 QString plain(QString s)
 {
     return s.remove('&').section('\t', 0, 0);
+}
+
+// A step's text as a list or tree of names shows it: the steps are read one
+// byte a character, but a name of the file system in them is UTF-8, which
+// "shows" and "letters" read as such; text that is no UTF-8 stays as read.
+QString asNamed(const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    const QString utf8 = QString::fromUtf8(bytes);
+    return utf8.toUtf8() == bytes ? utf8 : text;
 }
 
 bool windowMatches(const QWidget* w, const QString& want)
@@ -755,6 +767,10 @@ private:
             later([t, text] {
                 if (!t)
                     return;
+                // A file dialog's name field offers completions under the
+                // display's pointer, which would pick one as it passes.
+                if (auto* e = qobject_cast<QLineEdit*>(t.data()))
+                    e->setCompleter(nullptr);
                 QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClick(t, Qt::Key_Delete);
                 for (const QChar c : text) {
@@ -1256,7 +1272,7 @@ private:
             return false;
         }
         const QModelIndexList found =
-            v->model()->match(v->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchStartsWith);
+            v->model()->match(v->model()->index(0, 0), Qt::DisplayRole, asNamed(text), 1, Qt::MatchStartsWith);
         if (found.isEmpty()) {
             lastProblem_ = "no such item";
             return false;
@@ -1414,7 +1430,7 @@ private:
             const int n = at ? at->childCount() : t->topLevelItemCount();
             for (int i = 0; i < n && !found; ++i) {
                 QTreeWidgetItem* c = at ? at->child(i) : t->topLevelItem(i);
-                if (plain(c->text(0)).compare(part, Qt::CaseInsensitive) == 0)
+                if (plain(c->text(0)).compare(asNamed(part), Qt::CaseInsensitive) == 0)
                     found = c;
             }
             if (!found) {

@@ -595,12 +595,34 @@ std::string shownText(std::string_view bytes)
     return out;
 }
 
-std::string lettersRefusedText(const std::vector<std::string>& letters, bool pasted)
+std::vector<std::string> nameLettersOfManyBytes(std::string_view name)
+{
+    std::vector<std::string> letters;
+    for (size_t i = 0; i < name.size();) {
+        const size_t len = static_cast<unsigned char>(name[i]) < 0x80 ? 0 : utf8CharAt(name.substr(i));
+        if (len == 0) {
+            ++i;
+            continue;
+        }
+        const std::string letter(name.substr(i, len));
+        if (std::find(letters.begin(), letters.end(), letter) == letters.end())
+            letters.push_back(letter);
+        i += len;
+    }
+    return letters;
+}
+
+std::string quotedLetters(const std::vector<std::string>& letters)
 {
     std::string named;
     for (const std::string& l : letters)
         named += (named.empty() ? "\"" : ", \"") + l + "\"";
-    return "The survey files keep one byte a character and cannot hold " + named + ".  " +
+    return named;
+}
+
+std::string lettersRefusedText(const std::vector<std::string>& letters, bool pasted)
+{
+    return "The survey files keep one byte a character and cannot hold " + quotedLetters(letters) + ".  " +
            (pasted ? "Nothing was pasted." : "These letters were not typed: please write the text without them.");
 }
 

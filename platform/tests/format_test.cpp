@@ -190,6 +190,37 @@ TEST(Format, ShownTextTellsANameOfTheFileSystemFromFileText)
         EXPECT_EQ(shownText(c.bytes), c.shown) << c.bytes;
 }
 
+// A name of the file system goes into a one-byte file (a survey index) only
+// where its bytes are its text: each letter it spells in more bytes is
+// named, each once, as the window reads it; Latin-1 bytes (a name the
+// suite made from typed text) and bytes that are no UTF-8 letter stand as
+// they are.
+TEST(Format, ANamesLettersOfManyBytesAreNamedEachOnce)
+{
+    struct Case {
+        const char* name;   // as the file system gives it
+        std::vector<std::string> letters;
+    } cases[] = {
+        {"ST1.DIR", {}},
+        {"MY NOTES.TXT", {}},
+        {"\xc5\x81\xc3\xb3"
+         "D\xc5\xba.DIR",
+         {"Ł", "ó", "ź"}},
+        {"\xd7\xa1\xd7\x9b\xd7\xa8\xd7\xa1.DIR", {"ס", "כ", "ר"}},
+        {"\xe1\x83\xad\xe1\x83\x90.DIR", {"ჭ", "ა"}},
+        {"\xc3\x89"
+         "CLUSE.DIR",
+         {"É"}},
+        {"\xc9"
+         "CLUSE.DIR",
+         {}},                                // Latin-1 bytes: the name is its text
+        {"\xc3 \x80\xed\xa0\x80.DIR", {}},   // no UTF-8 letter: bytes of file text
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nameLettersOfManyBytes(c.name), c.letters) << c.name;
+    EXPECT_EQ(quotedLetters({"Ł", "ó"}), "\"Ł\", \"ó\"");
+}
+
 // A field keeps what its user typed or refuses it naming the letters the
 // one-byte files cannot hold: Latin-1 letters pass and come back whole from
 // the files' form; Czech and Greek letters beyond it are named, each once.

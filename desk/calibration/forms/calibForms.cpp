@@ -53,11 +53,12 @@ void showList(QListWidget* l, const std::vector<std::string>& items, const std::
 
 bool clickItem(QListWidget* l, const std::string& text)
 {
-    const auto found = l->findItems(toQ(text), Qt::MatchExactly);
-    if (found.isEmpty())
-        return false;
-    emit l->itemClicked(found[0]);
-    return true;
+    for (int i = 0; i < l->count(); ++i)
+        if (listedName(l->item(i)) == text) {
+            emit l->itemClicked(l->item(i));
+            return true;
+        }
+    return false;
 }
 
 void showConstruct(QWidget* owner, const std::string& caption, const std::string& text)
@@ -150,7 +151,7 @@ frmCalibTree::frmCalibTree(QWidget* parent, Back back)
         item->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
     });
     connect(lsvFiles, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        form.ItemClick(fromQ(item->text()));
+        form.ItemClick(listedName(item));
         refresh();
     });
     connect(cmdAdd, &QToolButton::clicked, this, [this] {
@@ -196,9 +197,9 @@ void frmCalibTree::refresh()
     trvDirectory->blockSignals(false);
     lsvFiles->clear();
     for (const auto& f : form.files)
-        new QListWidgetItem(style()->standardIcon(QStyle::SP_FileIcon), toQ(f), lsvFiles);
-    lblDirectory->setText(toQ(form.lblDirectory));
-    lblFile->setText(toQ(form.lblFile));
+        addNamedItem(lsvFiles, f, style()->standardIcon(QStyle::SP_FileIcon));
+    lblDirectory->setText(shownQ(form.lblDirectory));
+    lblFile->setText(shownQ(form.lblFile));
     mnuPrinterSetup->setEnabled(form.printerSetupEnabled);
 }
 

@@ -207,7 +207,7 @@ void frmReduce::refresh()
     shownFolder_ = form.lblSelectedDirectory;
     rebuildTabs();
     sstabReduction->setCurrentIndex(sameFolder && tab >= 0 && tab < sstabReduction->count() ? tab : 0);
-    lblSelectedDirectory->setText(toQ(form.lblSelectedDirectory));
+    lblSelectedDirectory->setText(shownQ(form.lblSelectedDirectory));
     mnuPrinter->setEnabled(form.printerSetupEnabled);
     if (!form.inputIcon.empty())
         cmdInputCreator->setIcon(QIcon(toQ(plat::toNative(form.inputIcon))));

@@ -178,8 +178,7 @@ void frmUploadMenu::connectEvents()
     // An entry shows a file's name as the file system gives it and keeps its
     // bytes, which the upload names the file by.
     connect(lstFileNames, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        const QByteArray name = item ? item->data(Qt::UserRole).toByteArray() : QByteArray();
-        form.Select(std::string(name.constData(), size_t(name.size())));
+        form.Select(listedName(item));
         lblFileSelection->setText(item ? item->text() : QString());
     });
     connect(chkPrintUpload, &QCheckBox::toggled, this, [this](bool on) { form.printChecked = on; });
@@ -263,13 +262,10 @@ void frmUploadMenu::refresh()
     const std::string selection = form.lblFileSelection;
     lstFileNames->blockSignals(true);
     lstFileNames->clear();
-    for (const auto& line : form.list) {
-        auto* item = new QListWidgetItem(shownQ(line), lstFileNames);
-        item->setData(Qt::UserRole, QByteArray(line.data(), qsizetype(line.size())));
-    }
+    for (const auto& line : form.list)
+        addNamedItem(lstFileNames, line);
     for (int i = 0; i < lstFileNames->count(); ++i)
-        if (lstFileNames->item(i)->data(Qt::UserRole).toByteArray() ==
-            QByteArray(selection.data(), qsizetype(selection.size()))) {
+        if (listedName(lstFileNames->item(i)) == selection) {
             lstFileNames->setCurrentRow(i);
             break;
         }

@@ -307,6 +307,17 @@ bool UploadFile(const std::string& From, const std::string& To, const std::strin
     const std::string print = DataTypeKey(DataType, ext + "_Print");
     const std::string srvIdx = plat::upper(DataTypeKey(DataType, ext + "_SrvIdx"));
     const bool appends = plat::upper(DataTypeKey(DataType, ext + "_Append")) == "TRUE";
+    // The index names the file one byte a character, and the reductions
+    // open the file by the bytes it holds: a letter the file system spells
+    // in more bytes can not be written there as either. Refused before
+    // anything is copied or renamed.
+    if (const auto letters = plat::nameLettersOfManyBytes(Name); srvIdx == "TRUE" && !letters.empty()) {
+        plat::ui().msgBox("File " + Name + " is not uploaded: the survey index " + To + IndexName +
+                              " keeps one byte a character and cannot hold " + plat::quotedLetters(letters) +
+                              " of its name as the file system spells it.  Please rename the file without them.",
+                          "Invalid File Name", plat::Buttons::OK, plat::Icon::Exclamation);
+        return false;
+    }
     const bool exists = FileExists(To + Name);
     // An upload of this file killed before it finished is finished, and
     // only that one: its copy is not refused, its lines not appended twice.

@@ -407,6 +407,60 @@ TEST_F(UploadRules, FromAndToAreChosenWithAFolderChooserStartingInTheFolderShown
     EXPECT_EQ(ui.shown[1].detail, other);
 }
 
+// A download folder named in French, Hebrew and Georgian is chosen and its
+// files listed as the file system names them. A file whose name goes into
+// the survey index, which names files one byte a character, is refused
+// before anything is copied or renamed where the file system spells a
+// letter of it in more, and the box names those letters; a file whose name
+// goes into no index is uploaded.
+TEST_F(UploadRules, ANameTheIndexCannotSpellIsRefusedBeforeAnythingIsCopied)
+{
+    const std::string folder = "Écluse amont סכר ჭ époque 1";
+    const fs::path dir = fromDir / folder;
+    const std::string source = "K1 1015.22998\r\n";
+    for (const char* name : {"Łódź.DIR", "סכר.DIR", "ჭა.DIR", "Été.TC2", "Łódź.LOG"})
+        spit(dir / name, source);
+    desk::UploadMenu up;
+    up.lblFromPath = from;
+    ui.script = {from + folder + "\\"};
+    up.FromBrowse();
+    EXPECT_EQ(up.lblFromPath, from + folder + "\\");
+    const std::vector<std::string> listed(up.list.begin() + 1, up.list.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"ÉTé.TC2", "ŁóDź.DIR", "ŁóDź.LOG", "סכר.DIR", "ჭა.DIR"}));
+
+    const std::string header = slurp(toDir / "SRV001.IDX");
+    struct Case {
+        const char* name;   // as listed
+        const char* letters;
+    } cases[] = {
+        {"ŁóDź.DIR", "\"Ł\", \"ó\", \"ź\""},
+        {"סכר.DIR", "\"ס\", \"כ\", \"ר\""},
+        {"ჭა.DIR", "\"ჭ\", \"ა\""},
+        {"ÉTé.TC2", "\"É\", \"é\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        EXPECT_FALSE(desk::UploadFile(up.lblFromPath, to, c.name, "12/01/2026", "SRV001.IDX", 0, "DIRECT"));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, "Invalid File Name");
+        EXPECT_EQ(ui.shown[0].text, std::string("File ") + c.name + " is not uploaded: the survey index " + to +
+                                        "SRV001.IDX keeps one byte a character and cannot hold " + c.letters +
+                                        " of its name as the file system spells it.  Please rename the file "
+                                        "without them.");
+        EXPECT_FALSE(fs::exists(toDir / c.name));
+        EXPECT_EQ(slurp(toDir / "SRV001.IDX"), header);
+    }
+    for (const char* name : {"Łódź.DIR", "סכר.DIR", "ჭა.DIR", "Été.TC2"})
+        EXPECT_EQ(slurp(dir / name), source) << name << " keeps its name";
+    ui.shown.clear();
+    EXPECT_TRUE(desk::UploadFile(up.lblFromPath, to, "ŁóDź.LOG", "12/01/2026", "SRV001.IDX", 0, "DIRECT"));
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(slurp(toDir / "ŁóDź.LOG"), source);
+    EXPECT_EQ(slurp(toDir / "SRV001.IDX"), header);
+}
+
 // An upload killed after its copy, or after its index entry, is finished
 // by the next upload of that file: the copy kept, one index entry, the
 // source renamed; never "already exists" for a file that was never indexed.

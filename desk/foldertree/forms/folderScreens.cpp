@@ -141,7 +141,7 @@ void frmAddSurvey::refresh()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{lstRoot, lstLocation, lstTypeMulti, lstEpoch})
         w->blockSignals(true);
-    lblDirectory->setText(toQ(dialog.lblDirectory));
+    lblDirectory->setText(shownQ(dialog.lblDirectory));
     fill(lstRoot, dialog.roots, dialog.lblRoot);
     fill(lstLocation, dialog.locations, dialog.lblLocation);
     fill(lstTypeMulti, dialog.types, {});

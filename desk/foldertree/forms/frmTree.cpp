@@ -1,5 +1,6 @@
 // The folder-tree window.
 #include "folderForms.h"
+#include "formParts.h"
 
 #include "basGeneral.h"
 #include "kalmor/format.h"
@@ -196,7 +197,7 @@ void frmTree::connectEvents()
     connect(trvDirectory, &QTreeWidget::itemExpanded, this, [expand](QTreeWidgetItem* i) { expand(i, true); });
     connect(trvDirectory, &QTreeWidget::itemCollapsed, this, [expand](QTreeWidgetItem* i) { expand(i, false); });
     connect(lsvFiles, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        form.ItemClick(fromQ(item->text()));
+        form.ItemClick(listedName(item));
         refresh();
     });
     // The keyboard moves the selection as a click does; a mouse press is
@@ -210,7 +211,7 @@ void frmTree::connectEvents()
     connect(lsvFiles, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (!item || QApplication::mouseButtons() != Qt::NoButton)
             return;
-        form.ItemClick(fromQ(item->text()));
+        form.ItemClick(listedName(item));
         refresh();
     });
     auto on = [this](TreeButton b, std::function<void()> work) {
@@ -350,7 +351,7 @@ void frmTree::rebuildTree()
         const desk::TreeNode& n = form.tree[i];
         QTreeWidgetItem* item = n.parent ? new QTreeWidgetItem(items[static_cast<size_t>(n.parent)])
                                          : new QTreeWidgetItem(trvDirectory);
-        item->setText(0, toQ(n.text));
+        item->setText(0, shownQ(n.text));   // a sub-folder's name is the file system's
         item->setData(0, Qt::UserRole, i);
         item->setIcon(0, picture("clsfolder"));
         items[static_cast<size_t>(i)] = item;
@@ -374,7 +375,7 @@ void frmTree::fitDirectory()
         const int extra = l->sizeHint().width() - fm.horizontalAdvance(l->text());
         int most = 0;
         for (const std::string& t : texts)
-            most = std::max(most, fm.horizontalAdvance(toQ(t)));
+            most = std::max(most, fm.horizontalAdvance(shownQ(t)));
         return extra + most;
     };
     // The tree is as wide as the Directory box: its widest item, open or
@@ -429,24 +430,24 @@ void frmTree::refresh()
     if (names != shownFiles_) {
         lsvFiles->clear();
         for (const auto& f : form.files)
-            new QListWidgetItem(picture(f.picture), toQ(f.name), lsvFiles);
+            addNamedItem(lsvFiles, f.name, picture(f.picture));
         shownFiles_ = names;
     }
     lsvFiles->blockSignals(true);
     lsvFiles->setCurrentItem(nullptr);
     for (int i = 0; i < lsvFiles->count(); ++i)
-        if (fromQ(lsvFiles->item(i)->text()) == form.lblFile)
+        if (listedName(lsvFiles->item(i)) == form.lblFile)
             lsvFiles->setCurrentItem(lsvFiles->item(i));
     lsvFiles->blockSignals(false);
-    lblDirectory->setText(toQ(form.lblDirectory));
-    lblDirectory->setToolTip(toQ(form.lblDirectory));
+    lblDirectory->setText(shownQ(form.lblDirectory));
+    lblDirectory->setToolTip(shownQ(form.lblDirectory));
     lblHistory->setText(toQ(form.lblHistory));
     lblHistory->setToolTip(toQ(form.lblHistory));
     if (grown)
         fitDirectory();
-    lblFile->setText(toQ(form.lblFile));
+    lblFile->setText(shownQ(form.lblFile));
     lblCreationDate->setText(toQ(form.lblCreationDate));
-    sbrPanels[0]->setText(toQ(form.panel1));
+    sbrPanels[0]->setText(shownQ(form.panel1));   // "<path> copied"
     for (int b = 0; b < desk::kTreeButtons; ++b) {
         buttons[b]->setVisible(form.visible[b]);
         buttons[b]->setEnabled(form.enabled[b]);
@@ -467,7 +468,7 @@ bool frmTree::clickNode(const std::string& key)
 bool frmTree::clickFile(const std::string& name)
 {
     for (int i = 0; i < lsvFiles->count(); ++i)
-        if (fromQ(lsvFiles->item(i)->text()) == name) {
+        if (listedName(lsvFiles->item(i)) == name) {
             emit lsvFiles->itemClicked(lsvFiles->item(i));
             return true;
         }

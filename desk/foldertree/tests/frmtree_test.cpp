@@ -127,6 +127,48 @@ TEST_F(FrmTreeTest, StartFolderOpensTheTreeDownToItWithFilesPicturesDateAndHisto
     EXPECT_TRUE(ui.shown.empty());
 }
 
+// Files and sub-folders named in Polish, Hebrew and Georgian read as the
+// file system names them (as in any other program), in the list, the tree
+// and the boxes, and the file commands name each file by its own bytes.
+TEST_F(FrmTreeTest, NamesInPolishHebrewAndGeorgianShowAsTheFileSystemGivesThem)
+{
+    const fs::path epoch = data / "P" / "SITE1" / "DIRECT" / "SRV001";
+    for (const char* name : {"Łódź.TXT", "סכר.TXT", "ჭალა.TXT"})
+        spit(epoch / name, std::string("file ") + name + "\r\n");
+    // Sub-folders of eight bytes at most, as the tree shows them.
+    for (const char* folder : {"Łódź", "סכר", "ჭა"})
+        spit(epoch / folder / "NOTE.TXT", "x\r\n");
+    scan();
+    deskui::frmTree tree;
+    browse(tree);
+    // A file's name upper case in its ASCII letters only, as the list has it.
+    std::set<std::string> files, nodes;
+    auto* list = control<QListWidget>(tree, "lsvFiles");
+    for (int i = 0; i < list->count(); ++i)
+        files.insert(list->item(i)->text().toStdString());
+    for (const char* name : {"ŁóDź.TXT", "סכר.TXT", "ჭალა.TXT"})
+        EXPECT_EQ(files.count(name), 1u) << name << " among " << ::testing::PrintToString(files);
+    for (QTreeWidgetItemIterator it(control<QTreeWidget>(tree, "trvDirectory")); *it; ++it)
+        nodes.insert((*it)->text(0).toStdString());
+    for (const char* folder : {"ŁóDź", "סכר", "ჭა"})
+        EXPECT_EQ(nodes.count(folder), 1u) << folder << " among " << ::testing::PrintToString(nodes);
+
+    ASSERT_TRUE(tree.clickFile("ŁóDź.TXT"));
+    EXPECT_EQ(control<QLabel>(tree, "lblFile")->text().toStdString(), "ŁóDź.TXT");
+    EXPECT_EQ(list->currentItem() ? list->currentItem()->text().toStdString() : "", "ŁóDź.TXT");
+    ui.script = {"D:\\LOCAL\\TEMP\\ŁóDź.TXT"};
+    tree.button(TreeButton::Copy)->click();
+    EXPECT_EQ(slurp(driveD / "LOCAL" / "TEMP" / "ŁóDź.TXT"), "file Łódź.TXT\r\n");
+    EXPECT_EQ(control<QLabel>(tree, "sbrTree_1")->text().toStdString(), "D:\\LOCAL\\TEMP\\ŁóDź.TXT copied");
+
+    for (const char* folder : {"ŁóDź", "סכר", "ჭა"}) {
+        ASSERT_TRUE(tree.clickNode(srv1 + folder + "\\")) << folder;
+        EXPECT_EQ(control<QLabel>(tree, "lblDirectory")->text().toStdString(), srv1 + folder + "\\");
+        ASSERT_EQ(list->count(), 1) << folder;
+        EXPECT_EQ(list->item(0)->text(), "NOTE.TXT");
+    }
+}
+
 // The arrow keys move through folders and files as clicks do: the panes follow.
 TEST_F(FrmTreeTest, ArrowKeysUpdateTheFolderAndFilePanes)
 {

@@ -141,6 +141,8 @@ frmDbUpdate::frmDbUpdate(QWidget* parent)
     placedLabel("lblUpDateFileTitle", "Update File :", this, 265, 60);
     lblUpDateFile = new QLineEdit(this);
     lblUpDateFile->setObjectName("lblUpDateFile");
+    // The update file is found by the name the file system gives it.
+    plat::markNameField(lblUpDateFile);
     lblUpDateFile->setGeometry(265, 80, 230, lblDirectory->sizeHint().height() + 4);
     lblDirectory->setFrameStyle(QFrame::Box | QFrame::Plain);
     cmdBrowse = squareButton("cmdBrowse", style()->standardIcon(QStyle::SP_DirOpenIcon), {}, this, 505, 70, 40);
@@ -358,7 +360,7 @@ void frmDbRetrieve::refresh()
     lblDirectory->setText(toQ(form.lblDirectory));
     mnuPrinter->setEnabled(form.printerSetupEnabled);
     const bool shown = form.outputShown;
-    lblOutputFile->setText(toQ(form.lblOutputFile));
+    lblOutputFile->setText(shownQ(form.lblOutputFile));
     lblOutputFile->setVisible(shown);
     lblOutputFileTitle->setVisible(shown);
     fraOutput->setEnabled(shown);

@@ -83,9 +83,9 @@ void frmOpenInput::refresh()
 {
     const QSignalBlocker block(cmbVersion);
     lblVersion->setText(toQ(form.lblVersion));
-    lblDirectory->setText(toQ(form.lblDirectory));
-    lblPath->setText(toQ(form.lblPath));
-    lblMaster->setText(toQ(form.lblMaster));
+    lblDirectory->setText(shownQ(form.lblDirectory));
+    lblPath->setText(shownQ(form.lblPath));
+    lblMaster->setText(shownQ(form.lblMaster));
     cmbVersion->clear();
     for (const auto& v : form.versions)
         cmbVersion->addItem(toQ(v));

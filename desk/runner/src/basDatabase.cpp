@@ -281,6 +281,8 @@ void DbUpdateForm::Browse()
         request.title = "Open";
         request.flags = 4;
         request.filter = "DBS Files (*.DBS)|*.dbs|All Files (*.*)|*.*";
+        // The file is only read; its name goes into no file of the suite.
+        request.anyLetters = true;
         // The folder of the file already chosen, else that of the last run
         // (its export's), else the folder last chosen in the data tree, else
         // the temporary folder.

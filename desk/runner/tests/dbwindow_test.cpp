@@ -12,10 +12,16 @@
 #include "marlbank.h"
 #include "runnerForms.h"
 #include "kalmor/locales.h"
+#include "kalmor/qtplat.h"
 #include "kalmor/testsupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QGroupBox>
@@ -129,31 +135,78 @@ TEST_F(DbWindowTest, HomeButtonSevenLeadsToAnUpdateOfTheChosenLocation)
 
 // The retrieval screen as the user meets it: the options as loaded, a
 // listing, the reset by an option, and Go Back to the menu.
-// The update file typed into its field, as a user who knows the name does.
-TEST_F(DbWindowTest, AnUpdateFileTypedIntoItsFieldIsTheOneStored)
+// The update file typed or pasted into its field, as a user who knows the
+// name does, with the program's watch on typed letters in force: the field
+// names a file of the file system, so a folder of French, Hebrew and
+// Georgian letters is taken as the file system spells it, and the file is
+// found there.
+TEST_F(DbWindowTest, AnUpdateFileTypedOrPastedIntoItsFieldIsTheOneStored)
 {
-    spit(adjust / "NET.DBS", "12-31-99  BRIDGE    NET1\r\n"
-                             "T7        0.0         0.0         0.0         1011.00000  1021.00000   103.00000  "
-                             "45.5 0.00250 0.00150 0.00300\r\n");
-    deskui::frmDbUpdate u(nullptr);
-    u.show();
-    QTreeWidgetItem* bridge = u.node("DATABASE\\P\\BRIDGE\\");
-    ASSERT_NE(bridge, nullptr);
-    emit formtest::control<QTreeWidget>(u, "trvDirectory")->itemClicked(bridge, 0);
-    formtest::control<QRadioButton>(u, "opt3dim")->click();
-    ASSERT_TRUE(formtest::control<QLineEdit>(u, "lblUpDateFile")->isEnabled() && !formtest::control<QLineEdit>(u, "lblUpDateFile")->isReadOnly());
-    formtest::control<QLineEdit>(u, "lblUpDateFile")->setFocus();
-    for (char c : std::string("D:\\SURV\\ADJUST\\NET.DBS")) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
-        QApplication::sendEvent(formtest::control<QLineEdit>(u, "lblUpDateFile"), &press);
+    plat::QtUi letters;   // refuses, where they are typed, the letters survey files cannot hold
+    const std::string dbs = "12-31-99  BRIDGE    NET1\r\n"
+                            "T7        0.0         0.0         0.0         1011.00000  1021.00000   103.00000  "
+                            "45.5 0.00250 0.00150 0.00300\r\n";
+    spit(adjust / "NET.DBS", dbs);
+    spit(driveD / "KALMOR" / "DOWNLOAD" / "Écluse amont סכר ჭ époque 1" / "NET.DBS", dbs);
+    struct Case {
+        const char* path;   // UTF-8
+        bool pasted;
+    } cases[] = {
+        {"D:\\SURV\\ADJUST\\NET.DBS", false},
+        {"D:\\KALMOR\\DOWNLOAD\\Écluse amont סכר ჭ époque 1\\NET.DBS", false},
+        {"D:\\KALMOR\\DOWNLOAD\\Écluse amont סכר ჭ époque 1\\NET.DBS", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.pasted ? ", pasted" : ", typed"));
+        fs::remove_all(driveD / "COORD" / "BRIDGE");
+        fs::create_directories(driveD / "COORD" / "BRIDGE");
+        WriteCoordNew("D:\\COORD\\BRIDGE\\", "BRIDGE");
+        deskui::frmDbUpdate u(nullptr);
+        u.show();
+        QTreeWidgetItem* bridge = u.node("DATABASE\\P\\BRIDGE\\");
+        ASSERT_NE(bridge, nullptr);
+        emit formtest::control<QTreeWidget>(u, "trvDirectory")->itemClicked(bridge, 0);
+        formtest::control<QRadioButton>(u, "opt3dim")->click();
+        auto* field = formtest::control<QLineEdit>(u, "lblUpDateFile");
+        ASSERT_TRUE(field->isEnabled() && !field->isReadOnly());
+        field->setFocus();
+        // A box refusing letters is read and answered.
+        std::string refused;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                refused += box->windowTitle().toStdString() + ": " + box->text().toStdString();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answer.start(5);
+        const QString path = QString::fromUtf8(c.path);
+        if (c.pasted) {
+            QGuiApplication::clipboard()->setText(path);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QApplication::sendEvent(field, &press);
+        } else {
+            for (const QChar ch : path) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(field, &press);
+            }
+        }
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            ::usleep(2000);
+        }
+        answer.stop();
+        EXPECT_EQ(field->text().toStdString(), c.path);
+        EXPECT_EQ(refused, "");
+        ui.shown.clear();
+        ui.script = {"OK"};
+        formtest::control<QToolButton>(u, "cmdUpdate")->click();
+        EXPECT_EQ(boxes(), std::vector<std::string>{"Update Complete|Update complete"});
+        const auto t7 =
+            marlbank::Databases().Find((driveD / "COORD" / "BRIDGE").string() + "/", marlbank::dbDim3, "T7");
+        ASSERT_TRUE(t7);
+        EXPECT_DOUBLE_EQ(t7->Elevation, 103.0);
     }
-    EXPECT_EQ(formtest::control<QLineEdit>(u, "lblUpDateFile")->text().toStdString(), "D:\\SURV\\ADJUST\\NET.DBS");
-    ui.script = {"OK"};
-    formtest::control<QToolButton>(u, "cmdUpdate")->click();
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Update Complete|Update complete"});
-    const auto t7 = marlbank::Databases().Find((driveD / "COORD" / "BRIDGE").string() + "/", marlbank::dbDim3, "T7");
-    ASSERT_TRUE(t7);
-    EXPECT_DOUBLE_EQ(t7->Elevation, 103.0);
 }
 
 // The arrow keys move the tree's highlight; the highlighted location is the

@@ -1,10 +1,12 @@
 #include "formParts.h"
 
 #include "kalmor/paths.h"
+#include "kalmor/qtplat.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMovie>
@@ -12,6 +14,24 @@
 #include <QToolButton>
 
 namespace deskui {
+
+QListWidgetItem* addNamedItem(QListWidget* list, const std::string& name, const QIcon& icon)
+{
+    auto* item = new QListWidgetItem(icon, plat::shownQ(name), list);
+    item->setData(Qt::UserRole, QByteArray(name.data(), qsizetype(name.size())));
+    return item;
+}
+
+std::string listedName(const QListWidgetItem* item)
+{
+    if (!item)
+        return {};
+    const QVariant kept = item->data(Qt::UserRole);
+    if (!kept.isValid())
+        return plat::fromQ(item->text());
+    const QByteArray name = kept.toByteArray();
+    return std::string(name.constData(), size_t(name.size()));
+}
 
 QToolButton* pictureButton(const char* name, const QIcon& icon, const QString& tip, QWidget* parent)
 {
@@ -107,6 +127,6 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
     return l;
 }
 
-}   // namespace parts
+} // namespace parts
 
-}   // namespace deskui
+} // namespace deskui

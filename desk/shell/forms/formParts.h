@@ -9,6 +9,8 @@
 
 class QAction;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QMenuBar;
 class QToolButton;
@@ -33,6 +35,13 @@ QToolButton* pictureButton(const char* name, const QIcon& icon, const QString& t
 
 // A label with its object name at a place; sized to its text, or to `width`.
 QLabel* placedLabel(const char* name, const QString& text, QWidget* parent, int left, int top, int width = 0);
+
+// A list's entry for a name of the file system (a file's): shown as the
+// file system gives it (shownQ), keeping the name's bytes, which the file
+// commands name the file by (`listedName`).
+QListWidgetItem* addNamedItem(QListWidget* list, const std::string& name, const QIcon& icon = {});
+// The name an entry keeps; its text where it keeps none.
+std::string listedName(const QListWidgetItem* item);
 
 // Shows a clip's picture in a label (a .gif moves); "" stops and hides it.
 void ShowClip(QLabel* label, const std::string& picture);
@@ -59,6 +68,6 @@ QToolButton* button(const char* name, const QIcon& icon, const QString& tip, QWi
 // A label with its object name, for a grid.
 QLabel* label(const char* name, const QString& text, QWidget* parent);
 
-}   // namespace parts
+} // namespace parts
 
-}   // namespace deskui
+} // namespace deskui

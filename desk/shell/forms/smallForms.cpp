@@ -309,12 +309,13 @@ frmMeter::frmMeter(Kind k, const std::string& dataType, QWidget* parent) : QDial
 
 void frmMeter::setFiles(const std::string& from, const std::string& to)
 {
+    // Paths: their names as the file system gives them.
     if (lblFrom)
-        lblFrom->setText(toQ(from));
+        lblFrom->setText(shownQ(from));
     if (lblTo)
-        lblTo->setText(toQ(to));
+        lblTo->setText(shownQ(to));
     if (lblDelete)
-        lblDelete->setText(toQ(from));
+        lblDelete->setText(shownQ(from));
 }
 
 void frmMeter::setMessage(const std::string& text)

@@ -90,6 +90,14 @@ std::string lettersRefusedText(const std::vector<std::string>& letters, bool pas
 // otherwise only where a capital with an accent, "ß" or a small "à".."ô"
 // stands right before one of the signs "¡".."¿" or a control byte.)
 std::string shownText(std::string_view bytes);
+// The letters of a name of the file system that a file of the suite, one
+// byte a character, cannot write as the file system spells them: each
+// letter that shownText reads as a name's letter (two bytes or more), each
+// once in the order they first stand. None: the name's bytes are its text,
+// and a file that names it finds it again.
+std::vector<std::string> nameLettersOfManyBytes(std::string_view name);
+// Letters named in a refusal: "\"Ł\", \"ó\"".
+std::string quotedLetters(const std::vector<std::string>& letters);
 
 // A number field's text as the files keep it. A desktop with a decimal
 // comma gives "," from its keypad's decimal key, so in a number field the

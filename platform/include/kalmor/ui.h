@@ -35,9 +35,9 @@ struct FileDialogRequest {
     // Save: the dialog asks before a file is replaced; false where the caller
     // asks itself, so the user is asked once.
     bool confirmOverwrite = true;
-    // The file is no survey text (a print's PDF): its name may hold any
-    // letter the file system takes, where a survey file's name is refused
-    // the letters its one-byte files cannot hold.
+    // The file's name goes into no survey file (a print's PDF, a file only
+    // read): it may hold any letter the file system takes, where a survey
+    // file's name is refused the letters its one-byte files cannot hold.
     bool anyLetters = false;
 };
 

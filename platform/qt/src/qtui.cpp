@@ -85,7 +85,8 @@ std::string nameFromQ(const QString& s)
 
 namespace {
 
-// A dialog whose file is no survey text: its name takes any letter.
+// A dialog whose file is no survey text, or a field that names a folder or
+// file of the file system: its name takes any letter.
 constexpr const char* kAnyLetters = "kalmorAnyLetters";
 
 QMessageBox::Icon qtIcon(Icon i)
@@ -687,10 +688,13 @@ private:
     }
 
     // A field of a window for a file that is no survey text (a print's
-    // PDF: the print dialog, the dialogs it opens, a file dialog asked so)
-    // names a file the file system holds as it spells it.
+    // PDF: the print dialog, the dialogs it opens, a file dialog asked so,
+    // a folder dialog), or a field marked as naming a folder or file,
+    // names it as the file system spells it.
     static bool takesAnyLetters(const QWidget* w)
     {
+        if (w->property(kAnyLetters).toBool())
+            return true;
         for (const QWidget* at = w->window(); at; at = at->parentWidget() ? at->parentWidget()->window() : nullptr)
             if (at->property(kAnyLetters).toBool())
                 return true;
@@ -894,7 +898,7 @@ std::string QtUi::fileDialog(const FileDialogRequest& r)
         dlg.setProperty(kAnyLetters, true);
     if (!r.fileName.empty()) {
         const size_t cut = r.fileName.find_last_of('\\');
-        dlg.selectFile(toQ(cut == std::string::npos ? r.fileName : r.fileName.substr(cut + 1)));
+        dlg.selectFile(shownQ(cut == std::string::npos ? r.fileName : r.fileName.substr(cut + 1)));
     }
     if (dlg.exec() != QDialog::Accepted)
         return {};
@@ -916,6 +920,8 @@ std::string QtUi::folderDialog(const std::string& title, const std::string& init
     FileDialogRequest r;
     r.initDir = initDir;
     SuiteFileDialog dlg(ownerOf(parent_), toQ(title), nativeDir(startFolder(r)));
+    // A folder chosen is the file system's: it is typed as it is spelt there.
+    dlg.setProperty(kAnyLetters, true);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
@@ -926,6 +932,12 @@ std::string QtUi::folderDialog(const std::string& title, const std::string& init
     if (dir.isEmpty())
         return {};
     return withBackslash(driveForm(dir));
+}
+
+void markNameField(QLineEdit* field)
+{
+    if (field)
+        field->setProperty(kAnyLetters, true);
 }
 
 bool QtUi::printerSetup(int& copies, int& fromPage, int& toPage, const std::string& pdfFile)

@@ -450,6 +450,36 @@ TEST_F(QtDialogs, ChosenPathsComeBackInDriveFormWithTheirBytesIntact)
     EXPECT_EQ(ui.fileDialog(req), "");
 }
 
+// A name proposed in a dialog (the folder tree's Copy proposes the file's
+// own) reads as the file system names it, and taken as proposed it names
+// the file by the same bytes.
+TEST_F(QtDialogs, AProposedNameReadsAndComesBackAsTheFileSystemSpellsIt)
+{
+    app();
+    const std::string folder = "סכר";
+    ASSERT_EQ(::mkdir((root + "/d/" + folder).c_str(), 0777), 0);
+    QtUi ui;
+    std::string shown;
+    whenShown([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        shown = edit->text().toStdString();
+        static_cast<QDialog*>(d)->accept();
+        if (d->isVisible())
+            d->reject();
+    });
+    FileDialogRequest req;
+    req.kind = FileDialogRequest::Save;
+    req.title = "Save As";
+    req.initDir = "D:\\" + folder + "\\";
+    req.fileName = "ŁóDź.TXT";
+    req.filter = "All Files (*.*)|*.*";
+    EXPECT_EQ(ui.fileDialog(req), "D:\\" + folder + "\\ŁóDź.TXT");
+    EXPECT_EQ(shown, "ŁóDź.TXT");
+}
+
 TEST(QtUi, PrinterSetUpGivesCopiesAndPagesOrFalseOnCancel)
 {
     app();
@@ -609,6 +639,63 @@ TEST_F(QtDialogs, AFolderDialogTakesATypedDrivePath)
     EXPECT_EQ(ui.folderDialog("Folder", ""), "D:\\KALMOR\\SIM\\");
 }
 
+// A folder is the file system's: its dialog's field takes the path of a
+// folder whose name holds French, Hebrew and Georgian letters in drive
+// form, typed key by key or pasted, and the drive table leads to it.
+TEST_F(QtDialogs, AFolderDialogTakesAPathOfAnyLettersTypedOrPasted)
+{
+    app();
+    const std::string folder = "Écluse amont סכר ჭ époque 1";
+    writeNative("/d/KALMOR/DOWNLOAD/" + folder + "/ST1.DIR", "x");
+    const QString path = QString::fromUtf8("D:\\KALMOR\\DOWNLOAD\\" + folder);
+    QtUi ui;
+    for (const bool pasted : {false, true}) {
+        // Every box that comes up (a refusal of letters, of a path not
+        // found) is read and answered.
+        std::string boxes;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes += box->windowTitle().toStdString() + ": " + box->text().toStdString() + "\n";
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answer.start(5);
+        QString typed;
+        whenShown([&](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setCompleter(nullptr);
+            edit->setFocus();
+            edit->selectAll();
+            for (const QChar c : pasted ? QString() : path) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(edit, &press);
+            }
+            if (pasted) {
+                QGuiApplication::clipboard()->setText(path);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+                QApplication::sendEvent(edit, &press);
+            }
+            for (int i = 0; i < 20; ++i) {
+                QApplication::processEvents();
+                ::usleep(2000);
+            }
+            typed = edit->text();
+            static_cast<QDialog*>(d)->accept();
+            if (d->isVisible())
+                d->reject();
+        });
+        EXPECT_EQ(ui.folderDialog("Upload Data From ", "D:\\KALMOR\\"), "D:\\KALMOR\\DOWNLOAD\\" + folder + "\\")
+            << pasted;
+        answer.stop();
+        EXPECT_EQ(typed.toStdString(), path.toStdString()) << pasted;
+        EXPECT_EQ(boxes, "") << pasted;
+    }
+}
+
 namespace {
 
 // Keys typed into a widget one by one, as a keyboard sends them ("\b":
@@ -737,13 +824,24 @@ TEST(QtUi, LettersTheFilesCannotHoldAreRefusedWhereTheyAreTypedAndNamed)
         // a paste is refused whole
         {"plain", "Epocha č. 3", "Σκάλα", "Epocha . 3", {"č", "Σ", "κ", "ά", "λ"}},
         {"line", "Bridge ", "Nord Änderung", "Bridge Nord Änderung", {}},
+        // A field naming a folder of the file system takes its letters,
+        // typed and pasted.
+        {"name",
+         "D:\\KALMOR\\DOWNLOAD\\Écluse amont סכר ",
+         "ჭ époque 1",
+         "D:\\KALMOR\\DOWNLOAD\\Écluse amont סכר ჭ époque 1",
+         {}},
+        {"name", "D:\\Łódź\\", "Γέφυρα", "D:\\Łódź\\Γέφυρα", {}},
     };
     for (const Case& c : cases) {
         QWidget window;
         auto* line = new QLineEdit(&window);
         auto* plain = new QPlainTextEdit(&window);
+        const bool name = std::string(c.widget) == "name";
+        if (name)
+            markNameField(line);
         window.show();
-        QWidget* field = std::string(c.widget) == "line" ? static_cast<QWidget*>(line) : plain;
+        QWidget* field = std::string(c.widget) == "plain" ? static_cast<QWidget*>(plain) : line;
         field->setFocus();
         QString boxText;
         int boxes = 0;
@@ -762,7 +860,10 @@ TEST(QtUi, LettersTheFilesCannotHoldAreRefusedWhereTheyAreTypedAndNamed)
             QApplication::processEvents();
         const QString text = field == line ? line->text() : plain->toPlainText();
         EXPECT_EQ(text.toUtf8().toStdString(), c.kept) << c.typed;
-        EXPECT_EQ(latin1ToUtf8(fromQ(text)), c.kept) << "the files hold what the field shows";
+        if (name)
+            EXPECT_EQ(nameFromQ(text), c.kept) << "the path names the folder as the file system spells it";
+        else
+            EXPECT_EQ(latin1ToUtf8(fromQ(text)), c.kept) << "the files hold what the field shows";
         EXPECT_EQ(boxes, c.named.empty() ? 0 : 1) << c.typed;
         for (const char* letter : c.named)
             EXPECT_TRUE(boxText.contains(QString::fromUtf8(letter))) << boxText.toStdString() << " lacks " << letter;

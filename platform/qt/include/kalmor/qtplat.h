@@ -131,6 +131,13 @@ void markNumberField(QLineEdit* field, const std::string& name);
 // The name markNumberField gave `w`; empty when it is no number field.
 std::string numberFieldName(const QWidget* w);
 
+// A field that names a folder or file of the file system (a path typed to
+// find it): the name is the file system's, not text of a survey file, so
+// the field takes any letter the file system holds, typed, pasted or
+// dropped, where every other field refuses the letters its one-byte files
+// cannot hold. Its text goes back to a path by nameFromQ.
+void markNameField(QLineEdit* field);
+
 // The help page of the screen `w` is in (a box or dialog: that of the window
 // it belongs to), from the program's table; "" when the program has none.
 std::string screenHelpPageOf(const QWidget* w);
