@@ -231,16 +231,16 @@ protected:
 
     // `step` as user `uid` of the team, with a Windows directory of its own
     // mapping the same drives.
-    std::string as(unsigned uid, const std::function<std::string()>& step)
+    std::string as(unsigned uid, const std::function<std::string()>& step, unsigned gid = kTeam)
     {
         const fs::path own = root / ("windows-" + std::to_string(uid));
         if (!fs::exists(own)) {
             fs::create_directories(own);
             spit(own / "drives.ini", slurp(windows / "drives.ini"));
-            EXPECT_EQ(::chown(own.c_str(), uid, kTeam), 0);
-            EXPECT_EQ(::chown((own / "drives.ini").c_str(), uid, kTeam), 0);
+            EXPECT_EQ(::chown(own.c_str(), uid, gid), 0);
+            EXPECT_EQ(::chown((own / "drives.ini").c_str(), uid, gid), 0);
         }
-        const testsupport::StepAnswer answer = testsupport::runAsUser(uid, kTeam, 002, [&](std::string& said) {
+        const testsupport::StepAnswer answer = testsupport::runAsUser(uid, gid, 002, [&](std::string& said) {
             ::setenv("KALMOR_WINDIR", own.c_str(), 1);
             plat::reloadDrives();
             try {
@@ -303,6 +303,27 @@ TEST_P(TeamRunOutcome, ARefusedRunIsKnownToEveryUserOfTheFolder)
     }
     for (unsigned uid : {surveyor, coworker})
         expectNothingInTheSettings(root / ("windows-" + std::to_string(uid)));
+    EXPECT_FALSE(fs::exists(native / "NET.OUT.FAILED"));
+
+    // A user outside the team reads the folder and may not write to it:
+    // his refused run cannot leave its note and says so, and the exports
+    // of his session refuse the listing all the same.
+    driverRuns(false);
+    const std::string outside = as(
+        testsupport::kAnotherUser,
+        [&] {
+            const std::string box = runForm();
+            return box + "\n" + exports();
+        },
+        testsupport::kAnotherUser);
+    const std::string unkept =
+        "Tarn Error The failure could not be noted beside the listing (file " + folder + "NET.OUT.FAILED: ";
+    EXPECT_EQ(outside.rfind(unkept, 0), 0u) << outside;
+    EXPECT_NE(outside.find("): this session's exports refuse the listing, other users' and later sessions' do not "
+                           "know.\n" +
+                           refusedAll()),
+              std::string::npos)
+        << outside;
     EXPECT_FALSE(fs::exists(native / "NET.OUT.FAILED"));
 }
 
