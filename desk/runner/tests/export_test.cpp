@@ -628,24 +628,14 @@ TEST_F(PlaneHeightExport, APointOfNoGivenHeightIsLeftOutNamed)
     ASSERT_EQ(listed.points.size(), 5u);
     const std::string held = "\nThe run was a plane run: the file's heights are those its input gave, which the run "
                              "held.\nT5 is left out: neither the run's input nor the point database gives its height.";
-    struct File {
-        desk::Export e;
-        const char* ext;
-        const char* says;
-        exchange::Contents (*read)(const std::vector<std::string>&, std::size_t);
-    };
-    const File files[] = {{desk::Export::Xyz, "XYZ", "Xyz", exchange::readXyz},
-                          {desk::Export::Inu, "INU", "Vetch Inu", exchange::readInu},
-                          {desk::Export::Sta, "STA", "Sta", exchange::readSta},
-                          {desk::Export::Zemo, "TRG", "Zemo Trg", exchange::readTrg}};
-    for (const File& f : files) {
+    for (const HeightFile& f : kHeightFiles) {
         SCOPED_TRACE(f.ext);
-        const exchange::Contents read = f.read(lines(exported(form, f.e, f.ext, f.says)), 8);
+        const exchange::Contents read = f.read(lines(exported(form, f.entry, f.ext, f.says)), 8);
         ASSERT_FALSE(read.refused) << read.refused->why;
         // The three sightings of T5 (its directions) go with it.
         EXPECT_EQ(boxes(), std::vector<std::string>{
                                std::string("Finished|") + f.says + " file D:\\OUT\\NET." + f.ext + " completed." +
-                               held + (f.e == desk::Export::Zemo ? "  So are the 3 sightings that name it." : "")});
+                               held + (f.entry == desk::Export::Zemo ? "  So are the 3 sightings that name it." : "")});
         std::vector<exchange::Point> entries = read.stations;
         entries.insert(entries.end(), read.points.begin(), read.points.end());
         ASSERT_EQ(entries.size(), 3u + 4u);   // the stations, T1 to T4
@@ -654,7 +644,7 @@ TEST_F(PlaneHeightExport, APointOfNoGivenHeightIsLeftOutNamed)
         for (const auto* rows : {&read.directions, &read.distances, &read.heightDiffs})
             for (const exchange::Pair& p : *rows)
                 EXPECT_TRUE(p.from != "T5" && p.to != "T5") << p.from << " " << p.to;
-        if (f.e == desk::Export::Zemo)
+        if (f.entry == desk::Export::Zemo)
             EXPECT_EQ(read.directions.size(), listed.rows.at("horizontal direction residuals").size() - 3);
     }
 

@@ -5,7 +5,7 @@
 // holds the targets in the plane. Its exports carry the heights the input
 // gave, a station's height the point database holds, and leave out, naming
 // it, a station whose height nobody gave; each file read back by its
-// layout's reader.
+// layout's reader, under a desktop language of decimal commas.
 #include "engineListing.h"
 
 #include "DataTree.h"
@@ -14,6 +14,7 @@
 #include "marlbank.h"
 
 #include "formats/exchange.h"
+#include "kalmor/locales.h"
 
 #include <cmath>
 #include <map>
@@ -153,6 +154,9 @@ TEST_F(PlaneRunExport, StationsTakeTheDatabasesHeightOrAreLeftOutNamed)
         ASSERT_NE(inp.find("S1\r\n"), std::string::npos) << inp;
         ASSERT_NE(inp.find("T1 "), std::string::npos) << inp;
 
+        // The run and its exports on a desktop of decimal commas, as a
+        // surveyor in France has it.
+        testsupport::DesktopLanguage french("fr_FR.UTF-8");
         desk::TarnForm form;
         form.Load();
         form.SetInput(inputPath);
@@ -203,21 +207,11 @@ TEST_F(PlaneRunExport, StationsTakeTheDatabasesHeightOrAreLeftOutNamed)
             }
             EXPECT_EQ(names, all) << file;
         };
-        struct File {
-            desk::Export e;
-            const char* ext;
-            const char* kind;
-            exchange::Contents (*read)(const std::vector<std::string>&, std::size_t);
-        };
-        const File files[] = {{desk::Export::Xyz, "XYZ", "Xyz", exchange::readXyz},
-                              {desk::Export::Inu, "INU", "Vetch Inu", exchange::readInu},
-                              {desk::Export::Sta, "STA", "Sta", exchange::readSta},
-                              {desk::Export::Zemo, "TRG", "Zemo Trg", exchange::readTrg}};
-        for (const File& f : files) {
+        for (const HeightFile& f : kHeightFiles) {
             SCOPED_TRACE(f.ext);
-            const auto [box, text] = exported(form, folder, native, f.e, f.ext);
-            const bool trg = f.e == desk::Export::Zemo;
-            EXPECT_EQ(box, std::string("Finished|") + f.kind + " file " + folder + "PLANE." + f.ext + " completed." +
+            const auto [box, text] = exported(form, folder, native, f.entry, f.ext);
+            const bool trg = f.entry == desk::Export::Zemo;
+            EXPECT_EQ(box, std::string("Finished|") + f.says + " file " + folder + "PLANE." + f.ext + " completed." +
                                says + leftOut + (trg ? rowsLeft : ""));
             ASSERT_FALSE(text.empty());
             const exchange::Contents read = f.read(text, 8);
@@ -225,7 +219,7 @@ TEST_F(PlaneRunExport, StationsTakeTheDatabasesHeightOrAreLeftOutNamed)
             std::vector<exchange::Point> entries = read.stations;
             entries.insert(entries.end(), read.points.begin(), read.points.end());
             expectHeights(entries, f.ext);
-            if (f.e == desk::Export::Sta || trg)
+            if (f.entry == desk::Export::Sta || trg)
                 EXPECT_EQ(read.stations.size(), kept.size());
             if (trg) {
                 // Every sighting between two points the file carries: each
