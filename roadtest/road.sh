@@ -178,5 +178,28 @@ awk '
         exit bad }
 ' "$here/road/bridge-north.xyz" <(tr -d '\r' <"$home/plane-retrieval.OUT") ||
   fail "the retrieval after the plane update does not keep the stored heights"
+# Its coordinate file, before the 3-D update, holds the pillars alone, at
+# the heights the input gave (the planned ones); its target file, after
+# it, holds every station and point, the pillars at the input's heights and
+# the others at the update file's (the point database's newest), and the
+# stations' sightings of the ten points.
+tr -d '\r' <"$plane/PLANE.XYZ" | awk 'NR > 11' | awk '
+  NR == FNR { if ($0 !~ /^#/ && NF == 5) z[$1] = $4; next }
+  { n++; if ($1 !~ /^C[1-4]$/ || ($4 - z[$1])^2 > 1e-11) { print "in the file: " $0; bad = 1 } }
+  END { if (n != 4) { print n " points"; bad = 1 } exit bad }
+' "$here/road/bridge-north.xyz" - || fail "the plane run's coordinate file is not the pillars at their heights"
+awk '
+  FILENAME == ARGV[1] { if ($0 !~ /^#/ && NF == 5) planned[$1] = $4; next }
+  FILENAME == ARGV[2] { if (FNR > 1) stored[$1] = $7; next }
+  $1 == "THEO" || $1 == "POINT" {
+    z = $1 == "THEO" ? $9 : $7; n++
+    if ($2 ~ /^C[1-4]$/) { if ((z - planned[$2])^2 > 1e-11) { print $2 " at " z ", planned " planned[$2]; bad = 1 } }
+    else if (!($2 in stored) || z != stored[$2]) { print $2 " at " z ", stored " stored[$2]; bad = 1 }
+  }
+  $1 == "PDIR" { pdir++; if ($2 !~ /^ST[12]$/) { print "a sighting from " $2; bad = 1 } }
+  END { if (n != 12 || pdir < 20) { print n " stations and points, " pdir " directions"; bad = 1 } exit bad }
+' "$here/road/bridge-north.xyz" <(tr -d '\r' <"$north/ADJUST/NET1/NET.DBS") <(tr -d '\r' <"$plane/PLANE.TRG") ||
+  fail "the plane run's target file does not take the stored heights"
 echo "road.sh: the plane run: its dimension reached the run; its update refused, the stored heights kept"
+echo "road.sh: the plane run's files: the pillars alone before the 3-D update, every point after it"
 echo "road.sh: the road is walked; exports, database and PDF checked"

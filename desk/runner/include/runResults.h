@@ -188,6 +188,13 @@ std::string ReadStopReason(const std::string& listingPath);
 bool ReadInputHeader(const std::string& folder, const std::string& fileName, std::string& project,
                      std::string& task, std::string& runDate);
 
+// Leaves out of `results` the stations and points of the names given (as
+// listed) and every residual row that names a point no longer in it: a
+// plane run's point of no known height, which a file that must carry a
+// height does without. Gives the number of rows left out of the kinds the
+// .TRG carries (horizontal directions, distances, height differences).
+size_t LeaveOutPoints(OutputResults& results, const std::vector<std::string>& listedNames);
+
 // Why an exchange file cannot carry the run's names, as the export's box
 // says it ("... Nothing was written."); empty when it can. The files carry
 // names in upper case, so names that differ only in letter case would

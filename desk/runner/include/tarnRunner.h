@@ -67,6 +67,17 @@ std::string& DriverLibrary();
 // folder's Programs\ unless set otherwise (tests).
 std::string& SuiteProgramFolder();
 
+// A run's outcome belongs to its input and listing: a failed run leaves a
+// note beside its listing, named after it ("NET.OUT.FAILED"), saying which
+// run failed and why, and the next successful run takes it away (or, where
+// it may not, empties it). While a note that is not empty is there, the
+// listing is an earlier run's and no export takes it; so for every user
+// who reads the folder, whatever the folder's name.
+std::string FailedRunNote(const std::string& listing);
+// Whether the last run of the listing's input failed: its note says so, or
+// it failed in this session where its note could not be written.
+bool LastRunFailed(const std::string& listing);
+
 // The folder of the last run's listing in this session, where its exports
 // are proposed; empty before the first run.
 std::string& LastRunFolder();

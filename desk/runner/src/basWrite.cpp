@@ -183,6 +183,35 @@ std::string TrgText(const OutputResults& r)
     return out;
 }
 
+size_t LeaveOutPoints(OutputResults& r, const std::vector<std::string>& listedNames)
+{
+    const auto named = [&](const OutputPoint& p) {
+        const std::string& listed = p.Listed.empty() ? p.Name : p.Listed;
+        return std::find(listedNames.begin(), listedNames.end(), listed) != listedNames.end();
+    };
+    for (auto* list : {&r.Stations, &r.Points})
+        list->erase(std::remove_if(list->begin(), list->end(), named), list->end());
+    // A row is a sighting between two entries of the file: one that names
+    // an entry left out has nothing to join.
+    const auto kept = [&](const PointName& name) {
+        for (const auto* list : {&r.Stations, &r.Points})
+            for (const OutputPoint& p : *list)
+                if (p.Name == name)
+                    return true;
+        return false;
+    };
+    size_t left = 0;
+    for (auto* rows : {&r.HorDirections, &r.VerDirections, &r.Distances, &r.HeightDiffs}) {
+        const size_t before = rows->size();
+        rows->erase(std::remove_if(rows->begin(), rows->end(),
+                                   [&](const OutputPair& row) { return !kept(row.From) || !kept(row.To); }),
+                    rows->end());
+        if (rows != &r.VerDirections)   // the .TRG carries no vertical directions
+            left += before - rows->size();
+    }
+    return left;
+}
+
 bool WriteDbsFile(const std::string& folder, const std::string& fileName, const OutputResults& results,
                   const std::string& location, const std::string& survey)
 {

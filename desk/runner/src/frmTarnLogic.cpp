@@ -10,17 +10,23 @@
 #include "deskShell.h"
 #include "kalmor/errors.h"
 #include "kalmor/fileset.h"
+#include "kalmor/fs.h"
 #include "kalmor/format.h"
 #include "kalmor/paths.h"
 #include "kalmor/process.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
+#include "marlbank.h"
 #include "runResults.h"
 #include "runnames.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -77,21 +83,85 @@ std::optional<std::pair<std::uintmax_t, std::filesystem::file_time_type>> Listin
     return std::make_pair(size, time);
 }
 
-// The listings whose input's last run failed, kept over sessions: until a
-// run of the input succeeds, the listing is an earlier run's and no export
-// takes it for the input's results.
-const char* const kFailedRuns = "Failed Runs";
-
-void NoteRunFailed(const std::string& listing, bool failed)
+// The listings of this session whose note could not be written: their
+// exports are refused here all the same.
+std::set<std::string>& unnotedFailures()
 {
-    if (failed || !ReadINI(kIni, kFailedRuns, listing).empty())
-        WriteINI(kIni, kFailedRuns, listing, failed ? "1" : "");
+    static std::set<std::string> listings;
+    return listings;
+}
+
+// Keeps the outcome of a run with its listing, where every user who reads
+// the folder finds it, whatever the folder is called: a failed run leaves
+// its note beside the listing (its words `said`), a successful one takes
+// it away. Empty when that was done, else why not (the platform's words).
+std::string NoteRunOutcome(const std::string& input, const std::string& listing, bool failed, const std::string& said)
+{
+    const std::string note = FailedRunNote(listing);
+    const std::string key = plat::upper(listing);
+    try {
+        if (failed) {
+            unnotedFailures().insert(key);
+            // Without a listing no export takes anything: there is nothing
+            // to note (and a listing whose name the system refuses leaves
+            // no place for a note either).
+            if (!plat::exists(listing))
+                return {};
+            const plat::DateTime now = plat::localNow();
+            std::string text = "The last run of " + input + " failed: its listing " + listing +
+                               " is of an earlier run, and no export takes it.\r\n" + "Run on " +
+                               plat::formatDateTime(now, "MM/dd/yyyy") + " at " +
+                               plat::formatDateTime(now, "HH:mm:ss") + ".\r\n";
+            for (const std::string& line : LogLines(said.c_str()))
+                text += line + "\r\n";
+            try {
+                plat::writeFileAtomic(note, text);
+            } catch (const plat::RtError&) {
+                // Another user's note that may not be replaced (a folder
+                // with the sticky bit) says the same: the last run failed.
+                if (!plat::exists(note) || plat::fileSize(note) == 0)
+                    throw;
+            }
+            unnotedFailures().erase(key);
+        } else {
+            unnotedFailures().erase(key);
+            if (!plat::exists(note))
+                return {};
+            try {
+                plat::removeFile(note);
+            } catch (const plat::RtError&) {
+                // Where it may not be taken away (another user's note in a
+                // folder with the sticky bit), it is emptied: an empty note
+                // records no failure.
+                plat::writeFileAtomic(note, "");
+            }
+        }
+    } catch (const plat::RtError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+} // namespace
+
+std::string FailedRunNote(const std::string& listing)
+{
+    return listing + ".FAILED";
 }
 
 bool LastRunFailed(const std::string& listing)
 {
-    return !ReadINI(kIni, kFailedRuns, listing).empty();
+    if (unnotedFailures().count(plat::upper(listing)))
+        return true;
+    const std::string note = FailedRunNote(listing);
+    try {
+        return plat::exists(note) && plat::fileSize(note) > 0;
+    } catch (const plat::RtError&) {
+        return true;   // a note there that cannot be looked at is not cleared
+    }
 }
+
+namespace {
 
 // The run's library names the file it could not write by its native path
 // ("cannot write /home/.../NET.out: ..."); the user knows it by its drive
@@ -480,7 +550,6 @@ int TarnForm::Run()
         }
     }
     const bool succeeded = result == 0 && !watch.methodFailed && stopped.empty();
-    Step("frmTarn-cmdTarn", [&] { NoteRunFailed(listing, !succeeded); });
     if (succeeded) {
         animation({});
         // What the statistics say, as the listing says it, so that a failed
@@ -494,6 +563,10 @@ int TarnForm::Run()
             Log(line);
             text += "\n" + line;
         }
+        const std::string unkept = NoteRunOutcome(input, listing, false, {});
+        if (!unkept.empty())
+            text += "\n\nThe note of an earlier failed run beside the listing could not be taken away (" + unkept +
+                    "): the exports refuse this run's listing until it is.";
         tell(text, "Tarn Successful", plat::Icon::Information);
     } else {
         animation({});
@@ -518,7 +591,12 @@ int TarnForm::Run()
             if (!noted.empty() && why.find(noted) == std::string::npos)
                 why += (why.empty() ? "" : "\n") + noted;
         }
-        tell(why.empty() ? text : text + "\n" + why, "Tarn Error", plat::Icon::Information);
+        text = why.empty() ? text : text + "\n" + why;
+        const std::string unkept = NoteRunOutcome(input, listing, true, text);
+        if (!unkept.empty())
+            text += "\n\nThe failure could not be noted beside the listing (" + unkept +
+                    "): this session's exports refuse the listing, other users' and later sessions' do not know.";
+        tell(text, "Tarn Error", plat::Icon::Information);
     }
     finish();
     return result;
@@ -721,6 +799,82 @@ const ExportKind& KindOf(Export e)
     return kinds[static_cast<int>(e)];
 }
 
+// The location and survey that name a listing's folder in the update
+// file's header: the folder's components two before the last and the
+// last, when it has more than two; none otherwise.
+void FolderLocation(const std::string& folder, std::string& location, std::string& survey)
+{
+    std::vector<std::string> parts;
+    const int n = SplitPathParts(folder, parts);
+    if (n > 2) {
+        location = parts[static_cast<size_t>(n - 2)];
+        survey = parts[static_cast<size_t>(n)];
+    }
+}
+
+// Names as a box lists them: "T1", "T1 and T2", "T1, T2 and T3".
+std::string NamesText(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += std::string(i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+// The heights the point database of the listing's location holds for the
+// entries of the names (as listed) whose height a plane run's input does
+// not give: a benchmark's, else a 3-D point's, each its newest record, as
+// the input builder takes them. Sets them in `r` and gives the names set.
+// A location without a database gives none; `unread` gets why a database
+// that is there could not be read.
+std::vector<std::string> TakeStoredHeights(OutputResults& r, const std::vector<std::string>& lacking,
+                                           const std::string& location, std::string& unread)
+{
+    if (lacking.empty() || location.empty() || gCoordPath.empty())
+        return {};
+    std::string native;
+    try {
+        native = plat::toNative(gCoordPath + location + "\\");
+    } catch (const plat::RtError&) {
+        return {};
+    }
+    // The database holds names of up to 8 characters, each once.
+    std::vector<std::string> asked{""};
+    for (const std::string& n : lacking) {
+        const std::string key = plat::upper(plat::trim(n));
+        if (!key.empty() && key.size() <= 8 && std::find(asked.begin() + 1, asked.end(), key) == asked.end())
+            asked.push_back(key);
+    }
+    asked[0] = std::to_string(asked.size() - 1);
+    std::map<std::string, double> held;
+    for (const marlbank::Dimension kind : {marlbank::dbDim3, marlbank::dbDim1}) {
+        try {
+            marlbank::Databases db;
+            std::vector<std::string> notFound;
+            db.FindList(native, kind, asked, notFound);
+            for (const marlbank::DBRecordPtr& record : db)
+                if (std::isfinite(record->Elevation))
+                    held[plat::upper(plat::trim(record->PointName))] = record->Elevation;
+        } catch (const marlbank::DbError& error) {
+            // No database of the kind there: it holds nothing.
+            if (error.number() != plat::ErrFileNotFound && error.number() != plat::ErrPathNotFound && unread.empty())
+                unread = toRtError(std::current_exception()).what();
+        }
+    }
+    std::vector<std::string> set;
+    for (auto* list : {&r.Stations, &r.Points})
+        for (OutputPoint& p : *list) {
+            const std::string& listed = p.Listed.empty() ? p.Name : p.Listed;
+            const auto found = held.find(plat::upper(plat::trim(p.Name)));
+            if (found == held.end() || std::find(lacking.begin(), lacking.end(), listed) == lacking.end())
+                continue;
+            p.Z = found->second;
+            if (std::find(set.begin(), set.end(), listed) == set.end())
+                set.push_back(listed);
+        }
+    return set;
+}
+
 } // namespace
 
 int TarnForm::ExportFile(Export e)
@@ -747,13 +901,8 @@ int TarnForm::ExportFile(Export e)
         std::string folder, name;
         SplitPath(listing, folder, name);
         std::string location, survey;
+        FolderLocation(folder, location, survey);
         if (e == Export::Dbs) {
-            std::vector<std::string> parts;
-            const int n = SplitPathParts(folder, parts);
-            if (n > 2) {
-                location = parts[static_cast<size_t>(n - 2)];
-                survey = parts[static_cast<size_t>(n)];
-            }
             // The update reads the header by its columns: a folder name it
             // would read back otherwise is refused before anything is asked
             // or written.
@@ -801,8 +950,11 @@ int TarnForm::ExportFile(Export e)
         }
         // A plane run's heights and a levelling run's positions are those
         // its input held; the update file marks them absent instead, for the
-        // point database keeps adjusted points only. A value the input does
-        // not give is no 0: the file is refused.
+        // point database keeps adjusted points only. A position the input
+        // does not give is no 0: the file is refused. A height it does not
+        // give is the point database's where it holds one; else the point
+        // is left out, and named, for no file carries a height nobody gave.
+        std::string heights;   // the "completed" box's words on a plane run's heights
         if (e != Export::Dbs && (results.Plane || results.Levelling)) {
             const char* values = results.Plane ? "heights" : "positions";
             std::vector<std::string> lacking;
@@ -814,15 +966,48 @@ int TarnForm::ExportFile(Export e)
                      results.Plane ? "No Heights" : "No Positions", plat::Icon::Exclamation);
                 return;
             }
-            if (!lacking.empty()) {
-                std::string names;
-                for (size_t i = 0; i < lacking.size(); ++i)
-                    names += std::string(i == 0 ? "" : i + 1 == lacking.size() ? " and " : ", ") + lacking[i];
-                tell(std::string("The run was a ") + (results.Plane ? "plane" : "levelling") + " run: its " + values +
-                         " are its input's, which gives none for " + names + ".  The file would carry " +
-                         (results.Plane ? "a height" : "a position") + " of 0.  Nothing was written.",
-                     results.Plane ? "No Heights" : "No Positions", plat::Icon::Exclamation);
+            if (results.Levelling && !lacking.empty()) {
+                tell("The run was a levelling run: its positions are its input's, which gives none for " +
+                         NamesText(lacking) + ".  The file would carry a position of 0.  Nothing was written.",
+                     "No Positions", plat::Icon::Exclamation);
                 return;
+            }
+            if (results.Plane) {
+                std::string unread;
+                const std::vector<std::string> stored = TakeStoredHeights(results, lacking, location, unread);
+                std::vector<std::string> left;
+                for (const std::string& n : lacking)
+                    if (std::find(stored.begin(), stored.end(), n) == stored.end())
+                        left.push_back(n);
+                const size_t rowsLeft = LeaveOutPoints(results, left);
+                if (results.Stations.empty() && results.Points.empty()) {
+                    tell("The run was a plane run: neither its input nor the point database gives a height for "
+                         "any of its points (" +
+                             NamesText(left) + ").  Nothing was written.",
+                         "No Heights", plat::Icon::Exclamation);
+                    return;
+                }
+                heights = "\nThe run was a plane run: the file's heights are those its input gave, which the run "
+                          "held";
+                if (stored.empty())
+                    heights += ".";
+                else
+                    heights += "; for " + NamesText(stored) + ", of which it gave none, " +
+                               (stored.size() == 1 ? "that" : "those") + " the point database holds for the location " +
+                               location + ".";
+                if (!left.empty()) {
+                    heights += "\n" + NamesText(left) + (left.size() == 1 ? " is" : " are") +
+                               " left out: neither the run's input nor the point database gives " +
+                               (left.size() == 1 ? "its height." : "their heights.");
+                    if (!unread.empty())
+                        heights +=
+                            "  The point database of the location " + location + " could not be read: " + unread + ".";
+                    if (e == Export::Zemo && rowsLeft > 0)
+                        heights += rowsLeft == 1 ? std::string("  So is the sighting that names ") +
+                                                       (left.size() == 1 ? "it." : "one of them.")
+                                                 : "  So are the " + std::to_string(rowsLeft) +
+                                                       " sightings that name " + (left.size() == 1 ? "it." : "them.");
+                }
             }
         }
         plat::FileDialogRequest request;
@@ -870,7 +1055,7 @@ int TarnForm::ExportFile(Export e)
             done += "\nThe run had no statistics: the file's standard deviations" +
                     std::string(e == Export::Dbs ? " and ellipses" : "") + " are zero.";
         if (e != Export::Dbs && results.Plane)
-            done += "\nThe run was a plane run: the file's heights are those its input gave, which the run held.";
+            done += heights;
         if (e != Export::Dbs && results.Levelling)
             done += "\nThe run was a levelling run: the file's positions are those its input gave, which the run "
                     "held.";

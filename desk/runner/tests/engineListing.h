@@ -479,6 +479,19 @@ inline ListedRun readListing(const std::string& text, int dim, const std::vector
     return run;
 }
 
+// The four exports that carry a plane run's heights, each with its entry,
+// the word its "Finished" box begins with and its layout's reader.
+struct HeightFile {
+    desk::Export entry;
+    const char* ext;
+    const char* says;
+    exchange::Contents (*read)(const std::vector<std::string>&, std::size_t);
+};
+inline const HeightFile kHeightFiles[] = {{desk::Export::Xyz, "XYZ", "Xyz", exchange::readXyz},
+                                          {desk::Export::Inu, "INU", "Vetch Inu", exchange::readInu},
+                                          {desk::Export::Sta, "STA", "Sta", exchange::readSta},
+                                          {desk::Export::Zemo, "TRG", "Zemo Trg", exchange::readTrg}};
+
 // ---- a run as the runner makes it ---------------------------------------------------
 
 // The runner's sandbox with the real driver, and the network's input and

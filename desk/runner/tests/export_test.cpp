@@ -596,11 +596,12 @@ TEST_F(FailedRunExport, AfterAFailedRunTheEarlierListingIsNotExported)
 
 // A plane run's files carry the heights its input gave, and say so; a
 // target the input gives no height (it has no coordinates and no distance)
-// is named and no file but the update file is written: none carries a
-// height of 0 the run never had.
+// and the point database does not hold (there is none) is left out of each
+// file and named, with the sightings that name it in the target file: none
+// carries a height of 0 the run never had, and none is refused.
 class PlaneHeightExport : public EngineExport {};
 
-TEST_F(PlaneHeightExport, AHeightTheInputDoesNotGiveIsRefusedNamingThePoint)
+TEST_F(PlaneHeightExport, APointOfNoGivenHeightIsLeftOutNamed)
 {
     lay(kNetworks[2]);
     // T5 without coordinates and without distances: its height reduces
@@ -621,21 +622,36 @@ TEST_F(PlaneHeightExport, AHeightTheInputDoesNotGiveIsRefusedNamingThePoint)
     desk::TarnForm form;
     form.Load();
     form.SetInput(input);
-    ASSERT_FALSE(run(form, 1).empty());
-    for (desk::Export e : {desk::Export::Xyz, desk::Export::Inu, desk::Export::Zemo, desk::Export::Sta}) {
-        SCOPED_TRACE(desk::ExportName(e));
-        ui.shown.clear();
-        ui.script = {"OK"};
-        EXPECT_EQ(form.ExportFile(e), -1);
-        EXPECT_EQ(boxes(), std::vector<std::string>{"No Heights|The run was a plane run: its heights are its input's, "
-                                                    "which gives none for T5.  The file would carry a height of 0.  "
-                                                    "Nothing was written."});
+    const std::string text = run(form, 1);
+    ASSERT_FALSE(text.empty());
+    const ListedRun listed = readListing(text, 2);
+    ASSERT_EQ(listed.points.size(), 5u);
+    const std::string held = "\nThe run was a plane run: the file's heights are those its input gave, which the run "
+                             "held.\nT5 is left out: neither the run's input nor the point database gives its height.";
+    for (const HeightFile& f : kHeightFiles) {
+        SCOPED_TRACE(f.ext);
+        const exchange::Contents read = f.read(lines(exported(form, f.entry, f.ext, f.says)), 8);
+        ASSERT_FALSE(read.refused) << read.refused->why;
+        // The three sightings of T5 (its directions) go with it.
+        EXPECT_EQ(boxes(), std::vector<std::string>{
+                               std::string("Finished|") + f.says + " file D:\\OUT\\NET." + f.ext + " completed." +
+                               held + (f.entry == desk::Export::Zemo ? "  So are the 3 sightings that name it." : "")});
+        std::vector<exchange::Point> entries = read.stations;
+        entries.insert(entries.end(), read.points.begin(), read.points.end());
+        ASSERT_EQ(entries.size(), 3u + 4u);   // the stations, T1 to T4
+        for (const exchange::Point& p : entries)
+            EXPECT_NE(p.name, "T5");
+        for (const auto* rows : {&read.directions, &read.distances, &read.heightDiffs})
+            for (const exchange::Pair& p : *rows)
+                EXPECT_TRUE(p.from != "T5" && p.to != "T5") << p.from << " " << p.to;
+        if (f.entry == desk::Export::Zemo)
+            EXPECT_EQ(read.directions.size(), listed.rows.at("horizontal direction residuals").size() - 3);
     }
-    EXPECT_TRUE(fs::is_empty(out));
 
     // With its height the files carry it, and say whence.
     lay(kNetworks[2]);
     ASSERT_FALSE(run(form, 1).empty());
+    fs::remove(out / "NET.XYZ");
     ui.shown.clear();
     ui.script = {"D:\\OUT\\NET.XYZ", "OK"};
     EXPECT_EQ(form.ExportFile(desk::Export::Xyz), 0);

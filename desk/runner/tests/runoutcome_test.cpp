@@ -1,0 +1,335 @@
+// A run's outcome belongs to its input and listing: the note a failed run
+// leaves beside its listing makes every export refuse the listing an
+// earlier run left, for every user who reads the folder and in a folder of
+// any name, until a run of the input succeeds again.
+#include "runnerFixture.h"
+
+#include "basGeneral.h"
+#include "listingFixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace runnertest;
+using namespace listingfixture;
+
+namespace {
+
+// The team works with umask 002 (group-writable files). The platform takes
+// the process's umask once, at its first write, and the steps of the
+// users who are not root are this process's children: it is set before
+// anything is written.
+[[maybe_unused]] const ::mode_t kTeamUmask = ::umask(002);
+
+// What the stand-in's listing holds: two stations, two points, sightings.
+std::string standinListing()
+{
+    return heading() + station("S1", 0.001, 0.002, 0.003, 1000, 2000, 100, false) +
+           station("S2", -0.01, 0.02, -0.03, 1100.5, 2050.25, 101.125, false) + kEmpty +
+           point3("P1", 1010.123, 1020.456, 102.5) + point3("P2", 1012.5, 1012.25, 98.75) + kEmpty + kPass + kEmpty +
+           rows("distance residuals", {{"S1", "P1"}, {"S2", "P2"}}) +
+           rows("horizontal direction residuals", {{"S1", "P1"}, {"S2", "P2"}});
+}
+
+struct Kind {
+    desk::Export entry;
+    const char* ext;
+    const char* says;
+};
+const Kind kKinds[] = {{desk::Export::Dbs, "DBS", "Dbs"},
+                       {desk::Export::Xyz, "XYZ", "Xyz"},
+                       {desk::Export::Inu, "INU", "Vetch Inu"},
+                       {desk::Export::Sta, "STA", "Sta"},
+                       {desk::Export::Zemo, "TRG", "Zemo Trg"}};
+
+// Answers the save dialog with `path` whenever it is shown.
+struct SavingUi : plat::ScriptedUi {
+    std::string path;
+    std::string fileDialog(const plat::FileDialogRequest& request) override
+    {
+        script.push_front(path);
+        return ScriptedUi::fileDialog(request);
+    }
+};
+
+class RunOutcome : public RunnerTest {
+protected:
+    // The run's folder (drive form, ending with "\") and its input.
+    std::string folder, inputPath;
+    fs::path native;
+
+    void SetUp() override
+    {
+        RunnerTest::SetUp();
+        // Users who are not root reach the sandbox, its stand-in's control
+        // file and its canned listing.
+        ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    }
+
+    void layRun(const std::string& name)
+    {
+        native = driveD / "SURV" / name;
+        fs::create_directories(native);
+        folder = "D:\\SURV\\" + name + "\\";
+        inputPath = folder + "NET.INP";
+        spit(native / "NET.INP", "TITLE LINE\r\n\r\n  PROJECT = NET1\r\n     TASK = ALIGN\r\n\r\n");
+    }
+
+    // A run as the runner makes it, by a new form (a new session): the
+    // title of its box.
+    std::string run(bool succeeds)
+    {
+        driverRuns(succeeds);
+        return runForm();
+    }
+    // What the stand-in driver does at the next run.
+    void driverRuns(bool succeeds)
+    {
+        if (succeeds)
+            driverLeaves("go 0\nmsg tarnL2tot finished\n", standinListing());
+        else
+            driverDoes("start -1\n");   // refused before the listing is touched
+    }
+    std::string runForm()
+    {
+        desk::TarnForm form;
+        form.Load();
+        form.SetInput(inputPath);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        form.Run();
+        // The box's title, and what it says of a note it could not keep.
+        const auto shown = boxes();
+        if (shown.empty())
+            return "no box";
+        const size_t unkept = shown.front().find("\n\nThe ");
+        return shown.front().substr(0, shown.front().find('|')) +
+               (unkept == std::string::npos ? "" : " " + shown.front().substr(unkept + 2));
+    }
+
+    // Each export, by a new form, into the run's folder: "written" or the
+    // box that refused it, one line per file.
+    std::string exports()
+    {
+        std::string said;
+        desk::TarnForm form;
+        form.Load();
+        form.SetInput(inputPath);
+        for (const Kind& k : kKinds) {
+            // Each user's own files: another's, in a folder with the
+            // sticky bit, are none of his to replace.
+            const std::string name =
+                "OUT" + (::geteuid() == 0 ? std::string() : std::to_string(::geteuid())) + "." + k.ext;
+            std::error_code gone;
+            fs::remove(native / name, gone);
+            // The file asked for, when it is asked for; then the last box.
+            SavingUi saving;
+            saving.path = folder + name;
+            saving.script = {"OK"};
+            plat::ScopedUi scope(&saving);
+            const int result = form.ExportFile(k.entry);
+            std::vector<std::string> shown;
+            for (const auto& s : saving.shown)
+                if (s.kind == "msgbox")
+                    shown.push_back(s.title + "|" + s.text);
+            const std::string done = std::string("Finished|") + k.says + " file " + folder + name + " completed.";
+            if (result == 0 && shown.size() == 1 && shown[0].rfind(done, 0) == 0 && fs::exists(native / name))
+                said += std::string(k.ext) + " written\n";
+            else
+                said += std::string(k.ext) + " " + (shown.empty() ? "no box" : shown.back()) + "\n";
+        }
+        return said;
+    }
+
+    std::string refusedAll() const
+    {
+        std::string said;
+        for (const Kind& k : kKinds)
+            said += std::string(k.ext) + " No Results|The listing " + folder +
+                    "NET.OUT is of an earlier run: the last run of its input failed.  Nothing was written.\n";
+        return said;
+    }
+    static std::string writtenAll()
+    {
+        std::string said;
+        for (const Kind& k : kKinds)
+            said += std::string(k.ext) + " written\n";
+        return said;
+    }
+    // Nothing of the runs' outcomes is kept in the user's settings.
+    void expectNothingInTheSettings(const fs::path& windowsDir) const
+    {
+        const std::string ini = fs::exists(windowsDir / "kd_kalmor.ini") ? slurp(windowsDir / "kd_kalmor.ini") : "";
+        EXPECT_EQ(ini.find("Failed Runs"), std::string::npos) << ini;
+        EXPECT_EQ(ini.find("NET.OUT"), std::string::npos) << ini;
+    }
+    // The names in the run's folder.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(native))
+            found.push_back(e.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
+
+// Folders whose names hold the characters a settings key cannot (the list
+// editors allow them): a refused run is known to each export in every one
+// of them, in this session and the next, and the next successful run
+// clears it, leaving nothing behind.
+TEST_F(RunOutcome, ARefusedRunIsKnownInAFolderOfAnyName)
+{
+    const char* const folders[] = {"RUN=1", "A;B", "[SURVEY]", "NORTH SIDE 2", "R=1; [B] C=2"};
+    for (const char* name : folders) {
+        SCOPED_TRACE(name);
+        layRun(name);
+        ASSERT_EQ(run(true), "Tarn Successful");
+        EXPECT_EQ(exports(), writtenAll());
+        const std::string earlier = slurp(native / "NET.out");
+        ASSERT_EQ(run(false), "Tarn Error");
+        EXPECT_EQ(slurp(native / "NET.out"), earlier);
+        EXPECT_EQ(exports(), refusedAll());
+        EXPECT_EQ(exports(), refusedAll());   // and again, by a further form
+        // A second refused run keeps one note.
+        ASSERT_EQ(run(false), "Tarn Error");
+        EXPECT_EQ(exports(), refusedAll());
+        expectNothingInTheSettings(windows);
+
+        ASSERT_EQ(run(true), "Tarn Successful");
+        EXPECT_EQ(exports(), writtenAll());
+        expectNothingInTheSettings(windows);
+        EXPECT_EQ(names(), (std::vector<std::string>{"NET.INP", "NET.out", "OUT.DBS", "OUT.INU", "OUT.STA", "OUT.TRG",
+                                                     "OUT.XYZ"}));
+    }
+}
+
+// The note of a failed run tells the user who reads it what it is.
+TEST_F(RunOutcome, TheNoteBesideTheListingSaysWhichRunFailedAndWhy)
+{
+    layRun("RUN 1");
+    ASSERT_EQ(run(true), "Tarn Successful");
+    ASSERT_EQ(run(false), "Tarn Error");
+    const fs::path note = native / "NET.OUT.FAILED";
+    ASSERT_TRUE(fs::exists(note));
+    const auto said = lines(slurp(note));
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[0], "The last run of D:\\SURV\\RUN 1\\NET.INP failed: its listing D:\\SURV\\RUN 1\\NET.OUT is "
+                       "of an earlier run, and no export takes it.");
+    EXPECT_NE(std::find(said.begin(), said.end(), "Tarn completed.  Error -1 returned."), said.end());
+    ASSERT_EQ(run(true), "Tarn Successful");
+    EXPECT_FALSE(fs::exists(note));
+}
+
+// A team folder: group-writable with its group kept (and the sticky bit),
+// two accounts that are not root, each with a Windows directory of its
+// own, working with umask 002. What one user's refused run leaves is known
+// to the other's exports; the next successful run clears it for both.
+class TeamRunOutcome : public RunOutcome, public testing::WithParamInterface<mode_t> {
+protected:
+    static constexpr unsigned kTeam = 64300;
+
+    // `step` as user `uid` of the team, with a Windows directory of its own
+    // mapping the same drives.
+    std::string as(unsigned uid, const std::function<std::string()>& step, unsigned gid = kTeam)
+    {
+        const fs::path own = root / ("windows-" + std::to_string(uid));
+        if (!fs::exists(own)) {
+            fs::create_directories(own);
+            spit(own / "drives.ini", slurp(windows / "drives.ini"));
+            EXPECT_EQ(::chown(own.c_str(), uid, gid), 0);
+            EXPECT_EQ(::chown((own / "drives.ini").c_str(), uid, gid), 0);
+        }
+        const testsupport::StepAnswer answer = testsupport::runAsUser(uid, gid, 002, [&](std::string& said) {
+            ::setenv("KALMOR_WINDIR", own.c_str(), 1);
+            plat::reloadDrives();
+            try {
+                said = step();
+            } catch (const std::exception& e) {
+                said = std::string("uncaught: ") + e.what();
+            }
+            return 0;
+        });
+        EXPECT_EQ(answer.status, 0) << uid;
+        return answer.said;
+    }
+    // A run as the user, the stand-in told by the test itself.
+    std::string runAs(unsigned uid, bool succeeds)
+    {
+        driverRuns(succeeds);
+        return as(uid, [&] { return runForm(); });
+    }
+};
+
+TEST_P(TeamRunOutcome, ARefusedRunIsKnownToEveryUserOfTheFolder)
+{
+    const mode_t mode = GetParam();
+    layRun("TEAM RUN=1");
+    ASSERT_EQ(::chown(native.c_str(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(native.c_str(), mode), 0);
+    ASSERT_EQ(::chown((native / "NET.INP").c_str(), testsupport::kSecondUser, kTeam), 0);
+    ASSERT_EQ(::chmod((native / "NET.INP").c_str(), 0664), 0);
+    const unsigned surveyor = testsupport::kSecondUser, coworker = testsupport::kThirdUser;
+
+    EXPECT_EQ(runAs(surveyor, true), "Tarn Successful");
+    EXPECT_EQ(as(coworker, [&] { return exports(); }), writtenAll());
+    // The surveyor changes the parameters; the run is refused.
+    EXPECT_EQ(runAs(surveyor, false), "Tarn Error");
+    EXPECT_EQ(as(surveyor, [&] { return exports(); }), refusedAll());
+    EXPECT_EQ(as(coworker, [&] { return exports(); }), refusedAll());
+    // Its next run succeeds: both export.
+    EXPECT_EQ(runAs(surveyor, true), "Tarn Successful");
+    EXPECT_EQ(as(coworker, [&] { return exports(); }), writtenAll());
+    EXPECT_EQ(as(surveyor, [&] { return exports(); }), writtenAll());
+
+    if ((mode & S_ISVTX) == 0) {
+        // Without the sticky bit the co-worker's runs replace the
+        // surveyor's files: his refused run is known to the surveyor, and
+        // his successful run clears the surveyor's note.
+        EXPECT_EQ(runAs(coworker, false), "Tarn Error");
+        EXPECT_EQ(as(surveyor, [&] { return exports(); }), refusedAll());
+        EXPECT_EQ(runAs(surveyor, false), "Tarn Error");
+        EXPECT_EQ(runAs(coworker, true), "Tarn Successful");
+        EXPECT_EQ(as(surveyor, [&] { return exports(); }), writtenAll());
+        EXPECT_EQ(as(coworker, [&] { return exports(); }), writtenAll());
+    } else {
+        // With it, the co-worker's refused run finds the surveyor's note
+        // saying what it would say, whether or not he may replace it.
+        EXPECT_EQ(runAs(surveyor, false), "Tarn Error");
+        EXPECT_EQ(runAs(coworker, false), "Tarn Error");
+        EXPECT_EQ(as(coworker, [&] { return exports(); }), refusedAll());
+        EXPECT_EQ(runAs(surveyor, true), "Tarn Successful");
+        EXPECT_EQ(as(coworker, [&] { return exports(); }), writtenAll());
+    }
+    for (unsigned uid : {surveyor, coworker})
+        expectNothingInTheSettings(root / ("windows-" + std::to_string(uid)));
+    EXPECT_FALSE(fs::exists(native / "NET.OUT.FAILED"));
+
+    // A user outside the team reads the folder and may not write to it:
+    // his refused run cannot leave its note and says so, and the exports
+    // of his session refuse the listing all the same.
+    driverRuns(false);
+    const std::string outside = as(
+        testsupport::kAnotherUser,
+        [&] {
+            const std::string box = runForm();
+            return box + "\n" + exports();
+        },
+        testsupport::kAnotherUser);
+    const std::string unkept =
+        "Tarn Error The failure could not be noted beside the listing (file " + folder + "NET.OUT.FAILED: ";
+    EXPECT_EQ(outside.rfind(unkept, 0), 0u) << outside;
+    EXPECT_NE(outside.find("): this session's exports refuse the listing, other users' and later sessions' do not "
+                           "know.\n" +
+                           refusedAll()),
+              std::string::npos)
+        << outside;
+    EXPECT_FALSE(fs::exists(native / "NET.OUT.FAILED"));
+}
+
+INSTANTIATE_TEST_SUITE_P(GroupFolders, TeamRunOutcome, testing::Values(mode_t(02775), mode_t(03775)),
+                         [](const testing::TestParamInfo<mode_t>& info) {
+                             return (info.param & S_ISVTX) ? std::string("Sticky") : std::string("Plain");
+                         });
+
+} // namespace
