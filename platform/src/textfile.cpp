@@ -346,7 +346,7 @@ TextWriter::TextWriter(const std::string& path, Mode mode)
     if (ok && detail::readOnlyTarget(native)) {
         // Another user's file is refused as the appenders refuse it,
         // whatever its rights.
-        if (mode == Append && !detail::ownedByUser(st.st_uid))
+        if (mode == Append && !detail::ownedByUser(st.st_uid) && !isTeamsFile(native))
             throw RtError(ErrPathFileAccess, detail::notUsersOwn(path, "a file", st.st_uid));
         throw RtError(ErrPermissionDenied, detail::refusedWrite(native, EACCES));
     }
@@ -424,8 +424,8 @@ void TextWriter::close()
         err = errno;
     if (std::fclose(f) != 0 && !err)
         err = errno;
-    if (!err && !tmp_.empty() && ::rename(tmp_.c_str(), path_.c_str()) != 0)
-        err = errno;
+    if (!err && !tmp_.empty())
+        err = detail::installTemp(tmp_, path_);
     if (err && !tmp_.empty())
         ::unlink(tmp_.c_str());
     tmp_.clear();
