@@ -9,6 +9,7 @@
 #include "kalmor/fileset.h"
 #include "kalmor/fs.h"
 #include "kalmor/ini.h"
+#include "kalmor/teamfile.h"
 #include "kalmor/testsupport.h"
 #include "kalmor/textfile.h"
 
@@ -524,6 +525,53 @@ TEST_F(TeamFolder, WhatIsNoTeamsFileIsRefusedAsAnotherUsersFile)
         EXPECT_EQ(readBytes(hisOwn), "his own\r\n");
         EXPECT_EQ(statOf(path).st_uid, kAnotherUser);
         expectOnly(dir, {"NET.TXT"});
+    }
+}
+
+// The copy into a team's file in place looks at the file it opened, not
+// at what the writer saw when it began: the co-worker's link put in the
+// file's place since (leading to his own file), his file given a second
+// name, or made one the group may not write, is not written, and what it
+// leads to keeps its bytes.
+TEST_F(TeamFolder, TheCopyInPlaceWritesOnlyAFileThatIsStillTheTeams)
+{
+    std::string shown;
+    const std::string dir = folder(03775, shown);
+    const std::string hisOwn = (box_.drive('D') / "his own.txt").string();
+    const std::string path = dir + "/NET.TXT";
+    const std::string staged = dir + "/staged";
+    struct Case {
+        const char* what;
+        std::function<void()> since;   // done as root once the file was the team's
+        int error;
+    } cases[] = {
+        {"his link in its place",
+         [&] {
+             fs::remove(path);
+             fs::create_symlink(hisOwn, path);
+             ASSERT_EQ(::lchown(path.c_str(), kAnotherUser, kTeam), 0);
+         },
+         EPERM},
+        {"a second name", [&] { ASSERT_EQ(::link(path.c_str(), (dir + "/second").c_str()), 0); }, EPERM},
+        {"no write for the group", [&] { ASSERT_EQ(::chmod(path.c_str(), 0644), 0); }, EACCES},
+        {"removed", [&] { fs::remove(path); }, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir))
+            fs::remove(e.path());
+        writeBytes(hisOwn, "his own\r\n");
+        ASSERT_EQ(asMember(kAnotherUser, [&] { plat::writeFileAtomic(shown + "\\NET.TXT", "his\r\n"); }), "done");
+        ASSERT_EQ(asMember(kSecondUser, [&] { plat::writeFileAtomic(shown + "\\staged", "new\r\n"); }), "done");
+        c.since();
+        const auto copy =
+            runAsUser(kSecondUser, kTeam, 002, [&](std::string&) { return teamfile::copyInPlace(staged, path); });
+        EXPECT_EQ(copy.status, c.error);
+        EXPECT_EQ(readBytes(hisOwn), "his own\r\n");
+        if (fs::exists(fs::symlink_status(path)) && !fs::is_symlink(fs::symlink_status(path))) {
+            EXPECT_EQ(readBytes(path), "his\r\n");
+        }
+        EXPECT_EQ(readBytes(staged), "new\r\n");
     }
 }
 

@@ -175,8 +175,8 @@ bool Update3DPoints(const std::string& folder, const std::string& updateFile)
         db.BeginUnit(native);
         for (int i = 1; i <= n; ++i) {
             const OutputPoint& p = points[static_cast<size_t>(i)];
-            db.Update(native, marlbank::dbDim3, p.Name, surveyDate, p.X, p.Y, p.Z, p.EllPhi, p.EllA, p.EllB,
-                      p.SigZ, 0, 0);
+            db.Update(native, marlbank::dbDim3, p.Name, surveyDate, p.X, p.Y, p.Z, p.EllPhi, p.EllA, p.EllB, p.SigZ, 0,
+                      0);
         }
         db.AddToRef(native, reference, date, location, survey);
         db.CommitUnit();
