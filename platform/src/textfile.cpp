@@ -346,7 +346,7 @@ TextWriter::TextWriter(const std::string& path, Mode mode)
     if (ok && detail::readOnlyTarget(native)) {
         // Another user's file is refused as the appenders refuse it,
         // whatever its rights.
-        if (mode == Append && !detail::ownedByUser(st.st_uid) && !isTeamsFile(native))
+        if (mode == Append && !detail::ownedByUser(st.st_uid))
             throw RtError(ErrPathFileAccess, detail::notUsersOwn(path, "a file", st.st_uid));
         throw RtError(ErrPermissionDenied, detail::refusedWrite(native, EACCES));
     }

@@ -69,13 +69,11 @@ std::vector<std::string> hiddenList(const std::string& file)
 }
 
 // Writes one of the hidden lists, removing it when it is empty. The team's
-// list in a sticky folder, which only the co-worker who made it may
-// remove, is emptied instead.
+// list is emptied instead: in a sticky folder only the co-worker who made
+// it may remove it.
 void writeHiddenList(const std::string& file, const std::vector<std::string>& lines)
 {
-    if (!lines.empty())
-        plat::writeLines(file, lines);
-    else if (plat::isTeamsFile(file))
+    if (!lines.empty() || plat::isTeamsFile(file))
         plat::writeLines(file, lines);
     else if (plat::isFile(file))
         plat::removeFile(file);
