@@ -2,6 +2,8 @@
 // each requested point, in metres, inches or feet.
 #include "internal.h"
 
+#include "kalmor/teamfile.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -138,12 +140,19 @@ void writeListingFile(const std::string& folder, const std::string& name, const 
         err = errno;
     if (::close(fd) != 0 && !err)
         err = errno;
-    if (!err && ::rename(tmp.c_str(), path.c_str()) != 0)
+    bool renamed = false;
+    if (!err && !(renamed = ::rename(tmp.c_str(), path.c_str()) == 0)) {
         err = errno;
-    if (err) {
-        ::unlink(tmp.c_str());
-        raiseErrno(err, false, path);
+        // A co-worker's listing in a team's sticky folder: only he may
+        // rename over it, the team may write it (docs/platform.md, "A
+        // team's folder").
+        if ((err == EPERM || err == EACCES) && teamfile::writtenInPlace(path))
+            err = teamfile::copyInPlace(tmp, path);
     }
+    if (!renamed)
+        ::unlink(tmp.c_str());
+    if (err)
+        raiseErrno(err, false, path);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "internal.h"
 #include "marlbankTesting.h"
 
+#include "kalmor/teamfile.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -228,15 +230,21 @@ std::vector<std::string> recordNames(const std::string& record, bool& complete)
     return {};
 }
 
-// Whether a working file owned by `owner` is one an update of this
-// database made: the user's own, or the folder owner's (the database's own
-// folder, shared by its users). Another user's, planted in a folder others
-// may write to, is never carried out. The rule of docs/platform.md,
-// "Another user's file".
-bool updatersOwn(int dir, uid_t owner)
+// Whether a working file (`file`, looked at itself) is one an update of
+// this database made: the user's own, the folder owner's (the database's
+// own folder, shared by its users), or a co-worker's in a team's folder
+// without the sticky bit, where the user may finish his change as his
+// own. Another user's, planted in a folder others may write to, is never
+// carried out. The rules of docs/platform.md, "Another user's file" and
+// "A team's folder".
+bool updatersOwn(int dir, const struct stat& file)
 {
     struct stat folder;
-    return owner == ::geteuid() || (::fstat(dir, &folder) == 0 && owner == folder.st_uid);
+    if (file.st_uid == ::geteuid())
+        return true;
+    if (::fstat(dir, &folder) != 0)
+        return false;
+    return file.st_uid == folder.st_uid || (!(folder.st_mode & S_ISVTX) && teamfile::teamsFile(folder, file));
 }
 
 [[noreturn]] void refuseOthers(const std::string& shown, const std::string& what)
@@ -257,7 +265,7 @@ void install(int dir, const std::vector<std::string>& names, bool hooked, const 
     for (const auto& n : names) {
         struct stat st;
         const std::string staged = kStaged + n;
-        if (::fstatat(dir, staged.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !updatersOwn(dir, st.st_uid))
+        if (::fstatat(dir, staged.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !updatersOwn(dir, st))
             refuseOthers(folder + staged, "a staged file");
     }
     for (const auto& n : names) {
@@ -284,7 +292,7 @@ void recover(int dir, const std::string& folder)
 {
     bool present = false;
     struct stat st;
-    if (::fstatat(dir, kRecord, &st, AT_SYMLINK_NOFOLLOW) == 0 && !updatersOwn(dir, st.st_uid))
+    if (::fstatat(dir, kRecord, &st, AT_SYMLINK_NOFOLLOW) == 0 && !updatersOwn(dir, st))
         refuseOthers(folder + kRecord, "a commit record");
     const std::string record = readAt(dir, kRecord, present, folder + kRecord);
     if (present) {
@@ -495,7 +503,7 @@ void Store::commit()
             if (::fstatat(fd_, actual.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
                 if (S_ISLNK(st.st_mode))
                     refuseLink(folder_ + actual);
-                if (updatersOwn(fd_, st.st_uid))
+                if (updatersOwn(fd_, st))
                     mode = st.st_mode & 0777 & ~userMask();
             }
             const std::string staged = kStaged + actual;

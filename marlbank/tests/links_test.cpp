@@ -7,6 +7,8 @@
 #include "marlbankTesting.h"
 
 #include <cerrno>
+#include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -522,4 +524,107 @@ TEST_F(LinkTest, ARefusedListingNamesItsFile)
         for (const auto& e : fs::directory_iterator(c.folder))
             EXPECT_NE(e.path().filename().string().rfind(".kalmor-", 0), 0u) << e.path();
     }
+}
+
+// A team's Temp folder (3775: group-writable, setgid and sticky), two
+// members of its group (umask 002): each one's listing replaces the one the
+// other left, which the sticky bit keeps the user from renaming over; it is
+// written into, and stays its maker's with its rights.
+TEST_F(LinkTest, EachMembersListingReplacesTheOneTheOtherLeftInATeamsFolder)
+{
+    constexpr unsigned kTeam = 64300;
+    ASSERT_EQ(::chmod(box_.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((box_.root() / "COORD").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    const std::string team = (box_.root() / "team temp").string() + "/";
+    fs::create_directories(team);
+    ASSERT_EQ(::chown(team.c_str(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(team.c_str(), 03775), 0);
+    const std::string listing = team + "3DIM.OUT";
+    const auto list = [&](unsigned uid, Units units) {
+        return testsupport::runAsUser(uid, kTeam, 002, [&](std::string& said) {
+            std::vector<std::string> names{"1", "P1"}, notFound(1);
+            int32_t missing = 0;
+            try {
+                Databases().WriteList(folder_, dbDim3, names, 1, notFound, missing, team, {0, 0, 0, 0}, units);
+            } catch (const DbError& e) {
+                said = std::to_string(e.number()) + "|" + e.description();
+                return 1;
+            }
+            return 0;
+        });
+    };
+    const auto first = list(testsupport::kAnotherUser, dbMeters);
+    ASSERT_EQ(first.status, 0) << first.said;
+    const std::string inMetres = testsupport::readBytes(listing);
+    const auto second = list(testsupport::kSecondUser, dbFeet);
+    EXPECT_EQ(second.status, 0) << second.said;
+    const std::string inFeet = testsupport::readBytes(listing);
+    EXPECT_NE(inFeet, inMetres);
+    EXPECT_NE(inFeet.find(" in units feet\r\n"), std::string::npos) << inFeet;
+    struct stat st {};
+    ASSERT_EQ(::lstat(listing.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, testsupport::kAnotherUser);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    const auto third = list(testsupport::kAnotherUser, dbMeters);
+    EXPECT_EQ(third.status, 0) << third.said;
+    EXPECT_EQ(testsupport::readBytes(listing), inMetres);
+    for (const auto& e : fs::directory_iterator(team))
+        EXPECT_EQ(e.path().filename().string(), "3DIM.OUT");
+}
+
+// A team's database folder without the sticky bit (2775), two members of
+// its group (umask 002): the co-worker's update killed once its commit
+// record is in place. The surveyor's next read finishes it, as his own, the
+// folder as the whole update leaves it, and his own update follows.
+TEST_F(LinkTest, ACoworkersKilledUpdateInATeamsFolderIsFinishedByTheNextMember)
+{
+    constexpr unsigned kTeam = 64300;
+    ASSERT_EQ(::chmod(box_.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((box_.root() / "COORD").c_str(), 0755), 0);
+    const auto as = [&](unsigned uid, const std::function<void()>& step, bool killAtInstall = false) {
+        return testsupport::runAsUser(uid, kTeam, 002, [&](std::string& said) {
+            testhook::setWriteHook([&](int, const std::string& what) {
+                if (killAtInstall && what.rfind("install ", 0) == 0)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            try {
+                step();
+            } catch (const DbError& e) {
+                said = std::to_string(e.number()) + "|" + e.description();
+                return 1;
+            }
+            return 0;
+        });
+    };
+    const auto restore = [&] {
+        for (const auto& e : fs::directory_iterator(folder_))
+            fs::remove(e.path());
+        // The team's files, as members with umask 002 leave them.
+        for (const auto& [name, bytes] : before_) {
+            put(name, bytes);
+            ASSERT_EQ(::chmod((folder_ + name).c_str(), 0664), 0);
+        }
+    };
+    // The folder as the co-worker's update leaves it when it is not killed.
+    restore();
+    batch(folder_);
+    const auto batched = snapshot();
+    ASSERT_NE(batched, before_);
+    restore();
+    ASSERT_EQ(::chown(folder_.c_str(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(folder_.c_str(), 02775), 0);
+    EXPECT_EQ(as(
+                  testsupport::kAnotherUser, [&] { batch(folder_); }, true)
+                  .status,
+              98);
+    ASSERT_TRUE(fs::exists(folder_ + ".marlbank-commit"));
+    const auto read = as(testsupport::kSecondUser, [&] { Databases().GetAll(folder_, dbDim1); });
+    EXPECT_EQ(read.status, 0) << read.said;
+    EXPECT_EQ(snapshot(), batched);
+    for (const auto& e : fs::directory_iterator(folder_))
+        EXPECT_NE(e.path().filename().string().rfind(".marlbank-", 0), 0u) << e.path();
+    const auto update = as(testsupport::kSecondUser, [&] { batch(folder_); });
+    EXPECT_EQ(update.status, 0) << update.said;
+    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
 }

@@ -4,8 +4,10 @@
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/paths.h"
+#include "kalmor/teamfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,12 +59,19 @@ int closeQuietly(int fd) { return fd >= 0 ? ::close(fd) : 0; }
 
 mode_t currentUmask()
 {
-    static const mode_t mask = [] {
-        mode_t m = ::umask(022);
-        ::umask(m);
-        return m;
-    }();
-    return mask;
+    // Looked at once per process: a child forked after the first look (a
+    // step run as another user with a umask of its own) looks again.
+    // The process and its mask in one word: (pid << 12) | mask.
+    static std::atomic<long long> looked{-1};
+    const long long pid = ::getpid();
+    long long seen = looked.load();
+    if (seen < 0 || (seen >> 12) != pid) {
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        seen = (pid << 12) | (mask & 07777);
+        looked.store(seen);
+    }
+    return mode_t(seen & 07777);
 }
 
 FileTime toFileTime(time_t t)
@@ -113,8 +122,8 @@ void replaceWith(const std::string& target, mode_t mode, Fill fill)
         err = errno;
     if (::close(fd) != 0 && !err)
         err = errno;
-    if (!err && ::rename(tmp.c_str(), target.c_str()) != 0)
-        err = errno;
+    if (!err)
+        err = detail::installTemp(tmp, target);
     if (err) {
         ::unlink(tmp.c_str());
         if (err == EACCES || err == EPERM)
@@ -199,6 +208,21 @@ bool readOnlyTarget(const std::string& native)
 bool ownedByUser(unsigned owner)
 {
     return uid_t(owner) == ::geteuid();
+}
+
+int installTemp(const std::string& tmp, const std::string& target)
+{
+    if (::rename(tmp.c_str(), target.c_str()) == 0)
+        return 0;
+    int err = errno;
+    // A team's sticky folder leaves the renaming over a co-worker's file to
+    // him, though the group may write it: the whole new file goes into it.
+    if ((err == EPERM || err == EACCES) && teamfile::writtenInPlace(target)) {
+        err = teamfile::copyInPlace(tmp, target);
+        if (!err)
+            ::unlink(tmp.c_str());
+    }
+    return err;
 }
 
 unsigned keptRights(const std::string& native)
@@ -351,24 +375,30 @@ int openForAppending(const std::string& native, const std::string& shown)
     // A pipe with a reader would swallow the lines, a device too.
     struct stat st;
     int fd = -1;
+    // A team's file is opened as it stands, never created: a system that
+    // guards shared folders refuses an O_CREAT open of a co-worker's file.
+    const bool team = teamfile::teamsFile(native);
     try {
-        fd = openPlainFile(native, native, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW,
+        fd = openPlainFile(native, native, O_WRONLY | O_APPEND | O_NOFOLLOW | (team ? 0 : O_CREAT),
                            "file " + shown + ": a pipe or a device, not a file to write to", st);
     } catch (const RtError& e) {
+        if (team && e.number() == ErrFileNotFound)   // gone since the look: made new
+            return openForAppending(native, shown);
         // Whatever the opening met, a link in the file's place is what to
         // say, or another user's file (his 0644 file, or one the system
         // keeps the user from opening in a sticky folder).
         if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
             throw RtError(ErrPathFileAccess, linkRefused(shown, st.st_uid));
-        if (::lstat(native.c_str(), &st) == 0 && !ownedByUser(st.st_uid))
+        if (::lstat(native.c_str(), &st) == 0 && !ownedByUser(st.st_uid) && !teamfile::teamsFile(native))
             throw RtError(ErrPathFileAccess, notUsersOwn(shown, "a file", st.st_uid));
         if (e.number() == ErrPermissionDenied && e.description() == errorDescription(ErrPermissionDenied))
             throw RtError(ErrPermissionDenied, refusedWrite(native, EACCES));
         throw;
     }
     // Another user's file in the place (planted in a folder others may
-    // write to) is none of the user's: its lines are not the user's to add to.
-    if (!ownedByUser(st.st_uid)) {
+    // write to) is none of the user's: its lines are not the user's to add
+    // to; a co-worker's in a team's folder is the team's.
+    if (!ownedByUser(st.st_uid) && !teamfile::teamsFile(native, st)) {
         ::close(fd);
         throw RtError(ErrPathFileAccess, notUsersOwn(shown, "a file", st.st_uid));
     }
@@ -783,6 +813,15 @@ std::string readOpened(int fd, const std::string& n)
 void writeFileAtomic(const std::string& path, const std::string& bytes)
 {
     detail::atomicWrite(toNative(path), bytes);
+}
+
+bool isTeamsFile(const std::string& path)
+{
+    try {
+        return teamfile::teamsFile(toNative(path));
+    } catch (const RtError&) {
+        return false;
+    }
 }
 
 bool isUsersOwn(const std::string& path)

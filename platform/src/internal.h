@@ -45,6 +45,11 @@ bool readOnlyTarget(const std::string& native);
 // (docs/platform.md, "Another user's file"); this is the one place that
 // decides it.
 bool ownedByUser(unsigned owner);
+// Renames the complete temporary file `tmp` over `target`; where only the
+// rename is refused and `target` is a team's file in a sticky folder
+// (teamfile::writtenInPlace), copies `tmp` into it instead and removes
+// `tmp`. Returns 0 or the errno that stopped it.
+int installTemp(const std::string& tmp, const std::string& target);
 // The rights a file written in the place of `native` gets: those of the
 // user's own plain file there, without set-ID bits and never wider than the
 // user's default (umask); else (another user's file, a link, nothing) the

@@ -424,8 +424,8 @@ void TextWriter::close()
         err = errno;
     if (std::fclose(f) != 0 && !err)
         err = errno;
-    if (!err && !tmp_.empty() && ::rename(tmp_.c_str(), path_.c_str()) != 0)
-        err = errno;
+    if (!err && !tmp_.empty())
+        err = detail::installTemp(tmp_, path_);
     if (err && !tmp_.empty())
         ::unlink(tmp_.c_str());
     tmp_.clear();

@@ -1,15 +1,23 @@
 // A set of files saved by a user who is not root in a folder he shares with
 // co-workers: a save that cannot be carried out whole changes nothing and
 // names the file in the way, and one user's unfinished save holds up only
-// the files it covers.
+// the files it covers. In a team's folder (only its owner and its group may
+// write it) each member writes, appends to and replaces the other's files
+// as the folder's rights allow; links stay refused, and in a folder
+// everybody may write to every refusal stays as it is.
 #include "kalmor/errors.h"
 #include "kalmor/fileset.h"
 #include "kalmor/fs.h"
+#include "kalmor/ini.h"
+#include "kalmor/teamfile.h"
 #include "kalmor/testsupport.h"
+#include "kalmor/textfile.h"
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -331,6 +339,260 @@ TEST_F(SharedSave, OneUsersUnfinishedSaveHoldsUpOnlyTheFilesItCovers)
     for (const auto& [name, bytes] : snapshot(dir))
         EXPECT_NE(name.rfind(".kalmor-", 0), 0u) << name;
     EXPECT_EQ(coworker([&] { plat::replaceFileSet("D:\\TEAM", other); }).status, 0);
+}
+
+struct stat statOf(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// A step as `uid` of the team: "done", or the refusal's number and words.
+std::string asMember(unsigned uid, const std::function<void()>& f)
+{
+    const auto answer = runAsUser(uid, kTeam, 002, [&](std::string& said) {
+        try {
+            f();
+            said = "done";
+        } catch (const plat::RtError& e) {
+            said = std::to_string(e.number()) + " " + e.description();
+        }
+        return 0;
+    });
+    EXPECT_EQ(answer.status, 0);
+    return answer.said;
+}
+
+// The writers of the platform, each writing "new" (or appending it) to a file.
+struct Writer {
+    const char* what;
+    bool appends;
+    std::function<void(const std::string&)> write;
+};
+
+std::vector<Writer> writers()
+{
+    return {
+        {"writeFileAtomic", false, [](const std::string& p) { plat::writeFileAtomic(p, "new\r\n"); }},
+        {"writeLines", false, [](const std::string& p) { plat::writeLines(p, {"new"}); }},
+        {"TextWriter in Output mode", false,
+         [](const std::string& p) {
+             plat::TextWriter out(p);
+             out.line("new");
+             out.close();
+         }},
+        {"rewriteFile", false, [](const std::string& p) { plat::rewriteFile(p, plat::readToRewrite(p), "new\r\n"); }},
+        {"copyFile", false, [](const std::string& p) { plat::copyFile("D:\\source.txt", p); }},
+        {"TextWriter in Append mode", true,
+         [](const std::string& p) {
+             plat::TextWriter out(p, plat::TextWriter::Append);
+             out.line("new");
+             out.close();
+         }},
+    };
+}
+
+class TeamFolder : public SharedSave {
+protected:
+    void SetUp() override
+    {
+        SharedSave::SetUp();
+        testsupport::writeBytes(box_.drive('D') / "source.txt", "new\r\n");
+        ASSERT_EQ(::chmod((box_.drive('D') / "source.txt").c_str(), 0664), 0);
+    }
+
+    // A fresh folder "D:\\SHARED <n>" of root and the team's group with
+    // `mode`: its native path, and in `shown` its drive form.
+    std::string folder(mode_t mode, std::string& shown)
+    {
+        shown = "D:\\SHARED " + std::to_string(++folders_);
+        const std::string dir = (box_.drive('D') / ("SHARED " + std::to_string(folders_))).string();
+        fs::create_directories(dir);
+        EXPECT_EQ(::chown(dir.c_str(), 0, kTeam), 0);
+        EXPECT_EQ(::chmod(dir.c_str(), mode), 0);
+        return dir;
+    }
+
+    // Nothing but the named entries: no working file left behind.
+    static void expectOnly(const std::string& dir, const std::set<std::string>& names)
+    {
+        std::set<std::string> there;
+        for (const auto& e : fs::directory_iterator(dir))
+            there.insert(e.path().filename().string());
+        EXPECT_EQ(there, names);
+    }
+
+    int folders_ = 0;
+};
+
+// The co-worker's plain file, written by his own step (umask 002): the
+// surveyor's every writer writes it. In the sticky team folder (3775), where
+// only the co-worker may rename over it, the new bytes go into his file,
+// which stays his with its rights; in the group folder (2775) it is
+// replaced by the surveyor's file. Nothing is left beside it.
+TEST_F(TeamFolder, EveryWriterWritesTheCoworkersFileAsTheFoldersRightsAllow)
+{
+    for (const mode_t mode : {03775, 02775, 01775})
+        for (const auto& w : writers()) {
+            SCOPED_TRACE(std::string(w.what) + ", folder " + std::to_string(mode));
+            std::string shown;
+            const std::string dir = folder(mode, shown);
+            const std::string path = dir + "/Net A.TXT";
+            shown += "\\Net A.TXT";
+            ASSERT_EQ(asMember(kAnotherUser, [&] { plat::writeFileAtomic(shown, "his\r\n"); }), "done");
+            ASSERT_EQ(statOf(path).st_mode & 07777, 0664u);
+            EXPECT_EQ(asMember(kSecondUser, [&] { w.write(shown); }), "done");
+            EXPECT_EQ(readBytes(path), w.appends ? "his\r\nnew\r\n" : "new\r\n");
+            const struct stat st = statOf(path);
+            const bool inPlace = w.appends || (mode & S_ISVTX);
+            EXPECT_EQ(st.st_uid, inPlace ? kAnotherUser : kSecondUser);
+            EXPECT_EQ(st.st_gid, kTeam);
+            EXPECT_EQ(st.st_mode & 07777, 0664u);
+            expectOnly(dir, {"Net A.TXT"});
+            // And back: the co-worker writes what is now the surveyor's or still his.
+            EXPECT_EQ(asMember(kAnotherUser, [&] { w.write(shown); }), "done");
+            EXPECT_EQ(readBytes(path), w.appends ? "his\r\nnew\r\nnew\r\n" : "new\r\n");
+            expectOnly(dir, {"Net A.TXT"});
+        }
+}
+
+// What is no team's file in a team's folder is refused as another user's
+// ever was, naming it: the co-worker's file the group may not write (his
+// umask 022), his file of a second name, his link; and so is the
+// co-worker's file in a folder everybody may write to (1777), the team's
+// group or not.
+TEST_F(TeamFolder, WhatIsNoTeamsFileIsRefusedAsAnotherUsersFile)
+{
+    const std::string hisOwn = (box_.drive('D') / "his own.txt").string();
+    testsupport::writeBytes(hisOwn, "his own\r\n");
+    ASSERT_EQ(::chown(hisOwn.c_str(), kAnotherUser, kTeam), 0);
+    ASSERT_EQ(::chmod(hisOwn.c_str(), 0664), 0);
+    // His plain file of the team's group with `mode`.
+    const auto hisFile = [](mode_t mode) {
+        return [mode](const std::string& p) {
+            testsupport::writeBytes(p, "his\r\n");
+            ASSERT_EQ(::chown(p.c_str(), kAnotherUser, kTeam), 0);
+            ASSERT_EQ(::chmod(p.c_str(), mode), 0);
+        };
+    };
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        std::function<void(const std::string&)> plant;   // as root, in the co-worker's name
+        const char* whole;                               // a whole-file writer's refusal
+        const char* append;                              // the appender's
+    } cases[] = {
+        {"his 0644 file in the team folder", 03775, hisFile(0644),
+         "70 file D:\\SHARED 1\\NET.TXT: another user's file (nobody's): only that user or an administrator may "
+         "replace it",
+         "75 file D:\\SHARED 1\\NET.TXT: another user's file (nobody's), not a file of the user's own"},
+        {"his file of a second name in the team folder", 03775,
+         [&](const std::string& p) { ASSERT_EQ(::link(hisOwn.c_str(), p.c_str()), 0); },
+         "70 file D:\\SHARED 2\\NET.TXT: another user's file (nobody's): only that user or an administrator may "
+         "replace it",
+         "75 file D:\\SHARED 2\\NET.TXT: another user's file (nobody's), not a file of the user's own"},
+        {"his link in the team folder", 03775,
+         [&](const std::string& p) {
+             fs::create_symlink(hisOwn, p);
+             ASSERT_EQ(::lchown(p.c_str(), kAnotherUser, kTeam), 0);
+         },
+         "70 file D:\\SHARED 3\\NET.TXT: another user's link (nobody's): only that user or an administrator may "
+         "replace it",
+         "75 file D:\\SHARED 3\\NET.TXT: another user's link (nobody's), not a file to write to"},
+        {"his 0664 file of the team's group in a folder everybody may write to", 01777, hisFile(0664),
+         "70 file D:\\SHARED 4\\NET.TXT: another user's file (nobody's): only that user or an administrator may "
+         "replace it",
+         "75 file D:\\SHARED 4\\NET.TXT: another user's file (nobody's), not a file of the user's own"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string shown;
+        const std::string dir = folder(c.folderMode, shown);
+        const std::string path = dir + "/NET.TXT";
+        shown += "\\NET.TXT";
+        c.plant(path);
+        const std::string planted = readBytes(path);
+        EXPECT_EQ(asMember(kSecondUser, [&] { plat::writeFileAtomic(shown, "new\r\n"); }), c.whole);
+        EXPECT_EQ(asMember(kSecondUser,
+                           [&] {
+                               plat::TextWriter out(shown, plat::TextWriter::Append);
+                               out.line("new");
+                               out.close();
+                           }),
+                  c.append);
+        EXPECT_EQ(readBytes(path), planted);
+        EXPECT_EQ(readBytes(hisOwn), "his own\r\n");
+        EXPECT_EQ(statOf(path).st_uid, kAnotherUser);
+        expectOnly(dir, {"NET.TXT"});
+    }
+}
+
+// The copy into a team's file in place looks at the file it opened, not
+// at what the writer saw when it began: the co-worker's link put in the
+// file's place since (leading to his own file), his file given a second
+// name, or made one the group may not write, is not written, and what it
+// leads to keeps its bytes.
+TEST_F(TeamFolder, TheCopyInPlaceWritesOnlyAFileThatIsStillTheTeams)
+{
+    std::string shown;
+    const std::string dir = folder(03775, shown);
+    const std::string hisOwn = (box_.drive('D') / "his own.txt").string();
+    const std::string path = dir + "/NET.TXT";
+    const std::string staged = dir + "/staged";
+    struct Case {
+        const char* what;
+        std::function<void()> since;   // done as root once the file was the team's
+        int error;
+    } cases[] = {
+        {"his link in its place",
+         [&] {
+             fs::remove(path);
+             fs::create_symlink(hisOwn, path);
+             ASSERT_EQ(::lchown(path.c_str(), kAnotherUser, kTeam), 0);
+         },
+         EPERM},
+        {"a second name", [&] { ASSERT_EQ(::link(path.c_str(), (dir + "/second").c_str()), 0); }, EPERM},
+        {"no write for the group", [&] { ASSERT_EQ(::chmod(path.c_str(), 0644), 0); }, EACCES},
+        {"removed", [&] { fs::remove(path); }, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir))
+            fs::remove(e.path());
+        writeBytes(hisOwn, "his own\r\n");
+        ASSERT_EQ(asMember(kAnotherUser, [&] { plat::writeFileAtomic(shown + "\\NET.TXT", "his\r\n"); }), "done");
+        ASSERT_EQ(asMember(kSecondUser, [&] { plat::writeFileAtomic(shown + "\\staged", "new\r\n"); }), "done");
+        c.since();
+        const auto copy =
+            runAsUser(kSecondUser, kTeam, 002, [&](std::string&) { return teamfile::copyInPlace(staged, path); });
+        EXPECT_EQ(copy.status, c.error);
+        EXPECT_EQ(readBytes(hisOwn), "his own\r\n");
+        if (fs::exists(fs::symlink_status(path)) && !fs::is_symlink(fs::symlink_status(path))) {
+            EXPECT_EQ(readBytes(path), "his\r\n");
+        }
+        EXPECT_EQ(readBytes(staged), "new\r\n");
+    }
+}
+
+// The team's INI file in the sticky team folder: each member's write keeps
+// the other's keys, in place.
+TEST_F(TeamFolder, EachMembersIniWriteKeepsTheOthersKeys)
+{
+    std::string shown;
+    const std::string dir = folder(03775, shown);
+    const std::string ini = shown + "\\TEAM.INI";
+    const auto write = [&](const char* key, const char* value) {
+        return [=] {
+            if (!plat::iniWrite(ini, "Run", key, value))
+                throw plat::RtError(plat::ErrPermissionDenied, std::string("not written: ") + key);
+        };
+    };
+    ASSERT_EQ(asMember(kAnotherUser, write("His", "1")), "done");
+    EXPECT_EQ(asMember(kSecondUser, write("Mine", "2")), "done");
+    EXPECT_EQ(asMember(kAnotherUser, write("His", "3")), "done");
+    EXPECT_EQ(readBytes(dir + "/TEAM.INI"), "[Run]\r\nHis=3\r\nMine=2\r\n");
+    expectOnly(dir, {"TEAM.INI"});
 }
 
 } // namespace

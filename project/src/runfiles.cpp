@@ -1,5 +1,7 @@
 #include "runfiles.h"
 
+#include "kalmor/teamfile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -109,7 +111,12 @@ std::FILE* open_run_output(const char* path)
     }
     // Not emptied on opening: only once it is known to be a plain file of
     // its own. O_NONBLOCK keeps a pipe without reader from holding the run.
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    // A team's file is opened as it stands, never created: a system that
+    // guards shared folders refuses an O_CREAT open of a co-worker's file.
+    const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = teamfile::teamsFile(path) ? ::open(path, flags) : -1;
+    if (fd < 0)
+        fd = ::open(path, flags | O_CREAT, 0666);
     if (fd < 0)
         return nullptr;
     struct stat st{};
@@ -118,12 +125,14 @@ std::FILE* open_run_output(const char* path)
         errno = EINVAL;
         return nullptr;
     }
-    if (st.st_uid != ::geteuid()) {
+    if (st.st_uid != ::geteuid() && !teamfile::teamsFile(path, st)) {
         // Another user's file under the name (planted in a run folder others
         // may write to) is none of the run's: written into, it would stay
         // his to change. The run's file is made new in its place; where his
-        // can not be removed (a sticky folder) the output is refused. The
-        // rule of docs/platform.md, "Another user's file".
+        // can not be removed (a sticky folder) the output is refused. A
+        // co-worker's file in a team's folder is the team's report, written
+        // into as the user's own. The rules of docs/platform.md, "Another
+        // user's file" and "A team's folder".
         ::close(fd);
         if (::unlink(path) != 0)
             return nullptr;

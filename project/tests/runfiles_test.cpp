@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -243,6 +244,64 @@ TEST(RunFilesOfAnotherUser, TheRefusalSaysWhoseFileItIs)
                             (mode ? "file" : "link") +
                             " (nobody's): only that user or an administrator may replace it");
         EXPECT_EQ(testsupport::readBytes(mode ? listing : hisTarget), "P1 1015.22998 his line\n");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A team's run folder (3775: group-writable, setgid and sticky; 2775:
+// without the sticky bit), two members of its group (umask 002) running
+// their own inputs there, each after the other: the reports of fixed names
+// (resect.out, interplus.out) the other's run left are the team's, and each
+// run writes them; nobody's run stops at the other's.
+TEST(RunFilesOfATeam, EachMembersRunWritesTheReportsTheOtherLeft)
+{
+    constexpr unsigned kTeam = 64300;
+    for (const mode_t mode : {03775, 02775}) {
+        SCOPED_TRACE(mode);
+        testsupport::ScratchDir dir{"kalmor-runfiles"};
+        const fs::path folder = dir.path() / "TEAM RUN";
+        fs::create_directories(folder);
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 0, kTeam), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+        const auto run = [&](unsigned uid, const char* input) {
+            return testsupport::runAsUser(uid, kTeam, 002, [&](std::string& said) {
+                testsupport::WorkingDir cwd{folder};
+                RecordingFeedback rec;
+                ScopedFeedbackHandler scope{&rec};
+                Feedback fb;
+                project p(&fb, input);
+                if (p.projectalloc(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) != 0)
+                    said = "projectalloc failed";
+                for (const char* name : {"resect.out", "interplus.out"}) {
+                    std::string path;
+                    std::FILE* f = p.open_report(name, &path);
+                    if (!f) {
+                        said += std::string(name) + ": " + std::strerror(errno) + ";";
+                        continue;
+                    }
+                    std::fprintf(f, "%s of %s\n", name, input);
+                    if (!p.close_output(f, path.c_str(), "justout"))
+                        said += std::string(name) + " not closed;";
+                }
+                for (const auto& m : rec.messages)
+                    if (m.rfind("Program stops in ", 0) == 0)
+                        said += m + ";";
+                return said.empty() ? 0 : 1;
+            });
+        };
+        for (const auto& [uid, input] :
+             {std::pair{testsupport::kAnotherUser, "OTHER.INP"}, std::pair{testsupport::kSecondUser, "NET.INP"},
+              std::pair{testsupport::kAnotherUser, "OTHER.INP"}}) {
+            SCOPED_TRACE(input);
+            const auto answer = run(uid, input);
+            EXPECT_EQ(answer.status, 0) << answer.said;
+            for (const char* name : {"resect.out", "interplus.out"})
+                EXPECT_EQ(testsupport::readBytes(folder / name), std::string(name) + " of " + input + "\n");
+        }
     }
 }
 

@@ -14,8 +14,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -229,3 +233,48 @@ TEST_F(sorel_Approx, ResectedTheodolitesStayLevelled)
         EXPECT_NEAR(r->x3[r->ntheo + at], t.z, 5e-5);
     }
 }
+
+namespace {
+
+// A team's run folder (3775: group-writable, setgid and sticky), two members
+// of its group (umask 002) running their own inputs there, each after the
+// other. The resection's report resect.out has one name per folder: the
+// other's run left it, and each run writes it all the same.
+TEST_F(sorel_Approx, TeamMembersRunInTheSameFolderEachAfterTheOther)
+{
+    constexpr unsigned kTeam = 64300;
+    const std::filesystem::path team = dir.path() / "TEAM RUN";
+    std::filesystem::create_directories(team);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(team.c_str(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(team.c_str(), 03775), 0);
+    for (const char* name : {"OTHER", "NET"}) {
+        testsupport::writeBytes(team / (std::string(name) + ".INP"), network());
+        testsupport::writeBytes(team / (std::string(name) + ".PAR"),
+                                "Itermax       10\r\nValstop       0.00001\r\nDimension     3\r\n");
+    }
+    const auto run = [&](unsigned uid, const std::string& name) {
+        return testsupport::runAsUser(uid, kTeam, 002, [&](std::string& said) {
+            testsupport::WorkingDir here{team};
+            rec.answers = {0, 0};
+            std::string inp = (team / (name + ".INP")).string();
+            const int started = sorel_start(inp.data());
+            const int went = started == 0 ? sorel_go(1) : started;
+            sorel_stop();
+            for (const auto& m : rec.messages)
+                if (m.find("cannot write") != std::string::npos || m.rfind("Program stops", 0) == 0)
+                    said += m + "\n";
+            return went == 0 && said.empty() ? 0 : 1;
+        });
+    };
+    for (const auto& [uid, name] :
+         {std::pair{testsupport::kAnotherUser, "OTHER"}, std::pair{testsupport::kSecondUser, "NET"},
+          std::pair{testsupport::kAnotherUser, "OTHER"}}) {
+        SCOPED_TRACE(name);
+        const auto answer = run(uid, name);
+        EXPECT_EQ(answer.status, 0) << answer.said;
+        EXPECT_TRUE(std::filesystem::exists(team / "resect.out"));
+    }
+}
+
+} // namespace

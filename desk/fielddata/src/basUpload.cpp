@@ -51,20 +51,32 @@ void reached(const std::string& step)
 // that is another field file, or a copy the list's line does not describe
 // (a name left behind, a list planted by someone else), is a plain upload:
 // refused as "already exists", or appended. Anyone who can read a source
-// can compute its line, so only a list of the user's own counts: another
-// user's (planted in a shared folder) is read as no list.
+// can compute its line, so only a list of the user's own counts, or in a
+// team's folder the team's list a co-worker wrote: another user's (planted
+// in a folder everybody may write to) is read as no list.
 const char* const kUnfinishedList = ".kalmor-uploading";
 
 // The lines of one of the upload's hidden lists; none where it is missing,
-// cannot be read or is not the user's own.
+// cannot be read or is neither the user's own nor the team's.
 std::vector<std::string> hiddenList(const std::string& file)
 {
     try {
-        if (plat::isFile(file) && plat::isUsersOwn(file))
+        if (plat::isFile(file) && (plat::isUsersOwn(file) || plat::isTeamsFile(file)))
             return plat::readLines(file);
     } catch (const plat::RtError&) {
     }
     return {};
+}
+
+// Writes one of the hidden lists, removing it when it is empty. The team's
+// list is emptied instead: in a sticky folder only the co-worker who made
+// it may remove it.
+void writeHiddenList(const std::string& file, const std::vector<std::string>& lines)
+{
+    if (!lines.empty() || plat::isTeamsFile(file))
+        plat::writeLines(file, lines);
+    else if (plat::isFile(file))
+        plat::removeFile(file);
 }
 
 // 64-bit FNV-1a: the source's bytes in a word, to know them again.
@@ -146,6 +158,9 @@ std::optional<Unfinished> unfinished(const std::string& To, const std::string& N
 // Names Name's line (replacing an older one) or, without `u`, removes it.
 void markUnfinished(const std::string& To, const std::string& Name, const std::optional<Unfinished>& u)
 {
+    // The team's members share the list: one's line is never lost to
+    // another's upload writing it at the same time.
+    const plat::FolderLock lock(To + kUnfinishedList);
     std::vector<std::string> lines;
     for (const auto& line : hiddenList(To + kUnfinishedList)) {
         Unfinished old;
@@ -154,11 +169,7 @@ void markUnfinished(const std::string& To, const std::string& Name, const std::o
     }
     if (u)
         lines.push_back(u->line());
-    if (lines.empty()) {
-        if (plat::isFile(To + kUnfinishedList))
-            plat::removeFile(To + kUnfinishedList);
-    } else
-        plat::writeLines(To + kUnfinishedList, lines);
+    writeHiddenList(To + kUnfinishedList, lines);
 }
 
 // The source as the list records it (its bytes in `bytes`); raises as the
@@ -226,9 +237,11 @@ bool resumable(const std::string& From, const std::string& To, const std::string
         if (!u.sameSource(sourceOf(From, Name, u.kind, bytes)))
             return false;
         const std::int64_t size = plat::fileSize(To + Name);
-        // The copy a resumed upload keeps must be the user's own.
+        // The copy a resumed upload keeps must be the user's own, or the
+        // team's where a co-worker's upload was killed.
         if (u.kind == 'C')
-            return size == u.size && plat::isUsersOwn(To + Name) && plat::readFile(To + Name) == bytes;
+            return size == u.size && (plat::isUsersOwn(To + Name) || plat::isTeamsFile(To + Name)) &&
+                   plat::readFile(To + Name) == bytes;
         if (size == u.before) {
             appendDue = true;
             return true;
@@ -420,10 +433,7 @@ std::vector<std::string> UploadRenamedFiles(const std::string& Folder)
     // Names whose files are gone are dropped from the list.
     if (names != renamedList(Folder)) {
         try {
-            if (names.empty())
-                plat::removeFile(Folder + kRenamedList);
-            else
-                plat::writeLines(Folder + kRenamedList, names);
+            writeHiddenList(Folder + kRenamedList, names);
         } catch (const plat::RtError&) {
         }
     }
@@ -444,9 +454,10 @@ bool UploadRename(const std::string& Folder, const std::string& Name)
         return Step("basUpload-UploadRename", [&] {
                    plat::renameFile(Folder + Name, candidate);
                    // Recorded so that Delete 999 deletes this file and no other.
+                   const plat::FolderLock lock(Folder + kRenamedList);
                    std::vector<std::string> list = renamedList(Folder);
                    list.push_back(stem + number);
-                   plat::writeLines(Folder + kRenamedList, list);
+                   writeHiddenList(Folder + kRenamedList, list);
                }) != StepOutcome::Leave;
     }
     return true;

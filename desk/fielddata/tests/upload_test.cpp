@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
+#include <tuple>
 
 using namespace fieldtest;
 
@@ -731,6 +733,94 @@ TEST_F(UploadRules, AnUploadWhoseIndexLineIsRefusedIsUndone)
             EXPECT_EQ(slurp(c.mode ? idx : hisIdx), header);
             fs::remove(fromDir / name);
         }
+}
+
+// A team's survey and download folders (3775: group-writable, setgid and
+// sticky; 2775: without the sticky bit), two members of its group (umask
+// 002) uploading into the same survey from the same download folder, each
+// after the other: the survey index, the data file one appends to and the
+// upload's lists are the team's, and every upload is done. The co-worker's
+// upload killed after its copy holds up none of the surveyor's, and his
+// next upload of the file finishes it, its index line written once.
+TEST_F(UploadRules, TeamMembersUploadIntoOneSurveyEachAfterTheOther)
+{
+    constexpr unsigned kTeam = 64300;
+    const unsigned surveyor = testsupport::kSecondUser, coworker = testsupport::kAnotherUser;
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    for (const mode_t mode : {03775, 02775}) {
+        SCOPED_TRACE(mode);
+        for (const fs::path& dir : {fromDir, toDir}) {
+            for (const auto& e : fs::directory_iterator(dir))
+                fs::remove(e.path());
+            ASSERT_EQ(::chown(dir.c_str(), 0, kTeam), 0);
+            ASSERT_EQ(::chmod(dir.c_str(), mode), 0);
+        }
+        // A member's step: "uploaded" or "not uploaded" and what was shown;
+        // "killed" where `killAt` stopped it.
+        const auto as = [&](unsigned uid, const std::function<bool()>& step, const std::string& killAt = "") {
+            const auto answer = testsupport::runAsUser(uid, kTeam, 002, [&](std::string& said) {
+                desk::testhook::setUploadHook([&](const std::string& at) {
+                    if (at == killAt)
+                        ::kill(::getpid(), SIGKILL);
+                });
+                ui.shown.clear();
+                ui.script = {"OK", "OK", "OK"};
+                said = step() ? "uploaded" : "not uploaded";
+                for (const auto& shown : ui.shown)
+                    said += "\n" + shown.title + ": " + shown.text;
+                return 0;
+            });
+            return answer.status == 98 ? std::string("killed") : answer.said;
+        };
+        const auto source = [&](unsigned uid, const std::string& name, const std::string& bytes) {
+            EXPECT_EQ(as(uid,
+                         [&] {
+                             plat::writeFileAtomic(from + name, bytes);
+                             return true;
+                         }),
+                      "uploaded");
+        };
+        ASSERT_EQ(as(surveyor, [&] { return WriteSrvNew(to, "SRV001.IDX"), true; }), "uploaded");
+        source(surveyor, "S1.DIR", "S1\r\n");
+        EXPECT_EQ(as(surveyor, [&] { return upload("S1.DIR"); }), "uploaded");
+        source(coworker, "C1.DIR", "C1\r\n");
+        EXPECT_EQ(as(coworker, [&] { return upload("C1.DIR"); }), "uploaded");
+        // The appending kind: the co-worker's lines follow the surveyor's.
+        source(surveyor, "T.TC2", "K1 1015.22998\r\n");
+        EXPECT_EQ(as(surveyor, [&] { return upload("T.TC2"); }), "uploaded");
+        source(coworker, "T.TC2", "K2 12.00010\r\n");
+        EXPECT_EQ(as(coworker, [&] { return upload("T.TC2"); }), "uploaded");
+        EXPECT_EQ(slurp(toDir / "T.TC2"), "K1 1015.22998\r\nK2 12.00010\r\n");
+        // The co-worker's upload killed after its copy; the surveyor's goes on.
+        source(coworker, "C2.DIR", "C2\r\n");
+        EXPECT_EQ(as(
+                      coworker, [&] { return upload("C2.DIR"); }, "copied"),
+                  "killed");
+        source(surveyor, "S2.DIR", "S2\r\n");
+        EXPECT_EQ(as(surveyor, [&] { return upload("S2.DIR"); }), "uploaded");
+        EXPECT_EQ(as(coworker, [&] { return upload("C2.DIR"); }), "uploaded");
+        const auto idx = entries(toDir / "SRV001.IDX");
+        for (const auto& [base, ext, n] :
+             {std::tuple{"S1", "DIR", 1}, std::tuple{"C1", "DIR", 1}, std::tuple{"C2", "DIR", 1},
+              std::tuple{"S2", "DIR", 1}, std::tuple{"T", "TC2", 2}}) {
+            EXPECT_EQ(std::count(idx.begin(), idx.end(), entry(base, ext)), n) << base << "." << ext;
+        }
+        EXPECT_EQ(idx.size(), 6u);
+        for (const char* name : {"S1.DIR", "C1.DIR", "C2.DIR", "S2.DIR"})
+            EXPECT_EQ(slurp(toDir / name), std::string(name).substr(0, 2) + "\r\n") << name;
+        // No upload is left unfinished, and Delete 999 of either member finds
+        // every source the team's uploads renamed.
+        EXPECT_TRUE(!fs::exists(toDir / ".kalmor-uploading") || slurp(toDir / ".kalmor-uploading").empty());
+        const std::vector<std::string> renamed = {"C1.999", "C2.999", "S1.999", "S2.999", "T.998", "T.999"};
+        for (const unsigned uid : {surveyor, coworker})
+            EXPECT_EQ(as(uid,
+                         [&] {
+                             auto names = desk::UploadRenamedFiles(from);
+                             std::sort(names.begin(), names.end());
+                             return names == renamed;
+                         }),
+                      "uploaded");
+    }
 }
 
 // The list of renamed sources that Delete 999 deletes, planted by another

@@ -99,6 +99,13 @@ void rewriteFile(const std::string& path, const FileToRewrite& old, const std::s
 // taken for one. False when nothing is there.
 bool isUsersOwn(const std::string& path);
 
+// Whether the file at `path` (never followed) is a co-worker's file of a
+// team in a team's folder, which the user writes as the team's: another
+// user's plain file, which the folder's group may write, in a folder that
+// only its owner and that group may write, the user being of the group
+// (docs/platform.md, "A team's folder"). False when nothing is there.
+bool isTeamsFile(const std::string& path);
+
 // The words of a write of the file at `path` (drive form or native) that the
 // system refused with errno `err`, naming the file as the user knows it
 // (drive form) and why: another user's file or link in its place, which in

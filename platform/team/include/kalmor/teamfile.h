@@ -1,0 +1,44 @@
+// The one rule of a team's files: which folders a team shares and which of
+// a co-worker's files in them the user may write. POSIX only, so that the
+// libraries below the platform (the run's files, the point database) ask
+// the same as the platform's writers (docs/platform.md, "A team's folder").
+#pragma once
+
+#include <string>
+#include <sys/stat.h>
+
+namespace teamfile {
+
+// Whether a folder is a team's: its owner and its group may write it,
+// others may not (2775, 3775: sticky or not, setgid or not). A folder
+// everybody may write to (1777, as the system's temporary folder) is
+// nobody's team.
+bool teamFolder(const struct stat& folder);
+
+// Whether `file` (looked at itself, never through a link) in `folder` is a
+// co-worker's file of the team: another user's plain file of one name (no
+// second name elsewhere that a write in place would change too), of the
+// folder's group, which that group may write, in a team's folder whose
+// group the user belongs to.
+bool teamsFile(const struct stat& folder, const struct stat& file);
+
+// teamsFile of the file at the native path `path` and its folder; false
+// when either cannot be looked at.
+bool teamsFile(const std::string& path);
+// teamsFile of the file `file` (an open file's fstat) found at `path`.
+bool teamsFile(const std::string& path, const struct stat& file);
+
+// Whether a file written in the place of `path` must be written into it:
+// a team's file in a folder whose sticky bit leaves the renaming over it
+// to its owner and the folder's (the user is neither, nor root).
+bool writtenInPlace(const std::string& path);
+
+// Puts the bytes of the complete, flushed file `staged` into the team's
+// file at `path` in place (same file, its owner and rights kept): opened
+// without following a link and looked at again, so only a file that still
+// is the team's is written; written in one call, cut to the new length,
+// flushed. Returns 0 or the errno that stopped it (EPERM where `path` is no
+// longer a team's file); `staged` is left as it is.
+int copyInPlace(const std::string& staged, const std::string& path);
+
+} // namespace teamfile

@@ -1,0 +1,126 @@
+#include "kalmor/teamfile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace teamfile {
+
+namespace {
+
+bool inGroup(gid_t gid)
+{
+    if (gid == ::getegid())
+        return true;
+    const int n = ::getgroups(0, nullptr);
+    if (n <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(n));
+    const int got = ::getgroups(n, groups.data());
+    for (int i = 0; i < got; ++i)
+        if (groups[static_cast<size_t>(i)] == gid)
+            return true;
+    return false;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool lookAt(const std::string& path, struct stat& folder, struct stat& file)
+{
+    return ::lstat(path.c_str(), &file) == 0 && ::stat(folderOf(path).c_str(), &folder) == 0;
+}
+
+} // namespace
+
+bool teamFolder(const struct stat& folder)
+{
+    return S_ISDIR(folder.st_mode) && (folder.st_mode & S_IWOTH) == 0 && (folder.st_mode & S_IWGRP) != 0;
+}
+
+bool teamsFile(const struct stat& folder, const struct stat& file)
+{
+    // A link is never the team's: it may lead anywhere. A file of a second
+    // name would be changed there too by a write in place.
+    return teamFolder(folder) && S_ISREG(file.st_mode) && file.st_nlink == 1 && file.st_uid != ::geteuid() &&
+           (file.st_mode & S_IWGRP) != 0 && file.st_gid == folder.st_gid && inGroup(folder.st_gid);
+}
+
+bool teamsFile(const std::string& path)
+{
+    struct stat folder, file;
+    return lookAt(path, folder, file) && teamsFile(folder, file);
+}
+
+bool teamsFile(const std::string& path, const struct stat& file)
+{
+    struct stat folder;
+    return ::stat(folderOf(path).c_str(), &folder) == 0 && teamsFile(folder, file);
+}
+
+bool writtenInPlace(const std::string& path)
+{
+    struct stat folder, file;
+    const uid_t me = ::geteuid();
+    return me != 0 && lookAt(path, folder, file) && teamsFile(folder, file) && (folder.st_mode & S_ISVTX) != 0 &&
+           folder.st_uid != me;
+}
+
+int copyInPlace(const std::string& staged, const std::string& path)
+{
+    std::string bytes;
+    {
+        const int in = ::open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (in < 0)
+            return errno;
+        char buf[65536];
+        for (;;) {
+            const ssize_t r = ::read(in, buf, sizeof buf);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0) {
+                const int e = errno;
+                ::close(in);
+                return e;
+            }
+            if (r == 0)
+                break;
+            bytes.append(buf, static_cast<size_t>(r));
+        }
+        ::close(in);
+    }
+    // Not created, not followed, not waited on: the file looked at before
+    // must still be there, and still be the team's.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ELOOP ? EPERM : errno;
+    struct stat file;
+    if (::fstat(fd, &file) != 0 || !teamsFile(path, file)) {
+        ::close(fd);
+        return EPERM;
+    }
+    int err = 0;
+    for (size_t off = 0; off < bytes.size() && !err;) {
+        const ssize_t w = ::pwrite(fd, bytes.data() + off, bytes.size() - off, static_cast<off_t>(off));
+        if (w < 0 && errno != EINTR)
+            err = errno;
+        else if (w > 0)
+            off += static_cast<size_t>(w);
+    }
+    if (!err && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        err = errno;
+    if (!err && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    return err;
+}
+
+} // namespace teamfile
