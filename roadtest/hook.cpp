@@ -18,6 +18,11 @@
 //                               read as UTF-8, each character a key press
 //                               that carries it, as a keyboard of that
 //                               language types it (type sends Latin-1 only)
+//   paste|TITLE|WIDGET|TEXT     replaces the text of a line edit by the
+//                               Paste item of the field's own menu (as a
+//                               right click opens it) of TEXT, read as
+//                               UTF-8 as letters reads it, put on the
+//                               clipboard first
 //   key|TITLE|KEY[|WIDGET]      a key (Return, Escape, Tab, Space, Down, Up,
 //                               Home, Delete, or one character) to the
 //                               widget, else to the focused one
@@ -78,7 +83,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -779,6 +786,34 @@ private:
                     QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
                     QApplication::sendEvent(t, &release);
                 }
+            });
+            return true;
+        }
+        if (verb == "paste") {
+            const QString text = QString::fromUtf8(s.f.value(3).toLatin1());
+            t->setFocus(Qt::OtherFocusReason);
+            later([t, text] {
+                if (!t)
+                    return;
+                QGuiApplication::clipboard()->setText(text);
+                if (auto* line = qobject_cast<QLineEdit*>(t.data()))
+                    line->selectAll();
+                // The menu runs its own loop: its Paste item is chosen from there.
+                QTimer::singleShot(300, [] {
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    if (!menu)
+                        return;
+                    for (QAction* a : menu->actions())
+                        if (a->text().remove('&').startsWith(QStringLiteral("Paste"))) {
+                            menu->setActiveAction(a);
+                            QTest::keyClick(menu, Qt::Key_Return);
+                            return;
+                        }
+                    menu->close();
+                });
+                const QPoint at = t->rect().center();
+                QContextMenuEvent open(QContextMenuEvent::Mouse, at, t->mapToGlobal(at));
+                QApplication::sendEvent(t, &open);
             });
             return true;
         }

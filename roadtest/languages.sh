@@ -4,9 +4,10 @@
 # sample's point lists (its report) and the simulator through a target
 # import and a run-input export are walked (walk.sh) under the C locale, a
 # language with a decimal comma (de_DE.UTF-8) and the Turkish one
-# (tr_TR.UTF-8), with LANG and LC_ALL set; the files they wrote must be the
+# (tr_TR.UTF-8), with LANG and LC_ALL set (a French desktop, fr_FR.UTF-8,
+# for the number fields below); the files they wrote must be the
 # C locale's, byte for byte but for the clock's date and time. The main
-# program stores and retrieves a national-grid run under de_DE.UTF-8. The two
+# program stores and retrieves a national-grid run under de_DE.UTF-8. The
 # languages are built for the test with localedef into OUT/locales (a test
 # machine may lack them); the test fails, saying why, when they cannot be.
 set -euo pipefail
@@ -14,7 +15,7 @@ dist=$1; hook=$2; out=$(realpath -m "$3")
 here=$(cd "$(dirname "$0")/.." && pwd)
 rm -rf "$out"
 mkdir -p "$out/locales"
-for l in de_DE tr_TR; do
+for l in de_DE tr_TR fr_FR; do
   # localedef answers 1 for warnings of the sources while writing the locale whole.
   localedef -i "$l" -f UTF-8 "$out/locales/$l.UTF-8" >"$out/localedef-$l.log" 2>&1 || true
   if [ ! -f "$out/locales/$l.UTF-8/LC_NUMERIC" ]; then
@@ -49,6 +50,12 @@ walk de_DE.UTF-8 quillopt "$here/roadtest/languages/quillopt.steps" quillopt \
 # German desktop: its boxes' numbers and the stored records as in C (its
 # check holds the records and the listing against the update file).
 walk de_DE.UTF-8 gridupdate "$here/roadtest/programs/KalmorDesk/gridupdate.steps" KalmorDesk
+# Numbers with thousands separators, typed and pasted as a German and a
+# French desktop write them, in the bias editor's and the simulator's fields.
+walk de_DE.UTF-8 quilloff-german "$here/roadtest/languages/quilloff-german.steps" quilloff
+walk fr_FR.UTF-8 quilloff-french "$here/roadtest/languages/quilloff-french.steps" quilloff
+walk de_DE.UTF-8 zemo-german "$here/roadtest/languages/zemo-german.steps" zemo
+walk fr_FR.UTF-8 zemo-french "$here/roadtest/languages/zemo-french.steps" zemo
 
 files=("Vetchmain:KALMOR/TRANSFORM/NET1.VTR" "zemo:KALMOR/SIM/NET.INP")
 failed=0

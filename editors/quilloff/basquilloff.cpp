@@ -209,25 +209,64 @@ void frmquilloffState::Display(int k)
     shown_ = txtBias;
 }
 
-void frmquilloffState::Store(int k)
+namespace {
+
+constexpr const char* kBoxNames[4] = {"Z-Bias", "X-Bias", "Y-Bias", "MSE"};
+
+// A numeric box's value: its whole text as the desktop writes numbers (an
+// empty box reads 0); none when it holds no number.
+std::optional<double> boxNumber(const std::string& text)
+{
+    if (plat::trim(text).empty())
+        return 0.0;
+    return plat::numberFieldValue(plat::latin1ToUtf8(text));
+}
+
+} // namespace
+
+int frmquilloffState::Store(int k)
 {
     // The boxes as shown store nothing: a value with more decimals than a
     // box shows keeps them.
     if (txtBias == shown_)
-        return;
+        return -1;
+    std::array<double, 4> values{};
+    bool changed = false;
+    for (size_t i = 0; i < 4; ++i) {
+        const std::optional<double> v = boxNumber(txtBias[i]);
+        if (!v)
+            return static_cast<int>(i);
+        values[i] = *v;
+        changed = changed || txtBias[i] != shown_[i];
+    }
     BiasRec& r = BiasList[k - 1];
-    r.Z = plat::val(txtBias[0]);
-    r.X = plat::val(txtBias[1]);
-    r.Y = plat::val(txtBias[2]);
-    r.MSE = plat::val(txtBias[3]);
+    r.Z = values[0];
+    r.X = values[1];
+    r.Y = values[2];
+    r.MSE = values[3];
     r.Origin = txtBias[4];
+    // A value pasted or dropped is saved as one typed: the entry gets its row.
+    if (changed)
+        r.HasEntry = true;
+    return -1;
 }
 
-void frmquilloffState::lstLocation_Click(int index)
+bool frmquilloffState::Refused(int box, const std::string& then)
 {
-    Store(Shown);
+    if (box < 0)
+        return false;
+    plat::ui().msgBox(plat::numberRefusedText(kBoxNames[box], txtBias[static_cast<size_t>(box)], then),
+                      plat::kNumberRefusedTitle, plat::Buttons::OK, plat::Icon::Exclamation);
+    return true;
+}
+
+bool frmquilloffState::lstLocation_Click(int index)
+{
+    if (Refused(Store(Shown), "The entry stays on display."))
+        return false;
     lblLocation = ListLines[index];
     Display(index + 1);
+    return true;
 }
 
 int frmquilloffState::txtBias_KeyPress(int index, int KeyAscii, const std::string& before, const std::string& after)
@@ -244,8 +283,10 @@ int frmquilloffState::txtBias_KeyPress(int index, int KeyAscii, const std::strin
 
 void frmquilloffState::txtBias_LostFocus(int index)
 {
+    // A box that holds no number keeps its text, for the save to name it.
     if (index < 4)
-        txtBias[index] = BoxValue(plat::val(txtBias[index]));
+        if (const std::optional<double> v = boxNumber(txtBias[index]))
+            txtBias[index] = BoxValue(*v);
 }
 
 bool frmquilloffState::HasChanges() const
@@ -263,7 +304,8 @@ bool frmquilloffState::HasChanges() const
 
 bool frmquilloffState::cmdOK_Click()
 {
-    Store(Shown);
+    if (Refused(Store(Shown), "Nothing was saved."))
+        return false;
     for (size_t k = 0; k < BiasList.size(); ++k) {
         const BiasRec& r = BiasList[k];
         const std::string field = r.HasEntry ? FieldOutOfColumn(r) : std::string();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,12 @@ public:
     void Form_Load(const std::string& InitPath);
     // Boxes 0 to 4 and their colour from entry k (1-based).
     void Display(int k);
-    void Store(int k);
-    void lstLocation_Click(int index);
+    // Boxes 0 to 4 into entry k, read as the desktop writes numbers; an
+    // entry whose numbers were changed gets its row. The box (0 to 3) that
+    // holds no number, storing nothing; -1 when stored.
+    int Store(int k);
+    // False when the entry on display holds no number in a box (told).
+    bool lstLocation_Click(int index);
     // A key typed into box i between the texts `before` and `after` (what
     // stays of the box either side of the caret or selection): the code to
     // keep (0 refuses it). A minus sign is kept as the first character only.
@@ -75,6 +80,9 @@ public:
     bool red = false;
 
 private:
+    // The box "Invalid Number" naming box `box` and quoting it, and `then`;
+    // false when `box` is -1.
+    bool Refused(int box, const std::string& then);
     std::vector<BiasRec> loaded_;   // as read
     std::array<std::string, 5> shown_{};   // the boxes as Display filled them
 };

@@ -59,7 +59,8 @@ frmquilloff::frmquilloff(const std::string& InitPath)
 
     connect(lstLocation, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         pull();
-        state.lstLocation_Click(lstLocation->row(item));
+        if (!state.lstLocation_Click(lstLocation->row(item)))
+            lstLocation->setCurrentRow(state.Shown - 1);
         push();
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] {

@@ -702,30 +702,64 @@ bool frmquilloptState::FlagDblClick(Grid grid, int R, int C, int RS, int CS)
     return true;
 }
 
+namespace {
+
+// Each box the file takes a number from, by the title the user reads, with
+// the line of the parameter file it makes (parameterLines: Itermax,
+// Valstop, Dimension, then Model, coord, radius, x1O, x2O, x3O, hO).
+struct NumberBox {
+    const char* title;
+    std::string Controls::*text;
+    int line;
+};
+constexpr NumberBox kNumberBoxes[] = {{"Maximum Iterations", &Controls::txtIteration, 1},
+                                      {"Val Stop", &Controls::txtValStop, 2},
+                                      {"Earth Radius", &Controls::txtRadius, 6},
+                                      {"Z Bias", &Controls::txtZbias, 7},
+                                      {"X Bias", &Controls::txtXbias, 8},
+                                      {"Y Bias", &Controls::txtYbias, 9},
+                                      {"Height", &Controls::txtHeight, 10}};
+
+bool boxWritten(const Controls& form, const NumberBox& box)
+{
+    return form.chkEarthModel || box.line <= 2;
+}
+
+} // namespace
+
 std::string ValueTheRunRefuses(const Controls& form)
 {
-    // Each box the file takes a number from, by the title the user reads.
-    std::vector<std::pair<const char*, const std::string*>> boxes = {{"Maximum Iterations", &form.txtIteration},
-                                                                     {"Val Stop", &form.txtValStop}};
-    if (form.chkEarthModel)
-        boxes.insert(boxes.end(), {{"Earth Radius", &form.txtRadius},
-                                   {"Z Bias", &form.txtZbias},
-                                   {"X Bias", &form.txtXbias},
-                                   {"Y Bias", &form.txtYbias},
-                                   {"Height", &form.txtHeight}});
-    for (const auto& [title, text] : boxes) {
-        double value = 0;
-        if (!plat::parseNumber(plat::trim(*text), value))
-            return std::string("The ") + title + " \"" + *text + "\" is not a number.";
+    // Each box's whole text as the desktop writes numbers, as the file keeps it.
+    Controls kept = form;
+    for (const NumberBox& box : kNumberBoxes) {
+        if (!boxWritten(form, box))
+            continue;
+        const std::optional<std::string> number = plat::numberFieldText(plat::latin1ToUtf8(form.*box.text));
+        if (!number)
+            return std::string("The ") + box.title + " \"" + form.*box.text + "\" is not a number.";
+        kept.*box.text = *number;
     }
     // The limits are the run's own: its reader takes the lines these boxes
-    // make, as it will take the file.
+    // make, as it will take the file; a refusal names the box.
     try {
-        runinput::parseParFile("the parameter file", inputlayout::parameterLines(BoxRecords(form)));
+        runinput::parseParFile("the parameter file", inputlayout::parameterLines(BoxRecords(kept)));
     } catch (const runinput::ReadError& e) {
+        std::string takes = e.expected();
+        takes = takes.substr(0, takes.find(" after \""));
+        for (const NumberBox& box : kNumberBoxes)
+            if (boxWritten(form, box) && box.line == e.line())
+                return std::string("The ") + box.title + " \"" + form.*box.text + "\" is refused: the run takes " +
+                       takes + ".";
         return std::string(e.what()) + ".";
     }
     return {};
+}
+
+void KeepNumbersAsFilesDo(Controls& form)
+{
+    for (const NumberBox& box : kNumberBoxes)
+        if (const auto number = plat::numberFieldText(plat::latin1ToUtf8(form.*box.text)))
+            form.*box.text = *number;
 }
 
 bool frmquilloptState::cmdOk_Click()
@@ -736,6 +770,7 @@ bool frmquilloptState::cmdOk_Click()
         exclamation(refused + "  Nothing was saved.", plat::kNumberRefusedTitle);
         return false;
     }
+    KeepNumbersAsFilesDo(controls);
     if (!controls.optFree) {
         // A fixed line without known values would hold the point at zero.
         const std::vector<std::string> unknown = FixedWithoutValues(lists);

@@ -6,9 +6,11 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include <langinfo.h>
 #include <locale.h>
 
 namespace plat {
@@ -487,8 +489,38 @@ std::string utf8ToLatin1(const std::string& s)
     return textrules::latin1FromUtf8(s);
 }
 
+namespace {
+
+// The desktop's way of writing numbers as the program took it from its
+// environment, kept when the program sets the point for its files.
+std::optional<NumberWriting>& takenFromTheDesktop()
+{
+    static std::optional<NumberWriting> writing;
+    return writing;
+}
+
+// The locale name the environment gives LC_NUMERIC.
+std::string environmentNumbers()
+{
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"})
+        if (const char* v = std::getenv(name); v && *v)
+            return v;
+    return "C";
+}
+
+NumberWriting numbersOfTheLocale()
+{
+    return {::nl_langinfo(RADIXCHAR), ::nl_langinfo(THOUSEP)};
+}
+
+} // namespace
+
 void useFileNumbers()
 {
+    // A locale the program took from its environment is the desktop's: its
+    // way of writing numbers stays known to the number fields.
+    if (const char* now = std::setlocale(LC_NUMERIC, nullptr); now && environmentNumbers() == now)
+        takenFromTheDesktop() = numbersOfTheLocale();
     std::setlocale(LC_NUMERIC, "C");
 }
 
@@ -626,23 +658,199 @@ std::string lettersRefusedText(const std::vector<std::string>& letters, bool pas
            (pasted ? "Nothing was pasted." : "These letters were not typed: please write the text without them.");
 }
 
-std::optional<std::string> numberFieldText(std::string_view typed)
+namespace {
+
+// The signs a number field's text may hold between its digits.
+enum class Sign { None, Point, Comma, Blank, Apostrophe };
+
+// The sign at `i` of `t` and its length in bytes (0: none).
+Sign signAt(std::string_view t, size_t i, size_t& length)
 {
-    const size_t commas = size_t(std::count(typed.begin(), typed.end(), ','));
-    if (commas == 0)
-        return std::string(typed);
-    if (commas > 1 || typed.find('.') != std::string_view::npos)
+    static constexpr std::pair<std::string_view, Sign> kSigns[] = {
+        {".", Sign::Point},    {",", Sign::Comma},        {" ", Sign::Blank},
+        {"\t", Sign::Blank},   {"\xC2\xA0", Sign::Blank}, {"\xE2\x80\xAF", Sign::Blank},
+        {"\xA0", Sign::Blank}, {"'", Sign::Apostrophe},   {"\xE2\x80\x99", Sign::Apostrophe}};
+    for (const auto& [text, sign] : kSigns)
+        if (t.substr(i, text.size()) == text) {
+            length = text.size();
+            return sign;
+        }
+    length = 0;
+    return Sign::None;
+}
+
+Sign signOf(std::string_view text)
+{
+    size_t length = 0;
+    const Sign s = text.empty() ? Sign::None : signAt(text, 0, length);
+    return length == text.size() ? s : Sign::None;
+}
+
+std::string_view trimmedNumber(std::string_view t)
+{
+    size_t length = 0;
+    while (!t.empty() && signAt(t, 0, length) == Sign::Blank)
+        t.remove_prefix(length);
+    for (bool more = true; more && !t.empty();) {
+        more = false;
+        for (size_t back : {size_t(3), size_t(2), size_t(1)})
+            if (back <= t.size() && signAt(t, t.size() - back, length) == Sign::Blank && length == back) {
+                t.remove_suffix(back);
+                more = true;
+                break;
+            }
+    }
+    return t;
+}
+
+// Runs of digits and the single signs between them.
+struct Pieces {
+    std::vector<std::string> digits;   // one more than signs
+    std::vector<Sign> signs;
+};
+
+std::optional<Pieces> piecesOf(std::string_view t)
+{
+    Pieces p;
+    p.digits.emplace_back();
+    for (size_t i = 0; i < t.size();) {
+        if (t[i] >= '0' && t[i] <= '9') {
+            p.digits.back() += t[i++];
+            continue;
+        }
+        size_t length = 0;
+        const Sign s = signAt(t, i, length);
+        if (s == Sign::None)
+            return std::nullopt;
+        p.signs.push_back(s);
+        p.digits.emplace_back();
+        i += length;
+    }
+    return p;
+}
+
+// The digits of runs [0, n) grouped by thousands with one sign, or of a
+// single run; none when they are not.
+std::optional<std::string> groupedDigits(const Pieces& p, size_t n, const std::vector<Sign>& grouping)
+{
+    if (n == 1)
+        return p.digits[0];
+    std::string whole;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t size = p.digits[k].size();
+        if (k == 0 ? size < 1 || size > 3 : size != 3)
+            return std::nullopt;
+        if (k > 0 &&
+            (p.signs[k - 1] != p.signs[0] || std::find(grouping.begin(), grouping.end(), p.signs[0]) == grouping.end()))
+            return std::nullopt;
+        whole += p.digits[k];
+    }
+    return whole;
+}
+
+} // namespace
+
+NumberWriting desktopNumberWriting()
+{
+    const char* current = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string name = current ? current : "C";
+    if (name != "C" && name != "POSIX")
+        return numbersOfTheLocale();
+    if (takenFromTheDesktop())
+        return *takenFromTheDesktop();
+    NumberWriting w;
+    if (locale_t loc = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr))) {
+        w.decimal = ::nl_langinfo_l(RADIXCHAR, loc);
+        w.thousands = ::nl_langinfo_l(THOUSEP, loc);
+        ::freelocale(loc);
+    }
+    return w;
+}
+
+std::optional<std::string> numberFieldText(std::string_view typed, const NumberWriting& desktop)
+{
+    const std::string_view t = trimmedNumber(typed);
+    double value = 0;
+    if (t.empty())
         return std::nullopt;
-    std::string text(typed);
-    text[text.find(',')] = '.';
+    if (parseNumber(std::string(t), value))
+        return std::string(t);   // as the fields show numbers
+    std::string_view body = t;
+    const bool minus = body[0] == '-';
+    if (body[0] == '-' || body[0] == '+')
+        body.remove_prefix(1);
+    const std::optional<Pieces> p = piecesOf(body);
+    if (!p || p->signs.empty())
+        return std::nullopt;
+    // Blanks and apostrophes group on every desktop; the point or the comma
+    // only where the desktop groups by it.
+    std::vector<Sign> grouping = {Sign::Blank, Sign::Apostrophe};
+    const Sign own = signOf(desktop.thousands);
+    Sign decimal = signOf(desktop.decimal) == Sign::Comma ? Sign::Comma : Sign::Point;
+    if ((own == Sign::Point || own == Sign::Comma) && own != decimal)
+        grouping.push_back(own);
+    const size_t commas = size_t(std::count(p->signs.begin(), p->signs.end(), Sign::Comma));
+    const size_t points = size_t(std::count(p->signs.begin(), p->signs.end(), Sign::Point));
+    if (decimal == Sign::Point && commas == 1 && points == 0) {
+        // The decimal comma of another desktop, unless the text is this
+        // desktop's grouping of a whole number.
+        if (own == Sign::Comma && groupedDigits(*p, p->digits.size(), grouping))
+            return std::nullopt;
+        decimal = Sign::Comma;
+        grouping.erase(std::remove(grouping.begin(), grouping.end(), Sign::Comma), grouping.end());
+    }
+    // The decimal sign, if any, stands once, before the last digits.
+    const auto at = std::find(p->signs.begin(), p->signs.end(), decimal);
+    size_t intRuns = p->digits.size();
+    std::string fraction;
+    if (at != p->signs.end()) {
+        const size_t k = size_t(at - p->signs.begin());
+        if (k + 1 != p->signs.size())
+            return std::nullopt;
+        intRuns = k + 1;
+        fraction = p->digits.back();
+    }
+    const std::optional<std::string> whole = groupedDigits(*p, intRuns, grouping);
+    if (!whole || (whole->empty() && fraction.empty()))
+        return std::nullopt;
+    std::string text = (minus ? "-" : "") + *whole;
+    if (at != p->signs.end())
+        text += "." + fraction;
+    if (!parseNumber(text, value))
+        return std::nullopt;
     return text;
 }
 
-std::string numberRefusedText(const std::string& field, const std::string& text)
+std::optional<std::string> numberFieldText(std::string_view typed)
 {
-    return "The " + field + " \"" + text +
-           "\" is not a number: a decimal comma and a point, or two commas, read as another number on each "
-           "desktop.  Nothing was pasted: please give the number with one decimal sign.";
+    return numberFieldText(typed, desktopNumberWriting());
+}
+
+std::optional<double> numberFieldValue(std::string_view typed)
+{
+    const std::optional<std::string> text = numberFieldText(typed);
+    double value = 0;
+    if (!text || !parseNumber(*text, value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<long long> wholeNumberFieldValue(std::string_view typed)
+{
+    const std::optional<std::string> text = numberFieldText(typed);
+    if (!text)
+        return std::nullopt;
+    long long value = 0;
+    const char* first = text->data() + (text->front() == '+' ? 1 : 0);
+    const auto res = std::from_chars(first, text->data() + text->size(), value);
+    if (res.ec != std::errc() || res.ptr != text->data() + text->size())
+        return std::nullopt;
+    return value;
+}
+
+std::string numberRefusedText(const std::string& field, const std::string& text, const std::string& then)
+{
+    return "The " + field + " \"" + text + "\" is not a number.  " + then;
 }
 
 } // namespace plat

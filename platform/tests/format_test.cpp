@@ -1,6 +1,10 @@
 #include "kalmor/format.h"
+#include "kalmor/locales.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -254,28 +258,88 @@ TEST(Format, LettersBeyondLatin1AreNamedEachOnce)
     }
 }
 
-// A number field's comma is the decimal sign; a text that reads as another
-// number on another desktop is none.
-TEST(Format, ANumberFieldsCommaIsTheDecimalPoint)
+// What a number field holds, judged on its whole text the way the desktop
+// writes numbers: the number meant, in the point form the files keep, or
+// none; never another number ("1.500,25" read as 1.5, "6 372 508,025" as 6).
+TEST(Format, ANumberFieldHoldsTheNumberTheDesktopWrites)
 {
+    testsupport::desktopLocales();
+    const std::string nbsp = "\xC2\xA0", narrow = "\xE2\x80\xAF";   // U+00A0, U+202F
+    const std::optional<std::string> none;
     const struct {
-        const char* typed;
-        std::optional<std::string> kept;
+        std::string typed;
+        // kept under de_DE, fr_FR, de_CH, en_US
+        std::optional<std::string> de, fr, ch, en;
     } cases[] = {
-        {"1,5", "1.5"},
-        {"0,015", "0.015"},
-        {"1.5", "1.5"},
-        {"-0,0001", "-0.0001"},
-        {",5", ".5"},
-        {"12", "12"},
-        {"", ""},
-        {"abc", "abc"},
-        {"1.500,25", std::nullopt},
-        {"1,500.25", std::nullopt},
-        {"1,5,0", std::nullopt},
+        // as the fields show numbers: the point, on every desktop
+        {"1.5", "1.5", "1.5", "1.5", "1.5"},
+        {"-0.015", "-0.015", "-0.015", "-0.015", "-0.015"},
+        {"1.500", "1.500", "1.500", "1.500", "1.500"},
+        {"1e3", "1e3", "1e3", "1e3", "1e3"},
+        {"  12 ", "12", "12", "12", "12"},
+        // a single decimal comma
+        {"1,5", "1.5", "1.5", "1.5", "1.5"},
+        {"-0,0001", "-0.0001", "-0.0001", "-0.0001", "-0.0001"},
+        {",5", ".5", ".5", ".5", ".5"},
+        {"6372508,025", "6372508.025", "6372508.025", "6372508.025", "6372508.025"},
+        {"1,500", "1.500", "1.500", "1.500", none},   // 1500 in English
+        // German
+        {"1.500,25", "1500.25", none, none, none},
+        {"-1.500.000", "-1500000", none, none, none},
+        // French, grouped by blanks of each kind
+        {"6 372 508,025", "6372508.025", "6372508.025", "6372508.025", "6372508.025"},
+        {"6" + nbsp + "372" + nbsp + "508,025", "6372508.025", "6372508.025", "6372508.025", "6372508.025"},
+        {"6" + narrow + "372" + narrow + "508,025", "6372508.025", "6372508.025", "6372508.025", "6372508.025"},
+        {"6\xA0"
+         "372\xA0"
+         "508,025",
+         "6372508.025", "6372508.025", "6372508.025", "6372508.025"},   // Latin-1
+        {narrow + "6" + narrow + "372,5" + nbsp, "6372.5", "6372.5", "6372.5", "6372.5"},
+        {"6 372 508", "6372508", "6372508", "6372508", "6372508"},
+        // Swiss German
+        {"1'500.25", none, none, "1500.25", "1500.25"},
+        {"1\xE2\x80\x99"
+         "500.25",
+         none, none, "1500.25", "1500.25"},
+        {"1'500,25", "1500.25", "1500.25", "1500.25", "1500.25"},
+        // English
+        {"1,500.25", none, none, none, "1500.25"},
+        {"1,500,000", none, none, none, "1500000"},
+        // another desktop's number, a slip of typing, junk
+        {"1,5,0", none, none, none, none},
+        {"1.500.25", none, none, none, none},
+        {"1 50,25", none, none, none, none},
+        {"6 372.508,025", none, none, none, none},   // two kinds of grouping
+        {"1.500,", "1500.", none, none, none},
+        {"", none, none, none, none},
+        {" ", none, none, none, none},
+        {"-", none, none, none, none},
+        {"abc", none, none, none, none},
+        {"12abc", none, none, none, none},
+        {"1,5e3", none, none, none, none},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(numberFieldText(c.typed), c.kept) << c.typed;
-    const std::string box = numberRefusedText("Val Stop", "1.500,25");
-    EXPECT_NE(box.find("The Val Stop \"1.500,25\""), std::string::npos) << box;
+    for (const auto& c : cases) {
+        const std::pair<const char*, const std::optional<std::string>*> langs[] = {
+            {"de_DE.UTF-8", &c.de}, {"fr_FR.UTF-8", &c.fr}, {"de_CH.UTF-8", &c.ch}, {"en_US.UTF-8", &c.en}};
+        for (const auto& [lang, kept] : langs) {
+            testsupport::DesktopLanguage desktop(lang);
+            EXPECT_EQ(numberFieldText(c.typed), *kept) << lang << " \"" << c.typed << "\"";
+            double value = 0;
+            const std::optional<double> read = numberFieldValue(c.typed);
+            ASSERT_EQ(read.has_value(), kept->has_value()) << lang << " \"" << c.typed << "\"";
+            if (read) {
+                ASSERT_TRUE(parseNumber(**kept, value));
+                EXPECT_EQ(*read, value) << lang << " \"" << c.typed << "\"";
+            }
+        }
+    }
+    // The programs keep the point for the files: the desktop's way is then
+    // the environment's.
+    ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(numberFieldText("6" + narrow + "372,5"), "6372.5");
+    EXPECT_EQ(desktopNumberWriting().thousands, narrow);
+    ::unsetenv("LC_ALL");
+    const std::string box = numberRefusedText("Val Stop", "1.500,25", "Nothing was saved.");
+    EXPECT_EQ(box, "The Val Stop \"1.500,25\" is not a number.  Nothing was saved.");
 }

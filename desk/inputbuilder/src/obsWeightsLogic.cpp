@@ -7,6 +7,8 @@
 #include "kalmor/ui.h"
 
 #include <charconv>
+#include <map>
+#include <optional>
 #include <cstdio>
 
 namespace desk {
@@ -125,14 +127,19 @@ void ObsWeightsForm::SetLinear(size_t tab, bool on)
 
 bool ObsWeightsForm::OK()
 {
-    // Every field that would be written must hold a number, or nothing is.
-    for (const WeightTab& t : tabs)
-        for (const Written& w : keysOf(t)) {
+    // Every field that would be written must hold a number, read as the
+    // desktop writes numbers and written as the files keep them, or nothing is.
+    std::map<std::pair<size_t, int>, std::string> numbers;
+    for (size_t k = 0; k < tabs.size(); ++k)
+        for (const Written& w : keysOf(tabs[k])) {
+            const WeightTab& t = tabs[k];
             if (w.field == 0)
                 continue;
-            double d = 0;
             const std::string& v = t.values[static_cast<size_t>(w.field)];
-            if (!plat::parseNumber(plat::trim(v), d)) {
+            const std::optional<std::string> number = plat::numberFieldText(plat::latin1ToUtf8(v));
+            if (number) {
+                numbers[{k, w.field}] = *number;
+            } else {
                 plat::ui().msgBox("The " + t.titles[static_cast<size_t>(w.field)] + " weight \"" + v + "\" of " +
                                       t.caption + " is not a number.  Nothing was saved.",
                                   "Invalid Weight", plat::Buttons::OK, plat::Icon::Exclamation);
@@ -142,11 +149,11 @@ bool ObsWeightsForm::OK()
     // One rewrite of the file: a kill or a second save at the same time never
     // leaves some weights new and the rest old.
     std::vector<plat::IniValue> values;
-    for (const WeightTab& t : tabs)
-        for (const Written& w : keysOf(t)) {
+    for (size_t k = 0; k < tabs.size(); ++k)
+        for (const Written& w : keysOf(tabs[k])) {
+            const WeightTab& t = tabs[k];
             const std::string key = w.key + std::to_string(t.entry);
-            const std::string value =
-                w.field == 0 ? (t.linear ? "1" : "0") : plat::trim(t.values[static_cast<size_t>(w.field)]);
+            const std::string value = w.field == 0 ? (t.linear ? "1" : "0") : numbers[{k, w.field}];
             values.push_back({t.section, key, value});
         }
     int error = 0;

@@ -11,10 +11,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <cstdlib>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -30,11 +33,38 @@ QWidget& page(deskui::frmObsWeights& w, int i)
     return *control<QTabWidget>(w, "sstabWeights")->widget(i);
 }
 
+// The window shown, with Dist's Distance field in focus, its text selected.
+QLineEdit* distanceOf(deskui::frmObsWeights& w)
+{
+    w.setup();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* distance = control<QLineEdit>(page(w, 4), "txtValue1");
+    distance->setFocus();
+    distance->selectAll();
+    return distance;
+}
+
 } // namespace
 
 using namespace buildertest;
 
 namespace {
+
+// The program on a desktop in the language `name`: started with it in its
+// environment, it keeps the point for the files from its start (and the
+// desktop's way of writing numbers for its fields).
+class DesktopEnvironment {
+public:
+    explicit DesktopEnvironment(const char* name)
+    {
+        ::setenv("LC_ALL", name, 1);
+        plat::useFileNumbers();
+    }
+    ~DesktopEnvironment() { ::unsetenv("LC_ALL"); }
+    DesktopEnvironment(const DesktopEnvironment&) = delete;
+    DesktopEnvironment& operator=(const DesktopEnvironment&) = delete;
+};
 
 class Weights : public BuilderTest {
 protected:
@@ -140,16 +170,11 @@ TEST_F(Weights, OkWritesOnlyTheEnabledKeys)
 TEST_F(Weights, AWeightTypedWithADecimalCommaIsSavedWithThePoint)
 {
     testsupport::DesktopLanguage german("de_DE.UTF-8");
-    plat::useFileNumbers();   // as the program does where it starts
+    DesktopEnvironment program("de_DE.UTF-8");
     for (const auto& [typed, kept] : {std::pair{"0,00002", "0.00002"}, {"1,5", "1.5"}, {"1.5", "1.5"}}) {
         configure(1);
         deskui::frmObsWeights w;
-        w.setup();
-        w.show();
-        QApplication::setActiveWindow(&w);
-        auto* distance = control<QLineEdit>(page(w, 4), "txtValue1");   // Dist's Distance
-        distance->setFocus();
-        distance->selectAll();
+        QLineEdit* distance = distanceOf(w);
         scriptedinput::typeText(QString::fromLatin1(typed));
         QApplication::processEvents();
         EXPECT_EQ(distance->text().toStdString(), kept);
@@ -157,6 +182,59 @@ TEST_F(Weights, AWeightTypedWithADecimalCommaIsSavedWithThePoint)
         EXPECT_TRUE(w.saved) << typed;
         EXPECT_TRUE(ui.shown.empty()) << typed;
         EXPECT_EQ(ReadINI("kd_input.ini", "Distance", "SDist1"), kept);
+    }
+}
+
+// A weight typed key by key or pasted as a German or French desktop writes
+// numbers, thousands separators and all, is saved as the number meant; a
+// text that is no number there is refused at OK naming the field.
+TEST_F(Weights, AWeightAsTheDesktopWritesItIsSavedAsMeant)
+{
+    const std::string narrow = "\xE2\x80\xAF";   // U+202F
+    const struct {
+        const char* desktop;
+        bool pasted;
+        std::string text;    // UTF-8
+        const char* saved;   // "" refused
+    } cases[] = {
+        {"de_DE.UTF-8", false, "1.500,25", "1500.25"},
+        {"de_DE.UTF-8", true, "1.500,25", "1500.25"},
+        {"de_DE.UTF-8", false, "0,0001", "0.0001"},
+        {"fr_FR.UTF-8", false, "6 372,5", "6372.5"},
+        {"fr_FR.UTF-8", true, "6" + narrow + "372,5", "6372.5"},
+        {"fr_FR.UTF-8", false, "1.500,25", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + (c.pasted ? " pasted " : " typed ") + c.text);
+        testsupport::DesktopLanguage desktop(c.desktop);
+        DesktopEnvironment program(c.desktop);
+        configure(1);
+        const std::string before = inputIniText();
+        deskui::frmObsWeights w;
+        QLineEdit* distance = distanceOf(w);
+        if (c.pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromStdString(c.text));
+            distance->paste();
+        } else {
+            scriptedinput::typeText(QString::fromStdString(c.text));
+        }
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        ui.script = {"OK"};
+        control<QToolButton>(w, "cmdOK")->click();
+        if (*c.saved) {
+            EXPECT_TRUE(w.saved);
+            EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+            EXPECT_EQ(ReadINI("kd_input.ini", "Distance", "SDist1"), c.saved);
+        } else {
+            EXPECT_FALSE(w.saved);
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text,
+                      "The Distance weight \"" + c.text + "\" of Dist is not a number.  Nothing was saved.");
+            EXPECT_EQ(inputIniText(), before);
+        }
+        ui.shown.clear();
+        ui.script.clear();
     }
 }
 

@@ -12,9 +12,14 @@
 #include "kalmor/textfile.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <cmath>
 #include <memory>
 
 #include <sys/stat.h>
@@ -194,6 +199,103 @@ TEST_F(Window, ABiasTypedWithADecimalCommaIsStoredAsTyped)
                          "R", "1", "Pier"),
                      ""});
     EXPECT_EQ(read("BIAS.STR"), crlf(expected));
+}
+
+// A bias typed key by key, pasted (Ctrl+V or the field's menu), dropped or
+// given by an input method, as the desktop's language writes it: what the
+// box shows is what is saved, exactly as if typed, and a location without a
+// row gets its row. A box holding no number is refused naming it, and
+// nothing is saved.
+TEST_F(Window, ABiasAsTheDesktopWritesItIsSavedAsShown)
+{
+    const std::string narrow = "\xE2\x80\xAF", nbsp = "\xC2\xA0";   // U+202F, U+00A0
+    enum How { Typed, Pasted, MenuPasted, Dropped, InputMethod };
+    struct Case {
+        const char* desktop;
+        How how;
+        int box;
+        std::string text;    // UTF-8
+        double saved;        // the value of the row read back; NAN: refused
+        const char* shown;   // the box once it lost the focus
+    } cases[] = {
+        {"de_DE.UTF-8", Typed, 0, "1.500,25", 1500.25, "  1500.250000"},
+        {"de_DE.UTF-8", Pasted, 3, "1.500,25", 1500.25, "  1500.250000"},
+        {"de_DE.UTF-8", MenuPasted, 1, "1,5", 1.5, "     1.500000"},
+        {"de_DE.UTF-8", Dropped, 2, "-0,25", -0.25, "    -0.250000"},
+        {"de_DE.UTF-8", InputMethod, 0, "2,75", 2.75, "     2.750000"},
+        {"fr_FR.UTF-8", Typed, 0, "6 372 508,025", 6372508.025, "6372508.025000"},
+        {"fr_FR.UTF-8", Pasted, 1, "6 372 508,025", 6372508.025, "6372508.025000"},
+        {"fr_FR.UTF-8", MenuPasted, 2, "6" + narrow + "372" + narrow + "508,025", 6372508.025, "6372508.025000"},
+        {"fr_FR.UTF-8", Dropped, 1, "6" + nbsp + "372,5", 6372.5, "  6372.500000"},
+        {"fr_FR.UTF-8", Pasted, 3, "1.5", 1.5, "     1.500000"},
+        {"de_DE.UTF-8", MenuPasted, 3, "abc", NAN, "abc"},
+        {"fr_FR.UTF-8", Pasted, 1, "1.500,25", NAN, "     0.000000"},   // refused whole where pasted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + " box " + std::to_string(c.box) + " \"" + c.text + "\" how " +
+                     std::to_string(c.how));
+        testsupport::DesktopLanguage desktop(c.desktop);
+        fs::remove(native("BIAS.STR"));
+        ui.shown.clear();
+        open();
+        choose(1);   // N2: no row yet
+        QLineEdit* field = box(c.box);
+        ui.script = {"OK", "OK"};   // a refusal, the save
+        keys({"focus txtBias" + std::to_string(c.box)});
+        field->selectAll();
+        const QString text = QString::fromStdString(c.text);
+        if (c.how == Typed) {
+            scriptedinput::typeText(text);
+        } else if (c.how == Pasted || c.how == MenuPasted) {
+            QGuiApplication::clipboard()->setText(text);
+            if (c.how == Pasted) {
+                QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+                QApplication::sendEvent(field, &paste);
+            } else {
+                field->paste();
+            }
+        } else if (c.how == Dropped) {
+            field->clear();
+            auto* data = new QMimeData;
+            data->setText(text);
+            const QPointF at(field->width() / 2.0, field->height() / 2.0);
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &enter);
+            QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &drop);
+            delete data;
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(field, &commit);
+        }
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        keys({"focus txtBias4"});
+        EXPECT_EQ(field->text().toStdString(), c.shown);
+        keys({"click cmdOK"});
+        const char* names[] = {"Z-Bias", "X-Bias", "Y-Bias", "MSE"};
+        const std::string refusal = std::string("The ") + names[c.box] + " \"" + c.text + "\" is not a number.  ";
+        quilloff::BiasRec n2;
+        if (!std::isnan(c.saved)) {
+            EXPECT_EQ(ui.count("msgbox", "Update of bias values completed."), 1u);
+            ASSERT_TRUE(quilloff::BiasFromLines(plat::readLines(Init + "BIAS.STR"), "N2", n2)) << "N2 has its row";
+            const double values[] = {n2.Z, n2.X, n2.Y, n2.MSE};
+            EXPECT_EQ(values[c.box], c.saved);
+        } else if (c.text == "abc") {
+            // Kept in the box for the user to mend; nothing is saved.
+            EXPECT_EQ(ui.count("msgbox", refusal + "Nothing was saved."), 1u);
+            EXPECT_FALSE(exists("BIAS.STR"));
+            EXPECT_TRUE(form->isVisible());
+        } else {
+            // Refused where it was pasted: the box is as it was, and saves no row.
+            EXPECT_EQ(ui.count("msgbox", refusal + "Nothing was pasted."), 1u);
+            EXPECT_EQ(ui.count("msgbox", "Update of bias values completed."), 1u);
+            EXPECT_FALSE(quilloff::BiasFromLines(plat::readLines(Init + "BIAS.STR"), "N2", n2));
+        }
+        form.reset();
+        ui.script.clear();
+    }
 }
 
 TEST_F(Window, AZBiasWiderThanItsColumnIsRefusedAndNothingIsSaved)

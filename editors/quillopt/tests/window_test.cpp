@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -356,6 +357,73 @@ TEST_F(Window, NumbersTypedWithADecimalCommaAreWrittenWithThePoint)
                                }));
 }
 
+// Numbers with thousands separators, typed key by key and pasted as a
+// German and a French desktop write them, are the numbers the file keeps;
+// a count typed with a decimal comma is refused naming its box, not a line
+// of the file.
+TEST_F(Window, NumbersAsTheDesktopWritesThemAreWrittenAsMeant)
+{
+    const std::string narrow = "\xE2\x80\xAF";   // U+202F
+    const struct {
+        const char* desktop;
+        bool pasted;
+        std::string radius, zbias;   // UTF-8
+    } cases[] = {
+        {"de_DE.UTF-8", false, "6.372.508,025", "1.500,25"},
+        {"de_DE.UTF-8", true, "6.372.508,025", "1.500,25"},
+        {"fr_FR.UTF-8", false, "6 372 508,025", "1 500,25"},
+        {"fr_FR.UTF-8", true, "6" + narrow + "372" + narrow + "508,025",
+         "1\xC2\xA0"
+         "500,25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + (c.pasted ? " pasted" : " typed"));
+        testsupport::DesktopLanguage desktop(c.desktop);
+        std::filesystem::remove(native("NET.PAR"));
+        write("NET.INP", network({}));
+        open();
+        auto give = [&](const char* box, const std::string& text) {
+            auto* field = child<QLineEdit>(box);
+            field->setFocus();
+            field->selectAll();
+            if (c.pasted) {
+                QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+                field->paste();
+            } else {
+                scriptedinput::typeText(QString::fromStdString(text));
+            }
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+        };
+        click("chkEarthModel");
+        give("txtRadius", c.radius);
+        give("txtZbias", c.zbias);
+        give("txtXbias", "0,015");
+        child<QLineEdit>("txtValStop")->setFocus();
+        click("cmdOk");
+        EXPECT_TRUE(ui.shown.empty()) << (ui.shown.empty() ? "" : ui.shown[0].text);
+        const std::string par = read("NET.PAR");
+        EXPECT_NE(par.find("radius        6372508.025\r\n"), std::string::npos) << par;
+        EXPECT_NE(par.find("x1O           1500.25\r\n"), std::string::npos) << par;
+        EXPECT_NE(par.find("x2O           0.015\r\n"), std::string::npos) << par;
+        ui.shown.clear();
+        form.reset();
+    }
+    testsupport::DesktopLanguage german("de_DE.UTF-8");
+    std::filesystem::remove(native("NET.PAR"));
+    open();
+    auto* iterations = child<QLineEdit>("txtIteration");
+    iterations->setFocus();
+    iterations->selectAll();
+    scriptedinput::typeText("1,5");
+    ui.script = {"OK"};
+    click("cmdOk");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "The Maximum Iterations \"1.5\" is refused: the run takes a whole number of "
+                                "iterations of at least 1.  Nothing was saved.");
+    EXPECT_FALSE(exists("NET.PAR"));
+}
+
 TEST_F(Window, ABoxTheRunCannotReadANumberFromIsRefusedNamingIt)
 {
     const struct {
@@ -368,8 +436,10 @@ TEST_F(Window, ABoxTheRunCannotReadANumberFromIsRefusedNamingIt)
         {"txtHeight", "", true, "The Height \"\" is not a number.  Nothing was saved."},
         {"txtValStop", "1e-3x", false, "The Val Stop \"1e-3x\" is not a number.  Nothing was saved."},
         {"txtIteration", "ten", false, "The Maximum Iterations \"ten\" is not a number.  Nothing was saved."},
-        {"txtValStop", "0", false, "expected a positive stop value"},
-        {"txtIteration", "2.5", false, "expected a whole number of iterations"},
+        {"txtValStop", "0", false, "The Val Stop \"0\" is refused: the run takes a positive stop value"},
+        {"txtIteration", "2.5", false,
+         "The Maximum Iterations \"2.5\" is refused: the run takes a whole number of iterations of at least 1."},
+        {"txtValStop", "1.500,25", false, "The Val Stop \"1.500,25\" is not a number."},   // no German desktop here
     };
     for (const auto& c : cases) {
         write("NET.INP", network({}));

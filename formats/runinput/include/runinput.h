@@ -49,10 +49,13 @@ public:
     ReadError(std::string file, int line, std::string expected, std::string found, bool ends = false);
     const std::string& file() const { return file_; }
     int line() const { return line_; }
+    // What the reader expected there, without the file and the line.
+    const std::string& expected() const { return expected_; }
 
 private:
     std::string file_;
     int line_;
+    std::string expected_;
 };
 
 // The sections of the run input file, in their order in the file.

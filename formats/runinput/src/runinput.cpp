@@ -708,7 +708,8 @@ void readInto(const std::string& path, InputFile& f, ObservationSink& sink)
 } // namespace
 
 ReadError::ReadError(std::string file, int line, std::string expected, std::string found, bool ends)
-    : std::runtime_error(describe(file, line, expected, found, ends)), file_(std::move(file)), line_(line)
+    : std::runtime_error(describe(file, line, expected, found, ends)), file_(std::move(file)), line_(line),
+      expected_(std::move(expected))
 {
 }
 

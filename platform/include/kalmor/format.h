@@ -41,7 +41,9 @@ bool iequals(const std::string& a, const std::string& b);
 // The application object takes the C library's number format from the
 // environment (LANG, LC_ALL, LC_NUMERIC); the Qt platform layer's start-up
 // sets it back to the point in every Qt program, once the application
-// object is made.
+// object is made. The desktop's way of writing numbers, taken from the
+// environment as the program started, stays known to the number fields
+// (desktopNumberWriting).
 void useFileNumbers();
 
 // For its life, the C library of the calling thread writes and reads
@@ -99,16 +101,47 @@ std::vector<std::string> nameLettersOfManyBytes(std::string_view name);
 // Letters named in a refusal: "\"Ł\", \"ó\"".
 std::string quotedLetters(const std::vector<std::string>& letters);
 
-// A number field's text as the files keep it. A desktop with a decimal
-// comma gives "," from its keypad's decimal key, so in a number field the
-// comma is the decimal sign and stands as the point: "1,5" gives "1.5",
-// "-0,015" gives "-0.015"; a text without a comma is kept as it is. A text
-// with a comma and a point, or two commas ("1.500,25", "1,500.25"), reads
-// as a different number on each desktop: none.
-std::optional<std::string> numberFieldText(std::string_view typed);
-// The box of a number field refusing a text that has no one reading
-// (`numberFieldText` gave none), naming the field. Title and text.
+// How the desktop's language writes a number: its decimal sign and its
+// thousands separator, in UTF-8 ("," and "." in German, "," and U+202F in
+// French, "." and U+2019 in Swiss German, "." and "," in English).
+struct NumberWriting {
+    std::string decimal = ".";
+    std::string thousands;
+};
+// The desktop's: the C library's LC_NUMERIC where the program keeps the
+// desktop's; else (the programs set it to "C" for the files) the one
+// useFileNumbers found, taken from the environment the program was started
+// with (LC_ALL, LC_NUMERIC, LANG), or that environment's.
+NumberWriting desktopNumberWriting();
+
+// What a number field holds: its whole text as the number the files keep
+// (the point, no grouping), when the text is one number, and none when it
+// is not. A number is taken as the fields show it ("1.5", "-0.015", "1e3":
+// a point alone is the decimal point, whatever the desktop) or as the
+// desktop writes it, with its decimal sign and its thousands grouped by its
+// own separator or by blanks (U+0020, U+00A0, U+202F) or an apostrophe ("'",
+// U+2019), which no desktop reads as a decimal sign: "1.500,25" is 1500.25
+// in German, "6 372 508,025" 6372508.025 in French, "1'500.25" 1500.25 in
+// Swiss German and "1,500.25" in English. A single comma without a point is
+// the decimal comma on every desktop ("1,5" is 1.5), except where the
+// desktop groups by commas and the text is a grouping ("1,500" in English
+// is refused: it reads as 1500 there and as 1.5 elsewhere). A text that
+// reads as another number on another desktop than its own is refused
+// ("1,500.25" in German). Blanks around the number are no part of it.
+// `typed` is UTF-8; a Latin-1 no-break space (byte A0) is taken too.
+std::optional<std::string> numberFieldText(std::string_view typed, const NumberWriting& desktop);
+std::optional<std::string> numberFieldText(std::string_view typed);   // on the desktop's
+// The same as a value (finite).
+std::optional<double> numberFieldValue(std::string_view typed);
+// A whole-number field's value: digits only once read ("1.000.000" in
+// German is 1000000); a text with a decimal sign or an exponent is none, as
+// "1.000" is 1 written as the fields show numbers and 1000 in German.
+std::optional<long long> wholeNumberFieldValue(std::string_view typed);
+// The box of a number field refusing a text that is no number
+// (`numberFieldText` gave none), naming the field and quoting the text.
 inline constexpr const char* kNumberRefusedTitle = "Invalid Number";
-std::string numberRefusedText(const std::string& field, const std::string& text);
+// `then` says what came of it ("Nothing was pasted.", "Nothing was saved.").
+std::string numberRefusedText(const std::string& field, const std::string& text,
+                              const std::string& then = "Nothing was pasted.");
 
 } // namespace plat

@@ -1,8 +1,11 @@
-// One rule for every number field of the suite's windows: the decimal
-// comma of a German desktop is taken as the point the files keep.
+// One rule for every number field of the suite's windows: the field holds
+// the number its whole text is as the desktop writes it (numberFieldText),
+// shown as the files keep it once the field has it whole.
 #include "kalmor/format.h"
 #include "kalmor/qtplat.h"
 #include "kalmor/ui.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -17,41 +20,111 @@ namespace {
 
 constexpr const char* kNumberField = "kalmorNumberField";
 
-// A comma key in a number field goes on as the point key, before the field
-// or its window sees it: a field that keeps only digits and the point (the
-// bias editor's) takes the keypad's decimal key too.
-class CommaKeys : public QObject {
+// The field a key is being typed into: what it changes is typed, and is
+// judged when the field is left or its form saves, not key by key ("1.500"
+// on the way to "1.500,25" is no number yet).
+QPointer<QLineEdit> typingInto;
+
+bool holdsGrouping(const QString& text)
+{
+    for (const QChar c : text)
+        if (c == QChar('.') || c == QChar(' ') || c == QChar(0xA0) || c == QChar(0x202F) || c == QChar('\'') ||
+            c == QChar(0x2019))
+            return true;
+    return false;
+}
+
+// Every key typed into a number field goes through here. A comma key on a
+// desktop with the decimal comma goes on as the point key while the text
+// holds no point or blank (so a field that keeps only digits and the point,
+// the bias editor's, takes the keypad's decimal key too, and shows what the
+// file will hold); else the comma stays a comma, for the whole text to be
+// read ("1.500,25" in German, "1,500" in English).
+class TypedKeys : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress || delivering_)
             return false;
         auto* field = qobject_cast<QLineEdit*>(watched);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!field || key->text() != QStringLiteral(",") || numberFieldName(field).empty())
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        if (!field || numberFieldName(field).empty() || typed.isEmpty() || !typed[0].isPrint() ||
+            (key->modifiers() & Qt::ControlModifier) || field->isReadOnly())
             return false;
-        QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, key->modifiers() & ~Qt::KeypadModifier, QStringLiteral("."),
-                        key->isAutoRepeat(), ushort(key->count()));
-        QCoreApplication::sendEvent(field, &point);
+        typingInto = field;
+        delivering_ = true;
+        if (typed == QStringLiteral(",")) {
+            QString rest = field->text();   // what the comma joins
+            if (field->hasSelectedText())
+                rest.remove(field->selectionStart(), int(field->selectedText().size()));
+            if (desktopNumberWriting().decimal == "," && !holdsGrouping(rest)) {
+                QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, key->modifiers() & ~Qt::KeypadModifier,
+                                QStringLiteral("."), key->isAutoRepeat(), ushort(key->count()));
+                QCoreApplication::sendEvent(field, &point);
+            } else {
+                field->insert(QStringLiteral(","));
+                emit field->textEdited(field->text());
+            }
+        } else {
+            QCoreApplication::sendEvent(field, event);
+        }
+        delivering_ = false;
+        typingInto = nullptr;
         return true;
     }
+
+private:
+    bool delivering_ = false;
 };
 
-// What reaches the text another way (a paste, an input method, a drop)
-// is put under the rule once the field has taken it.
-void keepToTheRule(QLineEdit* field, const QString& text)
+// A text that only a number's digits and signs make: one that is no
+// number is another desktop's number, refused where it is pasted.
+bool looksLikeANumber(const QString& text)
 {
-    const std::string typed = fromQ(text);
-    const std::optional<std::string> kept = numberFieldText(typed);
-    if (kept && *kept == typed)
-        return;
-    if (kept) {
-        const int caret = field->cursorPosition();
-        field->setText(toQ(*kept));
-        field->setCursorPosition(caret);
-        emit field->textEdited(field->text());   // those that follow the field read the point
+    bool digit = false;
+    for (const QChar c : text) {
+        digit = digit || c.isDigit();
+        if (!c.isDigit() && !QStringLiteral(".,+-' \t").contains(c) && c != QChar(0xA0) && c != QChar(0x202F) &&
+            c != QChar(0x2019))
+            return false;
+    }
+    return digit;
+}
+
+// Whether a field's text is to be shown anew: a number not yet written as
+// the files keep it (a text in their form keeps its blanks: the bias
+// editor's boxes are right-aligned).
+std::optional<std::string> toShow(const std::string& typed)
+{
+    double value = 0;
+    if (parseNumber(typed, value))
+        return std::nullopt;
+    return numberFieldText(typed);
+}
+
+void showAsKept(QLineEdit* field, const std::string& kept)
+{
+    const int caret = field->cursorPosition();
+    field->setText(QString::fromStdString(kept));
+    field->setCursorPosition(std::min(caret, int(field->text().size())));
+    emit field->textEdited(field->text());   // those that follow the field read the number
+}
+
+// What reaches the text another way (a paste, an input method, a drop) is
+// judged whole once the field has taken it: a number is shown as the files
+// keep it; a text of a number's signs that is none is refused whole.
+void keepToTheRule(QLineEdit* field)
+{
+    const QString text = field->text();
+    const std::string typed = text.toStdString();
+    if (numberFieldText(typed)) {
+        if (const std::optional<std::string> kept = toShow(typed))
+            showAsKept(field, *kept);
         return;
     }
+    if (!looksLikeANumber(text))
+        return;   // free text: refused where the form saves, naming the field
     // Refused whole: the field goes back to what it held before.
     field->undo();
     emit field->textEdited(field->text());
@@ -67,7 +140,7 @@ void markNumberField(QLineEdit* field, const std::string& name)
 {
     static QPointer<QObject> keys;
     if (!keys && qApp) {
-        keys = new CommaKeys;
+        keys = new TypedKeys;
         keys->setParent(qApp);
         qApp->installEventFilter(keys);
     }
@@ -76,13 +149,46 @@ void markNumberField(QLineEdit* field, const std::string& name)
     field->setProperty(kNumberField, toQ(name));
     // Once the field has finished its change: a text set while the field
     // is still at a paste is taken back by it.
-    QObject::connect(
-        field, &QLineEdit::textEdited, field, [field] { keepToTheRule(field, field->text()); }, Qt::QueuedConnection);
+    QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString& edited) {
+        if (typingInto == field)
+            return;
+        // Judged as the edit left it: keys typed right after are the user's.
+        QTimer::singleShot(0, field, [field, edited] {
+            if (field->text() == edited)
+                keepToTheRule(field);
+        });
+    });
+    // A text typed is shown as the files keep it once the field is left.
+    QObject::connect(field, &QLineEdit::editingFinished, field, [field] {
+        const std::string typed = field->text().toStdString();
+        if (const std::optional<std::string> kept = toShow(typed))
+            showAsKept(field, *kept);
+    });
 }
 
 std::string numberFieldName(const QWidget* w)
 {
     return w ? fromQ(w->property(kNumberField).toString()) : std::string();
+}
+
+bool numberFieldsHoldNumbers(const QWidget* form)
+{
+    if (!form)
+        return true;
+    for (QLineEdit* field : form->findChildren<QLineEdit*>()) {
+        const std::string name = numberFieldName(field);
+        if (name.empty() || !field->isEnabled())
+            continue;
+        const std::string text = field->text().toStdString();
+        if (numberFieldText(text))
+            continue;
+        ui().msgBox(numberRefusedText(name, text, "Nothing was saved."), kNumberRefusedTitle, Buttons::OK,
+                    Icon::Exclamation);
+        field->setFocus();
+        field->selectAll();
+        return false;
+    }
+    return true;
 }
 
 } // namespace plat

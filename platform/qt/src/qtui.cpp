@@ -604,7 +604,12 @@ private:
     {
         if (offered.isEmpty() || !w || !takesText(w) || takesAnyLetters(w))
             return false;
-        const QByteArray utf8 = offered.toUtf8();
+        // A number field's thousands separators are no letters (a French
+        // desktop copies "6 372 508,025" with U+202F): its rule reads them.
+        QString judged = offered;
+        if (!numberFieldName(w).empty())
+            judged.remove(QChar(0x202F)).remove(QChar(0x2019));
+        const QByteArray utf8 = judged.toUtf8();
         const auto letters = lettersBeyondLatin1(std::string_view(utf8.constData(), size_t(utf8.size())));
         if (letters.empty())
             return false;

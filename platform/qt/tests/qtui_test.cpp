@@ -925,8 +925,9 @@ TEST(QtUi, LettersTheFilesCannotHoldAreRefusedWhenPastedFromTheFieldsMenu)
 
 // Every number field takes the decimal comma of a German desktop (its
 // keypad's decimal key gives ",") as the point the files keep, typed,
-// from the keypad or pasted; a paste that reads as another number on
-// another desktop is refused whole, and the box names the field.
+// from the keypad or pasted, and a pasted number with the desktop's
+// thousands points is the number meant; a paste that is no number there
+// ("1,500.25") is refused whole, and the box names the field.
 TEST(QtUi, ANumberFieldTakesTheDecimalCommaAsThePoint)
 {
     app();
@@ -941,11 +942,13 @@ TEST(QtUi, ANumberFieldTakesTheDecimalCommaAsThePoint)
         const char* shown;    // what the field holds, and so the file
         bool refused;
     } cases[] = {
-        {"1,5", false, "", "1.5", false},    {"0,015", false, "", "0.015", false},
-        {"1.5", false, "", "1.5", false},    {"0,015", true, "", "0.015", false},
-        {"-2,25", true, "", "-2.25", false}, {"", false, "0,0001", "0.0001", false},
-        {"7", false, "1,5", "71.5", false},  {"", false, "1.500,25", "", true},
-        {"2", false, "1,500.25", "2", true},
+        {"1,5", false, "", "1.5", false},         {"0,015", false, "", "0.015", false},
+        {"1.5", false, "", "1.5", false},         {"0,015", true, "", "0.015", false},
+        {"-2,25", true, "", "-2.25", false},      {"", false, "0,0001", "0.0001", false},
+        {"7", false, "1,5", "71.5", false},       {"", false, "1.500,25", "1500.25", false},
+        {"2", false, "1,500.25", "2", true},      {"", false, "-1.500.000", "-1500000", false},
+        {"", false, "1.500.25", "", true},        {"1.500,25", false, "", "1500.25", false},
+        {"1.500,25", true, "", "1500.25", false},
     };
     for (const Case& c : cases) {
         QWidget window;
@@ -955,6 +958,7 @@ TEST(QtUi, ANumberFieldTakesTheDecimalCommaAsThePoint)
         std::string edited;   // what a form following the field last read
         QObject::connect(field, &QLineEdit::textEdited, [&](const QString& t) { edited = fromQ(t); });
         window.show();
+        QApplication::setActiveWindow(&window);   // a field left is told so
         if (c.refused)
             scripted.script = {"OK"};
         for (QLineEdit* into : {field, free}) {

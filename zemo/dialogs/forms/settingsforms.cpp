@@ -1,5 +1,6 @@
 #include "settingsforms.h"
 
+#include "kalmor/format.h"
 #include "kalmor/qtplat.h"
 #include "zemo/help.h"
 #include "zemo/settingsdialogs.h"
@@ -113,6 +114,9 @@ QRadioButton* SettingsForm::radio(int id, const char* text, bool checked)
 
 void SettingsForm::accept()
 {
+    // A number field that holds no number is named, and nothing is stored.
+    if (!plat::numberFieldsHoldNumbers(this))
+        return;
     store();
     QDialog::accept();
 }
@@ -395,7 +399,7 @@ TStdDevForm::TStdDevForm(QWidget* parent, zemoMDIClient& doc)
         int row = 0;
         for (auto [text, field] : box.fields) {
             auto* e = edit(ctl::StdDevField[field], logic_.text[static_cast<size_t>(field)]);
-            markNumberField(e, std::string(box.title) + text);
+            markNumberField(e, plat::trim(std::string(box.title) + text));
             edits_[field] = e;
             inside->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);
             inside->addWidget(e, row, 1);

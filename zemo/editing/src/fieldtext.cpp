@@ -1,5 +1,7 @@
 #include "zemo/editing/fieldtext.h"
 
+#include "kalmor/format.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -8,22 +10,6 @@
 #include <limits>
 
 namespace zemo::editing {
-
-namespace {
-
-bool blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trimmed(const std::string& text)
-{
-    size_t b = 0, e = text.size();
-    while (b < e && blank(text[b]))
-        ++b;
-    while (e > b && blank(text[e - 1]))
-        --e;
-    return text.substr(b, e - b);
-}
-
-} // namespace
 
 std::string Format(const char* format, ...)
 {
@@ -45,29 +31,17 @@ std::string Format(const char* format, ...)
 
 std::optional<double> ReadNumber(const std::string& text)
 {
-    const std::string t = trimmed(text);
-    if (t.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    // The whole text as the desktop writes numbers: "1.500,25" is 1500.25 on
+    // a German desktop, and never 1.5.
+    return plat::numberFieldValue(plat::latin1ToUtf8(text));
 }
 
 std::optional<int> ReadInteger(const std::string& text)
 {
-    const std::string t = trimmed(text);
-    if (t.empty())
+    const std::optional<long long> v = plat::wholeNumberFieldValue(plat::latin1ToUtf8(text));
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
         return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(t.c_str(), &end, 10);
-    if (end != t.c_str() + t.size() || errno == ERANGE || v < std::numeric_limits<int>::min() ||
-        v > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(v);
+    return static_cast<int>(*v);
 }
 
 std::optional<int> ReadLeadingInteger(const std::string& text)

@@ -1,6 +1,8 @@
 // "Theodolite Info", "Point Info", "Scale Bar Info" and "Ellipse Data".
 #include "zemo/editing/objectforms.h"
 
+#include "kalmor/locales.h"
+
 #include <gtest/gtest.h>
 
 using namespace zemo;
@@ -154,6 +156,39 @@ TEST_F(ObjectForms, NamesAreBoundedAndNumbersKeptWhenUnreadable)
     EXPECT_EQ(bar.azimuth, 100);
     EXPECT_EQ(bar.length, 2);
     EXPECT_EQ(bar.yReal, doc.yMax);
+}
+
+// Point Info on a German and a French desktop: coordinates written as their
+// users write them are stored as meant, and the typed-key text that is no
+// number ("1.500.25") keeps the point where it was, never at 1.5.
+TEST_F(ObjectForms, CoordinatesAsTheDesktopWritesThemAreStoredAsMeant)
+{
+    doc.xMax = doc.yMax = doc.zMax = 1e7;
+    const struct {
+        const char* desktop;
+        const char* x;   // Latin-1, as the fields hand it over
+        double stored;   // 0: the old value stays
+    } cases[] = {
+        {"de_DE.UTF-8", "1.500,25", 1500.25},
+        {"de_DE.UTF-8", "22,75", 22.75},
+        {"de_DE.UTF-8", "1.500.25", 0},
+        {"fr_FR.UTF-8", "6 372 508,025", 6372508.025},
+        {"fr_FR.UTF-8",
+         "6\xA0"
+         "372,5",
+         6372.5},
+        {"fr_FR.UTF-8", "1.500,25", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + " " + c.x);
+        testsupport::DesktopLanguage desktop(c.desktop);
+        P().xReal = 40;
+        select(selPoint, p);
+        PointInfo f = LoadPointInfo(doc);
+        f.coord[0] = c.x;
+        StorePointInfo(doc, f);
+        EXPECT_EQ(P().xReal, c.stored != 0 ? c.stored : 40);
+    }
 }
 
 TEST_F(ObjectForms, CancelAfterEditingLeavesRecordAndChangedMark)

@@ -121,15 +121,23 @@ private:
 
 // A field that holds a number, named as its box names it ("Z-Bias", "Val
 // Stop"). Every number field of the suite follows one rule
-// (numberFieldText, kalmor/format.h): a comma typed there (a German
-// keypad's decimal key), pasted or dropped, is the decimal sign and stands
-// as the point the files keep, so the field shows what the file will hold;
-// a pasted text with a comma and a point is refused whole, and a box names
-// the field. Independent of the user interface installed: the field's own
-// key handling sees the point.
+// (numberFieldText, kalmor/format.h): its whole text is the number the
+// desktop's language writes ("1,5", "1.500,25" in German, "6 372 508,025"
+// in French), and the field shows it as the files keep it ("1500.25") once
+// it has it whole: after a paste, a drop or an input method's text at once,
+// after keys typed when the field is left. A comma key on a desktop with the
+// decimal comma is the point key while the text holds no point or blank (a
+// keypad's decimal key, in a field that keeps only digits and the point);
+// a pasted text of a number's signs that is no number ("1,500.25" in German)
+// is refused whole, and a box names the field. Independent of the user
+// interface installed.
 void markNumberField(QLineEdit* field, const std::string& name);
 // The name markNumberField gave `w`; empty when it is no number field.
 std::string numberFieldName(const QWidget* w);
+// Whether every enabled number field of `form` holds a number; else the box
+// "Invalid Number" names the first that does not, quoting its text ("...
+// Nothing was saved."), and that field gets the focus.
+bool numberFieldsHoldNumbers(const QWidget* form);
 
 // A field that names a folder or file of the file system (a path typed to
 // find it): the name is the file system's, not text of a survey file, so

@@ -2,6 +2,8 @@
 // OK stores, Cancel stores nothing, Help opens its page and keeps the dialog.
 #include "QtTestApp.h"
 #include "formdriver.h"
+#include "kalmor/format.h"
+#include "kalmor/locales.h"
 #include "kalmor/ui.h"
 #include "zemo/dialoglogic.h"
 #include "zemo/settingsdialogs.h"
@@ -107,6 +109,7 @@ TEST_F(Dialogs, ParameterInfoConvertsOnlyOnOk)
 TEST_F(Dialogs, DisplayInfoKeepsTheLastNumberTyped)
 {
     doc.objScale1 = 12.345;
+    ui.script = {"OK"};   // the refusal
     EXPECT_TRUE(run(dlgDisplayInfo, [](QDialog& d) {
         EXPECT_EQ(text(d, ctl::DisplayField[DisplayInfo::ObjScale1]), "12.35     ");
         EXPECT_EQ(text(d, ctl::ScaleLabel[0]), "Z:  1 cm =");
@@ -115,12 +118,18 @@ TEST_F(Dialogs, DisplayInfoKeepsTheLastNumberTyped)
         type(d, ctl::DisplayField[DisplayInfo::HInterval], "25");
         type(d, ctl::DisplayField[DisplayInfo::VInterval], "abc");
         control<QCheckBox>(d, ctl::HGrid)->setChecked(true);
+        click(d, "ok");   // refused, naming the field: nothing is stored
+        EXPECT_TRUE(d.isVisible());
+        type(d, ctl::DisplayField[DisplayInfo::VInterval], "60");
         click(d, "ok");
     }));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, plat::kNumberRefusedTitle);
+    EXPECT_EQ(ui.shown[0].text, "The Vert Grid \"abc\" is not a number.  Nothing was saved.");
     EXPECT_EQ(title, "Display Info");
     EXPECT_EQ(doc.objScale1, 12.345);   // untouched fields keep their exact values
     EXPECT_EQ(doc.hInterval, 25.0);
-    EXPECT_EQ(doc.vInterval, 50.0);
+    EXPECT_EQ(doc.vInterval, 60.0);
     EXPECT_TRUE(doc.bHGrid);
 }
 
@@ -183,6 +192,44 @@ TEST_F(Dialogs, StandardDeviationsUpdateTheRecordsWhenAsked)
         click(d, "cancel");
     }));
     EXPECT_EQ(doc.SDDistance, 0.001);
+}
+
+// Typed key by key as a German or a French desktop writes numbers, a sigma
+// is the number meant; one that is no number there is refused at OK naming
+// its field, and the document keeps what it held.
+TEST_F(Dialogs, ASigmaTypedAsTheDesktopWritesItIsStoredAsMeant)
+{
+    const struct {
+        const char* desktop;
+        const char* typed;
+        double stored;   // 0: refused
+        const char* field;
+    } cases[] = {
+        {"de_DE.UTF-8", "1.500,25", 1500.25, ""},          {"de_DE.UTF-8", "0,001", 0.001, ""},
+        {"de_DE.UTF-8", "1,500.25", 0, "1.500.25"},   // the decimal key's comma is the point
+        {"fr_FR.UTF-8", "6 372 508,025", 6372508.025, ""}, {"fr_FR.UTF-8", "1.500,25", 0, "1.500,25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + " " + c.typed);
+        testsupport::DesktopLanguage desktop(c.desktop);
+        doc.SDDistance = 0.001;
+        ui.shown.clear();
+        ui.script = {"OK"};
+        const bool ok = run(dlgStandardDeviations, [&](QDialog& d) {
+            keys(d, ctl::StdDevField[StandardDeviations::Distance], c.typed);
+            control<QLineEdit>(d, ctl::StdDevField[StandardDeviations::Height])->setFocus();
+            click(d, "ok");
+        });
+        EXPECT_EQ(ok, c.stored != 0);
+        EXPECT_EQ(doc.SDDistance, c.stored != 0 ? c.stored : 0.001);
+        if (c.stored == 0) {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text,
+                      std::string("The Distance \"") + c.field + "\" is not a number.  Nothing was saved.");
+        } else {
+            EXPECT_TRUE(ui.shown.empty());
+        }
+    }
 }
 
 TEST_F(Dialogs, AdjustmentInfoClampsTheDimension)

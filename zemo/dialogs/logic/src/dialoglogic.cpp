@@ -1,8 +1,11 @@
 #include "zemo/dialoglogic.h"
 
+#include "kalmor/format.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <cstdio>
 
 namespace zemo {
@@ -87,29 +90,20 @@ constexpr DocInt kDisplayInts[DisplayInfo::kFields - DisplayInfo::kDoubles] = {
 
 bool ScanDouble(const std::string& text, double& out)
 {
-    const std::string s = cut(text, kFieldChars);
-    size_t i = 0;
-    const bool negative = skipBlanksAndSign(s, i);
-    double v = 0;
-    const auto res = std::from_chars(s.data() + i, s.data() + s.size(), v);
-    if (res.ec == std::errc::invalid_argument)
-        return false;
-    if (res.ec == std::errc::result_out_of_range)
-        return false;   // no double holds it: the field keeps its value
-    out = negative ? -v : v;
+    // The whole text as the desktop writes numbers: "1.500,25" is never 1.5.
+    const std::optional<double> v = plat::numberFieldValue(plat::latin1ToUtf8(cut(text, kFieldChars)));
+    if (!v)
+        return false;   // the field keeps its value; OK names it
+    out = *v;
     return true;
 }
 
 bool ScanInt(const std::string& text, int& out)
 {
-    const std::string s = cut(text, kFieldChars);
-    size_t i = 0;
-    const bool negative = skipBlanksAndSign(s, i);
-    long long v = 0;
-    const auto res = std::from_chars(s.data() + i, s.data() + s.size(), v);
-    if (res.ec != std::errc() || v > 2147483648LL || (!negative && v > 2147483647LL))
+    const std::optional<long long> v = plat::wholeNumberFieldValue(plat::latin1ToUtf8(cut(text, kFieldChars)));
+    if (!v || *v < -2147483648LL || *v > 2147483647LL)
         return false;
-    out = static_cast<int>(negative ? -v : v);
+    out = static_cast<int>(*v);
     return true;
 }
 

@@ -2,6 +2,8 @@
 #include "zemo/dialoglogic.h"
 #include "zemo/testing/samplenet.h"
 
+#include "kalmor/locales.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,21 +12,38 @@ using namespace zemo;
 
 namespace {
 
-TEST(FieldText, NumbersAreReadFromTheStartAndOtherTextsKeepTheValue)
+// A field is read whole: a text that is no number, or another desktop's
+// number, keeps the old value (the dialog's OK names the field), and never
+// becomes the number it begins with.
+TEST(FieldText, NumbersAreReadWholeAndOtherTextsKeepTheValue)
 {
     struct Case {
         const char* text;
         double expected;   // 7 when the old value stays
     };
-    for (auto [text, expected] : {Case{"12.5abc", 12.5}, {"  -3", -3}, {"+4", 4}, {"1e3", 1000},
-                                  {".5", 0.5}, {"abc", 7}, {"", 7}, {".", 7}, {"- 5", 7},
-                                  {"1,5", 1}}) {
+    for (auto [text, expected] : {Case{"12.5abc", 7},
+                                  {"  -3", -3},
+                                  {"+4", 4},
+                                  {"1e3", 1000},
+                                  {".5", 0.5},
+                                  {"abc", 7},
+                                  {"", 7},
+                                  {".", 7},
+                                  {"- 5", 7},
+                                  {"1,5", 1.5},
+                                  {"1.500.25", 7},
+                                  {"1,500.25", 7}}) {
         double v = 7;
         ScanDouble(text, v);
         EXPECT_EQ(v, expected) << text;
     }
-    for (auto [text, expected] : {std::pair{"12.7", 12}, {" -4x", -4}, {"x", 7}, {"", 7},
-                                  {"99999999999", 7}, {"-2147483648", -2147483647 - 1}}) {
+    for (auto [text, expected] : {std::pair{"12.7", 7},
+                                  {" -4x", 7},
+                                  {"x", 7},
+                                  {"", 7},
+                                  {" 12 ", 12},
+                                  {"99999999999", 7},
+                                  {"-2147483648", -2147483647 - 1}}) {
         int v = 7;
         ScanInt(text, v);
         EXPECT_EQ(v, expected) << text;
@@ -186,7 +205,68 @@ TEST_F(Parameters, ALimitThatIsNoNumberKeepsItsLastValue)
     p.TLimit(ParameterInfo::YDef, "");
     p.TLimit(ParameterInfo::YDef, "abc");
     p.CanClose(doc);
-    EXPECT_EQ(doc.yDef, 4.0);
+    EXPECT_EQ(doc.yDef, 42.5);
+}
+
+// On the desktops of a decimal comma, a value written as their users write
+// it is the value stored, in every settings dialog; a text that is no
+// number on that desktop (the key-by-key "1.500.25", "1,500.25" in German)
+// stores nothing, never the number it begins with.
+TEST_F(Parameters, ValuesWrittenAsTheDesktopWritesThemAreStored)
+{
+    const double kept = -1;   // the document's value stays
+    const struct {
+        const char* desktop;
+        const char* text;   // Latin-1, as the fields hand it over
+        double stored;
+    } cases[] = {
+        {"de_DE.UTF-8", "1,5", 1.5},
+        {"de_DE.UTF-8", "0,001", 0.001},
+        {"de_DE.UTF-8", "1.500,25", 1500.25},
+        {"de_DE.UTF-8", "1.500.25", kept},
+        {"de_DE.UTF-8", "1,500.25", kept},
+        {"fr_FR.UTF-8", "6 372 508,025", 6372508.025},
+        {"fr_FR.UTF-8",
+         "6\xA0"
+         "372,5",
+         6372.5},
+        {"fr_FR.UTF-8", "1.500,25", kept},
+        {"fr_FR.UTF-8", "22,75", 22.75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + " \"" + c.text + "\"");
+        testsupport::DesktopLanguage desktop(c.desktop);
+        zemoMDIClient before = doc;
+        const double old = 0.25;
+        doc.yDef = doc.SDDistance = doc.ellScale = doc.hSDAngle = old;
+        // Layout > Parameters: Y Default
+        ParameterInfo p(doc);
+        p.TLimit(ParameterInfo::YDef, c.text);
+        p.CanClose(doc);
+        EXPECT_EQ(doc.yDef, c.stored == kept ? old : c.stored);
+        // Measure > Std Devs: Distance and the horizontal angle
+        StandardDeviations s(doc);
+        s.text[StandardDeviations::Distance] = c.text;
+        s.text[StandardDeviations::HAngle] = c.text;
+        s.CanClose(doc);
+        EXPECT_EQ(doc.SDDistance, c.stored == kept ? old : c.stored);
+        EXPECT_EQ(doc.hSDAngle, c.stored == kept ? old : c.stored);
+        // Layout > Display: the ellipse scale
+        DisplayInfo d(doc);
+        d.TextChanged(DisplayInfo::EllScale, c.text);
+        d.CanClose(doc);
+        EXPECT_EQ(doc.ellScale, c.stored == kept ? old : c.stored);
+        doc = before;
+    }
+    // Whole numbers: the iteration limit.
+    testsupport::DesktopLanguage german("de_DE.UTF-8");
+    for (auto [text, stored] : {std::pair{"1.000", 20}, {"1.000.000", 1000000}, {"25", 25}, {"2,5", 20}}) {
+        zemoMDIClient fresh;
+        AdjustmentInfo a(fresh);
+        a.iterLimit = text;
+        a.CanClose(fresh);
+        EXPECT_EQ(fresh.iterLimit, stored) << text;
+    }
 }
 
 TEST(DisplayInfo, LabelsFollowTheUnits)

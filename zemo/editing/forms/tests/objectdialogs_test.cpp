@@ -99,12 +99,20 @@ TEST_F(ObjectDialogs, CoordinatesTypedOutsideTheLimitsAreStoredAtTheLimit)
     };
     for (const Case& c : {Case{"9.5", 10}, {"-1e9", 10}, {"400.01", 400}, {"10", 10}, {"400", 400},
                           {"123.25", 123.25}, {"abc", 123.25}}) {
-        EXPECT_TRUE(run(dlgTheoInfo, [&](QDialog& d) {
-            type(d, ctl::CoordField[0], c.typed);
-            click(d, "ok");
-        }));
+        const bool number = std::string(c.typed) != "abc";
+        ui.shown.clear();
+        ui.script = {"OK"};
+        // A field that holds no number is refused at OK, naming it: nothing is stored.
+        EXPECT_EQ(run(dlgTheoInfo,
+                      [&](QDialog& d) {
+                          type(d, ctl::CoordField[0], c.typed);
+                          click(d, "ok");
+                      }),
+                  number);
         EXPECT_EQ(theo(net.theo1).xReal, c.stored) << c.typed;
+        EXPECT_EQ(ui.count("msgbox", "\"abc\" is not a number.  Nothing was saved."), number ? 0u : 1u);
     }
+    ui.script.clear();
     EXPECT_EQ(title, "Theodolite Info");
 
     doc.zMin = 2;
@@ -285,7 +293,7 @@ TEST_F(ObjectDialogs, FieldsTakeTheirLengths)
 TEST_F(ObjectDialogs, OkStoresWhatTheFieldsHold)
 {
     select(selTheo, net.theo1);
-    EXPECT_TRUE(run(dlgTheoInfo, [](QDialog& d) {
+    EXPECT_TRUE(run(dlgTheoInfo, [this](QDialog& d) {
         EXPECT_EQ(text(d, ctl::Name), "Theo1_1");
         EXPECT_EQ(text(d, ctl::Abbrev), "T11");
         EXPECT_EQ(text(d, ctl::Pos), "1");
@@ -299,7 +307,11 @@ TEST_F(ObjectDialogs, OkStoresWhatTheFieldsHold)
         type(d, ctl::Theo, "7");
         type(d, ctl::RotField[2], "-12.5");
         type(d, ctl::LumpIndex, "3");
-        type(d, ctl::LumpIndex, "3x");   // the lump index keeps the integer the text begins with
+        type(d, ctl::LumpIndex, "3x");   // no number: refused at OK, naming the field
+        ui.script = {"OK"};
+        click(d, "ok");
+        EXPECT_EQ(ui.count("msgbox", "The Lump Index \"3x\" is not a number.  Nothing was saved."), 1u);
+        type(d, ctl::LumpIndex, "3");
         click(d, "ok");
     }));
     const THEODOLITE& t = theo(net.theo1);

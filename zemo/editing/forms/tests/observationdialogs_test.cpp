@@ -458,7 +458,7 @@ TEST_F(ObservationDialogs, PointToPointAddFillsTheFreeSlot)
             EXPECT_EQ(text(f, ctl::FirstName), "Point1");
             EXPECT_EQ(text(f, ctl::SecondName), "Point2");
             EXPECT_EQ(f.focusWidget(), control<QWidget>(f, ctl::Value));
-            type(f, ctl::Value, "12,25");
+            type(f, ctl::Value, "1.500.25");   // no number on any desktop
             EXPECT_FALSE(okEnabled(f));
             type(f, ctl::Value, value);
             click(f, "ok");

@@ -12,9 +12,11 @@
 
 namespace zemo {
 
-// A field's text read as "%lf" / "%d" would read its first 127 characters:
-// false, and `out` untouched, when the text does not start with a number.
-// The decimal point is always ".", whatever the locale.
+// A field's first 127 characters read whole as the desktop writes numbers
+// (plat::numberFieldText: "1,5", "1.500,25" in German, "6 372 508,025" in
+// French), ScanInt a whole number: false, and `out` untouched, when they
+// are no number (the dialog's OK names such a field: nothing is stored as
+// another number, as "%lf" made "1.500,25" 1.5).
 bool ScanDouble(const std::string& text, double& out);
 bool ScanInt(const std::string& text, int& out);
 

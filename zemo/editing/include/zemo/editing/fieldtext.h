@@ -15,10 +15,12 @@ std::string Format(const char* format, ...)
 #endif
     ;
 
-// The whole text as one finite number (surrounding blanks allowed), else
-// nothing: a typing slip never becomes a value.
+// The whole text as one finite number, as the desktop writes numbers
+// (plat::numberFieldText: "1,5", "1.500,25" in German, "6 372 508,025" in
+// French; surrounding blanks allowed), else nothing: a typing slip or
+// another desktop's number never becomes a value.
 std::optional<double> ReadNumber(const std::string& text);
-// The whole text as an integer in the int range, else nothing.
+// The same, a whole number in the int range, else nothing.
 std::optional<int> ReadInteger(const std::string& text);
 // The integer the text begins with (after blanks), else nothing; what
 // follows it is ignored.
