@@ -357,8 +357,7 @@ std::string inTheWay(const struct stat& folder, const std::string& target)
 {
     if (detail::nativeIsDir(target))
         return "file " + detail::shownName(target) +
-               ": a folder, not a file to write to: the change is not "
-               "carried out";
+               ": a folder, not a file to write to: the change is not carried out";
     try {
         refuseUnreplaceable(folder, target);
     } catch (const RtError& e) {
@@ -372,7 +371,8 @@ std::string inTheWay(const struct stat& folder, const std::string& target)
 // or link under a member's name that was free when the change was judged;
 // where the sticky bit keeps the user from replacing it, the set could be
 // left half new. So a member whose name is free is put in place first, as a
-// second name of its staged file (a link never replaces anything), and
+// second name (a hard link) of its staged file, which never replaces
+// anything, and
 // only once every target is one the user may replace are the earlier files
 // replaced. What stands in the way before that undoes the change: the
 // members made are removed, then the journal, and the earlier set stays
@@ -438,6 +438,9 @@ bool install(const std::string& dir, const Change& c, std::string& refusal)
                 unlinkStep(staged[i]);
         return false;
     }
+    // The members made stand before any earlier file is replaced.
+    if (std::find(made.begin(), made.end(), true) != made.end())
+        syncDir(dir);
     for (size_t i = 0; i < n; ++i)
         if (!staged[i].empty() && !made[i])
             renameOver(staged[i], dir + "/" + c.names[i]);
