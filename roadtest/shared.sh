@@ -13,7 +13,9 @@
 # and both folders are as they were, byte for byte, no working file left.
 # Once root (as an administrator would) has removed his files, the same
 # saves are done (shared-saved.steps): the input set and the backups the
-# user's, the backups the database as it stood.
+# user's, the backups the database as it stood. The builder's save waits
+# first for the lock his program holds on the adjustment folder, saying so
+# in a box "Folder In Use" until he lets go.
 # The users are those of the unit tests (platform/testsupport): the user
 # uid 65533, the co-worker "nobody" (65534); numbers need no account. Runs
 # as root, who alone may plant another user's file and become another user.
@@ -102,7 +104,16 @@ for kind in file link; do
   rm "$adjust/NET.ORG" "$database/Backup 3DIM.DAT"
 done
 
+# A program of the co-worker's holds the adjustment folder's lock (as one
+# stopped while saving would) until the box saying that the user's save
+# waits for it has been photographed (shared-saved.steps).
+setpriv --reuid="${coworker%%:*}" --regid="${coworker##*:}" --clear-groups flock -x "$adjust" \
+  sh -c 'for i in $(seq 3000); do [ -e "$1" ] && exit 0; sleep 0.1; done; exit 1' sh \
+  "$root/saved/shared-folder-in-use.png" &
+holder=$!
+pids+=("$holder")
 walk saved saved || fail "the saves once the co-worker's files were removed: the walk failed"
+wait "$holder" || fail "the co-worker's program let go of the lock before the box said the save waited for it"
 leftover=$(find "$adjust" "$database" -mindepth 1 -name '.kalmor*')
 [ -z "$leftover" ] || fail "working files left in the shared folder: $leftover"
 for ext in INP ORG SUM VER PAR; do

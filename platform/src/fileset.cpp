@@ -175,15 +175,24 @@ void writeDurable(const std::string& path, const std::string& bytes, mode_t mode
         raiseErrno(err, path);
 }
 
-// False when `from` is not there (already renamed).
+// False when `from` is not there (already renamed). A refusal names what
+// stands in the way and whose it is.
 bool renameOver(const std::string& from, const std::string& to)
 {
     step("rename " + to);
     if (::rename(from.c_str(), to.c_str()) == 0)
         return true;
     if (errno != ENOENT)
-        raiseErrno(errno, to);
+        detail::raiseRefusedWrite(errno, to);
     return false;
+}
+
+// Whether both names are the same file (one made as a second name of the other).
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 void unlinkStep(const std::string& path)
@@ -239,6 +248,7 @@ struct Change {
     std::string tag;   // empty: an earlier version's
     uid_t owner = 0;
     bool own = false;                 // the user's own journal
+    bool link = false;                // a link under a journal's name
     std::vector<std::string> names;   // empty: incomplete, or not to be read
 
     std::string journal() const { return journalOf(tag); }
@@ -291,6 +301,7 @@ std::vector<Change> changesIn(const std::string& dir, const std::vector<std::str
             continue;
         c.owner = st.st_uid;
         c.own = detail::ownedByUser(st.st_uid);
+        c.link = S_ISLNK(st.st_mode);
         std::string text;
         if (S_ISREG(st.st_mode) && readJournal(dir + "/" + n, text, false))
             c.names = journalNames(text);
@@ -304,6 +315,11 @@ std::vector<Change> changesIn(const std::string& dir, const std::vector<std::str
 // files the user works on, he alone can finish it.
 [[noreturn]] void refuseOthersChange(const std::string& dir, const Change& c)
 {
+    // A link records no change: it is named as what it is.
+    if (c.link)
+        throw RtError(ErrPathFileAccess,
+                      detail::notUsersOwn(detail::shownName(dir + "/" + c.journal()), "a journal", c.owner, true) +
+                          ": the change is not carried out");
     std::string files;
     for (const auto& n : c.names)
         files += (files.empty() ? "" : ", ") + n;
@@ -314,18 +330,6 @@ std::vector<Change> changesIn(const std::string& dir, const std::vector<std::str
                       ": it records an unfinished change of " + files + " by " + detail::userName(c.owner) +
                       ", which only that user or an administrator can finish: the change is "
                       "not carried out");
-}
-
-// renameOver for a staged file: only a plain file is put in place. A link
-// under a staged name is none of ours (a journal and links planted in a
-// shared folder) and is passed over (true), never renamed into a target's
-// place.
-bool installStaged(const std::string& from, const std::string& to)
-{
-    struct stat st;
-    if (::lstat(from.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return true;
-    return renameOver(from, to);
 }
 
 // Refuses, before anything changes, a journal's staged file that is another
@@ -344,18 +348,109 @@ void refuseOthersStaged(const std::string& dir, const Change& c)
         }
 }
 
-// Renames every staged file of the user's change over its target (those
-// already renamed are gone), then drops the journal.
-void install(const std::string& dir, const Change& c)
+void refuseUnreplaceable(const struct stat& folder, const std::string& target);
+
+// The words refusing what stands in a target's place that the user may not
+// replace (another user's file or link in a folder with the sticky bit, a
+// folder); empty when nothing does.
+std::string inTheWay(const struct stat& folder, const std::string& target)
+{
+    if (detail::nativeIsDir(target))
+        return "file " + detail::shownName(target) +
+               ": a folder, not a file to write to: the change is not carried out";
+    try {
+        refuseUnreplaceable(folder, target);
+    } catch (const RtError& e) {
+        return e.description();
+    }
+    return {};
+}
+
+// Puts the staged files of the user's change in place, then drops the
+// journal. In a folder others may write to, another user may put his file
+// or link under a member's name that was free when the change was judged;
+// where the sticky bit keeps the user from replacing it, the set could be
+// left half new. So a member whose name is free is put in place first, as a
+// second name (a hard link) of its staged file, which never replaces
+// anything, and
+// only once every target is one the user may replace are the earlier files
+// replaced. What stands in the way before that undoes the change: the
+// members made are removed, then the journal, and the earlier set stays
+// whole for every reader (false, `refusal` naming what stood there and
+// whose it is). Once a file has been replaced the change can only go on;
+// a rename then refused is raised, and the journal stays for the user's
+// next settle to finish. Settled again after a kill, the change goes on
+// from where it stood: a member made is the same file as its staged one,
+// a member replaced has no staged file left.
+bool install(const std::string& dir, const Change& c, std::string& refusal)
 {
     refuseOthersStaged(dir, c);
-    for (size_t i = 0; i < c.names.size(); ++i)
-        for (const auto& staged : c.staged(i))
-            if (installStaged(dir + "/" + staged, dir + "/" + c.names[i]))
-                break;
+    struct stat folder;
+    if (::stat(dir.c_str(), &folder) != 0)
+        raiseErrno(errno, dir, true);
+    const size_t n = c.names.size();
+    // Each member's staged file (empty: none left, or a link, passed over:
+    // planted with a journal in a shared folder, it is none of ours and is
+    // never put in a target's place).
+    std::vector<std::string> staged(n);
+    bool replacing = false;   // a file of the set has been replaced
+    for (size_t i = 0; i < n; ++i) {
+        bool any = false;
+        for (const auto& name : c.staged(i)) {
+            struct stat st;
+            if (::lstat((dir + "/" + name).c_str(), &st) != 0)
+                continue;
+            any = true;
+            if (S_ISREG(st.st_mode))
+                staged[i] = dir + "/" + name;
+            break;
+        }
+        replacing |= !any;
+    }
+    std::vector<bool> made(n, false);
+    for (size_t i = 0; i < n && !replacing; ++i) {
+        const std::string target = dir + "/" + c.names[i];
+        if (staged[i].empty())
+            continue;
+        struct stat st;
+        if (::lstat(target.c_str(), &st) == 0) {
+            made[i] = sameFile(staged[i], target);
+            continue;
+        }
+        step("link " + target);
+        // Where no second name can be made (a file system without them),
+        // the rename below puts the file in place.
+        made[i] = ::link(staged[i].c_str(), target.c_str()) == 0;
+    }
+    if (!replacing)
+        for (size_t i = 0; i < n && refusal.empty(); ++i)
+            if (!staged[i].empty() && !made[i])
+                refusal = inTheWay(folder, dir + "/" + c.names[i]);
+    if (!refusal.empty()) {
+        for (size_t i = 0; i < n; ++i)
+            if (made[i] && sameFile(staged[i], dir + "/" + c.names[i]))
+                unlinkStep(dir + "/" + c.names[i]);
+        syncDir(dir);
+        unlinkStep(dir + "/" + c.journal());
+        syncDir(dir);
+        for (size_t i = 0; i < n; ++i)
+            if (!staged[i].empty())
+                unlinkStep(staged[i]);
+        return false;
+    }
+    // The members made stand before any earlier file is replaced.
+    if (std::find(made.begin(), made.end(), true) != made.end())
+        syncDir(dir);
+    for (size_t i = 0; i < n; ++i)
+        if (!staged[i].empty() && !made[i])
+            renameOver(staged[i], dir + "/" + c.names[i]);
+    for (size_t i = 0; i < n; ++i)
+        if (made[i])
+            unlinkStep(staged[i]);
     syncDir(dir);
     unlinkStep(dir + "/" + c.journal());
     syncDir(dir);
+    return true;
 }
 
 // Finishes the user's own changes and removes working files no journal
@@ -377,8 +472,11 @@ void recover(const std::string& dir, const std::vector<std::string>* wanted, std
     for (const auto& c : changes)
         if (c.own) {
             journal = dir + "/" + c.journal();
+            // A change undone leaves the earlier set whole: nothing is left
+            // to finish.
+            std::string undone;
             if (!c.names.empty())
-                install(dir, c);
+                install(dir, c, undone);
             else
                 unlinkStep(journal);
         }
@@ -508,7 +606,9 @@ void replaceSet(const std::string& folder, const std::vector<SetFile>& files, co
         throw;
     }
     syncDir(dir);
-    install(dir, change);
+    std::string refusal;
+    if (!install(dir, change, refusal))
+        throw RtError(ErrPathFileAccess, refusal);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "kalmor/format.h"
 #include "kalmor/paths.h"
 #include "kalmor/teamfile.h"
+#include "kalmor/ui.h"
 
 #include <algorithm>
 #include <atomic>
@@ -853,17 +854,50 @@ void rewriteFile(const std::string& path, const FileToRewrite& old, const std::s
     detail::atomicWrite(toNative(path), bytes, old.present ? old.mode : 07777);
 }
 
+namespace {
+
+// How long a step waits for another program's change of a folder before it
+// says so.
+constexpr int kLockWaitUnsaidMs = 2000;
+
+// Takes the lock on `fd` within `ms` milliseconds: true when taken, false
+// while another program still holds it; raises when it can not be taken.
+bool lockWithin(int fd, int ms, const std::string& folder)
+{
+    for (int waited = 0;; waited += 20) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            throw RtError(ErrPermissionDenied, "The folder " + folder + " can not be locked for the update.");
+        if (waited >= ms)
+            return false;
+        ::usleep(20 * 1000);
+    }
+}
+
+} // namespace
+
 FolderLock::FolderLock(const std::string& file)
 {
     const std::string folder = detail::nativeParent(toNative(file));
+    const std::string shown = detail::shownName(folder);
     fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
-        throw RtError(ErrPermissionDenied, "The folder " + folder + " can not be locked for the update.");
-    while (::flock(fd_, LOCK_EX) != 0) {
-        if (errno == EINTR)
-            continue;
+        throw RtError(ErrPermissionDenied, "The folder " + shown + " can not be locked for the update.");
+    // Any program that may read the folder can hold its lock: a change at
+    // work, a co-worker's program stopped while saving. A step that has
+    // waited a short while says so, and the user may stop waiting.
+    try {
+        while (!lockWithin(fd_, kLockWaitUnsaidMs, shown))
+            if (ui().msgBox("Another program is changing files of the folder " + shown +
+                                ".  Retry waits until it has finished; Cancel stops without changing anything.",
+                            "Folder In Use", Buttons::RetryCancel, Icon::Exclamation) != Answer::Retry)
+                throw RtError(ErrPermissionDenied, "The folder " + shown +
+                                                       " is being changed by another program: waiting for it was "
+                                                       "cancelled, nothing was changed.");
+    } catch (...) {
         ::close(fd_);
-        throw RtError(ErrPermissionDenied, "The folder " + folder + " can not be locked for the update.");
+        throw;
     }
 }
 

@@ -1,10 +1,11 @@
 // A set of files saved by a user who is not root in a folder he shares with
 // co-workers: a save that cannot be carried out whole changes nothing and
-// names the file in the way, and one user's unfinished save holds up only
-// the files it covers. In a team's folder (only its owner and its group may
-// write it) each member writes, appends to and replaces the other's files
-// as the folder's rights allow; links stay refused, and in a folder
-// everybody may write to every refusal stays as it is.
+// names the file in the way (also one put there while the save goes on),
+// one user's unfinished save holds up only the files it covers, and a lock
+// another user's program holds is said and may be left. In a team's folder
+// (only its owner and its group may write it) each member writes, appends
+// to and replaces the other's files as the folder's rights allow; links stay
+// refused, and in a folder everybody may write to every refusal stays as it is.
 #include "kalmor/errors.h"
 #include "kalmor/fileset.h"
 #include "kalmor/fs.h"
@@ -12,13 +13,20 @@
 #include "kalmor/teamfile.h"
 #include "kalmor/testsupport.h"
 #include "kalmor/textfile.h"
+#include "kalmor/ui.h"
 
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <grp.h>
 #include <map>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +36,7 @@ using testsupport::kAnotherUser;
 using testsupport::kSecondUser;
 using testsupport::readBytes;
 using testsupport::runAsUser;
+using testsupport::StepAnswer;
 using testsupport::writeBytes;
 using Files = std::map<std::string, std::string>;
 
@@ -121,6 +130,7 @@ TEST_F(SharedSave, HisFileInTheWayRefusesTheSaveBeforeAnythingChanges)
         {"his 0644 file as a member, other letter case", "net.ver", false, 0644, true},
         {"his link as a member", "NET.ORG", true, 0, true},
         {"his file under the save's journal", ".kalmor-set-journal-64242", false, 0666, true},
+        {"his link under the save's journal", ".kalmor-set-journal-64242", true, 0, true},
         {"his file under the save's staged name", ".kalmor-set-64242-2", false, 0666, true},
         {"his link under the save's staged name", ".kalmor-set-64242-0", true, 0, true},
         {"his file under an earlier version's staged name", ".kalmor-set-new-NET.INP", false, 0666, false},
@@ -593,6 +603,287 @@ TEST_F(TeamFolder, EachMembersIniWriteKeepsTheOthersKeys)
     EXPECT_EQ(asMember(kAnotherUser, write("His", "3")), "done");
     EXPECT_EQ(readBytes(dir + "/TEAM.INI"), "[Run]\r\nHis=3\r\nMine=2\r\n");
     expectOnly(dir, {"TEAM.INI"});
+}
+
+// The co-worker puts his file or link in the surveyor's way while she
+// saves: he is asked by her save's child at the step it has reached, and
+// puts it under the member's name when that name is free (in a folder with
+// the sticky bit he can neither remove nor replace hers).
+class Planter {
+public:
+    explicit Planter(std::function<bool()> plant)
+    {
+        EXPECT_EQ(::pipe(ask_), 0);
+        EXPECT_EQ(::pipe(done_), 0);
+        thread_ = std::thread([this, plant] {
+            char c = 0;
+            while (::read(ask_[0], &c, 1) == 1 && c == 'p') {
+                ++asked_;
+                planted_ = planted_ || plant();
+                (void)!::write(done_[1], "d", 1);
+            }
+        });
+    }
+    ~Planter()
+    {
+        (void)!::write(ask_[1], "q", 1);
+        thread_.join();
+        for (int fd : {ask_[0], ask_[1], done_[0], done_[1]})
+            ::close(fd);
+    }
+    Planter(const Planter&) = delete;
+    Planter& operator=(const Planter&) = delete;
+    // In the save's child: has him come, and goes on once he has.
+    void comeNow() const
+    {
+        char c = 0;
+        (void)!::write(ask_[1], "p", 1);
+        (void)!::read(done_[0], &c, 1);
+    }
+    bool planted() const { return planted_; }
+    bool asked() const { return asked_ > 0; }
+    void forget()
+    {
+        planted_ = false;
+        asked_ = 0;
+    }
+
+private:
+    int ask_[2] = {-1, -1}, done_[2] = {-1, -1};
+    std::atomic<bool> planted_{false};
+    std::atomic<int> asked_{0};
+    std::thread thread_;
+};
+
+// In a folder everybody may write to, the surveyor saves the set NET, two
+// of whose members (NET.ORG, NET.VER) are new: their names were free when
+// the save judged them. The co-worker watches and puts his file or link
+// under one of them at each step of the change, while the save goes on or
+// after it was killed there (her next settle meets it). Whenever he comes,
+// the set ends whole for every reader: all new, or all as before with his
+// file beside it; a refusal names his file and him, nothing of the change
+// is left, and once his file is gone her next save is carried out.
+TEST_F(SharedSave, HisFilePutInTheWayDuringTheSaveLeavesTheSetWhole)
+{
+    const std::string dir = (box_.drive('D') / "SHARED RUN").string();
+    fs::create_directories(dir);
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    const std::string hisOwn = (box_.drive('D') / "his own.txt").string();
+    put(hisOwn, "his own\r\n", kAnotherUser, 0644);
+    struct Case {
+        const char* what;
+        const char* name;
+        bool link;
+        bool killed;   // the save killed at the step, he comes after
+    } cases[] = {
+        {"his 0666 file during the save", "NET.ORG", false, false},
+        {"his link during the save", "NET.VER", true, false},
+        {"his 0666 file after a kill", "NET.VER", false, true},
+        {"his link after a kill", "NET.ORG", true, true},
+    };
+    const auto save = [&](const Planter* planter, int at, bool killed) {
+        return runAsUser(kSecondUser, kSecondUser, 022, [&](std::string& said) {
+            plat::testhook::setFileSetHook([&](int n, const std::string&) {
+                if (n != at)
+                    return;
+                if (killed)
+                    ::kill(::getpid(), SIGKILL);
+                planter->comeNow();
+            });
+            return outcome([&] { plat::replaceFileSet("D:\\SHARED RUN", netSet("new")); }, said);
+        });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string his = dir + "/" + c.name;
+        Planter planter([&] {
+            struct stat st;
+            return ::lstat(his.c_str(), &st) != 0 &&
+                   testsupport::plantAnotherUsers(his, "his\r\n", c.link ? 0 : 0666, hisOwn);
+        });
+        bool sawRefused = false, sawSaved = false;
+        int at = 1;
+        for (bool reached = true; reached; ++at) {
+            SCOPED_TRACE(at);
+            for (const auto& e : fs::directory_iterator(dir))
+                fs::remove(e.path());
+            put(dir + "/NET.INP", "old input\r\n", kSecondUser, 0644);
+            put(dir + "/NET.SUM", "old sum\r\n", kSecondUser, 0644);
+            planter.forget();
+            StepAnswer answer = save(&planter, at, c.killed);
+            reached = c.killed ? answer.status == 98 : planter.asked();
+            if (c.killed && reached) {
+                planter.comeNow();
+                // Her next step: a reader's settle, then a save of the set.
+                const auto settle = runAsUser(kSecondUser, kSecondUser, 022, [&](std::string& said) {
+                    return plat::settleFileSet("D:\\SHARED RUN", {"NET.INP"}, said) ? 0 : 1;
+                });
+                EXPECT_EQ(settle.status, 0) << settle.said;
+                answer = save(nullptr, 0, false);
+            }
+            const Files now = snapshot(dir);
+            const auto bytes = [&](const char* name) { return now.count(name) ? now.at(name) : "missing"; };
+            for (const auto& [name, bytes] : now)
+                EXPECT_NE(name.rfind(".kalmor-", 0), 0u) << name;
+            if (answer.status == 0) {
+                sawSaved = true;
+                EXPECT_FALSE(planter.planted());
+                for (const auto& [name, want] : netSet("new")) {
+                    EXPECT_EQ(bytes(name.c_str()), want) << name;
+                    EXPECT_EQ(ownerOf(dir + "/" + name), kSecondUser) << name;
+                }
+                continue;
+            }
+            sawRefused = true;
+            EXPECT_TRUE(planter.planted());
+            EXPECT_EQ(answer.status, 1);
+            EXPECT_EQ(answer.said.rfind(std::string("file D:\\SHARED RUN\\") + c.name + ": another user's " +
+                                            (c.link ? "link" : "file") + " (nobody's)",
+                                        0),
+                      0u)
+                << answer.said;
+            // All as before: hers old, the other new member not there, his his.
+            EXPECT_EQ(bytes("NET.INP"), "old input\r\n");
+            EXPECT_EQ(bytes("NET.SUM"), "old sum\r\n");
+            for (const char* fresh : {"NET.ORG", "NET.VER"})
+                EXPECT_EQ(bytes(fresh),
+                          fresh == std::string(c.name) ? (c.link ? "-> " + hisOwn : "his\r\n") : "missing")
+                    << fresh;
+            EXPECT_EQ(readBytes(hisOwn), "his own\r\n");
+            fs::remove(his);
+            const auto again = save(nullptr, 0, false);
+            EXPECT_EQ(again.status, 0) << again.said;
+            for (const auto& [name, want] : netSet("new"))
+                EXPECT_EQ(readBytes(dir + "/" + name), want) << name;
+        }
+        EXPECT_TRUE(sawRefused);
+        EXPECT_TRUE(sawSaved);
+    }
+}
+
+// Another program of the co-worker's holds the lock of the folder (one of
+// his stopped while saving, or "flock" on the folder) until it is told to
+// let go, or, with `untilSaid`, until the box saying that the surveyor's
+// step waits for it is in `transcript`. The process to wait for.
+pid_t holdLock(const std::string& dir, const std::string& transcript, bool untilSaid, int letGo)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const gid_t group = kAnotherUser;
+        if (::setgroups(1, &group) != 0 || ::setgid(kAnotherUser) != 0 || ::setuid(kAnotherUser) != 0)
+            ::_exit(99);
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(98);
+        (void)!::write(ready[1], "r", 1);
+        ::fcntl(letGo, F_SETFL, O_NONBLOCK);
+        for (int waited = 0; waited < 60000; waited += 20) {
+            char c = 0;
+            if (::read(letGo, &c, 1) == 1)
+                break;
+            if (untilSaid && readBytes(transcript).find("Folder In Use") != std::string::npos)
+                break;
+            ::usleep(20 * 1000);
+        }
+        ::_exit(0);
+    }
+    char c = 0;
+    if (::read(ready[0], &c, 1) != 1)
+        ADD_FAILURE() << "the co-worker's program did not take the lock";
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return pid;
+}
+
+// The co-worker's program holds the lock of the shared folder. The
+// surveyor's save there, and the settle her run makes before it reads its
+// input (a change of hers left to clear), say after a short while that
+// they wait for another program's change, in a box she may answer: Retry
+// waits on, and the step is carried out once the lock is let go; Cancel
+// stops it, nothing changed, saying why.
+TEST_F(SharedSave, HisHeldLockIsSaidAndWaitedForOrCancelled)
+{
+    const std::string dir = (box_.drive('D') / "SHARED RUN").string();
+    const fs::path talk = box_.drive('D') / "ui";
+    fs::create_directories(dir);
+    fs::create_directories(talk);
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(talk.c_str(), 0777), 0);
+    const std::string script = (talk / "script").string(), transcript = (talk / "transcript").string();
+    const std::string leftover = dir + "/.kalmor-set-64242-0";
+    struct Case {
+        const char* what;
+        bool save;            // else the run's settle
+        const char* answer;   // to the box
+    } cases[] = {
+        {"a save, waited for", true, "Retry"},
+        {"a save, cancelled", true, "Cancel"},
+        {"a run's settle, waited for", false, "Retry"},
+        {"a run's settle, cancelled", false, "Cancel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir))
+            fs::remove(e.path());
+        put(dir + "/NET.INP", "old input\r\n", kSecondUser, 0644);
+        put(leftover, "staged, never committed\r\n", kSecondUser, 0600);
+        const Files before = snapshot(dir);
+        const bool waited = c.answer == std::string("Retry");
+        // Answers enough for a lock let go late on a loaded machine.
+        std::string answers;
+        for (int i = 0; i < (waited ? 30 : 1); ++i)
+            answers += std::string(c.answer) + "\n";
+        writeBytes(script, answers);
+        writeBytes(transcript, "");
+        ASSERT_EQ(::chmod(script.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(transcript.c_str(), 0666), 0);
+        int letGo[2];
+        ASSERT_EQ(::pipe(letGo), 0);
+        const pid_t holder = holdLock(dir, transcript, waited, letGo[0]);
+        ASSERT_GT(holder, 0);
+
+        const auto step = runAsUser(kSecondUser, kSecondUser, 022, [&](std::string& said) {
+            plat::ScriptedUi ui(script, transcript);
+            plat::ScopedUi scope(&ui);
+            if (c.save)
+                return outcome([&] { plat::replaceFileSet("D:\\SHARED RUN", netSet("new")); }, said);
+            return plat::settleFileSet("D:\\SHARED RUN", {"NET.INP"}, said) ? 0 : 1;
+        });
+        (void)!::write(letGo[1], "x", 1);
+        int status = 0;
+        EXPECT_EQ(::waitpid(holder, &status, 0), holder);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ::close(letGo[0]);
+        ::close(letGo[1]);
+
+        const auto shown = plat::ScriptedUi::readTranscript(transcript);
+        ASSERT_FALSE(shown.empty());
+        for (const auto& s : shown) {
+            EXPECT_EQ(s.kind, "msgbox");
+            EXPECT_EQ(s.title, "Folder In Use");
+            EXPECT_EQ(s.text, "Another program is changing files of the folder D:\\SHARED RUN.  Retry waits until it "
+                              "has finished; Cancel stops without changing anything.");
+            EXPECT_EQ(s.detail, "RetryCancel,Exclamation");
+            EXPECT_EQ(s.answer, c.answer);
+        }
+        if (waited) {
+            EXPECT_EQ(step.status, 0) << step.said;
+            EXPECT_FALSE(fs::exists(leftover));
+            if (c.save)
+                for (const auto& [name, bytes] : netSet("new"))
+                    EXPECT_EQ(readBytes(dir + "/" + name), bytes) << name;
+        } else {
+            EXPECT_EQ(shown.size(), 1u);
+            EXPECT_EQ(step.status, 1);
+            EXPECT_EQ(step.said, "The folder D:\\SHARED RUN is being changed by another program: waiting for it was "
+                                 "cancelled, nothing was changed.");
+            EXPECT_EQ(snapshot(dir), before);
+        }
+    }
 }
 
 } // namespace

@@ -163,24 +163,33 @@ bool LastRunFailed(const std::string& listing)
 
 namespace {
 
-// The run's library names the file it could not write by its native path
-// ("cannot write /home/.../NET.out: ..."); the user knows it by its drive
-// form.
+// The run's libraries name a file they could not write or open by its
+// native path ("projectalloc: cannot write /home/.../NET.out: ...",
+// "projectalloc: Cannot open /home/.../NET.out file"); the user knows it by
+// its drive form.
 std::string withDriveForm(const std::string& text)
 {
-    const std::string cannot = ": cannot write ";
-    const size_t at = text.find(cannot);
-    if (at == std::string::npos || text.compare(at + cannot.size(), 1, "/") != 0)
-        return text;
-    const size_t from = at + cannot.size();
-    const size_t end = text.find(": ", from);
-    try {
-        const std::string path = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        return text.substr(0, from) + plat::toDriveForm(path) +
-               (end == std::string::npos ? std::string() : text.substr(end));
-    } catch (const plat::RtError&) {
-        return text;   // under no drive: as it stands
+    struct Form {
+        std::string_view before, after;   // the words around the path
+        bool lastAfter;                   // the path ends at the last `after`
+    };
+    for (const Form& form : {Form{": cannot write ", ": ", false}, Form{": Cannot open ", " file", true}}) {
+        const size_t at = text.find(form.before);
+        if (at == std::string::npos || text.compare(at + form.before.size(), 1, "/") != 0)
+            continue;
+        const size_t from = at + form.before.size();
+        size_t end = form.lastAfter ? text.rfind(form.after) : text.find(form.after, from);
+        if (end != std::string::npos && end < from)
+            end = std::string::npos;
+        try {
+            const std::string path = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+            return text.substr(0, from) + plat::toDriveForm(path) +
+                   (end == std::string::npos ? std::string() : text.substr(end));
+        } catch (const plat::RtError&) {
+            return text;   // under no drive: as it stands
+        }
     }
+    return text;
 }
 
 std::string folderOf(const std::string& path)
@@ -206,18 +215,21 @@ public:
     {
         if (text && failed_ == text)
             methodFailed = true;
+        // The log, the box and the program's handler name a file of the
+        // run as the user knows it.
+        const std::string said = text ? withDriveForm(text) : std::string();
         // A file of the run that could not be written: the first says why.
-        if (text && stopped.empty() && std::string_view(text).substr(0, kStops.size()) == kStops)
-            stopped = withDriveForm(text);
+        if (text && stopped.empty() && std::string_view(said).substr(0, kStops.size()) == kStops)
+            stopped = said;
         if (text && !failure_)
-            noteReason(text);
-        log_(text);
+            noteReason(said);
+        log_(text ? said.c_str() : nullptr);
         if (shown_)
             return;
         if (next_) {
-            next_->message(text);
+            next_->message(text ? said.c_str() : nullptr);
         } else {
-            std::fputs(text ? text : "", stdout);
+            std::fputs(said.c_str(), stdout);
             std::fputc('\n', stdout);
             std::fflush(stdout);
         }

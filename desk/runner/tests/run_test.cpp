@@ -386,12 +386,10 @@ TEST_F(RunnerTest, DeepFoldersRunAndRefusedNamesAreSaid)
     form.SetInput(plat::toDriveForm((deep / (name + ".I")).string()));
     ui.script = {"OK"};
     EXPECT_EQ(form.Run(), -2);
-    const std::string said =
-        "Program stops in projectalloc: cannot write " + (deep / (name + ".out")).string() + ": File name too long";
-    EXPECT_TRUE(seen.saw(said));
-    // The box names the file as the user knows it.
+    // The box and the program's handler name the file as the user knows it.
     const std::string shown = "Program stops in projectalloc: cannot write " +
                               plat::toDriveForm((deep / (name + ".out")).string()) + ": File name too long";
+    EXPECT_TRUE(seen.saw(shown));
     EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|Tarn completed.  Error -2 returned.\n" + shown});
 }
 
@@ -579,7 +577,9 @@ TEST_F(RunnerTest, RunWhoseFilesCouldNotBeWrittenIsAFailedRun)
         EXPECT_EQ(form.Run(), c.result);
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back(), c.end);
-        EXPECT_NE(std::find(shown.begin(), shown.end(), stop), shown.end());
+        // The log names the file as the box does.
+        EXPECT_NE(std::find(shown.begin(), shown.end(), inBox), shown.end());
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), stop), shown.end());
         EXPECT_EQ(boxes(), std::vector<std::string>{"Tarn Error|" + c.end + "\n" + inBox});
         EXPECT_EQ(slurp(adjust / "NET.out"), cut);
     }
@@ -614,6 +614,8 @@ TEST_F(RunnerTest, HisListingInASharedFolderIsNamedInTheBox)
             std::string out = std::to_string(result);
             for (const std::string& b : boxes())
                 out += "\n" + b;
+            for (const std::string& line : form.runLog)
+                out += "\nlog: " + line;
             return out;
         });
         // One box, the run's error: the start's code, then why.
@@ -626,6 +628,13 @@ TEST_F(RunnerTest, HisListingInASharedFolderIsNamedInTheBox)
                             " (nobody's): only that user or an administrator may replace it"),
                   std::string::npos)
             << said;
+        // The run's log names his file as the box does, never by its native path.
+        EXPECT_NE(said.find(std::string("\nlog: Program stops in projectalloc: cannot write "
+                                        "D:\\SURV\\ADJUST\\NET.out: another user's ") +
+                            (mode ? "file" : "link")),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find(listing.string()), std::string::npos) << said;
         EXPECT_EQ(slurp(mode ? listing : hisTarget), "his listing\r\n");
     }
 }

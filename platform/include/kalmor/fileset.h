@@ -25,8 +25,11 @@ using SetFile = std::pair<std::string, std::string>;
 // sticky bit), and another user's file under a hidden name of the change,
 // are refused (75) naming it. A failure before the journal raises RtError
 // and leaves the earlier set; one after it is finished by the user's next
-// settle. An existing file of another letter case is the one replaced, and
-// a replaced file keeps its permissions.
+// settle. Another user's file or link put under a free member's name after
+// the judging, which the user may not replace, undoes the change (75,
+// naming it): members whose names were free are put in place before any
+// file is replaced. An existing file of another letter case is the one
+// replaced, and a replaced file keeps its permissions.
 void replaceFileSet(const std::string& folder, const std::vector<SetFile>& files);
 
 // Finishes the user's own changes whose journal is in place and removes
@@ -62,7 +65,7 @@ void copyFileSet(const std::string& folder, const std::vector<std::pair<std::str
 void settleFoldersOf(const std::vector<std::string>& paths);
 
 namespace testhook {
-// Called before every rename, sync and unlink of a set's change, numbered
+// Called before every rename, link, sync and unlink of a set's change, numbered
 // from 1 since the hook was set; `what` names the step. An empty hook
 // removes it.
 void setFileSetHook(std::function<void(int, const std::string&)> hook);

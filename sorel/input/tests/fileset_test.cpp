@@ -124,7 +124,11 @@ TEST(input_FileSet, ARunReadsTheWholeOldOrNewSetOrRefusesNamingTheJournal)
             input r(&p);
             if (r.get_size() < 0) {
                 const std::string refusal = "input: folder " + dir.string() + ": ";
-                return rec.saw(refusal) && rec.saw(journal) && rec.saw("Permission denied") ? Refused : Other;
+                // Why, naming the file the change could not put in place.
+                return rec.saw(refusal) && rec.saw(journal) &&
+                               rec.saw("bridge.PAR: not written: the user may not write to its folder")
+                           ? Refused
+                           : Other;
             }
             if (p.projectalloc(r.nsta, r.ntar, r.ndist, r.ndifh, r.ndir1, r.ndir2, r.ntie, r.npair, r.ncam,
                                r.nimag, r.naz, r.ngps) != 0 ||
