@@ -3,6 +3,8 @@
 // metres and inches, and copying, printing and editing the listing.
 #include "runnerFixture.h"
 
+#include "kalmor/anotheruser.h"
+
 #include "DataTree.h"
 #include "basGeneral.h"
 #include "deskGlobals.h"
@@ -402,6 +404,10 @@ TEST_F(RetrieveTest, HisListingInTheSharedTempFolderIsNamedInTheBox)
     ASSERT_EQ(::chmod(windows.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(work.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(temp.c_str(), 01777), 0);
+    // The retrieval's clip, copied out of the build tree, which the user
+    // may not enter, where he may read it.
+    const fs::path program = root / "program";
+    ASSERT_TRUE(testsupport::copyForAnotherUser(plat::appPathNative() + "/graphics", program / "graphics"));
     const fs::path listing = temp / "3DIM.OUT";
     const fs::path hisTarget = driveD / "his.out";
     spit(hisTarget, "his listing\r\n");
@@ -409,6 +415,7 @@ TEST_F(RetrieveTest, HisListingInTheSharedTempFolderIsNamedInTheBox)
         SCOPED_TRACE(mode);
         ASSERT_TRUE(testsupport::plantAnotherUsers(listing, "his listing\r\n", mode, hisTarget));
         const std::string said = testsupport::runAsThirdUser([&] {
+            plat::setAppPathForTest(program.string());
             Form form = formOn(desk::DbUpdateForm::ThreeDim);
             ui.shown.clear();
             ui.script = {"OK"};
