@@ -21,11 +21,10 @@ export QT_QPA_PLATFORM=offscreen
 
 # The package checks come first, so the test runner's summary closes the run.
 deb=$(bash "$here/scripts/package.sh" "$here/build-release")
-# The road test's hook for the packaged (Release) programs: built without
-# sanitizers, in a tree of its own, that one target only.
-cmake -S "$here" -B "$here/build-hook" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALMOR_BENCH=OFF >/dev/null
-cmake --build "$here/build-hook" --target kalmor_testhook --parallel "${KALMOR_JOBS:-$(nproc)}"
-bash "$here/packaging/tests/deb_check.sh" "$deb" "$here/build-hook/roadtest/libkalmor_testhook.so"
+# The road test's hook for the packaged programs: built in the package's
+# tree, as they are, on demand (it is no part of the package).
+cmake --build "$here/build-release" --target kalmor_testhook --parallel "${KALMOR_JOBS:-$(nproc)}"
+bash "$here/packaging/tests/deb_check.sh" "$deb" "$here/build-release/roadtest/libkalmor_testhook.so"
 bash "$here/packaging/tests/run_xvfb_test.sh" "$here/build-release"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
