@@ -13,9 +13,12 @@ bash "$here/scripts/include-check.sh"
 dir="$here/build-test"
 # clang builds the sanitized tree about a third faster than g++, and lld links
 # its few hundred test programs in half the time; the Release tree and its
-# package stay with g++.
+# package stay with g++. The sanitizers' reports name file and line, which
+# the line tables alone give: full debug information costs a quarter more
+# processor time to compile and more to link.
 bash "$here/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DKALMOR_SANITIZE=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
 export QT_QPA_PLATFORM=offscreen
 
