@@ -6,7 +6,11 @@
 # machine, and pipefail turns that into a failed check or, behind "!", a
 # passed one. Read the whole input instead (grep >/dev/null, sed -n 1,Np,
 # [[ $(...) == *...* ]]). Without FILEs, checks every tracked script that
-# sets pipefail. Lines only: an awk program over several lines is not seen.
+# sets pipefail. A file such a script sources (". PATH", "source PATH") runs
+# under its pipefail and is checked too: found beside the script, else, in
+# the tree, as the tracked file whose path ends as PATH does after its
+# leading variable ("$here/scripts/lib/x.sh": scripts/lib/x.sh). Lines only:
+# an awk program over several lines is not seen.
 set -euo pipefail
 if [ $# -eq 0 ]; then
   cd "$(dirname "$0")/.."
@@ -20,6 +24,34 @@ if [ $# -eq 0 ]; then
 else
   files=("$@")
 fi
+tracked=()
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -t tracked < <(git ls-files)
+fi
+# sourced FILE: the files FILE sources, one a line.
+sourced() {
+  local rel t
+  sed -nE 's/^[[:space:]]*(\.|source)[[:space:]]+("([^"]+)"|([^[:space:];]+)).*/\3\4/p' "$1" |
+    while IFS= read -r rel; do
+      # The path after its leading variable or command ("$here/", "$(...)/").
+      rel=$(sed -E 's#^(\$\{?[A-Za-z_][A-Za-z_0-9]*\}?|\$\([^)]*\))/##' <<<"$rel")
+      if [ -f "$(dirname "$1")/$rel" ]; then
+        echo "$(dirname "$1")/$rel"
+      else
+        for t in "${tracked[@]}"; do
+          case "/$t" in */"$rel") echo "$t" ;; esac
+        done
+      fi
+    done
+}
+# The sourced files, and those they source in turn, once each.
+declare -A seen=()
+for f in "${files[@]}"; do seen[$f]=1; done
+for ((i = 0; i < ${#files[@]}; i++)); do
+  while IFS= read -r s; do
+    [ -n "${seen[$s]:-}" ] || { seen[$s]=1; files+=("$s"); }
+  done < <(sourced "${files[$i]}")
+done
 bad=0
 for f in "${files[@]}"; do
   # NR of each offending line, with the line; comments are passed over.

@@ -38,7 +38,7 @@ start_x_display() {
         # The manager is up once it names its check window on the root window.
         until=$((SECONDS + 30))
         while kill -0 "$wm" 2>/dev/null && [ $SECONDS -lt $until ]; do
-          timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+          [[ $(timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && return 0
           sleep 0.1
         done
       fi

@@ -35,6 +35,7 @@ lintian --fail-on error "$deb" >&2 ||
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/kalmor.desktop"
 bash "$here/check_rpaths.sh" "$work/root/usr"
+bash "$here/check_startup.sh" "$work/root/usr/lib/kalmor"
 diff -r "$here/../../samples/tree" "$work/root/usr/lib/kalmor/samples/tree" >&2 ||
   { echo "$deb: its sample tree differs from the repository's" >&2; exit 1; }
 bash "$here/first_start.sh" "$work/root/usr/lib/kalmor"

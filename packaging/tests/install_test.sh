@@ -25,5 +25,6 @@ if [ -n "$(find "$p" -name 'libinput.so*')" ]; then
 fi
 desktop-file-validate "$p/share/applications/kalmor.desktop"
 bash "$here/check_rpaths.sh" "$p"
+bash "$here/check_startup.sh" "$p/lib/kalmor"
 bash "$here/first_start.sh" "$p/lib/kalmor"
 bash "$here/start_home.sh" "$p/lib/kalmor"

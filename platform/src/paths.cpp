@@ -3,6 +3,7 @@
 #include "internal.h"
 #include "kalmor/ini.h"
 #include "kalmor/errors.h"
+#include "kalmor/testpaths.h"
 
 #include <algorithm>
 #include <cctype>
@@ -367,8 +368,23 @@ std::string windowsDir()
     }
 }
 
+namespace {
+std::string& appPathForTest()
+{
+    static std::string folder;
+    return folder;
+}
+} // namespace
+
+void setAppPathForTest(const std::string& nativeFolder)
+{
+    appPathForTest() = nativeFolder;
+}
+
 std::string appPathNative()
 {
+    if (!appPathForTest().empty())
+        return appPathForTest();
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0)

@@ -9,7 +9,7 @@ release_options=(-DCMAKE_BUILD_TYPE=Release -DKALMOR_TESTS=OFF -DKALMOR_BENCH=OF
 # cache_value CACHE NAME: the value NAME has in a CMakeCache.txt, empty when
 # it is not set there.
 cache_value() {
-  sed -n "s/^$2:[A-Z]*=//p" "$1" | head -n 1
+  sed -n "/^$2:[A-Z]*=/{s///p;q;}" "$1"
 }
 
 # release_tree_matches DIR SOURCE: true when DIR is a tree of SOURCE

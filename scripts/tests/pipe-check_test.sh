@@ -30,6 +30,20 @@ good|grep -q x <<<"$text"
 good|diff a b | sed -n 1,20p
 good|# a comment: cat f | grep -q x
 CASES
+# A file the script sources runs under the script's pipefail: its pipes
+# are checked too (found beside the script, as "$here/NAME" names it).
+printf 'set -euo pipefail\nhere=$(dirname "$0")\n. "$here/lib part.sh"\n' >"$scratch/s.sh"
+printf 'f() { lpstat | grep -m1 B; }\n' >"$scratch/lib part.sh"
+if bash "$here/scripts/pipe-check.sh" "$scratch/s.sh" >"$scratch/out" 2>&1 ||
+   [[ $(cat "$scratch/out") != *"lib part.sh:1:"* ]]; then
+  echo "FAIL: the sourced file's pipe was not named: $(cat "$scratch/out")"
+  failures=$((failures + 1))
+fi
+printf 'f() { lpstat | grep B >/dev/null; }\n' >"$scratch/lib part.sh"
+if ! bash "$here/scripts/pipe-check.sh" "$scratch/s.sh" >"$scratch/out" 2>&1; then
+  echo "FAIL: a sourced file that reads all was named: $(cat "$scratch/out")"
+  failures=$((failures + 1))
+fi
 # The checked tree.
 if ! bash "$here/scripts/pipe-check.sh" >"$scratch/tree" 2>&1; then
   echo "FAIL: the tree's scripts:"

@@ -4,6 +4,8 @@
 // networks stored by the update screen and listed as their records hold them.
 #include "runnerFixture.h"
 
+#include "kalmor/anotheruser.h"
+
 #include "DataTree.h"
 #include "basGeneral.h"
 #include "deskGlobals.h"
@@ -403,6 +405,10 @@ TEST_F(RetrieveTest, HisListingInTheSharedTempFolderIsNamedInTheBox)
     ASSERT_EQ(::chmod(windows.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(work.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(temp.c_str(), 01777), 0);
+    // The retrieval's clip, copied out of the build tree, which the user
+    // may not enter, where he may read it.
+    const fs::path program = root / "program";
+    ASSERT_TRUE(testsupport::copyForAnotherUser(plat::appPathNative() + "/graphics", program / "graphics"));
     const fs::path listing = temp / "3DIM.OUT";
     const fs::path hisTarget = driveD / "his.out";
     spit(hisTarget, "his listing\r\n");
@@ -410,6 +416,7 @@ TEST_F(RetrieveTest, HisListingInTheSharedTempFolderIsNamedInTheBox)
         SCOPED_TRACE(mode);
         ASSERT_TRUE(testsupport::plantAnotherUsers(listing, "his listing\r\n", mode, hisTarget));
         const std::string said = testsupport::runAsThirdUser([&] {
+            plat::setAppPathForTest(program.string());
             Form form = formOn(desk::DbUpdateForm::ThreeDim);
             ui.shown.clear();
             ui.script = {"OK"};

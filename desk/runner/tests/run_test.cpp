@@ -2,6 +2,8 @@
 // returns chosen codes, sends chosen messages and writes a canned listing.
 #include "runnerFixture.h"
 
+#include "kalmor/anotheruser.h"
+
 #include "Feedback.h"
 #include "runResults.h"
 
@@ -599,6 +601,11 @@ TEST_F(RunnerTest, HisListingInASharedFolderIsNamedInTheBox)
     ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(windows.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(adjust.c_str(), 01777), 0);
+    // What the step needs of the build tree, which the user may not enter:
+    // the driver loaded before, the run's clip copied where he may read it.
+    ASSERT_TRUE(testsupport::loadBeforeAnotherUser(SOREL_LIBRARY));
+    const fs::path program = root / "program";
+    ASSERT_TRUE(testsupport::copyForAnotherUser(plat::appPathNative() + "/graphics", program / "graphics"));
     const fs::path listing = adjust / "NET.out";
     const fs::path hisTarget = driveD / "his.out";
     spit(hisTarget, "his listing\r\n");
@@ -606,6 +613,7 @@ TEST_F(RunnerTest, HisListingInASharedFolderIsNamedInTheBox)
         SCOPED_TRACE(mode);
         ASSERT_TRUE(testsupport::plantAnotherUsers(listing, "his listing\r\n", mode, hisTarget));
         const std::string said = testsupport::runAsThirdUser([&] {
+            plat::setAppPathForTest(program.string());
             desk::TarnForm form;
             ready(form);
             ui.shown.clear();

@@ -471,21 +471,31 @@ Contents readDbs(const std::vector<std::string>& lines, std::size_t nameCapacity
     if (lines.empty())
         return c;
     // As the writer lays it: the date alone before column 9, columns 9 and
-    // 10 blank. A location that ran past its columns (it holds no blank)
-    // ends at its first blank.
+    // 10 blank, then both names or neither: a survey past column 20, or
+    // nothing but blanks. A location that ran past its columns (it holds no
+    // blank) ends at its first blank. A header laid out otherwise ("01-02-03
+    // BRIDGE N1", two blanks after the date and no survey past column 20)
+    // is read by its words.
     const std::string_view head = lines[0];
     const std::size_t dateEnd = head.find(' ');
+    bool byColumns = false;
     if (!head.empty() && head[0] != ' ' && dateEnd != std::string_view::npos && dateEnd <= 8 &&
         head.substr(dateEnd, 10 - std::min<std::size_t>(dateEnd, 10)).find_first_not_of(' ') ==
             std::string_view::npos) {
-        c.date = head.substr(0, dateEnd);
         const std::string_view rest = head.size() > 10 ? head.substr(10) : std::string_view();
         const std::size_t width = kDbsLocationWidth;
         const bool over = rest.size() > width && rest[width - 1] != ' ' && rest[width] != ' ';
         const std::size_t split = over ? rest.find(' ') : width;
-        c.location = trimmed(rest.substr(0, std::min(split, rest.size())));
-        c.survey = split < rest.size() ? trimmed(rest.substr(split)) : std::string_view();
-    } else {
+        const std::string_view location = trimmed(rest.substr(0, std::min(split, rest.size())));
+        const std::string_view survey = split < rest.size() ? trimmed(rest.substr(split)) : std::string_view();
+        if (!survey.empty() || location.empty()) {
+            byColumns = true;
+            c.date = head.substr(0, dateEnd);
+            c.location = location;
+            c.survey = survey;
+        }
+    }
+    if (!byColumns) {
         const auto w = words(head);
         if (!r.count(0, w, kDbsHeaderWords))
             return c;

@@ -167,6 +167,11 @@ TEST(exchange_Lines, UpdateHeaderNamesComeBackAsTheFolderGivesThem)
         return c.refused ? "refused: " + c.refused->why : c.date + "|" + c.location + "|" + c.survey;
     };
     EXPECT_EQ(by("01-02-03 L S"), "01-02-03|L|S");
+    // Two blanks after the date, as the writer has them, but no survey past
+    // column 20: laid out by hand, read by its words.
+    EXPECT_EQ(by("01-02-03  BRIDGE N1"), "01-02-03|BRIDGE|N1");
+    EXPECT_EQ(by("01-02-03   L  S"), "01-02-03|L|S");
+    EXPECT_EQ(by("01-02-03  BRIDGE"), "refused: 2 words where the line has 3");
     EXPECT_EQ(by("01-02-03 L"), "refused: 2 words where the line has 3");
     EXPECT_EQ(by("01-02-03 NORTH NET1 X"), "refused: 4 words where the line has 3");
 }

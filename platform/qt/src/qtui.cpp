@@ -5,6 +5,7 @@
 #include "kalmor/helptarget.h"
 #include "kalmor/helpwindow.h"
 #include "kalmor/textviewer.h"
+#include "kalmor/qtstart.h"
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
 #include "kalmor/ini.h"
@@ -349,20 +350,6 @@ std::string nativeProposal(const std::string& file)
     }
 }
 
-// Runs when a program's application object is made (or at once when this
-// library is loaded later), so no program can miss it: its windows carry
-// the suite's icon and follow the border the window manager announces, and
-// its files' numbers keep the decimal point (the application object has
-// just taken the desktop's number format).
-void startQtProgram()
-{
-    useFileNumbers();
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QGuiApplication::setWindowIcon(suiteIcon());
-        followAnnouncedBorders();
-    }
-}
-
 // How a job goes on the page: the font at the size that fits its longest
 // line, the page turned when that needs it, and the characters a printed
 // line holds (more only when no size fits, and then the line wraps).
@@ -414,8 +401,6 @@ PrintLayout fitLines(QPrinter& printer, const QFont& base, const std::vector<std
 }
 
 } // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(startQtProgram)
 
 // While a program is waited for: the windows painted now. Showing a paint
 // sends the display everything the program asked of it, so the hiding of a
@@ -1116,3 +1101,17 @@ void QtUi::processEvents()
 }
 
 } // namespace plat
+
+// The start-up of every Qt program (platform/qt/src/start.cpp, linked into
+// each program, calls it as the application object is made): its windows
+// carry the suite's icon and follow the border the window manager
+// announces, and its files' numbers keep the decimal point (the application
+// object has just taken the desktop's number format).
+extern "C" void kalmorStartQtProgram()
+{
+    plat::useFileNumbers();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QGuiApplication::setWindowIcon(plat::suiteIcon());
+        plat::followAnnouncedBorders();
+    }
+}

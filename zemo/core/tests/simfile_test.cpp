@@ -445,36 +445,49 @@ TEST(ProjectFile, AFileThatCannotBeOpenedIsNamedWithItsReason)
     fs::permissions(locked, fs::perms::none);
     const std::string longName = (dir.path() / (std::string(300, 'L') + ".SIM")).string();
 
+    // The locked file is read as a user who is not root: the superuser
+    // reads what the permissions lock. He reaches it through the scratch
+    // folder, opened to all.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     const struct {
         std::string path, reason;
+        bool asAnotherUser;
     } cases[] = {
-        {fifo.string(), "not a file to read"},
-        {"/dev/null", "not a file to read"},
-        {(dir.path() / "FOLDER.SIM").string(), plat::errorDescription(plat::ErrPathFileAccess)},
-        {huge.string(), "larger than any file of the suite"},
-        {(dir.path() / "NONE.SIM").string(), plat::errorDescription(plat::ErrFileNotFound)},
-        {longName, plat::errorDescription(plat::ErrBadFileName)},
-        {locked.string(), plat::errorDescription(plat::ErrPermissionDenied)},
+        {fifo.string(), "not a file to read", false},
+        {"/dev/null", "not a file to read", false},
+        {(dir.path() / "FOLDER.SIM").string(), plat::errorDescription(plat::ErrPathFileAccess), false},
+        {huge.string(), "larger than any file of the suite", false},
+        {(dir.path() / "NONE.SIM").string(), plat::errorDescription(plat::ErrFileNotFound), false},
+        {longName, plat::errorDescription(plat::ErrBadFileName), false},
+        {locked.string(), plat::errorDescription(plat::ErrPermissionDenied), true},
     };
-    for (const auto& c : cases) {
-        // The superuser reads what the permissions lock.
-        if (c.path == locked.string() && ::geteuid() == 0)
-            continue;
+    // What a read shows: "refused" or "read", the points read and the
+    // boxes shown, then the first box's title and text, one a line.
+    const auto readShows = [&ui](const std::string& path) {
         ui.shown.clear();
         ui.script = {"OK"};
         zemoMDIClient doc;
         doc.CreateMemory();
-        doc.OpenName = c.path;
-        EXPECT_FALSE(ReadSimFile(doc)) << c.path;
-        ASSERT_EQ(ui.shown.size(), 1u) << c.path;
-        const std::string& text = ui.shown[0].text;
+        doc.OpenName = path;
+        std::string out = ReadSimFile(doc) ? "read" : "refused";
+        out += " " + std::to_string(doc.nNumTheos) + " " + std::to_string(ui.shown.size());
+        if (!ui.shown.empty())
+            out += "\n" + ui.shown[0].title + "\n" + ui.shown[0].text;
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string said =
+            c.asAnotherUser ? testsupport::runAsThirdUser([&] { return readShows(c.path); }) : readShows(c.path);
+        const size_t titleEnd = said.find('\n', said.find('\n') + 1);
+        ASSERT_NE(titleEnd, std::string::npos) << said;
+        EXPECT_EQ(said.substr(0, titleEnd), "refused 0 1\nError") << said;
+        const std::string text = said.substr(titleEnd + 1);
         EXPECT_EQ(text.rfind("Error # 10: ", 0), 0u) << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
         const size_t first = text.find(c.path);
         ASSERT_NE(first, std::string::npos) << text;
         EXPECT_EQ(text.find(c.path, first + 1), std::string::npos) << text;
-        EXPECT_EQ(ui.shown[0].title, "Error");
-        EXPECT_EQ(doc.nNumTheos, 0);
     }
     plat::setUi(nullptr);
 }
