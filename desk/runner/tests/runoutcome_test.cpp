@@ -7,6 +7,8 @@
 #include "basGeneral.h"
 #include "listingFixture.h"
 
+#include "kalmor/anotheruser.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,8 +242,17 @@ protected:
             EXPECT_EQ(::chown(own.c_str(), uid, gid), 0);
             EXPECT_EQ(::chown((own / "drives.ini").c_str(), uid, gid), 0);
         }
+        // What the step needs of the build tree, which the user may not
+        // enter: the stand-in driver loaded before, the run's clip copied
+        // where he may read it.
+        const fs::path program = root / "program";
+        if (!fs::exists(program)) {
+            EXPECT_TRUE(testsupport::loadBeforeAnotherUser(STANDIN_LIBRARY));
+            EXPECT_TRUE(testsupport::copyForAnotherUser(plat::appPathNative() + "/graphics", program / "graphics"));
+        }
         const testsupport::StepAnswer answer = testsupport::runAsUser(uid, gid, 002, [&](std::string& said) {
             ::setenv("KALMOR_WINDIR", own.c_str(), 1);
+            plat::setAppPathForTest(program.string());
             plat::reloadDrives();
             try {
                 said = step();
