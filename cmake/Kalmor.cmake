@@ -26,6 +26,40 @@ if(NOT Qt6_FOUND OR NOT TARGET Qt6::Widgets OR NOT TARGET Qt6::PrintSupport OR N
   message(FATAL_ERROR "Qt 6 (Widgets, PrintSupport, Charts) is missing: bash scripts/setup.sh installs it (qt6-base-dev, qt6-charts-dev).")
 endif()
 
+# kalmor_use_pch(target KIND): the target's files start from a precompiled
+# header of the headers nearly all of them include, parsed once for the
+# whole build rather than once a file (half a file's compile or more). KIND:
+# std (the standard library's), qt (and Qt Widgets'), test (and the test
+# framework's), test_qt (all three). Each is compiled position-independent
+# and defines none of the targets' own macros, so every target of its kind
+# can take it; a target takes the header's defines it lacks and adds its own.
+set(KALMOR_PCH_std <algorithm> <array> <cmath> <cstdio> <cstdlib> <cstring> <filesystem>
+    <fstream> <functional> <map> <memory> <sstream> <string> <vector>)
+function(kalmor_use_pch target kind)
+  set(pch kalmor_pch_${kind})
+  if(NOT TARGET ${pch})
+    add_library(${pch} OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+    set_target_properties(${pch} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    set(headers)
+    if(kind MATCHES "^test")
+      target_link_libraries(${pch} PRIVATE GTest::gtest)
+      list(APPEND headers <gtest/gtest.h>)
+    endif()
+    list(APPEND headers ${KALMOR_PCH_std})
+    if(kind MATCHES "qt$")
+      target_link_libraries(${pch} PRIVATE Qt6::Widgets)
+      list(APPEND headers <QtWidgets>)
+    endif()
+    target_precompile_headers(${pch} PRIVATE ${headers})
+    # Without the headers' times in it, clang's header may come from a
+    # compiler cache filled by another work tree.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${pch} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+endfunction()
+
 # kalmor_library(name [STATIC] [ZEMO [NAME file-name]] SOURCES ... [PUBLIC_INCLUDE dir] [LIBS ...])
 # Shared libraries land at the root of the program folder, where every
 # program of the suite finds them through its run path; ZEMO ones in its
@@ -65,6 +99,15 @@ function(kalmor_library name)
     target_link_libraries(${name} PUBLIC ${A_QT})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
+  # A library linked from another's objects compiles nothing of its own.
+  list(FILTER A_SOURCES EXCLUDE REGEX "^\\$<TARGET_OBJECTS:")
+  if(A_SOURCES)
+    if(A_QT)
+      kalmor_use_pch(${name} qt)
+    else()
+      kalmor_use_pch(${name} std)
+    endif()
+  endif()
 endfunction()
 
 # kalmor_program(name [ROOT|ZEMO] SOURCES ... [LIBS ...])
@@ -94,6 +137,8 @@ function(kalmor_program name)
   install(TARGETS ${name} RUNTIME DESTINATION ${dest} COMPONENT suite)
   if(A_QTAPP)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+    # Position-independent, as Qt compiles its programs.
+    kalmor_use_pch(${name} qt)
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS})
 endfunction()
@@ -115,6 +160,14 @@ function(kalmor_tests)
     set(t ${module}_${stem})
     add_executable(${t} ${src} ${A_EXTRA})
     target_link_libraries(${t} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    # Compiled position-independent as Qt asks, whether the program links Qt
+    # or not, so that one precompiled header fits them all.
+    target_compile_options(${t} PRIVATE -fPIC)
+    if(A_QT)
+      kalmor_use_pch(${t} test_qt)
+    else()
+      kalmor_use_pch(${t} test)
+    endif()
     target_compile_definitions(${t} PRIVATE
       KALMOR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       KALMOR_DIST_DIR="${KALMOR_DIST}")
