@@ -35,7 +35,12 @@ endif()
 # can take it; a target takes the header's defines it lacks and adds its own.
 set(KALMOR_PCH_std <algorithm> <array> <cmath> <cstdio> <cstdlib> <cstring> <filesystem>
     <fstream> <functional> <map> <memory> <sstream> <string> <vector>)
+# clang only: g++'s headers are ten times the size (300 MB for Qt's), and
+# loading them for each file costs the system as much as the parsing saved.
 function(kalmor_use_pch target kind)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
   set(pch kalmor_pch_${kind})
   if(NOT TARGET ${pch})
     add_library(${pch} OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
@@ -51,11 +56,9 @@ function(kalmor_use_pch target kind)
       list(APPEND headers <QtWidgets>)
     endif()
     target_precompile_headers(${pch} PRIVATE ${headers})
-    # Without the headers' times in it, clang's header may come from a
-    # compiler cache filled by another work tree.
-    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-      target_compile_options(${pch} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-    endif()
+    # Without the headers' times in it, the header may come from a compiler
+    # cache filled by another work tree.
+    target_compile_options(${pch} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
   endif()
   target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
@@ -175,7 +178,10 @@ function(kalmor_tests)
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
       INSTALL_RPATH "${KALMOR_DIST}"
       BUILD_WITH_INSTALL_RPATH ON)
-    if(A_QT)
+    # Moc runs only on a test file that declares a Qt object: on the others it
+    # found nothing, and made the file wait for its libraries' builds.
+    file(STRINGS ${src} qt_objects REGEX "Q_OBJECT|Q_GADGET")
+    if(A_QT AND qt_objects)
       set_target_properties(${t} PROPERTIES AUTOMOC ON)
     endif()
     gtest_discover_tests(${t}
@@ -242,10 +248,18 @@ function(kalmor_fuzz name)
     add_executable(${t} ${A_SOURCES})
     target_link_options(${t} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${t} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    # The replay driver: compiled once, linked into each harness.
+    if(NOT TARGET kalmor_fuzz_replay)
+      add_library(kalmor_fuzz_replay OBJECT ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+      kalmor_use_pch(kalmor_fuzz_replay std)
+    endif()
+    add_executable(${t} ${A_SOURCES} $<TARGET_OBJECTS:kalmor_fuzz_replay>)
   endif()
   target_link_libraries(${t} PRIVATE ${A_LIBS})
   target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
+  # Position-independent, so that the precompiled header fits.
+  target_compile_options(${t} PRIVATE -fPIC)
+  kalmor_use_pch(${t} std)
   set_target_properties(${t} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
     BUILD_RPATH "${KALMOR_DIST}")
