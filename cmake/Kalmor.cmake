@@ -30,9 +30,9 @@ endif()
 # header of the headers nearly all of them include, parsed once for the
 # whole build rather than once a file (half a file's compile or more). KIND:
 # std (the standard library's), qt (and Qt Widgets'), test (and the test
-# framework's), test_qt (all three). Each is compiled position-independent
-# and defines none of the targets' own macros, so every target of its kind
-# can take it; a target takes the header's defines it lacks and adds its own.
+# framework's), test_qt (all three). Each defines none of the targets' own
+# macros, so every target of its kind can take it; a target takes the
+# header's defines it lacks and adds its own.
 set(KALMOR_PCH_std <algorithm> <array> <cmath> <cstdio> <cstdlib> <cstring> <filesystem>
     <fstream> <functional> <map> <memory> <sstream> <string> <vector>)
 # clang only: g++'s headers are ten times the size (300 MB for Qt's), and
@@ -59,6 +59,12 @@ function(kalmor_use_pch target kind)
     # Without the headers' times in it, the header may come from a compiler
     # cache filled by another work tree.
     target_compile_options(${pch} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+  # A program is compiled position-independent, as Qt asks of its own, so
+  # that the header, made for libraries, fits it too.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_compile_options(${target} PRIVATE -fPIC)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
@@ -140,7 +146,6 @@ function(kalmor_program name)
   install(TARGETS ${name} RUNTIME DESTINATION ${dest} COMPONENT suite)
   if(A_QTAPP)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
-    # Position-independent, as Qt compiles its programs.
     kalmor_use_pch(${name} qt)
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS})
@@ -163,9 +168,6 @@ function(kalmor_tests)
     set(t ${module}_${stem})
     add_executable(${t} ${src} ${A_EXTRA})
     target_link_libraries(${t} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-    # Compiled position-independent as Qt asks, whether the program links Qt
-    # or not, so that one precompiled header fits them all.
-    target_compile_options(${t} PRIVATE -fPIC)
     if(A_QT)
       kalmor_use_pch(${t} test_qt)
     else()
@@ -257,8 +259,6 @@ function(kalmor_fuzz name)
   endif()
   target_link_libraries(${t} PRIVATE ${A_LIBS})
   target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
-  # Position-independent, so that the precompiled header fits.
-  target_compile_options(${t} PRIVATE -fPIC)
   kalmor_use_pch(${t} std)
   set_target_properties(${t} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
