@@ -69,6 +69,20 @@ function(kalmor_use_pch target kind)
   target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
+# kalmor_objects(name SOURCES ... [PUBLIC_INCLUDE dir] [PRIVATE_INCLUDE dir] [LIBS ...]):
+# a library's sources compiled once, as the object library name_objects,
+# for two copies of it linked from the same objects (the suite's and the
+# simulator's, in Zemo/). LIBS give only what the files include.
+function(kalmor_objects name)
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_INCLUDE;PRIVATE_INCLUDE;LIBS" ${ARGN})
+  add_library(${name}_objects OBJECT ${A_SOURCES})
+  kalmor_use_pch(${name}_objects std)
+  target_include_directories(${name}_objects PUBLIC ${A_PUBLIC_INCLUDE} PRIVATE ${A_PRIVATE_INCLUDE})
+  if(A_LIBS)
+    target_link_libraries(${name}_objects PRIVATE ${A_LIBS})
+  endif()
+endfunction()
+
 # kalmor_library(name [STATIC] [ZEMO [NAME file-name]] SOURCES ... [PUBLIC_INCLUDE dir] [LIBS ...])
 # Shared libraries land at the root of the program folder, where every
 # program of the suite finds them through its run path; ZEMO ones in its
