@@ -158,17 +158,14 @@ TEST_F(HomeMenuTest, APictureThatCannotBeLoadedCostsItsOwnPictureOnly)
     // Buttons 2 and 5 name no picture there is: the error routine hears of
     // the first, from Init; its OK leaves the pictures' asking, yet every
     // caption and tip is there and the other pictures are shown.
-    std::string ini;
-    for (const char* section : {"Titles", "Icons", "Tips"}) {
-        ini += std::string("[Main ") + section + "]\r\n";
-        for (int n = 1; n <= 10; ++n) {
-            const std::string num = std::to_string(n);
-            const std::string key = std::string(section).substr(0, std::string(section).size() - 1) + num;
-            const std::string value = section[1] == 'c' ? (n == 2 || n == 5 ? "nothing" + num + ".png" : "exit.png")
-                                                        : std::string(section) + " " + num;
-            ini += key + "=" + value + "\r\n";
-        }
+    std::string titles = "[Main Titles]\r\n", icons = "[Main Icons]\r\n", tips = "[Main Tips]\r\n";
+    for (int n = 1; n <= 10; ++n) {
+        const std::string num = std::to_string(n);
+        titles += "Title" + num + "=Caption " + num + "\r\n";
+        icons += "Icon" + num + "=" + (n == 2 || n == 5 ? "nothing" + num + ".png" : std::string("exit.png")) + "\r\n";
+        tips += "Tip" + num + "=Tip " + num + "\r\n";
     }
+    const std::string ini = titles + icons + tips;
     spit(windows / "kd_main.ini", ini);
     ui.script = {"OK"};
     deskui::frmMain home;
@@ -177,8 +174,8 @@ TEST_F(HomeMenuTest, APictureThatCannotBeLoadedCostsItsOwnPictureOnly)
     EXPECT_NE(ui.shown[0].text.find("graphics\\nothing2.png"), std::string::npos) << ui.shown[0].text;
     for (int k = 0; k < 10; ++k) {
         const std::string n = std::to_string(k + 1);
-        EXPECT_EQ(control<QLabel>(home, QString("lblMain_%1").arg(k))->text().toStdString(), "Titles " + n);
-        EXPECT_EQ(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->toolTip().toStdString(), "Tips " + n);
+        EXPECT_EQ(control<QLabel>(home, QString("lblMain_%1").arg(k))->text().toStdString(), "Caption " + n);
+        EXPECT_EQ(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->toolTip().toStdString(), "Tip " + n);
         const bool missing = k == 1 || k == 4;
         EXPECT_EQ(home.menu.state.pictured[k], !missing) << n;
         EXPECT_EQ(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->icon().isNull(), missing) << n;
