@@ -42,6 +42,7 @@
 //   dcell|TITLE|WIDGET|ROW|COL  the same, double-clicked
 //   file|TITLE|PATH             types a path into a file dialog and accepts
 //   expect|TITLE|WIDGET|TEXT    the widget's text contains TEXT
+//   pictured|TITLE|WIDGET       the button or label shows a picture
 //   shot|NAME                   a screenshot, NAME.png in KALMOR_TEST_SHOTS
 //   close|TITLE                 closes the window as its close box does
 //   wmclose|TITLE               asks the window manager to close the
@@ -96,6 +97,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMovie>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -754,6 +756,19 @@ private:
                 return false;
             }
             return true;
+        }
+        if (verb == "pictured") {
+            if (!ready(w))
+                return false;
+            // What the user sees: a picture that did not load shows nothing.
+            bool shown = false;
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                shown = !b->icon().pixmap(b->iconSize()).isNull();
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                shown = !l->pixmap().isNull() || (l->movie() && l->movie()->isValid());
+            if (!shown)
+                lastProblem_ = "no picture shown";
+            return shown;
         }
         if (!ready(w))
             return false;

@@ -75,7 +75,7 @@ void frmUtilities::LoadPrograms()
         button->setObjectName(QStringLiteral("cmdProgram_%1").arg(i));
         button->setFixedSize(metrics_.ButtonWidth, metrics_.ButtonHeight);
         if (utilities::PictureExists(e.Icon)) {
-            button->setIcon(QIcon(QString::fromLocal8Bit(plat::toNative(e.Icon).c_str())));
+            button->setIcon(QIcon(plat::pathToQ(e.Icon)));
             button->setIconSize(QSize(metrics_.ButtonWidth - 6, metrics_.ButtonHeight - 6));
         }
         button->setToolTip(toQ(e.Tip));

@@ -2,6 +2,7 @@
 
 #include "kalmor/fileset.h"
 #include "kalmor/format.h"
+#include "kalmor/qtplat.h"
 
 #include "ErrorHandler.h"
 
@@ -38,7 +39,7 @@ void loadTestHook()
     const char* hook = std::getenv("KALMOR_TEST_HOOK");
     if (!hook || !*hook)
         return;
-    QLibrary lib(QString::fromLocal8Bit(hook));
+    QLibrary lib(plat::fileNameToQ(hook));
     using Start = void (*)();
     if (auto start = reinterpret_cast<Start>(lib.resolve("kalmorTestHookStart")))
         start();

@@ -1,7 +1,7 @@
 #include "PictureCells.h"
 
 #include "basGeneral.h"
-#include "kalmor/paths.h"
+#include "kalmor/qtplat.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -23,7 +23,7 @@ void CentredPicture::paint(QPainter* p, const QStyleOptionViewItem& option, cons
 QPixmap picture(const std::string& relative)
 {
     try {
-        return QPixmap(QString::fromLocal8Bit(plat::toNative(AppPath() + relative).c_str()));
+        return QPixmap(plat::pathToQ(AppPath() + relative));
     } catch (...) {
         return {};
     }

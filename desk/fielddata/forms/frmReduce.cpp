@@ -32,7 +32,7 @@ QPixmap indicator(const QWidget* w, const std::string& icon)
 {
     const std::string file = AppPath() + icon;
     if (FileExists(file))
-        return QIcon(toQ(plat::toNative(file))).pixmap(32, 32);
+        return QIcon(plat::pathToQ(file)).pixmap(32, 32);
     const QStyle::StandardPixmap fallback = icon == desk::kIconYes ? QStyle::SP_DialogApplyButton
                                             : icon == desk::kIconNo ? QStyle::SP_DialogCancelButton
                                                                     : QStyle::SP_MessageBoxQuestion;
@@ -210,7 +210,7 @@ void frmReduce::refresh()
     lblSelectedDirectory->setText(shownQ(form.lblSelectedDirectory));
     mnuPrinter->setEnabled(form.printerSetupEnabled);
     if (!form.inputIcon.empty())
-        cmdInputCreator->setIcon(QIcon(toQ(plat::toNative(form.inputIcon))));
+        cmdInputCreator->setIcon(QIcon(plat::pathToQ(form.inputIcon)));
     if (!form.inputTip.empty())
         cmdInputCreator->setToolTip(toQ(form.inputTip));
     if (form.tabs.empty()) {
@@ -246,7 +246,7 @@ void frmReduce::refresh()
         t.cmdReduce->setEnabled(true);
         t.cmbCalibEpoch->setEnabled(true);
         if (!d.redIcon.empty())
-            t.cmdReduce->setIcon(QIcon(toQ(plat::toNative(d.redIcon))));
+            t.cmdReduce->setIcon(QIcon(plat::pathToQ(d.redIcon)));
         t.cmdReduce->setToolTip(toQ(d.redTip));
     }
     fitTab();

@@ -31,7 +31,7 @@ QIcon fileIcon(const std::string& drivePath, const QIcon& fallback)
 {
     if (drivePath.empty() || !FileExists(drivePath))
         return fallback;
-    return QIcon(toQ(plat::toNative(drivePath)));
+    return QIcon(plat::pathToQ(drivePath));
 }
 
 } // namespace

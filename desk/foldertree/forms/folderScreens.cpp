@@ -178,7 +178,7 @@ frmSysOption::frmSysOption(QWidget* parent, Back back) : QDialog(parent), back_(
     try {
         const std::string exit = AppPath() + "graphics\\exit.png";
         if (FileExists(exit))
-            home = QIcon(toQ(plat::toNative(exit)));
+            home = QIcon(plat::pathToQ(exit));
     } catch (const std::exception&) {
     }
     cmdHome = pictureButton("cmdHome", home, "Go Home", this);

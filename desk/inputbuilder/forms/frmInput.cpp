@@ -85,7 +85,7 @@ frmInput::frmInput(QWidget* parent, Back back) : QDialog(parent), form(hooks()),
     connectEvents();
     form.Load();
     if (!form.tarnIcon.empty())
-        cmdTarn->setIcon(QIcon(toQ(plat::toNative(form.tarnIcon))));
+        cmdTarn->setIcon(QIcon(plat::pathToQ(form.tarnIcon)));
     cmdTarn->setToolTip(toQ(form.tarnTip));
     for (size_t i = 1; i <= form.inputItems.size() && i < form.InputTypes.size(); ++i)
         icmbInput->addItem(typeIcon(form.InputTypes[i]), toQ(form.inputItems[i - 1]));
@@ -232,7 +232,7 @@ void frmInput::buildBody(QVBoxLayout* layout)
     QIcon home = s->standardIcon(QStyle::SP_ArrowBack);
     const std::string exitPicture = AppPath() + "graphics\\exit.png";
     if (FileExists(exitPicture))
-        home = QIcon(toQ(plat::toNative(exitPicture)));
+        home = QIcon(plat::pathToQ(exitPicture));
     cmdHome = pictureButton("cmdHome", home, "Go Home", body, m, by);
     // The home menu's picture for creating the input, not a blank page.
     cmdCreate = pictureButton("cmdCreate", graphic("input.png", QStyle::SP_FileIcon, this), "Create Input File", body,
@@ -319,7 +319,7 @@ QIcon frmInput::typeIcon(const desk::InputTypeRec& t) const
     try {
         const std::string path = AppPath() + "graphics\\" + t.Icon;
         if (!t.Icon.empty() && FileExists(path)) {
-            QIcon icon(toQ(plat::toNative(path)));
+            QIcon icon(plat::pathToQ(path));
             if (!icon.isNull())
                 return icon;
         }

@@ -25,7 +25,7 @@ QIcon tabIcon(const std::string& path)
 {
     try {
         if (FileExists(path))
-            return QIcon(toQ(plat::toNative(path)));
+            return QIcon(plat::pathToQ(path));
     } catch (const std::exception&) {
     }
     return {};

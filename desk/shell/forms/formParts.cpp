@@ -75,7 +75,7 @@ void ShowClip(QLabel* label, const std::string& picture)
         label->hide();
         return;
     }
-    const QString file = QString::fromStdString(plat::toNative(picture));
+    const QString file = plat::pathToQ(picture);
     if (file.endsWith(".gif", Qt::CaseInsensitive)) {
         auto* movie = new QMovie(file, {}, label);
         label->setMovie(movie);

@@ -32,7 +32,7 @@ frmMain::frmMain(QWidget* parent)
       menu(desk::HomeMenu::Hooks{
           [this](int index, const std::string& path) {
               QPixmap pm;
-              if (!pm.load(toQ(plat::toNative(path))))
+              if (!pm.load(plat::pathToQ(path)))
                   plat::raise(481, "Invalid picture: " + path);
               cmdMain[index]->setIcon(pm);
               cmdMain[index]->setIconSize(QSize(ButtonWidth - 6, ButtonHeight - 6));

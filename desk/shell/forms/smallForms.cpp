@@ -29,7 +29,7 @@ QIcon graphic(const char* file, QStyle::StandardPixmap fallback, const QWidget* 
     try {
         const std::string path = AppPath() + "graphics\\" + file;
         if (FileExists(path)) {
-            QIcon icon(toQ(plat::toNative(path)));
+            QIcon icon(plat::pathToQ(path));
             if (!icon.isNull())
                 return icon;
         }
@@ -86,7 +86,7 @@ QLabel* logo(QWidget* parent)
     auto* l = label("imgLogo", {}, parent);
     QPixmap pm;
     try {
-        pm.load(toQ(plat::toNative(AppPath() + "graphics\\kalmor.png")));
+        pm.load(plat::pathToQ(AppPath() + "graphics\\kalmor.png"));
     } catch (const std::exception&) {
     }
     l->setPixmap(pm);
@@ -345,7 +345,7 @@ int frmMeter::fontHeight()
 
 desk::MeterSize frmMeter::pictureSize(const std::string& picture)
 {
-    const QPixmap pm(toQ(plat::toNative(picture)));
+    const QPixmap pm(plat::pathToQ(picture));
     return pm.isNull() ? desk::MeterSize{} : desk::MeterSize{pm.width(), pm.height()};
 }
 
@@ -376,7 +376,7 @@ void frmMeter::applyLayout(const desk::MeterLayout& layout)
 
 void frmMeter::showPicture(const std::string& picture)
 {
-    const QString file = toQ(plat::toNative(picture));
+    const QString file = plat::pathToQ(picture);
     if (file.endsWith(".gif", Qt::CaseInsensitive)) {
         movie = new QMovie(file, {}, this);
         animation->setMovie(movie);

@@ -149,7 +149,7 @@ struct HomeState {
     bool kalmorChecked = false, manualChecked = false;
     std::string panel1, panel2;
     bool treeScanned = false;
-    int picturesSet = 0;   // buttons Init got through before it was left
+    std::array<bool, kButtonCount> pictured{};   // the buttons Init gave their picture
 
     bool enabled(Item i) const { return itemEnabled[static_cast<int>(i)]; }
 };

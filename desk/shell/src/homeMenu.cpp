@@ -47,29 +47,47 @@ HomeMenu::HomeMenu(Hooks hooks) : hooks_(std::move(hooks)) {}
 
 void HomeMenu::Init()
 {
-    state.picturesSet = 0;
-    // A kd_main.ini that cannot be read names no pictures; start-up has
-    // said why, so no button asks for a picture of an empty name.
-    const bool pictures = plat::iniProblem("kd_main.ini").empty();
+    state.pictured.fill(false);
+    // Every caption and tip first: a picture that fails costs its own
+    // button's picture, never a text of another button.
     for (int n = 1; n <= kButtonCount; ++n) {
         const int k = n - 1;
         const std::string num = std::to_string(n);
         state.titles[k] = ReadINI("kd_main.ini", "Main Titles", "Title" + num);
         state.icons[k] = ReadINI("kd_main.ini", "Main Icons", "Icon" + num);
         state.tips[k] = ReadINI("kd_main.ini", "Main Tips", "Tip" + num);
-        if (!pictures)
-            continue;
-        const auto outcome = Step("frmMain-Init", [&] {
+    }
+    // A kd_main.ini that cannot be read names no pictures; start-up has
+    // said why, so no button asks for a picture of an empty name.
+    if (!plat::iniProblem("kd_main.ini").empty())
+        return;
+    // Once the user has left the first failing picture, the others that
+    // load are still shown and those that fail go unsaid: one box at a
+    // start, not one for each button of a folder without its pictures.
+    bool asking = true;
+    for (int k = 0; k < kButtonCount; ++k) {
+        auto set = [&] {
             const std::string picture = AppPath() + "graphics\\" + state.icons[k];
             if (!FileExists(picture))
                 plat::raise(plat::ErrFileNotFound,
                             plat::errorDescription(plat::ErrFileNotFound) + ": " + picture);
             if (hooks_.setPicture)
                 hooks_.setPicture(k, picture);
-        });
-        if (outcome == StepOutcome::Leave)
-            return;
-        state.picturesSet = n;
+        };
+        if (asking) {
+            const auto outcome = Step("frmMain-Init", set);
+            state.pictured[k] = outcome == StepOutcome::Done;
+            asking = outcome != StepOutcome::Leave;
+            continue;
+        }
+        try {
+            set();
+            state.pictured[k] = true;
+        } catch (const plat::ScriptError&) {
+            throw;   // a test script that ran dry is the test's failure
+        } catch (...) {
+            // left unsaid, as above
+        }
     }
 }
 

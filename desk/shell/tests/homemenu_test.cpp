@@ -6,10 +6,12 @@
 #include "ErrorHandler.h"
 #include "deskForms.h"
 #include "kalmor/process.h"
+#include "kalmor/testpaths.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMovie>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -151,16 +153,37 @@ TEST_F(HomeMenuTest, EmptySectionsGiveEmptyTitlesAndTipsInTheSamePlaces)
     }
 }
 
-TEST_F(HomeMenuTest, PictureThatCannotBeLoadedGoesToTheErrorRoutineFromInit)
+TEST_F(HomeMenuTest, APictureThatCannotBeLoadedCostsItsOwnPictureOnly)
 {
-    spit(windows / "kd_main.ini", "[Main Icons]\r\nIcon1=exit.png\r\nIcon2=nothing.png\r\n");
+    // Buttons 2 and 5 name no picture there is: the error routine hears of
+    // the first, from Init; its OK leaves the pictures' asking, yet every
+    // caption and tip is there and the other pictures are shown.
+    std::string titles = "[Main Titles]\r\n", icons = "[Main Icons]\r\n", tips = "[Main Tips]\r\n";
+    for (int n = 1; n <= 10; ++n) {
+        const std::string num = std::to_string(n);
+        titles += "Title" + num + "=Caption " + num + "\r\n";
+        icons += "Icon" + num + "=" + (n == 2 || n == 5 ? "nothing" + num + ".png" : std::string("exit.png")) + "\r\n";
+        tips += "Tip" + num + "=Tip " + num + "\r\n";
+    }
+    const std::string ini = titles + icons + tips;
+    spit(windows / "kd_main.ini", ini);
     ui.script = {"OK"};
-    desk::HomeMenu menu;
-    menu.Load();
+    deskui::frmMain home;
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_NE(ui.shown[0].text.find("frmMain-Init"), std::string::npos);
-    EXPECT_NE(ui.shown[0].text.find("nothing.png"), std::string::npos);
-    EXPECT_EQ(menu.state.picturesSet, 1);   // OK left Init at button 2
+    EXPECT_NE(ui.shown[0].text.find("graphics\\nothing2.png"), std::string::npos) << ui.shown[0].text;
+    for (int k = 0; k < 10; ++k) {
+        const std::string n = std::to_string(k + 1);
+        EXPECT_EQ(control<QLabel>(home, QString("lblMain_%1").arg(k))->text().toStdString(), "Caption " + n);
+        EXPECT_EQ(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->toolTip().toStdString(), "Tip " + n);
+        const bool missing = k == 1 || k == 4;
+        EXPECT_EQ(home.menu.state.pictured[k], !missing) << n;
+        EXPECT_EQ(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->icon().isNull(), missing) << n;
+    }
+    // The error log has the one error the box showed.
+    const std::string log = slurp(root / "ERROR.LOG");
+    EXPECT_NE(log.find("nothing2.png"), std::string::npos);
+    EXPECT_EQ(log.find("nothing5.png"), std::string::npos);
 }
 
 TEST_F(HomeMenuTest, FirstActivationScansOnceAndReturningHomeDoesNot)
@@ -458,6 +481,49 @@ namespace {
 
 // The sample installation that the run script lays out starts the program
 // straight to the home menu with the shipped buttons and scans its tree.
+// The program folder may lie in a folder named in the user's letters, of
+// scripts Latin-1 holds (French, German) or not (Georgian, Cyrillic,
+// Greek): the home menu, the splash and the search clip find their
+// pictures there as in a folder of ASCII names.
+TEST_F(HomeMenuTest, AProgramFolderNamedInAnyLettersShowsEveryPictureAndCaption)
+{
+    for (const char* name :
+         {"G\u00e9od\u00e9sie \u10e5\u10d0\u10e0\u10d7 (\u00df)",
+          "\u0413\u0435\u043e\u0434\u0435\u0437\u0438\u044f \u0395\u03bb\u03bb\u03ac\u03b4\u03b1", "Geodesie"}) {
+        SCOPED_TRACE(name);
+        const fs::path folder = root / name / "kalmor";
+        fs::create_directories(folder);
+        fs::copy(distDir() / "graphics", folder / "graphics", fs::copy_options::recursive);
+        plat::setAppPathForTest(folder.string());
+        struct Restore {
+            ~Restore() { plat::setAppPathForTest({}); }
+        } restore;
+        ASSERT_EQ(AppPath().find(name), AppPath().size() - std::string(name).size() - 8) << AppPath();
+
+        deskui::frmMain home;
+        EXPECT_TRUE(ui.shown.empty());
+        for (int k = 0; k < desk::kButtonCount; ++k) {
+            const std::string n = std::to_string(k + 1);
+            const std::string title = ReadINI("kd_main.ini", "Main Titles", "Title" + n);
+            EXPECT_FALSE(title.empty()) << n;
+            EXPECT_EQ(control<QLabel>(home, QString("lblMain_%1").arg(k))->text().toStdString(), title);
+            EXPECT_EQ(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->toolTip().toStdString(),
+                      ReadINI("kd_main.ini", "Main Tips", "Tip" + n));
+            EXPECT_FALSE(control<QToolButton>(home, QString("cmdMain_%1").arg(k))->icon().pixmap(16, 16).isNull()) << n;
+        }
+
+        deskui::frmSplash splash;
+        const QLabel* logo = control<QLabel>(splash, "imgLogo");
+        EXPECT_FALSE(logo->pixmap().isNull());
+
+        deskui::frmMeter search(deskui::frmMeter::Search);
+        const QLabel* clip = control<QLabel>(search, "aniSearch");
+        ASSERT_NE(clip->movie(), nullptr) << search.picture();
+        EXPECT_TRUE(clip->movie()->isValid()) << search.picture();
+        EXPECT_TRUE(ui.shown.empty());
+    }
+}
+
 TEST_F(HomeMenuTest, SampleInstallationStartsStraightToTheHomeMenu)
 {
     const fs::path sample = root / "sample";

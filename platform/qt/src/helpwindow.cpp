@@ -27,8 +27,6 @@ namespace {
 // The window's size where the screen has room, and the narrowest it is made
 // to stand beside the window it came from.
 constexpr int kWidth = 760, kHeight = 640, kMinWidth = 480;
-QString fileQ(const std::string& native) { return QString::fromLocal8Bit(native.data(), static_cast<qsizetype>(native.size())); }
-std::string fileS(const QString& native) { return native.toLocal8Bit().toStdString(); }
 } // namespace
 
 // The window manager's border is known only once a window is shown: then
@@ -108,7 +106,7 @@ HelpWindow::HelpWindow(const std::string& helpFolder, QWidget* parent)
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
     // The pages' look, also where the browser does not follow their <link>.
-    QFile css(fileQ(helpFolder_ + "/help.css"));
+    QFile css(fileNameToQ(helpFolder_ + "/help.css"));
     if (css.open(QIODevice::ReadOnly))
         browser_->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
 
@@ -136,7 +134,7 @@ HelpWindow::HelpWindow(const std::string& helpFolder, QWidget* parent)
 
 void HelpWindow::showPage(const std::string& file, const std::string& anchor, QWidget* from)
 {
-    QUrl url = QUrl::fromLocalFile(QFileInfo(fileQ(file)).absoluteFilePath());
+    QUrl url = QUrl::fromLocalFile(QFileInfo(fileNameToQ(file)).absoluteFilePath());
     if (!anchor.empty())
         url.setFragment(toQ(anchor));
     browser_->setSource(url);
@@ -199,7 +197,7 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
 
 std::string HelpWindow::currentFile() const
 {
-    return fileS(browser_->source().toLocalFile());
+    return fileNameFromQ(browser_->source().toLocalFile());
 }
 
 void HelpWindow::showNamed(const char* name)

@@ -84,6 +84,22 @@ std::string nameFromQ(const QString& s)
     return std::string(b.constData(), size_t(b.size()));
 }
 
+QString fileNameToQ(const std::string& native)
+{
+    return QFile::decodeName(QByteArray(native.data(), qsizetype(native.size())));
+}
+
+std::string fileNameFromQ(const QString& native)
+{
+    QByteArray b = QFile::encodeName(native);
+    return std::string(b.constData(), size_t(b.size()));
+}
+
+QString pathToQ(const std::string& path)
+{
+    return fileNameToQ(toNative(path));
+}
+
 namespace {
 
 // A dialog whose file is no survey text, or a field that names a folder or
@@ -124,19 +140,6 @@ QString displayText(const std::string& s)
     // nothing, keeps the drive with its path.
     static const QRegularExpression drive(QStringLiteral("(?<![A-Za-z0-9])([A-Za-z]):(?=\\\\)"));
     return t.replace(drive, QStringLiteral("\\1:") + QChar(0x2060));
-}
-
-// File names on disk are bytes in the system's encoding, not Latin-1 text:
-// they cross to Qt and back unchanged this way.
-QString fileNameToQ(const std::string& native)
-{
-    return QFile::decodeName(QByteArray(native.data(), qsizetype(native.size())));
-}
-
-std::string fileNameFromQ(const QString& native)
-{
-    QByteArray b = QFile::encodeName(native);
-    return std::string(b.constData(), size_t(b.size()));
 }
 
 // A start folder in drive form, as a native folder the dialog can open.
@@ -975,7 +978,7 @@ void QtUi::print(const PrintJob& job)
     const char* pdf = std::getenv("KALMOR_PRINT_PDF");
     switch (printTarget(pdf && *pdf, keptChoice(), !QPrinterInfo::availablePrinterNames().isEmpty())) {
     case PrintTarget::PdfFolder: {
-        QDir dir(QString::fromLocal8Bit(pdf));
+        QDir dir(fileNameToQ(pdf));
         if (!dir.exists() && !dir.mkpath("."))
             throw RtError(ErrPathNotFound);
         QString file;

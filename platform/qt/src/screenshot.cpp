@@ -1,6 +1,7 @@
 #include "kalmor/screenshot.h"
 
 #include "kalmor/paths.h"
+#include "kalmor/qtplat.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -42,7 +43,7 @@ bool saveFramedShot(QWidget& w, const std::string& file)
     p.drawText(QRect(8, 0, shot.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
     p.drawPixmap(1, bar, inside);
     p.end();
-    return shot.save(QString::fromStdString(file));
+    return shot.save(fileNameToQ(file));
 }
 
 } // namespace plat

@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QApplication>
 #include <QFile>
+#include <QPixmap>
+#include <QDir>
 #include <QFileDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -414,6 +416,38 @@ TEST(QtText, FiltersMatchEitherLetterCase)
 }
 
 using QtDialogs = World;
+
+// A path handed to the toolkit keeps the file system's letters, of any
+// script: a picture in a program folder named so is found, through a
+// native path or one in drive form. Latin-1 (toQ) would read each letter
+// beyond ASCII as two and name no file there is.
+TEST_F(QtDialogs, APathReachesTheToolkitWithTheFileSystemsLetters)
+{
+    app();
+    // "Géodésie ქართ (ß)" from its code points, not from its bytes.
+    const QString name = QStringLiteral("G") + QChar(0x00e9) + "od" + QChar(0x00e9) + "sie " + QChar(0x10e5) +
+                         QChar(0x10d0) + QChar(0x10e0) + QChar(0x10d7) + " (" + QChar(0x00df) + ")";
+    const std::string bytes = "G\xc3\xa9od\xc3\xa9sie \xe1\x83\xa5\xe1\x83\x90\xe1\x83\xa0\xe1\x83\x97 (\xc3\x9f)";
+    EXPECT_EQ(fileNameToQ(root + "/d/" + bytes), QString::fromStdString(root) + "/d/" + name);
+    EXPECT_EQ(fileNameFromQ(fileNameToQ(root + "/d/" + bytes)), root + "/d/" + bytes);
+    EXPECT_EQ(pathToQ("D:\\" + bytes + "\\graphics\\exit.png"),
+              QString::fromStdString(root) + "/d/" + name + "/graphics/exit.png");
+
+    // Written by the toolkit under the name from its code points, then read
+    // back through each of the rule's ways in.
+    ASSERT_TRUE(QDir(QString::fromStdString(root) + "/d").mkpath(name + "/graphics"));
+    QPixmap red(4, 3);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(root) + "/d/" + name + "/graphics/exit.png"));
+    for (const QString& path :
+         {fileNameToQ(root + "/d/" + bytes + "/graphics/exit.png"), pathToQ("D:\\" + bytes + "\\graphics\\exit.png"),
+          pathToQ("d:/" + bytes + "/GRAPHICS/EXIT.PNG")}) {
+        const QPixmap back(path);
+        EXPECT_EQ(back.size(), QSize(4, 3)) << path.toStdString();
+    }
+    // A drive the table does not map is the drive table's error, as for any file.
+    EXPECT_THROW(pathToQ("Q:\\" + bytes), RtError);
+}
 
 TEST_F(QtDialogs, ChosenPathsComeBackInDriveFormWithTheirBytesIntact)
 {

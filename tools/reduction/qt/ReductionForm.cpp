@@ -73,7 +73,7 @@ ScreenMetrics ReductionForm::metrics()
 void ReductionForm::openAnimation(const std::string& nativePath)
 {
     // The toolkit plays no AVI; the clip's GIF twin beside it is shown instead.
-    const QString gif = QString::fromStdString(nativePath.substr(0, nativePath.size() - 4) + ".gif");
+    const QString gif = plat::fileNameToQ(nativePath.substr(0, nativePath.size() - 4) + ".gif");
     if (!nativePath.ends_with(".avi") || !QFileInfo::exists(gif))
         return;
     movie_ = new QMovie(gif, {}, this);

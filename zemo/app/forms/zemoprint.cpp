@@ -78,7 +78,7 @@ Target chooseTarget(QPrinter& printer, const std::string& title, const std::stri
     const char* pdf = std::getenv("KALMOR_PRINT_PDF");
     switch (plat::printTarget(pdf && *pdf, plat::printerChoice(), !QPrinterInfo::availablePrinterNames().isEmpty())) {
     case plat::PrintTarget::PdfFolder: {
-        QDir dir(QString::fromLocal8Bit(pdf));
+        QDir dir(plat::fileNameToQ(pdf));
         if (!dir.exists() && !dir.mkpath("."))
             return Target::Refused;
         QString file;
@@ -99,7 +99,7 @@ Target chooseTarget(QPrinter& printer, const std::string& title, const std::stri
         if (chosen.empty())
             return Target::Cancelled;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromLocal8Bit(plat::toNative(chosen)));
+        printer.setOutputFileName(plat::pathToQ(chosen));
         return Target::Pdf;
     }
     case plat::PrintTarget::Chosen:

@@ -37,6 +37,18 @@ QString shownQ(const std::string& s);
 // file system's encoding, so that the folder or file is found.
 std::string nameFromQ(const QString& s);
 
+// A path handed to the toolkit to open a file or folder (a picture, a clip,
+// an icon, a help page, a file dialog's folder, a print's file), and one
+// the toolkit hands back: the file system's bytes (UTF-8), whatever letters
+// the names hold. toQ and fromQ are for the suite's own texts, Latin-1 by
+// design (what its files hold: titles, tips, lines); a path through toQ
+// turns each letter beyond ASCII into two and names a file that is not
+// there. `native` is a native path; pathToQ takes a path in drive form (or
+// native) and raises as toNative does.
+QString fileNameToQ(const std::string& native);
+std::string fileNameFromQ(const QString& native);
+QString pathToQ(const std::string& path);
+
 // The width a window needs for `title` in its title bar: the text in a bold
 // face (as window managers draw titles) and room for the window's icon and
 // its three buttons.
