@@ -318,8 +318,8 @@ TEST(common_ErrorLogPath, IsInTheWindowsDirectoryWhereTheUserCannotWriteTheProgr
     const std::string said = testsupport::runAsThirdUser([&] {
         std::string out;
         for (const auto& c : cases)
-            out += std::string(c.name) + ": " + ChooseErrorLogPath((dir.path() / c.name).string() + "/", windows) +
-                   "\n";
+            out +=
+                std::string(c.name) + ": " + ChooseErrorLogPath((dir.path() / c.name).string() + "/", windows) + "\n";
         return out;
     });
     EXPECT_EQ(said, expected);

@@ -1082,10 +1082,10 @@ TEST(Report, AConstraintOnTheRotationAroundYStopsAnAxisSwapNamingTheConstraint)
             EXPECT_TRUE(r.outcome.stopped);
             EXPECT_EQ(r.outcome.stopLine, c.held);
             ASSERT_GE(r.report.size(), 3u);
-            EXPECT_EQ(std::vector<std::string>(r.report.end() - 3, r.report.end()),
-                      (std::vector<std::string>{
-                          "", " the common points determine the transformation at a quarter turn about Y axis",
-                          c.held}));
+            EXPECT_EQ(
+                std::vector<std::string>(r.report.end() - 3, r.report.end()),
+                (std::vector<std::string>{
+                    "", " the common points determine the transformation at a quarter turn about Y axis", c.held}));
             EXPECT_EQ(std::find(r.report.begin(), r.report.end(), " STATISTICS"), r.report.end());
             continue;
         }
