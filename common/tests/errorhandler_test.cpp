@@ -283,6 +283,48 @@ TEST(common_ErrorLogPath, IsERRORLOGInTheProgramFolderWhenItCanBeWritten)
     EXPECT_EQ(ChooseErrorLogPath("", windows), windows + "ERROR.LOG");
 }
 
+// The installed program folder is not the user's to write: the log goes to
+// the Windows directory, as it does where the folder is writable but its
+// log is not. Root writes anywhere, so the choice is made as a user who is
+// not root.
+TEST(common_ErrorLogPath, IsInTheWindowsDirectoryWhereTheUserCannotWriteTheProgramFolderOrItsLog)
+{
+    const testsupport::ScratchDir dir("kalmor-logplace");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const struct {
+        const char* name;
+        ::mode_t mode;
+        bool readOnlyLog;   // an ERROR.LOG he may not write stands there
+        bool inFolder;      // the log goes to the program folder
+    } cases[] = {
+        {"writable", 0755, false, true},
+        {"writable, read-only log", 0755, true, false},
+        {"read-only", 0555, false, false},
+    };
+    const std::string windows = "/elsewhere/";
+    std::string expected;
+    for (const auto& c : cases) {
+        const fs::path folder = dir.path() / c.name;
+        fs::create_directories(folder);
+        if (c.readOnlyLog) {
+            testsupport::writeBytes(folder / "ERROR.LOG", "old\r\n");
+            ASSERT_EQ(::chown((folder / "ERROR.LOG").c_str(), testsupport::kThirdUser, testsupport::kThirdUser), 0);
+            ASSERT_EQ(::chmod((folder / "ERROR.LOG").c_str(), 0444), 0);
+        }
+        ASSERT_EQ(::chown(folder.c_str(), testsupport::kThirdUser, testsupport::kThirdUser), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        expected += std::string(c.name) + ": " + (c.inFolder ? folder.string() + "/" : windows) + "ERROR.LOG\n";
+    }
+    const std::string said = testsupport::runAsThirdUser([&] {
+        std::string out;
+        for (const auto& c : cases)
+            out +=
+                std::string(c.name) + ": " + ChooseErrorLogPath((dir.path() / c.name).string() + "/", windows) + "\n";
+        return out;
+    });
+    EXPECT_EQ(said, expected);
+}
+
 TEST(common_ToRtError, MapsExceptionsToTheSuitesNumbers)
 {
     struct Case { std::exception_ptr e; int number; };

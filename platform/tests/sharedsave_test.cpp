@@ -873,9 +873,10 @@ TEST_F(SharedSave, HisHeldLockIsSaidAndWaitedForOrCancelled)
         if (waited) {
             EXPECT_EQ(step.status, 0) << step.said;
             EXPECT_FALSE(fs::exists(leftover));
-            if (c.save)
+            if (c.save) {
                 for (const auto& [name, bytes] : netSet("new"))
                     EXPECT_EQ(readBytes(dir + "/" + name), bytes) << name;
+            }
         } else {
             EXPECT_EQ(shown.size(), 1u);
             EXPECT_EQ(step.status, 1);

@@ -14,6 +14,11 @@
 #include <QAction>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 using formtest::control;
 
@@ -44,19 +49,44 @@ protected:
 const char* const kKeys[] = {"Data_drive", "Calib_path", "Coord_path", "Init_path",
                              "Param_path", "Temp_path",  "Work_path",  "Download_path"};
 
+// The letters of the drives offered, in their order.
+std::string letters(const std::vector<std::pair<char, std::string>>& drives)
+{
+    std::string out;
+    for (const auto& d : drives)
+        out += d.first;
+    return out;
+}
+
 TEST_F(InitFormTest, DriveListsOfferOnlyWritableMappedDrivesStartingAtTheCurrentOne)
 {
+    // The form offers what its logic offers; whether F is left out is the
+    // logic's test below, as a user who is not root (root may write into
+    // the locked folder, so F is offered to him).
+    const std::string offered = letters(desk::InitDrives());
+    ASSERT_EQ(offered.substr(0, 2), "CD");
+    EXPECT_EQ(offered.find_first_of("EZ"), std::string::npos) << offered;
     plat::setCurrentDrive('D');
     deskui::frmInit form;
     for (QComboBox* list : {control<QComboBox>(form, "drvMain"), control<QComboBox>(form, "drvLocal")}) {
-        ASSERT_EQ(list->count(), ::geteuid() == 0 ? 3 : 2);   // root may write anywhere: F too
-        EXPECT_EQ(list->itemData(0).toChar(), QChar('C'));
-        EXPECT_EQ(list->itemData(1).toChar(), QChar('D'));
-        EXPECT_EQ(list->currentData().toChar(), QChar('D'));
+        std::string listed;
         for (int i = 0; i < list->count(); ++i)
-            EXPECT_NE(list->itemData(i).toChar(), QChar('Z'));
+            listed += list->itemData(i).toChar().toLatin1();
+        EXPECT_EQ(listed, offered);
+        EXPECT_EQ(list->currentData().toChar(), QChar('D'));
     }
     EXPECT_EQ(form.windowTitle(), "Initialization of KalmorDesk Directory Structure");
+}
+
+TEST_F(InitFormTest, AUserWhoIsNotRootIsOfferedNoDriveHeCannotWrite)
+{
+    // His own drives C and D and F, F's folder without write rights for
+    // anybody; E's folder missing, Z the root.
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    for (const fs::path& p : {driveC, driveD, root / "locked"})
+        ASSERT_EQ(::chown(p.c_str(), testsupport::kThirdUser, testsupport::kThirdUser), 0) << p;
+    const std::string said = testsupport::runAsThirdUser([] { return letters(desk::InitDrives()); });
+    EXPECT_EQ(said, "CD");
 }
 
 TEST_F(InitFormTest, OkCreatesBothStructuresWritesTheKeysAndTheNextStartGoesHome)

@@ -58,8 +58,9 @@ inline void expectPasted(const QString& fieldText, const Case& c, const Box& box
     EXPECT_EQ(box.count, c.named.empty() ? 0 : 1) << c.offered;
     for (const char* letter : c.named)
         EXPECT_TRUE(box.text.contains(QString::fromUtf8(letter))) << box.text.toStdString() << " lacks " << letter;
-    if (!c.named.empty())
+    if (!c.named.empty()) {
         EXPECT_TRUE(box.text.contains("Nothing was pasted.")) << box.text.toStdString();
+    }
 }
 
 } // namespace pastetest

@@ -901,8 +901,9 @@ TEST(QtUi, LettersTheFilesCannotHoldAreRefusedWhereTheyAreTypedAndNamed)
         EXPECT_EQ(boxes, c.named.empty() ? 0 : 1) << c.typed;
         for (const char* letter : c.named)
             EXPECT_TRUE(boxText.contains(QString::fromUtf8(letter))) << boxText.toStdString() << " lacks " << letter;
-        if (!c.named.empty())
+        if (!c.named.empty()) {
             EXPECT_TRUE(boxText.contains(*c.paste ? "Nothing was pasted." : "were not typed")) << boxText.toStdString();
+        }
     }
 }
 
@@ -1012,8 +1013,9 @@ TEST(QtUi, ANumberFieldTakesTheDecimalCommaAsThePoint)
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
         EXPECT_EQ(fromQ(field->text()), c.shown) << c.typed << c.pasted;
-        if (*c.typed || !c.refused)
+        if (*c.typed || !c.refused) {
             EXPECT_EQ(edited, c.shown) << "the form reads what the field shows: " << c.typed << c.pasted;
+        }
         EXPECT_EQ(fromQ(free->text()), std::string(c.typed) + c.pasted) << "a text field keeps what was typed";
         EXPECT_EQ(scripted.count("msgbox", "The Z-Bias \"" + std::string(c.typed) + c.pasted + "\" is not a number"),
                   c.refused ? 1u : 0u)

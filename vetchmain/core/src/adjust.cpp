@@ -1076,6 +1076,40 @@ std::vector<int> undetermined(const CommonPoints& c, const Settings& s)
     return free;
 }
 
+std::vector<int> heldAtTheLock(const CommonPoints& c, const Settings& s, int* rows)
+{
+    if (c.count() == 0 || inOnePlace(c.u) || !anglesConstrained(s) || undetermined(c, s).empty())
+        return {};
+    const Mat3 r = rot(closedFormStart(c));
+    if (!(std::hypot(r[2][1], r[2][2]) < kNearLock))
+        return {};
+    // The same run without the constraints that name a rotation.
+    Settings without = s;
+    std::vector<int> named;
+    int count = 0;
+    for (int k = 0; k < s.d; ++k) {
+        if (!(s.pz[k] > kSmall))
+            continue;
+        bool angle = false;
+        for (int j = 3; j < 6; ++j)
+            if (s.ctrans[k][j] != 0.0) {
+                angle = true;
+                if (std::find(named.begin(), named.end(), j) == named.end())
+                    named.push_back(j);
+            }
+        if (angle) {
+            without.pz[k] = 0.0;
+            ++count;
+        }
+    }
+    if (!undetermined(c, without).empty())
+        return {};
+    std::sort(named.begin(), named.end());
+    if (rows)
+        *rows = count;
+    return named;
+}
+
 AdjustResult adjust(const CommonPoints& c, const Settings& s, const LineSink& report,
                     const std::function<void(int)>& iteration)
 {

@@ -374,6 +374,16 @@ RunOutcome runTransformation(const RunInput& in, const RunCallbacks& cb)
         rep.empty();
         if (inOnePlace(common.u))
             rep(" all common points stand in one place");
+        // At a quarter turn about Y a constraint on the rotations can keep
+        // free what the points determine: the constraint is the reason.
+        int rows = 0;
+        const std::vector<int> held = heldAtTheLock(common, s, &rows);
+        if (!held.empty()) {
+            rep(" the common points determine the transformation at a quarter turn about Y axis");
+            rep(" the constraint" + std::string(rows > 1 ? "s" : "") + " on the " + freeParameters(held) +
+                " cannot be held at this turn");
+            return stop(true);
+        }
         rep(" the common points do not determine the " + freeParameters(free));
         return stop(true);
     }

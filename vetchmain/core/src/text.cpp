@@ -190,8 +190,12 @@ std::string fmtFWhole(double value, int width, int decimals)
     if (!std::isfinite(value) || fitted.find_first_not_of('*') != std::string::npos)
         return fitted;
     const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+    // A figure the C library could not write keeps the stars.
+    if (size <= 0)
+        return fitted;
     std::string s(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(s.data(), s.size(), "%.*f", decimals, value);
+    if (std::snprintf(s.data(), s.size(), "%.*f", decimals, value) != size)
+        return fitted;
     s.resize(static_cast<std::size_t>(size));
     return " " + s;
 }

@@ -1028,3 +1028,76 @@ TEST(Report, AnAxisSwapCompletesWithTheSumOfTheLockedRotations)
     for (const std::string& l : r.report)
         EXPECT_EQ(l.find("matrix singular"), std::string::npos) << l;
 }
+
+// The same axis swap with a constraint on one rotation. One on the rotation
+// around X or Z axis settles the split the quarter turn leaves, and the run
+// completes with the map's angles (alpha + gamma = 0, beta = 90 degrees by
+// the swap's construction). One on the rotation around Y axis (or on the
+// sum the points already fix) leaves the split free, and the map cannot be taken in another axis order with it:
+// the run stops and names the constraint as the reason, not the points,
+// which determine the map without it.
+TEST(Report, AConstraintOnTheRotationAroundYStopsAnAxisSwapNamingTheConstraint)
+{
+    const std::vector<std::string> u = {
+        "A001      1092.10500 2028.72788 149.69464", "A002      1096.68380 2024.11397 100.82140",
+        "A003      1088.98183 2093.29980 110.24175", "A004      1065.81281 2013.06235 54.02171",
+        "A005      1085.15706 2034.31247 98.37832",  "A006      1038.37820 2052.78351 124.28691",
+        "A007      1066.41260 2068.14528 123.36899", "A008      1026.28281 2010.07287 77.03474"};
+    const std::vector<std::string> x = {
+        "A001      350.30536 1728.72788 1112.10500", "A002      399.17860 1724.11397 1116.68380",
+        "A003      389.75825 1793.29980 1108.98183", "A004      445.97829 1713.06235 1085.81281",
+        "A005      401.62168 1734.31247 1105.15706", "A006      375.71309 1752.78351 1058.37820",
+        "A007      376.63101 1768.14528 1086.41260", "A008      422.96526 1710.07287 1046.28281"};
+    const std::string quarter = "1.5707963267948966";   // 90 degrees
+    struct Case {
+        const char* what;
+        std::vector<std::string> par;
+        std::string held;   // the angles named in the stop; empty: completes
+    } cases[] = {
+        {"alpha held at 0", {"ITERATION = 40", "CONSTRAINTS = EXP 1", "1.0E+18 1 0.0", "4 1.0"}, ""},
+        {"gamma held at 0", {"ITERATION = 40", "CONSTRAINTS = EXP 1", "1.0E+18 1 0.0", "6 1.0"}, ""},
+        {"beta and alpha held",
+         {"ITERATION = 40", "CONSTRAINTS = EXP 2", "1.0E+18 1 " + quarter, "5 1.0", "1.0E+18 1 0.0", "4 1.0"},
+         ""},
+        // The points fix alpha + gamma: a constraint on their difference
+        // settles the split, one on their sum does not.
+        {"alpha - gamma held at 0", {"ITERATION = 40", "CONSTRAINTS = EXP 1", "1.0E+18 2 0.0", "4 1.0 6 -1.0"}, ""},
+        {"alpha + gamma held at 0",
+         {"ITERATION = 40", "CONSTRAINTS = EXP 1", "1.0E+18 2 0.0", "4 1.0 6 1.0"},
+         " the constraint on the rotation around X axis and rotation around Z axis cannot be held at this turn"},
+        {"beta held at 90 degrees",
+         {"ITERATION = 40", "CONSTRAINTS = EXP 1", "1.0E+18 1 " + quarter, "5 1.0"},
+         " the constraint on the rotation around Y axis cannot be held at this turn"},
+        {"beta held, scales alike",
+         {"ITERATION = 40", "CONSTRAINTS = EXP 3", "1.0E+18 1 " + quarter, "5 1.0", "1.0E+18 2 0.0", "7 1.0 8 -1.0",
+          "1.0E+18 2 0.0", "8 1.0 9 -1.0"},
+         " the constraint on the rotation around Y axis cannot be held at this turn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Recorded r = runOn({u, x, c.par});
+        for (const std::string& l : r.report)
+            EXPECT_EQ(l.find("do not determine"), std::string::npos) << l;
+        if (!c.held.empty()) {
+            EXPECT_TRUE(r.outcome.stopped);
+            EXPECT_EQ(r.outcome.stopLine, c.held);
+            ASSERT_GE(r.report.size(), 3u);
+            EXPECT_EQ(
+                std::vector<std::string>(r.report.end() - 3, r.report.end()),
+                (std::vector<std::string>{
+                    "", " the common points determine the transformation at a quarter turn about Y axis", c.held}));
+            EXPECT_EQ(std::find(r.report.begin(), r.report.end(), " STATISTICS"), r.report.end());
+            continue;
+        }
+        ASSERT_FALSE(r.outcome.stopped) << r.report.back();
+        // The angles as printed, in degrees.
+        double angle[3] = {NAN, NAN, NAN};
+        for (const std::string& l : r.report)
+            for (int i = 0; i < 3; ++i)
+                if (l.rfind(std::string(" rotation around ") + "XYZ"[i] + " axis :", 0) == 0)
+                    angle[i] = std::stod(l.substr(l.find(':') + 1, 16));
+        EXPECT_NEAR(angle[0], 0.0, 1e-9);
+        EXPECT_NEAR(angle[1], 90.0, 1e-9);
+        EXPECT_NEAR(angle[2], 0.0, 1e-9);
+    }
+}

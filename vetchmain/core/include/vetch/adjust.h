@@ -67,6 +67,15 @@ bool inOnePlace(const std::vector<double>& xyz);
 // a quarter turn about Y while the points determine the map.
 std::vector<int> undetermined(const CommonPoints& c, const Settings& s);
 
+// The rotations (parameter numbers 3 to 5) that the constraints naming a
+// rotation name, where those constraints are what leaves the map
+// undetermined: at a quarter turn about Y the points determine the map in
+// another axis order, which a constraint on the rotations rules out, and
+// one that does not settle the split between the rotations about X and Z
+// (one on the rotation about Y) leaves it free. Empty otherwise; `rows`
+// gets the count of those constraints.
+std::vector<int> heldAtTheLock(const CommonPoints& c, const Settings& s, int* rows = nullptr);
+
 // Runs the iteration and the final passes. Where the rotations about X and
 // Z lock or nearly so (close to a quarter turn about Y) while the points
 // determine the map, the map is computed with the U axes in an order where
