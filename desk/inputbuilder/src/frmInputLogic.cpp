@@ -616,10 +616,10 @@ std::string GetInputFileName(const std::string& folder)
                 return;
             // Enter answers No: Yes replaces the input, its master, summary
             // and versions at once.
+            const std::string question =
+                "File " + name + ".INP already exists in the choosen path!  Do you wish to overwrite?";
             if (!FileExists(folder + name + ".INP") ||
-                plat::ui().msgBoxDefault("File " + name + ".INP already exists in the choosen path!  Do you wish to "
-                                         "overwrite?",
-                                         "File Exists", plat::Buttons::YesNo, plat::Icon::Question,
+                plat::ui().msgBoxDefault(question, "File Exists", plat::Buttons::YesNo, plat::Icon::Question,
                                          plat::Answer::No) == plat::Answer::Yes)
                 break;
         }
