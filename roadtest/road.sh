@@ -40,6 +40,16 @@ tr -d '\r' <"$north/ADJUST/SRV001/NET.INP" | grep -x '  PROJECT = Bridge North' 
   fail "the new input lacks the project typed: $(tr -d '\r' <"$north/ADJUST/SRV001/NET.INP" | grep PROJECT)"
 tr -d '\r' <"$north/ADJUST/SRV001/NET.INP" | grep -x '     TASK = Spring 2027' >/dev/null ||
   fail "the new input lacks the task typed: $(tr -d '\r' <"$north/ADJUST/SRV001/NET.INP" | grep TASK)"
+# Enter at "File Exists" on a second creation of NET (another task typed)
+# answered No: the master, summary and versions are those of the first
+# creation, the screenshot taken before the second (the input itself the
+# parameter editor writes later; its task above is the first one).
+for f in NET.ORG NET.SUM NET.VER; do
+  [ -z "$(find "$north/ADJUST/SRV001/$f" -newer "$out/builder-created.png")" ] ||
+    fail "$f was written again after Enter at \"File Exists\""
+done
+! tr -d '\r' <"$north/ADJUST/SRV001/NET.ORG" | grep -q 'replaced' ||
+  fail "NET.ORG holds the task of the second creation"
 new_listing=$(find "$north/ADJUST/SRV001" -maxdepth 1 -iname 'NET.out' -print -quit)
 [ -n "$new_listing" ] || fail "no listing of the new input"
 final_coordinates "$new_listing" >"$out/new-listing.xyz"

@@ -2,6 +2,7 @@
 // each requested point, in metres, inches or feet.
 #include "internal.h"
 
+#include "formats/textrules.h"
 #include "kalmor/teamfile.h"
 
 #include <fcntl.h>
@@ -69,25 +70,34 @@ Layout layoutOf(Dimension eType)
 }
 
 // Places each item at its column; an item whose column the text before it
-// already reaches starts at that column on a new line.
+// already reaches starts at that column on a new line. A value that fills its
+// field would touch the next one (a grid coordinate of 12 characters): one
+// blank keeps them apart, so the listing is read by splitting at blanks. The
+// blanks so put in move no item to a new line: that is judged by where the
+// text before would end at its own column.
 class Row {
 public:
     explicit Row(std::string& out) : out_(out) {}
     void at(size_t column, const std::string& text)
     {
-        if (line_.size() + 1 > column) {
+        if (end_ + 1 > column) {
             out_ += line_ + "\r\n";
             line_.clear();
         }
-        line_.append(column - 1 - line_.size(), ' ');
-        line_ += text;
+        textrules::placeApart(line_, int(column), text);
+        end_ = column - 1 + text.size();
     }
-    void start(const std::string& text) { line_ = text; }
+    void start(const std::string& text)
+    {
+        line_ = text;
+        end_ = text.size();
+    }
     void end() { out_ += line_ + "\r\n"; }
 
 private:
     std::string& out_;
     std::string line_;
+    size_t end_ = 0;   // where the last item would end at its own column
 };
 
 // The decimals of its field the record could not hold for the member's value.

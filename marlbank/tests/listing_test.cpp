@@ -2,6 +2,7 @@
 #include "TestDb.h"
 
 #include <ctime>
+#include <sstream>
 
 namespace {
 
@@ -25,6 +26,16 @@ std::string row(std::initializer_list<std::pair<size_t, std::string>> items)
 }
 
 const std::string five = blanks(5) + "\r\n";
+
+// A line's words between blanks, as a reader splits a listing's row.
+std::vector<std::string> wordsOf(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
 
 } // namespace
 
@@ -186,6 +197,97 @@ TEST_F(ListingTest, EachKindHasItsHeaderBiasLineAndColumns)
               std::string::npos);
 }
 
+// Networks on national grids, in each kind, listed in metres: split at its
+// blanks, each row gives back the name, the date and every value as its
+// record holds it (rounded here by hand to the decimals the field keeps),
+// each row on one line. Values that fill their fields: 12-character
+// coordinates, a 7-character date before one, a phi of 5 characters after
+// one, an error of 8 characters.
+TEST_F(ListingTest, GridNetworksListedInMetresReadBackWordByWord)
+{
+    struct Point {
+        std::string name, date;
+        std::vector<double> v;   // z, x, y, phi, the three errors, yaw, pitch (zeros left out at the end)
+        std::string words;       // the values' texts after the name and date
+    };
+    struct Network {
+        Dimension kind;
+        const char* base;
+        std::vector<Point> points;
+    };
+    const Network networks[] = {
+        {dbDim3,
+         "3DIM",
+         {{"UTM1",
+           "1/15/26",
+           {5950049.01786, 710049.93349, 1211.33701, 36.5, 0.00124, 0.00112, 0.00148},
+           "5950049.0179 710049.93349 1211.33701 36.5 0.00124 0.00112 .00148"},
+          {"CH1",
+           "2/1/99",
+           {2611002.3125, 1267001.45678, 456.78912, 115, 0.00198, 0.00128, 0.00128},
+           "2611002.3125 1267001.4568 456.78912 115.0 0.00198 0.00128 .00128"},
+          {"NEG6",
+           "2/1/99",
+           {-123456.78949, -654321.12346, -100000.00004},
+           "-123456.7895 -654321.1235 -100000.0000 0.0 0.00000 0.00000 .00000"},
+          {"BIG",
+           "2/1/99",
+           {999999.99999, 100000, 1000000.5, 0, 12.5, 0.5, 1.25},
+           "999999.99999 100000.00000 1000000.5000 0.0 12.50000 0.50000 1.25000"}}},
+        {dbDim2,
+         "MONUMENT",
+         {{"GK1",
+           "1/15/26",
+           {3456789.01234, 5678901.23456, 0, 200, 0.00198, 0.00128},
+           "3456789.0123 5678901.2346 200.0 0.00198 0.00128"}}},
+        // A benchmark's error is stored with three decimals: 0.00147 as 0.001.
+        {dbDim1,
+         "BNCHMARK",
+         {{"BM1", "1/15/26", {0, 0, -234567.12344, 0, 0, 0, 0.5}, "-234567.1234 0.50000"},
+          {"BM2", "2/1/99", {0, 0, 5950049.01786, 0, 0, 0, 0.00147}, "5950049.0179 0.00100"}}},
+        {dbDimI,
+         "IDEAL",
+         {{"ID1",
+           "1/15/26",
+           {-987654.32101, 4600000.00004, 710000.5, 0, 0, 0, 0, 123.45678, -1.5},
+           "-987654.3210 4600000.0000 710000.50000 123.456780000 -1.500000000"}}},
+    };
+    for (const Network& net : networks) {
+        SCOPED_TRACE(net.base);
+        Databases db;
+        std::vector<std::string> names{std::to_string(net.points.size())};
+        for (const Point& p : net.points) {
+            std::vector<double> v = p.v;
+            v.resize(9);
+            db.Update(folder_, net.kind, p.name, p.date, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+            names.push_back(p.name);
+        }
+        for (bool history : {false, true}) {
+            SCOPED_TRACE(history ? "history" : "newest");
+            std::vector<std::string> nf;
+            int32_t n = 0;
+            const int32_t count = int32_t(net.points.size());
+            if (history)
+                db.WriteHistoryList(folder_, net.kind, names, count, nf, n, out_, {0, 0, 0, 0}, dbMeters);
+            else
+                db.WriteList(folder_, net.kind, names, count, nf, n, out_, {0, 0, 0, 0}, dbMeters);
+            const std::string text = testsupport::readBytes(out_ + net.base + ".OUT");
+            std::vector<std::vector<std::string>> rows, want;
+            size_t lineNo = 0;
+            for (size_t at = 0; at < text.size(); ++lineNo) {
+                const size_t end = text.find("\r\n", at);
+                ASSERT_NE(end, std::string::npos);
+                if (lineNo >= 8 && !wordsOf(text.substr(at, end - at)).empty())
+                    rows.push_back(wordsOf(text.substr(at, end - at)));
+                at = end + 2;
+            }
+            for (const Point& p : net.points)
+                want.push_back(wordsOf(p.name + " " + p.date + " " + p.words));
+            EXPECT_EQ(rows, want) << text;
+        }
+    }
+}
+
 TEST_F(ListingTest, AnItemWhoseColumnIsTakenStartsThereOnANewLine)
 {
     std::vector<std::string> nf;
@@ -224,8 +326,10 @@ TEST_F(ListingTest, EmptyListsAndFailures)
 }
 
 // Grid coordinates listed in metres show the digits their records hold, each
-// row on one line: no fifth decimal that was never stored. Converted to
-// inches they are computed from the stored value.
+// row on one line: no fifth decimal that was never stored. A value that fills
+// its field is kept apart from the next by one blank; the field after it
+// starts one column later, and a right-aligned field's own blanks take the
+// step back. Converted to inches they are computed from the stored value.
 TEST_F(ListingTest, GridCoordinatesAreListedAsTheirRecordsHoldThem)
 {
     Databases db;
@@ -241,35 +345,9 @@ TEST_F(ListingTest, GridCoordinatesAreListedAsTheirRecordsHoldThem)
     // -1234567.98765 to three is -1234567.988, -3456789.12344 is -3456789.123.
     EXPECT_EQ(listing(),
               header("meters", "     Bias constants z= 0.00000 x= 0.00000 y= 0.00000 included", metresColumns) +
-                  row({{1, "UTM1"},
-                       {10, right("2/1/99", 6)},
-                       {17, "5950049.0179"},
-                       {29, "710049.93349"},
-                       {41, right("1211.33701", 11)},
-                       {53, right("36.5", 5)},
-                       {59, right("0.00124", 7)},
-                       {67, right("0.00112", 7)},
-                       {75, right(".00148", 6)}}) +
-                  row({{1, "UTM1"},
-                       {10, right("1/1/99", 6)},
-                       {17, "5950049.0177"},
-                       {29, "710049.93375"},
-                       {41, right("1211.33694", 11)},
-                       {53, right("36.4", 5)},
-                       {59, right("0.00123", 7)},
-                       {67, right("0.00111", 7)},
-                       {75, right(".00147", 6)}}) +
-                  five +
-                  row({{1, "NEG1"},
-                       {10, right("1/1/99", 6)},
-                       {17, "-1234567.988"},
-                       {29, "-3456789.123"},
-                       {41, right("100.50000", 11)},
-                       {53, right("0.0", 5)},
-                       {59, right("0.00000", 7)},
-                       {67, right("0.00000", 7)},
-                       {75, right(".00000", 6)}}) +
-                  five);
+                  "UTM1     2/1/99 5950049.0179 710049.93349 1211.33701 36.5 0.00124 0.00112 .00148\r\n"
+                  "UTM1     1/1/99 5950049.0177 710049.93375 1211.33694 36.4 0.00123 0.00111 .00147\r\n" +
+                  five + "NEG1     1/1/99 -1234567.988 -3456789.123  100.50000  0.0 0.00000 0.00000 .00000\r\n" + five);
     // In inches, from the stored -1234567.988: -48605038.89764 (a longer
     // text starts x on a new line, as for every such value).
     db.WriteList(folder_, dbDim3, {"", "NEG1"}, 1, nf, n, out_, {0, 0, 0, 0}, dbInches);

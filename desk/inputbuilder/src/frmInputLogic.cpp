@@ -379,9 +379,11 @@ void InputForm::SaveProject()
         const std::string path = plat::ui().fileDialog(request);
         if (path.empty())
             return;
+        // Enter answers No: a replaced project file cannot be had back.
         if (FileExists(path) &&
-            plat::ui().msgBox("Project " + path + " already exists!  Do you wish to overwrite?", "Project Exists",
-                              plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes) {
+            plat::ui().msgBoxDefault("Project " + path + " already exists!  Do you wish to overwrite?",
+                                     "Project Exists", plat::Buttons::YesNo, plat::Icon::Question,
+                                     plat::Answer::No) != plat::Answer::Yes) {
             panel3 = "Project " + path + " NOT saved";
             return;
         }
@@ -612,10 +614,13 @@ std::string GetInputFileName(const std::string& folder)
             name = name.substr(0, name.find('.'));
             if (name.empty())
                 return;
+            // Enter answers No: Yes replaces the input, its master, summary
+            // and versions at once.
+            const std::string question =
+                "File " + name + ".INP already exists in the choosen path!  Do you wish to overwrite?";
             if (!FileExists(folder + name + ".INP") ||
-                plat::ui().msgBox("File " + name + ".INP already exists in the choosen path!  Do you wish to "
-                                  "overwrite?",
-                                  "File Exists", plat::Buttons::YesNo, plat::Icon::Question) == plat::Answer::Yes)
+                plat::ui().msgBoxDefault(question, "File Exists", plat::Buttons::YesNo, plat::Icon::Question,
+                                         plat::Answer::No) == plat::Answer::Yes)
                 break;
         }
         result = name + ".INP";

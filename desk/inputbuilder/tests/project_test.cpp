@@ -87,6 +87,8 @@ TEST_F(Project, NoToOverwriteAndAFailedSaveLeaveTheOldFileWhole)
     form->SaveProject();
     EXPECT_EQ(form->panel3, "Project " + project("old.gpf") + " NOT saved");
     EXPECT_EQ(slurp(native("PROJ/old.gpf")), "old project\r\n");
+    // Enter answers No.
+    EXPECT_EQ(ui.shown.back().title + "|" + ui.shown.back().detail, "Project Exists|YesNo,Question,default No");
 
     // A file that cannot be replaced: the error routine speaks, the old
     // bytes stay.

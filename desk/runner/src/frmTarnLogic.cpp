@@ -1035,9 +1035,10 @@ int TarnForm::ExportFile(Export e)
         const std::string chosen = plat::ui().fileDialog(request);
         if (chosen.empty())
             return;
+        // Enter answers No: another program may have read or changed the file.
         if (FileExists(chosen) &&
-            plat::ui().msgBox("File " + chosen + " already exists!  Do you wish to overwrite?", "Project Exists",
-                plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes)
+            plat::ui().msgBoxDefault("File " + chosen + " already exists!  Do you wish to overwrite?", "Project Exists",
+                                     plat::Buttons::YesNo, plat::Icon::Question, plat::Answer::No) != plat::Answer::Yes)
             return;
         std::string project, task, runDate;
         if (e == Export::Xyz) {

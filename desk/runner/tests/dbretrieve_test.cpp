@@ -603,9 +603,8 @@ protected:
         return form.Update();
     }
     // Every record of each point as the retrieval listing (metres, all
-    // coordinates) shows it, newest first: z, x and y from their columns
-    // (17, 29 and 41: a text of 12 characters fills its column to the
-    // next, as the listing's layout places it), and what follows them.
+    // coordinates) shows it, newest first, its row split at blanks as a
+    // reader of the listing splits it: name, date, z, x, y and what follows.
     std::map<std::string, std::vector<std::vector<std::string>>> retrieved()
     {
         Form form = formOn(desk::DbUpdateForm::ThreeDim);
@@ -615,16 +614,12 @@ protected:
             return rows;
         const auto text = lines(slurp(temp / "3DIM.OUT"));
         for (size_t i = 8; i < text.size(); ++i) {
-            const std::string& line = text[i];
-            if (plat::trim(line).empty())
-                continue;
-            std::vector<std::string> row{plat::trim(line.substr(0, 9)), plat::trim(line.substr(9, 6))};
-            for (size_t at : {16, 28, 40})
-                row.push_back(at < line.size() ? plat::trim(line.substr(at, 12)) : "");
-            std::istringstream rest(line.size() > 52 ? line.substr(52) : "");
-            for (std::string w; rest >> w;)
+            std::istringstream line(text[i]);
+            std::vector<std::string> row;
+            for (std::string w; line >> w;)
                 row.push_back(w);
-            rows[row[0]].push_back(row);
+            if (!row.empty())
+                rows[row[0]].push_back(row);
         }
         return rows;
     }

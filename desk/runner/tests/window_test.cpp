@@ -413,7 +413,7 @@ TEST_F(RunnerWindowTest, ExportEntriesFollowTheChosenVersionAndKeepFilesOnFailur
     sta->trigger();
     EXPECT_EQ(boxes(), std::vector<std::string>{"Project Exists|File D:\\SURV\\ADJUST\\NET_v03.STA already exists!  "
                                                 "Do you wish to overwrite?"});
-    EXPECT_EQ(ui.shown.back().detail, "YesNo,Question");
+    EXPECT_EQ(ui.shown.back().detail, "YesNo,Question,default No");   // Enter answers No
     EXPECT_EQ(slurp(file), "kept\r\n");
     EXPECT_FALSE(sta->isChecked());
 
