@@ -3,6 +3,7 @@
 #include "internal.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
+#include "kalmor/lockwait.h"
 #include "kalmor/paths.h"
 #include "kalmor/teamfile.h"
 #include "kalmor/ui.h"

@@ -27,10 +27,9 @@ bool run_output_written(std::FILE* f, std::string* reason = nullptr);
 // succeeded, else the reason as above.
 bool close_run_output(std::FILE* f, std::string* reason = nullptr);
 // Why a run's output file could not be opened (errno `error`): the
-// system's words; that the user may not write to its folder; or, where
-// another user's file or link stands in its place (which a user who is not
-// root may not replace in a folder others may write to), whose it is, so
-// the user goes to its owner.
+// system's words, or, where another user's file or link stands in its
+// place (which a user who is not root may not replace in a folder others
+// may write to), whose it is, so the user goes to its owner.
 std::string run_output_refusal(const char* path, int error);
 // The file `name` in the folder of `listing` (the run's own folder): a
 // report of fixed name goes beside the run's listing, not into whatever

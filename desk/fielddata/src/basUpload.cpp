@@ -7,6 +7,7 @@
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
+#include "kalmor/lockwait.h"
 #include "kalmor/paths.h"
 #include "kalmor/process.h"
 #include "kalmor/textfile.h"

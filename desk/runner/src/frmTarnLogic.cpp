@@ -11,6 +11,7 @@
 #include "kalmor/errors.h"
 #include "kalmor/fileset.h"
 #include "kalmor/fs.h"
+#include "kalmor/lockwait.h"
 #include "kalmor/format.h"
 #include "kalmor/paths.h"
 #include "kalmor/process.h"

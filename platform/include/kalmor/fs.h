@@ -130,10 +130,6 @@ private:
     int fd_ = -1;
 };
 
-// Whether `reason` (an error's text) says that the user cancelled waiting
-// for another program's lock on a folder: nothing was changed then.
-bool lockWaitCancelled(const std::string& reason);
-
 // The working folder (native) of this process.
 std::string workingDirNative();
 

@@ -5,7 +5,7 @@
 
 #include "kalmor/errors.h"
 #include "kalmor/fileset.h"
-#include "kalmor/fs.h"
+#include "kalmor/lockwait.h"
 #include "kalmor/paths.h"
 
 #include <climits>
