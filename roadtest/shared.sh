@@ -15,7 +15,8 @@
 # saves are done (shared-saved.steps): the input set and the backups the
 # user's, the backups the database as it stood. The builder's save waits
 # first for the lock his program holds on the adjustment folder, saying so
-# in a box "Folder In Use" until he lets go.
+# in a box "Folder In Use" until he lets go; an upload into the survey whose
+# folder another program of his holds is cancelled there and says so once.
 # The users are those of the unit tests (platform/testsupport): the user
 # uid 65533, the co-worker "nobody" (65534); numbers need no account. Runs
 # as root, who alone may plant another user's file and become another user.
@@ -106,14 +107,28 @@ done
 
 # A program of the co-worker's holds the adjustment folder's lock (as one
 # stopped while saving would) until the box saying that the user's save
-# waits for it has been photographed (shared-saved.steps).
-setpriv --reuid="${coworker%%:*}" --regid="${coworker##*:}" --clear-groups flock -x "$adjust" \
-  sh -c 'for i in $(seq 3000); do [ -e "$1" ] && exit 0; sleep 0.1; done; exit 1' sh \
-  "$root/saved/shared-folder-in-use.png" &
+# waits for it has been photographed (shared-saved.steps); another holds
+# the survey folder's until the box of the upload into it has been, which
+# the user cancels. The upload's field file is a new one of the user's.
+survey="$home/drive-d/KALMOR/BRIDGE/NORTH/DIRECT/SRV003"
+field="$home/drive-d/KALMOR/DOWNLOAD/ST3.DIR"
+cp "$here/samples/tree/drive-d/KALMOR/DOWNLOAD/ST2.DIR" "$field"
+chown "$user" "$field"
+# hold FOLDER SCREENSHOT: the co-worker's program holding the folder's lock.
+hold() {
+  setpriv --reuid="${coworker%%:*}" --regid="${coworker##*:}" --clear-groups flock -x "$1" \
+    sh -c 'for i in $(seq 3000); do [ -e "$1" ] && exit 0; sleep 0.1; done; exit 1' sh "$root/saved/$2.png" &
+}
+hold "$adjust" shared-folder-in-use
 holder=$!
 pids+=("$holder")
+hold "$survey" shared-upload-in-use
+uploadHolder=$!
+pids+=("$uploadHolder")
 walk saved saved || fail "the saves once the co-worker's files were removed: the walk failed"
 wait "$holder" || fail "the co-worker's program let go of the lock before the box said the save waited for it"
+wait "$uploadHolder" || fail "the co-worker's program let go of the survey's lock before the upload's box said so"
+[ -e "$field" ] && [ ! -e "$survey/ST3.DIR" ] || fail "the cancelled upload copied or renamed ST3.DIR"
 leftover=$(find "$adjust" "$database" -mindepth 1 -name '.kalmor*')
 [ -z "$leftover" ] || fail "working files left in the shared folder: $leftover"
 for ext in INP ORG SUM VER PAR; do

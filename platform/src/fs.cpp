@@ -3,6 +3,7 @@
 #include "internal.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
+#include "kalmor/lockwait.h"
 #include "kalmor/paths.h"
 #include "kalmor/teamfile.h"
 #include "kalmor/ui.h"
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -857,8 +859,11 @@ void rewriteFile(const std::string& path, const FileToRewrite& old, const std::s
 namespace {
 
 // How long a step waits for another program's change of a folder before it
-// says so.
+// says so, and again after each Retry.
 constexpr int kLockWaitUnsaidMs = 2000;
+
+// The words of a wait for a folder's lock that the user cancelled.
+constexpr std::string_view kLockWaitCancelled = " is being changed by another program: waiting for it was cancelled";
 
 // Takes the lock on `fd` within `ms` milliseconds: true when taken, false
 // while another program still holds it; raises when it can not be taken.
@@ -890,11 +895,11 @@ FolderLock::FolderLock(const std::string& file)
     try {
         while (!lockWithin(fd_, kLockWaitUnsaidMs, shown))
             if (ui().msgBox("Another program is changing files of the folder " + shown +
-                                ".  Retry waits until it has finished; Cancel stops without changing anything.",
+                                ".  Retry waits two seconds more, going on as soon as it has finished; Cancel stops "
+                                "without changing anything.",
                             "Folder In Use", Buttons::RetryCancel, Icon::Exclamation) != Answer::Retry)
-                throw RtError(ErrPermissionDenied, "The folder " + shown +
-                                                       " is being changed by another program: waiting for it was "
-                                                       "cancelled, nothing was changed.");
+                throw RtError(ErrPermissionDenied,
+                              "The folder " + shown + std::string(kLockWaitCancelled) + ", nothing was changed.");
     } catch (...) {
         ::close(fd_);
         throw;
@@ -904,6 +909,11 @@ FolderLock::FolderLock(const std::string& file)
 FolderLock::~FolderLock()
 {
     ::close(fd_);
+}
+
+bool lockWaitCancelled(const std::string& reason)
+{
+    return reason.find(kLockWaitCancelled) != std::string::npos;
 }
 
 std::string workingDirNative()

@@ -865,8 +865,9 @@ TEST_F(SharedSave, HisHeldLockIsSaidAndWaitedForOrCancelled)
         for (const auto& s : shown) {
             EXPECT_EQ(s.kind, "msgbox");
             EXPECT_EQ(s.title, "Folder In Use");
-            EXPECT_EQ(s.text, "Another program is changing files of the folder D:\\SHARED RUN.  Retry waits until it "
-                              "has finished; Cancel stops without changing anything.");
+            EXPECT_EQ(s.text, "Another program is changing files of the folder D:\\SHARED RUN.  Retry waits two "
+                              "seconds more, going on as soon as it has finished; Cancel stops without changing "
+                              "anything.");
             EXPECT_EQ(s.detail, "RetryCancel,Exclamation");
             EXPECT_EQ(s.answer, c.answer);
         }

@@ -15,6 +15,14 @@
 
 std::string run_output_refusal(const char* path, int error)
 {
+    // A folder the user may not write is the reason, whoever's file stands
+    // there: no file of the run can be made or replaced in it.
+    if (path && (error == EACCES || error == EPERM)) {
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        if (::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+            errno == EACCES)
+            return "not written: the user may not write to its folder";
+    }
     struct stat st {};
     // What stands in the place is the reason whatever the system answered.
     // Worded as the platform's refusedWrite words it (his login name, else

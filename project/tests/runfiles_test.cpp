@@ -247,6 +247,42 @@ TEST(RunFilesOfAnotherUser, TheRefusalSaysWhoseFileItIs)
     }
 }
 
+// A reader who may not write the run's folder (another user's, 0755) is
+// told that, whether the folder holds his listing or none; not whose file
+// stands there, which the folder would not let him replace either.
+TEST(RunFilesOfAnotherUser, AFolderTheUserMayNotWriteIsTheReason)
+{
+    testsupport::ScratchDir dir{"kalmor-runfiles"};
+    const fs::path folder = dir.path() / "HIS RUN";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(testsupport::giveToAnotherUser(folder));
+    const fs::path listing = folder / "NET.out";
+    for (const bool hisListing : {true, false}) {
+        SCOPED_TRACE(hisListing ? "his listing" : "no listing");
+        std::error_code gone;
+        fs::remove(listing, gone);
+        if (hisListing)
+            ASSERT_TRUE(testsupport::plantAnotherUsers(listing, "P1 1015.22998 his line\n", 0644, {}));
+        const std::string said = testsupport::runAsThirdUser([&] {
+            testsupport::WorkingDir cwd{folder};
+            RecordingFeedback rec;
+            ScopedFeedbackHandler scope{&rec};
+            Feedback fb;
+            project p(&fb, "NET.INP");
+            p.projectalloc(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+            for (const auto& m : rec.messages)
+                if (m.rfind("Program stops in ", 0) == 0)
+                    return m;
+            return std::string("no stop");
+        });
+        EXPECT_EQ(said, "Program stops in projectalloc: cannot write NET.out: not written: the user may not write to "
+                        "its folder");
+        EXPECT_EQ(fs::exists(listing), hisListing);
+    }
+}
+
 } // namespace
 
 namespace {

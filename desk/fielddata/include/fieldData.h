@@ -38,9 +38,11 @@ std::string SurveyLocation(const std::string& folder, const std::string& dataDri
 
 // Copies or appends From & Name into To, enters it in the index, prints it
 // when printOption is 1 and renames the source; false when it was refused.
-bool UploadFile(const std::string& From, const std::string& To, const std::string& Name,
-                const std::string& Date, const std::string& IndexName, int16_t PrintOption,
-                const std::string& DataType);
+// `cancelled`, when given, tells whether the user stopped it by cancelling
+// the wait for another program's change of To (said by the caller, once).
+bool UploadFile(const std::string& From, const std::string& To, const std::string& Name, const std::string& Date,
+                const std::string& IndexName, int16_t PrintOption, const std::string& DataType,
+                bool* cancelled = nullptr);
 bool AppendDataFile(const std::string& From, const std::string& To, const std::string& Name);
 // Renames Folder & Name to the extension 999, 998 ... 001 (a name without "."
 // keeps its name and gets the number as extension).

@@ -7,6 +7,7 @@
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
+#include "kalmor/lockwait.h"
 #include "kalmor/paths.h"
 #include "kalmor/process.h"
 #include "kalmor/textfile.h"
@@ -310,10 +311,19 @@ bool LeavesFolder(const std::string& name)
     return name.find_first_of("\\/") != std::string::npos || name.find("..") != std::string::npos;
 }
 
-bool UploadFile(const std::string& From, const std::string& To, const std::string& Name,
-                const std::string& Date, const std::string& IndexName, int16_t PrintOption,
-                const std::string& DataType)
+bool UploadFile(const std::string& From, const std::string& To, const std::string& Name, const std::string& Date,
+                const std::string& IndexName, int16_t PrintOption, const std::string& DataType, bool* cancelled)
 {
+    bool waitCancelled = false;
+    struct HandOn {
+        bool* to;
+        const bool& what;
+        ~HandOn()
+        {
+            if (to)
+                *to = what;
+        }
+    } handOn{cancelled, waitCancelled};
     const std::string src = "basUpload-UploadFile";
     std::string base, ext;
     splitName(Name, base, ext);
@@ -344,7 +354,17 @@ bool UploadFile(const std::string& From, const std::string& To, const std::strin
                           plat::Buttons::OK, plat::Icon::Exclamation);
         return false;
     }
-    auto step = [&](const std::function<void()>& work) { return Step(src, work) != StepOutcome::Leave; };
+    // The user who stopped waiting for another program's change of the
+    // folder has said so: no error box repeats it, the caller says it once.
+    auto step = [&](const std::function<void()>& work) {
+        return Step(src, work, [&](plat::RtError& e, const std::string& source) {
+                   if (plat::lockWaitCancelled(e.description())) {
+                       waitCancelled = true;
+                       return 2;
+                   }
+                   return ErrorHandler(e, source);
+               }) != StepOutcome::Leave;
+    };
     // Recorded before the copy or append: the source, the target's size
     // and the index's entries of the file as they were before this upload.
     auto mark = [&](char kind) {

@@ -215,9 +215,18 @@ void UploadMenu::Upload()
             if (hooks_.progress)
                 hooks_.progress(from + files[i].Name, to + files[i].Name, i);
             const std::vector<std::string> before = UploadRenamedFiles(from);
-            if (!UploadFile(from, to, files[i].Name, files[i].Date, index, printChecked ? 1 : 0, lblDataType)) {
+            bool cancelled = false;
+            if (!UploadFile(from, to, files[i].Name, files[i].Date, index, printChecked ? 1 : 0, lblDataType,
+                            &cancelled)) {
                 lines += "\n" + files[i].Name + " not uploaded";
-                continue;
+                if (!cancelled)
+                    continue;
+                // The user stopped the upload: the files left are not asked about.
+                lines += ": the upload was cancelled while another program changed the folder " +
+                         to.substr(0, to.size() - 1);
+                for (int left = i + 1; left <= count; ++left)
+                    lines += "\n" + files[left].Name + " not uploaded";
+                break;
             }
             ++uploaded;
             std::string renamed;

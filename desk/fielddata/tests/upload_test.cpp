@@ -4,6 +4,8 @@
 #include "EpochRule.h"
 #include "kalmor/paths.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -304,6 +306,44 @@ TEST_F(UploadRules, Delete999DeletesOnlyTheSourcesTheUploadRenamed)
 } // namespace
 
 namespace {
+
+// Another program holds the survey folder's lock: the user who stops
+// waiting has cancelled the upload. It is said once, in the closing box; no
+// error box repeats it, no further file asks again, nothing is copied and
+// every source keeps its name.
+TEST_F(UploadRules, AnUploadCancelledAtAHeldLockSaysSoOnce)
+{
+    datatypes("[Data Types]\r\nEpochs=DIRECT\r\n[DIRECT]\r\nExtension=DIR\r\n[File Types]\r\nDIR_SrvIdx=TRUE\r\n");
+    for (const char* name : {"A.DIR", "B.DIR", "C.DIR"})
+        spit(fromDir / name, name);
+    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
+    WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", to);
+    const std::string index = slurp(toDir / "SRV001.IDX");
+    desk::UploadMenu up;
+    up.Load();
+    up.Select("*.DIR");
+    // Another open of the folder: its lock holds this process's too.
+    const int held = ::open(toDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    ui.script = {"Cancel", "OK"};
+    up.Upload();
+    ::close(held);
+    std::vector<std::string> shown;
+    for (const auto& s : ui.shown)
+        shown.push_back(s.title + "|" + s.answer);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Folder In Use|Cancel", "Upload Complete|OK"}));
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1].text, "0 of 3 file(s) uploaded\nfrom " + from + "\nto " + to +
+                                    "\n\nA.DIR not uploaded: the upload was cancelled while another program "
+                                    "changed the folder D:\\KALMOR\\P\\SITE1\\DIRECT\\SRV001"
+                                    "\nB.DIR not uploaded\nC.DIR not uploaded");
+    for (const char* name : {"A.DIR", "B.DIR", "C.DIR"}) {
+        EXPECT_EQ(slurp(fromDir / name), name);
+        EXPECT_FALSE(fs::exists(toDir / name)) << name;
+    }
+    EXPECT_EQ(slurp(toDir / "SRV001.IDX"), index);
+}
 
 TEST_F(UploadRules, TheClosingBoxNamesEachFileCopiedAndRenamedAndThoseLeft)
 {

@@ -67,16 +67,21 @@ std::string& DriverLibrary();
 // folder's Programs\ unless set otherwise (tests).
 std::string& SuiteProgramFolder();
 
-// A run's outcome belongs to its input and listing: a failed run leaves a
-// note beside its listing, named after it ("NET.OUT.FAILED"), saying which
-// run failed and why, and the next successful run takes it away (or, where
-// it may not, empties it). While a note that is not empty is there, the
-// listing is an earlier run's and no export takes it; so for every user
-// who reads the folder, whatever the folder's name.
+// A run's outcome belongs to its input and listing: before a run changes
+// anything it puts a note beside its listing, named after it
+// ("NET.OUT.FAILED"), saying that the run has not ended; a run that ends
+// well takes it away (or, where it may not, empties it), a failed run says
+// in it why it failed. So a run killed at any point, or a machine stopped
+// in it, leaves its word too. While a note that is not empty is there, the
+// listing is not the input's last run's and no export takes it; so for
+// every user who reads the folder, whatever the folder's name.
 std::string FailedRunNote(const std::string& listing);
-// Whether the last run of the listing's input failed: its note says so, or
-// it failed in this session where its note could not be written.
-bool LastRunFailed(const std::string& listing);
+// What the last run of the listing's input left: nothing to say (no note,
+// or an empty one), a run that did not end, or one that failed (its note
+// says so, or it failed in this session where its note could not be
+// written; a note that says neither is taken for a failure).
+enum class LastRun { Ended, NotEnded, Failed };
+LastRun LastRunOf(const std::string& listing);
 
 // The folder of the last run's listing in this session, where its exports
 // are proposed; empty before the first run.
@@ -200,6 +205,12 @@ std::vector<std::string> LogLines(const char* text);
 
 // Names of the export entries (error sources, object names).
 const char* ExportName(Export e);
+
+namespace testhook {
+// Called at each step of a run ("settled", "noted", "driven", "ended"), so
+// that a test can kill it there. An empty hook removes it.
+void setRunHook(std::function<void(const std::string& step)> hook);
+} // namespace testhook
 
 // ---- frmOpenInput ---------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "kalmor/errors.h"
 #include "kalmor/fileset.h"
 #include "kalmor/fs.h"
+#include "kalmor/lockwait.h"
 #include "kalmor/format.h"
 #include "kalmor/paths.h"
 #include "kalmor/process.h"
@@ -30,6 +31,9 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace desk {
 
@@ -91,12 +95,86 @@ std::set<std::string>& unnotedFailures()
     return listings;
 }
 
+// The first words of the note of a run that has not ended; a failed run's
+// note starts "The last run of".
+constexpr std::string_view kNotEndedStart = "The run of ";
+
+std::function<void(const std::string&)>& runHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+void reached(const std::string& step)
+{
+    if (runHook())
+        runHook()(step);
+}
+
+// The note's name reaches the disk with its folder, so a machine that stops
+// later in the run still finds it.
+void syncFolderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(plat::toNative(path)).parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;   // a folder the user may not list: the note is written all the same
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0)
+        plat::raiseErrno(error, path);
+}
+
+// Takes the note away, or empties it where it may not be taken away
+// (another user's note in a folder with the sticky bit): an empty note
+// records nothing.
+void clearNote(const std::string& note)
+{
+    if (!plat::exists(note))
+        return;
+    try {
+        plat::removeFile(note);
+    } catch (const plat::RtError&) {
+        plat::writeFileAtomic(note, "");
+    }
+}
+
+// Says beside the listing, before the run changes anything, that the run
+// has not ended. Empty when that was done, else why not (the platform's
+// words).
+std::string NoteRunBegun(const std::string& input, const std::string& listing)
+{
+    const std::string note = FailedRunNote(listing);
+    try {
+        const plat::DateTime now = plat::localNow();
+        try {
+            plat::writeFileAtomic(
+                note, std::string(kNotEndedStart) + input + " begun on " + plat::formatDateTime(now, "MM/dd/yyyy") +
+                          " at " + plat::formatDateTime(now, "HH:mm:ss") + " has not ended: its listing " + listing +
+                          " may be an earlier run's or cut short, and no export takes it.\r\n");
+        } catch (const plat::RtError&) {
+            // Another user's note that may not be replaced (a folder with
+            // the sticky bit) keeps the exports off the listing all the same.
+            if (!plat::exists(note) || plat::fileSize(note) == 0)
+                throw;
+            return {};
+        }
+        syncFolderOf(note);
+    } catch (const plat::RtError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 // Keeps the outcome of a run with its listing, where every user who reads
-// the folder finds it, whatever the folder is called: a failed run leaves
-// its note beside the listing (its words `said`), a successful one takes
-// it away. Empty when that was done, else why not (the platform's words).
+// the folder finds it, whatever the folder is called: a failed run says in
+// its note why it failed (its words `said`), a successful one takes the
+// note away. Empty when that was done, else why not (the platform's words).
 std::string NoteRunOutcome(const std::string& input, const std::string& listing, bool failed, const std::string& said)
 {
+    if (listing.empty())
+        return {};
     const std::string note = FailedRunNote(listing);
     const std::string key = plat::upper(listing);
     try {
@@ -105,8 +183,14 @@ std::string NoteRunOutcome(const std::string& input, const std::string& listing,
             // Without a listing no export takes anything: there is nothing
             // to note (and a listing whose name the system refuses leaves
             // no place for a note either).
-            if (!plat::exists(listing))
+            if (!plat::exists(listing)) {
+                // Nor that it has not ended; a note left is only untidy.
+                try {
+                    clearNote(note);
+                } catch (const plat::RtError&) {
+                }
                 return {};
+            }
             const plat::DateTime now = plat::localNow();
             std::string text = "The last run of " + input + " failed: its listing " + listing +
                                " is of an earlier run, and no export takes it.\r\n" + "Run on " +
@@ -118,23 +202,14 @@ std::string NoteRunOutcome(const std::string& input, const std::string& listing,
                 plat::writeFileAtomic(note, text);
             } catch (const plat::RtError&) {
                 // Another user's note that may not be replaced (a folder
-                // with the sticky bit) says the same: the last run failed.
+                // with the sticky bit) keeps the exports off the listing.
                 if (!plat::exists(note) || plat::fileSize(note) == 0)
                     throw;
             }
             unnotedFailures().erase(key);
         } else {
             unnotedFailures().erase(key);
-            if (!plat::exists(note))
-                return {};
-            try {
-                plat::removeFile(note);
-            } catch (const plat::RtError&) {
-                // Where it may not be taken away (another user's note in a
-                // folder with the sticky bit), it is emptied: an empty note
-                // records no failure.
-                plat::writeFileAtomic(note, "");
-            }
+            clearNote(note);
         }
     } catch (const plat::RtError& e) {
         return e.what();
@@ -144,20 +219,30 @@ std::string NoteRunOutcome(const std::string& input, const std::string& listing,
 
 } // namespace
 
+namespace testhook {
+void setRunHook(std::function<void(const std::string& step)> hook)
+{
+    runHook() = std::move(hook);
+}
+} // namespace testhook
+
 std::string FailedRunNote(const std::string& listing)
 {
     return listing + ".FAILED";
 }
 
-bool LastRunFailed(const std::string& listing)
+LastRun LastRunOf(const std::string& listing)
 {
     if (unnotedFailures().count(plat::upper(listing)))
-        return true;
+        return LastRun::Failed;
     const std::string note = FailedRunNote(listing);
     try {
-        return plat::exists(note) && plat::fileSize(note) > 0;
+        if (!plat::exists(note) || plat::fileSize(note) == 0)
+            return LastRun::Ended;
+        const std::string said = plat::readFile(note);
+        return said.rfind(kNotEndedStart, 0) == 0 ? LastRun::NotEnded : LastRun::Failed;
     } catch (const plat::RtError&) {
-        return true;   // a note there that cannot be looked at is not cleared
+        return LastRun::Failed;   // a note there that cannot be read is not cleared
     }
 }
 
@@ -492,7 +577,17 @@ void TarnForm::Browse()
 int TarnForm::Run()
 {
     const std::string input = RunInput(), listing = RunListing();
-    plat::settleFileSet(folderOf(input));
+    // The user who stops waiting for another program's change of the folder
+    // has cancelled the run: it is not started, and asks nothing more.
+    if (std::string unsettled; !plat::settleFileSet(folderOf(input), unsettled) && plat::lockWaitCancelled(unsettled)) {
+        std::string folder = folderOf(input);
+        if (folder.size() > 1 && folder.back() == '\\')
+            folder.pop_back();
+        tell("The run of " + input + " was cancelled while another program changed the folder " + folder +
+                 ".  Nothing was run or changed.",
+             "Tarn Error", plat::Icon::Information);
+        return 1;
+    }
     const Method& method = *kMethods[static_cast<size_t>(methodIndex < 0 || methodIndex > 3 ? 1 : methodIndex)];
     auto busy = [&](bool on) {
         if (hooks_.busy)
@@ -533,6 +628,33 @@ int TarnForm::Run()
     } catch (const plat::RtError&) {
         // The driver refuses the path it cannot open, with its own code.
     }
+    reached("settled");
+    // A run killed from here on leaves its word beside the listing. Where
+    // that word cannot be put (a folder the user may not write), the run
+    // could not keep its outcome either and is not started; a listing whose
+    // own name the system refuses is refused by the driver in its words.
+    // (No input, no listing: the driver refuses the run before it starts.)
+    const std::string unnoted = listing.empty() ? std::string() : NoteRunBegun(input, listing);
+    bool listingFits = true;
+    try {
+        listingFits = plat::nativePathFits(plat::toNative(listing));
+    } catch (const plat::RtError&) {
+        // Under no drive: the driver refuses the input it cannot open.
+    }
+    if (!unnoted.empty() && listingFits) {
+        unnotedFailures().insert(plat::upper(listing));
+        lblStartReturn.clear();
+        lblGoReturn.clear();
+        const std::string text = "Tarn did not run: the note that its run has not ended could not be put beside "
+                                 "the listing (" +
+                                 unnoted + ").  Nothing was changed; this session's exports refuse the listing.";
+        Log(text);
+        animation({});
+        tell(text, "Tarn Error", plat::Icon::Information);
+        finish();
+        return 1;
+    }
+    reached("noted");
     const auto before = ListingStamp(listing);
     const int start = driver->start(native);
     lblStartReturn = std::to_string(start);
@@ -549,6 +671,7 @@ int TarnForm::Run()
     if (FileExists(listing))
         Step("frmTarn-cmdTarn", [&] { listingname::NameListingFile(listing); });
     Step("frmTarn-cmdTarn", [&] { ListingState(listing); });
+    reached("driven");
 
     // A listing is finished only with its banner and closing line: one that
     // cannot get them is a run that did not finish.
@@ -562,6 +685,7 @@ int TarnForm::Run()
         }
     }
     const bool succeeded = result == 0 && !watch.methodFailed && stopped.empty();
+    reached("ended");
     if (succeeded) {
         animation({});
         // What the statistics say, as the listing says it, so that a failed
@@ -904,6 +1028,14 @@ int TarnForm::ExportFile(Export e)
              plat::Icon::Exclamation);
         return -1;
     }
+    // A run of the input that did not end (killed, or at work now) may have
+    // left its listing cut short, or the earlier run's beside a changed input.
+    if (LastRunOf(listing) == LastRun::NotEnded) {
+        tell("The listing " + listing +
+                 " may be an earlier run's or cut short: the last run of its input did not end.  Nothing was written.",
+             "No Results", plat::Icon::Exclamation);
+        return -1;
+    }
     const ExportKind& kind = KindOf(e);
     const std::string source = std::string("frmTarn-") + ExportName(e);
     if (hooks_.busy)
@@ -938,7 +1070,7 @@ int TarnForm::ExportFile(Export e)
         }
         // The last run of the input failed and left the listing of a run
         // before it: not the input's results.
-        if (LastRunFailed(listing)) {
+        if (LastRunOf(listing) == LastRun::Failed) {
             tell("The listing " + listing +
                      " is of an earlier run: the last run of its input failed.  Nothing was written.",
                  "No Results", plat::Icon::Exclamation);

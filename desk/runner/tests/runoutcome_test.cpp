@@ -8,7 +8,12 @@
 #include "listingFixture.h"
 
 #include "kalmor/anotheruser.h"
+#include "kalmor/fileset.h"
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,13 +28,14 @@ namespace {
 // anything is written.
 [[maybe_unused]] const ::mode_t kTeamUmask = ::umask(002);
 
-// What the stand-in's listing holds: two stations, two points, sightings.
-std::string standinListing()
+// What the stand-in's listing holds: two stations, two points, sightings;
+// `shift` moves a point, so that one run's listing differs from another's.
+std::string standinListing(double shift = 0)
 {
     return heading() + station("S1", 0.001, 0.002, 0.003, 1000, 2000, 100, false) +
            station("S2", -0.01, 0.02, -0.03, 1100.5, 2050.25, 101.125, false) + kEmpty +
-           point3("P1", 1010.123, 1020.456, 102.5) + point3("P2", 1012.5, 1012.25, 98.75) + kEmpty + kPass + kEmpty +
-           rows("distance residuals", {{"S1", "P1"}, {"S2", "P2"}}) +
+           point3("P1", 1010.123 + shift, 1020.456, 102.5) + point3("P2", 1012.5, 1012.25, 98.75) + kEmpty + kPass +
+           kEmpty + rows("distance residuals", {{"S1", "P1"}, {"S2", "P2"}}) +
            rows("horizontal direction residuals", {{"S1", "P1"}, {"S2", "P2"}});
 }
 
@@ -85,10 +91,10 @@ protected:
         return runForm();
     }
     // What the stand-in driver does at the next run.
-    void driverRuns(bool succeeds)
+    void driverRuns(bool succeeds, double shift = 0)
     {
         if (succeeds)
-            driverLeaves("go 0\nmsg tarnL2tot finished\n", standinListing());
+            driverLeaves("go 0\nmsg tarnL2tot finished\n", standinListing(shift));
         else
             driverDoes("start -1\n");   // refused before the listing is touched
     }
@@ -223,6 +229,56 @@ TEST_F(RunOutcome, TheNoteBesideTheListingSaysWhichRunFailedAndWhy)
     EXPECT_FALSE(fs::exists(note));
 }
 
+// The user's save of the input killed after its journal, and another
+// program holding the folder's lock when the run settles the folder: the
+// user who stops waiting is asked once, and told that the run was cancelled
+// while another program changed the folder; nothing runs, nothing changes,
+// and no journal is blamed.
+TEST_F(RunOutcome, ARunCancelledAtAHeldLockSaysSoOnce)
+{
+    layRun("HELD RUN");
+    ASSERT_EQ(run(true), "Tarn Successful");
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(inputPath);
+    struct Killed {};
+    int renames = 0;
+    plat::testhook::setFileSetHook([&](int, const std::string& step) {
+        if (step.rfind("rename ", 0) == 0 && ++renames == 2)
+            throw Killed{};
+    });
+    EXPECT_THROW(plat::replaceFileSet(folder, {{"NET.INP", slurp(native / "NET.INP") + "\r\n"}, {"NET.PAR", "x\r\n"}}),
+                 Killed);
+    plat::testhook::setFileSetHook({});
+    ASSERT_TRUE(fs::exists(plat::fileSetJournal(folder)));
+    std::vector<std::string> before;
+    for (const std::string& name : names())
+        before.push_back(name + " " + slurp(native / name));
+
+    driverRuns(true);
+    const int held = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    ui.shown.clear();
+    ui.script = {"Cancel", "OK"};
+    EXPECT_EQ(form.Run(), 1);
+    ::close(held);
+    std::vector<std::string> shown;
+    for (const auto& s : ui.shown)
+        shown.push_back(s.title + "|" + s.answer);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Folder In Use|Cancel", "Tarn Error|OK"}));
+    EXPECT_EQ(boxes().back(), "Tarn Error|The run of " + inputPath +
+                                  " was cancelled while another program changed the folder D:\\SURV\\HELD RUN.  "
+                                  "Nothing was run or changed.");
+    EXPECT_TRUE(calls().empty());
+    std::vector<std::string> after;
+    for (const std::string& name : names())
+        after.push_back(name + " " + slurp(native / name));
+    EXPECT_EQ(after, before);
+    // Its listing is still the last run's, which ended.
+    EXPECT_EQ(exports(), writtenAll());
+}
+
 // A team folder: group-writable with its group kept (and the sticky bit),
 // two accounts that are not root, each with a Windows directory of its
 // own, working with umask 002. What one user's refused run leaves is known
@@ -234,6 +290,12 @@ protected:
     // `step` as user `uid` of the team, with a Windows directory of its own
     // mapping the same drives.
     std::string as(unsigned uid, const std::function<std::string()>& step, unsigned gid = kTeam)
+    {
+        const testsupport::StepAnswer answer = asUser(uid, step, gid);
+        EXPECT_EQ(answer.status, 0) << uid;
+        return answer.said;
+    }
+    testsupport::StepAnswer asUser(unsigned uid, const std::function<std::string()>& step, unsigned gid = kTeam)
     {
         const fs::path own = root / ("windows-" + std::to_string(uid));
         if (!fs::exists(own)) {
@@ -261,8 +323,7 @@ protected:
             }
             return 0;
         });
-        EXPECT_EQ(answer.status, 0) << uid;
-        return answer.said;
+        return answer;
     }
     // A run as the user, the stand-in told by the test itself.
     std::string runAs(unsigned uid, bool succeeds)
@@ -317,24 +378,100 @@ TEST_P(TeamRunOutcome, ARefusedRunIsKnownToEveryUserOfTheFolder)
     EXPECT_FALSE(fs::exists(native / "NET.OUT.FAILED"));
 
     // A user outside the team reads the folder and may not write to it:
-    // his refused run cannot leave its note and says so, and the exports
-    // of his session refuse the listing all the same.
-    driverRuns(false);
+    // his run cannot leave its word beside the listing and is not started,
+    // saying why; the exports of his session refuse the listing all the same.
+    const std::string earlier = slurp(native / "NET.out");
+    driverRuns(true);
     const std::string outside = as(
         testsupport::kAnotherUser,
         [&] {
-            const std::string box = runForm();
-            return box + "\n" + exports();
+            desk::TarnForm form;
+            form.Load();
+            form.SetInput(inputPath);
+            ui.shown.clear();
+            ui.script = {"OK"};
+            const int result = form.Run();
+            std::string said = std::to_string(result) + "\n";
+            for (const std::string& box : boxes())
+                said += box + "\n";
+            return said + exports();
         },
         testsupport::kAnotherUser);
-    const std::string unkept =
-        "Tarn Error The failure could not be noted beside the listing (file " + folder + "NET.OUT.FAILED: ";
-    EXPECT_EQ(outside.rfind(unkept, 0), 0u) << outside;
-    EXPECT_NE(outside.find("): this session's exports refuse the listing, other users' and later sessions' do not "
-                           "know.\n" +
-                           refusedAll()),
-              std::string::npos)
-        << outside;
+    const std::string run = folder.substr(0, folder.size() - 1);
+    EXPECT_EQ(outside, "1\nTarn Error|Tarn did not run: the note that its run has not ended could not be put beside "
+                       "the listing (file " +
+                           folder + "NET.OUT.FAILED: not written: the user may not write to its folder " + run +
+                           ").  Nothing was changed; this session's exports refuse the listing.\n" + refusedAll());
+    EXPECT_EQ(slurp(native / "NET.out"), earlier);
+    EXPECT_FALSE(fs::exists(native / "NET.OUT.FAILED"));
+}
+
+// A run killed at each of its steps (by the team's members in turn) leaves
+// its word beside the listing: the other member's export refuses the
+// listing, naming that the last run of its input did not end. A run killed
+// before the note changed nothing, and its listing is exported. The next
+// run that ends clears the note for both.
+TEST_P(TeamRunOutcome, ARunKilledAtAnyStepLeavesItsWord)
+{
+    layRun("TEAM RUN=2");
+    ASSERT_EQ(::chown(native.c_str(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(native.c_str(), GetParam()), 0);
+    ASSERT_EQ(::chown((native / "NET.INP").c_str(), testsupport::kSecondUser, kTeam), 0);
+    ASSERT_EQ(::chmod((native / "NET.INP").c_str(), 0664), 0);
+    const unsigned members[] = {testsupport::kSecondUser, testsupport::kThirdUser};
+    EXPECT_EQ(runAs(members[0], true), "Tarn Successful");
+    EXPECT_EQ(as(members[1], [&] { return exports(); }), writtenAll());
+
+    std::string notEnded;
+    for (const Kind& k : kKinds)
+        notEnded += std::string(k.ext) + " No Results|The listing " + folder +
+                    "NET.OUT may be an earlier run's or cut short: the last run of its input did not end.  Nothing "
+                    "was written.\n";
+    const struct {
+        const char* at;   // the runner's step, or where the stand-in driver dies
+        bool driverDies;
+        bool succeeds;   // the run, had it not been killed
+        bool changed;    // the listing is no more the earlier run's
+    } kills[] = {
+        {"settled", false, true, false},   // before the note
+        {"noted", false, true, false},     // after the note, before the driver
+        {"opened", true, true, true},      // the listing opened by the driver
+        {"half", true, true, true},        // half of the listing written
+        {"driven", false, true, true},     // the listing written, before its banner
+        {"ended", false, true, true},      // the banner written, before the note is taken away
+        {"ended", false, false, false},    // a refused run, before its failure is noted
+    };
+    int turn = 0;
+    for (const auto& kill : kills) {
+        SCOPED_TRACE(std::string(kill.at) + (kill.succeeds ? "" : ", a refused run"));
+        const unsigned runner = members[turn % 2], other = members[(turn + 1) % 2];
+        ++turn;
+        const std::string before = slurp(native / "NET.out");
+        driverRuns(kill.succeeds, turn);
+        if (kill.driverDies)
+            spit(control, slurp(control) + "die " + kill.at + "\n");
+        const std::string at = kill.at;
+        const testsupport::StepAnswer killed = asUser(runner, [&] {
+            if (!kill.driverDies)
+                desk::testhook::setRunHook([&](const std::string& step) {
+                    if (step == at)
+                        ::kill(::getpid(), SIGKILL);
+                });
+            return runForm();
+        });
+        EXPECT_EQ(killed.status, 98) << killed.said;   // did not end by itself
+        EXPECT_EQ(killed.said, "");
+        EXPECT_EQ(slurp(native / "NET.out") != before, kill.changed);
+        const bool noted = kill.at != std::string("settled");
+        EXPECT_EQ(fs::exists(native / "NET.OUT.FAILED"), noted);
+        EXPECT_EQ(as(other, [&] { return exports(); }), noted ? notEnded : writtenAll());
+        EXPECT_EQ(as(runner, [&] { return exports(); }), noted ? notEnded : writtenAll());
+    }
+    // The next run that ends, by either member, clears it.
+    EXPECT_EQ(runAs(members[1], true), "Tarn Successful");
+    EXPECT_EQ(as(members[0], [&] { return exports(); }), writtenAll());
+    EXPECT_EQ(runAs(members[0], true), "Tarn Successful");
+    EXPECT_EQ(as(members[1], [&] { return exports(); }), writtenAll());
     EXPECT_FALSE(fs::exists(native / "NET.OUT.FAILED"));
 }
 

@@ -3,7 +3,10 @@
 #include "project.h"
 #include "runnames.h"
 
+#include "kalmor/errors.h"
 #include "kalmor/fileset.h"
+#include "kalmor/lockwait.h"
+#include "kalmor/paths.h"
 
 #include <climits>
 #include <cmath>
@@ -267,6 +270,20 @@ bool input::settled()
     std::string reason, journal;
     if (plat::settleFileSet(folder, files, reason, &journal))
         return true;
+    // Nothing was changed: the files are whole, and no journal is to blame.
+    if (plat::lockWaitCancelled(reason)) {
+        std::string shown = folder;
+        try {
+            shown = plat::toDriveForm(std::filesystem::absolute(folder).lexically_normal().string());
+        } catch (const plat::RtError&) {
+            // Under no drive: the folder as the run names it.
+        }
+        if (shown.size() > 1 && (shown.back() == '\\' || shown.back() == '/'))
+            shown.pop_back();
+        report("input: the run was cancelled while another program changed the folder " + shown +
+               "; the input is not read");
+        return false;
+    }
     report("input: folder " + folder + ": a change of its files recorded in " +
            (journal.empty() ? plat::fileSetJournal(folder) : journal) + " cannot be finished: " + reason +
            "; the input is not read, its files may be half old, half new");

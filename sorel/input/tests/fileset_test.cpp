@@ -7,20 +7,26 @@
 #include "project.h"
 
 #include "kalmor/fileset.h"
+#include "kalmor/paths.h"
 #include "kalmor/testsupport.h"
+#include "kalmor/ui.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -142,6 +148,63 @@ TEST(input_FileSet, ARunReadsTheWholeOldOrNewSetOrRefusesNamingTheJournal)
         EXPECT_EQ(fs::exists(journal), c.journalLeft) << c.what;
         fs::permissions(dir, fs::perms::all);
     }
+}
+
+// The user's own save killed after its journal, and another program
+// holding the folder's lock when the run settles it: the user who stops
+// waiting (Cancel) is told that the run was cancelled while another program
+// changed the folder, named in drive form, and is asked once; no journal is
+// blamed and nothing changes.
+TEST(input_FileSet, ARunCancelledAtAHeldLockSaysSo)
+{
+    testsupport::ScratchDir scratch{"input-fileset"};
+    const fs::path dir = scratch.path() / "held run";
+    fs::create_directories(dir);
+    const fs::path inp = dir / "bridge.INP";
+    const std::string oldInp = bytesOf(KALMOR_RUNINPUT_DATA "/bridge.INP");
+    std::ofstream(inp, std::ios::binary) << oldInp;
+    std::ofstream(dir / "bridge.PAR", std::ios::binary) << "Itermax 5\r\n";
+    int renames = 0;
+    plat::testhook::setFileSetHook([&](int, const std::string& step) {
+        if (step.rfind("rename ", 0) == 0 && ++renames == 2)
+            throw Killed{};
+    });
+    EXPECT_THROW(plat::replaceFileSet(dir.string(), {{"bridge.INP", oldInp + "\r\n"}, {"bridge.PAR", "Itermax 7\r\n"}}),
+                 Killed);
+    plat::testhook::setFileSetHook({});
+    const std::string journal = plat::fileSetJournal(dir.string());
+    ASSERT_TRUE(fs::exists(journal));
+    std::vector<std::string> before;
+    for (const auto& e : fs::directory_iterator(dir))
+        before.push_back(e.path().filename().string() + " " + bytesOf(e.path()));
+    std::sort(before.begin(), before.end());
+
+    // Another open of the folder: its lock holds this process's too.
+    const int held = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    plat::ScriptedUi ui;
+    ui.script = {"Cancel"};
+    plat::ScopedUi scopeUi(&ui);
+    RecordingFeedback rec;
+    ScopedFeedbackHandler scope{&rec};
+    Feedback fb;
+    project p(&fb, inp.c_str());
+    input r(&p);
+    EXPECT_LT(r.get_size(), 0) << "the run read the input";
+    ::close(held);
+    const std::string shown = plat::toDriveForm(dir.string());
+    EXPECT_TRUE(rec.saw("input: the run was cancelled while another program changed the folder " + shown +
+                        "; the input is not read"));
+    EXPECT_FALSE(rec.saw(journal));
+    EXPECT_FALSE(rec.saw("half old"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Folder In Use");
+    std::vector<std::string> after;
+    for (const auto& e : fs::directory_iterator(dir))
+        after.push_back(e.path().filename().string() + " " + bytesOf(e.path()));
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
 }
 
 // Another user's journal and staged file, planted beside the user's input

@@ -9,11 +9,16 @@
 //   listing P    the file copied to the run's listing (<base>.out) at stop
 //   (in T, a backslash and n stand for a line break)
 //   log P        where "start <path>", "go <mode>" and "stop" are appended
+//   die W        the process kills itself (SIGKILL) once the listing is
+//                opened at start (W "opened") or half written at stop
+//                (W "half"), as a run killed there
 #include "Feedback.h"
 #include "runnames.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,7 +28,7 @@ namespace {
 struct Control {
     int start = 0, go = 0;
     std::vector<std::string> startMessages, goMessages, questions;
-    std::string listing, log;
+    std::string listing, log, die;
 };
 
 Control read()
@@ -46,6 +51,8 @@ Control read()
         else if (key == "ask") c.questions.push_back(value);
         else if (key == "listing") c.listing = value;
         else if (key == "log") c.log = value;
+        else if (key == "die")
+            c.die = value;
     }
     return c;
 }
@@ -74,6 +81,10 @@ extern "C" __attribute__((visibility("default"))) int sorel_start(char* path)
         return c.start;
     }
     g_path = path;
+    if (c.die == "opened") {
+        std::ofstream(runname(g_path.c_str(), ".out"), std::ios::binary).flush();
+        std::raise(SIGKILL);
+    }
     return 0;
 }
 
@@ -94,7 +105,14 @@ extern "C" __attribute__((visibility("default"))) void sorel_stop(void)
     log(c, "stop");
     if (!c.listing.empty()) {
         std::ifstream in(c.listing, std::ios::binary);
-        std::ofstream(runname(g_path.c_str(), ".out"), std::ios::binary) << in.rdbuf();
+        std::ofstream out(runname(g_path.c_str(), ".out"), std::ios::binary);
+        if (c.die == "half") {
+            const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            out << whole.substr(0, whole.size() / 2);
+            out.flush();
+            std::raise(SIGKILL);
+        }
+        out << in.rdbuf();
     }
     delete g_sink;
     g_sink = nullptr;

@@ -1,0 +1,14 @@
+// A step that waits for another program's lock on a folder (`FolderLock`)
+// asks the user after a while; one who cancels stops the step, nothing
+// changed. Whoever passes such a failure on tells it by its words.
+#pragma once
+
+#include <string>
+
+namespace plat {
+
+// Whether `reason` (an error's text) says that the user cancelled waiting
+// for another program's lock on a folder: nothing was changed then.
+bool lockWaitCancelled(const std::string& reason);
+
+} // namespace plat
