@@ -330,7 +330,7 @@ TEST_F(SharedSave, OneUsersUnfinishedSaveHoldsUpOnlyTheFilesItCovers)
         EXPECT_EQ(answer.status, 1);
         EXPECT_EQ(answer.said.rfind("file D:\\TEAM\\.kalmor-set-journal-64242: another user's file", 0), 0u)
             << answer.said;
-        EXPECT_NE(answer.said.find("an unfinished change of NET.INP, NET.ORG, NET.SUM, NET.VER by uid 64242"),
+        EXPECT_NE(answer.said.find("an unfinished change of NET.INP, NET.ORG, NET.SUM, NET.VER by second"),
                   std::string::npos)
             << answer.said;
         EXPECT_NE(answer.said.find("only that user or an administrator can finish"), std::string::npos) << answer.said;

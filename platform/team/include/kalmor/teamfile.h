@@ -15,11 +15,17 @@ namespace teamfile {
 // nobody's team.
 bool teamFolder(const struct stat& folder);
 
+// Whether the user `user` is a member of the group `group` as the group
+// database gives its members: listed in the group, or of it as his primary
+// group.
+bool memberOf(uid_t user, gid_t group);
+
 // Whether `file` (looked at itself, never through a link) in `folder` is a
 // co-worker's file of the team: another user's plain file of one name (no
 // second name elsewhere that a write in place would change too), of the
-// folder's group, which that group may write, in a team's folder whose
-// group the user belongs to.
+// folder's group, which that group may write and others may not, whose
+// owner is a member of that group, in a team's folder whose group the
+// user belongs to.
 bool teamsFile(const struct stat& folder, const struct stat& file);
 
 // teamsFile of the file at the native path `path` and its folder; false
