@@ -828,6 +828,15 @@ bool isTeamsFile(const std::string& path)
     }
 }
 
+bool isMembersFile(const std::string& path)
+{
+    try {
+        return teamfile::membersFile(toNative(path));
+    } catch (const RtError&) {
+        return false;
+    }
+}
+
 bool isUsersOwn(const std::string& path)
 {
     try {

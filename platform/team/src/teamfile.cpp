@@ -83,15 +83,26 @@ bool teamFolder(const struct stat& folder)
     return S_ISDIR(folder.st_mode) && (folder.st_mode & S_IWOTH) == 0 && (folder.st_mode & S_IWGRP) != 0;
 }
 
-bool teamsFile(const struct stat& folder, const struct stat& file)
+bool membersFile(const struct stat& folder, const struct stat& file)
 {
-    // A link is never the team's: it may lead anywhere. A file of a second
+    // A link is never a member's: it may lead anywhere. A file of a second
     // name would be changed there too by a write in place. A file others
     // may write, or one a former member still owns, would leave what the
     // team writes into it to somebody outside the team to change.
     return teamFolder(folder) && S_ISREG(file.st_mode) && file.st_nlink == 1 && file.st_uid != ::geteuid() &&
-           (file.st_mode & S_IWGRP) != 0 && (file.st_mode & S_IWOTH) == 0 && file.st_gid == folder.st_gid &&
-           inGroup(folder.st_gid) && memberOf(file.st_uid, folder.st_gid);
+           (file.st_mode & S_IWOTH) == 0 && file.st_gid == folder.st_gid && inGroup(folder.st_gid) &&
+           memberOf(file.st_uid, folder.st_gid);
+}
+
+bool teamsFile(const struct stat& folder, const struct stat& file)
+{
+    return (file.st_mode & S_IWGRP) != 0 && membersFile(folder, file);
+}
+
+bool membersFile(const std::string& path)
+{
+    struct stat folder, file;
+    return lookAt(path, folder, file) && membersFile(folder, file);
 }
 
 bool teamsFile(const std::string& path)
