@@ -564,7 +564,7 @@ void replaceSet(const std::string& folder, const std::vector<SetFile>& files, co
             throw RtError(ErrPathFileAccess);
         refuseUnreplaceable(folderStat, target);
         if (detail::readOnlyTarget(target))
-            throw RtError(ErrPermissionDenied);
+            throw RtError(ErrPermissionDenied, detail::refusedWrite(target, EACCES));
         leaves.push_back(leaf);
     }
     Change change;

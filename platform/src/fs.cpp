@@ -202,8 +202,11 @@ std::string withoutBom(std::string bytes)
 bool readOnlyTarget(const std::string& native)
 {
     // A link is replaced, so the rights of what it points to do not count.
+    // Only the user's own file is kept by its rights: another user's that
+    // he may not write (a member's umask 022) is replaced where the folder
+    // lets him, else refused naming its owner.
     struct stat st;
-    if (::lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !ownedByUser(st.st_uid))
         return false;
     return (st.st_mode & 0222) == 0 || ::access(native.c_str(), W_OK) != 0;
 }
@@ -822,6 +825,15 @@ bool isTeamsFile(const std::string& path)
 {
     try {
         return teamfile::teamsFile(toNative(path));
+    } catch (const RtError&) {
+        return false;
+    }
+}
+
+bool isMembersFile(const std::string& path)
+{
+    try {
+        return teamfile::membersFile(toNative(path));
     } catch (const RtError&) {
         return false;
     }

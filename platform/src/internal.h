@@ -35,8 +35,10 @@ inline constexpr const char* kBom = "\xEF\xBB\xBF";
 // Bytes of text without the byte-order marks before the first line.
 std::string withoutBom(std::string bytes);
 
-// True when a file that is there may not be replaced: no write permission,
-// or no write bit at all (a read-only file stays read-only even for root).
+// True when a file of the user's own that is there may not be replaced: no
+// write permission, or no write bit at all (a read-only file stays
+// read-only even for root). Another user's file is never read-only to the
+// user: it is replaced or refused by the rules of another user's file.
 bool readOnlyTarget(const std::string& native);
 
 // Whether a file owned by `owner` is the user's own: the user the program

@@ -260,8 +260,8 @@ TEST_F(OthersFiles, ARefusedWriteNamesTheFileAndWhoseItIs)
         {"his 0666 file", HisFile, 0666},
         {"his set-ID file", HisFile, 06755},
         {"his link", HisLink, 0},
-        {"the file of a user without an account", HisFile, 0644, testsupport::kSecondUser},
-        {"the link of a user without an account", HisLink, 0, testsupport::kSecondUser},
+        {"the file of a user without an account", HisFile, 0644, testsupport::kUserWithoutAccount},
+        {"the link of a user without an account", HisLink, 0, testsupport::kUserWithoutAccount},
         {"the user's read-only file", ReadOnlyOwn, 0444},
         {"a folder the user may not write to", LockedFolder, 0},
     };
@@ -318,7 +318,7 @@ TEST_F(OthersFiles, ARefusedWriteNamesTheFileAndWhoseItIs)
                 ASSERT_EQ(::lchown(path.c_str(), owner, owner), 0);
                 ASSERT_EQ(::chmod(path.c_str(), f.mode), 0);
             }
-            const std::string whose = f.owner == testsupport::kAnotherUser ? "nobody" : "uid 64242";
+            const std::string whose = f.owner == testsupport::kAnotherUser ? "nobody" : "uid 64244";
             const std::string said = testsupport::runAsThirdUser([&] {
                 const Outcome o = outcomeOf([&] { w.write(shownPath); });
                 return std::to_string(o.error) + " " + o.said;

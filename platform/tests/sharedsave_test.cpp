@@ -330,7 +330,7 @@ TEST_F(SharedSave, OneUsersUnfinishedSaveHoldsUpOnlyTheFilesItCovers)
         EXPECT_EQ(answer.status, 1);
         EXPECT_EQ(answer.said.rfind("file D:\\TEAM\\.kalmor-set-journal-64242: another user's file", 0), 0u)
             << answer.said;
-        EXPECT_NE(answer.said.find("an unfinished change of NET.INP, NET.ORG, NET.SUM, NET.VER by uid 64242"),
+        EXPECT_NE(answer.said.find("an unfinished change of NET.INP, NET.ORG, NET.SUM, NET.VER by second"),
                   std::string::npos)
             << answer.said;
         EXPECT_NE(answer.said.find("only that user or an administrator can finish"), std::string::npos) << answer.said;
@@ -358,10 +358,11 @@ struct stat statOf(const std::string& path)
     return st;
 }
 
-// A step as `uid` of the team: "done", or the refusal's number and words.
-std::string asMember(unsigned uid, const std::function<void()>& f)
+// A step as `uid` of the team with umask `mask`: "done", or the refusal's
+// number and words.
+std::string asMember(unsigned uid, const std::function<void()>& f, mode_t mask = 002)
 {
-    const auto answer = runAsUser(uid, kTeam, 002, [&](std::string& said) {
+    const auto answer = runAsUser(uid, kTeam, mask, [&](std::string& said) {
         try {
             f();
             said = "done";
@@ -885,6 +886,133 @@ TEST_F(SharedSave, HisHeldLockIsSaidAndWaitedForOrCancelled)
                                  "cancelled, nothing was changed.");
             EXPECT_EQ(snapshot(dir), before);
         }
+    }
+}
+
+// A file of the team's group in a team's folder that is still no team's:
+// a former member's 0664 file (he owns it and has left the group) and a
+// member's 0666 file (any account may change it). No writer writes into
+// it: in the sticky folder (3775) every writer is refused naming it and
+// its owner; in the group folder (2775) a whole-file writer replaces it
+// with the surveyor's own file, and the appender refuses it, whose lines
+// are not the team's to add to. His file keeps its bytes either way.
+TEST_F(TeamFolder, AFormerMembersFileOrOneOthersMayWriteIsNoTeamsFile)
+{
+    struct Owner {
+        const char* what;
+        unsigned uid;
+        mode_t mode;
+        const char* whose;
+    } owners[] = {
+        {"a former member's 0664 file", testsupport::kFormerMember, 0664, "former"},
+        {"a member's 0666 file", kAnotherUser, 0666, "nobody"},
+    };
+    for (const auto& o : owners)
+        for (const mode_t mode : {03775, 02775})
+            for (const auto& w : writers()) {
+                SCOPED_TRACE(std::string(o.what) + ", " + w.what + ", folder " + std::to_string(mode));
+                std::string shown;
+                const std::string dir = folder(mode, shown);
+                const std::string path = dir + "/NET.out";
+                shown += "\\NET.out";
+                writeBytes(path, "X 77.000 his\r\n");
+                ASSERT_EQ(::chown(path.c_str(), o.uid, kTeam), 0);
+                ASSERT_EQ(::chmod(path.c_str(), o.mode), 0);
+                // Held open: his file keeps its inode and shows what was written into it.
+                const int his = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(his, 0);
+                const std::string said = asMember(kSecondUser, [&] { w.write(shown); });
+                char bytes[64] = {};
+                EXPECT_EQ(std::string(bytes, size_t(::pread(his, bytes, sizeof bytes, 0))), "X 77.000 his\r\n");
+                struct stat held {};
+                ASSERT_EQ(::fstat(his, &held), 0);
+                ::close(his);
+                const struct stat now = statOf(path);
+                if (w.appends) {
+                    EXPECT_EQ(said, "75 file " + shown + ": another user's file (" + o.whose +
+                                        "'s), not a file of the user's own");
+                } else if (mode & S_ISVTX) {
+                    EXPECT_EQ(said, "70 file " + shown + ": another user's file (" + o.whose +
+                                        "'s): only that user or an administrator may replace it");
+                } else {
+                    EXPECT_EQ(said, "done");
+                    EXPECT_EQ(readBytes(path), "new\r\n");
+                    EXPECT_EQ(now.st_uid, kSecondUser);
+                    EXPECT_EQ(now.st_mode & 07777, 0664u);
+                    EXPECT_NE(now.st_ino, held.st_ino);
+                    expectOnly(dir, {"NET.out"});
+                    continue;
+                }
+                EXPECT_EQ(now.st_ino, held.st_ino);
+                EXPECT_EQ(now.st_uid, o.uid);
+                expectOnly(dir, {"NET.out"});
+            }
+}
+
+// A member who keeps umask 022 saves the set NET in the team's folder and
+// writes a report of fixed name; then the other member (umask 002) does
+// the same, and keeps backups of the set as the point database's update
+// does. His 0644 files are no team's: without the sticky bit the other's
+// save, backup and report replace them; with it each is refused naming
+// the file and its owner, and nothing changes. The surveyor's own
+// read-only file is refused naming it.
+TEST_F(TeamFolder, AMembersFilesOfUmask022AreReplacedWhereTheFolderAllowsElseRefusedNamingThem)
+{
+    for (const mode_t mode : {02775, 03775}) {
+        SCOPED_TRACE(mode == 03775 ? "3775" : "2775");
+        std::string shown;
+        const std::string dir = folder(mode, shown);
+        const auto saveAndReport = [&](const std::string& tag) {
+            plat::replaceFileSet(shown, netSet(tag));
+            plat::copyFileSet(shown, {{"NET.INP", "NET.IBK"}});
+            plat::writeFileAtomic(shown + "\\interplus.out", tag + " report\r\n");
+        };
+        ASSERT_EQ(asMember(
+                      kSecondUser, [&] { saveAndReport("first"); }, 022),
+                  "done");
+        for (const char* name : {"NET.INP", "NET.ORG", "NET.SUM", "NET.VER", "NET.IBK", "interplus.out"})
+            ASSERT_EQ(statOf(dir + "/" + name).st_mode & 07777, 0644u) << name;
+        const Files before = snapshot(dir);
+        if (mode & S_ISVTX) {
+            const std::string said = asMember(kAnotherUser, [&] { saveAndReport("second"); });
+            EXPECT_EQ(said, "75 file " + shown +
+                                "\\NET.INP: another user's file (second's), not a file of the user's own, "
+                                "which only its owner may replace in this folder: the change is not carried out");
+            EXPECT_EQ(asMember(kAnotherUser,
+                               [&] {
+                                   plat::copyFileSet(shown, {{"NET.INP", "NET.IBK"}});
+                               }),
+                      "75 file " + shown +
+                          "\\NET.IBK: another user's file (second's), not a file of the user's own, "
+                          "which only its owner may replace in this folder: the change is not carried out");
+            EXPECT_EQ(asMember(kAnotherUser, [&] { plat::writeFileAtomic(shown + "\\interplus.out", "x\r\n"); }),
+                      "70 file " + shown +
+                          "\\interplus.out: another user's file (second's): only that user or an "
+                          "administrator may replace it");
+            EXPECT_EQ(snapshot(dir), before);
+            continue;
+        }
+        EXPECT_EQ(asMember(kAnotherUser, [&] { saveAndReport("second"); }), "done");
+        for (const auto& [name, bytes] : netSet("second")) {
+            EXPECT_EQ(readBytes(dir + "/" + name), bytes) << name;
+            EXPECT_EQ(statOf(dir + "/" + name).st_uid, kAnotherUser) << name;
+        }
+        EXPECT_EQ(readBytes(dir + "/NET.IBK"), "second input\r\n");
+        EXPECT_EQ(readBytes(dir + "/interplus.out"), "second report\r\n");
+        // And the first member again, his umask 022 still: the other's
+        // 0664 files are the team's.
+        EXPECT_EQ(asMember(
+                      kSecondUser, [&] { saveAndReport("third"); }, 022),
+                  "done");
+        EXPECT_EQ(readBytes(dir + "/NET.INP"), "third input\r\n");
+        EXPECT_EQ(readBytes(dir + "/interplus.out"), "third report\r\n");
+        // His own read-only input is kept, and the refusal names it.
+        ASSERT_EQ(::chmod((dir + "/NET.INP").c_str(), 0444), 0);
+        ASSERT_EQ(::chown((dir + "/NET.INP").c_str(), kSecondUser, kTeam), 0);
+        EXPECT_EQ(asMember(
+                      kSecondUser, [&] { plat::replaceFileSet(shown, netSet("fourth")); }, 022),
+                  "70 file " + shown + "\\NET.INP: read-only, not written");
+        EXPECT_EQ(readBytes(dir + "/NET.INP"), "third input\r\n");
     }
 }
 

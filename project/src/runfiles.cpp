@@ -109,6 +109,19 @@ int first_error(std::FILE* f)
 
 std::string reason_of(int error) { return std::strerror(error ? error : EIO); }
 
+// Another user's file under a run's name that is not the team's (planted
+// in a run folder others may write to, a former member's, one others may
+// write, one the group may not) is none of the run's: written into, it
+// would stay his to change. It is removed, before any open that would fail
+// on his rights, so the run's file is made new in its place; where the
+// folder keeps it (a sticky folder) the output is refused and errno tells
+// why. The rules of docs/platform.md, "Another user's file" and "A team's
+// folder".
+bool replace_strangers(const char* path)
+{
+    return ::unlink(path) == 0 || errno == ENOENT;
+}
+
 } // namespace
 
 std::FILE* open_run_output(const char* path)
@@ -122,29 +135,30 @@ std::FILE* open_run_output(const char* path)
     // A team's file is opened as it stands, never created: a system that
     // guards shared folders refuses an O_CREAT open of a co-worker's file.
     const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-    int fd = teamfile::teamsFile(path) ? ::open(path, flags) : -1;
+    struct stat st {};
+    int fd = -1;
+    if (::lstat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid()) {
+        if (teamfile::teamsFile(path, st)) {
+            fd = ::open(path, flags);
+        } else if (!replace_strangers(path)) {
+            return nullptr;
+        }
+    }
     if (fd < 0)
         fd = ::open(path, flags | O_CREAT, 0666);
     if (fd < 0)
         return nullptr;
-    struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         errno = EINVAL;
         return nullptr;
     }
     if (st.st_uid != ::geteuid() && !teamfile::teamsFile(path, st)) {
-        // Another user's file under the name (planted in a run folder others
-        // may write to) is none of the run's: written into, it would stay
-        // his to change. The run's file is made new in its place; where his
-        // can not be removed (a sticky folder) the output is refused. A
-        // co-worker's file in a team's folder is the team's report, written
-        // into as the user's own. The rules of docs/platform.md, "Another
-        // user's file" and "A team's folder".
+        // Planted since the look above: made new as well.
         ::close(fd);
-        if (::unlink(path) != 0)
+        if (!replace_strangers(path))
             return nullptr;
-        fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+        fd = ::open(path, flags | O_CREAT | O_EXCL, 0666);
         if (fd < 0)
             return nullptr;
     }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -338,6 +340,178 @@ TEST(RunFilesOfATeam, EachMembersRunWritesTheReportsTheOtherLeft)
             for (const char* name : {"resect.out", "interplus.out"})
                 EXPECT_EQ(testsupport::readBytes(folder / name), std::string(name) + " of " + input + "\n");
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What a member's run of `input` in the team's folder said: its stop, and
+// for each report of fixed name the run's refusal of it. Empty when every
+// file was written.
+testsupport::StepAnswer runInTeamFolder(const fs::path& folder, unsigned uid, mode_t mask, const char* input)
+{
+    return testsupport::runAsUser(uid, testsupport::kTeamGroup, mask, [&](std::string& said) {
+        testsupport::WorkingDir cwd{folder};
+        RecordingFeedback rec;
+        ScopedFeedbackHandler scope{&rec};
+        Feedback fb;
+        project p(&fb, input);
+        p.projectalloc(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        for (const auto& m : rec.messages)
+            if (m.rfind("Program stops in ", 0) == 0)
+                said += m + ";";
+        for (const char* name : {"resect.out", "interplus.out"}) {
+            std::string path;
+            std::FILE* f = p.open_report(name, &path);
+            if (!f) {
+                said += std::string(name) + ": " + run_output_refusal(path.c_str(), errno) + ";";
+                continue;
+            }
+            std::fprintf(f, "%s of %s\n", name, input);
+            if (!p.close_output(f, path.c_str(), "justout"))
+                said += std::string(name) + " not closed;";
+        }
+        return said.empty() ? 0 : 1;
+    });
+}
+
+// A team's run folder owned by root, of the team's group, with `mode`.
+fs::path teamFolder(const testsupport::ScratchDir& dir, mode_t mode)
+{
+    const fs::path folder = dir.path() / "TEAM RUN";
+    fs::create_directories(folder);
+    EXPECT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    EXPECT_EQ(::chown(folder.c_str(), 0, testsupport::kTeamGroup), 0);
+    EXPECT_EQ(::chmod(folder.c_str(), mode), 0);
+    return folder;
+}
+
+struct Owned {
+    uid_t uid;
+    ino_t ino;
+};
+
+Owned ownerOf(const fs::path& p)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return {st.st_uid, st.st_ino};
+}
+
+// A file of the team's group under the listing's name and under each
+// report's that is still no team's: a former member's 0664 file (he owns
+// it, he is no longer in the group), a member's 0666 file (any account may
+// change it) and a member's 0644 file (his umask 022: the group may not
+// write it). The run never writes into it: in a folder without the sticky
+// bit it is replaced by the run's own file; in a sticky one the run is
+// refused naming the file and its owner, and the file keeps its bytes.
+TEST(RunFilesOfATeam, AStrangersFileUnderARunsNameIsReplacedOrRefusedNeverWrittenInto)
+{
+    struct Case {
+        const char* what;
+        unsigned owner;
+        mode_t mode;
+        const char* whose;
+    } cases[] = {
+        {"a former member's 0664 file", testsupport::kFormerMember, 0664, "former"},
+        {"a member's 0666 file", testsupport::kAnotherUser, 0666, "nobody"},
+        {"a member's 0644 file", testsupport::kAnotherUser, 0644, "nobody"},
+    };
+    const char* const names[] = {"NET.out", "resect.out", "interplus.out"};
+    for (const auto& c : cases) {
+        for (const mode_t mode : {03775, 02775}) {
+            SCOPED_TRACE(std::string(c.what) + (mode == 03775 ? " in 3775" : " in 2775"));
+            testsupport::ScratchDir dir{"kalmor-runfiles"};
+            const fs::path folder = teamFolder(dir, mode);
+            std::map<std::string, Owned> before;
+            // Held open, his files keep their inodes (none is given again)
+            // and show what was written into them.
+            std::map<std::string, int> held;
+            for (const char* name : names) {
+                testsupport::writeBytes(folder / name, "P1 1015.22998 his line\n");
+                ASSERT_EQ(::chown((folder / name).c_str(), c.owner, testsupport::kTeamGroup), 0);
+                ASSERT_EQ(::chmod((folder / name).c_str(), c.mode), 0);
+                before[name] = ownerOf(folder / name);
+                held[name] = ::open((folder / name).c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(held[name], 0);
+            }
+            const auto answer = runInTeamFolder(folder, testsupport::kSecondUser, 002, "NET.INP");
+            for (const char* name : names) {
+                char bytes[64] = {};
+                EXPECT_EQ(std::string(bytes, size_t(::pread(held[name], bytes, sizeof bytes, 0))),
+                          "P1 1015.22998 his line\n")
+                    << name;
+                ::close(held[name]);
+            }
+            const std::string his = std::string("another user's file (") + c.whose +
+                                    "'s): only that user or an administrator may replace it";
+            if (mode == 03775) {
+                EXPECT_EQ(answer.status, 1);
+                EXPECT_EQ(answer.said, "Program stops in projectalloc: cannot write NET.out: " + his +
+                                           ";resect.out: " + his + ";interplus.out: " + his + ";");
+                for (const char* name : names) {
+                    EXPECT_EQ(testsupport::readBytes(folder / name), "P1 1015.22998 his line\n") << name;
+                    EXPECT_EQ(ownerOf(folder / name).ino, before[name].ino) << name;
+                }
+                continue;
+            }
+            EXPECT_EQ(answer.status, 0) << answer.said;
+            for (const char* name : names) {
+                const Owned now = ownerOf(folder / name);
+                EXPECT_EQ(now.uid, testsupport::kSecondUser) << name;
+                EXPECT_NE(now.ino, before[name].ino) << name;
+                EXPECT_NE(testsupport::readBytes(folder / name), "P1 1015.22998 his line\n") << name;
+            }
+            EXPECT_EQ(testsupport::readBytes(folder / "resect.out"), "resect.out of NET.INP\n");
+        }
+    }
+}
+
+// A member who keeps umask 022 runs NET in the team's folder, then the
+// other member (umask 002) runs the same input, then the first again. His
+// 0644 listing and reports are no team's files: without the sticky bit the
+// other's run replaces them, and the first member's next run writes into
+// the other's 0664 ones as the team's; with it the other's run is refused
+// naming them and their owner.
+TEST(RunFilesOfATeam, AMemberWithUmask022LeavesFilesTheOtherReplacesWhereTheFolderAllows)
+{
+    const char* const names[] = {"NET.out", "resect.out", "interplus.out"};
+    for (const mode_t mode : {02775, 03775}) {
+        SCOPED_TRACE(mode == 03775 ? "3775" : "2775");
+        testsupport::ScratchDir dir{"kalmor-runfiles"};
+        const fs::path folder = teamFolder(dir, mode);
+        const auto first = runInTeamFolder(folder, testsupport::kSecondUser, 022, "NET.INP");
+        ASSERT_EQ(first.status, 0) << first.said;
+        for (const char* name : names) {
+            struct stat st {};
+            ASSERT_EQ(::stat((folder / name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0644u) << name;
+        }
+        const auto other = runInTeamFolder(folder, testsupport::kAnotherUser, 002, "NET.INP");
+        if (mode == 03775) {
+            const std::string his = "another user's file (second's): only that user or an administrator may replace it";
+            EXPECT_EQ(other.said, "Program stops in projectalloc: cannot write NET.out: " + his +
+                                      ";resect.out: " + his + ";interplus.out: " + his + ";");
+            for (const char* name : names)
+                EXPECT_EQ(ownerOf(folder / name).uid, testsupport::kSecondUser) << name;
+            continue;
+        }
+        ASSERT_EQ(other.status, 0) << other.said;
+        std::map<std::string, Owned> others;
+        for (const char* name : names) {
+            others[name] = ownerOf(folder / name);
+            EXPECT_EQ(others[name].uid, testsupport::kAnotherUser) << name;
+        }
+        const auto again = runInTeamFolder(folder, testsupport::kSecondUser, 022, "NET.INP");
+        EXPECT_EQ(again.status, 0) << again.said;
+        for (const char* name : names) {
+            const Owned now = ownerOf(folder / name);
+            EXPECT_EQ(now.uid, testsupport::kAnotherUser) << name;
+            EXPECT_EQ(now.ino, others[name].ino) << name;
+        }
+        EXPECT_EQ(testsupport::readBytes(folder / "interplus.out"), "interplus.out of NET.INP\n");
     }
 }
 

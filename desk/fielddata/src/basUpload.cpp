@@ -53,8 +53,9 @@ void reached(const std::string& step)
 // (a name left behind, a list planted by someone else), is a plain upload:
 // refused as "already exists", or appended. Anyone who can read a source
 // can compute its line, so only a list of the user's own counts, or in a
-// team's folder the team's list a co-worker wrote: another user's (planted
-// in a folder everybody may write to) is read as no list.
+// team's folder the list a co-worker wrote (his umask 022 too, which the
+// next write replaces): another user's (planted in a folder everybody may
+// write to, a former member's) is read as no list.
 const char* const kUnfinishedList = ".kalmor-uploading";
 
 // The lines of one of the upload's hidden lists; none where it is missing,
@@ -62,7 +63,7 @@ const char* const kUnfinishedList = ".kalmor-uploading";
 std::vector<std::string> hiddenList(const std::string& file)
 {
     try {
-        if (plat::isFile(file) && (plat::isUsersOwn(file) || plat::isTeamsFile(file)))
+        if (plat::isFile(file) && (plat::isUsersOwn(file) || plat::isMembersFile(file)))
             return plat::readLines(file);
     } catch (const plat::RtError&) {
     }

@@ -863,6 +863,86 @@ TEST_F(UploadRules, TeamMembersUploadIntoOneSurveyEachAfterTheOther)
     }
 }
 
+// A member who keeps umask 022 (Debian's default) makes the survey index,
+// uploads a field file and a file of the appending kind; then the other
+// member (umask 002) uploads into the same survey from the same download
+// folder, then the first again. The first member's 0644 index, data file
+// and lists are his, the team's to read only. Without the sticky bit
+// (2775) the other's upload replaces them, his lines kept, and every
+// upload is done; with it (3775) the other's upload is refused naming the
+// index and its owner, and nothing of the first member's changes.
+TEST_F(UploadRules, AMemberOfUmask022LeavesASurveyTheOtherUploadsIntoWhereTheFolderAllows)
+{
+    const unsigned surveyor = testsupport::kSecondUser, coworker = testsupport::kAnotherUser;
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    for (const mode_t mode : {02775, 03775}) {
+        SCOPED_TRACE(mode == 03775 ? "3775" : "2775");
+        for (const fs::path& dir : {fromDir, toDir}) {
+            for (const auto& e : fs::directory_iterator(dir))
+                fs::remove(e.path());
+            ASSERT_EQ(::chown(dir.c_str(), 0, testsupport::kTeamGroup), 0);
+            ASSERT_EQ(::chmod(dir.c_str(), mode), 0);
+        }
+        // A member's step: "uploaded" or "not uploaded" and what was shown.
+        const auto as = [&](unsigned uid, mode_t mask, const std::function<bool()>& step) {
+            const auto answer = testsupport::runAsUser(uid, testsupport::kTeamGroup, mask, [&](std::string& said) {
+                ui.shown.clear();
+                ui.script = {"OK", "OK", "OK"};
+                said = step() ? "uploaded" : "not uploaded";
+                for (const auto& shown : ui.shown)
+                    said += "\n" + shown.title + ": " + shown.text;
+                return 0;
+            });
+            EXPECT_EQ(answer.status, 0);
+            return answer.said;
+        };
+        const auto uploadAs = [&](unsigned uid, mode_t mask, const std::string& name, const std::string& bytes) {
+            return as(uid, mask, [&] {
+                plat::writeFileAtomic(from + name, bytes);
+                return upload(name);
+            });
+        };
+        ASSERT_EQ(as(surveyor, 022, [&] { return WriteSrvNew(to, "SRV001.IDX"), true; }), "uploaded");
+        EXPECT_EQ(uploadAs(surveyor, 022, "S1.DIR", "S1\r\n"), "uploaded");
+        EXPECT_EQ(uploadAs(surveyor, 022, "T.TC2", "K1 1015.22998\r\n"), "uploaded");
+        for (const fs::path& p : {toDir / "SRV001.IDX", toDir / "T.TC2", fromDir / ".kalmor-uploaded"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
+            EXPECT_EQ(st.st_mode & 0777, 0644u) << p;
+        }
+        const std::string idxBefore = slurp(toDir / "SRV001.IDX");
+        const std::string said = uploadAs(coworker, 002, "C1.DIR", "C1\r\n");
+        if (mode == 03775) {
+            EXPECT_EQ(said.rfind("not uploaded", 0), 0u) << said;
+            EXPECT_NE(said.find("SRV001.IDX: another user's file (second's)"), std::string::npos) << said;
+            EXPECT_EQ(slurp(toDir / "SRV001.IDX"), idxBefore);
+            EXPECT_EQ(slurp(toDir / "T.TC2"), "K1 1015.22998\r\n");
+            continue;
+        }
+        EXPECT_EQ(said, "uploaded");
+        EXPECT_EQ(uploadAs(coworker, 002, "T.TC2", "K2 12.00010\r\n"), "uploaded");
+        EXPECT_EQ(slurp(toDir / "T.TC2"), "K1 1015.22998\r\nK2 12.00010\r\n");
+        EXPECT_EQ(uploadAs(surveyor, 022, "S2.DIR", "S2\r\n"), "uploaded");
+        const auto idx = entries(toDir / "SRV001.IDX");
+        for (const auto& [base, ext, n] : {std::tuple{"S1", "DIR", 1}, std::tuple{"C1", "DIR", 1},
+                                           std::tuple{"S2", "DIR", 1}, std::tuple{"T", "TC2", 2}})
+            EXPECT_EQ(std::count(idx.begin(), idx.end(), entry(base, ext)), n) << base << "." << ext;
+        EXPECT_EQ(idx.size(), 5u);
+        for (const char* name : {"S1.DIR", "C1.DIR", "S2.DIR"})
+            EXPECT_EQ(slurp(toDir / name), std::string(name).substr(0, 2) + "\r\n") << name;
+        // Delete 999 of either member finds every source the uploads renamed.
+        const std::vector<std::string> renamed = {"C1.999", "S1.999", "S2.999", "T.998", "T.999"};
+        for (const auto& [uid, mask] : {std::pair{surveyor, mode_t(022)}, std::pair{coworker, mode_t(002)}})
+            EXPECT_EQ(as(uid, mask,
+                         [&] {
+                             auto names = desk::UploadRenamedFiles(from);
+                             std::sort(names.begin(), names.end());
+                             return names == renamed;
+                         }),
+                      "uploaded");
+    }
+}
+
 // The list of renamed sources that Delete 999 deletes, planted by another
 // user in a download folder everybody may write to and naming the user's
 // own files: it is read as no list, and nothing of the user's is deleted.

@@ -106,6 +106,14 @@ bool isUsersOwn(const std::string& path);
 // (docs/platform.md, "A team's folder"). False when nothing is there.
 bool isTeamsFile(const std::string& path);
 
+// Whether the file at `path` (never followed) is a co-worker's file in a
+// team's folder, whether or not the group may write it: another user's
+// plain file of the folder's group that others may not write, whose owner
+// is a member of the group, the user being of it too. His lines there are
+// the team's to keep, though his umask 022 may leave the file for the
+// user to replace rather than write.
+bool isMembersFile(const std::string& path);
+
 // The words of a write of the file at `path` (drive form or native) that the
 // system refused with errno `err`, naming the file as the user knows it
 // (drive form) and why: another user's file or link in its place, which in

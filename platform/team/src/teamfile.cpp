@@ -1,7 +1,10 @@
 #include "kalmor/teamfile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <vector>
@@ -25,6 +28,23 @@ bool inGroup(gid_t gid)
     return false;
 }
 
+// Looks a record of the user or group database up, growing the buffer
+// while the record does not fit. False when there is none.
+template <typename Record, typename Key, typename Lookup>
+bool lookUp(Lookup lookup, Key key, Record& record, std::vector<char>& buf)
+{
+    buf.resize(16384);
+    for (;;) {
+        Record* found = nullptr;
+        const int err = lookup(key, &record, buf.data(), buf.size(), &found);
+        if (err == ERANGE && buf.size() < (size_t(1) << 24)) {
+            buf.resize(buf.size() * 2);
+            continue;
+        }
+        return err == 0 && found;
+    }
+}
+
 std::string folderOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
@@ -40,17 +60,49 @@ bool lookAt(const std::string& path, struct stat& folder, struct stat& file)
 
 } // namespace
 
+bool memberOf(uid_t user, gid_t group)
+{
+    struct passwd pw;
+    std::vector<char> userBuf;
+    if (!lookUp(::getpwuid_r, user, pw, userBuf))
+        return false;
+    if (pw.pw_gid == group)
+        return true;
+    struct group gr;
+    std::vector<char> groupBuf;
+    if (!lookUp(::getgrgid_r, group, gr, groupBuf) || !gr.gr_mem)
+        return false;
+    for (char** name = gr.gr_mem; *name; ++name)
+        if (std::strcmp(*name, pw.pw_name) == 0)
+            return true;
+    return false;
+}
+
 bool teamFolder(const struct stat& folder)
 {
     return S_ISDIR(folder.st_mode) && (folder.st_mode & S_IWOTH) == 0 && (folder.st_mode & S_IWGRP) != 0;
 }
 
+bool membersFile(const struct stat& folder, const struct stat& file)
+{
+    // A link is never a member's: it may lead anywhere. A file of a second
+    // name would be changed there too by a write in place. A file others
+    // may write, or one a former member still owns, would leave what the
+    // team writes into it to somebody outside the team to change.
+    return teamFolder(folder) && S_ISREG(file.st_mode) && file.st_nlink == 1 && file.st_uid != ::geteuid() &&
+           (file.st_mode & S_IWOTH) == 0 && file.st_gid == folder.st_gid && inGroup(folder.st_gid) &&
+           memberOf(file.st_uid, folder.st_gid);
+}
+
 bool teamsFile(const struct stat& folder, const struct stat& file)
 {
-    // A link is never the team's: it may lead anywhere. A file of a second
-    // name would be changed there too by a write in place.
-    return teamFolder(folder) && S_ISREG(file.st_mode) && file.st_nlink == 1 && file.st_uid != ::geteuid() &&
-           (file.st_mode & S_IWGRP) != 0 && file.st_gid == folder.st_gid && inGroup(folder.st_gid);
+    return (file.st_mode & S_IWGRP) != 0 && membersFile(folder, file);
+}
+
+bool membersFile(const std::string& path)
+{
+    struct stat folder, file;
+    return lookAt(path, folder, file) && membersFile(folder, file);
 }
 
 bool teamsFile(const std::string& path)

@@ -312,7 +312,7 @@ TEST(input_FileSet, AnotherUsersUnfinishedSaveHoldsUpOnlyItsOwnFiles)
                                 (dir / ".kalmor-set-journal-64242").string() + " cannot be finished: "),
               std::string::npos)
         << refused.said;
-    EXPECT_NE(refused.said.find("by uid 64242, which only that user or an administrator can finish"), std::string::npos)
+    EXPECT_NE(refused.said.find("by second, which only that user or an administrator can finish"), std::string::npos)
         << refused.said;
     EXPECT_EQ(bytesOf(dir / "bridge.PAR"), "Itermax 5\r\n");
     EXPECT_EQ(run(testsupport::kSecondUser, "bridge").status, NewSet);

@@ -15,11 +15,25 @@ namespace teamfile {
 // nobody's team.
 bool teamFolder(const struct stat& folder);
 
+// Whether the user `user` is a member of the group `group` as the group
+// database gives its members: listed in the group, or of it as his primary
+// group.
+bool memberOf(uid_t user, gid_t group);
+
 // Whether `file` (looked at itself, never through a link) in `folder` is a
-// co-worker's file of the team: another user's plain file of one name (no
-// second name elsewhere that a write in place would change too), of the
-// folder's group, which that group may write, in a team's folder whose
-// group the user belongs to.
+// co-worker's file: another user's plain file of one name (no second name
+// elsewhere that a write in place would change too), of the folder's
+// group, which others may not write, whose owner is a member of that
+// group, in a team's folder whose group the user belongs to. Whether the
+// group may write it is left open: a member of umask 022 leaves his files
+// to the others to read only.
+bool membersFile(const struct stat& folder, const struct stat& file);
+// membersFile of the file at the native path `path` and its folder.
+bool membersFile(const std::string& path);
+
+// Whether `file` in `folder` is a co-worker's file of the team, which the
+// user writes as his own: a member's file (membersFile) that the group
+// may write.
 bool teamsFile(const struct stat& folder, const struct stat& file);
 
 // teamsFile of the file at the native path `path` and its folder; false

@@ -24,7 +24,11 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +58,73 @@ inline constexpr unsigned kAnotherUser = 65534;
 // file, so a step run as root proves nothing of the user's).
 inline constexpr unsigned kSecondUser = 64242;
 
+// The user a step runs as beside kAnotherUser's files: a third one, not
+// root (root may rename over anybody's file in a sticky folder).
+inline constexpr unsigned kThirdUser = 65533;
+
+// The team's group of the shared-folder tests, and a user who has left it
+// but still owns files of it (his last runs' listings and reports).
+inline constexpr unsigned kTeamGroup = 64300;
+inline constexpr unsigned kFormerMember = 64243;
+
+// A user of no account at all: the user database names him nowhere.
+inline constexpr unsigned kUserWithoutAccount = 64244;
+
+// The accounts of the shared-folder tests as the user and group database
+// gives them to a step run as another user: the team's members are
+// kAnotherUser and kSecondUser, listed in the group, and kThirdUser, of it
+// as his primary group; kFormerMember is in neither.
+inline const char* const kTestAccounts = "second:x:64242:64242::/nonexistent:/usr/sbin/nologin\n"
+                                         "third:x:65533:64300::/nonexistent:/usr/sbin/nologin\n"
+                                         "former:x:64243:64243::/nonexistent:/usr/sbin/nologin\n";
+inline std::string testGroups()
+{
+    const ::passwd* another = ::getpwuid(kAnotherUser);
+    return "team:x:64300:" + std::string(another ? another->pw_name : "nobody") + ",second\nformer:x:64243:\n";
+}
+
+namespace detail {
+
+// Lays `path` (/etc/passwd, /etc/group) out again in this process's own
+// view of the mounts with `extra` lines added: a copy, bound over it and
+// unlinked, which nobody outside the process sees.
+inline bool withLines(const char* path, const std::string& extra)
+{
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (!bytes.empty() && bytes.back() != '\n')
+        bytes += '\n';
+    bytes += extra;
+    std::string copy = (fs::temp_directory_path() / "kalmor-accounts-XXXXXX").string();
+    const int fd = ::mkstemp(copy.data());
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, 0644) == 0;
+    for (size_t off = 0; ok && off < bytes.size();) {
+        const ::ssize_t w = ::write(fd, bytes.data() + off, bytes.size() - off);
+        ok = w > 0;
+        off += ok ? size_t(w) : 0;
+    }
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::mount(copy.c_str(), path, nullptr, MS_BIND, nullptr) == 0;
+    ::unlink(copy.c_str());
+    return ok;
+}
+
+// Gives this process (a child about to become another user) a view of the
+// mounts of its own in which the database holds the test accounts. The
+// view is made private first, so nothing of it reaches the machine's.
+inline bool useTestAccounts()
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           withLines("/etc/passwd", kTestAccounts) && withLines("/etc/group", testGroups());
+}
+
+} // namespace detail
+
 // What a step run as another user answered: its exit status (98 when it
 // did not end by itself) and the words it handed back.
 struct StepAnswer {
@@ -62,8 +133,9 @@ struct StepAnswer {
 };
 
 // Runs `step` in a child process as user `uid` with `gid` as its one group
-// and `mask` as its umask; `step` returns the exit status and may set the
-// words handed back. Only root may become another user: without it the
+// and `mask` as its umask, the database holding the test accounts
+// (kTestAccounts, testGroups()); `step` returns the exit status and may set
+// the words handed back. Only root may become another user: without it the
 // test fails, saying why.
 inline StepAnswer runAsUser(unsigned uid, unsigned gid, ::mode_t mask, const std::function<int(std::string&)>& step)
 {
@@ -81,6 +153,8 @@ inline StepAnswer runAsUser(unsigned uid, unsigned gid, ::mode_t mask, const std
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(words[0]);
+        if (!detail::useTestAccounts())
+            ::_exit(96);
         const ::gid_t group = gid;
         if (::setgroups(1, &group) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
             ::_exit(99);
@@ -115,6 +189,9 @@ inline StepAnswer runAsUser(unsigned uid, unsigned gid, ::mode_t mask, const std
     answer.status = WIFEXITED(status) ? WEXITSTATUS(status) : 98;
     if (answer.status == 99)
         ADD_FAILURE() << "can not become user " << uid << " (group " << gid << ")";
+    if (answer.status == 96)
+        ADD_FAILURE() << "can not give the step as user " << uid
+                      << " the test accounts: a view of the mounts of its own takes root";
     return answer;
 }
 
@@ -153,10 +230,6 @@ inline void writeBytes(const fs::path& p, const std::string& bytes)
     ADD_FAILURE() << "can not give " << p << " the rights " << std::oct << mode << ": " << std::strerror(errno);
     return false;
 }
-
-// The user a step runs as beside kAnotherUser's files: a third one, not
-// root (root may rename over anybody's file in a sticky folder).
-inline constexpr unsigned kThirdUser = 65533;
 
 // Runs `step` in a child process as kThirdUser and returns what it returned
 // (its words, a refusal's say). Only root may become another user: without
