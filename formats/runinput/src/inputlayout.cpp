@@ -134,7 +134,7 @@ std::string layLine(const LineLayout& layout, std::initializer_list<Value> value
             }
         }
         if (f.last > 0)
-            textrules::placeApart(line, f.last - static_cast<int>(text.size()) + 1, text);
+            textrules::placeApart(line, std::max(f.last - static_cast<int>(text.size()) + 1, f.earliest), text);
         else if (f.column > 0)
             textrules::placeApart(line, f.column, text);
         else
@@ -182,7 +182,10 @@ constexpr Field number(int column, int width, int decimals = 5) { return {column
 // often far below the fifth decimal.
 constexpr Field sigma(int column, int width) { return {column, width, 5, nullptr, 0, 8}; }
 constexpr Field literal(const char* s) { return {0, 0, -1, s}; }
-constexpr Field endingAt(int last) { return {0, 0, 5, nullptr, last}; }
+constexpr Field endingAt(int last, int earliest = 0) { return {0, 0, 5, nullptr, last, 0, earliest}; }
+// The run's reader takes the name of an entry or a fixed line from columns
+// 1 to 8 and its numbers from column 9 on.
+constexpr int kNumbersFrom = 9;
 
 LineLayout binary(std::vector<Field> fields) { return {std::move(fields), Rounding::Binary}; }
 
@@ -204,7 +207,7 @@ const Dialect& capture()
     "   T",
     {{text(1), text(11), number(20, 13), number(35, 10)}},
     {{text(1), text(11), number(21, 9), number(32, 9), sigma(42, 7), sigma(49, 8)}},
-    {{text(1), endingAt(20), endingAt(32), endingAt(44), number(0, 8), number(0, 8), number(0, 8)}},
+    {{text(1), endingAt(20, kNumbersFrom), endingAt(32), endingAt(44), number(0, 8), number(0, 8), number(0, 8)}},
     };
     return d;
 }
@@ -219,8 +222,10 @@ const Dialect& simulation()
     "Object Points",
     "Distances",
     "Height Differences",
-    binary({text(0, 8), number(0, 14), number(0, 14), number(0, 14), literal("   "), number(0, 9), number(0, 9),
-            number(0, 9)}),
+    // A negative 7-digit value fills its 14 columns: after a name of 8
+    // characters it keeps one blank, so the name stays whole.
+    binary({text(0, 8), number(kNumbersFrom, 14), number(0, 14), number(0, 14), literal("   "), number(0, 9),
+            number(0, 9), number(0, 9)}),
     "               1.00E+04      1.00E+04      1.00E+04    1.0E-01  1.0E-01  1.0E-01",
     binary({text(0, 8), number(0, 15), number(0, 15), number(0, 15)}),
     kPointSigmas,
@@ -297,6 +302,22 @@ std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
 std::string fixedLine(const Dialect& d, const Fixed& f)
 {
     return layLine(d.fixed, {f.name, f.x[0], f.x[1], f.x[2], f.mark[0], f.mark[1], f.mark[2]});
+}
+
+std::optional<int> fixedFieldBeyond(const Dialect& d, const Fixed& f)
+{
+    const double values[6] = {f.x[0], f.x[1], f.x[2], f.mark[0], f.mark[1], f.mark[2]};
+    int k = 0;
+    for (const Field& field : d.fixed.fields) {
+        if (field.literal || field.decimals < 0)
+            continue;
+        double read = 0;
+        if (k < 6 && !(textrules::wholeNumber(fine(values[k], field, d.fixed.rounding), read) &&
+                       std::fabs(read) < kLargestValue))
+            return k;
+        ++k;
+    }
+    return std::nullopt;
 }
 
 std::string joinLines(const std::vector<std::string>& lines)
