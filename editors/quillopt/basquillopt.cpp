@@ -149,16 +149,16 @@ std::vector<FixedOfList> fixedRecords(const Lists& lists)
     for (const DatumStationEntry& s : lists.Stations) {
         if (!anyOf(s))
             continue;
-        out.push_back({fixedRecord(s.Name, s.Z, s.X, s.Y, s.Flag[kZ], s.Flag[kX], s.Flag[kY]), "station",
-                       {"Z", "X", "Y"}});
+        out.push_back(
+            {fixedRecord(s.Name, s.Z, s.X, s.Y, s.Flag[kZ], s.Flag[kX], s.Flag[kY]), "station", {"Z", "X", "Y"}});
         out.push_back({fixedRecord(s.Name, s.Yaw, s.Pitch, s.Roll, s.Flag[kRoll], s.Flag[kPitch], s.Flag[kYaw]),
                        "station",
                        {"Yaw", "Pitch", "Roll"}});
     }
     for (const DatumPointEntry& p : lists.Points)
         if (anyOf(p))
-            out.push_back({fixedRecord(p.Name, p.Z, p.X, p.Y, p.Flag[kZ], p.Flag[kX], p.Flag[kY]), "point",
-                           {"Z", "X", "Y"}});
+            out.push_back(
+                {fixedRecord(p.Name, p.Z, p.X, p.Y, p.Flag[kZ], p.Flag[kX], p.Flag[kY]), "point", {"Z", "X", "Y"}});
     return out;
 }
 
@@ -231,8 +231,7 @@ std::string ValueNoFixedLineHolds(const Lists& lists)
         return std::string("The ") + x.columns[*k % 3] + " value of " + x.kind + " " + x.record.name + " (" +
                inputlayout::fixed(value, 5, inputlayout::Rounding::Decimal) +
                ") cannot be held in the input file's fixed line: the adjustment reads values below " +
-               inputlayout::fixed(inputlayout::kLargestValue, 0, inputlayout::Rounding::Decimal) +
-               " in magnitude.";
+               inputlayout::fixed(inputlayout::kLargestValue, 0, inputlayout::Rounding::Decimal) + " in magnitude.";
     }
     return {};
 }

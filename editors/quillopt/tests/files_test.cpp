@@ -876,7 +876,7 @@ TEST_F(Files, AFileFixingAPointWithoutCoordinatesIsShownAndRefusedByOk)
 TEST_F(Files, OkRefusesAValueNoFixedLineCanHold)
 {
     struct Case {
-        const char* p1;   // the point entry of P1
+        const char* p1;        // the point entry of P1
         const char* refused;   // what the box says; null: written
     } cases[] = {
         {"P1      99999999.999996     -250.00000       11.00000",

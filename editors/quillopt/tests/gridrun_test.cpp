@@ -29,8 +29,8 @@ namespace il = inputlayout;
 namespace {
 
 constexpr double kRho = 200.0 / std::numbers::pi;   // gons in a radian
-constexpr double kDistanceSigma = 0.0002;            // metres
-constexpr double kAngleSigma = 0.0003;               // gons
+constexpr double kDistanceSigma = 0.0002;           // metres
+constexpr double kAngleSigma = 0.0003;              // gons
 
 struct Place {
     const char* name;
@@ -72,7 +72,9 @@ T direction(T dx, T dy)
 // measures every point, true values with seeded noise of their sigmas.
 std::vector<std::string> networkLines(const Network& n)
 {
-    auto at = [&](const Place& p) { return std::array<double, 3>{n.origin[0] + p.x, n.origin[1] + p.y, n.origin[2] + p.z}; };
+    auto at = [&](const Place& p) {
+        return std::array<double, 3>{n.origin[0] + p.x, n.origin[1] + p.y, n.origin[2] + p.z};
+    };
     il::InputRecords r;
     r.header = {"Grid", n.what, "12/15/2026 10:00:00", 0};
     for (const Place& s : kStations)
@@ -154,8 +156,10 @@ Reference adjust(const runinput::InputFile& f)
                 v += 2 * std::numbers::pi_v<long double>;
             const long double ps = kRho / o.sdirection, pz = kRho / o.szenith;
             out.push_back({o.to, v, {dy / q2, -dx / q2, 0}, ps * ps});
-            out.push_back(
-                {o.to, o.zenith / kRho - std::atan2(q, dz), {dz * dx / (q * r2), dz * dy / (q * r2), -q / r2}, pz * pz});
+            out.push_back({o.to,
+                           o.zenith / kRho - std::atan2(q, dz),
+                           {dz * dx / (q * r2), dz * dy / (q * r2), -q / r2},
+                           pz * pz});
         }
         return out;
     };
@@ -305,8 +309,10 @@ TEST_F(GridRun, ControlFixedInTheEditorIsHeldByTheRun)
 // posteriori 1.077277), which an independent least squares gives.
 TEST_F(GridRun, TheBuildersGridNetworkIsHeldAfterFixed)
 {
-    testsupport::writeBytes(native("GLEIS.INP"), testsupport::readBytes(std::string(KALMOR_TEST_DATA) + "/grid/GLEIS.INP"));
-    testsupport::writeBytes(native("GLEIS.PAR"), testsupport::readBytes(std::string(KALMOR_TEST_DATA) + "/grid/GLEIS.PAR"));
+    testsupport::writeBytes(native("GLEIS.INP"),
+                            testsupport::readBytes(std::string(KALMOR_TEST_DATA) + "/grid/GLEIS.INP"));
+    testsupport::writeBytes(native("GLEIS.PAR"),
+                            testsupport::readBytes(std::string(KALMOR_TEST_DATA) + "/grid/GLEIS.PAR"));
     const runinput::InputFile built = runinput::readInputFile(native("GLEIS.INP").string());
     frmquilloptState f;
     f.Form_Load(Folder + "GLEIS.INP");

@@ -182,10 +182,7 @@ constexpr Field number(int column, int width, int decimals = 5) { return {column
 // often far below the fifth decimal.
 constexpr Field sigma(int column, int width) { return {column, width, 5, nullptr, 0, 8}; }
 constexpr Field literal(const char* s) { return {0, 0, -1, s}; }
-constexpr Field endingAt(int last, int earliest = 0) { return {0, 0, 5, nullptr, last, 0, earliest}; }
-// The run's reader takes the name of an entry or a fixed line from columns
-// 1 to 8 and its numbers from column 9 on.
-constexpr int kNumbersFrom = 9;
+constexpr Field endingAt(int last) { return {0, 0, 5, nullptr, last}; }
 
 LineLayout binary(std::vector<Field> fields) { return {std::move(fields), Rounding::Binary}; }
 
@@ -207,7 +204,7 @@ const Dialect& capture()
     "   T",
     {{text(1), text(11), number(20, 13), number(35, 10)}},
     {{text(1), text(11), number(21, 9), number(32, 9), sigma(42, 7), sigma(49, 8)}},
-    {{text(1), endingAt(20, kNumbersFrom), endingAt(32), endingAt(44), number(0, 8), number(0, 8), number(0, 8)}},
+    {{text(1), endingAt(20), endingAt(32), endingAt(44), number(0, 8), number(0, 8), number(0, 8)}},
     };
     return d;
 }
@@ -222,10 +219,8 @@ const Dialect& simulation()
     "Object Points",
     "Distances",
     "Height Differences",
-    // A negative 7-digit value fills its 14 columns: after a name of 8
-    // characters it keeps one blank, so the name stays whole.
-    binary({text(0, 8), number(kNumbersFrom, 14), number(0, 14), number(0, 14), literal("   "), number(0, 9),
-            number(0, 9), number(0, 9)}),
+    binary({text(0, 8), number(0, 14), number(0, 14), number(0, 14), literal("   "), number(0, 9), number(0, 9),
+            number(0, 9)}),
     "               1.00E+04      1.00E+04      1.00E+04    1.0E-01  1.0E-01  1.0E-01",
     binary({text(0, 8), number(0, 15), number(0, 15), number(0, 15)}),
     kPointSigmas,
@@ -250,6 +245,34 @@ namespace {
 
 bool carriesOrientation(const Dialect& d) { return d.station.fields.size() > 4; }
 
+// The run's reader takes the name of an entry or a fixed line from columns
+// 1 to 8 and its numbers from column 9 on.
+constexpr int kNumbersFrom = 9;
+
+// `layout` (a name, then numbers) with its first number never starting
+// inside the name's columns, whatever the dialect's widths: a national
+// grid's value of 13 or 14 characters would otherwise end in its column
+// (or run on from the name) only by reaching into them, and the run would
+// read a name that is none. A value that fits keeps its place.
+LineLayout namesKeptWhole(LineLayout layout)
+{
+    for (Field& f : layout.fields) {
+        if (f.literal || f.decimals < 0)
+            continue;
+        if (f.last > 0)
+            f.earliest = std::max(f.earliest, kNumbersFrom);
+        else
+            f.column = std::max(f.column, kNumbersFrom);
+        break;
+    }
+    return layout;
+}
+
+std::string fixedLine(const LineLayout& layout, const Fixed& f)
+{
+    return layLine(layout, {f.name, f.x[0], f.x[1], f.x[2], f.mark[0], f.mark[1], f.mark[2]});
+}
+
 void pointLines(std::vector<std::string>& out, const LineLayout& layout, const char* sigmas, const Point& p,
                 bool orientation)
 {
@@ -268,14 +291,16 @@ void pointLines(std::vector<std::string>& out, const LineLayout& layout, const c
 
 std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
 {
+    const LineLayout station = namesKeptWhole(d.station), point = namesKeptWhole(d.point),
+                     fixed = namesKeptWhole(d.fixed);
     std::vector<std::string> out = d.header(r.header);
     out.push_back(d.stations);
     for (const Point& s : r.stations)
-        pointLines(out, d.station, d.stationSigmas, s, carriesOrientation(d));
+        pointLines(out, station, d.stationSigmas, s, carriesOrientation(d));
     out.push_back(kEnd);
     out.push_back(d.points);
     for (const Point& p : r.points)
-        pointLines(out, d.point, d.pointSigmas, p, false);
+        pointLines(out, point, d.pointSigmas, p, false);
     out.push_back(kEnd);
     out.push_back(d.distances);
     for (const Distance& x : r.distances)
@@ -294,14 +319,14 @@ std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
     out.push_back(kControl);
     out.push_back(kFixed);
     for (const Fixed& f : r.fixed)
-        out.push_back(!f.asRead.empty() ? f.asRead : fixedLine(d, f));
+        out.push_back(!f.asRead.empty() ? f.asRead : fixedLine(fixed, f));
     out.insert(out.end(), {kEnd, kPairs, kEnd});
     return out;
 }
 
 std::string fixedLine(const Dialect& d, const Fixed& f)
 {
-    return layLine(d.fixed, {f.name, f.x[0], f.x[1], f.x[2], f.mark[0], f.mark[1], f.mark[2]});
+    return fixedLine(namesKeptWhole(d.fixed), f);
 }
 
 std::optional<int> fixedFieldBeyond(const Dialect& d, const Fixed& f)
