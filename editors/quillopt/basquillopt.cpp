@@ -117,14 +117,6 @@ bool isLine(const std::string& line, const char* text)
     return a != std::string::npos && plat::upper(line.substr(a, b - a + 1)) == plat::upper(text);
 }
 
-// A fixed line in the input-file layouts: a flag on holds its value (mark
-// 0), off leaves it free.
-std::string fixedLine(const std::string& name, double a, double b, double c, bool m1, bool m2, bool m3)
-{
-    auto mark = [](bool fixed) { return fixed ? 0.0 : inputlayout::kFreeMark; };
-    return inputlayout::fixedLine(inputlayout::capture(), {name, {a, b, c}, {mark(m1), mark(m2), mark(m3)}, {}});
-}
-
 bool anyOf(const DatumStationEntry& s)
 {
     for (bool f : s.Flag)
@@ -134,6 +126,41 @@ bool anyOf(const DatumStationEntry& s)
 }
 
 bool anyOf(const DatumPointEntry& p) { return p.Flag[kZ] || p.Flag[kX] || p.Flag[kY]; }
+
+// A fixed line's record: a flag on holds its value (mark 0), off leaves it
+// free.
+inputlayout::Fixed fixedRecord(const std::string& name, double a, double b, double c, bool m1, bool m2, bool m3)
+{
+    auto mark = [](bool fixed) { return fixed ? 0.0 : inputlayout::kFreeMark; };
+    return {name, {a, b, c}, {mark(m1), mark(m2), mark(m3)}, {}};
+}
+
+// The fixed lines' records the lists give, each with the grid columns of
+// its three values, in the order the section is written.
+struct FixedOfList {
+    inputlayout::Fixed record;
+    const char* kind;
+    const char* columns[3];
+};
+
+std::vector<FixedOfList> fixedRecords(const Lists& lists)
+{
+    std::vector<FixedOfList> out;
+    for (const DatumStationEntry& s : lists.Stations) {
+        if (!anyOf(s))
+            continue;
+        out.push_back(
+            {fixedRecord(s.Name, s.Z, s.X, s.Y, s.Flag[kZ], s.Flag[kX], s.Flag[kY]), "station", {"Z", "X", "Y"}});
+        out.push_back({fixedRecord(s.Name, s.Yaw, s.Pitch, s.Roll, s.Flag[kRoll], s.Flag[kPitch], s.Flag[kYaw]),
+                       "station",
+                       {"Yaw", "Pitch", "Roll"}});
+    }
+    for (const DatumPointEntry& p : lists.Points)
+        if (anyOf(p))
+            out.push_back(
+                {fixedRecord(p.Name, p.Z, p.X, p.Y, p.Flag[kZ], p.Flag[kX], p.Flag[kY]), "point", {"Z", "X", "Y"}});
+    return out;
+}
 
 void exclamation(const std::string& text, const std::string& title)
 {
@@ -194,6 +221,21 @@ std::vector<std::string> FixedWithoutValues(const Lists& lists)
 
 std::vector<std::string> FreeWhatIsNotKnown(Lists& lists) { return unknownNames(lists, true); }
 
+std::string ValueNoFixedLineHolds(const Lists& lists)
+{
+    for (const FixedOfList& x : fixedRecords(lists)) {
+        const std::optional<int> k = inputlayout::fixedFieldBeyond(inputlayout::capture(), x.record);
+        if (!k)
+            continue;
+        const double value = *k < 3 ? x.record.x[*k] : x.record.mark[*k - 3];
+        return std::string("The ") + x.columns[*k % 3] + " value of " + x.kind + " " + x.record.name + " (" +
+               inputlayout::fixed(value, 5, inputlayout::Rounding::Decimal) +
+               ") cannot be held in the input file's fixed line: the adjustment reads values below " +
+               inputlayout::fixed(inputlayout::kLargestValue, 0, inputlayout::Rounding::Decimal) + " in magnitude.";
+    }
+    return {};
+}
+
 bool ReadInputFile(const std::string& Folder, const std::string& FileName, Lists& lists, std::string* problem)
 {
     if (!FileExists(Folder + FileName)) {
@@ -246,16 +288,11 @@ bool FixedSectionLines(const std::string& Folder, const std::string& FileName, c
             return;
         std::vector<std::string> out(lines.begin(), lines.begin() + f + 1);
         if (optFix) {
-            for (const DatumStationEntry& s : lists.Stations) {
-                if (!anyOf(s))
-                    continue;
-                out.push_back(fixedLine(s.Name, s.Z, s.X, s.Y, s.Flag[kZ], s.Flag[kX], s.Flag[kY]));
-                out.push_back(
-                    fixedLine(s.Name, s.Yaw, s.Pitch, s.Roll, s.Flag[kRoll], s.Flag[kPitch], s.Flag[kYaw]));
-            }
-            for (const DatumPointEntry& p : lists.Points)
-                if (anyOf(p))
-                    out.push_back(fixedLine(p.Name, p.Z, p.X, p.Y, p.Flag[kZ], p.Flag[kX], p.Flag[kY]));
+            // A line the adjustment would refuse is never written.
+            if (!ValueNoFixedLineHolds(lists).empty())
+                return;
+            for (const FixedOfList& x : fixedRecords(lists))
+                out.push_back(inputlayout::fixedLine(inputlayout::capture(), x.record));
         }
         out.insert(out.end(), lines.begin() + e, lines.end());
         result = std::move(out);
@@ -779,6 +816,10 @@ bool frmquilloptState::cmdOk_Click()
                         "for them: " +
                             joined(unknown) + ".  Clear their marks or give their values.  Nothing was saved.",
                         "No Coordinates to Fix");
+            return false;
+        }
+        if (const std::string beyond = ValueNoFixedLineHolds(lists); !beyond.empty()) {
+            exclamation(beyond + "  Nothing was saved.", kValueBeyondTitle);
             return false;
         }
     }

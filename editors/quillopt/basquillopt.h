@@ -84,6 +84,13 @@ std::vector<std::string> FixedWithoutValues(const Lists& lists);
 // Clears those flags; returns the names cleared.
 std::vector<std::string> FreeWhatIsNotKnown(Lists& lists);
 
+// Why a fixed line could not hold a value the lists would fix: the first
+// value (in the order the section is written) that is not finite or, with
+// the line's decimals, reaches the adjustment's bound, naming its station or
+// point and its grid column; empty when every line holds its values.
+std::string ValueNoFixedLineHolds(const Lists& lists);
+inline constexpr const char* kValueBeyondTitle = "Value Out of Range";
+
 // The input file's stations, points and fixed flags, read by the
 // adjustment's own reader: a file the adjustment would refuse is refused.
 // False when the file does not exist (after the "File Not Found" box) or is
@@ -194,7 +201,8 @@ public:
     // OK: the fixed section, then the parameter file; both run even when
     // one fails. Returns after the boxes; the form is then unloaded. False,
     // with nothing written and the form left open, when a fixed flag lacks
-    // its value (the box names the points).
+    // its value (the box names the points) or a fixed line could not hold
+    // its value (ValueNoFixedLineHolds).
     bool cmdOk_Click();
     // A value or mark changed since the files were read.
     bool HasChanges() const;

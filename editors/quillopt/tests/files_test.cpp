@@ -869,3 +869,61 @@ TEST_F(Files, AFileFixingAPointWithoutCoordinatesIsShownAndRefusedByOk)
     EXPECT_NE(ui.shown[0].text.find(": P2."), std::string::npos) << ui.shown[0].text;
     EXPECT_EQ(read("NET.INP"), inp);
 }
+
+// A value the input file gives but no fixed line could hold, once written
+// with five decimals, is refused by OK naming its point and column, with
+// neither file written; the largest that the line holds is written.
+TEST_F(Files, OkRefusesAValueNoFixedLineCanHold)
+{
+    struct Case {
+        const char* p1;        // the point entry of P1
+        const char* refused;   // what the box says; null: written
+    } cases[] = {
+        {"P1      99999999.999996     -250.00000       11.00000",
+         "The Z value of point P1 (100000000.00000) cannot be held in the input file's fixed line: the adjustment "
+         "reads values below 100000000 in magnitude.  Nothing was saved."},
+        {"P1            150.12345  -99999999.99999996   11.00000",
+         "The X value of point P1 (-100000000.00000) cannot be held in the input file's fixed line: the adjustment "
+         "reads values below 100000000 in magnitude.  Nothing was saved."},
+        {"P1       99999999.99999 -99999999.99999  11.00000", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.p1);
+        std::vector<std::string> lines = inputLines({});
+        lines[15] = c.p1;
+        write("NET.INP", lines);
+        write("NET.PAR", {"Itermax 3", "Valstop 0.001", "Dimension 3"});
+        const std::string inp = read("NET.INP"), par = read("NET.PAR");
+        frmquilloptState f;
+        f.Form_Load(Folder + "NET.INP");
+        ASSERT_TRUE(f.loaded);
+        ui.script = {"OK"};
+        f.optFix_Click();   // S2 and P2 have no coordinates
+        ui.shown.clear();
+        for (DatumStationEntry& s : f.lists.Stations)
+            s.Flag = {};
+        f.lists.Points[0].Flag = {true, true, true};
+        f.controls.txtIteration = "9";
+        if (c.refused) {
+            ui.script = {"OK"};
+            EXPECT_FALSE(f.cmdOk_Click());
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].title, "Value Out of Range");
+            EXPECT_EQ(ui.shown[0].text, c.refused);
+            EXPECT_EQ(read("NET.INP"), inp);
+            EXPECT_EQ(read("NET.PAR"), par);
+            // Nor does the section's own rewrite write it.
+            ui.shown.clear();
+            EXPECT_FALSE(RewriteFixedSection(Folder, "NET.INP", f.lists, true));
+            EXPECT_EQ(read("NET.INP"), inp);
+        } else {
+            EXPECT_TRUE(f.cmdOk_Click());
+            EXPECT_TRUE(ui.shown.empty());
+            const runinput::InputFile back = runinput::readInputFile(native("NET.INP").string());
+            ASSERT_EQ(back.fixed.size(), 1u);
+            EXPECT_EQ(back.fixed[0].name, "P1");
+            EXPECT_DOUBLE_EQ(back.fixed[0].x[0], 99999999.99999);
+            EXPECT_DOUBLE_EQ(back.fixed[0].x[1], -99999999.99999);
+        }
+    }
+}

@@ -558,3 +558,56 @@ TEST(exchange_TrgRecord, EachKeywordsFieldsAndWhyALineIsNotRead)
     EXPECT_EQ(trgRecord("# POINT P 1 UNK 2 UNK 3 UNK", 8).keyword, Keyword::None);
     EXPECT_EQ(trgRecord("THEODOLITE X", 8).keyword, Keyword::None);
 }
+
+// A national grid's values (7 digits, negative ones of 14 characters with
+// five decimals) after names of 1 to 8 characters, some with a blank
+// inside: every file gives names and values back as written.
+TEST(exchange_Names, GridValuesAfterNamesOfEveryLengthComeBackWhole)
+{
+    const char* const names[] = {"A", "N1", "S 1", "ST 2", "FP 12", "FP 123", "NEW P 4", "STA 0003"};
+    const double values[] = {2611002.3125, -1234567.98765, 5950049.12345};
+    std::vector<Point> stations, points;
+    for (size_t k = 0; k < std::size(names); ++k) {
+        const double x = values[k % 3], y = values[(k + 1) % 3], z = values[(k + 2) % 3];
+        Point p{names[k], x, y, z, 0.125, -0.25, 0.375, 0.0012, 0.0023, 0.0034, 12.5, 0.0045, 0.0021};
+        stations.push_back(p);
+        p.name = std::string(names[k]) + (std::string(names[k]).size() < 8 ? "P" : "");
+        points.push_back(p);
+    }
+    std::vector<Point> both = stations;
+    both.insert(both.end(), points.begin(), points.end());
+    std::vector<std::string> dbs{dbsHeader("12-15-26", "SITE", "SRV1")}, xyz = xyzHeader("", "", "", "N.XYZ", ""), sta,
+                                                                         trg;
+    for (const Point& p : both) {
+        dbs.push_back(dbsLine(p));
+        xyz.push_back(xyzLine(p));
+    }
+    for (const Point& s : stations)
+        sta.insert(sta.end(), {staStationLine(s), kStaGap});
+    for (const Point& p : points)
+        sta.insert(sta.end(), {staPointLine(p), kStaGap});
+    for (size_t k = 0; k < stations.size(); ++k)
+        trg.push_back(trgTheoLine(stations[k], k));
+    for (const Point& p : points)
+        trg.push_back(trgPointLine(p));
+    const Contents d = readDbs(dbs, 8), x = readXyz(xyz, 8), s = readSta(sta, 8), t = readTrg(trg, 8);
+    for (const Contents* c : {&d, &x, &s, &t})
+        ASSERT_FALSE(c->refused) << c->refused->why;
+    expectPoints(d.points, both, {kX, kY, kZ});
+    expectPoints(x.points, both, {{&Point::x, 6, "x"}, {&Point::y, 6, "y"}, {&Point::z, 6, "z"}});
+    expectPoints(s.stations, stations, {kX, kY, kZ});
+    expectPoints(s.points, points, {kX, kY, kZ});
+    expectPoints(t.stations, stations, {kX, kY, kZ});
+    expectPoints(t.points, points, {kX, kY, kZ});
+    // The transformation program's file, of names without a blank.
+    std::vector<Point> plain;
+    std::vector<std::string> inu;
+    for (const Point& p : both)
+        if (p.name.find(' ') == std::string::npos) {
+            plain.push_back(p);
+            inu.push_back(inuLine(p));
+        }
+    const Contents u = readInu(inu, 8);
+    ASSERT_FALSE(u.refused) << u.refused->why;
+    expectPoints(u.points, plain, {kX, kY, kZ});
+}

@@ -62,6 +62,10 @@ struct Field {
     // runs past its width, as a long text does; the readers take numbers
     // by blanks.
     int fineDecimals = 0;
+    // With `last`: the leftmost column the field may start in. A longer
+    // text starts there and runs on past `last`, so it never reaches into
+    // the columns a reader takes for the text before it.
+    int earliest = 0;
 };
 
 struct LineLayout {
@@ -168,8 +172,19 @@ extern const char* const kEnd;
 // The file's lines, without line ends.
 std::vector<std::string> inputLines(const Dialect& dialect, const InputRecords& records);
 // One line of "Fixed Coordinates" (the parameter editor rewrites that
-// section alone).
+// section alone). The name keeps its 8 columns whole: a value too long to
+// end in its column starts after them instead.
 std::string fixedLine(const Dialect& dialect, const Fixed& fixed);
+
+// No number of the run input reaches this magnitude: the run's reader
+// refuses it (no field of the listing holds eight digits before the point).
+constexpr double kLargestValue = 1e8;
+
+// The first field of `fixed` that no fixed line the run reads can hold (0
+// to 2 its values, 3 to 5 its marks): one that is not finite, or that
+// reaches kLargestValue as written with the line's decimals. None when the
+// line holds them all.
+std::optional<int> fixedFieldBeyond(const Dialect& dialect, const Fixed& fixed);
 // The lines joined, each ended by CR LF.
 std::string joinLines(const std::vector<std::string>& lines);
 

@@ -134,7 +134,7 @@ std::string layLine(const LineLayout& layout, std::initializer_list<Value> value
             }
         }
         if (f.last > 0)
-            textrules::placeApart(line, f.last - static_cast<int>(text.size()) + 1, text);
+            textrules::placeApart(line, std::max(f.last - static_cast<int>(text.size()) + 1, f.earliest), text);
         else if (f.column > 0)
             textrules::placeApart(line, f.column, text);
         else
@@ -245,6 +245,34 @@ namespace {
 
 bool carriesOrientation(const Dialect& d) { return d.station.fields.size() > 4; }
 
+// The run's reader takes the name of an entry or a fixed line from columns
+// 1 to 8 and its numbers from column 9 on.
+constexpr int kNumbersFrom = 9;
+
+// `layout` (a name, then numbers) with its first number never starting
+// inside the name's columns, whatever the dialect's widths: a national
+// grid's value of 13 or 14 characters would otherwise end in its column
+// (or run on from the name) only by reaching into them, and the run would
+// read a name that is none. A value that fits keeps its place.
+LineLayout namesKeptWhole(LineLayout layout)
+{
+    for (Field& f : layout.fields) {
+        if (f.literal || f.decimals < 0)
+            continue;
+        if (f.last > 0)
+            f.earliest = std::max(f.earliest, kNumbersFrom);
+        else
+            f.column = std::max(f.column, kNumbersFrom);
+        break;
+    }
+    return layout;
+}
+
+std::string fixedLine(const LineLayout& layout, const Fixed& f)
+{
+    return layLine(layout, {f.name, f.x[0], f.x[1], f.x[2], f.mark[0], f.mark[1], f.mark[2]});
+}
+
 void pointLines(std::vector<std::string>& out, const LineLayout& layout, const char* sigmas, const Point& p,
                 bool orientation)
 {
@@ -263,14 +291,16 @@ void pointLines(std::vector<std::string>& out, const LineLayout& layout, const c
 
 std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
 {
+    const LineLayout station = namesKeptWhole(d.station), point = namesKeptWhole(d.point),
+                     fixed = namesKeptWhole(d.fixed);
     std::vector<std::string> out = d.header(r.header);
     out.push_back(d.stations);
     for (const Point& s : r.stations)
-        pointLines(out, d.station, d.stationSigmas, s, carriesOrientation(d));
+        pointLines(out, station, d.stationSigmas, s, carriesOrientation(d));
     out.push_back(kEnd);
     out.push_back(d.points);
     for (const Point& p : r.points)
-        pointLines(out, d.point, d.pointSigmas, p, false);
+        pointLines(out, point, d.pointSigmas, p, false);
     out.push_back(kEnd);
     out.push_back(d.distances);
     for (const Distance& x : r.distances)
@@ -289,14 +319,30 @@ std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
     out.push_back(kControl);
     out.push_back(kFixed);
     for (const Fixed& f : r.fixed)
-        out.push_back(!f.asRead.empty() ? f.asRead : fixedLine(d, f));
+        out.push_back(!f.asRead.empty() ? f.asRead : fixedLine(fixed, f));
     out.insert(out.end(), {kEnd, kPairs, kEnd});
     return out;
 }
 
 std::string fixedLine(const Dialect& d, const Fixed& f)
 {
-    return layLine(d.fixed, {f.name, f.x[0], f.x[1], f.x[2], f.mark[0], f.mark[1], f.mark[2]});
+    return fixedLine(namesKeptWhole(d.fixed), f);
+}
+
+std::optional<int> fixedFieldBeyond(const Dialect& d, const Fixed& f)
+{
+    const double values[6] = {f.x[0], f.x[1], f.x[2], f.mark[0], f.mark[1], f.mark[2]};
+    int k = 0;
+    for (const Field& field : d.fixed.fields) {
+        if (field.literal || field.decimals < 0)
+            continue;
+        double read = 0;
+        if (k < 6 && !(textrules::wholeNumber(fine(values[k], field, d.fixed.rounding), read) &&
+                       std::fabs(read) < kLargestValue))
+            return k;
+        ++k;
+    }
+    return std::nullopt;
 }
 
 std::string joinLines(const std::vector<std::string>& lines)

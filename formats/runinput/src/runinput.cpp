@@ -311,7 +311,7 @@ bool splitTouching(Text t, std::vector<double>& out)
 // No field of the listing holds a value of this magnitude or more (eight
 // digits before the point), and the adjustment would carry it into values
 // that are not finite.
-constexpr double kLargest = 1e8;
+constexpr double kLargest = inputlayout::kLargestValue;
 
 // The numbers of a text into v; fails naming the first token that is not
 // one. `what` names them in the message (made only for one).

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 using namespace inputlayout;
@@ -335,9 +336,85 @@ TEST(InputLayout, FixedLinesEndTheirValuesInTheirColumns)
          "STATION0001 1234567.89100 -20000.00000 5.00000 0.00000 9.99999 9.99999"},
         {{"P1", {-20000, 1234567.891, 11}, {0, 0, 0}, ""},
          "P1      -20000.00000 1234567.89100  11.00000 0.00000 0.00000 0.00000"},
+        // A national grid's values would end in column 20 only by starting
+        // inside the name's 8 columns: they start after them instead.
+        {{"FP1", {2611002.3125, 1267301.1288, 431.20315}, {0, 0, 0}, ""},
+         "FP1     2611002.31250 1267301.12880 431.20315 0.00000 0.00000 0.00000"},
+        {{"KP 12", {-1234567.98765, -2345678.12345, -12.5}, {0, kFreeMark, 0}, ""},
+         "KP 12   -1234567.98765 -2345678.12345 -12.50000 0.00000 9.99999 0.00000"},
+        {{"STA 0003", {5950049.12345, 710012.5, 101.25}, {0, 0, 0}, ""},
+         "STA 0003 5950049.12345 710012.50000 101.25000 0.00000 0.00000 0.00000"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fixedLine(capture(), c.fixed), c.line);
+}
+
+// Every line of both dialects that carries a name and coordinates reads
+// back whole: names of 1 to 8 characters, some with a blank inside, before
+// 7-digit values and negative ones of 14 characters.
+TEST(InputLayout, GridCoordinatesAndFullNamesReadBackWhole)
+{
+    const char* const names[] = {"A", "N1", "S 1", "ST 2", "FP 12", "FP 123", "NEW P 4", "STA 0003"};
+    const double values[] = {2611002.3125, -1234567.98765, 5950049.12345};
+    for (const Dialect* d : {&capture(), &simulation()}) {
+        for (const char* name : names) {
+            for (int shift = 0; shift < 3; ++shift) {
+                const double x[3] = {values[shift], values[(shift + 1) % 3], values[(shift + 2) % 3]};
+                for (const bool station : {true, false}) {
+                    SCOPED_TRACE(std::string(d == &capture() ? "capture " : "simulation ") +
+                                 (station ? "station \"" : "point \"") + name + "\" from " + std::to_string(x[0]));
+                    InputRecords r;
+                    r.header = {"Grid", "Names", "12/15/2026 10:00:00", 3};
+                    const Point entry = {name, true, {x[0], x[1], x[2]}, {0.1, -0.2, 0.3}};
+                    (station ? r.stations : r.points).push_back(entry);
+                    r.fixed.push_back({name, {x[0], x[1], x[2]}, {0, kFreeMark, 0}, ""});
+                    const runinput::InputFile f = read(inputLines(*d, r));
+                    const std::vector<runinput::PointEntry>& entries = station ? f.stations : f.points;
+                    ASSERT_EQ(entries.size(), 1u);
+                    EXPECT_EQ(entries[0].name, name);
+                    ASSERT_TRUE(entries[0].hasCoords);
+                    ASSERT_EQ(f.fixed.size(), 1u);
+                    EXPECT_EQ(f.fixed[0].name, name);
+                    for (int k = 0; k < 3; ++k) {
+                        EXPECT_DOUBLE_EQ(entries[0].x[k], x[k]) << k;
+                        EXPECT_DOUBLE_EQ(f.fixed[0].x[k], x[k]) << k;
+                    }
+                    EXPECT_EQ(runinput::markKind(f.fixed[0].mark[0]), runinput::MarkKind::Fixed);
+                    EXPECT_EQ(runinput::markKind(f.fixed[0].mark[1]), runinput::MarkKind::Free);
+                }
+            }
+        }
+    }
+}
+
+// A value the run's reader refuses (from 100000000 in magnitude, as written
+// with five decimals, or not finite) is named by its field; the values just
+// below are held.
+TEST(InputLayout, FixedFieldsBeyondTheReaderAreNamed)
+{
+    struct Case {
+        Fixed fixed;
+        std::optional<int> beyond;
+    } cases[] = {
+        {{"P1", {99999999.99999, -99999999.99999, 0}, {0, 0, 0}, ""}, std::nullopt},
+        {{"P1", {2611002.3125, 99999999.999996, 0}, {0, 0, 0}, ""}, 1},   // written 100000000.00000
+        {{"P1", {1, 2, -100000000}, {0, 0, 0}, ""}, 2},
+        {{"P1", {std::nan(""), 2, 3}, {0, 0, 0}, ""}, 0},
+        {{"P1", {1, 2, 3}, {0, std::numeric_limits<double>::infinity(), 0}, ""}, 4},
+    };
+    for (const Dialect* d : {&capture(), &simulation()}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(fixedLine(*d, c.fixed));
+            EXPECT_EQ(fixedFieldBeyond(*d, c.fixed), c.beyond);
+            if (c.beyond)
+                continue;
+            InputRecords r;
+            r.header.dimension = 3;
+            r.points.push_back({"P1", true, {1, 2, 3}, {}});
+            r.fixed.push_back(c.fixed);
+            EXPECT_EQ(read(inputLines(*d, r)).fixed.size(), 1u);
+        }
+    }
 }
 
 TEST(InputLayout, JoinsWithCarriageReturnLineFeed)

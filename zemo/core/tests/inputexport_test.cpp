@@ -5,6 +5,7 @@
 #include "zemo/testing/samplenet.h"
 
 #include "Feedback.h"
+#include "runinput.h"
 #include "sorel.h"
 
 #include "kalmor/testsupport.h"
@@ -156,6 +157,36 @@ TEST(InputExport, FixedCoordinatesByStatusAndDimension)
         "F            7.00000     8.00000     9.00000 0.00000 0.10000 0.00000",
         "U            1.00000     1.00000     1.00000 9.99999 9.99999 0.00000"};
     EXPECT_EQ(fixed2, expected2);
+}
+
+// A network in a national grid, negative beyond -1,000,000 m: a station
+// label of all eight characters and the points' names come back whole from
+// the run's reader, with their values.
+TEST(InputExport, GridCoordinatesReadBackWithTheirNames)
+{
+    Empty doc;
+    doc.NewTheo("T", "", 1234, 567, -1234567.98765, -2345678.12345, -120.5, 0, 0, 0, 0);
+    doc.NewTheo("T", "", 1, 2, 2611002.3125, 1267301.1288, 431.20315, 0, 0, 0, 0);
+    doc.NewPoint("FP 12", "", -1234500.5, -2345600.25, -119.75, kStatXFix);
+    doc.NewPoint("N", "", 5950049.12345, 710012.5, 45.125, 0);
+    const runinput::InputFile f = runinput::parseInputFile("grid.INP", lines(InputFileText(doc)));
+    ASSERT_EQ(f.stations.size(), 2u);
+    EXPECT_EQ(f.stations[0].name, "1234 567");
+    EXPECT_EQ(f.stations[1].name, "1 2");
+    ASSERT_EQ(f.points.size(), 2u);
+    EXPECT_EQ(f.points[0].name, "FP 12");
+    EXPECT_EQ(f.points[1].name, "N");
+    const double want[4][3] = {{-1234567.98765, -2345678.12345, -120.5},
+                               {2611002.3125, 1267301.1288, 431.20315},
+                               {-1234500.5, -2345600.25, -119.75},
+                               {5950049.12345, 710012.5, 45.125}};
+    const runinput::PointEntry* read[4] = {&f.stations[0], &f.stations[1], &f.points[0], &f.points[1]};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_DOUBLE_EQ(read[i]->x[k], want[i][k]) << read[i]->name << " " << k;
+    ASSERT_EQ(f.fixed.size(), 1u);
+    EXPECT_EQ(f.fixed[0].name, "FP 12");
+    EXPECT_DOUBLE_EQ(f.fixed[0].x[1], -2345600.25);
 }
 
 namespace {
