@@ -269,14 +269,19 @@ bool frmquilloffState::lstLocation_Click(int index)
     return true;
 }
 
-int frmquilloffState::txtBias_KeyPress(int index, int KeyAscii, const std::string& before, const std::string& after)
+bool frmquilloffState::txtBias_KeyPress(int index, const std::string& typed, const std::string& before,
+                                        const std::string& after)
 {
     if (index == 4)
-        return KeyAscii;
+        return true;
     // Biases may be negative: the sign goes before everything else, once.
-    const bool sign = KeyAscii == '-' && before.empty() && (after.empty() || after[0] != '-');
-    const int kept = sign ? KeyAscii : KeyFilter(KeyAscii, "0123456789.", true);
-    if (kept != 0)
+    const auto isSign = [](const std::string& t) { return t == "-" || t == "+"; };
+    bool kept = false;
+    if (isSign(typed))
+        kept = before.empty() && (after.empty() || !isSign(after.substr(0, 1)));
+    else
+        kept = typed == "\b" || plat::numberFieldLetter(typed);
+    if (kept)
         BiasList[Shown - 1].HasEntry = true;
     return kept;
 }

@@ -60,9 +60,14 @@ public:
     // False when the entry on display holds no number in a box (told).
     bool lstLocation_Click(int index);
     // A key typed into box i between the texts `before` and `after` (what
-    // stays of the box either side of the caret or selection): the code to
-    // keep (0 refuses it). A minus sign is kept as the first character only.
-    int txtBias_KeyPress(int index, int KeyAscii, const std::string& before = {}, const std::string& after = {});
+    // stays of the box either side of the caret or selection): whether it
+    // is kept. `typed` is the key's letter in UTF-8, "\b" for Backspace and
+    // "\r" for Enter. A number box takes every letter of a number as the
+    // desktop writes it (plat::numberFieldLetter: digits, the decimal signs,
+    // the thousands separators), as a paste does; a sign only as the first
+    // character, once.
+    bool txtBias_KeyPress(int index, const std::string& typed, const std::string& before = {},
+                          const std::string& after = {});
     void txtBias_LostFocus(int index);
     // False when the file could not be written, or when a value does not fit
     // its column (told, with the entry displayed; nothing is written).

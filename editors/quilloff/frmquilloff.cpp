@@ -117,13 +117,21 @@ bool frmquilloff::eventFilter(QObject* watched, QEvent* event)
             state.txtBias_LostFocus(i);
             txtBias[i]->setText(plat::toQ(state.txtBias[i]));
         } else if (event->type() == QEvent::KeyPress) {
-            const int code = basform::CharCode(static_cast<QKeyEvent*>(event));
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int code = basform::CharCode(key);
+            // The key's letter whole, beyond Latin-1 too (U+2019 typed as a
+            // paste gives it); keys that type nothing pass.
+            std::string typed;
+            if (code == basform::kBackspace || code == basform::kEnter)
+                typed = std::string(1, char(code));
+            else if (!key->text().isEmpty() && key->text().at(0).isPrint())
+                typed = key->text().toStdString();
             // The typed character replaces the selection, or goes in at the caret.
             const QString text = txtBias[i]->text();
             const int from = txtBias[i]->hasSelectedText() ? txtBias[i]->selectionStart() : txtBias[i]->cursorPosition();
             const int to = txtBias[i]->hasSelectedText() ? from + int(txtBias[i]->selectedText().size()) : from;
-            if (code != 0 &&
-                state.txtBias_KeyPress(i, code, plat::fromQ(text.left(from)), plat::fromQ(text.mid(to))) == 0)
+            if (!typed.empty() &&
+                !state.txtBias_KeyPress(i, typed, plat::fromQ(text.left(from)), plat::fromQ(text.mid(to))))
                 return true;
         }
     }

@@ -748,8 +748,9 @@ struct NumberBox {
     const char* title;
     std::string Controls::*text;
     int line;
+    bool whole = false;
 };
-constexpr NumberBox kNumberBoxes[] = {{"Maximum Iterations", &Controls::txtIteration, 1},
+constexpr NumberBox kNumberBoxes[] = {{"Maximum Iterations", &Controls::txtIteration, 1, true},
                                       {"Val Stop", &Controls::txtValStop, 2},
                                       {"Earth Radius", &Controls::txtRadius, 6},
                                       {"Z Bias", &Controls::txtZbias, 7},
@@ -762,6 +763,13 @@ bool boxWritten(const Controls& form, const NumberBox& box)
     return form.chkEarthModel || box.line <= 2;
 }
 
+// A box's number as the file keeps it, by the box's rule.
+std::optional<std::string> boxNumber(const Controls& form, const NumberBox& box)
+{
+    const std::string typed = plat::latin1ToUtf8(form.*box.text);
+    return box.whole ? plat::wholeNumberFieldText(typed) : plat::numberFieldText(typed);
+}
+
 } // namespace
 
 std::string ValueTheRunRefuses(const Controls& form)
@@ -771,7 +779,9 @@ std::string ValueTheRunRefuses(const Controls& form)
     for (const NumberBox& box : kNumberBoxes) {
         if (!boxWritten(form, box))
             continue;
-        const std::optional<std::string> number = plat::numberFieldText(plat::latin1ToUtf8(form.*box.text));
+        const std::optional<std::string> number = boxNumber(form, box);
+        if (!number && box.whole)
+            return plat::wholeNumberRefusedText(box.title, form.*box.text, "");
         if (!number)
             return std::string("The ") + box.title + " \"" + form.*box.text + "\" is not a number.";
         kept.*box.text = *number;
@@ -795,7 +805,7 @@ std::string ValueTheRunRefuses(const Controls& form)
 void KeepNumbersAsFilesDo(Controls& form)
 {
     for (const NumberBox& box : kNumberBoxes)
-        if (const auto number = plat::numberFieldText(plat::latin1ToUtf8(form.*box.text)))
+        if (const auto number = boxNumber(form, box))
             form.*box.text = *number;
 }
 

@@ -116,12 +116,15 @@ inputlayout::Parameters ParFileRecords(const Lists& lists, const Controls& form)
 // Why the run would refuse the numbers of the form's boxes (the iteration
 // count, the stop value, the earth model's while it is on), naming the
 // box and quoting it: "The Val Stop "abc" is not a number.", "The Maximum
-// Iterations "1,5" is refused: the run takes a whole number of iterations
-// of at least 1."; empty when it takes them all. The boxes are read as the
-// desktop writes numbers (plat::numberFieldText).
+// Iterations "1,5" is not a whole number.", "The Maximum Iterations "0" is
+// refused: the run takes a whole number of iterations of at least 1.";
+// empty when it takes them all. The boxes are read as the desktop writes
+// numbers (plat::numberFieldText; the iteration count as a whole number,
+// plat::wholeNumberFieldText: "1.000" is 1000 in Italian).
 std::string ValueTheRunRefuses(const Controls& form);
 // The number boxes' texts as the parameter file keeps them ("1.500,25" in
-// German becomes "1500.25"); a box that holds no number stays as it is.
+// German becomes "1500.25", the iterations "1.000" in Italian "1000"); a
+// box that holds no number stays as it is.
 void KeepNumbersAsFilesDo(Controls& form);
 // The parameter file's lines as WriteParFile writes them.
 std::vector<std::string> ParFileLines(const Lists& lists, const Controls& form);

@@ -420,7 +420,10 @@ void frmquillopt::wire()
                                                           {txtYbias, "Y Bias"},
                                                           {txtHeight, "Height"}};
     for (const auto& [box, title] : numbers)
-        plat::markNumberField(box, title);
+        if (box == txtIteration)
+            plat::markWholeNumberField(box, title);
+        else
+            plat::markNumberField(box, title);
 
     connect(vsbIteration, &QScrollBar::valueChanged, this, [this](int v) {
         state.vsbIteration_Change(v);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -835,22 +836,65 @@ std::optional<double> numberFieldValue(std::string_view typed)
     return value;
 }
 
+std::optional<std::string> wholeNumberFieldText(std::string_view typed, const NumberWriting& desktop)
+{
+    std::string_view body = trimmedNumber(typed);
+    const bool minus = !body.empty() && body[0] == '-';
+    if (!body.empty() && (body[0] == '-' || body[0] == '+'))
+        body.remove_prefix(1);
+    const std::optional<Pieces> p = piecesOf(body);
+    if (!p)
+        return std::nullopt;
+    // Any sign between digits groups them, or the text is none: a whole
+    // number has no decimal sign, and the desktop's own separator groups
+    // even where the fields show the point ("1.000" in Italian).
+    std::vector<Sign> grouping = {Sign::Blank, Sign::Apostrophe};
+    const Sign own = signOf(desktop.thousands);
+    const Sign decimal = signOf(desktop.decimal) == Sign::Comma ? Sign::Comma : Sign::Point;
+    if ((own == Sign::Point || own == Sign::Comma) && own != decimal)
+        grouping.push_back(own);
+    const std::optional<std::string> digits = groupedDigits(*p, p->digits.size(), grouping);
+    if (!digits || digits->empty())
+        return std::nullopt;
+    unsigned long long magnitude = 0;
+    const auto res = std::from_chars(digits->data(), digits->data() + digits->size(), magnitude);
+    if (res.ec != std::errc() || magnitude > static_cast<unsigned long long>(LLONG_MAX))
+        return std::nullopt;
+    const long long value = static_cast<long long>(magnitude);
+    return std::to_string(minus ? -value : value);
+}
+
+std::optional<std::string> wholeNumberFieldText(std::string_view typed)
+{
+    return wholeNumberFieldText(typed, desktopNumberWriting());
+}
+
 std::optional<long long> wholeNumberFieldValue(std::string_view typed)
 {
-    const std::optional<std::string> text = numberFieldText(typed);
+    const std::optional<std::string> text = wholeNumberFieldText(typed);
     if (!text)
         return std::nullopt;
     long long value = 0;
-    const char* first = text->data() + (text->front() == '+' ? 1 : 0);
-    const auto res = std::from_chars(first, text->data() + text->size(), value);
-    if (res.ec != std::errc() || res.ptr != text->data() + text->size())
-        return std::nullopt;
+    std::from_chars(text->data(), text->data() + text->size(), value);
     return value;
+}
+
+bool numberFieldLetter(std::string_view letter)
+{
+    if (letter.size() == 1 && ((letter[0] >= '0' && letter[0] <= '9') || letter[0] == '-' || letter[0] == '+'))
+        return true;
+    size_t length = 0;
+    return !letter.empty() && signAt(letter, 0, length) != Sign::None && length == letter.size();
 }
 
 std::string numberRefusedText(const std::string& field, const std::string& text, const std::string& then)
 {
     return "The " + field + " \"" + text + "\" is not a number.  " + then;
+}
+
+std::string wholeNumberRefusedText(const std::string& field, const std::string& text, const std::string& then)
+{
+    return "The " + field + " \"" + text + "\" is not a whole number." + (then.empty() ? "" : "  " + then);
 }
 
 } // namespace plat

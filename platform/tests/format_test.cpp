@@ -343,3 +343,103 @@ TEST(Format, ANumberFieldHoldsTheNumberTheDesktopWrites)
     const std::string box = numberRefusedText("Val Stop", "1.500,25", "Nothing was saved.");
     EXPECT_EQ(box, "The Val Stop \"1.500,25\" is not a number.  Nothing was saved.");
 }
+
+// What a whole-number field holds: the digits of the whole number meant, or
+// none; a fraction is never cut to its whole part, and a point or comma
+// groups only where the desktop groups by it ("1.000" is 1000 in Italian, a
+// fraction in C and Swiss German).
+TEST(Format, AWholeNumberFieldHoldsTheWholeNumberTheDesktopWrites)
+{
+    testsupport::desktopLocales();
+    const std::string nbsp = "\xC2\xA0", narrow = "\xE2\x80\xAF", quote = "\xE2\x80\x99";   // U+00A0, U+202F, U+2019
+    const std::optional<std::string> none;
+    const struct {
+        std::string typed;
+        // kept under C, it_IT, de_DE, de_CH, en_US, fr_FR
+        std::optional<std::string> c, it, de, ch, en, fr;
+    } cases[] = {
+        {"1000", "1000", "1000", "1000", "1000", "1000", "1000"},
+        {" 20 ", "20", "20", "20", "20", "20", "20"},
+        {"-12", "-12", "-12", "-12", "-12", "-12", "-12"},
+        {"+7", "7", "7", "7", "7", "7", "7"},
+        {"007", "7", "7", "7", "7", "7", "7"},
+        {"-0", "0", "0", "0", "0", "0", "0"},
+        // grouped by the point: only where the desktop groups so
+        {"1.000", none, "1000", "1000", none, none, none},
+        {"1.500", none, "1500", "1500", none, none, none},
+        {"-1.000.000", none, "-1000000", "-1000000", none, none, none},
+        // grouped by the comma: only in English
+        {"1,000", none, none, none, none, "1000", none},
+        // grouped by an apostrophe or a blank: everywhere
+        {"1'000", "1000", "1000", "1000", "1000", "1000", "1000"},
+        {"1" + quote + "000", "1000", "1000", "1000", "1000", "1000", "1000"},
+        {"1" + quote + "000" + quote + "000", "1000000", "1000000", "1000000", "1000000", "1000000", "1000000"},
+        {"1 000", "1000", "1000", "1000", "1000", "1000", "1000"},
+        {"1" + nbsp + "000", "1000", "1000", "1000", "1000", "1000", "1000"},
+        {"1" + narrow + "000", "1000", "1000", "1000", "1000", "1000", "1000"},
+        {"1\xA0"
+         "000",
+         "1000", "1000", "1000", "1000", "1000", "1000"},   // Latin-1
+        // fractions, exponents, bad groups, junk
+        {"2,5", none, none, none, none, none, none},
+        {"1.5", none, none, none, none, none, none},
+        {"2.0", none, none, none, none, none, none},
+        {"1.000,0", none, none, none, none, none, none},
+        {"1,000.0", none, none, none, none, none, none},
+        {"1.00", none, none, none, none, none, none},
+        {"1.0000", none, none, none, none, none, none},
+        {"1.000'000", none, none, none, none, none, none},
+        {"1e3", none, none, none, none, none, none},
+        {"", none, none, none, none, none, none},
+        {"-", none, none, none, none, none, none},
+        {"- 5", none, none, none, none, none, none},
+        {"abc", none, none, none, none, none, none},
+        {"12abc", none, none, none, none, none, none},
+        // the range of the value
+        {"9223372036854775807", "9223372036854775807", "9223372036854775807", "9223372036854775807",
+         "9223372036854775807", "9223372036854775807", "9223372036854775807"},
+        {"9223372036854775808", none, none, none, none, none, none},
+    };
+    for (const auto& c : cases) {
+        const std::pair<const char*, const std::optional<std::string>*> langs[] = {{"C", &c.c},
+                                                                                   {"it_IT.UTF-8", &c.it},
+                                                                                   {"de_DE.UTF-8", &c.de},
+                                                                                   {"de_CH.UTF-8", &c.ch},
+                                                                                   {"en_US.UTF-8", &c.en},
+                                                                                   {"fr_FR.UTF-8", &c.fr}};
+        for (const auto& [lang, kept] : langs) {
+            testsupport::DesktopLanguage desktop(lang);
+            EXPECT_EQ(wholeNumberFieldText(c.typed), *kept) << lang << " \"" << c.typed << "\"";
+            const std::optional<long long> read = wholeNumberFieldValue(c.typed);
+            ASSERT_EQ(read.has_value(), kept->has_value()) << lang << " \"" << c.typed << "\"";
+            if (read)
+                EXPECT_EQ(std::to_string(*read), **kept) << lang << " \"" << c.typed << "\"";
+        }
+    }
+    // What the desktops write, as the C library has it: the tests above
+    // rest on it.
+    {
+        testsupport::DesktopLanguage italian("it_IT.UTF-8");
+        EXPECT_EQ(desktopNumberWriting().decimal, ",");
+        EXPECT_EQ(desktopNumberWriting().thousands, ".");
+    }
+    {
+        testsupport::DesktopLanguage swiss("de_CH.UTF-8");
+        EXPECT_EQ(desktopNumberWriting().decimal, ".");
+        EXPECT_EQ(desktopNumberWriting().thousands, quote);
+    }
+    EXPECT_EQ(wholeNumberRefusedText("Iteration Limit", "2,5"),
+              "The Iteration Limit \"2,5\" is not a whole number.  Nothing was saved.");
+    EXPECT_EQ(wholeNumberRefusedText("Maximum Iterations", "1.5", ""),
+              "The Maximum Iterations \"1.5\" is not a whole number.");
+}
+
+// The letters a number field's text is made of, one by one: what a key
+// typed into a number field may put in.
+TEST(Format, TheLettersOfANumberField)
+{
+    for (const std::string l : {"0", "9", "-", "+", ".", ",", " ", "'", "\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x99"})
+        EXPECT_TRUE(numberFieldLetter(l)) << l;
+    for (const std::string l : {"", "a", "e", "E", "?", "\xE2\x80\x98", "\xC3\xA9", "12", ".,", "\xE2\x80"})
+        EXPECT_FALSE(numberFieldLetter(l)) << l;
+}

@@ -208,7 +208,7 @@ TEST_F(Window, ABiasTypedWithADecimalCommaIsStoredAsTyped)
 // nothing is saved.
 TEST_F(Window, ABiasAsTheDesktopWritesItIsSavedAsShown)
 {
-    const std::string narrow = "\xE2\x80\xAF", nbsp = "\xC2\xA0";   // U+202F, U+00A0
+    const std::string narrow = "\xE2\x80\xAF", nbsp = "\xC2\xA0", quote = "\xE2\x80\x99";   // U+202F, U+00A0, U+2019
     enum How { Typed, Pasted, MenuPasted, Dropped, InputMethod };
     struct Case {
         const char* desktop;
@@ -228,6 +228,13 @@ TEST_F(Window, ABiasAsTheDesktopWritesItIsSavedAsShown)
         {"fr_FR.UTF-8", MenuPasted, 2, "6" + narrow + "372" + narrow + "508,025", 6372508.025, "6372508.025000"},
         {"fr_FR.UTF-8", Dropped, 1, "6" + nbsp + "372,5", 6372.5, "  6372.500000"},
         {"fr_FR.UTF-8", Pasted, 3, "1.5", 1.5, "     1.500000"},
+        // typed, every letter a paste takes
+        {"de_CH.UTF-8", Typed, 0, "1" + quote + "500.25", 1500.25, "  1500.250000"},
+        {"de_CH.UTF-8", Pasted, 1, "1" + quote + "500.25", 1500.25, "  1500.250000"},
+        {"de_CH.UTF-8", Typed, 2, "-1'500.25", -1500.25, " -1500.250000"},
+        {"fr_FR.UTF-8", Typed, 3, "6" + narrow + "372" + narrow + "508,025", 6372508.025, "6372508.025000"},
+        {"fr_FR.UTF-8", Typed, 1, "6" + nbsp + "372,5", 6372.5, "  6372.500000"},
+        {"C", Typed, 0, "+2.5", 2.5, "     2.500000"},
         {"de_DE.UTF-8", MenuPasted, 3, "abc", NAN, "abc"},
         {"fr_FR.UTF-8", Pasted, 1, "1.500,25", NAN, "     0.000000"},   // refused whole where pasted
     };

@@ -419,9 +419,70 @@ TEST_F(Window, NumbersAsTheDesktopWritesThemAreWrittenAsMeant)
     ui.script = {"OK"};
     click("cmdOk");
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, "The Maximum Iterations \"1.5\" is refused: the run takes a whole number of "
-                                "iterations of at least 1.  Nothing was saved.");
+    EXPECT_EQ(ui.shown[0].text, "The Maximum Iterations \"1,5\" is not a whole number.  Nothing was saved.");
     EXPECT_FALSE(exists("NET.PAR"));
+}
+
+// The iteration count typed key by key or pasted as the desktop writes a
+// whole number is the count the file keeps, as the run reads it ("1.000"
+// is one thousand in Italian, never 1); a fraction, or a point that is no
+// grouping there, is refused naming the box and quoting it, nothing saved.
+TEST_F(Window, AnIterationCountAsTheDesktopWritesItIsWrittenAsMeant)
+{
+    const struct {
+        const char* desktop;
+        bool pasted;
+        const char* typed;     // UTF-8
+        const char* written;   // the count in NET.PAR; nullptr: refused
+    } cases[] = {
+        {"it_IT.UTF-8", false, "1.000", "1000"},
+        {"it_IT.UTF-8", true, "1.000", "1000"},
+        {"it_IT.UTF-8", true, "1.500", "1500"},
+        {"it_IT.UTF-8", false, "2,5", nullptr},
+        {"it_IT.UTF-8", true, "2,5", nullptr},
+        {"it_IT.UTF-8", false, "1,000", nullptr},
+        {"de_CH.UTF-8", false, "1\u2019000", "1000"},
+        {"de_CH.UTF-8", true, "1\u2019500", "1500"},
+        {"de_CH.UTF-8", false, "1'000", "1000"},
+        {"de_CH.UTF-8", false, "1.000", nullptr},
+        {"C", false, "250", "250"},
+        {"C", false, "1.000", nullptr},
+        {"C", true, "1.500", nullptr},
+        {"C", true, "2,5", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + " \"" + c.typed + "\"" + (c.pasted ? " pasted" : " typed"));
+        testsupport::DesktopLanguage desktop(c.desktop);
+        std::filesystem::remove(native("NET.PAR"));
+        write("NET.INP", network({}));
+        open();
+        auto* field = child<QLineEdit>("txtIteration");
+        field->setFocus();
+        field->selectAll();
+        if (c.pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+            field->paste();
+        } else {
+            scriptedinput::typeText(QString::fromUtf8(c.typed));
+        }
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        ui.script = {"OK"};
+        click("cmdOk");
+        if (c.written) {
+            EXPECT_TRUE(ui.shown.empty()) << (ui.shown.empty() ? "" : ui.shown[0].text);
+            EXPECT_EQ(read("NET.PAR").substr(0, 14 + std::string(c.written).size() + 2),
+                      std::string("Itermax       ") + c.written + "\r\n");
+        } else {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].title, plat::kNumberRefusedTitle);
+            EXPECT_EQ(ui.shown[0].text, std::string("The Maximum Iterations \"") + c.typed +
+                                            "\" is not a whole number.  Nothing was saved.");
+            EXPECT_FALSE(exists("NET.PAR"));
+        }
+        ui.shown.clear();
+        form.reset();
+    }
 }
 
 TEST_F(Window, ABoxTheRunCannotReadANumberFromIsRefusedNamingIt)
@@ -435,10 +496,11 @@ TEST_F(Window, ABoxTheRunCannotReadANumberFromIsRefusedNamingIt)
         {"txtRadius", "abc", true, "The Earth Radius \"abc\" is not a number.  Nothing was saved."},
         {"txtHeight", "", true, "The Height \"\" is not a number.  Nothing was saved."},
         {"txtValStop", "1e-3x", false, "The Val Stop \"1e-3x\" is not a number.  Nothing was saved."},
-        {"txtIteration", "ten", false, "The Maximum Iterations \"ten\" is not a number.  Nothing was saved."},
+        {"txtIteration", "ten", false, "The Maximum Iterations \"ten\" is not a whole number.  Nothing was saved."},
         {"txtValStop", "0", false, "The Val Stop \"0\" is refused: the run takes a positive stop value"},
-        {"txtIteration", "2.5", false,
-         "The Maximum Iterations \"2.5\" is refused: the run takes a whole number of iterations of at least 1."},
+        {"txtIteration", "2.5", false, "The Maximum Iterations \"2.5\" is not a whole number."},
+        {"txtIteration", "0", false,
+         "The Maximum Iterations \"0\" is refused: the run takes a whole number of iterations of at least 1."},
         {"txtValStop", "1.500,25", false, "The Val Stop \"1.500,25\" is not a number."},   // no German desktop here
     };
     for (const auto& c : cases) {

@@ -133,15 +133,29 @@ std::optional<std::string> numberFieldText(std::string_view typed, const NumberW
 std::optional<std::string> numberFieldText(std::string_view typed);   // on the desktop's
 // The same as a value (finite).
 std::optional<double> numberFieldValue(std::string_view typed);
-// A whole-number field's value: digits only once read ("1.000.000" in
-// German is 1000000); a text with a decimal sign or an exponent is none, as
-// "1.000" is 1 written as the fields show numbers and 1000 in German.
+// What a whole-number field holds: its whole text as the whole number the
+// files keep ("1000": digits, a minus, no grouping), when the text is one,
+// and none when it is not. Digits grouped by thousands are one number where
+// the desktop groups by that sign ("1.000" is 1000 in Italian and German,
+// "1'000" and "1" U+2019 "000" everywhere, "1,000" in English, "1 000" in French);
+// a text with a fraction or an exponent is none ("2,5", "1.5", and "1.000"
+// on a desktop whose decimal sign is the point), as is one out of range.
+std::optional<std::string> wholeNumberFieldText(std::string_view typed, const NumberWriting& desktop);
+std::optional<std::string> wholeNumberFieldText(std::string_view typed);   // on the desktop's
+// The same as a value.
 std::optional<long long> wholeNumberFieldValue(std::string_view typed);
+// Whether `letter` (one UTF-8 character) is one a number field's text is
+// made of: a digit, a sign, a decimal sign or a thousands separator.
+bool numberFieldLetter(std::string_view letter);
 // The box of a number field refusing a text that is no number
 // (`numberFieldText` gave none), naming the field and quoting the text.
 inline constexpr const char* kNumberRefusedTitle = "Invalid Number";
 // `then` says what came of it ("Nothing was pasted.", "Nothing was saved.").
 std::string numberRefusedText(const std::string& field, const std::string& text,
                               const std::string& then = "Nothing was pasted.");
+// The box of a whole-number field refusing a text that is no whole number
+// (`wholeNumberFieldText` gave none).
+std::string wholeNumberRefusedText(const std::string& field, const std::string& text,
+                                   const std::string& then = "Nothing was saved.");
 
 } // namespace plat

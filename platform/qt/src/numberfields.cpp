@@ -6,6 +6,7 @@
 #include "kalmor/ui.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,6 +20,18 @@ namespace plat {
 namespace {
 
 constexpr const char* kNumberField = "kalmorNumberField";
+constexpr const char* kWholeNumber = "kalmorWholeNumber";
+
+bool holdsWholeNumbers(const QWidget* field)
+{
+    return field && field->property(kWholeNumber).toBool();
+}
+
+// The number a field's text is by the field's rule, as the files keep it.
+std::optional<std::string> heldNumber(const QWidget* field, const std::string& typed)
+{
+    return holdsWholeNumbers(field) ? wholeNumberFieldText(typed) : numberFieldText(typed);
+}
 
 // The field a key is being typed into: what it changes is typed, and is
 // judged when the field is left or its form saves, not key by key ("1.500"
@@ -58,7 +71,9 @@ protected:
             QString rest = field->text();   // what the comma joins
             if (field->hasSelectedText())
                 rest.remove(field->selectionStart(), int(field->selectedText().size()));
-            if (desktopNumberWriting().decimal == "," && !holdsGrouping(rest)) {
+            // Never in a whole-number field: "1,000" typed in Italian is no
+            // whole number, and as "1.000" it would pass for 1000.
+            if (desktopNumberWriting().decimal == "," && !holdsGrouping(rest) && !holdsWholeNumbers(field)) {
                 QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, key->modifiers() & ~Qt::KeypadModifier,
                                 QStringLiteral("."), key->isAutoRepeat(), ushort(key->count()));
                 QCoreApplication::sendEvent(field, &point);
@@ -85,8 +100,7 @@ bool looksLikeANumber(const QString& text)
     bool digit = false;
     for (const QChar c : text) {
         digit = digit || c.isDigit();
-        if (!c.isDigit() && !QStringLiteral(".,+-' \t").contains(c) && c != QChar(0xA0) && c != QChar(0x202F) &&
-            c != QChar(0x2019))
+        if (!numberFieldLetter(QString(c).toStdString()))
             return false;
     }
     return digit;
@@ -95,8 +109,12 @@ bool looksLikeANumber(const QString& text)
 // Whether a field's text is to be shown anew: a number not yet written as
 // the files keep it (a text in their form keeps its blanks: the bias
 // editor's boxes are right-aligned).
-std::optional<std::string> toShow(const std::string& typed)
+std::optional<std::string> toShow(const QLineEdit* field, const std::string& typed)
 {
+    if (holdsWholeNumbers(field)) {
+        const std::optional<std::string> kept = wholeNumberFieldText(typed);
+        return kept && *kept != trim(typed) ? kept : std::nullopt;
+    }
     double value = 0;
     if (parseNumber(typed, value))
         return std::nullopt;
@@ -118,13 +136,15 @@ void keepToTheRule(QLineEdit* field)
 {
     const QString text = field->text();
     const std::string typed = text.toStdString();
-    if (numberFieldText(typed)) {
-        if (const std::optional<std::string> kept = toShow(typed))
+    if (heldNumber(field, typed)) {
+        if (const std::optional<std::string> kept = toShow(field, typed))
             showAsKept(field, *kept);
         return;
     }
-    if (!looksLikeANumber(text))
-        return;   // free text: refused where the form saves, naming the field
+    // Free text, or a fraction in a whole-number field: refused where the
+    // form saves, naming the field.
+    if (!looksLikeANumber(text) || numberFieldText(typed))
+        return;
     // Refused whole: the field goes back to what it held before.
     field->undo();
     emit field->textEdited(field->text());
@@ -161,9 +181,16 @@ void markNumberField(QLineEdit* field, const std::string& name)
     // A text typed is shown as the files keep it once the field is left.
     QObject::connect(field, &QLineEdit::editingFinished, field, [field] {
         const std::string typed = field->text().toStdString();
-        if (const std::optional<std::string> kept = toShow(typed))
+        if (const std::optional<std::string> kept = toShow(field, typed))
             showAsKept(field, *kept);
     });
+}
+
+void markWholeNumberField(QLineEdit* field, const std::string& name)
+{
+    if (field)
+        field->setProperty(kWholeNumber, true);
+    markNumberField(field, name);
 }
 
 std::string numberFieldName(const QWidget* w)
@@ -175,19 +202,27 @@ bool numberFieldsHoldNumbers(const QWidget* form)
 {
     if (!form)
         return true;
+    std::vector<QLineEdit*> fields;
     for (QLineEdit* field : form->findChildren<QLineEdit*>()) {
         const std::string name = numberFieldName(field);
         if (name.empty() || !field->isEnabled())
             continue;
         const std::string text = field->text().toStdString();
-        if (numberFieldText(text))
+        fields.push_back(field);
+        if (heldNumber(field, text))
             continue;
-        ui().msgBox(numberRefusedText(name, text, "Nothing was saved."), kNumberRefusedTitle, Buttons::OK,
-                    Icon::Exclamation);
+        const std::string said = holdsWholeNumbers(field) ? wholeNumberRefusedText(name, text, "Nothing was saved.")
+                                                          : numberRefusedText(name, text, "Nothing was saved.");
+        ui().msgBox(said, kNumberRefusedTitle, Buttons::OK, Icon::Exclamation);
         field->setFocus();
         field->selectAll();
         return false;
     }
+    // The form reads its fields one byte a character: a separator beyond
+    // those ("1" U+2019 "000") must not reach it as "?".
+    for (QLineEdit* field : fields)
+        if (const std::optional<std::string> kept = toShow(field, field->text().toStdString()))
+            showAsKept(field, *kept);
     return true;
 }
 

@@ -68,6 +68,11 @@ QString toQ(const std::string& s)
 
 std::string fromQ(const QString& s)
 {
+    if (s.contains(QChar(0x2019)) || s.contains(QChar(0x202F))) {
+        QString kin = s;
+        kin.replace(QChar(0x2019), QChar('\'')).replace(QChar(0x202F), QChar(0xA0));
+        return fromQ(kin);
+    }
     QByteArray b = s.toLatin1();
     return std::string(b.constData(), size_t(b.size()));
 }

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,20 +45,35 @@ inline void type(QWidget& d, int id, const char* t)
         e->setText(QString::fromLatin1(t));
 }
 
-// The same typed as the keyboard types it, a key a character over the
-// field's whole text.
+// The same typed as the keyboard types it, a key a character (`t` in
+// UTF-8: "1\u2019000" as a Swiss desktop types it) over the field's whole
+// text.
 inline void keys(QWidget& d, int id, const char* t)
 {
     auto* e = control<QLineEdit>(d, id);
     ASSERT_NE(e, nullptr) << id;
     e->setFocus();
     e->selectAll();
-    for (const char* c = t; *c; ++c) {
-        QKeyEvent press(QEvent::KeyPress, *c == ',' ? int(Qt::Key_Comma) : int(*c), Qt::NoModifier,
-                        QString(QLatin1Char(*c)));
+    for (const QChar c : QString::fromUtf8(t)) {
+        const int key = c == QChar(',') ? int(Qt::Key_Comma) : c.unicode() < 128 ? int(c.unicode()) : 0;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(e, &press);
     }
     QApplication::processEvents();
+}
+
+// The same pasted over the field's whole text, as Ctrl+V pastes it.
+inline void paste(QWidget& d, int id, const char* t)
+{
+    auto* e = control<QLineEdit>(d, id);
+    ASSERT_NE(e, nullptr) << id;
+    e->setFocus();
+    e->selectAll();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(t));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(e, &press);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
 }
 
 // A button by object name: "ok", "cancel", "help" or a control number.

@@ -229,7 +229,10 @@ TDisplayForm::TDisplayForm(QWidget* parent, zemoMDIClient& doc)
         static const char* const kNames[DisplayInfo::kFields] = {
             "Object Scale 1", "Object Scale 2",     "Object Scale 3", "Ellipse Scale", "Horz Grid", "Vert Grid",
             "Next Point",     "Next Theo Position", "Next Theo",      "Lump",          "Epoch"};
-        markNumberField(edits[f], kNames[f]);
+        if (f < DisplayInfo::kDoubles)
+            markNumberField(edits[f], kNames[f]);
+        else
+            plat::markWholeNumberField(edits[f], kNames[f]);
         // The texts are shown before the limits are set, as the document holds them.
         if (const int n = DisplayInfo::MaxChars(f); n > 0) {
             edits[f]->setMaxLength(std::max(n, static_cast<int>(logic_.text[static_cast<size_t>(f)].size())));
@@ -437,8 +440,8 @@ TAdjustForm::TAdjustForm(QWidget* parent, zemoMDIClient& doc)
     lumps_ = check(ctl::Lumps, "Use Lumps", logic_.lumps);
     iterLimit_ = edit(ctl::IterLimit, logic_.iterLimit);
     dimension_ = edit(ctl::Dimension, logic_.dimension);
-    markNumberField(iterLimit_, "Iteration Limit");
-    markNumberField(dimension_, "Dimension");
+    plat::markWholeNumberField(iterLimit_, "Iteration Limit");
+    plat::markWholeNumberField(dimension_, "Dimension");
     auto* grid = new QGridLayout;
     int row = 0;
     for (QCheckBox* c : {ideals_, recalc_, autosave_, lumps_})

@@ -117,9 +117,9 @@ TTheoForm::TTheoForm(QWidget* parent, zemoMDIClient& doc)
     pos_ = narrow(bounded(edit(ctl::Pos, logic_.pos), kPosTheoMax), kPosTheoMax);
     theo_ = narrow(bounded(edit(ctl::Theo, logic_.theo), kPosTheoMax), kPosTheoMax);
     lump_ = narrow(edit(ctl::LumpIndex, logic_.lumpIndex), 6);
-    markNumberField(pos_, "Pos");
-    markNumberField(theo_, "Theo");
-    markNumberField(lump_, "Lump Index");
+    plat::markWholeNumberField(pos_, "Pos");
+    plat::markWholeNumberField(theo_, "Theo");
+    plat::markWholeNumberField(lump_, "Lump Index");
     connect(lump_, &QLineEdit::textChanged, this,
             [this](const QString& t) { logic_.LumpIndexChanged(fromQ(t)); });
 
@@ -168,7 +168,7 @@ TPointForm::TPointForm(QWidget* parent, zemoMDIClient& doc)
     name_ = bounded(edit(ctl::Name, logic_.name), kPointNameMax);
     abbrev_ = narrow(bounded(edit(ctl::Abbrev, logic_.abbrev), kAbbrevMax), kAbbrevMax);
     lump_ = narrow(bounded(edit(ctl::LumpIndex, logic_.lumpIndex), kPointLumpMax), kPointLumpMax);
-    markNumberField(lump_, "Lump Index");
+    plat::markWholeNumberField(lump_, "Lump Index");
     connect(lump_, &QLineEdit::textChanged, this,
             [this](const QString& t) { logic_.LumpIndexChanged(fromQ(t)); });
 
@@ -222,7 +222,11 @@ TSBarForm::TSBarForm(QWidget* parent, zemoMDIClient& doc)
     int row = 3;
     for (auto [text, e] : {std::pair{"Length", length_}, {"STD Length", sdLength_}, {"Azimuth", azimuth_},
                            {"Vert Angle", vertAngle_}}) {
-        markNumberField(e, text);
+        // The angles are whole gons.
+        if (e == azimuth_ || e == vertAngle_)
+            plat::markWholeNumberField(e, text);
+        else
+            markNumberField(e, text);
         rows->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);
         rows->addWidget(e, row++, 1);
     }

@@ -29,6 +29,15 @@ struct Field {
     const char* label;
 };
 
+// An epoch index is a whole number; the standard deviations are not.
+void markField(QLineEdit* e, const Field& f)
+{
+    if (f.id == ctl::Epoch || f.id == ctl::BEpoch)
+        plat::markWholeNumberField(e, f.label);
+    else
+        markNumberField(e, f.label);
+}
+
 // What each kind of dialog shows: the labels of the two names, the sigma
 // and epoch edits in the order of the logic's `edits`, and the label of the
 // one value of a distance or height form.
@@ -235,7 +244,7 @@ void ObservationListForm::buildOneSided()
     for (size_t k = 0; k < layout.sigmas.size(); ++k) {
         const Field& f = layout.sigmas[k];
         h.edits.push_back(edit(f.id, k < side.edits.size() ? side.edits[k] : std::string()));
-        markNumberField(h.edits.back(), f.label);
+        markField(h.edits.back(), f);
         grid->addWidget(plainLabel(f.label), row, 0);
         grid->addWidget(h.edits.back(), row++, 1);
     }
@@ -294,7 +303,7 @@ void ObservationListForm::buildCollimation()
             h.edits.push_back(edit(f.id, static_cast<size_t>(k) < side.edits.size()
                                              ? side.edits[static_cast<size_t>(k)]
                                              : std::string()));
-            markNumberField(h.edits.back(), f.label);
+            markField(h.edits.back(), f);
             grid->addWidget(l, k, 0);
             grid->addWidget(h.edits.back(), k, 1);
             h.body.push_back(l);

@@ -2,11 +2,9 @@
 
 #include "kalmor/format.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace zemo::editing {
@@ -42,18 +40,6 @@ std::optional<int> ReadInteger(const std::string& text)
     if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
         return std::nullopt;
     return static_cast<int>(*v);
-}
-
-std::optional<int> ReadLeadingInteger(const std::string& text)
-{
-    const char* s = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(s, &end, 10);
-    if (end == s || errno == ERANGE || v < std::numeric_limits<int>::min() ||
-        v > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(v);
 }
 
 bool AllNumbers(const std::vector<std::string>& texts)

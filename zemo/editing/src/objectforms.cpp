@@ -109,13 +109,13 @@ std::string PlaneLabel(const zemoMDIClient& doc, int r)
 
 void TheoInfo::LumpIndexChanged(const std::string& text)
 {
-    if (auto v = ReadLeadingInteger(text))
+    if (auto v = ReadInteger(text))
         tempLumpIndex = *v;
 }
 
 void PointInfo::LumpIndexChanged(const std::string& text)
 {
-    if (auto v = ReadLeadingInteger(text))
+    if (auto v = ReadInteger(text))
         tempLumpIndex = *v;
 }
 

@@ -129,15 +129,16 @@ TEST_F(ObjectForms, NamesAreBoundedAndNumbersKeptWhenUnreadable)
     f.theo = "12";
     f.rotation[0] = "abc";
     f.LumpIndexChanged("7");
-    f.LumpIndexChanged("x");   // no integer at its start: the last value stays
-    f.LumpIndexChanged("12ab");
+    // No whole number: the last value stays, never the digits it begins with.
+    for (const char* text : {"x", "12ab", "2,5", "2.5"})
+        f.LumpIndexChanged(text);
     StoreTheoInfo(doc, f);
     EXPECT_STREQ(T().name, "LongerTh");
     EXPECT_STREQ(T().abbrev, "ABCD");
     EXPECT_EQ(T().pos, 1);
     EXPECT_EQ(T().theo, 12);
     EXPECT_EQ(T().xRotation, 1);
-    EXPECT_EQ(T().lump_index, 12);
+    EXPECT_EQ(T().lump_index, 7);
 
     select(selSBar, s);
     SBarInfo b = LoadSBarInfo(doc);

@@ -25,7 +25,10 @@ namespace plat {
 // The suite's texts are one byte one column (Latin-1).
 QString toQ(const std::string& s);
 // Characters beyond Latin-1 become "?": a text typed by the user has none,
-// as QtUi refuses them where they are typed (lettersBeyondLatin1).
+// as QtUi refuses them where they are typed (lettersBeyondLatin1), but for
+// the thousands separators a number field takes (U+2019, U+202F): they
+// become their Latin-1 kin ("'", the no-break space), which the number
+// rule reads alike.
 std::string fromQ(const QString& s);
 // What a window shows of a text of the suite that may hold a name of the
 // file system (a path, a folder's or file's name, a message naming one):
@@ -144,11 +147,18 @@ private:
 // is refused whole, and a box names the field. Independent of the user
 // interface installed.
 void markNumberField(QLineEdit* field, const std::string& name);
+// The same for a field that holds a whole number (wholeNumberFieldText):
+// "1.000" typed on an Italian desktop is 1000 and is shown "1000" once the
+// field is left; a text with a fraction ("2,5") stays as typed, for the
+// form's OK to refuse it naming the field. The comma key stays a comma there.
+void markWholeNumberField(QLineEdit* field, const std::string& name);
 // The name markNumberField gave `w`; empty when it is no number field.
 std::string numberFieldName(const QWidget* w);
-// Whether every enabled number field of `form` holds a number; else the box
-// "Invalid Number" names the first that does not, quoting its text ("...
-// Nothing was saved."), and that field gets the focus.
+// Whether every enabled number field of `form` holds a number (a whole
+// number where the field is marked so); else the box "Invalid Number" names
+// the first that does not, quoting its text ("... Nothing was saved."), and
+// that field gets the focus. When they all do, each shows its number as the
+// files keep it, for the form to read it so.
 bool numberFieldsHoldNumbers(const QWidget* form);
 
 // A field that names a folder or file of the file system (a path typed to

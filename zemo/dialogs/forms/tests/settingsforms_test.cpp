@@ -249,6 +249,81 @@ TEST_F(Dialogs, AdjustmentInfoClampsTheDimension)
     EXPECT_TRUE(doc.bLumps);
 }
 
+// A whole-number field typed or pasted as the desktop writes numbers holds
+// the whole number meant ("1.000" is 1000 in Italian, "1'000" and
+// "1" U+2019 "000" in Swiss German); a fraction or a point that is no
+// grouping there is refused at OK naming the field and quoting its text,
+// and the document keeps what it held.
+TEST_F(Dialogs, AWholeNumberTypedAsTheDesktopWritesItIsStoredAsMeant)
+{
+    enum How { Typed, Pasted };
+    const struct {
+        const char* desktop;
+        int dialog;
+        int field;
+        const char* name;
+        How how;
+        const char* text;   // UTF-8
+        int stored;         // -1: refused
+    } cases[] = {
+        {"it_IT.UTF-8", dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Typed, "1.000", 1000},
+        {"it_IT.UTF-8", dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Pasted, "1.500", 1500},
+        {"it_IT.UTF-8", dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Typed, "2,5", -1},
+        {"it_IT.UTF-8", dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Pasted, "2,5", -1},
+        {"it_IT.UTF-8", dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Typed, "1,000", -1},
+        {"it_IT.UTF-8", dlgAdjustmentInfo, ctl::Dimension, "Dimension", Typed, "2,5", -1},
+        {"it_IT.UTF-8", dlgDisplayInfo, ctl::DisplayField[DisplayInfo::GlobalPoint], "Next Point", Typed, "2,5", -1},
+        {"it_IT.UTF-8", dlgDisplayInfo, ctl::DisplayField[DisplayInfo::GlobalPoint], "Next Point", Pasted, "2,5", -1},
+        {"de_CH.UTF-8", dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Typed, "1\u2019000", 1000},
+        {"de_CH.UTF-8", dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Pasted, "1\u2019500", 1500},
+        {"de_CH.UTF-8", dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Typed, "1'000", 1000},
+        {"de_CH.UTF-8", dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Typed, "1.000", -1},
+        {"de_CH.UTF-8", dlgDisplayInfo, ctl::DisplayField[DisplayInfo::GlobalPoint], "Next Point", Typed, "2.5", -1},
+        {"C", dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Typed, "35", 35},
+        {"C", dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Typed, "1.000", -1},
+        {"C", dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Pasted, "1.500", -1},
+        {"C", dlgAdjustmentInfo, ctl::Dimension, "Dimension", Pasted, "2", 2},
+        {"C", dlgDisplayInfo, ctl::DisplayField[DisplayInfo::GlobalPoint], "Next Point", Typed, "12", 12},
+        {"C", dlgDisplayInfo, ctl::DisplayField[DisplayInfo::CurLumpIndex], "Lump", Typed, "1.", -1},
+        {"C", dlgDisplayInfo, ctl::DisplayField[DisplayInfo::GlobalPos], "Next Theo Position", Pasted, "1e", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + " " + c.name + " \"" + c.text + "\"" +
+                     (c.how == Typed ? " typed" : " pasted"));
+        testsupport::DesktopLanguage desktop(c.desktop);
+        doc.iterLimit = 20;
+        doc.dimension = 3;
+        doc.globalPoint = 7;
+        doc.globalPos = 1;
+        doc.cur_lump_index = 4;
+        int* const member = c.field == ctl::IterLimit                                ? &doc.iterLimit
+                            : c.field == ctl::Dimension                              ? &doc.dimension
+                            : c.field == ctl::DisplayField[DisplayInfo::GlobalPoint] ? &doc.globalPoint
+                            : c.field == ctl::DisplayField[DisplayInfo::GlobalPos]   ? &doc.globalPos
+                                                                                     : &doc.cur_lump_index;
+        const int before = *member;
+        ui.shown.clear();
+        ui.script = {"OK"};
+        const bool ok = run(c.dialog, [&](QDialog& d) {
+            if (c.how == Typed)
+                keys(d, c.field, c.text);
+            else
+                paste(d, c.field, c.text);
+            click(d, "ok");
+        });
+        EXPECT_EQ(ok, c.stored >= 0);
+        EXPECT_EQ(*member, c.stored >= 0 ? c.stored : before);
+        if (c.stored < 0) {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].title, plat::kNumberRefusedTitle);
+            EXPECT_EQ(ui.shown[0].text,
+                      std::string("The ") + c.name + " \"" + c.text + "\" is not a whole number.  Nothing was saved.");
+        } else {
+            EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+        }
+    }
+}
+
 TEST_F(Dialogs, HelpOpensTheDialogsPageAndKeepsItOpen)
 {
     for (auto [id, page] : {std::pair{dlgProjectInfo, "zemo/141.html"}, {dlgParameterInfo, "zemo/142.html"},

@@ -14,16 +14,6 @@ namespace {
 
 constexpr size_t kFieldChars = 127;   // what a handler reads of its edit
 
-// Past leading blanks and one sign; true when the sign is a minus.
-bool skipBlanksAndSign(const std::string& s, size_t& i)
-{
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])) != 0)
-        ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        return s[i++] == '-';
-    return false;
-}
-
 std::string padRight(std::string s, int width)
 {
     if (static_cast<int>(s.size()) < width)

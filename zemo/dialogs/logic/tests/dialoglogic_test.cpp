@@ -258,9 +258,11 @@ TEST_F(Parameters, ValuesWrittenAsTheDesktopWritesThemAreStored)
         EXPECT_EQ(doc.ellScale, c.stored == kept ? old : c.stored);
         doc = before;
     }
-    // Whole numbers: the iteration limit.
+    // Whole numbers: the iteration limit ("1.000" is one thousand where
+    // the desktop groups thousands by the point).
     testsupport::DesktopLanguage german("de_DE.UTF-8");
-    for (auto [text, stored] : {std::pair{"1.000", 20}, {"1.000.000", 1000000}, {"25", 25}, {"2,5", 20}}) {
+    for (auto [text, stored] :
+         {std::pair{"1.000", 1000}, {"1.000.000", 1000000}, {"25", 25}, {"2,5", 20}, {"1.5", 20}, {"1.00", 20}}) {
         zemoMDIClient fresh;
         AdjustmentInfo a(fresh);
         a.iterLimit = text;

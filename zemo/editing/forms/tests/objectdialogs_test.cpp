@@ -310,7 +310,7 @@ TEST_F(ObjectDialogs, OkStoresWhatTheFieldsHold)
         type(d, ctl::LumpIndex, "3x");   // no number: refused at OK, naming the field
         ui.script = {"OK"};
         click(d, "ok");
-        EXPECT_EQ(ui.count("msgbox", "The Lump Index \"3x\" is not a number.  Nothing was saved."), 1u);
+        EXPECT_EQ(ui.count("msgbox", "The Lump Index \"3x\" is not a whole number.  Nothing was saved."), 1u);
         type(d, ctl::LumpIndex, "3");
         click(d, "ok");
     }));
@@ -334,7 +334,7 @@ TEST_F(ObjectDialogs, OkStoresWhatTheFieldsHold)
 
     bar().SDLength = 0.0001;
     select(selSBar, net.sbar1);
-    EXPECT_TRUE(run(dlgSBarInfo, [](QDialog& d) {
+    EXPECT_TRUE(run(dlgSBarInfo, [this](QDialog& d) {
         EXPECT_EQ(text(d, ctl::Name), "SBar1");
         EXPECT_EQ(text(d, ctl::CoordField[0]), "5.000     ");
         EXPECT_EQ(text(d, ctl::Length), "1.000     ");
@@ -345,7 +345,12 @@ TEST_F(ObjectDialogs, OkStoresWhatTheFieldsHold)
         type(d, ctl::Length, "2.5");
         type(d, ctl::SdLength, "0.0002");
         type(d, ctl::Azimuth, "50");
-        type(d, ctl::VertAngle, "80.5");   // not an integer: the angle stays
+        type(d, ctl::VertAngle, "80.5");   // whole gons: refused at OK, naming the field
+        ui.script = {"OK"};
+        click(d, "ok");
+        EXPECT_EQ(ui.count("msgbox", "The Vert Angle \"80.5\" is not a whole number.  Nothing was saved."), 1u);
+        EXPECT_TRUE(d.isVisible());
+        type(d, ctl::VertAngle, "80");
         click(d, "ok");
     }));
     EXPECT_EQ(title, "Scale Bar Info");
@@ -353,7 +358,89 @@ TEST_F(ObjectDialogs, OkStoresWhatTheFieldsHold)
     EXPECT_EQ(bar().length, 2.5);
     EXPECT_EQ(bar().SDLength, 0.0002);
     EXPECT_EQ(bar().azimuth, 50);
-    EXPECT_EQ(bar().vertAngle, 100);
+    EXPECT_EQ(bar().vertAngle, 80);
+}
+
+// The object dialogs' whole-number fields, typed key by key or pasted as
+// the desktop writes numbers: the whole number meant is stored; a fraction,
+// or a point that is no grouping there, is refused at OK naming the field
+// and quoting it, and the record keeps what it held ("2,5" never becomes 2).
+TEST_F(ObjectDialogs, AWholeNumberAsTheDesktopWritesItIsStoredAsMeantOrRefused)
+{
+    enum How { Typed, Pasted };
+    const struct {
+        const char* desktop;
+        int dialog;
+        int field;
+        const char* name;
+        How how;
+        const char* text;   // UTF-8
+        int stored;         // -1: refused
+    } cases[] = {
+        {"it_IT.UTF-8", dlgTheoInfo, ctl::LumpIndex, "Lump Index", Typed, "1.000", 1000},
+        {"it_IT.UTF-8", dlgTheoInfo, ctl::LumpIndex, "Lump Index", Pasted, "1.500", 1500},
+        {"it_IT.UTF-8", dlgTheoInfo, ctl::LumpIndex, "Lump Index", Typed, "2,5", -1},
+        {"it_IT.UTF-8", dlgTheoInfo, ctl::LumpIndex, "Lump Index", Pasted, "2,5", -1},
+        {"it_IT.UTF-8", dlgTheoInfo, ctl::Pos, "Pos", Typed, "2,", -1},
+        {"it_IT.UTF-8", dlgPointInfo, ctl::LumpIndex, "Lump Index", Typed, "2,", -1},
+        {"it_IT.UTF-8", dlgSBarInfo, ctl::Azimuth, "Azimuth", Typed, "2,5", -1},
+        {"de_CH.UTF-8", dlgTheoInfo, ctl::LumpIndex, "Lump Index", Typed, "1\u2019000", 1000},
+        {"de_CH.UTF-8", dlgTheoInfo, ctl::LumpIndex, "Lump Index", Pasted, "1'500", 1500},
+        {"de_CH.UTF-8", dlgTheoInfo, ctl::LumpIndex, "Lump Index", Typed, "1.000", -1},
+        {"de_CH.UTF-8", dlgTheoInfo, ctl::Theo, "Theo", Pasted, "1.", -1},
+        {"de_CH.UTF-8", dlgSBarInfo, ctl::VertAngle, "Vert Angle", Typed, "80.5", -1},
+        {"C", dlgTheoInfo, ctl::Pos, "Pos", Typed, "12", 12},
+        {"C", dlgTheoInfo, ctl::Theo, "Theo", Pasted, "7", 7},
+        {"C", dlgTheoInfo, ctl::LumpIndex, "Lump Index", Typed, "1.000", -1},
+        {"C", dlgPointInfo, ctl::LumpIndex, "Lump Index", Pasted, "2.", -1},
+        {"C", dlgPointInfo, ctl::LumpIndex, "Lump Index", Typed, "9", 9},
+        {"C", dlgSBarInfo, ctl::Azimuth, "Azimuth", Pasted, "1.500", -1},
+        {"C", dlgSBarInfo, ctl::VertAngle, "Vert Angle", Typed, "80", 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + " " + c.name + " \"" + c.text + "\"" +
+                     (c.how == Typed ? " typed" : " pasted"));
+        testsupport::DesktopLanguage desktop(c.desktop);
+        theo(net.theo1).pos = 1;
+        theo(net.theo1).theo = 1;
+        theo(net.theo1).lump_index = 4;
+        point(net.point4).lump_index = 4;
+        bar().azimuth = 100;
+        bar().vertAngle = 100;
+        int* member = nullptr;
+        if (c.dialog == dlgTheoInfo) {
+            select(selTheo, net.theo1);
+            member = c.field == ctl::Pos    ? &theo(net.theo1).pos
+                     : c.field == ctl::Theo ? &theo(net.theo1).theo
+                                            : &theo(net.theo1).lump_index;
+        } else if (c.dialog == dlgPointInfo) {
+            select(selPoint, net.point4);
+            member = &point(net.point4).lump_index;
+        } else {
+            select(selSBar, net.sbar1);
+            member = c.field == ctl::Azimuth ? &bar().azimuth : &bar().vertAngle;
+        }
+        const int before = *member;
+        ui.shown.clear();
+        ui.script = {"OK"};
+        const bool ok = run(c.dialog, [&](QDialog& d) {
+            if (c.how == Typed)
+                keys(d, c.field, c.text);
+            else
+                paste(d, c.field, c.text);
+            click(d, "ok");
+        });
+        EXPECT_EQ(ok, c.stored >= 0);
+        EXPECT_EQ(*member, c.stored >= 0 ? c.stored : before);
+        if (c.stored < 0) {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].title, plat::kNumberRefusedTitle);
+            EXPECT_EQ(ui.shown[0].text,
+                      std::string("The ") + c.name + " \"" + c.text + "\" is not a whole number.  Nothing was saved.");
+        } else {
+            EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+        }
+    }
 }
 
 TEST_F(ObjectDialogs, EllipseButtonWaitsForACalculationAndShowsThePlanes)

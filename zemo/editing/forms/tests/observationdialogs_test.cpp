@@ -5,6 +5,7 @@
 #include "editcontrols.h"
 #include "editdialogs.h"
 #include "formdriver.h"
+#include "kalmor/locales.h"
 #include "kalmor/ui.h"
 #include "zemo/editing/mouse.h"
 #include "zemo/testing/samplenet.h"
@@ -213,6 +214,53 @@ TEST_F(ObservationDialogs, AddFormStoresOnlyNumbersAndTheReadingTakesTheShownSig
         EXPECT_EQ(r.hSDAngle, ofPair ? 0.002 : doc.hSDAngle);
         EXPECT_EQ(r.vSDAngle, ofPair ? 0.003 : doc.vSDAngle);
         EXPECT_EQ(r.epoch_index, ofPair ? 4 : doc.cur_epoch_index);
+    }
+}
+
+// The epoch index, a whole number, typed key by key or pasted as the
+// desktop writes numbers: a fraction is refused at OK naming the field and
+// quoting it, and no reading takes another epoch ("2,5" never becomes 2).
+TEST_F(ObservationDialogs, AnEpochIndexAsTheDesktopWritesItIsStoredAsMeantOrRefused)
+{
+    const struct {
+        const char* desktop;
+        bool pasted;
+        const char* text;
+        int stored;   // -1: refused
+    } cases[] = {
+        {"it_IT.UTF-8", false, "2,5", -1},
+        {"it_IT.UTF-8", true, "2,5", -1},
+        {"it_IT.UTF-8", false, "12", 12},
+        {"de_CH.UTF-8", false, "2.", -1},
+        {"de_CH.UTF-8", true, "7", 7},
+        {"C", false, "1.", -1},
+        {"C", true, "5", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + " \"" + c.text + "\"" + (c.pasted ? " pasted" : " typed"));
+        testsupport::DesktopLanguage desktop(c.desktop);
+        for (CONNECT1& r : theo(net.theo0).ptList)
+            r.epoch_index = 1;
+        select(dlgPtSightings, net.point1);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        const bool ok = run(dlgPtSightings, [&](QDialog& d) {
+            if (c.pasted)
+                paste(d, ctl::Epoch, c.text);
+            else
+                keys(d, ctl::Epoch, c.text);
+            click(d, "ok");
+        });
+        EXPECT_EQ(ok, c.stored >= 0);
+        for (const CONNECT1& r : theo(net.theo0).ptList)
+            EXPECT_EQ(r.epoch_index, r.target == net.point1 && c.stored >= 0 ? c.stored : 1);
+        if (c.stored < 0) {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text,
+                      std::string("The Epoch Index \"") + c.text + "\" is not a whole number.  Nothing was saved.");
+        } else {
+            EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+        }
     }
 }
 

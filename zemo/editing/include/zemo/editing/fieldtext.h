@@ -20,11 +20,10 @@ std::string Format(const char* format, ...)
 // French; surrounding blanks allowed), else nothing: a typing slip or
 // another desktop's number never becomes a value.
 std::optional<double> ReadNumber(const std::string& text);
-// The same, a whole number in the int range, else nothing.
+// The whole text as a whole number in the int range, as the desktop writes
+// it (plat::wholeNumberFieldText: "1.000" is 1000 in Italian), else nothing:
+// "2,5" is never 2.
 std::optional<int> ReadInteger(const std::string& text);
-// The integer the text begins with (after blanks), else nothing; what
-// follows it is ignored.
-std::optional<int> ReadLeadingInteger(const std::string& text);
 
 // Whether every text reads as a number: what enables OK of a form.
 bool AllNumbers(const std::vector<std::string>& texts);

@@ -46,9 +46,10 @@ struct TheoInfo {
     std::array<int, 6> status{};          // codes of x, y, z and the three rotations
     std::array<std::string, 3> valueLabel, rotateLabel;
     bool ellipseEnabled = false;
-    int tempLumpIndex = 0;            // the last integer the lump field began with
+    int tempLumpIndex = 0;   // the last whole number the lump field held
 
-    // The lump field changed: an integer at its start becomes the lump index.
+    // The lump field changed: its whole text, when a whole number, becomes
+    // the lump index ("2,5" is none: OK refuses it).
     void LumpIndexChanged(const std::string& text);
 };
 
