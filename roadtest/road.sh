@@ -48,7 +48,7 @@ for f in NET.ORG NET.SUM NET.VER; do
   [ -z "$(find "$north/ADJUST/SRV001/$f" -newer "$out/builder-created.png")" ] ||
     fail "$f was written again after Enter at \"File Exists\""
 done
-! tr -d '\r' <"$north/ADJUST/SRV001/NET.ORG" | grep -q 'replaced' ||
+! grep -q 'replaced' "$north/ADJUST/SRV001/NET.ORG" ||
   fail "NET.ORG holds the task of the second creation"
 new_listing=$(find "$north/ADJUST/SRV001" -maxdepth 1 -iname 'NET.out' -print -quit)
 [ -n "$new_listing" ] || fail "no listing of the new input"
