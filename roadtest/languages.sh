@@ -4,9 +4,10 @@
 # sample's point lists (its report) and the simulator through a target
 # import and a run-input export are walked (walk.sh) under the C locale, a
 # language with a decimal comma (de_DE.UTF-8) and the Turkish one
-# (tr_TR.UTF-8), with LANG and LC_ALL set (a French desktop, fr_FR.UTF-8,
-# for the number fields below); the files they wrote must be the
-# C locale's, byte for byte but for the clock's date and time. The main
+# (tr_TR.UTF-8), with LANG and LC_ALL set (a French and an Italian
+# desktop, fr_FR.UTF-8 and it_IT.UTF-8, for the number fields below); the
+# files they wrote must be the C locale's, byte for byte but for the
+# clock's date and time. The main
 # program stores and retrieves a national-grid run under de_DE.UTF-8. The
 # languages are built for the test with localedef into OUT/locales (a test
 # machine may lack them); the test fails, saying why, when they cannot be.
@@ -15,7 +16,7 @@ dist=$1; hook=$2; out=$(realpath -m "$3")
 here=$(cd "$(dirname "$0")/.." && pwd)
 rm -rf "$out"
 mkdir -p "$out/locales"
-for l in de_DE tr_TR fr_FR; do
+for l in de_DE tr_TR fr_FR it_IT; do
   # localedef answers 1 for warnings of the sources while writing the locale whole.
   localedef -i "$l" -f UTF-8 "$out/locales/$l.UTF-8" >"$out/localedef-$l.log" 2>&1 || true
   if [ ! -f "$out/locales/$l.UTF-8/LC_NUMERIC" ]; then
@@ -56,6 +57,8 @@ walk de_DE.UTF-8 quilloff-german "$here/roadtest/languages/quilloff-german.steps
 walk fr_FR.UTF-8 quilloff-french "$here/roadtest/languages/quilloff-french.steps" quilloff
 walk de_DE.UTF-8 zemo-german "$here/roadtest/languages/zemo-german.steps" zemo
 walk fr_FR.UTF-8 zemo-french "$here/roadtest/languages/zemo-french.steps" zemo
+# A coordinate typed with the decimal comma beyond the simulator's limits.
+walk it_IT.UTF-8 zemo-limits-italian "$here/roadtest/languages/zemo-limits-italian.steps" zemo
 
 files=("Vetchmain:KALMOR/TRANSFORM/NET1.VTR" "zemo:KALMOR/SIM/NET.INP")
 failed=0
