@@ -40,6 +40,10 @@
 //   cell|TITLE|WIDGET|ROW|COL   clicks a table's cell: the row whose first
 //                               column reads ROW, the column COL (from 0)
 //   dcell|TITLE|WIDGET|ROW|COL  the same, double-clicked
+//   dat|TITLE|WIDGET|X|Y        double-clicks the widget at X, Y (pixels from
+//                               its top-left corner; a scroll area's: of its
+//                               viewport); WIDGET may be an MDI child window
+//                               named by its title
 //   file|TITLE|PATH             types a path into a file dialog and accepts
 //   expect|TITLE|WIDGET|TEXT    the widget's text contains TEXT
 //   pictured|TITLE|WIDGET       the button or label shows a picture
@@ -83,6 +87,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -101,6 +106,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
@@ -458,6 +464,9 @@ private:
         for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
             if (b->isVisible() && plain(b->text()) == name)
                 return b;
+        for (QMdiSubWindow* m : win->findChildren<QMdiSubWindow*>())
+            if (m->isVisible() && m->windowTitle() == name)
+                return m;
         return nullptr;
     }
 
@@ -854,6 +863,19 @@ private:
             return node(w, s.f.value(3).split('/'), verb == "dnode");
         if (verb == "cell" || verb == "dcell")
             return cell(w, s.f.value(3), s.f.value(4).toInt(), verb == "dcell");
+        if (verb == "dat") {
+            QWidget* at = w;
+            if (auto* m = qobject_cast<QMdiSubWindow*>(at))
+                at = m->widget();
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(at))
+                at = area->viewport();
+            if (!at) {
+                lastProblem_ = "no widget";
+                return false;
+            }
+            clickLater(at, QPoint(s.f.value(3).toInt(), s.f.value(4).toInt()), true);
+            return true;
+        }
         lastProblem_ = "unknown step";
         return false;
     }

@@ -61,6 +61,8 @@ walk fr_FR.UTF-8 zemo-french "$here/roadtest/languages/zemo-french.steps" zemo
 walk it_IT.UTF-8 quillopt-italian "$here/roadtest/languages/quillopt-italian.steps" quillopt \
   'D:\KALMOR\BRIDGE\NORTH\ADJUST\NET1\NET.INP'
 walk de_CH.UTF-8 quilloff-swiss "$here/roadtest/languages/quilloff-swiss.steps" quilloff
+# A coordinate typed with the decimal comma beyond the simulator's limits.
+walk it_IT.UTF-8 zemo-limits-italian "$here/roadtest/languages/zemo-limits-italian.steps" zemo
 
 files=("Vetchmain:KALMOR/TRANSFORM/NET1.VTR" "zemo:KALMOR/SIM/NET.INP")
 failed=0

@@ -44,7 +44,9 @@ std::string fixed(double value, int decimals, Rounding rounding);
 struct Field {
     // 1-based column the field starts in; when the text before reaches it,
     // the field follows with one blank between (none where either side is
-    // already a blank). 0: right after the previous field, as printf runs.
+    // already a blank). 0: right after the previous field, as printf runs,
+    // but a blank before a value that fills its field and would touch the
+    // one before (the run reads its numbers by blanks).
     int column = 0;
     // Least width: a number is padded on the left, a text on the right;
     // longer ones are kept whole.

@@ -135,10 +135,8 @@ std::string layLine(const LineLayout& layout, std::initializer_list<Value> value
         }
         if (f.last > 0)
             textrules::placeApart(line, std::max(f.last - static_cast<int>(text.size()) + 1, f.earliest), text);
-        else if (f.column > 0)
-            textrules::placeApart(line, f.column, text);
         else
-            line += text;
+            textrules::placeApart(line, f.column, text);
     }
     if (next != values.end())
         throw std::logic_error("layLine: more values than fields");

@@ -125,9 +125,8 @@ TEST(InputLayout, TheReaderReadsBackWhatIsWritten)
     InputRecords r = sample();
     r.fixed.pop_back();   // the kept line is no fixed line the reader takes
     for (const Dialect* d : {&capture(), &simulation()}) {
-        // printf's widths leave no blank before a negative sigma.
-        if (d == &simulation())
-            r.observations[0].szenith = 0.0003;
+        // The simulation's sigmas run on at printf's widths: a negative one
+        // fills its seven characters and is kept apart by a blank.
         const runinput::InputFile f = read(inputLines(*d, r));
         ASSERT_EQ(f.stations.size(), 2u);
         EXPECT_EQ(f.stations[0].name, "S1");
@@ -145,7 +144,7 @@ TEST(InputLayout, TheReaderReadsBackWhatIsWritten)
         EXPECT_DOUBLE_EQ(f.heights[0].value, -0.1234);
         ASSERT_EQ(f.observations.size(), 1u);
         EXPECT_DOUBLE_EQ(f.observations[0].direction, 123.45678);
-        EXPECT_DOUBLE_EQ(f.observations[0].szenith, d == &simulation() ? 0.0003 : -0.0003);
+        EXPECT_DOUBLE_EQ(f.observations[0].szenith, -0.0003);
         ASSERT_EQ(f.fixed.size(), 1u);
         EXPECT_DOUBLE_EQ(f.fixed[0].mark[2], 9.99999);
         if (d == &simulation()) {
@@ -230,7 +229,7 @@ TEST(InputLayout, SimulationDialectLinesByHand)
         "P1        P2             -0.12340   0.00030",
         "END",
         "Observations",
-        "S1        P1        123.45678   99.50000 0.0003-0.0003",
+        "S1        P1        123.45678   99.50000 0.0003 -0.0003",   // a blank where the two would touch
         "END",
         "Control Information",
         "Fixed Coordinates",

@@ -426,3 +426,93 @@ TEST(InputExport, HeightDifferencesOfBothSignsAdjustAsDesigned)
     for (const auto& [pair, r] : rows)
         EXPECT_LT(std::abs(r), 2e-5) << pair.first << " " << pair.second;
 }
+
+// Angle sigmas wider than their seven characters: a blank keeps each apart
+// from what stands before it, and lines whose values fit stay as they were.
+// The tails are laid out by hand from the widths: zenith in 11 characters,
+// each sigma in 7 with four decimals.
+TEST(InputExport, WideAngleSigmasStayApartFromTheirNeighbours)
+{
+    const struct {
+        double h, v;
+        const char* tail;   // after the two names, direction and zenith
+    } cases[] = {
+        {0.0005, 0.0005, " 0.0005 0.0005"},     {0.0005, 9.9999, " 0.0005 9.9999"}, {0.0005, 10, " 0.0005 10.0000"},
+        {0.0005, 1500.25, " 0.0005 1500.2500"}, {10, 0.0005, " 10.0000 0.0005"},    {1500.25, 10, " 1500.2500 10.0000"},
+        {9.9999, 9.9999, " 9.9999 9.9999"},
+    };
+    for (const auto& c : cases) {
+        Empty doc;
+        const int t = doc.NewTheo("T", "", 1, 0, 0, 0, 0, 0, 0, 0, 0);
+        const int p = doc.NewPoint("P", "", 0, 10, 0, 0);
+        doc.theoList[static_cast<size_t>(t)].flags |= kObjSelected;
+        doc.NewPtDirect(nullptr, 0, p);
+        doc.hSDAngle = c.h;
+        doc.vSDAngle = c.v;
+        doc.SimulateObservations();
+        const auto obs = block(lines(InputFileText(doc)), "Observations");
+        ASSERT_EQ(obs.size(), 1u);
+        // A level sight: the zenith angle is 100 gon.
+        EXPECT_EQ(obs[0].substr(29, 11), "  100.00000") << c.h << " " << c.v;
+        EXPECT_EQ(obs[0].substr(40), c.tail) << c.h << " " << c.v;
+    }
+}
+
+// Exported with angle sigmas on both sides of their seven characters, the
+// sample network is read and run by the main program's run, which adjusts
+// it back to the design: exact simulated values, and both angle sigmas
+// alike, so the weights stay within a few orders of each other (the run's
+// own precision drifts where one angle sigma is 0.0005 gon and the other
+// thousands of times wider; the project below runs with such a pair).
+TEST(InputExport, WideAngleSigmasAreReadAndRunByTheMainProgram)
+{
+    testsupport::ScratchDir dir("zemo-inp-wide");
+    testsupport::WorkingDir cwd(dir.path());
+    for (const auto& [h, v] : {std::pair{9.9999, 9.9999}, {10.0, 10.0}, {1500.25, 1500.25}}) {
+        SCOPED_TRACE(std::to_string(h) + " " + std::to_string(v));
+        zemoMDIClient doc;
+        zemo::testing::buildSampleNetwork(doc);
+        doc.hSDAngle = h;
+        doc.vSDAngle = v;
+        adjustAndCompare(doc, dir);
+    }
+}
+
+// The project of the issue as the simulator saved it (stations around a
+// 77 m site and one 2.6 million metres out), its vertical angle sigma 10
+// gon: the run reads every line of the export and completes. The far
+// sights' directions are rounded to 1e-5 gon, decimetres at 2.6e6 m, so
+// the adjusted coordinates are not the design's to the fifth decimal; the
+// run's own figures are checked for being there and finite.
+TEST(InputExport, FarStationProjectWithAWideSigmaRuns)
+{
+    testsupport::ScratchDir dir("zemo-inp-far");
+    testsupport::WorkingDir cwd(dir.path());
+    for (const double v : {9.9999, 10.0, 1500.25}) {
+        SCOPED_TRACE(v);
+        zemoMDIClient doc;
+        doc.CreateMemory();
+        doc.OpenName = std::string(KALMOR_TEST_DATA) + "/far-station.SIM";
+        ASSERT_TRUE(ReadSimFile(doc));
+        doc.vSDAngle = v;
+        doc.SimulateObservations();
+        doc.ExportName = (dir.path() / "FAR.INP").string();
+        ASSERT_TRUE(WriteInputFile(doc));
+
+        RecordingFeedback rec;
+        ScopedFeedbackHandler scope(&rec);
+        std::string path = doc.ExportName;
+        ASSERT_EQ(sorel_start(path.data()), 0);
+        EXPECT_EQ(sorel_go(1), 0);
+        sorel_stop();
+        const std::string listing = testsupport::readBytes(dir.path() / "FAR.out");
+        const double s = sigmaAposteriori(listing);
+        EXPECT_TRUE(std::isfinite(s)) << "sigma a posteriori";
+        const auto results = finalResults(listing);
+        for (const char* name : {"77 4", "3 0", "K1", "K13", "SBYL"}) {
+            ASSERT_TRUE(results.count(name)) << name;
+            for (double x : results.at(name))
+                EXPECT_TRUE(std::isfinite(x)) << name;
+        }
+    }
+}

@@ -2,6 +2,7 @@
 #include "editcontrols.h"
 
 #include "kalmor/qtplat.h"
+#include "kalmor/ui.h"
 #include "zemo/editing/mouse.h"
 
 #include <QButtonGroup>
@@ -105,6 +106,19 @@ void readCommon(Info& f, const QLineEdit* name, const QLineEdit* abbrev, const s
         f.coord[k] = fromQ(coord[k]->text());
 }
 
+// A coordinate outside the project's limits: its box, and the field gets
+// the focus. False when there is none.
+bool refused(const CoordRefusal& r, const std::array<QLineEdit*, 3>& coord)
+{
+    if (r.row < 0)
+        return false;
+    plat::ui().msgBox(r.text, kCoordRefusedTitle, plat::Buttons::OK, plat::Icon::Exclamation);
+    QLineEdit* field = coord[static_cast<size_t>(r.row)];
+    field->setFocus();
+    field->selectAll();
+    return true;
+}
+
 } // namespace
 
 // --- Theodolite Info
@@ -148,6 +162,13 @@ TTheoForm::TTheoForm(QWidget* parent, zemoMDIClient& doc)
     addButtons(objectControls(this, doc_, head, rows, ctl::EllipseButton, logic_.ellipseEnabled), false);
 }
 
+void TTheoForm::accept()
+{
+    readCommon(logic_, name_, abbrev_, coord_);
+    if (!refused(RefusedCoordinate(doc_, logic_), coord_))
+        SettingsForm::accept();
+}
+
 void TTheoForm::store()
 {
     readCommon(logic_, name_, abbrev_, coord_);
@@ -187,6 +208,13 @@ TPointForm::TPointForm(QWidget* parent, zemoMDIClient& doc)
     }
 
     addButtons(objectControls(this, doc_, head, rows, ctl::EllipseButton, logic_.ellipseEnabled), false);
+}
+
+void TPointForm::accept()
+{
+    readCommon(logic_, name_, abbrev_, coord_);
+    if (!refused(RefusedCoordinate(doc_, logic_), coord_))
+        SettingsForm::accept();
 }
 
 void TPointForm::store()
@@ -233,6 +261,13 @@ TSBarForm::TSBarForm(QWidget* parent, zemoMDIClient& doc)
 
     // A scale bar has no error ellipse to show.
     addButtons(objectControls(this, doc_, head, rows, ctl::SBarEllipseButton, false), false);
+}
+
+void TSBarForm::accept()
+{
+    readCommon(logic_, name_, abbrev_, coord_);
+    if (!refused(RefusedCoordinate(doc_, logic_), coord_))
+        SettingsForm::accept();
 }
 
 void TSBarForm::store()

@@ -22,6 +22,7 @@ public:
     int helpContext() const override { return helpTheoInfo; }
 
 private:
+    void accept() override;
     void store() override;
     TheoInfo logic_;
     QLineEdit *name_, *abbrev_, *pos_, *theo_, *lump_;
@@ -35,6 +36,7 @@ public:
     int helpContext() const override { return helpPointInfo; }
 
 private:
+    void accept() override;
     void store() override;
     PointInfo logic_;
     QLineEdit *name_, *abbrev_, *lump_;
@@ -48,6 +50,7 @@ public:
     int helpContext() const override { return helpSBarInfo; }
 
 private:
+    void accept() override;
     void store() override;
     SBarInfo logic_;
     QLineEdit *name_, *abbrev_, *length_, *sdLength_, *azimuth_, *vertAngle_;

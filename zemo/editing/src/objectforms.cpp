@@ -2,7 +2,11 @@
 
 #include "zemo/editing/fieldtext.h"
 
+#include "kalmor/format.h"
+
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 namespace zemo::editing {
 
@@ -48,24 +52,90 @@ void loadCommon(const zemoMDIClient& doc, const COMMON& rec, Form& f)
     }
 }
 
-// Name, abbreviation and the coordinates pulled into the document's limits.
-void storeCommon(const zemoMDIClient& doc, COMMON& rec, const std::string& name, int nameMax,
-                 const std::string& abbrev, const std::array<std::string, 3>& coord)
+// The selected record of that kind; none when its slot is not live.
+const COMMON* selectedRecord(const zemoMDIClient& doc, int kind)
+{
+    const int i = selectedSlot(doc);
+    if (kind == selTheo)
+        return doc.liveTheo(i) ? &doc.theoList[static_cast<size_t>(i)] : nullptr;
+    if (kind == selPoint)
+        return doc.livePoint(i) ? &doc.pointList[static_cast<size_t>(i)] : nullptr;
+    return doc.liveSBar(i) ? &doc.sbarList[static_cast<size_t>(i)] : nullptr;
+}
+
+// A limit as the user can find it again: three decimals, as "Parameter
+// Info" shows it, and more where three would misstate it.
+std::string limitText(double v)
+{
+    char buf[400];
+    std::string text;
+    for (int d = 3; d <= 12; ++d) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
+        text.assign(buf, r.ptr);
+        double back = 0;
+        const auto b = std::from_chars(text.data(), text.data() + text.size(), back);
+        if (b.ec == std::errc() && back == v)
+            break;
+    }
+    return text;
+}
+
+std::string trimmed(const std::string& s)
+{
+    const size_t b = s.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// A coordinate field that still shows what the dialog opened with: it keeps
+// the record's value, as exact as the record holds it.
+bool untouched(double stored, const std::string& text)
+{
+    return trimmed(text) == trimmed(coordText(stored));
+}
+
+// The value a coordinate field stores; none when it holds no number.
+std::optional<double> coordValue(double stored, const std::string& text)
+{
+    if (untouched(stored, text))
+        return stored;
+    return ReadNumber(text);
+}
+
+template <class Info>
+CoordRefusal refusal(const zemoMDIClient& doc, const COMMON* rec, const Info& f)
+{
+    CoordRefusal r;
+    if (!rec)
+        return r;
+    const double c[3] = {rec->xReal, rec->yReal, rec->zReal};
+    const double lo[3] = {doc.xMin, doc.yMin, doc.zMin}, hi[3] = {doc.xMax, doc.yMax, doc.zMax};
+    for (int k = 0; k < 3; ++k) {
+        const auto u = static_cast<size_t>(k);
+        // What the file holds is kept, in the limits or not.
+        if (untouched(c[k], f.coord[u]))
+            continue;
+        const std::optional<double> v = ReadNumber(f.coord[u]);
+        if (v && (*v < lo[k] || *v > hi[k])) {
+            r.row = k;
+            r.text = "The " + f.valueLabel[u] + " \"" + plat::latin1ToUtf8(trimmed(f.coord[u])) +
+                     "\" lies outside the limits of the project, " + limitText(lo[k]) + " ... " + limitText(hi[k]) +
+                     ".  The limits are changed in Layout > Parameters.  Nothing was saved.";
+            return r;
+        }
+    }
+    return r;
+}
+
+// Name, abbreviation and coordinates; a coordinate is stored as typed.
+void storeCommon(COMMON& rec, const std::string& name, int nameMax, const std::string& abbrev,
+                 const std::array<std::string, 3>& coord)
 {
     CopyBounded(rec.name, name, nameMax);
     CopyBounded(rec.abbrev, abbrev, kAbbrevMax);
     double* c[3] = {&rec.xReal, &rec.yReal, &rec.zReal};
-    const double lo[3] = {doc.xMin, doc.yMin, doc.zMin}, hi[3] = {doc.xMax, doc.yMax, doc.zMax};
-    for (int k = 0; k < 3; ++k) {
-        if (auto v = ReadNumber(coord[static_cast<size_t>(k)])) {
-            double x = *v;
-            if (x < lo[k])
-                x = lo[k];
-            if (x > hi[k])
-                x = hi[k];
-            *c[k] = x;
-        }
-    }
+    for (int k = 0; k < 3; ++k)
+        if (auto v = coordValue(*c[k], coord[static_cast<size_t>(k)]))
+            *c[k] = *v;
 }
 
 void setNumber(double& field, const std::string& text)
@@ -144,13 +214,28 @@ TheoInfo LoadTheoInfo(const zemoMDIClient& doc)
     return f;
 }
 
-void StoreTheoInfo(zemoMDIClient& doc, const TheoInfo& f)
+CoordRefusal RefusedCoordinate(const zemoMDIClient& doc, const TheoInfo& f)
+{
+    return refusal(doc, selectedRecord(doc, selTheo), f);
+}
+
+CoordRefusal RefusedCoordinate(const zemoMDIClient& doc, const PointInfo& f)
+{
+    return refusal(doc, selectedRecord(doc, selPoint), f);
+}
+
+CoordRefusal RefusedCoordinate(const zemoMDIClient& doc, const SBarInfo& f)
+{
+    return refusal(doc, selectedRecord(doc, selSBar), f);
+}
+
+bool StoreTheoInfo(zemoMDIClient& doc, const TheoInfo& f)
 {
     const int i = selectedSlot(doc);
-    if (!doc.liveTheo(i))
-        return;
+    if (!doc.liveTheo(i) || RefusedCoordinate(doc, f).row >= 0)
+        return false;
     THEODOLITE& t = doc.theoList[static_cast<size_t>(i)];
-    storeCommon(doc, t, f.name, kTheoNameMax, f.abbrev, f.coord);
+    storeCommon(t, f.name, kTheoNameMax, f.abbrev, f.coord);
     setPairNumber(t.pos, f.pos);
     setPairNumber(t.theo, f.theo);
     setNumber(t.xRotation, f.rotation[0]);
@@ -158,6 +243,7 @@ void StoreTheoInfo(zemoMDIClient& doc, const TheoInfo& f)
     setNumber(t.zRotation, f.rotation[2]);
     t.coordStat = CoordStatFromCodes(f.status.data(), 6);
     t.lump_index = f.tempLumpIndex;
+    return true;
 }
 
 PointInfo LoadPointInfo(const zemoMDIClient& doc)
@@ -178,15 +264,16 @@ PointInfo LoadPointInfo(const zemoMDIClient& doc)
     return f;
 }
 
-void StorePointInfo(zemoMDIClient& doc, const PointInfo& f)
+bool StorePointInfo(zemoMDIClient& doc, const PointInfo& f)
 {
     const int i = selectedSlot(doc);
-    if (!doc.livePoint(i))
-        return;
+    if (!doc.livePoint(i) || RefusedCoordinate(doc, f).row >= 0)
+        return false;
     OBJECTPOINT& p = doc.pointList[static_cast<size_t>(i)];
-    storeCommon(doc, p, f.name, kPointNameMax, f.abbrev, f.coord);
+    storeCommon(p, f.name, kPointNameMax, f.abbrev, f.coord);
     p.coordStat = CoordStatFromCodes(f.status.data(), 3);
     p.lump_index = f.tempLumpIndex;
+    return true;
 }
 
 SBarInfo LoadSBarInfo(const zemoMDIClient& doc)
@@ -207,17 +294,18 @@ SBarInfo LoadSBarInfo(const zemoMDIClient& doc)
     return f;
 }
 
-void StoreSBarInfo(zemoMDIClient& doc, const SBarInfo& f)
+bool StoreSBarInfo(zemoMDIClient& doc, const SBarInfo& f)
 {
     const int i = selectedSlot(doc);
-    if (!doc.liveSBar(i))
-        return;
+    if (!doc.liveSBar(i) || RefusedCoordinate(doc, f).row >= 0)
+        return false;
     SCALEBAR& s = doc.sbarList[static_cast<size_t>(i)];
-    storeCommon(doc, s, f.name, kSBarNameMax, f.abbrev, f.coord);
+    storeCommon(s, f.name, kSBarNameMax, f.abbrev, f.coord);
     setNumber(s.length, f.length);
     setNumber(s.SDLength, f.sdLength);
     setInteger(s.azimuth, f.azimuth);
     setInteger(s.vertAngle, f.vertAngle);
+    return true;
 }
 
 EllipseData LoadEllipseData(const zemoMDIClient& doc)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace zemo;
 using namespace zemo::editing;
 
@@ -57,27 +59,154 @@ TEST_F(ObjectForms, TheodoliteFieldsShowTheRecordAndItsStatusRows)
     EXPECT_EQ(T().lump_index, 3);
 }
 
-TEST_F(ObjectForms, CoordinatesArePulledIntoTheLimits)
+// A coordinate outside the limits (0 ... 500 m in a new project) is
+// refused: the box names the field, the value as typed and the limits, and
+// nothing of the record is stored. At a limit it is stored.
+TEST_F(ObjectForms, CoordinatesOutsideTheLimitsAreRefusedAndNothingIsStored)
 {
+    const std::string where = ".  The limits are changed in Layout > Parameters.  Nothing was saved.";
+    doc.axisType = 0;   // rows X, Y, Z
     select(selTheo, t);
-    struct Case {
+    const struct {
         const char* typed;
-        double stored;
+        double stored;         // x after OK
+        const char* refusal;   // "" stored
+    } cases[] = {
+        {"650", 10, "The X value \"650\" lies outside the limits of the project, 0.000 ... 500.000"},
+        {"-5", 10, "The X value \"-5\" lies outside the limits of the project, 0.000 ... 500.000"},
+        {"500.0001", 10, "The X value \"500.0001\" lies outside the limits of the project, 0.000 ... 500.000"},
+        {" -0.001 ", 10, "The X value \"-0.001\" lies outside the limits of the project, 0.000 ... 500.000"},
+        {"0", 0, ""},
+        {"500", 500, ""},
+        {"123.25", 123.25, ""},
+        {"12x", 123.25, ""},   // no number: the record's value stays
+        {"", 123.25, ""},
     };
-    const Case cases[] = {{"-5", doc.xMin}, {"500.5", doc.xMax}, {"0", 0}, {"500", 500},
-                          {"123.25", 123.25}, {"12x", 123.25}, {"", 123.25}};
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const bool refused = *c.refusal != 0;
         TheoInfo f = LoadTheoInfo(doc);
+        f.name = "Moved";
+        f.rotation[0] = "7";
         f.coord[0] = c.typed;
-        StoreTheoInfo(doc, f);
-        EXPECT_EQ(T().xReal, c.stored) << '"' << c.typed << '"';
+        const CoordRefusal r = RefusedCoordinate(doc, f);
+        EXPECT_EQ(r.row, refused ? 0 : -1);
+        EXPECT_EQ(r.text, refused ? c.refusal + where : "");
+        EXPECT_EQ(StoreTheoInfo(doc, f), !refused);
+        EXPECT_EQ(T().xReal, c.stored);
+        EXPECT_STREQ(T().name, refused ? "Theo1_0" : "Moved");
+        EXPECT_EQ(T().xRotation, refused ? 1 : 7);
+        std::strcpy(T().name, "Theo1_0");
+        T().xRotation = 1;
     }
+
+    // The second and third rows are named by their own letters; with axis
+    // type 1 the letters follow it.
     doc.zMin = 100;
+    doc.axisType = 1;
     select(selPoint, p);
     PointInfo f = LoadPointInfo(doc);
     f.coord[2] = "-1e9";
-    StorePointInfo(doc, f);
+    EXPECT_EQ(RefusedCoordinate(doc, f).text,
+              "The Y value \"-1e9\" lies outside the limits of the project, 100.000 ... 500.000" + where);
+    EXPECT_FALSE(StorePointInfo(doc, f));
+    EXPECT_EQ(P().zReal, 60);
+    f.coord[2] = "100";
+    EXPECT_TRUE(StorePointInfo(doc, f));
     EXPECT_EQ(P().zReal, 100);
+
+    // A limit that three decimals would misstate is shown whole.
+    doc.yMax = 500.0004;
+    f = LoadPointInfo(doc);
+    f.coord[1] = "500.0005";
+    EXPECT_EQ(RefusedCoordinate(doc, f).text,
+              "The X value \"500.0005\" lies outside the limits of the project, 0.000 ... 500.0004" + where);
+    f.coord[1] = "500.0004";
+    EXPECT_TRUE(StorePointInfo(doc, f));
+    EXPECT_EQ(P().yReal, 500.0004);
+
+    // The scale bar's centre too.
+    select(selSBar, s);
+    SBarInfo b = LoadSBarInfo(doc);
+    b.coord[0] = "501";
+    b.length = "3";
+    EXPECT_EQ(RefusedCoordinate(doc, b).row, 0);
+    EXPECT_FALSE(StoreSBarInfo(doc, b));
+    EXPECT_EQ(doc.sbarList[static_cast<size_t>(s)].xReal, 70);
+    EXPECT_EQ(doc.sbarList[static_cast<size_t>(s)].length, 1.5);
+}
+
+// A project file may hold coordinates outside the limits (limits narrowed
+// after them): OK with the field untouched keeps the value exactly as the
+// record holds it, past the three decimals the field shows, and refuses
+// nothing.
+TEST_F(ObjectForms, UntouchedCoordinatesKeepTheRecordsValue)
+{
+    T().xReal = 650.123456;
+    T().yReal = 12.3456789;
+    select(selTheo, t);
+    TheoInfo f = LoadTheoInfo(doc);
+    EXPECT_EQ(f.coord[0], "650.123   ");
+    f.name = "Renamed";
+    EXPECT_EQ(RefusedCoordinate(doc, f).row, -1);
+    EXPECT_TRUE(StoreTheoInfo(doc, f));
+    EXPECT_STREQ(T().name, "Renamed");
+    EXPECT_EQ(T().xReal, 650.123456);
+    EXPECT_EQ(T().yReal, 12.3456789);
+
+    // The field as the number rule shows it once left ("650.123"): untouched.
+    f.coord[0] = "650.123";
+    EXPECT_TRUE(StoreTheoInfo(doc, f));
+    EXPECT_EQ(T().xReal, 650.123456);
+    // Typed anew, it is the user's value, and refused.
+    f.coord[0] = "650.124";
+    EXPECT_FALSE(StoreTheoInfo(doc, f));
+    EXPECT_EQ(T().xReal, 650.123456);
+    f.coord[1] = "12.35";
+    f.coord[0] = "650.123";
+    EXPECT_TRUE(StoreTheoInfo(doc, f));
+    EXPECT_EQ(T().xReal, 650.123456);
+    EXPECT_EQ(T().yReal, 12.35);
+}
+
+// On an Italian and a French desktop the far coordinates of the issue
+// (a station's X of 2600123,456, a Y of 6 372 508,025) are refused, never
+// stored at the upper limit.
+TEST_F(ObjectForms, FarCoordinatesAsTheDesktopWritesThemAreRefused)
+{
+    const struct {
+        const char* desktop;
+        int row;
+        const char* typed;   // Latin-1, as the fields hand it over
+        const char* label;
+        const char* quoted;   // UTF-8, as the box shows it
+    } cases[] = {
+        {"it_IT.UTF-8", 0, "2600123,456", "X", "2600123,456"},
+        {"fr_FR.UTF-8", 1, "6 372 508,025", "Y", "6 372 508,025"},
+        {"fr_FR.UTF-8", 1,
+         "6\xA0"
+         "372\xA0"
+         "508,025",
+         "Y",
+         "6\xC2\xA0"
+         "372\xC2\xA0"
+         "508,025"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + " " + c.typed);
+        testsupport::DesktopLanguage desktop(c.desktop);
+        doc.axisType = 0;   // rows X, Y, Z
+        select(selTheo, t);
+        TheoInfo f = LoadTheoInfo(doc);
+        f.coord[static_cast<size_t>(c.row)] = c.typed;
+        const CoordRefusal r = RefusedCoordinate(doc, f);
+        EXPECT_EQ(r.row, c.row);
+        EXPECT_EQ(r.text.rfind(std::string("The ") + c.label + " value \"" + c.quoted + "\" lies outside", 0), 0u)
+            << r.text;
+        EXPECT_FALSE(StoreTheoInfo(doc, f));
+        EXPECT_EQ(T().xReal, 10);
+        EXPECT_EQ(T().yReal, 20);
+    }
 }
 
 TEST_F(ObjectForms, RadioRowsMakeTheStatusWord)
@@ -150,13 +279,17 @@ TEST_F(ObjectForms, NamesAreBoundedAndNumbersKeptWhenUnreadable)
     b.name = "EightChr";
     b.azimuth = "12.5";   // not an integer
     b.length = "2";
-    b.coord[1] = "600";
-    StoreSBarInfo(doc, b);
+    b.coord[1] = "600";   // outside the limits: refused, nothing stored
+    EXPECT_FALSE(StoreSBarInfo(doc, b));
     const SCALEBAR& bar = doc.sbarList[static_cast<size_t>(s)];
+    EXPECT_STREQ(bar.name, "SBar1");
+    EXPECT_EQ(bar.yReal, 80);
+    b.coord[1] = "450";
+    EXPECT_TRUE(StoreSBarInfo(doc, b));
     EXPECT_STREQ(bar.name, "EightCh");
     EXPECT_EQ(bar.azimuth, 100);
     EXPECT_EQ(bar.length, 2);
-    EXPECT_EQ(bar.yReal, doc.yMax);
+    EXPECT_EQ(bar.yReal, 450);
 }
 
 // Point Info on a German and a French desktop: coordinates written as their

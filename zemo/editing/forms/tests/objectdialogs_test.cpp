@@ -8,6 +8,7 @@
 #include "kalmor/locales.h"
 #include "kalmor/ui.h"
 #include "zemo/editing/mouse.h"
+#include "zemo/editing/objectforms.h"
 #include "zemo/testing/samplenet.h"
 
 #include <QAbstractButton>
@@ -88,42 +89,96 @@ protected:
     std::string title;
 };
 
-TEST_F(ObjectDialogs, CoordinatesTypedOutsideTheLimitsAreStoredAtTheLimit)
+// A coordinate typed outside the limits is refused at OK: one box names
+// the field (the sample's axes are "zxy": x is the "Z value" row), the
+// value and the limits, the field keeps the focus and the
+// record stays as it was. A value at a limit is stored.
+TEST_F(ObjectDialogs, CoordinatesTypedOutsideTheLimitsAreRefused)
 {
     doc.xMin = 10;
     doc.xMax = 400;
     select(selTheo, net.theo1);
-    struct Case {
+    const struct {
         const char* typed;
         double stored;
+        const char* box;   // "" none
+    } cases[] = {
+        {"123.25", 123.25, ""},
+        {"9.5", 123.25, "The Z value \"9.5\" lies outside the limits of the project, 10.000 ... 400.000."},
+        {"-3", 123.25, "The Z value \"-3\" lies outside the limits of the project, 10.000 ... 400.000."},
+        {"400.01", 123.25, "The Z value \"400.01\" lies outside the limits of the project, 10.000 ... 400.000."},
+        {"10", 10, ""},
+        {"400", 400, ""},
+        {"abc", 400, "\"abc\" is not a number.  Nothing was saved."},
     };
-    for (const Case& c : {Case{"9.5", 10}, {"-1e9", 10}, {"400.01", 400}, {"10", 10}, {"400", 400},
-                          {"123.25", 123.25}, {"abc", 123.25}}) {
-        const bool number = std::string(c.typed) != "abc";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const bool stored = std::string(c.box).empty();
+        const std::string before = objects(doc);
         ui.shown.clear();
         ui.script = {"OK"};
-        // A field that holds no number is refused at OK, naming it: nothing is stored.
+        bool focused = false;
         EXPECT_EQ(run(dlgTheoInfo,
                       [&](QDialog& d) {
+                          type(d, ctl::Name, "Moved");
                           type(d, ctl::CoordField[0], c.typed);
                           click(d, "ok");
+                          focused = d.focusWidget() == control<QWidget>(d, ctl::CoordField[0]);
                       }),
-                  number);
-        EXPECT_EQ(theo(net.theo1).xReal, c.stored) << c.typed;
-        EXPECT_EQ(ui.count("msgbox", "\"abc\" is not a number.  Nothing was saved."), number ? 0u : 1u);
+                  stored);
+        EXPECT_EQ(theo(net.theo1).xReal, c.stored);
+        if (stored) {
+            EXPECT_TRUE(ui.shown.empty());
+            EXPECT_STREQ(theo(net.theo1).name, "Moved");
+        } else {
+            EXPECT_EQ(objects(doc), before);
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_NE(ui.shown[0].text.find(c.box), std::string::npos) << ui.shown[0].text;
+            EXPECT_NE(ui.shown[0].text.find("Nothing was saved."), std::string::npos);
+            EXPECT_EQ(ui.shown[0].text.find("outside") != std::string::npos,
+                      ui.shown[0].text.find("  The limits are changed in Layout > Parameters.") != std::string::npos);
+            EXPECT_TRUE(focused);
+        }
     }
     ui.script.clear();
     EXPECT_EQ(title, "Theodolite Info");
 
+    // The sample's point 1 stands at z 0.5, below a lower limit of 2 set
+    // after it: OK with its field untouched keeps it; a value typed below is
+    // refused.
     doc.zMin = 2;
     select(selPoint, net.point1);
     EXPECT_TRUE(run(dlgPointInfo, [](QDialog& d) {
         EXPECT_EQ(text(d, ctl::CoordField[2]), "0.500     ");
-        type(d, ctl::CoordField[2], "1.999");
+        type(d, ctl::Name, "Kept");
         click(d, "ok");
     }));
     EXPECT_EQ(title, "Point Info");
-    EXPECT_EQ(point(net.point1).zReal, 2);
+    EXPECT_STREQ(point(net.point1).name, "Kept");
+    EXPECT_EQ(point(net.point1).zReal, 0.5);
+    ui.shown.clear();
+    ui.script = {"OK"};
+    EXPECT_FALSE(run(dlgPointInfo, [](QDialog& d) {
+        type(d, ctl::CoordField[2], "1.999");
+        click(d, "ok");
+    }));
+    EXPECT_EQ(point(net.point1).zReal, 0.5);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, kCoordRefusedTitle);
+    EXPECT_EQ(ui.shown[0].text, "The Y value \"1.999\" lies outside the limits of the project, 2.000 ... 500.000.  "
+                                "The limits are changed in Layout > Parameters.  Nothing was saved.");
+
+    // The scale bar's centre is held to the same limits.
+    const double barX = bar().xReal;
+    ui.shown.clear();
+    ui.script = {"OK"};
+    select(selSBar, net.sbar1);
+    EXPECT_FALSE(run(dlgSBarInfo, [](QDialog& d) {
+        type(d, ctl::CoordField[0], "401");
+        click(d, "ok");
+    }));
+    EXPECT_EQ(bar().xReal, barX);
+    EXPECT_EQ(ui.count("msgbox", "The Z value \"401\" lies outside"), 1u);
 }
 
 // On a German desktop the decimal comma typed into a number field is the
@@ -341,7 +396,7 @@ TEST_F(ObjectDialogs, OkStoresWhatTheFieldsHold)
         EXPECT_EQ(text(d, ctl::SdLength), "0.0001000 ");
         EXPECT_EQ(text(d, ctl::Azimuth), "100");
         EXPECT_EQ(text(d, ctl::VertAngle), "100");
-        type(d, ctl::CoordField[1], "600");
+        type(d, ctl::CoordField[1], "450");
         type(d, ctl::Length, "2.5");
         type(d, ctl::SdLength, "0.0002");
         type(d, ctl::Azimuth, "50");
@@ -354,7 +409,7 @@ TEST_F(ObjectDialogs, OkStoresWhatTheFieldsHold)
         click(d, "ok");
     }));
     EXPECT_EQ(title, "Scale Bar Info");
-    EXPECT_EQ(bar().yReal, 500);
+    EXPECT_EQ(bar().yReal, 450);
     EXPECT_EQ(bar().length, 2.5);
     EXPECT_EQ(bar().SDLength, 0.0002);
     EXPECT_EQ(bar().azimuth, 50);

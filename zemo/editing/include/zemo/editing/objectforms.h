@@ -41,7 +41,7 @@ struct TheoInfo {
     std::string name, abbrev;
     std::string pos, theo;            // "%1d", at most two digits
     std::string lumpIndex;            // "%d"
-    std::array<std::string, 3> coord;     // "%-10.3lf", pulled into the limits
+    std::array<std::string, 3> coord;     // "%-10.3lf", in the limits
     std::array<std::string, 3> rotation;  // "%-10.3lf"
     std::array<int, 6> status{};          // codes of x, y, z and the three rotations
     std::array<std::string, 3> valueLabel, rotateLabel;
@@ -76,14 +76,29 @@ struct SBarInfo {
     bool ellipseEnabled = false;   // the button has no use for a scale bar
 };
 
+// A coordinate typed outside the project's limits (`xMin` ... `zMax`) is
+// refused at OK, never pulled to a limit: the box names the field, the
+// value as typed and the limits, and says where they are changed. A field
+// that still shows the text the dialog opened with keeps the record's
+// value, so a file's coordinate outside the limits is kept as it is.
+inline constexpr const char* kCoordRefusedTitle = "Coordinate Outside the Limits";
+struct CoordRefusal {
+    int row = -1;       // the coordinate row refused; -1: none
+    std::string text;   // the box's text
+};
+CoordRefusal RefusedCoordinate(const zemoMDIClient& doc, const TheoInfo& f);
+CoordRefusal RefusedCoordinate(const zemoMDIClient& doc, const PointInfo& f);
+CoordRefusal RefusedCoordinate(const zemoMDIClient& doc, const SBarInfo& f);
+
 // The record is the one in the low 16 bits of `selection`; a slot that is
-// not live loads empty fields and stores nothing.
+// not live loads empty fields. A store answers false and stores nothing
+// when the slot is not live or a coordinate is refused.
 TheoInfo LoadTheoInfo(const zemoMDIClient& doc);
-void StoreTheoInfo(zemoMDIClient& doc, const TheoInfo& f);
+bool StoreTheoInfo(zemoMDIClient& doc, const TheoInfo& f);
 PointInfo LoadPointInfo(const zemoMDIClient& doc);
-void StorePointInfo(zemoMDIClient& doc, const PointInfo& f);
+bool StorePointInfo(zemoMDIClient& doc, const PointInfo& f);
 SBarInfo LoadSBarInfo(const zemoMDIClient& doc);
-void StoreSBarInfo(zemoMDIClient& doc, const SBarInfo& f);
+bool StoreSBarInfo(zemoMDIClient& doc, const SBarInfo& f);
 
 // "Ellipse Data": rows are the planes; A and B with "%10.6lf", phi "%8.2lf".
 // The kind in the high 16 bits of `selection` picks a theodolite (1) or a
