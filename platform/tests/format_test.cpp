@@ -412,8 +412,9 @@ TEST(Format, AWholeNumberFieldHoldsTheWholeNumberTheDesktopWrites)
             EXPECT_EQ(wholeNumberFieldText(c.typed), *kept) << lang << " \"" << c.typed << "\"";
             const std::optional<long long> read = wholeNumberFieldValue(c.typed);
             ASSERT_EQ(read.has_value(), kept->has_value()) << lang << " \"" << c.typed << "\"";
-            if (read)
+            if (read) {
                 EXPECT_EQ(std::to_string(*read), **kept) << lang << " \"" << c.typed << "\"";
+            }
         }
     }
     // What the desktops write, as the C library has it: the tests above

@@ -265,8 +265,9 @@ TEST(RunFilesOfAnotherUser, AFolderTheUserMayNotWriteIsTheReason)
         SCOPED_TRACE(hisListing ? "his listing" : "no listing");
         std::error_code gone;
         fs::remove(listing, gone);
-        if (hisListing)
+        if (hisListing) {
             ASSERT_TRUE(testsupport::plantAnotherUsers(listing, "P1 1015.22998 his line\n", 0644, {}));
+        }
         const std::string said = testsupport::runAsThirdUser([&] {
             testsupport::WorkingDir cwd{folder};
             RecordingFeedback rec;

@@ -237,8 +237,9 @@ TEST_F(Import, TheInputFileFolderAndNameAreAskedFor)
     ASSERT_EQ(ui.count("msgbox", "File PROJ1.INP already exists in the choosen path!  Do you wish to overwrite?"), 2u);
     // Enter answers No: Yes would replace the input and the files made with it.
     for (const auto& box : ui.shown)
-        if (box.kind == "msgbox")
+        if (box.kind == "msgbox") {
             EXPECT_EQ(box.title + "|" + box.detail, "File Exists|YesNo,Question,default No");
+        }
     for (const char* none : {"<cancel>", "   ", ".INP"}) {
         ui.script = {none};
         EXPECT_EQ(desk::GetInputFileName(folder), "") << none;

@@ -644,8 +644,9 @@ TEST_F(PlaneHeightExport, APointOfNoGivenHeightIsLeftOutNamed)
         for (const auto* rows : {&read.directions, &read.distances, &read.heightDiffs})
             for (const exchange::Pair& p : *rows)
                 EXPECT_TRUE(p.from != "T5" && p.to != "T5") << p.from << " " << p.to;
-        if (f.entry == desk::Export::Zemo)
+        if (f.entry == desk::Export::Zemo) {
             EXPECT_EQ(read.directions.size(), listed.rows.at("horizontal direction residuals").size() - 3);
+        }
     }
 
     // With its height the files carry it, and say whence.

@@ -219,8 +219,9 @@ TEST_F(PlaneRunExport, StationsTakeTheDatabasesHeightOrAreLeftOutNamed)
             std::vector<exchange::Point> entries = read.stations;
             entries.insert(entries.end(), read.points.begin(), read.points.end());
             expectHeights(entries, f.ext);
-            if (f.entry == desk::Export::Sta || trg)
+            if (f.entry == desk::Export::Sta || trg) {
                 EXPECT_EQ(read.stations.size(), kept.size());
+            }
             if (trg) {
                 // Every sighting between two points the file carries: each
                 // kept station's four directions.

@@ -1205,8 +1205,9 @@ TEST(PrintedDigits, AQuarterTurnWithScalesAlikeCompletes)
             ASSERT_LT(xLine, run.report.size()) << what;
             const bool apart =
                 run.report[xLine] != " rotation around X axis :   not separately determined at this turn";
-            if (k.locked)
+            if (k.locked) {
                 EXPECT_FALSE(apart) << what << ": " << run.report[xLine];
+            }
             if (!apart) {
                 // At the lock α and γ turn about U's X axis, β about its Y
                 // axis (α taken as 0).

@@ -202,8 +202,9 @@ TEST_F(Printing, APrintOfAFarStationAsksFirst)
         ASSERT_EQ(ui.count("msgbox", std::to_string(out.Sheets()) + " sheets of paper"), 1u) << c.answer;
         // Enter, pressed by habit, prints the part shown, not every sheet.
         for (const auto& shown : ui.shown)
-            if (shown.text.find("sheets of paper") != std::string::npos)
+            if (shown.text.find("sheets of paper") != std::string::npos) {
                 EXPECT_EQ(shown.detail, "YesNoCancel,Question,default No") << c.answer;
+            }
         ui.shown.clear();
         EXPECT_EQ(app.Printing, 0);
         const auto files = filesIn(pdfDir);
