@@ -80,17 +80,11 @@ std::string limitText(double v)
     return text;
 }
 
-std::string trimmed(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // A coordinate field that still shows what the dialog opened with: it keeps
 // the record's value, as exact as the record holds it.
 bool untouched(double stored, const std::string& text)
 {
-    return trimmed(text) == trimmed(coordText(stored));
+    return plat::trim(text) == plat::trim(coordText(stored));
 }
 
 // The value a coordinate field stores; none when it holds no number.
@@ -117,7 +111,7 @@ CoordRefusal refusal(const zemoMDIClient& doc, const COMMON* rec, const Info& f)
         const std::optional<double> v = ReadNumber(f.coord[u]);
         if (v && (*v < lo[k] || *v > hi[k])) {
             r.row = k;
-            r.text = "The " + f.valueLabel[u] + " \"" + plat::latin1ToUtf8(trimmed(f.coord[u])) +
+            r.text = "The " + f.valueLabel[u] + " \"" + plat::latin1ToUtf8(plat::trim(f.coord[u])) +
                      "\" lies outside the limits of the project, " + limitText(lo[k]) + " ... " + limitText(hi[k]) +
                      ".  The limits are changed in Layout > Parameters.  Nothing was saved.";
             return r;
