@@ -1346,18 +1346,19 @@ std::vector<std::string> fixture(const std::string& name)
 
 } // namespace
 
-// A set in Swiss-grid-like U and UTM-like X coordinates (10 common points,
-// 2 mm of noise, a hair off a quarter turn about Y) held to the sum of its
-// horizontal shifts and to its height shift, and its local twin (both lists
-// moved near their origins, and moved again 20 and 3 km out): at the
-// weights 1.0E6, 1.0E10 and 1.0E18, with the given sum as in the user's
-// file and a unit under and two over in its last digit. A constraint the
-// fit holds leaves the sum of squares to the points: sigma a posteriori and
-// every deviation are the long double solution's, with the constraints as
-// weighted observations, whatever the weight, the size of the coordinates
-// or the last digit. The doubles hold the held sum only to a unit in the
-// last place of its value, which, divided by the constraint's cofactor,
-// took sigma to 97.1 (and the grid's shift deviation to 190 km).
+// A set in the coordinates of two national grids (10 common points, 2 mm
+// of noise, a hair off a quarter turn about Y) held to the sum of its
+// horizontal shifts, or to its north shift alone, and to its height shift,
+// and its local twin (both lists moved near their origins, and moved again
+// 20 and 3 km out): at the weights 1.0E6, 1.0E10 and 1.0E18, with the given
+// sum as in the user's file and a unit under and two over in its last
+// digit. A constraint the fit holds leaves the sum of squares to the
+// points: sigma a posteriori and every deviation are the long double
+// solution's, with the constraints as weighted observations, whatever the
+// weight, the size of the coordinates or the last digit. The doubles hold
+// the held sum only to a unit in the last place of its value, which,
+// divided by the constraint's cofactor, took sigma to 97.1 (and the grid's
+// shift deviation to 190 km).
 TEST(PrintedDigits, AHeldShiftLeavesSigmaToThePointsOnAGridAndOffIt)
 {
     const double kFlt = 0.002;
@@ -1366,6 +1367,7 @@ TEST(PrintedDigits, AHeldShiftLeavesSigmaToThePointsOnAGridAndOffIt)
         std::string base;
         double east, north;   // metres the X list is moved by
         std::array<double, 9> start;
+        double northShift;   // given alone, before the X list is moved
     };
     const std::array<double, 9> grid = {461517.3,       6401651.27, 2600757.87, 39.69 * kRad, -89.9998 * kRad,
                                         -140.31 * kRad, 0.99977906, 1.00008884, 1.00043453};
@@ -1374,13 +1376,17 @@ TEST(PrintedDigits, AHeldShiftLeavesSigmaToThePointsOnAGridAndOffIt)
     std::array<double, 9> away = local;
     away[0] -= 20000;
     away[1] -= 3000;
-    const std::vector<Set> sets = {{"national grid", "N5XT", 0, 0, grid},
-                                   {"local", "N5XL", 0, 0, local},
-                                   {"local, 20 km west and 3 km south", "N5XL", -20000, -3000, away}};
+    const std::vector<Set> sets = {{"national grid", "N5XT", 0, 0, grid, 6401651.2657},
+                                   {"local", "N5XL", 0, 0, local, 1550.0651},
+                                   {"local, 20 km west and 3 km south", "N5XL", -20000, -3000, away, 1550.0651}};
     const std::vector<std::pair<const char*, double>> weights = {{"1.0E6", 1e6}, {"1.0E10", 1e10}, {"1.0E18", 1e18}};
     for (const Set& set : sets)
         for (const auto& [weightText, weight] : weights)
-            for (const int lastDigit : {0, -1, 2}) {
+            for (const int lastDigit : {0, -1, 2})
+                for (const bool sum : {true, false}) {
+                    // A shift alone the doubles hold exactly: as given only.
+                    if (!sum && lastDigit != 0)
+                        continue;
                 std::vector<std::string> x = fixture(set.base + ".INX");
                 for (std::string& l : x) {
                     char name[16];
@@ -1392,8 +1398,9 @@ TEST(PrintedDigits, AHeldShiftLeavesSigmaToThePointsOnAGridAndOffIt)
                     l = moved;
                 }
                 // The user's control file with the weight, and the given sum
-                // moved with the X list and by lastDigit units of its last
-                // digit; the conditions as they read.
+                // (or the north shift alone in its place) moved with the X
+                // list and by lastDigit units of its last digit; the
+                // conditions as they read.
                 std::vector<std::string> control = fixture(set.base + ".PAR");
                 std::vector<bordered::Condition> conditions;
                 for (std::size_t i = 0; i + 1 < control.size(); ++i) {
@@ -1402,8 +1409,13 @@ TEST(PrintedDigits, AHeldShiftLeavesSigmaToThePointsOnAGridAndOffIt)
                     if (control[i].rfind("1.0E18 ", 0) != 0 ||
                         std::sscanf(control[i].c_str() + 7, "%d %lf", &count, &z) != 2)
                         continue;
-                    if (count == 2)
+                    if (count == 2 && sum)
                         z = std::round((z + set.east + set.north) * 1e4 + lastDigit) / 1e4;
+                    if (count == 2 && !sum) {
+                        count = 1;
+                        z = std::round((set.northShift + set.north) * 1e4 + lastDigit) / 1e4;
+                        control[i + 1] = "2 1.0";
+                    }
                     char header[64];
                     std::snprintf(header, sizeof header, "%s %d %.4f", weightText, count, z);
                     control[i] = header;
@@ -1416,7 +1428,8 @@ TEST(PrintedDigits, AHeldShiftLeavesSigmaToThePointsOnAGridAndOffIt)
                     conditions.push_back(k);
                 }
                 ASSERT_EQ(conditions.size(), 2u);
-                const std::string what = std::string(set.what) + ", " + control[2] + ", " + control[5];
+                const std::string what =
+                    std::string(set.what) + ", " + control[2] + ": " + control[3] + ", " + control[5];
                 const std::vector<std::string> u = fixture(set.base + ".INU");
                 const Recorded run = runOn({u, x, control});
                 if (run.outcome.stopped) {
@@ -1429,6 +1442,8 @@ TEST(PrintedDigits, AHeldShiftLeavesSigmaToThePointsOnAGridAndOffIt)
                 ASSERT_LT(ref.lastStep, 1e-12L) << what;
                 std::array<double, 9> held{};
                 held[2] = conditions[1].cofactor;
+                if (!sum)
+                    held[1] = conditions[0].cofactor;
                 Checker check{what};
                 check.words = true;
                 slackNearTheLock(in.common, ref, check);
