@@ -1384,70 +1384,70 @@ TEST(PrintedDigits, AHeldShiftLeavesSigmaToThePointsOnAGridAndOffIt)
         for (const auto& [weightText, weight] : weights)
             for (const int lastDigit : {0, -1, 2})
                 for (const bool sum : {true, false}) {
-                    // A shift alone the doubles hold exactly: as given only.
+                    // The north shift alone at its given value only.
                     if (!sum && lastDigit != 0)
                         continue;
-                std::vector<std::string> x = fixture(set.base + ".INX");
-                for (std::string& l : x) {
-                    char name[16];
-                    double e = 0, n = 0, h = 0;
-                    ASSERT_EQ(std::sscanf(l.c_str(), "%15s %lf %lf %lf", name, &e, &n, &h), 4) << l;
-                    char moved[96];
-                    std::snprintf(moved, sizeof moved, "%-8s %16.5f %16.5f %16.5f", name, e + set.east, n + set.north,
-                                  h);
-                    l = moved;
-                }
-                // The user's control file with the weight, and the given sum
-                // (or the north shift alone in its place) moved with the X
-                // list and by lastDigit units of its last digit; the
-                // conditions as they read.
-                std::vector<std::string> control = fixture(set.base + ".PAR");
-                std::vector<bordered::Condition> conditions;
-                for (std::size_t i = 0; i + 1 < control.size(); ++i) {
-                    int count = 0;
-                    double z = 0;
-                    if (control[i].rfind("1.0E18 ", 0) != 0 ||
-                        std::sscanf(control[i].c_str() + 7, "%d %lf", &count, &z) != 2)
-                        continue;
-                    if (count == 2 && sum)
-                        z = std::round((z + set.east + set.north) * 1e4 + lastDigit) / 1e4;
-                    if (count == 2 && !sum) {
-                        count = 1;
-                        z = std::round((set.northShift + set.north) * 1e4 + lastDigit) / 1e4;
-                        control[i + 1] = "2 1.0";
+                    std::vector<std::string> x = fixture(set.base + ".INX");
+                    for (std::string& l : x) {
+                        char name[16];
+                        double e = 0, n = 0, h = 0;
+                        ASSERT_EQ(std::sscanf(l.c_str(), "%15s %lf %lf %lf", name, &e, &n, &h), 4) << l;
+                        char moved[96];
+                        std::snprintf(moved, sizeof moved, "%-8s %16.5f %16.5f %16.5f", name, e + set.east,
+                                      n + set.north, h);
+                        l = moved;
                     }
-                    char header[64];
-                    std::snprintf(header, sizeof header, "%s %d %.4f", weightText, count, z);
-                    control[i] = header;
-                    bordered::Condition k;
-                    const std::vector<std::string> terms = words(control[i + 1]);
-                    for (std::size_t t = 0; t + 1 < terms.size(); t += 2)
-                        k.c[std::stoi(terms[t]) - 1] = std::stod(terms[t + 1]);
-                    k.z = std::strtod(header + std::strlen(weightText) + 3, nullptr);
-                    k.cofactor = kFlt * kFlt / weight;
-                    conditions.push_back(k);
+                    // The user's control file with the weight, and the given sum
+                    // (or the north shift alone in its place) moved with the X
+                    // list and by lastDigit units of its last digit; the
+                    // conditions as they read.
+                    std::vector<std::string> control = fixture(set.base + ".PAR");
+                    std::vector<bordered::Condition> conditions;
+                    for (std::size_t i = 0; i + 1 < control.size(); ++i) {
+                        int count = 0;
+                        double z = 0;
+                        if (control[i].rfind("1.0E18 ", 0) != 0 ||
+                            std::sscanf(control[i].c_str() + 7, "%d %lf", &count, &z) != 2)
+                            continue;
+                        if (count == 2 && sum)
+                            z = std::round((z + set.east + set.north) * 1e4 + lastDigit) / 1e4;
+                        if (count == 2 && !sum) {
+                            count = 1;
+                            z = std::round((set.northShift + set.north) * 1e4 + lastDigit) / 1e4;
+                            control[i + 1] = "2 1.0";
+                        }
+                        char header[64];
+                        std::snprintf(header, sizeof header, "%s %d %.4f", weightText, count, z);
+                        control[i] = header;
+                        bordered::Condition k;
+                        const std::vector<std::string> terms = words(control[i + 1]);
+                        for (std::size_t t = 0; t + 1 < terms.size(); t += 2)
+                            k.c[std::stoi(terms[t]) - 1] = std::stod(terms[t + 1]);
+                        k.z = std::strtod(header + std::strlen(weightText) + 3, nullptr);
+                        k.cofactor = kFlt * kFlt / weight;
+                        conditions.push_back(k);
+                    }
+                    ASSERT_EQ(conditions.size(), 2u);
+                    const std::string what =
+                        std::string(set.what) + ", " + control[2] + ": " + control[3] + ", " + control[5];
+                    const std::vector<std::string> u = fixture(set.base + ".INU");
+                    const Recorded run = runOn({u, x, control});
+                    if (run.outcome.stopped) {
+                        ADD_FAILURE() << what << ":" << run.report.back();
+                        continue;
+                    }
+                    Read in = read({u, x});
+                    in.common.eqx.assign(in.common.eqx.size(), 1.0);
+                    const bordered::Solution ref = reference(in.common, conditions, set.start);
+                    ASSERT_LT(ref.lastStep, 1e-12L) << what;
+                    std::array<double, 9> held{};
+                    held[2] = conditions[1].cofactor;
+                    if (!sum)
+                        held[1] = conditions[0].cofactor;
+                    Checker check{what};
+                    check.words = true;
+                    slackNearTheLock(in.common, ref, check);
+                    const int figures = checkReport(run.report, in, ref, false, held, check);
+                    EXPECT_GE(figures, 12 * in.common.count() + 24) << what;
                 }
-                ASSERT_EQ(conditions.size(), 2u);
-                const std::string what =
-                    std::string(set.what) + ", " + control[2] + ": " + control[3] + ", " + control[5];
-                const std::vector<std::string> u = fixture(set.base + ".INU");
-                const Recorded run = runOn({u, x, control});
-                if (run.outcome.stopped) {
-                    ADD_FAILURE() << what << ":" << run.report.back();
-                    continue;
-                }
-                Read in = read({u, x});
-                in.common.eqx.assign(in.common.eqx.size(), 1.0);
-                const bordered::Solution ref = reference(in.common, conditions, set.start);
-                ASSERT_LT(ref.lastStep, 1e-12L) << what;
-                std::array<double, 9> held{};
-                held[2] = conditions[1].cofactor;
-                if (!sum)
-                    held[1] = conditions[0].cofactor;
-                Checker check{what};
-                check.words = true;
-                slackNearTheLock(in.common, ref, check);
-                const int figures = checkReport(run.report, in, ref, false, held, check);
-                EXPECT_GE(figures, 12 * in.common.count() + 24) << what;
-            }
 }
