@@ -539,6 +539,10 @@ struct Pass {
     std::vector<double> w;                     // misclosures, 3 per point
     double dp[9] = {};                         // the correction of (T', α, β, γ, m)
     double dx[9] = {};                         // the correction of the parameters
+    // The constraints that weigh, in the control file's order, as solved,
+    // and how far the doubles' rounding moves each one's misclosure.
+    std::vector<Row> rows;
+    std::vector<double> jumps;
     // How far the correction of each parameter moves when the misclosures
     // move by the rounding of their terms (computed on request only).
     double floor[9] = {};
@@ -661,6 +665,8 @@ void finalPass(const CommonPoints& c, const Reduced& red, const Settings& s, con
                 back[i + 9 * k] = -gm[i][k];
     }
     solveParameters(nm, g, rows, back, pass.dp, pass.dx, q);
+    pass.rows = rows;
+    pass.jumps = jumps;
     std::fill(std::begin(pass.floor), std::end(pass.floor), 0.0);
     if (withFloor)
         roundingFloor(nm, rows, jumps, back, response, rounding, pass.floor);
@@ -705,9 +711,23 @@ void residuals(const CommonPoints& c, const Settings& s, const Params& y, const 
             }
         }
     }
-    // A constraint's correlate is its misclosure after the correction over its cofactor.
+    // A constraint's correlate is its misclosure after the correction over
+    // its cofactor. One the pass holds to within the rounding of its terms
+    // (its misclosure less what the correction moves it by, as solved) is
+    // held: its residual is below what the doubles resolve there, and it
+    // adds nothing, whatever its weight. Its misclosure taken afresh at the
+    // corrected parameters would be that rounding, which over a heavy
+    // constraint's cofactor outweighs the points (a unit in the last place
+    // of a national grid's shift, 10⁻⁹ m, over 4·10⁻²⁴ took sigma to 97).
+    std::size_t row = 0;
     for (int cc = 0; cc < s.d; ++cc) {
         if (!(s.pz[cc] > kSmall))
+            continue;
+        const Row& solved = pass.rows[row];
+        double left = solved.misclosure;
+        for (int j = 0; j < 9; ++j)
+            left -= solved.c[j] * pass.dp[j];
+        if (std::fabs(left) <= pass.jumps[row++])
             continue;
         double e = s.z[cc];
         for (int j = 0; j < 9; ++j)

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -97,21 +99,19 @@ Read read(const Files& f)
 
 // The reference in the files' frame: T = T' + x̄ - A·ū and the cofactors
 // carried by J = ∂(T, α, β, γ, m)/∂(T', α, β, γ, m) = [I -G; 0 I] with
-// G = ∂(A·ū)/∂(α, β, γ, m).
+// G = ∂(A·ū)/∂(α, β, γ, m). A condition on the shifts, c·T = z, is not
+// linear in the reduced parameters: it is taken linearised at the reduced
+// solution, c·T' - c·G·θ = z - c·(x̄ - A·ū + G·θ) there (θ = (α, β, γ, m)),
+// and solved again until that solution no longer moves: there it is the
+// condition itself, with its own derivatives.
 bordered::Solution reference(const CommonPoints& c, const std::vector<bordered::Condition>& conditions,
                              const std::array<double, 9>& truth = {0, 0, 0, 0, 0, 0, 1, 1, 1})
 {
     // From the transformation that made the points: from no rotation a set
-    // turned far may end at a mirror image. Reduced, the shifts start at 0.
+    // turned far may end at a mirror image.
     bordered::R9 start{};
     for (int i = 0; i < 9; ++i)
         start[i] = truth[i];
-    // A constraint on the shifts would not be linear in the reduced
-    // parameters: such sets are solved where they are, a few kilometres out
-    // at most, which long double bears.
-    for (const auto& k : conditions)
-        if (k.c[0] != 0 || k.c[1] != 0 || k.c[2] != 0)
-            return bordered::solve(c, conditions, start);
     const int n = c.count();
     double uo[3] = {}, xo[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -129,23 +129,67 @@ bordered::Solution reference(const CommonPoints& c, const std::vector<bordered::
             reduced.u[3 * p + i] -= uo[i];
             reduced.x[3 * p + i] -= xo[i];
         }
-    start[0] = start[1] = start[2] = 0;
-    bordered::Solution s = bordered::solve(reduced, conditions, start);
-    const auto r = bordered::turn(s.p);
-    const bordered::R33 dr[3] = {bordered::turn(s.p, 0), bordered::turn(s.p, 1), bordered::turn(s.p, 2)};
-    Real j[9][9] = {};
-    for (int i = 0; i < 9; ++i)
-        j[i][i] = 1;
-    for (int i = 0; i < 3; ++i) {
-        Real t = s.p[i] + xo[i];
-        for (int l = 0; l < 3; ++l) {
-            t -= r[i][l] * s.p[6 + l] * uo[l];
-            for (int a = 0; a < 3; ++a)
-                j[i][3 + a] -= dr[a][i][l] * s.p[6 + l] * uo[l];
-            j[i][6 + l] -= r[i][l] * uo[l];
+    // T and J at the reduced parameters p.
+    Real j[9][9];
+    auto filesFrame = [&](const bordered::R9& p, Real t[3]) {
+        const auto r = bordered::turn(p);
+        const bordered::R33 dr[3] = {bordered::turn(p, 0), bordered::turn(p, 1), bordered::turn(p, 2)};
+        for (int a = 0; a < 9; ++a)
+            for (int b = 0; b < 9; ++b)
+                j[a][b] = a == b ? 1 : 0;
+        for (int i = 0; i < 3; ++i) {
+            t[i] = p[i] + xo[i];
+            for (int l = 0; l < 3; ++l) {
+                t[i] -= r[i][l] * p[6 + l] * uo[l];
+                for (int a = 0; a < 3; ++a)
+                    j[i][3 + a] -= dr[a][i][l] * p[6 + l] * uo[l];
+                j[i][6 + l] -= r[i][l] * uo[l];
+            }
         }
-        s.p[i] = t;
+    };
+    // The reduced shifts start where the files' start puts them.
+    Real t[3];
+    filesFrame(start, t);
+    for (int i = 0; i < 3; ++i)
+        start[i] -= t[i] - start[i];
+    bool onShifts = false;
+    for (const auto& k : conditions)
+        onShifts = onShifts || k.c[0] != 0 || k.c[1] != 0 || k.c[2] != 0;
+    bordered::Solution s;
+    for (int round = 0; round < 20; ++round) {
+        filesFrame(start, t);
+        std::vector<bordered::Condition> carried = conditions;
+        for (bordered::Condition& k : carried) {
+            // c·J on the reduced parameters, and z less c·(T - J·p) at start.
+            std::array<Real, 9> cj{};
+            for (int b = 0; b < 9; ++b)
+                for (int a = 0; a < 9; ++a)
+                    cj[b] += k.c[a] * j[a][b];
+            for (int i = 0; i < 3; ++i) {
+                Real jp = 0;
+                for (int b = 0; b < 9; ++b)
+                    jp += j[i][b] * start[b];
+                k.z -= k.c[i] * (t[i] - jp);
+            }
+            for (int b = 0; b < 9; ++b)
+                k.c[b] = static_cast<double>(cj[b]);
+            // The coefficients as the doubles hold them, the value with them.
+            for (int b = 0; b < 9; ++b)
+                k.z += (Real(k.c[b]) - cj[b]) * start[b];
+        }
+        s = bordered::solve(reduced, carried, start);
+        Real moved = 0;
+        for (int i = 3; i < 9; ++i)
+            moved = std::max(moved, std::fabs(s.p[i] - start[i]));
+        start = s.p;
+        // Linearised 10⁻¹³ from the solution, the condition is off by ū
+        // times its square: nothing that shows.
+        if (!onShifts || (round > 0 && moved < 1e-13L))
+            break;
     }
+    filesFrame(s.p, t);
+    for (int i = 0; i < 3; ++i)
+        s.p[i] = t[i];
     std::vector<Real> q(81, 0);
     for (int a = 0; a < 9; ++a)
         for (int b = 0; b < 9; ++b)
@@ -310,13 +354,18 @@ int checkReport(const std::vector<std::string>& rep, const Read& in, const borde
         check(check.at(rep[at], 35, 13, 5), ref.sig0, 9, "a posteriori standard deviation");
 
     // Transformed points: XTR 10-21, 23-34, 36-47, DX 49-57, 59-67, 69-77.
+    // By words, what follows the name's columns: a name of eight letters
+    // and an XTR as wide as its field stand together.
     at = find(rep, " TRANSFORMED coordinates") + 4;
     for (int p = 0; p < n && at < rep.size(); ++p, ++at) {
         const std::string& l = rep[at];
+        const std::string values = l.substr(std::min<std::size_t>(9, l.size()));
         for (int i = 0; i < 3; ++i) {
             const Real xtr = model(&c.u[3 * p], i);
-            check(check.at(l, 10 + 13 * i, 12, 1 + i), xtr, 5, "transformed coordinate of " + c.names[p]);
-            check(check.at(l, 49 + 10 * i, 9, 4 + i), xtr - c.x[3 * p + i], 5, "difference of " + c.names[p]);
+            check(check.words ? wordField(values, i) : field(l, 10 + 13 * i, 12), xtr, 5,
+                  "transformed coordinate of " + c.names[p]);
+            check(check.words ? wordField(values, 3 + i) : field(l, 49 + 10 * i, 9), xtr - c.x[3 * p + i], 5,
+                  "difference of " + c.names[p]);
         }
     }
 
@@ -378,6 +427,40 @@ bordered::Condition condition(std::initializer_list<std::pair<int, double>> term
     k.z = z;
     k.cofactor = 1e-4 / weight;
     return k;
+}
+
+// Within 0.05 degrees of a quarter turn about Y the points hardly tell the
+// rotations about X and Z apart. Each moves by its cofactor's root times a
+// misclosure's rounding (the doubles' epsilon of the points' reach from
+// their centre), and the normal equations' condition is about the square of
+// the ratio of their deviations to the rotation about Y's: the doubles hold
+// what comes from their inverse to that times 16 epsilon of its size.
+// Further off, every digit holds and nothing is slackened.
+void slackNearTheLock(const CommonPoints& c, const bordered::Solution& ref, Checker& check)
+{
+    if (!(std::fabs(std::cos(ref.p[4])) < std::cos(89.95L / kDegree)))
+        return;
+    const double epsilon = std::numeric_limits<double>::epsilon();
+    Real reach = 0;
+    for (int i = 0; i < 3; ++i) {
+        Real centre = 0;
+        for (int p = 0; p < c.count(); ++p)
+            centre += c.x[3 * p + i] / c.count();
+        for (int p = 0; p < c.count(); ++p)
+            reach = std::max(reach, std::fabs(c.x[3 * p + i] - centre));
+    }
+    const Real split = ref.sd(3) / ref.sd(4);
+    const double held = 16 * epsilon * static_cast<double>(split * split);
+    const char* axis[3] = {"X", "Y", "Z"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = std::string("rotation around ") + axis[i] + " axis";
+        check.slack[name + ", deviation"] = held * static_cast<double>(ref.sd(3 + i) * kDegree);
+        if (i != 1)
+            check.slack[name] = 4 * epsilon * static_cast<double>(reach * ref.sd(3 + i) / ref.sig0 * kDegree);
+    }
+    for (int i = 0; i < 3; ++i)
+        check.slack[std::string("shift in ") + axis[i] + " direction, deviation"] =
+            held * static_cast<double>(ref.sd(i));
 }
 
 } // namespace
@@ -856,36 +939,7 @@ TEST(PrintedDigits, AQuarterTurnAboutYCompletes)
         }
         Checker check{what};
         check.words = true;
-        // Within 0.05 degrees of a quarter turn the points hardly tell the
-        // rotations about X and Z apart. Each moves by its cofactor's root
-        // times a misclosure's rounding (the doubles' epsilon of the points'
-        // reach from their centre), and the normal equations' condition is
-        // about the square of the ratio of their deviations to the rotation
-        // about Y's: the doubles hold what comes from their inverse to that
-        // times 16 epsilon of its size. Further off, every digit holds.
-        if (std::fabs(k.beta) > 89.95) {
-            const double epsilon = std::numeric_limits<double>::epsilon();
-            Real reach = 0;
-            for (int i = 0; i < 3; ++i) {
-                Real centre = 0;
-                for (int p = 0; p < in.common.count(); ++p)
-                    centre += in.common.x[3 * p + i] / in.common.count();
-                for (int p = 0; p < in.common.count(); ++p)
-                    reach = std::max(reach, std::fabs(in.common.x[3 * p + i] - centre));
-            }
-            const Real split = ref.sd(3) / ref.sd(4);
-            const double held = 16 * epsilon * static_cast<double>(split * split);
-            const char* axis[3] = {"X", "Y", "Z"};
-            for (int i = 0; i < 3; ++i) {
-                const std::string name = std::string("rotation around ") + axis[i] + " axis";
-                check.slack[name + ", deviation"] = held * static_cast<double>(ref.sd(3 + i) * kDegree);
-                if (i != 1)
-                    check.slack[name] = 4 * epsilon * static_cast<double>(reach * ref.sd(3 + i) / ref.sig0 * kDegree);
-            }
-            for (int i = 0; i < 3; ++i)
-                check.slack[std::string("shift in ") + axis[i] + " direction, deviation"] =
-                    held * static_cast<double>(ref.sd(i));
-        }
+        slackNearTheLock(in.common, ref, check);
         const int figures = checkReport(run.report, in, ref, k.oneScale, {}, check);
         EXPECT_GE(figures, 12 * in.common.count() + 24) << what;
         // The sum (at -90 degrees the difference) of the two is the
@@ -1275,4 +1329,125 @@ TEST(PrintedDigits, AQuarterTurnWithScalesAlikeCompletes)
                 EXPECT_EQ(l.find("matrix singular"), std::string::npos) << what << ": " << l;
         }
     EXPECT_EQ(completed, runs);
+}
+
+namespace {
+
+// The lines of a file of tests/data, without their carriage returns.
+std::vector<std::string> fixture(const std::string& name)
+{
+    std::ifstream in(std::string(KALMOR_TEST_DATA) + "/" + name);
+    EXPECT_TRUE(in) << name;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(0, line.find('\r')));
+    return lines;
+}
+
+} // namespace
+
+// A set in the coordinates of two national grids (10 common points, 2 mm
+// of noise, a hair off a quarter turn about Y) held to the sum of its
+// horizontal shifts, or to its north shift alone, and to its height shift,
+// and its local twin (both lists moved near their origins, and moved again
+// 20 and 3 km out): at the weights 1.0E6, 1.0E10 and 1.0E18, with the given
+// sum as in the user's file and a unit under and two over in its last
+// digit. A constraint the fit holds leaves the sum of squares to the
+// points: sigma a posteriori and every deviation are the long double
+// solution's, with the constraints as weighted observations, whatever the
+// weight, the size of the coordinates or the last digit. The doubles hold
+// the held sum only to a unit in the last place of its value, which,
+// divided by the constraint's cofactor, took sigma to 97.1 (and the grid's
+// shift deviation to 190 km).
+TEST(PrintedDigits, AHeldShiftLeavesSigmaToThePointsOnAGridAndOffIt)
+{
+    const double kFlt = 0.002;
+    struct Set {
+        const char* what;
+        std::string base;
+        double east, north;   // metres the X list is moved by
+        std::array<double, 9> start;
+        double northShift;   // given alone, before the X list is moved
+    };
+    const std::array<double, 9> grid = {461517.3,       6401651.27, 2600757.87, 39.69 * kRad, -89.9998 * kRad,
+                                        -140.31 * kRad, 0.99977906, 1.00008884, 1.00043453};
+    const std::array<double, 9> local = {1510.23,        1550.07,    1329.80,    17.14 * kRad, -89.9997 * kRad,
+                                         -162.86 * kRad, 0.99978037, 1.00009104, 1.00043451};
+    std::array<double, 9> away = local;
+    away[0] -= 20000;
+    away[1] -= 3000;
+    const std::vector<Set> sets = {{"national grid", "N5XT", 0, 0, grid, 6401651.2657},
+                                   {"local", "N5XL", 0, 0, local, 1550.0651},
+                                   {"local, 20 km west and 3 km south", "N5XL", -20000, -3000, away, 1550.0651}};
+    const std::vector<std::pair<const char*, double>> weights = {{"1.0E6", 1e6}, {"1.0E10", 1e10}, {"1.0E18", 1e18}};
+    for (const Set& set : sets)
+        for (const auto& [weightText, weight] : weights)
+            for (const int lastDigit : {0, -1, 2})
+                for (const bool sum : {true, false}) {
+                    // The north shift alone at its given value only.
+                    if (!sum && lastDigit != 0)
+                        continue;
+                    std::vector<std::string> x = fixture(set.base + ".INX");
+                    for (std::string& l : x) {
+                        char name[16];
+                        double e = 0, n = 0, h = 0;
+                        ASSERT_EQ(std::sscanf(l.c_str(), "%15s %lf %lf %lf", name, &e, &n, &h), 4) << l;
+                        char moved[96];
+                        std::snprintf(moved, sizeof moved, "%-8s %16.5f %16.5f %16.5f", name, e + set.east,
+                                      n + set.north, h);
+                        l = moved;
+                    }
+                    // The user's control file with the weight, and the given sum
+                    // (or the north shift alone in its place) moved with the X
+                    // list and by lastDigit units of its last digit; the
+                    // conditions as they read.
+                    std::vector<std::string> control = fixture(set.base + ".PAR");
+                    std::vector<bordered::Condition> conditions;
+                    for (std::size_t i = 0; i + 1 < control.size(); ++i) {
+                        int count = 0;
+                        double z = 0;
+                        if (control[i].rfind("1.0E18 ", 0) != 0 ||
+                            std::sscanf(control[i].c_str() + 7, "%d %lf", &count, &z) != 2)
+                            continue;
+                        if (count == 2 && sum)
+                            z = std::round((z + set.east + set.north) * 1e4 + lastDigit) / 1e4;
+                        if (count == 2 && !sum) {
+                            count = 1;
+                            z = std::round((set.northShift + set.north) * 1e4 + lastDigit) / 1e4;
+                            control[i + 1] = "2 1.0";
+                        }
+                        char header[64];
+                        std::snprintf(header, sizeof header, "%s %d %.4f", weightText, count, z);
+                        control[i] = header;
+                        bordered::Condition k;
+                        const std::vector<std::string> terms = words(control[i + 1]);
+                        for (std::size_t t = 0; t + 1 < terms.size(); t += 2)
+                            k.c[std::stoi(terms[t]) - 1] = std::stod(terms[t + 1]);
+                        k.z = std::strtod(header + std::strlen(weightText) + 3, nullptr);
+                        k.cofactor = kFlt * kFlt / weight;
+                        conditions.push_back(k);
+                    }
+                    ASSERT_EQ(conditions.size(), 2u);
+                    const std::string what =
+                        std::string(set.what) + ", " + control[2] + ": " + control[3] + ", " + control[5];
+                    const std::vector<std::string> u = fixture(set.base + ".INU");
+                    const Recorded run = runOn({u, x, control});
+                    if (run.outcome.stopped) {
+                        ADD_FAILURE() << what << ":" << run.report.back();
+                        continue;
+                    }
+                    Read in = read({u, x});
+                    in.common.eqx.assign(in.common.eqx.size(), 1.0);
+                    const bordered::Solution ref = reference(in.common, conditions, set.start);
+                    ASSERT_LT(ref.lastStep, 1e-12L) << what;
+                    std::array<double, 9> held{};
+                    held[2] = conditions[1].cofactor;
+                    if (!sum)
+                        held[1] = conditions[0].cofactor;
+                    Checker check{what};
+                    check.words = true;
+                    slackNearTheLock(in.common, ref, check);
+                    const int figures = checkReport(run.report, in, ref, false, held, check);
+                    EXPECT_GE(figures, 12 * in.common.count() + 24) << what;
+                }
 }

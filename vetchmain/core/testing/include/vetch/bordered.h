@@ -23,10 +23,11 @@ using R9 = std::array<Real, 9>;
 using R33 = std::array<std::array<Real, 3>, 3>;
 
 // A weighted condition c·p = z; `cofactor` as the control file makes it
-// (unit sigma² / weight).
+// (unit sigma² / weight). z in long double, so that a condition carried
+// into other coordinates keeps its digits.
 struct Condition {
     std::array<double, 9> c{};
-    double z = 0;
+    Real z = 0;
     double cofactor = 0;
 };
 
