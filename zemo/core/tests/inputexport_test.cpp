@@ -559,6 +559,51 @@ TEST(InputExport, HeldAndFreeOrientationsAdjustAsDesigned)
     }
 }
 
+// A target file's THEO line gives a station's rotations in the simulator's
+// own sense, as its screens do: a z-rotation of 230.6 gon held there is the
+// design's, read by the simulation and held by the run of the export.
+TEST(InputExport, TargetFileOrientationIsTheSimulatorsOwn)
+{
+    testsupport::ScratchDir dir("zemo-inp-trg-orientation");
+    testsupport::WorkingDir cwd(dir.path());
+    zemoMDIClient doc;
+    doc.CreateMemory();
+    const auto report = ImportTargets(
+        doc, "THEO   A        1 0      0.00000 UNK     0.00000 UNK     1.50000 UNK 0.0 UNK 0.0 UNK 230.6 FIX\n"
+             "THEO   B        1 1     12.00000 UNK     1.00000 UNK     1.40000 UNK 0.0 UNK 0.0 UNK -0.3 UNK\n"
+             "POINT  P1                0.00000 FIX    10.00000 FIX     1.50000 FIX\n"
+             "POINT  P2               14.00000 FIX     9.00000 FIX     2.50000 FIX\n"
+             "POINT  P3               -6.00000 FIX     4.00000 FIX     0.80000 FIX\n"
+             "POINT  P4                9.00000 FIX    -9.00000 FIX     1.10000 FIX\n"
+             "POINT  P5                6.00000 UNK     5.00000 UNK     3.00000 UNK\n"
+             "POINT  P6                3.00000 UNK    -2.00000 UNK     0.40000 UNK\n"
+             "PDIR   A           P1\nPDIR   A           P2\nPDIR   A           P3\n"
+             "PDIR   A           P4\nPDIR   A           P5\nPDIR   A           P6\n"
+             "PDIR   B           P1\nPDIR   B           P2\nPDIR   B           P3\n"
+             "PDIR   B           P4\nPDIR   B           P5\nPDIR   B           P6\n");
+    ASSERT_EQ(report.objectsCreated, 8);
+    ASSERT_EQ(report.linesSkipped, 0);
+    doc.SimulateObservations();
+    const auto all = lines(InputFileText(doc));
+    // P1 lies on a clockwise bearing of 300 gon from A, read 230.6 more.
+    const auto obs = block(all, "Observations");
+    ASSERT_EQ(obs.size(), 12u);
+    EXPECT_EQ(obs[0].substr(0, 40), "1 0       P1        130.60000  100.00000");
+    const auto fixed = block(all, "Fixed Coordinates");
+    ASSERT_EQ(fixed.size(), 6u);
+    EXPECT_EQ(fixed[1], "1 0          0.00000     0.00000  -230.60000 9.99999 9.99999 0.00000");
+
+    adjustAndCompare(doc, dir);
+    const std::string listing = testsupport::readBytes(dir.path() / "NET.out");
+    // 2 stations sighting 6 points, 24 readings; 12 coordinates of the two
+    // stations and the two free points and the z-rotation of "1 1".
+    EXPECT_NE(listing.find("degree of freedom =     11\n"), std::string::npos);
+    const auto rot = listedRotations(listing);
+    ASSERT_TRUE(rot.count("1 0") && rot.count("1 1"));
+    EXPECT_NEAR(angleDifference(rot.at("1 0")[2], -230.6 * M_PI / 200), 0, 1e-9);   // as listed, 9 decimals
+    EXPECT_NEAR(angleDifference(rot.at("1 1")[2], 0.3 * M_PI / 200), 0, 1e-6);
+}
+
 // Angle sigmas wider than their seven characters: a blank keeps each apart
 // from what stands before it, and lines whose values fit stay as they were.
 // The tails are laid out by hand from the widths: zenith in 11 characters,
