@@ -131,8 +131,8 @@ void fillStations(const zemoMDIClient& doc, project& p, const Counts& c)
         edit_sta& s = p.sta[i++];
         setname(s.nam, StationLabel(t));
         s.sel = 1;
-        const double x[6] = {t.xReal, t.yReal, t.zReal, t.xRotation * kPi * 0.005, t.yRotation * kPi * 0.005,
-                             t.zRotation * kPi * 0.005};
+        const auto rot = EngineRotations(t);
+        const double x[6] = {t.xReal, t.yReal, t.zReal, GonToRad(rot[0]), GonToRad(rot[1]), GonToRad(rot[2])};
         for (int k = 0; k < 6; ++k)
             s.x[k] = x[k];
         const bool fixed[6] = {dim == 1, dim == 1, dim == 2, dim != 3, dim != 3, dim == 1};

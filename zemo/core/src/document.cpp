@@ -110,6 +110,12 @@ bool SameName(const char* a, const std::string& b)
 
 double GonToRad(double gons) { return gons * kPi * 0.005; }
 
+std::array<double, 3> EngineRotations(const THEODOLITE& t)
+{
+    // 0 - r: a station not turned stays +0, never a "-0.00000" in a file.
+    return {0.0 - t.xRotation, 0.0 - t.yRotation, 0.0 - t.zRotation};
+}
+
 double RadToGon(double radians)
 {
     return static_cast<double>(radians * 200.0L * (1.0L / static_cast<long double>(kPi)));

@@ -94,9 +94,9 @@ private:
     void coordinates()
     {
         theos([&](const THEODOLITE& t) {
-            const double k = kPi * 0.005;
-            r.stations.push_back({label(t), true, {t.xReal, t.yReal, t.zReal},
-                                  {t.xRotation * k, t.yRotation * k, t.zRotation * k}});
+            const auto rot = EngineRotations(t);
+            r.stations.push_back(
+                {label(t), true, {t.xReal, t.yReal, t.zReal}, {GonToRad(rot[0]), GonToRad(rot[1]), GonToRad(rot[2])}});
         });
         sbars([&](const SCALEBAR& s) {
             const auto e = SBarEnds(s);
@@ -186,7 +186,8 @@ private:
             if (!listed)
                 return;
             r.fixed.push_back({label(t), {t.xReal, t.yReal, t.zReal}, {s[0], s[1], s[2]}, {}});
-            r.fixed.push_back({label(t), {t.xRotation, t.yRotation, t.zRotation}, {s[3], s[4], s[5]}, {}});
+            const auto rot = EngineRotations(t);
+            r.fixed.push_back({label(t), {rot[0], rot[1], rot[2]}, {s[3], s[4], s[5]}, {}});
         });
         points([&](const OBJECTPOINT& p) {
             double s[3];

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -116,6 +117,48 @@ TEST_F(Coupling, CountsLabelsAndCodes)
     EXPECT_EQ(p.tar[5].d[1], edit_fixed);
     EXPECT_EQ(p.sta[0].d[0], edit_fixed);
     EXPECT_EQ(p.sta[0].d[2], edit_free);
+}
+
+// Stations turned each way and tilted: the orientation each is handed over
+// with makes the adjustment's own sight of every target (Rᵀ·d of the
+// station's rotation matrix, as the engine forms it) read what the
+// simulation gave: the clockwise direction and the zenith angle, in gons.
+TEST_F(Coupling, StationsAreHandedOverWithTheOrientationTheyReadBy)
+{
+    THEODOLITE& t0 = doc.theoList[std::size_t(net.theo0)];
+    THEODOLITE& t1 = doc.theoList[std::size_t(net.theo1)];
+    t0.zRotation = 230.6;
+    t1.xRotation = 0.8;
+    t1.yRotation = -1.1;
+    t1.zRotation = -57.25;
+    doc.SimulateObservations();
+    project& p = fresh();
+    ASSERT_EQ(SimFill(doc, p), 0);
+    const auto find = [&](const char* name) -> const double* {
+        for (int i = 0; i < p.maxsta; ++i)
+            if (std::string(p.sta[i].nam) == name)
+                return p.sta[i].x;
+        for (int j = 0; j < p.maxtar; ++j)
+            if (std::string(p.tar[j].nam) == name)
+                return p.tar[j].x;
+        return nullptr;
+    };
+    const double gon = 200 / M_PI;
+    ASSERT_EQ(p.maxdir1, 12);
+    for (int i = 0; i < p.maxdir1; ++i) {
+        const double* s = find(p.alldir1[i].nam1);
+        const double* t = find(p.alldir1[i].nam2);
+        ASSERT_TRUE(s && t) << p.alldir1[i].nam1 << " " << p.alldir1[i].nam2;
+        const std::array<double, 3> d = {t[0] - s[0], t[1] - s[1], t[2] - s[2]};
+        const auto l = simtest::local(s + 3, d);
+        // A reading is clockwise; the engine's angle counter-clockwise.
+        const double h = std::fmod(-std::atan2(l[1], l[0]) * gon + 400, 400);
+        const double v = 100 - std::asin(l[2] / std::hypot(d[0], d[1], d[2])) * gon;
+        // The simulator's pi (3.1415927) against the full one: a few 1e-6 gon.
+        EXPECT_NEAR(std::remainder(h - p.alldir1[i].val, 400), 0, 5e-5)
+            << p.alldir1[i].nam1 << " " << p.alldir1[i].nam2;
+        EXPECT_NEAR(v, p.alldir2[i].val, 5e-5) << p.alldir2[i].nam1 << " " << p.alldir2[i].nam2;
+    }
 }
 
 TEST_F(Coupling, LumpsCarriedByThreeObjects)

@@ -65,9 +65,15 @@ TEST(InputExport, StationLineAndStationLabels)
     doc.NewTheo("T", "", 1, 2, 10, 20, 30, 0, 0, 100, 0);
     const auto st = block(lines(InputFileText(doc)), "Theodolite Stations");
     ASSERT_EQ(st.size(), 2u);
-    // 100 gons are 1.5707963... radians.
-    EXPECT_EQ(st[0], "1 2     " "      10.00000" "      20.00000" "      30.00000" "   "
-                     "  0.00000" "  0.00000" "  1.57080");
+    // 100 gons are 1.5707963... radians, turned into the run's sense.
+    EXPECT_EQ(st[0], "1 2     "
+                     "      10.00000"
+                     "      20.00000"
+                     "      30.00000"
+                     "   "
+                     "  0.00000"
+                     "  0.00000"
+                     " -1.57080");
     EXPECT_EQ(st[1], "               1.00E+04      1.00E+04      1.00E+04    1.0E-01  1.0E-01  1.0E-01");
     EXPECT_EQ(StationLabel(1, 2), "1 2     ");
     EXPECT_EQ(StationLabel(12, 3), "12 3    ");
@@ -153,7 +159,7 @@ TEST(InputExport, FixedCoordinatesByStatusAndDimension)
     const auto fixed2 = block(lines(InputFileText(doc)), "Fixed Coordinates");
     const std::vector<std::string> expected2 = {
         "1 0          1.00000     2.00000     3.00000 9.99999 9.99999 0.00000",
-        "1 0          4.00000     5.00000     6.00000 0.00000 0.00000 9.99999",
+        "1 0         -4.00000    -5.00000    -6.00000 0.00000 0.00000 9.99999",   // the run's sense
         "F            7.00000     8.00000     9.00000 0.00000 0.10000 0.00000",
         "U            1.00000     1.00000     1.00000 9.99999 9.99999 0.00000"};
     EXPECT_EQ(fixed2, expected2);
@@ -425,6 +431,177 @@ TEST(InputExport, HeightDifferencesOfBothSignsAdjustAsDesigned)
     EXPECT_EQ(rows.size(), 12u * 2 + 1 + 4 + 3);
     for (const auto& [pair, r] : rows)
         EXPECT_LT(std::abs(r), 2e-5) << pair.first << " " << pair.second;
+}
+
+namespace {
+
+// The rotations of each station of "Final results", radians, by name: the
+// values of the "RxRyRz :" line under the station's name.
+std::map<std::string, std::array<double, 3>> listedRotations(const std::string& listing)
+{
+    std::map<std::string, std::array<double, 3>> out;
+    const size_t at = listing.find("Final results");
+    if (at == std::string::npos)
+        return out;
+    std::istringstream in(listing.substr(at));
+    std::string line, previous;
+    while (std::getline(in, line)) {
+        if (line.rfind("RxRyRz :", 0) == 0) {
+            std::array<double, 3> r{};
+            std::istringstream v(line.substr(8));
+            v >> r[0] >> r[1] >> r[2];
+            out[previous] = r;
+        }
+        previous = line;
+    }
+    return out;
+}
+
+// The difference of two angles in radians, brought into (-pi, pi].
+double angleDifference(double a, double b)
+{
+    const double d = std::remainder(a - b, 2 * M_PI);
+    return d == -M_PI ? M_PI : d;
+}
+
+} // namespace
+
+// Stations whose orientation the design holds, turned each way, one of them
+// tilted as well, and one whose orientation is free: exported from exact
+// simulated values and adjusted, the run holds each held station where the
+// design has it, converges to the design's coordinates with residuals at the
+// rounding of the file's decimals, and finds the free station's orientation.
+// The simulation reads a direction the station's z-rotation more than its
+// clockwise bearing; the run reads it its own z-rotation less: the run's
+// orientation is the design's turned, and so the listing gives it.
+TEST(InputExport, HeldAndFreeOrientationsAdjustAsDesigned)
+{
+    testsupport::ScratchDir dir("zemo-inp-orientation");
+    testsupport::WorkingDir cwd(dir.path());
+    zemoMDIClient doc;
+    doc.CreateMemory();
+    const struct {
+        int pos, theo;
+        double x, y, z, rx, ry, rz;
+        int stat;
+    } stations[] = {
+        {1, 0, 0, 0, 1.5, 0, 0, 230.6, kStatRzFix},
+        {1, 1, 12, 1, 1.4, 0.8, -1.1, -57.25, kStatRxFix | kStatRyFix | kStatRzFix},
+        {2, 0, 5, -6, 1.6, 0, 0, 0.3, 0},
+    };
+    std::vector<int> theos;
+    for (const auto& s : stations)
+        theos.push_back(doc.NewTheo("T", "", s.pos, s.theo, s.x, s.y, s.z, s.rx, s.ry, s.rz, s.stat));
+    const int control = 4;
+    const double points[][3] = {{0, 10, 1.5}, {14, 9, 2.5}, {-6, 4, 0.8}, {9, -9, 1.1},
+                                {6, 5, 3.0},  {3, -2, 0.4}, {10, 13, 2.2}};
+    std::vector<int> pts;
+    for (int i = 0; i < 7; ++i)
+        pts.push_back(doc.NewPoint(("P" + std::to_string(i + 1)).c_str(), "", points[i][0], points[i][1], points[i][2],
+                                   i < control ? kStatFixedXYZ : 0));
+    for (int t : theos)
+        doc.theoList[static_cast<size_t>(t)].flags |= kObjSelected;
+    for (int p : pts)
+        doc.NewPtDirect(nullptr, 0, p);
+    for (int t : theos)
+        doc.theoList[static_cast<size_t>(t)].flags &= static_cast<std::uint8_t>(~kObjSelected);
+    doc.SimulateObservations();
+
+    // By hand: P1 stands 10 m along y from "1 0", level with it: its
+    // clockwise bearing from x is 300 gon, read 230.6 gon more, 530.6 = 130.6.
+    const auto all = lines(InputFileText(doc));
+    const auto obs = block(all, "Observations");
+    ASSERT_FALSE(obs.empty());
+    EXPECT_EQ(obs[0].substr(0, 40), "1 0       P1        130.60000  100.00000");
+    // The run's orientation, in radians on the station line (230.6 gon are
+    // 3.6222564 rad with the simulator's pi), in gons on the fixed line.
+    const auto st = block(all, "Theodolite Stations");
+    ASSERT_EQ(st.size(), 6u);
+    EXPECT_EQ(st[0].substr(53), "  0.00000  0.00000 -3.62226");
+    EXPECT_EQ(st[2].substr(53), " -0.01257  0.01728  0.89928");
+    EXPECT_EQ(st[4].substr(53), "  0.00000  0.00000 -0.00471");
+    const auto fixed = block(all, "Fixed Coordinates");
+    ASSERT_EQ(fixed.size(), 4u + control);
+    EXPECT_EQ(fixed[0], "1 0          0.00000     0.00000     1.50000 9.99999 9.99999 9.99999");
+    EXPECT_EQ(fixed[1], "1 0          0.00000     0.00000  -230.60000 9.99999 9.99999 0.00000");
+    EXPECT_EQ(fixed[2], "1 1         12.00000     1.00000     1.40000 9.99999 9.99999 9.99999");
+    EXPECT_EQ(fixed[3], "1 1         -0.80000     1.10000    57.25000 0.00000 0.00000 0.00000");
+
+    adjustAndCompare(doc, dir);
+    const std::string listing = testsupport::readBytes(dir.path() / "NET.out");
+    EXPECT_EQ(listing.find("No convergence"), std::string::npos);
+    // Observations: 3 stations sighting 7 points, a direction and a zenith
+    // angle each, 42. Unknowns: the coordinates of 3 stations and 3 free
+    // points, 18, and one rotation, the z-rotation of "2 0": "1 0" and
+    // "2 0" read zenith angles untilted, so the run holds them levelled, and
+    // "1 1" is held about every axis.
+    EXPECT_NE(listing.find("degree of freedom =     23\n"), std::string::npos);
+    EXPECT_LT(sigmaAposteriori(listing), 0.05) << "sigma a posteriori";
+    std::vector<std::string> names = {"1 0", "1 1", "2 0"};
+    for (int i = 0; i < 7; ++i)
+        names.push_back("P" + std::to_string(i + 1));
+    const auto rows = residuals(listing, names);
+    EXPECT_EQ(rows.size(), 42u);
+    for (const auto& [pair, r] : rows)
+        EXPECT_LT(std::abs(r), 2e-5) << pair.first << " " << pair.second;
+
+    // Every station at the design's orientation, turned into the run's
+    // sense: held ones exactly as the fixed line gives them, the free one
+    // to the rounding of the readings (1e-5 gon, 1.6e-7 rad).
+    const auto rot = listedRotations(listing);
+    const std::string label[] = {"1 0", "1 1", "2 0"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(rot.count(label[i])) << label[i];
+        const double design[3] = {stations[i].rx, stations[i].ry, stations[i].rz};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(angleDifference(rot.at(label[i])[static_cast<size_t>(k)], -design[k] * M_PI / 200), 0, 1e-6)
+                << label[i] << " rotation " << k;
+    }
+}
+
+// A target file's THEO line gives a station's rotations in the simulator's
+// own sense, as its screens do: a z-rotation of 230.6 gon held there is the
+// design's, read by the simulation and held by the run of the export.
+TEST(InputExport, TargetFileOrientationIsTheSimulatorsOwn)
+{
+    testsupport::ScratchDir dir("zemo-inp-trg-orientation");
+    testsupport::WorkingDir cwd(dir.path());
+    zemoMDIClient doc;
+    doc.CreateMemory();
+    const auto report = ImportTargets(
+        doc, "THEO   A        1 0      0.00000 UNK     0.00000 UNK     1.50000 UNK 0.0 UNK 0.0 UNK 230.6 FIX\n"
+             "THEO   B        1 1     12.00000 UNK     1.00000 UNK     1.40000 UNK 0.0 UNK 0.0 UNK -0.3 UNK\n"
+             "POINT  P1                0.00000 FIX    10.00000 FIX     1.50000 FIX\n"
+             "POINT  P2               14.00000 FIX     9.00000 FIX     2.50000 FIX\n"
+             "POINT  P3               -6.00000 FIX     4.00000 FIX     0.80000 FIX\n"
+             "POINT  P4                9.00000 FIX    -9.00000 FIX     1.10000 FIX\n"
+             "POINT  P5                6.00000 UNK     5.00000 UNK     3.00000 UNK\n"
+             "POINT  P6                3.00000 UNK    -2.00000 UNK     0.40000 UNK\n"
+             "PDIR   A           P1\nPDIR   A           P2\nPDIR   A           P3\n"
+             "PDIR   A           P4\nPDIR   A           P5\nPDIR   A           P6\n"
+             "PDIR   B           P1\nPDIR   B           P2\nPDIR   B           P3\n"
+             "PDIR   B           P4\nPDIR   B           P5\nPDIR   B           P6\n");
+    ASSERT_EQ(report.objectsCreated, 8);
+    ASSERT_EQ(report.linesSkipped, 0);
+    doc.SimulateObservations();
+    const auto all = lines(InputFileText(doc));
+    // P1 lies on a clockwise bearing of 300 gon from A, read 230.6 more.
+    const auto obs = block(all, "Observations");
+    ASSERT_EQ(obs.size(), 12u);
+    EXPECT_EQ(obs[0].substr(0, 40), "1 0       P1        130.60000  100.00000");
+    const auto fixed = block(all, "Fixed Coordinates");
+    ASSERT_EQ(fixed.size(), 6u);
+    EXPECT_EQ(fixed[1], "1 0          0.00000     0.00000  -230.60000 9.99999 9.99999 0.00000");
+
+    adjustAndCompare(doc, dir);
+    const std::string listing = testsupport::readBytes(dir.path() / "NET.out");
+    // 2 stations sighting 6 points, 24 readings; 12 coordinates of the two
+    // stations and the two free points and the z-rotation of "1 1".
+    EXPECT_NE(listing.find("degree of freedom =     11\n"), std::string::npos);
+    const auto rot = listedRotations(listing);
+    ASSERT_TRUE(rot.count("1 0") && rot.count("1 1"));
+    EXPECT_NEAR(angleDifference(rot.at("1 0")[2], -230.6 * M_PI / 200), 0, 1e-9);   // as listed, 9 decimals
+    EXPECT_NEAR(angleDifference(rot.at("1 1")[2], 0.3 * M_PI / 200), 0, 1e-6);
 }
 
 // Angle sigmas wider than their seven characters: a blank keeps each apart

@@ -3,6 +3,7 @@
 // plain structs; the byte layout belongs to the project-file codec.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <vector>
@@ -167,6 +168,15 @@ SBarEndPoints SBarEnds(const SCALEBAR& bar);
 constexpr double kPi = 3.1415927;
 double GonToRad(double gons);
 double RadToGon(double radians);
+
+// A station's rotations about x, y and z as the adjustment takes them, in
+// gons. The simulation turns a sight into the station's frame by
+// Rz(z)·Ry(y)·Rx(x), so that a station turned by z reads every direction z
+// more; the adjustment turns it by Rᵀ of Rx(a)·Ry(b)·Rz(c) and reads it c
+// less. The two frames agree for (a, b, c) = (-x, -y, -z): every hand-over
+// of an orientation to the adjustment (the run input, the coupling) passes
+// through here, while the document, its screens and files keep their own.
+std::array<double, 3> EngineRotations(const THEODOLITE& t);
 
 // Appends to an observation list that grows by exactly one record when it
 // is full (the lists' memory is counted in records): false, with the list
