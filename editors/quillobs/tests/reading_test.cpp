@@ -117,7 +117,11 @@ protected:
     std::string outcome(const std::string& bytes)
     {
         return outcomeOf("NET.INP", bytes, [&](std::string& project, std::string& task, Lists& lists, auto& fixed) {
-            return ReadInputFile(Folder, "NET.INP", project, task, lists, &fixed);
+            Kept kept;
+            const bool read = ReadInputFile(Folder, "NET.INP", project, task, lists, &kept);
+            for (const Kept::Fixed& f : kept.fixed)
+                fixed.insert(fixed.end(), f.lines.begin(), f.lines.end());
+            return read;
         });
     }
 

@@ -280,6 +280,16 @@ std::string height(const Height& h);
 // "ANG".
 std::string angles(const Observation& o);
 
+// A record's line read by the columns its layout above gives it: each name
+// from its column up to the next field's (a name may hold blanks; trailing
+// blanks dropped), then the numbers after the names as words. The code
+// stands in column 1.
+struct Columns {
+    std::vector<std::string> names;          // one for Station and Point, two for the others
+    std::vector<std::string_view> numbers;   // views into the line
+};
+Columns columns(Kind kind, std::string_view line);
+
 } // namespace master
 
 } // namespace inputlayout

@@ -547,6 +547,32 @@ std::string angles(const Observation& o)
     return layLine(kAngles, {code(Kind::Angles), o.from, o.to, o.direction, o.zenith, o.sdirection, o.szenith});
 }
 
+Columns columns(Kind kind, std::string_view line)
+{
+    const LineLayout& layout = kind == Kind::Station || kind == Kind::Point ? kPoint
+                               : kind == Kind::Distance                     ? kDistance
+                               : kind == Kind::Height                       ? kHeight
+                               : kind == Kind::Angles                       ? kAngles
+                                                                            : kWhole;
+    auto part = [&](size_t from, size_t to) {
+        return from < line.size() ? line.substr(from, std::min(to, line.size()) - from) : std::string_view();
+    };
+    Columns c;
+    size_t k = 1;
+    for (; k < layout.fields.size() && layout.fields[k].decimals < 0; ++k) {
+        std::string_view name = part(static_cast<size_t>(layout.fields[k].column - 1),
+                                     static_cast<size_t>(layout.fields[k + 1].column - 1));
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+            name.remove_suffix(1);
+        c.names.emplace_back(name);
+    }
+    std::vector<std::string_view> words;
+    textrules::splitWords(part(static_cast<size_t>(layout.fields[k].column - 1), line.size()), words,
+                          line.size() + 1);
+    c.numbers = std::move(words);
+    return c;
+}
+
 } // namespace master
 
 } // namespace inputlayout
