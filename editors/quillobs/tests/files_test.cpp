@@ -301,17 +301,18 @@ TEST_F(Save, SaveNewWritesTheVersionAndItsVersionFileInTheirLayouts)
     EXPECT_TRUE(f.fixed[0].hasRotation);
     EXPECT_EQ(f.fixed[1].name, "P");
 
-    // Opened again beside its master, the version's two tracker sights of
-    // A-P cannot be told apart by the master's matching (the pair takes the
-    // first input record's parts): a save would not write back what the
-    // version holds, so the opening is refused, naming it, rather than
-    // showing other switches.
+    // Opened again, the version shows the same switches: each of the two
+    // tracker sights of A-P takes its own record of the master.
     frmquillobsState again;
-    ui.shown.clear();
-    ui.script = {"OK", "OK"};
     again.Form_Load(Folder + "NET_v03.INP");
-    EXPECT_FALSE(again.loaded);
-    EXPECT_EQ(ui.count("msgbox", "NET_v03.INP cannot be opened in the editor"), 1u);
+    ASSERT_TRUE(again.loaded);
+    EXPECT_FALSE(again.lists.Stations[2].Selected);
+    EXPECT_FALSE(again.lists.Points[1].Selected);
+    EXPECT_FALSE(again.lists.Totals[0].HOn);
+    EXPECT_TRUE(again.lists.Totals[0].ZOn && again.lists.Totals[0].SOn);
+    EXPECT_TRUE(again.lists.Angles[1].HOn);   // B-R, still kept
+    EXPECT_FALSE(again.lists.Trackers[0].ZOn);
+    EXPECT_TRUE(again.lists.Trackers[1].HOn && again.lists.Trackers[1].ZOn && again.lists.Trackers[1].SOn);
 }
 
 TEST_F(Save, SaveAsksFirstAndWritesTheOpenedFile)
