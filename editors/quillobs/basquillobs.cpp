@@ -331,8 +331,8 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
     try {
         f = runinput::parseInputFile(path, all);
     } catch (const runinput::ReadError& e) {
-        box("The input file " + path + " cannot be opened in the editor: " + e.expected() +
-                (e.line() > 0 ? " (line " + std::to_string(e.line()) + ")" : "") +
+        box("The input file " + path + " cannot be opened in the editor: the run cannot read it" +
+                (e.line() > 0 ? " at line " + std::to_string(e.line()) : "") + ", where it expects " + e.expected() +
                 ".  The file is not changed.\r\n\r\n" + e.what(),
             "Input File Error", plat::Icon::Exclamation);
         return false;

@@ -100,6 +100,8 @@ protected:
     {
         testsupport::writeBytes(native(name), bytes);
         ui.shown.clear();
+        // A file the run cannot read is refused with one box.
+        ui.script = {"OK"};
         std::string project = "-", task = "-", s;
         Lists lists;
         std::vector<std::string> extra;
