@@ -311,8 +311,8 @@ std::vector<Kept::Fixed> fixedOf(const runinput::InputFile& f, const std::vector
 
 } // namespace
 
-bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::string& Project,
-                   std::string& Task, Lists& lists, Kept* kept)
+bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::string& Project, std::string& Task,
+                   Lists& lists, Kept* kept)
 {
     const std::string path = Folder + FileName;
     if (!FileExists(path)) {
@@ -638,7 +638,10 @@ namespace {
 // header and layouts (its fixed lines hold a station's orientation in gons
 // about three axes, which the builder's header would make yaw, pitch and
 // roll in radians).
-const il::Dialect& dialectOf(const Kept& kept) { return kept.simulation ? il::simulation() : il::capture(); }
+const il::Dialect& dialectOf(const Kept& kept)
+{
+    return kept.simulation ? il::simulation() : il::capture();
+}
 
 il::InputRecords recordsOf(const std::string& Project, const std::string& Task, const Lists& l, const Kept& kept,
                            const std::string& date, const Selection& sel)
@@ -718,27 +721,35 @@ void holdAll(const runinput::InputFile& f, std::vector<Held>& out)
     for (const auto& e : f.points)
         out.push_back({"P|" + e.name, coords(e), "point " + e.name, e.line});
     for (const auto& d : f.distances)
-        out.push_back({(d.tracker ? "T|" : "D|") + d.from + "|" + d.to, {d.value, d.sigma},
-                       "distance " + d.from + " - " + d.to, d.line});
+        out.push_back({(d.tracker ? "T|" : "D|") + d.from + "|" + d.to,
+                       {d.value, d.sigma},
+                       "distance " + d.from + " - " + d.to,
+                       d.line});
     for (const auto& h : f.heights)
-        out.push_back({"H|" + h.from + "|" + h.to, {h.value, h.sigma}, "height difference " + h.from + " - " + h.to,
-                       h.line});
+        out.push_back(
+            {"H|" + h.from + "|" + h.to, {h.value, h.sigma}, "height difference " + h.from + " - " + h.to, h.line});
     for (const auto& o : f.observations)
-        out.push_back({"O|" + o.from + "|" + o.to, {o.direction, o.zenith, o.sdirection, o.szenith},
-                       "observation " + o.from + " - " + o.to, o.line});
+        out.push_back({"O|" + o.from + "|" + o.to,
+                       {o.direction, o.zenith, o.sdirection, o.szenith},
+                       "observation " + o.from + " - " + o.to,
+                       o.line});
     for (const auto& x : f.fixed)
         out.push_back({"F|" + x.name,
                        {x.x[0], x.x[1], x.x[2], x.mark[0], x.mark[1], x.mark[2], x.hasRotation ? 1.0 : 0.0, x.rot[0],
                         x.rot[1], x.rot[2], x.rotMark[0], x.rotMark[1], x.rotMark[2]},
-                       "fixed line of " + x.name, x.line});
+                       "fixed line of " + x.name,
+                       x.line});
     for (const auto& p : f.pairs)
-        out.push_back({"R|" + p.name1 + "|" + p.name2, {}, "relative error point pair " + p.name1 + " - " + p.name2,
-                       p.line});
+        out.push_back(
+            {"R|" + p.name1 + "|" + p.name2, {}, "relative error point pair " + p.name1 + " - " + p.name2, p.line});
 }
 
 // The same value: a digit the layouts do not write (a value read with more
 // decimals than they hold) is a change the run would see.
-bool same(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
+bool same(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
 
 // A record of `want` that `got` lacks, or holds with other values, and one
 // that `got` holds beyond `want`: each named, with its line where it has one.

@@ -12,7 +12,6 @@
 #include "quillobslists.h"
 #include "quillobsrules.h"
 
-
 #include <string>
 #include <vector>
 
@@ -25,8 +24,8 @@ namespace quillobs {
 // Not Found" box) or the run could not read it (after a box naming the
 // file, the line and what it could not read). `Project` and `Task` are the
 // text after "=" without the blank that follows it.
-bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::string& Project,
-                   std::string& Task, Lists& lists, Kept* kept = nullptr);
+bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::string& Project, std::string& Task,
+                   Lists& lists, Kept* kept = nullptr);
 
 // Each record of the opened file that a save of `lists` with every mark
 // as read would not write back as the run read it, named with its line;

@@ -311,10 +311,9 @@ bool frmquillobsState::SaveNewAs(const std::string& answer)
             return false;
         target = VersionNameFor(InputFileName, t[2]);
     } else if (FileExists(Folder + target) &&
-               plat::ui().msgBoxDefault("Are you sure?  This will overwrite the master input file " + Folder + target +
-                                            ".",
-                                        "Are You Sure", plat::Buttons::YesNo, plat::Icon::Question,
-                                        plat::Answer::No) != plat::Answer::Yes) {
+               plat::ui().msgBoxDefault(
+                   "Are you sure?  This will overwrite the master input file " + Folder + target + ".", "Are You Sure",
+                   plat::Buttons::YesNo, plat::Icon::Question, plat::Answer::No) != plat::Answer::Yes) {
         return false;
     }
     return save(target);

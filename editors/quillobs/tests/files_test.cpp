@@ -447,13 +447,37 @@ TEST(QuillobsReader, StationRotationsCaseAndHeaderValues)
     box.mapDrives({'D'});
     fs::create_directories(box.drive('D') / "JOBS");
     // Names in their columns as the run reads them, in their own letter case.
-    testsupport::writeBytes(box.drive('D') / "JOBS" / "R.INP",
-                            crlf({"title", "", "  project =  Two  blanks", "TASK=X", "     task = T", "date = d",
-                                  "listing = stats", "", "Theodolite Stations", "s1       10.0 20.0 30.0 1.1 2.2 3.3",
-                                  "", "END", "Object Points", "p1", "", "end", "Distances ", "s1        p1       5 0.1",
-                                  "end", "Height differences", "end", "Observations", "s1        p1       1 2 3 4",
-                                  "s1        x9       1 2 3 4", "end", "Control Information", "Fixed Coordinates",
-                                  "NOBODY   1 2 3 0 0 0", "end", "Relative error point pairs", "END"}));
+    testsupport::writeBytes(box.drive('D') / "JOBS" / "R.INP", crlf({"title",
+                                                                     "",
+                                                                     "  project =  Two  blanks",
+                                                                     "TASK=X",
+                                                                     "     task = T",
+                                                                     "date = d",
+                                                                     "listing = stats",
+                                                                     "",
+                                                                     "Theodolite Stations",
+                                                                     "s1       10.0 20.0 30.0 1.1 2.2 3.3",
+                                                                     "",
+                                                                     "END",
+                                                                     "Object Points",
+                                                                     "p1",
+                                                                     "",
+                                                                     "end",
+                                                                     "Distances ",
+                                                                     "s1        p1       5 0.1",
+                                                                     "end",
+                                                                     "Height differences",
+                                                                     "end",
+                                                                     "Observations",
+                                                                     "s1        p1       1 2 3 4",
+                                                                     "s1        x9       1 2 3 4",
+                                                                     "end",
+                                                                     "Control Information",
+                                                                     "Fixed Coordinates",
+                                                                     "NOBODY   1 2 3 0 0 0",
+                                                                     "end",
+                                                                     "Relative error point pairs",
+                                                                     "END"}));
     Lists l;
     std::string p, t;
     Kept kept;

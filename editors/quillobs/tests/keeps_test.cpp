@@ -37,8 +37,8 @@ std::multiset<std::string> records(const fs::path& file)
         return s;
     };
     for (const auto& e : f.stations)
-        out.insert(text("STA [" + e.name + "]", {e.hasCoords ? 1.0 : 0.0, e.x[0], e.x[1], e.x[2], e.rot[0],
-                                                 e.rot[1], e.rot[2]}));
+        out.insert(text("STA [" + e.name + "]",
+                        {e.hasCoords ? 1.0 : 0.0, e.x[0], e.x[1], e.x[2], e.rot[0], e.rot[1], e.rot[2]}));
     for (const auto& e : f.points)
         out.insert(text("PTS [" + e.name + "]", {e.hasCoords ? 1.0 : 0.0, e.x[0], e.x[1], e.x[2]}));
     for (const auto& d : f.distances)
@@ -48,9 +48,8 @@ std::multiset<std::string> records(const fs::path& file)
     for (const auto& o : f.observations)
         out.insert(text("OBS [" + o.from + "] [" + o.to + "]", {o.direction, o.zenith, o.sdirection, o.szenith}));
     for (const auto& x : f.fixed)
-        out.insert(text("FIX [" + x.name + "]", {x.x[0], x.x[1], x.x[2], x.mark[0], x.mark[1], x.mark[2],
-                                                 x.rot[0], x.rot[1], x.rot[2], x.rotMark[0], x.rotMark[1],
-                                                 x.rotMark[2]}));
+        out.insert(text("FIX [" + x.name + "]", {x.x[0], x.x[1], x.x[2], x.mark[0], x.mark[1], x.mark[2], x.rot[0],
+                                                 x.rot[1], x.rot[2], x.rotMark[0], x.rotMark[1], x.rotMark[2]}));
     return out;
 }
 

@@ -567,8 +567,7 @@ Columns columns(Kind kind, std::string_view line)
         c.names.emplace_back(name);
     }
     std::vector<std::string_view> words;
-    textrules::splitWords(part(static_cast<size_t>(layout.fields[k].column - 1), line.size()), words,
-                          line.size() + 1);
+    textrules::splitWords(part(static_cast<size_t>(layout.fields[k].column - 1), line.size()), words, line.size() + 1);
     c.numbers = std::move(words);
     return c;
 }
