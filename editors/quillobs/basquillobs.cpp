@@ -852,7 +852,9 @@ bool KeepsEverything(const std::string& Folder, const std::string& FileName, con
         return true;
     box("The input file " + Folder + FileName +
             " cannot be opened in the editor: a save would not write back what the run reads of" + listed(lost) +
-            "\r\n\r\nThe file is not changed.",
+            "\r\n\r\nThe editor writes each value to the decimals of the input file's layout, a station's "
+            "orientation in the simulator's layout only, and no relative error point pairs.  The file is not "
+            "changed.",
         "Input File Error", plat::Icon::Exclamation);
     return false;
 }

@@ -193,6 +193,10 @@ TEST_P(Keeps, SavedUnchangedTheRunReadsTheSameAndOneDirectionOffChangesOneRecord
     EXPECT_NE(come[0].find(" -"), std::string::npos) << come[0];
     const Figures off = run(native(file));
     EXPECT_EQ(off.freedom, ran.freedom - 1);
+    RecordProperty("records", static_cast<int>(before.size()));
+    RecordProperty("figures", std::to_string(ran.freedom) + " " + std::to_string(ran.s0) + " / saved " +
+                                  std::to_string(again.freedom) + " " + std::to_string(again.s0) + " / one off " +
+                                  std::to_string(off.freedom) + " " + std::to_string(off.s0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
