@@ -7,6 +7,8 @@
 // alone changes.
 #include "quillobsTestSupport.h"
 
+#include "quillobsgrid.h"
+
 #include "inputlayout.h"
 #include "runinput.h"
 #include "sorel.h"
@@ -152,8 +154,13 @@ TEST_P(Keeps, SavedUnchangedTheRunReadsTheSameAndOneDirectionOffChangesOneRecord
     std::vector<std::string> problems;
     ASSERT_TRUE(ReadMasterFile(Folder, std::string(n.name) + ".ORG", p, t, master, &problems));
     EXPECT_TRUE(problems.empty()) << problems.front();
-    EXPECT_EQ(master.Stations.size(), form.lists.Stations.size());
-    EXPECT_EQ(master.Points.size(), form.lists.Points.size());
+    // The master the editor made holds every record it shows.
+    for (const GridKind g : {GridKind::Stations, GridKind::Points, GridKind::Tracker, GridKind::Total,
+                             GridKind::Distance, GridKind::Angle, GridKind::Height}) {
+        if (!n.master) {
+            EXPECT_EQ(RowCount(master, g), form.Count(g)) << "grid " << static_cast<int>(g);
+        }
+    }
 
     ui.shown.clear();
     ui.script = {"Yes", "OK"};
