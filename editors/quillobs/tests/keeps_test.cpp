@@ -13,8 +13,12 @@
 #include "runinput.h"
 #include "sorel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <set>
 
 using namespace quillobs;
