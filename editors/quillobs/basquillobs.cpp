@@ -50,23 +50,6 @@ private:
     plat::TextReader in_;
 };
 
-// Lines already read.
-class VectorLines : public runinput::LineSource {
-public:
-    explicit VectorLines(const std::vector<std::string>& lines) : lines_(lines) {}
-    bool next(std::string_view& line) override
-    {
-        if (at_ == lines_.size())
-            return false;
-        line = lines_[at_++];
-        return true;
-    }
-
-private:
-    const std::vector<std::string>& lines_;
-    size_t at_ = 0;
-};
-
 // The shared lenient reading, stopped as the editor always stopped: run-time
 // error 62 where the file ends too soon, 9 where a line has too many words
 // or an entry's first line is blank.
@@ -337,7 +320,7 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::
             "Input File Error", plat::Icon::Exclamation);
         return false;
     }
-    VectorLines source(all);
+    runinput::GivenLines source(all);
     std::vector<runinput::NumberedLine> fixedLines;
     const runinput::LenientHeader header = runinput::inputHeader(source, fixedLines);
     Project = header.project;

@@ -229,39 +229,40 @@ INSTANTIATE_TEST_SUITE_P(
         Network{"RELAY", [] { return testsupport::readBytes(kKept / "RELAY.INP"); }, "RELAY.PAR", "RELAY.ORG"}),
     [](const ::testing::TestParamInfo<Network>& i) { return std::string(i.param.name); });
 
-// A file the run cannot read is refused at opening, naming the file, the
-// line and what could not be read; no master is written over it.
-TEST_F(Opening, AFileTheRunCannotReadIsRefusedWhenOpened)
+// A file the editor cannot keep is refused at opening, naming the file, the
+// line and what it cannot keep; no master is written and the file stays as
+// it was: a name the run cannot read, and values with more decimals than
+// the layout the editor writes (distances to 7, angles to 10), which a save
+// would round, so that the run would give another sigma a posteriori.
+TEST_F(Opening, AFileTheEditorCannotKeepIsRefusedWhenOpened)
 {
-    std::string bytes = testsupport::readBytes(kKept / "UA01.INP");
+    std::string named = testsupport::readBytes(kKept / "UA01.INP");
     const std::string from = "Distances \r\n";
-    const size_t at = bytes.find(from);
+    const size_t at = named.find(from);
     ASSERT_NE(at, std::string::npos);
-    bytes.insert(at + from.size(), "A NAME OF TEN                 5.0 0.1\r\n");
-    testsupport::writeBytes(native("BAD.INP"), bytes);
-    ui.script = {"Yes", "OK", "OK"};
-    form.Form_Load(Folder + "BAD.INP");
-    EXPECT_FALSE(form.loaded);
-    EXPECT_FALSE(exists("BAD.ORG"));
-    EXPECT_EQ(ui.count("msgbox", "The input file D:\\JOBS\\BAD.INP cannot be opened in the editor"), 1u);
-    EXPECT_EQ(ui.count("msgbox", "line "), 1u);
-    EXPECT_EQ(testsupport::readBytes(native("BAD.INP")), bytes);
-}
-
-// A file the run reads but whose values hold more decimals than the layout
-// the editor writes (distances to 7, angles to 10) is refused too: a save
-// would round them, and the run would give another sigma a posteriori.
-TEST_F(Opening, AFileWhoseDigitsTheEditorWouldRoundIsRefusedWhenOpened)
-{
-    const std::string bytes = testsupport::readBytes(kKept / "UA01.INP");
-    testsupport::writeBytes(native("UA01.INP"), bytes);
-    ui.script = {"Yes", "OK"};
-    form.Form_Load(Folder + "UA01.INP");
-    EXPECT_FALSE(form.loaded);
-    EXPECT_FALSE(exists("UA01.ORG"));
-    EXPECT_EQ(ui.count("msgbox", "cannot be opened in the editor: a save would not write back"), 1u);
-    EXPECT_EQ(ui.count("msgbox", "distance TR2 - G004 (line 46)"), 1u);
-    EXPECT_EQ(testsupport::readBytes(native("UA01.INP")), bytes);
+    named.insert(at + from.size(), "A NAME OF TEN                 5.0 0.1\r\n");
+    const struct {
+        std::string bytes;
+        std::vector<std::string> said;
+    } cases[] = {
+        {named, {"cannot be opened in the editor: the run cannot read it at line 38, where it expects"}},
+        {testsupport::readBytes(kKept / "UA01.INP"),
+         {"cannot be opened in the editor: a save would not write back", "distance TR2 - G004 (line 46)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said.front());
+        testsupport::writeBytes(native("UA01.INP"), c.bytes);
+        fs::remove(native("UA01.ORG"));
+        ui.shown.clear();
+        ui.script = {"Yes", "OK", "OK"};
+        form.Form_Load(Folder + "UA01.INP");
+        EXPECT_FALSE(form.loaded);
+        EXPECT_FALSE(exists("UA01.ORG"));
+        EXPECT_EQ(ui.count("msgbox", "The input file D:\\JOBS\\UA01.INP cannot be opened in the editor"), 1u);
+        for (const std::string& s : c.said)
+            EXPECT_EQ(ui.count("msgbox", s), 1u) << s;
+        EXPECT_EQ(testsupport::readBytes(native("UA01.INP")), c.bytes);
+    }
 }
 
 // The questions that overwrite a file answer No on Enter.

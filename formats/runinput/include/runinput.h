@@ -246,6 +246,23 @@ public:
     virtual bool next(std::string_view& line) = 0;
 };
 
+// Lines already read, one at a time.
+class GivenLines : public LineSource {
+public:
+    explicit GivenLines(const std::vector<std::string>& lines) : lines_(lines) {}
+    bool next(std::string_view& line) override
+    {
+        if (at_ == lines_.size())
+            return false;
+        line = lines_[at_++];
+        return true;
+    }
+
+private:
+    const std::vector<std::string>& lines_;
+    std::size_t at_ = 0;
+};
+
 // Where the lenient reading gives up; line counts the lines taken.
 class LenientStop : public std::runtime_error {
 public:
