@@ -594,6 +594,12 @@ il::Point entry(const std::string& name, bool known, double z, double x, double 
     return {name, known, {z, x, y}, {}};
 }
 
+// A station's entry with its orientation about axes 1, 2, 3.
+il::Point stationEntry(const StationEntry& s)
+{
+    return {s.Name, s.HasCoordinates, {s.Z, s.X, s.Y}, {s.Roll, s.Pitch, s.Yaw}};
+}
+
 // The version file's mark of a tracker or total-station observation; empty
 // when nothing of it is left out.
 template <class E>
@@ -633,12 +639,8 @@ il::InputRecords recordsOf(const std::string& Project, const std::string& Task, 
     r.header = {Project, Task, date, kept.dimension};
     for (bool known : {true, false})
         for (const auto& s : l.Stations)
-            if (s.Selected && s.HasCoordinates == known) {
-                r.stations.push_back(entry(s.Name, known, s.Z, s.X, s.Y));
-                r.stations.back().rot[0] = s.Roll;
-                r.stations.back().rot[1] = s.Pitch;
-                r.stations.back().rot[2] = s.Yaw;
-            }
+            if (s.Selected && s.HasCoordinates == known)
+                r.stations.push_back(stationEntry(s));
     for (int kind : {3, 0})
         for (const auto& p : l.Points)
             if (p.Selected && p.Kind == kind)
@@ -887,7 +889,7 @@ std::vector<std::string> MasterFileLines(const std::string& Project, const std::
     for (bool known : {true, false})
         for (const auto& s : l.Stations)
             if (s.HasCoordinates == known)
-                out.push_back(il::master::point(il::master::Kind::Station, entry(s.Name, known, s.Z, s.X, s.Y)));
+                out.push_back(il::master::point(il::master::Kind::Station, stationEntry(s)));
     for (int kind : {3, 0})
         for (const auto& p : l.Points)
             if (p.Kind == kind)

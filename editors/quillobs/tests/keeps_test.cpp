@@ -175,6 +175,15 @@ TEST_P(Keeps, SavedUnchangedTheRunReadsTheSameAndOneDirectionOffChangesOneRecord
     EXPECT_EQ(again.freedom, ran.freedom);
     EXPECT_DOUBLE_EQ(again.s0, ran.s0);
 
+    // Opened again beside the master, and saved: the same records.
+    ui.shown.clear();
+    form.Form_Load(Folder + file);
+    ASSERT_TRUE(form.loaded);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().title << ": " << ui.shown.front().text;
+    ui.script = {"Yes", "OK"};
+    ASSERT_TRUE(form.cmdSave_Click());
+    EXPECT_EQ(records(native(file)), before);
+
     // One direction off: its observation line keeps its place with the
     // direction's sigma negated; nothing else changes.
     GridKind grid = GridKind::Angle;

@@ -269,7 +269,8 @@ const char* code(Kind kind);
 // for a code of no kind ("GYR" and any other).
 std::optional<Kind> kindOf(std::string_view word);
 
-// Station, Point: the name, then the coordinates when known.
+// Station, Point: the name, then the coordinates when known; a station
+// with an orientation (rot not all 0) then its yaw, pitch and roll.
 std::string point(Kind kind, const Point& p);
 // Tracker, Total: both angles with their sigmas, then the distance with its.
 std::string whole(Kind kind, const Observation& angles, const Distance& distance);

@@ -482,6 +482,9 @@ namespace master {
 namespace {
 
 const LineLayout kPoint = {{text(1), text(5), number(15, 14), number(30, 14), number(45, 14)}};
+// A station with an orientation: its yaw, pitch and roll after the coordinates.
+const LineLayout kOriented = {{text(1), text(5), number(15, 14), number(30, 14), number(45, 14), number(60, 10),
+                               number(71, 10), number(82, 10)}};
 const LineLayout kNamed = {{text(1), text(5)}};
 const LineLayout kWhole = {{text(1), text(5), text(16), number(26, 9), sigma(37, 7), number(45, 9), sigma(56, 8),
                             number(64, 13), number(77, 10)}};
@@ -522,6 +525,8 @@ std::optional<Kind> kindOf(std::string_view word)
 
 std::string point(Kind kind, const Point& p)
 {
+    if (p.known && kind == Kind::Station && (p.rot[0] != 0 || p.rot[1] != 0 || p.rot[2] != 0))
+        return layLine(kOriented, {code(kind), p.name, p.x[0], p.x[1], p.x[2], p.rot[2], p.rot[1], p.rot[0]});
     return p.known ? layLine(kPoint, {code(kind), p.name, p.x[0], p.x[1], p.x[2]})
                    : layLine(kNamed, {code(kind), p.name});
 }
