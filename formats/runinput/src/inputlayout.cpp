@@ -483,8 +483,8 @@ namespace {
 
 const LineLayout kPoint = {{text(1), text(5), number(15, 14), number(30, 14), number(45, 14)}};
 // A station with an orientation: its yaw, pitch and roll after the coordinates.
-const LineLayout kOriented = {{text(1), text(5), number(15, 14), number(30, 14), number(45, 14), number(60, 10),
-                               number(71, 10), number(82, 10)}};
+const LineLayout kOriented = {
+    {text(1), text(5), number(15, 14), number(30, 14), number(45, 14), number(60, 10), number(71, 10), number(82, 10)}};
 const LineLayout kNamed = {{text(1), text(5)}};
 const LineLayout kWhole = {{text(1), text(5), text(16), number(26, 9), sigma(37, 7), number(45, 9), sigma(56, 8),
                             number(64, 13), number(77, 10)}};
