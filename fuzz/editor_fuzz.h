@@ -19,6 +19,12 @@ public:
     {
         return plat::answersOffered(buttons).back();
     }
+    // A question with a chosen default gets it, as Enter would.
+    plat::Answer msgBoxDefault(const std::string&, const std::string&, plat::Buttons, plat::Icon,
+                               plat::Answer defaultAnswer) override
+    {
+        return defaultAnswer;
+    }
 };
 
 // Installs the quiet boxes and writes the input into a fresh folder: the

@@ -156,7 +156,7 @@ int main(int argc, char** argv)
             const std::string folder = cut == std::string::npos ? "./" : path.substr(0, cut + 1);
             const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
             quillobs::Lists lists;
-            std::vector<std::string> fixed;
+            quillobs::Kept fixed;
             std::string project, task;
             const Times open = measure([&] {
                 quillobs::ReadInputFile(folder, name, project, task, lists, &fixed);

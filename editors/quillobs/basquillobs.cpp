@@ -9,6 +9,7 @@
 #include "runinput.h"
 #include "runnames.h"
 #include "RunVersions.h"
+#include "formats/textrules.h"
 
 #include "kalmor/fileset.h"
 #include "kalmor/fs.h"
@@ -65,12 +66,12 @@ auto leniently(F read)
 // The observation-line angles; a negative standard deviation is a part
 // switched off.
 template <class E>
-void setAngles(E& e, const std::vector<std::string>& t)
+void setAngles(E& e, const runinput::Observation& o)
 {
-    e.HAngle = plat::val(t[3]);
-    e.ZAngle = plat::val(t[4]);
-    e.HWeight = plat::val(t[5]);
-    e.ZWeight = plat::val(t[6]);
+    e.HAngle = o.direction;
+    e.ZAngle = o.zenith;
+    e.HWeight = o.sdirection;
+    e.ZWeight = o.szenith;
     e.HOn = e.HWeight >= 0;
     e.ZOn = e.ZWeight >= 0;
 }
@@ -81,51 +82,42 @@ void setAngles(E& e, const std::vector<std::string>& t)
 
 namespace {
 
-void readStation(const std::vector<std::string>& t, int n, std::vector<StationEntry>& out)
+void readStation(const runinput::PointEntry& e, std::vector<StationEntry>& out)
 {
-    // An entry's second line, its standard deviations, is not looked at.
-    if (n != 1 && n != 4 && n != 7)
-        return;
     StationEntry& s = out.emplace_back();
-    s.Name = t[1];
+    s.Name = e.name;
     s.Selected = true;
-    s.HasCoordinates = n > 1;
-    if (n > 1) {
-        s.Z = plat::val(t[2]);
-        s.X = plat::val(t[3]);
-        s.Y = plat::val(t[4]);
-    }
-    if (n == 7) {   // given as roll, pitch, yaw
-        s.Roll = plat::val(t[5]);
-        s.Pitch = plat::val(t[6]);
-        s.Yaw = plat::val(t[7]);
-    }
+    s.HasCoordinates = e.hasCoords;
+    s.Z = e.x[0];
+    s.X = e.x[1];
+    s.Y = e.x[2];
+    // About axes 1, 2, 3: roll, pitch, yaw.
+    s.Roll = e.rot[0];
+    s.Pitch = e.rot[1];
+    s.Yaw = e.rot[2];
 }
 
-void readPoint(const std::vector<std::string>& t, int n, std::vector<PointEntry>& out)
+void readPoint(const runinput::PointEntry& e, std::vector<PointEntry>& out)
 {
-    if (n != 1 && n != 4)
-        return;
     PointEntry& p = out.emplace_back();
-    p.Name = t[1];
+    p.Name = e.name;
     p.Selected = true;
-    if (n == 4) {
-        p.Z = plat::val(t[2]);
-        p.X = plat::val(t[3]);
-        p.Y = plat::val(t[4]);
+    if (e.hasCoords) {
+        p.Z = e.x[0];
+        p.X = e.x[1];
+        p.Y = e.x[2];
         p.Kind = 3;
     }
 }
 
-void readHeight(const std::vector<std::string>& t, int n, std::vector<HeightEntry>& out)
+void readHeight(const runinput::HeightDifference& d, std::vector<HeightEntry>& out)
 {
-    if (n != 4)
-        return;
     HeightEntry& h = out.emplace_back();
-    h.Backsight = t[1];
-    h.Foresight = t[2];
-    h.HgtDiff = plat::val(t[3]);
-    h.HgtWeight = plat::val(t[4]);
+    h.Backsight = d.from;
+    h.Foresight = d.to;
+    h.HgtDiff = d.value;
+    h.HgtWeight = d.sigma;
+    // A negative sigma, which the run reads as left out, goes back as read.
     h.On = true;
 }
 
@@ -145,42 +137,55 @@ public:
         parts_.reserve(room);
     }
 
-    void distance(const std::vector<std::string>& t, bool tracker)
+    void distance(const runinput::Distance& d)
     {
         TotalEntry* e = nullptr;
-        if (tracker) {
+        if (d.tracker) {
             e = &trackers_.emplace_back();
         } else {
             e = &work_.emplace_back();
             parts_.push_back(kDistance);
         }
-        e->Station = t[1];
-        e->Target = t[2];
-        e->SDist = plat::val(t[3]);
-        e->SWeight = plat::val(t[4]);
+        e->Station = d.from;
+        e->Target = d.to;
+        e->SDist = d.value;
+        e->SWeight = d.sigma;
         e->SOn = true;
-        // The first entry of a pair takes its angles.
-        if (tracker)
-            trackerAt_.add(trackers_.size() - 1);
-        else
+        // The first entry of a pair takes its angles; a tracker's repeated
+        // sight of a target takes the pair's next line of angles.
+        if (d.tracker) {
+            const size_t i = trackers_.size() - 1, first = trackerAt_.add(i);
+            next_.push_back(npos);
+            angled_.push_back(false);
+            if (first != i) {
+                size_t k = first;
+                while (next_[k] != npos)
+                    k = next_[k];
+                next_[k] = i;
+            }
+        } else {
             workAt_.add(work_.size() - 1);
+        }
     }
 
-    void angles(const std::vector<std::string>& t)
+    void angles(const runinput::Observation& o)
     {
-        if (const size_t k = trackerAt_.find(t[1], t[2]); k != trackerAt_.npos) {
-            setAngles(trackers_[k], t);
+        if (size_t k = trackerAt_.find(o.from, o.to); k != trackerAt_.npos) {
+            while (angled_[k] && next_[k] != npos)
+                k = next_[k];
+            angled_[k] = true;
+            setAngles(trackers_[k], o);
             return;
         }
-        size_t w = workAt_.find(t[1], t[2]);
+        size_t w = workAt_.find(o.from, o.to);
         if (w == workAt_.npos) {
             TotalEntry& e = work_.emplace_back();
-            e.Station = t[1];
-            e.Target = t[2];
+            e.Station = o.from;
+            e.Target = o.to;
             parts_.push_back(0);
             w = workAt_.add(work_.size() - 1);
         }
-        setAngles(work_[w], t);
+        setAngles(work_[w], o);
         parts_[w] |= kAngles;
     }
 
@@ -235,7 +240,11 @@ private:
         return d;
     }
 
+    static constexpr size_t npos = static_cast<size_t>(-1);
     std::vector<TrackerEntry>& trackers_;
+    // Each tracker entry's next of the same pair, and whether it has its angles.
+    std::vector<size_t> next_;
+    std::vector<bool> angled_;
     std::vector<TotalEntry> work_;
     std::vector<unsigned char> parts_;
     detail::PairsOf<std::vector<TrackerEntry>> trackerAt_;
@@ -246,79 +255,83 @@ private:
 
 namespace {
 
-// The words of a line in capitals at 1 to n, as the entries are read; n.
-int inCapitals(const std::vector<std::string_view>& words, std::vector<std::string>& t)
+// The records of the input file as the run read them, into the editor's
+// lists.
+Lists listsOf(const runinput::InputFile& f)
 {
-    t.resize(words.size() + 1);
-    for (size_t k = 0; k < words.size(); ++k) {
-        std::string& w = t[k + 1];
-        w.assign(words[k]);
-        for (char& c : w)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-    }
-    return static_cast<int>(words.size());
+    Lists out;
+    for (const runinput::PointEntry& e : f.stations)
+        readStation(e, out.Stations);
+    for (const runinput::PointEntry& e : f.points)
+        readPoint(e, out.Points);
+    for (const runinput::HeightDifference& h : f.heights)
+        readHeight(h, out.Heights);
+    Sights sights(out.Trackers, f.distances.size() + f.observations.size());
+    for (const runinput::Distance& d : f.distances)
+        sights.distance(d);
+    for (const runinput::Observation& o : f.observations)
+        sights.angles(o);
+    sights.sortInto(out);
+    return out;
 }
 
-// Each entry of the input file into the editor's lists: an entry whose
-// number of words fits none of its section's kinds is skipped.
-class Entries : public runinput::LenientSink {
-public:
-    Entries(Lists& out, std::vector<std::string>& fixed, size_t room)
-        : out_(out), fixed_(fixed), sights_(out.Trackers, room)
-    {
+// Each entry of "Fixed Coordinates" with its lines as written: an entry's
+// first line is the one the run names, a station's orientation the next.
+std::vector<Kept::Fixed> fixedOf(const runinput::InputFile& f, const std::vector<runinput::NumberedLine>& lines)
+{
+    std::vector<Kept::Fixed> out;
+    size_t k = 0;
+    for (const runinput::FixedEntry& e : f.fixed) {
+        while (k < lines.size() && lines[k].line < e.line)
+            ++k;
+        Kept::Fixed& kept = out.emplace_back();
+        kept.entry = e;
+        for (int n = e.hasRotation ? 2 : 1; n > 0 && k < lines.size(); --n)
+            kept.lines.push_back(lines[k++].text);
     }
-
-    void entry(runinput::Section s, const std::vector<std::string_view>& words, std::string_view line) override
-    {
-        const int n = inCapitals(words, t_);
-        using runinput::Section;
-        switch (s) {
-        case Section::Stations: readStation(t_, n, out_.Stations); break;
-        case Section::Points: readPoint(t_, n, out_.Points); break;
-        case Section::Distances:
-            if (n == 4 || n == 5)
-                sights_.distance(t_, n == 5);
-            break;
-        case Section::Heights: readHeight(t_, n, out_.Heights); break;
-        case Section::Observations:
-            if (n == 6)
-                sights_.angles(t_);
-            break;
-        case Section::Fixed: fixed_.emplace_back(line); break;
-        default: break;
-        }
-    }
-
-    void finish() { sights_.sortInto(out_); }
-
-private:
-    Lists& out_;
-    std::vector<std::string>& fixed_;
-    Sights sights_;
-    std::vector<std::string> t_;
-};
+    return out;
+}
 
 } // namespace
 
-bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::string& Project,
-                   std::string& Task, Lists& lists, std::vector<std::string>* fixed)
+bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::string& Project, std::string& Task,
+                   Lists& lists, Kept* kept)
 {
-    if (!FileExists(Folder + FileName)) {
-        box("File " + Folder + FileName + " does not exist!", "File Not Found", plat::Icon::Critical);
+    const std::string path = Folder + FileName;
+    if (!FileExists(path)) {
+        box("File " + path + " does not exist!", "File Not Found", plat::Icon::Critical);
         return false;
     }
-    Lines in(Folder + FileName);
-    Lists out;
-    std::vector<std::string> fixedLines;
-    Entries entries(out, fixedLines, static_cast<size_t>(plat::fileSize(Folder + FileName)) / 48);
-    const runinput::LenientHeader header = leniently([&] { return runinput::readLenient(in, entries); });
-    entries.finish();
+    // Read as the run reads it: what the run would refuse, the editor could
+    // not write back with its meaning, and it is not opened.
+    std::vector<std::string> all;
+    {
+        Lines in(path);
+        for (std::string_view l; in.next(l);)
+            all.emplace_back(l);
+    }
+    runinput::InputFile f;
+    try {
+        f = runinput::parseInputFile(path, all);
+    } catch (const runinput::ReadError& e) {
+        box("The input file " + path + " cannot be opened in the editor: the run cannot read it" +
+                (e.line() > 0 ? " at line " + std::to_string(e.line()) : "") + ", where it expects " + e.expected() +
+                ".  The file is not changed.\r\n\r\n" + e.what(),
+            "Input File Error", plat::Icon::Exclamation);
+        return false;
+    }
+    runinput::GivenLines source(all);
+    std::vector<runinput::NumberedLine> fixedLines;
+    const runinput::LenientHeader header = runinput::inputHeader(source, fixedLines);
     Project = header.project;
     Task = header.task;
-    lists = std::move(out);
-    if (fixed)
-        *fixed = std::move(fixedLines);
+    lists = listsOf(f);
+    if (kept) {
+        kept->simulation = f.simulation;
+        kept->dimension = f.dimension;
+        kept->fixed = fixedOf(f, fixedLines);
+        kept->read = std::move(f);
+    }
     return true;
 }
 
@@ -423,10 +436,21 @@ public:
         : path_(path), out_(out), problems_(problems)
     {
     }
-    void record(Kind kind, const std::vector<std::string_view>& words, int line) override
+    void record(Kind kind, const std::vector<std::string_view>& words, std::string_view text, int line) override
     {
-        const int n = inCapitals(words, t_);
-        if (fits(kind, n))
+        // The names by their columns, as the layout writes them (a name may
+        // hold a blank), the numbers after them as words.
+        (void)words;
+        const inputlayout::master::Columns c = inputlayout::master::columns(kind, text);
+        t_.assign(1, std::string());
+        t_.emplace_back(inputlayout::master::code(kind));
+        for (const std::string& name : c.names)
+            t_.push_back(name);
+        for (std::string_view v : c.numbers)
+            t_.emplace_back(v);
+        const int n = static_cast<int>(t_.size()) - 1;
+        const bool named = std::none_of(c.names.begin(), c.names.end(), [](const std::string& x) { return x.empty(); });
+        if (named && fits(kind, n))
             masterRecord(kind, t_, n, out_);
         else if (problems_)
             problems_->push_back("File " + path_ + ", line " + std::to_string(line) + ": a " + t_[1] + " record with " +
@@ -498,11 +522,13 @@ public:
         const auto it = point_.find(n);
         return it == point_.end() ? nullptr : &l_.Points[it->second];
     }
+    // An observation's station is a station, else a point (a distance
+    // between two points); its target a point, else a station (stations
+    // sighting each other).
     bool obs(const std::string& station, const std::string& target) const
     {
         const StationEntry* s = this->station(station);
-        const PointEntry* p = point(target);
-        return s && p && s->Selected && p->Selected;
+        return (s ? s->Selected : end(station)) && end(target);
     }
     bool end(const std::string& n) const
     {
@@ -510,6 +536,22 @@ public:
             return p->Selected;
         const StationEntry* s = station(n);
         return s && s->Selected;
+    }
+    // What a fixed line of this name holds as the run finds it: the name
+    // as written, else without regard to letter case, stations first.
+    bool fixedKept(const std::string& n) const
+    {
+        if (const StationEntry* s = station(n))
+            return s->Selected;
+        if (const PointEntry* p = point(n))
+            return p->Selected;
+        for (const StationEntry& s : l_.Stations)
+            if (textrules::sameNoCase(s.Name, n))
+                return s.Selected;
+        for (const PointEntry& p : l_.Points)
+            if (textrules::sameNoCase(p.Name, n))
+                return p.Selected;
+        return false;
     }
 
 private:
@@ -522,31 +564,13 @@ private:
 double signedWeight(double weight, bool on) { return on ? std::fabs(weight) : -std::fabs(weight); }
 
 // The opened file's fixed-coordinates entries whose station or point the
-// written file keeps: a station's entry is its line and a following line of
-// the same name, a point's its one line.
-std::vector<std::string> keptFixed(const std::vector<std::string>& fixed, const Lists& l)
+// written file keeps.
+std::vector<const Kept::Fixed*> keptFixed(const Kept& kept, const Selection& sel)
 {
-    const Selection sel(l);
-    std::vector<std::string> out;
-    std::vector<std::string> t;
-    for (size_t i = 0; i < fixed.size(); ++i) {
-        if (Tokenize(t, fixed[i]) == 0)
-            continue;
-        const std::string name = t[1];
-        if (const StationEntry* s = sel.station(name)) {
-            const bool keep = s->Selected;
-            if (keep)
-                out.push_back(fixed[i]);
-            if (i + 1 < fixed.size() && Tokenize(t, fixed[i + 1]) > 0 && t[1] == name) {
-                ++i;
-                if (keep)
-                    out.push_back(fixed[i]);
-            }
-        } else if (const PointEntry* p = sel.point(name)) {
-            if (p->Selected)
-                out.push_back(fixed[i]);
-        }
-    }
+    std::vector<const Kept::Fixed*> out;
+    for (const Kept::Fixed& f : kept.fixed)
+        if (sel.fixedKept(f.entry.name))
+            out.push_back(&f);
     return out;
 }
 
@@ -570,6 +594,12 @@ il::Point entry(const std::string& name, bool known, double z, double x, double 
     return {name, known, {z, x, y}, {}};
 }
 
+// A station's entry with its orientation about axes 1, 2, 3.
+il::Point stationEntry(const StationEntry& s)
+{
+    return {s.Name, s.HasCoordinates, {s.Z, s.X, s.Y}, {s.Roll, s.Pitch, s.Yaw}};
+}
+
 // The version file's mark of a tracker or total-station observation; empty
 // when nothing of it is left out.
 template <class E>
@@ -591,16 +621,26 @@ bool writeFile(const std::string& source, const std::string& path, const std::ve
 
 } // namespace
 
-std::vector<std::string> InputFileLines(const std::string& Project, const std::string& Task, const Lists& l,
-                                        const std::vector<std::string>& fixed, const std::string& date)
+namespace {
+
+// The dialect the file was read in: the simulator's export keeps its own
+// header and layouts (its fixed lines hold a station's orientation in gons
+// about three axes, which the builder's header would make yaw, pitch and
+// roll in radians).
+const il::Dialect& dialectOf(const Kept& kept)
 {
-    const Selection sel(l);
+    return kept.simulation ? il::simulation() : il::capture();
+}
+
+il::InputRecords recordsOf(const std::string& Project, const std::string& Task, const Lists& l, const Kept& kept,
+                           const std::string& date, const Selection& sel)
+{
     il::InputRecords r;
-    r.header = {Project, Task, date};
+    r.header = {Project, Task, date, kept.dimension};
     for (bool known : {true, false})
         for (const auto& s : l.Stations)
             if (s.Selected && s.HasCoordinates == known)
-                r.stations.push_back(entry(s.Name, known, s.Z, s.X, s.Y));
+                r.stations.push_back(stationEntry(s));
     for (int kind : {3, 0})
         for (const auto& p : l.Points)
             if (p.Selected && p.Kind == kind)
@@ -626,9 +666,182 @@ std::vector<std::string> InputFileLines(const std::string& Project, const std::s
     angles(l.Totals);
     angles(l.Angles);
     // The fixed lines go back as they were read.
-    for (const std::string& f : keptFixed(fixed, l))
-        r.fixed.push_back({{}, {}, {}, f});
-    return il::inputLines(il::capture(), r);
+    for (const Kept::Fixed* f : keptFixed(kept, sel))
+        for (const std::string& line : f->lines)
+            r.fixed.push_back({f->entry.name, {}, {}, line});
+    // The simulator leaves out an empty section of height differences.
+    r.heightSection = !kept.simulation || !r.heights.empty();
+    return r;
+}
+
+} // namespace
+
+std::vector<std::string> InputFileLines(const std::string& Project, const std::string& Task, const Lists& l,
+                                        const Kept& kept, const std::string& date)
+{
+    const Selection sel(l);
+    return il::inputLines(dialectOf(kept), recordsOf(Project, Task, l, kept, date, sel));
+}
+
+// ---- What the run reads back --------------------------------------------
+
+namespace {
+
+// One record as the run reads it: what tells it apart, its values, and how
+// a box names it.
+struct Held {
+    std::string key;
+    std::vector<double> values;
+    std::string label;
+    int line = 0;
+};
+
+void holdAll(const runinput::InputFile& f, std::vector<Held>& out)
+{
+    auto coords = [](const runinput::PointEntry& e) {
+        return std::vector<double>{e.hasCoords ? 1.0 : 0.0, e.x[0], e.x[1], e.x[2], e.rot[0], e.rot[1], e.rot[2]};
+    };
+    for (const auto& e : f.stations)
+        out.push_back({"S|" + e.name, coords(e), "station " + e.name, e.line});
+    for (const auto& e : f.points)
+        out.push_back({"P|" + e.name, coords(e), "point " + e.name, e.line});
+    for (const auto& d : f.distances)
+        out.push_back({(d.tracker ? "T|" : "D|") + d.from + "|" + d.to,
+                       {d.value, d.sigma},
+                       "distance " + d.from + " - " + d.to,
+                       d.line});
+    for (const auto& h : f.heights)
+        out.push_back(
+            {"H|" + h.from + "|" + h.to, {h.value, h.sigma}, "height difference " + h.from + " - " + h.to, h.line});
+    for (const auto& o : f.observations)
+        out.push_back({"O|" + o.from + "|" + o.to,
+                       {o.direction, o.zenith, o.sdirection, o.szenith},
+                       "observation " + o.from + " - " + o.to,
+                       o.line});
+    for (const auto& x : f.fixed)
+        out.push_back({"F|" + x.name,
+                       {x.x[0], x.x[1], x.x[2], x.mark[0], x.mark[1], x.mark[2], x.hasRotation ? 1.0 : 0.0, x.rot[0],
+                        x.rot[1], x.rot[2], x.rotMark[0], x.rotMark[1], x.rotMark[2]},
+                       "fixed line of " + x.name,
+                       x.line});
+    for (const auto& p : f.pairs)
+        out.push_back(
+            {"R|" + p.name1 + "|" + p.name2, {}, "relative error point pair " + p.name1 + " - " + p.name2, p.line});
+}
+
+// The same value: a digit the layouts do not write (a value read with more
+// decimals than they hold) is a change the run would see.
+bool same(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+// A record of `want` that `got` lacks, or holds with other values, and one
+// that `got` holds beyond `want`: each named, with its line where it has one.
+std::vector<std::string> unmatched(const runinput::InputFile& want, const runinput::InputFile& got)
+{
+    std::vector<Held> w, g;
+    holdAll(want, w);
+    holdAll(got, g);
+    std::unordered_map<std::string, std::vector<size_t>> byKey;
+    for (size_t i = 0; i < g.size(); ++i)
+        byKey[g[i].key].push_back(i);
+    std::vector<bool> taken(g.size(), false);
+    std::vector<std::string> out;
+    auto named = [](const Held& h) { return h.label + (h.line > 0 ? " (line " + std::to_string(h.line) + ")" : ""); };
+    for (const Held& h : w) {
+        bool found = false;
+        for (size_t i : byKey[h.key]) {
+            if (taken[i] || g[i].values.size() != h.values.size() ||
+                !std::equal(h.values.begin(), h.values.end(), g[i].values.begin(), same))
+                continue;
+            taken[i] = found = true;
+            break;
+        }
+        if (!found)
+            out.push_back(named(h));
+    }
+    for (size_t i = 0; i < g.size(); ++i)
+        if (!taken[i])
+            out.push_back("a " + g[i].label + " the file does not hold");
+    return out;
+}
+
+// At most the first ten, one a line.
+std::string listed(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (size_t i = 0; i < items.size() && i < 10; ++i)
+        text += "\r\n     " + items[i];
+    if (items.size() > 10)
+        text += "\r\n     and " + std::to_string(items.size() - 10) + " more";
+    return text;
+}
+
+runinput::InputFile readBack(const std::string& path, const std::vector<std::string>& lines)
+{
+    return runinput::parseInputFile(path, lines);
+}
+
+// What a save is to write, as the run is to read it.
+runinput::InputFile intended(const il::InputRecords& r, const Kept& kept, const Selection& sel)
+{
+    runinput::InputFile f;
+    auto entryOf = [](const il::Point& p) {
+        runinput::PointEntry e;
+        e.name = p.name;
+        e.hasCoords = p.known;
+        for (int k = 0; k < 3 && p.known; ++k) {
+            e.x[k] = p.x[k];
+            e.rot[k] = p.rot[k];
+        }
+        return e;
+    };
+    for (const il::Point& p : r.stations)
+        f.stations.push_back(entryOf(p));
+    for (const il::Point& p : r.points)
+        f.points.push_back(entryOf(p));
+    for (const il::Distance& d : r.distances)
+        f.distances.push_back({d.from, d.to, d.value, d.sigma, d.tracker, 0});
+    for (const il::Height& h : r.heights)
+        f.heights.push_back({h.from, h.to, h.value, h.sigma, 0});
+    for (const il::Observation& o : r.observations)
+        f.observations.push_back({o.from, o.to, o.direction, o.zenith, o.sdirection, o.szenith, 0});
+    for (const Kept::Fixed* x : keptFixed(kept, sel))
+        f.fixed.push_back(x->entry);
+    return f;
+}
+
+} // namespace
+
+std::vector<std::string> Unkept(const std::string& Project, const std::string& Task, const Lists& lists,
+                                const Kept& kept)
+{
+    // Fixed lines naming no station or point hold nothing in the run.
+    runinput::InputFile want = kept.read;
+    const Selection all(lists);
+    std::erase_if(want.fixed, [&](const runinput::FixedEntry& x) { return !all.fixedKept(x.name); });
+    return unmatched(want, readBack(want.path, InputFileLines(Project, Task, lists, kept, Today())));
+}
+
+bool KeepsEverything(const std::string& Folder, const std::string& FileName, const std::string& Project,
+                     const std::string& Task, const Lists& lists, const Kept& kept)
+{
+    std::vector<std::string> lost;
+    try {
+        lost = Unkept(Project, Task, lists, kept);
+    } catch (const runinput::ReadError& e) {
+        lost.push_back(e.what());
+    }
+    if (lost.empty())
+        return true;
+    box("The input file " + Folder + FileName +
+            " cannot be opened in the editor: a save would not write back what the run reads of" + listed(lost) +
+            "\r\n\r\nThe editor writes each value to the decimals of the input file's layout, a station's "
+            "orientation in the simulator's layout only, and no relative error point pairs.  The file is not "
+            "changed.",
+        "Input File Error", plat::Icon::Exclamation);
+    return false;
 }
 
 std::vector<std::string> VersionFileLines(const Lists& l)
@@ -676,7 +889,7 @@ std::vector<std::string> MasterFileLines(const std::string& Project, const std::
     for (bool known : {true, false})
         for (const auto& s : l.Stations)
             if (s.HasCoordinates == known)
-                out.push_back(il::master::point(il::master::Kind::Station, entry(s.Name, known, s.Z, s.X, s.Y)));
+                out.push_back(il::master::point(il::master::Kind::Station, stationEntry(s)));
     for (int kind : {3, 0})
         for (const auto& p : l.Points)
             if (p.Kind == kind)
@@ -700,11 +913,26 @@ std::vector<std::string> MasterFileLines(const std::string& Project, const std::
 }
 
 bool WriteInputFile(const std::string& Folder, const std::string& FileName, const std::string& Project,
-                    const std::string& Task, const Lists& lists, const std::vector<std::string>& fixed,
-                    const std::string& date)
+                    const std::string& Task, const Lists& lists, const Kept& kept, const std::string& date)
 {
-    return writeFile("basquillobs-WriteInputFile", Folder + FileName,
-                     InputFileLines(Project, Task, lists, fixed, date));
+    const Selection sel(lists);
+    const il::InputRecords r = recordsOf(Project, Task, lists, kept, date, sel);
+    const std::vector<std::string> lines = il::inputLines(dialectOf(kept), r);
+    // What is written is what the run reads: every record the editor holds
+    // switched on comes back, or nothing is written.
+    std::vector<std::string> lost;
+    try {
+        lost = unmatched(intended(r, kept, sel), readBack(Folder + FileName, lines));
+    } catch (const runinput::ReadError& e) {
+        lost.push_back(e.what());
+    }
+    if (!lost.empty()) {
+        box("The input file " + Folder + FileName + " is not saved: the run would not read back" + listed(lost) +
+                "\r\n\r\nThe file is not changed.",
+            "Input File Not Saved", plat::Icon::Exclamation);
+        return false;
+    }
+    return writeFile("basquillobs-WriteInputFile", Folder + FileName, lines);
 }
 
 bool WriteVersionFile(const std::string& Folder, const std::string& VersionFileName, const Lists& lists)

@@ -19,17 +19,28 @@ namespace quillobs {
 
 // ---- Reading ---------------------------------------------------------------
 
-// The input file into the lists. False when it does not exist (after the
-// "File Not Found" box). A file that breaks the layout raises a run-time
-// error. `fixed`, when given, receives the lines of the fixed-coordinates
-// section between its title and its END. `Project` and `Task` are the text
-// after "=" without the blank that follows it.
-bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::string& Project,
-                   std::string& Task, Lists& lists, std::vector<std::string>* fixed = nullptr);
+// The input file into the lists, read as the run reads it (a name by its
+// columns, blanks and all). False when it does not exist (after the "File
+// Not Found" box) or the run could not read it (after a box naming the
+// file, the line and what it could not read). `Project` and `Task` are the
+// text after "=" without the blank that follows it.
+bool ReadInputFile(const std::string& Folder, const std::string& FileName, std::string& Project, std::string& Task,
+                   Lists& lists, Kept* kept = nullptr);
 
-// The master file into the lists. False when it does not exist. A record
-// line with the wrong number of fields is skipped; `problems` then gets a
-// line naming the file and the line.
+// Each record of the opened file that a save of `lists` with every mark
+// as read would not write back as the run read it, named with its line;
+// empty when the editor keeps them all.
+std::vector<std::string> Unkept(const std::string& Project, const std::string& Task, const Lists& lists,
+                                const Kept& kept);
+// True when Unkept is empty; else false after a box naming the file and
+// those records.
+bool KeepsEverything(const std::string& Folder, const std::string& FileName, const std::string& Project,
+                     const std::string& Task, const Lists& lists, const Kept& kept);
+
+// The master file into the lists. False when it does not exist. Names are
+// read by their columns (a name may hold blanks). A record line with the
+// wrong number of fields is skipped; `problems` then gets a line naming the
+// file and the line.
 bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName, std::string& Project,
                     std::string& Task, Lists& lists, std::vector<std::string>* problems = nullptr);
 
@@ -39,16 +50,20 @@ bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName
 std::string Today();
 
 // The lines of the files, as the writers write them.
+// The input file in the layout it was read in (the simulator's or the
+// builder's).
 std::vector<std::string> InputFileLines(const std::string& Project, const std::string& Task, const Lists& lists,
-                                        const std::vector<std::string>& fixed, const std::string& date);
+                                        const Kept& kept, const std::string& date);
 std::vector<std::string> VersionFileLines(const Lists& lists);
 std::vector<std::string> MasterFileLines(const std::string& Project, const std::string& Task, const Lists& lists,
                                          const std::string& date);
 
 // The writers replace a file only when it is written whole; false after a
-// failure (reported through the error routine).
+// failure (reported through the error routine). The input file is first
+// read back as the run reads it: where a record switched on would not come
+// back as it is held, nothing is written and a box names it.
 bool WriteInputFile(const std::string& Folder, const std::string& FileName, const std::string& Project,
-                    const std::string& Task, const Lists& lists, const std::vector<std::string>& fixed = {},
+                    const std::string& Task, const Lists& lists, const Kept& kept = {},
                     const std::string& date = Today());
 bool WriteVersionFile(const std::string& Folder, const std::string& VersionFileName, const Lists& lists);
 // Also writes the empty version file beside the master when none exists.

@@ -94,28 +94,32 @@ bool frmquillobsState::loadWithMaster()
     ClearSelections(lists);
     Lists input;
     std::string p, t;
-    if (!ReadInputFile(Folder, FileName, p, t, input, &fixed)) {
+    if (!ReadInputFile(Folder, FileName, p, t, input, &kept)) {
         box("Error reading input file", "Debug", plat::Icon::None);
         return false;
     }
     MatchInputToMaster(lists, input);
-    return true;
+    return KeepsEverything(Folder, FileName, Project, Task, lists, kept);
 }
 
 bool frmquillobsState::loadWithoutMaster()
 {
-    const plat::Answer a = plat::ui().msgBox(
+    // Enter answers No: Yes writes the master file.
+    const plat::Answer a = plat::ui().msgBoxDefault(
         "Master copy of " + Folder + FileName +
             " does not exist.  Create master copy?  Note if there is no master copy any changes to the input "
             "file can not be undone!",
-        "Master Not Found", plat::Buttons::YesNo, plat::Icon::Question);
+        "Master Not Found", plat::Buttons::YesNo, plat::Icon::Question, plat::Answer::No);
     const bool create = a == plat::Answer::Yes;
-    if (!ReadInputFile(Folder, FileName, Project, Task, lists, &fixed)) {
+    if (!ReadInputFile(Folder, FileName, Project, Task, lists, &kept)) {
         box("Error reading input file " + Folder + FileName +
                 (create ? ".  Can not setup Master file" : ".  Can not continue."),
             "Input File Error", plat::Icon::Exclamation);
         return false;
     }
+    // A file the editor could not write back whole gets no master either.
+    if (!KeepsEverything(Folder, FileName, Project, Task, lists, kept))
+        return false;
     if (create)
         WriteMasterFile(Folder, MasterFileName, Project, Task, lists);
     return true;
@@ -263,7 +267,7 @@ void frmquillobsState::dblClickObservations(GridKind grid, int r, int c, bool se
 
 bool frmquillobsState::save(const std::string& target)
 {
-    if (!WriteInputFile(Folder, target, Project, Task, lists, fixed, SaveDate.empty() ? Today() : SaveDate))
+    if (!WriteInputFile(Folder, target, Project, Task, lists, kept, SaveDate.empty() ? Today() : SaveDate))
         return false;
     if (!WriteVersionFile(Folder, VersionFileNameFor(target), lists))
         return false;
@@ -277,8 +281,10 @@ bool frmquillobsState::cmdSave_Click()
 {
     if (!loaded)
         return false;
-    if (plat::ui().msgBox("Are you sure?  This will overwrite the existing version of the input file.",
-                          "Are You Sure", plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes)
+    // Enter answers No, as every question that overwrites a file.
+    if (plat::ui().msgBoxDefault("Are you sure?  This will overwrite the existing version of the input file.",
+                                 "Are You Sure", plat::Buttons::YesNo, plat::Icon::Question,
+                                 plat::Answer::No) != plat::Answer::Yes)
         return false;
     return save(FileName);
 }
@@ -305,8 +311,9 @@ bool frmquillobsState::SaveNewAs(const std::string& answer)
             return false;
         target = VersionNameFor(InputFileName, t[2]);
     } else if (FileExists(Folder + target) &&
-               plat::ui().msgBox("Are you sure?  This will overwrite the master input file " + Folder + target + ".",
-                                 "Are You Sure", plat::Buttons::YesNo, plat::Icon::Question) != plat::Answer::Yes) {
+               plat::ui().msgBoxDefault(
+                   "Are you sure?  This will overwrite the master input file " + Folder + target + ".", "Are You Sure",
+                   plat::Buttons::YesNo, plat::Icon::Question, plat::Answer::No) != plat::Answer::Yes) {
         return false;
     }
     return save(target);

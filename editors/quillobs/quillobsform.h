@@ -38,7 +38,7 @@ public:
 
     std::string Folder, FileName, MasterFileName, InputFileName, Project, Task;
     Lists lists;
-    std::vector<std::string> fixed;   // the opened file's fixed-coordinates lines
+    Kept kept;   // what the opened file holds beside the lists
 
     std::string lblFileNameTitle = "File Name";
     std::string lblFileVersionTitle = "Version Name";

@@ -3,6 +3,8 @@
 // the painter through which the rules repaint a Select cell.
 #pragma once
 
+#include "runinput.h"
+
 #include <string>
 #include <vector>
 
@@ -64,6 +66,24 @@ struct Lists {
     std::vector<AngleEntry> Angles;
     std::vector<DistanceEntry> Distances;
     std::vector<HeightEntry> Heights;
+};
+
+// What the editor keeps of the opened input file beside its lists, so that
+// a save writes back what the run read, with the same meaning.
+struct Kept {
+    // The simulator's export: written back under its own header and in its
+    // own layouts.
+    bool simulation = false;
+    int dimension = 0;   // its "Dimension" line; 0 when none
+    // Each entry of "Fixed Coordinates" as the run reads it, with its lines
+    // as written (a station's two).
+    struct Fixed {
+        runinput::FixedEntry entry;
+        std::vector<std::string> lines;
+    };
+    std::vector<Fixed> fixed;
+    // The file's records as the run read them.
+    runinput::InputFile read;
 };
 
 // The grids, in the order of the tab pages.

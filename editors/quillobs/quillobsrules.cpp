@@ -48,26 +48,53 @@ void ClearSelections(Lists& l)
 
 namespace {
 
-// The first entry of each station-target pair of a list.
+// The entries of each station-target pair of a list, each given once: a
+// pair observed twice (a tracker's repeated sight of a target) matches
+// each master record to the input record of its own values, else to the
+// next one not yet given.
 template <class I>
-class FirstPairs {
+class EachOfPair {
 public:
-    explicit FirstPairs(const std::vector<I>& list) : list_(list), at_(detail::firstPairs(list)) {}
-    template <class M>
-    const I* of(const M& m) const
+    explicit EachOfPair(const std::vector<I>& list)
+        : list_(list), at_(detail::pairsOf(list, list.size())), next_(list.size(), npos), last_(list.size(), npos),
+          given_(list.size(), false)
     {
-        const size_t i = at_.find(m.Station, m.Target);
-        return i == at_.npos ? nullptr : &list_[i];
+        for (size_t i = 0; i < list.size(); ++i) {
+            const size_t first = at_.add(i);
+            if (first != i)
+                next_[last_[first]] = i;
+            last_[first] = i;
+        }
     }
-    template <class M>
-    bool holds(const M& m) const
+    template <class M, class Same>
+    const I* take(const M& m, Same same)
     {
-        return of(m) != nullptr;
+        const size_t first = at_.find(m.Station, m.Target);
+        size_t free = npos;
+        for (size_t k = first; k != npos; k = next_[k]) {
+            if (given_[k])
+                continue;
+            if (same(list_[k])) {
+                free = k;
+                break;
+            }
+            if (free == npos)
+                free = k;
+        }
+        if (free == npos)
+            return nullptr;
+        given_[free] = true;
+        return &list_[free];
     }
+    // Whether entry i matched a master record.
+    bool given(size_t i) const { return given_[i]; }
 
 private:
+    static constexpr size_t npos = static_cast<size_t>(-1);
     const std::vector<I>& list_;
     detail::PairsOf<std::vector<I>> at_;
+    std::vector<size_t> next_, last_;
+    std::vector<bool> given_;
 };
 
 } // namespace
@@ -96,20 +123,28 @@ bool MatchInputToMaster(Lists& master, const Lists& input)
     match(master.Stations, input.Stations, extra.Stations);
     match(master.Points, input.Points, extra.Points);
 
-    const FirstPairs<TrackerEntry> inTrackers(input.Trackers);
-    const FirstPairs<TotalEntry> inTotals(input.Totals);
-    const FirstPairs<DistanceEntry> inDistances(input.Distances);
-    const FirstPairs<AngleEntry> inAngles(input.Angles);
-    auto whole = [&](auto& list, const auto& in) {
+    EachOfPair<TrackerEntry> inTrackers(input.Trackers);
+    EachOfPair<TotalEntry> inTotals(input.Totals);
+    EachOfPair<DistanceEntry> inDistances(input.Distances);
+    EachOfPair<AngleEntry> inAngles(input.Angles);
+    // The input record of a master record's own values.
+    auto sameDistance = [](const auto& m) { return [&m](const auto& i) { return i.SDist == m.SDist; }; };
+    auto sameAngles = [](const auto& m) {
+        return [&m](const auto& i) { return i.HAngle == m.HAngle && i.ZAngle == m.ZAngle; };
+    };
+    auto sameWhole = [](const auto& m) {
+        return [&m](const auto& i) { return i.SDist == m.SDist && i.HAngle == m.HAngle && i.ZAngle == m.ZAngle; };
+    };
+    auto whole = [&](auto& list, auto& in) {
         for (auto& m : list) {
-            if (const auto* i = in.of(m)) {
+            if (const auto* i = in.take(m, sameWhole(m))) {
                 m.HOn = m.HOn || i->HOn;
                 m.ZOn = m.ZOn || i->ZOn;
                 m.SOn = m.SOn || i->SOn;
             }
-            if (const DistanceEntry* d = inDistances.of(m))
+            if (const DistanceEntry* d = inDistances.take(m, sameDistance(m)))
                 m.SOn = m.SOn || d->SOn;
-            if (const AngleEntry* a = inAngles.of(m)) {
+            if (const AngleEntry* a = inAngles.take(m, sameAngles(m))) {
                 m.HOn = m.HOn || a->HOn;
                 m.ZOn = m.ZOn || a->ZOn;
             }
@@ -118,10 +153,10 @@ bool MatchInputToMaster(Lists& master, const Lists& input)
     whole(master.Trackers, inTrackers);
     whole(master.Totals, inTotals);
     for (auto& m : master.Distances)
-        if (const DistanceEntry* d = inDistances.of(m))
+        if (const DistanceEntry* d = inDistances.take(m, sameDistance(m)))
             m.SOn = m.SOn || d->SOn;
     for (auto& m : master.Angles)
-        if (const AngleEntry* a = inAngles.of(m)) {
+        if (const AngleEntry* a = inAngles.take(m, sameAngles(m))) {
             m.HOn = m.HOn || a->HOn;
             m.ZOn = m.ZOn || a->ZOn;
         }
@@ -132,22 +167,16 @@ bool MatchInputToMaster(Lists& master, const Lists& input)
                 m.On = m.On || input.Heights[i].On;
     }
 
-    const FirstPairs<TrackerEntry> inMasterTrackers(master.Trackers);
-    const FirstPairs<TotalEntry> inMasterTotals(master.Totals);
-    const FirstPairs<DistanceEntry> inMasterDistances(master.Distances);
-    const FirstPairs<AngleEntry> inMasterAngles(master.Angles);
-    for (const auto& i : input.Trackers)
-        if (!inMasterTrackers.holds(i))
-            extra.Trackers.push_back(i);
-    for (const auto& i : input.Totals)
-        if (!inMasterTotals.holds(i))
-            extra.Totals.push_back(i);
-    for (const auto& i : input.Distances)
-        if (!inMasterTrackers.holds(i) && !inMasterTotals.holds(i) && !inMasterDistances.holds(i))
-            extra.Distances.push_back(i);
-    for (const auto& i : input.Angles)
-        if (!inMasterTrackers.holds(i) && !inMasterTotals.holds(i) && !inMasterAngles.holds(i))
-            extra.Angles.push_back(i);
+    // An input record no master record took is kept.
+    auto untaken = [](const auto& in, const auto& inputList, auto& extraList) {
+        for (size_t i = 0; i < inputList.size(); ++i)
+            if (!in.given(i))
+                extraList.push_back(inputList[i]);
+    };
+    untaken(inTrackers, input.Trackers, extra.Trackers);
+    untaken(inTotals, input.Totals, extra.Totals);
+    untaken(inDistances, input.Distances, extra.Distances);
+    untaken(inAngles, input.Angles, extra.Angles);
     {
         const auto masterHeights = detail::firstPairs(master.Heights);
         for (const auto& h : input.Heights)

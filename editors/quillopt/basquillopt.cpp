@@ -365,22 +365,7 @@ bool WriteParFile(const std::string& Folder, const std::string& ParFileName, con
 
 namespace {
 
-// The parameter file's lines, as read, to the shared reading.
-class GivenLines : public runinput::LineSource {
-public:
-    explicit GivenLines(const std::vector<std::string>& lines) : lines_(lines) {}
-    bool next(std::string_view& line) override
-    {
-        if (at_ == lines_.size())
-            return false;
-        line = lines_[at_++];
-        return true;
-    }
-
-private:
-    const std::vector<std::string>& lines_;
-    size_t at_ = 0;
-};
+using runinput::GivenLines;
 
 namespace par = inputlayout::par;
 

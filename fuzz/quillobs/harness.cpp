@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(p.CountH >= 0 && p.CountZ >= 0 && p.CountS >= 0 && p.CountHgt >= 0);
     if (!writable(l.Stations) || !writable(l.Points))
         return 0;
-    FUZZ_CHECK(quillobs::WriteInputFile(folder, "OUT.INP", form.Project, form.Task, l, form.fixed, "d"));
+    FUZZ_CHECK(quillobs::WriteInputFile(folder, "OUT.INP", form.Project, form.Task, l, form.kept, "d"));
     quillobs::Lists back;
     std::string project, task;
     try {

@@ -8,6 +8,7 @@
 #include "kalmor/qtplat.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -137,5 +138,15 @@ void frmObsWeights::refresh()
 }
 
 void frmObsWeights::reject() { cmdCancel->click(); }
+
+void frmObsWeights::keyPressEvent(QKeyEvent* event)
+{
+    // A picture button cannot be a dialog's default, which Enter presses.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        cmdOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 } // namespace deskui

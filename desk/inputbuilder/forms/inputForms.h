@@ -15,6 +15,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -78,6 +79,9 @@ public:
     void setup();
     void refresh();
     void reject() override;   // Esc: Cancel
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;   // Enter: OK, the default button
 
 private:
     QTabWidget* sstabWeights;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -163,6 +164,24 @@ TEST_F(Weights, OkWritesOnlyTheEnabledKeys)
     control<QToolButton>(again, "cmdOK")->click();
     EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "HAngle1"), "0.0011");
     EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "LinAngle1"), "0");
+}
+
+// Enter in a weight's field presses OK, the dialog's default button: the
+// weights typed are written and the dialog closes.
+TEST_F(Weights, EnterPressesOk)
+{
+    configure(1);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        deskui::frmObsWeights w;
+        w.setup();
+        QLineEdit* field = control<QLineEdit>(page(w, 0), "txtValue4");
+        field->setText(key == Qt::Key_Return ? "0.004" : "0.005");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(field, &press);
+        EXPECT_TRUE(w.saved);
+        EXPECT_EQ(ReadINI("kd_input.ini", "Tracker", "LHAngle1"), key == Qt::Key_Return ? "0.004" : "0.005");
+    }
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 // On a German desktop a weight typed with the decimal comma is the weight

@@ -113,10 +113,12 @@ TEST_F(Open, WithoutAMasterTheAnswerDecidesWhetherOneIsWritten)
     EXPECT_EQ(ui.count("msgbox", "Master copy of D:\\JOBS\\NET.INP does not exist.  Create master copy?"), 1u);
     EXPECT_FALSE(exists("NET.ORG"));
     EXPECT_FALSE(exists("NET.VER"));
-    // Read from the input file alone: the second tracker keeps only its distance.
+    // Read from the input file alone: the second tracker sight of the pair
+    // takes the pair's second line of angles.
     EXPECT_EQ(form.lists.Trackers.size(), 2u);
     EXPECT_TRUE(form.lists.Trackers[0].HOn);
-    EXPECT_FALSE(form.lists.Trackers[1].HOn);
+    EXPECT_TRUE(form.lists.Trackers[1].HOn);
+    EXPECT_DOUBLE_EQ(form.lists.Trackers[1].HAngle, 50.001);
 
     ui.script = {"Yes"};
     form.Form_Load(Folder + "NET.INP");
@@ -162,17 +164,16 @@ TEST_F(Open, AReaderFailureLeavesNothingToSave)
     EXPECT_FALSE(exists("NET_v03.INP"));
 }
 
-TEST_F(Open, AFileThatEndsInsideASectionRaisesARunTimeError)
+TEST_F(Open, AFileThatEndsInsideASectionIsRefusedNamingTheLine)
 {
     std::vector<std::string> cut(kNetInp.begin(), kNetInp.begin() + 30);   // inside the distances
     write("NET.INP", cut);
     write("NET.ORG", kNetOrg);
-    try {
-        form.Form_Load(Folder + "NET.INP");
-        FAIL() << "no error";
-    } catch (const plat::RtError& e) {
-        EXPECT_EQ(e.number(), plat::ErrInputPastEnd);
-    }
+    ui.script = {"OK", "OK"};
+    form.Form_Load(Folder + "NET.INP");
+    EXPECT_FALSE(form.loaded);
+    EXPECT_EQ(ui.count("msgbox", "The input file D:\\JOBS\\NET.INP cannot be opened in the editor"), 1u);
+    EXPECT_EQ(ui.count("msgbox", "ends at line 30"), 1u);
 }
 
 TEST(QuillobsNames, TheMasterAndVersionNamesComeFromTheBaseName)
@@ -300,14 +301,18 @@ TEST_F(Save, SaveNewWritesTheVersionAndItsVersionFileInTheirLayouts)
     EXPECT_TRUE(f.fixed[0].hasRotation);
     EXPECT_EQ(f.fixed[1].name, "P");
 
-    // Opened again, the version shows the same switches.
+    // Opened again, the version shows the same switches: each of the two
+    // tracker sights of A-P takes its own record of the master.
     frmquillobsState again;
     again.Form_Load(Folder + "NET_v03.INP");
+    ASSERT_TRUE(again.loaded);
     EXPECT_FALSE(again.lists.Stations[2].Selected);
     EXPECT_FALSE(again.lists.Points[1].Selected);
     EXPECT_FALSE(again.lists.Totals[0].HOn);
     EXPECT_TRUE(again.lists.Totals[0].ZOn && again.lists.Totals[0].SOn);
     EXPECT_TRUE(again.lists.Angles[1].HOn);   // B-R, still kept
+    EXPECT_FALSE(again.lists.Trackers[0].ZOn);
+    EXPECT_TRUE(again.lists.Trackers[1].HOn && again.lists.Trackers[1].ZOn && again.lists.Trackers[1].SOn);
 }
 
 TEST_F(Save, SaveAsksFirstAndWritesTheOpenedFile)
@@ -360,7 +365,7 @@ TEST_F(Save, CancelInTheDialogWritesNothingAndAFailedWriteKeepsTheEditorOpen)
     EXPECT_TRUE(fs::is_directory(native("NET_v02.INP")));
 }
 
-TEST(QuillobsWriter, LongNamesComeBackWholeAndAHeightFromAStationFollowsItsEnds)
+TEST(QuillobsWriter, LongNamesAreRefusedAndAHeightFromAStationFollowsItsEnds)
 {
     testsupport::Sandbox box{"quillobs"};
     box.mapDrives({'D'});
@@ -406,26 +411,16 @@ TEST(QuillobsWriter, LongNamesComeBackWholeAndAHeightFromAStationFollowsItsEnds)
     h.HgtWeight = 0.0002;
     h.On = true;
     l.Heights.push_back(h);
-    ASSERT_TRUE(WriteInputFile("D:\\JOBS\\", "LONG.INP", "P", "T", l));
-
-    Lists back;
-    std::string p, t;
-    ASSERT_TRUE(ReadInputFile("D:\\JOBS\\", "LONG.INP", p, t, back));
-    ASSERT_EQ(back.Stations.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(back.Stations[i].Name, l.Stations[i].Name);
-        EXPECT_EQ(back.Points[i].Name, l.Points[i].Name);
-        EXPECT_DOUBLE_EQ(back.Points[i].X, -5.5);
-    }
-    EXPECT_DOUBLE_EQ(back.Stations[1].Z, 1234567.891);
-    ASSERT_EQ(back.Trackers.size(), 1u);
-    EXPECT_EQ(back.Trackers[0].Target, "POINT000011");
-    EXPECT_DOUBLE_EQ(back.Trackers[0].HWeight, 12.5);
-    EXPECT_DOUBLE_EQ(back.Trackers[0].ZWeight, 0.5);
-    EXPECT_TRUE(back.Trackers[0].HOn && back.Trackers[0].ZOn && back.Trackers[0].SOn);
-    // The station end is on: the difference is written.
-    ASSERT_EQ(back.Heights.size(), 1u);
-    EXPECT_EQ(back.Heights[0].Backsight, "STATION0011");
+    // The run reads names of 8 characters: the save is refused, naming
+    // what the run would not read back, and nothing is written.
+    plat::ScriptedUi ui;
+    plat::ScopedUi scoped{&ui};
+    ui.script = {"OK"};
+    EXPECT_FALSE(WriteInputFile("D:\\JOBS\\", "LONG.INP", "P", "T", l));
+    EXPECT_FALSE(fs::exists(box.drive('D') / "JOBS" / "LONG.INP"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Input File Not Saved");
+    EXPECT_NE(ui.shown[0].text.find("of at most 8 characters"), std::string::npos) << ui.shown[0].text;
     // Switched off, its station takes it out of the file and into the version file.
     l.Stations[2].Selected = false;
     const std::vector<std::string> ver = VersionFileLines(l);
@@ -451,28 +446,54 @@ TEST(QuillobsReader, StationRotationsCaseAndHeaderValues)
     testsupport::Sandbox box{"quillobs"};
     box.mapDrives({'D'});
     fs::create_directories(box.drive('D') / "JOBS");
-    testsupport::writeBytes(box.drive('D') / "JOBS" / "R.INP",
-                            crlf({"title", "", "  project =  Two  blanks", "TASK=X", "     task = T", "date = d",
-                                  "listing = stats", "", "Theodolite Stations", "s1 10.0 20.0 30.0 1.1 2.2 3.3",
-                                  "", "END", "Object Points", "p1", "", "end", "Distances ", "s1 p1 5 0.1", "end",
-                                  "Height differences", "end", "Observations", "s1 p1 1 2 3 4", "s1 x9 1 2 3 4",
-                                  "end", "Control Information", "Fixed Coordinates", "NOBODY 1 2 3 0 0 0", "end",
-                                  "Relative error point pairs", "END"}));
+    // Names in their columns as the run reads them, in their own letter case.
+    testsupport::writeBytes(box.drive('D') / "JOBS" / "R.INP", crlf({"title",
+                                                                     "",
+                                                                     "  project =  Two  blanks",
+                                                                     "TASK=X",
+                                                                     "     task = T",
+                                                                     "date = d",
+                                                                     "listing = stats",
+                                                                     "",
+                                                                     "Theodolite Stations",
+                                                                     "s1       10.0 20.0 30.0 1.1 2.2 3.3",
+                                                                     "",
+                                                                     "END",
+                                                                     "Object Points",
+                                                                     "p1",
+                                                                     "",
+                                                                     "end",
+                                                                     "Distances ",
+                                                                     "s1        p1       5 0.1",
+                                                                     "end",
+                                                                     "Height differences",
+                                                                     "end",
+                                                                     "Observations",
+                                                                     "s1        p1       1 2 3 4",
+                                                                     "s1        x9       1 2 3 4",
+                                                                     "end",
+                                                                     "Control Information",
+                                                                     "Fixed Coordinates",
+                                                                     "NOBODY   1 2 3 0 0 0",
+                                                                     "end",
+                                                                     "Relative error point pairs",
+                                                                     "END"}));
     Lists l;
     std::string p, t;
-    std::vector<std::string> fixed;
-    ASSERT_TRUE(ReadInputFile("D:\\JOBS\\", "R.INP", p, t, l, &fixed));
+    Kept kept;
+    ASSERT_TRUE(ReadInputFile("D:\\JOBS\\", "R.INP", p, t, l, &kept));
     EXPECT_EQ(p, " Two  blanks");   // one blank after "=" is dropped, the rest kept
     EXPECT_EQ(t, "T");
     ASSERT_EQ(l.Stations.size(), 1u);
-    EXPECT_EQ(l.Stations[0].Name, "S1");
+    EXPECT_EQ(l.Stations[0].Name, "s1");
     EXPECT_DOUBLE_EQ(l.Stations[0].Roll, 1.1);
     EXPECT_DOUBLE_EQ(l.Stations[0].Pitch, 2.2);
     EXPECT_DOUBLE_EQ(l.Stations[0].Yaw, 3.3);
     EXPECT_EQ(l.Totals.size(), 1u);   // a distance and an observation line
     ASSERT_EQ(l.Angles.size(), 1u);
-    EXPECT_EQ(l.Angles[0].Target, "X9");
-    EXPECT_EQ(fixed, std::vector<std::string>{"NOBODY 1 2 3 0 0 0"});
+    EXPECT_EQ(l.Angles[0].Target, "x9");
+    ASSERT_EQ(kept.fixed.size(), 1u);
+    EXPECT_EQ(kept.fixed[0].lines, std::vector<std::string>{"NOBODY   1 2 3 0 0 0"});
 }
 
 namespace {

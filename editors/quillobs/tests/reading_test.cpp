@@ -100,6 +100,8 @@ protected:
     {
         testsupport::writeBytes(native(name), bytes);
         ui.shown.clear();
+        // A file the run cannot read is refused with one box.
+        ui.script = {"OK"};
         std::string project = "-", task = "-", s;
         Lists lists;
         std::vector<std::string> extra;
@@ -117,7 +119,11 @@ protected:
     std::string outcome(const std::string& bytes)
     {
         return outcomeOf("NET.INP", bytes, [&](std::string& project, std::string& task, Lists& lists, auto& fixed) {
-            return ReadInputFile(Folder, "NET.INP", project, task, lists, &fixed);
+            Kept kept;
+            const bool read = ReadInputFile(Folder, "NET.INP", project, task, lists, &kept);
+            for (const Kept::Fixed& f : kept.fixed)
+                fixed.insert(fixed.end(), f.lines.begin(), f.lines.end());
+            return read;
         });
     }
 

@@ -91,19 +91,20 @@ TEST_F(Road, MainRefusesAMissingArgumentOrFileWithoutAWindow)
     EXPECT_EQ(shown[0].text, "Input file " + native("NONE.INP").string() + " does not exist.  Cannot continue.");
 }
 
-TEST_F(Road, AnInputFileThatEndsInsideASectionReachesMainsTrap)
+TEST_F(Road, AnInputFileThatEndsInsideASectionIsRefusedNamingTheLine)
 {
     std::vector<std::string> lines = sampleNetwork();
     lines.resize(20);
     write("CUT.INP", lines);
     write("CUT.ORG", {"title", "", "PROJECT = P", "TASK = T", "DATE = D", "LISTING = STATS", "", "END"});
     int status = -1;
-    const auto shown = run({Folder + "CUT.INP"}, "Retry\nCancel\n", {}, &status);
+    const auto shown = run({Folder + "CUT.INP"}, "OK\nOK\n", {"click cmdCancel"}, &status);
     EXPECT_EQ(status, 0);
     ASSERT_EQ(shown.size(), 2u);
-    for (const auto& s : shown) {
-        EXPECT_EQ(s.title, "Program Error");
-        EXPECT_NE(s.text.find("Error : 62"), std::string::npos) << s.text;
-        EXPECT_NE(s.text.find("basquillobs-Main"), std::string::npos) << s.text;
-    }
+    EXPECT_EQ(shown[0].title, "Input File Error");
+    EXPECT_NE(shown[0].text.find("cannot be opened in the editor: the run cannot read it at line 20"),
+              std::string::npos)
+        << shown[0].text;
+    EXPECT_EQ(shown[1].title, "Debug");
+    EXPECT_EQ(read("CUT.INP"), crlf(lines));
 }

@@ -33,7 +33,7 @@ TEST_F(Writers, InputAndMasterFilesAsTheyAlwaysWereWritten)
     ASSERT_TRUE(form.loaded);
     const auto& l = form.lists;
     EXPECT_EQ(MasterFileLines("Net", "Epoch 1", l, "01/02/2027"), golden("master.ORG"));
-    EXPECT_EQ(InputFileLines("Net", "Epoch 1", l, form.fixed, "01/02/2027"), golden("all-on.INP"));
+    EXPECT_EQ(InputFileLines("Net", "Epoch 1", l, form.kept, "01/02/2027"), golden("all-on.INP"));
 
     // Station C and point Q off (and with them what they observe), the
     // first tracker's zenith angle and the total-station direction off.
@@ -42,6 +42,6 @@ TEST_F(Writers, InputAndMasterFilesAsTheyAlwaysWereWritten)
     form.DblClick(GridKind::Tracker, 1, 1, 6);
     form.DblClick(GridKind::Total, 1, 1, 3);
     ASSERT_TRUE(ui.shown.empty());
-    EXPECT_EQ(InputFileLines("Net", "Epoch 1", l, form.fixed, "01/02/2027"), golden("some-off.INP"));
+    EXPECT_EQ(InputFileLines("Net", "Epoch 1", l, form.kept, "01/02/2027"), golden("some-off.INP"));
     EXPECT_EQ(MasterFileLines("Net", "Epoch 1", l, "01/02/2027"), golden("master.ORG"));
 }

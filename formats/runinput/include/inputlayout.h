@@ -269,7 +269,8 @@ const char* code(Kind kind);
 // for a code of no kind ("GYR" and any other).
 std::optional<Kind> kindOf(std::string_view word);
 
-// Station, Point: the name, then the coordinates when known.
+// Station, Point: the name, then the coordinates when known; a station
+// with an orientation (rot not all 0) then its yaw, pitch and roll.
 std::string point(Kind kind, const Point& p);
 // Tracker, Total: both angles with their sigmas, then the distance with its.
 std::string whole(Kind kind, const Observation& angles, const Distance& distance);
@@ -279,6 +280,16 @@ std::string distance(const Distance& d);
 std::string height(const Height& h);
 // "ANG".
 std::string angles(const Observation& o);
+
+// A record's line read by the columns its layout above gives it: each name
+// from its column up to the next field's (a name may hold blanks; trailing
+// blanks dropped), then the numbers after the names as words. The code
+// stands in column 1.
+struct Columns {
+    std::vector<std::string> names;          // one for Station and Point, two for the others
+    std::vector<std::string_view> numbers;   // views into the line
+};
+Columns columns(Kind kind, std::string_view line);
 
 } // namespace master
 

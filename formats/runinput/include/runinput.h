@@ -246,6 +246,23 @@ public:
     virtual bool next(std::string_view& line) = 0;
 };
 
+// Lines already read, one at a time.
+class GivenLines : public LineSource {
+public:
+    explicit GivenLines(const std::vector<std::string>& lines) : lines_(lines) {}
+    bool next(std::string_view& line) override
+    {
+        if (at_ == lines_.size())
+            return false;
+        line = lines_[at_++];
+        return true;
+    }
+
+private:
+    const std::vector<std::string>& lines_;
+    std::size_t at_ = 0;
+};
+
 // Where the lenient reading gives up; line counts the lines taken.
 class LenientStop : public std::runtime_error {
 public:
@@ -285,14 +302,27 @@ class MasterSink {
 public:
     virtual ~MasterSink() = default;
     // One record: its kind, the words of its line in their own letter case
-    // (the code first) and the line's number; views valid during the call.
-    virtual void record(inputlayout::master::Kind kind, const std::vector<std::string_view>& words, int line) = 0;
+    // (the code first), the line as it stands and its number; views valid
+    // during the call.
+    virtual void record(inputlayout::master::Kind kind, const std::vector<std::string_view>& words,
+                        std::string_view text, int line) = 0;
 };
 LenientHeader readLenientMaster(LineSource& lines, MasterSink& sink);
 
 // The input file: the header, then each entry to the sink in the file's
 // order.
 LenientHeader readLenient(LineSource& lines, LenientSink& sink);
+
+// A line of a file with its 1-based number.
+struct NumberedLine {
+    int line = 0;
+    std::string text;
+};
+// What the input editor keeps of an input file beside the records the
+// run's reader gives: the header keys' values as above, from the lines
+// before the first section heading, and the lines of "Fixed Coordinates"
+// that are not blank, as written, so that a save puts back what was read.
+LenientHeader inputHeader(LineSource& lines, std::vector<NumberedLine>& fixed);
 
 // ---- The parameter editor's reading of the parameter file
 //

@@ -482,6 +482,9 @@ namespace master {
 namespace {
 
 const LineLayout kPoint = {{text(1), text(5), number(15, 14), number(30, 14), number(45, 14)}};
+// A station with an orientation: its yaw, pitch and roll after the coordinates.
+const LineLayout kOriented = {
+    {text(1), text(5), number(15, 14), number(30, 14), number(45, 14), number(60, 10), number(71, 10), number(82, 10)}};
 const LineLayout kNamed = {{text(1), text(5)}};
 const LineLayout kWhole = {{text(1), text(5), text(16), number(26, 9), sigma(37, 7), number(45, 9), sigma(56, 8),
                             number(64, 13), number(77, 10)}};
@@ -522,6 +525,8 @@ std::optional<Kind> kindOf(std::string_view word)
 
 std::string point(Kind kind, const Point& p)
 {
+    if (p.known && kind == Kind::Station && (p.rot[0] != 0 || p.rot[1] != 0 || p.rot[2] != 0))
+        return layLine(kOriented, {code(kind), p.name, p.x[0], p.x[1], p.x[2], p.rot[2], p.rot[1], p.rot[0]});
     return p.known ? layLine(kPoint, {code(kind), p.name, p.x[0], p.x[1], p.x[2]})
                    : layLine(kNamed, {code(kind), p.name});
 }
@@ -545,6 +550,31 @@ std::string height(const Height& h)
 std::string angles(const Observation& o)
 {
     return layLine(kAngles, {code(Kind::Angles), o.from, o.to, o.direction, o.zenith, o.sdirection, o.szenith});
+}
+
+Columns columns(Kind kind, std::string_view line)
+{
+    const LineLayout& layout = kind == Kind::Station || kind == Kind::Point ? kPoint
+                               : kind == Kind::Distance                     ? kDistance
+                               : kind == Kind::Height                       ? kHeight
+                               : kind == Kind::Angles                       ? kAngles
+                                                                            : kWhole;
+    auto part = [&](size_t from, size_t to) {
+        return from < line.size() ? line.substr(from, std::min(to, line.size()) - from) : std::string_view();
+    };
+    Columns c;
+    size_t k = 1;
+    for (; k < layout.fields.size() && layout.fields[k].decimals < 0; ++k) {
+        std::string_view name = part(static_cast<size_t>(layout.fields[k].column - 1),
+                                     static_cast<size_t>(layout.fields[k + 1].column - 1));
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+            name.remove_suffix(1);
+        c.names.emplace_back(name);
+    }
+    std::vector<std::string_view> words;
+    textrules::splitWords(part(static_cast<size_t>(layout.fields[k].column - 1), line.size()), words, line.size() + 1);
+    c.numbers = std::move(words);
+    return c;
 }
 
 } // namespace master

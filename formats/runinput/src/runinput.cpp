@@ -852,6 +852,8 @@ public:
         return true;
     }
     int taken() const { return taken_; }
+    // The line last taken.
+    Text line() const { return line_; }
     [[noreturn]] void blank() const { throw LenientStop(LenientStop::Why::BlankEntry, taken_); }
 
 private:
@@ -922,7 +924,7 @@ LenientHeader readLenientMaster(LineSource& lines, MasterSink& sink)
         if (sameNoCase(w[0], inputlayout::kEnd))
             break;
         if (const auto kind = inputlayout::master::kindOf(w[0]))
-            sink.record(*kind, w, in.taken());
+            sink.record(*kind, w, in.line(), in.taken());
     }
     return h;
 }
@@ -952,6 +954,40 @@ LenientHeader readLenient(LineSource& lines, LenientSink& sink)
             for (int k = 0; k < p.lines; ++k)
                 line = in.take();
         }
+    }
+    return h;
+}
+
+LenientHeader inputHeader(LineSource& lines, std::vector<NumberedLine>& fixed)
+{
+    LenientHeader h;
+    fixed.clear();
+    Section s = Section::None;
+    int n = 0;
+    std::vector<Text> words;
+    for (Text line; lines.next(line);) {
+        ++n;
+        if (const Section heads = heading(line); heads != Section::None) {
+            s = heads;
+            continue;
+        }
+        if (s == Section::Fixed) {
+            if (isEnd(line))
+                s = Section::Control;
+            else if (!isBlankLine(line))
+                fixed.push_back({n, std::string(line)});
+            continue;
+        }
+        if (s != Section::None || !textrules::splitWords(line, words, textrules::kMaxWords) || words.empty())
+            continue;
+        const bool project = sameNoCase(words[0], "PROJECT"), task = sameNoCase(words[0], "TASK");
+        if (!project && !task)
+            continue;
+        const size_t eq = line.find('=');
+        Text value = eq == Text::npos ? Text() : line.substr(eq + 1);
+        if (!value.empty() && value.front() == ' ')
+            value.remove_prefix(1);
+        (project ? h.project : h.task) = std::string(value);
     }
     return h;
 }

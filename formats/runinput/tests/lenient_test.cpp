@@ -120,7 +120,8 @@ TEST(Lenient, SectionsByTheirPlaceAndEntriesAsTheirWords)
 // Each master record as "code: word|word|... @line".
 class SeenRecords : public MasterSink {
 public:
-    void record(inputlayout::master::Kind kind, const std::vector<std::string_view>& words, int line) override
+    void record(inputlayout::master::Kind kind, const std::vector<std::string_view>& words, std::string_view,
+                int line) override
     {
         std::string e = std::string(inputlayout::master::code(kind)) + ":";
         for (std::string_view w : words)

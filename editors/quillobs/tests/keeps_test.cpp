@@ -1,0 +1,291 @@
+// The editor keeps every record of the run inputs the suite's writers make:
+// the simulator's exports (stations named "<pos> <theo>", fixed lines read
+// in gons, no height section), the builder's networks whose stations sight
+// each other and whose names hold blanks. Opened and saved with no change,
+// the run reads the same records and gives the same degrees of freedom and
+// sigma a posteriori; with one direction switched off, that observation
+// alone changes.
+#include "quillobsTestSupport.h"
+
+#include "quillobsgrid.h"
+
+#include "inputlayout.h"
+#include "runinput.h"
+#include "sorel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <set>
+
+using namespace quillobs;
+using namespace qbtest;
+
+namespace {
+
+const fs::path kKept = fs::path(KALMOR_TEST_DATA) / "kept";
+
+// Each record as the run reads it, as text: names, then values to their
+// fifth decimal (a sigma's sign shows a part switched off).
+std::multiset<std::string> records(const fs::path& file)
+{
+    const runinput::InputFile f = runinput::readInputFile(file.string());
+    std::multiset<std::string> out;
+    auto text = [](std::string s, std::initializer_list<double> v) {
+        for (double x : v) {
+            char b[40];
+            std::snprintf(b, sizeof b, " %.5f", x);
+            s += b;
+        }
+        return s;
+    };
+    for (const auto& e : f.stations)
+        out.insert(text("STA [" + e.name + "]",
+                        {e.hasCoords ? 1.0 : 0.0, e.x[0], e.x[1], e.x[2], e.rot[0], e.rot[1], e.rot[2]}));
+    for (const auto& e : f.points)
+        out.insert(text("PTS [" + e.name + "]", {e.hasCoords ? 1.0 : 0.0, e.x[0], e.x[1], e.x[2]}));
+    for (const auto& d : f.distances)
+        out.insert(text("DST [" + d.from + "] [" + d.to + "]" + (d.tracker ? " T" : ""), {d.value, d.sigma}));
+    for (const auto& h : f.heights)
+        out.insert(text("HGT [" + h.from + "] [" + h.to + "]", {h.value, h.sigma}));
+    for (const auto& o : f.observations)
+        out.insert(text("OBS [" + o.from + "] [" + o.to + "]", {o.direction, o.zenith, o.sdirection, o.szenith}));
+    for (const auto& x : f.fixed)
+        out.insert(text("FIX [" + x.name + "]", {x.x[0], x.x[1], x.x[2], x.mark[0], x.mark[1], x.mark[2], x.rot[0],
+                                                 x.rot[1], x.rot[2], x.rotMark[0], x.rotMark[1], x.rotMark[2]}));
+    return out;
+}
+
+std::vector<std::string> minus(const std::multiset<std::string>& a, const std::multiset<std::string>& b)
+{
+    std::vector<std::string> out;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+}
+
+double numberAfter(const std::string& listing, const std::string& key)
+{
+    const size_t at = listing.find(key);
+    return at == std::string::npos ? std::nan("") : std::strtod(listing.c_str() + at + key.size(), nullptr);
+}
+
+struct Figures {
+    double freedom = 0, s0 = 0;
+};
+
+// The run of the input as the runner starts it; its listing <base>.out.
+Figures run(const fs::path& input)
+{
+    std::string path = input.string();
+    EXPECT_EQ(sorel_start(path.data()), 0) << path;
+    EXPECT_EQ(sorel_go(0), 0) << path;
+    sorel_stop();
+    const std::string listing = testsupport::readBytes(input.parent_path() / (input.stem().string() + ".out"));
+    return {numberAfter(listing, "degree of freedom ="), numberAfter(listing, "sig a posteriori  =")};
+}
+
+// The records of a run input laid out as the input builder lays out its
+// run inputs.
+std::string asTheBuilderWrites(const fs::path& file)
+{
+    namespace il = inputlayout;
+    const runinput::InputFile f = runinput::readInputFile(file.string());
+    il::InputRecords r;
+    r.header = {"UA", "01", "12/16/2026 01:00:00"};
+    auto entry = [](const runinput::PointEntry& e) {
+        return il::Point{e.name, e.hasCoords, {e.x[0], e.x[1], e.x[2]}, {}};
+    };
+    for (const auto& e : f.stations)
+        r.stations.push_back(entry(e));
+    for (const auto& e : f.points)
+        r.points.push_back(entry(e));
+    for (const auto& d : f.distances)
+        r.distances.push_back({d.from, d.to, d.value, d.sigma, d.tracker});
+    for (const auto& h : f.heights)
+        r.heights.push_back({h.from, h.to, h.value, h.sigma});
+    for (const auto& o : f.observations)
+        r.observations.push_back({o.from, o.to, o.direction, o.zenith, o.sdirection, o.szenith});
+    for (const auto& x : f.fixed) {
+        EXPECT_FALSE(x.hasRotation);
+        r.fixed.push_back({x.name, {x.x[0], x.x[1], x.x[2]}, {x.mark[0], x.mark[1], x.mark[2]}, {}});
+    }
+    return il::joinLines(il::inputLines(il::capture(), r));
+}
+
+struct Network {
+    const char* name;
+    std::function<std::string()> input;   // the writer's bytes, as it wrote them
+    const char* par;                      // the parameter file beside it, if any
+    const char* master;                   // the builder's master beside it, if any
+};
+
+class Keeps : public QuillobsTest, public ::testing::WithParamInterface<Network> {
+protected:
+    frmquillobsState form;
+};
+
+class Opening : public QuillobsTest {
+protected:
+    frmquillobsState form;
+};
+
+} // namespace
+
+TEST_P(Keeps, SavedUnchangedTheRunReadsTheSameAndOneDirectionOffChangesOneRecord)
+{
+    const Network& n = GetParam();
+    const std::string file = std::string(n.name) + ".INP";
+    testsupport::writeBytes(native(file), n.input());
+    if (n.par)
+        fs::copy_file(kKept / n.par, native(std::string(n.name) + ".PAR"));
+    if (n.master)
+        fs::copy_file(kKept / n.master, native(std::string(n.name) + ".ORG"));
+    const std::multiset<std::string> before = records(native(file));
+    const Figures ran = run(native(file));
+    ASSERT_GT(ran.freedom, 0);
+
+    ui.script = n.master ? std::deque<std::string>{} : std::deque<std::string>{"Yes"};
+    form.Form_Load(Folder + file);
+    ASSERT_TRUE(form.loaded);
+    for (const auto& b : ui.shown)
+        EXPECT_EQ(b.title, "Master Not Found") << b.text;
+    // The master made holds every record of the input.
+    Lists master;
+    std::string p, t;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ReadMasterFile(Folder, std::string(n.name) + ".ORG", p, t, master, &problems));
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    // The master the editor made holds every record it shows.
+    for (const GridKind g : {GridKind::Stations, GridKind::Points, GridKind::Tracker, GridKind::Total,
+                             GridKind::Distance, GridKind::Angle, GridKind::Height}) {
+        if (!n.master) {
+            EXPECT_EQ(RowCount(master, g), form.Count(g)) << "grid " << static_cast<int>(g);
+        }
+    }
+
+    ui.shown.clear();
+    ui.script = {"Yes", "OK"};
+    ASSERT_TRUE(form.cmdSave_Click());
+    ASSERT_EQ(ui.count("msgbox", "are complete."), 1u);
+    EXPECT_EQ(records(native(file)), before);
+    const Figures again = run(native(file));
+    EXPECT_EQ(again.freedom, ran.freedom);
+    EXPECT_DOUBLE_EQ(again.s0, ran.s0);
+
+    // Opened again beside the master, and saved: the same records.
+    ui.shown.clear();
+    form.Form_Load(Folder + file);
+    ASSERT_TRUE(form.loaded);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().title << ": " << ui.shown.front().text;
+    ui.script = {"Yes", "OK"};
+    ASSERT_TRUE(form.cmdSave_Click());
+    EXPECT_EQ(records(native(file)), before);
+
+    // One direction off: its observation line keeps its place with the
+    // direction's sigma negated; nothing else changes.
+    GridKind grid = GridKind::Angle;
+    std::string from, to;
+    if (!form.lists.Totals.empty()) {
+        grid = GridKind::Total;
+        from = form.lists.Totals[0].Station;
+        to = form.lists.Totals[0].Target;
+    } else if (!form.lists.Trackers.empty()) {
+        grid = GridKind::Tracker;
+        from = form.lists.Trackers[0].Station;
+        to = form.lists.Trackers[0].Target;
+    } else {
+        ASSERT_FALSE(form.lists.Angles.empty());
+        from = form.lists.Angles[0].Station;
+        to = form.lists.Angles[0].Target;
+    }
+    form.DblClick(grid, 1, 1, 3);
+    ui.script = {"Yes", "OK"};
+    ASSERT_TRUE(form.cmdSave_Click());
+    const std::multiset<std::string> after = records(native(file));
+    const std::vector<std::string> gone = minus(before, after), come = minus(after, before);
+    ASSERT_EQ(gone.size(), 1u);
+    ASSERT_EQ(come.size(), 1u);
+    EXPECT_EQ(gone[0].rfind("OBS [" + from + "] [" + to + "]", 0), 0u) << gone[0];
+    EXPECT_EQ(come[0].rfind("OBS [" + from + "] [" + to + "]", 0), 0u) << come[0];
+    EXPECT_NE(come[0].find(" -"), std::string::npos) << come[0];
+    const Figures off = run(native(file));
+    EXPECT_EQ(off.freedom, ran.freedom - 1);
+    RecordProperty("records", static_cast<int>(before.size()));
+    RecordProperty("figures", std::to_string(ran.freedom) + " " + std::to_string(ran.s0) + " / saved " +
+                                  std::to_string(again.freedom) + " " + std::to_string(again.s0) + " / one off " +
+                                  std::to_string(off.freedom) + " " + std::to_string(off.s0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TheSuitesWriters, Keeps,
+    ::testing::Values(
+        // The simulator's export of the sample design NET.SIM: theodolites
+        // "1 0" and "1 1", no height section.
+        Network{"SIMNET", [] { return testsupport::readBytes(kKept / "SIMNET.INP"); }, "SIMNET.PAR", nullptr},
+        // The simulator's export of a design of six stations "<pos> <theo>"
+        // with their orientation, 11 height differences, stations sighting
+        // each other, a far station at 2.6e6 m and its orientation held in
+        // gons by the fixed lines.
+        Network{"ZNV", [] { return testsupport::readBytes(kKept / "ZNV.INP"); }, "ZNV.PAR", nullptr},
+        // A network of trackers and theodolites sighting each other, laid
+        // out by the builder's writer.
+        Network{"UA01", [] { return asTheBuilderWrites(kKept / "UA01.INP"); }, "UA01.PAR", nullptr},
+        // The builder's network with names of 1 to 8 characters holding
+        // blanks, opened with the builder's master beside it.
+        Network{"RELAY", [] { return testsupport::readBytes(kKept / "RELAY.INP"); }, "RELAY.PAR", "RELAY.ORG"}),
+    [](const ::testing::TestParamInfo<Network>& i) { return std::string(i.param.name); });
+
+// A file the editor cannot keep is refused at opening, naming the file, the
+// line and what it cannot keep; no master is written and the file stays as
+// it was: a name the run cannot read, and values with more decimals than
+// the layout the editor writes (distances to 7, angles to 10), which a save
+// would round, so that the run would give another sigma a posteriori.
+TEST_F(Opening, AFileTheEditorCannotKeepIsRefusedWhenOpened)
+{
+    std::string named = testsupport::readBytes(kKept / "UA01.INP");
+    const std::string from = "Distances \r\n";
+    const size_t at = named.find(from);
+    ASSERT_NE(at, std::string::npos);
+    named.insert(at + from.size(), "A NAME OF TEN                 5.0 0.1\r\n");
+    const struct {
+        std::string bytes;
+        std::vector<std::string> said;
+    } cases[] = {
+        {named, {"cannot be opened in the editor: the run cannot read it at line 38, where it expects"}},
+        {testsupport::readBytes(kKept / "UA01.INP"),
+         {"cannot be opened in the editor: a save would not write back", "distance TR2 - G004 (line 46)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said.front());
+        testsupport::writeBytes(native("UA01.INP"), c.bytes);
+        fs::remove(native("UA01.ORG"));
+        ui.shown.clear();
+        ui.script = {"Yes", "OK", "OK"};
+        form.Form_Load(Folder + "UA01.INP");
+        EXPECT_FALSE(form.loaded);
+        EXPECT_FALSE(exists("UA01.ORG"));
+        EXPECT_EQ(ui.count("msgbox", "The input file D:\\JOBS\\UA01.INP cannot be opened in the editor"), 1u);
+        for (const std::string& s : c.said)
+            EXPECT_EQ(ui.count("msgbox", s), 1u) << s;
+        EXPECT_EQ(testsupport::readBytes(native("UA01.INP")), c.bytes);
+    }
+}
+
+// The questions that overwrite a file answer No on Enter.
+TEST_F(Opening, QuestionsThatOverwriteAFileAnswerNoOnEnter)
+{
+    testsupport::writeBytes(native("UA01.INP"), asTheBuilderWrites(kKept / "UA01.INP"));
+    ui.script = {"Yes"};
+    form.Form_Load(Folder + "UA01.INP");
+    ASSERT_TRUE(form.loaded);
+    ui.script = {"No"};
+    EXPECT_FALSE(form.cmdSave_Click());
+    ui.script = {"No"};
+    EXPECT_FALSE(form.SaveNewAs("Master"));
+    ASSERT_EQ(ui.shown.size(), 3u);
+    for (const auto& b : ui.shown)
+        EXPECT_NE(b.detail.find("YesNo,Question,default No"), std::string::npos) << b.title << ": " << b.detail;
+}
