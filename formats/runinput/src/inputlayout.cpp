@@ -95,16 +95,21 @@ std::string fixed(double value, int decimals, Rounding rounding)
 namespace {
 
 // The text of a number field: its decimals, more where they would misstate
-// the value by more than half a unit of its third significant digit.
+// the value by more than half a unit of its third significant digit; past
+// the finest decimals only until a value that is not zero reads as none
+// (a sigma written as zero would hold its observation as a condition).
 std::string fine(double value, const Field& f, Rounding rounding)
 {
     std::string text = fixed(value, f.decimals, rounding);
     if (f.fineDecimals <= f.decimals || !std::isfinite(value) || value == 0)
         return text;
     const double tolerance = 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 2);
-    for (int d = f.decimals; d < f.fineDecimals; ++d) {
+    // The decimals that show the least double there is.
+    constexpr int kMostDecimals = 330;
+    for (int d = f.decimals; d < kMostDecimals; ++d) {
         double shown = 0;
-        if (textrules::wholeNumber(text, shown) && std::fabs(shown - value) <= tolerance)
+        const bool read = textrules::wholeNumber(text, shown);
+        if (read && (std::fabs(shown - value) <= tolerance || (d >= f.fineDecimals && shown != 0)))
             break;
         text = fixed(value, d + 1, rounding);
     }
@@ -176,9 +181,11 @@ std::vector<std::string> simulationHeader(const Header& h)
 
 constexpr Field text(int column, int width = 0) { return {column, width, -1, nullptr}; }
 constexpr Field number(int column, int width, int decimals = 5) { return {column, width, decimals, nullptr}; }
-// A computed sigma (a tracker's, from a linear error over its distance) is
-// often far below the fifth decimal.
-constexpr Field sigma(int column, int width) { return {column, width, 5, nullptr, 0, 8}; }
+// A sigma keeps the digits it needs, whatever its field's decimals: a
+// computed one (a tracker's, from a linear error over its distance) is often
+// far below the fifth decimal, and a typed one of 0.00015 gon or 0.000004 m
+// finer than the field.
+constexpr Field sigma(int column, int width, int decimals = 5) { return {column, width, decimals, nullptr, 0, 8}; }
 constexpr Field literal(const char* s) { return {0, 0, -1, s}; }
 constexpr Field endingAt(int last) { return {0, 0, 5, nullptr, last}; }
 
@@ -198,9 +205,9 @@ const Dialect& capture()
     kPointSigmas,
     {{text(1), number(10, 14), number(25, 14), number(40, 14)}},
     kPointSigmas,
-    {{text(1), text(11), number(21, 13), number(34, 10)}},
+    {{text(1), text(11), number(21, 13), sigma(34, 10)}},
     "   T",
-    {{text(1), text(11), number(20, 13), number(35, 10)}},
+    {{text(1), text(11), number(20, 13), sigma(35, 10)}},
     {{text(1), text(11), number(21, 9), number(32, 9), sigma(42, 7), sigma(49, 8)}},
     {{text(1), endingAt(20), endingAt(32), endingAt(44), number(0, 8), number(0, 8), number(0, 8)}},
     };
@@ -222,10 +229,10 @@ const Dialect& simulation()
     "               1.00E+04      1.00E+04      1.00E+04    1.0E-01  1.0E-01  1.0E-01",
     binary({text(0, 8), number(0, 15), number(0, 15), number(0, 15)}),
     kPointSigmas,
-    binary({text(0, 8), literal("  "), text(0, 8), number(0, 15), literal(" "), number(0, 9)}),
+    binary({text(0, 8), literal("  "), text(0, 8), number(0, 15), literal(" "), sigma(0, 9)}),
     "   T",
-    binary({text(0, 8), literal("  "), text(0, 8), number(0, 15), literal(" "), number(0, 9)}),
-    binary({text(0, 8), literal("  "), text(0, 8), number(0, 11), number(0, 11), number(0, 7, 4), number(0, 7, 4)}),
+    binary({text(0, 8), literal("  "), text(0, 8), number(0, 15), literal(" "), sigma(0, 9)}),
+    binary({text(0, 8), literal("  "), text(0, 8), number(0, 11), number(0, 11), sigma(0, 7, 4), sigma(0, 7, 4)}),
     binary({text(0, 8), literal(" "), number(0, 11), literal(" "), number(0, 11), literal(" "), number(0, 11),
             literal(" "), number(0, 7), literal(" "), number(0, 7), literal(" "), number(0, 7)}),
     };
@@ -484,9 +491,9 @@ namespace {
 const LineLayout kPoint = {{text(1), text(5), number(15, 14), number(30, 14), number(45, 14)}};
 const LineLayout kNamed = {{text(1), text(5)}};
 const LineLayout kWhole = {{text(1), text(5), text(16), number(26, 9), sigma(37, 7), number(45, 9), sigma(56, 8),
-                            number(64, 13), number(77, 10)}};
-const LineLayout kDistance = {{text(1), text(5), text(16), number(26, 13), number(39, 10)}};
-const LineLayout kHeight = {{text(1), text(5), text(16), number(25, 13), number(40, 10)}};
+                            number(64, 13), sigma(77, 10)}};
+const LineLayout kDistance = {{text(1), text(5), text(16), number(26, 13), sigma(39, 10)}};
+const LineLayout kHeight = {{text(1), text(5), text(16), number(25, 13), sigma(40, 10)}};
 const LineLayout kAngles = {{text(1), text(5), text(16), number(26, 9), number(37, 9), sigma(47, 7), sigma(54, 8)}};
 
 struct Coded {
