@@ -482,9 +482,9 @@ TEST_F(Create, FineDistanceSigmasReachTheRunAsTyped)
         const char* typed;   // SDist1 of the tracker
         double sigma;
     } cases[] = {
-        {"0.000004", 0.000004},    // five decimals: 0.00000, a condition
-        {"0.000015", 0.000015},    // five decimals: 0.00002
-        {"0.0000075", 0.0000075},  // five decimals: 0.00001
+        {"0.000004", 0.000004},     // five decimals: 0.00000, a condition
+        {"0.000015", 0.000015},     // five decimals: 0.00002
+        {"0.0000075", 0.0000075},   // five decimals: 0.00001
     };
     const std::string base = inputIniText();
     for (const auto& c : cases) {

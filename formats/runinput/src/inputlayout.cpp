@@ -181,11 +181,15 @@ std::vector<std::string> simulationHeader(const Header& h)
 
 constexpr Field text(int column, int width = 0) { return {column, width, -1, nullptr}; }
 constexpr Field number(int column, int width, int decimals = 5) { return {column, width, decimals, nullptr}; }
-// A sigma keeps the digits it needs, whatever its field's decimals: a
-// computed one (a tracker's, from a linear error over its distance) is often
-// far below the fifth decimal, and a typed one of 0.00015 gon or 0.000004 m
-// finer than the field.
-constexpr Field sigma(int column, int width, int decimals = 5) { return {column, width, decimals, nullptr, 0, 8}; }
+// The decimals up to which a sigma keeps the digits it needs, whatever its
+// field's: a computed one (a tracker's, from a linear error over its
+// distance) is often far below the fifth decimal, and a typed one of
+// 0.00015 gon or 0.000004 m finer than the field.
+constexpr int kSigmaDecimals = 8;
+constexpr Field sigma(int column, int width)
+{
+    return {column, width, 5, nullptr, 0, kSigmaDecimals};
+}
 constexpr Field literal(const char* s) { return {0, 0, -1, s}; }
 constexpr Field endingAt(int last) { return {0, 0, 5, nullptr, last}; }
 
@@ -205,9 +209,9 @@ const Dialect& capture()
     kPointSigmas,
     {{text(1), number(10, 14), number(25, 14), number(40, 14)}},
     kPointSigmas,
-    {{text(1), text(11), number(21, 13), sigma(34, 10)}},
+    {{text(1), text(11), number(21, 13), number(34, 10)}},
     "   T",
-    {{text(1), text(11), number(20, 13), sigma(35, 10)}},
+    {{text(1), text(11), number(20, 13), number(35, 10)}},
     {{text(1), text(11), number(21, 9), number(32, 9), sigma(42, 7), sigma(49, 8)}},
     {{text(1), endingAt(20), endingAt(32), endingAt(44), number(0, 8), number(0, 8), number(0, 8)}},
     };
@@ -229,10 +233,10 @@ const Dialect& simulation()
     "               1.00E+04      1.00E+04      1.00E+04    1.0E-01  1.0E-01  1.0E-01",
     binary({text(0, 8), number(0, 15), number(0, 15), number(0, 15)}),
     kPointSigmas,
-    binary({text(0, 8), literal("  "), text(0, 8), number(0, 15), literal(" "), sigma(0, 9)}),
+    binary({text(0, 8), literal("  "), text(0, 8), number(0, 15), literal(" "), number(0, 9)}),
     "   T",
-    binary({text(0, 8), literal("  "), text(0, 8), number(0, 15), literal(" "), sigma(0, 9)}),
-    binary({text(0, 8), literal("  "), text(0, 8), number(0, 11), number(0, 11), sigma(0, 7, 4), sigma(0, 7, 4)}),
+    binary({text(0, 8), literal("  "), text(0, 8), number(0, 15), literal(" "), number(0, 9)}),
+    binary({text(0, 8), literal("  "), text(0, 8), number(0, 11), number(0, 11), number(0, 7, 4), number(0, 7, 4)}),
     binary({text(0, 8), literal(" "), number(0, 11), literal(" "), number(0, 11), literal(" "), number(0, 11),
             literal(" "), number(0, 7), literal(" "), number(0, 7), literal(" "), number(0, 7)}),
     };
@@ -253,6 +257,21 @@ bool carriesOrientation(const Dialect& d) { return d.station.fields.size() > 4; 
 // The run's reader takes the name of an entry or a fixed line from columns
 // 1 to 8 and its numbers from column 9 on.
 constexpr int kNumbersFrom = 9;
+
+// `layout` with its last `count` numbers, the line's sigmas, written with
+// the digits they need (`fine`), whatever the dialect's decimals: a sigma
+// written with too few reads as another weight, or as zero, which the run
+// holds as a condition. A sigma the decimals hold keeps its text.
+LineLayout sigmasKeptWhole(LineLayout layout, int count)
+{
+    for (auto f = layout.fields.rbegin(); f != layout.fields.rend() && count > 0; ++f) {
+        if (f->literal || f->decimals < 0)
+            continue;
+        f->fineDecimals = std::max(f->fineDecimals, kSigmaDecimals);
+        --count;
+    }
+    return layout;
+}
 
 // `layout` (a name, then numbers) with its first number never starting
 // inside the name's columns, whatever the dialect's widths: a national
@@ -297,7 +316,8 @@ void pointLines(std::vector<std::string>& out, const LineLayout& layout, const c
 std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
 {
     const LineLayout station = namesKeptWhole(d.station), point = namesKeptWhole(d.point),
-                     fixed = namesKeptWhole(d.fixed);
+                     fixed = namesKeptWhole(d.fixed), distance = sigmasKeptWhole(d.distance, 1),
+                     height = sigmasKeptWhole(d.height, 1), observation = sigmasKeptWhole(d.observation, 2);
     std::vector<std::string> out = d.header(r.header);
     out.push_back(d.stations);
     for (const Point& s : r.stations)
@@ -309,17 +329,17 @@ std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
     out.push_back(kEnd);
     out.push_back(d.distances);
     for (const Distance& x : r.distances)
-        out.push_back(layLine(d.distance, {x.from, x.to, x.value, x.sigma}) + (x.tracker ? d.trackerMark : ""));
+        out.push_back(layLine(distance, {x.from, x.to, x.value, x.sigma}) + (x.tracker ? d.trackerMark : ""));
     out.push_back(kEnd);
     if (r.heightSection) {
         out.push_back(d.heights);
         for (const Height& h : r.heights)
-            out.push_back(layLine(d.height, {h.from, h.to, h.value, h.sigma}));
+            out.push_back(layLine(height, {h.from, h.to, h.value, h.sigma}));
         out.push_back(kEnd);
     }
     out.push_back(kObservations);
     for (const Observation& o : r.observations)
-        out.push_back(layLine(d.observation, {o.from, o.to, o.direction, o.zenith, o.sdirection, o.szenith}));
+        out.push_back(layLine(observation, {o.from, o.to, o.direction, o.zenith, o.sdirection, o.szenith}));
     out.push_back(kEnd);
     out.push_back(kControl);
     out.push_back(kFixed);

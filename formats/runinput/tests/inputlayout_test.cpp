@@ -283,15 +283,15 @@ TEST(InputLayout, SigmasFarBelowTheFifthDecimalKeepTheirDigits)
         double sigma;
         const char* text;
     } cases[] = {
-        {0.0003, "0.00030"},        // held exactly: the sample's directions
-        {0.00001, "0.00001"},       // held exactly
-        {0.0000163, "0.0000163"},   // 0.00002 would be 23 % off
-        {0.0000113, "0.0000113"},   // 0.00001 would be 12 % off
-        {0.00002538, "0.0000254"},  // off by 2e-8, within half a unit (5e-8) of its third digit
-        {0.000127, "0.000127"},     // 0.00013 is 2.4 % off
-        {0.0001234, "0.000123"},    // 0.000123 is 0.3 % off
-        {-0.0000163, "-0.0000163"}, // switched off: the digits stay
-        {0.000000001, "0.000000001"},// below the eighth decimal: never written as zero
+        {0.0003, "0.00030"},            // held exactly: the sample's directions
+        {0.00001, "0.00001"},           // held exactly
+        {0.0000163, "0.0000163"},       // 0.00002 would be 23 % off
+        {0.0000113, "0.0000113"},       // 0.00001 would be 12 % off
+        {0.00002538, "0.0000254"},      // off by 2e-8, within half a unit (5e-8) of its third digit
+        {0.000127, "0.000127"},         // 0.00013 is 2.4 % off
+        {0.0001234, "0.000123"},        // 0.000123 is 0.3 % off
+        {-0.0000163, "-0.0000163"},     // switched off: the digits stay
+        {0.000000001, "0.000000001"},   // below the eighth decimal: never written as zero
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -332,17 +332,17 @@ TEST(InputLayout, FineSigmasOfEveryKindKeepTheirDigits)
     struct Case {
         bool angle;
         double sigma;
-        const char* capture;      // also the master file's
+        const char* capture;   // also the master file's
         const char* simulation;
     } cases[] = {
-        {true, 0.00015, "0.00015", "0.00015"},    // the simulation's four decimals: 0.0001
-        {true, 0.00004, "0.00004", "0.00004"},    // four decimals: 0.0000, a condition
-        {true, -0.00004, "-0.00004", "-0.00004"}, // switched off, its digits kept
-        {true, 0.0005, "0.00050", "0.0005"},      // held by the field's decimals
+        {true, 0.00015, "0.00015", "0.00015"},      // the simulation's four decimals: 0.0001
+        {true, 0.00004, "0.00004", "0.00004"},      // four decimals: 0.0000, a condition
+        {true, -0.00004, "-0.00004", "-0.00004"},   // switched off, its digits kept
+        {true, 0.0005, "0.00050", "0.0005"},        // held by the field's decimals
         {true, 0.000000001, "0.000000001", "0.000000001"},
-        {false, 0.000004, "0.000004", "0.000004"},    // five decimals: 0.00000, a condition
-        {false, 0.000015, "0.000015", "0.000015"},    // five decimals: 0.00002
-        {false, 0.0000075, "0.0000075", "0.0000075"}, // five decimals: 0.00001
+        {false, 0.000004, "0.000004", "0.000004"},      // five decimals: 0.00000, a condition
+        {false, 0.000015, "0.000015", "0.000015"},      // five decimals: 0.00002
+        {false, 0.0000075, "0.0000075", "0.0000075"},   // five decimals: 0.00001
         {false, 0.00002, "0.00002", "0.00002"},
         {false, 0.001, "0.00100", "0.00100"},
         {false, 0.000000001, "0.000000001", "0.000000001"},
@@ -396,15 +396,14 @@ TEST(InputLayout, FineSigmasOfEveryKindKeepTheirDigits)
         if (c.angle) {
             const Observation& o = r.observations[0];
             EXPECT_EQ(lastWord(master::angles(o), 0), c.capture);
-            EXPECT_EQ(lastWord(master::whole(master::Kind::Total, o, {"S1", "P1", 12.3, 0.0002, false}), 2),
-                      c.capture);
+            EXPECT_EQ(lastWord(master::whole(master::Kind::Total, o, {"S1", "P1", 12.3, 0.0002, false}), 2), c.capture);
         } else {
             EXPECT_EQ(lastWord(master::distance(r.distances[0]), 0), c.capture);
             EXPECT_EQ(lastWord(master::height(r.heights[0]), 0), c.capture);
-            EXPECT_EQ(lastWord(master::whole(master::Kind::Tracker, {"S1", "P1", 1.5, 99.5, 0.0003, 0.0003},
-                                             r.distances[0]),
-                               0),
-                      c.capture);
+            EXPECT_EQ(
+                lastWord(master::whole(master::Kind::Tracker, {"S1", "P1", 1.5, 99.5, 0.0003, 0.0003}, r.distances[0]),
+                         0),
+                c.capture);
         }
     }
     // Whole lines: the fine sigma stands where the field's text would, one
@@ -414,13 +413,13 @@ TEST(InputLayout, FineSigmasOfEveryKindKeepTheirDigits)
     r.distances.push_back({"S1", "P1", 12.345678, 0.0000075, true});
     r.heights.push_back({"S1", "P1", -0.1234, 0.000004});
     const std::vector<std::string> sim = inputLines(simulation(), r), cap = inputLines(capture(), r);
-    for (const char* line : {"S1        P1        123.45678   99.50000 0.00015 0.00004",
-                             "S1        P1             12.34568 0.0000075   T",
-                             "S1        P1             -0.12340  0.000004"})
+    for (const char* line :
+         {"S1        P1        123.45678   99.50000 0.00015 0.00004", "S1        P1             12.34568 0.0000075   T",
+          "S1        P1             -0.12340  0.000004"})
         EXPECT_EQ(std::count(sim.begin(), sim.end(), line), 1) << line;
-    for (const char* line : {"S1        P1        123.45678   99.50000 0.00015 0.00004",
-                             "S1        P1             12.34568 0.0000075   T",
-                             "S1        P1            -0.12340    0.000004"})
+    for (const char* line :
+         {"S1        P1        123.45678   99.50000 0.00015 0.00004", "S1        P1             12.34568 0.0000075   T",
+          "S1        P1            -0.12340    0.000004"})
         EXPECT_EQ(std::count(cap.begin(), cap.end(), line), 1) << line;
 }
 

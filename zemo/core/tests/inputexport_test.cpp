@@ -536,8 +536,8 @@ TEST(InputExport, FineSigmasReachTheRunAsTyped)
         double k;
         const char *angleText, *lengthText;
     } cases[] = {
-        {0.00015, 0.000015, 2, "0.00015", "0.000015"},   // written 0.0001 and 0.00002 before
-        {0.00004, 0.000004, 10, "0.00004", "0.000004"},  // written 0.0000 and 0.00000: conditions
+        {0.00015, 0.000015, 2, "0.00015", "0.000015"},    // written 0.0001 and 0.00002 before
+        {0.00004, 0.000004, 10, "0.00004", "0.000004"},   // written 0.0000 and 0.00000: conditions
         {0.00015, 0.0000075, 20, "0.00015", "0.0000075"},
     };
     auto deviations = [&](double angle, double length, double k, std::vector<std::string>* text) {
