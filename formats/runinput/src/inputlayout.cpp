@@ -292,6 +292,14 @@ LineLayout namesKeptWhole(LineLayout layout)
     return layout;
 }
 
+// A fixed line as every writer lays it: its name whole, its three marks
+// (a-priori sigmas: a fine one written as zero would fix the value) with
+// the digits they need.
+LineLayout fixedLayout(const Dialect& d)
+{
+    return sigmasKeptWhole(namesKeptWhole(d.fixed), 3);
+}
+
 std::string fixedLine(const LineLayout& layout, const Fixed& f)
 {
     return layLine(layout, {f.name, f.x[0], f.x[1], f.x[2], f.mark[0], f.mark[1], f.mark[2]});
@@ -316,7 +324,7 @@ void pointLines(std::vector<std::string>& out, const LineLayout& layout, const c
 std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
 {
     const LineLayout station = namesKeptWhole(d.station), point = namesKeptWhole(d.point),
-                     fixed = namesKeptWhole(d.fixed), distance = sigmasKeptWhole(d.distance, 1),
+                     fixed = fixedLayout(d), distance = sigmasKeptWhole(d.distance, 1),
                      height = sigmasKeptWhole(d.height, 1), observation = sigmasKeptWhole(d.observation, 2);
     std::vector<std::string> out = d.header(r.header);
     out.push_back(d.stations);
@@ -351,18 +359,19 @@ std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
 
 std::string fixedLine(const Dialect& d, const Fixed& f)
 {
-    return fixedLine(namesKeptWhole(d.fixed), f);
+    return fixedLine(fixedLayout(d), f);
 }
 
 std::optional<int> fixedFieldBeyond(const Dialect& d, const Fixed& f)
 {
     const double values[6] = {f.x[0], f.x[1], f.x[2], f.mark[0], f.mark[1], f.mark[2]};
+    const LineLayout layout = fixedLayout(d);
     int k = 0;
-    for (const Field& field : d.fixed.fields) {
+    for (const Field& field : layout.fields) {
         if (field.literal || field.decimals < 0)
             continue;
         double read = 0;
-        if (k < 6 && !(textrules::wholeNumber(fine(values[k], field, d.fixed.rounding), read) &&
+        if (k < 6 && !(textrules::wholeNumber(fine(values[k], field, layout.rounding), read) &&
                        std::fabs(read) < kLargestValue))
             return k;
         ++k;

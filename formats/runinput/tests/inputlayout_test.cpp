@@ -453,6 +453,36 @@ TEST(InputLayout, FixedLinesEndTheirValuesInTheirColumns)
 // Every line of both dialects that carries a name and coordinates reads
 // back whole: names of 1 to 8 characters, some with a blank inside, before
 // 7-digit values and negative ones of 14 characters.
+// A fixed line's marks are a-priori sigmas: one finer than the line's
+// decimals keeps the digits it needs (0.000004 m, five decimals would write
+// 0.00000, which fixes the value), in both dialects, through the whole file
+// and the single line the parameter editor writes, and the run's reader
+// takes it as a weight; a fixing 0, the free mark and a weight the decimals
+// hold keep their texts. Each text by hand.
+TEST(InputLayout, FineMarksOfFixedLinesWeightAndFixNothing)
+{
+    const Fixed f = {"P1", {1, 2, 3}, {0.000004, kFreeMark, 0}, ""};
+    const Fixed g = {"P2", {1, 2, 3}, {0.0000075, 0.001, 0}, ""};
+    EXPECT_EQ(fixedLine(capture(), f), "P1           1.00000     2.00000     3.00000 0.000004 9.99999 0.00000");
+    EXPECT_EQ(fixedLine(capture(), g), "P2           1.00000     2.00000     3.00000 0.0000075 0.00100 0.00000");
+    EXPECT_EQ(fixedLine(simulation(), f), "P1           1.00000     2.00000     3.00000 0.000004 9.99999 0.00000");
+    EXPECT_FALSE(fixedFieldBeyond(capture(), f).has_value());
+    InputRecords r;
+    r.header.dimension = 3;
+    r.points = {{"P1", true, {1, 2, 3}, {}}, {"P2", true, {1, 2, 3}, {}}};
+    r.fixed = {f, g};
+    for (const Dialect* d : {&capture(), &simulation()}) {
+        const runinput::InputFile back = read(inputLines(*d, r));
+        ASSERT_EQ(back.fixed.size(), 2u);
+        EXPECT_DOUBLE_EQ(back.fixed[0].mark[0], 0.000004);
+        EXPECT_DOUBLE_EQ(back.fixed[0].mark[1], kFreeMark);
+        EXPECT_DOUBLE_EQ(back.fixed[0].mark[2], 0);
+        EXPECT_DOUBLE_EQ(back.fixed[1].mark[0], 0.0000075);
+        EXPECT_DOUBLE_EQ(back.fixed[1].mark[1], 0.001);
+        EXPECT_EQ(runinput::markKind(back.fixed[0].mark[0]), runinput::markKind(0.001));
+    }
+}
+
 TEST(InputLayout, GridCoordinatesAndFullNamesReadBackWhole)
 {
     const char* const names[] = {"A", "N1", "S 1", "ST 2", "FP 12", "FP 123", "NEW P 4", "STA 0003"};

@@ -587,3 +587,36 @@ TEST(InputExport, FineSigmasReachTheRunAsTyped)
         EXPECT_GT(fine.at("Point4")[0], 1e-6);
     }
 }
+
+// A theodolite's coordinate weighted with a sigma finer than the fixed
+// line's five decimals (0.000004 m; five would write 0.00000, which holds
+// it fixed) is written as typed, read as a weight, and run: its a-priori
+// deviation is no more than the weight's sigma and not zero.
+TEST(InputExport, FineWeightOfACoordinateStaysAWeight)
+{
+    testsupport::ScratchDir dir("zemo-inp-fine-mark");
+    zemoMDIClient doc;
+    zemo::testing::buildSampleExport(doc);   // Theo1_0: X fixed, Y weighted, Z free
+    doc.SDTheoLocApx = 0.000004;
+    const auto fixed = block(lines(InputFileText(doc)), "Fixed Coordinates");
+    ASSERT_FALSE(fixed.empty());
+    EXPECT_EQ(fixed[0], "1 0          0.00000     0.00000     1.50000 0.00000 0.000004 9.99999");
+    doc.ExportName = (dir.path() / "MARK.INP").string();
+    ASSERT_TRUE(WriteInputFile(doc));
+    const runinput::InputFile f = runinput::readInputFile(doc.ExportName);
+    ASSERT_FALSE(f.fixed.empty());
+    EXPECT_EQ(runinput::markKind(f.fixed[0].mark[1]), runinput::MarkKind::Weighted);
+    EXPECT_DOUBLE_EQ(f.fixed[0].mark[1], 0.000004);
+
+    RecordingFeedback rec;
+    ScopedFeedbackHandler scope(&rec);
+    std::string path = doc.ExportName;
+    ASSERT_EQ(sorel_start(path.data()), 0);
+    EXPECT_EQ(sorel_go(-2), 0);
+    sorel_stop();
+    const auto deviations = testsupport::pointDeviations(testsupport::readBytes(dir.path() / "MARK.out"));
+    ASSERT_EQ(deviations.count("1 0"), 1u);
+    EXPECT_EQ(deviations.at("1 0")[0], 0);   // fixed
+    EXPECT_GT(deviations.at("1 0")[1], 0);
+    EXPECT_LE(deviations.at("1 0")[1], 0.000004 + 0.5e-6);
+}
