@@ -323,9 +323,9 @@ void pointLines(std::vector<std::string>& out, const LineLayout& layout, const c
 
 std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
 {
-    const LineLayout station = namesKeptWhole(d.station), point = namesKeptWhole(d.point),
-                     fixed = fixedLayout(d), distance = sigmasKeptWhole(d.distance, 1),
-                     height = sigmasKeptWhole(d.height, 1), observation = sigmasKeptWhole(d.observation, 2);
+    const LineLayout station = namesKeptWhole(d.station), point = namesKeptWhole(d.point), fixed = fixedLayout(d),
+                     distance = sigmasKeptWhole(d.distance, 1), height = sigmasKeptWhole(d.height, 1),
+                     observation = sigmasKeptWhole(d.observation, 2);
     std::vector<std::string> out = d.header(r.header);
     out.push_back(d.stations);
     for (const Point& s : r.stations)
@@ -371,8 +371,8 @@ std::optional<int> fixedFieldBeyond(const Dialect& d, const Fixed& f)
         if (field.literal || field.decimals < 0)
             continue;
         double read = 0;
-        if (k < 6 && !(textrules::wholeNumber(fine(values[k], field, layout.rounding), read) &&
-                       std::fabs(read) < kLargestValue))
+        if (k < 6 &&
+            !(textrules::wholeNumber(fine(values[k], field, layout.rounding), read) && std::fabs(read) < kLargestValue))
             return k;
         ++k;
     }
