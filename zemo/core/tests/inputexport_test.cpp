@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -519,6 +521,22 @@ TEST(InputExport, FarStationProjectWithAWideSigmaRuns)
     }
 }
 
+namespace {
+
+// Each point's a-priori deviations from the main program's error
+// propagation of the run input `inp`, as its listing gives them.
+std::map<std::string, std::array<double, 3>> aprioriDeviations(std::string inp, const std::filesystem::path& listing)
+{
+    RecordingFeedback rec;
+    ScopedFeedbackHandler scope(&rec);
+    EXPECT_EQ(sorel_start(inp.data()), 0);
+    EXPECT_EQ(sorel_go(-2), 0);
+    sorel_stop();
+    return testsupport::pointDeviations(testsupport::readBytes(listing));
+}
+
+} // namespace
+
 // Sigmas typed finer than the export's decimals (an angle's four of a gon, a
 // distance's and a height difference's five of a metre) reach the run as
 // typed: the sample network exported with them is run by the main program's
@@ -552,13 +570,7 @@ TEST(InputExport, FineSigmasReachTheRunAsTyped)
         EXPECT_TRUE(WriteInputFile(doc));
         if (text)
             *text = lines(testsupport::readBytes(doc.ExportName));
-        RecordingFeedback rec;
-        ScopedFeedbackHandler scope(&rec);
-        std::string path = doc.ExportName;
-        EXPECT_EQ(sorel_start(path.data()), 0);
-        EXPECT_EQ(sorel_go(-2), 0);
-        sorel_stop();
-        return testsupport::pointDeviations(testsupport::readBytes(dir.path() / "FINE.out"));
+        return aprioriDeviations(doc.ExportName, dir.path() / "FINE.out");
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.angleText + std::string(" ") + c.lengthText);
@@ -608,13 +620,7 @@ TEST(InputExport, FineWeightOfACoordinateStaysAWeight)
     EXPECT_EQ(runinput::markKind(f.fixed[0].mark[1]), runinput::MarkKind::Weighted);
     EXPECT_DOUBLE_EQ(f.fixed[0].mark[1], 0.000004);
 
-    RecordingFeedback rec;
-    ScopedFeedbackHandler scope(&rec);
-    std::string path = doc.ExportName;
-    ASSERT_EQ(sorel_start(path.data()), 0);
-    EXPECT_EQ(sorel_go(-2), 0);
-    sorel_stop();
-    const auto deviations = testsupport::pointDeviations(testsupport::readBytes(dir.path() / "MARK.out"));
+    const auto deviations = aprioriDeviations(doc.ExportName, dir.path() / "MARK.out");
     ASSERT_EQ(deviations.count("1 0"), 1u);
     EXPECT_EQ(deviations.at("1 0")[0], 0);   // fixed
     EXPECT_GT(deviations.at("1 0")[1], 0);
