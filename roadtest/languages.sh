@@ -63,6 +63,10 @@ walk it_IT.UTF-8 quillopt-italian "$here/roadtest/languages/quillopt-italian.ste
 walk de_CH.UTF-8 quilloff-swiss "$here/roadtest/languages/quilloff-swiss.steps" quilloff
 # A coordinate typed with the decimal comma beyond the simulator's limits.
 walk it_IT.UTF-8 zemo-limits-italian "$here/roadtest/languages/zemo-limits-italian.steps" zemo
+# Sigmas finer than the export's decimals typed with the decimal comma:
+# the run input holds them and its run (KALMOR_RUNFILE) is that of the
+# sigmas written by hand.
+walk de_DE.UTF-8 zemo-finesigma-german "$here/roadtest/languages/zemo-finesigma-german.steps" zemo
 
 files=("Vetchmain:KALMOR/TRANSFORM/NET1.VTR" "zemo:KALMOR/SIM/NET.INP")
 failed=0

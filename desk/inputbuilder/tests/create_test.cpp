@@ -12,6 +12,7 @@
 #include "sorel.h"
 
 #include "kalmor/denselsq.h"
+#include "kalmor/deviations.h"
 
 #include <cmath>
 #include <map>
@@ -465,6 +466,96 @@ TEST_F(Create, TrackerSurveyWithLongSightsIsWeightedForTheDigitsItsResultsHold)
     // 90 degrees of freedom: a sigma a posteriori within 0.2 of 1 holds
     // with a chance far above 99 %.
     EXPECT_NEAR(s0, 1.0, 0.2);
+}
+
+// A tracker's distance sigma finer than the file's five decimals, as its
+// weights keep it, reaches the run: two held tracker stations 300 m either
+// side of a target on the line between them, so the target's deviation
+// along that line comes from the two distances alone, sigma / sqrt 2, and
+// across it from the angles, (sigma / rho) 300 m / sqrt 2 (rho = 200 / pi
+// gons a radian). The error propagation's a-priori deviations are those
+// figures, to the listing's sixth decimal; the run input and the master
+// file hold the sigma as typed.
+TEST_F(Create, FineDistanceSigmasReachTheRunAsTyped)
+{
+    const struct {
+        const char* typed;   // SDist1 of the tracker
+        double sigma;
+    } cases[] = {
+        {"0.000004", 0.000004},     // five decimals: 0.00000, a condition
+        {"0.000015", 0.000015},     // five decimals: 0.00002
+        {"0.0000075", 0.0000075},   // five decimals: 0.00001
+    };
+    const std::string base = inputIniText();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string ini = base;
+        const std::string from = "SDist1=0.00002\r\n";   // the tracker's, the first section
+        const size_t at = ini.find(from);
+        ASSERT_NE(at, std::string::npos);
+        ini.replace(at, from.size(), "SDist1=" + std::string(c.typed) + "\r\n");
+        spit(windows / "kd_input.ini", ini);
+        form->Load();
+        ASSERT_TRUE(form->weightsRead.ok);
+
+        reduceresults::TrackerResult sights[] = {{"TS1", "L1", 0, 100, 300}, {"TS2", "L1", 200, 100, 300}};
+        std::string res;
+        for (const std::string& line : reduceresults::trackerLines({sights[0], sights[1]}))
+            res += line + "\r\n";
+        form->tree.addFolder("Laser", survey("K/TRACKER/FINE", {{"TRAK.RES", res}}));
+        knownCoordinates("FINE.TXT", "TS1 1000 1000 100\r\nTS2 1600 1000 100\r\nL1 1300 1000 100\r\n");
+        const std::string name = std::string("FINE") + std::to_string(&c - cases);
+        ui.script = {name, "OK"};
+        form->Create();
+        ASSERT_EQ(form->panel3, "Input file completed");
+
+        // Each distance and its master record with the sigma as typed.
+        std::vector<std::string> distances, master;
+        std::string section;
+        for (const std::string& line : plat::readLines(adjust + name + ".INP")) {
+            std::vector<std::string> f;
+            const int n = Tokenize(f, line);
+            if (n == 1)
+                section = line;
+            else if (section == "Distances " && n >= 4)
+                distances.push_back(f[4]);
+        }
+        for (const std::string& line : plat::readLines(adjust + name + ".ORG")) {
+            std::vector<std::string> f;
+            if (Tokenize(f, line) == 9 && f[1] == "TRK")
+                master.push_back(f[9]);
+        }
+        EXPECT_EQ(distances, (std::vector<std::string>{c.typed, c.typed}));
+        EXPECT_EQ(master, (std::vector<std::string>{c.typed, c.typed}));
+
+        // The stations held, their rotations too.
+        const fs::path folder = native("KALMOR/ADJUST/NET");
+        std::string inp = slurp(folder / (name + ".INP"));
+        std::string fixed;
+        for (const auto& [station, x] : {std::pair<std::string, double>{"TS1", 1000}, {"TS2", 1600}}) {
+            fixed += inputlayout::fixedLine(inputlayout::capture(), {station, {x, 1000, 100}, {0, 0, 0}, ""}) + "\r\n";
+            fixed += inputlayout::fixedLine(inputlayout::capture(), {station, {0, 0, 0}, {0, 0, 0}, ""}) + "\r\n";
+        }
+        const size_t control = inp.find("Fixed Coordinates\r\n");
+        ASSERT_NE(control, std::string::npos);
+        inp.insert(control + std::string("Fixed Coordinates\r\n").size(), fixed);
+        spit(folder / (name + ".INP"), inp);
+        spit(folder / (name + ".PAR"), lines({"Dimension 3"}));
+        testsupport::WorkingDir cwd(folder);
+        std::string path = (folder / (name + ".INP")).string();
+        RecordingFeedback rec;
+        ScopedFeedbackHandler scope{&rec};
+        ASSERT_EQ(sorel_start(path.data()), 0);
+        EXPECT_EQ(sorel_go(-2), 0);
+        sorel_stop();
+        const auto deviations = testsupport::pointDeviations(slurp(folder / (name + ".out")));
+        ASSERT_EQ(deviations.count("L1"), 1u);
+        const double rho = 200 / std::numbers::pi;
+        const double want[3] = {c.sigma / std::sqrt(2.0), 0.0005 / rho * 300 / std::sqrt(2.0),
+                                0.0006 / rho * 300 / std::sqrt(2.0)};
+        for (size_t a = 0; a < 3; ++a)
+            EXPECT_NEAR(deviations.at("L1")[a], want[a], 0.5e-6 + 1e-12) << "axis " << a;
+    }
 }
 
 TEST_F(Create, TwoCreationsDifferOnlyInTheDateAndANameIsCutAtItsDot)

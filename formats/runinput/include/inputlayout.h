@@ -60,9 +60,10 @@ struct Field {
     int last = 0;
     // When above `decimals`: a number that `decimals` would misstate (a
     // sigma of 0.0000163 written 0.00002) gets more decimals, up to these,
-    // until the text holds it to three significant digits. The field then
+    // until the text holds it to three significant digits, and beyond them
+    // only until a number that is not zero reads as none. The field then
     // runs past its width, as a long text does; the readers take numbers
-    // by blanks.
+    // by blanks. Every sigma field of the run input and the master has it.
     int fineDecimals = 0;
     // With `last`: the leftmost column the field may start in. A longer
     // text starts there and runs on past `last`, so it never reaches into

@@ -95,16 +95,21 @@ std::string fixed(double value, int decimals, Rounding rounding)
 namespace {
 
 // The text of a number field: its decimals, more where they would misstate
-// the value by more than half a unit of its third significant digit.
+// the value by more than half a unit of its third significant digit; past
+// the finest decimals only until a value that is not zero reads as none
+// (a sigma written as zero would hold its observation as a condition).
 std::string fine(double value, const Field& f, Rounding rounding)
 {
     std::string text = fixed(value, f.decimals, rounding);
     if (f.fineDecimals <= f.decimals || !std::isfinite(value) || value == 0)
         return text;
     const double tolerance = 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 2);
-    for (int d = f.decimals; d < f.fineDecimals; ++d) {
+    // The decimals that show the least double there is.
+    constexpr int kMostDecimals = 330;
+    for (int d = f.decimals; d < kMostDecimals; ++d) {
         double shown = 0;
-        if (textrules::wholeNumber(text, shown) && std::fabs(shown - value) <= tolerance)
+        const bool read = textrules::wholeNumber(text, shown);
+        if (read && (std::fabs(shown - value) <= tolerance || (d >= f.fineDecimals && shown != 0)))
             break;
         text = fixed(value, d + 1, rounding);
     }
@@ -176,9 +181,15 @@ std::vector<std::string> simulationHeader(const Header& h)
 
 constexpr Field text(int column, int width = 0) { return {column, width, -1, nullptr}; }
 constexpr Field number(int column, int width, int decimals = 5) { return {column, width, decimals, nullptr}; }
-// A computed sigma (a tracker's, from a linear error over its distance) is
-// often far below the fifth decimal.
-constexpr Field sigma(int column, int width) { return {column, width, 5, nullptr, 0, 8}; }
+// The decimals up to which a sigma keeps the digits it needs, whatever its
+// field's: a computed one (a tracker's, from a linear error over its
+// distance) is often far below the fifth decimal, and a typed one of
+// 0.00015 gon or 0.000004 m finer than the field.
+constexpr int kSigmaDecimals = 8;
+constexpr Field sigma(int column, int width)
+{
+    return {column, width, 5, nullptr, 0, kSigmaDecimals};
+}
 constexpr Field literal(const char* s) { return {0, 0, -1, s}; }
 constexpr Field endingAt(int last) { return {0, 0, 5, nullptr, last}; }
 
@@ -247,6 +258,21 @@ bool carriesOrientation(const Dialect& d) { return d.station.fields.size() > 4; 
 // 1 to 8 and its numbers from column 9 on.
 constexpr int kNumbersFrom = 9;
 
+// `layout` with its last `count` numbers, the line's sigmas, written with
+// the digits they need (`fine`), whatever the dialect's decimals: a sigma
+// written with too few reads as another weight, or as zero, which the run
+// holds as a condition. A sigma the decimals hold keeps its text.
+LineLayout sigmasKeptWhole(LineLayout layout, int count)
+{
+    for (auto f = layout.fields.rbegin(); f != layout.fields.rend() && count > 0; ++f) {
+        if (f->literal || f->decimals < 0)
+            continue;
+        f->fineDecimals = std::max(f->fineDecimals, kSigmaDecimals);
+        --count;
+    }
+    return layout;
+}
+
 // `layout` (a name, then numbers) with its first number never starting
 // inside the name's columns, whatever the dialect's widths: a national
 // grid's value of 13 or 14 characters would otherwise end in its column
@@ -264,6 +290,14 @@ LineLayout namesKeptWhole(LineLayout layout)
         break;
     }
     return layout;
+}
+
+// A fixed line as every writer lays it: its name whole, its three marks
+// (a-priori sigmas: a fine one written as zero would fix the value) with
+// the digits they need.
+LineLayout fixedLayout(const Dialect& d)
+{
+    return sigmasKeptWhole(namesKeptWhole(d.fixed), 3);
 }
 
 std::string fixedLine(const LineLayout& layout, const Fixed& f)
@@ -289,8 +323,9 @@ void pointLines(std::vector<std::string>& out, const LineLayout& layout, const c
 
 std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
 {
-    const LineLayout station = namesKeptWhole(d.station), point = namesKeptWhole(d.point),
-                     fixed = namesKeptWhole(d.fixed);
+    const LineLayout station = namesKeptWhole(d.station), point = namesKeptWhole(d.point), fixed = fixedLayout(d),
+                     distance = sigmasKeptWhole(d.distance, 1), height = sigmasKeptWhole(d.height, 1),
+                     observation = sigmasKeptWhole(d.observation, 2);
     std::vector<std::string> out = d.header(r.header);
     out.push_back(d.stations);
     for (const Point& s : r.stations)
@@ -302,17 +337,17 @@ std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
     out.push_back(kEnd);
     out.push_back(d.distances);
     for (const Distance& x : r.distances)
-        out.push_back(layLine(d.distance, {x.from, x.to, x.value, x.sigma}) + (x.tracker ? d.trackerMark : ""));
+        out.push_back(layLine(distance, {x.from, x.to, x.value, x.sigma}) + (x.tracker ? d.trackerMark : ""));
     out.push_back(kEnd);
     if (r.heightSection) {
         out.push_back(d.heights);
         for (const Height& h : r.heights)
-            out.push_back(layLine(d.height, {h.from, h.to, h.value, h.sigma}));
+            out.push_back(layLine(height, {h.from, h.to, h.value, h.sigma}));
         out.push_back(kEnd);
     }
     out.push_back(kObservations);
     for (const Observation& o : r.observations)
-        out.push_back(layLine(d.observation, {o.from, o.to, o.direction, o.zenith, o.sdirection, o.szenith}));
+        out.push_back(layLine(observation, {o.from, o.to, o.direction, o.zenith, o.sdirection, o.szenith}));
     out.push_back(kEnd);
     out.push_back(kControl);
     out.push_back(kFixed);
@@ -324,19 +359,20 @@ std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
 
 std::string fixedLine(const Dialect& d, const Fixed& f)
 {
-    return fixedLine(namesKeptWhole(d.fixed), f);
+    return fixedLine(fixedLayout(d), f);
 }
 
 std::optional<int> fixedFieldBeyond(const Dialect& d, const Fixed& f)
 {
     const double values[6] = {f.x[0], f.x[1], f.x[2], f.mark[0], f.mark[1], f.mark[2]};
+    const LineLayout layout = fixedLayout(d);
     int k = 0;
-    for (const Field& field : d.fixed.fields) {
+    for (const Field& field : layout.fields) {
         if (field.literal || field.decimals < 0)
             continue;
         double read = 0;
-        if (k < 6 && !(textrules::wholeNumber(fine(values[k], field, d.fixed.rounding), read) &&
-                       std::fabs(read) < kLargestValue))
+        if (k < 6 &&
+            !(textrules::wholeNumber(fine(values[k], field, layout.rounding), read) && std::fabs(read) < kLargestValue))
             return k;
         ++k;
     }
@@ -487,9 +523,9 @@ const LineLayout kOriented = {
     {text(1), text(5), number(15, 14), number(30, 14), number(45, 14), number(60, 10), number(71, 10), number(82, 10)}};
 const LineLayout kNamed = {{text(1), text(5)}};
 const LineLayout kWhole = {{text(1), text(5), text(16), number(26, 9), sigma(37, 7), number(45, 9), sigma(56, 8),
-                            number(64, 13), number(77, 10)}};
-const LineLayout kDistance = {{text(1), text(5), text(16), number(26, 13), number(39, 10)}};
-const LineLayout kHeight = {{text(1), text(5), text(16), number(25, 13), number(40, 10)}};
+                            number(64, 13), sigma(77, 10)}};
+const LineLayout kDistance = {{text(1), text(5), text(16), number(26, 13), sigma(39, 10)}};
+const LineLayout kHeight = {{text(1), text(5), text(16), number(25, 13), sigma(40, 10)}};
 const LineLayout kAngles = {{text(1), text(5), text(16), number(26, 9), number(37, 9), sigma(47, 7), sigma(54, 8)}};
 
 struct Coded {

@@ -274,24 +274,24 @@ TEST(InputLayout, MasterCodesNameTheirKindsInEitherCase)
 }
 
 // A sigma that five decimals would misstate by more than half a unit of its
-// third significant digit gets the decimals that hold it (at most eight),
-// running past its field with one blank before the next;
-// one they hold stays as it was. Each text by hand.
+// third significant digit gets the decimals that hold it (up to eight, more
+// only where eight would write it as zero), running past its field with one
+// blank before the next; one they hold stays as it was. Each text by hand.
 TEST(InputLayout, SigmasFarBelowTheFifthDecimalKeepTheirDigits)
 {
     struct Case {
         double sigma;
         const char* text;
     } cases[] = {
-        {0.0003, "0.00030"},        // held exactly: the sample's directions
-        {0.00001, "0.00001"},       // held exactly
-        {0.0000163, "0.0000163"},   // 0.00002 would be 23 % off
-        {0.0000113, "0.0000113"},   // 0.00001 would be 12 % off
-        {0.00002538, "0.0000254"},  // off by 2e-8, within half a unit (5e-8) of its third digit
-        {0.000127, "0.000127"},     // 0.00013 is 2.4 % off
-        {0.0001234, "0.000123"},    // 0.000123 is 0.3 % off
-        {-0.0000163, "-0.0000163"}, // switched off: the digits stay
-        {0.000000001, "0.00000000"},// below the eighth decimal: eight zeros, no more
+        {0.0003, "0.00030"},            // held exactly: the sample's directions
+        {0.00001, "0.00001"},           // held exactly
+        {0.0000163, "0.0000163"},       // 0.00002 would be 23 % off
+        {0.0000113, "0.0000113"},       // 0.00001 would be 12 % off
+        {0.00002538, "0.0000254"},      // off by 2e-8, within half a unit (5e-8) of its third digit
+        {0.000127, "0.000127"},         // 0.00013 is 2.4 % off
+        {0.0001234, "0.000123"},        // 0.000123 is 0.3 % off
+        {-0.0000163, "-0.0000163"},     // switched off: the digits stay
+        {0.000000001, "0.000000001"},   // below the eighth decimal: never written as zero
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -319,6 +319,108 @@ TEST(InputLayout, SigmasFarBelowTheFifthDecimalKeepTheirDigits)
     EXPECT_EQ(master::whole(master::Kind::Tracker, {"T1", "C1", 116.97361, 97.33415, 0.0000163, 0.0000113},
                             {"T1", "C1", 25.08192, 0.00002, true}),
               "TRK T1         C1        116.97361  0.0000163 97.33415 0.0000113     25.08192   0.00002");
+}
+
+// Every sigma of every writer keeps the digits it needs: an angle sigma in
+// either dialect (the simulation's four decimals of a gon, the capture's
+// five), a distance's and a height difference's (five decimals of a metre),
+// in the run input and in the master file, and the run's reader takes the
+// digits written. A sigma its decimals hold keeps its text. Each text by
+// hand.
+TEST(InputLayout, FineSigmasOfEveryKindKeepTheirDigits)
+{
+    struct Case {
+        bool angle;
+        double sigma;
+        const char* capture;   // also the master file's
+        const char* simulation;
+    } cases[] = {
+        {true, 0.00015, "0.00015", "0.00015"},      // the simulation's four decimals: 0.0001
+        {true, 0.00004, "0.00004", "0.00004"},      // four decimals: 0.0000, a condition
+        {true, -0.00004, "-0.00004", "-0.00004"},   // switched off, its digits kept
+        {true, 0.0005, "0.00050", "0.0005"},        // held by the field's decimals
+        {true, 0.000000001, "0.000000001", "0.000000001"},
+        {false, 0.000004, "0.000004", "0.000004"},      // five decimals: 0.00000, a condition
+        {false, 0.000015, "0.000015", "0.000015"},      // five decimals: 0.00002
+        {false, 0.0000075, "0.0000075", "0.0000075"},   // five decimals: 0.00001
+        {false, 0.00002, "0.00002", "0.00002"},
+        {false, 0.001, "0.00100", "0.00100"},
+        {false, 0.000000001, "0.000000001", "0.000000001"},
+    };
+    auto lastWord = [](const std::string& line, size_t fromEnd) {
+        std::istringstream in(line);
+        const std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
+        return words.size() > fromEnd ? words[words.size() - 1 - fromEnd] : std::string("<none>");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capture);
+        InputRecords r;
+        r.header.dimension = 3;
+        r.stations = {{"S1", true, {0, 0, 0}, {}}};
+        r.points = {{"P1", true, {10, 0, 0}, {}}};
+        if (c.angle) {
+            r.observations.push_back({"S1", "P1", 123.45678, 99.5, c.sigma, c.sigma});
+        } else {
+            r.distances.push_back({"S1", "P1", 12.345678, c.sigma, false});
+            r.heights.push_back({"S1", "P1", -0.1234, c.sigma});
+        }
+        for (const Dialect* d : {&capture(), &simulation()}) {
+            const std::string text = d == &capture() ? c.capture : c.simulation;
+            const std::vector<std::string> lines = inputLines(*d, r);
+            const runinput::InputFile back = read(lines);
+            const double written = std::strtod(text.c_str(), nullptr);
+            if (c.angle) {
+                const auto at = std::find(lines.begin(), lines.end(), std::string(kObservations));
+                ASSERT_NE(at, lines.end());
+                EXPECT_EQ(lastWord(*(at + 1), 1), text) << *(at + 1);
+                EXPECT_EQ(lastWord(*(at + 1), 0), text) << *(at + 1);
+                ASSERT_EQ(back.observations.size(), 1u);
+                EXPECT_DOUBLE_EQ(back.observations[0].sdirection, written);
+                EXPECT_DOUBLE_EQ(back.observations[0].szenith, written);
+                // The direction and the zenith angle are read as written.
+                EXPECT_DOUBLE_EQ(back.observations[0].zenith, 99.5);
+            } else {
+                for (const std::string& heading : {std::string(d->distances), std::string(d->heights)}) {
+                    const auto at = std::find(lines.begin(), lines.end(), heading);
+                    ASSERT_NE(at, lines.end()) << heading;
+                    EXPECT_EQ(lastWord(*(at + 1), 0), text) << *(at + 1);
+                }
+                ASSERT_EQ(back.distances.size(), 1u);
+                ASSERT_EQ(back.heights.size(), 1u);
+                EXPECT_DOUBLE_EQ(back.distances[0].sigma, written);
+                EXPECT_DOUBLE_EQ(back.distances[0].value, 12.34568);
+                EXPECT_DOUBLE_EQ(back.heights[0].sigma, written);
+                EXPECT_DOUBLE_EQ(back.heights[0].value, -0.1234);
+            }
+        }
+        if (c.angle) {
+            const Observation& o = r.observations[0];
+            EXPECT_EQ(lastWord(master::angles(o), 0), c.capture);
+            EXPECT_EQ(lastWord(master::whole(master::Kind::Total, o, {"S1", "P1", 12.3, 0.0002, false}), 2), c.capture);
+        } else {
+            EXPECT_EQ(lastWord(master::distance(r.distances[0]), 0), c.capture);
+            EXPECT_EQ(lastWord(master::height(r.heights[0]), 0), c.capture);
+            EXPECT_EQ(
+                lastWord(master::whole(master::Kind::Tracker, {"S1", "P1", 1.5, 99.5, 0.0003, 0.0003}, r.distances[0]),
+                         0),
+                c.capture);
+        }
+    }
+    // Whole lines: the fine sigma stands where the field's text would, one
+    // blank apart from what precedes it.
+    InputRecords r;
+    r.observations.push_back({"S1", "P1", 123.45678, 99.5, 0.00015, 0.00004});
+    r.distances.push_back({"S1", "P1", 12.345678, 0.0000075, true});
+    r.heights.push_back({"S1", "P1", -0.1234, 0.000004});
+    const std::vector<std::string> sim = inputLines(simulation(), r), cap = inputLines(capture(), r);
+    for (const char* line :
+         {"S1        P1        123.45678   99.50000 0.00015 0.00004", "S1        P1             12.34568 0.0000075   T",
+          "S1        P1             -0.12340  0.000004"})
+        EXPECT_EQ(std::count(sim.begin(), sim.end(), line), 1) << line;
+    for (const char* line :
+         {"S1        P1        123.45678   99.50000 0.00015 0.00004", "S1        P1             12.34568 0.0000075   T",
+          "S1        P1            -0.12340    0.000004"})
+        EXPECT_EQ(std::count(cap.begin(), cap.end(), line), 1) << line;
 }
 
 // The values end in columns 20, 32 and 44; one that fills its field, or a
@@ -351,6 +453,36 @@ TEST(InputLayout, FixedLinesEndTheirValuesInTheirColumns)
 // Every line of both dialects that carries a name and coordinates reads
 // back whole: names of 1 to 8 characters, some with a blank inside, before
 // 7-digit values and negative ones of 14 characters.
+// A fixed line's marks are a-priori sigmas: one finer than the line's
+// decimals keeps the digits it needs (0.000004 m, five decimals would write
+// 0.00000, which fixes the value), in both dialects, through the whole file
+// and the single line the parameter editor writes, and the run's reader
+// takes it as a weight; a fixing 0, the free mark and a weight the decimals
+// hold keep their texts. Each text by hand.
+TEST(InputLayout, FineMarksOfFixedLinesWeightAndFixNothing)
+{
+    const Fixed f = {"P1", {1, 2, 3}, {0.000004, kFreeMark, 0}, ""};
+    const Fixed g = {"P2", {1, 2, 3}, {0.0000075, 0.001, 0}, ""};
+    EXPECT_EQ(fixedLine(capture(), f), "P1           1.00000     2.00000     3.00000 0.000004 9.99999 0.00000");
+    EXPECT_EQ(fixedLine(capture(), g), "P2           1.00000     2.00000     3.00000 0.0000075 0.00100 0.00000");
+    EXPECT_EQ(fixedLine(simulation(), f), "P1           1.00000     2.00000     3.00000 0.000004 9.99999 0.00000");
+    EXPECT_FALSE(fixedFieldBeyond(capture(), f).has_value());
+    InputRecords r;
+    r.header.dimension = 3;
+    r.points = {{"P1", true, {1, 2, 3}, {}}, {"P2", true, {1, 2, 3}, {}}};
+    r.fixed = {f, g};
+    for (const Dialect* d : {&capture(), &simulation()}) {
+        const runinput::InputFile back = read(inputLines(*d, r));
+        ASSERT_EQ(back.fixed.size(), 2u);
+        EXPECT_DOUBLE_EQ(back.fixed[0].mark[0], 0.000004);
+        EXPECT_DOUBLE_EQ(back.fixed[0].mark[1], kFreeMark);
+        EXPECT_DOUBLE_EQ(back.fixed[0].mark[2], 0);
+        EXPECT_DOUBLE_EQ(back.fixed[1].mark[0], 0.0000075);
+        EXPECT_DOUBLE_EQ(back.fixed[1].mark[1], 0.001);
+        EXPECT_EQ(runinput::markKind(back.fixed[0].mark[0]), runinput::markKind(0.001));
+    }
+}
+
 TEST(InputLayout, GridCoordinatesAndFullNamesReadBackWhole)
 {
     const char* const names[] = {"A", "N1", "S 1", "ST 2", "FP 12", "FP 123", "NEW P 4", "STA 0003"};

@@ -8,13 +8,17 @@
 #include "runinput.h"
 #include "sorel.h"
 
+#include "kalmor/deviations.h"
 #include "kalmor/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -692,4 +696,110 @@ TEST(InputExport, FarStationProjectWithAWideSigmaRuns)
                 EXPECT_TRUE(std::isfinite(x)) << name;
         }
     }
+}
+
+namespace {
+
+// Each point's a-priori deviations from the main program's error
+// propagation of the run input `inp`, as its listing gives them.
+std::map<std::string, std::array<double, 3>> aprioriDeviations(std::string inp, const std::filesystem::path& listing)
+{
+    RecordingFeedback rec;
+    ScopedFeedbackHandler scope(&rec);
+    EXPECT_EQ(sorel_start(inp.data()), 0);
+    EXPECT_EQ(sorel_go(-2), 0);
+    sorel_stop();
+    return testsupport::pointDeviations(testsupport::readBytes(listing));
+}
+
+} // namespace
+
+// Sigmas typed finer than the export's decimals (an angle's four of a gon, a
+// distance's and a height difference's five of a metre) reach the run as
+// typed: the sample network exported with them is run by the main program's
+// error propagation, and each point's a-priori deviations are those of the
+// same network with every sigma k times wider, one its decimals hold, divided
+// by k (a deviation is proportional to the sigmas when all of them scale
+// alike; the theodolite's weighted coordinate scales with them). Each
+// deviation is printed to 1e-6 m, the wider run's divided by k.
+TEST(InputExport, FineSigmasReachTheRunAsTyped)
+{
+    testsupport::ScratchDir dir("zemo-inp-fine");
+    testsupport::WorkingDir cwd(dir.path());
+    const struct {
+        double angle, length;
+        double k;
+        const char *angleText, *lengthText;
+    } cases[] = {
+        {0.00015, 0.000015, 2, "0.00015", "0.000015"},    // written 0.0001 and 0.00002 before
+        {0.00004, 0.000004, 10, "0.00004", "0.000004"},   // written 0.0000 and 0.00000: conditions
+        {0.00015, 0.0000075, 20, "0.00015", "0.0000075"},
+    };
+    auto deviations = [&](double angle, double length, double k, std::vector<std::string>* text) {
+        zemoMDIClient doc;
+        zemo::testing::buildSampleExport(doc);
+        doc.hSDAngle = doc.vSDAngle = angle * k;
+        doc.SDDistance = doc.SDHeight = doc.SDSBarLength = length * k;
+        doc.SDTheoLocApx *= k;
+        doc.SDTheoRotApx *= k;
+        doc.SDPointLocApx *= k;
+        doc.ExportName = (dir.path() / "FINE.INP").string();
+        EXPECT_TRUE(WriteInputFile(doc));
+        if (text)
+            *text = lines(testsupport::readBytes(doc.ExportName));
+        return aprioriDeviations(doc.ExportName, dir.path() / "FINE.out");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angleText + std::string(" ") + c.lengthText);
+        std::vector<std::string> text;
+        const auto fine = deviations(c.angle, c.length, 1, &text);
+        const auto wide = deviations(c.angle, c.length, c.k, nullptr);
+        // Every sigma of the file as typed.
+        for (const std::string& l : block(text, "Observations")) {
+            std::istringstream in(l);
+            const std::vector<std::string> w{std::istream_iterator<std::string>(in), {}};
+            ASSERT_GE(w.size(), 2u) << l;
+            EXPECT_EQ(w[w.size() - 2], c.angleText) << l;
+            EXPECT_EQ(w[w.size() - 1], c.angleText) << l;
+        }
+        for (const char* heading : {"Distances", "Height Differences"})
+            for (const std::string& l : block(text, heading))
+                EXPECT_EQ(l.substr(l.find_last_of(' ') + 1), c.lengthText) << l;
+        ASSERT_EQ(fine.size(), 8u);   // two stations, four points, the bar's two ends
+        ASSERT_EQ(wide.size(), fine.size());
+        for (const auto& [name, d] : wide) {
+            ASSERT_TRUE(fine.count(name)) << name;
+            for (size_t a = 0; a < 3; ++a)
+                EXPECT_NEAR(fine.at(name)[a], d[a] / c.k, 0.5e-6 + 0.5e-6 / c.k) << name << " axis " << a;
+        }
+        // Not a network of zeros: the free point is placed to a few hundredths of a millimetre.
+        EXPECT_GT(fine.at("Point4")[0], 1e-6);
+    }
+}
+
+// A theodolite's coordinate weighted with a sigma finer than the fixed
+// line's five decimals (0.000004 m; five would write 0.00000, which holds
+// it fixed) is written as typed, read as a weight, and run: its a-priori
+// deviation is no more than the weight's sigma and not zero.
+TEST(InputExport, FineWeightOfACoordinateStaysAWeight)
+{
+    testsupport::ScratchDir dir("zemo-inp-fine-mark");
+    zemoMDIClient doc;
+    zemo::testing::buildSampleExport(doc);   // Theo1_0: X fixed, Y weighted, Z free
+    doc.SDTheoLocApx = 0.000004;
+    const auto fixed = block(lines(InputFileText(doc)), "Fixed Coordinates");
+    ASSERT_FALSE(fixed.empty());
+    EXPECT_EQ(fixed[0], "1 0          0.00000     0.00000     1.50000 0.00000 0.000004 9.99999");
+    doc.ExportName = (dir.path() / "MARK.INP").string();
+    ASSERT_TRUE(WriteInputFile(doc));
+    const runinput::InputFile f = runinput::readInputFile(doc.ExportName);
+    ASSERT_FALSE(f.fixed.empty());
+    EXPECT_EQ(runinput::markKind(f.fixed[0].mark[1]), runinput::MarkKind::Weighted);
+    EXPECT_DOUBLE_EQ(f.fixed[0].mark[1], 0.000004);
+
+    const auto deviations = aprioriDeviations(doc.ExportName, dir.path() / "MARK.out");
+    ASSERT_EQ(deviations.count("1 0"), 1u);
+    EXPECT_EQ(deviations.at("1 0")[0], 0);   // fixed
+    EXPECT_GT(deviations.at("1 0")[1], 0);
+    EXPECT_LE(deviations.at("1 0")[1], 0.000004 + 0.5e-6);
 }
