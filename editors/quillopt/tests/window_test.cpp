@@ -485,6 +485,69 @@ TEST_F(Window, AnIterationCountAsTheDesktopWritesItIsWrittenAsMeant)
     }
 }
 
+// An iteration count beyond what the run takes is refused at OK naming the
+// box and the counts the run takes, and no file is written: the largest,
+// one above and 11 digits, typed and pasted, on a desktop of decimal comma
+// and one of decimal point.
+TEST_F(Window, AnIterationCountBeyondWhatTheRunTakesIsRefusedNamingIt)
+{
+    const struct {
+        const char* desktop;
+        bool pasted;
+        const char* typed;
+        const char* written;   // nullptr: refused
+        const char* shown;     // a paste as the files keep it; nullptr: as typed
+    } cases[] = {
+        {"es_ES.UTF-8", false, "1000000", "1000000", nullptr},
+        {"es_ES.UTF-8", true, "1.000.000", "1000000", "1000000"},
+        {"es_ES.UTF-8", false, "1.000.001", nullptr, nullptr},
+        {"es_ES.UTF-8", true, "1000001", nullptr, nullptr},
+        {"es_ES.UTF-8", false, "99999999999", nullptr, nullptr},
+        {"es_ES.UTF-8", true, "99.999.999.999", nullptr, "99999999999"},
+        {"C", true, "1000000", "1000000", nullptr},
+        {"C", false, "1000001", nullptr, nullptr},
+        {"C", true, "99999999999", nullptr, nullptr},
+        {"C", false, "99999999999999999999", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + " \"" + c.typed + "\"" + (c.pasted ? " pasted" : " typed"));
+        testsupport::DesktopLanguage desktop(c.desktop);
+        std::filesystem::remove(native("NET.PAR"));
+        write("NET.INP", network({}));
+        open();
+        auto* field = child<QLineEdit>("txtIteration");
+        field->setFocus();
+        field->selectAll();
+        if (c.pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+            field->paste();
+        } else {
+            scriptedinput::typeText(QString::fromUtf8(c.typed));
+        }
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const std::string shown = c.shown ? c.shown : c.typed;
+        EXPECT_EQ(field->text().toStdString(), shown);
+        ui.script = {"OK"};
+        click("cmdOk");
+        if (c.written) {
+            EXPECT_TRUE(ui.shown.empty()) << (ui.shown.empty() ? "" : ui.shown[0].text);
+            EXPECT_EQ(read("NET.PAR").substr(0, 14 + std::string(c.written).size() + 2),
+                      std::string("Itermax       ") + c.written + "\r\n");
+        } else {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].title, plat::kNumberRefusedTitle);
+            EXPECT_EQ(ui.shown[0].text, "The Maximum Iterations \"" + shown +
+                                            "\" is refused: the run takes a whole number of iterations from 1 to "
+                                            "1000000.  Nothing was saved.");
+            EXPECT_FALSE(exists("NET.PAR"));
+            EXPECT_TRUE(form->isVisible());
+        }
+        ui.shown.clear();
+        form.reset();
+    }
+}
+
 TEST_F(Window, ABoxTheRunCannotReadANumberFromIsRefusedNamingIt)
 {
     const struct {
@@ -500,7 +563,7 @@ TEST_F(Window, ABoxTheRunCannotReadANumberFromIsRefusedNamingIt)
         {"txtValStop", "0", false, "The Val Stop \"0\" is refused: the run takes a positive stop value"},
         {"txtIteration", "2.5", false, "The Maximum Iterations \"2.5\" is not a whole number."},
         {"txtIteration", "0", false,
-         "The Maximum Iterations \"0\" is refused: the run takes a whole number of iterations of at least 1."},
+         "The Maximum Iterations \"0\" is refused: the run takes a whole number of iterations from 1 to 1000000."},
         {"txtValStop", "1.500,25", false, "The Val Stop \"1.500,25\" is not a number."},   // no German desktop here
     };
     for (const auto& c : cases) {

@@ -264,6 +264,53 @@ TEST_F(ObservationDialogs, AnEpochIndexAsTheDesktopWritesItIsStoredAsMeantOrRefu
     }
 }
 
+// An epoch index the record's int cannot hold is refused at OK naming the
+// field and what it holds, and no reading takes another epoch: at its
+// largest value, one above and 11 digits, typed and pasted, on a desktop of
+// decimal comma and one of decimal point.
+TEST_F(ObservationDialogs, AnEpochIndexBeyondItsFieldIsRefusedNamingWhatItHolds)
+{
+    const struct {
+        bool pasted;
+        const char* text;
+        long long stored;   // -1: refused
+    } cases[] = {
+        {false, "2147483647", 2147483647}, {false, "2147483648", -1}, {false, "99999999999", -1},
+        {true, "2147483647", 2147483647},  {true, "2147483648", -1},  {true, "99999999999", -1},
+        {false, "-2147483649", -1},
+    };
+    for (const char* language : {"es_ES.UTF-8", "C"}) {
+        testsupport::DesktopLanguage desktop(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(language) + " \"" + c.text + "\"" + (c.pasted ? " pasted" : " typed"));
+            for (CONNECT1& r : theo(net.theo0).ptList)
+                r.epoch_index = 1;
+            select(dlgPtSightings, net.point1);
+            ui.shown.clear();
+            ui.script = {"OK"};
+            const bool ok = run(dlgPtSightings, [&](QDialog& d) {
+                if (c.pasted)
+                    paste(d, ctl::Epoch, c.text);
+                else
+                    keys(d, ctl::Epoch, c.text);
+                EXPECT_EQ(text(d, ctl::Epoch), c.text);
+                click(d, "ok");
+            });
+            EXPECT_EQ(ok, c.stored >= 0);
+            for (const CONNECT1& r : theo(net.theo0).ptList)
+                EXPECT_EQ(r.epoch_index, r.target == net.point1 && c.stored >= 0 ? c.stored : 1);
+            if (c.stored < 0) {
+                ASSERT_EQ(ui.shown.size(), 1u);
+                EXPECT_EQ(ui.shown[0].text, std::string("The Epoch Index \"") + c.text +
+                                                "\" is not a whole number from -2147483648 to 2147483647.  "
+                                                "Nothing was saved.");
+            } else {
+                EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+            }
+        }
+    }
+}
+
 TEST_F(ObservationDialogs, ReadingsListInOrderAndCancelUndoesAddModifyAndDelete)
 {
     for (auto [flags, h] : {std::pair{1, 10.0}, {1, 20.0}, {2, 30.0}}) {
