@@ -496,11 +496,11 @@ TEST_F(Window, AnIterationCountBeyondWhatTheRunTakesIsRefusedNamingIt)
         bool pasted;
         const char* typed;
         const char* written;   // nullptr: refused
-        const char* shown;     // a paste as the files keep it; nullptr: as typed
+        const char* kept;      // as the files keep it, where not as typed
     } cases[] = {
         {"es_ES.UTF-8", false, "1000000", "1000000", nullptr},
         {"es_ES.UTF-8", true, "1.000.000", "1000000", "1000000"},
-        {"es_ES.UTF-8", false, "1.000.001", nullptr, nullptr},
+        {"es_ES.UTF-8", false, "1.000.001", nullptr, "1000001"},
         {"es_ES.UTF-8", true, "1000001", nullptr, nullptr},
         {"es_ES.UTF-8", false, "99999999999", nullptr, nullptr},
         {"es_ES.UTF-8", true, "99.999.999.999", nullptr, "99999999999"},
@@ -526,8 +526,10 @@ TEST_F(Window, AnIterationCountBeyondWhatTheRunTakesIsRefusedNamingIt)
         }
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
-        const std::string shown = c.shown ? c.shown : c.typed;
-        EXPECT_EQ(field->text().toStdString(), shown);
+        // A paste is shown as the files keep it at once; keys once the form
+        // reads them, where its box quotes them so.
+        const std::string kept = c.kept ? c.kept : c.typed;
+        EXPECT_EQ(field->text().toStdString(), c.pasted ? kept : c.typed);
         ui.script = {"OK"};
         click("cmdOk");
         if (c.written) {
@@ -537,7 +539,7 @@ TEST_F(Window, AnIterationCountBeyondWhatTheRunTakesIsRefusedNamingIt)
         } else {
             ASSERT_EQ(ui.shown.size(), 1u);
             EXPECT_EQ(ui.shown[0].title, plat::kNumberRefusedTitle);
-            EXPECT_EQ(ui.shown[0].text, "The Maximum Iterations \"" + shown +
+            EXPECT_EQ(ui.shown[0].text, "The Maximum Iterations \"" + kept +
                                             "\" is refused: the run takes a whole number of iterations from 1 to "
                                             "1000000.  Nothing was saved.");
             EXPECT_FALSE(exists("NET.PAR"));
