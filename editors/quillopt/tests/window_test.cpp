@@ -426,29 +426,47 @@ TEST_F(Window, NumbersAsTheDesktopWritesThemAreWrittenAsMeant)
 // The iteration count typed key by key or pasted as the desktop writes a
 // whole number is the count the file keeps, as the run reads it ("1.000"
 // is one thousand in Italian, never 1); a fraction, or a point that is no
-// grouping there, is refused naming the box and quoting it, nothing saved.
+// grouping there, is refused naming the box and quoting it, nothing saved;
+// so is a count beyond what the run takes, naming the counts it takes: the
+// largest, one above and 11 digits, typed and pasted.
 TEST_F(Window, AnIterationCountAsTheDesktopWritesItIsWrittenAsMeant)
 {
+    const std::string fraction = "\" is not a whole number.  Nothing was saved.";
+    const std::string beyond =
+        "\" is refused: the run takes a whole number of iterations from 1 to 1000000.  Nothing was saved.";
     const struct {
         const char* desktop;
         bool pasted;
         const char* typed;     // UTF-8
         const char* written;   // the count in NET.PAR; nullptr: refused
+        const char* quoted;    // as the box quotes it, where not as typed
+        bool beyond;           // refused as beyond what the run takes
     } cases[] = {
-        {"it_IT.UTF-8", false, "1.000", "1000"},
-        {"it_IT.UTF-8", true, "1.000", "1000"},
-        {"it_IT.UTF-8", true, "1.500", "1500"},
-        {"it_IT.UTF-8", false, "2,5", nullptr},
-        {"it_IT.UTF-8", true, "2,5", nullptr},
-        {"it_IT.UTF-8", false, "1,000", nullptr},
-        {"de_CH.UTF-8", false, "1\u2019000", "1000"},
-        {"de_CH.UTF-8", true, "1\u2019500", "1500"},
-        {"de_CH.UTF-8", false, "1'000", "1000"},
-        {"de_CH.UTF-8", false, "1.000", nullptr},
-        {"C", false, "250", "250"},
-        {"C", false, "1.000", nullptr},
-        {"C", true, "1.500", nullptr},
-        {"C", true, "2,5", nullptr},
+        {"it_IT.UTF-8", false, "1.000", "1000", nullptr, false},
+        {"it_IT.UTF-8", true, "1.000", "1000", nullptr, false},
+        {"it_IT.UTF-8", true, "1.500", "1500", nullptr, false},
+        {"it_IT.UTF-8", false, "2,5", nullptr, nullptr, false},
+        {"it_IT.UTF-8", true, "2,5", nullptr, nullptr, false},
+        {"it_IT.UTF-8", false, "1,000", nullptr, nullptr, false},
+        {"de_CH.UTF-8", false, "1\u2019000", "1000", nullptr, false},
+        {"de_CH.UTF-8", true, "1\u2019500", "1500", nullptr, false},
+        {"de_CH.UTF-8", false, "1'000", "1000", nullptr, false},
+        {"de_CH.UTF-8", false, "1.000", nullptr, nullptr, false},
+        {"C", false, "250", "250", nullptr, false},
+        {"C", false, "1.000", nullptr, nullptr, false},
+        {"C", true, "1.500", nullptr, nullptr, false},
+        {"C", true, "2,5", nullptr, nullptr, false},
+        // A grouped count is quoted as the files keep it.
+        {"es_ES.UTF-8", false, "1000000", "1000000", nullptr, false},
+        {"es_ES.UTF-8", true, "1.000.000", "1000000", nullptr, false},
+        {"es_ES.UTF-8", false, "1.000.001", nullptr, "1000001", true},
+        {"es_ES.UTF-8", true, "1000001", nullptr, nullptr, true},
+        {"es_ES.UTF-8", false, "99999999999", nullptr, nullptr, true},
+        {"es_ES.UTF-8", true, "99.999.999.999", nullptr, "99999999999", true},
+        {"C", true, "1000000", "1000000", nullptr, false},
+        {"C", false, "1000001", nullptr, nullptr, true},
+        {"C", true, "99999999999", nullptr, nullptr, true},
+        {"C", false, "99999999999999999999", nullptr, nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.desktop) + " \"" + c.typed + "\"" + (c.pasted ? " pasted" : " typed"));
@@ -476,72 +494,8 @@ TEST_F(Window, AnIterationCountAsTheDesktopWritesItIsWrittenAsMeant)
         } else {
             ASSERT_EQ(ui.shown.size(), 1u);
             EXPECT_EQ(ui.shown[0].title, plat::kNumberRefusedTitle);
-            EXPECT_EQ(ui.shown[0].text, std::string("The Maximum Iterations \"") + c.typed +
-                                            "\" is not a whole number.  Nothing was saved.");
-            EXPECT_FALSE(exists("NET.PAR"));
-        }
-        ui.shown.clear();
-        form.reset();
-    }
-}
-
-// An iteration count beyond what the run takes is refused at OK naming the
-// box and the counts the run takes, and no file is written: the largest,
-// one above and 11 digits, typed and pasted, on a desktop of decimal comma
-// and one of decimal point.
-TEST_F(Window, AnIterationCountBeyondWhatTheRunTakesIsRefusedNamingIt)
-{
-    const struct {
-        const char* desktop;
-        bool pasted;
-        const char* typed;
-        const char* written;   // nullptr: refused
-        const char* kept;      // as the files keep it, where not as typed
-    } cases[] = {
-        {"es_ES.UTF-8", false, "1000000", "1000000", nullptr},
-        {"es_ES.UTF-8", true, "1.000.000", "1000000", "1000000"},
-        {"es_ES.UTF-8", false, "1.000.001", nullptr, "1000001"},
-        {"es_ES.UTF-8", true, "1000001", nullptr, nullptr},
-        {"es_ES.UTF-8", false, "99999999999", nullptr, nullptr},
-        {"es_ES.UTF-8", true, "99.999.999.999", nullptr, "99999999999"},
-        {"C", true, "1000000", "1000000", nullptr},
-        {"C", false, "1000001", nullptr, nullptr},
-        {"C", true, "99999999999", nullptr, nullptr},
-        {"C", false, "99999999999999999999", nullptr, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.desktop) + " \"" + c.typed + "\"" + (c.pasted ? " pasted" : " typed"));
-        testsupport::DesktopLanguage desktop(c.desktop);
-        std::filesystem::remove(native("NET.PAR"));
-        write("NET.INP", network({}));
-        open();
-        auto* field = child<QLineEdit>("txtIteration");
-        field->setFocus();
-        field->selectAll();
-        if (c.pasted) {
-            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.typed));
-            field->paste();
-        } else {
-            scriptedinput::typeText(QString::fromUtf8(c.typed));
-        }
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-        // A paste is shown as the files keep it at once; keys once the form
-        // reads them, where its box quotes them so.
-        const std::string kept = c.kept ? c.kept : c.typed;
-        EXPECT_EQ(field->text().toStdString(), c.pasted ? kept : c.typed);
-        ui.script = {"OK"};
-        click("cmdOk");
-        if (c.written) {
-            EXPECT_TRUE(ui.shown.empty()) << (ui.shown.empty() ? "" : ui.shown[0].text);
-            EXPECT_EQ(read("NET.PAR").substr(0, 14 + std::string(c.written).size() + 2),
-                      std::string("Itermax       ") + c.written + "\r\n");
-        } else {
-            ASSERT_EQ(ui.shown.size(), 1u);
-            EXPECT_EQ(ui.shown[0].title, plat::kNumberRefusedTitle);
-            EXPECT_EQ(ui.shown[0].text, "The Maximum Iterations \"" + kept +
-                                            "\" is refused: the run takes a whole number of iterations from 1 to "
-                                            "1000000.  Nothing was saved.");
+            EXPECT_EQ(ui.shown[0].text, std::string("The Maximum Iterations \"") + (c.quoted ? c.quoted : c.typed) +
+                                            (c.beyond ? beyond : fraction));
             EXPECT_FALSE(exists("NET.PAR"));
             EXPECT_TRUE(form->isVisible());
         }

@@ -3,6 +3,9 @@
 // a modal dialog answered while it runs.
 #pragma once
 
+#include "kalmor/format.h"
+#include "kalmor/ui.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -74,6 +77,28 @@ inline void paste(QWidget& d, int id, const char* t)
     QApplication::sendEvent(e, &press);
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+}
+
+// What OK said: one box "Invalid Number" saying `said`, or none when
+// `said` is empty.
+inline void expectRefusal(const plat::ScriptedUi& ui, const std::string& said)
+{
+    if (said.empty()) {
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+        return;
+    }
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, plat::kNumberRefusedTitle);
+    EXPECT_EQ(ui.shown[0].text, said);
+}
+
+// Typed key by key or pasted, as a case of a test says.
+inline void enter(QWidget& d, int id, const char* t, bool pasted)
+{
+    if (pasted)
+        paste(d, id, t);
+    else
+        keys(d, id, t);
 }
 
 // A button by object name: "ok", "cancel", "help" or a control number.

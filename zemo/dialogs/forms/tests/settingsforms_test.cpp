@@ -44,6 +44,30 @@ protected:
         return ok;
     }
 
+    // The whole-number settings at known values: the member behind `field`.
+    int* wholeNumberField(int field)
+    {
+        doc.iterLimit = 20;
+        doc.dimension = 3;
+        doc.globalPoint = 7;
+        doc.globalPos = 1;
+        doc.globalTheo = 0;
+        doc.cur_lump_index = 4;
+        doc.cur_epoch_index = 5;
+        const std::pair<int, int*> members[] = {{ctl::IterLimit, &doc.iterLimit},
+                                                {ctl::Dimension, &doc.dimension},
+                                                {ctl::DisplayField[DisplayInfo::GlobalPoint], &doc.globalPoint},
+                                                {ctl::DisplayField[DisplayInfo::GlobalPos], &doc.globalPos},
+                                                {ctl::DisplayField[DisplayInfo::GlobalTheo], &doc.globalTheo},
+                                                {ctl::DisplayField[DisplayInfo::CurLumpIndex], &doc.cur_lump_index},
+                                                {ctl::DisplayField[DisplayInfo::CurEpochIndex], &doc.cur_epoch_index}};
+        for (const auto& [id, member] : members)
+            if (id == field)
+                return member;
+        ADD_FAILURE() << "no whole-number field " << field;
+        return &doc.iterLimit;
+    }
+
     plat::ScriptedUi ui;
     plat::ScopedUi scoped{&ui};
     zemoMDIClient doc;
@@ -292,24 +316,12 @@ TEST_F(Dialogs, AWholeNumberTypedAsTheDesktopWritesItIsStoredAsMeant)
         SCOPED_TRACE(std::string(c.desktop) + " " + c.name + " \"" + c.text + "\"" +
                      (c.how == Typed ? " typed" : " pasted"));
         testsupport::DesktopLanguage desktop(c.desktop);
-        doc.iterLimit = 20;
-        doc.dimension = 3;
-        doc.globalPoint = 7;
-        doc.globalPos = 1;
-        doc.cur_lump_index = 4;
-        int* const member = c.field == ctl::IterLimit                                ? &doc.iterLimit
-                            : c.field == ctl::Dimension                              ? &doc.dimension
-                            : c.field == ctl::DisplayField[DisplayInfo::GlobalPoint] ? &doc.globalPoint
-                            : c.field == ctl::DisplayField[DisplayInfo::GlobalPos]   ? &doc.globalPos
-                                                                                     : &doc.cur_lump_index;
+        int* const member = wholeNumberField(c.field);
         const int before = *member;
         ui.shown.clear();
         ui.script = {"OK"};
         const bool ok = run(c.dialog, [&](QDialog& d) {
-            if (c.how == Typed)
-                keys(d, c.field, c.text);
-            else
-                paste(d, c.field, c.text);
+            enter(d, c.field, c.text, c.how == Pasted);
             click(d, "ok");
         });
         EXPECT_EQ(ok, c.stored >= 0);
@@ -382,28 +394,12 @@ TEST_F(Dialogs, AWholeNumberBeyondItsFieldIsRefusedNamingWhatItHolds)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(language) + " " + c.name + " \"" + c.text + "\"" +
                          (c.how == Typed ? " typed" : " pasted"));
-            doc.iterLimit = 20;
-            doc.dimension = 3;
-            doc.globalPoint = 7;
-            doc.globalPos = 1;
-            doc.globalTheo = 0;
-            doc.cur_lump_index = 4;
-            doc.cur_epoch_index = 5;
-            int* const member = c.field == ctl::IterLimit   ? &doc.iterLimit
-                                : c.field == ctl::Dimension ? &doc.dimension
-                                : c.field == point          ? &doc.globalPoint
-                                : c.field == pos            ? &doc.globalPos
-                                : c.field == theo           ? &doc.globalTheo
-                                : c.field == lump           ? &doc.cur_lump_index
-                                                            : &doc.cur_epoch_index;
+            int* const member = wholeNumberField(c.field);
             const int before = *member;
             ui.shown.clear();
             ui.script = {"OK"};
             const bool ok = run(c.dialog, [&](QDialog& d) {
-                if (c.how == Typed)
-                    keys(d, c.field, c.text);
-                else
-                    paste(d, c.field, c.text);
+                enter(d, c.field, c.text, c.how == Pasted);
                 EXPECT_EQ(text(d, c.field), c.shown);
                 click(d, "ok");
                 if (c.stored == kRefused) {
@@ -414,13 +410,8 @@ TEST_F(Dialogs, AWholeNumberBeyondItsFieldIsRefusedNamingWhatItHolds)
             });
             EXPECT_EQ(ok, c.stored != kRefused);
             EXPECT_EQ(*member, c.stored != kRefused ? c.stored : before);
-            if (c.stored == kRefused) {
-                ASSERT_EQ(ui.shown.size(), 1u);
-                EXPECT_EQ(ui.shown[0].title, plat::kNumberRefusedTitle);
-                EXPECT_EQ(ui.shown[0].text, std::string("The ") + c.name + " \"" + c.text + "\"" + beyond);
-            } else {
-                EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
-            }
+            expectRefusal(ui,
+                          c.stored == kRefused ? std::string("The ") + c.name + " \"" + c.text + "\"" + beyond : "");
         }
     }
     // Grouped as the Spanish desktop writes it, the same number: typed, as

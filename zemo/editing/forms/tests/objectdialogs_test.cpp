@@ -83,6 +83,30 @@ protected:
     OBJECTPOINT& point(int slot) { return doc.pointList[static_cast<size_t>(slot)]; }
     SCALEBAR& bar() { return doc.sbarList[static_cast<size_t>(net.sbar1)]; }
 
+    // The whole-number fields' records at known values and the object of
+    // `dialog` selected: the member behind `field`.
+    int* wholeNumberField(int dialog, int field)
+    {
+        theo(net.theo1).pos = 1;
+        theo(net.theo1).theo = 1;
+        theo(net.theo1).lump_index = 4;
+        point(net.point4).lump_index = 4;
+        bar().azimuth = 100;
+        bar().vertAngle = 100;
+        if (dialog == dlgTheoInfo) {
+            select(selTheo, net.theo1);
+            return field == ctl::Pos    ? &theo(net.theo1).pos
+                   : field == ctl::Theo ? &theo(net.theo1).theo
+                                        : &theo(net.theo1).lump_index;
+        }
+        if (dialog == dlgPointInfo) {
+            select(selPoint, net.point4);
+            return &point(net.point4).lump_index;
+        }
+        select(selSBar, net.sbar1);
+        return field == ctl::Azimuth ? &bar().azimuth : &bar().vertAngle;
+    }
+
     plat::ScriptedUi ui;
     plat::ScopedUi scoped{&ui};
     zemoMDIClient doc;
@@ -461,33 +485,12 @@ TEST_F(ObjectDialogs, AWholeNumberAsTheDesktopWritesItIsStoredAsMeantOrRefused)
         SCOPED_TRACE(std::string(c.desktop) + " " + c.name + " \"" + c.text + "\"" +
                      (c.how == Typed ? " typed" : " pasted"));
         testsupport::DesktopLanguage desktop(c.desktop);
-        theo(net.theo1).pos = 1;
-        theo(net.theo1).theo = 1;
-        theo(net.theo1).lump_index = 4;
-        point(net.point4).lump_index = 4;
-        bar().azimuth = 100;
-        bar().vertAngle = 100;
-        int* member = nullptr;
-        if (c.dialog == dlgTheoInfo) {
-            select(selTheo, net.theo1);
-            member = c.field == ctl::Pos    ? &theo(net.theo1).pos
-                     : c.field == ctl::Theo ? &theo(net.theo1).theo
-                                            : &theo(net.theo1).lump_index;
-        } else if (c.dialog == dlgPointInfo) {
-            select(selPoint, net.point4);
-            member = &point(net.point4).lump_index;
-        } else {
-            select(selSBar, net.sbar1);
-            member = c.field == ctl::Azimuth ? &bar().azimuth : &bar().vertAngle;
-        }
+        int* const member = wholeNumberField(c.dialog, c.field);
         const int before = *member;
         ui.shown.clear();
         ui.script = {"OK"};
         const bool ok = run(c.dialog, [&](QDialog& d) {
-            if (c.how == Typed)
-                keys(d, c.field, c.text);
-            else
-                paste(d, c.field, c.text);
+            enter(d, c.field, c.text, c.how == Pasted);
             click(d, "ok");
         });
         EXPECT_EQ(ok, c.stored >= 0);
@@ -560,34 +563,13 @@ TEST_F(ObjectDialogs, AWholeNumberBeyondItsFieldIsRefusedNamingWhatItHolds)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(language) + " " + c.name + " \"" + c.text + "\"" +
                          (c.how == Typed ? " typed" : " pasted"));
-            theo(net.theo1).pos = 1;
-            theo(net.theo1).theo = 1;
-            theo(net.theo1).lump_index = 4;
-            point(net.point4).lump_index = 4;
-            bar().azimuth = 100;
-            bar().vertAngle = 100;
-            int* member = nullptr;
-            if (c.dialog == dlgTheoInfo) {
-                select(selTheo, net.theo1);
-                member = c.field == ctl::Pos    ? &theo(net.theo1).pos
-                         : c.field == ctl::Theo ? &theo(net.theo1).theo
-                                                : &theo(net.theo1).lump_index;
-            } else if (c.dialog == dlgPointInfo) {
-                select(selPoint, net.point4);
-                member = &point(net.point4).lump_index;
-            } else {
-                select(selSBar, net.sbar1);
-                member = c.field == ctl::Azimuth ? &bar().azimuth : &bar().vertAngle;
-            }
+            int* const member = wholeNumberField(c.dialog, c.field);
             const std::string before = objects(doc);
             const int held = *member;
             ui.shown.clear();
             ui.script = {"OK"};
             const bool ok = run(c.dialog, [&](QDialog& d) {
-                if (c.how == Typed)
-                    keys(d, c.field, c.text);
-                else
-                    paste(d, c.field, c.text);
+                enter(d, c.field, c.text, c.how == Pasted);
                 EXPECT_EQ(text(d, c.field), c.shown);
                 click(d, "ok");
                 if (c.stored == kRefused) {
@@ -598,15 +580,12 @@ TEST_F(ObjectDialogs, AWholeNumberBeyondItsFieldIsRefusedNamingWhatItHolds)
             EXPECT_EQ(ok, c.stored != kRefused);
             if (c.stored == kRefused) {
                 EXPECT_EQ(objects(doc), before);
-                EXPECT_EQ(*member, held);
-                ASSERT_EQ(ui.shown.size(), 1u);
-                EXPECT_EQ(ui.shown[0].title, plat::kNumberRefusedTitle);
-                EXPECT_EQ(ui.shown[0].text, std::string("The ") + c.name + " \"" + c.text +
-                                                "\" is not a whole number from " + c.holds + ".  Nothing was saved.");
-            } else {
-                EXPECT_EQ(*member, c.stored);
-                EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
             }
+            EXPECT_EQ(*member, c.stored == kRefused ? held : c.stored);
+            expectRefusal(ui, c.stored == kRefused
+                                  ? std::string("The ") + c.name + " \"" + c.text + "\" is not a whole number from " +
+                                        c.holds + ".  Nothing was saved."
+                                  : "");
         }
     }
 
