@@ -111,6 +111,20 @@ inline void click(QWidget& d, const char* name)
 
 inline void click(QWidget& d, int id) { click(d, std::to_string(id).c_str()); }
 
+// `t` entered into field `id` (typed or pasted), where the field shows it
+// as `shown`, then OK; a refused text leaves the dialog open and the text
+// in the field as entered, for the user to mend.
+inline void enterThenOk(QDialog& d, int id, const char* t, bool pasted, const char* shown, bool refused)
+{
+    enter(d, id, t, pasted);
+    EXPECT_EQ(text(d, id), shown);
+    click(d, "ok");
+    if (refused) {
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(text(d, id), t);
+    }
+}
+
 // Calls `open`, which runs a modal dialog and returns whether it ended with
 // OK; `act` sees the dialog once it is up and ends it with a button (one
 // left open is cancelled). `seen` tells whether a dialog came up at all,

@@ -399,14 +399,7 @@ TEST_F(Dialogs, AWholeNumberBeyondItsFieldIsRefusedNamingWhatItHolds)
             ui.shown.clear();
             ui.script = {"OK"};
             const bool ok = run(c.dialog, [&](QDialog& d) {
-                enter(d, c.field, c.text, c.how == Pasted);
-                EXPECT_EQ(text(d, c.field), c.shown);
-                click(d, "ok");
-                if (c.stored == kRefused) {
-                    EXPECT_TRUE(d.isVisible());
-                    EXPECT_EQ(text(d, c.field), c.text);   // as typed, for the user to mend
-                    click(d, "cancel");
-                }
+                enterThenOk(d, c.field, c.text, c.how == Pasted, c.shown, c.stored == kRefused);
             });
             EXPECT_EQ(ok, c.stored != kRefused);
             EXPECT_EQ(*member, c.stored != kRefused ? c.stored : before);
