@@ -5,7 +5,7 @@
 # import and a run-input export are walked (walk.sh) under the C locale, a
 # language with a decimal comma (de_DE.UTF-8) and the Turkish one
 # (tr_TR.UTF-8), with LANG and LC_ALL set (a French, an Italian and a Swiss
-# German desktop, fr_FR, it_IT and de_CH.UTF-8, for the number fields below); the files they wrote must be the
+# German desktop, fr_FR, it_IT and de_CH.UTF-8, and a Spanish one, es_ES.UTF-8, for the number fields below); the files they wrote must be the
 # C locale's, byte for byte but for the clock's date and time. The main
 # program stores and retrieves a national-grid run under de_DE.UTF-8. The
 # languages are built for the test with localedef into OUT/locales (a test
@@ -15,7 +15,7 @@ dist=$1; hook=$2; out=$(realpath -m "$3")
 here=$(cd "$(dirname "$0")/.." && pwd)
 rm -rf "$out"
 mkdir -p "$out/locales"
-for l in de_DE tr_TR fr_FR it_IT de_CH; do
+for l in de_DE tr_TR fr_FR it_IT de_CH es_ES; do
   # localedef answers 1 for warnings of the sources while writing the locale whole.
   localedef -i "$l" -f UTF-8 "$out/locales/$l.UTF-8" >"$out/localedef-$l.log" 2>&1 || true
   if [ ! -f "$out/locales/$l.UTF-8/LC_NUMERIC" ]; then
@@ -67,6 +67,9 @@ walk it_IT.UTF-8 zemo-limits-italian "$here/roadtest/languages/zemo-limits-itali
 # the run input holds them and its run (KALMOR_RUNFILE) is that of the
 # sigmas written by hand.
 walk de_DE.UTF-8 zemo-finesigma-german "$here/roadtest/languages/zemo-finesigma-german.steps" zemo
+# A whole number of 11 digits refused where the simulator's field cannot
+# hold it, typed and pasted as a Spanish desktop writes it.
+walk es_ES.UTF-8 zemo-wholenum-spanish "$here/roadtest/languages/zemo-wholenum-spanish.steps" zemo
 
 files=("Vetchmain:KALMOR/TRANSFORM/NET1.VTR" "zemo:KALMOR/SIM/NET.INP")
 failed=0

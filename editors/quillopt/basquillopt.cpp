@@ -752,7 +752,8 @@ bool boxWritten(const Controls& form, const NumberBox& box)
 std::optional<std::string> boxNumber(const Controls& form, const NumberBox& box)
 {
     const std::string typed = plat::latin1ToUtf8(form.*box.text);
-    return box.whole ? plat::wholeNumberFieldText(typed) : plat::numberFieldText(typed);
+    // A whole number of any size: the run's reader names what it takes.
+    return box.whole ? plat::wholeNumberDigits(typed) : plat::numberFieldText(typed);
 }
 
 } // namespace

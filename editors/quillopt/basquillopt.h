@@ -117,7 +117,7 @@ inputlayout::Parameters ParFileRecords(const Lists& lists, const Controls& form)
 // count, the stop value, the earth model's while it is on), naming the
 // box and quoting it: "The Val Stop "abc" is not a number.", "The Maximum
 // Iterations "1,5" is not a whole number.", "The Maximum Iterations "0" is
-// refused: the run takes a whole number of iterations of at least 1.";
+// refused: the run takes a whole number of iterations from 1 to 1000000.";
 // empty when it takes them all. The boxes are read as the desktop writes
 // numbers (plat::numberFieldText; the iteration count as a whole number,
 // plat::wholeNumberFieldText: "1.000" is 1000 in Italian).

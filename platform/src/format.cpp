@@ -836,7 +836,16 @@ std::optional<double> numberFieldValue(std::string_view typed)
     return value;
 }
 
-std::optional<std::string> wholeNumberFieldText(std::string_view typed, const NumberWriting& desktop)
+namespace {
+
+// A whole number's sign and digits as the text groups them on the desktop,
+// whatever their count.
+struct WholeDigits {
+    bool minus = false;
+    std::string digits;
+};
+
+std::optional<WholeDigits> wholeDigitsOf(std::string_view typed, const NumberWriting& desktop)
 {
     std::string_view body = trimmedNumber(typed);
     const bool minus = !body.empty() && body[0] == '-';
@@ -856,17 +865,45 @@ std::optional<std::string> wholeNumberFieldText(std::string_view typed, const Nu
     const std::optional<std::string> digits = groupedDigits(*p, p->digits.size(), grouping);
     if (!digits || digits->empty())
         return std::nullopt;
+    return WholeDigits{minus, *digits};
+}
+
+// The value of the digits, none beyond a long long.
+std::optional<long long> wholeValueOf(const WholeDigits& w)
+{
     unsigned long long magnitude = 0;
-    const auto res = std::from_chars(digits->data(), digits->data() + digits->size(), magnitude);
+    const auto res = std::from_chars(w.digits.data(), w.digits.data() + w.digits.size(), magnitude);
     if (res.ec != std::errc() || magnitude > static_cast<unsigned long long>(LLONG_MAX))
         return std::nullopt;
     const long long value = static_cast<long long>(magnitude);
-    return std::to_string(minus ? -value : value);
+    return w.minus ? -value : value;
+}
+
+} // namespace
+
+std::optional<std::string> wholeNumberFieldText(std::string_view typed, const NumberWriting& desktop)
+{
+    const std::optional<WholeDigits> w = wholeDigitsOf(typed, desktop);
+    const std::optional<long long> value = w ? wholeValueOf(*w) : std::nullopt;
+    if (!value)
+        return std::nullopt;
+    return std::to_string(*value);
 }
 
 std::optional<std::string> wholeNumberFieldText(std::string_view typed)
 {
     return wholeNumberFieldText(typed, desktopNumberWriting());
+}
+
+std::optional<std::string> wholeNumberDigits(std::string_view typed)
+{
+    const std::optional<WholeDigits> w = wholeDigitsOf(typed, desktopNumberWriting());
+    if (!w)
+        return std::nullopt;
+    // Leading zeros go, as they do from the value.
+    const size_t first = std::min(w->digits.find_first_not_of('0'), w->digits.size() - 1);
+    const std::string digits = w->digits.substr(first);
+    return (w->minus && digits != "0" ? "-" : "") + digits;
 }
 
 std::optional<long long> wholeNumberFieldValue(std::string_view typed)
@@ -895,6 +932,20 @@ std::string numberRefusedText(const std::string& field, const std::string& text,
 std::string wholeNumberRefusedText(const std::string& field, const std::string& text, const std::string& then)
 {
     return "The " + field + " \"" + text + "\" is not a whole number." + (then.empty() ? "" : "  " + then);
+}
+
+std::string wholeNumberRefusal(const std::string& field, const std::string& typed, const WholeNumberRange& holds,
+                               const std::string& then)
+{
+    const std::optional<WholeDigits> w = wholeDigitsOf(typed, desktopNumberWriting());
+    if (!w)
+        return wholeNumberRefusedText(field, typed, then);
+    // Digits beyond a long long are beyond every field.
+    const std::optional<long long> value = wholeValueOf(*w);
+    if (value && *value >= holds.least && *value <= holds.most)
+        return {};
+    return "The " + field + " \"" + typed + "\" is not a whole number from " + std::to_string(holds.least) + " to " +
+           std::to_string(holds.most) + "." + (then.empty() ? "" : "  " + then);
 }
 
 } // namespace plat

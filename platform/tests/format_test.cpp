@@ -435,6 +435,59 @@ TEST(Format, AWholeNumberFieldHoldsTheWholeNumberTheDesktopWrites)
               "The Maximum Iterations \"1.5\" is not a whole number.");
 }
 
+// A whole number is refused where its field cannot hold it, naming the
+// field and what it holds, as a text that is no whole number is: an int's
+// field at its ends and one beyond them, 11 digits however the desktop
+// groups them, digits beyond every whole number, and a field of two digits.
+TEST(Format, AWholeNumberBeyondItsFieldIsRefusedNamingWhatItHolds)
+{
+    const WholeNumberRange pos{-9, 99};
+    const std::string beyondInt = " is not a whole number from -2147483648 to 2147483647.  Nothing was saved.";
+    const std::string beyondPos = " is not a whole number from -9 to 99.  Nothing was saved.";
+    const std::string none = " is not a whole number.  Nothing was saved.";
+    const struct {
+        const char* desktop;
+        std::string typed;
+        WholeNumberRange holds;
+        std::string refused;   // after the quoted text; empty: held
+    } cases[] = {
+        {"es_ES.UTF-8", "2147483647", kIntRange, ""},
+        {"es_ES.UTF-8", "2.147.483.647", kIntRange, ""},
+        {"es_ES.UTF-8", "-2147483648", kIntRange, ""},
+        {"es_ES.UTF-8", "2147483648", kIntRange, beyondInt},
+        {"es_ES.UTF-8", "2.147.483.648", kIntRange, beyondInt},
+        {"es_ES.UTF-8", "-2147483649", kIntRange, beyondInt},
+        {"es_ES.UTF-8", "99999999999", kIntRange, beyondInt},
+        {"es_ES.UTF-8", "88.888.888.888", kIntRange, beyondInt},
+        {"es_ES.UTF-8", "99999999999999999999", kIntRange, beyondInt},
+        {"es_ES.UTF-8", "2,5", kIntRange, none},
+        {"es_ES.UTF-8", "99", pos, ""},
+        {"es_ES.UTF-8", "-9", pos, ""},
+        {"es_ES.UTF-8", "100", pos, beyondPos},
+        {"es_ES.UTF-8", "-10", pos, beyondPos},
+        {"de_CH.UTF-8", "2'147'483'647", kIntRange, ""},
+        {"de_CH.UTF-8", "2147483648", kIntRange, beyondInt},
+        {"de_CH.UTF-8", "99'999'999'999", kIntRange, beyondInt},
+        {"de_CH.UTF-8", "99.999.999.999", kIntRange, none},
+        {"C", "2147483647", kIntRange, ""},
+        {"C", "99999999999", kIntRange, beyondInt},
+        {"C", "1 000", pos, beyondPos},
+        {"C", "abc", pos, none},
+    };
+    for (const auto& c : cases) {
+        testsupport::DesktopLanguage desktop(c.desktop);
+        EXPECT_EQ(wholeNumberRefusal("Lump Index", c.typed, c.holds),
+                  c.refused.empty() ? "" : "The Lump Index \"" + c.typed + "\"" + c.refused)
+            << c.desktop << " \"" << c.typed << "\"";
+    }
+    // An int's range, computed apart from the type's limits.
+    EXPECT_EQ(kIntRange.most, (1LL << 31) - 1);
+    EXPECT_EQ(kIntRange.least, -(1LL << 31));
+    testsupport::DesktopLanguage spanish("es_ES.UTF-8");
+    EXPECT_EQ(wholeNumberRefusal("Maximum Iterations", "100", pos, ""),
+              "The Maximum Iterations \"100\" is not a whole number from -9 to 99.");
+}
+
 // The letters a number field's text is made of, one by one: what a key
 // typed into a number field may put in.
 TEST(Format, TheLettersOfANumberField)

@@ -426,29 +426,47 @@ TEST_F(Window, NumbersAsTheDesktopWritesThemAreWrittenAsMeant)
 // The iteration count typed key by key or pasted as the desktop writes a
 // whole number is the count the file keeps, as the run reads it ("1.000"
 // is one thousand in Italian, never 1); a fraction, or a point that is no
-// grouping there, is refused naming the box and quoting it, nothing saved.
+// grouping there, is refused naming the box and quoting it, nothing saved;
+// so is a count beyond what the run takes, naming the counts it takes: the
+// largest, one above and 11 digits, typed and pasted.
 TEST_F(Window, AnIterationCountAsTheDesktopWritesItIsWrittenAsMeant)
 {
+    const std::string fraction = "\" is not a whole number.  Nothing was saved.";
+    const std::string beyond =
+        "\" is refused: the run takes a whole number of iterations from 1 to 1000000.  Nothing was saved.";
     const struct {
         const char* desktop;
         bool pasted;
         const char* typed;     // UTF-8
         const char* written;   // the count in NET.PAR; nullptr: refused
+        const char* quoted;    // as the box quotes it, where not as typed
+        bool beyond;           // refused as beyond what the run takes
     } cases[] = {
-        {"it_IT.UTF-8", false, "1.000", "1000"},
-        {"it_IT.UTF-8", true, "1.000", "1000"},
-        {"it_IT.UTF-8", true, "1.500", "1500"},
-        {"it_IT.UTF-8", false, "2,5", nullptr},
-        {"it_IT.UTF-8", true, "2,5", nullptr},
-        {"it_IT.UTF-8", false, "1,000", nullptr},
-        {"de_CH.UTF-8", false, "1\u2019000", "1000"},
-        {"de_CH.UTF-8", true, "1\u2019500", "1500"},
-        {"de_CH.UTF-8", false, "1'000", "1000"},
-        {"de_CH.UTF-8", false, "1.000", nullptr},
-        {"C", false, "250", "250"},
-        {"C", false, "1.000", nullptr},
-        {"C", true, "1.500", nullptr},
-        {"C", true, "2,5", nullptr},
+        {"it_IT.UTF-8", false, "1.000", "1000", nullptr, false},
+        {"it_IT.UTF-8", true, "1.000", "1000", nullptr, false},
+        {"it_IT.UTF-8", true, "1.500", "1500", nullptr, false},
+        {"it_IT.UTF-8", false, "2,5", nullptr, nullptr, false},
+        {"it_IT.UTF-8", true, "2,5", nullptr, nullptr, false},
+        {"it_IT.UTF-8", false, "1,000", nullptr, nullptr, false},
+        {"de_CH.UTF-8", false, "1\u2019000", "1000", nullptr, false},
+        {"de_CH.UTF-8", true, "1\u2019500", "1500", nullptr, false},
+        {"de_CH.UTF-8", false, "1'000", "1000", nullptr, false},
+        {"de_CH.UTF-8", false, "1.000", nullptr, nullptr, false},
+        {"C", false, "250", "250", nullptr, false},
+        {"C", false, "1.000", nullptr, nullptr, false},
+        {"C", true, "1.500", nullptr, nullptr, false},
+        {"C", true, "2,5", nullptr, nullptr, false},
+        // A grouped count is quoted as the files keep it.
+        {"es_ES.UTF-8", false, "1000000", "1000000", nullptr, false},
+        {"es_ES.UTF-8", true, "1.000.000", "1000000", nullptr, false},
+        {"es_ES.UTF-8", false, "1.000.001", nullptr, "1000001", true},
+        {"es_ES.UTF-8", true, "1000001", nullptr, nullptr, true},
+        {"es_ES.UTF-8", false, "99999999999", nullptr, nullptr, true},
+        {"es_ES.UTF-8", true, "99.999.999.999", nullptr, "99999999999", true},
+        {"C", true, "1000000", "1000000", nullptr, false},
+        {"C", false, "1000001", nullptr, nullptr, true},
+        {"C", true, "99999999999", nullptr, nullptr, true},
+        {"C", false, "99999999999999999999", nullptr, nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.desktop) + " \"" + c.typed + "\"" + (c.pasted ? " pasted" : " typed"));
@@ -476,9 +494,10 @@ TEST_F(Window, AnIterationCountAsTheDesktopWritesItIsWrittenAsMeant)
         } else {
             ASSERT_EQ(ui.shown.size(), 1u);
             EXPECT_EQ(ui.shown[0].title, plat::kNumberRefusedTitle);
-            EXPECT_EQ(ui.shown[0].text, std::string("The Maximum Iterations \"") + c.typed +
-                                            "\" is not a whole number.  Nothing was saved.");
+            EXPECT_EQ(ui.shown[0].text, std::string("The Maximum Iterations \"") + (c.quoted ? c.quoted : c.typed) +
+                                            (c.beyond ? beyond : fraction));
             EXPECT_FALSE(exists("NET.PAR"));
+            EXPECT_TRUE(form->isVisible());
         }
         ui.shown.clear();
         form.reset();
@@ -500,7 +519,7 @@ TEST_F(Window, ABoxTheRunCannotReadANumberFromIsRefusedNamingIt)
         {"txtValStop", "0", false, "The Val Stop \"0\" is refused: the run takes a positive stop value"},
         {"txtIteration", "2.5", false, "The Maximum Iterations \"2.5\" is not a whole number."},
         {"txtIteration", "0", false,
-         "The Maximum Iterations \"0\" is refused: the run takes a whole number of iterations of at least 1."},
+         "The Maximum Iterations \"0\" is refused: the run takes a whole number of iterations from 1 to 1000000."},
         {"txtValStop", "1.500,25", false, "The Val Stop \"1.500,25\" is not a number."},   // no German desktop here
     };
     for (const auto& c : cases) {

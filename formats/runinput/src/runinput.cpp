@@ -1153,7 +1153,7 @@ ParFile parseParFile(const std::string& path, const std::vector<std::string>& li
         if (isParKeyword(k, par::kItermax)) {
             double v = valueOf(in, t, line);
             if (v < 1 || v != std::floor(v) || v > 1e6)
-                in.fail("a whole number of iterations of at least 1 after \"Itermax\"", trimSpace(line));
+                in.fail("a whole number of iterations from 1 to 1000000 after \"Itermax\"", trimSpace(line));
             p.hasItermax = true;
             p.itermax = static_cast<int>(v);
         } else if (isParKeyword(k, par::kValstop)) {

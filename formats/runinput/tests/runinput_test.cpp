@@ -359,18 +359,28 @@ TEST(input_ParFile, MalformedFilesNameFileLineAndWhatWasExpected)
     };
     std::vector<Case> cases = {
         {{"Itermax       ten"}, "file x.PAR, line 1: expected a number after \"Itermax\", found \"Itermax       ten\""},
-        {{"Itermax       0"}, "file x.PAR, line 1: expected a whole number of iterations of at least 1 after \"Itermax\", found \"Itermax       0\""},
-        {{"Dimension     5"}, "file x.PAR, line 1: expected the dimension 1, 2 or 3 after \"Dimension\", found \"Dimension     5\""},
+        {{"Itermax       0"},
+         "file x.PAR, line 1: expected a whole number of iterations from 1 to 1000000 after \"Itermax\", found "
+         "\"Itermax       0\""},
+        {{"Itermax       1000001"},
+         "file x.PAR, line 1: expected a whole number of iterations from 1 to 1000000 after \"Itermax\", found "
+         "\"Itermax       1000001\""},
+        {{"Dimension     5"},
+         "file x.PAR, line 1: expected the dimension 1, 2 or 3 after \"Dimension\", found \"Dimension     5\""},
         // A limit the driver's divergence bound (1e6) never falls below
         // lets no pass ask for another: the first one always "converges".
         {{"Valstop       1e308"},
-         "file x.PAR, line 1: expected a positive stop value below 1000000 after \"Valstop\", found \"Valstop       1e308\""},
+         "file x.PAR, line 1: expected a positive stop value below 1000000 after \"Valstop\", found \"Valstop       "
+         "1e308\""},
         {{"Valstop       1000000"},
-         "file x.PAR, line 1: expected a positive stop value below 1000000 after \"Valstop\", found \"Valstop       1000000\""},
+         "file x.PAR, line 1: expected a positive stop value below 1000000 after \"Valstop\", found \"Valstop       "
+         "1000000\""},
         {{"Valstop       0"},
-         "file x.PAR, line 1: expected a positive stop value below 1000000 after \"Valstop\", found \"Valstop       0\""},
+         "file x.PAR, line 1: expected a positive stop value below 1000000 after \"Valstop\", found \"Valstop       "
+         "0\""},
         {{"Model", "coord 1"}, "file x.PAR ends at line 2: expected End of the \"Model\" block"},
-        {{"Not in Datum", "P1         1 x 0", "End"}, "file x.PAR, line 2: expected a flag 0 or 1 after the name P1, found \"x\""},
+        {{"Not in Datum", "P1         1 x 0", "End"},
+         "file x.PAR, line 2: expected a flag 0 or 1 after the name P1, found \"x\""},
         {{"Tacheo", "Set", "  ID G1", "  Station S1"}, "file x.PAR ends at line 4: expected End of the \"Set\" block"},
         {{"Model", "coord 2", "radius 1e308", "End"},
          "file x.PAR, line 3: expected a number below 100000000 in magnitude after \"radius\", found \"radius 1e308\""},

@@ -142,6 +142,9 @@ std::optional<double> numberFieldValue(std::string_view typed);
 // on a desktop whose decimal sign is the point), as is one out of range.
 std::optional<std::string> wholeNumberFieldText(std::string_view typed, const NumberWriting& desktop);
 std::optional<std::string> wholeNumberFieldText(std::string_view typed);   // on the desktop's
+// The same of any number of digits ("99999999999999999999"), for a reader
+// that judges the magnitude itself.
+std::optional<std::string> wholeNumberDigits(std::string_view typed);   // on the desktop's
 // The same as a value.
 std::optional<long long> wholeNumberFieldValue(std::string_view typed);
 // Whether `letter` (one UTF-8 character) is one a number field's text is
@@ -157,5 +160,21 @@ std::string numberRefusedText(const std::string& field, const std::string& text,
 // (`wholeNumberFieldText` gave none).
 std::string wholeNumberRefusedText(const std::string& field, const std::string& text,
                                    const std::string& then = "Nothing was saved.");
+// What a whole-number field can hold: the least and the most whole number
+// that the member it is stored in, and the file that member is written to,
+// carry. A field's whole number beyond them is refused, never cut to fit.
+struct WholeNumberRange {
+    long long least;
+    long long most;
+};
+// An int's, which most whole-number fields are stored in.
+inline constexpr WholeNumberRange kIntRange{-2147483647LL - 1, 2147483647LL};
+// Why a whole-number field refuses its text (UTF-8), naming the field and
+// quoting the text as typed: it is no whole number on the desktop ("The
+// Iteration Limit "2,5" is not a whole number.  Nothing was saved.") or one
+// beyond what the field holds ("The Pos "100" is not a whole number from -9
+// to 99.  Nothing was saved."); empty when the field holds it.
+std::string wholeNumberRefusal(const std::string& field, const std::string& typed, const WholeNumberRange& holds,
+                               const std::string& then = "Nothing was saved.");
 
 } // namespace plat

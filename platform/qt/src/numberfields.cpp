@@ -21,10 +21,19 @@ namespace {
 
 constexpr const char* kNumberField = "kalmorNumberField";
 constexpr const char* kWholeNumber = "kalmorWholeNumber";
+constexpr const char* kWholeLeast = "kalmorWholeLeast";
+constexpr const char* kWholeMost = "kalmorWholeMost";
+constexpr const char* kTypedChars = "kalmorTypedChars";
 
 bool holdsWholeNumbers(const QWidget* field)
 {
     return field && field->property(kWholeNumber).toBool();
+}
+
+// What a whole-number field holds, as it was marked.
+WholeNumberRange rangeOf(const QWidget* field)
+{
+    return {field->property(kWholeLeast).toLongLong(), field->property(kWholeMost).toLongLong()};
 }
 
 // The number a field's text is by the field's rule, as the files keep it.
@@ -65,6 +74,15 @@ protected:
         if (!field || numberFieldName(field).empty() || typed.isEmpty() || !typed[0].isPrint() ||
             (key->modifiers() & Qt::ControlModifier) || field->isReadOnly())
             return false;
+        // A field's limit of characters stops keys, as a line edit's own
+        // would: what stands in the field is what it holds.
+        if (const int limit = field->property(kTypedChars).toInt(); limit > 0) {
+            QString rest = field->text();
+            if (field->hasSelectedText())
+                rest.remove(field->selectionStart(), int(field->selectedText().size()));
+            if (rest.size() + typed.size() > limit)
+                return true;
+        }
         typingInto = field;
         delivering_ = true;
         if (typed == QStringLiteral(",")) {
@@ -186,11 +204,22 @@ void markNumberField(QLineEdit* field, const std::string& name)
     });
 }
 
-void markWholeNumberField(QLineEdit* field, const std::string& name)
+void markWholeNumberField(QLineEdit* field, const std::string& name, const WholeNumberRange& holds)
 {
-    if (field)
+    if (field) {
         field->setProperty(kWholeNumber, true);
+        field->setProperty(kWholeLeast, QVariant::fromValue<qlonglong>(holds.least));
+        field->setProperty(kWholeMost, QVariant::fromValue<qlonglong>(holds.most));
+    }
     markNumberField(field, name);
+}
+
+void limitTypedChars(QLineEdit* field, int chars)
+{
+    if (!field)
+        return;
+    field->setProperty(kTypedChars, chars);
+    field->setMaxLength(32767);   // a line edit's own limit would cut a paste silently
 }
 
 std::string numberFieldName(const QWidget* w)
@@ -209,10 +238,11 @@ bool numberFieldsHoldNumbers(const QWidget* form)
             continue;
         const std::string text = field->text().toStdString();
         fields.push_back(field);
-        if (heldNumber(field, text))
+        const std::string said = holdsWholeNumbers(field)  ? wholeNumberRefusal(name, text, rangeOf(field))
+                                 : heldNumber(field, text) ? std::string()
+                                                           : numberRefusedText(name, text, "Nothing was saved.");
+        if (said.empty())
             continue;
-        const std::string said = holdsWholeNumbers(field) ? wholeNumberRefusedText(name, text, "Nothing was saved.")
-                                                          : numberRefusedText(name, text, "Nothing was saved.");
         ui().msgBox(said, kNumberRefusedTitle, Buttons::OK, Icon::Exclamation);
         field->setFocus();
         field->selectAll();

@@ -3,6 +3,9 @@
 // a modal dialog answered while it runs.
 #pragma once
 
+#include "kalmor/format.h"
+#include "kalmor/ui.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -76,6 +79,28 @@ inline void paste(QWidget& d, int id, const char* t)
         QApplication::processEvents();
 }
 
+// What OK said: one box "Invalid Number" saying `said`, or none when
+// `said` is empty.
+inline void expectRefusal(const plat::ScriptedUi& ui, const std::string& said)
+{
+    if (said.empty()) {
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+        return;
+    }
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, plat::kNumberRefusedTitle);
+    EXPECT_EQ(ui.shown[0].text, said);
+}
+
+// Typed key by key or pasted, as a case of a test says.
+inline void enter(QWidget& d, int id, const char* t, bool pasted)
+{
+    if (pasted)
+        paste(d, id, t);
+    else
+        keys(d, id, t);
+}
+
 // A button by object name: "ok", "cancel", "help" or a control number.
 inline void click(QWidget& d, const char* name)
 {
@@ -85,6 +110,20 @@ inline void click(QWidget& d, const char* name)
 }
 
 inline void click(QWidget& d, int id) { click(d, std::to_string(id).c_str()); }
+
+// `t` entered into field `id` (typed or pasted), where the field shows it
+// as `shown`, then OK; a refused text leaves the dialog open and the text
+// in the field as entered, for the user to mend.
+inline void enterThenOk(QDialog& d, int id, const char* t, bool pasted, const char* shown, bool refused)
+{
+    enter(d, id, t, pasted);
+    EXPECT_EQ(text(d, id), shown);
+    click(d, "ok");
+    if (refused) {
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(text(d, id), t);
+    }
+}
 
 // Calls `open`, which runs a modal dialog and returns whether it ended with
 // OK; `act` sees the dialog once it is up and ends it with a button (one

@@ -232,10 +232,10 @@ TDisplayForm::TDisplayForm(QWidget* parent, zemoMDIClient& doc)
         if (f < DisplayInfo::kDoubles)
             markNumberField(edits[f], kNames[f]);
         else
-            plat::markWholeNumberField(edits[f], kNames[f]);
+            plat::markWholeNumberField(edits[f], kNames[f], plat::kIntRange);
         // The texts are shown before the limits are set, as the document holds them.
         if (const int n = DisplayInfo::MaxChars(f); n > 0) {
-            edits[f]->setMaxLength(std::max(n, static_cast<int>(logic_.text[static_cast<size_t>(f)].size())));
+            plat::limitTypedChars(edits[f], std::max(n, static_cast<int>(logic_.text[static_cast<size_t>(f)].size())));
             edits[f]->setMaximumWidth(60);
         }
         connect(edits[f], &QLineEdit::textChanged, this, [this, f](const QString& t) { logic_.TextChanged(f, fromQ(t)); });
@@ -440,8 +440,8 @@ TAdjustForm::TAdjustForm(QWidget* parent, zemoMDIClient& doc)
     lumps_ = check(ctl::Lumps, "Use Lumps", logic_.lumps);
     iterLimit_ = edit(ctl::IterLimit, logic_.iterLimit);
     dimension_ = edit(ctl::Dimension, logic_.dimension);
-    plat::markWholeNumberField(iterLimit_, "Iteration Limit");
-    plat::markWholeNumberField(dimension_, "Dimension");
+    plat::markWholeNumberField(iterLimit_, "Iteration Limit", plat::kIntRange);
+    plat::markWholeNumberField(dimension_, "Dimension", plat::kIntRange);
     auto* grid = new QGridLayout;
     int row = 0;
     for (QCheckBox* c : {ideals_, recalc_, autosave_, lumps_})

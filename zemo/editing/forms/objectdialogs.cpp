@@ -35,6 +35,14 @@ QLineEdit* bounded(QLineEdit* e, int max)
     return e;
 }
 
+// The same for a whole-number field, of keys typed: a paste is taken whole,
+// for OK to refuse what the field cannot hold.
+QLineEdit* boundedKeys(QLineEdit* e, int max)
+{
+    plat::limitTypedChars(e, std::max(max, static_cast<int>(e->text().size())));
+    return e;
+}
+
 QLineEdit* narrow(QLineEdit* e, int chars)
 {
     e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QString(chars + 2, QLatin1Char('0'))));
@@ -128,12 +136,12 @@ TTheoForm::TTheoForm(QWidget* parent, zemoMDIClient& doc)
 {
     name_ = bounded(edit(ctl::Name, logic_.name), kTheoNameMax);
     abbrev_ = narrow(bounded(edit(ctl::Abbrev, logic_.abbrev), kAbbrevMax), kAbbrevMax);
-    pos_ = narrow(bounded(edit(ctl::Pos, logic_.pos), kPosTheoMax), kPosTheoMax);
-    theo_ = narrow(bounded(edit(ctl::Theo, logic_.theo), kPosTheoMax), kPosTheoMax);
+    pos_ = narrow(boundedKeys(edit(ctl::Pos, logic_.pos), kPosTheoMax), kPosTheoMax);
+    theo_ = narrow(boundedKeys(edit(ctl::Theo, logic_.theo), kPosTheoMax), kPosTheoMax);
     lump_ = narrow(edit(ctl::LumpIndex, logic_.lumpIndex), 6);
-    plat::markWholeNumberField(pos_, "Pos");
-    plat::markWholeNumberField(theo_, "Theo");
-    plat::markWholeNumberField(lump_, "Lump Index");
+    plat::markWholeNumberField(pos_, "Pos", logic_.posHolds);
+    plat::markWholeNumberField(theo_, "Theo", logic_.theoHolds);
+    plat::markWholeNumberField(lump_, "Lump Index", plat::kIntRange);
     connect(lump_, &QLineEdit::textChanged, this,
             [this](const QString& t) { logic_.LumpIndexChanged(fromQ(t)); });
 
@@ -188,8 +196,8 @@ TPointForm::TPointForm(QWidget* parent, zemoMDIClient& doc)
 {
     name_ = bounded(edit(ctl::Name, logic_.name), kPointNameMax);
     abbrev_ = narrow(bounded(edit(ctl::Abbrev, logic_.abbrev), kAbbrevMax), kAbbrevMax);
-    lump_ = narrow(bounded(edit(ctl::LumpIndex, logic_.lumpIndex), kPointLumpMax), kPointLumpMax);
-    plat::markWholeNumberField(lump_, "Lump Index");
+    lump_ = narrow(boundedKeys(edit(ctl::LumpIndex, logic_.lumpIndex), kPointLumpMax), kPointLumpMax);
+    plat::markWholeNumberField(lump_, "Lump Index", plat::kIntRange);
     connect(lump_, &QLineEdit::textChanged, this,
             [this](const QString& t) { logic_.LumpIndexChanged(fromQ(t)); });
 
@@ -252,7 +260,7 @@ TSBarForm::TSBarForm(QWidget* parent, zemoMDIClient& doc)
                            {"Vert Angle", vertAngle_}}) {
         // The angles are whole gons.
         if (e == azimuth_ || e == vertAngle_)
-            plat::markWholeNumberField(e, text);
+            plat::markWholeNumberField(e, text, plat::kIntRange);
         else
             markNumberField(e, text);
         rows->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);

@@ -33,7 +33,7 @@ struct Field {
 void markField(QLineEdit* e, const Field& f)
 {
     if (f.id == ctl::Epoch || f.id == ctl::BEpoch)
-        plat::markWholeNumberField(e, f.label);
+        plat::markWholeNumberField(e, f.label, plat::kIntRange);
     else
         markNumberField(e, f.label);
 }

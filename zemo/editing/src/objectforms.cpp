@@ -144,16 +144,22 @@ void setInteger(int& field, const std::string& text)
         field = *v;
 }
 
-// Position and theodolite numbers above two digits would overrun the
-// stations' eight-character labels.
 void setPairNumber(int& field, const std::string& text)
 {
+    const plat::WholeNumberRange holds = PosTheoRange(field);
     auto v = ReadInteger(text);
-    if (v && *v >= -9 && *v <= 99)
+    if (v && *v >= holds.least && *v <= holds.most)
         field = *v;
 }
 
 } // namespace
+
+plat::WholeNumberRange PosTheoRange(int held)
+{
+    // Position and theodolite numbers above two digits would overrun the
+    // stations' labels.
+    return {std::min(-9, held), std::max(99, held)};
+}
 
 std::string ValueLabel(const zemoMDIClient& doc, int k)
 {
@@ -198,6 +204,8 @@ TheoInfo LoadTheoInfo(const zemoMDIClient& doc)
     loadCommon(doc, t, f);
     f.pos = Format("%1d", t.pos);
     f.theo = Format("%1d", t.theo);
+    f.posHolds = PosTheoRange(t.pos);
+    f.theoHolds = PosTheoRange(t.theo);
     f.lumpIndex = Format("%d", t.lump_index);
     const double r[3] = {t.xRotation, t.yRotation, t.zRotation};
     for (int k = 0; k < 3; ++k)

@@ -248,6 +248,34 @@ TEST_F(ObjectForms, RowLabelsFollowTheAxisTypeWhileTheFieldsStayXYZ)
     EXPECT_EQ(PlaneLabel(doc, 0), "Z-X Plane");
 }
 
+// Pos and Theo hold the one or two digits the stations' labels take, and
+// what the record holds already (from a target file): opening and OK alone
+// never refuse it.
+TEST_F(ObjectForms, PosAndTheoHoldTwoDigitsOrWhatTheRecordHolds)
+{
+    const struct {
+        int pos, theo;
+        long long posLeast, posMost, theoLeast, theoMost;
+    } cases[] = {
+        {1, 0, -9, 99, -9, 99},
+        {99, -9, -9, 99, -9, 99},
+        {123, -20, -9, 123, -20, 99},
+    };
+    for (const auto& c : cases) {
+        T().pos = c.pos;
+        T().theo = c.theo;
+        select(selTheo, t);
+        const TheoInfo f = LoadTheoInfo(doc);
+        EXPECT_EQ(f.posHolds.least, c.posLeast) << c.pos;
+        EXPECT_EQ(f.posHolds.most, c.posMost) << c.pos;
+        EXPECT_EQ(f.theoHolds.least, c.theoLeast) << c.theo;
+        EXPECT_EQ(f.theoHolds.most, c.theoMost) << c.theo;
+        StoreTheoInfo(doc, f);
+        EXPECT_EQ(T().pos, c.pos);
+        EXPECT_EQ(T().theo, c.theo);
+    }
+}
+
 TEST_F(ObjectForms, NamesAreBoundedAndNumbersKeptWhenUnreadable)
 {
     select(selTheo, t);

@@ -2,6 +2,7 @@
 // the user interface, and the text conversions at the toolkit's border.
 #pragma once
 
+#include "kalmor/format.h"
 #include "kalmor/placement.h"
 #include "kalmor/printchoice.h"
 #include "kalmor/ui.h"
@@ -151,12 +152,22 @@ void markNumberField(QLineEdit* field, const std::string& name);
 // "1.000" typed on an Italian desktop is 1000 and is shown "1000" once the
 // field is left; a text with a fraction ("2,5") stays as typed, for the
 // form's OK to refuse it naming the field. The comma key stays a comma there.
-void markWholeNumberField(QLineEdit* field, const std::string& name);
+// `holds` is what the field can hold (the member it is stored in, the file
+// it is written to): a whole number beyond it stays as typed too, and the
+// form's OK refuses it naming the field and the range.
+void markWholeNumberField(QLineEdit* field, const std::string& name, const WholeNumberRange& holds = kIntRange);
+// Keys typed into number field `field` stop at `chars` characters, as a line
+// edit's own limit stops them; a paste or a drop is taken whole, for the
+// field's rule to judge, where a line edit's limit would cut it silently
+// ("99999999999" pasted into a field of two characters is never "99").
+void limitTypedChars(QLineEdit* field, int chars);
 // The name markNumberField gave `w`; empty when it is no number field.
 std::string numberFieldName(const QWidget* w);
 // Whether every enabled number field of `form` holds a number (a whole
-// number where the field is marked so); else the box "Invalid Number" names
-// the first that does not, quoting its text ("... Nothing was saved."), and
+// number the field holds where the field is marked so); else the box
+// "Invalid Number" names the first that does not, quoting its text ("...
+// Nothing was saved."; a whole number beyond the field: "The Pos "100" is
+// not a whole number from -9 to 99.  Nothing was saved."), and
 // that field gets the focus. When they all do, each shows its number as the
 // files keep it, for the form to read it so.
 bool numberFieldsHoldNumbers(const QWidget* form);

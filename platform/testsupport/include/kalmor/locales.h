@@ -1,6 +1,6 @@
 // The desktop languages the tests run the suite under: those with a decimal
 // comma (de_DE.UTF-8, fr_FR.UTF-8, which groups thousands by U+202F, and
-// it_IT.UTF-8, which groups them by the point as German does), the
+// it_IT.UTF-8 and es_ES.UTF-8, which group them by the point as German does), the
 // Turkish one, whose "i" has no ASCII capital (tr_TR.UTF-8), and two with
 // the decimal point that group thousands by U+2019 (de_CH.UTF-8) and by
 // commas (en_US.UTF-8). A test machine may lack them: they are built for the tests
@@ -26,8 +26,8 @@
 // (The test programs themselves: platform/testsupport/src/lsan.cpp.)
 namespace testsupport {
 
-inline const std::vector<std::string> kDesktopLanguages = {"de_DE.UTF-8", "tr_TR.UTF-8", "fr_FR.UTF-8",
-                                                           "de_CH.UTF-8", "en_US.UTF-8", "it_IT.UTF-8"};
+inline const std::vector<std::string> kDesktopLanguages = {"de_DE.UTF-8", "tr_TR.UTF-8", "fr_FR.UTF-8", "de_CH.UTF-8",
+                                                           "en_US.UTF-8", "it_IT.UTF-8", "es_ES.UTF-8"};
 
 namespace detail {
 

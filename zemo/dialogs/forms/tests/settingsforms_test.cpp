@@ -44,6 +44,30 @@ protected:
         return ok;
     }
 
+    // The whole-number settings at known values: the member behind `field`.
+    int* wholeNumberField(int field)
+    {
+        doc.iterLimit = 20;
+        doc.dimension = 3;
+        doc.globalPoint = 7;
+        doc.globalPos = 1;
+        doc.globalTheo = 0;
+        doc.cur_lump_index = 4;
+        doc.cur_epoch_index = 5;
+        const std::pair<int, int*> members[] = {{ctl::IterLimit, &doc.iterLimit},
+                                                {ctl::Dimension, &doc.dimension},
+                                                {ctl::DisplayField[DisplayInfo::GlobalPoint], &doc.globalPoint},
+                                                {ctl::DisplayField[DisplayInfo::GlobalPos], &doc.globalPos},
+                                                {ctl::DisplayField[DisplayInfo::GlobalTheo], &doc.globalTheo},
+                                                {ctl::DisplayField[DisplayInfo::CurLumpIndex], &doc.cur_lump_index},
+                                                {ctl::DisplayField[DisplayInfo::CurEpochIndex], &doc.cur_epoch_index}};
+        for (const auto& [id, member] : members)
+            if (id == field)
+                return member;
+        ADD_FAILURE() << "no whole-number field " << field;
+        return &doc.iterLimit;
+    }
+
     plat::ScriptedUi ui;
     plat::ScopedUi scoped{&ui};
     zemoMDIClient doc;
@@ -114,7 +138,8 @@ TEST_F(Dialogs, DisplayInfoKeepsTheLastNumberTyped)
         EXPECT_EQ(text(d, ctl::DisplayField[DisplayInfo::ObjScale1]), "12.35     ");
         EXPECT_EQ(text(d, ctl::ScaleLabel[0]), "Z:  1 cm =");
         EXPECT_EQ(text(d, ctl::HGridUnit), "m");
-        EXPECT_EQ(control<QLineEdit>(d, ctl::DisplayField[DisplayInfo::GlobalTheo])->maxLength(), 1);
+        keys(d, ctl::DisplayField[DisplayInfo::GlobalTheo], "12");   // one character typed
+        EXPECT_EQ(text(d, ctl::DisplayField[DisplayInfo::GlobalTheo]), "1");
         type(d, ctl::DisplayField[DisplayInfo::HInterval], "25");
         type(d, ctl::DisplayField[DisplayInfo::VInterval], "abc");
         control<QCheckBox>(d, ctl::HGrid)->setChecked(true);
@@ -291,24 +316,12 @@ TEST_F(Dialogs, AWholeNumberTypedAsTheDesktopWritesItIsStoredAsMeant)
         SCOPED_TRACE(std::string(c.desktop) + " " + c.name + " \"" + c.text + "\"" +
                      (c.how == Typed ? " typed" : " pasted"));
         testsupport::DesktopLanguage desktop(c.desktop);
-        doc.iterLimit = 20;
-        doc.dimension = 3;
-        doc.globalPoint = 7;
-        doc.globalPos = 1;
-        doc.cur_lump_index = 4;
-        int* const member = c.field == ctl::IterLimit                                ? &doc.iterLimit
-                            : c.field == ctl::Dimension                              ? &doc.dimension
-                            : c.field == ctl::DisplayField[DisplayInfo::GlobalPoint] ? &doc.globalPoint
-                            : c.field == ctl::DisplayField[DisplayInfo::GlobalPos]   ? &doc.globalPos
-                                                                                     : &doc.cur_lump_index;
+        int* const member = wholeNumberField(c.field);
         const int before = *member;
         ui.shown.clear();
         ui.script = {"OK"};
         const bool ok = run(c.dialog, [&](QDialog& d) {
-            if (c.how == Typed)
-                keys(d, c.field, c.text);
-            else
-                paste(d, c.field, c.text);
+            enter(d, c.field, c.text, c.how == Pasted);
             click(d, "ok");
         });
         EXPECT_EQ(ok, c.stored >= 0);
@@ -322,6 +335,100 @@ TEST_F(Dialogs, AWholeNumberTypedAsTheDesktopWritesItIsStoredAsMeant)
             EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
         }
     }
+}
+
+// A whole number the field cannot hold (the int each is stored in) is
+// refused at OK naming the field and what it holds, and nothing is stored:
+// each field at its largest value, one above and 11 digits, typed and
+// pasted, on a desktop of decimal comma and one of decimal point. The
+// display's fields take as many keys as the Part's characters, a paste whole.
+TEST_F(Dialogs, AWholeNumberBeyondItsFieldIsRefusedNamingWhatItHolds)
+{
+    enum How { Typed, Pasted };
+    constexpr long long kRefused = -1;
+    const std::string beyond = " is not a whole number from -2147483648 to 2147483647.  Nothing was saved.";
+    const int point = ctl::DisplayField[DisplayInfo::GlobalPoint], pos = ctl::DisplayField[DisplayInfo::GlobalPos],
+              theo = ctl::DisplayField[DisplayInfo::GlobalTheo], lump = ctl::DisplayField[DisplayInfo::CurLumpIndex],
+              epoch = ctl::DisplayField[DisplayInfo::CurEpochIndex];
+    const struct {
+        int dialog;
+        int field;
+        const char* name;
+        How how;
+        const char* text;
+        long long stored;    // kRefused: the box, the document as it was
+        const char* shown;   // what the field shows before OK
+    } cases[] = {
+        {dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Typed, "2147483647", 2147483647, "2147483647"},
+        {dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Typed, "2147483648", kRefused, "2147483648"},
+        {dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Typed, "99999999999", kRefused, "99999999999"},
+        {dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Pasted, "2147483647", 2147483647, "2147483647"},
+        {dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Pasted, "2147483648", kRefused, "2147483648"},
+        {dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Pasted, "99999999999", kRefused, "99999999999"},
+        {dlgAdjustmentInfo, ctl::IterLimit, "Iteration Limit", Typed, "-2147483649", kRefused, "-2147483649"},
+        // A dimension the field holds but the run does not is 3, as ever.
+        {dlgAdjustmentInfo, ctl::Dimension, "Dimension", Typed, "2147483647", 3, "2147483647"},
+        {dlgAdjustmentInfo, ctl::Dimension, "Dimension", Typed, "99999999999", kRefused, "99999999999"},
+        {dlgAdjustmentInfo, ctl::Dimension, "Dimension", Pasted, "2147483648", kRefused, "2147483648"},
+        // Keys stop at the field's characters, shown as stored.
+        {dlgDisplayInfo, point, "Next Point", Typed, "99999999999", 999, "999"},
+        {dlgDisplayInfo, point, "Next Point", Pasted, "2147483647", 2147483647, "2147483647"},
+        {dlgDisplayInfo, point, "Next Point", Pasted, "2147483648", kRefused, "2147483648"},
+        {dlgDisplayInfo, point, "Next Point", Pasted, "99999999999", kRefused, "99999999999"},
+        {dlgDisplayInfo, pos, "Next Theo Position", Typed, "99999999999", 99, "99"},
+        {dlgDisplayInfo, pos, "Next Theo Position", Pasted, "2147483647", 2147483647, "2147483647"},
+        {dlgDisplayInfo, pos, "Next Theo Position", Pasted, "2147483648", kRefused, "2147483648"},
+        {dlgDisplayInfo, pos, "Next Theo Position", Pasted, "99999999999", kRefused, "99999999999"},
+        {dlgDisplayInfo, theo, "Next Theo", Typed, "99999999999", 9, "9"},
+        {dlgDisplayInfo, theo, "Next Theo", Pasted, "2147483648", kRefused, "2147483648"},
+        {dlgDisplayInfo, theo, "Next Theo", Pasted, "99999999999", kRefused, "99999999999"},
+        {dlgDisplayInfo, lump, "Lump", Typed, "99999999999", 99, "99"},
+        {dlgDisplayInfo, lump, "Lump", Pasted, "2147483647", 2147483647, "2147483647"},
+        {dlgDisplayInfo, lump, "Lump", Pasted, "99999999999", kRefused, "99999999999"},
+        {dlgDisplayInfo, epoch, "Epoch", Typed, "99999999999", 99, "99"},
+        {dlgDisplayInfo, epoch, "Epoch", Pasted, "2147483648", kRefused, "2147483648"},
+        {dlgDisplayInfo, epoch, "Epoch", Pasted, "99999999999", kRefused, "99999999999"},
+    };
+    for (const char* language : {"es_ES.UTF-8", "C"}) {
+        testsupport::DesktopLanguage desktop(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + c.name + " \"" + c.text + "\"" +
+                         (c.how == Typed ? " typed" : " pasted"));
+            int* const member = wholeNumberField(c.field);
+            const int before = *member;
+            ui.shown.clear();
+            ui.script = {"OK"};
+            const bool ok = run(c.dialog, [&](QDialog& d) {
+                enterThenOk(d, c.field, c.text, c.how == Pasted, c.shown, c.stored == kRefused);
+            });
+            EXPECT_EQ(ok, c.stored != kRefused);
+            EXPECT_EQ(*member, c.stored != kRefused ? c.stored : before);
+            expectRefusal(ui,
+                          c.stored == kRefused ? std::string("The ") + c.name + " \"" + c.text + "\"" + beyond : "");
+        }
+    }
+    // Grouped as the Spanish desktop writes it, the same number: typed, as
+    // typed; pasted, shown as the files keep it.
+    testsupport::DesktopLanguage spanish("es_ES.UTF-8");
+    ui.shown.clear();
+    ui.script = {"OK", "OK"};
+    doc.iterLimit = 20;
+    EXPECT_FALSE(run(dlgAdjustmentInfo, [&](QDialog& d) {
+        keys(d, ctl::IterLimit, "99.999.999.999");
+        click(d, "ok");
+        paste(d, ctl::IterLimit, "99.999.999.999");
+        click(d, "ok");
+        click(d, "cancel");
+    }));
+    EXPECT_EQ(doc.iterLimit, 20);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].text, "The Iteration Limit \"99.999.999.999\"" + beyond);
+    EXPECT_EQ(ui.shown[1].text, "The Iteration Limit \"99999999999\"" + beyond);
+    EXPECT_TRUE(run(dlgAdjustmentInfo, [&](QDialog& d) {
+        keys(d, ctl::IterLimit, "2.147.483.647");
+        click(d, "ok");
+    }));
+    EXPECT_EQ(doc.iterLimit, 2147483647);
 }
 
 TEST_F(Dialogs, HelpOpensTheDialogsPageAndKeepsItOpen)

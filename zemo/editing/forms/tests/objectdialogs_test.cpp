@@ -6,6 +6,7 @@
 #include "formdriver.h"
 #include "kalmor/format.h"
 #include "kalmor/locales.h"
+#include "kalmor/qtplat.h"
 #include "kalmor/ui.h"
 #include "zemo/editing/mouse.h"
 #include "zemo/editing/objectforms.h"
@@ -81,6 +82,30 @@ protected:
     THEODOLITE& theo(int slot) { return doc.theoList[static_cast<size_t>(slot)]; }
     OBJECTPOINT& point(int slot) { return doc.pointList[static_cast<size_t>(slot)]; }
     SCALEBAR& bar() { return doc.sbarList[static_cast<size_t>(net.sbar1)]; }
+
+    // The whole-number fields' records at known values and the object of
+    // `dialog` selected: the member behind `field`.
+    int* wholeNumberField(int dialog, int field)
+    {
+        theo(net.theo1).pos = 1;
+        theo(net.theo1).theo = 1;
+        theo(net.theo1).lump_index = 4;
+        point(net.point4).lump_index = 4;
+        bar().azimuth = 100;
+        bar().vertAngle = 100;
+        if (dialog == dlgTheoInfo) {
+            select(selTheo, net.theo1);
+            return field == ctl::Pos    ? &theo(net.theo1).pos
+                   : field == ctl::Theo ? &theo(net.theo1).theo
+                                        : &theo(net.theo1).lump_index;
+        }
+        if (dialog == dlgPointInfo) {
+            select(selPoint, net.point4);
+            return &point(net.point4).lump_index;
+        }
+        select(selSBar, net.sbar1);
+        return field == ctl::Azimuth ? &bar().azimuth : &bar().vertAngle;
+    }
 
     plat::ScriptedUi ui;
     plat::ScopedUi scoped{&ui};
@@ -297,7 +322,7 @@ TEST_F(ObjectDialogs, FieldsTakeTheirLengths)
 {
     struct Case {
         int kind, dlg, id;
-        int maxLength;
+        int maxLength;   // of keys typed, in a whole-number field
     };
     const int any = 1000;   // no limit of its own
     const Case cases[] = {
@@ -311,10 +336,14 @@ TEST_F(ObjectDialogs, FieldsTakeTheirLengths)
         EXPECT_FALSE(run(c.dlg, [&](QDialog& d) {
             auto* e = control<QLineEdit>(d, c.id);
             ASSERT_NE(e, nullptr);
-            if (c.maxLength == any)
+            if (!plat::numberFieldName(e).empty()) {
+                keys(d, c.id, "123456789012");
+                EXPECT_EQ(e->text().size(), c.maxLength == any ? 12 : c.maxLength) << c.dlg << ' ' << c.id;
+            } else if (c.maxLength == any) {
                 EXPECT_GE(e->maxLength(), 10) << c.dlg << ' ' << c.id;
-            else
+            } else {
                 EXPECT_EQ(e->maxLength(), c.maxLength) << c.dlg << ' ' << c.id;
+            }
             click(d, "cancel");
         }));
     }
@@ -327,7 +356,7 @@ TEST_F(ObjectDialogs, FieldsTakeTheirLengths)
         EXPECT_EQ(text(d, ctl::Pos), "123");
         type(d, ctl::Name, "LongerThan8");
         type(d, ctl::Abbrev, "ABCDEF");
-        type(d, ctl::Theo, "345");
+        keys(d, ctl::Theo, "345");
         type(d, ctl::LumpIndex, "12345");
         click(d, "ok");
     }));
@@ -456,33 +485,12 @@ TEST_F(ObjectDialogs, AWholeNumberAsTheDesktopWritesItIsStoredAsMeantOrRefused)
         SCOPED_TRACE(std::string(c.desktop) + " " + c.name + " \"" + c.text + "\"" +
                      (c.how == Typed ? " typed" : " pasted"));
         testsupport::DesktopLanguage desktop(c.desktop);
-        theo(net.theo1).pos = 1;
-        theo(net.theo1).theo = 1;
-        theo(net.theo1).lump_index = 4;
-        point(net.point4).lump_index = 4;
-        bar().azimuth = 100;
-        bar().vertAngle = 100;
-        int* member = nullptr;
-        if (c.dialog == dlgTheoInfo) {
-            select(selTheo, net.theo1);
-            member = c.field == ctl::Pos    ? &theo(net.theo1).pos
-                     : c.field == ctl::Theo ? &theo(net.theo1).theo
-                                            : &theo(net.theo1).lump_index;
-        } else if (c.dialog == dlgPointInfo) {
-            select(selPoint, net.point4);
-            member = &point(net.point4).lump_index;
-        } else {
-            select(selSBar, net.sbar1);
-            member = c.field == ctl::Azimuth ? &bar().azimuth : &bar().vertAngle;
-        }
+        int* const member = wholeNumberField(c.dialog, c.field);
         const int before = *member;
         ui.shown.clear();
         ui.script = {"OK"};
         const bool ok = run(c.dialog, [&](QDialog& d) {
-            if (c.how == Typed)
-                keys(d, c.field, c.text);
-            else
-                paste(d, c.field, c.text);
+            enter(d, c.field, c.text, c.how == Pasted);
             click(d, "ok");
         });
         EXPECT_EQ(ok, c.stored >= 0);
@@ -496,6 +504,107 @@ TEST_F(ObjectDialogs, AWholeNumberAsTheDesktopWritesItIsStoredAsMeantOrRefused)
             EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
         }
     }
+}
+
+// A whole number the field cannot hold is refused at OK naming the field
+// and what it holds, and the record keeps what it held: each field at its
+// largest value, one above and 11 digits, typed and pasted, on a desktop
+// of decimal comma and one of decimal point. Pos and Theo hold what the
+// stations' labels take; the others the int they are stored in. Keys stop
+// at a field's characters, where the field shows what is stored; a paste
+// is taken whole.
+TEST_F(ObjectDialogs, AWholeNumberBeyondItsFieldIsRefusedNamingWhatItHolds)
+{
+    enum How { Typed, Pasted };
+    constexpr long long kRefused = -1000;
+    const char* const pair = "-9 to 99";
+    const char* const anInt = "-2147483648 to 2147483647";
+    const struct {
+        int dialog;
+        int field;
+        const char* name;
+        How how;
+        const char* text;
+        long long stored;    // kRefused: the box, the record as it was
+        const char* shown;   // what the field shows before OK
+        const char* holds;
+    } cases[] = {
+        {dlgTheoInfo, ctl::Pos, "Pos", Typed, "99", 99, "99", pair},
+        {dlgTheoInfo, ctl::Pos, "Pos", Typed, "100", 10, "10", pair},
+        {dlgTheoInfo, ctl::Pos, "Pos", Typed, "99999999999", 99, "99", pair},
+        {dlgTheoInfo, ctl::Pos, "Pos", Typed, "-10", -1, "-1", pair},
+        {dlgTheoInfo, ctl::Pos, "Pos", Pasted, "99", 99, "99", pair},
+        {dlgTheoInfo, ctl::Pos, "Pos", Pasted, "100", kRefused, "100", pair},
+        {dlgTheoInfo, ctl::Pos, "Pos", Pasted, "-10", kRefused, "-10", pair},
+        {dlgTheoInfo, ctl::Pos, "Pos", Pasted, "99999999999", kRefused, "99999999999", pair},
+        {dlgTheoInfo, ctl::Theo, "Theo", Pasted, "-9", -9, "-9", pair},
+        {dlgTheoInfo, ctl::Theo, "Theo", Pasted, "100", kRefused, "100", pair},
+        {dlgTheoInfo, ctl::Theo, "Theo", Pasted, "99999999999", kRefused, "99999999999", pair},
+        {dlgTheoInfo, ctl::LumpIndex, "Lump Index", Typed, "2147483647", 2147483647, "2147483647", anInt},
+        {dlgTheoInfo, ctl::LumpIndex, "Lump Index", Typed, "2147483648", kRefused, "2147483648", anInt},
+        {dlgTheoInfo, ctl::LumpIndex, "Lump Index", Typed, "99999999999", kRefused, "99999999999", anInt},
+        {dlgTheoInfo, ctl::LumpIndex, "Lump Index", Pasted, "2147483647", 2147483647, "2147483647", anInt},
+        {dlgTheoInfo, ctl::LumpIndex, "Lump Index", Pasted, "2147483648", kRefused, "2147483648", anInt},
+        {dlgTheoInfo, ctl::LumpIndex, "Lump Index", Pasted, "88888888888", kRefused, "88888888888", anInt},
+        {dlgPointInfo, ctl::LumpIndex, "Lump Index", Typed, "99999999999", 99, "99", anInt},
+        {dlgPointInfo, ctl::LumpIndex, "Lump Index", Pasted, "2147483647", 2147483647, "2147483647", anInt},
+        {dlgPointInfo, ctl::LumpIndex, "Lump Index", Pasted, "2147483648", kRefused, "2147483648", anInt},
+        {dlgPointInfo, ctl::LumpIndex, "Lump Index", Pasted, "99999999999", kRefused, "99999999999", anInt},
+        {dlgSBarInfo, ctl::Azimuth, "Azimuth", Typed, "2147483647", 2147483647, "2147483647", anInt},
+        {dlgSBarInfo, ctl::Azimuth, "Azimuth", Typed, "2147483648", kRefused, "2147483648", anInt},
+        {dlgSBarInfo, ctl::Azimuth, "Azimuth", Typed, "99999999999", kRefused, "99999999999", anInt},
+        {dlgSBarInfo, ctl::Azimuth, "Azimuth", Pasted, "-2147483649", kRefused, "-2147483649", anInt},
+        {dlgSBarInfo, ctl::VertAngle, "Vert Angle", Pasted, "-2147483648", -2147483647LL - 1, "-2147483648", anInt},
+        {dlgSBarInfo, ctl::VertAngle, "Vert Angle", Pasted, "2147483648", kRefused, "2147483648", anInt},
+        {dlgSBarInfo, ctl::VertAngle, "Vert Angle", Typed, "99999999999", kRefused, "99999999999", anInt},
+    };
+    for (const char* language : {"es_ES.UTF-8", "C"}) {
+        testsupport::DesktopLanguage desktop(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + c.name + " \"" + c.text + "\"" +
+                         (c.how == Typed ? " typed" : " pasted"));
+            int* const member = wholeNumberField(c.dialog, c.field);
+            const std::string before = objects(doc);
+            const int held = *member;
+            ui.shown.clear();
+            ui.script = {"OK"};
+            const bool ok = run(c.dialog, [&](QDialog& d) {
+                enterThenOk(d, c.field, c.text, c.how == Pasted, c.shown, c.stored == kRefused);
+            });
+            EXPECT_EQ(ok, c.stored != kRefused);
+            if (c.stored == kRefused) {
+                EXPECT_EQ(objects(doc), before);
+            }
+            EXPECT_EQ(*member, c.stored == kRefused ? held : c.stored);
+            expectRefusal(ui, c.stored == kRefused
+                                  ? std::string("The ") + c.name + " \"" + c.text + "\" is not a whole number from " +
+                                        c.holds + ".  Nothing was saved."
+                                  : "");
+        }
+    }
+
+    // The theodolite's lump index typed key by key past an int, then
+    // mended by a paste that is no more an int: nothing of either is kept.
+    testsupport::DesktopLanguage spanish("es_ES.UTF-8");
+    theo(net.theo1).lump_index = 4;
+    select(selTheo, net.theo1);
+    ui.shown.clear();
+    ui.script = {"OK", "OK", "OK"};
+    EXPECT_TRUE(run(dlgTheoInfo, [&](QDialog& d) {
+        keys(d, ctl::LumpIndex, "99999999999");
+        click(d, "ok");
+        paste(d, ctl::LumpIndex, "88.888.888.888");
+        click(d, "ok");
+        keys(d, ctl::LumpIndex, "2.147.483.647");
+        click(d, "ok");
+    }));
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(
+        ui.shown[0].text,
+        "The Lump Index \"99999999999\" is not a whole number from -2147483648 to 2147483647.  Nothing was saved.");
+    EXPECT_EQ(ui.shown[1].text, "The Lump Index \"88888888888\" is not a whole number from -2147483648 to "
+                                "2147483647.  Nothing was saved.");   // a paste shown as the files keep it
+    EXPECT_EQ(theo(net.theo1).lump_index, 2147483647);
 }
 
 TEST_F(ObjectDialogs, EllipseButtonWaitsForACalculationAndShowsThePlanes)

@@ -88,6 +88,33 @@ public:   // the tables' steps drive the dialogs through the fixture
 
     THEODOLITE& theo(int i) { return doc.theoList[static_cast<size_t>(i)]; }
 
+    // Theo1_0's sightings all of epoch 1, and `text` typed key by key or
+    // pasted into the Epoch Index of its sighting of Point1, then OK:
+    // whether the dialog closed; `shown`, the field's text before OK.
+    bool enterEpoch(const char* text, bool pasted, std::string& shown)
+    {
+        for (CONNECT1& r : theo(net.theo0).ptList)
+            r.epoch_index = 1;
+        select(dlgPtSightings, net.point1);
+        ui.shown.clear();
+        ui.script = {"OK"};
+        return run(dlgPtSightings, [&](QDialog& d) {
+            enter(d, ctl::Epoch, text, pasted);
+            shown = formtest::text(d, ctl::Epoch);
+            click(d, "ok");
+        });
+    }
+    // Whether the sighting of Point1 is of epoch `stored` (-1: still 1) and
+    // every other sighting of epoch 1.
+    ::testing::AssertionResult epochsAre(long long stored)
+    {
+        for (const CONNECT1& r : theo(net.theo0).ptList)
+            if (const long long want = r.target == net.point1 && stored >= 0 ? stored : 1; r.epoch_index != want)
+                return ::testing::AssertionFailure()
+                       << "the sighting of " << r.target << " is of epoch " << r.epoch_index << ", not " << want;
+        return ::testing::AssertionSuccess();
+    }
+
     // A connection from Theo1_0, made as the measuring tools make it.
     void fromTheo0(void (zemoMDIClient::*make)(Canvas*, int, int), int target)
     {
@@ -239,27 +266,46 @@ TEST_F(ObservationDialogs, AnEpochIndexAsTheDesktopWritesItIsStoredAsMeantOrRefu
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.desktop) + " \"" + c.text + "\"" + (c.pasted ? " pasted" : " typed"));
         testsupport::DesktopLanguage desktop(c.desktop);
-        for (CONNECT1& r : theo(net.theo0).ptList)
-            r.epoch_index = 1;
-        select(dlgPtSightings, net.point1);
-        ui.shown.clear();
-        ui.script = {"OK"};
-        const bool ok = run(dlgPtSightings, [&](QDialog& d) {
-            if (c.pasted)
-                paste(d, ctl::Epoch, c.text);
-            else
-                keys(d, ctl::Epoch, c.text);
-            click(d, "ok");
-        });
-        EXPECT_EQ(ok, c.stored >= 0);
-        for (const CONNECT1& r : theo(net.theo0).ptList)
-            EXPECT_EQ(r.epoch_index, r.target == net.point1 && c.stored >= 0 ? c.stored : 1);
+        std::string shown;
+        EXPECT_EQ(enterEpoch(c.text, c.pasted, shown), c.stored >= 0);
+        EXPECT_TRUE(epochsAre(c.stored));
         if (c.stored < 0) {
             ASSERT_EQ(ui.shown.size(), 1u);
             EXPECT_EQ(ui.shown[0].text,
                       std::string("The Epoch Index \"") + c.text + "\" is not a whole number.  Nothing was saved.");
         } else {
             EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+        }
+    }
+}
+
+// An epoch index the record's int cannot hold is refused at OK naming the
+// field and what it holds, and no reading takes another epoch: at its
+// largest value, one above and 11 digits, typed and pasted, on a desktop of
+// decimal comma and one of decimal point.
+TEST_F(ObservationDialogs, AnEpochIndexBeyondItsFieldIsRefusedNamingWhatItHolds)
+{
+    const struct {
+        bool pasted;
+        const char* text;
+        long long stored;   // -1: refused
+    } cases[] = {
+        {false, "2147483647", 2147483647}, {false, "2147483648", -1}, {false, "99999999999", -1},
+        {true, "2147483647", 2147483647},  {true, "2147483648", -1},  {true, "99999999999", -1},
+        {false, "-2147483649", -1},
+    };
+    for (const char* language : {"es_ES.UTF-8", "C"}) {
+        testsupport::DesktopLanguage desktop(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(language) + " \"" + c.text + "\"" + (c.pasted ? " pasted" : " typed"));
+            std::string shown;
+            EXPECT_EQ(enterEpoch(c.text, c.pasted, shown), c.stored >= 0);
+            EXPECT_EQ(shown, c.text);
+            EXPECT_TRUE(epochsAre(c.stored));
+            expectRefusal(ui, c.stored < 0 ? std::string("The Epoch Index \"") + c.text +
+                                                 "\" is not a whole number from -2147483648 to 2147483647.  "
+                                                 "Nothing was saved."
+                                           : "");
         }
     }
 }

@@ -6,6 +6,8 @@
 
 #include "zemo/document.h"
 
+#include "kalmor/format.h"
+
 #include <array>
 #include <string>
 
@@ -21,6 +23,11 @@ constexpr int helpTheoInfo = 246, helpPointInfo = 247, helpSBarInfo = 248;
 constexpr int kTheoNameMax = 8, kPointNameMax = 8, kSBarNameMax = 7, kAbbrevMax = 4;
 constexpr int kPosTheoMax = 2;        // digits of position and theodolite numbers
 constexpr int kPointLumpMax = 2;      // characters of a point's lump index
+
+// What Pos and Theo hold: a number of one or two digits, which the stations'
+// eight-character labels take, or the number the record already holds, so
+// that opening and OK alone never refuse it.
+plat::WholeNumberRange PosTheoRange(int held);
 
 // Radio codes of a coordinate's status: "Fix", "Wgt", "Unk".
 constexpr int statFix = 2, statWgt = 1, statUnk = 0;
@@ -40,6 +47,7 @@ std::string PlaneLabel(const zemoMDIClient& doc, int r);
 struct TheoInfo {
     std::string name, abbrev;
     std::string pos, theo;            // "%1d", at most two digits
+    plat::WholeNumberRange posHolds = PosTheoRange(0), theoHolds = PosTheoRange(0);
     std::string lumpIndex;            // "%d"
     std::array<std::string, 3> coord;     // "%-10.3lf", in the limits
     std::array<std::string, 3> rotation;  // "%-10.3lf"
