@@ -111,13 +111,20 @@ TEST_F(Writers, FineSigmasComeBackFromTheMasterAndReachTheRun)
         h.HgtWeight = c.height;
         h.On = true;
         l.Heights.push_back(h);
-        std::vector<std::string> fixed;
+        // Both stations held, each with its orientation line.
+        Kept kept;
         for (const StationEntry& s : l.Stations) {
-            fixed.push_back(inputlayout::fixedLine(inputlayout::capture(), {s.Name, {s.Z, s.X, s.Y}, {0, 0, 0}, ""}));
-            fixed.push_back(inputlayout::fixedLine(inputlayout::capture(), {s.Name, {0, 0, 0}, {0, 0, 0}, ""}));
+            Kept::Fixed& f = kept.fixed.emplace_back();
+            f.entry.name = s.Name;
+            f.entry.x[0] = s.Z;
+            f.entry.x[1] = s.X;
+            f.entry.x[2] = s.Y;
+            f.entry.hasRotation = true;
+            f.lines.push_back(inputlayout::fixedLine(inputlayout::capture(), {s.Name, {s.Z, s.X, s.Y}, {0, 0, 0}, ""}));
+            f.lines.push_back(inputlayout::fixedLine(inputlayout::capture(), {s.Name, {0, 0, 0}, {0, 0, 0}, ""}));
         }
         ASSERT_TRUE(WriteMasterFile(Folder, "FINE.ORG", "Fine", "Sigmas", l, "01/02/2027"));
-        ASSERT_TRUE(WriteInputFile(Folder, "FINE.INP", "Fine", "Sigmas", l, fixed, "01/02/2027"));
+        ASSERT_TRUE(WriteInputFile(Folder, "FINE.INP", "Fine", "Sigmas", l, kept, "01/02/2027"));
 
         // Opened (the master read too) and saved.
         frmquillobsState editor;
