@@ -127,14 +127,7 @@ std::string resolveLeaf(const std::string& dir, const std::string& name, const s
 void syncDir(const std::string& dir)
 {
     step("sync " + dir);
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        raiseErrno(errno, dir, true);
-    const int r = ::fsync(fd);
-    const int e = errno;
-    ::close(fd);
-    if (r != 0 && e != EINVAL)
-        raiseErrno(e, dir, true);
+    detail::syncFolder(dir);
 }
 
 void writeDurable(const std::string& path, const std::string& bytes, mode_t mode)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -892,6 +893,41 @@ bool lockWithin(int fd, int ms, const std::string& folder)
     }
 }
 
+// Waits for the lock on `fd` of the folder shown as `shown`; after a while
+// the user is asked, whose Cancel raises 70 (nothing was changed).
+void waitForLock(int fd, const std::string& shown)
+{
+    // Any program that may read the folder can hold its lock: a change at
+    // work, a co-worker's program stopped while saving. A step that has
+    // waited a short while says so, and the user may stop waiting.
+    while (!lockWithin(fd, kLockWaitUnsaidMs, shown))
+        if (ui().msgBox("Another program is changing files of the folder " + shown +
+                            ".  Retry waits two seconds more, going on as soon as it has finished; Cancel stops "
+                            "without changing anything.",
+                        "Folder In Use", Buttons::RetryCancel, Icon::Exclamation) != Answer::Retry)
+            throw RtError(ErrPermissionDenied,
+                          "The folder " + shown + std::string(kLockWaitCancelled) + ", nothing was changed.");
+}
+
+// The lock file of a name: a number of the name, letter case aside as the
+// drive forms are, so the lock file's name is short whatever the name's.
+std::string lockFileOf(const std::string& leaf)
+{
+    std::uint64_t hash = 14695981039346656037ull;   // FNV-1a
+    for (const char c : upper(leaf)) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return ".kalmor-lock-" + std::string(digits);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 } // namespace
 
 FolderLock::FolderLock(const std::string& file)
@@ -901,26 +937,100 @@ FolderLock::FolderLock(const std::string& file)
     fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
         throw RtError(ErrPermissionDenied, "The folder " + shown + " can not be locked for the update.");
-    // Any program that may read the folder can hold its lock: a change at
-    // work, a co-worker's program stopped while saving. A step that has
-    // waited a short while says so, and the user may stop waiting.
     try {
-        while (!lockWithin(fd_, kLockWaitUnsaidMs, shown))
-            if (ui().msgBox("Another program is changing files of the folder " + shown +
-                                ".  Retry waits two seconds more, going on as soon as it has finished; Cancel stops "
-                                "without changing anything.",
-                            "Folder In Use", Buttons::RetryCancel, Icon::Exclamation) != Answer::Retry)
-                throw RtError(ErrPermissionDenied,
-                              "The folder " + shown + std::string(kLockWaitCancelled) + ", nothing was changed.");
+        waitForLock(fd_, shown);
     } catch (...) {
         ::close(fd_);
         throw;
     }
 }
 
+FolderLock::FolderLock(const std::string& file, OfName)
+{
+    const std::string native = toNative(file);
+    const std::string folder = detail::nativeParent(native);
+    const std::string shown = detail::shownName(folder);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return;
+    const std::string path = folder + "/" + lockFileOf(detail::nativeLeaf(native));
+    const RtError refused(ErrPermissionDenied, "The folder " + shown + " can not be locked for the update.");
+    for (;;) {
+        // Made new only where there is none: a system that guards shared
+        // folders refuses an O_CREAT open of a co-worker's file.
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            // Whatever the maker's umask, every user of the folder opens it.
+            if (fd >= 0)
+                ::fchmod(fd, 0644);
+        }
+        struct stat st;
+        if (fd < 0)
+            throw refused;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            throw refused;
+        }
+        try {
+            waitForLock(fd, shown);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        // Its last holder takes the file away while he holds it: only the
+        // file still under the name is the lock.
+        struct stat named;
+        if (::lstat(path.c_str(), &named) == 0 && sameFile(named, st)) {
+            fd_ = fd;
+            lockFile_ = path;
+            return;
+        }
+        ::close(fd);
+    }
+}
+
 FolderLock::~FolderLock()
 {
+    if (fd_ < 0)
+        return;
+    // Taken away while still held, so that nobody waits on it after; in a
+    // folder with the sticky bit only its maker may, and it stays.
+    struct stat held, named;
+    if (!lockFile_.empty() && ::fstat(fd_, &held) == 0 && ::lstat(lockFile_.c_str(), &named) == 0 &&
+        sameFile(held, named))
+        ::unlink(lockFile_.c_str());
     ::close(fd_);
+}
+
+namespace detail {
+
+void syncFolder(const std::string& native)
+{
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        // A folder the user may write but not read (a drop folder) has its
+        // entries written back by the system alone.
+        if (errno == EACCES)
+            return;
+        raiseErrno(errno, native, true);
+    }
+    const int answer = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    // EINVAL: a file system whose folders have nothing to sync.
+    if (answer != 0 && answer != EINVAL)
+        raiseErrno(answer, native, true);
+}
+
+} // namespace detail
+
+void syncFolder(const std::string& folder)
+{
+    std::string native = toNative(folder);
+    while (native.size() > 1 && native.back() == '/')
+        native.pop_back();
+    detail::syncFolder(native);
 }
 
 bool lockWaitCancelled(const std::string& reason)

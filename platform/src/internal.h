@@ -75,6 +75,8 @@ std::string linkRefused(const std::string& shown, unsigned owner);
 // (EACCES, EPERM), else as raiseErrno does.
 std::string refusedWrite(const std::string& native, int err);
 [[noreturn]] void raiseRefusedWrite(int err, const std::string& native);
+// syncFolder (fs.h) of a native folder.
+void syncFolder(const std::string& native);
 
 // Creates the temporary file a writer fills before renaming it over `target`
 // (".kalmor-XXXXXX" beside it, short whatever the target's name), locked for

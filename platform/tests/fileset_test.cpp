@@ -4,11 +4,13 @@
 
 #include "kalmor/errors.h"
 #include "kalmor/fileset.h"
+#include "kalmor/foldersyncanswer.h"
 #include "kalmor/fs.h"
 #include "kalmor/process.h"
 #include "kalmor/textfile.h"
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -101,6 +103,37 @@ TEST_F(FileSet, ReplacesTheSetKeepingNamesAndLeavingNothingHidden)
     EXPECT_EQ(snapshot(), after);
     EXPECT_TRUE(settleFileSet("D:\\NET\\"));
     EXPECT_EQ(snapshot(), after);
+}
+
+// A folder's sync answered EINVAL (the file systems teams share over, whose
+// folders have nothing to sync) is done: the change and a sync of its own
+// go on. Any other answer (a disk failing, a full one) stops both with its
+// error, the change before its journal is in place, so nothing changed.
+TEST_F(FileSet, AFolderThatHasNothingToSyncIsSyncedAndAFailingOneSaysSo)
+{
+    const struct {
+        int answer;
+        int error;   // of each step; 0 when done
+    } cases[] = {{0, 0}, {EINVAL, 0}, {EIO, ErrDeviceIO}, {ENOSPC, ErrDiskFull}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        restore();
+        std::vector<int> errors;
+        {
+            testsupport::FolderSyncAnswer sync(c.answer);
+            for (const auto& step : {std::function<void()>([&] { syncFolder("D:\\NET"); }),
+                                     std::function<void()>([&] { replaceFileSet("D:\\NET\\", change); })}) {
+                try {
+                    step();
+                    errors.push_back(0);
+                } catch (const RtError& e) {
+                    errors.push_back(e.number());
+                }
+            }
+        }
+        EXPECT_EQ(errors, std::vector<int>(2, c.error));
+        EXPECT_EQ(snapshot(), c.error == 0 ? after : before);
+    }
 }
 
 TEST_F(FileSet, AReadOnlyMemberIsRefusedBeforeAnythingChanges)

@@ -889,6 +889,134 @@ TEST_F(SharedSave, HisHeldLockIsSaidAndWaitedForOrCancelled)
     }
 }
 
+// A member of the team (umask 022) holding the lock of one name of a team's
+// folder (a run's listing) until `letGo` is written to or he is killed: his
+// process, once the lock is his; -1 when he could not take it.
+pid_t holdNameLock(const std::string& file, unsigned uid, int letGo)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const gid_t group = kTeam;
+        if (::setgroups(1, &group) != 0 || ::setgid(kTeam) != 0 || ::setuid(uid) != 0)
+            ::_exit(99);
+        ::umask(022);
+        try {
+            plat::FolderLock lock(file, plat::FolderLock::OfName{});
+            if (!lock.held())
+                ::_exit(97);
+            (void)!::write(ready[1], "r", 1);
+            char c = 0;
+            (void)!::read(letGo, &c, 1);
+        } catch (...) {
+            ::_exit(98);
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool took = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    if (!took) {
+        ADD_FAILURE() << "the member did not take the lock of " << file;
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+std::vector<std::string> nameLocks(const std::string& dir)
+{
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(".kalmor-lock-", 0) == 0)
+            found.push_back(e.path().string());
+    return found;
+}
+
+// A member holds the lock of one name of the team's folder, as a run holds
+// its listing's. The other member's lock of that name (in other letter
+// case, as the drive forms are) waits with the folder's box and is
+// cancelled; the lock of another name and the folder's own lock are his at
+// once. An account outside the team, who may read the folder but not write
+// it, takes no lock and makes nothing. The holder killed, his lock died with
+// him: the member takes it over at once, and lets it go taking its file away
+// where the folder lets him (no sticky bit).
+TEST_F(TeamFolder, ANamesLockIsOneMembersAtATimeAndNeverAReadersOrADeadOnes)
+{
+    const fs::path talk = box_.drive('D') / "ui";
+    fs::create_directories(talk);
+    ASSERT_EQ(::chmod(talk.c_str(), 0777), 0);
+    const std::string script = (talk / "script").string(), transcript = (talk / "transcript").string();
+    for (const mode_t mode : {mode_t(02775), mode_t(03775)}) {
+        std::string shown;
+        const std::string dir = folder(mode, shown);
+        SCOPED_TRACE(shown);
+        const std::string listing = dir + "/NET.OUT";
+        int letGo[2];
+        ASSERT_EQ(::pipe(letGo), 0);
+        const pid_t holder = holdNameLock(listing, kSecondUser, letGo[0]);
+        ASSERT_GT(holder, 0);
+        const std::vector<std::string> held = nameLocks(dir);
+        ASSERT_EQ(held.size(), 1u);
+        struct stat st {};
+        ASSERT_EQ(::stat(held[0].c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_EQ(st.st_uid, kSecondUser);
+
+        writeBytes(script, "Cancel\n");
+        writeBytes(transcript, "");
+        ASSERT_EQ(::chmod(script.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(transcript.c_str(), 0666), 0);
+        const StepAnswer other = runAsUser(testsupport::kThirdUser, kTeam, 002, [&](std::string& said) {
+            plat::ScriptedUi ui(script, transcript);
+            plat::ScopedUi scope(&ui);
+            {
+                plat::FolderLock otherName(dir + "/NET.INP", plat::FolderLock::OfName{});
+                plat::FolderLock whole(dir + "/NET.INP");
+                if (!otherName.held())
+                    return 3;
+            }
+            return outcome([&] { plat::FolderLock same(dir + "/net.out", plat::FolderLock::OfName{}); }, said);
+        });
+        EXPECT_EQ(other.status, 1);
+        EXPECT_EQ(other.said, "The folder " + shown +
+                                  " is being changed by another program: waiting for it was cancelled, nothing was "
+                                  "changed.");
+        const auto asked = plat::ScriptedUi::readTranscript(transcript);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].title, "Folder In Use");
+        EXPECT_EQ(asked[0].answer, "Cancel");
+        EXPECT_EQ(nameLocks(dir), held);
+
+        const StepAnswer reader =
+            runAsUser(testsupport::kFormerMember, testsupport::kFormerMember, 022, [&](std::string&) {
+                plat::FolderLock lock(listing, plat::FolderLock::OfName{});
+                return lock.held() ? 1 : 0;
+            });
+        EXPECT_EQ(reader.status, 0);
+
+        ASSERT_EQ(::kill(holder, SIGKILL), 0);
+        ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+        ::close(letGo[0]);
+        ::close(letGo[1]);
+        EXPECT_EQ(nameLocks(dir), held);
+        writeBytes(script, "");
+        const StepAnswer after = runAsUser(testsupport::kThirdUser, kTeam, 002, [&](std::string&) {
+            plat::ScriptedUi ui(script, transcript);
+            plat::ScopedUi scope(&ui);
+            plat::FolderLock lock(listing, plat::FolderLock::OfName{});
+            return lock.held() ? 0 : 1;
+        });
+        EXPECT_EQ(after.status, 0);
+        EXPECT_EQ(plat::ScriptedUi::readTranscript(transcript).size(), 1u);
+        EXPECT_EQ(nameLocks(dir).size(), (mode & S_ISVTX) ? 1u : 0u);
+    }
+}
+
 // A file of the team's group in a team's folder that is still no team's:
 // a former member's 0664 file (he owns it and has left the group) and a
 // member's 0666 file (any account may change it). No writer writes into

@@ -52,6 +52,21 @@ bool IsNumber(std::string_view word)
     return !word.empty() && error == std::errc() && end == word.data() + word.size();
 }
 
+// A line of a table whose words after its first `names` fields are not all
+// numbers (at least `least` of them) is none of its rows: a name cut short,
+// a heading, another run's closing line, left where two runs wrote the
+// listing at once or a run was cut short. The listing is refused rather
+// than read into points and rows of zeros.
+template <class Lines>
+void RefuseUnlessRow(const Lines& in, int names, int least)
+{
+    if (in.count < names + least)
+        throw EndOfListing{};
+    for (int k = names + 1; k <= in.count; ++k)
+        if (!IsNumber(in.field(k)))
+            throw EndOfListing{};
+}
+
 // Where the name of a coordinate line ends; 0 for a line of no value where
 // the engine writes its first one (its first word is then its name).
 size_t CoordinateNameEnd(std::string_view line)
@@ -259,6 +274,10 @@ void ReadPointBlock(Listing& in, OutputResults& r)
     while (in.count >= 1 && !NoteLine(in)) {
         RefuseStationLine(in.raw);
         in.coordinates();
+        // A height; X and Y; X, Y and Z, or a plane station's orientation.
+        if (in.count > 4)
+            throw EndOfListing{};
+        RefuseUnlessRow(in, 1, 1);
         OutputPoint& p = r.Points.emplace_back();
         p.Listed = in.field(1);
         p.Name = in.name(1);
@@ -363,6 +382,9 @@ bool ReadRows(Listing& in, std::vector<OutputPair>* rows, const RunNames* names 
     in.next();
     while (in.count >= 1) {
         if (rows) {
+            // Two names, then the residual's values.
+            if (in.count < 2)
+                throw EndOfListing{};
             OutputPair& row = rows->emplace_back();
             std::string_view from, to;
             if (names && names->separated() && RowNames(in.raw, *names, from, to)) {
@@ -607,17 +629,25 @@ int Read(const std::string& path, int lines, Listing& in, OutputResults& r, bool
     if (in.count == 1 || (in.count > 1 && in.nextBegins(kRotationLine))) {
         while (in.count >= 1) {
             RefuseStationLine(in.raw);
+            // A station is its name, its rotations and its position: a
+            // name without them is no station's (one cut short).
+            if (!in.nextBegins(kRotationLine))
+                throw EndOfListing{};
             OutputPoint& s = r.Stations.emplace_back();
-            const bool whole = in.count > 1 && in.nextBegins(kRotationLine);
+            const bool whole = in.count > 1;
             s.Listed = whole ? textrules::trimBlanks(in.raw) : in.field(1);
             s.Name = s.Listed;
             for (char& c : s.Name)
                 c = textrules::upperChar(c);
             in.next();
+            RefuseUnlessRow(in, 2, 3);
             s.Rot1 = in.value(3);
             s.Rot2 = in.value(4);
             s.Rot3 = in.value(5);
+            if (!in.nextBegins(kPositionLine))
+                throw EndOfListing{};
             in.next();
+            RefuseUnlessRow(in, 2, 3);
             s.X = in.value(3);
             s.Y = in.value(4);
             s.Z = in.value(5);

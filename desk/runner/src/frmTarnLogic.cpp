@@ -32,9 +32,6 @@
 #include <system_error>
 #include <utility>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace desk {
 
 const char* const kRunTitle = "Run Tarn";
@@ -115,15 +112,7 @@ void reached(const std::string& step)
 // later in the run still finds it.
 void syncFolderOf(const std::string& path)
 {
-    const std::string folder = std::filesystem::path(plat::toNative(path)).parent_path().string();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;   // a folder the user may not list: the note is written all the same
-    const int synced = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (synced != 0)
-        plat::raiseErrno(error, path);
+    plat::syncFolder(std::filesystem::path(plat::toNative(path)).parent_path().string());
 }
 
 // Takes the note away, or empties it where it may not be taken away
@@ -574,18 +563,27 @@ void TarnForm::Browse()
     });
 }
 
+namespace {
+
+// The user who stops waiting for another program's change of the folder of
+// `file` has cancelled the run: it is not started, and asks nothing more.
+void tellCancelled(const std::string& input, const std::string& file)
+{
+    std::string folder = folderOf(file);
+    if (folder.size() > 1 && folder.back() == '\\')
+        folder.pop_back();
+    tell("The run of " + input + " was cancelled while another program changed the folder " + folder +
+             ".  Nothing was run or changed.",
+         "Tarn Error", plat::Icon::Information);
+}
+
+} // namespace
+
 int TarnForm::Run()
 {
     const std::string input = RunInput(), listing = RunListing();
-    // The user who stops waiting for another program's change of the folder
-    // has cancelled the run: it is not started, and asks nothing more.
     if (std::string unsettled; !plat::settleFileSet(folderOf(input), unsettled) && plat::lockWaitCancelled(unsettled)) {
-        std::string folder = folderOf(input);
-        if (folder.size() > 1 && folder.back() == '\\')
-            folder.pop_back();
-        tell("The run of " + input + " was cancelled while another program changed the folder " + folder +
-                 ".  Nothing was run or changed.",
-             "Tarn Error", plat::Icon::Information);
+        tellCancelled(input, input);
         return 1;
     }
     const Method& method = *kMethods[static_cast<size_t>(methodIndex < 0 || methodIndex > 3 ? 1 : methodIndex)];
@@ -629,6 +627,40 @@ int TarnForm::Run()
         // The driver refuses the path it cannot open, with its own code.
     }
     reached("settled");
+    // One run of a listing at a time: its files are this run's from its note
+    // to its outcome, for another run of them (a co-worker's, the user's in
+    // another window) would cut or mix the listing, re-read by name for the
+    // banner and the statistics. That run waits ("Folder In Use") or is
+    // cancelled, having changed nothing. A listing under no drive is left
+    // to the driver, which refuses it.
+    std::optional<plat::FolderLock> runLock;
+    bool reachable = !listing.empty();
+    try {
+        if (reachable)
+            plat::toNative(listing);
+    } catch (const plat::RtError&) {
+        reachable = false;
+    }
+    if (reachable) {
+        try {
+            runLock.emplace(listing, plat::FolderLock::OfName{});
+        } catch (const plat::RtError& e) {
+            animation({});
+            if (plat::lockWaitCancelled(e.what())) {
+                tellCancelled(input, listing);
+            } else {
+                std::string why = e.what();
+                if (!why.empty() && why.back() == '.')
+                    why.pop_back();
+                const std::string text =
+                    "Tarn did not run: its files could not be held for it (" + why + ").  Nothing was changed.";
+                Log(text);
+                tell(text, "Tarn Error", plat::Icon::Information);
+            }
+            finish();
+            return 1;
+        }
+    }
     // A run killed from here on leaves its word beside the listing. Where
     // that word cannot be put (a folder the user may not write), the run
     // could not keep its outcome either and is not started; a listing whose
@@ -650,6 +682,7 @@ int TarnForm::Run()
                                  unnoted + ").  Nothing was changed; this session's exports refuse the listing.";
         Log(text);
         animation({});
+        runLock.reset();
         tell(text, "Tarn Error", plat::Icon::Information);
         finish();
         return 1;
@@ -703,6 +736,7 @@ int TarnForm::Run()
         if (!unkept.empty())
             text += "\n\nThe note of an earlier failed run beside the listing could not be taken away (" + unkept +
                     "): the exports refuse this run's listing until it is.";
+        runLock.reset();
         tell(text, "Tarn Successful", plat::Icon::Information);
     } else {
         animation({});
@@ -732,6 +766,7 @@ int TarnForm::Run()
         if (!unkept.empty())
             text += "\n\nThe failure could not be noted beside the listing (" + unkept +
                     "): this session's exports refuse the listing, other users' and later sessions' do not know.";
+        runLock.reset();
         tell(text, "Tarn Error", plat::Icon::Information);
     }
     finish();

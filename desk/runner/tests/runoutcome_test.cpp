@@ -9,8 +9,12 @@
 
 #include "kalmor/anotheruser.h"
 #include "kalmor/fileset.h"
+#include "kalmor/foldersyncanswer.h"
 
+#include <atomic>
 #include <csignal>
+#include <map>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -227,6 +231,40 @@ TEST_F(RunOutcome, TheNoteBesideTheListingSaysWhichRunFailedAndWhy)
     EXPECT_NE(std::find(said.begin(), said.end(), "Tarn completed.  Error -1 returned."), said.end());
     ASSERT_EQ(run(true), "Tarn Successful");
     EXPECT_FALSE(fs::exists(note));
+}
+
+// A run folder on a file system whose folders have nothing to sync (EINVAL:
+// several network and shared-folder ones, the kind teams share over): the
+// run's note is synced there as every save's change is, so the runs go on,
+// a failed one noted and the next one clearing it. A folder whose sync
+// fails otherwise (a disk failing) refuses the run, saying why.
+TEST_F(RunOutcome, AFolderWithNothingToSyncRunsAsEverySaveDoes)
+{
+    layRun("SHARE 1");
+    {
+        testsupport::FolderSyncAnswer sync(EINVAL);
+        plat::replaceFileSet(folder, {{"NET.INP", slurp(native / "NET.INP")}});
+        EXPECT_EQ(run(true), "Tarn Successful");
+        EXPECT_EQ(exports(), writtenAll());
+        EXPECT_EQ(run(false), "Tarn Error");
+        EXPECT_TRUE(fs::exists(native / "NET.OUT.FAILED"));
+        EXPECT_EQ(exports(), refusedAll());
+        EXPECT_EQ(run(true), "Tarn Successful");
+        EXPECT_FALSE(fs::exists(native / "NET.OUT.FAILED"));
+    }
+    testsupport::FolderSyncAnswer sync(EIO);
+    driverRuns(true);
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(inputPath);
+    ui.shown.clear();
+    ui.script = {"OK"};
+    EXPECT_EQ(form.Run(), 1);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{
+                           "Tarn Error|Tarn did not run: the note that its run has not ended could not be put beside "
+                           "the listing (Device I/O error).  Nothing was changed; this session's exports refuse the "
+                           "listing."}));
+    EXPECT_TRUE(calls().empty());
 }
 
 // The user's save of the input killed after its journal, and another
@@ -473,6 +511,150 @@ TEST_P(TeamRunOutcome, ARunKilledAtAnyStepLeavesItsWord)
     EXPECT_EQ(runAs(members[0], true), "Tarn Successful");
     EXPECT_EQ(as(members[1], [&] { return exports(); }), writtenAll());
     EXPECT_FALSE(fs::exists(native / "NET.OUT.FAILED"));
+}
+
+// The listing after its banner: the run's own lines and the closing line.
+std::string afterBanner(const std::string& listing)
+{
+    size_t at = 0;
+    for (int line = 0; line < 24 && at != std::string::npos; ++line)
+        at = listing.find('\n', at) == std::string::npos ? std::string::npos : listing.find('\n', at) + 1;
+    return at == std::string::npos ? std::string() : listing.substr(at);
+}
+
+// Answers the folder's box with `answer`, saying where the test sees it
+// that the run waits, and every other box OK.
+struct WaitingUi : plat::ScriptedUi {
+    fs::path asked;
+    std::string answer;
+    plat::Answer msgBox(const std::string& text, const std::string& title, plat::Buttons buttons, plat::Icon icon,
+                        bool help) override
+    {
+        if (title == "Folder In Use")
+            testsupport::writeBytes(asked, "");
+        script.push_front(title == "Folder In Use" ? answer : "OK");
+        return ScriptedUi::msgBox(text, title, buttons, icon, help);
+    }
+};
+
+// The exports a member wrote, each named, the hour of its writing aside.
+std::string exportsOf(const fs::path& folder, unsigned member)
+{
+    std::string made;
+    for (const char* ext : {"DBS", "XYZ", "INU", "STA", "TRG"}) {
+        const std::string name = "OUT" + std::to_string(member) + "." + ext;
+        made += name + "\n";
+        for (const std::string& line : lines(slurp(folder / name)))
+            if (line.rfind("Date     :", 0) != 0)
+                made += line + "\n";
+    }
+    return made;
+}
+
+// The two members start a run of one input at about the same moment, round
+// after round: the first is held at one of its steps (before its note,
+// after it, after the driver, after the banner) while the second starts.
+// The second either runs while the first holds nothing yet, or waits with
+// the folder's box until the first has ended and then runs (Retry), or is
+// cancelled, changing nothing. Every round leaves one whole listing, the
+// lone run's, no note, and every export of it written whole.
+TEST_P(TeamRunOutcome, TwoRunsOfOneInputAtOnceLeaveOneWholeListing)
+{
+    layRun("TEAM RUN=3");
+    ASSERT_EQ(::chown(native.c_str(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(native.c_str(), GetParam()), 0);
+    ASSERT_EQ(::chown((native / "NET.INP").c_str(), testsupport::kSecondUser, kTeam), 0);
+    ASSERT_EQ(::chmod((native / "NET.INP").c_str(), 0664), 0);
+    const unsigned members[] = {testsupport::kSecondUser, testsupport::kThirdUser};
+    const fs::path marks = root / "marks";
+    fs::create_directories(marks);
+    ASSERT_EQ(::chmod(marks.c_str(), 0777), 0);
+
+    // A lone run by each: its listing after the banner, and its exports.
+    std::map<unsigned, std::string> loneExports;
+    std::string lone;
+    for (unsigned member : members) {
+        ASSERT_EQ(runAs(member, true), "Tarn Successful");
+        lone = afterBanner(slurp(native / "NET.out"));
+        ASSERT_EQ(as(member, [&] { return exports(); }), writtenAll());
+        loneExports[member] = exportsOf(native, member);
+    }
+    ASSERT_FALSE(lone.empty());
+    ASSERT_NE(lone.find("P1"), std::string::npos);
+
+    const struct {
+        const char* at;       // the first run's step where it is held
+        const char* answer;   // the second's to the folder's box
+    } rounds[] = {{"settled", "Retry"},  {"noted", "Retry"},  {"driven", "Retry"},  {"ended", "Retry"},
+                  {"settled", "Cancel"}, {"noted", "Cancel"}, {"driven", "Cancel"}, {"ended", "Cancel"}};
+    int turn = 0;
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(std::string(round.at) + ", " + round.answer);
+        const unsigned first = members[turn % 2], second = members[(turn + 1) % 2];
+        ++turn;
+        for (const char* mark : {"held", "go", "asked"})
+            fs::remove(marks / mark);
+        driverRuns(true);
+        std::string firstSaid;
+        std::thread firstRun([&] {
+            firstSaid = as(first, [&] {
+                desk::testhook::setRunHook([&](const std::string& step) {
+                    if (step != round.at)
+                        return;
+                    testsupport::writeBytes(marks / "held", "");
+                    testsupport::waitForFile(marks / "go", std::chrono::seconds(60));
+                });
+                return runForm();
+            });
+        });
+        EXPECT_TRUE(testsupport::waitForFile(marks / "held", std::chrono::seconds(60)));
+        std::string secondSaid;
+        std::atomic<bool> secondEnded = false;
+        std::thread secondRun([&] {
+            secondSaid = as(second, [&] {
+                WaitingUi waiting;
+                waiting.asked = marks / "asked";
+                waiting.answer = round.answer;
+                plat::ScopedUi scope(&waiting);
+                desk::TarnForm form;
+                form.Load();
+                form.SetInput(inputPath);
+                const int result = form.Run();
+                std::string said = std::to_string(result);
+                for (const auto& box : waiting.shown)
+                    if (box.title != "Folder In Use")
+                        said += "|" + box.title + "|" + box.text;
+                return said;
+            });
+            secondEnded = true;
+        });
+        // The second run has ended, or waits for the first: the first goes on.
+        EXPECT_TRUE(
+            testsupport::waitFor([&] { return secondEnded || fs::exists(marks / "asked"); }, std::chrono::seconds(60)));
+        const bool waited = fs::exists(marks / "asked");
+        testsupport::writeBytes(marks / "go", "");
+        firstRun.join();
+        secondRun.join();
+
+        EXPECT_EQ(firstSaid, "Tarn Successful");
+        // Held before its note, the first run holds nothing: the second
+        // runs at once. Else the second waits for it.
+        const bool before = round.at == std::string("settled");
+        EXPECT_EQ(waited, !before);
+        if (before || round.answer == std::string("Retry")) {
+            EXPECT_EQ(secondSaid.substr(0, 18), "0|Tarn Successful|") << secondSaid;
+        } else {
+            EXPECT_EQ(secondSaid, "1|Tarn Error|The run of " + inputPath +
+                                      " was cancelled while another program changed the folder " +
+                                      folder.substr(0, folder.size() - 1) + ".  Nothing was run or changed.");
+        }
+        EXPECT_EQ(afterBanner(slurp(native / "NET.out")), lone);
+        EXPECT_FALSE(fs::exists(native / "NET.OUT.FAILED"));
+        for (unsigned member : members) {
+            EXPECT_EQ(as(member, [&] { return exports(); }), writtenAll());
+            EXPECT_EQ(exportsOf(native, member), loneExports[member]);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(GroupFolders, TeamRunOutcome, testing::Values(mode_t(02775), mode_t(03775)),

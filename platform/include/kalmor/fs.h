@@ -127,16 +127,37 @@ std::string refusedWrite(const std::string& path, int err);
 // write a file (INI files, histories): an exclusive lock on the file's
 // folder for the life of the object. Raises 70 when the folder can not be
 // locked, so no update runs unlocked.
+//
+// With `OfName` it locks the file's name alone (a hidden lock file beside
+// it, `.kalmor-lock-` and a number of the name), for a change that lasts
+// long (a run and its listing) while other files of the folder are saved.
+// It waits as the folder's lock does ("Folder In Use"). A user who may not
+// write the folder changes nothing in it and holds no such lock: it is
+// not taken (`held()` false), so he can never keep it from the team. The
+// lock file is taken away when the lock is let go; one a killed program
+// left is taken over, its lock having died with it.
 class FolderLock {
 public:
+    struct OfName {};
     explicit FolderLock(const std::string& file);
+    FolderLock(const std::string& file, OfName);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return fd_ >= 0; }
 
 private:
     int fd_ = -1;
+    std::string lockFile_;   // native; empty for the folder's own lock
 };
+
+// Makes what was made, renamed or removed in the folder (drive form or
+// native) reach the disk, so that a machine stopped later finds it: every
+// durable write syncs its folder so. A file system whose folders have
+// nothing to sync (several network and shared-folder ones answer EINVAL)
+// has done it; a folder the user may not open for reading is passed over.
+// Raises the error of any other failure.
+void syncFolder(const std::string& folder);
 
 // The working folder (native) of this process.
 std::string workingDirNative();
