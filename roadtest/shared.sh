@@ -15,8 +15,10 @@
 # saves are done (shared-saved.steps): the input set and the backups the
 # user's, the backups the database as it stood. The builder's save waits
 # first for the lock his program holds on the adjustment folder, saying so
-# in a box "Folder In Use" until he lets go; an upload into the survey whose
-# folder another program of his holds is cancelled there and says so once.
+# in a box "Folder In Use" until he lets go; so does the retrieval from the
+# point database once his program holds the database's folder; an upload
+# into the survey whose folder another program of his holds is cancelled
+# there and says so once.
 # The users are those of the unit tests (platform/testsupport): the user
 # uid 65533, the co-worker "nobody" (65534); numbers need no account. Runs
 # as root, who alone may plant another user's file and become another user.
@@ -125,9 +127,27 @@ pids+=("$holder")
 hold "$survey" shared-upload-in-use
 uploadHolder=$!
 pids+=("$uploadHolder")
+# Once the user's update is done (its screenshot taken), another program of
+# the co-worker's holds the point database's folder, saying so in the
+# walk's log, until the box of the user's retrieval from it has been
+# photographed; the user waits on, and the listing is made.
+(
+  for i in $(seq 3000); do [ -e "$root/saved/shared-updated.png" ] && break; sleep 0.1; done
+  setpriv --reuid="${coworker%%:*}" --regid="${coworker##*:}" --clear-groups flock -x "$database" \
+    sh -c 'echo held; for i in $(seq 3000); do [ -e "$1" ] && exit 0; sleep 0.1; done; exit 1' sh \
+    "$root/saved/shared-retrieval-in-use.png" |
+    while read -r _; do echo "the co-worker holds the point database" >>"$root/saved/steps.log"; done
+  exit "${PIPESTATUS[0]}"
+) &
+retrievalHolder=$!
+pids+=("$retrievalHolder")
 walk saved saved || fail "the saves once the co-worker's files were removed: the walk failed"
 wait "$holder" || fail "the co-worker's program let go of the lock before the box said the save waited for it"
 wait "$uploadHolder" || fail "the co-worker's program let go of the survey's lock before the upload's box said so"
+wait "$retrievalHolder" || fail "the co-worker's program let go of the database's lock before the retrieval's box said so"
+listing="$home/drive-c/KALMOR/TEMP/3DIM.OUT"
+grep -qF 'Output for D:\KALMOR\COORD\NORTH\3DIM.DAT' "$listing" ||
+  fail "the retrieval waited on made no listing of the database"
 [ -e "$field" ] && [ ! -e "$survey/ST3.DIR" ] || fail "the cancelled upload copied or renamed ST3.DIR"
 leftover=$(find "$adjust" "$database" -mindepth 1 -name '.kalmor*')
 [ -z "$leftover" ] || fail "working files left in the shared folder: $leftover"

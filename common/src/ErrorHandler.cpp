@@ -182,12 +182,15 @@ plat::RtError toRtError(std::exception_ptr e)
         // the file as the user knows it and whose it is.
         if (!d.path().empty() && d.systemError() != 0)
             return plat::RtError(d.number(), plat::refusedWrite(d.path(), d.systemError()), "marlbank");
-        const std::string named = "file " + d.path();
-        if (!d.path().empty() && d.description().rfind(named, 0) == 0) {
+        // A refusal naming a file, or a wait for a folder's lock that the
+        // user cancelled naming the folder.
+        for (const char* what : {"file ", "The folder "}) {
+            const std::string named = what + d.path();
+            if (d.path().empty() || d.description().rfind(named, 0) != 0)
+                continue;
             try {
-                return plat::RtError(d.number(),
-                                     "file " + plat::toDriveForm(d.path()) + d.description().substr(named.size()),
-                                     "marlbank");
+                return plat::RtError(
+                    d.number(), what + plat::toDriveForm(d.path()) + d.description().substr(named.size()), "marlbank");
             } catch (const plat::RtError&) {
                 // Under no drive: the path as it is.
             }

@@ -9,6 +9,7 @@
 #include "DbError.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,9 +59,19 @@ namespace detail {
 class Store;
 }
 
+// What a wait for another program's change of a database folder asks once
+// it has gone on for two seconds, and again after each two more: true to
+// wait on. The caller shows the user the box every wait for a folder's lock
+// shows. Without one a wait stops there, as a program no user watches takes
+// Cancel; a stopped wait raises 70 naming the folder ("The folder <path> is
+// being changed by another program: waiting for it was cancelled, ...").
+using LockWait = std::function<bool(const std::string& folder)>;
+
 class Databases {
 public:
     Databases();
+    // Waits for another program's change of a folder as `wait` says.
+    explicit Databases(LockWait wait);
     ~Databases();
     Databases(const Databases&) = delete;
     Databases& operator=(const Databases&) = delete;
@@ -133,6 +144,7 @@ private:
     std::vector<DBRecordPtr> items_;
     std::map<std::string, DBRecordPtr> keys_;   // upper-cased key
     std::unique_ptr<detail::Store> unit_;
+    LockWait wait_;
 };
 
 } // namespace marlbank

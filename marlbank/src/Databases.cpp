@@ -88,6 +88,7 @@ std::vector<StoredValue> StoredValues(Dimension eType, const DBRecord& values)
 }
 
 Databases::Databases() = default;
+Databases::Databases(LockWait wait) : wait_(std::move(wait)) {}
 Databases::~Databases() = default;
 
 // ---- the collection ------------------------------------------------------
@@ -150,7 +151,7 @@ void Databases::BeginUnit(const std::string& strPathName)
 {
     if (unit_)
         raise(ErrInvalidCall);
-    unit_ = std::make_unique<Store>(strPathName, true);
+    unit_ = std::make_unique<Store>(strPathName, true, wait_);
 }
 
 void Databases::CommitUnit()
@@ -295,6 +296,8 @@ int32_t Databases::FindList(const std::string& strPathName, Dimension eType,
     std::vector<DBRecordPtr> records;
     std::vector<std::string> missing;
     read(strPathName, [&](Store& s) {
+        records.clear();
+        missing.clear();
         std::vector<Found> found;
         sortOut(s, kind, astrNameList, 1, n, found, missing);
         for (const auto& f : found) {
@@ -339,6 +342,7 @@ void Databases::GetAll(const std::string& strPathName, Dimension eType)
     const Kind kind = GetFileBase(eType);
     std::vector<DBRecordPtr> records;
     read(strPathName, [&](Store& s) {
+        records.clear();
         const auto names = ReadList(s, kind.base);
         for (const auto& name : names) {
             const Lookup l = FindIndex(s, kind.base, name);

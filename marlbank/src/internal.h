@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "marlbank.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -112,13 +113,26 @@ struct Derived {
 class Store {
 public:
     // Locks the folder (exclusively for writing, shared for reading) and
-    // completes or discards what an interrupted operation left behind.
-    Store(const std::string& folder, bool forWriting);
+    // completes or discards what an interrupted operation left behind. A
+    // wait for another program's lock asks `wait` every two seconds.
+    Store(const std::string& folder, bool forWriting, const LockWait& wait);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
     const std::string& folder() const { return folder_; }
+    // Whether the store holds the folder's lock. A reader who may not write
+    // a team's folder holds none: he reads the files as the renames of a
+    // change leave them, and asks `unchanged` whether his read was whole.
+    bool locked() const { return !unlocked_; }
+    // For a store without the lock: whether no change has begun and no file
+    // read was replaced since the store was made, so what it read is one
+    // state of the folder.
+    bool unchanged() const;
+    // For a store without the lock whose read a change crossed: waits a
+    // little before the next try, asking `wait` as a wait for the lock
+    // does once the tries have gone on for two seconds.
+    void changedUnder(int attempt) const;
     bool forWriting() const { return writing_; }
     bool sameFolder(const std::string& folder) const;
 
@@ -143,17 +157,25 @@ private:
         std::string actual;   // the name on disk (an existing name of any case)
         bool present = false;
         bool changed = false;
+        unsigned long long ino = 0;   // which file was read, for `unchanged`
+        long long changedAt = 0;      // its status change, in nanoseconds
         std::string bytes;
         Derived derived;
     };
     File& load(const std::string& name);
+    void waitForNoChange(const std::function<bool()>& goOn) const;
+    // The folder as a refusal names it: without its final "/".
+    std::string shownFolder() const;
     std::string resolve(const std::string& name) const;
 
     std::string folder_;
     bool writing_;
     int fd_ = -1;
+    int lockFd_ = -1;
+    LockWait wait_;
     unsigned long long dev_ = 0, ino_ = 0;
     bool ownsLock_ = false;
+    bool unlocked_ = false;
     std::map<std::string, File> files_;
 };
 
@@ -202,8 +224,22 @@ auto Databases::read(const std::string& path, Op op)
 {
     if (unit_ && unit_->sameFolder(path))
         return op(*unit_);
-    detail::Store s(path, false);
-    return op(s);
+    for (int attempt = 1;; ++attempt) {
+        detail::Store s(path, false, wait_);
+        if (s.locked())
+            return op(s);
+        // Read without the lock: again when a change crossed the read (a
+        // file of two states may well look damaged).
+        try {
+            auto result = op(s);
+            if (s.unchanged())
+                return result;
+        } catch (const DbError&) {
+            if (s.unchanged())
+                throw;
+        }
+        s.changedUnder(attempt);
+    }
 }
 
 template <class Op>
@@ -211,7 +247,7 @@ auto Databases::write(const std::string& path, Op op)
 {
     if (unit_ && unit_->sameFolder(path))
         return op(*unit_);
-    detail::Store s(path, true);
+    detail::Store s(path, true, wait_);
     auto result = op(s);
     s.commit();
     return result;

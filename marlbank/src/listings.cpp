@@ -189,6 +189,8 @@ void Databases::writeListing(bool history, const std::string& path, Dimension eT
     std::vector<std::string> missing;
     if (n > 0)
         read(path, [&](Store& s) {
+            points.clear();
+            missing.clear();
             for (size_t i = 1; i <= n; ++i) {
                 Lookup l;
                 if (FindInList(s, kind.base, names[i]))

@@ -135,7 +135,9 @@ mode_t userMask()
 }
 
 // `shown` names the file in a refusal.
-std::string readAt(int dir, const std::string& name, bool& present, const std::string& shown)
+// `seen`, where given, gets the file's status as it was read.
+std::string readAt(int dir, const std::string& name, bool& present, const std::string& shown,
+                   struct stat* seen = nullptr)
 {
     present = false;
     // Opened without waiting: a pipe in a database file's place is refused
@@ -184,7 +186,14 @@ std::string readAt(int dir, const std::string& name, bool& present, const std::s
     }
     ::close(fd);
     present = true;
+    if (seen)
+        *seen = st;
     return bytes;
+}
+
+long long changedAt(const struct stat& st)
+{
+    return static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
 }
 
 std::vector<std::string> entries(int dir)
@@ -318,7 +327,8 @@ bool needsRecovery(int dir)
 
 } // namespace
 
-Store::Store(const std::string& folder, bool forWriting) : folder_(folder), writing_(forWriting)
+Store::Store(const std::string& folder, bool forWriting, const LockWait& wait)
+    : folder_(folder), writing_(forWriting), wait_(wait)
 {
     if (folder_.empty())
         raise(ErrPathNotFound);
@@ -346,25 +356,40 @@ Store::Store(const std::string& folder, bool forWriting) : folder_(folder), writ
         }
         return;
     }
+    // The folder's lock, one for the whole suite; a wait for it asks the
+    // caller's `wait` every two seconds.
+    const std::string shown = shownFolder();
+    const std::function<bool()> goOn = [&] { return wait && wait(shown); };
+    const auto locking = [&](int e) {
+        if (e == ECANCELED)
+            throw DbError(ErrPermissionDenied,
+                          "The folder " + shown + teamfile::kLockWaitCancelled + ", nothing was " +
+                              (writing_ ? "changed." : "read."),
+                          shown);
+        if (e != 0)
+            raiseErrno(e, true);
+    };
     try {
+        locking(teamfile::lockFolder(folder_, writing_, goOn, lockFd_));
+        if (lockFd_ < 0) {
+            // A team's folder the user may not write: nothing to change
+            // there, and nothing of his holds the team up while he reads.
+            if (writing_)
+                raise(ErrPermissionDenied);
+            unlocked_ = true;
+            waitForNoChange(goOn);
+            return;
+        }
         if (writing_) {
-            while (::flock(fd_, LOCK_EX) != 0)
-                if (errno != EINTR)
-                    raiseErrno(errno);
             recover(fd_, folder_);
-        } else {
-            while (::flock(fd_, LOCK_SH) != 0)
-                if (errno != EINTR)
-                    raiseErrno(errno);
-            if (needsRecovery(fd_)) {
-                while (::flock(fd_, LOCK_EX) != 0)
-                    if (errno != EINTR)
-                        raiseErrno(errno);
-                recover(fd_, folder_);
-                ::flock(fd_, LOCK_SH);
-            }
+        } else if (needsRecovery(fd_)) {
+            locking(teamfile::relockFolder(lockFd_, true, goOn));
+            recover(fd_, folder_);
+            ::flock(lockFd_, LOCK_SH);
         }
     } catch (...) {
+        if (lockFd_ >= 0)
+            ::close(lockFd_);
         ::close(fd_);
         throw;
     }
@@ -372,11 +397,58 @@ Store::Store(const std::string& folder, bool forWriting) : folder_(folder), writ
     heldFolders().insert({dev_, ino_});
 }
 
+// A reader without the lock starts where no change has begun: a commit
+// record is a change under way, or one killed that the next member who
+// writes the folder finishes.
+void Store::waitForNoChange(const std::function<bool()>& goOn) const
+{
+    const int e = teamfile::waitFor([&] { return existsAt(fd_, kRecord) ? EWOULDBLOCK : 0; }, goOn);
+    if (e == ECANCELED)
+        throw DbError(ErrPermissionDenied,
+                      "The folder " + shownFolder() + teamfile::kLockWaitCancelled + ", nothing was read.",
+                      shownFolder());
+}
+
+bool Store::unchanged() const
+{
+    if (!unlocked_)
+        return true;
+    if (existsAt(fd_, kRecord))
+        return false;
+    // A change renames a new file over each file it changes: a file read
+    // is unchanged while its name still leads to the very file read.
+    for (const auto& [name, f] : files_) {
+        struct stat st;
+        const bool present = ::fstatat(fd_, f.actual.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (present != f.present || (present && (st.st_ino != f.ino || changedAt(st) != f.changedAt)))
+            return false;
+    }
+    return true;
+}
+
+void Store::changedUnder(int attempt) const
+{
+    ::usleep(20 * 1000);
+    // A try takes a few milliseconds: tries crossed by changes for about
+    // two seconds are a wait like any other.
+    if (attempt % 100 == 0 && !(wait_ && wait_(shownFolder())))
+        throw DbError(ErrPermissionDenied,
+                      "The folder " + shownFolder() + teamfile::kLockWaitCancelled + ", nothing was read.",
+                      shownFolder());
+}
+
+std::string Store::shownFolder() const
+{
+    return folder_.size() > 1 ? folder_.substr(0, folder_.size() - 1) : folder_;
+}
+
 Store::~Store()
 {
     if (ownsLock_)
         heldFolders().erase({dev_, ino_});
-    ::close(fd_);   // releases the lock
+    if (lockFd_ >= 0)
+        ::close(lockFd_);   // releases the lock
+    ::close(fd_);
 }
 
 bool Store::sameFolder(const std::string& folder) const
@@ -409,7 +481,10 @@ Store::File& Store::load(const std::string& name)
         return it->second;
     File f;
     f.actual = resolve(name);
-    f.bytes = readAt(fd_, f.actual, f.present, folder_ + f.actual);
+    struct stat seen {};
+    f.bytes = readAt(fd_, f.actual, f.present, folder_ + f.actual, &seen);
+    f.ino = seen.st_ino;
+    f.changedAt = changedAt(seen);
     return files_.emplace(name, std::move(f)).first->second;
 }
 

@@ -869,44 +869,26 @@ void rewriteFile(const std::string& path, const FileToRewrite& old, const std::s
     detail::atomicWrite(toNative(path), bytes, old.present ? old.mode : 07777);
 }
 
-namespace {
-
-// How long a step waits for another program's change of a folder before it
-// says so, and again after each Retry.
-constexpr int kLockWaitUnsaidMs = 2000;
-
-// The words of a wait for a folder's lock that the user cancelled.
-constexpr std::string_view kLockWaitCancelled = " is being changed by another program: waiting for it was cancelled";
-
-// Takes the lock on `fd` within `ms` milliseconds: true when taken, false
-// while another program still holds it; raises when it can not be taken.
-bool lockWithin(int fd, int ms, const std::string& folder)
+bool folderInUse(const std::string& folder)
 {
-    for (int waited = 0;; waited += 20) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            throw RtError(ErrPermissionDenied, "The folder " + folder + " can not be locked for the update.");
-        if (waited >= ms)
-            return false;
-        ::usleep(20 * 1000);
-    }
+    return ui().msgBox("Another program is changing files of the folder " + detail::shownName(folder) +
+                           ".  Retry waits two seconds more, going on as soon as it has finished; Cancel stops "
+                           "without changing anything.",
+                       "Folder In Use", Buttons::RetryCancel, Icon::Exclamation) == Answer::Retry;
 }
 
-// Waits for the lock on `fd` of the folder shown as `shown`; after a while
-// the user is asked, whose Cancel raises 70 (nothing was changed).
-void waitForLock(int fd, const std::string& shown)
+namespace {
+
+// Waits for the lock on `fd` of `folder`, asking the user as every wait on
+// a folder's lock does; his Cancel raises 70 (nothing was changed).
+void waitForLock(int fd, const std::string& folder, const std::string& shown)
 {
-    // Any program that may read the folder can hold its lock: a change at
-    // work, a co-worker's program stopped while saving. A step that has
-    // waited a short while says so, and the user may stop waiting.
-    while (!lockWithin(fd, kLockWaitUnsaidMs, shown))
-        if (ui().msgBox("Another program is changing files of the folder " + shown +
-                            ".  Retry waits two seconds more, going on as soon as it has finished; Cancel stops "
-                            "without changing anything.",
-                        "Folder In Use", Buttons::RetryCancel, Icon::Exclamation) != Answer::Retry)
-            throw RtError(ErrPermissionDenied,
-                          "The folder " + shown + std::string(kLockWaitCancelled) + ", nothing was changed.");
+    const int e = teamfile::relockFolder(fd, true, [&] { return folderInUse(folder); });
+    if (e == ECANCELED)
+        throw RtError(ErrPermissionDenied,
+                      "The folder " + shown + std::string(teamfile::kLockWaitCancelled) + ", nothing was changed.");
+    if (e != 0)
+        throw RtError(ErrPermissionDenied, "The folder " + shown + " can not be locked for the update.");
 }
 
 // The lock file of a name: a number of the name, letter case aside as the
@@ -934,15 +916,16 @@ FolderLock::FolderLock(const std::string& file)
 {
     const std::string folder = detail::nativeParent(toNative(file));
     const std::string shown = detail::shownName(folder);
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0)
+    // Any program of the team may hold the lock a while: a change at work,
+    // a co-worker's program stopped while saving. A step that has waited a
+    // short while says so, and the user may stop waiting.
+    const int e = teamfile::lockFolder(
+        folder, true, [&] { return folderInUse(folder); }, fd_);
+    if (e == ECANCELED)
+        throw RtError(ErrPermissionDenied,
+                      "The folder " + shown + std::string(teamfile::kLockWaitCancelled) + ", nothing was changed.");
+    if (e != 0)
         throw RtError(ErrPermissionDenied, "The folder " + shown + " can not be locked for the update.");
-    try {
-        waitForLock(fd_, shown);
-    } catch (...) {
-        ::close(fd_);
-        throw;
-    }
 }
 
 FolderLock::FolderLock(const std::string& file, OfName)
@@ -962,9 +945,20 @@ FolderLock::FolderLock(const std::string& file, OfName)
             fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
             if (fd < 0 && errno == EEXIST)
                 continue;
-            // Whatever the maker's umask, every user of the folder opens it.
-            if (fd >= 0)
-                ::fchmod(fd, 0644);
+            // Whatever the maker's umask, every user of the folder opens
+            // it; in a team's folder only the team, as the folder's own
+            // lock file, so that no reader outside it holds a run up.
+            struct stat dir;
+            if (fd >= 0) {
+                if (::stat(folder.c_str(), &dir) == 0 && teamfile::teamFolder(dir)) {
+                    if (::fchown(fd, uid_t(-1), dir.st_gid) != 0) {
+                        // Kept by its maker's group only: others may not open it.
+                    }
+                    ::fchmod(fd, 0660);
+                } else {
+                    ::fchmod(fd, 0644);
+                }
+            }
         }
         struct stat st;
         if (fd < 0)
@@ -974,7 +968,7 @@ FolderLock::FolderLock(const std::string& file, OfName)
             throw refused;
         }
         try {
-            waitForLock(fd, shown);
+            waitForLock(fd, folder, shown);
         } catch (...) {
             ::close(fd);
             throw;
@@ -1035,7 +1029,7 @@ void syncFolder(const std::string& folder)
 
 bool lockWaitCancelled(const std::string& reason)
 {
-    return reason.find(kLockWaitCancelled) != std::string::npos;
+    return reason.find(teamfile::kLockWaitCancelled) != std::string::npos;
 }
 
 std::string workingDirNative()

@@ -10,6 +10,7 @@
 #include "kalmor/fileset.h"
 #include "kalmor/fs.h"
 #include "kalmor/ini.h"
+#include "kalmor/otherprogram.h"
 #include "kalmor/teamfile.h"
 #include "kalmor/testsupport.h"
 #include "kalmor/textfile.h"
@@ -346,8 +347,9 @@ TEST_F(SharedSave, OneUsersUnfinishedSaveHoldsUpOnlyTheFilesItCovers)
     EXPECT_EQ(finished.status, 0) << finished.said;
     for (const auto& [name, bytes] : netSet("new"))
         EXPECT_EQ(readBytes(dir + "/" + name), bytes) << name;
+    // No working file left: only the team's lock file stays.
     for (const auto& [name, bytes] : snapshot(dir))
-        EXPECT_NE(name.rfind(".kalmor-", 0), 0u) << name;
+        EXPECT_TRUE(name.rfind(".kalmor-", 0) != 0 || name == ".kalmor-lock") << name;
     EXPECT_EQ(coworker([&] { plat::replaceFileSet("D:\\TEAM", other); }).status, 0);
 }
 
@@ -425,12 +427,14 @@ protected:
         return dir;
     }
 
-    // Nothing but the named entries: no working file left behind.
+    // Nothing but the named entries: no working file left behind (the
+    // team's lock file, there once a member has locked the folder, is none).
     static void expectOnly(const std::string& dir, const std::set<std::string>& names)
     {
         std::set<std::string> there;
         for (const auto& e : fs::directory_iterator(dir))
-            there.insert(e.path().filename().string());
+            if (e.path().filename() != ".kalmor-lock")
+                there.insert(e.path().filename().string());
         EXPECT_EQ(there, names);
     }
 
@@ -964,7 +968,9 @@ TEST_F(TeamFolder, ANamesLockIsOneMembersAtATimeAndNeverAReadersOrADeadOnes)
         ASSERT_EQ(held.size(), 1u);
         struct stat st {};
         ASSERT_EQ(::stat(held[0].c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        // The team's alone, as the folder's own lock file.
+        EXPECT_EQ(st.st_mode & 07777, 0660u);
+        EXPECT_EQ(st.st_gid, kTeam);
         EXPECT_EQ(st.st_uid, kSecondUser);
 
         writeBytes(script, "Cancel\n");
@@ -1015,6 +1021,71 @@ TEST_F(TeamFolder, ANamesLockIsOneMembersAtATimeAndNeverAReadersOrADeadOnes)
         EXPECT_EQ(plat::ScriptedUi::readTranscript(transcript).size(), 1u);
         EXPECT_EQ(nameLocks(dir).size(), (mode & S_ISVTX) ? 1u : 0u);
     }
+}
+
+// In a team's folder (2775, 3775) a reader outside the team (a former
+// member, of a group of his own) who holds the folder itself, and its lock
+// file where he may open it, keeps no member waiting: the member's save
+// (umask 022) is carried out at once, saying nothing. A member's program
+// that holds the folder's lock (one of his stopped while saving) is waited
+// for and said after two seconds, as in every folder.
+TEST_F(TeamFolder, OnlyTheTeamMayHoldItsFoldersLock)
+{
+    struct Case {
+        const char* what;
+        unsigned uid, gid;
+        bool member;
+    } cases[] = {
+        {"a reader outside the team", testsupport::kFormerMember, testsupport::kFormerMember, false},
+        {"a member", kAnotherUser, kTeam, true},
+    };
+    for (const mode_t mode : {02775, 03775})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", folder " + std::to_string(mode));
+            std::string shown;
+            const std::string dir = folder(mode, shown);
+            // A member has saved there before: the lock file is there.
+            ASSERT_EQ(asMember(kAnotherUser, [&] { plat::replaceFileSet(shown, {{"NET.SUM", "sum\r\n"}}); }), "done");
+            testsupport::OtherProgram holder(c.uid, c.gid, [&] {
+                if (c.member) {
+                    (void)new plat::FolderLock(shown + "\\NET.INP");   // held until the program ends
+                    return true;
+                }
+                const int folderFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                const int lockFd = ::open((dir + "/.kalmor-lock").c_str(), O_RDONLY | O_CLOEXEC);
+                return folderFd >= 0 && ::flock(folderFd, LOCK_EX | LOCK_NB) == 0 &&
+                       (lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) == 0);
+            });
+            const StepAnswer save = runAsUser(kSecondUser, kTeam, 022, [&](std::string& said) {
+                plat::ScriptedUi ui;
+                ui.script = {"Cancel"};
+                plat::ScopedUi scope(&ui);
+                try {
+                    plat::replaceFileSet(shown, {{"NET.INP", "new\r\n"}});
+                    said = "done";
+                } catch (const plat::RtError& e) {
+                    said = std::to_string(e.number()) + " " + e.description();
+                }
+                for (const auto& box : ui.shown)
+                    said += "|" + box.title + "|" + box.detail;
+                return 0;
+            });
+            EXPECT_EQ(save.status, 0);
+            EXPECT_EQ(holder.end(), 0) << "the save waited for the holder to let go by himself";
+            if (c.member) {
+                EXPECT_EQ(save.said, "70 The folder " + shown +
+                                         " is being changed by another program: waiting for it was cancelled, "
+                                         "nothing was changed.|Folder In Use|RetryCancel,Exclamation");
+                EXPECT_FALSE(fs::exists(dir + "/NET.INP"));
+            } else {
+                EXPECT_EQ(save.said, "done");
+                EXPECT_EQ(readBytes(dir + "/NET.INP"), "new\r\n");
+            }
+            // The lock file is the team's alone, whoever of it made it.
+            const struct stat lock = statOf(dir + "/.kalmor-lock");
+            EXPECT_EQ(lock.st_mode & 07777, 0660u);
+            EXPECT_EQ(lock.st_gid, kTeam);
+        }
 }
 
 // A file of the team's group in a team's folder that is still no team's:

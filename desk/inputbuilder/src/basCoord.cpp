@@ -6,6 +6,7 @@
 #include "basGeneral.h"
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
+#include "kalmor/lockwait.h"
 #include "kalmor/paths.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
@@ -212,7 +213,7 @@ void UpdateCoordData(NetNames& net, const std::vector<std::string>& PointNames, 
             const std::string& entry = CoordFolders[f];
             const std::string folder = gCoordPath + entry.substr(entry.rfind('\\') + 1) + "\\";
             const StepOutcome o = Step("basInput-UpdateCoordData", [&] {
-                marlbank::Databases db;
+                marlbank::Databases db(plat::folderInUse);
                 std::vector<std::string> unused;
                 db.FindList(plat::toNative(folder), static_cast<marlbank::Dimension>(kind), notFound, unused);
                 for (int k = 1; k <= db.Count(); ++k) {

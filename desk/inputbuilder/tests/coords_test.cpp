@@ -2,9 +2,11 @@
 #include "builderFixture.h"
 
 #include "DataTree.h"
+#include "kalmor/otherprogram.h"
 #include "marlbank.h"
 
 #include <cmath>
+#include <memory>
 
 using namespace buildertest;
 
@@ -184,6 +186,36 @@ TEST_F(Coords, AMissingDatabaseFolderGoesToTheErrorRoutine)
     EXPECT_EQ(ui.shown[0].title, "Program Error");
     EXPECT_NE(ui.shown[0].text.find("basInput-UpdateCoordData"), std::string::npos) << ui.shown[0].text;
     EXPECT_EQ(net.Points[1].SourceKind, 0);
+}
+
+// Another program's update of the location at work (its unit holds the
+// folder's lock): the look-up says so after two seconds in the box every
+// wait for a folder's lock shows. Cancel goes to the error routine naming
+// the folder, and nothing is taken for the point: the database was not
+// read, which is not a database without it.
+TEST_F(Coords, AnUpdateAtWorkIsSaidAndCancelledNamingTheFolder)
+{
+    const std::string north = database("NORTH");
+    marlbank::Databases().Update(north, marlbank::dbDim1, "P1", "1/2/99", 0, 0, 71.5);
+    point("P1");
+    const auto unit = std::make_shared<marlbank::Databases>();
+    testsupport::OtherProgram update(0, 0, [&] {
+        unit->BeginUnit(north);
+        return true;
+    });
+    ui.script = {"Cancel", "OK"};
+    lookUp({}, {"BRIDGE\\NORTH"}, {"Benchmarks"});
+    EXPECT_EQ(update.end(), 0) << "the look-up waited for the update without a word";
+    ASSERT_EQ(ui.count("msgbox"), 2u);
+    EXPECT_EQ(ui.shown[0].title, "Folder In Use");
+    EXPECT_EQ(ui.shown[0].detail, "RetryCancel,Exclamation");
+    EXPECT_EQ(ui.shown[1].title, "Program Error");
+    EXPECT_NE(ui.shown[1].text.find("The folder D:\\KALMOR\\COORD\\NORTH is being changed by another program: "
+                                    "waiting for it was cancelled, nothing was read."),
+              std::string::npos)
+        << ui.shown[1].text;
+    EXPECT_EQ(net.Points[1].SourceKind, 0);
+    EXPECT_DOUBLE_EQ(net.Points[1].Z, 0);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "kalmor/fileset.h"
 #include "kalmor/errors.h"
 #include "kalmor/fs.h"
+#include "kalmor/lockwait.h"
 #include "kalmor/paths.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
@@ -230,7 +231,7 @@ bool Update3DPoints(const std::string& folder, const std::string& updateFile, Ro
     const std::string reference = bare.substr(bare.rfind('\\') + 1);
     const StepOutcome stored = Step("basDatabase-Update3DPoints", [&] {
         const std::string native = nativeFolder(folder);
-        marlbank::Databases db;
+        marlbank::Databases db(plat::folderInUse);
         db.BeginUnit(native);
         for (int i = 1; i <= n; ++i) {
             const marlbank::DBRecord r = recordOf(points[static_cast<size_t>(i)]);

@@ -12,6 +12,7 @@
 #include "kalmor/errors.h"
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
+#include "kalmor/lockwait.h"
 #include "kalmor/paths.h"
 #include "kalmor/textfile.h"
 #include "kalmor/ui.h"
@@ -205,7 +206,7 @@ bool DbRetrieveForm::Retrieve()
             bias = {};
         }
         const StepOutcome written = Step(source, [&] {
-            marlbank::Databases db;
+            marlbank::Databases db(plat::folderInUse);
             std::vector<std::string> notFound(1);
             int32_t notFoundCount = 0;
             const std::vector<double> constants(bias.begin(), bias.end());

@@ -1020,7 +1020,7 @@ std::vector<std::string> TakeStoredHeights(OutputResults& r, const std::vector<s
     std::map<std::string, double> held;
     for (const marlbank::Dimension kind : {marlbank::dbDim3, marlbank::dbDim1}) {
         try {
-            marlbank::Databases db;
+            marlbank::Databases db(plat::folderInUse);
             std::vector<std::string> notFound;
             db.FindList(native, kind, asked, notFound);
             for (const marlbank::DBRecordPtr& record : db)

@@ -5,6 +5,7 @@
 #include "runnerFixture.h"
 
 #include "kalmor/anotheruser.h"
+#include "kalmor/otherprogram.h"
 
 #include "DataTree.h"
 #include "basGeneral.h"
@@ -18,6 +19,8 @@
 #include "kalmor/printed.h"
 
 #include <chrono>
+#include <deque>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -389,6 +392,78 @@ TEST_F(RetrieveTest, RefusedOrFailedRetrievalShowsNoListing)
     EXPECT_FALSE(form.outputShown);
     EXPECT_EQ(form.lblOutputFile, "");
     EXPECT_EQ(form.status, "");
+}
+
+// The box answers as scripted; an answer to wait on tells the other program
+// holding the folder to let go.
+class LettingGo : public plat::ScriptedUi {
+public:
+    explicit LettingGo(const testsupport::OtherProgram& holder) : holder_(holder) {}
+    plat::Answer msgBox(const std::string& text, const std::string& title, plat::Buttons buttons, plat::Icon icon,
+                        bool help) override
+    {
+        const plat::Answer answer = ScriptedUi::msgBox(text, title, buttons, icon, help);
+        if (title == "Folder In Use" && answer == plat::Answer::Retry)
+            holder_.letGo();
+        return answer;
+    }
+
+private:
+    const testsupport::OtherProgram& holder_;
+};
+
+// A co-worker's update of the location at work (his program holds the
+// folder's lock): the retrieval waits, and after two seconds says so in the
+// box every wait for a folder's lock shows. Retry waits on, and the listing
+// shows the update; Cancel ends the retrieval with a box naming the folder,
+// and no listing is shown, as the database was not read.
+TEST_F(RetrieveTest, AnUpdateAtWorkIsSaidAndWaitedForOrCancelled)
+{
+    spit(init / "BIAS.STR", "STDBIAS  0 0 0 0\r\n");
+    for (const std::string answer : {"Retry", "Cancel"}) {
+        SCOPED_TRACE(answer);
+        marlbank::Databases().Update(native(), marlbank::dbDim3, "T1", "010199", 1010.5, 1020.25, 102.5);
+        fs::remove(temp / "3DIM.OUT");
+        const auto unit = std::make_shared<marlbank::Databases>();
+        testsupport::OtherProgram update(
+            0, 0,
+            [&] {
+                unit->BeginUnit(native());
+                unit->Update(native(), marlbank::dbDim3, "T1", "020299", 2010.5, 2020.25, 202.5);
+                return true;
+            },
+            [unit] { unit->CommitUnit(); });
+        Form form = formOn(desk::DbUpdateForm::ThreeDim);
+        LettingGo boxes(update);
+        // Answers enough for an update that lands late on a loaded machine.
+        boxes.script =
+            answer == "Retry" ? std::deque<std::string>(5, "Retry") : std::deque<std::string>{"Cancel", "OK"};
+        plat::ScopedUi scope(&boxes);
+        const bool shown = form.Retrieve();
+        EXPECT_EQ(update.end(), 0) << "the retrieval waited for the update without a word";
+        ASSERT_FALSE(boxes.shown.empty());
+        EXPECT_EQ(boxes.shown[0].title, "Folder In Use");
+        EXPECT_EQ(boxes.shown[0].text, "Another program is changing files of the folder D:\\COORD\\BRIDGE.  Retry "
+                                       "waits two seconds more, going on as soon as it has finished; Cancel stops "
+                                       "without changing anything.");
+        EXPECT_EQ(boxes.shown[0].detail, "RetryCancel,Exclamation");
+        if (answer == "Retry") {
+            for (const auto& box : boxes.shown)
+                EXPECT_EQ(box.title, "Folder In Use");
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(rowOf(slurp(temp / "3DIM.OUT"), "T1"), (std::vector<double>{2010.5, 2020.25, 202.5}));
+        } else {
+            EXPECT_FALSE(shown);
+            ASSERT_EQ(boxes.shown.size(), 2u);
+            EXPECT_EQ(boxes.shown[1].title, "Program Error");
+            EXPECT_NE(boxes.shown[1].text.find("The folder D:\\COORD\\BRIDGE is being changed by another program: "
+                                               "waiting for it was cancelled, nothing was read."),
+                      std::string::npos)
+                << boxes.shown[1].text;
+            EXPECT_FALSE(form.outputShown);
+            EXPECT_FALSE(fs::exists(temp / "3DIM.OUT"));
+        }
+    }
 }
 
 // A user who is not root retrieves into the Temp folder everybody may

@@ -10,11 +10,13 @@
 #include "kalmor/anotheruser.h"
 #include "kalmor/fileset.h"
 #include "kalmor/foldersyncanswer.h"
+#include "kalmor/fs.h"
 
 #include <atomic>
 #include <csignal>
 #include <map>
 #include <thread>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -294,13 +296,14 @@ TEST_F(RunOutcome, ARunCancelledAtAHeldLockSaysSoOnce)
         before.push_back(name + " " + slurp(native / name));
 
     driverRuns(true);
-    const int held = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    // The folder's lock as every program of the suite takes it (the team's
+    // lock file in this group-writable folder); another lock of this
+    // process's holds the run's too.
+    auto held = std::make_unique<plat::FolderLock>(inputPath);
     ui.shown.clear();
     ui.script = {"Cancel", "OK"};
     EXPECT_EQ(form.Run(), 1);
-    ::close(held);
+    held.reset();
     std::vector<std::string> shown;
     for (const auto& s : ui.shown)
         shown.push_back(s.title + "|" + s.answer);

@@ -539,6 +539,14 @@ TEST_F(Window, ABoxTheRunCannotReadANumberFromIsRefusedNamingIt)
         EXPECT_TRUE(form->isVisible());
         ui.shown.clear();
         form.reset();
+        // Nothing of the window is left to show a box once it is gone: a
+        // box left waiting would meet the next window (or the next case).
+        ui.script = {"OK"};
+        QApplication::processEvents();
+        for (const auto& box : ui.shown)
+            ADD_FAILURE() << c.box << " " << c.text << ": a box after the window was gone: " << box.title << "|"
+                          << box.text;
+        ui.shown.clear();
     }
 }
 

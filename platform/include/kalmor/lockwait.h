@@ -11,4 +11,10 @@ namespace plat {
 // for another program's lock on a folder: nothing was changed then.
 bool lockWaitCancelled(const std::string& reason);
 
+// Says that another program has held the lock of the folder `folder`
+// (native) for a while and asks whether to wait on: the box "Folder In
+// Use" (Retry/Cancel); true for Retry. `FolderLock` asks it, and the
+// callers of the point database hand it over as the database's wait.
+bool folderInUse(const std::string& folder);
+
 } // namespace plat

@@ -167,7 +167,9 @@ void keepToTheRule(QLineEdit* field)
     field->undo();
     emit field->textEdited(field->text());
     const std::string name = numberFieldName(field);
-    QTimer::singleShot(0, [name, typed] {
+    // Said once the paste has finished, while the field is there: a box
+    // about a field whose window has closed meanwhile would meet the next.
+    QTimer::singleShot(0, field, [name, typed] {
         ui().msgBox(numberRefusedText(name, typed), kNumberRefusedTitle, Buttons::OK, Icon::Exclamation);
     });
 }

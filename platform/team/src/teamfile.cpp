@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <vector>
@@ -173,6 +174,120 @@ int copyInPlace(const std::string& staged, const std::string& path)
     if (::close(fd) != 0 && !err)
         err = errno;
     return err;
+}
+
+namespace {
+
+// How long a wait for a folder's lock goes on unsaid, and again after each
+// answer to wait on; how often the lock is tried meanwhile.
+constexpr int kUnsaidMs = 2000;
+constexpr int kTryEveryMs = 20;
+
+constexpr const char* kLockFile = ".kalmor-lock";
+
+bool mayWrite(int dir)
+{
+    return ::faccessat(dir, ".", W_OK, AT_EACCESS) == 0;
+}
+
+// Opens a team's folder's lock file, making it where it is missing: -1 with
+// errno where it cannot be, with `none` where the user may not write the
+// folder (then he needs no lock there).
+int openLockFile(int dir, const struct stat& folder, bool& none)
+{
+    none = false;
+    for (;;) {
+        int fd = ::openat(dir, kLockFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::openat(dir, kLockFile, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
+            if (fd < 0 && errno == EEXIST)
+                continue;   // another member made it meanwhile
+            // The team's, whatever the maker's umask and primary group:
+            // others may not even open it.
+            struct stat made;
+            if (fd >= 0 && (::fstat(fd, &made) != 0 ||
+                            (made.st_gid != folder.st_gid && ::fchown(fd, uid_t(-1), folder.st_gid) != 0) ||
+                            ::fchmod(fd, 0660) != 0)) {
+                const int e = errno;
+                ::unlinkat(dir, kLockFile, 0);
+                ::close(fd);
+                errno = e;
+                return -1;
+            }
+        }
+        if (fd < 0) {
+            const int e = errno;
+            none = (e == EACCES || e == EPERM || e == EROFS) && !mayWrite(dir);
+            errno = e;
+            return -1;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const int e = S_ISREG(st.st_mode) ? errno : EINVAL;
+            ::close(fd);
+            errno = e;
+            return -1;
+        }
+        return fd;
+    }
+}
+
+} // namespace
+
+int waitFor(const std::function<int()>& attempt, const std::function<bool()>& goOn)
+{
+    for (int waited = 0;; waited += kTryEveryMs) {
+        if (const int e = attempt(); e != EWOULDBLOCK)
+            return e;
+        if (waited >= kUnsaidMs) {
+            if (!goOn || !goOn())
+                return ECANCELED;
+            waited = 0;
+        }
+        ::usleep(kTryEveryMs * 1000);
+    }
+}
+
+int relockFolder(int fd, bool exclusive, const std::function<bool()>& goOn)
+{
+    return waitFor(
+        [&] {
+            if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
+                return 0;
+            return errno == EINTR ? EWOULDBLOCK : errno;
+        },
+        goOn);
+}
+
+int lockFolder(const std::string& folder, bool exclusive, const std::function<bool()>& goOn, int& fd)
+{
+    fd = -1;
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return errno;
+    struct stat st;
+    if (::fstat(dir, &st) != 0) {
+        const int e = errno;
+        ::close(dir);
+        return e;
+    }
+    // A folder only its owner may write, or one everybody may write to,
+    // is locked itself: there every reader is a writer or nobody's team.
+    int lock = dir;
+    if (teamFolder(st)) {
+        bool none = false;
+        lock = openLockFile(dir, st, none);
+        const int e = errno;
+        ::close(dir);
+        if (lock < 0)
+            return none ? 0 : e;
+    }
+    if (const int e = relockFolder(lock, exclusive, goOn)) {
+        ::close(lock);
+        return e;
+    }
+    fd = lock;
+    return 0;
 }
 
 } // namespace teamfile

@@ -4,6 +4,7 @@
 // the same as the platform's writers (docs/platform.md, "A team's folder").
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 
@@ -54,5 +55,32 @@ bool writtenInPlace(const std::string& path);
 // flushed. Returns 0 or the errno that stopped it (EPERM where `path` is no
 // longer a team's file); `staged` is left as it is.
 int copyInPlace(const std::string& staged, const std::string& path);
+
+// The lock the programs of the suite share on a folder while they change
+// its files (and the point database's readers while they read it): a
+// `flock`, exclusive or shared, on the folder itself, or in a team's folder
+// on its lock file ".kalmor-lock", which only the team may open (made
+// 0660 of the folder's group whatever the maker's umask), so that an
+// account that may read the folder but not write it can never hold the
+// team up. Such an account gets no lock (`fd` -1 and 0 returned): it
+// changes nothing there, and what it reads is put in place by renames.
+// A wait says nothing for two seconds; then `goOn` is asked, and again
+// after each two seconds more: false (or no `goOn`) stops the wait with
+// ECANCELED. Returns 0 with `fd` holding the lock (closing it lets go), or
+// the errno that stopped it.
+int lockFolder(const std::string& folder, bool exclusive, const std::function<bool()>& goOn, int& fd);
+
+// The words of a wait for a folder's lock that the user cancelled, after
+// "The folder <folder>"; whoever passes the failure on tells it by them.
+inline constexpr const char* kLockWaitCancelled = " is being changed by another program: waiting for it was cancelled";
+
+// Tries `attempt` until it answers anything but EWOULDBLOCK, as a wait for
+// a folder's lock goes on: every two seconds of it asks `goOn`, false (or
+// none) stopping it with ECANCELED. Returns what `attempt` answered last.
+int waitFor(const std::function<int()>& attempt, const std::function<bool()>& goOn);
+
+// Changes the lock `fd` of lockFolder to exclusive or shared, waiting as
+// lockFolder does. Returns 0 or the errno that stopped it.
+int relockFolder(int fd, bool exclusive, const std::function<bool()>& goOn);
 
 } // namespace teamfile
