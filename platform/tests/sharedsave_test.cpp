@@ -1019,6 +1019,31 @@ TEST_F(TeamFolder, AFolderThatCannotBeMadeIsNamed)
     expectOnly(dir + "/HIS", {});
 }
 
+// A file set saved or backed up in a folder the user may not write to (a
+// co-worker's 2755 folder, made before folders were the team's) is
+// refused naming the folder, not with the system's bare words, and
+// nothing changes.
+TEST_F(TeamFolder, ASetSavedInAFolderTheUserMayNotWriteNamesTheFolder)
+{
+    std::string shown;
+    const std::string dir = folder(02755, shown);
+    ASSERT_EQ(::chown(dir.c_str(), kSecondUser, kTeam), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 02755), 0);
+    writeBytes(dir + "/NET.INP", "his input\r\n");
+    const Files before = snapshot(dir);
+    const std::string folderWords = ": not written: the user may not write to its folder " + shown;
+    for (const auto& [what, step] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"backup", [&] { plat::copyFileSet(shown, {{"NET.INP", "NET.IBK"}}); }},
+             {"save", [&] { plat::replaceFileSet(shown, netSet("new")); }}}) {
+        SCOPED_TRACE(what);
+        const std::string said = asMember(kAnotherUser, step);
+        EXPECT_EQ(said.rfind("70 file " + shown + "\\", 0), 0u) << said;
+        ASSERT_GE(said.size(), folderWords.size());
+        EXPECT_EQ(said.substr(said.size() - folderWords.size()), folderWords) << said;
+        EXPECT_EQ(snapshot(dir), before);
+    }
+}
+
 // A member who keeps umask 022 saves the set NET in the team's folder and
 // writes a report of fixed name; then the other member (umask 002) does
 // the same, and keeps backups of the set as the point database's update
