@@ -277,7 +277,7 @@ TEST_F(AddTest, AMemberOfUmask022AddsASurveyTheOtherWritesInAndAddsOneBeside)
     const auto written = testsupport::runAsUser(testsupport::kAnotherUser, testsupport::kTeamGroup, 002,
                                                 [&](std::string& said) {
                                                     plat::writeFileAtomic("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV003\\A.DIR", "A\r\n");
-                                                    plat::writeFileAtomic("D:\\KALMOR\\P\\SITE1\\ADJUST\\SRV003\\NET.INP", "N\r\n");
+                                                    plat::writeFileAtomic("D:\\KALMOR\\P\\SITE1\\ADJUST\\SRV003\\NET.OUT.FAILED", "N\r\n");
                                                     said = "written";
                                                     return 0;
                                                 });
