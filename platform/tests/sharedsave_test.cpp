@@ -1033,7 +1033,10 @@ TEST_F(TeamFolder, ASetSavedInAFolderTheUserMayNotWriteNamesTheFolder)
     const Files before = snapshot(dir);
     const std::string folderWords = ": not written: the user may not write to its folder " + shown;
     for (const auto& [what, step] : std::vector<std::pair<const char*, std::function<void()>>>{
-             {"backup", [&] { plat::copyFileSet(shown, {{"NET.INP", "NET.IBK"}}); }},
+             {"backup",
+              [&] {
+                  plat::copyFileSet(shown, {{"NET.INP", "NET.IBK"}});
+              }},
              {"save", [&] { plat::replaceFileSet(shown, netSet("new")); }}}) {
         SCOPED_TRACE(what);
         const std::string said = asMember(kAnotherUser, step);

@@ -133,9 +133,9 @@ bool appendPathLines(const std::string& root, const std::vector<std::vector<std:
         StepOutcome::Done)
         return false;
     return Step(src, [&] {
-        out->write(text);
-        out->close();
-    }) == StepOutcome::Done;
+               out->write(text);
+               out->close();
+           }) == StepOutcome::Done;
 }
 
 } // namespace

@@ -274,13 +274,13 @@ TEST_F(AddTest, AMemberOfUmask022AddsASurveyTheOtherWritesInAndAddsOneBeside)
         ASSERT_EQ(::stat((data / file).c_str(), &st), 0) << file;
         EXPECT_EQ(st.st_mode & 0777, 0644u) << file;
     }
-    const auto written = testsupport::runAsUser(testsupport::kAnotherUser, testsupport::kTeamGroup, 002,
-                                                [&](std::string& said) {
-                                                    plat::writeFileAtomic("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV003\\A.DIR", "A\r\n");
-                                                    plat::writeFileAtomic("D:\\KALMOR\\P\\SITE1\\ADJUST\\SRV003\\NET.OUT.FAILED", "N\r\n");
-                                                    said = "written";
-                                                    return 0;
-                                                });
+    const auto written =
+        testsupport::runAsUser(testsupport::kAnotherUser, testsupport::kTeamGroup, 002, [&](std::string& said) {
+            plat::writeFileAtomic("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV003\\A.DIR", "A\r\n");
+            plat::writeFileAtomic("D:\\KALMOR\\P\\SITE1\\ADJUST\\SRV003\\NET.OUT.FAILED", "N\r\n");
+            said = "written";
+            return 0;
+        });
     EXPECT_EQ(written.said, "written");
     EXPECT_EQ(addAs(kAnotherUser, 002, "ANGLE ", "SRV002"), "done");
     EXPECT_TRUE(fs::is_directory(data / "P" / "SITE1" / "ANGLE" / "SRV002"));
