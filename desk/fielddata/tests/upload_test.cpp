@@ -82,6 +82,17 @@ protected:
         return std::vector<std::string>(lines.begin() + std::min<size_t>(2, lines.size()), lines.end());
     }
 
+    // The download and survey folders emptied and made the team's, with `mode`.
+    void teamFolders(mode_t mode)
+    {
+        for (const fs::path& dir : {fromDir, toDir}) {
+            for (const auto& e : fs::directory_iterator(dir))
+                fs::remove(e.path());
+            ASSERT_EQ(::chown(dir.c_str(), 0, testsupport::kTeamGroup), 0);
+            ASSERT_EQ(::chmod(dir.c_str(), mode), 0);
+        }
+    }
+
     static std::string entry(const std::string& base, const std::string& ext)
     {
         // Fields at columns 1, 10, 20 and 40.
@@ -793,12 +804,7 @@ TEST_F(UploadRules, TeamMembersUploadIntoOneSurveyEachAfterTheOther)
     ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
     for (const mode_t mode : {03775, 02775}) {
         SCOPED_TRACE(mode);
-        for (const fs::path& dir : {fromDir, toDir}) {
-            for (const auto& e : fs::directory_iterator(dir))
-                fs::remove(e.path());
-            ASSERT_EQ(::chown(dir.c_str(), 0, kTeam), 0);
-            ASSERT_EQ(::chmod(dir.c_str(), mode), 0);
-        }
+        teamFolders(mode);
         // A member's step: "uploaded" or "not uploaded" and what was shown;
         // "killed" where `killAt` stopped it.
         const auto as = [&](unsigned uid, const std::function<bool()>& step, const std::string& killAt = "") {
@@ -881,12 +887,7 @@ TEST_F(UploadRules, AMemberOfUmask022LeavesASurveyTheOtherUploadsIntoWhereTheFol
     ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
     for (const mode_t mode : {02775, 03775}) {
         SCOPED_TRACE(mode == 03775 ? "3775" : "2775");
-        for (const fs::path& dir : {fromDir, toDir}) {
-            for (const auto& e : fs::directory_iterator(dir))
-                fs::remove(e.path());
-            ASSERT_EQ(::chown(dir.c_str(), 0, testsupport::kTeamGroup), 0);
-            ASSERT_EQ(::chmod(dir.c_str(), mode), 0);
-        }
+        teamFolders(mode);
         // A member's step: "uploaded" or "not uploaded" and what was shown.
         const auto as = [&](unsigned uid, mode_t mask, const std::function<bool()>& step) {
             const auto answer = testsupport::runAsUser(uid, testsupport::kTeamGroup, mask, [&](std::string& said) {
@@ -959,12 +960,7 @@ TEST_F(UploadRules, AFormerMembersIndexIsReplacedWhereTheFolderAllowsElseRefused
     const fs::path idx = toDir / "SRV001.IDX";
     for (const mode_t mode : {02775, 03775}) {
         SCOPED_TRACE(mode == 03775 ? "3775" : "2775");
-        for (const fs::path& dir : {fromDir, toDir}) {
-            for (const auto& e : fs::directory_iterator(dir))
-                fs::remove(e.path());
-            ASSERT_EQ(::chown(dir.c_str(), 0, testsupport::kTeamGroup), 0);
-            ASSERT_EQ(::chmod(dir.c_str(), mode), 0);
-        }
+        teamFolders(mode);
         WriteSrvNew(to, "SRV001.IDX");
         spit(idx, slurp(idx) + entry("F1", "DIR") + "\n");
         ASSERT_EQ(::chown(idx.c_str(), testsupport::kFormerMember, testsupport::kTeamGroup), 0);
@@ -1014,12 +1010,7 @@ TEST_F(UploadRules, TwoMembersUploadingAtOnceIntoASurveyOfAMembersIndexKeepBothL
 {
     constexpr unsigned kTeam = testsupport::kTeamGroup;
     ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
-    for (const fs::path& dir : {fromDir, toDir}) {
-        for (const auto& e : fs::directory_iterator(dir))
-            fs::remove(e.path());
-        ASSERT_EQ(::chown(dir.c_str(), 0, kTeam), 0);
-        ASSERT_EQ(::chmod(dir.c_str(), 02775), 0);
-    }
+    teamFolders(02775);
     // The member of umask 022 makes the survey's index and uploads into it.
     const auto first = testsupport::runAsUser(testsupport::kSecondUser, kTeam, 022, [&](std::string& said) {
         WriteSrvNew(to, "SRV001.IDX");
