@@ -3,7 +3,10 @@
 # root, saving beside a co-worker's files in folders they share. The sample
 # tree is the user's. The user adds a survey of the direction sets, uploads
 # and reduces it, runs the sample and exports its update file
-# (programs/KalmorDesk/shared-data.steps). Then the adjustment folder
+# (programs/KalmorDesk/shared-data.steps). His addition of a survey under
+# a location folder he may only read is refused with one box naming the
+# folder, and the tree is as it was (shared-addrefused.steps). Then the
+# adjustment folder
 # ADJUST/SRV003 and the point database's location folder COORD/NORTH are
 # shared (root's, 1777, as the system's temporary folder is), and the
 # co-worker's file open to all (0666), then his link, stands under a name
@@ -42,7 +45,7 @@ pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  for walk in data refused-file refused-link saved; do
+  for walk in data addrefused refused-file refused-link saved; do
     [ ! -d "$root/$walk" ] || cp -r "$root/$walk" "$out/" 2>/dev/null || true
   done
   rm -rf "$root"
@@ -79,6 +82,18 @@ walk() {
 walk data data || fail "the user's survey, run and update file: the walk failed"
 [ "$(stat -c %u:%g "$home/drive-d/KALMOR/BRIDGE/NORTH/ADJUST/NET1/NET.DBS")" = "$user" ] ||
   fail "the update file is not the user's: the program did not run as the user"
+# Add Survey under a location folder the user may only read: refused with
+# one box naming the folder, and the data tree, its lists and the point
+# database's folders as they were.
+location="$home/drive-d/KALMOR/BRIDGE/NORTH"
+chmod 555 "$location"
+tree=("$home/drive-d/KALMOR/BRIDGE" "$home/drive-d/KALMOR/INIT" "$home/drive-d/KALMOR/COORD")
+folder_state "${tree[@]}" >"$out/add-before.txt"
+walk addrefused addrefused || fail "the addition under a folder the user may not write to: the walk failed"
+folder_state "${tree[@]}" >"$out/add-after.txt"
+chmod 755 "$location"
+diff "$out/add-before.txt" "$out/add-after.txt" >&2 ||
+  fail "the refused addition changed the data tree (above: < before, > after)"
 mkdir "$out/database-before"
 cp -p "$database"/* "$out/database-before/"
 mkdir -p "$adjust"

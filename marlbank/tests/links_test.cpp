@@ -406,6 +406,42 @@ TEST_F(LinkTest, AFileTheUserMayNotReplaceRefusesTheUpdateBeforeAnythingChanges)
     }
 }
 
+// A location folder a member of umask 022 made before folders were the
+// team's (2755, his files 0644): the other member's update is refused
+// naming the file it could not make, with the system's answer, from which
+// the desk says which folder keeps him out; nothing changes.
+TEST_F(LinkTest, AnUpdateInAFolderTheUserMayNotWriteNamesTheFile)
+{
+    for (const auto& e : fs::directory_iterator(folder_))
+        fs::remove(e.path());
+    for (const auto& [name, bytes] : before_)
+        put(name, bytes);
+    for (const auto& e : fs::directory_iterator(folder_)) {
+        ASSERT_EQ(::chown(e.path().c_str(), testsupport::kSecondUser, testsupport::kTeamGroup), 0);
+        ASSERT_EQ(::chmod(e.path().c_str(), 0644), 0);
+    }
+    ASSERT_EQ(::chown(folder_.c_str(), testsupport::kSecondUser, testsupport::kTeamGroup), 0);
+    ASSERT_EQ(::chmod(folder_.c_str(), 02755), 0);
+    ASSERT_EQ(::chmod(box_.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((box_.root() / "COORD").c_str(), 0755), 0);
+    const auto before = snapshot();
+    const auto update =
+        testsupport::runAsUser(testsupport::kAnotherUser, testsupport::kTeamGroup, 002, [&](std::string& said) {
+            try {
+                batch(folder_);
+            } catch (const DbError& e) {
+                said = std::to_string(e.number()) + "|" + e.description() + "|" + e.path() + "|" +
+                       (e.systemError() == EACCES ? "refused" : "other");
+                return 1;
+            }
+            return 0;
+        });
+    EXPECT_EQ(update.status, 1);
+    EXPECT_EQ(update.said, "70|file " + folder_ + ".marlbank-new-3DIM.DAT: not written: Permission denied|" + folder_ +
+                               ".marlbank-new-3DIM.DAT|refused");
+    EXPECT_EQ(snapshot(), before);
+}
+
 // An update replacing a database file keeps the rights only of a file of
 // the database's own (never set-ID bits, never wider than the user's
 // default); his 6777 file lends none. The retrieval listing replacing his

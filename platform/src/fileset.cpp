@@ -143,8 +143,9 @@ void writeDurable(const std::string& path, const std::string& bytes, mode_t mode
         throw RtError(ErrPathFileAccess,
                       detail::notUsersOwn(detail::shownName(path), "a working file", st.st_uid, S_ISLNK(st.st_mode)));
     }
+    // A folder the user may not write to (a co-worker's) is named.
     if (fd < 0)
-        raiseErrno(errno, path);
+        detail::raiseRefusedWrite(errno, path);
     int err = 0;
     for (size_t off = 0; off < bytes.size() && !err;) {
         const ssize_t w = ::write(fd, bytes.data() + off, bytes.size() - off);

@@ -185,7 +185,20 @@ void removeLeftovers(const std::string& folder)
     }
 }
 
+std::function<void(const std::string&)>& installHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
 } // namespace
+
+namespace testhook {
+void setInstallHook(std::function<void(const std::string&)> hook)
+{
+    installHook() = std::move(hook);
+}
+} // namespace testhook
 
 namespace detail {
 
@@ -219,6 +232,8 @@ bool ownedByUser(unsigned owner)
 
 int installTemp(const std::string& tmp, const std::string& target)
 {
+    if (const auto& hook = installHook())
+        hook(target);
     if (::rename(tmp.c_str(), target.c_str()) == 0)
         return 0;
     int err = errno;
@@ -614,6 +629,31 @@ bool isFile(const std::string& path)
     }
 }
 
+namespace {
+
+// A folder the system would not make, named with the folder that kept the
+// user from it.
+[[noreturn]] void refuseFolder(int err, const std::string& native)
+{
+    if (err != EACCES && err != EPERM && err != EROFS)
+        raiseErrno(err, native, true);
+    const std::string parent = detail::nativeParent(native);
+    std::string why = "not made: " + errorDescription(errnoToErr(err, true));
+    if (err != EROFS && ::access(parent.c_str(), W_OK) != 0)
+        why = "not made: the user may not write to its folder " + detail::shownName(parent);
+    throw RtError(ErrPermissionDenied, "folder " + detail::shownName(native) + ": " + why);
+}
+
+// The folder just made, the team's where it was made in a team's folder,
+// so every member may write in it whatever its maker's umask.
+void madeFolder(const std::string& native)
+{
+    if (const int err = teamfile::shareNewFolder(native))
+        raiseErrno(err, native, true);
+}
+
+} // namespace
+
 void makeDir(const std::string& path)
 {
     std::string n = toNative(path);
@@ -623,8 +663,9 @@ void makeDir(const std::string& path)
             throw RtError(ErrPathFileAccess);
         if (e == ENOENT || e == ENOTDIR)
             throw RtError(ErrPathNotFound);
-        raiseErrno(e, n);
+        refuseFolder(e, n);
     }
+    madeFolder(n);
 }
 
 void makeDirs(const std::string& path)
@@ -640,12 +681,15 @@ void makeDirs(const std::string& path)
         pos = next + 1;
         if (cur.empty() || detail::nativeIsDir(cur))
             continue;
-        if (::mkdir(cur.c_str(), 0777) != 0 && !(errno == EEXIST && detail::nativeIsDir(cur))) {
-            int e = errno;
+        if (::mkdir(cur.c_str(), 0777) != 0) {
+            const int e = errno;
+            if (e == EEXIST && detail::nativeIsDir(cur))
+                continue;
             if (e == EEXIST)
                 throw RtError(ErrPathFileAccess);   // a file stands in the way
-            raiseErrno(e, cur, true);
+            refuseFolder(e, cur);
         }
+        madeFolder(cur);
     }
 }
 

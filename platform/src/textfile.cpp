@@ -5,6 +5,7 @@
 #include "kalmor/errors.h"
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
+#include "kalmor/teamfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -334,6 +335,77 @@ struct stat statOf(const std::string& native, bool& ok)
 
 } // namespace
 
+namespace {
+
+// Whether the folder lets the user put a file of his own in the place of
+// another user's `file`: he may write to it, and its sticky bit, if any,
+// leaves the renaming over the file to him (its owner, the folder's, root).
+bool mayReplace(const std::string& folder, const struct stat& dir, const struct stat& file)
+{
+    const uid_t me = ::geteuid();
+    return ::access(folder.c_str(), W_OK) == 0 &&
+           ((dir.st_mode & S_ISVTX) == 0 || me == 0 || dir.st_uid == me || file.st_uid == me);
+}
+
+} // namespace
+
+void TextWriter::openToAppend(const std::string& path, const std::string& native)
+{
+    const std::string folder = detail::nativeParent(native);
+    struct stat dir {};
+    const bool team = ::stat(folder.c_str(), &dir) == 0 && teamfile::teamFolder(dir);
+    // Another user's plain file that is no team's (a member's his umask 022
+    // leaves the team to read, a former member's, a stranger's) is replaced
+    // whole, his lines and the new ones, where the folder lets the user, as
+    // a whole file's writer replaces it; else it is refused naming it and
+    // its owner. A link goes to the appending open, which refuses it.
+    struct stat st {};
+    const auto anothers = [&] {
+        return ::lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !detail::ownedByUser(st.st_uid) &&
+               !teamfile::teamsFile(native);
+    };
+    const auto refuse = [&] { throw RtError(ErrPathFileAccess, detail::notUsersOwn(path, "a file", st.st_uid)); };
+    bool replace = anothers();
+    if (replace && !mayReplace(folder, dir, st))
+        refuse();
+    // The members of a team append to its lists under the folder's lock, so
+    // a line one appends is never lost to another's replacing the file.
+    if (team || replace) {
+        lock_ = std::make_unique<FolderLock>(path);
+        replace = anothers();
+        if (replace && !mayReplace(folder, dir, st))
+            refuse();
+    }
+    if (!replace) {
+        const int fd = detail::openForAppending(native, path);
+        f_ = ::fdopen(fd, "ab");
+        if (!f_) {
+            const int e = errno;
+            ::close(fd);
+            raiseErrno(e, native);
+        }
+        path_ = native;
+        return;
+    }
+    const FileToRewrite old = readToRewrite(path);
+    std::string tmp;
+    const int fd = detail::createTemp(native, tmp);
+    ::fchmod(fd, mode_t(detail::keptRights(native)));
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f || (!old.bytes.empty() && std::fwrite(old.bytes.data(), 1, old.bytes.size(), f) != old.bytes.size())) {
+        const int e = errno ? errno : EIO;
+        if (f)
+            std::fclose(f);
+        else
+            ::close(fd);
+        ::unlink(tmp.c_str());
+        raiseErrno(e, native);
+    }
+    f_ = f;
+    path_ = native;
+    tmp_ = tmp;
+}
+
 TextWriter::TextWriter(const std::string& path, Mode mode)
 {
     std::string native = toNative(path);
@@ -343,22 +415,10 @@ TextWriter::TextWriter(const std::string& path, Mode mode)
         throw RtError(ErrPathFileAccess);
     if (!detail::nativeIsDir(detail::nativeParent(native)))
         throw RtError(ErrPathNotFound);
-    if (ok && detail::readOnlyTarget(native)) {
-        // Another user's file is refused as the appenders refuse it,
-        // whatever its rights.
-        if (mode == Append && !detail::ownedByUser(st.st_uid))
-            throw RtError(ErrPathFileAccess, detail::notUsersOwn(path, "a file", st.st_uid));
+    if (ok && detail::readOnlyTarget(native))
         throw RtError(ErrPermissionDenied, detail::refusedWrite(native, EACCES));
-    }
     if (mode == Append) {
-        const int fd = detail::openForAppending(native, path);
-        f_ = ::fdopen(fd, "ab");
-        if (!f_) {
-            const int e = errno;
-            ::close(fd);
-            raiseErrno(e, native);
-        }
-        path_ = native;
+        openToAppend(path, native);
         return;
     }
     std::string tmp;
@@ -415,6 +475,8 @@ void TextWriter::close()
 {
     if (!f_)
         return;
+    // The folder is free again once the file is in place, or not.
+    const std::unique_ptr<FolderLock> held = std::move(lock_);
     std::FILE* f = f_;
     f_ = nullptr;
     int err = 0;

@@ -206,20 +206,24 @@ TEST_F(OthersFiles, AReplacedFilesRightsAreKeptOnlyWhenItWasTheUsersOwn)
 }
 
 // An appender (the survey index, the path file) adds the user's lines to
-// the file under its name: another user's is refused naming it, his bytes
-// stay as they are, and the user's own takes the line.
+// the file under its name: another user's, which the sticky bit leaves
+// to him, is refused to a user who is not root naming it, his bytes stay
+// as they are, and the user's own takes the line.
 TEST_F(OthersFiles, HisFileIsNoFileToAppendTo)
 {
+    ASSERT_EQ(::chmod(box_.root().c_str(), 0755), 0);
     for (const char* name : {"SURVEY.IDX", "Bridge North.PTH"}) {
         SCOPED_TRACE(name);
         plant(name, "his line\r\n", 0666);
-        const Outcome o = outcomeOf([&] {
-            plat::TextWriter out(shown(name), plat::TextWriter::Append);
-            out.line("the user's line");
-            out.close();
+        const std::string said = testsupport::runAsThirdUser([&] {
+            const Outcome o = outcomeOf([&] {
+                plat::TextWriter out(shown(name), plat::TextWriter::Append);
+                out.line("the user's line");
+                out.close();
+            });
+            return std::to_string(o.error) + " " + o.said;
         });
-        EXPECT_EQ(o.error, plat::ErrPathFileAccess);
-        EXPECT_EQ(o.said, "file " + shown(name) + ": another user's file (nobody's), not a file of the user's own");
+        EXPECT_EQ(said, "75 file " + shown(name) + ": another user's file (nobody's), not a file of the user's own");
         EXPECT_EQ(readBytes(native(name)), "his line\r\n");
         EXPECT_EQ(lstatOf(native(name)).st_uid, testsupport::kAnotherUser);
         // The user's own file takes the line.

@@ -1092,9 +1092,9 @@ TEST_F(TeamFolder, OnlyTheTeamMayHoldItsFoldersLock)
 // a former member's 0664 file (he owns it and has left the group) and a
 // member's 0666 file (any account may change it). No writer writes into
 // it: in the sticky folder (3775) every writer is refused naming it and
-// its owner; in the group folder (2775) a whole-file writer replaces it
-// with the surveyor's own file, and the appender refuses it, whose lines
-// are not the team's to add to. His file keeps its bytes either way.
+// its owner; in the group folder (2775) every writer replaces it with the
+// surveyor's own file, the appender with his lines and the new one. His
+// file keeps its bytes either way.
 TEST_F(TeamFolder, AFormerMembersFileOrOneOthersMayWriteIsNoTeamsFile)
 {
     struct Owner {
@@ -1127,7 +1127,7 @@ TEST_F(TeamFolder, AFormerMembersFileOrOneOthersMayWriteIsNoTeamsFile)
                 ASSERT_EQ(::fstat(his, &held), 0);
                 ::close(his);
                 const struct stat now = statOf(path);
-                if (w.appends) {
+                if (w.appends && (mode & S_ISVTX)) {
                     EXPECT_EQ(said, "75 file " + shown + ": another user's file (" + o.whose +
                                         "'s), not a file of the user's own");
                 } else if (mode & S_ISVTX) {
@@ -1135,7 +1135,7 @@ TEST_F(TeamFolder, AFormerMembersFileOrOneOthersMayWriteIsNoTeamsFile)
                                         "'s): only that user or an administrator may replace it");
                 } else {
                     EXPECT_EQ(said, "done");
-                    EXPECT_EQ(readBytes(path), "new\r\n");
+                    EXPECT_EQ(readBytes(path), w.appends ? "X 77.000 his\r\nnew\r\n" : "new\r\n");
                     EXPECT_EQ(now.st_uid, kSecondUser);
                     EXPECT_EQ(now.st_mode & 07777, 0664u);
                     EXPECT_NE(now.st_ino, held.st_ino);
@@ -1146,6 +1146,104 @@ TEST_F(TeamFolder, AFormerMembersFileOrOneOthersMayWriteIsNoTeamsFile)
                 EXPECT_EQ(now.st_uid, o.uid);
                 expectOnly(dir, {"NET.out"});
             }
+}
+
+// A folder made in a team's folder is the team's whatever the maker's
+// umask: its group may write it as its maker may, and it keeps the setgid
+// bit it took from its parent (never the sticky bit, which is not passed
+// on). Outside a team's folder (a folder of the member's own, one everybody
+// may write to) it has the rights the umask gives. The other member then
+// writes into it.
+TEST_F(TeamFolder, AFolderMadeInATeamsFolderIsTheTeamsWhateverTheMakersUmask)
+{
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        unsigned folderOwner;
+        mode_t mask;
+        mode_t made;   // the rights of each folder made
+    } cases[] = {
+        {"2775, umask 022", 02775, 0, 022, 02775},
+        {"2775, umask 002", 02775, 0, 002, 02775},
+        {"2775, umask 027", 02775, 0, 027, 02770},
+        {"3775, umask 022", 03775, 0, 022, 02775},
+        {"0775 without setgid, umask 022", 0775, 0, 022, 0775},
+        {"his own 0755 folder, umask 022", 0755, kSecondUser, 022, 0755},
+        {"his own 2755 folder, umask 002", 02755, kSecondUser, 002, 02775},
+        {"1777, umask 022", 01777, 0, 022, 0755},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string shown;
+        const std::string dir = folder(c.folderMode, shown);
+        ASSERT_EQ(::chown(dir.c_str(), c.folderOwner, kTeam), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), c.folderMode), 0);
+        ASSERT_EQ(asMember(
+                      kSecondUser,
+                      [&] {
+                          plat::makeDir(shown + "\\ONE");
+                          plat::makeDirs(shown + "\\TWO\\THREE");
+                      },
+                      c.mask),
+                  "done");
+        for (const char* made : {"/ONE", "/TWO", "/TWO/THREE"}) {
+            const struct stat st = statOf(dir + made);
+            EXPECT_EQ(st.st_mode & 07777, c.made) << made;
+            EXPECT_EQ(st.st_uid, kSecondUser) << made;
+        }
+        if (c.folderOwner == 0 && (c.folderMode & S_ISGID)) {
+            EXPECT_EQ(asMember(kAnotherUser, [&] { plat::writeFileAtomic(shown + "\\TWO\\THREE\\NET.INP", "x\r\n"); }),
+                      "done");
+            EXPECT_EQ(readBytes(dir + "/TWO/THREE/NET.INP"), "x\r\n");
+        }
+    }
+}
+
+// A folder the user may not make is refused naming it and the folder that
+// keeps him from it, one level or several.
+TEST_F(TeamFolder, AFolderThatCannotBeMadeIsNamed)
+{
+    std::string shown;
+    const std::string dir = folder(02775, shown);
+    ASSERT_EQ(asMember(
+                  kSecondUser, [&] { plat::makeDir(shown + "\\HIS"); }, 022),
+              "done");
+    ASSERT_EQ(::chmod((dir + "/HIS").c_str(), 02755), 0);
+    EXPECT_EQ(asMember(kAnotherUser, [&] { plat::makeDir(shown + "\\HIS\\SRV001"); }),
+              "70 folder " + shown + "\\HIS\\SRV001: not made: the user may not write to its folder " + shown +
+                  "\\HIS");
+    EXPECT_EQ(asMember(kAnotherUser, [&] { plat::makeDirs(shown + "\\HIS\\DIRECT\\SRV001"); }),
+              "70 folder " + shown + "\\HIS\\DIRECT: not made: the user may not write to its folder " + shown +
+                  "\\HIS");
+    expectOnly(dir + "/HIS", {});
+}
+
+// A file set saved or backed up in a folder the user may not write to (a
+// co-worker's 2755 folder, made before folders were the team's) is
+// refused naming the folder, not with the system's bare words, and
+// nothing changes.
+TEST_F(TeamFolder, ASetSavedInAFolderTheUserMayNotWriteNamesTheFolder)
+{
+    std::string shown;
+    const std::string dir = folder(02755, shown);
+    ASSERT_EQ(::chown(dir.c_str(), kSecondUser, kTeam), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 02755), 0);
+    writeBytes(dir + "/NET.INP", "his input\r\n");
+    const Files before = snapshot(dir);
+    const std::string folderWords = ": not written: the user may not write to its folder " + shown;
+    for (const auto& [what, step] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"backup",
+              [&] {
+                  plat::copyFileSet(shown, {{"NET.INP", "NET.IBK"}});
+              }},
+             {"save", [&] { plat::replaceFileSet(shown, netSet("new")); }}}) {
+        SCOPED_TRACE(what);
+        const std::string said = asMember(kAnotherUser, step);
+        EXPECT_EQ(said.rfind("70 file " + shown + "\\", 0), 0u) << said;
+        ASSERT_GE(said.size(), folderWords.size());
+        EXPECT_EQ(said.substr(said.size() - folderWords.size()), folderWords) << said;
+        EXPECT_EQ(snapshot(dir), before);
+    }
 }
 
 // A member who keeps umask 022 saves the set NET in the team's folder and

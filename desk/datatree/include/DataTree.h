@@ -61,7 +61,11 @@ int ReadIniDataTypes(std::vector<DataTypeRec>& Types);
 // ---- basTree: tree model and appenders ---------------------------------
 // Callers store the result in gTreeModelCount; 0 leaves Model as passed.
 int GetExistingTree(std::vector<PthRec>& Model);
-void UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
+// True when the path line was written.
+bool UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
+                      const std::string& Epoch);
+// The lines of several data types in one append: all written, or false.
+bool UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::vector<std::string>& DataTypes,
                       const std::string& Epoch);
 // True when the line was written.
 bool UpdateCalibPthFileAdd(const std::string& Root, const std::string& CalibType,

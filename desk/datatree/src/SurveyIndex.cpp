@@ -33,15 +33,9 @@ bool UpdateSrvIdx(const std::string& Folder, const std::string& IdxName, const s
             return false;
     }
     const std::string line = surveyindex::entryLine(Field1, Field2, Field3, Field4);
-    // A co-worker's index that his umask 022 leaves the team only to read
-    // holds the team's lines all the same: it is replaced whole, his lines
-    // and the new one, where the folder lets the user (without the sticky
-    // bit); where not, the refusal names it and its owner.
-    if (plat::isMembersFile(Folder + IdxName) && !plat::isTeamsFile(Folder + IdxName))
-        return Step(src, [&] {
-                   const plat::FileToRewrite old = plat::readToRewrite(Folder + IdxName);
-                   plat::rewriteFile(Folder + IdxName, old, old.bytes + line + "\r\n");
-               }) == StepOutcome::Done;
+    // Another user's index (a member's his umask 022 left the team to read,
+    // a former member's) is the appender's to replace, his lines kept,
+    // under the folder's lock.
     std::unique_ptr<plat::TextWriter> out;
     if (Step(src, [&] { out = std::make_unique<plat::TextWriter>(Folder + IdxName, plat::TextWriter::Append); }) !=
         StepOutcome::Done)

@@ -111,38 +111,53 @@ int GetExistingTree(std::vector<PthRec>& Model)
 
 namespace {
 
-// Appends one path line: "*" at column 2, then the codes from column 10 on,
-// ten columns apart. True when the line was written.
-bool appendPathLine(const std::string& root, const std::vector<std::string>& codes, const std::string& src)
+// Appends path lines, one a list of codes: "*" at column 2, then the codes
+// from column 10 on, ten columns apart. True when every line was written;
+// all are written in one append.
+bool appendPathLines(const std::string& root, const std::vector<std::vector<std::string>>& codeLines,
+                     const std::string& src)
 {
-    std::string line;
-    textrules::placeAt(line, 2, "*");
-    size_t column = 10;
-    for (const auto& code : codes) {
-        textrules::placeAt(line, column, code);
-        column += 10;
+    std::string text;
+    for (const auto& codes : codeLines) {
+        std::string line;
+        textrules::placeAt(line, 2, "*");
+        size_t column = 10;
+        for (const auto& code : codes) {
+            textrules::placeAt(line, column, code);
+            column += 10;
+        }
+        text += line + "\r\n";
     }
     std::unique_ptr<plat::TextWriter> out;
     if (Step(src, [&] { out = std::make_unique<plat::TextWriter>(gInitPath + root + ".PTH", plat::TextWriter::Append); }) !=
         StepOutcome::Done)
         return false;
     return Step(src, [&] {
-        out->line(line);
-        out->close();
-    }) == StepOutcome::Done;
+               out->write(text);
+               out->close();
+           }) == StepOutcome::Done;
 }
 
 } // namespace
 
-void UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
+bool UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,
                       const std::string& Epoch)
 {
-    appendPathLine(Root, {Root, Location, DataType, Epoch}, "basTree-UpdatePthFileAdd");
+    return UpdatePthFileAdd(Root, Location, std::vector<std::string>{DataType}, Epoch);
+}
+
+bool UpdatePthFileAdd(const std::string& Root, const std::string& Location, const std::vector<std::string>& DataTypes,
+                      const std::string& Epoch)
+{
+    std::vector<std::vector<std::string>> lines;
+    for (const auto& type : DataTypes)
+        lines.push_back({Root, Location, type, Epoch});
+    return appendPathLines(Root, lines, "basTree-UpdatePthFileAdd");
 }
 
 bool UpdateCalibPthFileAdd(const std::string& Root, const std::string& CalibType, const std::string& CalibEpoch)
 {
-    return appendPathLine(Root, {Root, CalibType, CalibEpoch}, "basTree-UpdateCalibPthFileAdd");
+    return appendPathLines(Root, {{Root, CalibType, CalibEpoch}}, "basTree-UpdateCalibPthFileAdd");
 }
 
 void UpdateHisFileAdd(const std::string& Root, const std::string& Location, const std::string& DataType,

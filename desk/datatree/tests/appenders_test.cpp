@@ -124,10 +124,12 @@ TEST_F(DataTreeTest, HistoryAdditionRefusesALinkPlantedInPlaceOfTheHistory)
 }
 
 // Another user's 0666 path file and survey index, planted in a folder
-// everybody may write to: the appenders add the user's line to neither
-// (it would be his to change), refuse naming the file, and his bytes stay.
+// everybody may write to (sticky): the appenders of a user who is not root
+// add the user's line to neither (it would be his to change), refuse
+// naming the file, and his bytes stay.
 TEST_F(DataTreeTest, AppendersRefuseAnotherUsersPlainFile)
 {
+    ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
     const auto pth = native(gInitPath + "SITEA.PTH");
     const auto idx = native(gInitPath + "SRV001.IDX");
     fs::permissions(pth.parent_path(), fs::perms::all | fs::perms::sticky_bit);
@@ -137,14 +139,20 @@ TEST_F(DataTreeTest, AppendersRefuseAnotherUsersPlainFile)
                                   fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
         ASSERT_TRUE(testsupport::giveToAnotherUser(path));
     }
-    ui_.script = {"OK", "OK"};
-    UpdatePthFileAdd("SITEA", "L1", "TOTAL", "SRV3");
-    UpdateSrvIdx(gInitPath, "SRV001.IDX", "A", "DIR", "A", "12/01/2026");
-    for (const auto& [path, name] : {std::pair{pth, "SITEA.PTH"}, std::pair{idx, "SRV001.IDX"}}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(bytes(path), "his line\r\n");
-        EXPECT_EQ(errors(std::string(name) + ": another user's file (nobody's), not a file of the user's own"), 1u);
-    }
+    const std::string said = testsupport::runAsThirdUser([&] {
+        ui_.script = {"OK", "OK"};
+        UpdatePthFileAdd("SITEA", "L1", "TOTAL", "SRV3");
+        UpdateSrvIdx(gInitPath, "SRV001.IDX", "A", "DIR", "A", "12/01/2026");
+        std::string counts;
+        for (const char* name : {"SITEA.PTH", "SRV001.IDX"})
+            counts += std::to_string(errors(std::string(name) +
+                                            ": another user's file (nobody's), not a file of the user's own")) +
+                      " ";
+        return counts + std::to_string(errors());
+    });
+    EXPECT_EQ(said, "1 1 2");
+    for (const auto& path : {pth, idx})
+        EXPECT_EQ(bytes(path), "his line\r\n") << path;
 }
 
 // The history appender waits for the lock the INI engine takes on the

@@ -5,13 +5,17 @@
 #include "kalmor/paths.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <thread>
 #include <tuple>
 
 using namespace fieldtest;
@@ -76,6 +80,17 @@ protected:
         for (std::string l; std::getline(in, l);)
             lines.push_back(l);
         return std::vector<std::string>(lines.begin() + std::min<size_t>(2, lines.size()), lines.end());
+    }
+
+    // The download and survey folders emptied and made the team's, with `mode`.
+    void teamFolders(mode_t mode)
+    {
+        for (const fs::path& dir : {fromDir, toDir}) {
+            for (const auto& e : fs::directory_iterator(dir))
+                fs::remove(e.path());
+            ASSERT_EQ(::chown(dir.c_str(), 0, testsupport::kTeamGroup), 0);
+            ASSERT_EQ(::chmod(dir.c_str(), mode), 0);
+        }
     }
 
     static std::string entry(const std::string& base, const std::string& ext)
@@ -789,12 +804,7 @@ TEST_F(UploadRules, TeamMembersUploadIntoOneSurveyEachAfterTheOther)
     ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
     for (const mode_t mode : {03775, 02775}) {
         SCOPED_TRACE(mode);
-        for (const fs::path& dir : {fromDir, toDir}) {
-            for (const auto& e : fs::directory_iterator(dir))
-                fs::remove(e.path());
-            ASSERT_EQ(::chown(dir.c_str(), 0, kTeam), 0);
-            ASSERT_EQ(::chmod(dir.c_str(), mode), 0);
-        }
+        teamFolders(mode);
         // A member's step: "uploaded" or "not uploaded" and what was shown;
         // "killed" where `killAt` stopped it.
         const auto as = [&](unsigned uid, const std::function<bool()>& step, const std::string& killAt = "") {
@@ -877,12 +887,7 @@ TEST_F(UploadRules, AMemberOfUmask022LeavesASurveyTheOtherUploadsIntoWhereTheFol
     ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
     for (const mode_t mode : {02775, 03775}) {
         SCOPED_TRACE(mode == 03775 ? "3775" : "2775");
-        for (const fs::path& dir : {fromDir, toDir}) {
-            for (const auto& e : fs::directory_iterator(dir))
-                fs::remove(e.path());
-            ASSERT_EQ(::chown(dir.c_str(), 0, testsupport::kTeamGroup), 0);
-            ASSERT_EQ(::chmod(dir.c_str(), mode), 0);
-        }
+        teamFolders(mode);
         // A member's step: "uploaded" or "not uploaded" and what was shown.
         const auto as = [&](unsigned uid, mode_t mask, const std::function<bool()>& step) {
             const auto answer = testsupport::runAsUser(uid, testsupport::kTeamGroup, mask, [&](std::string& said) {
@@ -941,6 +946,137 @@ TEST_F(UploadRules, AMemberOfUmask022LeavesASurveyTheOtherUploadsIntoWhereTheFol
                          }),
                       "uploaded");
     }
+}
+
+// A former member's survey index: his 0664 file of the team's group, made
+// while he was of it, he having left the group since. It is no team's
+// file, yet its lines are the survey's: in the group folder (2775) the
+// member's upload replaces it, his lines and the new one, with a file of
+// the member's own; in the sticky folder (3775), where only he may rename
+// over it, the upload is refused naming the index and him, and undone.
+TEST_F(UploadRules, AFormerMembersIndexIsReplacedWhereTheFolderAllowsElseRefusedNamingHim)
+{
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    const fs::path idx = toDir / "SRV001.IDX";
+    for (const mode_t mode : {02775, 03775}) {
+        SCOPED_TRACE(mode == 03775 ? "3775" : "2775");
+        teamFolders(mode);
+        WriteSrvNew(to, "SRV001.IDX");
+        spit(idx, slurp(idx) + entry("F1", "DIR") + "\n");
+        ASSERT_EQ(::chown(idx.c_str(), testsupport::kFormerMember, testsupport::kTeamGroup), 0);
+        ASSERT_EQ(::chmod(idx.c_str(), 0664), 0);
+        const std::string before = slurp(idx);
+        const auto answer =
+            testsupport::runAsUser(testsupport::kSecondUser, testsupport::kTeamGroup, 002, [&](std::string& said) {
+                ui.shown.clear();
+                ui.script = {"OK", "OK", "OK"};
+                plat::writeFileAtomic(from + "C1.DIR", "C1\r\n");
+                said = upload("C1.DIR") ? "uploaded" : "not uploaded";
+                for (const auto& shown : ui.shown)
+                    said += "\n" + shown.title + ": " + shown.text;
+                return 0;
+            });
+        ASSERT_EQ(answer.status, 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(idx.c_str(), &st), 0);
+        if (mode == 03775) {
+            EXPECT_EQ(answer.said.rfind("not uploaded", 0), 0u) << answer.said;
+            EXPECT_NE(answer.said.find("Description : file " + to +
+                                       "SRV001.IDX: another user's file (former's), not a file of the user's own"),
+                      std::string::npos)
+                << answer.said;
+            EXPECT_NE(answer.said.find("\nUpload Not Done: File C1.DIR is not uploaded"), std::string::npos)
+                << answer.said;
+            EXPECT_EQ(slurp(idx), before);
+            EXPECT_EQ(st.st_uid, testsupport::kFormerMember);
+            EXPECT_FALSE(fs::exists(toDir / "C1.DIR"));
+            continue;
+        }
+        EXPECT_EQ(answer.said, "uploaded");
+        EXPECT_EQ(slurp(idx), before + entry("C1", "DIR") + "\n");
+        EXPECT_EQ(st.st_uid, testsupport::kSecondUser);
+        EXPECT_EQ(st.st_gid, testsupport::kTeamGroup);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+        EXPECT_EQ(slurp(toDir / "C1.DIR"), "C1\r\n");
+    }
+}
+
+// Two members upload into one survey whose index is a member's 0644 file
+// (his umask 022), at once: the first is stopped just before his new index
+// is renamed into place while the second runs. The index is replaced under
+// the folder's lock, so the second waits for the first, and neither
+// member's index line is lost.
+TEST_F(UploadRules, TwoMembersUploadingAtOnceIntoASurveyOfAMembersIndexKeepBothLines)
+{
+    constexpr unsigned kTeam = testsupport::kTeamGroup;
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    teamFolders(02775);
+    // The member of umask 022 makes the survey's index and uploads into it.
+    const auto first = testsupport::runAsUser(testsupport::kSecondUser, kTeam, 022, [&](std::string& said) {
+        WriteSrvNew(to, "SRV001.IDX");
+        plat::writeFileAtomic(from + "S1.DIR", "S1\r\n");
+        said = upload("S1.DIR") ? "uploaded" : "not uploaded";
+        return 0;
+    });
+    ASSERT_EQ(first.said, "uploaded");
+    struct stat st {};
+    ASSERT_EQ(::stat((toDir / "SRV001.IDX").c_str(), &st), 0);
+    ASSERT_EQ(st.st_mode & 0777, 0644u);
+
+    // stopped: the first upload tells it waits before its rename; go: it may go on.
+    int stopped[2], go[2];
+    ASSERT_EQ(::pipe(stopped), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const auto uploadAs = [&](unsigned uid, const std::string& name, bool stop) {
+        return testsupport::runAsUser(uid, kTeam, 002, [&](std::string& said) {
+            bool fired = false;
+            if (stop)
+                plat::testhook::setInstallHook([&](const std::string& target) {
+                    if (fired || target.size() < 11 || target.compare(target.size() - 11, 11, "/SRV001.IDX") != 0)
+                        return;
+                    fired = true;
+                    char byte = 's';
+                    (void)!::write(stopped[1], &byte, 1);
+                    pollfd wait{go[0], POLLIN, 0};
+                    ::poll(&wait, 1, 20000);
+                });
+            ui.shown.clear();
+            ui.script = {"Retry", "Retry", "Retry", "Retry", "Retry"};
+            plat::writeFileAtomic(from + name, name.substr(0, 2) + "\r\n");
+            said = upload(name) ? "uploaded" : "not uploaded";
+            for (const auto& shown : ui.shown)
+                if (shown.title != "Folder In Use")
+                    said += "\n" + shown.title + ": " + shown.text;
+            return 0;
+        });
+    };
+    std::atomic<bool> secondEnded{false};
+    testsupport::StepAnswer one, two;
+    std::thread stoppedOne([&] { one = uploadAs(testsupport::kAnotherUser, "C1.DIR", true); });
+    pollfd atRename{stopped[0], POLLIN, 0};
+    const bool reached = ::poll(&atRename, 1, 30000) == 1;
+    std::thread other([&] {
+        two = uploadAs(testsupport::kThirdUser, "T1.DIR", false);
+        secondEnded = true;
+    });
+    // Long enough for the second upload to finish were it not held up.
+    for (int i = 0; i < 30 && !secondEnded; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool endedWhileFirstStopped = secondEnded;
+    char byte = 'g';
+    EXPECT_EQ(::write(go[1], &byte, 1), 1);
+    stoppedOne.join();
+    other.join();
+    for (const int fd : {stopped[0], stopped[1], go[0], go[1]})
+        ::close(fd);
+    ASSERT_TRUE(reached) << "the first upload never came to its index's rename";
+    EXPECT_FALSE(endedWhileFirstStopped) << "the second upload changed the survey while the first held its index";
+    EXPECT_EQ(one.said, "uploaded");
+    EXPECT_EQ(two.said, "uploaded");
+    const auto idx = entries(toDir / "SRV001.IDX");
+    for (const char* base : {"S1", "C1", "T1"})
+        EXPECT_EQ(std::count(idx.begin(), idx.end(), entry(base, "DIR")), 1) << base;
+    EXPECT_EQ(idx.size(), 3u);
 }
 
 // The list of renamed sources that Delete 999 deletes, planted by another

@@ -13,6 +13,7 @@
 #include "kalmor/process.h"
 #include "kalmor/ui.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -460,49 +461,64 @@ void TreeForm::Add()
     std::vector<std::string> types;
     const int n = Tokenize(types, lblTypeMulti);
 
-    // The folders first, top-down: a folder that cannot be made is reported
-    // and no path or history line names it.
-    auto make = [&](const std::string& path, bool* made = nullptr) {
+    // Whole or nothing: the folders first, top-down, then the new survey's
+    // files, then the path lines the tree is read from, which make the
+    // survey appear. The first that cannot be made or written is reported
+    // once and what this addition made is taken away again.
+    std::vector<std::string> made;   // the folders made, top-down
+    auto make = [&](const std::string& path) {
         if (folderExists(path))
             return true;
-        const bool ok = Step(src, [&] { plat::makeDir(path); }) == StepOutcome::Done && folderExists(path);
-        if (made)
-            *made = ok;
-        return ok;
+        if (Step(src, [&] { plat::makeDir(path); }) != StepOutcome::Done || !folderExists(path))
+            return false;
+        made.push_back(path);
+        return true;
+    };
+    auto undo = [&] {
+        for (auto it = made.rbegin(); it != made.rend(); ++it) {
+            try {
+                // Only what this addition wrote is in a folder it made.
+                for (const std::string& name : plat::listDir(*it + "\\*.*"))
+                    plat::removeFile(*it + "\\" + name);
+                plat::removeDir(*it);
+            } catch (const plat::RtError&) {
+            }
+        }
     };
     const std::string location = gDataDrive + R + "\\" + L;
-    const bool locationOk = make(gDataDrive + R) && make(location);
-    if (locationOk) {
-        bool coordMade = false;
-        if (make(gCoordPath + L, &coordMade) && coordMade)
-            WriteCoordNew(gCoordPath + L + "\\", L);
-    }
-    std::vector<bool> epochOk(static_cast<size_t>(n) + 1, false);
-    std::vector<bool> typeOk(static_cast<size_t>(n) + 1, false);
-    for (int i = 1; i <= n && locationOk; ++i)
-        typeOk[static_cast<size_t>(i)] = make(location + "\\" + types[static_cast<size_t>(i)]);
+    const std::string coord = gCoordPath + L;
     const std::string adjust = location + "\\ADJUST";
-    const bool adjustOk = locationOk && make(adjust);
-    for (int i = 1; i <= n; ++i) {
-        if (!typeOk[static_cast<size_t>(i)])
-            continue;
-        const std::string epoch = location + "\\" + types[static_cast<size_t>(i)] + "\\" + E;
-        if (!make(epoch))
-            continue;
-        epochOk[static_cast<size_t>(i)] = true;
-        if (!FileExists(epoch + "\\" + E + ".IDX"))
-            WriteSrvNew(epoch + "\\", E + ".IDX");
+    std::vector<std::string> folders = {gDataDrive + R, location, coord};
+    for (int i = 1; i <= n; ++i)
+        folders.push_back(location + "\\" + types[static_cast<size_t>(i)]);
+    folders.push_back(adjust);
+    for (int i = 1; i <= n; ++i)
+        folders.push_back(location + "\\" + types[static_cast<size_t>(i)] + "\\" + E);
+    folders.push_back(adjust + "\\" + E);
+    const bool coordNew = !folderExists(coord);
+    bool whole = std::all_of(folders.begin(), folders.end(), make);
+    if (whole && coordNew) {
+        WriteCoordNew(coord + "\\", L);
+        whole = FileExists(coord + "\\" + L + ".REF");
     }
-    if (adjustOk)
-        make(adjust + "\\" + E);
-
+    for (int i = 1; i <= n && whole; ++i) {
+        const std::string epoch = location + "\\" + types[static_cast<size_t>(i)] + "\\" + E + "\\";
+        if (!FileExists(epoch + E + ".IDX"))
+            WriteSrvNew(epoch, E + ".IDX");
+        whole = FileExists(epoch + E + ".IDX");
+    }
+    std::vector<std::string> added(types.begin() + 1, types.begin() + 1 + n);
+    if (whole)
+        whole = UpdatePthFileAdd(R, L, added, E);
+    if (!whole) {
+        undo();
+        return;
+    }
+    // The survey is there; its history line follows, a failure to write it
+    // reported as any other.
     const std::string today = plat::formatDateTime(plat::localNow(), "MM-dd-yy");
-    for (int i = 1; i <= n; ++i) {
-        if (!epochOk[static_cast<size_t>(i)])
-            continue;
-        UpdatePthFileAdd(R, L, types[static_cast<size_t>(i)], E);
-        UpdateHisFileAdd(R, L, types[static_cast<size_t>(i)], E, lblNewHistory, today);
-    }
+    for (const std::string& type : added)
+        UpdateHisFileAdd(R, L, type, E, lblNewHistory, today);
 
     // The user's place survives the rebuild: the folders open before stay
     // open, and the survey just added is opened down to and selected.
@@ -521,13 +537,11 @@ void TreeForm::Add()
         if (const int node = tree.find(key))
             tree[node].expanded = true;
     selected = tree.find(lblDirectory);
-    for (int i = 1; i <= n; ++i)
-        if (epochOk[static_cast<size_t>(i)]) {
-            const std::string added = location + "\\" + types[static_cast<size_t>(i)] + "\\" + E + "\\";
-            if (tree.find(added))
-                SetTempDirectory(added);
-            break;
-        }
+    if (n >= 1) {
+        const std::string first = location + "\\" + types[1] + "\\" + E + "\\";
+        if (tree.find(first))
+            SetTempDirectory(first);
+    }
     ++treeVersion;
 }
 

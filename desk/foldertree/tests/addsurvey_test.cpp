@@ -13,10 +13,13 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 using formtest::control;
 
 using namespace foldertest;
 using desk::TreeButton;
+using testsupport::kAnotherUser;
 
 namespace {
 
@@ -53,6 +56,59 @@ protected:
     }
 
     std::string today() const { return plat::formatDateTime(plat::localNow(), "MM-dd-yy"); }
+
+    // Add run on the tree's logic as `uid` of the team with umask `mask`,
+    // the dialog answered P, SITE1, `types` and `epoch`: "done" and the
+    // boxes shown.
+    std::string addAs(unsigned uid, mode_t mask, const std::string& types, const std::string& epoch)
+    {
+        const auto answer = testsupport::runAsUser(uid, testsupport::kTeamGroup, mask, [&](std::string& said) {
+            desk::TreeForm* form = nullptr;
+            desk::TreeForm::Hooks hooks;
+            hooks.addSurvey = [&](const std::string&) {
+                form->lblRoot = "P";
+                form->lblLocation = "SITE1";
+                form->lblTypeMulti = types;
+                form->lblEpoch = epoch;
+                form->lblNewHistory = "by " + std::to_string(uid);
+            };
+            desk::TreeForm tree(hooks);
+            form = &tree;
+            ui.shown.clear();
+            ui.script = {"OK", "OK", "OK", "OK", "OK"};
+            tree.Add();
+            said = "done";
+            for (const auto& shown : ui.shown)
+                said += "\n" + shown.title + ": " + shown.text;
+            return 0;
+        });
+        EXPECT_EQ(answer.status, 0);
+        return answer.said;
+    }
+
+    // Every name below `top` with its owner, rights and bytes.
+    static std::map<std::string, std::string> snapshot(const fs::path& top)
+    {
+        std::map<std::string, std::string> out;
+        for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator(); ++it) {
+            struct stat st {};
+            ::lstat(it->path().c_str(), &st);
+            out[fs::relative(it->path(), top).generic_string()] =
+                std::to_string(st.st_uid) + " " + std::to_string(st.st_mode) +
+                (it->is_regular_file() ? " " + slurp(it->path()) : std::string());
+        }
+        return out;
+    }
+
+    // The data, list and coordinate folders of the team: its group's, 2775.
+    void teamsTree()
+    {
+        ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+        for (const fs::path& dir : {data, init, data / "COORD"}) {
+            ASSERT_EQ(::chown(dir.c_str(), 0, testsupport::kTeamGroup), 0);
+            ASSERT_EQ(::chmod(dir.c_str(), 02775), 0);
+        }
+    }
 
     std::vector<std::string> foldersBelow(const fs::path& top) const
     {
@@ -189,9 +245,81 @@ TEST_F(AddTest, FolderThatCannotBeMadeIsReportedAndNamedByNoLine)
     EXPECT_FALSE(fs::is_directory(location / "DIST"));
     EXPECT_EQ(slurp(init / "P.PTH"), " *       P         SITE1     ANGLE     SRV001\r\n");
     EXPECT_EQ(slurp(init / "P.HIS").find("DIST"), std::string::npos);
-    // The folders that could be made stay; the tree was read again.
-    EXPECT_EQ(fs::is_directory(location / "ADJUST" / "SRV002"), !readOnly);
+    // No folder of the addition is left, and the tree stays as it was.
+    EXPECT_FALSE(fs::exists(location / "ADJUST"));
     EXPECT_NE(tree.form.tree.find("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV001\\"), 0);
+}
+
+// A team's data tree (2775): the member of umask 022 adds a survey; every
+// folder it makes is the team's (2775), so the other member (umask 002)
+// uploads into the survey, writes in its run folder (ADJUST) and adds a
+// survey beside it, the root's path and history files the first member
+// left 0644 being replaced with their lines kept.
+TEST_F(AddTest, AMemberOfUmask022AddsASurveyTheOtherWritesInAndAddsOneBeside)
+{
+    writeChoice({});
+    teamsTree();
+    scan();
+    EXPECT_EQ(addAs(testsupport::kSecondUser, 022, "ANGLE DIST ", "SRV003"), "done");
+    for (const char* folder : {"P", "P/SITE1", "P/SITE1/ANGLE", "P/SITE1/ANGLE/SRV003", "P/SITE1/DIST/SRV003",
+                               "P/SITE1/ADJUST", "P/SITE1/ADJUST/SRV003", "COORD/SITE1"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((data / folder).c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 02775u) << folder;
+        EXPECT_EQ(st.st_uid, testsupport::kSecondUser) << folder;
+        EXPECT_EQ(st.st_gid, testsupport::kTeamGroup) << folder;
+    }
+    for (const char* file : {"INIT/P.PTH", "INIT/P.HIS", "P/SITE1/ANGLE/SRV003/SRV003.IDX"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((data / file).c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << file;
+    }
+    const auto written =
+        testsupport::runAsUser(testsupport::kAnotherUser, testsupport::kTeamGroup, 002, [&](std::string& said) {
+            plat::writeFileAtomic("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV003\\A.DIR", "A\r\n");
+            plat::writeFileAtomic("D:\\KALMOR\\P\\SITE1\\ADJUST\\SRV003\\NET.OUT.FAILED", "N\r\n");
+            said = "written";
+            return 0;
+        });
+    EXPECT_EQ(written.said, "written");
+    EXPECT_EQ(addAs(kAnotherUser, 002, "ANGLE ", "SRV002"), "done");
+    EXPECT_TRUE(fs::is_directory(data / "P" / "SITE1" / "ANGLE" / "SRV002"));
+    EXPECT_EQ(slurp(init / "P.PTH"), " *       P         SITE1     ANGLE     SRV003\r\n"
+                                     " *       P         SITE1     DIST      SRV003\r\n"
+                                     " *       P         SITE1     ANGLE     SRV002\r\n");
+    const std::string his = slurp(init / "P.HIS");
+    for (const std::string& key : {"P\\SITE1\\ANGLE\\SRV003\r\n    Created     " + today() + "      by 64242",
+                                   "P\\SITE1\\DIST\\SRV003\r\n    Created     " + today() + "      by 64242",
+                                   "P\\SITE1\\ANGLE\\SRV002\r\n    Created     " + today() + "      by 65534"})
+        EXPECT_NE(his.find(key), std::string::npos) << key << "\n" << his;
+}
+
+// The other member adds a survey under a location whose folder the first
+// member made his alone (2755, as his umask 022 left it before folders
+// were the team's): the first folder that cannot be made stops the
+// addition, one box names it, and nothing changes, neither a folder nor
+// the root's path and history files.
+TEST_F(AddTest, AnAdditionRefusedHalfWayChangesNothingAndNamesTheFolder)
+{
+    writeChoice({"SITE1 ANGLE SRV001"});
+    spit(init / "P.HIS", "             DATA FILESYSTEM HISTORY\r\n\r\nSubdirectory                  Usage\r\n"
+                         "----------------------        ---------------------------\r\n"
+                         "P\\SITE1\\ANGLE\\SRV001\r\n    Created     01-02-26      first\r\n");
+    teamsTree();
+    for (const fs::path& dir : {data / "P", data / "P" / "SITE1", data / "P" / "SITE1" / "ANGLE"}) {
+        ASSERT_EQ(::chown(dir.c_str(), testsupport::kSecondUser, testsupport::kTeamGroup), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), dir == data / "P" / "SITE1" ? 02755 : 02775), 0);
+    }
+    for (const fs::path& file : {init / "P.PTH", init / "P.HIS"})
+        ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    scan();
+    const auto before = snapshot(data);
+    const std::string said = addAs(kAnotherUser, 002, "ANGLE DIST ", "SRV002");
+    EXPECT_EQ(said.substr(0, said.find("\r\n\r\nSource : ")),
+              "done\nProgram Error: Error : 70\r\n\r\nDescription : folder D:\\KALMOR\\P\\SITE1\\DIST: not made: "
+              "the user may not write to its folder D:\\KALMOR\\P\\SITE1");
+    EXPECT_EQ(said.find("\nProgram Error", said.find("\nProgram Error") + 1), std::string::npos) << said;
+    EXPECT_EQ(snapshot(data), before);
 }
 
 TEST_F(AddTest, DialogOffersTheFreeEpochsAndAsksForWhatIsMissing)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -161,5 +162,12 @@ void syncFolder(const std::string& folder);
 
 // The working folder (native) of this process.
 std::string workingDirNative();
+
+namespace testhook {
+// Called with the native path of the file a writer is about to put in
+// place, just before its new file is renamed over it: a test stops a
+// writer there. An empty hook removes it.
+void setInstallHook(std::function<void(const std::string&)> hook);
+} // namespace testhook
 
 } // namespace plat

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,8 @@ enum class TabRule {
     OneBlank,  // write one blank so the field never touches the text before it
 };
 
+class FolderLock;
+
 // Writes text with column placement; tracks the current column (1-based).
 class TextWriter {
 public:
@@ -102,6 +105,9 @@ private:
     int col_ = 1;
     std::string path_;
     std::string tmp_;   // Output: the temporary file renamed over path_ at close
+    std::unique_ptr<FolderLock> lock_;   // Append in a team's folder, or replacing another user's file
+
+    void openToAppend(const std::string& path, const std::string& native);
 };
 
 } // namespace plat

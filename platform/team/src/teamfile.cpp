@@ -126,6 +126,31 @@ bool writtenInPlace(const std::string& path)
            folder.st_uid != me;
 }
 
+int shareNewFolder(const std::string& path)
+{
+    std::string dir = path;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat made, parent;
+    int err = 0;
+    if (::fstat(fd, &made) != 0 || ::stat(folderOf(dir).c_str(), &parent) != 0) {
+        err = errno;
+    } else if (teamFolder(parent) && made.st_uid == ::geteuid() && made.st_gid == parent.st_gid &&
+               inGroup(made.st_gid)) {
+        // Only a member's change keeps the setgid bit; the owner's rights
+        // go to the group, never more.
+        const mode_t now = made.st_mode & 07777;
+        const mode_t team = now | ((now & S_IRWXU) >> 3);
+        if (team != now && ::fchmod(fd, team) != 0)
+            err = errno;
+    }
+    ::close(fd);
+    return err;
+}
+
 int copyInPlace(const std::string& staged, const std::string& path)
 {
     std::string bytes;

@@ -48,6 +48,14 @@ bool teamsFile(const std::string& path, const struct stat& file);
 // to its owner and the folder's (the user is neither, nor root).
 bool writtenInPlace(const std::string& path);
 
+// Makes the folder at the native path `path`, which the user has just
+// made, the team's where its parent is a team's folder: its group may
+// write it as the user may (his rights copied to the group, as a shared
+// repository's folders are), its setgid bit kept, whatever the user's
+// umask. A folder of another group, or anywhere else, is left as made.
+// Returns 0 or the errno that stopped it.
+int shareNewFolder(const std::string& path);
+
 // Puts the bytes of the complete, flushed file `staged` into the team's
 // file at `path` in place (same file, its owner and rights kept): opened
 // without following a link and looked at again, so only a file that still
