@@ -84,7 +84,7 @@ std::string limitText(double v)
 // the record's value, as exact as the record holds it.
 bool untouched(double stored, const std::string& text)
 {
-    return plat::trim(text) == plat::trim(coordText(stored));
+    return plat::leftAsShown(text, coordText(stored));
 }
 
 // The value a coordinate field stores; none when it holds no number.
