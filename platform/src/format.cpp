@@ -836,6 +836,11 @@ std::optional<double> numberFieldValue(std::string_view typed)
     return value;
 }
 
+bool leftAsShown(std::string_view text, std::string_view shown)
+{
+    return trim(std::string(text)) == trim(std::string(shown));
+}
+
 namespace {
 
 // A whole number's sign and digits as the text groups them on the desktop,

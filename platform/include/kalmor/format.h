@@ -133,6 +133,12 @@ std::optional<std::string> numberFieldText(std::string_view typed, const NumberW
 std::optional<std::string> numberFieldText(std::string_view typed);   // on the desktop's
 // The same as a value (finite).
 std::optional<double> numberFieldValue(std::string_view typed);
+// Whether a number field is left as its form showed it (blanks around the
+// text aside). Such a field keeps the exact value it was shown from, which
+// the text may round ("0.000008" of 0.0000075, "0.000000" of 0.0000004):
+// read back, it would store the rounded figure without a word. Only a field
+// the user changed holds what its text reads.
+bool leftAsShown(std::string_view text, std::string_view shown);
 // What a whole-number field holds: its whole text as the whole number the
 // files keep ("1000": digits, a minus, no grouping), when the text is one,
 // and none when it is not. Digits grouped by thousands are one number where

@@ -84,7 +84,7 @@ std::string limitText(double v)
 // the record's value, as exact as the record holds it.
 bool untouched(double stored, const std::string& text)
 {
-    return plat::trim(text) == plat::trim(coordText(stored));
+    return plat::leftAsShown(text, coordText(stored));
 }
 
 // The value a coordinate field stores; none when it holds no number.
@@ -132,10 +132,23 @@ void storeCommon(COMMON& rec, const std::string& name, int nameMax, const std::s
             *c[k] = *v;
 }
 
-void setNumber(double& field, const std::string& text)
+// A field left as it was shown (`shown` of the record's value) keeps the
+// value; an edited one stores the number it reads.
+void setNumber(double& field, const std::string& text, const std::string& shown)
 {
+    if (plat::leftAsShown(text, shown))
+        return;
     if (auto v = ReadNumber(text))
         field = *v;
+}
+
+std::string lengthText(double v)
+{
+    return Format("%-10.3lf", v);
+}
+std::string sdLengthText(double v)
+{
+    return Format("%-10.7lf", v);
 }
 
 void setInteger(int& field, const std::string& text)
@@ -240,9 +253,9 @@ bool StoreTheoInfo(zemoMDIClient& doc, const TheoInfo& f)
     storeCommon(t, f.name, kTheoNameMax, f.abbrev, f.coord);
     setPairNumber(t.pos, f.pos);
     setPairNumber(t.theo, f.theo);
-    setNumber(t.xRotation, f.rotation[0]);
-    setNumber(t.yRotation, f.rotation[1]);
-    setNumber(t.zRotation, f.rotation[2]);
+    setNumber(t.xRotation, f.rotation[0], coordText(t.xRotation));
+    setNumber(t.yRotation, f.rotation[1], coordText(t.yRotation));
+    setNumber(t.zRotation, f.rotation[2], coordText(t.zRotation));
     t.coordStat = CoordStatFromCodes(f.status.data(), 6);
     t.lump_index = f.tempLumpIndex;
     return true;
@@ -289,8 +302,8 @@ SBarInfo LoadSBarInfo(const zemoMDIClient& doc)
     const SCALEBAR& s = doc.sbarList[static_cast<size_t>(i)];
     loadCommon(doc, s, f);
     f.name = f.name.substr(0, kSBarNameMax);
-    f.length = Format("%-10.3lf", s.length);
-    f.sdLength = Format("%-10.7lf", s.SDLength);
+    f.length = lengthText(s.length);
+    f.sdLength = sdLengthText(s.SDLength);
     f.azimuth = Format("%-d", s.azimuth);
     f.vertAngle = Format("%-d", s.vertAngle);
     return f;
@@ -303,8 +316,8 @@ bool StoreSBarInfo(zemoMDIClient& doc, const SBarInfo& f)
         return false;
     SCALEBAR& s = doc.sbarList[static_cast<size_t>(i)];
     storeCommon(s, f.name, kSBarNameMax, f.abbrev, f.coord);
-    setNumber(s.length, f.length);
-    setNumber(s.SDLength, f.sdLength);
+    setNumber(s.length, f.length, lengthText(s.length));
+    setNumber(s.SDLength, f.sdLength, sdLengthText(s.SDLength));
     setInteger(s.azimuth, f.azimuth);
     setInteger(s.vertAngle, f.vertAngle);
     return true;

@@ -4,6 +4,8 @@
 #include "zemo/editing/mouse.h"
 #include "zemo/editing/worklists.h"
 
+#include "kalmor/format.h"
+
 #include <algorithm>
 #include <exception>
 #include <iterator>
@@ -78,9 +80,12 @@ namespace {
 std::string sd(double v) { return Format("%-10.6lf", v); }
 std::string epoch(int v) { return Format("%d", v); }
 
-void setNumber(double& field, const std::vector<std::string>& e, size_t k)
+// A sigma edit left as it was shown keeps the record's value, which its
+// six decimals may round ("0.000000" of 0.0000004); an edited one stores
+// the number it reads.
+void setSigma(double& field, const std::vector<std::string>& e, size_t k)
 {
-    if (k < e.size())
+    if (k < e.size() && !plat::leftAsShown(e[k], sd(field)))
         if (auto v = ReadNumber(e[k]))
             field = *v;
 }
@@ -104,25 +109,31 @@ std::vector<std::string> sigmaTexts(const CONNECT6& r) { return {sd(r.SDHeight)}
 
 void storeSigmas(CONNECT1& r, const std::vector<std::string>& e)
 {
-    setNumber(r.hSDAngle, e, 0);
-    setNumber(r.vSDAngle, e, 1);
+    setSigma(r.hSDAngle, e, 0);
+    setSigma(r.vSDAngle, e, 1);
     setInteger(r.epoch_index, e, 2);
 }
 void storeSigmas(CONNECT2& r, const std::vector<std::string>& e)
 {
-    setNumber(r.hSDAngle, e, 0);
-    setNumber(r.vSDAngle, e, 1);
+    setSigma(r.hSDAngle, e, 0);
+    setSigma(r.vSDAngle, e, 1);
 }
 template <class R>   // CONNECT3, CONNECT4
 void storeDistanceSigmas(R& r, const std::vector<std::string>& e)
 {
-    setNumber(r.SDDistance, e, 0);
+    setSigma(r.SDDistance, e, 0);
     setInteger(r.epoch_index, e, 1);
 }
 void storeSigmas(CONNECT3& r, const std::vector<std::string>& e) { storeDistanceSigmas(r, e); }
 void storeSigmas(CONNECT4& r, const std::vector<std::string>& e) { storeDistanceSigmas(r, e); }
-void storeSigmas(CONNECT5& r, const std::vector<std::string>& e) { setNumber(r.SDHeight, e, 0); }
-void storeSigmas(CONNECT6& r, const std::vector<std::string>& e) { setNumber(r.SDHeight, e, 0); }
+void storeSigmas(CONNECT5& r, const std::vector<std::string>& e)
+{
+    setSigma(r.SDHeight, e, 0);
+}
+void storeSigmas(CONNECT6& r, const std::vector<std::string>& e)
+{
+    setSigma(r.SDHeight, e, 0);
+}
 
 std::array<double, 4> valuesOf(const CONNECT1& r) { return {r.hAngle, r.vAngle, 0, 0}; }
 std::array<double, 4> valuesOf(const CONNECT2& r) { return {r.hLAngle, r.vLAngle, r.hRAngle, r.vRAngle}; }

@@ -169,6 +169,38 @@ TEST_F(ObjectForms, UntouchedCoordinatesKeepTheRecordsValue)
     EXPECT_EQ(T().yReal, 12.35);
 }
 
+// A rotation, a scale bar's length and its sigma finer than their fields
+// show: OK with the field untouched keeps the record's value; typed anew,
+// the field stores its text with all its digits.
+TEST_F(ObjectForms, UntouchedValuesKeepTheRecordsValueAndTypedOnesTheirDigits)
+{
+    SCALEBAR& bar = doc.sbarList[static_cast<size_t>(s)];
+    T().yRotation = 12.3456789;
+    bar.length = 1.2345678;
+    bar.SDLength = 0.00000049;
+    select(selTheo, t);
+    TheoInfo theo = LoadTheoInfo(doc);
+    EXPECT_EQ(theo.rotation[1], "12.346    ");
+    EXPECT_TRUE(StoreTheoInfo(doc, theo));
+    EXPECT_EQ(T().yRotation, 12.3456789);
+    theo.rotation[1] = "12.3456";
+    EXPECT_TRUE(StoreTheoInfo(doc, theo));
+    EXPECT_EQ(T().yRotation, 12.3456);
+
+    select(selSBar, s);
+    SBarInfo f = LoadSBarInfo(doc);
+    EXPECT_EQ(f.length, "1.235     ");
+    EXPECT_EQ(f.sdLength, "0.0000005 ");
+    EXPECT_TRUE(StoreSBarInfo(doc, f));
+    EXPECT_EQ(bar.length, 1.2345678);
+    EXPECT_EQ(bar.SDLength, 0.00000049);
+    f.length = "1.23456";
+    f.sdLength = "0.00000051";
+    EXPECT_TRUE(StoreSBarInfo(doc, f));
+    EXPECT_EQ(bar.length, 1.23456);
+    EXPECT_EQ(bar.SDLength, 0.00000051);
+}
+
 // On an Italian and a French desktop the far coordinates of the issue
 // (a station's X of 2600123,456, a Y of 6 372 508,025) are refused, never
 // stored at the upper limit.

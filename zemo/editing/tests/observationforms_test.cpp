@@ -165,6 +165,44 @@ TEST_F(Observations, UnreadableEditsLeaveTheirValues)
     EXPECT_EQ(T(a).ptList[0].epoch_index, doc.cur_epoch_index);
 }
 
+// A record's sigma finer than the six decimals its edit shows ("0.000000"
+// of 0.0000004 gon) is kept by OK with the edit untouched; typed anew, the
+// edit stores its text with all its digits.
+TEST_F(Observations, ASigmaFinerThanItsEditShowsIsKeptUntilItIsEdited)
+{
+    const struct {
+        int dialog, kind;
+        bool toBar;
+        double& (*sigma)(THEODOLITE&);
+        double fine;
+        const char* shown;
+    } cases[] = {
+        {dlgPtSightings, selPtDirect, false, [](THEODOLITE& t) -> double& { return t.ptList[0].hSDAngle; }, 0.0000004,
+         "0.000000  "},
+        {dlgSBSightings, selSBDirect, true, [](THEODOLITE& t) -> double& { return t.sbList[0].hSDAngle; }, 0.0001504,
+         "0.000150  "},
+        {dlgDistances, selDistance, false, [](THEODOLITE& t) -> double& { return t.dsList[0].SDDistance; }, 0.0000123,
+         "0.000012  "},
+        {dlgHeights, selHeight, false, [](THEODOLITE& t) -> double& { return t.hdList[0].SDHeight; }, 0.0000075,
+         "0.000008  "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        double& sigma = c.sigma(T(a));
+        sigma = c.fine;
+        ObservationDialog d = open(c.dialog, c.kind, a, c.toBar ? s : p);
+        ASSERT_TRUE(d.left);
+        EXPECT_EQ(d.left->edits[0], c.shown);
+        d.Ok();
+        EXPECT_EQ(c.sigma(T(a)), c.fine);
+
+        ObservationDialog again = open(c.dialog, c.kind, a, c.toBar ? s : p);
+        again.left->edits[0] = "0.0000051";
+        again.Ok();
+        EXPECT_EQ(c.sigma(T(a)), 0.0000051);
+    }
+}
+
 TEST_F(Observations, CancelLeavesTheStationListAsItWas)
 {
     readings({{1, 10}, {2, 20}});

@@ -130,6 +130,21 @@ TEST_F(Dialogs, ParameterInfoConvertsOnlyOnOk)
     EXPECT_EQ(doc.pointList[static_cast<size_t>(net.point2)].xReal, 8000.0);
 }
 
+// A limit finer than the three decimals its field shows is kept when the
+// dialog is left with OK and the field untouched.
+TEST_F(Dialogs, ParameterInfoKeepsALimitFinerThanItShows)
+{
+    doc.xMax = 500.0004;
+    doc.zMin = -0.0004;
+    EXPECT_TRUE(run(dlgParameterInfo, [](QDialog& d) {
+        EXPECT_EQ(text(d, ctl::Limit(ParameterInfo::XMax)), "500.000   ");
+        EXPECT_EQ(text(d, ctl::Limit(ParameterInfo::ZMin)), "-0.000    ");
+        click(d, "ok");
+    }));
+    EXPECT_EQ(doc.xMax, 500.0004);
+    EXPECT_EQ(doc.zMin, -0.0004);
+}
+
 TEST_F(Dialogs, DisplayInfoKeepsTheLastNumberTyped)
 {
     doc.objScale1 = 12.345;
@@ -254,6 +269,64 @@ TEST_F(Dialogs, ASigmaTypedAsTheDesktopWritesItIsStoredAsMeant)
         } else {
             EXPECT_TRUE(ui.shown.empty());
         }
+    }
+}
+
+// A sigma finer than its field shows (six decimals, or three figures in
+// the exponent form) survives the dialog opened again and OK pressed with
+// the field untouched; a field edited, as the desktop writes numbers, takes
+// its text, however many digits it holds, and keeps them the next time.
+TEST_F(Dialogs, ASigmaFinerThanItsFieldShowsIsKeptUntilItIsEdited)
+{
+    using F = StandardDeviations;
+    const struct {
+        F::Field field;
+        double zemoMDIClient::*member;
+        double fine;          // stored before the dialog opens
+        const char* shown;    // what the field shows of it
+        const char* edited;   // typed on a German desktop
+        double typed;         // what that text is
+    } cases[] = {
+        {F::TheoLoc, &zemoMDIClient::SDTheoLocApx, 0.01234, "1.23e-02", "0,01255", 0.01255},
+        {F::PointLoc, &zemoMDIClient::SDPointLocApx, 0.0012345, "1.23e-03", "0,0012355", 0.0012355},
+        {F::TheoRot, &zemoMDIClient::SDTheoRotApx, 0.00001234, "1.23e-05", "0,00001255", 0.00001255},
+        {F::SBarLength, &zemoMDIClient::SDSBarLength, 0.00000049, "0.000000  ", "0,00000051", 0.00000051},
+        {F::HAngle, &zemoMDIClient::hSDAngle, 0.0001504, "0.000150  ", "0,00015", 0.00015},
+        {F::VAngle, &zemoMDIClient::vSDAngle, 0.0000004, "0.000000  ", "0,0000006", 0.0000006},
+        {F::Distance, &zemoMDIClient::SDDistance, 0.0000123, "0.000012  ", "0,0000125", 0.0000125},
+        {F::Height, &zemoMDIClient::SDHeight, 0.0000075, "0.000008  ", "0,0000075", 0.0000075},
+    };
+    auto okUntouched = [&] {
+        EXPECT_TRUE(run(dlgStandardDeviations, [](QDialog& d) { click(d, "ok"); }));
+        EXPECT_TRUE(ui.shown.empty());
+    };
+    for (const char* language : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(language);
+        testsupport::DesktopLanguage desktop(language);
+        for (const auto& c : cases)
+            doc.*c.member = c.fine;
+        EXPECT_TRUE(run(dlgStandardDeviations, [&](QDialog& d) {
+            for (const auto& c : cases)
+                EXPECT_EQ(text(d, ctl::StdDevField[c.field]), c.shown);
+            click(d, "ok");
+        }));
+        EXPECT_TRUE(ui.shown.empty());
+        for (const auto& c : cases)
+            EXPECT_EQ(doc.*c.member, c.fine) << c.shown;
+    }
+    // Each field edited in turn: it takes its text, the others keep theirs.
+    testsupport::DesktopLanguage german("de_DE.UTF-8");
+    for (const auto& edited : cases) {
+        SCOPED_TRACE(edited.edited);
+        for (const auto& c : cases)
+            doc.*c.member = c.fine;
+        EXPECT_TRUE(run(dlgStandardDeviations, [&](QDialog& d) {
+            keys(d, ctl::StdDevField[edited.field], edited.edited);
+            click(d, "ok");
+        }));
+        okUntouched();
+        for (const auto& c : cases)
+            EXPECT_EQ(doc.*c.member, &c == &edited ? c.typed : c.fine) << c.shown;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <optional>
 #include <cstdio>
+#include <utility>
 
 namespace zemo {
 
@@ -395,14 +396,23 @@ StandardDeviations::StandardDeviations(const zemoMDIClient& doc) : updateGlobal(
             FormatExp(doc.SDTheoRotApx, 8, 2),  FormatFixed(doc.SDSBarLength, 10, 6),
             FormatFixed(doc.hSDAngle, 10, 6),   FormatFixed(doc.vSDAngle, 10, 6),
             FormatFixed(doc.SDDistance, 10, 6), FormatFixed(doc.SDHeight, 10, 6)};
+    shown_ = text;
 }
 
 bool StandardDeviations::CanClose(zemoMDIClient& doc) const
 {
     doc.bUpdateGlobal = updateGlobal;
-    ScanDouble(text[TheoLoc], doc.SDTheoLocApx);
-    ScanDouble(text[TheoRot], doc.SDTheoRotApx);
-    ScanDouble(text[PointLoc], doc.SDPointLocApx);
+    // The number a field holds; none where it is no number or is left as shown.
+    auto edited = [&](Field field) -> std::optional<double> {
+        double v = 0;
+        if (plat::leftAsShown(text[field], shown_[field]) || !ScanDouble(text[field], v))
+            return std::nullopt;
+        return v;
+    };
+    for (auto [field, member] : {std::pair{TheoLoc, &doc.SDTheoLocApx}, std::pair{TheoRot, &doc.SDTheoRotApx},
+                                 std::pair{PointLoc, &doc.SDPointLocApx}})
+        if (const std::optional<double> v = edited(field))
+            *member = *v;
 
     const size_t theos = static_cast<size_t>(std::max(doc.nMaxTheos, 0));
     auto eachTheo = [&](auto visit) {
@@ -410,12 +420,12 @@ bool StandardDeviations::CanClose(zemoMDIClient& doc) const
             visit(doc.theoList[i]);
     };
     auto update = [&](Field field, double& member, auto followers) {
-        double v = 0;
-        if (!ScanDouble(text[field], v))
+        const std::optional<double> v = edited(field);
+        if (!v)
             return;
-        if (v != member && updateGlobal)
-            followers(member, v);
-        member = v;
+        if (*v != member && updateGlobal)
+            followers(member, *v);
+        member = *v;
     };
     update(SBarLength, doc.SDSBarLength, [&](double from, double to) {
         follow(doc.sbarList, static_cast<size_t>(std::max(doc.nMaxSBars, 0)), &SCALEBAR::SDLength, from, to);

@@ -128,7 +128,12 @@ struct StandardDeviations {
     bool updateGlobal = false;                // 575
 
     explicit StandardDeviations(const zemoMDIClient& doc);
+    // A field left as it was shown keeps the document's exact sigma (the
+    // field may round it, even to zero); an edited one stores its number.
     bool CanClose(zemoMDIClient& doc) const;
+
+private:
+    std::array<std::string, kFields> shown_;   // the texts the dialog opened with
 };
 
 // "Adjustment Info" (22009).
