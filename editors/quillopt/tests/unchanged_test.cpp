@@ -221,3 +221,121 @@ TEST_F(Unchanged, OkWithNothingChangedLeavesTheRunAsItWas)
         ui.shown.clear();
     }
 }
+
+namespace {
+
+DatumStationEntry& stationNamed(Lists& l, const std::string& name)
+{
+    for (DatumStationEntry& s : l.Stations)
+        if (s.Name == name)
+            return s;
+    throw std::runtime_error("no station " + name);
+}
+
+DatumPointEntry& pointNamed(Lists& l, const std::string& name)
+{
+    for (DatumPointEntry& p : l.Points)
+        if (p.Name == name)
+            return p;
+    throw std::runtime_error("no point " + name);
+}
+
+// What the lists hold: each name's marks and the sigmas of its marked
+// values.
+std::string holding(const Lists& l)
+{
+    std::string s;
+    auto add = [&](const std::string& name, const bool* flag, const double* sigma, int n) {
+        s += name;
+        for (int k = 0; k < n; ++k)
+            s += flag[k] ? g(sigma[k]) : " -";
+        s += "\n";
+    };
+    for (const DatumStationEntry& e : l.Stations)
+        add(e.Name, e.Flag.data(), e.Sigma.data(), 6);
+    for (const DatumPointEntry& e : l.Points)
+        add(e.Name, e.Flag.data(), e.Sigma.data(), 3);
+    return s;
+}
+
+} // namespace
+
+// A station or point whose marks change is written anew, where its first
+// line stood, in the file's own layout: the simulator's with the angles
+// and their sigmas in gons about axes 1, 2, 3, the builder's with its
+// numbers; a weighted value keeps its sigma. Every other line keeps its
+// bytes, and a mark cleared and set again changes nothing.
+TEST_F(Unchanged, AChangedLineIsWrittenInTheFilesOwnLayoutWithItsWeights)
+{
+    auto weightedGrid = [] {
+        std::string t = bytes(kData / "unchanged/GLEISH.INP");
+        t = replaced(t, "FP1      2611002.31250 1267301.12880 431.20315 0.00000 0.00000 0.00000",
+                     "FP1      2611002.31250 1267301.12880 431.20315 0.005 0.005 0.010");
+        return replaced(t, "FP3      2611605.22410 1267565.33820 433.40180 0.00000 0.00000 0.00000",
+                        "FP3      2611605.22410 1267565.33820 433.40180 0.00500 0.00500 0.01000");
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string()> input;
+        std::function<void(Lists&)> change;
+        // Lines of the file that give way, and the lines in their place.
+        std::vector<std::string> before, after;
+    };
+    const Case cases[] = {
+        {"the simulator's weighted station, its X freed",
+         [] { return bytes(kKept / "ZNV.INP"); },
+         [](Lists& l) { stationNamed(l, "77 4").Flag[kX] = false; },
+         {"77 4     2600150.00000 1199870.00000   160.00000 0.10000 0.10000 0.10000",
+          "77 4         0.00000     0.00000    60.00000 0.00000 0.00000 9.99999"},
+         // The free angle about axis 3 is written as the run starts it: the
+         // entry's 0.94248 rad, 60.00014 gon.
+         {"77 4     2600150.00000 1199870.00000   160.00000 0.10000 9.99999 0.10000",
+          "77 4         0.00000     0.00000    60.00014 0.00000 0.00000 9.99999"}},
+        {"the simulator's weighted orientation, its roll fixed",
+         [] { return bytes(kData / "unchanged/ZN12-W2.INP"); },
+         [](Lists& l) { stationNamed(l, "4 4").Flag[kRoll] = true; },
+         {"4 4      500200.00000 4300390.00000   701.20000 9.99999 9.99999 9.99999",
+          "4 4          0.00000     0.00000  -372.80000 9.99999 9.99999 0.00010"},
+         {"4 4      500200.00000 4300390.00000   701.20000 9.99999 9.99999 9.99999",
+          "4 4          0.00000     0.00000  -372.80000 0.00000 9.99999 0.00010"}},
+        {"the simulator's free point, newly fixed",
+         [] { return bytes(kKept / "ZNV.INP"); },
+         [](Lists& l) {
+             pointNamed(l, "K5").Flag = {true, true, true};
+         },
+         {"END\r\nRelative error point pairs"},
+         {"K5          45.00000    38.00000    24.50000 0.00000 0.00000 0.00000\r\nEND\r\nRelative error point pairs"}},
+        {"the builder's weighted point, its Y freed, another cleared and set again",
+         weightedGrid,
+         [](Lists& l) {
+             pointNamed(l, "FP1").Flag[kY] = false;
+             pointNamed(l, "FP3").Flag[kZ] = false;
+             pointNamed(l, "FP3").Flag[kZ] = true;
+         },
+         {"FP1      2611002.31250 1267301.12880 431.20315 0.005 0.005 0.010"},
+         // The builder's columns: the first value from column 9 after the
+         // name's 8, the others ending in 32 and 44 or one blank after the
+         // value before.
+         {"FP1     2611002.31250 1267301.12880 431.20315 0.00500 0.00500 9.99999"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string inp = c.input();
+        testsupport::writeBytes(native("NET.INP"), inp);
+        fs::remove(native("NET.PAR"));
+        frmquilloptState f;
+        f.Form_Load(Folder + "NET.INP");
+        ASSERT_TRUE(f.loaded);
+        c.change(f.lists);
+        ASSERT_TRUE(f.cmdOk_Click());
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+        std::string want = inp;
+        for (size_t k = 0; k < c.before.size(); ++k)
+            want = replaced(want, c.before[k], c.after[k]);
+        EXPECT_EQ(read("NET.INP"), want);
+        // Opened again, the editor shows the marks and weights it wrote.
+        frmquilloptState again;
+        again.Form_Load(Folder + "NET.INP");
+        EXPECT_EQ(holding(again.lists), holding(f.lists));
+    }
+}
