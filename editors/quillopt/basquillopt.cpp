@@ -285,6 +285,101 @@ std::string joined(const std::vector<std::string>& names)
     return text;
 }
 
+// The heading "Fixed Coordinates" (f) and the END of its section (e), as
+// the lines' indexes; false without them.
+bool fixedSection(const std::vector<std::string>& lines, size_t& f, size_t& e)
+{
+    f = 0;
+    while (f < lines.size() && !isLine(lines[f], inputlayout::kFixed))
+        ++f;
+    e = f + 1;
+    while (e < lines.size() && !isLine(lines[e], inputlayout::kEnd))
+        ++e;
+    return e < lines.size();
+}
+
+// The section's lines between f and e as `lists` hold them, onto `out`:
+// the lines of a station or point as `kept` gives it (every one without
+// `kept`) stay as they stand, and so does a line naming none; a changed
+// one's lines give way, where its first stood, to lines in the file's own
+// layout; one newly held follows them.
+void layFixedLines(const std::vector<std::string>& lines, size_t f, size_t e, const runinput::InputFile& read,
+                   const Lists& lists, const Lists* kept, std::vector<std::string>& out)
+{
+    const inputlayout::Dialect& layout = read.simulation ? inputlayout::simulation() : inputlayout::capture();
+    const size_t stations = lists.Stations.size();
+    auto changed = [&](size_t i) {
+        if (!kept)
+            return true;
+        return i < stations ? !sameHolding(lists.Stations[i], kept->Stations[i])
+                            : !sameHolding(lists.Points[i - stations], kept->Points[i - stations]);
+    };
+    auto newLines = [&](size_t i) {
+        const std::vector<FixedOfList> records =
+            i < stations ? fixedRecords(lists.Stations[i], read.simulation) : fixedRecords(lists.Points[i - stations]);
+        for (const FixedOfList& x : records)
+            out.push_back(inputlayout::fixedLine(layout, x.record));
+    };
+    // Each control line's station or point, by the run's rule.
+    std::unordered_map<int, size_t> owner;
+    const std::vector<runinput::StartingPoint> start = runinput::startingCoordinates(read);
+    for (size_t i = 0; i < start.size(); ++i)
+        for (int n : start[i].lines)
+            owner[n] = i;
+    std::vector<bool> written(start.size(), false);
+    for (size_t n = f + 1; n < e; ++n) {
+        const auto o = owner.find(static_cast<int>(n + 1));
+        if (o == owner.end() || !changed(o->second)) {
+            out.push_back(lines[n]);
+        } else if (!written[o->second]) {
+            newLines(o->second);
+            written[o->second] = true;
+        }
+    }
+    if (kept)
+        for (size_t i = 0; i < start.size(); ++i)
+            if (!written[i] && changed(i))
+                newLines(i);
+}
+
+bool sameStart(const runinput::StartingPoint& a, const runinput::StartingPoint& b)
+{
+    for (int k = 0; k < 6; ++k)
+        if (a.x[k] != b.x[k] || a.held[k] != b.held[k] || a.sigma[k] != b.sigma[k])
+            return false;
+    return a.known == b.known;
+}
+
+// Where the editor could not keep the file's fixed section: the first
+// station or point whose lines, written anew in the file's layout, the run
+// would not read as it reads them now (a value with more decimals than the
+// layout writes, one it cannot hold), naming the file and its line; empty
+// when it keeps them all.
+std::string fixedLineNotKept(const std::string& path, const std::vector<std::string>& lines,
+                             const runinput::InputFile& read, const Lists& lists)
+{
+    size_t f = 0, e = 0;
+    if (read.fixed.empty() || !fixedSection(lines, f, e))
+        return {};
+    std::vector<std::string> out(lines.begin(), lines.begin() + f + 1);
+    layFixedLines(lines, f, e, read, lists, nullptr, out);
+    out.insert(out.end(), lines.begin() + e, lines.end());
+    std::vector<runinput::StartingPoint> again;
+    try {
+        again = runinput::startingCoordinates(runinput::parseInputFile(path, out));
+    } catch (const runinput::ReadError&) {
+        // A value the layout cannot hold: named below, as no line reads back.
+    }
+    const std::vector<runinput::StartingPoint> now = runinput::startingCoordinates(read);
+    for (size_t i = 0; i < now.size(); ++i)
+        if (!now[i].lines.empty() && (i >= again.size() || !sameStart(now[i], again[i])))
+            return "input: file " + path + " line " + std::to_string(now[i].lines.front()) + ": the fixed line of " +
+                   now[i].name +
+                   " holds a value the editor cannot write back in the file's layout as the run reads it (more "
+                   "decimals than the layout writes, or beyond what it holds); the file is not changed";
+    return {};
+}
+
 } // namespace
 
 std::vector<std::string> FixedWithoutValues(const Lists& lists)
@@ -323,9 +418,17 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, Lists
     const std::string path = Folder + FileName;
     runinput::InputFile f;
     // Loaded as an editor's file: saved later only in the place of this one.
-    if (!readAsTheAdjustment(path, plat::readLinesToEdit(path), f, problem))
+    const std::vector<std::string> lines = plat::readLinesToEdit(path);
+    if (!readAsTheAdjustment(path, lines, f, problem))
         return false;
     fillLists(f, lists);
+    // What OK could not write back as the run reads it is refused now.
+    if (std::string unkept = fixedLineNotKept(path, lines, f, lists); !unkept.empty()) {
+        if (problem)
+            *problem = std::move(unkept);
+        lists = {};
+        return false;
+    }
     return true;
 }
 
@@ -352,13 +455,8 @@ bool FixedSectionLines(const std::string& Folder, const std::string& FileName, c
         runinput::InputFile read;
         if (!readAsTheAdjustment(path, lines, read, nullptr))
             return;
-        size_t f = 0;
-        while (f < lines.size() && !isLine(lines[f], inputlayout::kFixed))
-            ++f;
-        size_t e = f + 1;
-        while (e < lines.size() && !isLine(lines[e], inputlayout::kEnd))
-            ++e;
-        if (e >= lines.size())
+        size_t f = 0, e = 0;
+        if (!fixedSection(lines, f, e))
             return;
         std::vector<std::string> out(lines.begin(), lines.begin() + f + 1);
         if (optFix) {
@@ -371,38 +469,7 @@ bool FixedSectionLines(const std::string& Folder, const std::string& FileName, c
             // A line the adjustment would refuse is never written.
             if (!ValueNoFixedLineHolds(lists, &kept).empty())
                 return;
-            const inputlayout::Dialect& layout = read.simulation ? inputlayout::simulation() : inputlayout::capture();
-            const size_t stations = lists.Stations.size();
-            auto changed = [&](size_t i) {
-                return i < stations ? !sameHolding(lists.Stations[i], kept.Stations[i])
-                                    : !sameHolding(lists.Points[i - stations], kept.Points[i - stations]);
-            };
-            auto newLines = [&](size_t i) {
-                const std::vector<FixedOfList> records = i < stations ? fixedRecords(lists.Stations[i], read.simulation)
-                                                                      : fixedRecords(lists.Points[i - stations]);
-                for (const FixedOfList& x : records)
-                    out.push_back(inputlayout::fixedLine(layout, x.record));
-            };
-            // Each control line's station or point, by the run's rule.
-            std::unordered_map<int, size_t> owner;
-            const std::vector<runinput::StartingPoint> start = runinput::startingCoordinates(read);
-            for (size_t i = 0; i < start.size(); ++i)
-                for (int n : start[i].lines)
-                    owner[n] = i;
-            std::vector<bool> written(start.size(), false);
-            for (size_t n = f + 1; n < e; ++n) {
-                const auto o = owner.find(static_cast<int>(n + 1));
-                if (o == owner.end() || !changed(o->second)) {
-                    out.push_back(lines[n]);
-                } else if (!written[o->second]) {
-                    // A changed one's lines where its first stood.
-                    newLines(o->second);
-                    written[o->second] = true;
-                }
-            }
-            for (size_t i = 0; i < start.size(); ++i)
-                if (!written[i] && changed(i))
-                    newLines(i);
+            layFixedLines(lines, f, e, read, lists, &kept, out);
         }
         out.insert(out.end(), lines.begin() + e, lines.end());
         result = std::move(out);

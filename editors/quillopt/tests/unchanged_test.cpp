@@ -339,3 +339,54 @@ TEST_F(Unchanged, AChangedLineIsWrittenInTheFilesOwnLayoutWithItsWeights)
         EXPECT_EQ(holding(again.lists), holding(f.lists));
     }
 }
+
+// A fixed line the editor could not write back as the run reads it, were
+// its station or point changed, is refused when the file is opened, naming
+// the file and the line; the files stay as they are. One it can write back
+// opens.
+TEST_F(Unchanged, AFixedLineItCouldNotWriteBackIsRefusedAtOpening)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> fixed;
+        int line;   // the line named; 0 opens
+    };
+    const Case cases[] = {
+        {"a held value with six decimals", {"P1         150.123456 -250.00000 11.00000 0 0 0"}, 31},
+        {"a held angle with six decimals",
+         {"S1         100.00000   200.00000    10.50000 9.99999 9.99999 9.99999",
+          "S1           0.000001     0.00000     0.00000 9.99999 9.99999 0.00000"},
+         31},
+        {"a second point after a kept one",
+         {"P1         150.12345  -250.00000    11.00000 0.00000 0.00000 0.00000",
+          "P2           1.0000001     2.00000     3.00000 0.1 0.1 0.1"},
+         32},
+        {"a weighted mark and values of five decimals", {"P1       150.12345 -250 11 0.005 0.005 0.010"}, 0},
+        {"a free value with six decimals, which the run passes over",
+         {"P1         150.123456 -250.00000 11.00000 9.99999 0 0"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("NET.INP", inputLines(c.fixed));
+        const std::string inp = read("NET.INP");
+        frmquilloptState f;
+        ui.script = {"OK"};
+        f.Form_Load(Folder + "NET.INP");
+        if (c.line == 0) {
+            EXPECT_TRUE(f.loaded);
+            EXPECT_TRUE(ui.shown.empty());
+            ui.script.clear();
+            continue;
+        }
+        EXPECT_FALSE(f.loaded);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, "Input File Error");
+        EXPECT_NE(ui.shown[0].text.find("input: file D:\\JOBS\\NET.INP line " + std::to_string(c.line) + ": "),
+                  std::string::npos)
+            << ui.shown[0].text;
+        EXPECT_FALSE(f.cmdOk_Click() && exists("NET.PAR"));
+        EXPECT_EQ(read("NET.INP"), inp);
+        ui.shown.clear();
+    }
+}
