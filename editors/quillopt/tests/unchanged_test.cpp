@@ -155,7 +155,6 @@ TEST_F(Unchanged, OkWithNothingChangedLeavesTheRunAsItWas)
                      "FP4      2611148.77630 1267648.91740 436.11790 9.99999 9.99999 0.00000");
         return t;
     };
-    auto plane = [] { return replaced(bytes(kKept / "ZNV.INP"), "Dimension    3", "Dimension    2"); };
     const std::optional<std::string> none;
     const Case cases[] = {
         {"the sample NET1, a free network", [] { return bytes(kNet1 / "NET.INP"); },
@@ -171,7 +170,8 @@ TEST_F(Unchanged, OkWithNothingChangedLeavesTheRunAsItWas)
          [] { return bytes(kData / "unchanged/HW10E.PAR"); }, 0.682262, 2},
         {"the simulator's export: held, weighted and free", [] { return bytes(kKept / "ZNV.INP"); },
          [] { return bytes(kKept / "ZNV.PAR"); }},
-        {"the simulator's plane export without a parameter file", plane, [&] { return none; }, 0, 2},
+        {"the simulator's plane export without a parameter file",
+         [] { return bytes(kData / "unchanged/SIMPLANE.INP"); }, [&] { return none; }, 0, 2},
         {"the simulator's export of a grid without a parameter file",
          [] { return bytes(kData / "unchanged/ZN12-W2.INP"); }, [&] { return none; }},
         {"the builder's grid network with weighted control", weighted, [] { return bytes(kData / "grid/GLEIS.PAR"); }},
