@@ -5,6 +5,7 @@
 #include "basEditor.h"
 #include "basGeneral.h"
 #include "inputlayout.h"
+#include "project.h"
 #include "runinput.h"
 #include "runnames.h"
 
@@ -15,7 +16,10 @@
 #include "kalmor/ui.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <numbers>
+#include <unordered_map>
 
 namespace quillopt {
 
@@ -37,60 +41,76 @@ DatumPointEntry* findPoint(Lists& l, const std::string& name)
     return nullptr;
 }
 
-// Flags are only ever switched on here: a mark of 0 holds the value, as the
-// adjustment takes it.
-template <size_t N>
-void markFixed(std::array<bool, N>& flags, const double (&mark)[3], const int (&order)[3])
+// A "1" of the datum block takes that coordinate out of the datum, as the
+// run takes it: a later "0" of the same name puts nothing back. Points
+// first: a name shared with a station is the point's.
+void outOfDatum(Lists& lists, const std::string& name, const std::array<bool, 3>& out)
 {
-    for (int k = 0; k < 3; ++k)
-        if (runinput::markKind(mark[k]) == runinput::MarkKind::Fixed)
-            flags[order[k]] = true;
+    const std::string n = plat::upper(name);
+    bool* flags = nullptr;
+    if (DatumPointEntry* p = findPoint(lists, n))
+        flags = p->Flag.data();
+    else if (DatumStationEntry* s = findStation(lists, n))
+        flags = s->Flag.data();
+    if (flags)
+        for (size_t k = 0; k < 3; ++k)
+            if (out[k])
+                flags[k] = false;
 }
 
-// The lists from the file as the adjustment reads it. Names are shown and
-// written in upper case.
+// Every coordinate of every station and point in the datum: the run's
+// datum of a free network where the parameter file names none out of it.
+void everyCoordinateInTheDatum(Lists& lists)
+{
+    for (DatumStationEntry& s : lists.Stations)
+        s.Flag[kZ] = s.Flag[kX] = s.Flag[kY] = true;
+    for (DatumPointEntry& p : lists.Points)
+        p.Flag[kZ] = p.Flag[kX] = p.Flag[kY] = true;
+}
+
+// The lists from the file as the adjustment reads it: each station's and
+// point's values, and what its control lines hold, by the run's own rule.
+// Names are shown and written in upper case.
 void fillLists(const runinput::InputFile& f, Lists& lists)
 {
-    for (const runinput::PointEntry& e : f.stations) {
-        DatumStationEntry s;
-        s.Name = plat::upper(e.name);
-        s.Group = "Default";
-        s.HasCoords = e.hasCoords;
-        s.HasRotation = e.hasRotation;
-        if (e.hasCoords) {
-            s.Z = e.x[0];
-            s.X = e.x[1];
-            s.Y = e.x[2];
-        }
-        if (e.hasRotation) {   // given as roll, pitch, yaw
-            s.Roll = e.rot[0];
-            s.Pitch = e.rot[1];
-            s.Yaw = e.rot[2];
-        }
-        lists.Stations.push_back(s);
-    }
-    for (const runinput::PointEntry& e : f.points) {
-        DatumPointEntry p;
-        p.Name = plat::upper(e.name);
-        p.HasCoords = e.hasCoords;
-        if (e.hasCoords) {
-            p.Z = e.x[0];
-            p.X = e.x[1];
-            p.Y = e.x[2];
-        }
-        lists.Points.push_back(p);
-    }
-    static const int kCoords[3] = {kZ, kX, kY};
-    static const int kAngles[3] = {kRoll, kPitch, kYaw};
+    using runinput::MarkKind;
+    const std::vector<runinput::StartingPoint> start = runinput::startingCoordinates(f);
     lists.HasFixed = !f.fixed.empty();
-    for (const runinput::FixedEntry& e : f.fixed) {
-        const std::string name = plat::upper(e.name);
-        if (DatumStationEntry* s = findStation(lists, name)) {
-            markFixed(s->Flag, e.mark, kCoords);
-            if (e.hasRotation)
-                markFixed(s->Flag, e.rotMark, kAngles);
-        } else if (DatumPointEntry* p = findPoint(lists, name)) {
-            markFixed(p->Flag, e.mark, kCoords);
+    lists.Dimension = f.dimension;
+    // The run's order: coordinates, then the angles about axes 1, 2, 3.
+    static const int kColumn[6] = {kZ, kX, kY, kRoll, kPitch, kYaw};
+    for (size_t i = 0; i < start.size(); ++i) {
+        const runinput::StartingPoint& p = start[i];
+        auto held = [&](int k) { return p.held[k] != MarkKind::Free; };
+        if (p.station) {
+            DatumStationEntry s;
+            s.Name = plat::upper(p.name);
+            s.Group = "Default";
+            s.HasCoords = p.known;
+            s.HasRotation = f.stations[i].hasRotation || held(3) || held(4) || held(5);
+            s.Z = p.x[0];
+            s.X = p.x[1];
+            s.Y = p.x[2];
+            s.Roll = p.x[3];
+            s.Pitch = p.x[4];
+            s.Yaw = p.x[5];
+            for (int k = 0; k < 6; ++k) {
+                s.Flag[kColumn[k]] = held(k);
+                s.Sigma[kColumn[k]] = p.sigma[k];
+            }
+            lists.Stations.push_back(s);
+        } else {
+            DatumPointEntry q;
+            q.Name = plat::upper(p.name);
+            q.HasCoords = p.known;
+            q.Z = p.x[0];
+            q.X = p.x[1];
+            q.Y = p.x[2];
+            for (int k = 0; k < 3; ++k) {
+                q.Flag[k] = held(k);
+                q.Sigma[k] = p.sigma[k];
+            }
+            lists.Points.push_back(q);
         }
     }
 }
@@ -127,38 +147,92 @@ bool anyOf(const DatumStationEntry& s)
 
 bool anyOf(const DatumPointEntry& p) { return p.Flag[kZ] || p.Flag[kX] || p.Flag[kY]; }
 
-// A fixed line's record: a flag on holds its value (mark 0), off leaves it
-// free.
-inputlayout::Fixed fixedRecord(const std::string& name, double a, double b, double c, bool m1, bool m2, bool m3)
+// The mark of a value: held as its sigma says (0 fixed), or free.
+double markOf(bool held, double sigma)
 {
-    auto mark = [](bool fixed) { return fixed ? 0.0 : inputlayout::kFreeMark; };
-    return {name, {a, b, c}, {mark(m1), mark(m2), mark(m3)}, {}};
+    return held ? sigma : inputlayout::kFreeMark;
 }
 
-// The fixed lines' records the lists give, each with the grid columns of
-// its three values, in the order the section is written.
+// The fixed lines' records of one station or point, in the file's own
+// layout, each with the grid columns of its three values.
 struct FixedOfList {
     inputlayout::Fixed record;
     const char* kind;
     const char* columns[3];
 };
 
-std::vector<FixedOfList> fixedRecords(const Lists& lists)
+constexpr double kGonsInRadian = 200.0 / std::numbers::pi;
+
+std::vector<FixedOfList> fixedRecords(const DatumStationEntry& s, bool simulation)
+{
+    if (!anyOf(s))
+        return {};
+    const std::string& n = s.Name;
+    inputlayout::Fixed xyz{
+        n,
+        {s.Z, s.X, s.Y},
+        {markOf(s.Flag[kZ], s.Sigma[kZ]), markOf(s.Flag[kX], s.Sigma[kX]), markOf(s.Flag[kY], s.Sigma[kY])},
+        {}};
+    inputlayout::Fixed angles;
+    if (simulation) {
+        // The simulator's layout: the angles about axes 1, 2, 3 and their
+        // sigmas in gons.
+        auto gon = [](bool held, double sigma) { return held ? sigma * kGonsInRadian : inputlayout::kFreeMark; };
+        angles = {n,
+                  {s.Roll * kGonsInRadian, s.Pitch * kGonsInRadian, s.Yaw * kGonsInRadian},
+                  {gon(s.Flag[kRoll], s.Sigma[kRoll]), gon(s.Flag[kPitch], s.Sigma[kPitch]),
+                   gon(s.Flag[kYaw], s.Sigma[kYaw])},
+                  {}};
+        return {{xyz, "station", {"Z", "X", "Y"}}, {angles, "station", {"Roll", "Pitch", "Yaw"}}};
+    }
+    // The builder's: yaw, pitch, roll in radians, the marks of roll, pitch
+    // and yaw.
+    angles = {n,
+              {s.Yaw, s.Pitch, s.Roll},
+              {markOf(s.Flag[kRoll], s.Sigma[kRoll]), markOf(s.Flag[kPitch], s.Sigma[kPitch]),
+               markOf(s.Flag[kYaw], s.Sigma[kYaw])},
+              {}};
+    return {{xyz, "station", {"Z", "X", "Y"}}, {angles, "station", {"Yaw", "Pitch", "Roll"}}};
+}
+
+std::vector<FixedOfList> fixedRecords(const DatumPointEntry& p)
+{
+    if (!anyOf(p))
+        return {};
+    return {{{p.Name,
+              {p.Z, p.X, p.Y},
+              {markOf(p.Flag[kZ], p.Sigma[kZ]), markOf(p.Flag[kX], p.Sigma[kX]), markOf(p.Flag[kY], p.Sigma[kY])},
+              {}},
+             "point",
+             {"Z", "X", "Y"}}};
+}
+
+// What the fixed section makes of a station or point: its values, which
+// of them it holds and how.
+bool sameHolding(const DatumStationEntry& a, const DatumStationEntry& b)
+{
+    return a.Flag == b.Flag && a.Sigma == b.Sigma && a.Z == b.Z && a.X == b.X && a.Y == b.Y && a.Yaw == b.Yaw &&
+           a.Pitch == b.Pitch && a.Roll == b.Roll;
+}
+
+bool sameHolding(const DatumPointEntry& a, const DatumPointEntry& b)
+{
+    return a.Flag == b.Flag && a.Sigma == b.Sigma && a.Z == b.Z && a.X == b.X && a.Y == b.Y;
+}
+
+// The lines to write anew, in the order the section is written: each
+// station and point that is not as `kept` gives it.
+std::vector<FixedOfList> fixedRecords(const Lists& lists, const Lists* kept, bool simulation)
 {
     std::vector<FixedOfList> out;
-    for (const DatumStationEntry& s : lists.Stations) {
-        if (!anyOf(s))
-            continue;
-        out.push_back(
-            {fixedRecord(s.Name, s.Z, s.X, s.Y, s.Flag[kZ], s.Flag[kX], s.Flag[kY]), "station", {"Z", "X", "Y"}});
-        out.push_back({fixedRecord(s.Name, s.Yaw, s.Pitch, s.Roll, s.Flag[kRoll], s.Flag[kPitch], s.Flag[kYaw]),
-                       "station",
-                       {"Yaw", "Pitch", "Roll"}});
-    }
-    for (const DatumPointEntry& p : lists.Points)
-        if (anyOf(p))
-            out.push_back(
-                {fixedRecord(p.Name, p.Z, p.X, p.Y, p.Flag[kZ], p.Flag[kX], p.Flag[kY]), "point", {"Z", "X", "Y"}});
+    for (size_t i = 0; i < lists.Stations.size(); ++i)
+        if (!kept || i >= kept->Stations.size() || !sameHolding(lists.Stations[i], kept->Stations[i]))
+            for (FixedOfList& x : fixedRecords(lists.Stations[i], simulation))
+                out.push_back(std::move(x));
+    for (size_t i = 0; i < lists.Points.size(); ++i)
+        if (!kept || i >= kept->Points.size() || !sameHolding(lists.Points[i], kept->Points[i]))
+            for (FixedOfList& x : fixedRecords(lists.Points[i]))
+                out.push_back(std::move(x));
     return out;
 }
 
@@ -211,6 +285,101 @@ std::string joined(const std::vector<std::string>& names)
     return text;
 }
 
+// The heading "Fixed Coordinates" (f) and the END of its section (e), as
+// the lines' indexes; false without them.
+bool fixedSection(const std::vector<std::string>& lines, size_t& f, size_t& e)
+{
+    f = 0;
+    while (f < lines.size() && !isLine(lines[f], inputlayout::kFixed))
+        ++f;
+    e = f + 1;
+    while (e < lines.size() && !isLine(lines[e], inputlayout::kEnd))
+        ++e;
+    return e < lines.size();
+}
+
+// The section's lines between f and e as `lists` hold them, onto `out`:
+// the lines of a station or point as `kept` gives it (every one without
+// `kept`) stay as they stand, and so does a line naming none; a changed
+// one's lines give way, where its first stood, to lines in the file's own
+// layout; one newly held follows them.
+void layFixedLines(const std::vector<std::string>& lines, size_t f, size_t e, const runinput::InputFile& read,
+                   const Lists& lists, const Lists* kept, std::vector<std::string>& out)
+{
+    const inputlayout::Dialect& layout = read.simulation ? inputlayout::simulation() : inputlayout::capture();
+    const size_t stations = lists.Stations.size();
+    auto changed = [&](size_t i) {
+        if (!kept)
+            return true;
+        return i < stations ? !sameHolding(lists.Stations[i], kept->Stations[i])
+                            : !sameHolding(lists.Points[i - stations], kept->Points[i - stations]);
+    };
+    auto newLines = [&](size_t i) {
+        const std::vector<FixedOfList> records =
+            i < stations ? fixedRecords(lists.Stations[i], read.simulation) : fixedRecords(lists.Points[i - stations]);
+        for (const FixedOfList& x : records)
+            out.push_back(inputlayout::fixedLine(layout, x.record));
+    };
+    // Each control line's station or point, by the run's rule.
+    std::unordered_map<int, size_t> owner;
+    const std::vector<runinput::StartingPoint> start = runinput::startingCoordinates(read);
+    for (size_t i = 0; i < start.size(); ++i)
+        for (int n : start[i].lines)
+            owner[n] = i;
+    std::vector<bool> written(start.size(), false);
+    for (size_t n = f + 1; n < e; ++n) {
+        const auto o = owner.find(static_cast<int>(n + 1));
+        if (o == owner.end() || !changed(o->second)) {
+            out.push_back(lines[n]);
+        } else if (!written[o->second]) {
+            newLines(o->second);
+            written[o->second] = true;
+        }
+    }
+    if (kept)
+        for (size_t i = 0; i < start.size(); ++i)
+            if (!written[i] && changed(i))
+                newLines(i);
+}
+
+bool sameStart(const runinput::StartingPoint& a, const runinput::StartingPoint& b)
+{
+    for (int k = 0; k < 6; ++k)
+        if (a.x[k] != b.x[k] || a.held[k] != b.held[k] || a.sigma[k] != b.sigma[k])
+            return false;
+    return a.known == b.known;
+}
+
+// Where the editor could not keep the file's fixed section: the first
+// station or point whose lines, written anew in the file's layout, the run
+// would not read as it reads them now (a value with more decimals than the
+// layout writes, one it cannot hold), naming the file and its line; empty
+// when it keeps them all.
+std::string fixedLineNotKept(const std::string& path, const std::vector<std::string>& lines,
+                             const runinput::InputFile& read, const Lists& lists)
+{
+    size_t f = 0, e = 0;
+    if (read.fixed.empty() || !fixedSection(lines, f, e))
+        return {};
+    std::vector<std::string> out(lines.begin(), lines.begin() + f + 1);
+    layFixedLines(lines, f, e, read, lists, nullptr, out);
+    out.insert(out.end(), lines.begin() + e, lines.end());
+    std::vector<runinput::StartingPoint> again;
+    try {
+        again = runinput::startingCoordinates(runinput::parseInputFile(path, out));
+    } catch (const runinput::ReadError&) {
+        // A value the layout cannot hold: named below, as no line reads back.
+    }
+    const std::vector<runinput::StartingPoint> now = runinput::startingCoordinates(read);
+    for (size_t i = 0; i < now.size(); ++i)
+        if (!now[i].lines.empty() && (i >= again.size() || !sameStart(now[i], again[i])))
+            return "input: file " + path + " line " + std::to_string(now[i].lines.front()) + ": the fixed line of " +
+                   now[i].name +
+                   " holds a value the editor cannot write back in the file's layout as the run reads it (more "
+                   "decimals than the layout writes, or beyond what it holds); the file is not changed";
+    return {};
+}
+
 } // namespace
 
 std::vector<std::string> FixedWithoutValues(const Lists& lists)
@@ -221,9 +390,9 @@ std::vector<std::string> FixedWithoutValues(const Lists& lists)
 
 std::vector<std::string> FreeWhatIsNotKnown(Lists& lists) { return unknownNames(lists, true); }
 
-std::string ValueNoFixedLineHolds(const Lists& lists)
+std::string ValueNoFixedLineHolds(const Lists& lists, const Lists* kept)
 {
-    for (const FixedOfList& x : fixedRecords(lists)) {
+    for (const FixedOfList& x : fixedRecords(lists, kept, false)) {
         const std::optional<int> k = inputlayout::fixedFieldBeyond(inputlayout::capture(), x.record);
         if (!k)
             continue;
@@ -249,9 +418,17 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, Lists
     const std::string path = Folder + FileName;
     runinput::InputFile f;
     // Loaded as an editor's file: saved later only in the place of this one.
-    if (!readAsTheAdjustment(path, plat::readLinesToEdit(path), f, problem))
+    const std::vector<std::string> lines = plat::readLinesToEdit(path);
+    if (!readAsTheAdjustment(path, lines, f, problem))
         return false;
     fillLists(f, lists);
+    // What OK could not write back as the run reads it is refused now.
+    if (std::string unkept = fixedLineNotKept(path, lines, f, lists); !unkept.empty()) {
+        if (problem)
+            *problem = std::move(unkept);
+        lists = {};
+        return false;
+    }
     return true;
 }
 
@@ -278,21 +455,21 @@ bool FixedSectionLines(const std::string& Folder, const std::string& FileName, c
         runinput::InputFile read;
         if (!readAsTheAdjustment(path, lines, read, nullptr))
             return;
-        size_t f = 0;
-        while (f < lines.size() && !isLine(lines[f], inputlayout::kFixed))
-            ++f;
-        size_t e = f + 1;
-        while (e < lines.size() && !isLine(lines[e], inputlayout::kEnd))
-            ++e;
-        if (e >= lines.size())
+        size_t f = 0, e = 0;
+        if (!fixedSection(lines, f, e))
             return;
         std::vector<std::string> out(lines.begin(), lines.begin() + f + 1);
         if (optFix) {
+            // The file's own lists: a station or point as they give it keeps
+            // its lines as they stand.
+            Lists kept;
+            fillLists(read, kept);
+            if (kept.Stations.size() != lists.Stations.size() || kept.Points.size() != lists.Points.size())
+                return;   // the lists are not this file's
             // A line the adjustment would refuse is never written.
-            if (!ValueNoFixedLineHolds(lists).empty())
+            if (!ValueNoFixedLineHolds(lists, &kept).empty())
                 return;
-            for (const FixedOfList& x : fixedRecords(lists))
-                out.push_back(inputlayout::fixedLine(inputlayout::capture(), x.record));
+            layFixedLines(lines, f, e, read, lists, &kept, out);
         }
         out.insert(out.end(), lines.begin() + e, lines.end());
         result = std::move(out);
@@ -324,10 +501,11 @@ inputlayout::Parameters ParFileRecords(const Lists& lists, const Controls& form)
     il::Parameters p = BoxRecords(form);
     p.datumBlock = form.optFree;
     if (form.optFree) {
+        // A coordinate shown used is in the datum: "0", as the run reads it.
         for (const DatumStationEntry& s : lists.Stations)
-            p.notInDatum.push_back({s.Name, {s.Flag[kZ], s.Flag[kX], s.Flag[kY]}});
+            p.notInDatum.push_back({s.Name, {!s.Flag[kZ], !s.Flag[kX], !s.Flag[kY]}});
         for (const DatumPointEntry& pt : lists.Points)
-            p.notInDatum.push_back({pt.Name, {pt.Flag[kZ], pt.Flag[kX], pt.Flag[kY]}});
+            p.notInDatum.push_back({pt.Name, {!pt.Flag[kZ], !pt.Flag[kX], !pt.Flag[kY]}});
     }
     if (!form.chkIndividual) {
         if (form.scaleOffset == ScaleOffset::Scale)
@@ -514,17 +692,10 @@ void FillFromParRecords(const ParRecords& r, Lists& lists, frmquilloptState& for
         if (*value)
             *control = **value;
     for (const ParRecords::Datum& d : r.notInDatum) {
-        // Points first: a name shared with a station sets the point's.
-        bool* flags = nullptr;
-        if (DatumPointEntry* p = findPoint(lists, d.name))
-            flags = p->Flag.data();
-        else if (DatumStationEntry* s = findStation(lists, d.name))
-            flags = s->Flag.data();
-        if (flags)
-            for (int k = 0; k < 3; ++k) {
-                flags[k] = d.flags[static_cast<size_t>(k)];
-                AnyNotInDatum = AnyNotInDatum || flags[k];
-            }
+        const std::array<bool, 3> out = d.flags;
+        outOfDatum(lists, d.name, out);
+        for (bool o : out)
+            AnyNotInDatum = AnyNotInDatum || o;
     }
     if (r.ties)
         form.SetScaleOffset(*r.ties);
@@ -546,6 +717,34 @@ bool ReadParFile(const std::string& Folder, const std::string& ParFileName, List
     return r.complete;
 }
 
+namespace {
+
+// A number with the digits it needs and no exponent ("0.00000005").
+std::string plainNumber(double v)
+{
+    char buf[64];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed).ptr;
+    return std::string(buf, end);
+}
+
+// The datum block as the run reads it, where it reads the file: its names
+// by their columns (a name may hold blanks), which the words of the
+// lenient reading cannot tell.
+void takeTheRunsDatum(const std::string& path, Lists& lists)
+{
+    runinput::ParFile par;
+    try {
+        par = runinput::parseParFile(path, plat::readLinesToEdit(path));
+    } catch (const runinput::ReadError&) {
+        return;   // the run refuses it: shown as far as the lenient reading goes
+    }
+    everyCoordinateInTheDatum(lists);
+    for (const runinput::DatumFlags& d : par.notInDatum)
+        outOfDatum(lists, d.name, {d.notInDatum[0], d.notInDatum[1], d.notInDatum[2]});
+}
+
+} // namespace
+
 std::string ParFileNameFor(const std::string& FileName)
 {
     return runname(FileName.c_str(), ".PAR");
@@ -566,17 +765,25 @@ void frmquilloptState::Form_Load(const std::string& InputPath)
         exclamation(text, "Input File Error");
         return;
     }
+    fileLists_ = lists;
     lblFileNameTitle = "Par File = " + Folder + ParFileName;
+    // What a file leaves out shows as the run takes it, so that OK writes
+    // nothing the run did not already read: the run's own defaults, and the
+    // input file's dimension.
+    const project run(nullptr, nullptr);
     Controls& c = controls;
-    c.txtIteration = "10";
-    vsbIteration_Change(-10);
-    c.txtValStop = "0.00001";
+    c.txtIteration = std::to_string(run.itermax);
+    vsbIteration_Change(-run.itermax);
+    c.txtValStop = plainNumber(run.valstop);
     optCartesian_Click();
-    c.txtRadius = "6372508.025";
-    c.txtZbias = c.txtXbias = c.txtYbias = "0.00000";
-    c.txtHeight = "65.98600";
+    c.txtRadius = inputlayout::fixed(run.earth.r, 3, inputlayout::Rounding::Decimal);
+    c.txtZbias = inputlayout::fixed(run.earth.xO[0], 5, inputlayout::Rounding::Decimal);
+    c.txtXbias = inputlayout::fixed(run.earth.xO[1], 5, inputlayout::Rounding::Decimal);
+    c.txtYbias = inputlayout::fixed(run.earth.xO[2], 5, inputlayout::Rounding::Decimal);
+    c.txtHeight = inputlayout::fixed(run.earth.hO, 5, inputlayout::Rounding::Decimal);
     dimensionItems = true;
-    SetDimension(lists.Stations.empty() ? 1 : 3);
+    // A network without stations is adjusted in heights alone.
+    SetDimension(lists.Dimension != 0 ? lists.Dimension : lists.Stations.empty() ? 1 : run.dim);
     chkIndividual_Click(false);
     SetScaleOffset(ScaleOffset::None);
     chkEarthModel_Click(false);
@@ -584,23 +791,19 @@ void frmquilloptState::Form_Load(const std::string& InputPath)
     // lacks its values rather than dropping it unseen.
     controls.optFree = !lists.HasFixed;
     SetGridHeaders();
-    auto allCoordinates = [&] {
-        for (DatumStationEntry& s : lists.Stations)
-            s.Flag[kZ] = s.Flag[kX] = s.Flag[kY] = true;
-        for (DatumPointEntry& p : lists.Points)
-            p.Flag[kZ] = p.Flag[kX] = p.Flag[kY] = true;
-    };
+    // A free network's datum: every coordinate but those the parameter
+    // file takes out of it.
+    if (!lists.HasFixed)
+        everyCoordinateInTheDatum(lists);
     if (FileExists(Folder + ParFileName)) {
         bool anyNotInDatum = false;
         if (!ReadParFile(Folder, ParFileName, lists, *this, anyNotInDatum))
             exclamation("Error reading " + Folder + ParFileName + ".  Some values may not be accurate.",
                         "Error in Par File");
-        else if (!anyNotInDatum && !lists.HasFixed)
-            allCoordinates();
+        if (!lists.HasFixed)
+            takeTheRunsDatum(Folder + ParFileName, lists);
     } else {
         fileLabelRed = true;
-        if (!lists.HasFixed)
-            allCoordinates();
     }
     loaded = true;
     loadedLists_ = lists;
@@ -814,7 +1017,7 @@ bool frmquilloptState::cmdOk_Click()
                         "No Coordinates to Fix");
             return false;
         }
-        if (const std::string beyond = ValueNoFixedLineHolds(lists); !beyond.empty()) {
+        if (const std::string beyond = ValueNoFixedLineHolds(lists, &fileLists_); !beyond.empty()) {
             exclamation(beyond + "  Nothing was saved.", kValueBeyondTitle);
             return false;
         }

@@ -24,12 +24,16 @@ struct DatumStationEntry {
     std::string Name;   // upper case
     double Z = 0, X = 0, Y = 0;
     double Yaw = 0, Pitch = 0, Roll = 0;
-    // On: fixed (zero a-priori value) in the fixed section, "1" in the
-    // parameter file's "Not in Datum" block.
+    // Under Fixed, on: held by the fixed section, fixed or weighted as
+    // Sigma says. Under Free, on: used for the datum (the run's default);
+    // off is "1" in the parameter file's "Not in Datum" block.
     std::array<bool, 6> Flag{};   // Z, X, Y, Yaw, Pitch, Roll
+    // The a-priori sigma a held value keeps: 0 fixed, else weighted (the
+    // angles' in radians), as the fixed section gave it.
+    std::array<double, 6> Sigma{};
     std::string Group;
-    // The input file gives its coordinates, its orientation: only what is
-    // known can be held fixed.
+    // The input file gives its coordinates, its orientation (in its entry
+    // or its fixed lines): only what is known can be held fixed.
     bool HasCoords = false, HasRotation = false;
     bool operator==(const DatumStationEntry&) const = default;
 };
@@ -38,6 +42,7 @@ struct DatumPointEntry {
     std::string Name;
     double Z = 0, X = 0, Y = 0;
     std::array<bool, 3> Flag{};   // Z, X, Y
+    std::array<double, 3> Sigma{};
     bool HasCoords = false;   // the input file gives its coordinates
     bool operator==(const DatumPointEntry&) const = default;
 };
@@ -55,6 +60,7 @@ struct Lists {
     std::vector<DatumPointEntry> Points;
     std::vector<StationGroupEntry> Groups;
     bool HasFixed = false;   // the fixed section holds at least one line
+    int Dimension = 0;       // the input file's own ("Dimension" in its header); 0 none
     bool operator==(const Lists&) const = default;
 };
 
@@ -87,8 +93,10 @@ std::vector<std::string> FreeWhatIsNotKnown(Lists& lists);
 // Why a fixed line could not hold a value the lists would fix: the first
 // value (in the order the section is written) that is not finite or, with
 // the line's decimals, reaches the adjustment's bound, naming its station or
-// point and its grid column; empty when every line holds its values.
-std::string ValueNoFixedLineHolds(const Lists& lists);
+// point and its grid column; empty when every line holds its values. With
+// `kept` (the lists as the file gives them), a station or point as it was
+// there keeps its lines and is not looked at.
+std::string ValueNoFixedLineHolds(const Lists& lists, const Lists* kept = nullptr);
 inline constexpr const char* kValueBeyondTitle = "Value Out of Range";
 
 // The input file's stations, points and fixed flags, read by the
@@ -99,7 +107,11 @@ bool ReadInputFile(const std::string& Folder, const std::string& FileName, Lists
                    std::string* problem = nullptr);
 
 // The fixed section of the input file rewritten from the lists (empty for
-// a free network), every other line kept. The file is replaced only when
+// a free network), every other line kept. Under Fixed, the lines of a
+// station or point whose values, marks and sigmas are as the file gives
+// them stay as they stand, and so does a line naming none; a changed one's
+// lines give way, where its first stood, to lines in the file's own layout
+// (the builder's or the simulator's). The file is replaced only when
 // complete. False, with the file unchanged, when the adjustment's reader
 // refuses it, or when it could not be read or written (after the error
 // box).
@@ -159,7 +171,8 @@ struct ParRecords {
 // error 9.
 ParRecords ReadParRecords(const std::vector<std::string>& lines, bool hasFixed);
 // Sets the form's controls through its handlers, the lists' flags and
-// groups, from the records.
+// groups, from the records. A datum line's "1" takes that coordinate out of
+// the datum (its flag off), as the run reads it; a "0" changes nothing.
 void FillFromParRecords(const ParRecords& records, Lists& lists, frmquilloptState& form, bool& AnyNotInDatum);
 // Reads the file's records and fills the form from them. False when the
 // file ends inside a block (the form has what was read before).
@@ -229,6 +242,7 @@ public:
     int currentRow = 0, currentCol = 0;   // after a double-click
 
 private:
+    Lists fileLists_;   // as the input file gives them, before the datum is shown
     Lists loadedLists_;
     Controls loadedControls_;
 };

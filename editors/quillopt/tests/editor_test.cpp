@@ -4,6 +4,7 @@
 
 #include "basEditor.h"
 #include "basquillopt.h"
+#include "runinput.h"
 
 using namespace qotest;
 using namespace quillopt;
@@ -161,17 +162,48 @@ TEST_F(QuilloptLoad, NamesFromTheInputPath)
     }
 }
 
-TEST_F(QuilloptLoad, WithoutStationsTheDimensionIsOne)
+// The dimension shown is the one the run takes: the parameter file's, else
+// the input file's own "Dimension" line, else 3 (1 for a network without
+// stations, which no 3-D run can adjust).
+TEST_F(QuilloptLoad, TheDimensionShownIsTheRunsOwn)
 {
-    std::vector<std::string> lines = inputLines({});
-    lines.erase(lines.begin() + 9, lines.begin() + 13);   // S1 and S2
-    write("NET.INP", lines);
-    frmquilloptState f;
-    f.Form_Load(Folder + "NET.INP");
-    ASSERT_TRUE(f.loaded);
-    EXPECT_TRUE(f.lists.Stations.empty());
-    EXPECT_EQ(f.controls.imcDimension, 1);
-    EXPECT_EQ(f.lists.Points[1].Flag, (std::array<bool, 3>{true, true, true}));
+    struct Case {
+        const char* what;
+        bool stations;
+        const char* header;   // the input's "Dimension" line, or null
+        std::vector<std::string> par;
+        int shown;
+    };
+    const Case cases[] = {
+        {"stations, no dimension named", true, nullptr, {}, 3},
+        {"no stations, no dimension named", false, nullptr, {}, 1},
+        {"a plane input", true, "Dimension    2", {}, 2},
+        {"a plane input without stations", false, "Dimension    2", {}, 2},
+        {"a plane input, a parameter file without a dimension", true, "Dimension    2", {"Itermax 10"}, 2},
+        {"a levelling input", true, "Dimension 1", {"Valstop 0.001"}, 1},
+        {"the parameter file's over the input's", true, "Dimension    2", {"Dimension     3"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = inputLines({});
+        if (!c.stations)
+            lines.erase(lines.begin() + 9, lines.begin() + 13);   // S1 and S2
+        if (c.header)
+            lines.insert(lines.begin() + 5, c.header);
+        write("NET.INP", lines);
+        fs::remove(native("NET.PAR"));
+        if (!c.par.empty())
+            write("NET.PAR", c.par);
+        frmquilloptState f;
+        f.Form_Load(Folder + "NET.INP");
+        ASSERT_TRUE(f.loaded);
+        EXPECT_EQ(f.lists.Stations.empty(), !c.stations);
+        EXPECT_EQ(f.controls.imcDimension, c.shown);
+        EXPECT_EQ(f.lists.Points[1].Flag, (std::array<bool, 3>{true, true, true}));
+        // What OK writes is the run's.
+        ASSERT_TRUE(f.cmdOk_Click());
+        EXPECT_EQ(runinput::readParFile(native("NET.PAR").string()).dimension, c.shown);
+    }
 }
 
 TEST_F(QuilloptLoad, ANotInDatumBlockWithoutAOneLeavesTheDefaults)

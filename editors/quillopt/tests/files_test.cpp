@@ -100,11 +100,12 @@ TEST_F(Files, ReadInputFileEdgeCases)
     EXPECT_DOUBLE_EQ(l.Stations[1].Pitch, 0.2);
     EXPECT_DOUBLE_EQ(l.Stations[1].Yaw, 0.3);
 
-    // A mark of 0 in any spelling holds the value; a weighted one does not
-    // fix it.
+    // A mark of 0 in any spelling holds the value; a weighted one holds it
+    // with its sigma.
     write("NET.INP", inputLines({"P1       150 -250 11 0 0.0 0.5"}));
     l = readInput();
-    EXPECT_EQ(l.Points[0].Flag, (Three{true, true, false}));
+    EXPECT_EQ(l.Points[0].Flag, (Three{true, true, true}));
+    EXPECT_EQ(l.Points[0].Sigma, (std::array<double, 3>{0, 0, 0.5}));
 }
 
 // What the adjustment refuses in the sections before the fixed one is
@@ -170,12 +171,16 @@ TEST_F(Files, DatumLinesAreTakenAndRefusedAsTheAdjustmentTakesThem)
         Three p1;
     };
     const Case cases[] = {
-        {{"S1         100.00000   200.00000    10.50000 0.00000 9.99999 0.00000"}, true,
-         {true, false, true, false, false, false}, {}},
-        {{"S1       100 200 10.5 9.99999 9.99999 9.99999", "S1       0 0 0 0 9.99999 0.00000"}, true,
-         {false, false, false, true, false, true}, {}},
+        {{"S1         100.00000   200.00000    10.50000 0.00000 9.99999 0.00000"},
+         true,
+         {true, false, true, false, false, false},
+         {}},
+        {{"S1       100 200 10.5 9.99999 9.99999 9.99999", "S1       0 0 0 0 9.99999 0.00000"},
+         true,
+         {false, false, false, true, false, true},
+         {}},
         {{"P1       150 -250 11 0 0 0"}, true, {}, {true, true, true}},
-        {{"p1       150 -250 11 9.99999 0.00000 0.25"}, true, {}, {false, true, false}},
+        {{"p1       150 -250 11 9.99999 0.00000 0.25"}, true, {}, {false, true, true}},
         {{"NOWHERE  1 2 3 0.00000 0.00000 0.00000"}, true, {}, {}},
         {{"12345678123456.78900 2 3 0 0 0"}, true, {}, {}},   // a full value touching the name
         // Refused: the editor used to pass these over or read part of them.
@@ -241,15 +246,16 @@ TEST_F(Files, RewriteFixedSectionReplacesOnlyTheSection)
     ASSERT_TRUE(RewriteFixedSection(Folder, "NET.INP", l, true));
     // Columns: name 1-8, values right-aligned in 9-20, 21-32, 33-44, then a
     // blank before each mark; the second line holds yaw, pitch and roll
-    // with the marks of roll, pitch and yaw.
-    EXPECT_EQ(read("NET.INP"),
-              crlf(inputLines({
-                  "S1         100.00000   200.00000    10.50000 0.00000 0.00000 9.99999",
-                  "S1           0.00000     0.00000     0.00000 0.00000 9.99999 9.99999",
-                  "S2           0.00000     0.00000     0.00000 9.99999 9.99999 9.99999",
-                  "S2           0.00000     0.00000     0.00000 9.99999 9.99999 0.00000",
-                  "P2           0.00000     0.00000     0.00000 0.00000 9.99999 9.99999",
-              })));
+    // with the marks of roll, pitch and yaw. A changed point's lines stand
+    // where its first stood, with the values its fixed lines held (P2's
+    // line gives it its coordinates); a newly held station's follow.
+    EXPECT_EQ(read("NET.INP"), crlf(inputLines({
+                                   "P2           9.00000     9.00000     9.00000 0.00000 9.99999 9.99999",
+                                   "S1           1.00000     2.00000     3.00000 0.00000 0.00000 9.99999",
+                                   "S1           0.00000     0.00000     0.00000 0.00000 9.99999 9.99999",
+                                   "S2           0.00000     0.00000     0.00000 9.99999 9.99999 9.99999",
+                                   "S2           0.00000     0.00000     0.00000 9.99999 9.99999 0.00000",
+                               })));
     // What was written reads back.
     Lists back = readInput();
     for (size_t i = 0; i < l.Stations.size(); ++i)
@@ -378,7 +384,8 @@ TEST_F(Files, TheParameterFileIsWrittenInItsLayout)
     c.optFree = true;
     c.scaleOffset = ScaleOffset::Scale;
     ASSERT_TRUE(WriteParFile(Folder, "NET.PAR", l, c));
-    // Values at column 15; datum flags at columns 12, 14 and 16.
+    // Values at column 15; datum flags at columns 12, 14 and 16, "1" for a
+    // coordinate not used (out of the datum).
     EXPECT_EQ(read("NET.PAR"), crlf({
                                    "Itermax       5",
                                    "Valstop       0.00001",
@@ -392,10 +399,10 @@ TEST_F(Files, TheParameterFileIsWrittenInItsLayout)
                                    "hO            65.98600",
                                    "End",
                                    "Not in Datum",
-                                   "S1         1 0 1",
-                                   "S2         0 0 0",
-                                   "P1         0 0 0",
-                                   "P2         0 0 1",
+                                   "S1         0 1 0",
+                                   "S2         1 1 1",
+                                   "P1         1 1 1",
+                                   "P2         1 1 0",
                                    "End",
                                    "Tacheo",
                                    "Def2",
@@ -423,10 +430,10 @@ TEST_F(Files, TheParameterFileIsWrittenInItsLayout)
                                    "Valstop       0.00001",
                                    "Dimension     2",
                                    "Not in Datum",
-                                   "S1         1 0 1",
-                                   "STATION0001 0 0 0",
-                                   "P1         0 0 0",
-                                   "P2         0 0 1",
+                                   "S1         0 1 0",
+                                   "STATION0001 1 1 1",
+                                   "P1         1 1 1",
+                                   "P2         1 1 0",
                                    "End",
                                    "Tacheo",
                                    "Def1",
@@ -534,10 +541,13 @@ TEST_F(Files, WrittenFilesReadBackWithTheSameSettings)
             EXPECT_TRUE(in.fixed.empty());
             ASSERT_EQ(par.notInDatum.size(), 4u);
             EXPECT_EQ(par.notInDatum[0].name, "S1");
+            // A coordinate used is in the datum; the others are out of it.
             EXPECT_EQ(par.notInDatum[1].name, "STATION8");
-            EXPECT_TRUE(par.notInDatum[1].notInDatum[1]);
-            EXPECT_FALSE(par.notInDatum[1].notInDatum[0]);
-            EXPECT_TRUE(par.notInDatum[2].notInDatum[2]);
+            EXPECT_FALSE(par.notInDatum[1].notInDatum[1]);
+            EXPECT_TRUE(par.notInDatum[1].notInDatum[0]);
+            EXPECT_TRUE(par.notInDatum[1].notInDatum[2]);
+            EXPECT_FALSE(par.notInDatum[2].notInDatum[2]);
+            EXPECT_TRUE(par.notInDatum[3].notInDatum[0]);
         } else {
             EXPECT_TRUE(par.notInDatum.empty());
             ASSERT_EQ(in.fixed.size(), 3u);
@@ -679,17 +689,18 @@ TEST_F(Files, ReadParFileBlocks)
     frmquilloptState f;
     f.Form_Load(Folder + "NET.INP");
     EXPECT_EQ(f.controls.txtIteration, "250");
-    EXPECT_EQ(f.controls.vsbIteration, -10);
+    EXPECT_EQ(f.controls.vsbIteration, -9);   // where the run's own 9 left it
     EXPECT_TRUE(f.controls.chkEarthModel);
     EXPECT_TRUE(f.earthModelEnabled);
     EXPECT_TRUE(f.controls.optCartesian);   // coord 1 changes nothing
     EXPECT_EQ(f.controls.txtRadius, "6000000");
     EXPECT_EQ(f.controls.scaleOffset, ScaleOffset::Both);
-    // The datum flags as the block gives them, both ways; the others
-    // keep theirs (any "1" means the defaults do not apply).
-    EXPECT_EQ(station(f.lists, "S1").Flag, (Six{false, true, true, false, false, false}));
-    EXPECT_EQ(f.lists.Points[0].Flag, (Three{true, true, true}));
-    EXPECT_EQ(f.lists.Points[1].Flag, Three{});
+    // A "1" takes its coordinate out of the datum: its box clear; every
+    // other coordinate is used, as the run uses it.
+    EXPECT_EQ(station(f.lists, "S1").Flag, (Six{true, false, false, false, false, false}));
+    EXPECT_EQ(station(f.lists, "S2").Flag, (Six{true, true, true, false, false, false}));
+    EXPECT_EQ(f.lists.Points[0].Flag, Three{});
+    EXPECT_EQ(f.lists.Points[1].Flag, (Three{true, true, true}));
     ASSERT_EQ(f.lists.Groups.size(), 1u);
     EXPECT_EQ(f.lists.Groups[0].Name, "G1");
     EXPECT_TRUE(f.lists.Groups[0].Offset);
@@ -851,10 +862,11 @@ TEST_F(Files, FixedHoldsOnlyPointsWhoseCoordinatesTheInputFileGives)
     }
 }
 
-TEST_F(Files, AFileFixingAPointWithoutCoordinatesIsShownAndRefusedByOk)
+TEST_F(Files, AFixedLineGivingAPointItsOnlyCoordinatesIsShownAndKeptByOk)
 {
     // A fixed line for P2, which the points section gives no coordinates:
-    // shown as marked, never dropped unseen, and OK names it.
+    // the run holds P2 at the line's values, so the editor shows it held
+    // with them, and OK keeps the line as it stands.
     write("NET.INP", inputLines({"P2           0.00000     0.00000     0.00000 0.00000 0.00000 0.00000"}));
     frmquilloptState f;
     f.Form_Load(Folder + "NET.INP");
@@ -862,11 +874,10 @@ TEST_F(Files, AFileFixingAPointWithoutCoordinatesIsShownAndRefusedByOk)
     EXPECT_FALSE(f.controls.optFree);
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(f.lists.Points[1].Flag, (Three{true, true, true}));
+    EXPECT_TRUE(f.lists.Points[1].HasCoords);
     const std::string inp = read("NET.INP");
-    ui.script = {"OK"};
-    EXPECT_FALSE(f.cmdOk_Click());
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_NE(ui.shown[0].text.find(": P2."), std::string::npos) << ui.shown[0].text;
+    EXPECT_TRUE(f.cmdOk_Click());
+    EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(read("NET.INP"), inp);
 }
 

@@ -65,8 +65,9 @@ TEST_F(Road, QuilloptFixesOneMorePointAndTheNextRunReadsIt)
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(plat::ScriptedUi::readTranscript(transcript.string()).empty());   // no box came up
 
-    // What it wrote: NET.PAR with 5 iterations, T1 fixed in the section.
-    EXPECT_EQ(read("NET.PAR"), crlf({"Itermax       5", "Valstop       0.00001", "Dimension     3"}));
+    // What it wrote: NET.PAR with 5 iterations and the stop value the run
+    // took without a parameter file, T1 fixed in the section.
+    EXPECT_EQ(read("NET.PAR"), crlf({"Itermax       5", "Valstop       0.00000005", "Dimension     3"}));
     const std::string inp = native("NET.INP").string();
     runinput::InputFile in = runinput::readInputFile(inp);
     ASSERT_EQ(in.fixed.size(), 4u);

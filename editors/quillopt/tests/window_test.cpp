@@ -107,12 +107,14 @@ TEST_F(Window, AnInputFileWithFixedLinesAndNoParameterFileOpensFixed)
     // Nothing defaulted: the flags as the section gives them (yaw from the roll/pitch/yaw marks).
     EXPECT_EQ(row(stations(), 1), (std::vector<bool>{true, false, false, true, false, false}));
     EXPECT_EQ(column(points(), 1), (std::vector<bool>{false, false, false}));
-    // The load's defaults.
-    EXPECT_EQ(child<QLineEdit>("txtIteration")->text(), "10");
-    EXPECT_EQ(child<QScrollBar>("vsbIteration")->value(), -10);
-    EXPECT_EQ(child<QLineEdit>("txtValStop")->text(), "0.00001");
-    EXPECT_EQ(child<QLineEdit>("txtRadius")->text(), "6372508.025");
-    EXPECT_EQ(child<QLineEdit>("txtHeight")->text(), "65.98600");
+    // The load's defaults: what the run takes where no parameter file
+    // says otherwise (9 iterations, stop at 5e-8, a radius of 6371 km and
+    // an origin at height 0).
+    EXPECT_EQ(child<QLineEdit>("txtIteration")->text(), "9");
+    EXPECT_EQ(child<QScrollBar>("vsbIteration")->value(), -9);
+    EXPECT_EQ(child<QLineEdit>("txtValStop")->text(), "0.00000005");
+    EXPECT_EQ(child<QLineEdit>("txtRadius")->text(), "6371000.000");
+    EXPECT_EQ(child<QLineEdit>("txtHeight")->text(), "0.00000");
     EXPECT_EQ(child<QComboBox>("imcDimension")->currentText(), "3 Dimension");
     EXPECT_FALSE(child<QLineEdit>("txtRadius")->isEnabled());
     EXPECT_FALSE(child<QRadioButton>("optMixed")->isEnabled());
@@ -204,7 +206,10 @@ TEST_F(Window, AFreeNetworkWithoutParameterFileUsesEveryCoordinate)
 TEST_F(Window, ColumnRowAndCellDoubleClicksToggleTheFlags)
 {
     write("NET.INP", network({}));
-    write("NET.PAR", {"Not in Datum", "S1         1 1 1", "P2         1 0 0", "P3         1 0 0", "End"});
+    // S2 and S3 out of the datum, P1's Z and the positions of P2 and P3:
+    // their boxes clear.
+    write("NET.PAR", {"Not in Datum", "S2         1 1 1", "S3         1 1 1", "P1         1 0 0", "P2         0 1 1",
+                      "P3         0 1 1", "End"});
     open();
     // Free: the "Use Z" heading, decided by row 1 (off): all on, then all off.
     ASSERT_EQ(column(points(), 1), (std::vector<bool>{false, true, true}));
@@ -267,7 +272,7 @@ TEST_F(Window, OkWritesTheInputFileAndTheParameterFile)
     open();
     dbl(points(), 1, 0);   // P1: fix all three
     auto* vsb = child<QScrollBar>("vsbIteration");
-    for (int i = 0; i < 5; ++i)   // five clicks on the down arrow: 10 -> 5
+    for (int i = 0; i < 4; ++i)   // four clicks on the down arrow: 9 -> 5
         vsb->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(child<QLineEdit>("txtIteration")->text(), "5");
     click("optOffset");
@@ -281,7 +286,7 @@ TEST_F(Window, OkWritesTheInputFileAndTheParameterFile)
               })));
     EXPECT_EQ(read("NET.PAR"), crlf({
                                    "Itermax       5",
-                                   "Valstop       0.00001",
+                                   "Valstop       0.00000005",
                                    "Dimension     3",
                                    "Tacheo",
                                    "Def1",
@@ -335,7 +340,7 @@ TEST_F(Window, NumbersTypedWithADecimalCommaAreWrittenWithThePoint)
     click("cmdOk");
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(read("NET.PAR"), crlf({
-                                   "Itermax       10",
+                                   "Itermax       9",
                                    "Valstop       0.0001",
                                    "Dimension     3",
                                    "Model",
@@ -347,12 +352,12 @@ TEST_F(Window, NumbersTypedWithADecimalCommaAreWrittenWithThePoint)
                                    "hO            65.986",
                                    "End",
                                    "Not in Datum",
-                                   "S1         1 1 1",
-                                   "S2         1 1 1",
-                                   "S3         1 1 1",
-                                   "P1         1 1 1",
-                                   "P2         1 1 1",
-                                   "P3         1 1 1",
+                                   "S1         0 0 0",
+                                   "S2         0 0 0",
+                                   "S3         0 0 0",
+                                   "P1         0 0 0",
+                                   "P2         0 0 0",
+                                   "P3         0 0 0",
                                    "End",
                                }));
 }
@@ -663,7 +668,7 @@ TEST_F(Window, TheTextBoxesSelectTheirWholeTextOnFocus)
     auto* box = child<QLineEdit>("txtValStop");
     box->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    EXPECT_EQ(box->selectedText(), "0.00001");
+    EXPECT_EQ(box->selectedText(), "0.00000005");
     QLabel label;
     HighlightText(&label);   // not a text box: nothing happens
 }

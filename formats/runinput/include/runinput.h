@@ -105,6 +105,7 @@ struct FixedEntry {
     double rot[3] = {0, 0, 0};      // about axes 1, 2, 3 (roll, pitch, yaw), radians
     double rotMark[3] = {0, 0, 0};  // in the same order
     int line = 0;
+    int rotLine = 0;   // the orientation line's, when hasRotation
 };
 
 struct PointPair {
@@ -154,6 +155,9 @@ struct StartingPoint {
     // control line, a weighted value with its a-priori sigma.
     MarkKind held[6] = {MarkKind::Free, MarkKind::Free, MarkKind::Free, MarkKind::Free, MarkKind::Free, MarkKind::Free};
     double sigma[6] = {0, 0, 0, 0, 0, 0};
+    // The control lines that name it (coordinates and orientation), by
+    // their line numbers: an editor keeps them as written.
+    std::vector<int> lines;
 };
 // The stations, then the points, in the file's order.
 std::vector<StartingPoint> startingCoordinates(const InputFile& in);

@@ -576,6 +576,7 @@ void readFixed(Lines& in, InputFile& f)
         if (isStation(e.name) && i + 1 < raw.size() && raw[i + 1].name == e.name) {
             const FixedLine& r = raw[++i];
             e.hasRotation = true;
+            e.rotLine = r.line;
             for (int k = 0; k < 3; ++k)
                 e.rotMark[k] = r.v[3 + k];
             if (f.simulation) {
@@ -803,6 +804,9 @@ std::vector<StartingPoint> startingCoordinates(const InputFile& in)
                     p = &q;
         if (!p)
             continue;   // names no point of this file
+        p->lines.push_back(f.line);
+        if (f.hasRotation)
+            p->lines.push_back(f.rotLine);
         bool taken = false;
         for (int k = 0; k < 3; ++k)
             taken = apply(*p, k, f.x[k], f.mark[k]) || taken;

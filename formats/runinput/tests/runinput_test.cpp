@@ -627,3 +627,49 @@ TEST(input_ReadTextLines, FixturesAndFuzzCorpusGiveTheCharacterReadersLines)
         }
     EXPECT_GE(files, 6);
 }
+
+// Each station and point names the control lines the run applies to it, by
+// their line numbers: a station's coordinate line and the orientation line
+// that follows it (blank lines between counted), a line of either letter
+// case; a line naming none is nobody's.
+TEST(input_InpFile, StartingPointsNameTheirControlLines)
+{
+    const std::vector<std::string> lines = {
+        "DOLN   8 H V N   -   ORIENTATION DATA CAPTURE",   // 1
+        "Theodolite Stations",                             // 2
+        "S1            100.00000      200.00000       10.50000",
+        kSigmaLine,
+        "END",   // 5
+        "Object Points",
+        "P1            150.00000     -250.00000       11.00000",
+        kSigmaLine,
+        "p2",
+        "",   // 10
+        "END",
+        "Distances ",
+        "END",
+        "Observations",
+        "END",   // 15
+        "Control Information",
+        "Fixed Coordinates",
+        "P1         150.00000  -250.00000    11.00000 0.00000 0.00000 0.00000",
+        "S1         100.00000   200.00000    10.50000 0.00000 0.00000 0.00000",
+        "",   // 20
+        "S1           0.00000     0.00000     0.00000 9.99999 9.99999 0.00000",
+        "NOWHERE      1.00000     2.00000     3.00000 0.00000 0.00000 0.00000",
+        "P2           1.00000     2.00000     3.00000 0.10000 9.99999 9.99999",
+        "END",
+        "Relative error point pairs",   // 25
+        "END",
+    };
+    const InputFile f = parseInputFile("NET.INP", lines);
+    ASSERT_EQ(f.fixed.size(), 4u);
+    EXPECT_EQ(f.fixed[1].line, 19);
+    EXPECT_TRUE(f.fixed[1].hasRotation);
+    EXPECT_EQ(f.fixed[1].rotLine, 21);
+    const std::vector<StartingPoint> start = startingCoordinates(f);
+    ASSERT_EQ(start.size(), 3u);
+    EXPECT_EQ(start[0].lines, (std::vector<int>{19, 21}));   // S1
+    EXPECT_EQ(start[1].lines, (std::vector<int>{18}));       // P1
+    EXPECT_EQ(start[2].lines, (std::vector<int>{23}));       // p2
+}
