@@ -102,6 +102,15 @@ for f in REDIR.RES ZENITH.RES; do
 done
 # The upload into it was cancelled in the box that named the survey.
 [ ! -e "$south/ST1.DIR" ] || fail "the cancelled upload put ST1.DIR into the south survey"
+cmp -s "$out/south-before/SRV001.IDX" "$south/SRV001.IDX" || fail "the cancelled upload changed the south survey's index"
+# Every source the uploads renamed is on the download folder's list, which
+# Delete 999 deletes from.
+download="$home/drive-d/KALMOR/DOWNLOAD"
+for f in "$download"/*.999; do
+  [ -e "$f" ] || fail "no renamed source in $download"
+  tr -d '\r' <"$download/.kalmor-uploaded" | grep -qxF "$(basename "$f")" ||
+    fail "$(basename "$f") is not on the download folder's list of renamed sources"
+done
 
 net="$north/ADJUST/NET1"
 for ext in DBS XYZ STA INU TRG; do

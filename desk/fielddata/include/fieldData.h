@@ -7,6 +7,7 @@
 #include "DataTree.h"
 #include "deskShell.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,17 +37,37 @@ bool LeavesFolder(const std::string& name);
 // (a root alone, a folder of no epoch outside the data drive).
 std::string SurveyLocation(const std::string& folder, const std::string& dataDrive);
 
+// What became of one file of an upload, for the closing box.
+struct UploadOutcome {
+    // The user stopped waiting for another program's change of the folder
+    // `waitedFor` (drive form, with its "\"): said by the caller, once.
+    bool cancelled = false;
+    std::string waitedFor;
+    // The copy (or append) and its index line are in the survey.
+    bool inSurvey = false;
+    // The source's new name; empty when it was not renamed.
+    std::string renamed;
+    // In the survey, its source not yet renamed: the next upload of the
+    // file finishes it (renames the source), copying nothing again.
+    bool renameDue = false;
+};
+
 // Copies or appends From & Name into To, enters it in the index, prints it
-// when printOption is 1 and renames the source; false when it was refused.
-// `cancelled`, when given, tells whether the user stopped it by cancelling
-// the wait for another program's change of To (said by the caller, once).
+// when printOption is 1 and renames the source; false when it was refused
+// or did not get as far as the source's rename. `outcome`, when given,
+// says what was done.
 bool UploadFile(const std::string& From, const std::string& To, const std::string& Name, const std::string& Date,
                 const std::string& IndexName, int16_t PrintOption, const std::string& DataType,
-                bool* cancelled = nullptr);
+                UploadOutcome* outcome = nullptr);
 bool AppendDataFile(const std::string& From, const std::string& To, const std::string& Name);
 // Renames Folder & Name to the extension 999, 998 ... 001 (a name without "."
-// keeps its name and gets the number as extension).
-bool UploadRename(const std::string& Folder, const std::string& Name);
+// keeps its name and gets the number as extension), under the folder's lock
+// and recorded for Delete 999 before the rename; true when renamed, or when
+// every number is taken (the file keeps its name). `renamed` gets the new
+// name; `cancelled` tells whether the user stopped waiting for the lock
+// (nothing renamed, no box: the caller says it).
+bool UploadRename(const std::string& Folder, const std::string& Name, std::string* renamed = nullptr,
+                  bool* cancelled = nullptr);
 
 namespace testhook {
 // Called by UploadFile with "copied" after the copy (or append), with
@@ -142,6 +163,13 @@ public:
     void SaveUploadSelection() const;
 
 private:
+    // [Last Path] "Kalmor" and "Manual" as they stood when the screen
+    // opened, or after its last upload that put something into a survey:
+    // the surveys last worked on, which a Cancel at "Upload to Another
+    // Survey" puts back.
+    void keepWorkedOn();
+    void putBackWorkedOn() const;
+    std::array<std::string, 2> workedOn_;
     Hooks hooks_;
 };
 

@@ -58,6 +58,10 @@ void reached(const std::string& step)
 // write to, a former member's) is read as no list.
 const char* const kUnfinishedList = ".kalmor-uploading";
 
+// The hidden list of the names the upload gave its renamed sources, one a
+// line, in the From folder: no listing shows it.
+const char* const kRenamedList = ".kalmor-uploaded";
+
 // The lines of one of the upload's hidden lists; none where it is missing,
 // cannot be read or is neither the user's own nor the team's.
 std::vector<std::string> hiddenList(const std::string& file)
@@ -313,18 +317,18 @@ bool LeavesFolder(const std::string& name)
 }
 
 bool UploadFile(const std::string& From, const std::string& To, const std::string& Name, const std::string& Date,
-                const std::string& IndexName, int16_t PrintOption, const std::string& DataType, bool* cancelled)
+                const std::string& IndexName, int16_t PrintOption, const std::string& DataType, UploadOutcome* outcome)
 {
-    bool waitCancelled = false;
+    UploadOutcome said;
     struct HandOn {
-        bool* to;
-        const bool& what;
+        UploadOutcome* to;
+        const UploadOutcome& what;
         ~HandOn()
         {
             if (to)
                 *to = what;
         }
-    } handOn{cancelled, waitCancelled};
+    } handOn{outcome, said};
     const std::string src = "basUpload-UploadFile";
     std::string base, ext;
     splitName(Name, base, ext);
@@ -355,21 +359,28 @@ bool UploadFile(const std::string& From, const std::string& To, const std::strin
                           plat::Buttons::OK, plat::Icon::Exclamation);
         return false;
     }
-    // The user who stopped waiting for another program's change of the
+    // The user who stopped waiting for another program's change of a
     // folder has said so: no error box repeats it, the caller says it once.
-    auto step = [&](const std::function<void()>& work) {
+    auto step = [&](const std::string& folder, const std::function<void()>& work) {
         return Step(src, work, [&](plat::RtError& e, const std::string& source) {
                    if (plat::lockWaitCancelled(e.description())) {
-                       waitCancelled = true;
+                       said.cancelled = true;
+                       said.waitedFor = folder;
                        return 2;
                    }
                    return ErrorHandler(e, source);
                }) != StepOutcome::Leave;
     };
+    // The download folder is waited for before anything is changed: a
+    // user who stops waiting there finds the survey as it was. Another
+    // program may still take it before the rename; that wait is the
+    // rename's own.
+    if (!step(From, [&] { const plat::FolderLock lock(From + kRenamedList); }))
+        return false;
     // Recorded before the copy or append: the source, the target's size
     // and the index's entries of the file as they were before this upload.
     auto mark = [&](char kind) {
-        return step([&] {
+        return step(To, [&] {
             std::string bytes;
             Unfinished u = sourceOf(From, Name, kind, bytes);
             if (kind == 'A')
@@ -387,7 +398,7 @@ bool UploadFile(const std::string& From, const std::string& To, const std::strin
     } else if (exists) {
         if (!mark('A') || !AppendDataFile(From, To, Name))
             return false;
-    } else if (!mark('C') || !step([&] { plat::copyFile(From + Name, To + Name); })) {
+    } else if (!mark('C') || !step(To, [&] { plat::copyFile(From + Name, To + Name); })) {
         return false;
     }
     reached("copied");
@@ -398,6 +409,7 @@ bool UploadFile(const std::string& From, const std::string& To, const std::strin
         undoUpload(From, To, Name, IndexName, *mine);
         return false;
     }
+    said.inSurvey = true;
     reached("indexed");
     if (PrintOption == 1 && !print.empty()) {
         if (plat::upper(print) == "GENERIC") {
@@ -414,10 +426,21 @@ bool UploadFile(const std::string& From, const std::string& To, const std::strin
                 plat::runAndWait(program, {To + Name});
         }
     }
-    UploadRename(From, Name);
+    // A source not renamed keeps the upload's line: the next upload of it
+    // finds its copy and index line and only renames it, instead of
+    // refusing it as existing or appending its lines twice.
+    bool renameCancelled = false;
+    if (!UploadRename(From, Name, &said.renamed, &renameCancelled)) {
+        said.renameDue = mine.has_value();
+        if (renameCancelled) {
+            said.cancelled = true;
+            said.waitedFor = From;
+        }
+        return false;
+    }
     reached("renamed");
     if (mine)
-        step([&] { markUnfinished(To, Name, std::nullopt); });
+        step(To, [&] { markUnfinished(To, Name, std::nullopt); });
     return true;
 }
 
@@ -432,10 +455,6 @@ bool AppendDataFile(const std::string& From, const std::string& To, const std::s
 }
 
 namespace {
-
-// The hidden list of the names the upload gave its renamed sources, one a
-// line, in the From folder: no listing shows it.
-const char* const kRenamedList = ".kalmor-uploaded";
 
 std::vector<std::string> renamedList(const std::string& Folder)
 {
@@ -461,27 +480,58 @@ std::vector<std::string> UploadRenamedFiles(const std::string& Folder)
     return names;
 }
 
-bool UploadRename(const std::string& Folder, const std::string& Name)
+bool UploadRename(const std::string& Folder, const std::string& Name, std::string* renamed, bool* cancelled)
 {
+    if (renamed)
+        renamed->clear();
+    if (cancelled)
+        *cancelled = false;
     // A name without a dot keeps its name: the number becomes its extension.
     const auto dot = Name.find('.');
     const std::string stem = dot == std::string::npos ? Name + "." : Name.substr(0, dot + 1);
-    for (int n = 999; n >= 1; --n) {
-        char number[4];
-        std::snprintf(number, sizeof number, "%03d", n);
-        const std::string candidate = Folder + stem + number;
-        if (FileExists(candidate))
-            continue;
-        return Step("basUpload-UploadRename", [&] {
-                   plat::renameFile(Folder + Name, candidate);
-                   // Recorded so that Delete 999 deletes this file and no other.
-                   const plat::FolderLock lock(Folder + kRenamedList);
-                   std::vector<std::string> list = renamedList(Folder);
-                   list.push_back(stem + number);
-                   writeHiddenList(Folder + kRenamedList, list);
-               }) != StepOutcome::Leave;
-    }
-    return true;
+    bool done = false;
+    const auto outcome = Step(
+        "basUpload-UploadRename",
+        [&] {
+            // The folder's lock first: a user who stops waiting for it has
+            // changed nothing, and no other program's rename takes the
+            // number between the choice and the rename.
+            const plat::FolderLock lock(Folder + kRenamedList);
+            for (int n = 999; n >= 1; --n) {
+                char number[4];
+                std::snprintf(number, sizeof number, "%03d", n);
+                const std::string candidate = stem + number;
+                if (FileExists(Folder + candidate))
+                    continue;
+                // Recorded before the rename, so that Delete 999 finds every
+                // source renamed; a rename that fails takes its name out again.
+                std::vector<std::string> list = renamedList(Folder);
+                const std::vector<std::string> before = list;
+                list.push_back(candidate);
+                writeHiddenList(Folder + kRenamedList, list);
+                try {
+                    plat::renameFile(Folder + Name, Folder + candidate);
+                } catch (const plat::RtError&) {
+                    try {
+                        writeHiddenList(Folder + kRenamedList, before);
+                    } catch (const plat::RtError&) {
+                    }
+                    throw;
+                }
+                if (renamed)
+                    *renamed = candidate;
+                break;
+            }
+            done = true;
+        },
+        [&](plat::RtError& e, const std::string& source) {
+            if (cancelled && plat::lockWaitCancelled(e.description())) {
+                *cancelled = true;
+                return 2;
+            }
+            return ErrorHandler(e, source);
+        });
+    return outcome == StepOutcome::Done && done;
 }
 
 } // namespace desk

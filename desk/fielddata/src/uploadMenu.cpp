@@ -12,8 +12,6 @@
 #include "kalmor/process.h"
 #include "kalmor/ui.h"
 
-#include <algorithm>
-
 namespace desk {
 
 namespace {
@@ -95,6 +93,7 @@ void UploadMenu::Load()
     // now worked on: the screen starts on the survey last chosen (in the
     // tree, or in the folder dialog in path type 2), or on none.
     const std::string lastChosen = ReadINIPath(kIni, "Last Path", gPathType == 2 ? "Manual" : "Kalmor");
+    keepWorkedOn();
     lblToPath = epochrule::FolderHoldsSurveyData(lastChosen) && folderExists(lastChosen) ? lastChosen : std::string();
     lastLocation = SurveyLocation(lastChosen, gDataDrive);
     if (lastLocation.empty())
@@ -196,8 +195,13 @@ void UploadMenu::Upload()
         plat::ui().msgBox("The file(s) go to the survey " + to + " of the location " + location +
                               ", not to the location last worked on, " + lastLocation + ".  Upload into " + to + "?",
                           "Upload to Another Survey", plat::Buttons::OKCancel,
-                          plat::Icon::Question) != plat::Answer::OK)
+                          plat::Icon::Question) != plat::Answer::OK) {
+        // The tree saved the refused survey as the one last chosen: put
+        // back the one worked on, or the next time this screen opens it
+        // would start there and upload without asking.
+        putBackWorkedOn();
         return Update();
+    }
     bool created = false;
     const std::string index = GetSurveyIdxName(to, created);
     if (index.empty()) {
@@ -205,40 +209,45 @@ void UploadMenu::Upload()
         return Update();
     }
     // One line a file for the closing box: what was copied, and the name
-    // its source now has (the rename is why a field file turns into .999).
+    // its source now has (the rename is why a field file turns into .999),
+    // or what the next upload of it has left to do.
     std::string lines;
     int uploaded = 0;
+    bool changed = false;
     {
         // The moving dialog closes however the loop ends.
         MeterShown meter(hooks_.meter, count);
         for (int i = 1; i <= count; ++i) {
             if (hooks_.progress)
                 hooks_.progress(from + files[i].Name, to + files[i].Name, i);
-            const std::vector<std::string> before = UploadRenamedFiles(from);
-            bool cancelled = false;
-            if (!UploadFile(from, to, files[i].Name, files[i].Date, index, printChecked ? 1 : 0, lblDataType,
-                            &cancelled)) {
-                lines += "\n" + files[i].Name + " not uploaded";
-                if (!cancelled)
-                    continue;
-                // The user stopped the upload: the files left are not asked about.
-                lines += ": the upload was cancelled while another program changed the folder " +
-                         to.substr(0, to.size() - 1);
-                for (int left = i + 1; left <= count; ++left)
-                    lines += "\n" + files[left].Name + " not uploaded";
-                break;
-            }
-            ++uploaded;
-            std::string renamed;
-            for (const auto& name : UploadRenamedFiles(from))
-                if (std::find(before.begin(), before.end(), name) == before.end())
-                    renamed = name;
-            lines += "\n" + files[i].Name + " copied" +
-                     (renamed.empty() ? std::string(", the source kept its name") : ", the source renamed " + renamed);
+            UploadOutcome done;
+            if (UploadFile(from, to, files[i].Name, files[i].Date, index, printChecked ? 1 : 0, lblDataType, &done))
+                ++uploaded;
+            changed = changed || done.inSurvey;
+            lines += "\n" + files[i].Name;
+            if (!done.inSurvey)
+                lines += " not uploaded";
+            else if (!done.renamed.empty())
+                lines += " copied, the source renamed " + done.renamed;
+            else if (done.renameDue)
+                lines += " copied, the source not renamed (the next upload of it renames it)";
+            else
+                lines += " copied, the source kept its name";
+            if (!done.cancelled)
+                continue;
+            // The user stopped the upload: the files left are not asked about.
+            const std::string& folder = done.waitedFor;
+            lines += ": the upload was cancelled while another program changed the folder " +
+                     folder.substr(0, folder.size() - (!folder.empty() && folder.back() == '\\'));
+            for (int left = i + 1; left <= count; ++left)
+                lines += "\n" + files[left].Name + " not uploaded";
+            break;
         }
     }
-    if (uploaded > 0 && !location.empty())
+    if (changed && !location.empty())
         lastLocation = location;
+    if (changed)
+        keepWorkedOn();
     Update();
     plat::ui().msgBox(std::to_string(uploaded) + " of " + std::to_string(count) + " file(s) uploaded\nfrom " + from +
                           "\nto " + to + "\n" + lines,
@@ -362,6 +371,19 @@ void UploadMenu::ComPort()
     if (hooks_.construct)
         hooks_.construct("Comport Upload", "Option Under Construction: In the future this option will allow the "
                                            "uploading of data through the comport.");
+}
+
+void UploadMenu::keepWorkedOn()
+{
+    workedOn_ = {ReadINIPath(kIni, "Last Path", "Kalmor"), ReadINIPath(kIni, "Last Path", "Manual")};
+}
+
+void UploadMenu::putBackWorkedOn() const
+{
+    const char* const keys[] = {"Kalmor", "Manual"};
+    for (size_t i = 0; i < workedOn_.size(); ++i)
+        if (ReadINIPath(kIni, "Last Path", keys[i]) != workedOn_[i])
+            WriteINI(kIni, "Last Path", keys[i], workedOn_[i]);
 }
 
 void UploadMenu::SaveUploadSelection() const

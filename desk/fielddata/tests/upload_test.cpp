@@ -2,11 +2,14 @@
 #include "fieldFixture.h"
 
 #include "EpochRule.h"
+#include "folderTree.h"
+#include "kalmor/otherprogram.h"
 #include "kalmor/paths.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +17,9 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <tuple>
 
@@ -91,6 +96,20 @@ protected:
             ASSERT_EQ(::chown(dir.c_str(), 0, testsupport::kTeamGroup), 0);
             ASSERT_EQ(::chmod(dir.c_str(), mode), 0);
         }
+    }
+
+    // Dates a field file 12/01/2026, noon local time: the date its index line takes.
+    static void dated(const fs::path& p)
+    {
+        std::tm noon{};
+        noon.tm_year = 126;
+        noon.tm_mon = 11;
+        noon.tm_mday = 1;
+        noon.tm_hour = 12;
+        noon.tm_isdst = -1;
+        const std::time_t at = std::mktime(&noon);
+        const timeval times[2] = {{at, 0}, {at, 0}};
+        ASSERT_EQ(::utimes(p.c_str(), times), 0) << p;
     }
 
     static std::string entry(const std::string& base, const std::string& ext)
@@ -1218,6 +1237,283 @@ TEST_F(UploadRules, TheScreenStartsOnTheChosenSurveyAndNamesAnotherLocationBefor
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].title, "Upload to Another Survey");
     EXPECT_TRUE(fs::exists(fromDir / "C.DIR"));
+}
+
+// Another program holds the download folder's lock (another account's, a
+// team member's in a team's folder) when the upload starts: the user who
+// stops waiting has changed nothing, and the closing box names the folder
+// waited for. Once it lets go, the next upload is a whole one, and its
+// renamed source is one Delete 999 offers.
+TEST_F(UploadRules, AnUploadCancelledAtTheDownloadFoldersWaitChangesNothing)
+{
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    const unsigned surveyor = testsupport::kSecondUser, holder = testsupport::kAnotherUser;
+    datatypes("[Data Types]\r\nEpochs=DIRECT\r\n[DIRECT]\r\nExtension=DIR\r\n[File Types]\r\nDIR_SrvIdx=TRUE\r\n");
+    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
+    WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", to);
+    struct Case {
+        const char* what;
+        mode_t mode;    // 0: the surveyor's own folders, 0755
+        unsigned gid;   // of the holder
+    } cases[] = {
+        {"another account reading the surveyor's folder", 0, testsupport::kAnotherUser},
+        {"a member, team folders 2775", 02775, testsupport::kTeamGroup},
+        {"a member, team folders 3775", 03775, testsupport::kTeamGroup},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.mode) {
+            teamFolders(c.mode);
+        } else {
+            for (const fs::path& dir : {fromDir, toDir}) {
+                for (const auto& e : fs::directory_iterator(dir))
+                    fs::remove(e.path());
+                ASSERT_EQ(::chown(dir.c_str(), surveyor, surveyor), 0);
+                ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+            }
+        }
+        // The surveyor's step: the boxes shown, as "title|answer", then the
+        // closing box's text.
+        const auto as = [&](const std::vector<std::string>& answers, const std::function<void()>& step) {
+            const auto answer = testsupport::runAsUser(surveyor, c.mode ? testsupport::kTeamGroup : surveyor, 002,
+                                                       [&](std::string& said) {
+                                                           ui.shown.clear();
+                                                           ui.script.assign(answers.begin(), answers.end());
+                                                           step();
+                                                           for (const auto& box : ui.shown)
+                                                               said += box.title + "|" + box.answer + "\n";
+                                                           if (!ui.shown.empty())
+                                                               said += ui.shown.back().text;
+                                                           return 0;
+                                                       });
+            EXPECT_EQ(answer.status, 0);
+            return answer.said;
+        };
+        const auto uploadST3 = [&] {
+            desk::UploadMenu up;
+            up.Load();
+            up.Select("ST3.DIR");
+            up.Upload();
+        };
+        as({}, [&] {
+            WriteSrvNew(to, "SRV001.IDX");
+            plat::writeFileAtomic(from + "ST3.DIR", "ST3 1 2 3\r\n");
+        });
+        dated(fromDir / "ST3.DIR");
+        const std::string index = slurp(toDir / "SRV001.IDX");
+        const auto listed = [](const fs::path& dir) {
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(dir))
+                if (e.path().filename().string().rfind(".kalmor-lock", 0) != 0)
+                    names.push_back(e.path().filename().string());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        {
+            testsupport::OtherProgram other(holder, c.gid, [&] {
+                (void)new plat::FolderLock(from + "HOLD");   // held until the program ends
+                return true;
+            });
+            EXPECT_EQ(as({"Cancel", "OK"}, uploadST3),
+                      "Folder In Use|Cancel\nUpload Complete|OK\n0 of 1 file(s) uploaded\nfrom " + from + "\nto " + to +
+                          "\n\nST3.DIR not uploaded: the upload was cancelled while another program changed "
+                          "the folder D:\\KALMOR\\DOWNLOAD");
+            EXPECT_EQ(other.end(), 0) << "the upload did not wait for the download folder";
+        }
+        EXPECT_EQ(listed(fromDir), std::vector<std::string>{"ST3.DIR"});
+        EXPECT_EQ(slurp(fromDir / "ST3.DIR"), "ST3 1 2 3\r\n");
+        EXPECT_EQ(listed(toDir), std::vector<std::string>{"SRV001.IDX"});
+        EXPECT_EQ(slurp(toDir / "SRV001.IDX"), index);
+
+        // The next upload, nothing holding the folder: whole.
+        EXPECT_EQ(as({"OK"}, uploadST3), "Upload Complete|OK\n1 of 1 file(s) uploaded\nfrom " + from + "\nto " + to +
+                                             "\n\nST3.DIR copied, the source renamed ST3.999");
+        EXPECT_EQ(slurp(toDir / "ST3.DIR"), "ST3 1 2 3\r\n");
+        EXPECT_EQ(slurp(toDir / "SRV001.IDX"), index + entry("ST3", "DIR") + "\n");
+        EXPECT_EQ(slurp(fromDir / "ST3.999"), "ST3 1 2 3\r\n");
+        EXPECT_EQ(slurp(fromDir / ".kalmor-uploaded"), "ST3.999\r\n");
+        EXPECT_FALSE(fs::exists(fromDir / "ST3.DIR"));
+        EXPECT_EQ(as({"Yes"},
+                     [&] {
+                         desk::UploadMenu up;
+                         up.Load();
+                         up.Delete999();
+                     }),
+                  "Delete *.999 File(s)|Yes\nDelete *.999 file(s) from " + from + "?");
+        EXPECT_FALSE(fs::exists(fromDir / "ST3.999"));
+    }
+}
+
+// Another program takes the download folder while the file is copied and
+// indexed, and the user stops waiting for it at the source's rename: the
+// copy (or the appended lines) and the index line stay, the closing box
+// says so, and the source keeps its name. The next upload of it finishes
+// that upload: nothing copied or appended again, the index line written
+// once, the source renamed and recorded for Delete 999.
+TEST_F(UploadRules, AnUploadCancelledAtTheRenamesWaitSaysWhatWasDoneAndTheNextFinishesIt)
+{
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
+    WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", to);
+    spit(toDir / "T.TC2", "K1 1015.22998\r\n");
+    struct Case {
+        const char* name;
+        const char* before;   // the survey's file before, "" for none
+        const char* after;
+    } cases[] = {
+        {"ST3.DIR", "", "ST3 1 2 3\r\n"},
+        {"T.TC2", "K1 1015.22998\r\n", "K1 1015.22998\r\nK2 12.00010\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = std::string(c.after).substr(std::string(c.before).size());
+        spit(fromDir / c.name, source);
+        dated(fromDir / c.name);
+        const std::vector<std::string> renamedBefore = desk::UploadRenamedFiles(from);
+        const std::string index = slurp(toDir / "SRV001.IDX");
+        const std::string base = std::string(c.name).substr(0, std::string(c.name).find('.'));
+        const std::string ext = std::string(c.name).substr(base.size() + 1);
+        std::optional<testsupport::OtherProgram> other;
+        desk::testhook::setUploadHook([&](const std::string& at) {
+            if (at == "indexed")
+                other.emplace(testsupport::kAnotherUser, testsupport::kAnotherUser, [&] {
+                    (void)new plat::FolderLock(from + "HOLD");
+                    return true;
+                });
+        });
+        desk::UploadMenu up;
+        up.Load();
+        up.Select(c.name);
+        ui.shown.clear();
+        ui.script = {"Cancel", "OK"};
+        up.Upload();
+        desk::testhook::setUploadHook({});
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->end(), 0);
+        std::vector<std::string> shown;
+        for (const auto& box : ui.shown)
+            shown.push_back(box.title + "|" + box.answer);
+        EXPECT_EQ(shown, (std::vector<std::string>{"Folder In Use|Cancel", "Upload Complete|OK"}));
+        ASSERT_EQ(ui.shown.size(), 2u);
+        EXPECT_EQ(ui.shown[1].text, "0 of 1 file(s) uploaded\nfrom " + from + "\nto " + to + "\n\n" + c.name +
+                                        " copied, the source not renamed (the next upload of it renames it): the "
+                                        "upload was cancelled while another program changed the folder "
+                                        "D:\\KALMOR\\DOWNLOAD");
+        EXPECT_EQ(slurp(toDir / c.name), c.after);
+        EXPECT_EQ(slurp(toDir / "SRV001.IDX"), index + entry(base, ext) + "\n");
+        EXPECT_EQ(slurp(fromDir / c.name), source);
+        EXPECT_FALSE(fs::exists(fromDir / (base + ".999")));
+        EXPECT_EQ(desk::UploadRenamedFiles(from), renamedBefore);
+
+        ui.shown.clear();
+        ui.script = {"OK"};
+        up.Select(c.name);
+        up.Upload();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, "1 of 1 file(s) uploaded\nfrom " + from + "\nto " + to + "\n\n" + c.name +
+                                        " copied, the source renamed " + base + ".999");
+        EXPECT_EQ(slurp(toDir / c.name), c.after);
+        EXPECT_EQ(slurp(toDir / "SRV001.IDX"), index + entry(base, ext) + "\n");
+        EXPECT_EQ(slurp(fromDir / (base + ".999")), source);
+        EXPECT_FALSE(fs::exists(fromDir / c.name));
+        EXPECT_FALSE(fs::exists(toDir / ".kalmor-uploading"));
+    }
+    EXPECT_EQ(slurp(fromDir / ".kalmor-uploaded"), "ST3.999\r\nT.999\r\n");
+    EXPECT_EQ(desk::UploadRenamedFiles(from), (std::vector<std::string>{"ST3.999", "T.999"}));
+}
+
+// The survey last worked on is the north one. A south survey is chosen in
+// the upload's folder tree (its OK saves it as the last chosen), then the
+// upload into it is cancelled at "Upload to Another Survey"; or a south
+// survey is only clicked in the tree and the tree left by Esc. Either way
+// the next time the upload screen opens it starts on the north survey, and
+// an upload into the south one is asked about again; nothing of the south
+// survey or the download folder has changed.
+TEST_F(UploadRules, ACancelAtAnotherSurveyOrAnEscapedTreeLeavesTheSurveyLastWorkedOn)
+{
+    datatypes("[Data Types]\r\nEpochs=DIRECT\r\n[DIRECT]\r\nExtension=DIR\r\n[File Types]\r\nDIR_SrvIdx=TRUE\r\n");
+    const std::string south = folderD("KALMOR/P/SOUTH/DIRECT/SRV001");
+    const fs::path southDir = driveD / "KALMOR" / "P" / "SOUTH" / "DIRECT" / "SRV001";
+    WriteSrvNew(south, "SRV001.IDX");
+    // The tree's lists: root P with the locations SITE1 and SOUTH.
+    const fs::path init = driveD / "KALMOR" / "INIT";
+    spit(init / "CHOICES.SYS", "P        1 Pier\r\n");
+    spit(init / "P.STR", "P        Pier\r\n\r\nSITE1    First site\r\nSOUTH    South site\r\n\r\n"
+                         "DIRECT   Directions\r\n\r\nSRV001   Spring\r\n");
+    spit(init / "P.PTH", " *       P         SITE1     DIRECT    SRV001\r\n"
+                         " *       P         SOUTH     DIRECT    SRV001\r\n");
+    gTreeModelCount = GetExistingTree(gTreeModel);
+    ASSERT_EQ(gTreeModelCount, 2);
+    spit(fromDir / "ST1.DIR", "ST1 sights\r\n");
+    WriteINI("kd_kalmor.ini", "Upload Select", "From_path", from);
+    WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", to);
+    const std::string ini = slurp(windows / "kd_kalmor.ini");
+    const std::string southIndex = slurp(southDir / "SRV001.IDX");
+
+    // The tree as the upload screen opens it, the south survey clicked.
+    const auto southClicked = [&](desk::TreeForm& tree) {
+        tree.Load();
+        tree.caption = desk::mode::Upload;
+        tree.SetTempDirectory(to);
+        const int node = tree.tree.find(south);
+        ASSERT_GT(node, 0);
+        tree.NodeClick(node);
+        ASSERT_EQ(tree.lblDirectory, south);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(desk::UploadMenu&)> leave;
+    } cases[] = {
+        {"Cancel at Upload to Another Survey",
+         [&](desk::UploadMenu& up) {
+             desk::TreeForm tree;
+             southClicked(tree);
+             ASSERT_TRUE(tree.OK());
+             ASSERT_EQ(ReadINIPath("kd_kalmor.ini", "Last Path", "Kalmor"), south);
+             up.SetToPath(tree.handedOver);
+             up.Select("ST1.DIR");
+             ui.script = {"Cancel"};
+             up.Upload();
+             ASSERT_EQ(ui.shown.size(), 1u);
+             EXPECT_EQ(ui.shown[0].title, "Upload to Another Survey");
+         }},
+        {"Esc in the tree",
+         [&](desk::UploadMenu&) {
+             desk::TreeForm tree;
+             southClicked(tree);
+             ASSERT_TRUE(tree.Escape());
+             EXPECT_EQ(tree.exit, desk::TreeForm::Exit::Home);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.shown.clear();
+        {
+            desk::UploadMenu up;
+            up.Load();
+            ASSERT_EQ(up.lblToPath, to);
+            c.leave(up);
+        }
+        EXPECT_EQ(slurp(windows / "kd_kalmor.ini"), ini);
+        // The next upload screen: on the north survey; the south one is
+        // asked about again, and its Cancel still copies nothing.
+        desk::UploadMenu up;
+        up.Load();
+        EXPECT_EQ(up.lblToPath, to);
+        EXPECT_EQ(up.lastLocation, "D:\\KALMOR\\P\\SITE1\\");
+        up.SetToPath(south);
+        up.Select("ST1.DIR");
+        ui.shown.clear();
+        ui.script = {"Cancel"};
+        up.Upload();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].title, "Upload to Another Survey");
+        EXPECT_EQ(slurp(fromDir / "ST1.DIR"), "ST1 sights\r\n");
+        EXPECT_FALSE(fs::exists(fromDir / ".kalmor-uploaded"));
+        EXPECT_FALSE(fs::exists(southDir / "ST1.DIR"));
+        EXPECT_FALSE(fs::exists(southDir / ".kalmor-uploading"));
+        EXPECT_EQ(slurp(southDir / "SRV001.IDX"), southIndex);
+    }
 }
 
 } // namespace

@@ -45,7 +45,7 @@ public:
     bool clickFile(const std::string& name);
     // Shows the logic's state.
     void refresh();
-    void reject() override;   // Esc and the window's close box: Home
+    void reject() override;   // Esc and the window's close box: home, [Last Path] as it was
 
 protected:
     bool event(QEvent* e) override;

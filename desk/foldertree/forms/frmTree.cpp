@@ -477,7 +477,7 @@ bool frmTree::clickFile(const std::string& name)
 
 void frmTree::reject()
 {
-    exitBy(form.Home());
+    exitBy(form.Escape());
 }
 
 void frmTree::exitBy(bool leave)

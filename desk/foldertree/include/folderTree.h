@@ -137,9 +137,12 @@ public:
     void SetTempDirectory(const std::string& folder);
 
     // The exits; true when the form is to be unloaded (the hand-over has run).
+    // Cancel and Escape (Esc, the close box) leave [Last Path] as it was
+    // when the form was loaded; OK, Home and Go Home save the folder shown.
     bool OK();
     bool Cancel();
     bool Home();
+    bool Escape();
     bool GoHome();
 
     void Copy();
@@ -155,7 +158,9 @@ private:
     void set(TreeButton b, bool shown);
     void enableFileButtons(bool on);
     void SaveLastPath() const;
+    void PutBackLastPath() const;
     bool leave(Exit target);
+    std::string lastPathAtOpen_;   // [Last Path] "Kalmor" when the form was loaded
     Hooks hooks_;
 };
 

@@ -179,6 +179,7 @@ void TreeForm::Load()
 {
     const std::string src = "frmTree-LoadForm";
     lblDirectory = gDataDrive;
+    lastPathAtOpen_ = ReadINIPath("kd_kalmor.ini", "Last Path", "Kalmor");
     Step(src, [&] {
         tree.clear();
         KalmorTreeSetup(gTreeModel, gTreeModelCount, tree);
@@ -318,6 +319,7 @@ bool TreeForm::OK()
 
 bool TreeForm::Cancel()
 {
+    PutBackLastPath();
     exit = Exit::Input;
     handedOver.clear();
     return true;
@@ -327,6 +329,20 @@ bool TreeForm::Home()
 {
     SaveLastPath();
     return leave(Exit::Home);
+}
+
+bool TreeForm::Escape()
+{
+    // A folder only highlighted is no choice: the next screen must not
+    // start on it, nor take it for the survey last worked on.
+    PutBackLastPath();
+    return leave(Exit::Home);
+}
+
+void TreeForm::PutBackLastPath() const
+{
+    if (ReadINIPath("kd_kalmor.ini", "Last Path", "Kalmor") != lastPathAtOpen_)
+        WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", lastPathAtOpen_);
 }
 
 bool TreeForm::GoHome()

@@ -237,7 +237,8 @@ TEST_F(FrmTreeTest, EachExitHandsTheFolderOverAndWritesLastPathAsItsTableSays)
         {"TARN input file location", type.c_str(), goHome, {"input " + type}, true, true},
         {"Access Subdirectories ...", type.c_str(), goHome, {"home"}, true, true},
         {"Access Subdirectories ...", type.c_str(), home, {"home"}, true, true},
-        {"System Configuration ...", type.c_str(), esc, {"home"}, true, true},
+        {"System Configuration ...", type.c_str(), esc, {"home"}, false, true},
+        {"Upload Data To", type.c_str(), esc, {"home"}, false, true},
         {"Some other caption", type.c_str(), ok, {}, true, false},
     };
     for (const auto& c : cases) {
@@ -256,6 +257,57 @@ TEST_F(FrmTreeTest, EachExitHandsTheFolderOverAndWritesLastPathAsItsTableSays)
         EXPECT_EQ(handed.log, c.handed) << what;
         EXPECT_EQ(lastPath(), c.lastPathWritten ? std::string(c.start) : "before") << what;
         EXPECT_EQ(tree.isVisible(), !c.closed) << what;
+    }
+}
+
+// Esc and the close box leave the survey last worked on as it was when
+// the tree opened, whatever was clicked or refused in it; Home saves the
+// folder shown, as its button always did.
+TEST_F(FrmTreeTest, EscapeLeavesTheLastPathAsItWasWhenTheTreeOpened)
+{
+    fs::create_directories(data / "P" / "SITE1" / "DIRECT" / "srv9");
+    const std::string srv2 = "D:\\KALMOR\\P\\SITE1\\DIRECT\\SRV002\\";
+    struct Case {
+        const char* what;
+        const char* caption;
+        std::function<void(deskui::frmTree&)> leave;
+        std::string lastPath;   // "" for as it was
+    } cases[] = {
+        {"a folder clicked, Esc", "Upload Data To", [](deskui::frmTree& t) { t.reject(); }, ""},
+        {"a folder clicked, the close box", "Upload Data To", [](deskui::frmTree& t) { t.close(); }, ""},
+        {"an epoch without upper-case SRV refused, then Esc", "Data Reduction Directory Selection",
+         [](deskui::frmTree& t) {
+             t.form.lblDirectory = "D:\\KALMOR\\P\\SITE1\\DIRECT\\srv9\\";
+             t.button(TreeButton::OK)->click();
+             t.reject();
+         },
+         ""},
+        {"a folder clicked, Home", "Upload Data To", [](deskui::frmTree& t) { t.button(TreeButton::Home)->click(); },
+         srv2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteINI("kd_kalmor.ini", "Last Path", "Kalmor", srv1);
+        const std::string ini = slurp(windows / "kd_kalmor.ini");
+        handed.log.clear();
+        ui.shown.clear();
+        deskui::frmTree tree(nullptr, handedBack());
+        tree.setMode(c.caption);
+        tree.setTempDirectory(srv1);
+        tree.show();
+        tree.Activated();
+        ASSERT_TRUE(tree.clickNode(srv2));
+        ASSERT_EQ(tree.form.lblDirectory, srv2);
+        ui.script = {"OK"};
+        c.leave(tree);
+        ui.script.clear();
+        EXPECT_FALSE(tree.isVisible());
+        EXPECT_EQ(handed.log, std::vector<std::string>{"home"});
+        if (c.lastPath.empty()) {
+            EXPECT_EQ(slurp(windows / "kd_kalmor.ini"), ini);
+        } else {
+            EXPECT_EQ(lastPath(), c.lastPath);
+        }
     }
 }
 
