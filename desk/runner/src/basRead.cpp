@@ -52,6 +52,14 @@ struct FinalTable {
     bool stray = false;
 };
 
+// The standard deviations as read: the rows whole as the engine writes
+// them (a station's or point's deviations, in 2-D and 3-D its ellipse and
+// an empty line), and whether a row was not.
+struct DeviationRows {
+    int whole = 0;
+    bool stray = false;
+};
+
 // The engine writes a coordinate line as the name and then its first value
 // right-aligned in the listing's coordinate width: the name ends that far
 // before the value's end, whatever it holds ("S 1", the simulator's "1 0").
@@ -520,7 +528,7 @@ void DeviationName(Listing& in, const RunNames& names)
         in.nameOf(n.front());
 }
 
-void ReadEllipses(Listing& in, OutputResults& r)
+void ReadEllipses(Listing& in, OutputResults& r, DeviationRows& rows, int values)
 {
     const PointsByName byName({&r.Stations, &r.Points});
     const RunNames names(r);
@@ -534,6 +542,9 @@ void ReadEllipses(Listing& in, OutputResults& r)
         in.name(1, name);
         const auto [first, last] = byName.find(name);
         const size_t k = first < last ? seen[first]++ : 0;
+        bool whole = first + k < last && in.count - 1 == values;
+        for (int f = 2; f <= in.count; ++f)
+            whole = whole && WholeValue(in.field(f), listing::kCoordinateDecimals);
         if (first + k < last) {
             OutputPoint& p = byName[first + k];
             p.SigX = in.value(2);
@@ -544,11 +555,16 @@ void ReadEllipses(Listing& in, OutputResults& r)
             p.EllB = in.value(2);
             p.EllPhi = in.value(3);
             r.Deviations = true;
-            in.next();
         } else {
             in.next();
-            in.next();
         }
+        whole = whole && in.count == 3 && WholeValue(in.field(1), listing::kCoordinateDecimals) &&
+                WholeValue(in.field(2), listing::kCoordinateDecimals) &&
+                WholeValue(in.field(3), listing::kEllipseAngleDecimals);
+        in.next();
+        whole = whole && in.count == 0;
+        rows.whole += whole;
+        rows.stray = rows.stray || !whole;
         if (in.atEnd())
             return;
         in.next();
@@ -557,7 +573,7 @@ void ReadEllipses(Listing& in, OutputResults& r)
 
 // The 1-D standard deviations: every line to the end is a name and the
 // deviation of its height.
-void ReadHeightDeviations(Listing& in, OutputResults& r)
+void ReadHeightDeviations(Listing& in, OutputResults& r, DeviationRows& rows)
 {
     const PointsByName byName({&r.Points});
     const RunNames names(r);
@@ -570,6 +586,11 @@ void ReadHeightDeviations(Listing& in, OutputResults& r)
             for (size_t i = first; i < last; ++i)
                 byName[i].SigZ = in.value(2);
             r.Deviations = r.Deviations || first < last;
+            // The rows run from the heading on; what the engine writes
+            // after them is no row.
+            const bool whole = first < last && in.count == 2 && WholeValue(in.field(2), listing::kCoordinateDecimals);
+            rows.stray = rows.stray || !whole;
+            rows.whole += !rows.stray;
         }
         if (in.atEnd())
             return;
@@ -703,6 +724,30 @@ bool WholePosition(const Listing& in)
     return true;
 }
 
+// What the summary counts, as a refusal names it ("8 stations and points").
+std::string CountedText(const Counted& c)
+{
+    const int n = c.instruments + c.points;
+    return std::to_string(n) + " " +
+           (c.instruments > 0 && c.points > 0 ? "stations and points"
+            : c.instruments > 0               ? (n == 1 ? "station" : "stations")
+                                              : (n == 1 ? "point" : "points"));
+}
+
+// The standard deviations against the summary: a row for every station and
+// point it counts, each whole. A levelling run's rows run to the end of the
+// listing, so there only the first are held against it.
+void HoldDeviations(const Counted& c, const DeviationRows& rows, bool heights)
+{
+    const int wanted = c.instruments + c.points;
+    if (heights ? rows.whole >= wanted : !rows.stray && rows.whole == wanted)
+        return;
+    if (rows.whole < wanted)
+        throw NotWhole{"its standard deviations hold " + std::to_string(rows.whole) + " of the " + CountedText(c) +
+                       " its summary counts"};
+    throw NotWhole{"its standard deviations hold lines beyond the " + CountedText(c) + " its summary counts"};
+}
+
 // The final results against the summary: as many whole stations and points
 // as it counts, and no other line. A plane run lists its stations first,
 // with their orientation; a levelling run every point alike.
@@ -726,10 +771,7 @@ void HoldAgainstSummary(const Counted& c, const FinalTable& t)
         stray = true;
     if (!stray && whole == wanted)
         return;
-    const std::string counted = std::to_string(wanted) + " " +
-                                (c.instruments > 0 && c.points > 0 ? "stations and points"
-                                 : c.instruments > 0               ? (wanted == 1 ? "station" : "stations")
-                                                                   : (wanted == 1 ? "point" : "points"));
+    const std::string counted = CountedText(c);
     if (whole < wanted)
         throw NotWhole{"its final results hold " + std::to_string(whole) + " of the " + counted +
                        " its summary counts"};
@@ -826,13 +868,24 @@ int Read(const std::string& path, int lines, Listing& in, OutputResults& r, bool
             if (!ReadRows(in, rows, &names))
                 return 1;
         } else if (listing::kStandardDeviations.begins(in.raw)) {
-            in.next();
-            if (listing::kPointEllipse.begins(in.raw)) {
-                ReadEllipses(in, r);
-            } else {
-                ReadHeightDeviations(in, r);
-                return 1;
+            DeviationRows rows;
+            bool heights = false;
+            try {
+                in.next();
+                heights = !listing::kPointEllipse.begins(in.raw);
+                if (heights)
+                    ReadHeightDeviations(in, r, rows);
+                else
+                    ReadEllipses(in, r, rows, counted.plane ? 2 : 3);
+            } catch (const EndOfListing&) {
+                if (!counted.seen)
+                    throw;
+                rows.stray = true;
             }
+            if (counted.seen)
+                HoldDeviations(counted, rows, heights);
+            if (heights)
+                return 1;
         }
     }
     return 1;

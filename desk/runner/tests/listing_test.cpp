@@ -412,7 +412,8 @@ TEST_F(RunnerTest, ADamagedListingIsReadAlikeWithAndWithoutStatistics)
 // point it counts, each row as the engine writes it, in either layout of a
 // 3-D station, the plane's and levelling's; else it is not one run's whole
 // listing, said alike with and without statistics. The damaged listings of
-// the fuzz corpus (real listings cut, closed, doubled) are each refused.
+// the fuzz corpus (real listings cut, closed, doubled) are each refused; one
+// cut in its standard deviations by the reading with statistics alone.
 TEST_F(RunnerTest, AListingIsHeldAgainstItsSummary)
 {
     const auto summary = [](const char* problem, int instruments, int points) {
@@ -498,15 +499,18 @@ TEST_F(RunnerTest, AListingIsHeldAgainstItsSummary)
             continue;
         ++damaged;
         spit(adjust / "RUN.OUT", closed(slurp(e.path())));
+        // Cut in its standard deviations, its coordinates are whole.
+        const bool coordinatesWhole = e.path().filename().string().find("deviations") != std::string::npos;
         for (bool statistics : {true, false}) {
             desk::OutputResults r;
             std::string why;
-            EXPECT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", r, statistics, &why), -3)
+            const bool whole = coordinatesWhole && !statistics;
+            EXPECT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", r, statistics, &why), whole ? 1 : -3)
                 << e.path().filename();
-            EXPECT_FALSE(why.empty()) << e.path().filename();
+            EXPECT_EQ(why.empty(), whole) << e.path().filename();
         }
     }
-    EXPECT_EQ(damaged, 8);
+    EXPECT_EQ(damaged, 9);
     EXPECT_TRUE(ui.shown.empty());
 }
 

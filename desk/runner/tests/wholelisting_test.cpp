@@ -95,21 +95,28 @@ protected:
     }
 
     // The listing refused by the reader, with and without statistics, and
-    // by every export, each naming it and why; no file is written.
-    void refused(desk::TarnForm& form, const std::string& text, const std::string& why, const std::string& what)
+    // by every export, each naming it and why; no file is written. With
+    // `deviationsOnly`, its coordinates are whole: the reading without
+    // statistics takes them, and the exports that carry no standard
+    // deviations or residual rows (.INU, .STA) are not asked.
+    void refused(desk::TarnForm& form, const std::string& text, const std::string& why, const std::string& what,
+                 bool deviationsOnly = false)
     {
         SCOPED_TRACE(what);
         spit(adjust / "NET.out", text);
         for (bool statistics : {true, false}) {
             desk::OutputResults r;
             std::string said;
-            EXPECT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "NET.OUT", r, statistics, &said), -3)
+            const bool whole = deviationsOnly && !statistics;
+            EXPECT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "NET.OUT", r, statistics, &said), whole ? 1 : -3)
                 << (statistics ? "with statistics" : "coordinates only");
-            EXPECT_EQ(said, why);
+            EXPECT_EQ(said, whole ? "" : why);
         }
         fs::remove_all(out);
         fs::create_directories(out);
         for (desk::Export e : kExports) {
+            if (deviationsOnly && (e == desk::Export::Inu || e == desk::Export::Sta))
+                continue;
             ui.shown.clear();
             ui.script = {"OK"};
             EXPECT_EQ(form.ExportFile(e), -1) << desk::ExportName(e);
@@ -190,6 +197,47 @@ TEST_P(WholeListing, ACutOrDoubledListingIsRefusedByEveryExport)
             "a station's row among the points");
         spit(adjust / "NET.out", text);
     }
+}
+
+// A run with statistics lists a standard deviation for every station and
+// point the summary counts: a listing cut inside that table and closed
+// after the cut is refused by every export that reads it (.DBS, .XYZ and
+// .TRG), rather than write the deviations it lost as zeros.
+TEST_P(WholeListing, ACutInTheStandardDeviationsIsRefused)
+{
+    const Network& n = GetParam();
+    lay(n);
+    desk::TarnForm form;
+    form.Load();
+    form.SetInput(input);
+    const std::string text = run(form, 1);
+    ASSERT_FALSE(text.empty());
+    const std::vector<std::string> rows = rowsOf(text);
+    const std::vector<std::string> engine(rows.begin(), rows.end() - 1);
+    // Each row's first line: 1-D a line a point, else a name line, its
+    // ellipse line and an empty line.
+    size_t heading = 0;
+    while (heading < engine.size() && body(engine[heading]).rfind("Standard deviations", 0) != 0)
+        ++heading;
+    ASSERT_LT(heading, engine.size());
+    const size_t step = n.dimension == 1 ? 1 : 3, first = heading + (n.dimension == 1 ? 1 : 3);
+    const size_t all = namesOf(n).size(), middle = all / 2, last = all - 1;
+    ASSERT_LT(first + step * last + (step - 1), engine.size());
+    const auto hold = [&](size_t whole) {
+        return "its standard deviations hold " + std::to_string(whole) + " of the " + counted(n) +
+               " its summary counts";
+    };
+    // The row's last line (the ellipse's in 2-D and 3-D) cut halfway and
+    // inside its last value.
+    const auto lastLine = [&](size_t k) { return first + step * k + (n.dimension == 1 ? 0 : 1); };
+    for (const auto& [at, where] : {std::pair<size_t, const char*>{0, "first"}, {middle, "middle"}, {last, "last"}}) {
+        const std::string row = body(engine[lastLine(at)]);
+        for (size_t keep : {row.size() / 2, row.size() - 2})
+            refused(form, listingfixture::closed(join(engine, 0, lastLine(at)) + row.substr(0, keep)), hold(at),
+                    std::string("cut in the ") + where + " row, " + std::to_string(keep) + " characters kept", true);
+    }
+    refused(form, listingfixture::closed(join(engine, 0, first + step * (middle + 1))), hold(middle + 1),
+            "closed after the middle row", true);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNetwork, WholeListing, testing::ValuesIn(kNetworks),

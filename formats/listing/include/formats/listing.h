@@ -48,6 +48,9 @@ inline constexpr Heading kPointCount{"number of points                 %5d\n", "
 inline constexpr int kCoordinateDecimals = 6;
 inline constexpr int kRotationDecimals = 9;
 inline constexpr int kScaleDecimals = 7;
+// A standard deviation and an ellipse's axes are of `kCoordinateDecimals`,
+// the ellipse's bearing of these.
+inline constexpr int kEllipseAngleDecimals = 1;
 
 // The summary's line of a plane run: its coordinates hold no heights.
 inline constexpr Heading kPlaneProblem{"2D problem\n", "2D problem"};
