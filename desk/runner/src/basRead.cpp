@@ -673,7 +673,7 @@ bool ToFinalResults(Listing& in, PassRows* passes, const RunNames* names = nullp
                 const std::string_view n = in.field(in.count);
                 const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), to);
                 if (error != std::errc() || end != n.data() + n.size() || to < 0)
-                    to = -1;   // a count no run writes: nothing holds against it
+                    to = -1;   // a count no run writes: the listing is refused
             };
             if (listing::kInstrumentCount.begins(in.raw))
                 count(counted->instruments);
