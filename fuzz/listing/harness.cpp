@@ -2,7 +2,9 @@
 // them: the input is split at its first NUL byte, a listing (.OUT) before it
 // and an input file after it. A listing without its closing line is refused
 // whole (-2, nothing read); with it added, reading never crashes and ends
-// with 0 or 1;
+// with 0 or 1, or -3 (not one run's whole listing: said why, and of its
+// final results said alike by the reading with statistics where it reaches
+// them);
 // the coordinates read without statistics are those read with them; the
 // exchange files made from the record keep one line per point, and the
 // update file's lines read back with their names whole.
@@ -76,14 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     desk::OutputResults cut;
     const int asCut = desk::ReadOutputFile(folder, "CUT.OUT", cut, true);
-    FUZZ_CHECK(asCut == -2 || asCut == 0 || asCut == 1);
+    FUZZ_CHECK(asCut == -3 || asCut == -2 || asCut == 0 || asCut == 1);
     FUZZ_CHECK(asCut != -2 || (cut.Points.empty() && cut.Stations.empty() && cut.Distances.empty()));
 
     desk::OutputResults full, coordinates;
-    const int withStatistics = desk::ReadOutputFile(folder, "NET.OUT", full, true);
-    const int without = desk::ReadOutputFile(folder, "NET.OUT", coordinates, false);
-    FUZZ_CHECK(withStatistics == 0 || withStatistics == 1);
-    FUZZ_CHECK(without == 0 || without == 1);
+    std::string why, whyWithout;
+    const int withStatistics = desk::ReadOutputFile(folder, "NET.OUT", full, true, &why);
+    const int without = desk::ReadOutputFile(folder, "NET.OUT", coordinates, false, &whyWithout);
+    FUZZ_CHECK(withStatistics == -3 || withStatistics == 0 || withStatistics == 1);
+    FUZZ_CHECK(without == -3 || without == 0 || without == 1);
+    // The reading with statistics may stop at an L1 pass's row before the
+    // final results; where it reaches them, both say the same of them. Its
+    // standard deviations it alone reads, after the coordinates, whole then.
+    const bool deviations = why.rfind("its standard deviations", 0) == 0;
+    FUZZ_CHECK(withStatistics != -3 || deviations || (without == -3 && why == whyWithout));
+    FUZZ_CHECK(!deviations || without == 1);
+    FUZZ_CHECK(without != -3 || !whyWithout.empty());
     FUZZ_CHECK(without == 0 || sameCoordinates(full.Stations, coordinates.Stations));
     FUZZ_CHECK(without == 0 || sameCoordinates(full.Points, coordinates.Points));
     for (const auto* list : {&full.HorDirections, &full.VerDirections, &full.Distances, &full.HeightDiffs})

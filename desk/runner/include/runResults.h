@@ -151,12 +151,14 @@ struct OutputResults {
 inline constexpr const char* kListingEnd = listing::kListingEnd;   // "  End of TARN Adjustment Output"
 
 // Reads folder & fileName: -1 when the file does not exist, -2 when it does
-// not end with kListingEnd (nothing read), 0 when it holds no coordinate
-// section or ends where a further line is needed (what was read stays in
-// `results`), 1 at the regular end. Without statistics the reading stops
-// after the coordinates.
-int ReadOutputFile(const std::string& folder, const std::string& fileName, OutputResults& results,
-                   bool readStatistics);
+// not end with kListingEnd (nothing read), -3 when it is not one run's whole
+// listing (`notWhole` says why: "its final results hold 4 of the 5 points
+// its summary counts", "it holds the lines of more than one run"), 0 when it
+// holds no coordinate section or ends where a further line is needed (what
+// was read stays in `results`, also at -3), 1 at the regular end. Without
+// statistics the reading stops after the coordinates.
+int ReadOutputFile(const std::string& folder, const std::string& fileName, OutputResults& results, bool readStatistics,
+                   std::string* notWhole = nullptr);
 
 // The statistics of a run as its listing gives them: the line of sigma a
 // posteriori ("sig a posteriori  =      1.023456") and the variance tests'

@@ -29,6 +29,37 @@ namespace {
 // The file ended where the reader needs a further line.
 struct EndOfListing {};
 
+// The listing is not one run's whole listing: why, as the export says it.
+struct NotWhole {
+    std::string why;
+};
+
+// What the listing's summary counts: the final results list as many
+// instruments and points.
+struct Counted {
+    bool seen = false;
+    int instruments = 0, points = 0;
+    bool plane = false, levelling = false;
+};
+
+// The final results as read: the 3-D stations whose three lines are whole,
+// the number of whole values of each line of the point block (-1 for a
+// line with a value cut short), and whether the reading stopped at a line
+// that is no row of the table.
+struct FinalTable {
+    int stations = 0;
+    std::vector<int> shapes;
+    bool stray = false;
+};
+
+// The standard deviations as read: the rows whole as the engine writes
+// them (a station's or point's deviations, in 2-D and 3-D its ellipse and
+// an empty line), and whether a row was not.
+struct DeviationRows {
+    int whole = 0;
+    bool stray = false;
+};
+
 // The engine writes a coordinate line as the name and then its first value
 // right-aligned in the listing's coordinate width: the name ends that far
 // before the value's end, whatever it holds ("S 1", the simulator's "1 0").
@@ -50,6 +81,18 @@ bool IsNumber(std::string_view word)
     double v = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), v);
     return !word.empty() && error == std::errc() && end == word.data() + word.size();
+}
+
+// Whether `word` is a value as the engine writes it, to `decimals` places: a
+// cut one has fewer, or no point.
+bool WholeValue(std::string_view word, int decimals)
+{
+    if (word == "inf" || word == "-inf" || word == "nan" || word == "-nan")
+        return true;
+    const size_t point = word.find('.');
+    return IsNumber(word) && point != std::string_view::npos &&
+           word.size() - point - 1 == static_cast<size_t>(decimals) &&
+           word.find_first_not_of("0123456789", point + 1) == std::string_view::npos;
 }
 
 // A line of a table whose words after its first `names` fields are not all
@@ -266,7 +309,7 @@ bool NoteLine(const Listing& in)
 // rotation about the third axis, as in 3-D. The block ends at a line
 // without fields or at a note of the engine, or with the listing (an L1 run
 // writes nothing after its coordinates).
-void ReadPointBlock(Listing& in, OutputResults& r)
+void ReadPointBlock(Listing& in, OutputResults& r, FinalTable& table)
 {
     const size_t first = r.Points.size();
     bool planar = false;
@@ -278,6 +321,10 @@ void ReadPointBlock(Listing& in, OutputResults& r)
         if (in.count > 4)
             throw EndOfListing{};
         RefuseUnlessRow(in, 1, 1);
+        bool whole = true;
+        for (int k = 2; k <= in.count; ++k)
+            whole = whole && WholeValue(in.field(k), listing::kCoordinateDecimals);
+        table.shapes.push_back(whole ? in.count - 1 : -1);
         OutputPoint& p = r.Points.emplace_back();
         p.Listed = in.field(1);
         p.Name = in.name(1);
@@ -481,7 +528,7 @@ void DeviationName(Listing& in, const RunNames& names)
         in.nameOf(n.front());
 }
 
-void ReadEllipses(Listing& in, OutputResults& r)
+void ReadEllipses(Listing& in, OutputResults& r, DeviationRows& rows, int values)
 {
     const PointsByName byName({&r.Stations, &r.Points});
     const RunNames names(r);
@@ -495,6 +542,9 @@ void ReadEllipses(Listing& in, OutputResults& r)
         in.name(1, name);
         const auto [first, last] = byName.find(name);
         const size_t k = first < last ? seen[first]++ : 0;
+        bool whole = first + k < last && in.count - 1 == values;
+        for (int f = 2; f <= in.count; ++f)
+            whole = whole && WholeValue(in.field(f), listing::kCoordinateDecimals);
         if (first + k < last) {
             OutputPoint& p = byName[first + k];
             p.SigX = in.value(2);
@@ -505,11 +555,16 @@ void ReadEllipses(Listing& in, OutputResults& r)
             p.EllB = in.value(2);
             p.EllPhi = in.value(3);
             r.Deviations = true;
-            in.next();
         } else {
             in.next();
-            in.next();
         }
+        whole = whole && in.count == 3 && WholeValue(in.field(1), listing::kCoordinateDecimals) &&
+                WholeValue(in.field(2), listing::kCoordinateDecimals) &&
+                WholeValue(in.field(3), listing::kEllipseAngleDecimals);
+        in.next();
+        whole = whole && in.count == 0;
+        rows.whole += whole;
+        rows.stray = rows.stray || !whole;
         if (in.atEnd())
             return;
         in.next();
@@ -518,7 +573,7 @@ void ReadEllipses(Listing& in, OutputResults& r)
 
 // The 1-D standard deviations: every line to the end is a name and the
 // deviation of its height.
-void ReadHeightDeviations(Listing& in, OutputResults& r)
+void ReadHeightDeviations(Listing& in, OutputResults& r, DeviationRows& rows)
 {
     const PointsByName byName({&r.Points});
     const RunNames names(r);
@@ -531,6 +586,11 @@ void ReadHeightDeviations(Listing& in, OutputResults& r)
             for (size_t i = first; i < last; ++i)
                 byName[i].SigZ = in.value(2);
             r.Deviations = r.Deviations || first < last;
+            // The rows run from the heading on; what the engine writes
+            // after them is no row.
+            const bool whole = first < last && in.count == 2 && WholeValue(in.field(2), listing::kCoordinateDecimals);
+            rows.stray = rows.stray || !whole;
+            rows.whole += !rows.stray;
         }
         if (in.atEnd())
             return;
@@ -539,21 +599,25 @@ void ReadHeightDeviations(Listing& in, OutputResults& r)
 }
 
 // A first pass over the listing: the lines before its closing line (-1
-// when it has none: a cut listing), and, when `r` is given, the rows of each
+// when it has none: a cut listing), the summaries and closing lines it
+// holds (a run's listing one of each), and, when `r` is given, the rows of each
 // residual section, so that each table grows once: grown row by row, the
 // tables of a large network would be moved about twice over into fresh
 // memory.
-int SurveyListing(const std::string& path, OutputResults* r)
+int SurveyListing(const std::string& path, OutputResults* r, int& summaries, int& closings)
 {
     std::vector<std::pair<std::vector<OutputPair>*, size_t>> found;
     plat::TextReader in(path);
     std::vector<OutputPair>* rows = nullptr;
     bool passing = false;
     int closing = -1;
+    summaries = closings = 0;
     while (!in.eof()) {
         const std::string_view line = in.lineView();
         const bool blank = textrules::firstWord(line).empty();
         const bool end = line == kListingEnd;
+        summaries += listing::kSummary.begins(line);
+        closings += end;
         // Only blank lines may follow the closing line.
         if (!blank)
             closing = end ? in.lineNumber() - 1 : -1;
@@ -583,9 +647,11 @@ int SurveyListing(const std::string& path, OutputResults* r)
 // Up to the coordinates' heading: an L1 run's residual lists come before
 // it, each pass's. Both readings pass over the lists alike, so that a line
 // among a list's rows is never taken for the heading by one and not by the
-// other. The run's "2D problem" or "1D problem" line stands before the
-// heading too: it marks the results of `kind`.
-bool ToFinalResults(Listing& in, PassRows* passes, const RunNames* names = nullptr, OutputResults* kind = nullptr)
+// other. The run's summary stands before the heading too: its "2D problem"
+// or "1D problem" line marks the results of `kind`, and `counted` takes its
+// counts of instruments and points.
+bool ToFinalResults(Listing& in, PassRows* passes, const RunNames* names = nullptr, OutputResults* kind = nullptr,
+                    Counted* counted = nullptr)
 {
     for (;;) {
         if (in.atEnd())
@@ -597,6 +663,23 @@ bool ToFinalResults(Listing& in, PassRows* passes, const RunNames* names = nullp
             kind->Plane = true;
         if (kind && listing::kLevellingProblem.begins(in.raw))
             kind->Levelling = true;
+        if (counted && listing::kSummary.begins(in.raw))
+            counted->seen = true;
+        if (counted && counted->seen) {
+            counted->plane = counted->plane || listing::kPlaneProblem.begins(in.raw);
+            counted->levelling = counted->levelling || listing::kLevellingProblem.begins(in.raw);
+            // The count stands after the words, alone.
+            const auto count = [&](int& to) {
+                const std::string_view n = in.field(in.count);
+                const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), to);
+                if (error != std::errc() || end != n.data() + n.size() || to < 0)
+                    to = -1;   // a count no run writes: the listing is refused
+            };
+            if (listing::kInstrumentCount.begins(in.raw))
+                count(counted->instruments);
+            if (listing::kPointCount.begins(in.raw))
+                count(counted->points);
+        }
         if (PassedOverHeading(in.raw)) {
             if (!ReadRows(in, nullptr))
                 return false;
@@ -609,16 +692,95 @@ bool ToFinalResults(Listing& in, PassRows* passes, const RunNames* names = nullp
     }
 }
 
-int Read(const std::string& path, int lines, Listing& in, OutputResults& r, bool readStatistics)
+// A 3-D station's rotation line as the engine writes it: three rotations,
+// a fourth where it estimates one more, all to one count of decimals (the
+// older layout's fewer).
+bool WholeRotations(const Listing& in)
 {
-    PassRows passes;
-    if (!ToFinalResults(in, readStatistics ? &passes : nullptr, nullptr, &r))
-        return 0;
-    const bool passRows = !passes.empty();
-    std::array<size_t, 4> held{};
-    for (size_t k = 0; k < held.size(); ++k)
-        held[k] = Table(static_cast<listing::ResidualList>(k), r).size();
-    passes.handTo(r);
+    const int values = in.count - 2;
+    if (values < 3 || values > 4)
+        return false;
+    for (int decimals : {listing::kRotationDecimals, listing::kCoordinateDecimals}) {
+        bool all = true;
+        for (int k = 3; k <= in.count; ++k)
+            all = all && WholeValue(in.field(k), decimals);
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+// A 3-D station's position line as the engine writes it: X, Y and Z, then
+// where it estimates them its offset and its scale (the older layout its
+// offset alone).
+bool WholePosition(const Listing& in)
+{
+    const int values = in.count - 2;
+    if (values < 3 || values > 5)
+        return false;
+    for (int k = 1; k <= values; ++k)
+        if (!WholeValue(in.field(k + 2), k == 5 ? listing::kScaleDecimals : listing::kCoordinateDecimals))
+            return false;
+    return true;
+}
+
+// What the summary counts, as a refusal names it ("8 stations and points").
+std::string CountedText(const Counted& c)
+{
+    const int n = c.instruments + c.points;
+    return std::to_string(n) + " " +
+           (c.instruments > 0 && c.points > 0 ? "stations and points"
+            : c.instruments > 0               ? (n == 1 ? "station" : "stations")
+                                              : (n == 1 ? "point" : "points"));
+}
+
+// The standard deviations against the summary: a row for every station and
+// point it counts, each whole. A levelling run's rows run to the end of the
+// listing, so there only the first are held against it.
+void HoldDeviations(const Counted& c, const DeviationRows& rows, bool heights)
+{
+    const int wanted = c.instruments + c.points;
+    if (heights ? rows.whole >= wanted : !rows.stray && rows.whole == wanted)
+        return;
+    if (rows.whole < wanted)
+        throw NotWhole{"its standard deviations hold " + std::to_string(rows.whole) + " of the " + CountedText(c) +
+                       " its summary counts"};
+    throw NotWhole{"its standard deviations hold lines beyond the " + CountedText(c) + " its summary counts"};
+}
+
+// The final results against the summary: as many whole stations and points
+// as it counts, and no other line. A plane run lists its stations first,
+// with their orientation; a levelling run every point alike.
+void HoldAgainstSummary(const Counted& c, const FinalTable& t)
+{
+    if (c.instruments < 0 || c.points < 0)
+        throw NotWhole{"its summary's counts of instruments and points cannot be read"};
+    const int wanted = c.instruments + c.points;
+    bool stray = t.stray || ((c.plane || c.levelling) && t.stations > 0);
+    int whole = c.plane || c.levelling ? 0 : t.stations;
+    for (size_t i = 0; i < t.shapes.size(); ++i) {
+        const bool station = c.plane && static_cast<int>(i) < c.instruments;
+        const int values = c.levelling ? 1 : c.plane ? (station ? 3 : 2) : 3;
+        if (t.shapes[i] == values)
+            ++whole;
+        else
+            stray = true;
+    }
+    // In 3-D the station block and the point block are apart.
+    if (!c.plane && !c.levelling && t.stations != c.instruments)
+        stray = true;
+    if (!stray && whole == wanted)
+        return;
+    const std::string counted = CountedText(c);
+    if (whole < wanted)
+        throw NotWhole{"its final results hold " + std::to_string(whole) + " of the " + counted +
+                       " its summary counts"};
+    throw NotWhole{"its final results hold lines beyond the " + counted + " its summary counts"};
+}
+
+// The final results: a 3-D listing's stations, then the point block.
+void ReadFinalTable(Listing& in, OutputResults& r, FinalTable& table)
+{
     in.next();
     in.next();
     // A 3-D listing without stations has their block as an empty line.
@@ -634,13 +796,13 @@ int Read(const std::string& path, int lines, Listing& in, OutputResults& r, bool
             if (!in.nextBegins(kRotationLine))
                 throw EndOfListing{};
             OutputPoint& s = r.Stations.emplace_back();
-            const bool whole = in.count > 1;
-            s.Listed = whole ? textrules::trimBlanks(in.raw) : in.field(1);
+            s.Listed = in.count > 1 ? textrules::trimBlanks(in.raw) : in.field(1);
             s.Name = s.Listed;
             for (char& c : s.Name)
                 c = textrules::upperChar(c);
             in.next();
             RefuseUnlessRow(in, 2, 3);
+            bool whole = WholeRotations(in);
             s.Rot1 = in.value(3);
             s.Rot2 = in.value(4);
             s.Rot3 = in.value(5);
@@ -648,15 +810,42 @@ int Read(const std::string& path, int lines, Listing& in, OutputResults& r, bool
                 throw EndOfListing{};
             in.next();
             RefuseUnlessRow(in, 2, 3);
+            whole = whole && WholePosition(in);
             s.X = in.value(3);
             s.Y = in.value(4);
             s.Z = in.value(5);
+            table.stations += whole;
             in.next();
         }
         in.next();
     }
     if (!listing::hasOneTailedWords(in.raw))
-        ReadPointBlock(in, r);
+        ReadPointBlock(in, r, table);
+}
+
+int Read(const std::string& path, int lines, Listing& in, OutputResults& r, bool readStatistics)
+{
+    PassRows passes;
+    Counted counted;
+    if (!ToFinalResults(in, readStatistics ? &passes : nullptr, nullptr, &r, &counted))
+        return 0;
+    const bool passRows = !passes.empty();
+    std::array<size_t, 4> held{};
+    for (size_t k = 0; k < held.size(); ++k)
+        held[k] = Table(static_cast<listing::ResidualList>(k), r).size();
+    passes.handTo(r);
+    FinalTable table;
+    try {
+        ReadFinalTable(in, r, table);
+    } catch (const EndOfListing&) {
+        // Without a summary there is nothing to say of the table but that
+        // it cannot be read.
+        if (!counted.seen)
+            throw;
+        table.stray = true;
+    }
+    if (counted.seen)
+        HoldAgainstSummary(counted, table);
     if (!readStatistics)
         return 1;
     // An L1 run's rows came before the names: read again by them.
@@ -679,13 +868,24 @@ int Read(const std::string& path, int lines, Listing& in, OutputResults& r, bool
             if (!ReadRows(in, rows, &names))
                 return 1;
         } else if (listing::kStandardDeviations.begins(in.raw)) {
-            in.next();
-            if (listing::kPointEllipse.begins(in.raw)) {
-                ReadEllipses(in, r);
-            } else {
-                ReadHeightDeviations(in, r);
-                return 1;
+            DeviationRows rows;
+            bool heights = false;
+            try {
+                in.next();
+                heights = !listing::kPointEllipse.begins(in.raw);
+                if (heights)
+                    ReadHeightDeviations(in, r, rows);
+                else
+                    ReadEllipses(in, r, rows, counted.plane ? 2 : 3);
+            } catch (const EndOfListing&) {
+                if (!counted.seen)
+                    throw;
+                rows.stray = true;
             }
+            if (counted.seen)
+                HoldDeviations(counted, rows, heights);
+            if (heights)
+                return 1;
         }
     }
     return 1;
@@ -693,18 +893,29 @@ int Read(const std::string& path, int lines, Listing& in, OutputResults& r, bool
 
 } // namespace
 
-int ReadOutputFile(const std::string& folder, const std::string& fileName, OutputResults& results,
-                   bool readStatistics)
+int ReadOutputFile(const std::string& folder, const std::string& fileName, OutputResults& results, bool readStatistics,
+                   std::string* notWhole)
 {
     const std::string path = folder + fileName;
     if (!FileExists(path))
         return -1;
     try {
-        const int lines = SurveyListing(path, readStatistics ? &results : nullptr);
+        int summaries = 0, closings = 0;
+        const int lines = SurveyListing(path, readStatistics ? &results : nullptr, summaries, closings);
         if (lines < 0)
             return -2;
+        // Another run's lines after a whole listing, or among its own (two
+        // runs at once, a shared drive without working locks): the results
+        // of neither are known whole. Without a summary the listing is none
+        // the engine wrote, and is read as it stands.
+        if (summaries > 1 || (summaries == 1 && closings > 1))
+            throw NotWhole{"it holds the lines of more than one run"};
         Listing in(path, lines);
         return Read(path, lines, in, results, readStatistics);
+    } catch (const NotWhole& refused) {
+        if (notWhole)
+            *notWhole = refused.why;
+        return -3;
     } catch (const EndOfListing&) {
         return 0;
     } catch (plat::RtError& e) {

@@ -1095,7 +1095,8 @@ int TarnForm::ExportFile(Export e)
             }
         }
         OutputResults results;
-        const int read = ReadOutputFile(folder, name, results, kind.statistics);
+        std::string notWhole;
+        const int read = ReadOutputFile(folder, name, results, kind.statistics, &notWhole);
         if (read == -2) {
             // Cut short (a full disk) or left by a run that failed: what it
             // holds is not the run's result.
@@ -1109,6 +1110,13 @@ int TarnForm::ExportFile(Export e)
             tell("The listing " + listing +
                      " is of an earlier run: the last run of its input failed.  Nothing was written.",
                  "No Results", plat::Icon::Exclamation);
+            return;
+        }
+        // Cut inside its final results and closed, or another run's lines
+        // after or among its own: the points it holds are not the run's.
+        if (read == -3) {
+            tell("The listing " + listing + " is not whole: " + notWhole + ".  Nothing was written.", "No Results",
+                 plat::Icon::Exclamation);
             return;
         }
         if (read < 1) {

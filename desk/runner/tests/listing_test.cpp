@@ -408,6 +408,112 @@ TEST_F(RunnerTest, ADamagedListingIsReadAlikeWithAndWithoutStatistics)
     }
 }
 
+// A listing with its summary is held against it: every instrument and
+// point it counts, each row as the engine writes it, in either layout of a
+// 3-D station, the plane's and levelling's; else it is not one run's whole
+// listing, said alike with and without statistics. The damaged listings of
+// the fuzz corpus (real listings cut, closed, doubled) are each refused; one
+// cut in its standard deviations by the reading with statistics alone.
+TEST_F(RunnerTest, AListingIsHeldAgainstItsSummary)
+{
+    const auto summary = [](const char* problem, int instruments, int points) {
+        std::string s = "\r\nSummary\r\n" + std::string(problem) + "\r\n";
+        if (instruments > 0)
+            s += f("number of instruments            %5d", instruments);
+        if (points > 0)
+            s += f("number of points                 %5d", points);
+        return s + f("number of distances              %5d", 4) + kEmpty;
+    };
+    const std::string results = heading();
+    // The older layout: rotations and position to 6 decimals, an offset
+    // without a scale.
+    const std::string older = f("%s", "S1") + f("RxRyRz :%22.6lf %15.6lf %15.6lf", 0.1, 0.2, 0.3) +
+                              f(" xyz   :%22.6lf %15.6lf %15.6lf %15.6lf", 1.0, 2.0, 3.0, 0.001);
+    const std::string twoPoints = point3("P1", 1, 2, 3) + point3("P2", 4, 5, 6);
+    const std::string tail = kEmpty + kPass + kEmpty;
+    const std::string plane = f("%s%22.6lf  %15.6lf%22.6lf", "S1", 1.0, 2.0, -1.570796) +
+                              f("%s%22.6lf  %15.6lf", "P1", 3.0, 4.0) + f("%s%22.6lf  %15.6lf", "P2", 5.0, 6.0);
+    const std::string levels = f("%s%22.6lf", "H1", 10.5) + f("%s%22.6lf", "H2", -3.25);
+    struct Whole {
+        const char* what;
+        std::string text;
+        int result;
+        std::string why;
+    };
+    const Whole cases[] = {
+        {"3-D, a station of each layout",
+         summary("3D problem", 2, 2) + results + station("S2", 0.1, 0.2, 0.3, 1, 2, 3, true) + older + kEmpty +
+             twoPoints + tail,
+         1, ""},
+        {"3-D without stations", summary("3D problem", 0, 2) + results + kEmpty + twoPoints + tail, 1, ""},
+        {"plane", summary("2D problem", 1, 2) + results + plane + tail, 1, ""},
+        {"levelling", summary("1D problem", 0, 2) + results + levels + tail, 1, ""},
+        {"levelling of a station", summary("1D problem", 1, 1) + results + levels + tail, 1, ""},
+        {"a point fewer than counted", summary("3D problem", 0, 3) + results + kEmpty + twoPoints + tail, -3,
+         "its final results hold 2 of the 3 points its summary counts"},
+        {"a point more than counted", summary("3D problem", 0, 1) + results + kEmpty + twoPoints + tail, -3,
+         "its final results hold lines beyond the 1 point its summary counts"},
+        {"a station fewer than counted", summary("3D problem", 2, 2) + results + older + kEmpty + twoPoints + tail, -3,
+         "its final results hold 3 of the 4 stations and points its summary counts"},
+        {"a rotation of fewer decimals",
+         summary("3D problem", 1, 2) + results + f("%s", "S1") + f("RxRyRz :%22.9lf %15.9lf %15.6lf", 0.1, 0.2, 0.3) +
+             f(" xyz   :%22.6lf %15.6lf %15.6lf", 1.0, 2.0, 3.0) + kEmpty + twoPoints + tail,
+         -3, "its final results hold 2 of the 3 stations and points its summary counts"},
+        {"a scale cut short",
+         summary("3D problem", 1, 2) + results + f("%s", "S1") + f("RxRyRz :%22.9lf %15.9lf %15.9lf", 0.1, 0.2, 0.3) +
+             f(" xyz   :%22.6lf %15.6lf %15.6lf %15.6lf %13.5lf", 1.0, 2.0, 3.0, 0.001, 1.0) + kEmpty + twoPoints +
+             tail,
+         -3, "its final results hold 2 of the 3 stations and points its summary counts"},
+        {"a plane station without its orientation",
+         summary("2D problem", 2, 1) + results + f("%s%22.6lf  %15.6lf", "S0", 7.0, 8.0) +
+             plane.substr(0, plane.rfind("P2")) + tail,
+         -3, "its final results hold 2 of the 3 stations and points its summary counts"},
+        {"a height cut short",
+         summary("1D problem", 0, 2) + results + f("%s%22.3lf", "H1", 10.5) + levels.substr(levels.find("H2")) + tail,
+         -3, "its final results hold 1 of the 2 points its summary counts"},
+        {"a count of no number",
+         summary("3D problem", 0, 2) + "number of points                 x\r\n" + results + kEmpty + twoPoints + tail,
+         -3, "its summary's counts of instruments and points cannot be read"},
+        {"another run's closing line among its lines",
+         summary("3D problem", 0, 2) + results + kEmpty + twoPoints + tail + "  End of TARN Adjustment Output\r\n" +
+             kPass,
+         -3, "it holds the lines of more than one run"},
+        {"a second summary",
+         summary("3D problem", 0, 2) + results + kEmpty + twoPoints + tail + summary("3D problem", 0, 2), -3,
+         "it holds the lines of more than one run"},
+    };
+    for (const Whole& c : cases)
+        for (bool statistics : {true, false}) {
+            spit(adjust / "RUN.OUT", closed(c.text));
+            desk::OutputResults r;
+            std::string why;
+            EXPECT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", r, statistics, &why), c.result)
+                << c.what << (statistics ? "" : ", coordinates only");
+            EXPECT_EQ(why, c.why) << c.what;
+        }
+
+    const fs::path corpus = (fs::path(KALMOR_TEST_DATA) / "../../../../fuzz/listing/corpus").lexically_normal();
+    int damaged = 0;
+    for (const auto& e : fs::directory_iterator(corpus)) {
+        if (e.path().filename().string().rfind("not-whole-", 0) != 0)
+            continue;
+        ++damaged;
+        spit(adjust / "RUN.OUT", closed(slurp(e.path())));
+        // Cut in its standard deviations, its coordinates are whole.
+        const bool coordinatesWhole = e.path().filename().string().find("deviations") != std::string::npos;
+        for (bool statistics : {true, false}) {
+            desk::OutputResults r;
+            std::string why;
+            const bool whole = coordinatesWhole && !statistics;
+            EXPECT_EQ(desk::ReadOutputFile("D:\\SURV\\ADJUST\\", "RUN.OUT", r, statistics, &why), whole ? 1 : -3)
+                << e.path().filename();
+            EXPECT_EQ(why.empty(), whole) << e.path().filename();
+        }
+    }
+    EXPECT_EQ(damaged, 9);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
 TEST_F(RunnerTest, ListingPairsKeepTheirNamesAndARecordIsExtended)
 {
     spit(adjust / "RUN.OUT", closed(listing3D()));

@@ -5,6 +5,7 @@
 
 namespace listing {
 
+static_assert(keyed(kSummary) && keyed(kInstrumentCount) && keyed(kPointCount));
 static_assert(keyed(kFinalResults) && keyed(kFinalResultsAfter) && keyed(kStandardDeviations) &&
               keyed(kPointEllipse));
 static_assert(keyed(kDistanceResiduals) && keyed(kHeightDifferencePlain) && keyed(kHeightDifferenceResiduals) &&

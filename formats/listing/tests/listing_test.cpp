@@ -48,6 +48,9 @@ TEST(ListingHeadings, EachWrittenHeadingIsFoundByItsKey)
 {
     // Written by hand: a change of a heading's wording shows here.
     const Case cases[] = {
+        {&listing::kSummary, "Summary"},
+        {&listing::kInstrumentCount, "number of instruments                3"},
+        {&listing::kPointCount, "number of points                     3"},
         {&listing::kFinalResults, "Final results"},
         {&listing::kFinalResultsAfter, "Final results after 3 iterations"},
         {&listing::kStandardDeviations, "Standard deviations (sigma a posteriori    1.020)"},
@@ -94,6 +97,9 @@ TEST(ListingHeadings, OnlyTheKeyFindsAHeading)
         {&listing::kHeightDifferenceResiduals, "height difference residuals"},
         {&listing::kHeightDifferencePlain, "height differences residuals"},
         {&listing::kVerticalPlain, "vertical direction residuals"},
+        // The connection's count is no count of the network's points.
+        {&listing::kPointCount, "number of primary points             3"},
+        {&listing::kSummary, " Summary"},
         // Lists the reader does not read back have no key.
         {&listing::kAzimuthResiduals, "azimuth residuals"},
         {&listing::kAzimuthResiduals, ""},

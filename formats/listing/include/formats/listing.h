@@ -32,6 +32,26 @@ struct Heading {
 // the reader finds where it ends by this width.
 inline constexpr int kCoordinateWidth = 22;
 
+// The summary of the network a run loaded, near the listing's start: the
+// problem's line, then a count of each kind (a kind of none is not
+// counted). The final results list every instrument and every point it
+// counts, so the reader holds them against it: a listing whose results
+// hold fewer, or two summaries, is not one run's whole listing.
+inline constexpr Heading kSummary{"\nSummary\n", "Summary"};
+inline constexpr Heading kInstrumentCount{"number of instruments            %5d\n", "number of instruments "};
+inline constexpr Heading kPointCount{"number of points                 %5d\n", "number of points "};
+
+// The decimals of the values of the final results: coordinates, a plane
+// station's orientation, a 3-D station's position; a 3-D station's
+// rotations (`kRotationDecimals`, the older layout's `kCoordinateDecimals`)
+// and the scale on its position line. A value of fewer was cut short.
+inline constexpr int kCoordinateDecimals = 6;
+inline constexpr int kRotationDecimals = 9;
+inline constexpr int kScaleDecimals = 7;
+// A standard deviation and an ellipse's axes are of `kCoordinateDecimals`,
+// the ellipse's bearing of these.
+inline constexpr int kEllipseAngleDecimals = 1;
+
 // The summary's line of a plane run: its coordinates hold no heights.
 inline constexpr Heading kPlaneProblem{"2D problem\n", "2D problem"};
 // The summary's line of a levelling run: its coordinates hold no positions.
