@@ -4,6 +4,7 @@
 
 #include "inputlayout.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <numbers>
 #include <utility>
@@ -219,6 +220,18 @@ private:
 std::string InputFileText(const zemoMDIClient& doc)
 {
     return il::joinLines(il::inputLines(il::simulation(), InputExport(doc).records()));
+}
+
+std::string ExportRecordText(const std::string& inputBytes)
+{
+    std::uint64_t digest = 0xcbf29ce484222325ULL;
+    for (const char c : inputBytes) {
+        digest ^= static_cast<unsigned char>(c);
+        digest *= 0x100000001b3ULL;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "%zu %016llx\r\n", inputBytes.size(), static_cast<unsigned long long>(digest));
+    return line;
 }
 
 } // namespace zemo
