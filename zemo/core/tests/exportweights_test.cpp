@@ -185,8 +185,9 @@ protected:
             const auto& ell = want.ellipse[0];
             EXPECT_NEAR(c[3], ell.major, 0.5e-6 + 1e-9) << "major";
             EXPECT_NEAR(c[4], ell.minor, 0.5e-6 + 1e-9) << "minor";
-            if (ell.major - ell.minor > 1e-5)
+            if (ell.major - ell.minor > 1e-5) {
                 EXPECT_NEAR(std::remainder(c[5] - ell.phi * 200 / M_PI, 200), 0, 0.05 + 1e-6) << "orientation";
+            }
         }
     }
 };
