@@ -69,6 +69,9 @@ struct Field {
     // text starts there and runs on past `last`, so it never reaches into
     // the columns a reader takes for the text before it.
     int earliest = 0;
+    // With `fineDecimals`: the significant digits the text holds the
+    // number to.
+    int significant = 3;
 };
 
 struct LineLayout {
@@ -158,6 +161,8 @@ struct Dialect {
     LineLayout height;
     LineLayout observation;
     LineLayout fixed;
+    // The significant digits every sigma is held to (`Field::significant`).
+    int sigmaDigits = 3;
 };
 
 const Dialect& capture();

@@ -95,15 +95,17 @@ std::string fixed(double value, int decimals, Rounding rounding)
 namespace {
 
 // The text of a number field: its decimals, more where they would misstate
-// the value by more than half a unit of its third significant digit; past
-// the finest decimals only until a value that is not zero reads as none
-// (a sigma written as zero would hold its observation as a condition).
+// the value by more than half a unit of its last significant digit (the
+// third, or the field's `significant`); past the finest decimals only until
+// a value that is not zero reads as none (a sigma written as zero would
+// hold its observation as a condition).
 std::string fine(double value, const Field& f, Rounding rounding)
 {
     std::string text = fixed(value, f.decimals, rounding);
     if (f.fineDecimals <= f.decimals || !std::isfinite(value) || value == 0)
         return text;
-    const double tolerance = 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 2);
+    const double tolerance =
+        0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(value))) - (std::max(f.significant, 1) - 1));
     // The decimals that show the least double there is.
     constexpr int kMostDecimals = 330;
     for (int d = f.decimals; d < kMostDecimals; ++d) {
@@ -190,6 +192,10 @@ constexpr Field sigma(int column, int width)
 {
     return {column, width, 5, nullptr, 0, kSigmaDecimals};
 }
+// The significant digits of the simulation dialect's sigmas: any sigma
+// typed, and one converted, read back as the calculation takes it, while
+// the last bits of a product (0.0005 m turned into mm) are not written.
+constexpr int kSimulationSigmaDigits = 12;
 constexpr Field literal(const char* s) { return {0, 0, -1, s}; }
 constexpr Field endingAt(int last) { return {0, 0, 5, nullptr, last}; }
 
@@ -223,22 +229,26 @@ const Dialect& capture()
 const Dialect& simulation()
 {
     static const Dialect d = {
-    simulationHeader,
-    "Theodolite Stations",
-    "Object Points",
-    "Distances",
-    "Height Differences",
-    binary({text(0, 8), number(0, 14), number(0, 14), number(0, 14), literal("   "), number(0, 9), number(0, 9),
-            number(0, 9)}),
-    "               1.00E+04      1.00E+04      1.00E+04    1.0E-01  1.0E-01  1.0E-01",
-    binary({text(0, 8), number(0, 15), number(0, 15), number(0, 15)}),
-    kPointSigmas,
-    binary({text(0, 8), literal("  "), text(0, 8), number(0, 15), literal(" "), number(0, 9)}),
-    "   T",
-    binary({text(0, 8), literal("  "), text(0, 8), number(0, 15), literal(" "), number(0, 9)}),
-    binary({text(0, 8), literal("  "), text(0, 8), number(0, 11), number(0, 11), number(0, 7, 4), number(0, 7, 4)}),
-    binary({text(0, 8), literal(" "), number(0, 11), literal(" "), number(0, 11), literal(" "), number(0, 11),
-            literal(" "), number(0, 7), literal(" "), number(0, 7), literal(" "), number(0, 7)}),
+        simulationHeader,
+        "Theodolite Stations",
+        "Object Points",
+        "Distances",
+        "Height Differences",
+        binary({text(0, 8), number(0, 14), number(0, 14), number(0, 14), literal("   "), number(0, 9), number(0, 9),
+                number(0, 9)}),
+        "               1.00E+04      1.00E+04      1.00E+04    1.0E-01  1.0E-01  1.0E-01",
+        binary({text(0, 8), number(0, 15), number(0, 15), number(0, 15)}),
+        kPointSigmas,
+        binary({text(0, 8), literal("  "), text(0, 8), number(0, 15), literal(" "), number(0, 9)}),
+        "   T",
+        binary({text(0, 8), literal("  "), text(0, 8), number(0, 15), literal(" "), number(0, 9)}),
+        binary({text(0, 8), literal("  "), text(0, 8), number(0, 11), number(0, 11), number(0, 7, 4), number(0, 7, 4)}),
+        binary({text(0, 8), literal(" "), number(0, 11), literal(" "), number(0, 11), literal(" "), number(0, 11),
+                literal(" "), number(0, 7), literal(" "), number(0, 7), literal(" "), number(0, 7)}),
+        // The simulator's own calculation takes each sigma as the document holds
+        // it (a weight converted to gons, a sighting's own 0.00001234 gon): the
+        // run of its export must weigh alike, to the last printed digit.
+        kSimulationSigmaDigits,
     };
     return d;
 }
@@ -259,15 +269,18 @@ bool carriesOrientation(const Dialect& d) { return d.station.fields.size() > 4; 
 constexpr int kNumbersFrom = 9;
 
 // `layout` with its last `count` numbers, the line's sigmas, written with
-// the digits they need (`fine`), whatever the dialect's decimals: a sigma
-// written with too few reads as another weight, or as zero, which the run
-// holds as a condition. A sigma the decimals hold keeps its text.
-LineLayout sigmasKeptWhole(LineLayout layout, int count)
+// the digits they need (`fine`, to the dialect's significant digits),
+// whatever the dialect's decimals: a sigma written with too few reads as
+// another weight, or as zero, which the run holds as a condition. A sigma
+// the decimals hold keeps its text. Each digit beyond three may take one
+// decimal beyond the eight.
+LineLayout sigmasKeptWhole(LineLayout layout, int count, int digits)
 {
     for (auto f = layout.fields.rbegin(); f != layout.fields.rend() && count > 0; ++f) {
         if (f->literal || f->decimals < 0)
             continue;
-        f->fineDecimals = std::max(f->fineDecimals, kSigmaDecimals);
+        f->significant = std::max(digits, 3);
+        f->fineDecimals = std::max(f->fineDecimals, kSigmaDecimals + f->significant - 3);
         --count;
     }
     return layout;
@@ -297,7 +310,7 @@ LineLayout namesKeptWhole(LineLayout layout)
 // the digits they need.
 LineLayout fixedLayout(const Dialect& d)
 {
-    return sigmasKeptWhole(namesKeptWhole(d.fixed), 3);
+    return sigmasKeptWhole(namesKeptWhole(d.fixed), 3, d.sigmaDigits);
 }
 
 std::string fixedLine(const LineLayout& layout, const Fixed& f)
@@ -324,8 +337,9 @@ void pointLines(std::vector<std::string>& out, const LineLayout& layout, const c
 std::vector<std::string> inputLines(const Dialect& d, const InputRecords& r)
 {
     const LineLayout station = namesKeptWhole(d.station), point = namesKeptWhole(d.point), fixed = fixedLayout(d),
-                     distance = sigmasKeptWhole(d.distance, 1), height = sigmasKeptWhole(d.height, 1),
-                     observation = sigmasKeptWhole(d.observation, 2);
+                     distance = sigmasKeptWhole(d.distance, 1, d.sigmaDigits),
+                     height = sigmasKeptWhole(d.height, 1, d.sigmaDigits),
+                     observation = sigmasKeptWhole(d.observation, 2, d.sigmaDigits);
     std::vector<std::string> out = d.header(r.header);
     out.push_back(d.stations);
     for (const Point& s : r.stations)

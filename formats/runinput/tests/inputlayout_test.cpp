@@ -346,6 +346,14 @@ TEST(InputLayout, FineSigmasOfEveryKindKeepTheirDigits)
         {false, 0.00002, "0.00002", "0.00002"},
         {false, 0.001, "0.00100", "0.00100"},
         {false, 0.000000001, "0.000000001", "0.000000001"},
+        // The simulator's calculation takes a sigma whole: its export keeps
+        // twelve significant digits where others keep three.
+        {true, 0.00001234, "0.0000123", "0.00001234"},
+        {true, 0.0000456789, "0.0000457", "0.0000456789"},
+        {false, 0.0001 * 200 / M_PI, "0.00637", "0.00636619772368"},   // 1e-4 rad in gons
+        // The last bits of a sum are no digits of the sigma.
+        {true, 0.1 + 0.2, "0.30000", "0.3000"},
+        {false, 0.0005 * 3, "0.00150", "0.00150"},
     };
     auto lastWord = [](const std::string& line, size_t fromEnd) {
         std::istringstream in(line);
@@ -466,6 +474,12 @@ TEST(InputLayout, FineMarksOfFixedLinesWeightAndFixNothing)
     EXPECT_EQ(fixedLine(capture(), f), "P1           1.00000     2.00000     3.00000 0.000004 9.99999 0.00000");
     EXPECT_EQ(fixedLine(capture(), g), "P2           1.00000     2.00000     3.00000 0.0000075 0.00100 0.00000");
     EXPECT_EQ(fixedLine(simulation(), f), "P1           1.00000     2.00000     3.00000 0.000004 9.99999 0.00000");
+    // An orientation's weight of 1e-4 rad in gons, as the simulator's
+    // calculation takes it (three digits, 0.00637, weight it 0.12 % less).
+    const Fixed h = {"1 0", {0, 0, -372.8}, {0, 0, 0.0001 * 200 / M_PI}, ""};
+    EXPECT_EQ(fixedLine(simulation(), h),
+              "1 0          0.00000     0.00000  -372.80000 0.00000 0.00000 0.00636619772368");
+    EXPECT_EQ(fixedLine(capture(), h), "1 0          0.00000     0.00000  -372.80000 0.00000 0.00000 0.00637");
     EXPECT_FALSE(fixedFieldBeyond(capture(), f).has_value());
     InputRecords r;
     r.header.dimension = 3;

@@ -746,17 +746,13 @@ void zemoClientWindow::CmImportFile()
 void zemoClientWindow::CmExportFile()
 {
     doc.ExportName = ChangeFileExt(doc.OpenName, ".INP");
-    std::optional<std::string> existing;
-    try {
-        if (plat::exists(doc.ExportName))
-            existing = plat::readFile(doc.ExportName);
-    } catch (const std::exception&) {
-        existing = std::string();   // there, but unreadable: not ours to replace unasked
-    }
-    if (ExportAsksFirst(existing) &&
-        plat::ui().msgBox(ReplacePrompt(doc.ExportName), kAppTitle, plat::Buttons::YesNo,
-                          plat::Icon::Question) != plat::Answer::Yes)
+    // Enter answers No: the runner's and the editors' files are edited in place.
+    const std::string question = ExportQuestion(ExportTargetOf(doc.ExportName), doc.ExportName);
+    if (!question.empty() && plat::ui().msgBoxDefault(question, kAppTitle, plat::Buttons::YesNo, plat::Icon::Question,
+                                                      plat::Answer::No) != plat::Answer::Yes) {
+        infoBox(ExportKeptText(doc.ExportName), kAppTitle, plat::Icon::Information);
         return;
+    }
     QApplication::setOverrideCursor(ZemoCursor(kCursorHourGlass));
     doc.SimulateObservations();
     std::string reason;

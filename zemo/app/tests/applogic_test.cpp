@@ -196,14 +196,16 @@ TEST(SavePrompt, TextAndAnswers)
     EXPECT_EQ(SaveChangeAnswer(kPromptCancel, false), kPromptCancel);
 }
 
-TEST(Export, AsksOnlyBeforeReplacingAFileTheSimulatorDidNotWrite)
+TEST(Export, AsksOnlyBeforeReplacingAFileItDidNotLastWriteAsItStands)
 {
-    EXPECT_FALSE(ExportAsksFirst(std::nullopt));
-    EXPECT_FALSE(ExportAsksFirst("DOLN    8 H V N   -   ORIENTATION DATA CAPTURE (SIMULATION)\r\n\r\n"));
-    EXPECT_FALSE(ExportAsksFirst("X (SIMULATION)  \r\n"));
-    EXPECT_TRUE(ExportAsksFirst("DOLN    8 H V N   -   BRIDGE NORTH\r\n(SIMULATION)\r\n"));
-    EXPECT_TRUE(ExportAsksFirst(""));
-    EXPECT_EQ(ReplacePrompt("D:\\SIM\\NET.INP"), "Replace D:\\SIM\\NET.INP?");
+    const std::string path = "D:\\SIM\\NET.INP";
+    EXPECT_EQ(ExportQuestion(ExportTarget::None, path), "");
+    EXPECT_EQ(ExportQuestion(ExportTarget::AsExported, path), "");
+    EXPECT_EQ(ExportQuestion(ExportTarget::Changed, path),
+              "File D:\\SIM\\NET.INP was changed since it was exported!  Do you wish to overwrite?");
+    EXPECT_EQ(ExportQuestion(ExportTarget::Unknown, path),
+              "File D:\\SIM\\NET.INP already exists!  Do you wish to overwrite?");
+    EXPECT_EQ(ExportKeptText(path), "File D:\\SIM\\NET.INP was left as it was: nothing was exported.");
 }
 
 TEST(WindowLayout, FlagsRoundTrip)

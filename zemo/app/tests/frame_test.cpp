@@ -380,7 +380,11 @@ TEST_F(Frame, ImportOfTheSampleTargetFile)
     EXPECT_EQ(ui.count("msgbox", "NONE.TRG"), 1u);
 }
 
-TEST_F(Frame, ExportWritesTheInputFileAndAsksBeforeReplacingAForeignOne)
+// The export replaces its own earlier run input without a word, also after
+// the design changed; one an editor or a hand changed since, or one it has
+// no record of, only after a question that Enter answers No. No leaves the
+// file as it was and says so.
+TEST_F(Frame, ExportAsksBeforeReplacingARunInputChangedSinceItWasWritten)
 {
     open("D:\\SIM\\NET.SIM");
     const size_t before = ui.shown.size();
@@ -388,19 +392,66 @@ TEST_F(Frame, ExportWritesTheInputFileAndAsksBeforeReplacingAForeignOne)
     EXPECT_EQ(ui.shown.size(), before);   // no question, no message
     const std::string written = readBytes(sim / "NET.INP");
     EXPECT_NE(written.substr(0, written.find('\n')).find("(SIMULATION)"), std::string::npos);
-    // An earlier export is replaced without a word.
     frame().command(cmExportFile);
     EXPECT_EQ(ui.shown.size(), before);
-
-    const std::string foreign = "DOLN    8 H V N   -   BRIDGE NORTH\r\n";
-    writeBytes(sim / "NET.INP", foreign);
-    ui.script = {"No"};
+    EXPECT_EQ(readBytes(sim / "NET.INP"), written);
+    // The design moved: its own export is still replaced unasked.
+    bool moved = false;
+    for (OBJECTPOINT& p : doc().pointList)
+        if (!moved && p.live()) {
+            p.xReal += 0.25;
+            moved = true;
+        }
+    ASSERT_TRUE(moved);
     frame().command(cmExportFile);
-    EXPECT_EQ(ui.count("msgbox", "Replace D:\\SIM\\NET.INP?"), 1u);
-    EXPECT_EQ(readBytes(sim / "NET.INP"), foreign);
+    EXPECT_EQ(ui.shown.size(), before);
+    const std::string redesigned = readBytes(sim / "NET.INP");
+    EXPECT_NE(redesigned, written);
+
+    // A direction switched off and saved, as the input-file editor does.
+    std::string edited = redesigned;
+    const size_t sigma = edited.find(" 0.0005 0.0005\r\n");
+    ASSERT_NE(sigma, std::string::npos);
+    edited.replace(sigma, 7, "-0.0005");
+    writeBytes(sim / "NET.INP", edited);
+    const std::string question = "File D:\\SIM\\NET.INP was changed since it was exported!  Do you wish to overwrite?";
+    for (const char* answer : {"No", "No"}) {
+        ui.script = {answer, "OK"};
+        frame().command(cmExportFile);
+        EXPECT_EQ(readBytes(sim / "NET.INP"), edited);
+    }
+    EXPECT_EQ(ui.count("msgbox", question), 2u);
+    ASSERT_GE(ui.shown.size(), 2u);
+    const auto& asked = ui.shown[ui.shown.size() - 2];
+    EXPECT_EQ(asked.text, question);
+    EXPECT_EQ(asked.detail.substr(asked.detail.find(",default")), ",default No");   // Enter answers No
+    EXPECT_EQ(ui.shown.back().text, "File D:\\SIM\\NET.INP was left as it was: nothing was exported.");
     ui.script = {"Yes"};
     frame().command(cmExportFile);
-    EXPECT_EQ(readBytes(sim / "NET.INP"), written);
+    EXPECT_EQ(readBytes(sim / "NET.INP"), redesigned);
+    const size_t answered = ui.shown.size();
+    frame().command(cmExportFile);
+    EXPECT_EQ(ui.shown.size(), answered);   // its own again
+
+    // A file the export keeps no record of: a run input of the main
+    // program's of the same name, or one exported before records were kept.
+    const std::string exists = "File D:\\SIM\\NET.INP already exists!  Do you wish to overwrite?";
+    for (const std::string& foreign : {std::string("DOLN    8 H V N   -   BRIDGE NORTH\r\n"), redesigned}) {
+        writeBytes(sim / "NET.INP", foreign);
+        fs::remove(sim / "NET.EXP");
+        const size_t asked = ui.count("msgbox", exists);
+        ui.script = {"No", "OK"};
+        frame().command(cmExportFile);
+        EXPECT_EQ(ui.count("msgbox", exists), asked + 1);
+        EXPECT_EQ(readBytes(sim / "NET.INP"), foreign);
+        ui.script = {"Yes"};
+        frame().command(cmExportFile);
+        EXPECT_EQ(readBytes(sim / "NET.INP"), redesigned);
+        // Written with its record: the next export is unasked.
+        const size_t shown = ui.shown.size();
+        frame().command(cmExportFile);
+        EXPECT_EQ(ui.shown.size(), shown);
+    }
 }
 
 TEST_F(Frame, ClosingWithUnsavedChangesAsksFirst)

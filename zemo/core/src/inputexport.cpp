@@ -4,7 +4,9 @@
 
 #include "inputlayout.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <numbers>
 #include <utility>
 
 namespace zemo {
@@ -20,6 +22,14 @@ double sigmaOf(int coordStat, int k, double weighted)
     if (coordStat & (1 << (2 * k)))
         return weighted;
     return il::kFreeMark;
+}
+
+// A rotation's weight is a sigma in radians, as the simulator's own
+// calculation takes it; the run reads the orientation line's sigmas in
+// gons, as its angles, and turns them back with the full pi.
+double rotationSigmaInGons(double radians)
+{
+    return radians * 200.0 / std::numbers::pi;
 }
 
 // The engine takes a height difference as the second point's height minus
@@ -111,15 +121,16 @@ private:
         sbars([&](const SCALEBAR& s) {
             r.distances.push_back({ends(s, "L"), ends(s, "R"), s.length, doc.SDSBarLength, false});
         });
+        // Each observation with its own sigma, as the calculation weights it.
         for (int i = 0; i < doc.nMaxDists; ++i) {
             const CONNECT4& d = doc.distList[static_cast<size_t>(i)];
             if (d.live() && written(d.flags))
-                r.distances.push_back({pointName(d.source), pointName(d.target), d.distance, doc.SDDistance, false});
+                r.distances.push_back({pointName(d.source), pointName(d.target), d.distance, d.SDDistance, false});
         }
         theos([&](const THEODOLITE& t) {
             for (const CONNECT3& d : t.dsList)
                 if (written(d.flags))
-                    r.distances.push_back({label(t), pointName(d.target), d.distance, doc.SDDistance, false});
+                    r.distances.push_back({label(t), pointName(d.target), d.distance, d.SDDistance, false});
         });
     }
 
@@ -135,38 +146,38 @@ private:
             const CONNECT5& h = doc.heightList[static_cast<size_t>(i)];
             if (h.live() && written(h.flags))
                 r.heights.push_back(
-                    {pointName(h.source), pointName(h.target), engineHeightDifference(h.height), doc.SDHeight});
+                    {pointName(h.source), pointName(h.target), engineHeightDifference(h.height), h.SDHeight});
         }
         theos([&](const THEODOLITE& t) {
             for (const CONNECT6& h : t.hdList)
                 if (written(h.flags))
-                    r.heights.push_back(
-                        {label(t), pointName(h.target), engineHeightDifference(h.height), doc.SDHeight});
+                    r.heights.push_back({label(t), pointName(h.target), engineHeightDifference(h.height), h.SDHeight});
         });
     }
 
     void observations()
     {
-        const auto obs = [&](const THEODOLITE& t, const std::string& target, double h, double v) {
-            r.observations.push_back({label(t), target, h, v, doc.hSDAngle, doc.vSDAngle});
+        const auto obs = [&](const THEODOLITE& t, const std::string& target, double h, double v, double sh, double sv) {
+            r.observations.push_back({label(t), target, h, v, sh, sv});
         };
         theos([&](const THEODOLITE& t) {
             for (const CONNECT1& c : t.thList)
                 if (written(c.flags) && doc.liveTheo(c.target))
-                    obs(t, label(doc.theoList[static_cast<size_t>(c.target)]), c.hAngle, c.vAngle);
+                    obs(t, label(doc.theoList[static_cast<size_t>(c.target)]), c.hAngle, c.vAngle, c.hSDAngle,
+                        c.vSDAngle);
         });
         theos([&](const THEODOLITE& t) {
             for (const CONNECT2& c : t.sbList)
                 if (written(c.flags) && doc.liveSBar(c.target)) {
                     const SCALEBAR& s = doc.sbarList[static_cast<size_t>(c.target)];
-                    obs(t, ends(s, "L"), c.hLAngle, c.vLAngle);
-                    obs(t, ends(s, "R"), c.hRAngle, c.vRAngle);
+                    obs(t, ends(s, "L"), c.hLAngle, c.vLAngle, c.hSDAngle, c.vSDAngle);
+                    obs(t, ends(s, "R"), c.hRAngle, c.vRAngle, c.hSDAngle, c.vSDAngle);
                 }
         });
         theos([&](const THEODOLITE& t) {
             for (const CONNECT1& c : t.ptList)
                 if (written(c.flags))
-                    obs(t, pointName(c.target), c.hAngle, c.vAngle);
+                    obs(t, pointName(c.target), c.hAngle, c.vAngle, c.hSDAngle, c.vSDAngle);
         });
     }
 
@@ -175,7 +186,7 @@ private:
         theos([&](const THEODOLITE& t) {
             double s[6];
             for (int k = 0; k < 6; ++k)
-                s[k] = sigmaOf(t.coordStat, k, k < 3 ? doc.SDTheoLocApx : doc.SDTheoRotApx);
+                s[k] = sigmaOf(t.coordStat, k, k < 3 ? doc.SDTheoLocApx : rotationSigmaInGons(doc.SDTheoRotApx));
             if (doc.dimension == 1)
                 s[0] = s[1] = s[3] = s[4] = s[5] = 0;
             else if (doc.dimension == 2)
@@ -209,6 +220,18 @@ private:
 std::string InputFileText(const zemoMDIClient& doc)
 {
     return il::joinLines(il::inputLines(il::simulation(), InputExport(doc).records()));
+}
+
+std::string ExportRecordText(const std::string& inputBytes)
+{
+    std::uint64_t digest = 0xcbf29ce484222325ULL;
+    for (const char c : inputBytes) {
+        digest ^= static_cast<unsigned char>(c);
+        digest *= 0x100000001b3ULL;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "%zu %016llx\r\n", inputBytes.size(), static_cast<unsigned long long>(digest));
+    return line;
 }
 
 } // namespace zemo

@@ -1,5 +1,6 @@
 // The adjustment input export: line formats worked out by hand, and the
 // export of the sample network adjusted by the run driver.
+#include "zemo/dialoglogic.h"
 #include "zemo/simfile.h"
 #include "zemo/simfiles.h"
 #include "zemo/testing/samplenet.h"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -55,6 +57,26 @@ std::vector<std::string> block(const std::vector<std::string>& all, const std::s
             in = true;
     }
     return in ? out : std::vector<std::string>{"<missing>"};
+}
+
+// Standard Deviations given new angle and length sigmas (none where NaN)
+// with "Update Global Values?" ticked, so every observation takes them.
+void updateSigmas(zemoMDIClient& doc, double angle, double length, double vertical = NAN)
+{
+    StandardDeviations dialog(doc);
+    dialog.updateGlobal = true;
+    auto set = [&](StandardDeviations::Field f, double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", v);
+        if (!std::isnan(v))
+            dialog.text[f] = text;
+    };
+    set(StandardDeviations::HAngle, angle);
+    set(StandardDeviations::VAngle, std::isnan(vertical) ? angle : vertical);
+    set(StandardDeviations::Distance, length);
+    set(StandardDeviations::Height, length);
+    set(StandardDeviations::SBarLength, length);
+    ASSERT_TRUE(dialog.CanClose(doc));
 }
 
 struct Empty : zemoMDIClient {
@@ -627,9 +649,9 @@ TEST(InputExport, WideAngleSigmasStayApartFromTheirNeighbours)
         const int t = doc.NewTheo("T", "", 1, 0, 0, 0, 0, 0, 0, 0, 0);
         const int p = doc.NewPoint("P", "", 0, 10, 0, 0);
         doc.theoList[static_cast<size_t>(t)].flags |= kObjSelected;
-        doc.NewPtDirect(nullptr, 0, p);
-        doc.hSDAngle = c.h;
+        doc.hSDAngle = c.h;   // a new sighting's own
         doc.vSDAngle = c.v;
+        doc.NewPtDirect(nullptr, 0, p);
         doc.SimulateObservations();
         const auto obs = block(lines(InputFileText(doc)), "Observations");
         ASSERT_EQ(obs.size(), 1u);
@@ -653,8 +675,7 @@ TEST(InputExport, WideAngleSigmasAreReadAndRunByTheMainProgram)
         SCOPED_TRACE(std::to_string(h) + " " + std::to_string(v));
         zemoMDIClient doc;
         zemo::testing::buildSampleNetwork(doc);
-        doc.hSDAngle = h;
-        doc.vSDAngle = v;
+        updateSigmas(doc, h, NAN, v);
         adjustAndCompare(doc, dir);
     }
 }
@@ -738,8 +759,7 @@ TEST(InputExport, FineSigmasReachTheRunAsTyped)
     auto deviations = [&](double angle, double length, double k, std::vector<std::string>* text) {
         zemoMDIClient doc;
         zemo::testing::buildSampleExport(doc);
-        doc.hSDAngle = doc.vSDAngle = angle * k;
-        doc.SDDistance = doc.SDHeight = doc.SDSBarLength = length * k;
+        updateSigmas(doc, angle * k, length * k);
         doc.SDTheoLocApx *= k;
         doc.SDTheoRotApx *= k;
         doc.SDPointLocApx *= k;

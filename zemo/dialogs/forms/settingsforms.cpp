@@ -406,9 +406,13 @@ TStdDevForm::TStdDevForm(QWidget* parent, zemoMDIClient& doc)
             edits_[field] = e;
             inside->addWidget(new QLabel(QString::fromLatin1(text)), row, 0);
             inside->addWidget(e, row, 1);
-            // The angle sigmas are in gons; the other fields are weights or lengths.
+            // The angle sigmas are in gons; the rotations' weight is a sigma in
+            // radians, as the calculation takes it (the export turns it into
+            // the run's gons); the other fields are lengths.
             if (field == F::HAngle || field == F::VAngle)
                 inside->addWidget(new QLabel(QStringLiteral("gon")), row, 2);
+            else if (field == F::TheoRot)
+                inside->addWidget(new QLabel(QStringLiteral("rad")), row, 2);
             ++row;
         }
         grid->addWidget(group(box.title, inside), n / 2, n % 2);

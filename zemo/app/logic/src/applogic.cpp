@@ -163,18 +163,22 @@ int SaveChangeAnswer(int boxAnswer, bool saveCompleted)
     return boxAnswer == kPromptNo ? kPromptNo : kPromptCancel;
 }
 
-bool ExportAsksFirst(const std::optional<std::string>& existing)
+std::string ExportQuestion(ExportTarget target, const std::string& path)
 {
-    if (!existing)
-        return false;
-    std::string first = existing->substr(0, existing->find('\n'));
-    while (!first.empty() && (first.back() == '\r' || first.back() == ' '))
-        first.pop_back();
-    const std::string title = "(SIMULATION)";
-    return first.size() < title.size() || first.compare(first.size() - title.size(), title.size(), title) != 0;
+    switch (target) {
+    case ExportTarget::None:
+    case ExportTarget::AsExported: return {};
+    case ExportTarget::Changed:
+        return "File " + path + " was changed since it was exported!  Do you wish to overwrite?";
+    case ExportTarget::Unknown: break;
+    }
+    return "File " + path + " already exists!  Do you wish to overwrite?";
 }
 
-std::string ReplacePrompt(const std::string& path) { return "Replace " + path + "?"; }
+std::string ExportKeptText(const std::string& path)
+{
+    return "File " + path + " was left as it was: nothing was exported.";
+}
 
 ShowState ShowStateOf(long flags)
 {

@@ -86,14 +86,51 @@ bool ReadTargetFile(zemoMDIClient& doc, const std::function<void(int, bool)>& ch
 
 bool WriteInputFile(const zemoMDIClient& doc, std::string* reason)
 {
+    const std::string text = InputFileText(doc);
     try {
-        plat::writeFileAtomic(doc.ExportName, InputFileText(doc));
+        plat::writeFileAtomic(doc.ExportName, text);
     } catch (const std::exception& e) {
         if (reason)
             *reason = e.what();
         return false;
     }
+    // The file is written; a record that cannot follow it must not stay
+    // behind naming an earlier export, or that text, put back by hand,
+    // would be taken for the export's own.
+    const std::string record = ExportRecordName(doc.ExportName);
+    try {
+        plat::writeFileAtomic(record, ExportRecordText(text));
+    } catch (const std::exception&) {
+        try {
+            if (plat::exists(record))
+                plat::removeFile(record);
+        } catch (const std::exception&) {
+            // Still there: the next export finds it disagreeing with the file and asks.
+        }
+    }
     return true;
+}
+
+std::string ExportRecordName(const std::string& exportName)
+{
+    return ChangeFileExt(exportName, ".EXP");
+}
+
+ExportTarget ExportTargetOf(const std::string& exportName)
+{
+    std::string bytes, record;
+    try {
+        if (!plat::exists(exportName))
+            return ExportTarget::None;
+        bytes = plat::readFile(exportName);
+        const std::string recordName = ExportRecordName(exportName);
+        if (!plat::exists(recordName))
+            return ExportTarget::Unknown;
+        record = plat::readFile(recordName);
+    } catch (const std::exception&) {
+        return ExportTarget::Unknown;
+    }
+    return record == ExportRecordText(bytes) ? ExportTarget::AsExported : ExportTarget::Changed;
 }
 
 int SplitListing(const std::string& bytes, std::vector<char>& buffer)

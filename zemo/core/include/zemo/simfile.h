@@ -108,4 +108,11 @@ std::string InputFileText(const zemoMDIClient& doc);
 // eight characters.
 std::string StationLabel(int pos, int theo);
 
+// The export's record of a run input it wrote, kept beside the file so
+// that the next export, whoever makes it, knows its own file from one an
+// editor or a hand changed since: the file's size in bytes and the 64-bit
+// FNV-1a digest of its bytes in 16 hexadecimal digits, one line ended by
+// CR LF ("10194 3c2f0e1d9a8b7c6d").
+std::string ExportRecordText(const std::string& inputBytes);
+
 } // namespace zemo

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 using namespace zemo;
 using namespace zemo::formtest;
@@ -213,11 +214,20 @@ TEST_F(Dialogs, StandardDeviationsUpdateTheRecordsWhenAsked)
     EXPECT_TRUE(run(dlgStandardDeviations, [](QDialog& d) {
         EXPECT_EQ(text(d, ctl::StdDevField[StandardDeviations::TheoLoc]), "1.00e-01");
         EXPECT_EQ(text(d, ctl::StdDevField[StandardDeviations::HAngle]), "0.000500  ");
-        // The two angle sigmas say their unit; nothing else is in gons.
+        // The two angle sigmas say their unit; nothing else is in gons. The
+        // rotations' weight is in radians, as Calculate takes it, and says so
+        // in its own group.
         int gons = 0;
-        for (QLabel* l : d.findChildren<QLabel*>())
+        std::vector<QLabel*> radians;
+        for (QLabel* l : d.findChildren<QLabel*>()) {
             gons += l->text() == "gon";
+            if (l->text() == "rad")
+                radians.push_back(l);
+        }
         EXPECT_EQ(gons, 2);
+        ASSERT_EQ(radians.size(), 1u);
+        EXPECT_EQ(radians[0]->parentWidget(),
+                  control<QLineEdit>(d, ctl::StdDevField[StandardDeviations::TheoRot])->parentWidget());
         type(d, ctl::StdDevField[StandardDeviations::HAngle], "0.0009");
         control<QCheckBox>(d, ctl::UpdateGlobal)->setChecked(true);
         click(d, "ok");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "zemo/commands.h"
+#include "zemo/simfiles.h"
 
 #include <optional>
 #include <string>
@@ -111,11 +112,13 @@ std::string SavePrompt(const std::string& openName);
 constexpr int kPromptCancel = 2, kPromptYes = 6, kPromptNo = 7;
 int SaveChangeAnswer(int boxAnswer, bool saveCompleted);
 
-// Whether Export must ask before replacing the file whose text is given
-// (nothing when there is no such file): only a file the simulator did not
-// write is asked about.
-bool ExportAsksFirst(const std::optional<std::string>& existing);
-std::string ReplacePrompt(const std::string& path);
+// The question File > Export .INP File asks before it replaces the run
+// input `path` as it stands (ExportTargetOf): none for no file or for the
+// very file the export last wrote there; for any other, the overwrite
+// question the suite asks (its Enter answering No). After No the box says
+// the file was kept.
+std::string ExportQuestion(ExportTarget target, const std::string& path);
+std::string ExportKeptText(const std::string& path);
 
 // The window layout a project stores per view: show state 1 minimised,
 // 2 normal, 4 maximised, plus 16 for the active view.

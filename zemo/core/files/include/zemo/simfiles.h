@@ -38,8 +38,23 @@ bool ReadTargetFile(zemoMDIClient& doc,
                     const std::function<void(int item, bool checked)>& check = {});
 
 // Writes the adjustment input file `ExportName`: false when it cannot be
-// written (nothing is said; the command decides).
+// written (nothing is said; the command decides). Beside it goes the
+// export's record of it (ExportRecordName); where that cannot be written,
+// no record stays, and the next export asks before it replaces the file.
 bool WriteInputFile(const zemoMDIClient& doc, std::string* reason = nullptr);
+
+// Where the export keeps its record of the run input `exportName`: the
+// same folder and base, extension ".EXP" ("D:\SIM\NET.INP": "D:\SIM\NET.EXP").
+std::string ExportRecordName(const std::string& exportName);
+
+// The run input an export is to write, as it stands now.
+enum class ExportTarget {
+    None,         // no file there
+    AsExported,   // the very bytes the export last wrote there
+    Changed,      // other bytes than the export last wrote there: an editor's save, a hand's
+    Unknown,      // a file the export has no record of, or one it cannot read
+};
+ExportTarget ExportTargetOf(const std::string& exportName);
 
 // Loads the listing of the last calculation (`OpenName` with the extension
 // ".OUT") into `fileBuffer`/`maxLines`: false, without a word, when the

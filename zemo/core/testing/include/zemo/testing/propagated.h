@@ -1,9 +1,11 @@
 // The error propagation of a project as the simulator fills it, computed
 // without the adjustment build: observation functions written here (slope
-// distances, and per sighting the direction and the elevation seen in the
-// station's frame turned by its three rotations), weights 1/sigma² with the
-// angle sigmas in radians, and the inverse of the normal matrix by the
-// shared independent propagation. The tests of the coupling and of the
+// distances, height differences, and per sighting the direction and the
+// elevation seen in the station's frame turned by its three rotations, and
+// for a weighted parameter its own value), weights 1/sigma² with the angle
+// sigmas in radians and a weighted parameter's sigma as the project holds
+// it, and the inverse of the normal matrix by the shared independent
+// propagation. The tests of the coupling and of the
 // simulator's Calculate check the run's ellipses and listing against it.
 #pragma once
 
@@ -15,6 +17,7 @@
 #include <map>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zemo::testing {
@@ -32,12 +35,9 @@ struct Propagated {
 };
 
 // Every station and target of `p` by its name. The project needs no run:
-// its records, as filled, are the whole input. Height differences are not
-// modelled: a project with any gives nothing.
+// its records, as filled, are the whole input.
 inline std::map<std::string, Propagated> propagate(const project& p)
 {
-    if (p.maxdifh != 0)
-        return {};
     using Vec = std::vector<double>;
     struct Obj {
         std::array<int, 6> at{-1, -1, -1, -1, -1, -1};
@@ -46,12 +46,16 @@ inline std::map<std::string, Propagated> propagate(const project& p)
     std::map<std::string, Obj> objs;
     Vec q;
     Vec steps;
-    auto take = [&](const char* nam, const double* x, const int* d, int n) {
+    // A weighted parameter: its index among q and its sigma.
+    std::vector<std::pair<int, double>> weighted;
+    auto take = [&](const char* nam, const double* x, const int* d, const double* sx, int n) {
         Obj o;
         for (int k = 0; k < n; ++k) {
             o.x[std::size_t(k)] = x[k];
-            if (d[k] == edit_free) {
+            if (d[k] == edit_free || d[k] == edit_weighted) {
                 o.at[std::size_t(k)] = int(q.size());
+                if (d[k] == edit_weighted)
+                    weighted.push_back({int(q.size()), sx[k]});
                 q.push_back(x[k]);
                 steps.push_back(k < 3 ? 1e-2 : 1e-4);
             }
@@ -59,34 +63,43 @@ inline std::map<std::string, Propagated> propagate(const project& p)
         objs[nam] = o;
     };
     for (int i = 0; i < p.maxsta; ++i)
-        take(p.sta[i].nam, p.sta[i].x, p.sta[i].d, 6);
+        take(p.sta[i].nam, p.sta[i].x, p.sta[i].d, p.sta[i].sx, 6);
     for (int j = 0; j < p.maxtar; ++j)
-        take(p.tar[j].nam, p.tar[j].x, p.tar[j].d, 3);
+        take(p.tar[j].nam, p.tar[j].x, p.tar[j].d, p.tar[j].sx, 3);
     auto value = [&](const Vec& v, const Obj& o, int k) {
         return o.at[std::size_t(k)] >= 0 ? v[std::size_t(o.at[std::size_t(k)])] : o.x[std::size_t(k)];
     };
 
     struct Ob {
         std::string from, to;
-        int kind;   // 0 distance, 1 horizontal, 2 vertical
+        int kind;   // 0 distance, 1 horizontal, 2 vertical, 3 height difference, 4 a weighted parameter
         double sigma;
+        int parameter = -1;   // kind 4: its index among q
     };
     std::vector<Ob> obs;
     const double rad = std::numbers::pi / 200;
     for (int i = 0; i < p.maxdist; ++i)
         obs.push_back({p.alldist[i].nam1, p.alldist[i].nam2, 0, p.alldist[i].sval});
+    for (int i = 0; i < p.maxdifh; ++i)
+        obs.push_back({p.alldifh[i].nam1, p.alldifh[i].nam2, 3, p.alldifh[i].sval});
     for (int i = 0; i < p.maxdir1; ++i) {
         obs.push_back({p.alldir1[i].nam1, p.alldir1[i].nam2, 1, p.alldir1[i].sval * rad});
         obs.push_back({p.alldir2[i].nam1, p.alldir2[i].nam2, 2, p.alldir2[i].sval * rad});
     }
+    for (const auto& [at, sigma] : weighted)
+        obs.push_back({{}, {}, 4, sigma, at});
     auto f = [&](const Vec& v, int i) {
         const Ob& o = obs[std::size_t(i)];
+        if (o.kind == 4)
+            return v[std::size_t(o.parameter)];
         const Obj &a = objs.at(o.from), &b = objs.at(o.to);
         const std::array<double, 3> d = {value(v, b, 0) - value(v, a, 0), value(v, b, 1) - value(v, a, 1),
                                          value(v, b, 2) - value(v, a, 2)};
         const double len = std::hypot(d[0], d[1], d[2]);
         if (o.kind == 0)
             return len;
+        if (o.kind == 3)
+            return d[2];
         const double rot[3] = {value(v, a, 3), value(v, a, 4), value(v, a, 5)};
         const auto l = simtest::local(rot, d);
         return o.kind == 1 ? std::atan2(l[1], l[0]) : std::asin(l[2] / len);
