@@ -325,11 +325,10 @@ TEST_F(Save, SaveAsksFirstAndWritesTheOpenedFile)
     EXPECT_EQ(ui.shown.back().title, "Changes Complete");
     EXPECT_EQ(read("NET.VER"), crlf({"[Stations]", "[Points]", "[Tracker]", "[Total]", "[Angle]", "[Distance]",
                                     "[Height]", "[Gyro]"}));
-    // Everything is written back; the date changes, and B-R, which the
-    // master lacks, comes after the master's angle observation C-Q.
+    // Everything is written back in the file's order; only the date
+    // changes, though the master lacks B-R.
     std::vector<std::string> expected = kNetInp;
     expected[4] = "     DATE = 01/02/2027";
-    std::swap(expected[38], expected[39]);
     EXPECT_EQ(read("NET.INP"), crlf(expected));
 }
 

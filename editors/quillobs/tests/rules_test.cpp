@@ -156,17 +156,22 @@ protected:
 TEST_F(Rules, AStationSwitchRepaintsItsObservationsAndMovesTheCounts)
 {
     EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{2, 2, 2, 2}));
+    // Its two sights of P and its height difference to P go; P-Q stays.
     stationOff();
-    ASSERT_EQ(paint.cells.size(), 6u);
+    ASSERT_EQ(paint.cells.size(), 7u);
     for (int row : {1, 2})
         for (int col : {3, 6, 9})
             EXPECT_FALSE(paint.last.at({GridKind::Tracker, row, col})) << row << " " << col;
-    EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{0, 0, 0, 2}));   // heights untouched
+    EXPECT_FALSE(paint.last.at({GridKind::Height, 2, 3}));
+    EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{0, 0, 0, 1}));
     EXPECT_FALSE(l.Trackers[0].StationOn);
-    EXPECT_TRUE(l.Trackers[2].StationOn);   // its target is no point: left as it was
-    EXPECT_TRUE(l.Heights[1].BacksightOn);
+    EXPECT_FALSE(l.Trackers[2].StationOn);
+    EXPECT_FALSE(l.Heights[1].BacksightOn);
+    EXPECT_TRUE(l.Heights[0].BacksightOn);
     stationOn();
-    EXPECT_EQ(paint.cells.size(), 12u);
+    EXPECT_EQ(paint.cells.size(), 14u);
+    EXPECT_TRUE(paint.last.at({GridKind::Height, 2, 3}));
+    EXPECT_TRUE(l.Heights[1].BacksightOn);
     EXPECT_TRUE(paint.last.at({GridKind::Tracker, 2, 9}));
     EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{2, 2, 2, 2}));
     EXPECT_EQ(counts(l), recount(l));
@@ -234,9 +239,11 @@ TEST_F(Rules, AHeightDifferenceIsSwitchedFromEitherEnd)
     pointOn(2, 6);
     EXPECT_EQ(l.Points[0].CountHgt, 2);
     EXPECT_EQ(l.Points[1].CountHgt, 1);
-    // The station end A: its switch leaves the difference alone; the toggle
-    // switches it, counting at P only.
+    // The station end A (no point has its name): its switch takes A-P out
+    // and gives it back, counting at P only; the toggle switches it.
     stationOff();
+    EXPECT_EQ(l.Points[0].CountHgt, 1);
+    stationOn();
     EXPECT_EQ(l.Points[0].CountHgt, 2);
     ToggleHeightObs(2, 3, paint, l);
     EXPECT_FALSE(l.Heights[1].On);
