@@ -965,32 +965,72 @@ std::vector<std::string> MasterFileLines(const std::string& Project, const std::
                                          const std::string& date, const Kept& kept)
 {
     std::vector<std::string> out = il::capture().header({Project, Task, date});
+    // In the file's order, so that a record the next opening finds only
+    // here goes back to its place: the next record the input holds follows
+    // it here too.
+    Placed<std::string> stations, points, heights;
     for (bool known : {true, false})
         for (const auto& s : l.Stations)
             if (s.HasCoordinates == known)
-                out.push_back(il::master::point(il::master::Kind::Station, stationEntry(s)));
+                stations.add(s.Order, il::master::point(il::master::Kind::Station, stationEntry(s)));
     for (int kind : {3, 0})
         for (const auto& p : l.Points)
             if (p.Kind == kind)
-                out.push_back(il::master::point(il::master::Kind::Point, entry(p.Name, kind == 3, p.Z, p.X, p.Y)));
-    // The master keeps every part with its weight as observed.
+                points.add(p.Order,
+                           il::master::point(il::master::Kind::Point, entry(p.Name, kind == 3, p.Z, p.X, p.Y)));
+    for (auto* placed : {&stations, &points})
+        for (std::string& line : placed->inOrder())
+            out.push_back(std::move(line));
+    // The sights, each where its distance and its angles are: a record of
+    // both parts after the distances and the angles that come before its
+    // own in the file. The master keeps every part with its weight as
+    // observed.
+    struct Sight {
+        double distance, angles;
+        std::string line;
+    };
+    std::vector<Sight> both, distances, angles;
     auto whole = [&](il::master::Kind kind, const auto& list) {
         for (const auto& e : list)
-            out.push_back(il::master::whole(kind, {e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight},
-                                            distance(e, false)));
+            both.push_back({e.DistOrder, e.ObsOrder,
+                            il::master::whole(kind, {e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight},
+                                              distance(e, false))});
     };
     whole(il::master::Kind::Tracker, l.Trackers);
     whole(il::master::Kind::Total, l.Totals);
     for (const auto& e : l.Distances)
-        out.push_back(il::master::distance(distance(e, false)));
-    for (const auto& h : l.Heights)
-        out.push_back(il::master::height({h.Backsight, h.Foresight, h.HgtDiff, h.HgtWeight}));
+        distances.push_back({e.DistOrder, 0, il::master::distance(distance(e, false))});
     for (const auto& e : l.Angles)
-        out.push_back(il::master::angles({e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight}));
+        angles.push_back(
+            {0, e.ObsOrder, il::master::angles({e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight})});
+    auto by = [](double Sight::*key) { return [key](const Sight& a, const Sight& b) { return a.*key < b.*key; }; };
+    std::stable_sort(both.begin(), both.end(), by(&Sight::distance));
+    std::stable_sort(distances.begin(), distances.end(), by(&Sight::distance));
+    std::stable_sort(angles.begin(), angles.end(), by(&Sight::angles));
+    size_t d = 0, a = 0;
+    for (Sight& w : both) {
+        for (; d < distances.size() && distances[d].distance < w.distance; ++d)
+            out.push_back(std::move(distances[d].line));
+        for (; a < angles.size() && angles[a].angles < w.angles; ++a)
+            out.push_back(std::move(angles[a].line));
+        out.push_back(std::move(w.line));
+    }
+    for (; d < distances.size(); ++d)
+        out.push_back(std::move(distances[d].line));
+    for (const auto& h : l.Heights)
+        heights.add(h.Order, il::master::height({h.Backsight, h.Foresight, h.HgtDiff, h.HgtWeight}));
+    for (std::string& line : heights.inOrder())
+        out.push_back(std::move(line));
+    for (; a < angles.size(); ++a)
+        out.push_back(std::move(angles[a].line));
     // The fixed lines, so that those of a station or point a save leaves
     // out come back with it.
+    std::vector<const Kept::Fixed*> fixed;
     for (const Kept::Fixed& f : kept.fixed)
-        for (const std::string& line : f.lines)
+        fixed.push_back(&f);
+    std::stable_sort(fixed.begin(), fixed.end(), [](const auto* x, const auto* y) { return x->order < y->order; });
+    for (const Kept::Fixed* f : fixed)
+        for (const std::string& line : f->lines)
             out.push_back(il::master::fixedRecord(line));
     out.push_back(il::kEnd);
     return out;
@@ -1055,6 +1095,7 @@ void AddMasterFixed(const std::vector<std::string>& masterFixed, const Lists& li
     // The master's lines read as the run reads them in the opened file's
     // layout: a station's orientation line pairs with its first line.
     il::InputRecords r;
+    r.header.dimension = kept.dimension > 0 ? kept.dimension : 3;
     for (const StationEntry& s : lists.Stations)
         r.stations.push_back({s.Name, false, {}, {}});
     for (const std::string& line : masterFixed)
@@ -1103,119 +1144,77 @@ void AddMasterFixed(const std::vector<std::string>& masterFixed, const Lists& li
 
 namespace {
 
-// What a save leaves out that the master lacks: its records, and where
-// they are in the lists.
-struct Additions {
-    std::vector<std::string> records;
-    std::vector<size_t> stations, points, trackers, totals, distances, angles, heights, fixed;
-    std::vector<std::string> fixedNames;   // their lines replace the master's of the name
-};
-
-Additions additions(const Lists& l, const Kept& kept)
+// Whether a save of `l` leaves out a record or a fixed line the master
+// lacks.
+bool leavesOutUnheld(const Lists& l, const Kept& kept)
 {
     const Selection sel(l);
-    Additions a;
-    auto& out = a.records;
-    for (size_t i = 0; i < l.Stations.size(); ++i)
-        if (const auto& s = l.Stations[i]; !s.InMaster && !s.Selected) {
-            out.push_back(il::master::point(il::master::Kind::Station, stationEntry(s)));
-            a.stations.push_back(i);
-        }
-    for (size_t i = 0; i < l.Points.size(); ++i)
-        if (const auto& p = l.Points[i]; !p.InMaster && !p.Selected) {
-            out.push_back(il::master::point(il::master::Kind::Point, entry(p.Name, p.Kind == 3, p.Z, p.X, p.Y)));
-            a.points.push_back(i);
-        }
-    auto whole = [&](il::master::Kind kind, const auto& list, std::vector<size_t>& at) {
-        for (size_t i = 0; i < list.size(); ++i)
-            if (const auto& e = list[i]; !e.InMaster && (!sel.obs(e.Station, e.Target) || !e.HOn || !e.ZOn || !e.SOn)) {
-                out.push_back(il::master::whole(kind, {e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight},
-                                                distance(e, false)));
-                at.push_back(i);
-            }
+    auto sights = [&](const auto& list) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& e) {
+            bool whole = sel.obs(e.Station, e.Target);
+            if constexpr (requires { e.SOn; })
+                whole = whole && e.SOn;
+            if constexpr (requires { e.HOn; })
+                whole = whole && e.HOn && e.ZOn;
+            return !e.InMaster && !whole;
+        });
     };
-    whole(il::master::Kind::Tracker, l.Trackers, a.trackers);
-    whole(il::master::Kind::Total, l.Totals, a.totals);
-    for (size_t i = 0; i < l.Distances.size(); ++i)
-        if (const auto& e = l.Distances[i]; !e.InMaster && (!sel.obs(e.Station, e.Target) || !e.SOn)) {
-            out.push_back(il::master::distance(distance(e, false)));
-            a.distances.push_back(i);
-        }
-    for (size_t i = 0; i < l.Heights.size(); ++i)
-        if (const auto& h = l.Heights[i]; !h.InMaster && (!h.On || !sel.end(h.Backsight) || !sel.end(h.Foresight))) {
-            out.push_back(il::master::height({h.Backsight, h.Foresight, h.HgtDiff, h.HgtWeight}));
-            a.heights.push_back(i);
-        }
-    for (size_t i = 0; i < l.Angles.size(); ++i)
-        if (const auto& e = l.Angles[i]; !e.InMaster && (!sel.obs(e.Station, e.Target) || !e.HOn || !e.ZOn)) {
-            out.push_back(il::master::angles({e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight}));
-            a.angles.push_back(i);
-        }
-    for (size_t i = 0; i < kept.fixed.size(); ++i)
-        if (const Kept::Fixed& f = kept.fixed[i]; !f.inMaster && !sel.fixedKept(f.entry.name)) {
-            a.fixedNames.push_back(f.entry.name);
-            a.fixed.push_back(i);
-            for (const std::string& line : f.lines)
-                out.push_back(il::master::fixedRecord(line));
-        }
-    return a;
+    return std::any_of(l.Stations.begin(), l.Stations.end(),
+                       [](const auto& s) { return !s.InMaster && !s.Selected; }) ||
+           std::any_of(l.Points.begin(), l.Points.end(), [](const auto& p) { return !p.InMaster && !p.Selected; }) ||
+           sights(l.Trackers) || sights(l.Totals) || sights(l.Distances) || sights(l.Angles) ||
+           std::any_of(
+               l.Heights.begin(), l.Heights.end(),
+               [&](const auto& h) { return !h.InMaster && !(h.On && sel.end(h.Backsight) && sel.end(h.Foresight)); }) ||
+           std::any_of(kept.fixed.begin(), kept.fixed.end(),
+                       [&](const Kept::Fixed& f) { return !f.inMaster && !sel.fixedKept(f.entry.name); });
 }
 
 } // namespace
 
-std::vector<std::string> MasterAdditions(const Lists& lists, const Kept& kept)
-{
-    return additions(lists, kept).records;
-}
-
-bool KeepInMaster(const std::string& Folder, const std::string& MasterFileName, Lists& lists, Kept& kept)
+bool KeepInMaster(const std::string& Folder, const std::string& MasterFileName, const std::string& Project,
+                  const std::string& Task, const std::string& date, Lists& lists, Kept& kept)
 {
     const std::string path = Folder + MasterFileName;
-    if (!FileExists(path))
+    if (!FileExists(path) || !leavesOutUnheld(lists, kept))
         return true;
-    const Additions a = additions(lists, kept);
-    if (a.records.empty())
-        return true;
-    // The master's own lines stay as they are, but the fixed lines of a
-    // name whose lines are added anew; the records go before its END.
-    std::vector<std::string> lines;
+    // Written anew from every record the editor shows, with the fixed lines
+    // it keeps (the master's of a name the input fixes no more are not);
+    // lines of codes the editor does not read stay, before the END.
+    std::vector<std::string> others;
     {
         Lines in(path);
+        bool body = false;
         for (std::string_view l; in.next(l);) {
-            if (auto f = il::master::fixedLineOf(l)) {
-                const std::string n = fixedName(*f);
-                if (std::any_of(a.fixedNames.begin(), a.fixedNames.end(),
-                                [&](const std::string& r) { return textrules::sameNoCase(r, n); }))
-                    continue;
+            const std::string_view t = textrules::trimSpace(l);
+            if (textrules::sameNoCase(t, il::kEnd))
+                break;
+            const std::string_view word = textrules::firstWord(t);
+            if (!body) {
+                body = textrules::sameNoCase(word, "LISTING");
+                continue;
             }
-            lines.emplace_back(l);
+            if (!t.empty() && !il::master::kindOf(word) && !il::master::fixedLineOf(l))
+                others.emplace_back(l);
         }
     }
-    const auto end = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& l) {
-        return textrules::sameNoCase(textrules::trimSpace(l), il::kEnd);
-    });
-    if (end == lines.rend()) {
-        lines.insert(lines.end(), a.records.begin(), a.records.end());
-        lines.push_back(il::kEnd);
-    } else {
-        const auto at = std::prev(end.base());
-        lines.insert(at, a.records.begin(), a.records.end());
-    }
+    std::vector<std::string> lines = MasterFileLines(Project, Task, lists, date, kept);
+    lines.insert(lines.end() - 1, others.begin(), others.end());
     if (!writeFile("basquillobs-WriteMasterFile", path, lines))
         return false;
-    auto held = [](auto& list, const std::vector<size_t>& at) {
-        for (size_t i : at)
-            list[i].InMaster = true;
+    auto held = [](auto& list) {
+        for (auto& e : list)
+            e.InMaster = true;
     };
-    held(lists.Stations, a.stations);
-    held(lists.Points, a.points);
-    held(lists.Trackers, a.trackers);
-    held(lists.Totals, a.totals);
-    held(lists.Distances, a.distances);
-    held(lists.Angles, a.angles);
-    held(lists.Heights, a.heights);
-    for (size_t i : a.fixed)
-        kept.fixed[i].inMaster = true;
+    held(lists.Stations);
+    held(lists.Points);
+    held(lists.Trackers);
+    held(lists.Totals);
+    held(lists.Distances);
+    held(lists.Angles);
+    held(lists.Heights);
+    for (Kept::Fixed& f : kept.fixed)
+        f.inMaster = true;
     return true;
 }
 

@@ -86,13 +86,13 @@ bool WriteMasterFile(const std::string& Folder, const std::string& MasterFileNam
 // points the opened file leaves out, into `kept`, to come back with them;
 // a name the file holds keeps what the file says.
 void AddMasterFixed(const std::vector<std::string>& masterFixed, const Lists& lists, Kept& kept);
-// The records a save of `lists` leaves out that the master lacks.
-std::vector<std::string> MasterAdditions(const Lists& lists, const Kept& kept);
-// Those records added to the master before its END (its own lines kept,
-// but a station's or point's fixed lines that are added anew replace the
-// master's of the name), and marked as held. True when there was nothing
-// to add or no master; false after a failure.
-bool KeepInMaster(const std::string& Folder, const std::string& MasterFileName, Lists& lists, Kept& kept);
+// When a save of `lists` leaves out a record or a fixed line the master
+// lacks, the master written anew from every record the editor shows and
+// the fixed lines it keeps (lines of codes the editor does not read kept),
+// and everything marked as held. True when there was nothing to add or no
+// master; false after a failure.
+bool KeepInMaster(const std::string& Folder, const std::string& MasterFileName, const std::string& Project,
+                  const std::string& Task, const std::string& date, Lists& lists, Kept& kept);
 
 // ---- Names -------------------------------------------------------------
 

@@ -311,7 +311,8 @@ bool frmquillobsState::save(const std::string& target)
 {
     // What this save leaves out and the master lacks goes into the master
     // first, so that the next opening finds it.
-    if (!KeepInMaster(Folder, MasterFileName, lists, kept))
+    const std::string date = SaveDate.empty() ? Today() : SaveDate;
+    if (!KeepInMaster(Folder, MasterFileName, Project, Task, date, lists, kept))
         return false;
     if (!WriteInputFile(Folder, target, Project, Task, lists, kept, SaveDate.empty() ? Today() : SaveDate))
         return false;

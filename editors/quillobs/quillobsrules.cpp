@@ -88,22 +88,30 @@ decltype(auto) withEntry(Lists& l, GridKind grid, size_t at, F f)
     }
 }
 
-// Master-only records in the master's order: each after the record
-// before it in the master that the input holds (its place there).
-// `records`: (master line, matched, order) of one section.
+// The place of each record only the master holds, in the master's order:
+// just before the next record of its section the input holds (so a run of
+// them keeps its order), else after the last one. `records`: (master
+// line, held by the input, order) of one section.
 void placeMasterOnly(std::vector<std::tuple<double, bool, double*>> records)
 {
     std::stable_sort(records.begin(), records.end(),
                      [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
     double before = 0;
-    int after = 0;
-    for (auto& [line, matched, order] : records) {
-        if (matched) {
-            before = *order;
-            after = 0;
-        } else {
-            *order = before + ++after * 1e-6;
+    for (size_t i = 0; i < records.size();) {
+        if (std::get<1>(records[i])) {
+            before = *std::get<2>(records[i++]);
+            continue;
         }
+        size_t end = i;
+        while (end < records.size() && !std::get<1>(records[end]))
+            ++end;
+        const size_t n = end - i;
+        for (size_t k = 0; k < n; ++k) {
+            double& order = *std::get<2>(records[i + k]);
+            order = end < records.size() ? *std::get<2>(records[end]) - static_cast<double>(n - k) * 1e-6
+                                         : before + static_cast<double>(k + 1) * 1e-6;
+        }
+        i = end;
     }
 }
 
@@ -183,8 +191,12 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
     std::vector<std::tuple<double, bool, double*>> distancePlaces, anglePlaces;
     // The pairs of master parts no input part took.
     std::unordered_set<std::string> leftDistance, leftAngles;
-    auto matchParts = [&](auto& list) {
-        for (auto& m : list) {
+    // Which master records an input part matched.
+    std::vector<bool> heldTrackers(master.Trackers.size()), heldTotals(master.Totals.size()),
+        heldDistances(master.Distances.size()), heldAngles(master.Angles.size());
+    auto matchParts = [&](auto& list, std::vector<bool>& held) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            auto& m = list[i];
             const std::string key = pairKey(m.Station, m.Target);
             if constexpr (requires { m.SOn; }) {
                 bool matched = false;
@@ -210,6 +222,7 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
                         break;
                     }
                 }
+                held[i] = held[i] || matched;
                 distancePlaces.emplace_back(line, matched, &m.DistOrder);
                 if (!matched)
                     leftDistance.insert(key);
@@ -244,16 +257,17 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
                         break;
                     }
                 }
+                held[i] = held[i] || matched;
                 anglePlaces.emplace_back(line, matched, &m.ObsOrder);
                 if (!matched)
                     leftAngles.insert(key);
             }
         }
     };
-    matchParts(master.Trackers);
-    matchParts(master.Totals);
-    matchParts(master.Distances);
-    matchParts(master.Angles);
+    matchParts(master.Trackers, heldTrackers);
+    matchParts(master.Totals, heldTotals);
+    matchParts(master.Distances, heldDistances);
+    matchParts(master.Angles, heldAngles);
 
     // A master record whose pair the input holds with other values.
     auto unmatchedMaster = [&](const std::string& key, bool distance) {
@@ -301,6 +315,7 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
     placeMasterOnly(std::move(distancePlaces));
     placeMasterOnly(std::move(anglePlaces));
 
+    std::vector<bool> heightsHeld;
     {
         std::unordered_map<std::string, std::vector<size_t>> byPair;
         for (size_t i = 0; i < master.Heights.size(); ++i)
@@ -333,6 +348,7 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
         for (size_t i = 0; i < master.Heights.size(); ++i)
             places.emplace_back(line[i], matched[i], &master.Heights[i].Order);
         placeMasterOnly(std::move(places));
+        heightsHeld = matched;
     }
 
     auto append = [](auto& to, auto& from) {
@@ -345,6 +361,35 @@ bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::stri
     append(master.Angles, extra.Angles);
     append(master.Distances, extra.Distances);
     append(master.Heights, extra.Heights);
+
+    // A record the input lacks because a station or point it hangs on was
+    // switched off keeps its observed parts on, to come back with that end.
+    const ListIndex ends(master);
+    auto endsOn = [&](const std::string& a, const std::string& b) {
+        return ends.on(ends.stationEnd(a)) && ends.on(ends.targetEnd(b));
+    };
+    auto restore = [&](auto& list, const std::vector<bool>& held) {
+        for (size_t i = 0; i < held.size(); ++i) {
+            auto& m = list[i];
+            if (held[i] || endsOn(m.Station, m.Target))
+                continue;
+            if constexpr (requires { m.SOn; })
+                m.SOn = !detail::neverObserved(m.SWeight);
+            if constexpr (requires { m.HOn; }) {
+                m.HOn = !detail::neverObserved(m.HWeight);
+                m.ZOn = !detail::neverObserved(m.ZWeight);
+            }
+        }
+    };
+    restore(master.Trackers, heldTrackers);
+    restore(master.Totals, heldTotals);
+    restore(master.Distances, heldDistances);
+    restore(master.Angles, heldAngles);
+    for (size_t i = 0; i < heightsHeld.size(); ++i) {
+        HeightEntry& h = master.Heights[i];
+        if (!heightsHeld[i] && !(ends.on(ends.targetEnd(h.Backsight)) && ends.on(ends.targetEnd(h.Foresight))))
+            h.On = true;
+    }
     if (conflicts)
         *conflicts = odd;
     return odd.empty();

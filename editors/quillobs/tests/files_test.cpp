@@ -2,6 +2,8 @@
 // files the saves write.
 #include "quillobsTestSupport.h"
 
+#include "quillobsgrid.h"
+
 #include "runinput.h"
 
 #include <algorithm>
@@ -96,9 +98,14 @@ TEST_F(Open, AVersionSwitchesOnWhatItHolds)
     // B-P keeps only its distance: the master's total-station record is credited.
     EXPECT_TRUE(l.Totals[0].SOn);
     EXPECT_FALSE(l.Totals[0].HOn || l.Totals[0].ZOn);
-    EXPECT_FALSE(l.Distances[0].SOn);   // C-R
+    // C-R and C-Q, which the version leaves out with C, are shown off and
+    // keep their parts to come back with C.
+    EXPECT_TRUE(l.Distances[0].SOn);
     EXPECT_FALSE(l.Distances[0].StationOn);
-    EXPECT_FALSE(l.Angles[0].HOn || l.Angles[0].ZOn);   // C-Q
+    EXPECT_FALSE(CellAt(l, GridKind::Distance, 1, 3).on);
+    EXPECT_TRUE(l.Angles[0].HOn);
+    EXPECT_FALSE(l.Angles[0].ZOn);   // never observed
+    EXPECT_FALSE(CellAt(l, GridKind::Angle, 1, 3).on || CellAt(l, GridKind::Angle, 1, 6).on);
     expectCounts(l.Points[0], {2, 2, 3, 2});
     expectCounts(l.Points[1], {0, 0, 0, 1});
     expectCounts(l.Points[2], {1, 1, 0, 0});
