@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -773,6 +774,8 @@ struct Held {
     std::vector<double> values;
     std::string label;
     int line = 0;
+    char kind = 0;      // the key's first letter
+    std::string a, b;   // its names
 };
 
 void holdAll(const runinput::InputFile& f, std::vector<Held>& out)
@@ -781,31 +784,50 @@ void holdAll(const runinput::InputFile& f, std::vector<Held>& out)
         return std::vector<double>{e.hasCoords ? 1.0 : 0.0, e.x[0], e.x[1], e.x[2], e.rot[0], e.rot[1], e.rot[2]};
     };
     for (const auto& e : f.stations)
-        out.push_back({"S|" + e.name, coords(e), "station " + e.name, e.line});
+        out.push_back({"S|" + e.name, coords(e), "station " + e.name, e.line, 'S', e.name, {}});
     for (const auto& e : f.points)
-        out.push_back({"P|" + e.name, coords(e), "point " + e.name, e.line});
+        out.push_back({"P|" + e.name, coords(e), "point " + e.name, e.line, 'P', e.name, {}});
     for (const auto& d : f.distances)
         out.push_back({(d.tracker ? "T|" : "D|") + d.from + "|" + d.to,
                        {d.value, d.sigma},
                        "distance " + d.from + " - " + d.to,
-                       d.line});
+                       d.line,
+                       'D',
+                       d.from,
+                       d.to});
     for (const auto& h : f.heights)
-        out.push_back(
-            {"H|" + h.from + "|" + h.to, {h.value, h.sigma}, "height difference " + h.from + " - " + h.to, h.line});
+        out.push_back({"H|" + h.from + "|" + h.to,
+                       {h.value, h.sigma},
+                       "height difference " + h.from + " - " + h.to,
+                       h.line,
+                       'H',
+                       h.from,
+                       h.to});
     for (const auto& o : f.observations)
         out.push_back({"O|" + o.from + "|" + o.to,
                        {o.direction, o.zenith, o.sdirection, o.szenith},
                        "observation " + o.from + " - " + o.to,
-                       o.line});
+                       o.line,
+                       'O',
+                       o.from,
+                       o.to});
     for (const auto& x : f.fixed)
         out.push_back({"F|" + x.name,
                        {x.x[0], x.x[1], x.x[2], x.mark[0], x.mark[1], x.mark[2], x.hasRotation ? 1.0 : 0.0, x.rot[0],
                         x.rot[1], x.rot[2], x.rotMark[0], x.rotMark[1], x.rotMark[2]},
                        "fixed line of " + x.name,
-                       x.line});
+                       x.line,
+                       'F',
+                       x.name,
+                       {}});
     for (const auto& p : f.pairs)
-        out.push_back(
-            {"R|" + p.name1 + "|" + p.name2, {}, "relative error point pair " + p.name1 + " - " + p.name2, p.line});
+        out.push_back({"R|" + p.name1 + "|" + p.name2,
+                       {},
+                       "relative error point pair " + p.name1 + " - " + p.name2,
+                       p.line,
+                       'R',
+                       p.name1,
+                       p.name2});
 }
 
 // The same value: a digit the layouts do not write (a value read with more
@@ -817,7 +839,10 @@ bool same(double a, double b)
 
 // A record of `want` that `got` lacks, or holds with other values, and one
 // that `got` holds beyond `want`: each named, with its line where it has one.
-std::vector<std::string> unmatched(const runinput::InputFile& want, const runinput::InputFile& got)
+// `why`, where given, says after each record of `want` why it would not come
+// back.
+std::vector<std::string> unmatched(const runinput::InputFile& want, const runinput::InputFile& got,
+                                   const std::function<std::string(const Held&)>& why = {})
 {
     std::vector<Held> w, g;
     holdAll(want, w);
@@ -838,7 +863,7 @@ std::vector<std::string> unmatched(const runinput::InputFile& want, const runinp
             break;
         }
         if (!found)
-            out.push_back(named(h));
+            out.push_back(named(h) + (why ? ": " + why(h) : ""));
     }
     for (size_t i = 0; i < g.size(); ++i)
         if (!taken[i])
@@ -900,7 +925,28 @@ std::vector<std::string> Unkept(const std::string& Project, const std::string& T
     runinput::InputFile want = kept.read;
     const Selection all(lists);
     std::erase_if(want.fixed, [&](const runinput::FixedEntry& x) { return !all.fixedKept(x.name); });
-    return unmatched(want, readBack(want.path, InputFileLines(Project, Task, lists, kept, Today())));
+    // Why a record would not come back, as far as the editor can tell.
+    const ListIndex index(lists);
+    auto why = [&](const Held& h) -> std::string {
+        auto unknown = [&](const std::string& n, bool station) {
+            return (station ? index.stationEnd(n) : index.targetEnd(n)).is == ListIndex::End::Is::None;
+        };
+        if (h.kind == 'O' || h.kind == 'D' || h.kind == 'H') {
+            for (const auto& [n, station] : {std::pair{h.a, h.kind != 'H'}, std::pair{h.b, false}})
+                if (unknown(n, station))
+                    return n + " is listed as no station or point, and the editor keeps an observation only "
+                               "with its two ends";
+        }
+        if (h.kind == 'O' && h.values[2] < 0 && h.values[3] < 0)
+            return "both its standard deviations are negative (both parts left out), and the editor writes no "
+                   "line whose two parts are off";
+        if (h.kind == 'R')
+            return "the editor writes no relative error point pairs";
+        if (h.kind == 'S' && !kept.simulation && (h.values[4] != 0 || h.values[5] != 0 || h.values[6] != 0))
+            return "the builder's layout holds no orientation of a station, only the simulator's does";
+        return "a value has more decimals than the layout of the file writes";
+    };
+    return unmatched(want, readBack(want.path, InputFileLines(Project, Task, lists, kept, Today())), why);
 }
 
 bool KeepsEverything(const std::string& Folder, const std::string& FileName, const std::string& Project,
@@ -916,9 +962,7 @@ bool KeepsEverything(const std::string& Folder, const std::string& FileName, con
         return true;
     box("The input file " + Folder + FileName +
             " cannot be opened in the editor: a save would not write back what the run reads of" + listed(lost) +
-            "\r\n\r\nThe editor writes each value to the decimals of the input file's layout, a station's "
-            "orientation in the simulator's layout only, and no relative error point pairs.  The file is not "
-            "changed.",
+            "\r\n\r\nThe file is not changed.",
         "Input File Error", plat::Icon::Exclamation);
     return false;
 }

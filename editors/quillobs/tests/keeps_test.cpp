@@ -66,6 +66,16 @@ std::vector<std::string> minus(const std::multiset<std::string>& a, const std::m
     return out;
 }
 
+// `bytes` with `from` replaced by `to` once (the fixture asserts it is there).
+std::string replaced(std::string bytes, const std::string& from, const std::string& to)
+{
+    const size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
 double numberAfter(const std::string& listing, const std::string& key)
 {
     const size_t at = listing.find(key);
@@ -274,6 +284,105 @@ TEST_F(Opening, AFileTheEditorCannotKeepIsRefusedWhenOpened)
     }
 }
 
+// What the run reads of a file the editor opens and saves whole: a pair
+// measured twice keeps both lines (two sets of directions from one
+// station, a total-station sight repeated). What it cannot keep is refused
+// naming the record and why: an observation to a name listed nowhere, a
+// line whose two parts are both off.
+TEST_F(Opening, RepeatedSightsAreKeptAndWhatCannotBeIsRefusedSayingWhy)
+{
+    const std::string builder = asTheBuilderWrites(kKept / "UA01.INP");
+    auto with = [&](const std::string& heading, const std::vector<std::string>& lines) {
+        std::string bytes = builder;
+        const size_t at = bytes.find(heading + "\r\n");
+        EXPECT_NE(at, std::string::npos) << heading;
+        std::string added;
+        for (const std::string& l : lines)
+            added += l + "\r\n";
+        return bytes.insert(at + heading.size() + 2, added);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> said;   // empty: opened, and a save gives the same records
+    } cases[] = {
+        {"two sets of directions from one station",
+         with("Observations", {"TD1       G002      100.00000  100.00000 0.00100 0.00100"}),
+         {}},
+        {"a repeated total-station sight", with("Distances ", {"TD1       G001          126.25700   0.00100"}), {}},
+        {"an observation to a name listed nowhere",
+         with("Observations", {"TD1       NOWHERE   100.00000  100.00000 0.00100 0.00100"}),
+         {"observation TD1 - NOWHERE (line ", "): NOWHERE is listed as no station or point"}},
+        {"a line with both sigmas negative",
+         with("Observations", {"TD1       G002      100.00000  100.00000 -0.00100 -0.00100"}),
+         {"observation TD1 - G002 (line ", "): both its standard deviations are negative"}},
+        {"a value with more decimals than the layout",
+         testsupport::readBytes(kKept / "UA01.INP"),
+         {"distance TR2 - G004 (line 46): a value has more decimals than the layout of the file writes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeBytes(native("UA01.INP"), c.bytes);
+        fs::remove(native("UA01.ORG"));
+        const std::multiset<std::string> before = records(native("UA01.INP"));
+        ui.shown.clear();
+        ui.script = {"Yes", "OK", "OK"};
+        form.Form_Load(Folder + "UA01.INP");
+        if (c.said.empty()) {
+            ASSERT_TRUE(form.loaded);
+            ui.script = {"Yes", "OK"};
+            ASSERT_TRUE(form.cmdSave_Click());
+            EXPECT_EQ(records(native("UA01.INP")), before);
+            continue;
+        }
+        EXPECT_FALSE(form.loaded);
+        EXPECT_FALSE(exists("UA01.ORG"));
+        for (const std::string& s : c.said)
+            EXPECT_EQ(ui.count("msgbox", s), 1u) << s;
+        EXPECT_EQ(ui.count("msgbox", "decimals"), c.said.back().find("decimals") != std::string::npos ? 1u : 0u);
+        EXPECT_EQ(testsupport::readBytes(native("UA01.INP")), c.bytes);
+    }
+}
+
+// A master that no longer matches its input (a new export beside the
+// master made of the last one) is said to be out of date. Enter answers
+// No, which leaves everything as it was; Yes makes the master anew.
+TEST_F(Opening, AMasterOfAnotherInputIsOutOfDate)
+{
+    testsupport::writeBytes(native("ZNV.INP"), testsupport::readBytes(kKept / "ZNV.INP"));
+    ui.script = {"Yes"};
+    form.Form_Load(Folder + "ZNV.INP");
+    ASSERT_TRUE(form.loaded);
+    const std::string master = testsupport::readBytes(native("ZNV.ORG"));
+    // The next export: one distance measured anew.
+    const std::string next = replaced(testsupport::readBytes(kKept / "ZNV.INP"), "52.84884", "52.84911");
+    testsupport::writeBytes(native("ZNV.INP"), next);
+    ui.shown.clear();
+    ui.script = {"No"};
+    form.Form_Load(Folder + "ZNV.INP");
+    EXPECT_FALSE(form.loaded);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Master Out of Date");
+    EXPECT_NE(ui.shown[0].text.find("The master copy D:\\JOBS\\ZNV.ORG is out of date"), std::string::npos);
+    EXPECT_NE(ui.shown[0].text.find("distance K1 - K5"), std::string::npos) << ui.shown[0].text;
+    EXPECT_NE(ui.shown[0].detail.find("YesNo,Question,default No"), std::string::npos) << ui.shown[0].detail;
+    EXPECT_EQ(testsupport::readBytes(native("ZNV.ORG")), master);
+    EXPECT_EQ(testsupport::readBytes(native("ZNV.INP")), next);
+
+    ui.shown.clear();
+    ui.script = {"Yes"};
+    form.Form_Load(Folder + "ZNV.INP");
+    ASSERT_TRUE(form.loaded);
+    EXPECT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(testsupport::readBytes(native("ZNV.INP")), next);
+    EXPECT_NE(testsupport::readBytes(native("ZNV.ORG")).find("52.84911"), std::string::npos);
+    // Opened again: the master matches.
+    ui.shown.clear();
+    form.Form_Load(Folder + "ZNV.INP");
+    EXPECT_TRUE(form.loaded);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
 // The questions that overwrite a file answer No on Enter.
 TEST_F(Opening, QuestionsThatOverwriteAFileAnswerNoOnEnter)
 {
@@ -405,16 +514,6 @@ protected:
 std::string kept(const char* name)
 {
     return testsupport::readBytes(kKept / name);
-}
-
-// `bytes` with `from` replaced by `to` once (the fixture asserts it is there).
-std::string replaced(std::string bytes, const std::string& from, const std::string& to)
-{
-    const size_t at = bytes.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        bytes.replace(at, from.size(), to);
-    return bytes;
 }
 
 } // namespace
