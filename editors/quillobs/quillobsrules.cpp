@@ -504,8 +504,8 @@ const std::vector<size_t>& ListIndex::pointsNamed(std::string_view name) const
 
 // The observations of the four kinds by one of their ends, in the order
 // tracker, total, angle, distance.
-template <class Map, class End>
-void ListIndex::indexObservations(Map& m, End end) const
+template <class Map, class Key>
+void ListIndex::indexObservations(Map& m, Key end) const
 {
     auto each = [&](GridKind grid, const auto& list) {
         for (size_t i = 0; i < list.size(); ++i)

@@ -89,8 +89,8 @@ public:
 
 private:
     struct Maps;
-    template <class Map, class End>
-    void indexObservations(Map& m, End end) const;
+    template <class Map, class Key>
+    void indexObservations(Map& m, Key end) const;
     const Lists& lists_;
     std::unique_ptr<Maps> maps_;
 };
