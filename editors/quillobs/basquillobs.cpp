@@ -1081,7 +1081,8 @@ std::vector<std::string> MasterFileLines(const std::string& Project, const std::
 }
 
 bool WriteInputFile(const std::string& Folder, const std::string& FileName, const std::string& Project,
-                    const std::string& Task, const Lists& lists, const Kept& kept, const std::string& date)
+                    const std::string& Task, const Lists& lists, const Kept& kept, const std::string& date,
+                    const std::function<bool()>& beforeWriting)
 {
     const Selection sel(lists);
     const il::InputRecords r = recordsOf(Project, Task, lists, kept, date, sel);
@@ -1100,6 +1101,8 @@ bool WriteInputFile(const std::string& Folder, const std::string& FileName, cons
             "Input File Not Saved", plat::Icon::Exclamation);
         return false;
     }
+    if (beforeWriting && !beforeWriting())
+        return false;
     return writeFile("basquillobs-WriteInputFile", Folder + FileName, lines);
 }
 

@@ -12,6 +12,7 @@
 #include "quillobslists.h"
 #include "quillobsrules.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,12 @@ std::vector<std::string> MasterFileLines(const std::string& Project, const std::
 // The writers replace a file only when it is written whole; false after a
 // failure (reported through the error routine). The input file is first
 // read back as the run reads it: where a record switched on would not come
-// back as it is held, nothing is written and a box names it.
+// back as it is held, nothing is written and a box names it. Else
+// `beforeWriting`, where given, runs first (the master keeping what the
+// save leaves out); false from it writes nothing.
 bool WriteInputFile(const std::string& Folder, const std::string& FileName, const std::string& Project,
                     const std::string& Task, const Lists& lists, const Kept& kept = {},
-                    const std::string& date = Today());
+                    const std::string& date = Today(), const std::function<bool()>& beforeWriting = {});
 bool WriteVersionFile(const std::string& Folder, const std::string& VersionFileName, const Lists& lists);
 // Also writes the empty version file beside the master when none exists.
 bool WriteMasterFile(const std::string& Folder, const std::string& MasterFileName, const std::string& Project,

@@ -310,11 +310,11 @@ void frmquillobsState::dblClickObservations(GridKind grid, int r, int c, bool se
 bool frmquillobsState::save(const std::string& target)
 {
     // What this save leaves out and the master lacks goes into the master
-    // first, so that the next opening finds it.
+    // once the lines are known good, before the input is written, so that
+    // the next opening finds it.
     const std::string date = SaveDate.empty() ? Today() : SaveDate;
-    if (!KeepInMaster(Folder, MasterFileName, Project, Task, date, lists, kept))
-        return false;
-    if (!WriteInputFile(Folder, target, Project, Task, lists, kept, SaveDate.empty() ? Today() : SaveDate))
+    if (!WriteInputFile(Folder, target, Project, Task, lists, kept, date,
+                        [&] { return KeepInMaster(Folder, MasterFileName, Project, Task, date, lists, kept); }))
         return false;
     if (!WriteVersionFile(Folder, VersionFileNameFor(target), lists))
         return false;
