@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -95,6 +96,7 @@ void readStation(const runinput::PointEntry& e, std::vector<StationEntry>& out)
     s.Roll = e.rot[0];
     s.Pitch = e.rot[1];
     s.Yaw = e.rot[2];
+    s.Order = e.line;
 }
 
 void readPoint(const runinput::PointEntry& e, std::vector<PointEntry>& out)
@@ -108,6 +110,7 @@ void readPoint(const runinput::PointEntry& e, std::vector<PointEntry>& out)
         p.Y = e.x[2];
         p.Kind = 3;
     }
+    p.Order = e.line;
 }
 
 void readHeight(const runinput::HeightDifference& d, std::vector<HeightEntry>& out)
@@ -119,12 +122,17 @@ void readHeight(const runinput::HeightDifference& d, std::vector<HeightEntry>& o
     h.HgtWeight = d.sigma;
     // A negative sigma, which the run reads as left out, goes back as read.
     h.On = true;
+    h.Order = d.line;
 }
 
 // The sights of the distances' and the observations' sections: a tracker's
 // distance line makes a tracker entry that its angles' line completes; the
 // other pairs gather in working entries, which become total-station,
-// distance or angle entries by the lines that gave them parts.
+// distance or angle entries by the lines that gave them parts. A pair
+// measured again (a tracker's repeated sight, a second set of directions)
+// gives each line of angles to the next entry of the pair that has none
+// yet, and a line of angles no entry of the pair waits for an entry of its
+// own: every line comes back.
 class Sights {
 public:
     // `room`: the entries the file can hold (each takes a line of 46
@@ -135,6 +143,7 @@ public:
     {
         work_.reserve(room);
         parts_.reserve(room);
+        workNext_.reserve(room);
     }
 
     void distance(const runinput::Distance& d)
@@ -151,41 +160,40 @@ public:
         e->SDist = d.value;
         e->SWeight = d.sigma;
         e->SOn = true;
-        // The first entry of a pair takes its angles; a tracker's repeated
-        // sight of a target takes the pair's next line of angles.
+        e->DistOrder = d.line;
         if (d.tracker) {
-            const size_t i = trackers_.size() - 1, first = trackerAt_.add(i);
             next_.push_back(npos);
             angled_.push_back(false);
-            if (first != i) {
-                size_t k = first;
-                while (next_[k] != npos)
-                    k = next_[k];
-                next_[k] = i;
-            }
+            chain(trackerAt_, next_, trackers_.size() - 1);
         } else {
-            workAt_.add(work_.size() - 1);
+            workNext_.push_back(npos);
+            chain(workAt_, workNext_, work_.size() - 1);
         }
     }
 
     void angles(const runinput::Observation& o)
     {
-        if (size_t k = trackerAt_.find(o.from, o.to); k != trackerAt_.npos) {
-            while (angled_[k] && next_[k] != npos)
-                k = next_[k];
-            angled_[k] = true;
-            setAngles(trackers_[k], o);
-            return;
-        }
+        for (size_t k = trackerAt_.find(o.from, o.to); k != trackerAt_.npos; k = next_[k])
+            if (!angled_[k]) {
+                angled_[k] = true;
+                setAngles(trackers_[k], o);
+                trackers_[k].ObsOrder = o.line;
+                return;
+            }
         size_t w = workAt_.find(o.from, o.to);
+        while (w != workAt_.npos && (parts_[w] & kAngles))
+            w = workNext_[w];
         if (w == workAt_.npos) {
             TotalEntry& e = work_.emplace_back();
             e.Station = o.from;
             e.Target = o.to;
             parts_.push_back(0);
-            w = workAt_.add(work_.size() - 1);
+            workNext_.push_back(npos);
+            w = work_.size() - 1;
+            chain(workAt_, workNext_, w);
         }
         setAngles(work_[w], o);
+        work_[w].ObsOrder = o.line;
         parts_[w] |= kAngles;
     }
 
@@ -215,6 +223,19 @@ public:
 
 private:
     static constexpr unsigned char kDistance = 1, kAngles = 2;
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    // Entry i after the last entry of its pair.
+    template <class Index>
+    static void chain(Index& at, std::vector<size_t>& next, size_t i)
+    {
+        size_t k = at.add(i);
+        if (k == i)
+            return;
+        while (next[k] != npos)
+            k = next[k];
+        next[k] = i;
+    }
 
     static AngleEntry anglesOf(TotalEntry& w)
     {
@@ -227,6 +248,7 @@ private:
         a.ZWeight = w.ZWeight;
         a.HOn = w.HOn;
         a.ZOn = w.ZOn;
+        a.ObsOrder = w.ObsOrder;
         return a;
     }
     static DistanceEntry distanceOf(TotalEntry& w)
@@ -237,13 +259,14 @@ private:
         d.SDist = w.SDist;
         d.SWeight = w.SWeight;
         d.SOn = w.SOn;
+        d.DistOrder = w.DistOrder;
         return d;
     }
 
-    static constexpr size_t npos = static_cast<size_t>(-1);
     std::vector<TrackerEntry>& trackers_;
-    // Each tracker entry's next of the same pair, and whether it has its angles.
-    std::vector<size_t> next_;
+    // Each entry's next of the same pair, and whether a tracker entry has
+    // its angles.
+    std::vector<size_t> next_, workNext_;
     std::vector<bool> angled_;
     std::vector<TotalEntry> work_;
     std::vector<unsigned char> parts_;
@@ -286,6 +309,7 @@ std::vector<Kept::Fixed> fixedOf(const runinput::InputFile& f, const std::vector
             ++k;
         Kept::Fixed& kept = out.emplace_back();
         kept.entry = e;
+        kept.order = e.line;
         for (int n = e.hasRotation ? 2 : 1; n > 0 && k < lines.size(); --n)
             kept.lines.push_back(lines[k++].text);
     }
@@ -354,9 +378,10 @@ bool fits(Kind kind, int n)
     return false;
 }
 
-// One master record of `n` fields into its list.
-void masterRecord(Kind kind, const std::vector<std::string>& t, int n, Lists& out)
+// One master record of `n` fields into its list, placed by its line.
+void masterRecord(Kind kind, const std::vector<std::string>& t, int n, int line, Lists& out)
 {
+    const double at = line;
     switch (kind) {
     case Kind::Station: {
         StationEntry& s = out.Stations.emplace_back();
@@ -372,6 +397,8 @@ void masterRecord(Kind kind, const std::vector<std::string>& t, int n, Lists& ou
             s.Pitch = plat::val(t[7]);
             s.Roll = plat::val(t[8]);
         }
+        s.Order = at;
+        s.InMaster = true;
         break;
     }
     case Kind::Point: {
@@ -383,6 +410,8 @@ void masterRecord(Kind kind, const std::vector<std::string>& t, int n, Lists& ou
             p.Y = plat::val(t[5]);
             p.Kind = 3;
         }
+        p.Order = at;
+        p.InMaster = true;
         break;
     }
     case Kind::Tracker:
@@ -396,6 +425,8 @@ void masterRecord(Kind kind, const std::vector<std::string>& t, int n, Lists& ou
         e.ZWeight = plat::val(t[7]);
         e.SDist = plat::val(t[8]);
         e.SWeight = plat::val(t[9]);
+        e.DistOrder = e.ObsOrder = at;
+        e.InMaster = true;
         break;
     }
     case Kind::Distance: {
@@ -404,6 +435,8 @@ void masterRecord(Kind kind, const std::vector<std::string>& t, int n, Lists& ou
         d.Target = t[3];
         d.SDist = plat::val(t[4]);
         d.SWeight = plat::val(t[5]);
+        d.DistOrder = at;
+        d.InMaster = true;
         break;
     }
     case Kind::Angles: {
@@ -415,6 +448,8 @@ void masterRecord(Kind kind, const std::vector<std::string>& t, int n, Lists& ou
         a.ZAngle = plat::val(t[5]);
         a.HWeight = plat::val(t[6]);
         a.ZWeight = plat::val(t[7]);
+        a.ObsOrder = at;
+        a.InMaster = true;
         break;
     }
     case Kind::Height: {
@@ -423,6 +458,8 @@ void masterRecord(Kind kind, const std::vector<std::string>& t, int n, Lists& ou
         h.Foresight = t[3];
         h.HgtDiff = plat::val(t[4]);
         h.HgtWeight = plat::val(t[5]);
+        h.Order = at;
+        h.InMaster = true;
         break;
     }
     }
@@ -451,7 +488,7 @@ public:
         const int n = static_cast<int>(t_.size()) - 1;
         const bool named = std::none_of(c.names.begin(), c.names.end(), [](const std::string& x) { return x.empty(); });
         if (named && fits(kind, n))
-            masterRecord(kind, t_, n, out_);
+            masterRecord(kind, t_, n, line, out_);
         else if (problems_)
             problems_->push_back("File " + path_ + ", line " + std::to_string(line) + ": a " + t_[1] + " record with " +
                                  std::to_string(n) + " fields is left out.");
@@ -467,14 +504,39 @@ private:
 } // namespace
 
 bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName, std::string& Project,
-                    std::string& Task, Lists& lists, std::vector<std::string>* problems)
+                    std::string& Task, Lists& lists, std::vector<std::string>* problems,
+                    std::vector<std::string>* fixedLines)
 {
     const std::string path = Folder + MasterFileName;
     if (!FileExists(path)) {
         box("File " + path + " does not exist!", "File Not Found", plat::Icon::Critical);
         return false;
     }
-    Lines in(path);
+    // The "FIX" records, which the reading of records passes over, as the
+    // lines go by.
+    class WithFixed : public runinput::LineSource {
+    public:
+        WithFixed(const std::string& path, std::vector<std::string>* fixed) : in_(path), fixed_(fixed) {}
+        bool next(std::string_view& line) override
+        {
+            if (!in_.next(line))
+                return false;
+            if (fixed_ && !ended_) {
+                if (auto f = inputlayout::master::fixedLineOf(line))
+                    fixed_->push_back(std::move(*f));
+                ended_ = textrules::sameNoCase(textrules::trimSpace(line), inputlayout::kEnd);
+            }
+            return true;
+        }
+
+    private:
+        Lines in_;
+        std::vector<std::string>* fixed_;
+        bool ended_ = false;
+    };
+    if (fixedLines)
+        fixedLines->clear();
+    WithFixed in(path, fixedLines);
     Lists out;
     // Room for as many whole observations as the file's lines of 86
     // characters can hold, so they are not moved as the lists grow.
@@ -503,48 +565,24 @@ std::string line(std::initializer_list<std::pair<int, std::string>> fields)
     return l;
 }
 
-// What IsObsSelected and IsEndSelected answer, from each name's first
-// station and first point found once: a writer asks for every record.
+// What the writers ask of the lists: whether a record's ends are switched
+// on, as every rule asks it (ListIndex::stationEnd and targetEnd).
 class Selection {
 public:
-    explicit Selection(const Lists& l)
-        : l_(l), station_(positions(l.Stations, [](const StationEntry& r) -> const std::string& { return r.Name; })),
-          point_(positions(l.Points, [](const PointEntry& r) -> const std::string& { return r.Name; }))
-    {
-    }
-    const StationEntry* station(const std::string& n) const
-    {
-        const auto it = station_.find(n);
-        return it == station_.end() ? nullptr : &l_.Stations[it->second];
-    }
-    const PointEntry* point(const std::string& n) const
-    {
-        const auto it = point_.find(n);
-        return it == point_.end() ? nullptr : &l_.Points[it->second];
-    }
-    // An observation's station is a station, else a point (a distance
-    // between two points); its target a point, else a station (stations
-    // sighting each other).
+    explicit Selection(const Lists& l) : l_(l), index_(l) {}
     bool obs(const std::string& station, const std::string& target) const
     {
-        const StationEntry* s = this->station(station);
-        return (s ? s->Selected : end(station)) && end(target);
+        return index_.on(index_.stationEnd(station)) && index_.on(index_.targetEnd(target));
     }
-    bool end(const std::string& n) const
-    {
-        if (const PointEntry* p = point(n))
-            return p->Selected;
-        const StationEntry* s = station(n);
-        return s && s->Selected;
-    }
+    bool end(const std::string& n) const { return index_.on(index_.targetEnd(n)); }
     // What a fixed line of this name holds as the run finds it: the name
     // as written, else without regard to letter case, stations first.
     bool fixedKept(const std::string& n) const
     {
-        if (const StationEntry* s = station(n))
-            return s->Selected;
-        if (const PointEntry* p = point(n))
-            return p->Selected;
+        if (const int s = index_.station(n))
+            return l_.Stations[static_cast<size_t>(s - 1)].Selected;
+        if (const int p = index_.point(n))
+            return l_.Points[static_cast<size_t>(p - 1)].Selected;
         for (const StationEntry& s : l_.Stations)
             if (textrules::sameNoCase(s.Name, n))
                 return s.Selected;
@@ -556,7 +594,7 @@ public:
 
 private:
     const Lists& l_;
-    std::unordered_map<std::string, size_t> station_, point_;
+    ListIndex index_;
 };
 
 // A switched-off part keeps its value with its standard deviation negated,
@@ -571,6 +609,7 @@ std::vector<const Kept::Fixed*> keptFixed(const Kept& kept, const Selection& sel
     for (const Kept::Fixed& f : kept.fixed)
         if (sel.fixedKept(f.entry.name))
             out.push_back(&f);
+    std::stable_sort(out.begin(), out.end(), [](const auto* a, const auto* b) { return a->order < b->order; });
     return out;
 }
 
@@ -632,39 +671,67 @@ const il::Dialect& dialectOf(const Kept& kept)
     return kept.simulation ? il::simulation() : il::capture();
 }
 
+// Records each with its place in its section.
+template <class R>
+class Placed {
+public:
+    void add(double order, R record) { at_.push_back({order, std::move(record)}); }
+    // In the file's order; records of the same place as added.
+    std::vector<R> inOrder()
+    {
+        std::stable_sort(at_.begin(), at_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<R> out;
+        out.reserve(at_.size());
+        for (auto& [order, record] : at_)
+            out.push_back(std::move(record));
+        return out;
+    }
+
+private:
+    std::vector<std::pair<double, R>> at_;
+};
+
 il::InputRecords recordsOf(const std::string& Project, const std::string& Task, const Lists& l, const Kept& kept,
                            const std::string& date, const Selection& sel)
 {
     il::InputRecords r;
     r.header = {Project, Task, date, kept.dimension};
+    Placed<il::Point> stations, points;
     for (bool known : {true, false})
         for (const auto& s : l.Stations)
             if (s.Selected && s.HasCoordinates == known)
-                r.stations.push_back(stationEntry(s));
+                stations.add(s.Order, stationEntry(s));
     for (int kind : {3, 0})
         for (const auto& p : l.Points)
             if (p.Selected && p.Kind == kind)
-                r.points.push_back(entry(p.Name, kind == 3, p.Z, p.X, p.Y));
-    for (const auto& e : l.Trackers)
-        if (e.SOn && sel.obs(e.Station, e.Target))
-            r.distances.push_back(distance(e, true));
-    for (const auto& e : l.Totals)
-        if (e.SOn && sel.obs(e.Station, e.Target))
-            r.distances.push_back(distance(e, false));
-    for (const auto& e : l.Distances)
-        if (e.SOn && sel.obs(e.Station, e.Target))
-            r.distances.push_back(distance(e, false));
+                points.add(p.Order, entry(p.Name, kind == 3, p.Z, p.X, p.Y));
+    r.stations = stations.inOrder();
+    r.points = points.inOrder();
+    Placed<il::Distance> distances;
+    auto measured = [&](const auto& list, bool tracker) {
+        for (const auto& e : list)
+            if (e.SOn && sel.obs(e.Station, e.Target))
+                distances.add(e.DistOrder, distance(e, tracker));
+    };
+    measured(l.Trackers, true);
+    measured(l.Totals, false);
+    measured(l.Distances, false);
+    r.distances = distances.inOrder();
+    Placed<il::Height> heights;
     for (const auto& h : l.Heights)
         if (h.On && sel.end(h.Backsight) && sel.end(h.Foresight))
-            r.heights.push_back({h.Backsight, h.Foresight, h.HgtDiff, h.HgtWeight});
+            heights.add(h.Order, {h.Backsight, h.Foresight, h.HgtDiff, h.HgtWeight});
+    r.heights = heights.inOrder();
+    Placed<il::Observation> observations;
     auto angles = [&](const auto& list) {
         for (const auto& e : list)
             if ((e.HOn || e.ZOn) && sel.obs(e.Station, e.Target))
-                r.observations.push_back(observation(e));
+                observations.add(e.ObsOrder, observation(e));
     };
     angles(l.Trackers);
     angles(l.Totals);
     angles(l.Angles);
+    r.observations = observations.inOrder();
     // The fixed lines go back as they were read.
     for (const Kept::Fixed* f : keptFixed(kept, sel))
         for (const std::string& line : f->lines)
@@ -674,13 +741,26 @@ il::InputRecords recordsOf(const std::string& Project, const std::string& Task, 
     return r;
 }
 
+// The file's lines. The builder's header holds no dimension of its own; a
+// "Dimension" line the opened file had there is read by the run, and goes
+// back before the "LISTING" line.
+std::vector<std::string> linesOf(const Kept& kept, const il::InputRecords& r)
+{
+    std::vector<std::string> lines = il::inputLines(dialectOf(kept), r);
+    if (kept.simulation || kept.dimension == 0)
+        return lines;
+    auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("LISTING", 0) == 0; });
+    lines.insert(at, il::withDimension({}, kept.dimension).front());
+    return lines;
+}
+
 } // namespace
 
 std::vector<std::string> InputFileLines(const std::string& Project, const std::string& Task, const Lists& l,
                                         const Kept& kept, const std::string& date)
 {
     const Selection sel(l);
-    return il::inputLines(dialectOf(kept), recordsOf(Project, Task, l, kept, date, sel));
+    return linesOf(kept, recordsOf(Project, Task, l, kept, date, sel));
 }
 
 // ---- What the run reads back --------------------------------------------
@@ -694,6 +774,8 @@ struct Held {
     std::vector<double> values;
     std::string label;
     int line = 0;
+    char kind = 0;      // the key's first letter
+    std::string a, b;   // its names
 };
 
 void holdAll(const runinput::InputFile& f, std::vector<Held>& out)
@@ -702,31 +784,50 @@ void holdAll(const runinput::InputFile& f, std::vector<Held>& out)
         return std::vector<double>{e.hasCoords ? 1.0 : 0.0, e.x[0], e.x[1], e.x[2], e.rot[0], e.rot[1], e.rot[2]};
     };
     for (const auto& e : f.stations)
-        out.push_back({"S|" + e.name, coords(e), "station " + e.name, e.line});
+        out.push_back({"S|" + e.name, coords(e), "station " + e.name, e.line, 'S', e.name, {}});
     for (const auto& e : f.points)
-        out.push_back({"P|" + e.name, coords(e), "point " + e.name, e.line});
+        out.push_back({"P|" + e.name, coords(e), "point " + e.name, e.line, 'P', e.name, {}});
     for (const auto& d : f.distances)
         out.push_back({(d.tracker ? "T|" : "D|") + d.from + "|" + d.to,
                        {d.value, d.sigma},
                        "distance " + d.from + " - " + d.to,
-                       d.line});
+                       d.line,
+                       'D',
+                       d.from,
+                       d.to});
     for (const auto& h : f.heights)
-        out.push_back(
-            {"H|" + h.from + "|" + h.to, {h.value, h.sigma}, "height difference " + h.from + " - " + h.to, h.line});
+        out.push_back({"H|" + h.from + "|" + h.to,
+                       {h.value, h.sigma},
+                       "height difference " + h.from + " - " + h.to,
+                       h.line,
+                       'H',
+                       h.from,
+                       h.to});
     for (const auto& o : f.observations)
         out.push_back({"O|" + o.from + "|" + o.to,
                        {o.direction, o.zenith, o.sdirection, o.szenith},
                        "observation " + o.from + " - " + o.to,
-                       o.line});
+                       o.line,
+                       'O',
+                       o.from,
+                       o.to});
     for (const auto& x : f.fixed)
         out.push_back({"F|" + x.name,
                        {x.x[0], x.x[1], x.x[2], x.mark[0], x.mark[1], x.mark[2], x.hasRotation ? 1.0 : 0.0, x.rot[0],
                         x.rot[1], x.rot[2], x.rotMark[0], x.rotMark[1], x.rotMark[2]},
                        "fixed line of " + x.name,
-                       x.line});
+                       x.line,
+                       'F',
+                       x.name,
+                       {}});
     for (const auto& p : f.pairs)
-        out.push_back(
-            {"R|" + p.name1 + "|" + p.name2, {}, "relative error point pair " + p.name1 + " - " + p.name2, p.line});
+        out.push_back({"R|" + p.name1 + "|" + p.name2,
+                       {},
+                       "relative error point pair " + p.name1 + " - " + p.name2,
+                       p.line,
+                       'R',
+                       p.name1,
+                       p.name2});
 }
 
 // The same value: a digit the layouts do not write (a value read with more
@@ -738,7 +839,10 @@ bool same(double a, double b)
 
 // A record of `want` that `got` lacks, or holds with other values, and one
 // that `got` holds beyond `want`: each named, with its line where it has one.
-std::vector<std::string> unmatched(const runinput::InputFile& want, const runinput::InputFile& got)
+// `why`, where given, says after each record of `want` why it would not come
+// back.
+std::vector<std::string> unmatched(const runinput::InputFile& want, const runinput::InputFile& got,
+                                   const std::function<std::string(const Held&)>& why = {})
 {
     std::vector<Held> w, g;
     holdAll(want, w);
@@ -759,7 +863,7 @@ std::vector<std::string> unmatched(const runinput::InputFile& want, const runinp
             break;
         }
         if (!found)
-            out.push_back(named(h));
+            out.push_back(named(h) + (why ? ": " + why(h) : ""));
     }
     for (size_t i = 0; i < g.size(); ++i)
         if (!taken[i])
@@ -821,7 +925,28 @@ std::vector<std::string> Unkept(const std::string& Project, const std::string& T
     runinput::InputFile want = kept.read;
     const Selection all(lists);
     std::erase_if(want.fixed, [&](const runinput::FixedEntry& x) { return !all.fixedKept(x.name); });
-    return unmatched(want, readBack(want.path, InputFileLines(Project, Task, lists, kept, Today())));
+    // Why a record would not come back, as far as the editor can tell.
+    const ListIndex index(lists);
+    auto why = [&](const Held& h) -> std::string {
+        auto unknown = [&](const std::string& n, bool station) {
+            return (station ? index.stationEnd(n) : index.targetEnd(n)).is == ListIndex::End::Is::None;
+        };
+        if (h.kind == 'O' || h.kind == 'D' || h.kind == 'H') {
+            for (const auto& [n, station] : {std::pair{h.a, h.kind != 'H'}, std::pair{h.b, false}})
+                if (unknown(n, station))
+                    return n + " is listed as no station or point, and the editor keeps an observation only "
+                               "with its two ends";
+        }
+        if (h.kind == 'O' && h.values[2] < 0 && h.values[3] < 0)
+            return "both its standard deviations are negative (both parts left out), and the editor writes no "
+                   "line whose two parts are off";
+        if (h.kind == 'R')
+            return "the editor writes no relative error point pairs";
+        if (h.kind == 'S' && !kept.simulation && (h.values[4] != 0 || h.values[5] != 0 || h.values[6] != 0))
+            return "the builder's layout holds no orientation of a station, only the simulator's does";
+        return "a value has more decimals than the layout of the file writes";
+    };
+    return unmatched(want, readBack(want.path, InputFileLines(Project, Task, lists, kept, Today())), why);
 }
 
 bool KeepsEverything(const std::string& Folder, const std::string& FileName, const std::string& Project,
@@ -837,9 +962,7 @@ bool KeepsEverything(const std::string& Folder, const std::string& FileName, con
         return true;
     box("The input file " + Folder + FileName +
             " cannot be opened in the editor: a save would not write back what the run reads of" + listed(lost) +
-            "\r\n\r\nThe editor writes each value to the decimals of the input file's layout, a station's "
-            "orientation in the simulator's layout only, and no relative error point pairs.  The file is not "
-            "changed.",
+            "\r\n\r\nThe file is not changed.",
         "Input File Error", plat::Icon::Exclamation);
     return false;
 }
@@ -883,41 +1006,87 @@ std::vector<std::string> VersionFileLines(const Lists& l)
 }
 
 std::vector<std::string> MasterFileLines(const std::string& Project, const std::string& Task, const Lists& l,
-                                         const std::string& date)
+                                         const std::string& date, const Kept& kept)
 {
     std::vector<std::string> out = il::capture().header({Project, Task, date});
+    // In the file's order, so that a record the next opening finds only
+    // here goes back to its place: the next record the input holds follows
+    // it here too.
+    Placed<std::string> stations, points, heights;
     for (bool known : {true, false})
         for (const auto& s : l.Stations)
             if (s.HasCoordinates == known)
-                out.push_back(il::master::point(il::master::Kind::Station, stationEntry(s)));
+                stations.add(s.Order, il::master::point(il::master::Kind::Station, stationEntry(s)));
     for (int kind : {3, 0})
         for (const auto& p : l.Points)
             if (p.Kind == kind)
-                out.push_back(il::master::point(il::master::Kind::Point, entry(p.Name, kind == 3, p.Z, p.X, p.Y)));
-    // The master keeps every part with its weight as observed.
+                points.add(p.Order,
+                           il::master::point(il::master::Kind::Point, entry(p.Name, kind == 3, p.Z, p.X, p.Y)));
+    for (auto* placed : {&stations, &points})
+        for (std::string& line : placed->inOrder())
+            out.push_back(std::move(line));
+    // The sights, each where its distance and its angles are: a record of
+    // both parts after the distances and the angles that come before its
+    // own in the file. The master keeps every part with its weight as
+    // observed.
+    struct Sight {
+        double distance, angles;
+        std::string line;
+    };
+    std::vector<Sight> both, distances, angles;
     auto whole = [&](il::master::Kind kind, const auto& list) {
         for (const auto& e : list)
-            out.push_back(il::master::whole(kind, {e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight},
-                                            distance(e, false)));
+            both.push_back({e.DistOrder, e.ObsOrder,
+                            il::master::whole(kind, {e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight},
+                                              distance(e, false))});
     };
     whole(il::master::Kind::Tracker, l.Trackers);
     whole(il::master::Kind::Total, l.Totals);
     for (const auto& e : l.Distances)
-        out.push_back(il::master::distance(distance(e, false)));
-    for (const auto& h : l.Heights)
-        out.push_back(il::master::height({h.Backsight, h.Foresight, h.HgtDiff, h.HgtWeight}));
+        distances.push_back({e.DistOrder, 0, il::master::distance(distance(e, false))});
     for (const auto& e : l.Angles)
-        out.push_back(il::master::angles({e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight}));
+        angles.push_back(
+            {0, e.ObsOrder, il::master::angles({e.Station, e.Target, e.HAngle, e.ZAngle, e.HWeight, e.ZWeight})});
+    auto by = [](double Sight::*key) { return [key](const Sight& a, const Sight& b) { return a.*key < b.*key; }; };
+    std::stable_sort(both.begin(), both.end(), by(&Sight::distance));
+    std::stable_sort(distances.begin(), distances.end(), by(&Sight::distance));
+    std::stable_sort(angles.begin(), angles.end(), by(&Sight::angles));
+    size_t d = 0, a = 0;
+    for (Sight& w : both) {
+        for (; d < distances.size() && distances[d].distance < w.distance; ++d)
+            out.push_back(std::move(distances[d].line));
+        for (; a < angles.size() && angles[a].angles < w.angles; ++a)
+            out.push_back(std::move(angles[a].line));
+        out.push_back(std::move(w.line));
+    }
+    for (; d < distances.size(); ++d)
+        out.push_back(std::move(distances[d].line));
+    for (const auto& h : l.Heights)
+        heights.add(h.Order, il::master::height({h.Backsight, h.Foresight, h.HgtDiff, h.HgtWeight}));
+    for (std::string& line : heights.inOrder())
+        out.push_back(std::move(line));
+    for (; a < angles.size(); ++a)
+        out.push_back(std::move(angles[a].line));
+    // The fixed lines, so that those of a station or point a save leaves
+    // out come back with it.
+    std::vector<const Kept::Fixed*> fixed;
+    for (const Kept::Fixed& f : kept.fixed)
+        fixed.push_back(&f);
+    std::stable_sort(fixed.begin(), fixed.end(), [](const auto* x, const auto* y) { return x->order < y->order; });
+    for (const Kept::Fixed* f : fixed)
+        for (const std::string& line : f->lines)
+            out.push_back(il::master::fixedRecord(line));
     out.push_back(il::kEnd);
     return out;
 }
 
 bool WriteInputFile(const std::string& Folder, const std::string& FileName, const std::string& Project,
-                    const std::string& Task, const Lists& lists, const Kept& kept, const std::string& date)
+                    const std::string& Task, const Lists& lists, const Kept& kept, const std::string& date,
+                    const std::function<bool()>& beforeWriting)
 {
     const Selection sel(lists);
     const il::InputRecords r = recordsOf(Project, Task, lists, kept, date, sel);
-    const std::vector<std::string> lines = il::inputLines(dialectOf(kept), r);
+    const std::vector<std::string> lines = linesOf(kept, r);
     // What is written is what the run reads: every record the editor holds
     // switched on comes back, or nothing is written.
     std::vector<std::string> lost;
@@ -932,6 +1101,8 @@ bool WriteInputFile(const std::string& Folder, const std::string& FileName, cons
             "Input File Not Saved", plat::Icon::Exclamation);
         return false;
     }
+    if (beforeWriting && !beforeWriting())
+        return false;
     return writeFile("basquillobs-WriteInputFile", Folder + FileName, lines);
 }
 
@@ -941,15 +1112,157 @@ bool WriteVersionFile(const std::string& Folder, const std::string& VersionFileN
 }
 
 bool WriteMasterFile(const std::string& Folder, const std::string& MasterFileName, const std::string& Project,
-                     const std::string& Task, const Lists& lists, const std::string& date)
+                     const std::string& Task, const Lists& lists, const std::string& date, const Kept& kept)
 {
     if (!writeFile("basquillobs-WriteMasterFile", Folder + MasterFileName,
-                   MasterFileLines(Project, Task, lists, date)))
+                   MasterFileLines(Project, Task, lists, date, kept)))
         return false;
     const std::string ver = VersionFileNameFor(MasterFileName);
     if (FileExists(Folder + ver))
         return true;
     return writeFile("basquillobs-WriteMasterFile", Folder + ver, VersionFileLines(Lists{}));
+}
+
+// ---- What the master keeps -----------------------------------------------
+
+namespace {
+
+// The name a fixed line gives, as the run reads it (columns 1-8).
+std::string fixedName(const std::string& line)
+{
+    return std::string(textrules::trimSpace(textrules::cols(line, 1, 8)));
+}
+
+} // namespace
+
+void AddMasterFixed(const std::vector<std::string>& masterFixed, const Lists& lists, Kept& kept)
+{
+    if (masterFixed.empty())
+        return;
+    // The master's lines read as the run reads them in the opened file's
+    // layout: a station's orientation line pairs with its first line.
+    il::InputRecords r;
+    r.header.dimension = kept.dimension > 0 ? kept.dimension : 3;
+    for (const StationEntry& s : lists.Stations)
+        r.stations.push_back({s.Name, false, {}, {}});
+    for (const std::string& line : masterFixed)
+        r.fixed.push_back({fixedName(line), {}, {}, line});
+    const std::vector<std::string> lines = il::inputLines(dialectOf(kept), r);
+    std::vector<Kept::Fixed> held;
+    try {
+        runinput::GivenLines source(lines);
+        std::vector<runinput::NumberedLine> numbered;
+        runinput::inputHeader(source, numbered);
+        held = fixedOf(runinput::parseInputFile("", lines), numbered);
+    } catch (const runinput::ReadError&) {
+        // Lines the run could not read hold nothing: none is added.
+        return;
+    }
+    // A name the opened file holds with its own lines, or switched on
+    // without any, keeps what the file says; the master's lines come back
+    // with a station or point the file leaves out.
+    const Selection sel(lists);
+    std::vector<std::string> named;
+    for (Kept::Fixed& f : kept.fixed) {
+        named.push_back(f.entry.name);
+        for (const Kept::Fixed& h : held)
+            if (h.lines == f.lines)
+                f.inMaster = true;
+    }
+    double before = 0;
+    int after = 0;
+    for (Kept::Fixed& h : held) {
+        const auto in = std::find_if(kept.fixed.begin(), kept.fixed.end(),
+                                     [&](const Kept::Fixed& f) { return f.lines == h.lines; });
+        if (in != kept.fixed.end()) {
+            before = in->order;
+            after = 0;
+            continue;
+        }
+        if (sel.fixedKept(h.entry.name) || std::any_of(named.begin(), named.end(), [&](const std::string& n) {
+                return textrules::sameNoCase(n, h.entry.name);
+            }))
+            continue;
+        h.inMaster = true;
+        h.order = before + ++after * 1e-6;
+        kept.fixed.push_back(std::move(h));
+    }
+}
+
+namespace {
+
+// Whether a save of `l` leaves out a record or a fixed line the master
+// lacks.
+bool leavesOutUnheld(const Lists& l, const Kept& kept)
+{
+    const Selection sel(l);
+    auto sights = [&](const auto& list) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& e) {
+            bool whole = sel.obs(e.Station, e.Target);
+            if constexpr (requires { e.SOn; })
+                whole = whole && e.SOn;
+            if constexpr (requires { e.HOn; })
+                whole = whole && e.HOn && e.ZOn;
+            return !e.InMaster && !whole;
+        });
+    };
+    return std::any_of(l.Stations.begin(), l.Stations.end(),
+                       [](const auto& s) { return !s.InMaster && !s.Selected; }) ||
+           std::any_of(l.Points.begin(), l.Points.end(), [](const auto& p) { return !p.InMaster && !p.Selected; }) ||
+           sights(l.Trackers) || sights(l.Totals) || sights(l.Distances) || sights(l.Angles) ||
+           std::any_of(
+               l.Heights.begin(), l.Heights.end(),
+               [&](const auto& h) { return !h.InMaster && !(h.On && sel.end(h.Backsight) && sel.end(h.Foresight)); }) ||
+           std::any_of(kept.fixed.begin(), kept.fixed.end(),
+                       [&](const Kept::Fixed& f) { return !f.inMaster && !sel.fixedKept(f.entry.name); });
+}
+
+} // namespace
+
+bool KeepInMaster(const std::string& Folder, const std::string& MasterFileName, const std::string& Project,
+                  const std::string& Task, const std::string& date, Lists& lists, Kept& kept)
+{
+    const std::string path = Folder + MasterFileName;
+    if (!FileExists(path) || !leavesOutUnheld(lists, kept))
+        return true;
+    // Written anew from every record the editor shows, with the fixed lines
+    // it keeps (the master's of a name the input fixes no more are not);
+    // lines of codes the editor does not read stay, before the END.
+    std::vector<std::string> others;
+    {
+        Lines in(path);
+        bool body = false;
+        for (std::string_view l; in.next(l);) {
+            const std::string_view t = textrules::trimSpace(l);
+            if (textrules::sameNoCase(t, il::kEnd))
+                break;
+            const std::string_view word = textrules::firstWord(t);
+            if (!body) {
+                body = textrules::sameNoCase(word, "LISTING");
+                continue;
+            }
+            if (!t.empty() && !il::master::kindOf(word) && !il::master::fixedLineOf(l))
+                others.emplace_back(l);
+        }
+    }
+    std::vector<std::string> lines = MasterFileLines(Project, Task, lists, date, kept);
+    lines.insert(lines.end() - 1, others.begin(), others.end());
+    if (!writeFile("basquillobs-WriteMasterFile", path, lines))
+        return false;
+    auto held = [](auto& list) {
+        for (auto& e : list)
+            e.InMaster = true;
+    };
+    held(lists.Stations);
+    held(lists.Points);
+    held(lists.Trackers);
+    held(lists.Totals);
+    held(lists.Distances);
+    held(lists.Angles);
+    held(lists.Heights);
+    for (Kept::Fixed& f : kept.fixed)
+        f.inMaster = true;
+    return true;
 }
 
 // ---- Names -------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "quillobslists.h"
 #include "quillobsrules.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,11 @@ bool KeepsEverything(const std::string& Folder, const std::string& FileName, con
 // The master file into the lists. False when it does not exist. Names are
 // read by their columns (a name may hold blanks). A record line with the
 // wrong number of fields is skipped; `problems` then gets a line naming the
-// file and the line.
+// file and the line. `fixedLines` gets the fixed lines of its "FIX"
+// records, as they stand.
 bool ReadMasterFile(const std::string& Folder, const std::string& MasterFileName, std::string& Project,
-                    std::string& Task, Lists& lists, std::vector<std::string>* problems = nullptr);
+                    std::string& Task, Lists& lists, std::vector<std::string>* problems = nullptr,
+                    std::vector<std::string>* fixedLines = nullptr);
 
 // ---- Writing -------------------------------------------------------------
 
@@ -55,20 +58,44 @@ std::string Today();
 std::vector<std::string> InputFileLines(const std::string& Project, const std::string& Task, const Lists& lists,
                                         const Kept& kept, const std::string& date);
 std::vector<std::string> VersionFileLines(const Lists& lists);
+// The master holds every record the editor shows and the opened file's
+// fixed lines ("FIX" records).
 std::vector<std::string> MasterFileLines(const std::string& Project, const std::string& Task, const Lists& lists,
-                                         const std::string& date);
+                                         const std::string& date, const Kept& kept = {});
 
 // The writers replace a file only when it is written whole; false after a
 // failure (reported through the error routine). The input file is first
 // read back as the run reads it: where a record switched on would not come
-// back as it is held, nothing is written and a box names it.
+// back as it is held, nothing is written and a box names it. Else
+// `beforeWriting`, where given, runs first (the master keeping what the
+// save leaves out); false from it writes nothing.
 bool WriteInputFile(const std::string& Folder, const std::string& FileName, const std::string& Project,
                     const std::string& Task, const Lists& lists, const Kept& kept = {},
-                    const std::string& date = Today());
+                    const std::string& date = Today(), const std::function<bool()>& beforeWriting = {});
 bool WriteVersionFile(const std::string& Folder, const std::string& VersionFileName, const Lists& lists);
 // Also writes the empty version file beside the master when none exists.
 bool WriteMasterFile(const std::string& Folder, const std::string& MasterFileName, const std::string& Project,
-                     const std::string& Task, const Lists& lists, const std::string& date = Today());
+                     const std::string& Task, const Lists& lists, const std::string& date = Today(),
+                     const Kept& kept = {});
+
+// ---- What the master keeps ----------------------------------------------
+//
+// What a save leaves out is kept where the next opening finds it: a record
+// the master lacks (one the input alone held), and the fixed lines of a
+// station or point switched off, go into the master before a save writes
+// the input.
+
+// The master's fixed lines ("FIX" records, ReadMasterFile) of stations and
+// points the opened file leaves out, into `kept`, to come back with them;
+// a name the file holds keeps what the file says.
+void AddMasterFixed(const std::vector<std::string>& masterFixed, const Lists& lists, Kept& kept);
+// When a save of `lists` leaves out a record or a fixed line the master
+// lacks, the master written anew from every record the editor shows and
+// the fixed lines it keeps (lines of codes the editor does not read kept),
+// and everything marked as held. True when there was nothing to add or no
+// master; false after a failure.
+bool KeepInMaster(const std::string& Folder, const std::string& MasterFileName, const std::string& Project,
+                  const std::string& Task, const std::string& date, Lists& lists, Kept& kept);
 
 // ---- Names -------------------------------------------------------------
 

@@ -79,8 +79,8 @@ bool frmquillobsState::SaveOnClose() { return loaded && save(FileName); }
 
 bool frmquillobsState::loadWithMaster()
 {
-    std::vector<std::string> problems;
-    if (!ReadMasterFile(Folder, MasterFileName, Project, Task, lists, &problems)) {
+    std::vector<std::string> problems, masterFixed;
+    if (!ReadMasterFile(Folder, MasterFileName, Project, Task, lists, &problems, &masterFixed)) {
         box("Error reading master file " + Folder + MasterFileName + ".  Can not setup Par file", "Input File Error",
             plat::Icon::Exclamation);
         return false;
@@ -98,8 +98,50 @@ bool frmquillobsState::loadWithMaster()
         box("Error reading input file", "Debug", plat::Icon::None);
         return false;
     }
-    MatchInputToMaster(lists, input);
+    std::vector<std::string> conflicts;
+    if (!MatchInputToMaster(lists, input, &conflicts)) {
+        // The input is no longer what the master was made of (a new export
+        // beside the master of the last one): made anew, or left alone.
+        std::string named;
+        for (size_t i = 0; i < conflicts.size() && i < 10; ++i)
+            named += "\r\n     " + conflicts[i];
+        if (conflicts.size() > 10)
+            named += "\r\n     and " + std::to_string(conflicts.size() - 10) + " more";
+        const plat::Answer a = plat::ui().msgBoxDefault(
+            "The master copy " + Folder + MasterFileName + " is out of date: the input file " + Folder + FileName +
+                " holds other values for" + named +
+                "\r\n\r\nMake the master copy anew from the input file?  The records the old master copy holds "
+                "and the input file does not are then lost.",
+            "Master Out of Date", plat::Buttons::YesNo, plat::Icon::Question, plat::Answer::No);
+        if (a != plat::Answer::Yes)
+            return false;
+        lists = std::move(input);
+        Project = p;
+        Task = t;
+        if (!KeepsEverything(Folder, FileName, Project, Task, lists, kept))
+            return false;
+        return WriteMasterFile(Folder, MasterFileName, Project, Task, lists, Today(), kept) && held();
+    }
+    AddMasterFixed(masterFixed, lists, kept);
     return KeepsEverything(Folder, FileName, Project, Task, lists, kept);
+}
+
+bool frmquillobsState::held()
+{
+    auto all = [](auto& list) {
+        for (auto& e : list)
+            e.InMaster = true;
+    };
+    all(lists.Stations);
+    all(lists.Points);
+    all(lists.Trackers);
+    all(lists.Totals);
+    all(lists.Distances);
+    all(lists.Angles);
+    all(lists.Heights);
+    for (Kept::Fixed& f : kept.fixed)
+        f.inMaster = true;
+    return true;
 }
 
 bool frmquillobsState::loadWithoutMaster()
@@ -120,8 +162,8 @@ bool frmquillobsState::loadWithoutMaster()
     // A file the editor could not write back whole gets no master either.
     if (!KeepsEverything(Folder, FileName, Project, Task, lists, kept))
         return false;
-    if (create)
-        WriteMasterFile(Folder, MasterFileName, Project, Task, lists);
+    if (create && WriteMasterFile(Folder, MasterFileName, Project, Task, lists, Today(), kept))
+        held();
     return true;
 }
 
@@ -267,7 +309,12 @@ void frmquillobsState::dblClickObservations(GridKind grid, int r, int c, bool se
 
 bool frmquillobsState::save(const std::string& target)
 {
-    if (!WriteInputFile(Folder, target, Project, Task, lists, kept, SaveDate.empty() ? Today() : SaveDate))
+    // What this save leaves out and the master lacks goes into the master
+    // once the lines are known good, before the input is written, so that
+    // the next opening finds it.
+    const std::string date = SaveDate.empty() ? Today() : SaveDate;
+    if (!WriteInputFile(Folder, target, Project, Task, lists, kept, date,
+                        [&] { return KeepInMaster(Folder, MasterFileName, Project, Task, date, lists, kept); }))
         return false;
     if (!WriteVersionFile(Folder, VersionFileNameFor(target), lists))
         return false;

@@ -34,6 +34,14 @@ GridCell picture(bool on)
     return c;
 }
 
+// A part is shown on while its row's two ends are too: what a save writes,
+// as the rules repaint it.
+template <class E>
+bool shown(const E& e, bool part)
+{
+    return part && e.StationOn && e.TargetOn;
+}
+
 // The tracker and total-station grids.
 template <class E>
 GridCell whole(const E& e, int col)
@@ -41,13 +49,13 @@ GridCell whole(const E& e, int col)
     switch (col) {
     case 1: return name(e.Station);
     case 2: return name(e.Target);
-    case 3: return picture(e.HOn);
+    case 3: return picture(shown(e, e.HOn));
     case 4: return number(e.HAngle, 9);
     case 5: return number(e.HWeight, 7);
-    case 6: return picture(e.ZOn);
+    case 6: return picture(shown(e, e.ZOn));
     case 7: return number(e.ZAngle, 9);
     case 8: return number(e.ZWeight, 7);
-    case 9: return picture(e.SOn);
+    case 9: return picture(shown(e, e.SOn));
     case 10: return number(e.SDist, 11);
     case 11: return number(e.SWeight, 7);
     default: return {};
@@ -141,7 +149,7 @@ GridCell CellAt(const Lists& l, GridKind kind, int row, int col)
         switch (col) {
         case 1: return name(e.Station);
         case 2: return name(e.Target);
-        case 3: return picture(e.SOn);
+        case 3: return picture(shown(e, e.SOn));
         case 4: return number(e.SDist, 11);
         case 5: return number(e.SWeight, 7);
         default: return {};
@@ -152,10 +160,10 @@ GridCell CellAt(const Lists& l, GridKind kind, int row, int col)
         switch (col) {
         case 1: return name(e.Station);
         case 2: return name(e.Target);
-        case 3: return picture(e.HOn);
+        case 3: return picture(shown(e, e.HOn));
         case 4: return number(e.HAngle, 9);
         case 5: return number(e.HWeight, 7);
-        case 6: return picture(e.ZOn);
+        case 6: return picture(shown(e, e.ZOn));
         case 7: return number(e.ZAngle, 9);
         case 8: return number(e.ZWeight, 7);
         default: return {};
@@ -166,7 +174,7 @@ GridCell CellAt(const Lists& l, GridKind kind, int row, int col)
         switch (col) {
         case 1: return name(e.Backsight);
         case 2: return name(e.Foresight);
-        case 3: return picture(e.On);
+        case 3: return picture(e.On && e.BacksightOn && e.ForesightOn);
         case 4: return number(e.HgtDiff, 11);
         case 5: return number(e.HgtWeight, 7);
         default: return {};

@@ -16,6 +16,8 @@ struct StationEntry {
     double Yaw = 0, Pitch = 0, Roll = 0;
     bool Selected = false;
     bool HasCoordinates = false;
+    double Order = 0;   // where the save writes it (below)
+    bool InMaster = false;
 };
 
 struct PointEntry {
@@ -24,6 +26,8 @@ struct PointEntry {
     int CountH = 0, CountZ = 0, CountS = 0, CountHgt = 0;
     int Kind = 0;   // 0 name only, 3 with coordinates
     bool Selected = false;
+    double Order = 0;
+    bool InMaster = false;
 };
 
 // A laser-tracker or total-station observation: both angles and a distance.
@@ -33,6 +37,8 @@ struct TotalEntry {
     double HWeight = 0, ZWeight = 0, SWeight = 0;
     bool HOn = false, ZOn = false, SOn = false;
     bool StationOn = false, TargetOn = false;
+    double DistOrder = 0, ObsOrder = 0;
+    bool InMaster = false;
 };
 struct TrackerEntry : TotalEntry {};
 
@@ -41,6 +47,8 @@ struct AngleEntry {
     double HAngle = 0, ZAngle = 0, HWeight = 0, ZWeight = 0;
     bool HOn = false, ZOn = false;
     bool StationOn = false, TargetOn = false;
+    double ObsOrder = 0;
+    bool InMaster = false;
 };
 
 struct DistanceEntry {
@@ -48,6 +56,8 @@ struct DistanceEntry {
     double SDist = 0, SWeight = 0;
     bool SOn = false;
     bool StationOn = false, TargetOn = false;
+    double DistOrder = 0;
+    bool InMaster = false;
 };
 
 struct HeightEntry {
@@ -55,8 +65,18 @@ struct HeightEntry {
     double HgtDiff = 0, HgtWeight = 0;
     bool On = false;
     bool BacksightOn = false, ForesightOn = false;
+    double Order = 0;
+    bool InMaster = false;
 };
 
+// `Order` (`DistOrder` for the line in "Distances", `ObsOrder` for the one
+// in "Observations"): where a save writes the record among the others of
+// its section, so that a save keeps the file's order; the line it was read
+// from, and for a record only the master holds a place after the record
+// before it in the master. Records of equal order keep the lists' order.
+// `InMaster`: the master file holds the record, so that what a save leaves
+// out is found again at the next opening.
+//
 // The seven lists; record i of a list is row i + 1 of its grid.
 struct Lists {
     std::vector<StationEntry> Stations;
@@ -80,6 +100,10 @@ struct Kept {
     struct Fixed {
         runinput::FixedEntry entry;
         std::vector<std::string> lines;
+        double order = 0;
+        // Held by the master (its "FIX" records): a line of a station or
+        // point switched off comes back with it at the next opening.
+        bool inMaster = false;
     };
     std::vector<Fixed> fixed;
     // The file's records as the run read them.

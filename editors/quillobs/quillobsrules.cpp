@@ -2,7 +2,10 @@
 
 #include "quillobsdetail.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,7 +14,6 @@ namespace quillobs {
 using detail::box;
 using detail::kYes;
 using detail::neverObserved;
-using detail::positions;
 
 namespace {
 
@@ -48,143 +50,310 @@ void ClearSelections(Lists& l)
 
 namespace {
 
-// The entries of each station-target pair of a list, each given once: a
-// pair observed twice (a tracker's repeated sight of a target) matches
-// each master record to the input record of its own values, else to the
-// next one not yet given.
-template <class I>
-class EachOfPair {
-public:
-    explicit EachOfPair(const std::vector<I>& list)
-        : list_(list), at_(detail::pairsOf(list, list.size())), next_(list.size(), npos), last_(list.size(), npos),
-          given_(list.size(), false)
-    {
-        for (size_t i = 0; i < list.size(); ++i) {
-            const size_t first = at_.add(i);
-            if (first != i)
-                next_[last_[first]] = i;
-            last_[first] = i;
-        }
-    }
-    template <class M, class Same>
-    const I* take(const M& m, Same same)
-    {
-        const size_t first = at_.find(m.Station, m.Target);
-        size_t free = npos;
-        for (size_t k = first; k != npos; k = next_[k]) {
-            if (given_[k])
-                continue;
-            if (same(list_[k])) {
-                free = k;
-                break;
-            }
-            if (free == npos)
-                free = k;
-        }
-        if (free == npos)
-            return nullptr;
-        given_[free] = true;
-        return &list_[free];
-    }
-    // Whether entry i matched a master record.
-    bool given(size_t i) const { return given_[i]; }
+// Two values the same as the layouts write them: the input and the master
+// hold a value to its fifth decimal, a standard deviation to three
+// significant digits.
+bool sameValue(double a, double b)
+{
+    return std::fabs(a - b) <= 6e-6;
+}
+bool sameSigma(double a, double b)
+{
+    a = std::fabs(a);
+    b = std::fabs(b);
+    return std::fabs(a - b) <= 6e-9 + 0.006 * std::max(a, b);
+}
 
-private:
-    static constexpr size_t npos = static_cast<size_t>(-1);
-    const std::vector<I>& list_;
-    detail::PairsOf<std::vector<I>> at_;
-    std::vector<size_t> next_, last_;
-    std::vector<bool> given_;
+std::string pairKey(const std::string& a, const std::string& b)
+{
+    return a + '\x1f' + b;
+}
+
+// A part of an observation record: its distance, or its two angles.
+struct Part {
+    GridKind grid;
+    size_t at;
+    bool taken = false;
 };
+
+// The entry of a part of a list of the four station-to-target kinds.
+template <class F>
+decltype(auto) withEntry(Lists& l, GridKind grid, size_t at, F f)
+{
+    switch (grid) {
+    case GridKind::Tracker: return f(l.Trackers[at]);
+    case GridKind::Total: return f(l.Totals[at]);
+    case GridKind::Angle: return f(l.Angles[at]);
+    default: return f(l.Distances[at]);
+    }
+}
+
+// The place of each record only the master holds, in the master's order:
+// just before the next record of its section the input holds (so a run of
+// them keeps its order), else after the last one. `records`: (master
+// line, held by the input, order) of one section.
+void placeMasterOnly(std::vector<std::tuple<double, bool, double*>> records)
+{
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    double before = 0;
+    for (size_t i = 0; i < records.size();) {
+        if (std::get<1>(records[i])) {
+            before = *std::get<2>(records[i++]);
+            continue;
+        }
+        size_t end = i;
+        while (end < records.size() && !std::get<1>(records[end]))
+            ++end;
+        const size_t n = end - i;
+        for (size_t k = 0; k < n; ++k) {
+            double& order = *std::get<2>(records[i + k]);
+            order = end < records.size() ? *std::get<2>(records[end]) - static_cast<double>(n - k) * 1e-6
+                                         : before + static_cast<double>(k + 1) * 1e-6;
+        }
+        i = end;
+    }
+}
 
 } // namespace
 
-bool MatchInputToMaster(Lists& master, const Lists& input)
+bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::string>* conflicts)
 {
-    auto namesOf = [](const auto& list) {
-        std::unordered_set<std::string> names;
-        names.reserve(list.size());
-        for (const auto& r : list)
-            names.insert(r.Name);
-        return names;
-    };
-    // What the master lacks is kept, after the master's records.
     Lists extra;
-    // A master record named in the input is selected; an input record the
-    // master lacks is kept.
-    const auto match = [&](auto& masterList, const auto& inputList, auto& extraList) {
-        const auto inputNames = namesOf(inputList), masterNames = namesOf(masterList);
-        for (auto& r : masterList)
-            r.Selected = r.Selected || inputNames.count(r.Name);
-        for (const auto& r : inputList)
-            if (!masterNames.count(r.Name))
+    std::vector<std::string> odd;
+    auto sameStation = [](const StationEntry& m, const StationEntry& r) {
+        return m.HasCoordinates == r.HasCoordinates && sameValue(m.Z, r.Z) && sameValue(m.X, r.X) &&
+               sameValue(m.Y, r.Y) && sameValue(m.Yaw, r.Yaw) && sameValue(m.Pitch, r.Pitch) &&
+               sameValue(m.Roll, r.Roll);
+    };
+    auto samePoint = [](const PointEntry& m, const PointEntry& r) {
+        return m.Kind == r.Kind && sameValue(m.Z, r.Z) && sameValue(m.X, r.X) && sameValue(m.Y, r.Y);
+    };
+    // Stations and points: a master record of an input record's name and
+    // values is switched on, and placed where the input has it.
+    auto namedEntries = [&](auto& masterList, const auto& inputList, auto& extraList, const char* what, auto same) {
+        std::unordered_map<std::string, std::vector<size_t>> byName;
+        for (size_t i = 0; i < masterList.size(); ++i)
+            byName[masterList[i].Name].push_back(i);
+        std::vector<bool> matched(masterList.size(), false);
+        std::vector<double> line(masterList.size());
+        for (size_t i = 0; i < masterList.size(); ++i)
+            line[i] = masterList[i].Order;
+        for (const auto& r : inputList) {
+            bool found = false, named = false;
+            for (size_t i : byName[r.Name]) {
+                if (matched[i])
+                    continue;
+                named = true;
+                if (!same(masterList[i], r))
+                    continue;
+                masterList[i] = r;
+                masterList[i].InMaster = true;
+                matched[i] = found = true;
+                break;
+            }
+            if (!found) {
                 extraList.push_back(r);
-    };
-    match(master.Stations, input.Stations, extra.Stations);
-    match(master.Points, input.Points, extra.Points);
-
-    EachOfPair<TrackerEntry> inTrackers(input.Trackers);
-    EachOfPair<TotalEntry> inTotals(input.Totals);
-    EachOfPair<DistanceEntry> inDistances(input.Distances);
-    EachOfPair<AngleEntry> inAngles(input.Angles);
-    // The input record of a master record's own values.
-    auto sameDistance = [](const auto& m) { return [&m](const auto& i) { return i.SDist == m.SDist; }; };
-    auto sameAngles = [](const auto& m) {
-        return [&m](const auto& i) { return i.HAngle == m.HAngle && i.ZAngle == m.ZAngle; };
-    };
-    auto sameWhole = [](const auto& m) {
-        return [&m](const auto& i) { return i.SDist == m.SDist && i.HAngle == m.HAngle && i.ZAngle == m.ZAngle; };
-    };
-    auto whole = [&](auto& list, auto& in) {
-        for (auto& m : list) {
-            if (const auto* i = in.take(m, sameWhole(m))) {
-                m.HOn = m.HOn || i->HOn;
-                m.ZOn = m.ZOn || i->ZOn;
-                m.SOn = m.SOn || i->SOn;
+                if (named)
+                    odd.push_back(std::string(what) + " " + r.Name);
             }
-            if (const DistanceEntry* d = inDistances.take(m, sameDistance(m)))
-                m.SOn = m.SOn || d->SOn;
-            if (const AngleEntry* a = inAngles.take(m, sameAngles(m))) {
-                m.HOn = m.HOn || a->HOn;
-                m.ZOn = m.ZOn || a->ZOn;
+        }
+        std::vector<std::tuple<double, bool, double*>> places;
+        for (size_t i = 0; i < masterList.size(); ++i)
+            places.emplace_back(line[i], matched[i], &masterList[i].Order);
+        placeMasterOnly(std::move(places));
+    };
+    namedEntries(master.Stations, input.Stations, extra.Stations, "station", sameStation);
+    namedEntries(master.Points, input.Points, extra.Points, "point", samePoint);
+
+    // The parts of the input's observations by their pair: each master
+    // part takes one of its own values, whatever the record that holds it
+    // (a builder master's distance and angles beside the input's
+    // total-station line), so that nothing is shown twice.
+    Lists in = input;
+    std::unordered_map<std::string, std::vector<Part>> distances, angles;
+    auto index = [&](GridKind grid, const auto& list) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto& e = list[i];
+            if constexpr (requires { e.SOn; })
+                distances[pairKey(e.Station, e.Target)].push_back({grid, i});
+            if constexpr (requires { e.HOn; })
+                angles[pairKey(e.Station, e.Target)].push_back({grid, i});
+        }
+    };
+    index(GridKind::Tracker, in.Trackers);
+    index(GridKind::Total, in.Totals);
+    index(GridKind::Distance, in.Distances);
+    index(GridKind::Angle, in.Angles);
+    // Which parts of each input entry a master record took.
+    std::unordered_map<const void*, std::pair<bool, bool>> took;
+
+    std::vector<std::tuple<double, bool, double*>> distancePlaces, anglePlaces;
+    // The pairs of master parts no input part took.
+    std::unordered_set<std::string> leftDistance, leftAngles;
+    // Which master records an input part matched.
+    std::vector<bool> heldTrackers(master.Trackers.size()), heldTotals(master.Totals.size()),
+        heldDistances(master.Distances.size()), heldAngles(master.Angles.size());
+    auto matchParts = [&](auto& list, std::vector<bool>& held) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            auto& m = list[i];
+            const std::string key = pairKey(m.Station, m.Target);
+            if constexpr (requires { m.SOn; }) {
+                bool matched = false;
+                const double line = m.DistOrder;
+                for (Part& p : distances[key]) {
+                    if (p.taken)
+                        continue;
+                    const bool same = withEntry(in, p.grid, p.at, [&](auto& e) {
+                        if constexpr (requires { e.SOn; }) {
+                            if (!sameValue(e.SDist, m.SDist) || !sameSigma(e.SWeight, m.SWeight))
+                                return false;
+                            m.SDist = e.SDist;
+                            m.SWeight = detail::neverObserved(m.SWeight) ? -std::fabs(e.SWeight) : e.SWeight;
+                            m.SOn = e.SOn;
+                            m.DistOrder = e.DistOrder;
+                            took[&e].first = true;
+                            return true;
+                        }
+                        return false;
+                    });
+                    if (same) {
+                        p.taken = matched = true;
+                        break;
+                    }
+                }
+                held[i] = held[i] || matched;
+                distancePlaces.emplace_back(line, matched, &m.DistOrder);
+                if (!matched)
+                    leftDistance.insert(key);
+            }
+            if constexpr (requires { m.HOn; }) {
+                bool matched = false;
+                const double line = m.ObsOrder;
+                for (Part& p : angles[key]) {
+                    if (p.taken)
+                        continue;
+                    const bool same = withEntry(in, p.grid, p.at, [&](auto& e) {
+                        if constexpr (requires { e.HOn; }) {
+                            if (!sameValue(e.HAngle, m.HAngle) || !sameValue(e.ZAngle, m.ZAngle) ||
+                                !sameSigma(e.HWeight, m.HWeight) || !sameSigma(e.ZWeight, m.ZWeight))
+                                return false;
+                            m.HAngle = e.HAngle;
+                            m.ZAngle = e.ZAngle;
+                            // An input's negative sigma is a part switched
+                            // off; the master's, a part never observed.
+                            m.HWeight = detail::neverObserved(m.HWeight) ? -std::fabs(e.HWeight) : std::fabs(e.HWeight);
+                            m.ZWeight = detail::neverObserved(m.ZWeight) ? -std::fabs(e.ZWeight) : std::fabs(e.ZWeight);
+                            m.HOn = e.HOn;
+                            m.ZOn = e.ZOn;
+                            m.ObsOrder = e.ObsOrder;
+                            took[&e].second = true;
+                            return true;
+                        }
+                        return false;
+                    });
+                    if (same) {
+                        p.taken = matched = true;
+                        break;
+                    }
+                }
+                held[i] = held[i] || matched;
+                anglePlaces.emplace_back(line, matched, &m.ObsOrder);
+                if (!matched)
+                    leftAngles.insert(key);
             }
         }
     };
-    whole(master.Trackers, inTrackers);
-    whole(master.Totals, inTotals);
-    for (auto& m : master.Distances)
-        if (const DistanceEntry* d = inDistances.take(m, sameDistance(m)))
-            m.SOn = m.SOn || d->SOn;
-    for (auto& m : master.Angles)
-        if (const AngleEntry* a = inAngles.take(m, sameAngles(m))) {
-            m.HOn = m.HOn || a->HOn;
-            m.ZOn = m.ZOn || a->ZOn;
-        }
-    {
-        const auto firstHeight = detail::firstPairs(input.Heights);
-        for (auto& m : master.Heights)
-            if (const size_t i = firstHeight.find(m.Backsight, m.Foresight); i != firstHeight.npos)
-                m.On = m.On || input.Heights[i].On;
-    }
+    matchParts(master.Trackers, heldTrackers);
+    matchParts(master.Totals, heldTotals);
+    matchParts(master.Distances, heldDistances);
+    matchParts(master.Angles, heldAngles);
 
-    // An input record no master record took is kept.
-    auto untaken = [](const auto& in, const auto& inputList, auto& extraList) {
-        for (size_t i = 0; i < inputList.size(); ++i)
-            if (!in.given(i))
-                extraList.push_back(inputList[i]);
+    // A master record whose pair the input holds with other values.
+    auto unmatchedMaster = [&](const std::string& key, bool distance) {
+        return (distance ? leftDistance : leftAngles).count(key) != 0;
     };
-    untaken(inTrackers, input.Trackers, extra.Trackers);
-    untaken(inTotals, input.Totals, extra.Totals);
-    untaken(inDistances, input.Distances, extra.Distances);
-    untaken(inAngles, input.Angles, extra.Angles);
+    // An input record no master record took whole is kept; the parts a
+    // master record took stay with it, off for good in the kept one.
+    auto untaken = [&](const auto& inputList, auto& extraList) {
+        for (const auto& e : inputList) {
+            const auto t = took.count(&e) ? took[&e] : std::pair<bool, bool>{false, false};
+            bool hasD = false, hasA = false;
+            if constexpr (requires { e.SOn; })
+                hasD = true;
+            if constexpr (requires { e.HOn; })
+                hasA = true;
+            if ((!hasD || t.first) && (!hasA || t.second))
+                continue;
+            auto copy = e;
+            copy.InMaster = false;
+            const std::string key = pairKey(e.Station, e.Target);
+            if constexpr (requires { copy.SOn; }) {
+                if (t.first) {
+                    copy.SOn = false;
+                    copy.SWeight = -std::fabs(copy.SWeight);
+                } else if (unmatchedMaster(key, true)) {
+                    odd.push_back("distance " + e.Station + " - " + e.Target);
+                }
+            }
+            if constexpr (requires { copy.HOn; }) {
+                if (t.second) {
+                    copy.HOn = copy.ZOn = false;
+                    copy.HWeight = -std::fabs(copy.HWeight);
+                    copy.ZWeight = -std::fabs(copy.ZWeight);
+                } else if (unmatchedMaster(key, false)) {
+                    odd.push_back("observation " + e.Station + " - " + e.Target);
+                }
+            }
+            extraList.push_back(std::move(copy));
+        }
+    };
+    untaken(in.Trackers, extra.Trackers);
+    untaken(in.Totals, extra.Totals);
+    untaken(in.Distances, extra.Distances);
+    untaken(in.Angles, extra.Angles);
+    placeMasterOnly(std::move(distancePlaces));
+    placeMasterOnly(std::move(anglePlaces));
+
+    std::vector<bool> heightsHeld;
     {
-        const auto masterHeights = detail::firstPairs(master.Heights);
-        for (const auto& h : input.Heights)
-            if (masterHeights.find(h.Backsight, h.Foresight) == masterHeights.npos)
+        std::unordered_map<std::string, std::vector<size_t>> byPair;
+        for (size_t i = 0; i < master.Heights.size(); ++i)
+            byPair[pairKey(master.Heights[i].Backsight, master.Heights[i].Foresight)].push_back(i);
+        std::vector<bool> matched(master.Heights.size(), false);
+        std::vector<double> line(master.Heights.size());
+        for (size_t i = 0; i < master.Heights.size(); ++i)
+            line[i] = master.Heights[i].Order;
+        for (const auto& h : input.Heights) {
+            bool found = false, named = false;
+            for (size_t i : byPair[pairKey(h.Backsight, h.Foresight)]) {
+                if (matched[i])
+                    continue;
+                named = true;
+                HeightEntry& m = master.Heights[i];
+                if (!sameValue(m.HgtDiff, h.HgtDiff) || !sameSigma(m.HgtWeight, h.HgtWeight))
+                    continue;
+                m = h;
+                m.InMaster = true;
+                matched[i] = found = true;
+                break;
+            }
+            if (!found) {
                 extra.Heights.push_back(h);
+                if (named)
+                    odd.push_back("height difference " + h.Backsight + " - " + h.Foresight);
+            }
+        }
+        std::vector<std::tuple<double, bool, double*>> places;
+        for (size_t i = 0; i < master.Heights.size(); ++i)
+            places.emplace_back(line[i], matched[i], &master.Heights[i].Order);
+        placeMasterOnly(std::move(places));
+        heightsHeld = matched;
     }
 
-    auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+    auto append = [](auto& to, auto& from) {
+        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    };
     append(master.Stations, extra.Stations);
     append(master.Points, extra.Points);
     append(master.Trackers, extra.Trackers);
@@ -192,7 +361,38 @@ bool MatchInputToMaster(Lists& master, const Lists& input)
     append(master.Angles, extra.Angles);
     append(master.Distances, extra.Distances);
     append(master.Heights, extra.Heights);
-    return true;
+
+    // A record the input lacks because a station or point it hangs on was
+    // switched off keeps its observed parts on, to come back with that end.
+    const ListIndex ends(master);
+    auto endsOn = [&](const std::string& a, const std::string& b) {
+        return ends.on(ends.stationEnd(a)) && ends.on(ends.targetEnd(b));
+    };
+    auto restore = [&](auto& list, const std::vector<bool>& held) {
+        for (size_t i = 0; i < held.size(); ++i) {
+            auto& m = list[i];
+            if (held[i] || endsOn(m.Station, m.Target))
+                continue;
+            if constexpr (requires { m.SOn; })
+                m.SOn = !detail::neverObserved(m.SWeight);
+            if constexpr (requires { m.HOn; }) {
+                m.HOn = !detail::neverObserved(m.HWeight);
+                m.ZOn = !detail::neverObserved(m.ZWeight);
+            }
+        }
+    };
+    restore(master.Trackers, heldTrackers);
+    restore(master.Totals, heldTotals);
+    restore(master.Distances, heldDistances);
+    restore(master.Angles, heldAngles);
+    for (size_t i = 0; i < heightsHeld.size(); ++i) {
+        HeightEntry& h = master.Heights[i];
+        if (!heightsHeld[i] && !(ends.on(ends.targetEnd(h.Backsight)) && ends.on(ends.targetEnd(h.Foresight))))
+            h.On = true;
+    }
+    if (conflicts)
+        *conflicts = odd;
+    return odd.empty();
 }
 
 // ---- Look-ups ----------------------------------------------------------------
@@ -211,83 +411,6 @@ int FindPoint(const std::string& SearchName, const Lists& l)
         if (l.Points[i].Name == SearchName)
             return static_cast<int>(i + 1);
     return 0;
-}
-
-bool IsObsSelected(const std::string& StationName, const std::string& TargetName, const Lists& l)
-{
-    const int s = FindStation(StationName, l);
-    const int p = FindPoint(TargetName, l);
-    return s > 0 && p > 0 && l.Stations[s - 1].Selected && l.Points[p - 1].Selected;
-}
-
-bool IsPointSelected(const std::string& SearchName, const Lists& l)
-{
-    const int p = FindPoint(SearchName, l);
-    return p > 0 && l.Points[p - 1].Selected;
-}
-
-bool IsEndSelected(const std::string& SearchName, const Lists& l)
-{
-    if (const int p = FindPoint(SearchName, l))
-        return l.Points[p - 1].Selected;
-    const int s = FindStation(SearchName, l);
-    return s > 0 && l.Stations[s - 1].Selected;
-}
-
-bool SyncSelections(Lists& l)
-{
-    // Each name's first station and first point, as FindStation and
-    // FindPoint give them, found once instead of by a scan per observation.
-    auto byName = [](const auto& r) -> const std::string& { return r.Name; };
-    const auto firstStation = positions(l.Stations, byName), firstPoint = positions(l.Points, byName);
-    auto obs = [&](auto& list, bool h, bool z, bool s) {
-        for (auto& e : list) {
-            if (const auto i = firstStation.find(e.Station); i != firstStation.end())
-                e.StationOn = l.Stations[i->second].Selected;
-            const auto j = firstPoint.find(e.Target);
-            if (j == firstPoint.end())
-                continue;
-            PointEntry& p = l.Points[j->second];
-            e.TargetOn = p.Selected;
-            if (!p.Selected || !e.StationOn)
-                continue;
-            if constexpr (requires { e.HOn; })
-                if (h && e.HOn)
-                    ++p.CountH;
-            if constexpr (requires { e.ZOn; })
-                if (z && e.ZOn)
-                    ++p.CountZ;
-            if constexpr (requires { e.SOn; })
-                if (s && e.SOn)
-                    ++p.CountS;
-        }
-    };
-    obs(l.Trackers, true, true, true);
-    obs(l.Totals, true, true, true);
-    obs(l.Angles, true, true, false);
-    obs(l.Distances, false, false, true);
-    // A height's end takes the selection of the last point of its name, or
-    // without one of the last station; every point of the name counts it.
-    const auto lastStation = positions(l.Stations, byName, true), lastPoint = positions(l.Points, byName, true);
-    std::unordered_map<std::string, std::vector<size_t>> pointsNamed;
-    for (size_t i = 0; i < l.Points.size(); ++i)
-        pointsNamed[l.Points[i].Name].push_back(i);
-    auto endOn = [&](const std::string& name, bool& on) {
-        if (const auto p = lastPoint.find(name); p != lastPoint.end())
-            on = l.Points[p->second].Selected;
-        else if (const auto st = lastStation.find(name); st != lastStation.end())
-            on = l.Stations[st->second].Selected;
-    };
-    for (auto& e : l.Heights) {
-        endOn(e.Backsight, e.BacksightOn);
-        endOn(e.Foresight, e.ForesightOn);
-        if (e.BacksightOn && e.ForesightOn && e.On)
-            for (const std::string* name : {&e.Backsight, &e.Foresight})
-                if (const auto named = pointsNamed.find(*name); named != pointsNamed.end())
-                    for (size_t i : named->second)
-                        ++l.Points[i].CountHgt;
-    }
-    return true;
 }
 
 // ---- The index of a run of rules -------------------------------------------------
@@ -341,6 +464,34 @@ int ListIndex::point(std::string_view name) const
     return found(*maps_->point, name);
 }
 
+ListIndex::End ListIndex::stationEnd(std::string_view name) const
+{
+    if (const int s = station(name))
+        return {End::Is::Station, static_cast<size_t>(s - 1)};
+    if (const int p = point(name))
+        return {End::Is::Point, static_cast<size_t>(p - 1)};
+    return {};
+}
+
+ListIndex::End ListIndex::targetEnd(std::string_view name) const
+{
+    if (const int p = point(name))
+        return {End::Is::Point, static_cast<size_t>(p - 1)};
+    if (const int s = station(name))
+        return {End::Is::Station, static_cast<size_t>(s - 1)};
+    return {};
+}
+
+bool ListIndex::on(End end) const
+{
+    switch (end.is) {
+    case End::Is::Station: return lists_.Stations[end.at].Selected;
+    case End::Is::Point: return lists_.Points[end.at].Selected;
+    case End::Is::None: break;
+    }
+    return false;
+}
+
 const std::vector<size_t>& ListIndex::pointsNamed(std::string_view name) const
 {
     if (!maps_->pointsNamed) {
@@ -353,8 +504,8 @@ const std::vector<size_t>& ListIndex::pointsNamed(std::string_view name) const
 
 // The observations of the four kinds by one of their ends, in the order
 // tracker, total, angle, distance.
-template <class Map, class End>
-void ListIndex::indexObservations(Map& m, End end) const
+template <class Map, class Key>
+void ListIndex::indexObservations(Map& m, Key end) const
 {
     auto each = [&](GridKind grid, const auto& list) {
         for (size_t i = 0; i < list.size(); ++i)
@@ -397,6 +548,8 @@ const std::vector<size_t>& ListIndex::heightsAt(std::string_view name) const
 // ---- Selection rules -----------------------------------------------------------
 
 namespace {
+
+using End = ListIndex::End;
 
 // One observation of the four station-to-target kinds, seen through its
 // parts: 0 horizontal angle, 1 zenith angle, 2 slope distance.
@@ -447,33 +600,138 @@ ObsView viewAt(Lists& l, GridKind grid, size_t at)
 // The Select column of a part in its grid.
 int columnOf(GridKind grid, int part) { return grid == GridKind::Distance ? 3 : kColumn[part]; }
 
-PointEntry* firstPoint(Lists& l, const ListIndex& index, const std::string& name)
+PointEntry* pointOf(Lists& l, End e)
 {
-    const int j = index.point(name);
-    return j ? &l.Points[static_cast<size_t>(j - 1)] : nullptr;
+    return e.is == End::Is::Point ? &l.Points[e.at] : nullptr;
+}
+
+// A part of an observation counted or uncounted at each end that is a
+// point: the target, and the station of a distance between two points.
+void count(Lists& l, const ListIndex& index, const ObsView& o, int part, int d)
+{
+    if (PointEntry* p = pointOf(l, index.targetEnd(*o.Target)))
+        *countOf(*p, part) += d;
+    if (PointEntry* p = pointOf(l, index.stationEnd(*o.Station)))
+        *countOf(*p, part) += d;
+}
+
+void countHeight(Lists& l, const ListIndex& index, const HeightEntry& h, int d)
+{
+    if (PointEntry* p = pointOf(l, index.targetEnd(h.Backsight)))
+        p->CountHgt += d;
+    if (PointEntry* p = pointOf(l, index.targetEnd(h.Foresight)))
+        p->CountHgt += d;
+}
+
+// After the mark of station or point `e` (named `name`) has changed: every
+// row with an end that is `e` takes its mark; a row that comes alive or dies
+// with it repaints and recounts its parts that are on. `answer`, for a
+// point switched on: kYes switches on every observed part of a row that
+// comes alive, any other answer switches them off; 0 leaves them as they
+// are.
+void endSwitched(const std::string& name, End e, int answer, Painter& paint, Lists& l, const ListIndex& index)
+{
+    if (e.is == End::Is::None)
+        return;
+    const bool v = index.on(e);
+    auto obs = [&](const ListIndex::Obs& at, bool stationSide) {
+        const ObsView o = viewAt(l, at.grid, at.at);
+        const int row = static_cast<int>(at.at + 1);
+        const bool before = *o.StationOn && *o.TargetOn;
+        *(stationSide ? o.StationOn : o.TargetOn) = v;
+        const bool after = *o.StationOn && *o.TargetOn;
+        if (before == after)
+            return;
+        for (int part = 0; part < 3; ++part) {
+            if (!o.flag[part])
+                continue;
+            if (after && answer != 0)
+                *o.flag[part] = answer == kYes && !neverObserved(*o.weight[part]);
+            if (!*o.flag[part])
+                continue;
+            paint.Paint(o.grid, row, columnOf(o.grid, part), after);
+            count(l, index, o, part, after ? 1 : -1);
+        }
+    };
+    if (index.stationEnd(name) == e)
+        for (const ListIndex::Obs& at : index.from(name))
+            obs(at, true);
+    if (index.targetEnd(name) == e)
+        for (const ListIndex::Obs& at : index.to(name))
+            obs(at, false);
+    if (index.targetEnd(name) != e)
+        return;
+    for (size_t i : index.heightsAt(name)) {
+        HeightEntry& h = l.Heights[i];
+        const bool before = h.BacksightOn && h.ForesightOn && h.On;
+        if (h.Backsight == name)
+            h.BacksightOn = v;
+        if (h.Foresight == name)
+            h.ForesightOn = v;
+        if (h.BacksightOn && h.ForesightOn && answer != 0 && !before)
+            h.On = answer == kYes;
+        const bool after = h.BacksightOn && h.ForesightOn && h.On;
+        if (before == after)
+            continue;
+        paint.Paint(GridKind::Height, static_cast<int>(i + 1), 3, after);
+        countHeight(l, index, h, after ? 1 : -1);
+    }
 }
 
 } // namespace
 
-void SwitchStation(const std::string& S, bool v, Painter& paint, Lists& l, const ListIndex& index)
+bool IsObsSelected(const std::string& StationName, const std::string& TargetName, const Lists& l)
 {
-    const int d = v ? 1 : -1;
-    for (const ListIndex::Obs& at : index.from(S)) {
-        const ObsView o = viewAt(l, at.grid, at.at);
-        const int row = static_cast<int>(at.at + 1);
-        // Every point of the target's name counts the observation.
-        for (size_t j : index.pointsNamed(*o.Target)) {
-            PointEntry& p = l.Points[j];
-            *o.StationOn = v;
-            if (!*o.TargetOn)
+    const ListIndex index(l);
+    return index.on(index.stationEnd(StationName)) && index.on(index.targetEnd(TargetName));
+}
+
+bool IsPointSelected(const std::string& SearchName, const Lists& l)
+{
+    const int p = FindPoint(SearchName, l);
+    return p > 0 && l.Points[p - 1].Selected;
+}
+
+bool IsEndSelected(const std::string& SearchName, const Lists& l)
+{
+    const ListIndex index(l);
+    return index.on(index.targetEnd(SearchName));
+}
+
+bool SyncSelections(Lists& l)
+{
+    const ListIndex index(l);
+    for (PointEntry& p : l.Points)
+        p.CountH = p.CountZ = p.CountS = p.CountHgt = 0;
+    auto obs = [&](GridKind grid, auto& list) {
+        for (auto& e : list) {
+            e.StationOn = index.on(index.stationEnd(e.Station));
+            e.TargetOn = index.on(index.targetEnd(e.Target));
+            if (!e.StationOn || !e.TargetOn)
                 continue;
+            const ObsView o = view(grid, e);
             for (int part = 0; part < 3; ++part)
-                if (o.flag[part] && *o.flag[part]) {
-                    paint.Paint(o.grid, row, columnOf(o.grid, part), v);
-                    *countOf(p, part) += d;
-                }
+                if (o.flag[part] && *o.flag[part])
+                    count(l, index, o, part, 1);
         }
+    };
+    obs(GridKind::Tracker, l.Trackers);
+    obs(GridKind::Total, l.Totals);
+    obs(GridKind::Angle, l.Angles);
+    obs(GridKind::Distance, l.Distances);
+    for (auto& h : l.Heights) {
+        h.BacksightOn = index.on(index.targetEnd(h.Backsight));
+        h.ForesightOn = index.on(index.targetEnd(h.Foresight));
+        if (h.BacksightOn && h.ForesightOn && h.On)
+            countHeight(l, index, h, 1);
     }
+    return true;
+}
+
+void SwitchStation(const std::string& S, bool, Painter& paint, Lists& l, const ListIndex& index)
+{
+    if (const int at = index.station(S))
+        endSwitched(S, {End::Is::Station, static_cast<size_t>(at - 1)}, 0, paint, l, index);
 }
 
 void SwitchStationOn(const std::string& StationName, Painter& paint, Lists& lists)
@@ -488,53 +746,9 @@ void SwitchStationOff(const std::string& StationName, Painter& paint, Lists& lis
 
 void SwitchPointOn(int point, Painter& paint, Lists& l, int Answer, const ListIndex& index)
 {
-    PointEntry& Pt = l.Points.at(static_cast<size_t>(point - 1));
-    const std::string name = Pt.Name;
-    for (const ListIndex::Obs& at : index.to(name)) {
-        const ObsView o = viewAt(l, at.grid, at.at);
-        const int row = static_cast<int>(at.at + 1);
-        *o.TargetOn = true;
-        if (!*o.StationOn)
-            continue;
-        for (int part = 0; part < 3; ++part) {
-            if (!o.flag[part])
-                continue;
-            if (Answer == kYes) {
-                if (neverObserved(*o.weight[part]))
-                    continue;
-                *o.flag[part] = true;
-                paint.Paint(o.grid, row, columnOf(o.grid, part), true);
-                ++*countOf(Pt, part);
-            } else {
-                *o.flag[part] = false;
-            }
-        }
-    }
-    for (size_t i : index.heightsAt(name)) {
-        HeightEntry& h = l.Heights[i];
-        const int row = static_cast<int>(i + 1);
-        auto part = [&](const std::string& other) {
-            if (Answer != kYes) {
-                h.On = false;
-                return;
-            }
-            h.On = true;
-            paint.Paint(GridKind::Height, row, 3, true);
-            ++Pt.CountHgt;
-            if (PointEntry* q = firstPoint(l, index, other))
-                ++q->CountHgt;
-        };
-        if (h.Backsight == name) {
-            h.BacksightOn = true;
-            if (h.ForesightOn)
-                part(h.Foresight);
-        }
-        if (h.Foresight == name) {
-            h.ForesightOn = true;
-            if (h.BacksightOn)
-                part(h.Backsight);
-        }
-    }
+    const size_t at = static_cast<size_t>(point - 1);
+    const std::string name = l.Points.at(at).Name;
+    endSwitched(name, {End::Is::Point, at}, Answer == kYes ? kYes : 7, paint, l, index);
 }
 
 void SwitchPointOn(int point, Painter& paint, Lists& lists, int Answer)
@@ -544,40 +758,9 @@ void SwitchPointOn(int point, Painter& paint, Lists& lists, int Answer)
 
 void SwitchPointOff(int point, Painter& paint, Lists& l, const ListIndex& index)
 {
-    PointEntry& Pt = l.Points.at(static_cast<size_t>(point - 1));
-    const std::string name = Pt.Name;
-    for (const ListIndex::Obs& at : index.to(name)) {
-        const ObsView o = viewAt(l, at.grid, at.at);
-        const int row = static_cast<int>(at.at + 1);
-        *o.TargetOn = false;
-        if (!*o.StationOn)
-            continue;
-        for (int part = 0; part < 3; ++part)
-            if (o.flag[part] && *o.flag[part]) {
-                paint.Paint(o.grid, row, columnOf(o.grid, part), false);
-                --*countOf(Pt, part);
-            }
-    }
-    for (size_t i : index.heightsAt(name)) {
-        HeightEntry& h = l.Heights[i];
-        const int row = static_cast<int>(i + 1);
-        auto part = [&](const std::string& other) {
-            paint.Paint(GridKind::Height, row, 3, false);
-            --Pt.CountHgt;
-            if (PointEntry* q = firstPoint(l, index, other))
-                --q->CountHgt;
-        };
-        if (h.Backsight == name) {
-            h.BacksightOn = false;
-            if (h.ForesightOn && h.On)
-                part(h.Foresight);
-        }
-        if (h.Foresight == name) {
-            h.ForesightOn = false;
-            if (h.BacksightOn && h.On)
-                part(h.Backsight);
-        }
-    }
+    const size_t at = static_cast<size_t>(point - 1);
+    const std::string name = l.Points.at(at).Name;
+    endSwitched(name, {End::Is::Point, at}, 0, paint, l, index);
 }
 
 void SwitchPointOff(int point, Painter& paint, Lists& lists)
@@ -591,13 +774,11 @@ namespace {
 void toggle(ObsView o, int row, int Col, Painter& paint, Lists& l, std::optional<bool> Requested,
             const ListIndex& index)
 {
-    const int s = index.station(*o.Station);
-    const int p = index.point(*o.Target);
-    if (s == 0) {
+    if (index.stationEnd(*o.Station).is == End::Is::None) {
         box("Station not found in search.  Can not continue.", "Station Error", plat::Icon::Exclamation);
         return;
     }
-    if (p == 0) {
+    if (index.targetEnd(*o.Target).is == End::Is::None) {
         box("Point not found in search.  Can not continue.", "Point Error", plat::Icon::Exclamation);
         return;
     }
@@ -627,20 +808,18 @@ void toggle(ObsView o, int row, int Col, Painter& paint, Lists& l, std::optional
     if (!flag && neverObserved(*o.weight[part]))
         return;
     flag = !flag;
-    *countOf(l.Points[static_cast<size_t>(p - 1)], part) += flag ? 1 : -1;
+    count(l, index, o, part, flag ? 1 : -1);
     paint.Paint(o.grid, row, Col, flag);
 }
 
 void toggleHeight(int index, int Col, Painter& paint, Lists& l, std::optional<bool> Requested, const ListIndex& at)
 {
     HeightEntry& h = l.Heights.at(static_cast<size_t>(index - 1));
-    const int bp = at.point(h.Backsight);
-    const int fp = at.point(h.Foresight);
-    if (bp == 0 && at.station(h.Backsight) == 0) {
+    if (at.targetEnd(h.Backsight).is == End::Is::None) {
         box("Backsight not found in search.  Can not continue.", "Error", plat::Icon::Exclamation);
         return;
     }
-    if (fp == 0 && at.station(h.Foresight) == 0) {
+    if (at.targetEnd(h.Foresight).is == End::Is::None) {
         box("Foresight not found in search.  Can not continue.", "Error", plat::Icon::Exclamation);
         return;
     }
@@ -659,11 +838,7 @@ void toggleHeight(int index, int Col, Painter& paint, Lists& l, std::optional<bo
         return;
     }
     h.On = !h.On;
-    const int d = h.On ? 1 : -1;
-    if (bp)
-        l.Points[static_cast<size_t>(bp - 1)].CountHgt += d;
-    if (fp)
-        l.Points[static_cast<size_t>(fp - 1)].CountHgt += d;
+    countHeight(l, at, h, h.On ? 1 : -1);
     paint.Paint(GridKind::Height, index, Col, h.On);
 }
 

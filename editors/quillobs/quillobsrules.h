@@ -15,9 +15,15 @@ namespace quillobs {
 
 void ClearSelections(Lists& lists);
 
-// Switches on what the input file holds; records the master lacks are added
-// after the master's records, switched on.
-bool MatchInputToMaster(Lists& master, const Lists& input);
+// Switches on what the input file holds: each record of the input takes a
+// master record of its names and values, whatever the kind of record that
+// holds it (a builder master's distance and angles beside the input's
+// total-station line), and brings the input's values, marks and place;
+// master records the input lacks are placed after the master record before
+// them. Records the master lacks are added after the master's records,
+// switched on. False when the input holds a record the master holds with
+// other values (the master is out of date); `conflicts` then names them.
+bool MatchInputToMaster(Lists& master, const Lists& input, std::vector<std::string>* conflicts = nullptr);
 
 // The end marks and the points' counts from the Selected flags.
 bool SyncSelections(Lists& lists);
@@ -55,6 +61,23 @@ public:
     // FindStation and FindPoint.
     int station(std::string_view name) const;
     int point(std::string_view name) const;
+
+    // Which station or point an end of a record is: the one answer the
+    // writers, the toggles, the station and point switches, the marks set
+    // at load and the counts all ask. An observation's station is the
+    // first station of its name, else the first point (a distance between
+    // two points); its target, and either end of a height difference, the
+    // first point of its name, else the first station (stations sighting
+    // each other). A name listed nowhere is no end.
+    struct End {
+        enum class Is { None, Station, Point } is = Is::None;
+        size_t at = 0;   // in its list, from 0
+        bool operator==(const End&) const = default;
+    };
+    End stationEnd(std::string_view name) const;
+    End targetEnd(std::string_view name) const;
+    // Whether the end is switched on; an end listed nowhere is not.
+    bool on(End end) const;
     // Every point of a name (positions from 0), in list order.
     const std::vector<size_t>& pointsNamed(std::string_view name) const;
     // The observations from a station and to a target, in the order tracker,
@@ -66,8 +89,8 @@ public:
 
 private:
     struct Maps;
-    template <class Map, class End>
-    void indexObservations(Map& m, End end) const;
+    template <class Map, class Key>
+    void indexObservations(Map& m, Key end) const;
     const Lists& lists_;
     std::unique_ptr<Maps> maps_;
 };

@@ -2,6 +2,8 @@
 // files the saves write.
 #include "quillobsTestSupport.h"
 
+#include "quillobsgrid.h"
+
 #include "runinput.h"
 
 #include <algorithm>
@@ -96,9 +98,14 @@ TEST_F(Open, AVersionSwitchesOnWhatItHolds)
     // B-P keeps only its distance: the master's total-station record is credited.
     EXPECT_TRUE(l.Totals[0].SOn);
     EXPECT_FALSE(l.Totals[0].HOn || l.Totals[0].ZOn);
-    EXPECT_FALSE(l.Distances[0].SOn);   // C-R
+    // C-R and C-Q, which the version leaves out with C, are shown off and
+    // keep their parts to come back with C.
+    EXPECT_TRUE(l.Distances[0].SOn);
     EXPECT_FALSE(l.Distances[0].StationOn);
-    EXPECT_FALSE(l.Angles[0].HOn || l.Angles[0].ZOn);   // C-Q
+    EXPECT_FALSE(CellAt(l, GridKind::Distance, 1, 3).on);
+    EXPECT_TRUE(l.Angles[0].HOn);
+    EXPECT_FALSE(l.Angles[0].ZOn);   // never observed
+    EXPECT_FALSE(CellAt(l, GridKind::Angle, 1, 3).on || CellAt(l, GridKind::Angle, 1, 6).on);
     expectCounts(l.Points[0], {2, 2, 3, 2});
     expectCounts(l.Points[1], {0, 0, 0, 1});
     expectCounts(l.Points[2], {1, 1, 0, 0});
@@ -315,6 +322,48 @@ TEST_F(Save, SaveNewWritesTheVersionAndItsVersionFileInTheirLayouts)
     EXPECT_TRUE(again.lists.Trackers[1].HOn && again.lists.Trackers[1].ZOn && again.lists.Trackers[1].SOn);
 }
 
+// A direction switched off that only the input holds (B-R, which the
+// master lacks) is kept in the master, so that the next opening can switch
+// it on again; the master is written only once the save's lines read back,
+// and a save the read-back refuses writes neither file.
+TEST_F(Save, WhatTheMasterLacksIsKeptThereOnlyWhenTheSaveGoesThrough)
+{
+    auto br = [](const Lists& l) {
+        for (size_t i = 0; i < l.Angles.size(); ++i)
+            if (l.Angles[i].Station == "B" && l.Angles[i].Target == "R")
+                return static_cast<int>(i + 1);
+        return 0;
+    };
+    const int row = br(form.lists);
+    ASSERT_GT(row, 0);
+    form.DblClick(GridKind::Angle, row, row, 3);
+    ASSERT_FALSE(form.lists.Angles[static_cast<size_t>(row - 1)].HOn);
+    const std::string org = read("NET.ORG"), inp = read("NET.INP");
+    ASSERT_EQ(org.find("ANG B          R"), std::string::npos);
+    // A coordinate no line of the run input can hold: the read-back refuses.
+    const double z = form.lists.Points[0].Z;
+    form.lists.Points[0].Z = 1e9;
+    ui.script = {"Yes", "OK"};
+    EXPECT_FALSE(form.cmdSave_Click());
+    EXPECT_EQ(ui.shown.back().title, "Input File Not Saved");
+    EXPECT_EQ(read("NET.ORG"), org);
+    EXPECT_EQ(read("NET.INP"), inp);
+
+    form.lists.Points[0].Z = z;
+    ui.script = {"Yes", "OK"};
+    ASSERT_TRUE(form.cmdSave_Click());
+    EXPECT_NE(read("NET.ORG").find("ANG B          R          80.00000  101.00000 0.00030 0.00040"), std::string::npos);
+    EXPECT_NE(read("NET.INP").find("B         R          80.00000  101.00000 -0.00030 0.00040"), std::string::npos);
+    frmquillobsState again;
+    again.Form_Load(Folder + "NET.INP");
+    ASSERT_TRUE(again.loaded);
+    const int back = br(again.lists);
+    ASSERT_GT(back, 0);
+    EXPECT_FALSE(again.lists.Angles[static_cast<size_t>(back - 1)].HOn);
+    again.DblClick(GridKind::Angle, back, back, 3);
+    EXPECT_TRUE(again.lists.Angles[static_cast<size_t>(back - 1)].HOn);
+}
+
 TEST_F(Save, SaveAsksFirstAndWritesTheOpenedFile)
 {
     ui.script = {"No"};
@@ -325,11 +374,10 @@ TEST_F(Save, SaveAsksFirstAndWritesTheOpenedFile)
     EXPECT_EQ(ui.shown.back().title, "Changes Complete");
     EXPECT_EQ(read("NET.VER"), crlf({"[Stations]", "[Points]", "[Tracker]", "[Total]", "[Angle]", "[Distance]",
                                     "[Height]", "[Gyro]"}));
-    // Everything is written back; the date changes, and B-R, which the
-    // master lacks, comes after the master's angle observation C-Q.
+    // Everything is written back in the file's order; only the date
+    // changes, though the master lacks B-R.
     std::vector<std::string> expected = kNetInp;
     expected[4] = "     DATE = 01/02/2027";
-    std::swap(expected[38], expected[39]);
     EXPECT_EQ(read("NET.INP"), crlf(expected));
 }
 

@@ -77,12 +77,19 @@ TEST(QuillobsGrid, EachCellComesFromItsRecord)
     t.HAngle = 50.0;
     t.SDist = 58.30952;
     t.ZOn = true;
+    t.StationOn = t.TargetOn = true;
+    l.Totals.push_back(t);
+    // A part on whose station is off is shown off: a save leaves it out.
+    t.StationOn = false;
     l.Totals.push_back(t);
     HeightEntry h;
     h.Backsight = "S1";
     h.Foresight = "WIDEWIDE";
     h.HgtDiff = -1.0;
     h.On = true;
+    h.BacksightOn = h.ForesightOn = true;
+    l.Heights.push_back(h);
+    h.ForesightOn = false;
     l.Heights.push_back(h);
 
     const struct {
@@ -97,7 +104,7 @@ TEST(QuillobsGrid, EachCellComesFromItsRecord)
         {GridKind::Stations, 1, 3, GridCell::Number, "    1.25000", false},
         {GridKind::Stations, 1, 8, GridCell::Number, "  0.50000", false},   // roll, the last column
         {GridKind::Stations, 2, 2, GridCell::Picture, "", false},
-        {GridKind::Stations, 2, 3, GridCell::Empty, "", false},             // named only
+        {GridKind::Stations, 2, 3, GridCell::Empty, "", false},   // named only
         {GridKind::Points, 1, 3, GridCell::Number, "100000.00000", false},
         {GridKind::Points, 1, 5, GridCell::Number, "   -1.00000", false},
         {GridKind::Total, 1, 2, GridCell::Text, "Q", false},
@@ -105,8 +112,10 @@ TEST(QuillobsGrid, EachCellComesFromItsRecord)
         {GridKind::Total, 1, 4, GridCell::Number, " 50.00000", false},
         {GridKind::Total, 1, 6, GridCell::Picture, "", true},
         {GridKind::Total, 1, 10, GridCell::Number, "   58.30952", false},
+        {GridKind::Total, 2, 6, GridCell::Picture, "", false},
         {GridKind::Height, 1, 2, GridCell::Text, "WIDEWIDE", false},
         {GridKind::Height, 1, 3, GridCell::Picture, "", true},
+        {GridKind::Height, 2, 3, GridCell::Picture, "", false},
         {GridKind::Height, 1, 4, GridCell::Number, "   -1.00000", false},
     };
     for (const auto& c : cases) {

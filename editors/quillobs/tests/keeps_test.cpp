@@ -66,6 +66,16 @@ std::vector<std::string> minus(const std::multiset<std::string>& a, const std::m
     return out;
 }
 
+// `bytes` with `from` replaced by `to` once (the fixture asserts it is there).
+std::string replaced(std::string bytes, const std::string& from, const std::string& to)
+{
+    const size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
 double numberAfter(const std::string& listing, const std::string& key)
 {
     const size_t at = listing.find(key);
@@ -274,6 +284,105 @@ TEST_F(Opening, AFileTheEditorCannotKeepIsRefusedWhenOpened)
     }
 }
 
+// What the run reads of a file the editor opens and saves whole: a pair
+// measured twice keeps both lines (two sets of directions from one
+// station, a total-station sight repeated). What it cannot keep is refused
+// naming the record and why: an observation to a name listed nowhere, a
+// line whose two parts are both off.
+TEST_F(Opening, RepeatedSightsAreKeptAndWhatCannotBeIsRefusedSayingWhy)
+{
+    const std::string builder = asTheBuilderWrites(kKept / "UA01.INP");
+    auto with = [&](const std::string& heading, const std::vector<std::string>& lines) {
+        std::string bytes = builder;
+        const size_t at = bytes.find(heading + "\r\n");
+        EXPECT_NE(at, std::string::npos) << heading;
+        std::string added;
+        for (const std::string& l : lines)
+            added += l + "\r\n";
+        return bytes.insert(at + heading.size() + 2, added);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> said;   // empty: opened, and a save gives the same records
+    } cases[] = {
+        {"two sets of directions from one station",
+         with("Observations", {"TD1       G002      100.00000  100.00000 0.00100 0.00100"}),
+         {}},
+        {"a repeated total-station sight", with("Distances ", {"TD1       G001          126.25700   0.00100"}), {}},
+        {"an observation to a name listed nowhere",
+         with("Observations", {"TD1       NOWHERE   100.00000  100.00000 0.00100 0.00100"}),
+         {"observation TD1 - NOWHERE (line ", "): NOWHERE is listed as no station or point"}},
+        {"a line with both sigmas negative",
+         with("Observations", {"TD1       G002      100.00000  100.00000 -0.00100 -0.00100"}),
+         {"observation TD1 - G002 (line ", "): both its standard deviations are negative"}},
+        {"a value with more decimals than the layout",
+         testsupport::readBytes(kKept / "UA01.INP"),
+         {"distance TR2 - G004 (line 46): a value has more decimals than the layout of the file writes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeBytes(native("UA01.INP"), c.bytes);
+        fs::remove(native("UA01.ORG"));
+        const std::multiset<std::string> before = records(native("UA01.INP"));
+        ui.shown.clear();
+        ui.script = {"Yes", "OK", "OK"};
+        form.Form_Load(Folder + "UA01.INP");
+        if (c.said.empty()) {
+            ASSERT_TRUE(form.loaded);
+            ui.script = {"Yes", "OK"};
+            ASSERT_TRUE(form.cmdSave_Click());
+            EXPECT_EQ(records(native("UA01.INP")), before);
+            continue;
+        }
+        EXPECT_FALSE(form.loaded);
+        EXPECT_FALSE(exists("UA01.ORG"));
+        for (const std::string& s : c.said)
+            EXPECT_EQ(ui.count("msgbox", s), 1u) << s;
+        EXPECT_EQ(ui.count("msgbox", "decimals"), c.said.back().find("decimals") != std::string::npos ? 1u : 0u);
+        EXPECT_EQ(testsupport::readBytes(native("UA01.INP")), c.bytes);
+    }
+}
+
+// A master that no longer matches its input (a new export beside the
+// master made of the last one) is said to be out of date. Enter answers
+// No, which leaves everything as it was; Yes makes the master anew.
+TEST_F(Opening, AMasterOfAnotherInputIsOutOfDate)
+{
+    testsupport::writeBytes(native("ZNV.INP"), testsupport::readBytes(kKept / "ZNV.INP"));
+    ui.script = {"Yes"};
+    form.Form_Load(Folder + "ZNV.INP");
+    ASSERT_TRUE(form.loaded);
+    const std::string master = testsupport::readBytes(native("ZNV.ORG"));
+    // The next export: one distance measured anew.
+    const std::string next = replaced(testsupport::readBytes(kKept / "ZNV.INP"), "52.84884", "52.84911");
+    testsupport::writeBytes(native("ZNV.INP"), next);
+    ui.shown.clear();
+    ui.script = {"No"};
+    form.Form_Load(Folder + "ZNV.INP");
+    EXPECT_FALSE(form.loaded);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].title, "Master Out of Date");
+    EXPECT_NE(ui.shown[0].text.find("The master copy D:\\JOBS\\ZNV.ORG is out of date"), std::string::npos);
+    EXPECT_NE(ui.shown[0].text.find("distance K1 - K5"), std::string::npos) << ui.shown[0].text;
+    EXPECT_NE(ui.shown[0].detail.find("YesNo,Question,default No"), std::string::npos) << ui.shown[0].detail;
+    EXPECT_EQ(testsupport::readBytes(native("ZNV.ORG")), master);
+    EXPECT_EQ(testsupport::readBytes(native("ZNV.INP")), next);
+
+    ui.shown.clear();
+    ui.script = {"Yes"};
+    form.Form_Load(Folder + "ZNV.INP");
+    ASSERT_TRUE(form.loaded);
+    EXPECT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(testsupport::readBytes(native("ZNV.INP")), next);
+    EXPECT_NE(testsupport::readBytes(native("ZNV.ORG")).find("52.84911"), std::string::npos);
+    // Opened again: the master matches.
+    ui.shown.clear();
+    form.Form_Load(Folder + "ZNV.INP");
+    EXPECT_TRUE(form.loaded);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
 // The questions that overwrite a file answer No on Enter.
 TEST_F(Opening, QuestionsThatOverwriteAFileAnswerNoOnEnter)
 {
@@ -289,3 +398,288 @@ TEST_F(Opening, QuestionsThatOverwriteAFileAnswerNoOnEnter)
     for (const auto& b : ui.shown)
         EXPECT_NE(b.detail.find("YesNo,Question,default No"), std::string::npos) << b.title << ": " << b.detail;
 }
+
+namespace {
+
+// What is switched: a station or point by its name (Stations or Points
+// grid), or the part of a row by its two names, whichever grid shows it:
+// 'H' its direction, 'Z' its zenith angle, 'S' its distance.
+struct Switch {
+    Switch(std::string name) : a(std::move(name)) {}
+    Switch(std::string station, std::string target, char p) : a(std::move(station)), b(std::move(target)), part(p) {}
+    std::string a, b;
+    char part = 0;
+};
+
+struct Cell {
+    GridKind grid;
+    int row = 0, col = 0;
+};
+
+Cell cellOf(const Lists& l, const Switch& s)
+{
+    auto find = [&](const auto& list, const auto& name) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (name(list[i]))
+                return static_cast<int>(i + 1);
+        return 0;
+    };
+    if (!s.part) {
+        if (int r = find(l.Stations, [&](const StationEntry& e) { return e.Name == s.a; }))
+            return {GridKind::Stations, r, 2};
+        return {GridKind::Points, find(l.Points, [&](const PointEntry& e) { return e.Name == s.a; }), 2};
+    }
+    auto pair = [&](const auto& e) { return e.Station == s.a && e.Target == s.b; };
+    const int col = s.part == 'H' ? 3 : s.part == 'Z' ? 6 : 9;
+    if (s.part == 'S') {
+        if (int r = find(l.Distances, pair))
+            return {GridKind::Distance, r, 3};
+    } else if (int r = find(l.Angles, pair)) {
+        return {GridKind::Angle, r, col};
+    }
+    if (int r = find(l.Totals, pair))
+        return {GridKind::Total, r, col};
+    return {GridKind::Tracker, find(l.Trackers, pair), col};
+}
+
+// Whether the switch's station, point or part is on as the window shows it.
+bool shownOn(const Lists& l, const Switch& s)
+{
+    const Cell c = cellOf(l, s);
+    const auto at = static_cast<size_t>(c.row - 1);
+    auto part = [&](const auto& e) {
+        if constexpr (requires { e.HOn; })
+            if (s.part != 'S')
+                return e.StationOn && e.TargetOn && (s.part == 'H' ? e.HOn : e.ZOn);
+        if constexpr (requires { e.SOn; })
+            return e.StationOn && e.TargetOn && e.SOn;
+        return false;
+    };
+    switch (c.grid) {
+    case GridKind::Stations: return l.Stations[at].Selected;
+    case GridKind::Points: return l.Points[at].Selected;
+    case GridKind::Tracker: return part(l.Trackers[at]);
+    case GridKind::Total: return part(l.Totals[at]);
+    case GridKind::Angle: return part(l.Angles[at]);
+    case GridKind::Distance: return part(l.Distances[at]);
+    case GridKind::Height: break;
+    }
+    return false;
+}
+
+// Each record as the run reads it, in the file's order, section by section.
+std::vector<std::string> recordsInOrder(const fs::path& file)
+{
+    const runinput::InputFile f = runinput::readInputFile(file.string());
+    std::vector<std::string> out;
+    char b[200];
+    for (const auto& e : f.stations)
+        out.push_back("STA [" + e.name + "]");
+    for (const auto& e : f.points)
+        out.push_back("PTS [" + e.name + "]");
+    for (const auto& d : f.distances) {
+        std::snprintf(b, sizeof b, " %.5f", d.value);
+        out.push_back("DST [" + d.from + "] [" + d.to + "]" + b);
+    }
+    for (const auto& h : f.heights)
+        out.push_back("HGT [" + h.from + "] [" + h.to + "]");
+    for (const auto& o : f.observations) {
+        std::snprintf(b, sizeof b, " %.5f %.5f", o.direction, o.zenith);
+        out.push_back("OBS [" + o.from + "] [" + o.to + "]" + b);
+    }
+    for (const auto& x : f.fixed)
+        out.push_back("FIX [" + x.name + "]");
+    return out;
+}
+
+struct SwitchCase {
+    const char* name;                     // the test's name
+    const char* base;                     // the file's base name
+    std::function<std::string()> input;   // the writer's bytes, as it wrote them
+    const char* par;
+    std::function<std::string()> master;   // the builder's master beside it; none: the editor makes one
+    std::vector<Switch> switches;          // off, save, open again, the same on, save
+    std::deque<std::string> onAnswers;     // to the questions the switch on asks
+    // The original's run as the issue gives it (0: none given; the
+    // builder's layout of UA01 rounds its values, so only the degrees of
+    // freedom stay those of the tree's file).
+    double freedom = 0, s0 = 0;
+};
+
+class SwitchedBack : public QuillobsTest, public ::testing::WithParamInterface<SwitchCase> {
+protected:
+    frmquillobsState form;
+};
+
+std::string kept(const char* name)
+{
+    return testsupport::readBytes(kKept / name);
+}
+
+} // namespace
+
+TEST_P(SwitchedBack, OffSavedOpenedAgainOnAndSavedGivesTheOriginalsRecordsAndRun)
+{
+    const SwitchCase& c = GetParam();
+    const std::string file = std::string(c.base) + ".INP";
+    testsupport::writeBytes(native(file), c.input());
+    fs::copy_file(kKept / c.par, native(std::string(c.base) + ".PAR"));
+    if (c.master)
+        testsupport::writeBytes(native(std::string(c.base) + ".ORG"), c.master());
+    const std::multiset<std::string> before = records(native(file));
+    const std::vector<std::string> order = recordsInOrder(native(file));
+    const Figures ran = run(native(file));
+    if (c.freedom > 0) {
+        EXPECT_EQ(ran.freedom, c.freedom);
+    }
+    if (c.s0 > 0) {
+        EXPECT_NEAR(ran.s0, c.s0, 5e-7);
+    }
+
+    ui.script = c.master ? std::deque<std::string>{} : std::deque<std::string>{"Yes"};
+    form.Form_Load(Folder + file);
+    ASSERT_TRUE(form.loaded);
+    for (const auto& b : ui.shown)
+        EXPECT_EQ(b.title, "Master Not Found") << b.text;
+    // Off: each switch on as the file holds it, then off, without a box.
+    ui.shown.clear();
+    for (const Switch& s : c.switches) {
+        SCOPED_TRACE(s.a + " " + s.b + " " + s.part);
+        const Cell at = cellOf(form.lists, s);
+        ASSERT_GT(at.row, 0);
+        EXPECT_TRUE(shownOn(form.lists, s));
+        form.DblClick(at.grid, at.row, at.row, at.col);
+        EXPECT_FALSE(shownOn(form.lists, s));
+    }
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().title << ": " << ui.shown.front().text;
+    ui.script = {"Yes", "OK"};
+    ASSERT_TRUE(form.cmdSave_Click());
+    if (!c.switches.empty()) {
+        EXPECT_FALSE(minus(before, records(native(file))).empty());
+    }
+
+    // Opened again beside the master: on, and saved.
+    ui.shown.clear();
+    form.Form_Load(Folder + file);
+    ASSERT_TRUE(form.loaded);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().title << ": " << ui.shown.front().text;
+    ui.script = c.onAnswers;
+    for (const Switch& s : c.switches) {
+        SCOPED_TRACE(s.a + " " + s.b + " " + s.part);
+        const Cell at = cellOf(form.lists, s);
+        ASSERT_GT(at.row, 0);
+        EXPECT_FALSE(shownOn(form.lists, s));
+        form.DblClick(at.grid, at.row, at.row, at.col);
+        EXPECT_TRUE(shownOn(form.lists, s));
+    }
+    for (const auto& b : ui.shown)
+        EXPECT_EQ(b.title, "Turn on Observations") << b.text;
+    ui.script = {"Yes", "OK"};
+    ASSERT_TRUE(form.cmdSave_Click());
+
+    // The original's records, each once, in the file's order; its run.
+    const std::multiset<std::string> after = records(native(file));
+    for (const std::string& r : minus(before, after))
+        ADD_FAILURE() << "lost: " << r;
+    for (const std::string& r : minus(after, before))
+        ADD_FAILURE() << "added: " << r;
+    EXPECT_EQ(recordsInOrder(native(file)), order);
+    const Figures again = run(native(file));
+    EXPECT_EQ(again.freedom, ran.freedom);
+    EXPECT_DOUBLE_EQ(again.s0, ran.s0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TheSuitesNetworks, SwitchedBack,
+    ::testing::Values(
+        // The sample's ready input with control points C1 to C4 held, as the
+        // parameter editor's Fixed leaves them: C2's fixed line comes back.
+        SwitchCase{"HeldPoint",
+                   "HW03F",
+                   [] { return kept("HW03F.INP"); },
+                   "HW03F.PAR",
+                   nullptr,
+                   {{"C2"}},
+                   {"Yes"},
+                   38,
+                   1.104042},
+        // The same with C2 weighted.
+        SwitchCase{"WeightedPoint",
+                   "HW03F",
+                   [] {
+                       return replaced(kept("HW03F.INP"), "100.87000 0.00000 0.00000 0.00000",
+                                       "100.87000 0.00100 0.00100 0.00100");
+                   },
+                   "HW03F.PAR",
+                   nullptr,
+                   {{"C2"}},
+                   {"Yes"},
+                   0,
+                   0},
+        // Trackers and theodolites sighting each other, laid out by the
+        // builder's writer: TR2 and its six sights aimed at stations.
+        SwitchCase{"TrackerStation",
+                   "UA01",
+                   [] { return asTheBuilderWrites(kKept / "UA01.INP"); },
+                   "UA01.PAR",
+                   nullptr,
+                   {{"TR2"}},
+                   {},
+                   61,
+                   0},
+        // The simulator's export: station "8 0", held by two fixed lines
+        // (position and orientation), with its sights of other stations.
+        SwitchCase{
+            "HeldSimulatorStation", "ZNV", [] { return kept("ZNV.INP"); }, "ZNV.PAR", nullptr, {{"8 0"}}, {}, 0, 0},
+        // Its collimation of another station, its scale bar's length and a
+        // distance between two points, switched by their rows.
+        SwitchCase{"StationAndPointRows",
+                   "ZNV",
+                   [] { return kept("ZNV.INP"); },
+                   "ZNV.PAR",
+                   nullptr,
+                   {{"3 0", "8 0", 'H'}, {"SBYL", "SBYR", 'S'}, {"K1", "K5", 'S'}},
+                   {},
+                   0,
+                   0},
+        // The builder's network beside its master of DST and ANG records:
+        // the distance S-1 the input holds in a total-station line is
+        // shown on, and switched as the master's record.
+        SwitchCase{"BesideTheBuildersMaster",
+                   "RELAY",
+                   [] { return kept("RELAY.INP"); },
+                   "RELAY.PAR",
+                   [] { return kept("RELAY.ORG"); },
+                   {{"S", "1", 'S'}, {"S", "1", 'H'}},
+                   {},
+                   36,
+                   10.781374},
+        // The same beside a master that lacks S 2 - 1: the direction only
+        // the input holds, switched off in the Total grid, comes back.
+        SwitchCase{"OnlyTheInputHoldsIt",
+                   "RELAY",
+                   [] { return kept("RELAY.INP"); },
+                   "RELAY.PAR",
+                   [] {
+                       std::string m = kept("RELAY.ORG");
+                       m = replaced(m, "DST S 2        1             243.41971   0.00152\r\n", "");
+                       return replaced(m, "ANG S 2        1         293.76905   84.56501 0.00093 0.00095\r\n", "");
+                   },
+                   {{"S 2", "1", 'H'}},
+                   {},
+                   36,
+                   10.781374},
+        // A plane run by the "Dimension 2" line of a builder-layout header.
+        SwitchCase{"DimensionInTheHeader",
+                   "HW10E",
+                   [] { return kept("HW10E.INP"); },
+                   "HW10E.PAR",
+                   nullptr,
+                   {},
+                   {},
+                   5,
+                   0.682262},
+        // Plain distances from some stations to some targets: a save keeps
+        // the file's order of records.
+        SwitchCase{"TheFilesOrder", "HW08G", [] { return kept("HW08G.INP"); }, "HW08G.PAR", nullptr, {}, {}, 0, 0}),
+    [](const ::testing::TestParamInfo<SwitchCase>& i) { return std::string(i.param.name); });

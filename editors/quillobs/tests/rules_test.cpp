@@ -76,24 +76,40 @@ std::vector<std::array<int, 4>> recount(const Lists& l)
                 return &c[i];
         return nullptr;
     };
+    // An observation counts at its target, and at its station where no
+    // station has that name but a point has (a distance between points).
+    auto isStation = [&](const std::string& name) {
+        return std::any_of(l.Stations.begin(), l.Stations.end(), [&](const auto& s) { return s.Name == name; });
+    };
+    auto ends = [&](const auto& e) {
+        std::vector<std::array<int, 4>*> out;
+        if (auto* p = at(e.Target))
+            out.push_back(p);
+        if (auto* p = isStation(e.Station) ? nullptr : at(e.Station))
+            out.push_back(p);
+        return out;
+    };
     auto whole = [&](const auto& list) {
         for (const auto& e : list)
-            if (auto* p = at(e.Target); p && e.StationOn && e.TargetOn) {
-                (*p)[0] += e.HOn;
-                (*p)[1] += e.ZOn;
-                (*p)[2] += e.SOn;
-            }
+            if (e.StationOn && e.TargetOn)
+                for (auto* p : ends(e)) {
+                    (*p)[0] += e.HOn;
+                    (*p)[1] += e.ZOn;
+                    (*p)[2] += e.SOn;
+                }
     };
     whole(l.Trackers);
     whole(l.Totals);
     for (const auto& e : l.Angles)
-        if (auto* p = at(e.Target); p && e.StationOn && e.TargetOn) {
-            (*p)[0] += e.HOn;
-            (*p)[1] += e.ZOn;
-        }
+        if (e.StationOn && e.TargetOn)
+            for (auto* p : ends(e)) {
+                (*p)[0] += e.HOn;
+                (*p)[1] += e.ZOn;
+            }
     for (const auto& e : l.Distances)
-        if (auto* p = at(e.Target); p && e.StationOn && e.TargetOn)
-            (*p)[2] += e.SOn;
+        if (e.StationOn && e.TargetOn)
+            for (auto* p : ends(e))
+                (*p)[2] += e.SOn;
     for (const auto& h : l.Heights)
         if (h.On && h.BacksightOn && h.ForesightOn) {
             if (auto* p = at(h.Backsight))
@@ -156,17 +172,22 @@ protected:
 TEST_F(Rules, AStationSwitchRepaintsItsObservationsAndMovesTheCounts)
 {
     EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{2, 2, 2, 2}));
+    // Its two sights of P and its height difference to P go; P-Q stays.
     stationOff();
-    ASSERT_EQ(paint.cells.size(), 6u);
+    ASSERT_EQ(paint.cells.size(), 7u);
     for (int row : {1, 2})
         for (int col : {3, 6, 9})
             EXPECT_FALSE(paint.last.at({GridKind::Tracker, row, col})) << row << " " << col;
-    EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{0, 0, 0, 2}));   // heights untouched
+    EXPECT_FALSE(paint.last.at({GridKind::Height, 2, 3}));
+    EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{0, 0, 0, 1}));
     EXPECT_FALSE(l.Trackers[0].StationOn);
-    EXPECT_TRUE(l.Trackers[2].StationOn);   // its target is no point: left as it was
-    EXPECT_TRUE(l.Heights[1].BacksightOn);
+    EXPECT_FALSE(l.Trackers[2].StationOn);
+    EXPECT_FALSE(l.Heights[1].BacksightOn);
+    EXPECT_TRUE(l.Heights[0].BacksightOn);
     stationOn();
-    EXPECT_EQ(paint.cells.size(), 12u);
+    EXPECT_EQ(paint.cells.size(), 14u);
+    EXPECT_TRUE(paint.last.at({GridKind::Height, 2, 3}));
+    EXPECT_TRUE(l.Heights[1].BacksightOn);
     EXPECT_TRUE(paint.last.at({GridKind::Tracker, 2, 9}));
     EXPECT_EQ(countsOf(l.Points[0]), (std::array<int, 4>{2, 2, 2, 2}));
     EXPECT_EQ(counts(l), recount(l));
@@ -234,9 +255,11 @@ TEST_F(Rules, AHeightDifferenceIsSwitchedFromEitherEnd)
     pointOn(2, 6);
     EXPECT_EQ(l.Points[0].CountHgt, 2);
     EXPECT_EQ(l.Points[1].CountHgt, 1);
-    // The station end A: its switch leaves the difference alone; the toggle
-    // switches it, counting at P only.
+    // The station end A (no point has its name): its switch takes A-P out
+    // and gives it back, counting at P only; the toggle switches it.
     stationOff();
+    EXPECT_EQ(l.Points[0].CountHgt, 1);
+    stationOn();
     EXPECT_EQ(l.Points[0].CountHgt, 2);
     ToggleHeightObs(2, 3, paint, l);
     EXPECT_FALSE(l.Heights[1].On);
@@ -392,27 +415,45 @@ public:
 
 } // namespace
 
+// The small network's version, and the simulator's export whose stations
+// sight each other and whose scale bar and points have distances between
+// them.
 TEST_F(QuillobsTest, AfterAnySequenceOfSwitchesEveryCountEqualsARecount)
 {
     network();
-    AnswerAll answers;
-    plat::ScopedUi scope(&answers);
-    frmquillobsState form;
-    form.Form_Load(Folder + "NET_v01.INP");
-    ASSERT_TRUE(form.loaded);
-    ASSERT_EQ(counts(form.lists), recount(form.lists));
-    const std::pair<GridKind, std::vector<int>> grids[] = {
-        {GridKind::Stations, {2}}, {GridKind::Points, {1, 2}}, {GridKind::Tracker, {3, 6, 9}},
-        {GridKind::Total, {3, 6, 9}}, {GridKind::Distance, {3}}, {GridKind::Angle, {3, 6}},
-        {GridKind::Height, {3}}};
-    std::mt19937 random(32);
-    for (int step = 0; step < 400; ++step) {
-        const auto& [grid, cols] = grids[random() % 7];
-        const int n = form.Count(grid);
-        const int r = 1 + static_cast<int>(random() % static_cast<unsigned>(n));
-        const bool column = random() % 5 == 0;
-        form.DblClick(grid, column ? 1 : r, column ? n : r, cols[random() % cols.size()]);
-        ASSERT_EQ(counts(form.lists), recount(form.lists)) << "step " << step;
+    testsupport::writeBytes(native("ZNV.INP"), testsupport::readBytes(fs::path(KALMOR_TEST_DATA) / "kept" / "ZNV.INP"));
+    {
+        // Its master made first.
+        ui.script = {"Yes"};
+        frmquillobsState first;
+        first.Form_Load(Folder + "ZNV.INP");
+        ASSERT_TRUE(first.loaded);
+    }
+    for (const char* file : {"NET_v01.INP", "ZNV.INP"}) {
+        SCOPED_TRACE(file);
+        AnswerAll answers;
+        plat::ScopedUi scope(&answers);
+        frmquillobsState form;
+        form.Form_Load(Folder + file);
+        ASSERT_TRUE(form.loaded);
+        ASSERT_EQ(counts(form.lists), recount(form.lists));
+        const std::pair<GridKind, std::vector<int>> grids[] = {
+            {GridKind::Stations, {2}},    {GridKind::Points, {1, 2}}, {GridKind::Tracker, {3, 6, 9}},
+            {GridKind::Total, {3, 6, 9}}, {GridKind::Distance, {3}},  {GridKind::Angle, {3, 6}},
+            {GridKind::Height, {3}}};
+        std::mt19937 random(32);
+        for (int step = 0; step < 400; ++step) {
+            const auto& [grid, cols] = grids[random() % 7];
+            const int n = form.Count(grid);
+            if (n == 0)
+                continue;
+            const int r = 1 + static_cast<int>(random() % static_cast<unsigned>(n));
+            const bool column = random() % 5 == 0;
+            form.DblClick(grid, column ? 1 : r, column ? n : r, cols[random() % cols.size()]);
+            ASSERT_EQ(counts(form.lists), recount(form.lists)) << "step " << step;
+        }
+        for (const auto& b : answers.shown)
+            EXPECT_EQ(b.text.find("not found in search"), std::string::npos) << b.text;
     }
 }
 

@@ -287,6 +287,15 @@ std::string height(const Height& h);
 // "ANG".
 std::string angles(const Observation& o);
 
+// "FIX": a line of the run input's "Fixed Coordinates" as it stands after
+// the code and one blank, so that the master keeps the fixed lines of the
+// stations and points a save of the input leaves out. It is no `Kind`: a
+// reading of records passes it over as any code it does not know.
+std::string fixedRecord(std::string_view fixedLine);
+// The fixed line of a "FIX" record (the code in any letter case); none
+// for any other line.
+std::optional<std::string> fixedLineOf(std::string_view record);
+
 // A record's line read by the columns its layout above gives it: each name
 // from its column up to the next field's (a name may hold blanks; trailing
 // blanks dropped), then the numbers after the names as words. The code

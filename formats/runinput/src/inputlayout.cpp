@@ -602,6 +602,25 @@ std::string angles(const Observation& o)
     return layLine(kAngles, {code(Kind::Angles), o.from, o.to, o.direction, o.zenith, o.sdirection, o.szenith});
 }
 
+namespace {
+constexpr std::string_view kFixedCode = "FIX";
+} // namespace
+
+std::string fixedRecord(std::string_view fixedLine)
+{
+    return std::string(kFixedCode) + " " + std::string(fixedLine);
+}
+
+std::optional<std::string> fixedLineOf(std::string_view record)
+{
+    if (record.size() < kFixedCode.size() + 1 || record[kFixedCode.size()] != ' ')
+        return std::nullopt;
+    for (size_t i = 0; i < kFixedCode.size(); ++i)
+        if ((record[i] & ~0x20) != kFixedCode[i])
+            return std::nullopt;
+    return std::string(record.substr(kFixedCode.size() + 1));
+}
+
 Columns columns(Kind kind, std::string_view line)
 {
     const LineLayout& layout = kind == Kind::Station || kind == Kind::Point ? kPoint

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,34 @@ TEST(Lenient, MasterRecordsByTheirCodes)
     SeenRecords all;
     readLenientMaster(open, all);
     EXPECT_EQ(all.records, std::vector<std::string>{"DST: DST A B 1 2 @7"});
+}
+
+// A fixed line kept in the master under "FIX" comes back as it stood, the
+// code in either case; the reading of records passes it over as a code of
+// no kind.
+TEST(Lenient, MasterFixedLinesAsTheyStood)
+{
+    const std::string line = "8 0         71.00000     6.00000    46.20000 0.00000 0.00000 0.00000";
+    const std::string record = inputlayout::master::fixedRecord(line);
+    EXPECT_EQ(record, "FIX " + line);
+    const struct {
+        std::string text;
+        std::optional<std::string> fixed;
+    } cases[] = {
+        {record, line},
+        {"fix " + line, line},
+        {"FIX ", ""},
+        {"FIX", std::nullopt},
+        {"FIXED 1 2 3", std::nullopt},
+        {"FOX " + line, std::nullopt},
+        {"STA 8 0", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(inputlayout::master::fixedLineOf(c.text), c.fixed) << c.text;
+    Given file({"t", "PROJECT = A", "TASK = B", "DATE = C", "LISTING = D", "", record, "DST A B 1 2"});
+    SeenRecords seen;
+    readLenientMaster(file, seen);
+    EXPECT_EQ(seen.records, std::vector<std::string>{"DST: DST A B 1 2 @8"});
 }
 
 // A file and where its reading stops; `stops` false: it is read whole.
