@@ -1590,3 +1590,67 @@ TEST(PrintedDigits, ARedundantSetOfHeldShiftsGivesTheAnswerOfALowerWeight)
             }
         }
 }
+
+// The same redundant set with the east shift a millimetre off the sum: a
+// disagreement far beyond the rounding of the values is the file's, not
+// the doubles', and is weighed as given. With the constraints far heavier
+// than the points, the shifts settle where the three rows meet best (each
+// a third of the millimetre off), and the sum of squares gains the
+// millimetre squared over three cofactors; the points' own part is the
+// consistent set's, sigma² times the redundancy.
+TEST(PrintedDigits, ARedundantSetThatDisagreesBeyondItsRoundingIsWeighedAsGiven)
+{
+    const double kFlt = 0.002;
+    const long long tx = 4615172989, ty = 64016512657, tz = 26007578736, off = 10;   // 1 mm
+    auto decimal = [](long long units) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%lld.%04lld", units / 10000, units % 10000);
+        return std::string(text);
+    };
+    auto control = [&](const char* weight, long long east) {
+        return std::vector<std::string>{"CONSTRAINTS = EXP 4",
+                                        std::string(weight) + " 2 " + decimal(tx + ty),
+                                        "1 1.0 2 1.0",
+                                        std::string(weight) + " 1 " + decimal(east),
+                                        "1 1.0",
+                                        std::string(weight) + " 1 " + decimal(ty),
+                                        "2 1.0",
+                                        std::string(weight) + " 1 " + decimal(tz),
+                                        "3 1.0",
+                                        "FLT = 0.002",
+                                        "FILE1_FLAG = 0",
+                                        "FILE2_FLAG = 2"};
+    };
+    const std::vector<std::string> u = fixture("N5XT.INU"), x = fixture("N5XT.INX");
+    const Recorded agreed = runOn({u, x, control("1.0E6", tx)});
+    ASSERT_FALSE(agreed.outcome.stopped) << agreed.report.back();
+    auto figure = [](const Recorded& r, const std::string& label, std::size_t word) {
+        const std::size_t i = findPrefix(r.report, " " + label);
+        if (i >= r.report.size())
+            return std::nan("");
+        return wordField(r.report[i].substr(r.report[i].find(':') + 1), word);
+    };
+    const Real sigma = figure(agreed, "a posteriori standard deviation", 0);
+    ASSERT_GT(sigma, 0.002);
+    ASSERT_LT(sigma, 0.003);
+    const int redundancy = 3 * 10 + 4 - 9;
+    const Real delta = Real(off) / 10000;   // the sum less the shifts given
+    for (const auto& [weightText, weight] :
+         std::vector<std::pair<const char*, double>>{{"1.0E6", 1e6}, {"1.0E10", 1e10}}) {
+        const std::string what = std::string("weight ") + weightText;
+        const Recorded run = runOn({u, x, control(weightText, tx - off)});
+        ASSERT_FALSE(run.outcome.stopped) << what << ": " << run.report.back();
+        const Real cofactor = Real(kFlt) * kFlt / weight;
+        const Real expected = std::sqrt((sigma * sigma * redundancy + delta * delta / (3 * cofactor)) / redundancy);
+        // The points' part is known to the consistent run's nine printed
+        // decimals only, which the disagreement's term dwarfs.
+        EXPECT_NEAR(figure(run, "a posteriori standard deviation", 0), static_cast<double>(expected),
+                    static_cast<double>(expected) * 1e-6)
+            << what;
+        EXPECT_NEAR(figure(run, "shift in X direction", 0), static_cast<double>(Real(tx - off) / 10000 + delta / 3),
+                    0.55e-6)
+            << what;
+        EXPECT_NEAR(figure(run, "shift in Y direction", 0), static_cast<double>(Real(ty) / 10000 + delta / 3), 0.55e-6)
+            << what;
+    }
+}
