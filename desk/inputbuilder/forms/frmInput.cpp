@@ -295,16 +295,17 @@ void frmInput::connectEvents()
         exit = Exit::Tarn;
         accept();
     });
-    connect(cmdHome, &QToolButton::clicked, this, [this] {
+    // The button and the menu item (and Esc, the close box) leave one way:
+    // the list as the screen holds it is written, its entries away for now
+    // kept with it.
+    auto goHome = [this] {
         pull();
         form.Home();
         exit = Exit::Home;
         accept();
-    });
-    connect(mnuGoHome, &QAction::triggered, this, [this] {
-        exit = Exit::Home;
-        accept();
-    });
+    };
+    connect(cmdHome, &QToolButton::clicked, this, goHome);
+    connect(mnuGoHome, &QAction::triggered, this, goHome);
     connect(mnuPrinter, &QAction::triggered, this, act([this] { form.PrinterSetupItem(); }));
     connect(mnuObservationWeights, &QAction::triggered, this, act([this] { form.ObservationWeights(); }));
     connect(mnuClearAllObs, &QAction::triggered, this, act([this] { form.ClearAllObs(); }));

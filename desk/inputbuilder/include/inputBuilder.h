@@ -358,6 +358,18 @@ std::vector<UserDbEntry> ReadUserDbList();
 // Writes the list: entry n as its path, a blank and "1" or "0"; the keys
 // after the last entry hold a single blank.
 void SaveUserDbList(const std::vector<UserDbEntry>& list);
+// An entry of the stored list and whether the screen keeps it out of sight:
+// its file could not be reached when the screen loaded (a drive not
+// connected for now), which is no reason to forget it.
+struct StoredUserDb {
+    UserDbEntry entry;
+    bool away = false;
+};
+// The list to store: the screen's entries `shown`, in their order, with each
+// entry kept away in `stored` at its place among them (after the shown
+// entry that stood before it); entries new on the screen come last.
+std::vector<StoredUserDb> StoredUserDbList(const std::vector<StoredUserDb>& stored,
+                                           const std::vector<UserDbEntry>& shown);
 
 // The folder a folder chooser starts at: when `start` does not contain
 // `word` and has at least five parts, its second-to-last part replaced by
@@ -420,6 +432,8 @@ public:
     int dimension = 3;                     // icmbDimension, 1..3
     std::vector<CheckItem> coordDirectorys, coordTypes;
     std::vector<UserDbEntry> userDbFiles;
+    // The list as stored, with the entries the screen keeps away.
+    std::vector<StoredUserDb> userDbStored;
     int userDbCurrent = -1;                // the current entry, -1 none
     bool userDbEnabled = false;            // the frame, its list and buttons
     std::string lblDirectory, lblFileName;
@@ -463,6 +477,8 @@ public:
 
 private:
     const InputTypeRec* selectedType() const;
+    // Writes the screen's list with the entries kept away in their places.
+    void SaveUserDbs();
     // The parts of GatherData: the folders of a kind their data type cannot
     // give, one folder's results into the sets, and the known coordinates.
     struct TotalPair;

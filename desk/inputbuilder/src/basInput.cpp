@@ -153,6 +153,30 @@ void SaveUserDbList(const std::vector<UserDbEntry>& list)
     }
 }
 
+std::vector<StoredUserDb> StoredUserDbList(const std::vector<StoredUserDb>& stored,
+                                           const std::vector<UserDbEntry>& shown)
+{
+    std::vector<StoredUserDb> list;
+    size_t next = 0;   // the first shown entry not yet placed
+    for (const StoredUserDb& s : stored) {
+        if (s.away) {
+            list.push_back(s);
+            continue;
+        }
+        // The shown entries up to this one, as the screen orders them; one
+        // deleted on the screen is found nowhere and left out.
+        for (size_t i = next; i < shown.size(); ++i)
+            if (shown[i].path == s.entry.path) {
+                for (; next <= i; ++next)
+                    list.push_back({shown[next], false});
+                break;
+            }
+    }
+    for (; next < shown.size(); ++next)
+        list.push_back({shown[next], false});
+    return list;
+}
+
 // ---- folders -----------------------------------------------------------------
 
 std::string StartFolderFor(const std::string& start, const std::string& word)

@@ -93,9 +93,13 @@ void InputForm::Load()
 
         UserDbCount = 0;
         userDbFiles.clear();
-        for (const auto& e : ReadUserDbList())
-            if (FileExists(e.path))
+        userDbStored.clear();
+        for (const auto& e : ReadUserDbList()) {
+            const bool away = !FileExists(e.path);
+            userDbStored.push_back({e, away});
+            if (!away)
                 userDbFiles.push_back(e);
+        }
 
         dimension = 3;
         tree.clear();
@@ -269,9 +273,19 @@ void InputForm::CheckCoordDirectory(size_t index, bool ticked)
 void InputForm::Browse()
 {
     Step("frmInput-cmdBrowse", [&] {
-        if (userDbFiles.size() >= kUserDbMax) {
-            tell("Only 16 entries allowed.  You will need to remove something before adding.", "List Full",
-                 plat::Icon::Exclamation);
+        if (StoredUserDbList(userDbStored, userDbFiles).size() >= kUserDbMax) {
+            // Entries kept for files away now fill places the list does not
+            // show: they are named, or the user could not tell what to remove.
+            std::string away;
+            for (const StoredUserDb& e : userDbStored)
+                if (e.away)
+                    away += "\n" + e.entry.path;
+            tell("Only 16 entries allowed.  You will need to remove something before adding." +
+                     (away.empty() ? std::string()
+                                   : "\nKept for files that cannot be reached now (connect their drive to "
+                                     "remove them):" +
+                                         away),
+                 "List Full", plat::Icon::Exclamation);
             return;
         }
         plat::FileDialogRequest r;
@@ -297,7 +311,7 @@ void InputForm::Browse()
                 return;
             }
         userDbFiles.push_back({file, false});
-        SaveUserDbList(userDbFiles);
+        SaveUserDbs();
     });
 }
 
@@ -307,7 +321,7 @@ void InputForm::Delete()
         return;
     userDbFiles.erase(userDbFiles.begin() + userDbCurrent);
     userDbCurrent = -1;
-    SaveUserDbList(userDbFiles);
+    SaveUserDbs();
 }
 
 void InputForm::Edit()
@@ -342,7 +356,16 @@ std::string InputForm::Tarn() const
 
 void InputForm::Home()
 {
-    Step("frmInput-cmdHome", [&] { SaveUserDbList(userDbFiles); });
+    Step("frmInput-cmdHome", [&] { SaveUserDbs(); });
+}
+
+void InputForm::SaveUserDbs()
+{
+    userDbStored = StoredUserDbList(userDbStored, userDbFiles);
+    std::vector<UserDbEntry> list;
+    for (const StoredUserDb& e : userDbStored)
+        list.push_back(e.entry);
+    SaveUserDbList(list);
 }
 
 void InputForm::ObservationWeights()
@@ -528,7 +551,7 @@ void InputForm::Create()
         }
     } discard{*this, idle};
 
-    Step("frmInput-cmdCreate", [&] { SaveUserDbList(userDbFiles); });
+    Step("frmInput-cmdCreate", [&] { SaveUserDbs(); });
     if (!GatherData())
         return;
     if (!longNames.empty()) {
@@ -823,9 +846,17 @@ void InputForm::GatherKnownCoordinates()
         pointNames.push_back(net.Points[i].Name);
     UserDbNames.assign(1, {});
     UserDbCount = 0;
+    // An entry kept for a file away when the screen loaded is not on the
+    // screen: it gives nothing, whatever its tick.
+    auto away = [&](const UserDbEntry& db) {
+        for (const StoredUserDb& e : userDbStored)
+            if (e.away && e.entry.path == db.path)
+                return true;
+        return false;
+    };
     if (!coordDirectorys.empty() && coordDirectorys[0].ticked)
         for (const auto& db : ReadUserDbList())
-            if (db.ticked) {
+            if (db.ticked && !away(db)) {
                 UserDbNames.push_back(plat::upper(db.path));
                 ++UserDbCount;
             }

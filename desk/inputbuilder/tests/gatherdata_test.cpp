@@ -120,4 +120,24 @@ TEST_F(GatherData, TickedUserDatabasesGiveKnownCoordinates)
     EXPECT_TRUE(ui.shown.empty());
 }
 
+// A ticked user database whose drive was not connected when the screen
+// loaded is kept in the list but not shown, and gives nothing: no box for a
+// file the user could not see, the shown one read as before.
+TEST_F(GatherData, ATickedUserDatabaseAwayWhenTheScreenLoadedGivesNothing)
+{
+    const std::string theo = survey("K/DIRECT/SRV1", {{"REDIR.RES", kRedir}, {"ZENITH.RES", kZenith}});
+    spit(driveD / "C/pts.txt", lines({"B 1 2 3"}));
+    desk::SaveUserDbList({{"Q:\\Field Drive\\Pillars.BDD", true}, {"D:\\C\\pts.txt", true}});
+    form = std::make_unique<desk::InputForm>();
+    form->Load();
+    ASSERT_TRUE(form->loaded);
+    form->tree.addFolder("Theo", theo);
+    form->CheckCoordDirectory(0, true);
+    ASSERT_TRUE(form->GatherData());
+    EXPECT_EQ(form->UserDbNames, (std::vector<std::string>{"", "D:\\C\\PTS.TXT"}));
+    EXPECT_EQ(form->net.Points[2].SourceKind, 3);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(ReadINI("kd_input.ini", "User Database", "Names1"), "Q:\\Field Drive\\Pillars.BDD 1");
+}
+
 } // namespace

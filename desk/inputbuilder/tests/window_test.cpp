@@ -192,6 +192,51 @@ TEST_F(FolderTreeTest, EscOrTheCloseButtonInTheBuildersTreeReturnsToTheBuilder)
     EXPECT_TRUE(ui.shown.empty());
 }
 
+// The builder's Home button, its File > Go Home and Esc leave the same way:
+// the user database list is written as the screen holds it (a tick given
+// kept), and the entry whose drive is not connected now, which the screen
+// does not show, stays in its place in the settings.
+TEST_F(FolderTreeTest, HomeGoHomeAndEscKeepTheUserDatabasesOfADriveAway)
+{
+    const fs::path sample = root / "sample";
+    ASSERT_TRUE(startSample(sample));
+    const fs::path db = sample / "drive-d" / "KALMOR" / "COORD" / "Site points.txt";
+    spit(db, "");
+    const std::string away = "Q:\\Field Drive\\Pillars.BDD", here = "D:\\KALMOR\\COORD\\Site points.txt";
+    deskui::frmMain home;
+    deskui::InstallFolderScreens(home);
+    deskui::InstallInputScreens(home);
+    home.show();
+    EXPECT_TRUE(home.Activated());
+    for (const char* way : {"cmdHome", "mnuGoHome", "Esc"}) {
+        SCOPED_TRACE(way);
+        desk::SaveUserDbList({{away, true}, {here, false}});
+        std::vector<std::string> shown{"not seen"};
+        whenModal<deskui::frmInput>([&](deskui::frmInput* s) {
+            QListWidget* list = control<QListWidget>(*s, "lstUserDBFiles");
+            shown = texts(list);
+            control<QListWidget>(*s, "lstCoordDirectorys")->item(0)->setCheckState(Qt::Checked);
+            if (list->count() == 1)
+                list->item(0)->setCheckState(Qt::Checked);
+            if (std::string(way) == "cmdHome") {
+                control<QToolButton>(*s, "cmdHome")->click();
+            } else if (std::string(way) == "mnuGoHome") {
+                control<QAction>(*s, "mnuGoHome")->trigger();
+            } else {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(s, &key);
+            }
+        });
+        home.cmdMain_Click(4);
+        EXPECT_EQ(shown, (std::vector<std::string>{here}));
+        EXPECT_EQ(ReadINI("kd_input.ini", "User Database", "Names1"), away + " 1");
+        EXPECT_EQ(ReadINI("kd_input.ini", "User Database", "Names2"), here + " 1");
+        EXPECT_EQ(plat::trim(ReadINI("kd_input.ini", "User Database", "Names3")), "");
+        EXPECT_TRUE(home.isVisible());
+    }
+    EXPECT_TRUE(ui.shown.empty());
+}
+
 TEST_F(FolderTreeTest, TheReductionScreensInputButtonOpensTheBuilder)
 {
     const fs::path sample = root / "sample";

@@ -298,9 +298,16 @@ void solveParameters(const std::array<double, 81>& n, const std::array<double, 9
                 place = i;
         }
         // A constraint on directions fixed before (what is left of it is
-        // rounding) has no place of its own.
-        if (place < 0 || !(norm > 1e-24 * whole))
+        // rounding) has no place of its own. That rounding is dropped: kept,
+        // it would be a direction of its own at the constraint's weight, on
+        // which the rounding that sets redundant constraints apart (a unit in
+        // the last place of their values) would move the free parameters.
+        if (place < 0 || !(norm > 1e-24 * whole)) {
+            for (int i = 0; i < 9; ++i)
+                if (!fixedPlace[i])
+                    rows[k].c[i] = 0.0;
             continue;
+        }
         norm = std::sqrt(norm);
         const double alpha = rows[k].c[place] > 0 ? -norm : norm;
         double v[9] = {};
@@ -331,6 +338,11 @@ void solveParameters(const std::array<double, 81>& n, const std::array<double, 9
             for (int i = 0; i < 9; ++i)
                 z[row + 9 * i] -= t * v[i];
         }
+        // The reflection leaves the constraint on its place alone; what it
+        // left elsewhere among the free directions is rounding.
+        for (int i = 0; i < 9; ++i)
+            if (!fixedPlace[i])
+                rows[k].c[i] = 0.0;
     }
 
     // The system in the new directions: ZᵀNZ + Σ w·c·cᵀ, Zᵀg + Σ w·c·misclosure.
@@ -527,6 +539,73 @@ Reduced reduce(const CommonPoints& c)
     return red;
 }
 
+// Constraints of which some follow from others (the sum of two shifts
+// given beside each of them): their values, each rounded to the doubles,
+// disagree by a unit in the last place, which no parameters can satisfy.
+// Solved as given, that disagreement is shared out among the rows and, over
+// a heavy weight's small cofactor, outweighs the points in the sum of
+// squares. A row that follows from earlier ones (in the control file's
+// order, by its coefficients, exactly as the user gave them) and disagrees
+// with them by no more than the rounding of their terms (`jumps`) is taken
+// as they give it: its misclosure is theirs combined as its coefficients
+// are, and its rounding is theirs and its own. A disagreement beyond that
+// is the file's, and is solved and weighed as given.
+void agreeWithinRounding(const Settings& s, std::vector<Row>& rows, std::vector<double>& jumps)
+{
+    // An orthonormal basis of the independent rows' coefficients, each
+    // basis vector as its combination of those rows.
+    std::vector<std::array<double, 9>> basis;
+    std::vector<std::vector<double>> of;   // basis vector m = Σ of[m][i]·row i
+    std::size_t row = 0;
+    for (int k = 0; k < s.d; ++k) {
+        if (!(s.pz[k] > kSmall))
+            continue;
+        const std::array<double, 9>& c = s.ctrans[k];
+        std::array<double, 9> left = c;
+        std::vector<double> a(rows.size(), 0.0);   // c ≈ Σ a[i]·row i
+        double whole = 0.0;
+        for (int j = 0; j < 9; ++j)
+            whole += c[j] * c[j];
+        for (std::size_t m = 0; m < basis.size(); ++m) {
+            double t = 0.0;
+            for (int j = 0; j < 9; ++j)
+                t += basis[m][j] * left[j];
+            for (int j = 0; j < 9; ++j)
+                left[j] -= t * basis[m][j];
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                a[i] += t * of[m][i];
+        }
+        double norm = 0.0;
+        for (int j = 0; j < 9; ++j)
+            norm += left[j] * left[j];
+        if (norm > 1e-24 * whole) {
+            norm = std::sqrt(norm);
+            std::vector<double> combination(rows.size(), 0.0);
+            combination[row] = 1.0;
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                combination[i] -= a[i];
+            for (int j = 0; j < 9; ++j)
+                left[j] /= norm;
+            for (double& v : combination)
+                v /= norm;
+            basis.push_back(left);
+            of.push_back(combination);
+            ++row;
+            continue;
+        }
+        double given = 0.0, rounding = jumps[row];
+        for (std::size_t i = 0; i < row; ++i) {
+            given += a[i] * rows[i].misclosure;
+            rounding += std::fabs(a[i]) * jumps[i];
+        }
+        if (std::fabs(rows[row].misclosure - given) <= rounding) {
+            rows[row].misclosure = given;
+            jumps[row] = rounding;
+        }
+        ++row;
+    }
+}
+
 // One final pass: the model linearised at the parameters y, in the reduced
 // coordinates, where it reads X' = T' + A·U' with the shift T' = T + A·ū - x̄.
 // The correction is solved for (T', α, β, γ, m) and carried back to the
@@ -655,6 +734,7 @@ void finalPass(const CommonPoints& c, const Reduced& red, const Settings& s, con
                 row.c[j] -= s.ctrans[k][i] * gm[i][j];
         rows.push_back(row);
     }
+    agreeWithinRounding(s, rows, jumps);
     // J = [I -G; 0 I] takes the reduced parameters' correction and
     // cofactors back to the files' parameters.
     std::array<double, 81> back{};

@@ -1451,3 +1451,206 @@ TEST(PrintedDigits, AHeldShiftLeavesSigmaToThePointsOnAGridAndOffIt)
                     EXPECT_GE(figures, 12 * in.common.count() + 24) << what;
                 }
 }
+
+// The same set held to its horizontal shifts twice over: to their sum and to
+// each of them (and to its height shift), the given values consistent to
+// their last decimal, a unit under, at and two over in the last digit of
+// the east shift. Three rows of rank two the doubles make disagree by a
+// unit in the last place. However heavy the weight, the constraints are
+// held, to the rounding of their terms: every printed figure is the run's
+// at 1.0E6, and the long double solution's with the independent rows (the
+// dependent one counted in the redundancy, as the run counts it).
+TEST(PrintedDigits, ARedundantSetOfHeldShiftsGivesTheAnswerOfALowerWeight)
+{
+    const double kFlt = 0.002;
+    struct Set {
+        const char* what;
+        std::string base;
+        double east, north;   // metres the X list is moved by
+        std::array<double, 9> start;
+        long long tx, ty, tz;   // the shifts given, in units of their last (fourth) decimal
+    };
+    const std::array<double, 9> grid = {461517.3,       6401651.27, 2600757.87, 39.69 * kRad, -89.9998 * kRad,
+                                        -140.31 * kRad, 0.99977906, 1.00008884, 1.00043453};
+    const std::array<double, 9> local = {1510.23,        1550.07,    1329.80,    17.14 * kRad, -89.9997 * kRad,
+                                         -162.86 * kRad, 0.99978037, 1.00009104, 1.00043451};
+    std::array<double, 9> away = local;
+    away[0] -= 20000;
+    away[1] -= 3000;
+    const std::vector<Set> sets = {
+        {"national grid", "N5XT", 0, 0, grid, 4615172989, 64016512657, 26007578736},
+        {"local", "N5XL", 0, 0, local, 15102284, 15500651, 13298020},
+        {"local, 20 km west and 3 km south", "N5XL", -20000, -3000, away, 15102284 - 200000000, 15500651 - 30000000,
+         13298020},
+    };
+    auto decimal = [](long long units) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%s%lld.%04lld", units < 0 ? "-" : "", std::llabs(units) / 10000,
+                      std::llabs(units) % 10000);
+        return std::string(text);
+    };
+    for (const Set& set : sets)
+        for (const int lastDigit : {0, -1, 2}) {
+            std::vector<std::string> x = fixture(set.base + ".INX");
+            for (std::string& l : x) {
+                char name[16];
+                double e = 0, n = 0, h = 0;
+                ASSERT_EQ(std::sscanf(l.c_str(), "%15s %lf %lf %lf", name, &e, &n, &h), 4) << l;
+                char moved[96];
+                std::snprintf(moved, sizeof moved, "%-8s %16.5f %16.5f %16.5f", name, e + set.east, n + set.north, h);
+                l = moved;
+            }
+            const long long tx = set.tx + lastDigit, ty = set.ty, tz = set.tz;
+            auto control = [&](const char* weight) {
+                return std::vector<std::string>{"CONSTRAINTS = EXP 4",
+                                                "! Tx + Ty given",
+                                                std::string(weight) + " 2 " + decimal(tx + ty),
+                                                "1 1.0 2 1.0",
+                                                "! Tx given",
+                                                std::string(weight) + " 1 " + decimal(tx),
+                                                "1 1.0",
+                                                "! Ty given",
+                                                std::string(weight) + " 1 " + decimal(ty),
+                                                "2 1.0",
+                                                "! Tz given",
+                                                std::string(weight) + " 1 " + decimal(tz),
+                                                "3 1.0",
+                                                "FLT = 0.002",
+                                                "FILE1_FLAG = 0",
+                                                "FILE2_FLAG = 2"};
+            };
+            const std::vector<std::string> u = fixture(set.base + ".INU");
+            const Recorded low = runOn({u, x, control("1.0E6")});
+            ASSERT_FALSE(low.outcome.stopped) << set.what << ": " << low.report.back();
+            for (const auto& [weightText, weight] :
+                 std::vector<std::pair<const char*, double>>{{"1.0E6", 1e6}, {"1.0E16", 1e16}, {"1.0E18", 1e18}}) {
+                const std::string what = std::string(set.what) + ", Tx " + decimal(tx) + ", weight " + weightText;
+                const Recorded run = runOn({u, x, control(weightText)});
+                if (run.outcome.stopped) {
+                    ADD_FAILURE() << what << ": " << run.report.back();
+                    continue;
+                }
+                // The independent rows, their values as the decimals give them.
+                std::vector<bordered::Condition> conditions;
+                for (const auto& [j, units] : std::vector<std::pair<int, long long>>{{0, tx}, {1, ty}, {2, tz}}) {
+                    bordered::Condition k;
+                    k.c[j] = 1.0;
+                    k.z = Real(units) / 10000;
+                    k.cofactor = kFlt * kFlt / weight;
+                    conditions.push_back(k);
+                }
+                Read in = read({u, x});
+                in.common.eqx.assign(in.common.eqx.size(), 1.0);
+                bordered::Solution ref = reference(in.common, conditions, set.start);
+                ASSERT_LT(ref.lastStep, 1e-12L) << what;
+                // Four rows weigh in the run's redundancy, three in the
+                // reference's: its sum of squares, which the held rows add
+                // nothing to, over one more.
+                ref.sig0 *= std::sqrt(Real(ref.redundancy) / (ref.redundancy + 1));
+                // Tx and Ty held by the sum and by each: their cofactor is two
+                // thirds of one row's.
+                std::array<double, 9> held{};
+                held[0] = held[1] = 2.0 / 3.0 * kFlt * kFlt / weight;
+                held[2] = kFlt * kFlt / weight;
+                Checker check{what};
+                check.words = true;
+                slackNearTheLock(in.common, ref, check);
+                const int figures = checkReport(run.report, in, ref, false, held, check);
+                EXPECT_GE(figures, 12 * in.common.count() + 24) << what;
+
+                // Every line of the report as the run at 1.0E6 prints it; a
+                // figure the doubles hold to less than its printed digits
+                // (the rotations about X and Z a hair off a quarter turn
+                // about Y) to within what they hold it to.
+                EXPECT_EQ(run.report.size(), low.report.size()) << what;
+                int differing = 0;
+                for (std::size_t i = 0; i < std::min(run.report.size(), low.report.size()) && differing < 5; ++i) {
+                    if (run.report[i] == low.report[i])
+                        continue;
+                    const std::string& l = run.report[i];
+                    const std::size_t colon = std::min(l.find(':'), l.size());
+                    std::string label = l.substr(std::min<std::size_t>(1, colon), colon - 1);
+                    while (!label.empty() && label.back() == ' ')
+                        label.pop_back();
+                    const auto value = check.slack.find(label), deviation = check.slack.find(label + ", deviation");
+                    if (value != check.slack.end() && deviation != check.slack.end() &&
+                        low.report[i].substr(0, colon + 1) == l.substr(0, colon + 1)) {
+                        const std::string a = l.substr(colon + 1), b = low.report[i].substr(colon + 1);
+                        EXPECT_LE(std::fabs(wordField(a, 0) - wordField(b, 0)), 1.1e-11 + 2 * value->second)
+                            << what << ": " << l << "\nat 1.0E6:\n"
+                            << low.report[i];
+                        EXPECT_LE(std::fabs(wordField(a, 2) - wordField(b, 2)), 1.1e-11 + 2 * deviation->second)
+                            << what << ": " << l << "\nat 1.0E6:\n"
+                            << low.report[i];
+                        continue;
+                    }
+                    ++differing;
+                    ADD_FAILURE() << what << ", line " << i + 1 << ":\n" << l << "\nat 1.0E6:\n" << low.report[i];
+                }
+            }
+        }
+}
+
+// The same redundant set with the east shift a millimetre off the sum: a
+// disagreement far beyond the rounding of the values is the file's, not
+// the doubles', and is weighed as given. With the constraints far heavier
+// than the points, the shifts settle where the three rows meet best (each
+// a third of the millimetre off), and the sum of squares gains the
+// millimetre squared over three cofactors; the points' own part is the
+// consistent set's, sigma² times the redundancy.
+TEST(PrintedDigits, ARedundantSetThatDisagreesBeyondItsRoundingIsWeighedAsGiven)
+{
+    const double kFlt = 0.002;
+    const long long tx = 4615172989, ty = 64016512657, tz = 26007578736, off = 10;   // 1 mm
+    auto decimal = [](long long units) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%lld.%04lld", units / 10000, units % 10000);
+        return std::string(text);
+    };
+    auto control = [&](const char* weight, long long east) {
+        return std::vector<std::string>{"CONSTRAINTS = EXP 4",
+                                        std::string(weight) + " 2 " + decimal(tx + ty),
+                                        "1 1.0 2 1.0",
+                                        std::string(weight) + " 1 " + decimal(east),
+                                        "1 1.0",
+                                        std::string(weight) + " 1 " + decimal(ty),
+                                        "2 1.0",
+                                        std::string(weight) + " 1 " + decimal(tz),
+                                        "3 1.0",
+                                        "FLT = 0.002",
+                                        "FILE1_FLAG = 0",
+                                        "FILE2_FLAG = 2"};
+    };
+    const std::vector<std::string> u = fixture("N5XT.INU"), x = fixture("N5XT.INX");
+    const Recorded agreed = runOn({u, x, control("1.0E6", tx)});
+    ASSERT_FALSE(agreed.outcome.stopped) << agreed.report.back();
+    auto figure = [](const Recorded& r, const std::string& label, std::size_t word) {
+        const std::size_t i = findPrefix(r.report, " " + label);
+        if (i >= r.report.size())
+            return std::nan("");
+        return wordField(r.report[i].substr(r.report[i].find(':') + 1), word);
+    };
+    const Real sigma = figure(agreed, "a posteriori standard deviation", 0);
+    ASSERT_GT(sigma, 0.002);
+    ASSERT_LT(sigma, 0.003);
+    const int redundancy = 3 * 10 + 4 - 9;
+    const Real delta = Real(off) / 10000;   // the sum less the shifts given
+    for (const auto& [weightText, weight] :
+         std::vector<std::pair<const char*, double>>{{"1.0E6", 1e6}, {"1.0E10", 1e10}}) {
+        const std::string what = std::string("weight ") + weightText;
+        const Recorded run = runOn({u, x, control(weightText, tx - off)});
+        ASSERT_FALSE(run.outcome.stopped) << what << ": " << run.report.back();
+        const Real cofactor = Real(kFlt) * kFlt / weight;
+        const Real expected = std::sqrt((sigma * sigma * redundancy + delta * delta / (3 * cofactor)) / redundancy);
+        // The points' part is known to the consistent run's nine printed
+        // decimals only, which the disagreement's term dwarfs.
+        EXPECT_NEAR(figure(run, "a posteriori standard deviation", 0), static_cast<double>(expected),
+                    static_cast<double>(expected) * 1e-6)
+            << what;
+        EXPECT_NEAR(figure(run, "shift in X direction", 0), static_cast<double>(Real(tx - off) / 10000 + delta / 3),
+                    0.55e-6)
+            << what;
+        EXPECT_NEAR(figure(run, "shift in Y direction", 0), static_cast<double>(Real(ty) / 10000 + delta / 3), 0.55e-6)
+            << what;
+    }
+}

@@ -424,7 +424,7 @@ TEST_F(Dialogs, AWholeNumberTypedAsTheDesktopWritesItIsStoredAsMeant)
 // refused at OK naming the field and what it holds, and nothing is stored:
 // each field at its largest value, one above and 11 digits, typed and
 // pasted, on a desktop of decimal comma and one of decimal point. The
-// display's fields take as many keys as the Part's characters, a paste whole.
+// display's fields take as many keys as the field's length, a paste whole.
 TEST_F(Dialogs, AWholeNumberBeyondItsFieldIsRefusedNamingWhatItHolds)
 {
     enum How { Typed, Pasted };
