@@ -5,7 +5,7 @@
 // Summary section of the loaded network in the listing.
 void tarn::summary()
 {
-    std::fprintf(fout, "\nSummary\n");
+    std::fprintf(fout, "%s", listing::kSummary.text);
     if (dim == 1)
         std::fprintf(fout, "%s", listing::kLevellingProblem.text);
     else if (dim == 2)
@@ -19,8 +19,8 @@ void tarn::summary()
         int count;
         const char* line;
     } counts[] = {
-        {ntheo, "number of instruments            %5d\n"},
-        {nobj, "number of points                 %5d\n"},
+        {ntheo, listing::kInstrumentCount.text},
+        {nobj, listing::kPointCount.text},
         {ncam, "number of cameras                %5d\n"},
     };
     for (const auto& c : counts)
