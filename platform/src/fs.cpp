@@ -448,29 +448,6 @@ void atomicWrite(const std::string& native, const std::string& bytes, unsigned w
         mode_t(widest));
 }
 
-namespace {
-
-// Whether `gid` is the user's private group: the user's own primary group,
-// named as the user and listing no other member. Where every user has one,
-// the user's folders are group-writable (umask 002) and yet nobody else's.
-bool privateGroup(gid_t gid)
-{
-    if (gid != ::getegid())
-        return false;
-    std::vector<char> buf(65536);
-    struct passwd pw;
-    struct passwd* user = nullptr;
-    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size() / 2, &user) != 0 || !user)
-        return false;
-    struct group gr;
-    struct group* group = nullptr;
-    if (::getgrgid_r(gid, &gr, buf.data() + buf.size() / 2, buf.size() / 2, &group) != 0 || !group)
-        return false;
-    return std::string(user->pw_name) == group->gr_name && (!group->gr_mem || !group->gr_mem[0]);
-}
-
-} // namespace
-
 bool plantable(const std::string& native, unsigned linkOwner)
 {
     // Only the user's own link in a folder of the user's own that nobody
@@ -483,7 +460,7 @@ bool plantable(const std::string& native, unsigned linkOwner)
         return true;
     if (dir.st_uid != me || (dir.st_mode & S_IWOTH) != 0)
         return true;
-    return (dir.st_mode & S_IWGRP) != 0 && !privateGroup(dir.st_gid);
+    return (dir.st_mode & S_IWGRP) != 0 && !teamfile::privateGroup(dir.st_gid);
 }
 
 int openToRewrite(const std::string& native, const std::string& shown, std::int64_t limit, const std::string& kind)

@@ -79,6 +79,21 @@ bool memberOf(uid_t user, gid_t group)
     return false;
 }
 
+bool privateGroup(gid_t gid)
+{
+    if (gid != ::getegid())
+        return false;
+    struct passwd pw;
+    std::vector<char> userBuf;
+    if (!lookUp(::getpwuid_r, ::geteuid(), pw, userBuf))
+        return false;
+    struct group gr;
+    std::vector<char> groupBuf;
+    if (!lookUp(::getgrgid_r, gid, gr, groupBuf))
+        return false;
+    return std::strcmp(pw.pw_name, gr.gr_name) == 0 && (!gr.gr_mem || !gr.gr_mem[0]);
+}
+
 bool teamFolder(const struct stat& folder)
 {
     return S_ISDIR(folder.st_mode) && (folder.st_mode & S_IWOTH) == 0 && (folder.st_mode & S_IWGRP) != 0;
@@ -162,7 +177,8 @@ int shareNewFile(int fd, const struct stat& dir, mode_t widest)
     struct stat file;
     if (::fstat(fd, &file) != 0)
         return errno;
-    if (!teamFolder(dir) || !S_ISREG(file.st_mode) || file.st_uid != ::geteuid() || !inGroup(dir.st_gid))
+    if (!teamFolder(dir) || !S_ISREG(file.st_mode) || file.st_uid != ::geteuid() || !inGroup(dir.st_gid) ||
+        privateGroup(dir.st_gid))
         return 0;
     // Only the team's group is given rights: a file of the maker's own
     // primary group (a folder without the setgid bit) is handed to the

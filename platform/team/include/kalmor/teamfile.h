@@ -21,6 +21,12 @@ bool teamFolder(const struct stat& folder);
 // group.
 bool memberOf(uid_t user, gid_t group);
 
+// Whether `gid` is the user's private group: his own primary group, named
+// as he is and listing no other member. Where every user has one, his
+// folders are group-writable (umask 002) and yet nobody else's: no team's
+// files are made there.
+bool privateGroup(gid_t gid);
+
 // Whether `file` (looked at itself, never through a link) in `folder` is a
 // co-worker's file: another user's plain file of one name (no second name
 // elsewhere that a write in place would change too), of the folder's
