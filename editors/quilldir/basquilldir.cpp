@@ -56,7 +56,7 @@ void CreateLevels(const std::string& path)
     for (int i = 2; i <= n; ++i) {
         level += "\\" + parts[i];
         if (folderMissing(level))
-            plat::makeDir(level);
+            plat::makeDirIfMissing(level);   // or made by another program a moment ago
     }
 }
 

@@ -146,6 +146,8 @@ void writeListingFile(const std::string& folder, const std::string& name, const 
     int err = writeAll(fd, bytes);
     if (!err && ::fchmod(fd, mode) != 0)
         err = errno;
+    if (!err)
+        err = teamfile::shareNewFile(fd, folder);
     if (!err && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && !err)

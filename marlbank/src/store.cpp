@@ -112,6 +112,12 @@ void writeDurable(int dir, const std::string& name, const std::string& bytes, mo
     int err = writeAll(fd, bytes);
     if (!err && mode != 0 && ::fchmod(fd, mode) != 0)
         err = errno;
+    // In a team's folder the database's files and its commit record are the
+    // team's whatever the updater's umask: the next member finishes his
+    // killed update, and changes the files he leaves.
+    struct stat folder;
+    if (!err)
+        err = ::fstat(dir, &folder) != 0 ? errno : teamfile::shareNewFile(fd, folder);
     if (!err && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && !err)
@@ -366,6 +372,8 @@ Store::Store(const std::string& folder, bool forWriting, const LockWait& wait)
                           "The folder " + shown + teamfile::kLockWaitCancelled + ", nothing was " +
                               (writing_ ? "changed." : "read."),
                           shown);
+        if (e == EPERM)
+            throw DbError(ErrPermissionDenied, "The folder " + shown + teamfile::notOfTheTeam(folder_), shown);
         if (e != 0)
             raiseErrno(e, true);
     };

@@ -610,57 +610,62 @@ TEST_F(LinkTest, EachMembersListingReplacesTheOneTheOtherLeftInATeamsFolder)
 }
 
 // A team's database folder without the sticky bit (2775), two members of
-// its group (umask 002): the co-worker's update killed once its commit
-// record is in place. The surveyor's next read finishes it, as his own, the
-// folder as the whole update leaves it, and his own update follows.
+// its group (umask 002, and umask 022, whose commit record and staged files
+// are the team's all the same): the co-worker's update killed once its
+// commit record is in place. The surveyor's next read finishes it, as his
+// own, the folder as the whole update leaves it, and his own update
+// follows.
 TEST_F(LinkTest, ACoworkersKilledUpdateInATeamsFolderIsFinishedByTheNextMember)
 {
     constexpr unsigned kTeam = 64300;
     ASSERT_EQ(::chmod(box_.root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod((box_.root() / "COORD").c_str(), 0755), 0);
-    const auto as = [&](unsigned uid, const std::function<void()>& step, bool killAtInstall = false) {
-        return testsupport::runAsUser(uid, kTeam, 002, [&](std::string& said) {
-            testhook::setWriteHook([&](int, const std::string& what) {
-                if (killAtInstall && what.rfind("install ", 0) == 0)
-                    ::kill(::getpid(), SIGKILL);
+    for (const mode_t mask : {mode_t(002), mode_t(022)}) {
+        SCOPED_TRACE(mask == 022 ? "umask 022" : "umask 002");
+        const auto as = [&](unsigned uid, const std::function<void()>& step, bool killAtInstall = false) {
+            return testsupport::runAsUser(uid, kTeam, mask, [&](std::string& said) {
+                testhook::setWriteHook([&](int, const std::string& what) {
+                    if (killAtInstall && what.rfind("install ", 0) == 0)
+                        ::kill(::getpid(), SIGKILL);
+                });
+                try {
+                    step();
+                } catch (const DbError& e) {
+                    said = std::to_string(e.number()) + "|" + e.description();
+                    return 1;
+                }
+                return 0;
             });
-            try {
-                step();
-            } catch (const DbError& e) {
-                said = std::to_string(e.number()) + "|" + e.description();
-                return 1;
+        };
+        const auto restore = [&] {
+            for (const auto& e : fs::directory_iterator(folder_))
+                fs::remove(e.path());
+            // The team's files, as members with umask 002 leave them.
+            for (const auto& [name, bytes] : before_) {
+                put(name, bytes);
+                ASSERT_EQ(::chmod((folder_ + name).c_str(), 0664), 0);
             }
-            return 0;
-        });
-    };
-    const auto restore = [&] {
+        };
+        // The folder as the co-worker's update leaves it when it is not killed.
+        restore();
+        batch(folder_);
+        const auto batched = snapshot();
+        ASSERT_NE(batched, before_);
+        restore();
+        ASSERT_EQ(::chown(folder_.c_str(), 0, kTeam), 0);
+        ASSERT_EQ(::chmod(folder_.c_str(), 02775), 0);
+        EXPECT_EQ(as(
+                      testsupport::kAnotherUser, [&] { batch(folder_); }, true)
+                      .status,
+                  98);
+        ASSERT_TRUE(fs::exists(folder_ + ".marlbank-commit"));
+        const auto read = as(testsupport::kSecondUser, [&] { Databases().GetAll(folder_, dbDim1); });
+        EXPECT_EQ(read.status, 0) << read.said;
+        EXPECT_EQ(snapshot(), batched);
         for (const auto& e : fs::directory_iterator(folder_))
-            fs::remove(e.path());
-        // The team's files, as members with umask 002 leave them.
-        for (const auto& [name, bytes] : before_) {
-            put(name, bytes);
-            ASSERT_EQ(::chmod((folder_ + name).c_str(), 0664), 0);
-        }
-    };
-    // The folder as the co-worker's update leaves it when it is not killed.
-    restore();
-    batch(folder_);
-    const auto batched = snapshot();
-    ASSERT_NE(batched, before_);
-    restore();
-    ASSERT_EQ(::chown(folder_.c_str(), 0, kTeam), 0);
-    ASSERT_EQ(::chmod(folder_.c_str(), 02775), 0);
-    EXPECT_EQ(as(
-                  testsupport::kAnotherUser, [&] { batch(folder_); }, true)
-                  .status,
-              98);
-    ASSERT_TRUE(fs::exists(folder_ + ".marlbank-commit"));
-    const auto read = as(testsupport::kSecondUser, [&] { Databases().GetAll(folder_, dbDim1); });
-    EXPECT_EQ(read.status, 0) << read.said;
-    EXPECT_EQ(snapshot(), batched);
-    for (const auto& e : fs::directory_iterator(folder_))
-        EXPECT_NE(e.path().filename().string().rfind(".marlbank-", 0), 0u) << e.path();
-    const auto update = as(testsupport::kSecondUser, [&] { batch(folder_); });
-    EXPECT_EQ(update.status, 0) << update.said;
-    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+            EXPECT_NE(e.path().filename().string().rfind(".marlbank-", 0), 0u) << e.path();
+        const auto update = as(testsupport::kSecondUser, [&] { batch(folder_); });
+        EXPECT_EQ(update.status, 0) << update.said;
+        ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    }
 }

@@ -6,6 +6,7 @@
 #include "TestDb.h"
 
 #include "kalmor/otherprogram.h"
+#include "kalmor/teamfile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -140,6 +142,54 @@ TEST_F(TeamWait, AReaderOutsideTheTeamHoldsNothingAgainstIt)
     EXPECT_EQ(readAsReader().said, std::to_string(12.3456));
     EXPECT_EQ(change.end(), 0) << "the reader waited for the member's change";
     EXPECT_EQ(readAsReader().said, std::to_string(20.0));
+}
+
+// A former member made the folder's lock file while in the team: it is
+// still his (0660 of the team's group). His program, of his own group now,
+// holds nothing with it: the members' updates go on at once without
+// asking, and his reads read. One of his that kept the team's group (it
+// may still write the folder) reads, and its update is refused naming the
+// folder and the team, changing nothing.
+TEST_F(TeamWait, AFormerMemberWhoMadeTheLockFileHoldsNothingAgainstTheTeam)
+{
+    const std::string lockFile = folder_ + ".kalmor-lock";
+    if (!fs::exists(lockFile))
+        std::ofstream(lockFile).close();
+    ASSERT_EQ(::chown(lockFile.c_str(), kFormerMember, kTeam), 0);
+    ASSERT_EQ(::chmod(lockFile.c_str(), 0660), 0);
+    testsupport::OtherProgram his(kFormerMember, kFormerMember, [this] {
+        int fd = -1;   // kept until the program ends
+        return teamfile::lockFolder(folder_, true, {}, fd) == 0;
+    });
+    const auto member = testsupport::runAsUser(kSecondUser, kTeam, 022, [&](std::string& said) {
+        int asked = 0;
+        Databases db([&](const std::string&) {
+            ++asked;
+            return false;
+        });
+        said = elevationOrError([&] {
+                   db.Update(folder_, dbDim1, "BM2", "3/4/99", 0, 0, 7.5);
+                   return db.Find(folder_, dbDim1, "BM2")->Elevation;
+               }) +
+               "|asked " + std::to_string(asked);
+        return 0;
+    });
+    EXPECT_EQ(member.said, std::to_string(7.5) + "|asked 0");
+    EXPECT_EQ(his.end(), 0) << "the member waited for the former member";
+
+    const auto before = snapshot();
+    const auto kept = testsupport::runAsUser(kFormerMember, kTeam, 022, [&](std::string& said) {
+        Databases db;
+        said = elevationOrError([&] { return bm1(db); }) + "|" + elevationOrError([&] {
+                   db.Update(folder_, dbDim1, "BM3", "3/4/99", 0, 0, 1.0);
+                   return 0.0;
+               });
+        return 0;
+    });
+    const std::string shown = folder_.substr(0, folder_.size() - 1);
+    EXPECT_EQ(kept.said, std::to_string(12.3456) + "|70|The folder " + shown +
+                             " is its team's (group team): the user is no member of it and changes nothing there.");
+    EXPECT_EQ(snapshot(), before);
 }
 
 // A member's change at work holds a member's read up: after two seconds

@@ -9,6 +9,7 @@
 #include "kalmor/format.h"
 #include "kalmor/fs.h"
 #include "kalmor/paths.h"
+#include "kalmor/teamfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -130,7 +131,11 @@ void syncDir(const std::string& dir)
     detail::syncFolder(dir);
 }
 
-void writeDurable(const std::string& path, const std::string& bytes, mode_t mode)
+// A file that will be one of the set's (`shared`) is the team's in a team's
+// folder, its group's read right within `within`; a journal stays the
+// user's.
+void writeDurable(const std::string& path, const std::string& bytes, mode_t mode, bool shared = false,
+                  mode_t within = 0777)
 {
     // Made new: a file under the name (another user's, planted in a folder
     // others may write to, which settling could not remove) is refused,
@@ -158,6 +163,8 @@ void writeDurable(const std::string& path, const std::string& bytes, mode_t mode
     }
     if (!err && ::fchmod(fd, mode) != 0)
         err = errno;
+    if (!err && shared)
+        err = teamfile::shareNewFile(fd, detail::nativeParent(path), within);
     if (!err) {
         step("sync " + path);
         if (::fsync(fd) != 0)
@@ -583,7 +590,8 @@ void replaceSet(const std::string& folder, const std::vector<SetFile>& files, co
         for (size_t i = 0; i < files.size(); ++i) {
             const std::string staged = dir + "/" + stagedOf(change.tag, i);
             made.push_back(staged);
-            writeDurable(staged, files[i].second, modeOf(dir + "/" + leaves[i]) & (widest.empty() ? 07777 : widest[i]));
+            const mode_t within = widest.empty() ? 07777 : widest[i];
+            writeDurable(staged, files[i].second, modeOf(dir + "/" + leaves[i]) & within, true, within);
             journal += leaves[i] + "\n";
         }
         journal += kJournalEnd + "\n";

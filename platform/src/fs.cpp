@@ -111,9 +111,10 @@ int writeAll(int fd, const char* data, size_t size)
 // Fills a temporary file beside `target` through `fill` (which returns 0 or
 // an errno value) and renames it over `target`, so a failure never leaves a
 // half-written file. A link named `target` is replaced, never followed: in
-// a shared folder its target may be anybody's file.
+// a shared folder its target may be anybody's file. In a team's folder the
+// new file is the team's, its group's read right within `widest`.
 template <class Fill>
-void replaceWith(const std::string& target, mode_t mode, Fill fill)
+void replaceWith(const std::string& target, mode_t mode, Fill fill, mode_t widest = 0777)
 {
     if (detail::readOnlyTarget(target))
         throw RtError(ErrPermissionDenied, detail::refusedWrite(target, EACCES));
@@ -122,6 +123,8 @@ void replaceWith(const std::string& target, mode_t mode, Fill fill)
     int err = fill(fd);
     if (!err && ::fchmod(fd, mode) != 0)
         err = errno;
+    if (!err)
+        err = teamfile::shareNewFile(fd, detail::nativeParent(target), widest);
     if (!err && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && !err)
@@ -424,6 +427,12 @@ int openForAppending(const std::string& native, const std::string& shown)
         ::close(fd);
         throw RtError(ErrPathFileAccess, notUsersOwn(shown, "a file", st.st_uid));
     }
+    // The user's own list in a team's folder, new or of an earlier version
+    // that his umask left the others to read only, is the team's.
+    if (const int e = ownedByUser(st.st_uid) ? teamfile::shareNewFile(fd, nativeParent(native)) : 0) {
+        ::close(fd);
+        raiseErrno(e, native);
+    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
@@ -434,32 +443,10 @@ void atomicWrite(const std::string& native, const std::string& bytes, unsigned w
         throw RtError(ErrPathFileAccess);
     if (!nativeIsDir(nativeParent(native)))
         throw RtError(ErrPathNotFound);
-    replaceWith(native, modeFor(native) & mode_t(widest),
-                [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); });
+    replaceWith(
+        native, modeFor(native) & mode_t(widest), [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); },
+        mode_t(widest));
 }
-
-namespace {
-
-// Whether `gid` is the user's private group: the user's own primary group,
-// named as the user and listing no other member. Where every user has one,
-// the user's folders are group-writable (umask 002) and yet nobody else's.
-bool privateGroup(gid_t gid)
-{
-    if (gid != ::getegid())
-        return false;
-    std::vector<char> buf(65536);
-    struct passwd pw;
-    struct passwd* user = nullptr;
-    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size() / 2, &user) != 0 || !user)
-        return false;
-    struct group gr;
-    struct group* group = nullptr;
-    if (::getgrgid_r(gid, &gr, buf.data() + buf.size() / 2, buf.size() / 2, &group) != 0 || !group)
-        return false;
-    return std::string(user->pw_name) == group->gr_name && (!group->gr_mem || !group->gr_mem[0]);
-}
-
-} // namespace
 
 bool plantable(const std::string& native, unsigned linkOwner)
 {
@@ -473,7 +460,7 @@ bool plantable(const std::string& native, unsigned linkOwner)
         return true;
     if (dir.st_uid != me || (dir.st_mode & S_IWOTH) != 0)
         return true;
-    return (dir.st_mode & S_IWGRP) != 0 && !privateGroup(dir.st_gid);
+    return (dir.st_mode & S_IWGRP) != 0 && !teamfile::privateGroup(dir.st_gid);
 }
 
 int openToRewrite(const std::string& native, const std::string& shown, std::int64_t limit, const std::string& kind)
@@ -652,20 +639,40 @@ void madeFolder(const std::string& native)
         raiseErrno(err, native, true);
 }
 
+// A folder that is not made for what stands in its way or is missing
+// above it, named.
+[[noreturn]] void refuseMade(int err, const std::string& native)
+{
+    const std::string shown = "folder " + detail::shownName(native) + ": not made: ";
+    if (err == EEXIST && detail::nativeIsDir(native))
+        throw RtError(ErrPathFileAccess, shown + "a folder of that name is already there");
+    if (err == EEXIST)
+        throw RtError(ErrPathFileAccess, shown + "a file of that name stands in its place");
+    if (err == ENOENT || err == ENOTDIR)
+        throw RtError(ErrPathNotFound,
+                      shown + "its folder " + detail::shownName(detail::nativeParent(native)) + " is not there");
+    refuseFolder(err, native);
+}
+
 } // namespace
+
+bool makeDirIfMissing(const std::string& path)
+{
+    const std::string n = toNative(path);
+    if (::mkdir(n.c_str(), 0777) != 0) {
+        const int e = errno;
+        if (e == EEXIST && detail::nativeIsDir(n))
+            return false;
+        refuseMade(e, n);
+    }
+    madeFolder(n);
+    return true;
+}
 
 void makeDir(const std::string& path)
 {
-    std::string n = toNative(path);
-    if (::mkdir(n.c_str(), 0777) != 0) {
-        int e = errno;
-        if (e == EEXIST)
-            throw RtError(ErrPathFileAccess);
-        if (e == ENOENT || e == ENOTDIR)
-            throw RtError(ErrPathNotFound);
-        refuseFolder(e, n);
-    }
-    madeFolder(n);
+    if (!makeDirIfMissing(path))
+        refuseMade(EEXIST, toNative(path));
 }
 
 void makeDirs(const std::string& path)
@@ -685,9 +692,7 @@ void makeDirs(const std::string& path)
             const int e = errno;
             if (e == EEXIST && detail::nativeIsDir(cur))
                 continue;
-            if (e == EEXIST)
-                throw RtError(ErrPathFileAccess);   // a file stands in the way
-            refuseFolder(e, cur);
+            refuseMade(e, cur);
         }
         madeFolder(cur);
     }
@@ -770,20 +775,23 @@ void copyFile(const std::string& from, const std::string& to)
         ::fstat(in, &st);
         // A copy is never readable by more than its source, and takes no
         // set-ID bits nor more than the user's default.
-        replaceWith(t, st.st_mode & 0777 & ~currentUmask(), [&](int fd) {
-            char buf[65536];
-            for (;;) {
-                ssize_t r = ::read(in, buf, sizeof buf);
-                if (r < 0 && errno == EINTR)
-                    continue;
-                if (r < 0)
-                    return errno;
-                if (r == 0)
-                    return 0;
-                if (int e = writeAll(fd, buf, size_t(r)))
-                    return e;
-            }
-        });
+        replaceWith(
+            t, st.st_mode & 0777 & ~currentUmask(),
+            [&](int fd) {
+                char buf[65536];
+                for (;;) {
+                    ssize_t r = ::read(in, buf, sizeof buf);
+                    if (r < 0 && errno == EINTR)
+                        continue;
+                    if (r < 0)
+                        return errno;
+                    if (r == 0)
+                        return 0;
+                    if (int e = writeAll(fd, buf, size_t(r)))
+                        return e;
+                }
+            },
+            st.st_mode & 0777);
     } catch (...) {
         closeQuietly(in);
         throw;
@@ -968,6 +976,8 @@ FolderLock::FolderLock(const std::string& file)
     if (e == ECANCELED)
         throw RtError(ErrPermissionDenied,
                       "The folder " + shown + std::string(teamfile::kLockWaitCancelled) + ", nothing was changed.");
+    if (e == EPERM)
+        throw RtError(ErrPermissionDenied, "The folder " + shown + teamfile::notOfTheTeam(folder));
     if (e != 0)
         throw RtError(ErrPermissionDenied, "The folder " + shown + " can not be locked for the update.");
 }
@@ -979,6 +989,10 @@ FolderLock::FolderLock(const std::string& file, OfName)
     const std::string shown = detail::shownName(folder);
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return;
+    // A team's lock is its members', whoever made the lock file: a former
+    // member owns the ones he made while in the team.
+    if (struct stat dir; ::stat(folder.c_str(), &dir) == 0 && !teamfile::mayLock(dir))
+        throw RtError(ErrPermissionDenied, "The folder " + shown + teamfile::notOfTheTeam(folder));
     const std::string path = folder + "/" + lockFileOf(detail::nativeLeaf(native));
     const RtError refused(ErrPermissionDenied, "The folder " + shown + " can not be locked for the update.");
     for (;;) {

@@ -349,7 +349,7 @@ bool mayReplace(const std::string& folder, const struct stat& dir, const struct 
 
 } // namespace
 
-void TextWriter::openToAppend(const std::string& path, const std::string& native)
+void TextWriter::openToAppend(const std::string& path, const std::string& native, bool locked)
 {
     const std::string folder = detail::nativeParent(native);
     struct stat dir {};
@@ -370,7 +370,7 @@ void TextWriter::openToAppend(const std::string& path, const std::string& native
         refuse();
     // The members of a team append to its lists under the folder's lock, so
     // a line one appends is never lost to another's replacing the file.
-    if (team || replace) {
+    if ((team || replace) && !locked) {
         lock_ = std::make_unique<FolderLock>(path);
         replace = anothers();
         if (replace && !mayReplace(folder, dir, st))
@@ -391,9 +391,10 @@ void TextWriter::openToAppend(const std::string& path, const std::string& native
     std::string tmp;
     const int fd = detail::createTemp(native, tmp);
     ::fchmod(fd, mode_t(detail::keptRights(native)));
-    std::FILE* f = ::fdopen(fd, "wb");
+    const int shared = teamfile::shareNewFile(fd, folder, old.present ? mode_t(old.mode) : mode_t(0777));
+    std::FILE* f = shared ? nullptr : ::fdopen(fd, "wb");
     if (!f || (!old.bytes.empty() && std::fwrite(old.bytes.data(), 1, old.bytes.size(), f) != old.bytes.size())) {
-        const int e = errno ? errno : EIO;
+        const int e = shared ? shared : errno ? errno : EIO;
         if (f)
             std::fclose(f);
         else
@@ -408,6 +409,16 @@ void TextWriter::openToAppend(const std::string& path, const std::string& native
 
 TextWriter::TextWriter(const std::string& path, Mode mode)
 {
+    open(path, mode, false);
+}
+
+TextWriter::TextWriter(const std::string& path, const FolderLock&)
+{
+    open(path, Append, true);
+}
+
+void TextWriter::open(const std::string& path, Mode mode, bool locked)
+{
     std::string native = toNative(path);
     bool ok = false;
     struct stat st = statOf(native, ok);
@@ -418,15 +429,16 @@ TextWriter::TextWriter(const std::string& path, Mode mode)
     if (ok && detail::readOnlyTarget(native))
         throw RtError(ErrPermissionDenied, detail::refusedWrite(native, EACCES));
     if (mode == Append) {
-        openToAppend(path, native);
+        openToAppend(path, native, locked);
         return;
     }
     std::string tmp;
     int fd = detail::createTemp(native, tmp);
     ::fchmod(fd, mode_t(detail::keptRights(native)));
-    f_ = ::fdopen(fd, "wb");
+    const int shared = teamfile::shareNewFile(fd, detail::nativeParent(native));
+    f_ = shared ? nullptr : ::fdopen(fd, "wb");
     if (!f_) {
-        int e = errno;
+        int e = shared ? shared : errno;
         ::close(fd);
         ::unlink(tmp.c_str());
         raiseErrno(e, native);

@@ -904,8 +904,10 @@ pid_t holdNameLock(const std::string& file, unsigned uid, int letGo)
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // The group database names him a member: only members hold a team's locks.
         const gid_t group = kTeam;
-        if (::setgroups(1, &group) != 0 || ::setgid(kTeam) != 0 || ::setuid(uid) != 0)
+        if (!testsupport::detail::useTestAccounts() || ::setgroups(1, &group) != 0 || ::setgid(kTeam) != 0 ||
+            ::setuid(uid) != 0)
             ::_exit(99);
         ::umask(022);
         try {
@@ -1088,6 +1090,148 @@ TEST_F(TeamFolder, OnlyTheTeamMayHoldItsFoldersLock)
         }
 }
 
+// A file a member makes in a team's folder is the team's whatever his
+// umask: of the team's group, which may write it as he may (his 0644 of
+// umask 022, his 0640 or 0600 of 027 and 077, are 0664 and 0660), by every
+// writer, the file sets too; written again by him it stays so. The other
+// member (umask 022 too) then writes into it where the sticky bit keeps
+// him from replacing it (3775), and replaces it without (2775). Anywhere
+// else (a folder of his own, one everybody may write to) a new file has the
+// rights his umask gives.
+TEST_F(TeamFolder, AFileAMemberMakesInATeamsFolderIsTheTeamsWhateverHisUmask)
+{
+    std::vector<Writer> all = writers();
+    all.push_back({"replaceFileSet", false, [](const std::string& p) {
+                       const auto cut = p.rfind('\\');
+                       plat::replaceFileSet(p.substr(0, cut), {{p.substr(cut + 1), "new\r\n"}});
+                   }});
+    all.push_back({"copyFileSet", false, [](const std::string& p) {
+                       const auto cut = p.rfind('\\');
+                       plat::copyFileSet(p.substr(0, cut), {{"SOURCE.TXT", p.substr(cut + 1)}});
+                   }});
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        unsigned folderOwner;
+        mode_t mask;
+        mode_t made;
+    } cases[] = {
+        {"3775, umask 022", 03775, 0, 022, 0664},
+        {"2775, umask 022", 02775, 0, 022, 0664},
+        {"3775, umask 027", 03775, 0, 027, 0660},
+        {"2775, umask 077", 02775, 0, 077, 0660},
+        {"his own 0755 folder, umask 022", 0755, kSecondUser, 022, 0644},
+        {"1777, umask 022", 01777, 0, 022, 0644},
+    };
+    for (const auto& c : cases)
+        for (const auto& w : all) {
+            SCOPED_TRACE(std::string(c.what) + ", " + w.what);
+            std::string shown;
+            const std::string dir = folder(c.folderMode, shown);
+            ASSERT_EQ(::chown(dir.c_str(), c.folderOwner, kTeam), 0);
+            ASSERT_EQ(::chmod(dir.c_str(), c.folderMode), 0);
+            const std::string path = dir + "/NEW A.TXT";
+            shown += "\\NEW A.TXT";
+            // copyFileSet copies a file of the folder: root's source beside it.
+            std::set<std::string> names = {"NEW A.TXT"};
+            if (std::string(w.what) == "copyFileSet") {
+                writeBytes(dir + "/SOURCE.TXT", "new\r\n");
+                ASSERT_EQ(::chmod((dir + "/SOURCE.TXT").c_str(), 0664), 0);
+                names.insert("SOURCE.TXT");
+            }
+            ASSERT_EQ(asMember(
+                          kSecondUser, [&] { w.write(shown); }, c.mask),
+                      "done");
+            struct stat st = statOf(path);
+            EXPECT_EQ(st.st_mode & 07777, c.made);
+            EXPECT_EQ(st.st_uid, kSecondUser);
+            EXPECT_EQ(st.st_gid, kTeam);
+            // Written again by him: his umask takes nothing back.
+            ASSERT_EQ(asMember(
+                          kSecondUser, [&] { w.write(shown); }, c.mask),
+                      "done");
+            EXPECT_EQ(statOf(path).st_mode & 07777, c.made);
+            if (!teamfile::teamFolder(statOf(dir)))
+                continue;
+            for (const auto& other : {writers()[0], writers()[5]}) {
+                SCOPED_TRACE(std::string("then ") + other.what);
+                EXPECT_EQ(asMember(
+                              kAnotherUser, [&] { other.write(shown); }, 022),
+                          "done");
+                st = statOf(path);
+                EXPECT_EQ(st.st_uid, (c.folderMode & S_ISVTX) ? kSecondUser : kAnotherUser);
+                EXPECT_EQ(st.st_gid, kTeam);
+                EXPECT_NE(st.st_mode & S_IWGRP, 0u);
+            }
+            EXPECT_EQ(readBytes(path), "new\r\nnew\r\n");
+            expectOnly(dir, names);
+        }
+}
+
+// A former member made the folder's lock file while he was in the team
+// (it is his, 0660 of the team's group). He holds it no longer, whoever
+// made it: his program, of his own group now, takes no lock there and
+// keeps no member waiting; one that kept the team's group (started before
+// he left) may still write the folder and is refused the folder's lock and
+// its names' locks, naming the team, so it changes nothing there unlocked.
+TEST_F(TeamFolder, AFormerMemberHoldsTheTeamsLockNoLongerThoughHeMadeItsFile)
+{
+    for (const mode_t mode : {02775, 03775}) {
+        SCOPED_TRACE(mode == 03775 ? "3775" : "2775");
+        std::string shown;
+        const std::string dir = folder(mode, shown);
+        const std::string lockFile = dir + "/.kalmor-lock";
+        writeBytes(lockFile, "");
+        ASSERT_EQ(::chown(lockFile.c_str(), testsupport::kFormerMember, kTeam), 0);
+        ASSERT_EQ(::chmod(lockFile.c_str(), 0660), 0);
+
+        testsupport::OtherProgram his(testsupport::kFormerMember, testsupport::kFormerMember, [&] {
+            int fd = -1;
+            // No lock, and nothing to change: he may not write the folder.
+            return teamfile::lockFolder(dir, true, {}, fd) == 0 && fd < 0 &&
+                   !plat::FolderLock(shown + "\\NET.INP").held();
+        });
+        const StepAnswer save = runAsUser(kSecondUser, kTeam, 022, [&](std::string& said) {
+            plat::ScriptedUi ui;
+            ui.script = {"Cancel"};
+            plat::ScopedUi scope(&ui);
+            std::string why;
+            said = std::to_string(outcome([&] { plat::replaceFileSet(shown, {{"NET.INP", "new\r\n"}}); }, why));
+            said += " " + why;
+            for (const auto& box : ui.shown)
+                said += "|" + box.title;
+            return 0;
+        });
+        EXPECT_EQ(save.said, "0 ");
+        EXPECT_EQ(his.end(), 0);
+        EXPECT_EQ(readBytes(dir + "/NET.INP"), "new\r\n");
+
+        const Files before = snapshot(dir);
+        const StepAnswer kept = runAsUser(testsupport::kFormerMember, kTeam, 022, [&](std::string& said) {
+            int fd = -1;
+            const int folderLock = teamfile::lockFolder(dir, true, {}, fd);
+            std::string whole, name, set;
+            const int outcomes =
+                outcome([&] { plat::FolderLock lock(shown + "\\NET.INP"); }, whole) * 100 +
+                outcome([&] { plat::FolderLock lock(dir + "/NET.OUT", plat::FolderLock::OfName{}); }, name) * 10 +
+                outcome(
+                    [&] {
+                        plat::replaceFileSet(shown, {{"NET.INP", "his\r\n"}});
+                    },
+                    set);
+            said = std::to_string(folderLock) + " " + std::to_string(fd) + " " + std::to_string(outcomes) + "|" +
+                   whole + "|" + name + "|" + set;
+            return 0;
+        });
+        const std::string refused = "The folder " + shown +
+                                    " is its team's (group team): the user is no member of it and changes nothing "
+                                    "there.";
+        EXPECT_EQ(kept.said, std::to_string(EPERM) + " -1 111|" + refused + "|" + refused + "|" + refused);
+        EXPECT_EQ(snapshot(dir), before);
+        EXPECT_EQ(ownerOf(lockFile), testsupport::kFormerMember);
+    }
+}
+
 // A file of the team's group in a team's folder that is still no team's:
 // a former member's 0664 file (he owns it and has left the group) and a
 // member's 0666 file (any account may change it). No writer writes into
@@ -1247,11 +1391,12 @@ TEST_F(TeamFolder, ASetSavedInAFolderTheUserMayNotWriteNamesTheFolder)
 }
 
 // A member who keeps umask 022 saves the set NET in the team's folder and
-// writes a report of fixed name; then the other member (umask 002) does
-// the same, and keeps backups of the set as the point database's update
-// does. His 0644 files are no team's: without the sticky bit the other's
-// save, backup and report replace them; with it each is refused naming
-// the file and its owner, and nothing changes. The surveyor's own
+// writes a report of fixed name, which are the team's (0664); an earlier
+// version left them 0644 as his umask gives. Then the other member (umask
+// 002) does the same, and keeps backups of the set as the point database's
+// update does. His 0644 files are no team's: without the sticky bit the
+// other's save, backup and report replace them; with it each is refused
+// naming the file and its owner, and nothing changes. The surveyor's own
 // read-only file is refused naming it.
 TEST_F(TeamFolder, AMembersFilesOfUmask022AreReplacedWhereTheFolderAllowsElseRefusedNamingThem)
 {
@@ -1267,8 +1412,10 @@ TEST_F(TeamFolder, AMembersFilesOfUmask022AreReplacedWhereTheFolderAllowsElseRef
         ASSERT_EQ(asMember(
                       kSecondUser, [&] { saveAndReport("first"); }, 022),
                   "done");
-        for (const char* name : {"NET.INP", "NET.ORG", "NET.SUM", "NET.VER", "NET.IBK", "interplus.out"})
-            ASSERT_EQ(statOf(dir + "/" + name).st_mode & 07777, 0644u) << name;
+        for (const char* name : {"NET.INP", "NET.ORG", "NET.SUM", "NET.VER", "NET.IBK", "interplus.out"}) {
+            ASSERT_EQ(statOf(dir + "/" + name).st_mode & 07777, 0664u) << name;
+            ASSERT_EQ(::chmod((dir + "/" + name).c_str(), 0644), 0);
+        }
         const Files before = snapshot(dir);
         if (mode & S_ISVTX) {
             const std::string said = asMember(kAnotherUser, [&] { saveAndReport("second"); });

@@ -162,6 +162,15 @@ std::FILE* open_run_output(const char* path)
         if (fd < 0)
             return nullptr;
     }
+    // The run's own file in a team's folder is the team's whatever the
+    // runner's umask, so the next member's run writes into it (a
+    // co-worker's stays as he has it).
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (const int error = teamfile::shareNewFile(fd, folder.empty() ? "." : folder)) {
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
         const int error = errno;
         ::close(fd);

@@ -472,11 +472,11 @@ TEST(RunFilesOfATeam, AStrangersFileUnderARunsNameIsReplacedOrRefusedNeverWritte
 
 // A member who keeps umask 022 runs NET in the team's folder, then the
 // other member (umask 002) runs the same input, then the first again. His
-// 0644 listing and reports are no team's files: without the sticky bit the
-// other's run replaces them, and the first member's next run writes into
-// the other's 0664 ones as the team's; with it the other's run is refused
-// naming them and their owner.
-TEST(RunFilesOfATeam, AMemberWithUmask022LeavesFilesTheOtherReplacesWhereTheFolderAllows)
+// listing and reports are the team's whatever his umask (0664, of the
+// team's group): the other's run writes into them in place, the sticky bit
+// or not, and so does the first member's next run; every file stays his
+// and the team's, holding the last run's lines.
+TEST(RunFilesOfATeam, AMemberWithUmask022LeavesFilesTheOtherWritesInto)
 {
     const char* const names[] = {"NET.out", "resect.out", "interplus.out"};
     for (const mode_t mode : {02775, 03775}) {
@@ -485,32 +485,23 @@ TEST(RunFilesOfATeam, AMemberWithUmask022LeavesFilesTheOtherReplacesWhereTheFold
         const fs::path folder = teamFolder(dir, mode);
         const auto first = runInTeamFolder(folder, testsupport::kSecondUser, 022, "NET.INP");
         ASSERT_EQ(first.status, 0) << first.said;
+        std::map<std::string, Owned> made;
         for (const char* name : names) {
             struct stat st {};
             ASSERT_EQ(::stat((folder / name).c_str(), &st), 0);
-            EXPECT_EQ(st.st_mode & 0777, 0644u) << name;
+            EXPECT_EQ(st.st_mode & 07777, 0664u) << name;
+            EXPECT_EQ(st.st_gid, testsupport::kTeamGroup) << name;
+            made[name] = ownerOf(folder / name);
         }
-        const auto other = runInTeamFolder(folder, testsupport::kAnotherUser, 002, "NET.INP");
-        if (mode == 03775) {
-            const std::string his = "another user's file (second's): only that user or an administrator may replace it";
-            EXPECT_EQ(other.said, "Program stops in projectalloc: cannot write NET.out: " + his +
-                                      ";resect.out: " + his + ";interplus.out: " + his + ";");
-            for (const char* name : names)
-                EXPECT_EQ(ownerOf(folder / name).uid, testsupport::kSecondUser) << name;
-            continue;
-        }
-        ASSERT_EQ(other.status, 0) << other.said;
-        std::map<std::string, Owned> others;
-        for (const char* name : names) {
-            others[name] = ownerOf(folder / name);
-            EXPECT_EQ(others[name].uid, testsupport::kAnotherUser) << name;
-        }
-        const auto again = runInTeamFolder(folder, testsupport::kSecondUser, 022, "NET.INP");
-        EXPECT_EQ(again.status, 0) << again.said;
-        for (const char* name : names) {
-            const Owned now = ownerOf(folder / name);
-            EXPECT_EQ(now.uid, testsupport::kAnotherUser) << name;
-            EXPECT_EQ(now.ino, others[name].ino) << name;
+        for (const auto& [uid, mask] :
+             {std::pair{testsupport::kAnotherUser, mode_t(002)}, std::pair{testsupport::kSecondUser, mode_t(022)}}) {
+            const auto run = runInTeamFolder(folder, uid, mask, "NET.INP");
+            EXPECT_EQ(run.status, 0) << run.said;
+            for (const char* name : names) {
+                const Owned now = ownerOf(folder / name);
+                EXPECT_EQ(now.uid, testsupport::kSecondUser) << name;
+                EXPECT_EQ(now.ino, made[name].ino) << name;
+            }
         }
         EXPECT_EQ(testsupport::readBytes(folder / "interplus.out"), "interplus.out of NET.INP\n");
     }

@@ -120,8 +120,8 @@ void CalibTreeForm::Add()
     // The folders first: one that cannot be made is reported, and then the
     // path file names no folder that is not there.
     auto make = [&](const std::string& path) {
-        return folderExists(path) ||
-               (Step(src, [&] { plat::makeDir(path); }) == StepOutcome::Done && folderExists(path));
+        // Another member's addition may have made it a moment ago: used.
+        return Step(src, [&] { plat::makeDirIfMissing(path); }) == StepOutcome::Done && folderExists(path);
     };
     const std::string typeKey = gCalibPath + T + "\\", epochKey = typeKey + E + "\\";
     if (!make(gCalibPath + T) || !make(gCalibPath + T + "\\" + E))

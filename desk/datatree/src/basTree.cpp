@@ -111,12 +111,34 @@ int GetExistingTree(std::vector<PthRec>& Model)
 
 namespace {
 
+// The codes of a path line as the tree reads them: the four fields from
+// column 10 on, ten columns apart, in upper case.
+std::vector<std::string> pathCodes(const std::string& line)
+{
+    std::vector<std::string> codes;
+    for (size_t column = 10; column <= 40; column += 10)
+        codes.push_back(textrules::codeAt(line, column, column + 7));
+    return codes;
+}
+
 // Appends path lines, one a list of codes: "*" at column 2, then the codes
-// from column 10 on, ten columns apart. True when every line was written;
-// all are written in one append.
+// from column 10 on, ten columns apart. True when every line is there;
+// all are written in one append. A line the file already holds (another
+// member's addition of the same folder a moment ago) is not written again:
+// the file is read and appended to under the folder's lock.
 bool appendPathLines(const std::string& root, const std::vector<std::vector<std::string>>& codeLines,
                      const std::string& src)
 {
+    const std::string path = gInitPath + root + ".PTH";
+    std::unique_ptr<plat::FolderLock> lock;
+    if (Step(src, [&] { lock = std::make_unique<plat::FolderLock>(path); }) != StepOutcome::Done)
+        return false;
+    std::vector<std::vector<std::string>> there;
+    if (FileExists(path) && Step(src, [&] {
+                                for (const std::string& line : plat::readLines(path))
+                                    there.push_back(pathCodes(line));
+                            }) != StepOutcome::Done)
+        return false;
     std::string text;
     for (const auto& codes : codeLines) {
         std::string line;
@@ -126,11 +148,15 @@ bool appendPathLines(const std::string& root, const std::vector<std::vector<std:
             textrules::placeAt(line, column, code);
             column += 10;
         }
+        if (std::find(there.begin(), there.end(), pathCodes(line)) != there.end())
+            continue;
+        there.push_back(pathCodes(line));
         text += line + "\r\n";
     }
+    if (text.empty())
+        return true;
     std::unique_ptr<plat::TextWriter> out;
-    if (Step(src, [&] { out = std::make_unique<plat::TextWriter>(gInitPath + root + ".PTH", plat::TextWriter::Append); }) !=
-        StepOutcome::Done)
+    if (Step(src, [&] { out = std::make_unique<plat::TextWriter>(path, *lock); }) != StepOutcome::Done)
         return false;
     return Step(src, [&] {
                out->write(text);

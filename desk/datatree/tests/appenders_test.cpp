@@ -9,18 +9,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-TEST_F(DataTreeTest, PathLinesGoToTheirColumnsWithoutDuplicateCheck)
+// A path line goes to its columns once: the same folder added again (a
+// co-worker's addition of it a moment earlier, a line of another letter
+// case as the path editor may leave it) adds no line, and of several
+// lines only those not there are added, each still reported written.
+TEST_F(DataTreeTest, PathLinesGoToTheirColumnsOnceEach)
 {
-    UpdatePthFileAdd("SITEA", "L1", "TOTAL", "SRV3");
-    UpdatePthFileAdd("SITEA", "L1", "TOTAL", "SRV3");
-    UpdateCalibPthFileAdd("CALIB", "EDM", "CAL2025");
+    EXPECT_TRUE(UpdatePthFileAdd("SITEA", "L1", "TOTAL", "SRV3"));
+    EXPECT_TRUE(UpdatePthFileAdd("SITEA", "L1", "TOTAL", "SRV3"));
+    EXPECT_TRUE(UpdateCalibPthFileAdd("CALIB", "EDM", "CAL2025"));
+    EXPECT_TRUE(UpdateCalibPthFileAdd("CALIB", "EDM", "CAL2025"));
     const std::string line = " *       SITEA     L1        TOTAL     SRV3\r\n";
-    EXPECT_EQ(bytes(native(gInitPath + "SITEA.PTH")), line + line);
+    EXPECT_EQ(bytes(native(gInitPath + "SITEA.PTH")), line);
     EXPECT_EQ(bytes(native(gInitPath + "CALIB.PTH")), " *       CALIB     EDM       CAL2025\r\n");
+    const std::string byHand = " *       sitea     l1        Level     SRV3  \r\n";
+    put(native(gInitPath + "SITEA.PTH"), line + byHand);
+    EXPECT_TRUE(UpdatePthFileAdd("SITEA", "L1", std::vector<std::string>{"TOTAL", "LEVEL", "ANGLE"}, "SRV3"));
+    EXPECT_EQ(bytes(native(gInitPath + "SITEA.PTH")),
+              line + byHand + " *       SITEA     L1        ANGLE     SRV3\r\n");
     // And they read back as the codes they were given.
+    put(native(gInitPath + "SITEA.PTH"), line);
     std::vector<PthRec> e;
-    ASSERT_EQ(ReadPthFile(e, gInitPath, "SITEA.PTH"), 2);
-    EXPECT_EQ(e[2].Root + e[2].Location + e[2].DataType + e[2].Epoch, "SITEAL1TOTALSRV3");
+    ASSERT_EQ(ReadPthFile(e, gInitPath, "SITEA.PTH"), 1);
+    EXPECT_EQ(e[1].Root + e[1].Location + e[1].DataType + e[1].Epoch, "SITEAL1TOTALSRV3");
 }
 
 TEST_F(DataTreeTest, NewHistoryFileGetsItsHeaderKeyAndStatusLine)

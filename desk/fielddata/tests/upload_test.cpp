@@ -893,7 +893,8 @@ TEST_F(UploadRules, TeamMembersUploadIntoOneSurveyEachAfterTheOther)
 }
 
 // A member who keeps umask 022 (Debian's default) makes the survey index,
-// uploads a field file and a file of the appending kind; then the other
+// uploads a field file and a file of the appending kind, which are the
+// team's (0664); an earlier version left them 0644. Then the other
 // member (umask 002) uploads into the same survey from the same download
 // folder, then the first again. The first member's 0644 index, data file
 // and lists are his, the team's to read only. Without the sticky bit
@@ -932,7 +933,8 @@ TEST_F(UploadRules, AMemberOfUmask022LeavesASurveyTheOtherUploadsIntoWhereTheFol
         for (const fs::path& p : {toDir / "SRV001.IDX", toDir / "T.TC2", fromDir / ".kalmor-uploaded"}) {
             struct stat st {};
             ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
-            EXPECT_EQ(st.st_mode & 0777, 0644u) << p;
+            EXPECT_EQ(st.st_mode & 0777, 0664u) << p;
+            ASSERT_EQ(::chmod(p.c_str(), 0644), 0) << p;
         }
         const std::string idxBefore = slurp(toDir / "SRV001.IDX");
         const std::string said = uploadAs(coworker, 002, "C1.DIR", "C1\r\n");
@@ -1040,7 +1042,9 @@ TEST_F(UploadRules, TwoMembersUploadingAtOnceIntoASurveyOfAMembersIndexKeepBothL
     ASSERT_EQ(first.said, "uploaded");
     struct stat st {};
     ASSERT_EQ(::stat((toDir / "SRV001.IDX").c_str(), &st), 0);
-    ASSERT_EQ(st.st_mode & 0777, 0644u);
+    ASSERT_EQ(st.st_mode & 0777, 0664u);
+    // As an earlier version left it: the team's to read only.
+    ASSERT_EQ(::chmod((toDir / "SRV001.IDX").c_str(), 0644), 0);
 
     // stopped: the first upload tells it waits before its rename; go: it may go on.
     int stopped[2], go[2];

@@ -481,21 +481,26 @@ void TreeForm::Add()
     // files, then the path lines the tree is read from, which make the
     // survey appear. The first that cannot be made or written is reported
     // once and what this addition made is taken away again.
+    // A folder already there, also one another member's addition made a
+    // moment ago, is used and never taken away.
     std::vector<std::string> made;   // the folders made, top-down
     auto make = [&](const std::string& path) {
-        if (folderExists(path))
-            return true;
-        if (Step(src, [&] { plat::makeDir(path); }) != StepOutcome::Done || !folderExists(path))
+        bool madeNow = false;
+        if (Step(src, [&] { madeNow = plat::makeDirIfMissing(path); }) != StepOutcome::Done || !folderExists(path))
             return false;
-        made.push_back(path);
+        if (madeNow)
+            made.push_back(path);
         return true;
     };
     auto undo = [&] {
         for (auto it = made.rbegin(); it != made.rend(); ++it) {
             try {
-                // Only what this addition wrote is in a folder it made.
+                // Only what this addition wrote is in a folder it made, but
+                // for what another member's addition of the same survey put
+                // there meanwhile, which stays with its folder.
                 for (const std::string& name : plat::listDir(*it + "\\*.*"))
-                    plat::removeFile(*it + "\\" + name);
+                    if (plat::isUsersOwn(*it + "\\" + name))
+                        plat::removeFile(*it + "\\" + name);
                 plat::removeDir(*it);
             } catch (const plat::RtError&) {
             }
@@ -511,8 +516,10 @@ void TreeForm::Add()
     for (int i = 1; i <= n; ++i)
         folders.push_back(location + "\\" + types[static_cast<size_t>(i)] + "\\" + E);
     folders.push_back(adjust + "\\" + E);
-    const bool coordNew = !folderExists(coord);
     bool whole = std::all_of(folders.begin(), folders.end(), make);
+    // The empty point database goes with the location's folder to whoever
+    // made it.
+    const bool coordNew = std::find(made.begin(), made.end(), coord) != made.end();
     if (whole && coordNew) {
         WriteCoordNew(coord + "\\", L);
         whole = FileExists(coord + "\\" + L + ".REF");

@@ -11,8 +11,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <map>
 
 using formtest::control;
@@ -57,29 +61,40 @@ protected:
 
     std::string today() const { return plat::formatDateTime(plat::localNow(), "MM-dd-yy"); }
 
-    // Add run on the tree's logic as `uid` of the team with umask `mask`,
-    // the dialog answered P, SITE1, `types` and `epoch`: "done" and the
-    // boxes shown.
+    // Add run on the tree's logic, the dialog answered P, `location`,
+    // `types` and `epoch`, the history "by <uid>": "done" and the boxes
+    // shown. `before` runs when the dialog has been answered, before
+    // anything is made.
+    std::string addNow(unsigned uid, const std::string& types, const std::string& epoch,
+                       const std::function<void()>& before = {}, const std::string& location = "SITE1")
+    {
+        desk::TreeForm* form = nullptr;
+        desk::TreeForm::Hooks hooks;
+        hooks.addSurvey = [&](const std::string&) {
+            if (before)
+                before();
+            form->lblRoot = "P";
+            form->lblLocation = location;
+            form->lblTypeMulti = types;
+            form->lblEpoch = epoch;
+            form->lblNewHistory = "by " + std::to_string(uid);
+        };
+        desk::TreeForm tree(hooks);
+        form = &tree;
+        ui.shown.clear();
+        ui.script = {"OK", "OK", "OK", "OK", "OK"};
+        tree.Add();
+        std::string said = "done";
+        for (const auto& shown : ui.shown)
+            said += "\n" + shown.title + ": " + shown.text;
+        return said;
+    }
+
+    // addNow as `uid` of the team with umask `mask`.
     std::string addAs(unsigned uid, mode_t mask, const std::string& types, const std::string& epoch)
     {
         const auto answer = testsupport::runAsUser(uid, testsupport::kTeamGroup, mask, [&](std::string& said) {
-            desk::TreeForm* form = nullptr;
-            desk::TreeForm::Hooks hooks;
-            hooks.addSurvey = [&](const std::string&) {
-                form->lblRoot = "P";
-                form->lblLocation = "SITE1";
-                form->lblTypeMulti = types;
-                form->lblEpoch = epoch;
-                form->lblNewHistory = "by " + std::to_string(uid);
-            };
-            desk::TreeForm tree(hooks);
-            form = &tree;
-            ui.shown.clear();
-            ui.script = {"OK", "OK", "OK", "OK", "OK"};
-            tree.Add();
-            said = "done";
-            for (const auto& shown : ui.shown)
-                said += "\n" + shown.title + ": " + shown.text;
+            said = addNow(uid, types, epoch);
             return 0;
         });
         EXPECT_EQ(answer.status, 0);
@@ -100,14 +115,32 @@ protected:
         return out;
     }
 
-    // The data, list and coordinate folders of the team: its group's, 2775.
-    void teamsTree()
+    // The data, list and coordinate folders of the team: its group's, 2775
+    // or as `mode` says.
+    void teamsTree(mode_t mode = 02775)
     {
         ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
         for (const fs::path& dir : {data, init, data / "COORD"}) {
             ASSERT_EQ(::chown(dir.c_str(), 0, testsupport::kTeamGroup), 0);
-            ASSERT_EQ(::chmod(dir.c_str(), 02775), 0);
+            ASSERT_EQ(::chmod(dir.c_str(), mode), 0);
         }
+    }
+
+    // The survey P of the team's tree taken away again, root's lists kept.
+    void removeRootP()
+    {
+        for (const fs::path& p : {data / "P", data / "COORD" / "SITE1", init / "P.PTH", init / "P.HIS"})
+            fs::remove_all(p);
+    }
+
+    // Each line of the root's path file with the number of times it is there.
+    std::map<std::string, int> pathLines() const
+    {
+        std::map<std::string, int> lines;
+        const std::string all = slurp(init / "P.PTH");
+        for (size_t at = 0, end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2)
+            ++lines[all.substr(at, end - at)];
+        return lines;
     }
 
     std::vector<std::string> foldersBelow(const fs::path& top) const
@@ -242,6 +275,11 @@ TEST_F(AddTest, FolderThatCannotBeMadeIsReportedAndNamedByNoLine)
     });
     fs::permissions(location, fs::perms::owner_all);
     EXPECT_EQ(ui.count("msgbox", "frmTree-cmdAdd"), 1u);
+    EXPECT_EQ(ui.count("msgbox", readOnly ? "folder D:\\KALMOR\\P\\SITE1\\DIST: not made: the user may not write "
+                                            "to its folder D:\\KALMOR\\P\\SITE1"
+                                          : "folder D:\\KALMOR\\P\\SITE1\\DIST: not made: a file of that name "
+                                            "stands in its place"),
+              1u);
     EXPECT_FALSE(fs::is_directory(location / "DIST"));
     EXPECT_EQ(slurp(init / "P.PTH"), " *       P         SITE1     ANGLE     SRV001\r\n");
     EXPECT_EQ(slurp(init / "P.HIS").find("DIST"), std::string::npos);
@@ -250,48 +288,173 @@ TEST_F(AddTest, FolderThatCannotBeMadeIsReportedAndNamedByNoLine)
     EXPECT_NE(tree.form.tree.find("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV001\\"), 0);
 }
 
-// A team's data tree (2775): the member of umask 022 adds a survey; every
-// folder it makes is the team's (2775), so the other member (umask 002)
-// uploads into the survey, writes in its run folder (ADJUST) and adds a
-// survey beside it, the root's path and history files the first member
-// left 0644 being replaced with their lines kept.
-TEST_F(AddTest, AMemberOfUmask022AddsASurveyTheOtherWritesInAndAddsOneBeside)
+// A team's data tree (2775, and 3775 where only a file's owner may replace
+// it): the member of umask 022 adds a survey; every folder it makes is the
+// team's (2775), and so are the files (0664): the root's path and history
+// files, the survey index. The other member (umask 002) uploads into the
+// survey, writes in its run folder (ADJUST) and adds a survey beside it,
+// into the root's files the first member made; a third (umask 022) adds
+// one more.
+TEST_F(AddTest, AMemberOfUmask022AddsASurveyTheOthersWriteInAndAddOnesBeside)
 {
     writeChoice({});
-    teamsTree();
+    for (const mode_t mode : {mode_t(02775), mode_t(03775)}) {
+        SCOPED_TRACE(mode == 03775 ? "3775" : "2775");
+        removeRootP();
+        teamsTree(mode);
+        scan();
+        EXPECT_EQ(addAs(testsupport::kSecondUser, 022, "ANGLE DIST ", "SRV003"), "done");
+        for (const char* folder : {"P", "P/SITE1", "P/SITE1/ANGLE", "P/SITE1/ANGLE/SRV003", "P/SITE1/DIST/SRV003",
+                                   "P/SITE1/ADJUST", "P/SITE1/ADJUST/SRV003", "COORD/SITE1"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat((data / folder).c_str(), &st), 0) << folder;
+            EXPECT_EQ(st.st_mode & 07777, 02775u) << folder;
+            EXPECT_EQ(st.st_uid, testsupport::kSecondUser) << folder;
+            EXPECT_EQ(st.st_gid, testsupport::kTeamGroup) << folder;
+        }
+        for (const char* file : {"INIT/P.PTH", "INIT/P.HIS", "P/SITE1/ANGLE/SRV003/SRV003.IDX", "COORD/SITE1/3DIM.DAT",
+                                 "COORD/SITE1/SITE1.REF"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat((data / file).c_str(), &st), 0) << file;
+            EXPECT_EQ(st.st_mode & 07777, 0664u) << file;
+            EXPECT_EQ(st.st_uid, testsupport::kSecondUser) << file;
+            EXPECT_EQ(st.st_gid, testsupport::kTeamGroup) << file;
+        }
+        const auto written =
+            testsupport::runAsUser(testsupport::kAnotherUser, testsupport::kTeamGroup, 002, [&](std::string& said) {
+                plat::writeFileAtomic("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV003\\A.DIR", "A\r\n");
+                plat::writeFileAtomic("D:\\KALMOR\\P\\SITE1\\ADJUST\\SRV003\\NET.OUT.FAILED", "N\r\n");
+                said = "written";
+                return 0;
+            });
+        EXPECT_EQ(written.said, "written");
+        EXPECT_EQ(addAs(kAnotherUser, 002, "ANGLE ", "SRV002"), "done");
+        EXPECT_EQ(addAs(testsupport::kThirdUser, 022, "DIST ", "SRV001"), "done");
+        EXPECT_TRUE(fs::is_directory(data / "P" / "SITE1" / "ANGLE" / "SRV002"));
+        EXPECT_TRUE(fs::is_directory(data / "P" / "SITE1" / "DIST" / "SRV001"));
+        EXPECT_EQ(slurp(init / "P.PTH"), " *       P         SITE1     ANGLE     SRV003\r\n"
+                                         " *       P         SITE1     DIST      SRV003\r\n"
+                                         " *       P         SITE1     ANGLE     SRV002\r\n"
+                                         " *       P         SITE1     DIST      SRV001\r\n");
+        const std::string his = slurp(init / "P.HIS");
+        for (const std::string& key : {"P\\SITE1\\ANGLE\\SRV003\r\n    Created     " + today() + "      by 64242",
+                                       "P\\SITE1\\DIST\\SRV003\r\n    Created     " + today() + "      by 64242",
+                                       "P\\SITE1\\ANGLE\\SRV002\r\n    Created     " + today() + "      by 65534",
+                                       "P\\SITE1\\DIST\\SRV001\r\n    Created     " + today() + "      by 65533"})
+            EXPECT_NE(his.find(key), std::string::npos) << key << "\n" << his;
+        // Where the folder forbids replacing them, the first member's files
+        // were written into in place, still his and the team's.
+        for (const char* file : {"INIT/P.PTH", "INIT/P.HIS"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat((data / file).c_str(), &st), 0) << file;
+            EXPECT_EQ(st.st_mode & 07777, 0664u) << file;
+            if (mode & S_ISVTX) {
+                EXPECT_EQ(st.st_uid, testsupport::kSecondUser) << file;
+            }
+        }
+    }
+}
+
+// Two members add the same new survey at the same moment. Set one way
+// after the other: the first member's addition has made the new folders
+// when the other's begins, which uses them, saying nothing; the first's
+// then finishes, saying nothing; the root's path file holds each line
+// once. The survey added again from a dialog opened before (it still
+// offers it) changes no line. Then at once for real, round after round,
+// each round a new location: both say nothing, the path file holds each
+// line once, and the folders are there.
+TEST_F(AddTest, TwoAdditionsOfOneSurveyAtOnceMakeItOnceSayingNothing)
+{
+    writeChoice({});
+    teamsTree(03775);
     scan();
-    EXPECT_EQ(addAs(testsupport::kSecondUser, 022, "ANGLE DIST ", "SRV003"), "done");
-    for (const char* folder : {"P", "P/SITE1", "P/SITE1/ANGLE", "P/SITE1/ANGLE/SRV003", "P/SITE1/DIST/SRV003",
-                               "P/SITE1/ADJUST", "P/SITE1/ADJUST/SRV003", "COORD/SITE1"}) {
-        struct stat st {};
-        ASSERT_EQ(::stat((data / folder).c_str(), &st), 0) << folder;
-        EXPECT_EQ(st.st_mode & 07777, 02775u) << folder;
-        EXPECT_EQ(st.st_uid, testsupport::kSecondUser) << folder;
-        EXPECT_EQ(st.st_gid, testsupport::kTeamGroup) << folder;
-    }
-    for (const char* file : {"INIT/P.PTH", "INIT/P.HIS", "P/SITE1/ANGLE/SRV003/SRV003.IDX"}) {
-        struct stat st {};
-        ASSERT_EQ(::stat((data / file).c_str(), &st), 0) << file;
-        EXPECT_EQ(st.st_mode & 0777, 0644u) << file;
-    }
-    const auto written =
-        testsupport::runAsUser(testsupport::kAnotherUser, testsupport::kTeamGroup, 002, [&](std::string& said) {
-            plat::writeFileAtomic("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV003\\A.DIR", "A\r\n");
-            plat::writeFileAtomic("D:\\KALMOR\\P\\SITE1\\ADJUST\\SRV003\\NET.OUT.FAILED", "N\r\n");
-            said = "written";
+    const std::vector<std::string> made = {"P", "P/SITE1", "P/SITE1/ANGLE", "P/SITE1/ANGLE/SRV003"};
+    // The first member's addition at its folders, before the other's.
+    const auto answer =
+        testsupport::runAsUser(testsupport::kSecondUser, testsupport::kTeamGroup, 022, [&](std::string&) {
+            plat::makeDirs("D:\\KALMOR\\P\\SITE1\\ANGLE\\SRV003");
             return 0;
         });
-    EXPECT_EQ(written.said, "written");
-    EXPECT_EQ(addAs(kAnotherUser, 002, "ANGLE ", "SRV002"), "done");
-    EXPECT_TRUE(fs::is_directory(data / "P" / "SITE1" / "ANGLE" / "SRV002"));
-    EXPECT_EQ(slurp(init / "P.PTH"), " *       P         SITE1     ANGLE     SRV003\r\n"
-                                     " *       P         SITE1     DIST      SRV003\r\n"
-                                     " *       P         SITE1     ANGLE     SRV002\r\n");
-    const std::string his = slurp(init / "P.HIS");
-    for (const std::string& key : {"P\\SITE1\\ANGLE\\SRV003\r\n    Created     " + today() + "      by 64242",
-                                   "P\\SITE1\\DIST\\SRV003\r\n    Created     " + today() + "      by 64242",
-                                   "P\\SITE1\\ANGLE\\SRV002\r\n    Created     " + today() + "      by 65534"})
-        EXPECT_NE(his.find(key), std::string::npos) << key << "\n" << his;
+    ASSERT_EQ(answer.status, 0);
+    EXPECT_EQ(addAs(kAnotherUser, 002, "ANGLE ", "SRV003"), "done");
+    EXPECT_EQ(addAs(testsupport::kSecondUser, 022, "ANGLE ", "SRV003"), "done");
+    EXPECT_EQ(addAs(testsupport::kThirdUser, 022, "ANGLE ", "SRV003"), "done");
+    EXPECT_EQ(pathLines(), (std::map<std::string, int>{{" *       P         SITE1     ANGLE     SRV003", 1}}));
+    for (const auto& folder : made) {
+        struct stat st {};
+        ASSERT_EQ(::stat((data / folder).c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_uid, testsupport::kSecondUser) << folder;
+    }
+    EXPECT_TRUE(fs::exists(data / "P" / "SITE1" / "ANGLE" / "SRV003" / "SRV003.IDX"));
+
+    // Each member's addition is a program of his own, started from this
+    // one thread; both wait, once ready, until both are.
+    struct Member {
+        unsigned uid;
+        mode_t mask;
+        pid_t pid = -1;
+        int words = -1;
+    };
+    constexpr int kRounds = 8;
+    for (int round = 1; round <= kRounds; ++round) {
+        const std::string location = "L" + std::to_string(round);
+        SCOPED_TRACE(location);
+        int ready[2], go[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        Member members[] = {{testsupport::kSecondUser, 022}, {kAnotherUser, 002}};
+        for (Member& m : members) {
+            int words[2];
+            ASSERT_EQ(::pipe(words), 0);
+            std::fflush(nullptr);
+            m.pid = ::fork();
+            if (m.pid == 0) {
+                const gid_t team = testsupport::kTeamGroup;
+                if (!testsupport::detail::useTestAccounts() || ::setgroups(1, &team) != 0 || ::setgid(team) != 0 ||
+                    ::setuid(m.uid) != 0)
+                    ::_exit(99);
+                ::umask(m.mask);
+                const std::string said = addNow(
+                    m.uid, "ANGLE DIST ", "SRV001",
+                    [&] {
+                        (void)!::write(ready[1], "r", 1);
+                        char c = 0;
+                        (void)!::read(go[0], &c, 1);
+                    },
+                    location);
+                (void)!::write(words[1], said.data(), said.size());
+                ::_exit(0);
+            }
+            ::close(words[1]);
+            m.words = words[0];
+        }
+        char c = 0;
+        for (int n = 0; n < 2; ++n)
+            ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ASSERT_EQ(::write(go[1], "gg", 2), 2);
+        for (Member& m : members) {
+            std::string said;
+            char buf[4096];
+            for (ssize_t r; (r = ::read(m.words, buf, sizeof buf)) > 0;)
+                said.append(buf, size_t(r));
+            ::close(m.words);
+            int status = -1;
+            ASSERT_EQ(::waitpid(m.pid, &status, 0), m.pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << m.uid;
+            EXPECT_EQ(said, "done") << m.uid;
+        }
+        for (const int fd : {ready[0], ready[1], go[0], go[1]})
+            ::close(fd);
+        for (const char* type : {"ANGLE", "DIST"}) {
+            std::string line = " *       P         " + location;
+            line += std::string(10 - location.size(), ' ') + type + std::string(10 - std::strlen(type), ' ') + "SRV001";
+            EXPECT_EQ(pathLines()[line], 1) << line;
+            EXPECT_TRUE(fs::exists(data / "P" / location / type / "SRV001" / "SRV001.IDX")) << type;
+        }
+        EXPECT_TRUE(fs::is_directory(data / "P" / location / "ADJUST" / "SRV001"));
+        EXPECT_TRUE(fs::exists(data / "COORD" / location / (location + ".REF")));
+    }
+    EXPECT_EQ(pathLines().size(), 1u + 2u * kRounds);
 }
 
 // The other member adds a survey under a location whose folder the first

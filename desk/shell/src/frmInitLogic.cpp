@@ -50,8 +50,9 @@ namespace {
 bool MakeWhenMissing(std::string& path)
 {
     return Step("frmInit-cmdOK", [&] {
+               // Another program may have made it a moment ago: used.
                if (!DirExists(path))
-                   plat::makeDir(path);
+                   plat::makeDirIfMissing(path);
            }) != StepOutcome::Leave;
 }
 

@@ -43,6 +43,10 @@ bool isDir(const std::string& path);
 bool isFile(const std::string& path);
 
 void makeDir(const std::string& path);            // one level; raises 75 if it exists, 76 if the parent is missing
+// One level, where no folder is there: true when made, false when a folder
+// is already there (another member's program may have made it a moment
+// ago). Raises as makeDir for anything else, naming the folder.
+bool makeDirIfMissing(const std::string& path);
 void makeDirs(const std::string& path);           // all levels, no error if it exists
 void removeDir(const std::string& path);          // empty folder only
 void removeFile(const std::string& path);         // raises 53 when missing

@@ -89,6 +89,10 @@ class TextWriter {
 public:
     enum Mode { Output, Append };
     TextWriter(const std::string& path, Mode mode = Output);   // raises 76 / 70 / 75
+    // Append while the caller holds the folder's lock (`held`, a FolderLock
+    // of `path`), so that what he read under it still holds when his lines
+    // go in: the writer takes no lock of its own, which would wait for his.
+    TextWriter(const std::string& path, const FolderLock& held);
     ~TextWriter();                                              // closes, ignoring errors
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
@@ -107,7 +111,8 @@ private:
     std::string tmp_;   // Output: the temporary file renamed over path_ at close
     std::unique_ptr<FolderLock> lock_;   // Append in a team's folder, or replacing another user's file
 
-    void openToAppend(const std::string& path, const std::string& native);
+    void open(const std::string& path, Mode mode, bool locked);
+    void openToAppend(const std::string& path, const std::string& native, bool locked);
 };
 
 } // namespace plat

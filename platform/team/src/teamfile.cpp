@@ -79,6 +79,21 @@ bool memberOf(uid_t user, gid_t group)
     return false;
 }
 
+bool privateGroup(gid_t gid)
+{
+    if (gid != ::getegid())
+        return false;
+    struct passwd pw;
+    std::vector<char> userBuf;
+    if (!lookUp(::getpwuid_r, ::geteuid(), pw, userBuf))
+        return false;
+    struct group gr;
+    std::vector<char> groupBuf;
+    if (!lookUp(::getgrgid_r, gid, gr, groupBuf))
+        return false;
+    return std::strcmp(pw.pw_name, gr.gr_name) == 0 && (!gr.gr_mem || !gr.gr_mem[0]);
+}
+
 bool teamFolder(const struct stat& folder)
 {
     return S_ISDIR(folder.st_mode) && (folder.st_mode & S_IWOTH) == 0 && (folder.st_mode & S_IWGRP) != 0;
@@ -149,6 +164,51 @@ int shareNewFolder(const std::string& path)
     }
     ::close(fd);
     return err;
+}
+
+int shareNewFile(int fd, const std::string& folder, mode_t widest)
+{
+    struct stat dir;
+    return ::stat(folder.c_str(), &dir) != 0 ? errno : shareNewFile(fd, dir, widest);
+}
+
+int shareNewFile(int fd, const struct stat& dir, mode_t widest)
+{
+    struct stat file;
+    if (::fstat(fd, &file) != 0)
+        return errno;
+    if (!teamFolder(dir) || !S_ISREG(file.st_mode) || file.st_uid != ::geteuid() || !inGroup(dir.st_gid) ||
+        privateGroup(dir.st_gid))
+        return 0;
+    // Only the team's group is given rights: a file of the maker's own
+    // primary group (a folder without the setgid bit) is handed to the
+    // team first, as the folder's lock file is.
+    if (file.st_gid != dir.st_gid && ::fchown(fd, uid_t(-1), dir.st_gid) != 0)
+        return errno;
+    const mode_t now = file.st_mode & 0777;
+    const mode_t given = ((now & S_IRWXU) >> 3) & ((widest & (S_IRGRP | S_IXGRP)) | S_IWGRP);
+    // The change of group has dropped any set-ID bit already; none is given.
+    if ((now | given) != (file.st_mode & 07777) && ::fchmod(fd, now | given) != 0)
+        return errno;
+    return 0;
+}
+
+bool mayLock(const struct stat& folder)
+{
+    const uid_t me = ::geteuid();
+    return !teamFolder(folder) || me == 0 || memberOf(me, folder.st_gid);
+}
+
+std::string notOfTheTeam(const std::string& folder)
+{
+    std::string team = "?";
+    struct stat dir;
+    struct group gr;
+    std::vector<char> buf;
+    if (::stat(folder.c_str(), &dir) == 0)
+        team = lookUp(::getgrgid_r, dir.st_gid, gr, buf) && gr.gr_name[0] ? std::string(gr.gr_name)
+                                                                          : "gid " + std::to_string(dir.st_gid);
+    return " is its team's (group " + team + "): the user is no member of it and changes nothing there.";
 }
 
 int copyInPlace(const std::string& staged, const std::string& path)
@@ -300,6 +360,14 @@ int lockFolder(const std::string& folder, bool exclusive, const std::function<bo
     // is locked itself: there every reader is a writer or nobody's team.
     int lock = dir;
     if (teamFolder(st)) {
+        // Whoever made the lock file: a former member still owns the one he
+        // made, and would hold the team up, or change its files unlocked.
+        // A reader among them reads as a reader outside the team does.
+        if (!mayLock(st)) {
+            const bool writes = exclusive && mayWrite(dir);
+            ::close(dir);
+            return writes ? EPERM : 0;
+        }
         bool none = false;
         lock = openLockFile(dir, st, none);
         const int e = errno;

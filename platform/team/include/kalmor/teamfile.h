@@ -21,6 +21,12 @@ bool teamFolder(const struct stat& folder);
 // group.
 bool memberOf(uid_t user, gid_t group);
 
+// Whether `gid` is the user's private group: his own primary group, named
+// as he is and listing no other member. Where every user has one, his
+// folders are group-writable (umask 002) and yet nobody else's: no team's
+// files are made there.
+bool privateGroup(gid_t gid);
+
 // Whether `file` (looked at itself, never through a link) in `folder` is a
 // co-worker's file: another user's plain file of one name (no second name
 // elsewhere that a write in place would change too), of the folder's
@@ -56,6 +62,32 @@ bool writtenInPlace(const std::string& path);
 // Returns 0 or the errno that stopped it.
 int shareNewFolder(const std::string& path);
 
+// Makes the plain file open as `fd`, the user's own, which he is writing in
+// the folder at the native path `folder`, the team's where that folder is a
+// team's whose group he belongs to: of the folder's group, and its group
+// given the owner's rights whatever his umask, as the team's folders are,
+// so that another member may change it in place where the folder forbids
+// replacing it. The group's read and execute rights stay within `widest`
+// (a rewrite or a copy is never readable by more than what it was made
+// of); its write right is the owner's. Anything else is left as it is.
+// Returns 0 or the errno that stopped it.
+int shareNewFile(int fd, const std::string& folder, mode_t widest = 0777);
+// shareNewFile in the folder `folder` looked at (its stat).
+int shareNewFile(int fd, const struct stat& folder, mode_t widest = 0777);
+
+// Whether the user may hold a lock of the folder `folder` (lockFolder, and
+// the locks of its names): in a team's folder only root and the team's
+// members as the group database gives them, whoever made its lock file
+// (a former member still owns the lock file he made while in the team);
+// anywhere else everybody who may open it.
+bool mayLock(const struct stat& folder);
+
+// The words of a team's folder's lock refused to a user outside the team
+// (lockFolder's EPERM) after "The folder <folder>", naming the team: " is
+// its team's (group <name>): the user is no member of it and changes
+// nothing there."
+std::string notOfTheTeam(const std::string& folder);
+
 // Puts the bytes of the complete, flushed file `staged` into the team's
 // file at `path` in place (same file, its owner and rights kept): opened
 // without following a link and looked at again, so only a file that still
@@ -72,6 +104,10 @@ int copyInPlace(const std::string& staged, const std::string& path);
 // account that may read the folder but not write it can never hold the
 // team up. Such an account gets no lock (`fd` -1 and 0 returned): it
 // changes nothing there, and what it reads is put in place by renames.
+// An account outside the team (mayLock) gets none either, whoever made the
+// lock file: a reader reads as above, and one that would change the folder
+// and may still write it (a former member whose program kept the group)
+// gets EPERM, so that it changes nothing there unlocked.
 // A wait says nothing for two seconds; then `goOn` is asked, and again
 // after each two seconds more: false (or no `goOn`) stops the wait with
 // ECANCELED. Returns 0 with `fd` holding the lock (closing it lets go), or
