@@ -392,8 +392,7 @@ TEST_F(AddTest, TwoAdditionsOfOneSurveyAtOnceMakeItOnceSayingNothing)
     struct Member {
         unsigned uid;
         mode_t mask;
-        pid_t pid = -1;
-        int words = -1;
+        testsupport::StartedStep step{};
     };
     constexpr int kRounds = 8;
     for (int round = 1; round <= kRounds; ++round) {
@@ -403,18 +402,9 @@ TEST_F(AddTest, TwoAdditionsOfOneSurveyAtOnceMakeItOnceSayingNothing)
         ASSERT_EQ(::pipe(ready), 0);
         ASSERT_EQ(::pipe(go), 0);
         Member members[] = {{testsupport::kSecondUser, 022}, {kAnotherUser, 002}};
-        for (Member& m : members) {
-            int words[2];
-            ASSERT_EQ(::pipe(words), 0);
-            std::fflush(nullptr);
-            m.pid = ::fork();
-            if (m.pid == 0) {
-                const gid_t team = testsupport::kTeamGroup;
-                if (!testsupport::detail::useTestAccounts() || ::setgroups(1, &team) != 0 || ::setgid(team) != 0 ||
-                    ::setuid(m.uid) != 0)
-                    ::_exit(99);
-                ::umask(m.mask);
-                const std::string said = addNow(
+        for (Member& m : members)
+            m.step = testsupport::startAsUser(m.uid, testsupport::kTeamGroup, m.mask, [&](std::string& said) {
+                said = addNow(
                     m.uid, "ANGLE DIST ", "SRV001",
                     [&] {
                         (void)!::write(ready[1], "r", 1);
@@ -422,26 +412,16 @@ TEST_F(AddTest, TwoAdditionsOfOneSurveyAtOnceMakeItOnceSayingNothing)
                         (void)!::read(go[0], &c, 1);
                     },
                     location);
-                (void)!::write(words[1], said.data(), said.size());
-                ::_exit(0);
-            }
-            ::close(words[1]);
-            m.words = words[0];
-        }
+                return 0;
+            });
         char c = 0;
         for (int n = 0; n < 2; ++n)
             ASSERT_EQ(::read(ready[0], &c, 1), 1);
         ASSERT_EQ(::write(go[1], "gg", 2), 2);
         for (Member& m : members) {
-            std::string said;
-            char buf[4096];
-            for (ssize_t r; (r = ::read(m.words, buf, sizeof buf)) > 0;)
-                said.append(buf, size_t(r));
-            ::close(m.words);
-            int status = -1;
-            ASSERT_EQ(::waitpid(m.pid, &status, 0), m.pid);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << m.uid;
-            EXPECT_EQ(said, "done") << m.uid;
+            const testsupport::StepAnswer answer = testsupport::awaitStep(m.step);
+            EXPECT_EQ(answer.status, 0) << m.uid;
+            EXPECT_EQ(answer.said, "done") << m.uid;
         }
         for (const int fd : {ready[0], ready[1], go[0], go[1]})
             ::close(fd);

@@ -12,10 +12,8 @@
 #include "kalmor/foldersyncanswer.h"
 #include "kalmor/fs.h"
 
-#include <atomic>
 #include <csignal>
 #include <map>
-#include <thread>
 #include <memory>
 
 #include <fcntl.h>
@@ -338,6 +336,12 @@ protected:
     }
     testsupport::StepAnswer asUser(unsigned uid, const std::function<std::string()>& step, unsigned gid = kTeam)
     {
+        testsupport::StartedStep started = startAs(uid, step, gid);
+        return testsupport::awaitStep(started);
+    }
+    // `step` as user `uid` of the team started, its answer awaited later.
+    testsupport::StartedStep startAs(unsigned uid, const std::function<std::string()>& step, unsigned gid = kTeam)
+    {
         const fs::path own = root / ("windows-" + std::to_string(uid));
         if (!fs::exists(own)) {
             fs::create_directories(own);
@@ -353,7 +357,7 @@ protected:
             EXPECT_TRUE(testsupport::loadBeforeAnotherUser(STANDIN_LIBRARY));
             EXPECT_TRUE(testsupport::copyForAnotherUser(plat::appPathNative() + "/graphics", program / "graphics"));
         }
-        const testsupport::StepAnswer answer = testsupport::runAsUser(uid, gid, 002, [&](std::string& said) {
+        return testsupport::startAsUser(uid, gid, 002, [&](std::string& said) {
             ::setenv("KALMOR_WINDIR", own.c_str(), 1);
             plat::setAppPathForTest(program.string());
             plat::reloadDrives();
@@ -364,7 +368,6 @@ protected:
             }
             return 0;
         });
-        return answer;
     }
     // A run as the user, the stand-in told by the test itself.
     std::string runAs(unsigned uid, bool succeeds)
@@ -595,49 +598,48 @@ TEST_P(TeamRunOutcome, TwoRunsOfOneInputAtOnceLeaveOneWholeListing)
         SCOPED_TRACE(std::string(round.at) + ", " + round.answer);
         const unsigned first = members[turn % 2], second = members[(turn + 1) % 2];
         ++turn;
-        for (const char* mark : {"held", "go", "asked"})
+        for (const char* mark : {"held", "go", "asked", "ended"})
             fs::remove(marks / mark);
         driverRuns(true);
-        std::string firstSaid;
-        std::thread firstRun([&] {
-            firstSaid = as(first, [&] {
-                desk::testhook::setRunHook([&](const std::string& step) {
-                    if (step != round.at)
-                        return;
-                    testsupport::writeBytes(marks / "held", "");
-                    testsupport::waitForFile(marks / "go", std::chrono::seconds(60));
-                });
-                return runForm();
+        // Both runs are programs of their own, started from this one
+        // thread while no other runs.
+        testsupport::StartedStep firstRun = startAs(first, [&] {
+            desk::testhook::setRunHook([&](const std::string& step) {
+                if (step != round.at)
+                    return;
+                testsupport::writeBytes(marks / "held", "");
+                testsupport::waitForFile(marks / "go", std::chrono::seconds(60));
             });
+            return runForm();
         });
         EXPECT_TRUE(testsupport::waitForFile(marks / "held", std::chrono::seconds(60)));
-        std::string secondSaid;
-        std::atomic<bool> secondEnded = false;
-        std::thread secondRun([&] {
-            secondSaid = as(second, [&] {
-                WaitingUi waiting;
-                waiting.asked = marks / "asked";
-                waiting.answer = round.answer;
-                plat::ScopedUi scope(&waiting);
-                desk::TarnForm form;
-                form.Load();
-                form.SetInput(inputPath);
-                const int result = form.Run();
-                std::string said = std::to_string(result);
-                for (const auto& box : waiting.shown)
-                    if (box.title != "Folder In Use")
-                        said += "|" + box.title + "|" + box.text;
-                return said;
-            });
-            secondEnded = true;
+        testsupport::StartedStep secondRun = startAs(second, [&] {
+            WaitingUi waiting;
+            waiting.asked = marks / "asked";
+            waiting.answer = round.answer;
+            plat::ScopedUi scope(&waiting);
+            desk::TarnForm form;
+            form.Load();
+            form.SetInput(inputPath);
+            const int result = form.Run();
+            std::string said = std::to_string(result);
+            for (const auto& box : waiting.shown)
+                if (box.title != "Folder In Use")
+                    said += "|" + box.title + "|" + box.text;
+            testsupport::writeBytes(marks / "ended", "");
+            return said;
         });
         // The second run has ended, or waits for the first: the first goes on.
-        EXPECT_TRUE(
-            testsupport::waitFor([&] { return secondEnded || fs::exists(marks / "asked"); }, std::chrono::seconds(60)));
+        EXPECT_TRUE(testsupport::waitFor([&] { return fs::exists(marks / "ended") || fs::exists(marks / "asked"); },
+                                         std::chrono::seconds(60)));
         const bool waited = fs::exists(marks / "asked");
         testsupport::writeBytes(marks / "go", "");
-        firstRun.join();
-        secondRun.join();
+        const testsupport::StepAnswer firstAnswer = testsupport::awaitStep(firstRun);
+        const testsupport::StepAnswer secondAnswer = testsupport::awaitStep(secondRun);
+        EXPECT_EQ(firstAnswer.status, 0);
+        EXPECT_EQ(secondAnswer.status, 0);
+        const std::string& firstSaid = firstAnswer.said;
+        const std::string& secondSaid = secondAnswer.said;
 
         EXPECT_EQ(firstSaid, "Tarn Successful");
         // Held before its note, the first run holds nothing: the second

@@ -132,22 +132,35 @@ struct StepAnswer {
     std::string said;
 };
 
-// Runs `step` in a child process as user `uid` with `gid` as its one group
+// A step started as another user and not yet awaited (startAsUser).
+struct StartedStep {
+    pid_t pid = -1;
+    int words = -1;
+    unsigned uid = 0, gid = 0;
+};
+
+// Starts `step` in a child process as user `uid` with `gid` as its one group
 // and `mask` as its umask, the database holding the test accounts
 // (kTestAccounts, testGroups()); `step` returns the exit status and may set
-// the words handed back. Only root may become another user: without it the
-// test fails, saying why.
-inline StepAnswer runAsUser(unsigned uid, unsigned gid, ::mode_t mask, const std::function<int(std::string&)>& step)
+// the words handed back. awaitStep takes its answer. A test that has two
+// steps under way at once starts both from one thread, and from the thread
+// that has no other running: a child forked while another thread of the
+// test holds a lock of the C library or of the sanitizers' runtime may wait
+// for it for ever. Only root may become another user: without it the test
+// fails, saying why, and the step is not started.
+inline StartedStep startAsUser(unsigned uid, unsigned gid, ::mode_t mask, const std::function<int(std::string&)>& step)
 {
-    StepAnswer answer;
+    StartedStep started;
+    started.uid = uid;
+    started.gid = gid;
     if (::geteuid() != 0) {
         ADD_FAILURE() << "can not run a step as user " << uid << ": becoming another user takes root";
-        return answer;
+        return started;
     }
     int words[2];
     if (::pipe(words) != 0) {
         ADD_FAILURE() << "no pipe: " << std::strerror(errno);
-        return answer;
+        return started;
     }
     std::fflush(nullptr);
     const pid_t pid = ::fork();
@@ -174,25 +187,49 @@ inline StepAnswer runAsUser(unsigned uid, unsigned gid, ::mode_t mask, const std
         ::_exit(status);
     }
     ::close(words[1]);
+    if (pid < 0) {
+        ADD_FAILURE() << "no child process: " << std::strerror(errno);
+        ::close(words[0]);
+        return started;
+    }
+    started.pid = pid;
+    started.words = words[0];
+    return started;
+}
+
+// The answer of a step startAsUser started: its words once it has ended.
+inline StepAnswer awaitStep(StartedStep& started)
+{
+    StepAnswer answer;
+    if (started.pid < 0)
+        return answer;
     char buf[4096];
-    for (::ssize_t r; (r = ::read(words[0], buf, sizeof buf)) != 0;) {
+    for (::ssize_t r; (r = ::read(started.words, buf, sizeof buf)) != 0;) {
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0)
             break;
         answer.said.append(buf, size_t(r));
     }
-    ::close(words[0]);
+    ::close(started.words);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    started.pid = -1;
     answer.status = WIFEXITED(status) ? WEXITSTATUS(status) : 98;
     if (answer.status == 99)
-        ADD_FAILURE() << "can not become user " << uid << " (group " << gid << ")";
+        ADD_FAILURE() << "can not become user " << started.uid << " (group " << started.gid << ")";
     if (answer.status == 96)
-        ADD_FAILURE() << "can not give the step as user " << uid
+        ADD_FAILURE() << "can not give the step as user " << started.uid
                       << " the test accounts: a view of the mounts of its own takes root";
     return answer;
+}
+
+// Runs `step` as startAsUser does and waits for its answer.
+inline StepAnswer runAsUser(unsigned uid, unsigned gid, ::mode_t mask, const std::function<int(std::string&)>& step)
+{
+    StartedStep started = startAsUser(uid, gid, mask, step);
+    return awaitStep(started);
 }
 
 inline std::string readBytes(const fs::path& p)
