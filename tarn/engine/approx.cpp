@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 approx::approx(project* pp, stru_pt* pts, measure* di, measure* d1, measure* d2, int nth, int nob, int ndi, int nd1,
-               int nd2, const int* counts)
+               int nd2, const int* counts, std::vector<int> zen)
     : pproject(pp), fout(pp->fout), Pi(4.0 * std::atan(1.0)), bug(pp->bug), dim(pp->dim), points(pts), ntheo(nth),
-      nobj(nob), npt(nth + nob), dist(di), dir1(d1), dir2(d2), ndist(ndi), ndir1(nd1), ndir2(nd2), earth(pp->earth)
+      nobj(nob), npt(nth + nob), dist(di), dir1(d1), dir2(d2), ndist(ndi), ndir1(nd1), ndir2(nd2),
+      zenith(std::move(zen)), earth(pp->earth)
 {
     for (int k = 0; k < 8; ++k)
         ia1[k] = counts[k];

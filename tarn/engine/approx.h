@@ -12,8 +12,10 @@
 
 class approx {
 public:
+    // zenith: for each direction of dir1, the index in dir2 of the zenith
+    // angle of the same sight, -1 (or past its end) where there is none.
     approx(project* pproject, stru_pt* points, measure* dist, measure* dir1, measure* dir2, int ntheo, int nobj,
-           int ndist, int ndir1, int ndir2, const int* ia1);
+           int ndist, int ndir1, int ndir2, const int* ia1, std::vector<int> zenith = {});
     ~approx() = default;
 
     // 0; -1 save tables; -2 no datum can be chosen; -12 the network cannot
@@ -95,6 +97,7 @@ public:
     int ntheo, nobj, npt;
     measure *dist, *dir1, *dir2;
     int ndist, ndir1, ndir2;
+    std::vector<int> zenith;
     model earth;
     int ia1[8];
     int nunk1 = 0, nunk2 = 0, nunk = 0;
@@ -125,12 +128,14 @@ private:
     double hz(int i, int p) const { return dir1[table[i][p] - 1].val; }
     int index(const stru_pt* p) const { return static_cast<int>(p - points); }
     bool placed(int p) const { return p < ntheo ? (itheo[p] == -1 || itheo[p] == -3) : iobj[p - ntheo] == -1; }
+    // The zenith angle of the sight of direction d of dir1, or null.
+    const measure* zenith_of(int d) const;
     // The horizontal length of a distance measured along direction d of
-    // dir1; false when no vertical direction pairs with it in 3-D.
+    // dir1; false in 3-D when that sight has no zenith angle.
     bool horizontal(const measure& m, int d, double* h) const;
     double reduce(double a) const;
-    // The vertical direction from station s to point p: the one paired with
-    // the horizontal direction, else the last that joins them.
+    // The vertical direction from station s to point p: the one of the
+    // horizontal direction's sight, else the last that joins them.
     bool vertical(int s, int p, double* v) const;
     // Intersects p from ia and the first other placed-and-oriented station
     // that sights it and gives a usable intersection.
@@ -147,6 +152,9 @@ private:
     bool guess_arrays(int c, std::vector<int>& isys, std::vector<double>& app, const char* who) const;
     // Names the points the spread could not place; the count of them.
     int list_unplaced();
+    // Says which stations observe the points left unplaced and which
+    // coordinates in the input file let the run start.
+    void note_unplaced();
     void write_back();
     // The spread's state as the debug dumps show it.
     spreadview view() const;

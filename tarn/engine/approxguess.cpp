@@ -10,9 +10,8 @@
 
 bool approx::vertical(int s, int p, double* v) const
 {
-    const int d = table[s][p] - 1;
-    if (d >= 0 && d < ndir2 && index(dir2[d].pt1) == s && index(dir2[d].pt2) == p) {
-        *v = dir2[d].val;
+    if (const measure* own = zenith_of(table[s][p] - 1)) {
+        *v = own->val;
         return true;
     }
     bool found = false;

@@ -72,7 +72,7 @@ int approx::resec(int mode, int i)
         if (delambre(i, again) && check == -1 && std::fabs(oap[i] - before) > Pi / 3.0)
             std::fprintf(fout, "Warning: The resection for %s does not check\n", points[i].namept);
     }
-    if (mode == 1 && (dim == 2 || ndir1 == ndir2)) {
+    if (mode == 1) {
         for (int m = 0; m < ndist; ++m) {
             if (index(dist[m].pt1) != i)
                 continue;

@@ -3,9 +3,13 @@
 // two stations when nothing is.
 #include "approx.h"
 
+#include "formats/listing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
+#include <utility>
 
 double approx::reduce(double a) const
 {
@@ -16,20 +20,39 @@ double approx::reduce(double a) const
     return a;
 }
 
+const measure* approx::zenith_of(int d) const
+{
+    if (d < 0 || d >= ndir1 || static_cast<std::size_t>(d) >= zenith.size())
+        return nullptr;
+    const int v = zenith[static_cast<std::size_t>(d)];
+    if (v < 0 || v >= ndir2 || dir2[v].pt1 != dir1[d].pt1 || dir2[v].pt2 != dir1[d].pt2)
+        return nullptr;
+    return &dir2[v];
+}
+
 bool approx::horizontal(const measure& m, int d, double* h) const
 {
     if (dim == 2) {
         *h = m.val;
         return true;
     }
-    if (ndir1 != ndir2)
+    // Only the zenith angle of the same sight lays the distance down: the
+    // sight's own, not one of the same position in the table, which a part
+    // switched off elsewhere shifts.
+    if (const measure* v = zenith_of(d)) {
+        *h = m.val * std::cos(v->val);
+        return true;
+    }
+    // A sight whose zenith angle is switched off still has its distance:
+    // the heights the input file gives both its ends lay it down.
+    const int a = index(m.pt1), b = index(m.pt2);
+    if (a < 0 || a >= npt || b < 0 || b >= npt || given0.size() != 3 * static_cast<std::size_t>(npt) ||
+        !given0[3 * a + 2] || !given0[3 * b + 2])
         return false;
-    // The vertical direction must join the same two points as the
-    // horizontal one, or the distance cannot be laid down.
-    const measure& v = dir2[d];
-    if (v.pt1 != dir1[d].pt1 || v.pt2 != dir1[d].pt2)
+    const double dz = points[b].xpt[2] - points[a].xpt[2];
+    if (!(std::fabs(dz) < m.val))
         return false;
-    *h = m.val * std::cos(v.val);
+    *h = std::sqrt(m.val * m.val - dz * dz);
     return true;
 }
 
@@ -99,6 +122,73 @@ int approx::list_unplaced()
             std::fprintf(fout, "In approx: no approximate position for %s\n", points[ntheo + j].namept);
         }
     return n;
+}
+
+void approx::note_unplaced()
+{
+    // A station placed but not oriented has its position.
+    auto unplaced = [&](int p) { return p < ntheo ? itheo[p] != -3 && itheo[p] != -1 : iobj[p - ntheo] != -1; };
+    auto given = [&](int p) { return given0[3 * p] && given0[3 * p + 1] && given0[3 * p + 2]; };
+    auto names = [&](const std::vector<int>& pts, bool mark) {
+        std::string out;
+        const int n = static_cast<int>(pts.size());
+        for (int k = 0; k < n && k < listing::kApproxNamed; ++k) {
+            out += (k == 0 ? "" : ", ") + std::string(points[pts[k]].namept);
+            if (mark && given(pts[k]))
+                out += listing::kApproxGivenMark;
+        }
+        if (n > listing::kApproxNamed)
+            out += " and " + std::to_string(n - listing::kApproxNamed) + " more";
+        return out;
+    };
+    std::vector<int> left, unoriented, without;
+    for (int p = 0; p < npt; ++p) {
+        if (unplaced(p))
+            left.push_back(p);
+        if (p < ntheo && itheo[p] == -1)
+            unoriented.push_back(p);
+        if (!given(p))
+            without.push_back(p);
+    }
+    if (left.empty() && unoriented.empty())
+        return;
+    // Who observes what: a direction, a zenith angle or a distance from a
+    // station, whichever of them are switched off.
+    std::vector<std::pair<int, int>> seen;
+    auto from = [&](const measure* m, int n) {
+        for (int k = 0; k < n; ++k) {
+            const int s = index(m[k].pt1), p = index(m[k].pt2);
+            if (s >= 0 && s < ntheo && p >= 0 && p < npt && p != s && unplaced(p))
+                seen.emplace_back(s, p);
+        }
+    };
+    from(dir1, ndir1);
+    from(dir2, ndir2);
+    from(dist, ndist);
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    if (!left.empty())
+        std::fprintf(fout, listing::kApproxUnplaced.text, names(left, true).c_str());
+    else
+        std::fprintf(fout, listing::kApproxUnoriented.text, names(unoriented, true).c_str());
+    for (std::size_t k = 0; k < seen.size();) {
+        const int s = seen[k].first;
+        std::vector<int> pts;
+        for (; k < seen.size() && seen[k].first == s; ++k)
+            pts.push_back(seen[k].second);
+        std::fprintf(fout, listing::kApproxObserves, points[s].namept, names(pts, true).c_str());
+    }
+    for (int s = 0; s < ntheo; ++s)
+        if (itheo[s] != -3)
+            std::fprintf(fout, itheo[s] == -1 ? listing::kApproxNotOriented : listing::kApproxStationItself,
+                         points[s].namept);
+    // Only a network whose every point has coordinates needs no
+    // approximation: coordinates for the unplaced points alone leave the
+    // datum to set the given points aside again.
+    if (without.empty())
+        std::fprintf(fout, "%s", listing::kApproxKeepGiven);
+    else
+        std::fprintf(fout, listing::kApproxLetsStart, names(without, false).c_str());
 }
 
 bool approx::inter_any(int ia, int p, int skip)
@@ -185,12 +275,14 @@ int approx::spread()
     while (nleft != 0)
         if (finish_spread() != 0) {
             list_unplaced();
+            note_unplaced();
             return -5;
         }
     if (dbg)
         dbg.spread_status(view());
     if (list_unplaced() != 0) {
         std::fprintf(fout, "In spread: not every point could be placed\n");
+        note_unplaced();
         return -8;
     }
     if (mustfit && trans_spread() != 0)
@@ -252,8 +344,6 @@ int approx::place_stations()
 // A used station places by polar shot what it both sights and measures to.
 void approx::polar_from(int i)
 {
-    if (dim != 2 && ndir1 != ndir2)
-        return;
     for (int d = 0; d < ndir1; ++d) {
         if (index(dir1[d].pt1) != i)
             continue;

@@ -214,6 +214,9 @@ int tarn::fill_measure(int kind, int** isplit, int nss, int nst, int ntimes)
     // The marks the conversions give a reading outside its range.
     const double hmark = p.rawtoh(1, -1.0);
     const double vmark = p.rawtov(1, -1.0);
+    std::vector<int>* rows = kind == obs_dir1 ? &dir1row : kind == obs_dir2 ? &dir2row : nullptr;
+    if (rows)
+        rows->assign(static_cast<std::size_t>(count), -1);
     int k = 0;
     for (int j = 0; j < kr.size && k < count; ++j) {
         const edit_mes& m = kr.table[j];
@@ -277,10 +280,33 @@ int tarn::fill_measure(int kind, int** isplit, int nss, int nst, int ntimes)
             o.sval = m.sval * factor;
         }
         o.itime = m.itime;
+        if (rows)
+            (*rows)[static_cast<std::size_t>(k)] = j;
         ++k;
     }
     std::fflush(fout);
     return 0;
+}
+
+std::vector<int> tarn::zenith_of_sights() const
+{
+    std::vector<int> zenith(static_cast<std::size_t>(std::max(ndir1, 0)), -1);
+    if (dir1row.size() != zenith.size() || dir2row.size() != static_cast<std::size_t>(std::max(ndir2, 0)))
+        return zenith;
+    std::vector<int> loaded(static_cast<std::size_t>(std::max(maxdir2, 0)), -1);
+    for (int v = 0; v < ndir2; ++v) {
+        const int row = dir2row[static_cast<std::size_t>(v)];
+        if (row >= 0 && row < maxdir2)
+            loaded[static_cast<std::size_t>(row)] = v;
+    }
+    for (int d = 0; d < ndir1; ++d) {
+        const int row = dir1row[static_cast<std::size_t>(d)];
+        const int v = row >= 0 && row < maxdir2 ? loaded[static_cast<std::size_t>(row)] : -1;
+        // A row whose two parts join other points is no sight of both.
+        if (v >= 0 && dir2[v].pt1 == dir1[d].pt1 && dir2[v].pt2 == dir1[d].pt2)
+            zenith[static_cast<std::size_t>(d)] = v;
+    }
+    return zenith;
 }
 
 int tarn::fill_gps()

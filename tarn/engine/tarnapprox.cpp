@@ -11,7 +11,8 @@ int tarn::tarnapprox()
     if (iapprox == 0)
         return 0;
     int code = 0;
-    papprox = new (std::nothrow) approx(pproject, points, dist, dir1, dir2, ntheo, nobj, ndist, ndir1, ndir2, ia1);
+    papprox = new (std::nothrow)
+        approx(pproject, points, dist, dir1, dir2, ntheo, nobj, ndist, ndir1, ndir2, ia1, zenith_of_sights());
     if (papprox)
         code = papprox->approxmain(iapprox);
     if (code == 0)

@@ -103,6 +103,10 @@ public:
     int ntheo = 0, nobj = 0, npt = 0;
     measure *dist = nullptr, *difh = nullptr, *dir1 = nullptr, *dir2 = nullptr;
     int ndist = 0, ndifh = 0, ndir1 = 0, ndir2 = 0;
+    // The project row each loaded direction and zenith angle came from: a
+    // direction and a zenith angle of one row are one sight, whichever of
+    // the other rows' parts are switched off.
+    std::vector<int> dir1row, dir2row;
     int nweight = 0;
     int nheight = 0;
     double sig0_dist, sig0_difh, sig0_dir1, sig0_dir2;
@@ -202,6 +206,9 @@ private:
     int checkm(int kind);
     void deselall(int kind);
     int fill_measure(int kind, int** isplit, int nss, int nst, int ntimes);
+    // For each loaded direction, the loaded zenith angle of the same sight,
+    // or -1 where that zenith angle is switched off.
+    std::vector<int> zenith_of_sights() const;
     int fill_gps();
     static void invers(double* a, int n);
     // The project table, size, engine count and array of an observation kind

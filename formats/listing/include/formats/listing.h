@@ -171,6 +171,27 @@ inline constexpr std::string_view kStopNotes[] = {
     "tarnstart: ",
 };
 
+// The approximation's note on the points it could not place, after the
+// lines that name each: the points (or, when every point has its position,
+// the stations without orientation), each station with the unplaced points
+// it observes (a point the input file gives marked), the stations their own
+// sights could not place or orient, and what lets the run start. It begins with a key
+// of kStopNotes, so the runner shows it whole; its lines name at most
+// kApproxNamed points each, then how many more.
+inline constexpr Heading kApproxUnplaced{"In approx: the observations place no approximate position for %s\n",
+                                         "In approx: "};
+inline constexpr const char* kApproxObserves = "station %s observes %s\n";
+inline constexpr const char* kApproxGivenMark = " (given)";
+inline constexpr Heading kApproxUnoriented{"In approx: the observations give no approximate orientation for %s\n",
+                                           "In approx: "};
+inline constexpr const char* kApproxStationItself = "station %s is not placed by its own sights\n";
+inline constexpr const char* kApproxNotOriented = "station %s is not oriented by its own sights\n";
+inline constexpr const char* kApproxLetsStart =
+    "approximate coordinates for %s in the input file let the run start\n\n";
+inline constexpr const char* kApproxKeepGiven =
+    "the coordinates of the input file let the run start without new approximate values\n\n";
+inline constexpr int kApproxNamed = 20;
+
 // How the engine solves the normal equations of a run.
 enum class Solver { L2, L1, Jordan };
 
