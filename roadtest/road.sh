@@ -108,7 +108,7 @@ cmp -s "$out/south-before/SRV001.IDX" "$south/SRV001.IDX" || fail "the cancelled
 download="$home/drive-d/KALMOR/DOWNLOAD"
 for f in "$download"/*.999; do
   [ -e "$f" ] || fail "no renamed source in $download"
-  tr -d '\r' <"$download/.kalmor-uploaded" | grep -qxF "$(basename "$f")" ||
+  grep -qxF -e "$(basename "$f")" -e "$(basename "$f")"$'\r' "$download/.kalmor-uploaded" ||
     fail "$(basename "$f") is not on the download folder's list of renamed sources"
 done
 
