@@ -1249,6 +1249,12 @@ bool KeepInMaster(const std::string& Folder, const std::string& MasterFileName, 
     lines.insert(lines.end() - 1, others.begin(), others.end());
     if (!writeFile("basquillobs-WriteMasterFile", path, lines))
         return false;
+    MarkAllInMaster(lists, kept);
+    return true;
+}
+
+void MarkAllInMaster(Lists& lists, Kept& kept)
+{
     auto held = [](auto& list) {
         for (auto& e : list)
             e.InMaster = true;
@@ -1262,7 +1268,6 @@ bool KeepInMaster(const std::string& Folder, const std::string& MasterFileName, 
     held(lists.Heights);
     for (Kept::Fixed& f : kept.fixed)
         f.inMaster = true;
-    return true;
 }
 
 // ---- Names -------------------------------------------------------------

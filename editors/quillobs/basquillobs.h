@@ -89,6 +89,8 @@ bool WriteMasterFile(const std::string& Folder, const std::string& MasterFileNam
 // points the opened file leaves out, into `kept`, to come back with them;
 // a name the file holds keeps what the file says.
 void AddMasterFixed(const std::vector<std::string>& masterFixed, const Lists& lists, Kept& kept);
+// Every record and fixed line marked as held by the master just written.
+void MarkAllInMaster(Lists& lists, Kept& kept);
 // When a save of `lists` leaves out a record or a fixed line the master
 // lacks, the master written anew from every record the editor shows and
 // the fixed lines it keeps (lines of codes the editor does not read kept),

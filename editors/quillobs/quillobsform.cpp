@@ -128,19 +128,7 @@ bool frmquillobsState::loadWithMaster()
 
 bool frmquillobsState::held()
 {
-    auto all = [](auto& list) {
-        for (auto& e : list)
-            e.InMaster = true;
-    };
-    all(lists.Stations);
-    all(lists.Points);
-    all(lists.Trackers);
-    all(lists.Totals);
-    all(lists.Distances);
-    all(lists.Angles);
-    all(lists.Heights);
-    for (Kept::Fixed& f : kept.fixed)
-        f.inMaster = true;
+    MarkAllInMaster(lists, kept);
     return true;
 }
 
